@@ -1,0 +1,111 @@
+# Build helpers shared by every folder.
+#
+# Every target links the same Qt modules so that all of them can reuse one
+# precompiled header (its flags and definitions must match): gridlark_pch for
+# the libraries, the program and the benchmarks, gridlark_test_pch for tests.
+set(GRIDLARK_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::PrintSupport
+    Qt6::Core5Compat)
+
+function(gridlark_target_defaults target)
+  target_link_libraries(${target} PUBLIC ${GRIDLARK_QT_LIBS})
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(GRIDLARK_SANITIZE)
+    target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer
+                           -fno-sanitize-recover=undefined)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+function(gridlark_use_pch target)
+  if(NOT target STREQUAL "gridlark_pch")
+    target_precompile_headers(${target} REUSE_FROM gridlark_pch)
+  endif()
+endfunction()
+
+# Called once from tests/CMakeLists.txt. Test folders are include()d there, not
+# added as subdirectories, so that every test shares that folder's scope and
+# therefore the one test precompiled header.
+function(gridlark_add_test_pch)
+  add_library(gridlark_test_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+  gridlark_target_defaults(gridlark_test_pch)
+  target_link_libraries(gridlark_test_pch PUBLIC Qt6::Test)
+  target_precompile_headers(gridlark_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h <QtTest/QtTest>)
+endfunction()
+
+# gridlark_add_library(<folder> [DEPS <folder>...])
+# Builds every source of the calling folder into the static library
+# gridlark_<folder>. Headers are included by file name; a library sees only its
+# own folder and the folders of the libraries it depends on, so a layer cannot
+# include a layer above it.
+function(gridlark_add_library folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  set(target gridlark_${folder})
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  gridlark_target_defaults(${target})
+  gridlark_use_pch(${target})
+  foreach(dep IN LISTS ARG_DEPS)
+    target_link_libraries(${target} PUBLIC gridlark_${dep})
+  endforeach()
+endfunction()
+
+# gridlark_add_test(<name> SOURCES <file>... LIBS <folder>... [GUI])
+# A Qt Test program registered with CTest. It runs on the offscreen platform
+# with its own temporary HOME and fixed time zone and locale. Tests that do not
+# need widgets carry the label "headless" and also run under the sanitizers.
+function(gridlark_add_test name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  gridlark_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE Qt6::Test)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
+  target_precompile_headers(${name} REUSE_FROM gridlark_test_pch)
+  foreach(lib IN LISTS ARG_LIBS)
+    target_link_libraries(${name} PRIVATE gridlark_${lib})
+  endforeach()
+  list(GET ARG_SOURCES 0 first_source)
+  get_filename_component(data_dir ${first_source} DIRECTORY)
+  add_test(NAME ${name} COMMAND ${name})
+  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+  file(MAKE_DIRECTORY ${home})
+  if(ARG_GUI)
+    set(label gui)
+  else()
+    set(label headless)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    LABELS ${label}
+    TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;GRIDLARK_TEST_DATA=${data_dir}/data;TZ=UTC;LC_ALL=C.UTF-8;LANG=C.UTF-8;ASAN_OPTIONS=detect_leaks=0")
+endfunction()
+
+# gridlark_add_folder_tests(<folder> [LIBS <folder>...] [GUI])
+# Adds one test program per tests/<folder>/tst_<area>.cpp, linked with the
+# library of <folder> and any further LIBS.
+function(gridlark_add_folder_tests folder)
+  cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/tst_*.cpp)
+  foreach(source IN LISTS tests)
+    get_filename_component(base ${source} NAME_WE)
+    string(REPLACE "tst_" "" area ${base})
+    set(gui_flag "")
+    if(ARG_GUI)
+      set(gui_flag GUI)
+    endif()
+    gridlark_add_test(tst_${folder}_${area} SOURCES ${source} LIBS ${folder} ${ARG_LIBS} ${gui_flag})
+  endforeach()
+endfunction()
+
+# gridlark_add_bench(<name> SOURCES <file>... LIBS <folder>...)
+# A benchmark program: prints one line of name=value figures.
+function(gridlark_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  gridlark_target_defaults(${name})
+  gridlark_use_pch(${name})
+  foreach(lib IN LISTS ARG_LIBS)
+    target_link_libraries(${name} PRIVATE gridlark_${lib})
+  endforeach()
+endfunction()
