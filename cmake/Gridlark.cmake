@@ -42,6 +42,10 @@ function(gridlark_add_library folder)
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   set(target gridlark_${folder})
+  if(NOT sources MATCHES "\\.cpp")
+    # A folder whose first sources have not arrived yet still gives a library.
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+  endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   gridlark_target_defaults(${target})
