@@ -6,13 +6,15 @@
 
 namespace {
 
-// "2 - 4" and "2 -4" are read as "2-4".
+// "2 - 4" and "2 -4" are read as "2-4". One regular-expression pass each
+// rather than replacing pairs until none is left, which is quadratic in a long
+// run of spaces.
 void removeSpacesBesideHyphens(QString& text)
 {
-    while (text.contains(QLatin1String(" -")))
-        text.replace(QLatin1String(" -"), QLatin1String("-"));
-    while (text.contains(QLatin1String("- ")))
-        text.replace(QLatin1String("- "), QLatin1String("-"));
+    static const QRegularExpression spaces_before(QStringLiteral(" +-"));
+    static const QRegularExpression spaces_after(QStringLiteral("- +"));
+    text.replace(spaces_before, QStringLiteral("-"));
+    text.replace(spaces_after, QStringLiteral("-"));
 }
 
 // Adds every column from first to last (ascending) unless the range spans more
