@@ -1,0 +1,141 @@
+#include "cellbytes.h"
+
+#include <limits>
+
+#include <QtCore5Compat/QTextCodec>
+
+namespace {
+
+// No conversion state is shared between calls: the codecs are process-wide
+// objects used from several threads.
+QString decode(QTextCodec* codec, const char* data, int size)
+{
+    return codec->toUnicode(data, size, nullptr);
+}
+
+// Cells carry no byte-order mark, so none may be written in front of them.
+QByteArray encode(QTextCodec* codec, QString const& text)
+{
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return codec->fromUnicode(text.constData(), static_cast<int>(text.size()), &state);
+}
+
+int cellSize(std::vector<char> const& bytes)
+{
+    Q_ASSERT(bytes.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max()));
+    return static_cast<int>(bytes.size());
+}
+
+template <typename Bytes>
+void assign(std::vector<char>& out, Bytes const& bytes)
+{
+    out.assign(bytes.begin(), bytes.end());
+}
+
+// Both quoting rules quote for a line break too: the program's own paste parser
+// ends a record at CR, LF or the record separator, so an unquoted cell holding
+// one would come back as two rows.
+bool needsQuotes(QChar c)
+{
+    switch (c.unicode()) {
+    case u',':
+    case u'"':
+    case u'\n':
+    case u'\r':
+    case 0x1E:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+namespace Utilities {
+
+QString charVecToQString(std::vector<char> const& bytes, EncodingType type, QTextCodec* codec)
+{
+    if (bytes.empty())
+        return QString();
+    const char* data = bytes.data();
+    const int size = cellSize(bytes);
+
+    if (type == EncodingType::UTF_8)
+        return QString::fromUtf8(data, size);
+    if (type == EncodingType::ISO_8859_1)
+        return QString::fromLatin1(data, size);
+    if (!codec)
+        codec = QTextCodec::codecForName(convertEncodingTypeToCodecName(type).toUtf8());
+    if (!codec)
+        return QString::fromUtf8(data, size);
+    return decode(codec, data, size);
+}
+
+std::vector<char> qByteArrayToCharVec(QByteArray const& bytes)
+{
+    return std::vector<char>(bytes.begin(), bytes.end());
+}
+
+QByteArray charVecToQByteArray(std::vector<char> const& bytes)
+{
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::vector<char> qStringToCharVec(QString const& text)
+{
+    return qByteArrayToCharVec(text.toUtf8());
+}
+
+void convertEncodingToUtf8(std::vector<char>& bytes, QTextCodec* codec)
+{
+    if (!codec || bytes.empty())
+        return;
+    bytes = qStringToCharVec(decode(codec, bytes.data(), cellSize(bytes)));
+}
+
+void convertUtf8ToEncoding(std::vector<char>& bytes, QTextCodec* codec)
+{
+    if (!codec || bytes.empty())
+        return;
+    assign(bytes, encode(codec, QString::fromUtf8(bytes.data(), cellSize(bytes))));
+}
+
+void convertCellValueRawToQuotes(QString& text)
+{
+    bool has_quote = false;
+    bool has_trigger = false;
+    for (QChar c : std::as_const(text)) {
+        if (c == u'"') {
+            has_quote = true;
+            break; // doubling and wrapping follow; nothing more to learn
+        }
+        if (needsQuotes(c))
+            has_trigger = true;
+    }
+    if (has_quote) {
+        text.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        has_trigger = true;
+    }
+    if (has_trigger) {
+        text.prepend(QLatin1Char('"'));
+        text.append(QLatin1Char('"'));
+    }
+}
+
+void convertStringToCsvCellByRef(QString& text)
+{
+    text.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    if (std::any_of(text.cbegin(), text.cend(), needsQuotes)) {
+        text.prepend(QLatin1Char('"'));
+        text.append(QLatin1Char('"'));
+    }
+}
+
+QString convertStringToCsvCell(QString const& text)
+{
+    QString copy = text;
+    convertStringToCsvCellByRef(copy);
+    return copy;
+}
+
+} // namespace Utilities
