@@ -4,13 +4,13 @@
 
 #include <QtGui/QFont>
 
+#include "encodings.h"
+#include "enumtexts.h"
+#include "fileformats.h"
 #include "setting.h"
 #include "settingvariant.h"
 #include "theme.h"
 #include "uuids.h"
-#include "encodings.h"
-#include "enumtexts.h"
-#include "fileformats.h"
 
 namespace SettingHooks {
 
@@ -38,9 +38,10 @@ void setTheme(Setting* s, const QString& text)
     // then keep the requested name with the fallback colours, so that the
     // refresh after the folder scan applies the user's theme.
     Theme theme = s->value.value<Theme>();
+    const bool userThemesKnown = !theme.themeFileList.empty();
     theme.convertStringToTheme(text);
     const QString requested = text.trimmed();
-    if (!requested.isEmpty() && theme.name.toLower().trimmed() != requested.toLower())
+    if (!userThemesKnown && !requested.isEmpty() && theme.name.toLower().trimmed() != requested.toLower())
         theme.name = requested;
     s->value = QVariant::fromValue(theme);
 }

@@ -7,9 +7,6 @@
 
 #include "settinghooks.h"
 #include "settingvariant.h"
-#include "encodings.h"
-#include "enumtexts.h"
-#include "fileformats.h"
 
 namespace {
 

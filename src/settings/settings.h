@@ -10,11 +10,11 @@
 #include <QtCore/QVariant>
 #include <QtGui/QFont>
 
-#include "setting.h"
-#include "theme.h"
 #include "encodings.h"
 #include "enumtexts.h"
 #include "fileformats.h"
+#include "setting.h"
+#include "theme.h"
 
 // The table of the 59 user settings: one Setting record per setting, found by
 // type or by name, with typed getters, setters and the texts of the settings

@@ -4,11 +4,10 @@
 
 #include "settings.h"
 
+#include <limits>
+
 #include "settingvariant.h"
 #include "uuids.h"
-#include "encodings.h"
-#include "enumtexts.h"
-#include "fileformats.h"
 
 namespace {
 
