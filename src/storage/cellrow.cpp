@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "rowarena.h"
+
 namespace {
 
 constexpr std::size_t kNarrowLimit = 0xFFFF;
@@ -19,6 +21,9 @@ CellRow::CellRow(CellRow const& other)
         if (!m_block)
             throw std::bad_alloc();
         std::memcpy(m_block, other.m_block, size);
+        // The copy owns its block, wherever the original lives.
+        std::uint32_t const h = other.header() & ~kArenaFlag;
+        std::memcpy(m_block, &h, sizeof h);
     }
 }
 
@@ -32,7 +37,7 @@ CellRow& CellRow::operator=(CellRow const& other)
 CellRow& CellRow::operator=(CellRow&& other) noexcept
 {
     if (this != &other) {
-        std::free(m_block);
+        release();
         m_block = other.m_block;
         other.m_block = nullptr;
     }
@@ -41,12 +46,19 @@ CellRow& CellRow::operator=(CellRow&& other) noexcept
 
 CellRow::~CellRow()
 {
-    std::free(m_block);
+    release();
+}
+
+void CellRow::release()
+{
+    if (m_block && !(header() & kArenaFlag))
+        std::free(m_block);
+    m_block = nullptr;
 }
 
 void CellRow::replace(CellRow&& other)
 {
-    std::free(m_block);
+    release();
     m_block = other.m_block;
     other.m_block = nullptr;
 }
@@ -140,16 +152,16 @@ int CellRow::lengthWithoutTrailingEmpty() const
     return i + 1;
 }
 
-CellRow CellRow::fromPacked(char const* bytes, std::uint32_t const* ends, int count)
+CellRow CellRow::fromPacked(char const* bytes, std::uint32_t const* ends, int count, RowArena* arena)
 {
     CellRow row;
     if (count <= 0)
         return row;
     std::size_t const total = ends[count - 1];
     bool const wide = total > kNarrowLimit;
-    std::uint32_t const h = std::uint32_t(count) | (wide ? kWideFlag : 0u);
+    std::uint32_t const h = std::uint32_t(count) | (wide ? kWideFlag : 0u) | (arena ? kArenaFlag : 0u);
     std::size_t const size = blockSize(h, total);
-    row.m_block = static_cast<char*>(std::malloc(size));
+    row.m_block = arena ? arena->allocate(size) : static_cast<char*>(std::malloc(size));
     if (!row.m_block)
         throw std::bad_alloc();
     char* p = row.m_block;

@@ -5,13 +5,16 @@
 #include <string_view>
 #include <vector>
 
+class RowArena;
+
 // One stored row of an editable table, kept in a single heap block so that a
 // table of millions of cells costs one allocation per row instead of one per
 // cell.
 //
 // Block layout:
-//   uint32   header: the cell count in the low 31 bits; bit 31 set when the
-//            offsets are 32-bit (the row's bytes exceed 65,535)
+//   uint32   header: the cell count in the low 30 bits; bit 31 set when the
+//            offsets are 32-bit (the row's bytes exceed 65,535); bit 30 set
+//            when the block lies in a RowArena and is not freed with the row
 //   offsets  one end offset per cell, uint16 or uint32, counted from the start
 //            of the byte area; cell i spans [end(i - 1), end(i))
 //   bytes    the cells' bytes back to back, in the file's encoding
@@ -30,8 +33,9 @@ public:
     ~CellRow();
 
     // A row of count cells, whose bytes lie back to back in bytes and whose
-    // end offsets (from the start of bytes) are given in ends.
-    static CellRow fromPacked(char const* bytes, std::uint32_t const* ends, int count);
+    // end offsets (from the start of bytes) are given in ends; its block is
+    // taken from the arena when one is given.
+    static CellRow fromPacked(char const* bytes, std::uint32_t const* ends, int count, RowArena* arena = nullptr);
     static CellRow fromCells(std::vector<std::string_view> const& cells);
     static CellRow fromVectors(std::vector<std::vector<char>> const& cells);
 
@@ -59,14 +63,16 @@ public:
     void eraseCells(int at, int count);
 
 private:
-    static constexpr std::uint32_t kCountMask = 0x7FFFFFFFu;
+    static constexpr std::uint32_t kCountMask = 0x3FFFFFFFu;
     static constexpr std::uint32_t kWideFlag = 0x80000000u;
+    static constexpr std::uint32_t kArenaFlag = 0x40000000u;
 
     std::uint32_t header() const;
     std::uint32_t endOffset(int i) const;
     char const* byteArea() const;
     static std::size_t blockSize(std::uint32_t header, std::size_t bytes);
     void replace(CellRow&& other);
+    void release();
 
     char* m_block = nullptr;
 };

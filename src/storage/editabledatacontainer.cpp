@@ -214,6 +214,7 @@ bool EditableDataContainer::clear()
 {
     m_rows.clear();
     m_rows.shrink_to_fit();
+    m_arena.reset();
     return true;
 }
 

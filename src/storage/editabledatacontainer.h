@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "abstractdatacontainer.h"
 #include "cellrow.h"
+#include "rowarena.h"
 
 class QIODevice;
 
@@ -106,6 +108,9 @@ private:
     bool isStoredRow(int row) const { return row >= 0 && row < static_cast<int>(m_rows.size()); }
     static bool cellIsEmptyAt(CellRow const& row, int col) { return row.cellOrEmpty(col).empty(); }
 
+    // Holds the blocks of the rows as loaded; declared before the rows so
+    // that it outlives them. Arena rows never leave m_rows.
+    std::unique_ptr<RowArena> m_arena;
     std::vector<CellRow> m_rows;
     qint64 m_fileSize = 0;
     int m_rowCount = 0;

@@ -426,7 +426,8 @@ private:
         while (count > 0 && m_ends[count - 1] == (count > 1 ? m_ends[count - 2] : 0u))
             --count;
         if (count > 0)
-            c.m_rows.push_back(CellRow::fromPacked(m_bytes.data(), m_ends.data(), static_cast<int>(count)));
+            c.m_rows.push_back(CellRow::fromPacked(m_bytes.data(), m_ends.data(), static_cast<int>(count),
+                                                   c.m_arena.get()));
         else
             c.m_rows.emplace_back();
         c.m_rowCount = m_row + 1;
@@ -526,6 +527,7 @@ bool EditableDataContainer::load(Reader reader)
     }
 
     m_rows.clear();
+    m_arena = std::make_unique<RowArena>();
     m_rowCount = 0;
     m_colCount = 0;
 
