@@ -47,6 +47,11 @@ function(gridlark_add_library folder)
     list(APPEND sources ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
   endif()
   add_library(${target} STATIC ${sources})
+  # The glob picks up new files at build time, but moc would not rescan an
+  # existing build for a new Q_OBJECT header: make it depend on the file list.
+  string(REPLACE ";" "\n" source_list "${sources}")
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/sources.txt CONTENT "${source_list}\n")
+  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/sources.txt)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   gridlark_target_defaults(${target})
   gridlark_use_pch(${target})
