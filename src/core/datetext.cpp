@@ -4,9 +4,11 @@
 
 #include <QtCore/QCalendar>
 #include <QtCore/QStringList>
+#include <QtCore/QVarLengthArray>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -47,16 +49,35 @@ bool hasTwoDigitYear(const QString& pattern)
     return false;
 }
 
+// Reads a decimal number as QString::toDouble does in the C locale (white
+// space around it, an optional sign, digits, a point, an exponent), several
+// times faster: cells are converted by the million.
+bool readDecimal(QStringView text, double& value)
+{
+    text = text.trimmed();
+    if (text.startsWith(u'+'))
+        text = text.sliced(1);
+    QVarLengthArray<char, 64> bytes;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+        bytes.append(static_cast<char>(c.unicode()));
+    }
+    const char* end = bytes.constData() + bytes.size();
+    const auto [ptr, error] = std::from_chars(bytes.constData(), end, value);
+    return error == std::errc() && ptr == end && !bytes.isEmpty();
+}
+
 // A count of seconds or milliseconds since the epoch, as a UTC value.
 QDateTime readEpoch(const QString& text, bool seconds)
 {
     bool ok = false;
     qint64 count = text.toLongLong(&ok);
     if (!ok) {
-        const double value = text.toDouble(&ok);
+        double value = 0.0;
         // Casting a double outside the 64-bit range (or NaN) is undefined.
         constexpr double limit = 9223372036854775808.0; // 2^63
-        if (!ok || !(value >= -limit && value < limit))
+        if (!readDecimal(text, value) || !(value >= -limit && value < limit))
             return {};
         count = static_cast<qint64>(value);
     }
@@ -88,8 +109,8 @@ QDateTime readExcel(const QString& text)
     qint64 days = text.toInt(&ok);
     qint64 msecs = 0;
     if (!ok) {
-        const double value = text.toDouble(&ok);
-        if (!ok || !std::isfinite(value))
+        double value = 0.0;
+        if (!readDecimal(text, value) || !std::isfinite(value))
             return {};
         const double whole = std::floor(value);
         if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max())
@@ -197,18 +218,38 @@ const char* lookUpWord(QStringView word)
 // A one-digit hour with seconds comes before the two-digit minutes and
 // seconds that it contains ("#:##:##" holds "##:##"), or it would never be
 // recognised.
-constexpr std::pair<const char*, const char*> time_replacements[] = {
-    {"##:##:##.#", "hh:mm:ss.z"}, {"#:##:##.#", "h:mm:ss.z"}, {"##:##:##", "hh:mm:ss"},
-    {"#:##:##", "h:mm:ss"},       {"##:##", "hh:mm"},         {"#:##", "h:mm"},
+constexpr std::pair<std::u16string_view, std::u16string_view> time_replacements[] = {
+    {u"##:##:##.#", u"hh:mm:ss.z"}, {u"#:##:##.#", u"h:mm:ss.z"}, {u"##:##:##", u"hh:mm:ss"},
+    {u"#:##:##", u"h:mm:ss"},       {u"##:##", u"hh:mm"},         {u"#:##", u"h:mm"},
 };
 
-constexpr std::pair<const char*, const char*> date_replacements[] = {
-    {"## ## ####", "MM dd yyyy"},     {"##/##/####", "MM/dd/yyyy"},       {"##-##-####", "MM-dd-yyyy"},
-    {"#/##/####", "M/dd/yyyy"},       {"#-##-####", "M-dd-yyyy"},         {"## ## ##", "MM dd yy"},
-    {"##/##/##", "MM/dd/yy"},         {"##-##-##", "MM-dd-yy"},           {"#/##/##", "M/dd/yy"},
-    {"#-##-##", "M-dd-yy"},           {"MMM ##, ####", "MMM dd, yyyy"},   {"MMM. ##, ####", "MMM. dd, yyyy"},
-    {"MMMM ##, ####", "MMMM dd, yyyy"},
+constexpr std::pair<std::u16string_view, std::u16string_view> date_replacements[] = {
+    {u"## ## ####", u"MM dd yyyy"},     {u"##/##/####", u"MM/dd/yyyy"},       {u"##-##-####", u"MM-dd-yyyy"},
+    {u"#/##/####", u"M/dd/yyyy"},       {u"#-##-####", u"M-dd-yyyy"},         {u"## ## ##", u"MM dd yy"},
+    {u"##/##/##", u"MM/dd/yy"},         {u"##-##-##", u"MM-dd-yy"},           {u"#/##/##", u"M/dd/yy"},
+    {u"#-##-##", u"M-dd-yy"},           {u"MMM ##, ####", u"MMM dd, yyyy"},   {u"MMM. ##, ####", u"MMM. dd, yyyy"},
+    {u"MMMM ##, ####", u"MMMM dd, yyyy"},
 };
+
+// Every shape piece has the length of its format, so the shape is rewritten
+// in place.
+template <std::size_t N>
+constexpr bool sameLengths(const std::pair<std::u16string_view, std::u16string_view> (&table)[N])
+{
+    return std::all_of(std::begin(table), std::end(table),
+                       [](const auto& entry) { return entry.first.size() == entry.second.size(); });
+}
+static_assert(sameLengths(time_replacements) && sameLengths(date_replacements));
+
+using Shape = QVarLengthArray<char16_t, 64>;
+
+// Replaces every occurrence, left to right, as QString::replace does.
+void replaceAll(Shape& shape, std::u16string_view from, std::u16string_view to)
+{
+    const std::u16string_view view(shape.data(), std::size_t(shape.size()));
+    for (std::size_t at = view.find(from); at != std::u16string_view::npos; at = view.find(from, at + from.size()))
+        std::copy(to.begin(), to.end(), shape.data() + at);
+}
 
 } // namespace
 
@@ -352,8 +393,9 @@ QString dateTimeFormatDetect(const QString& text)
     if (text.isEmpty())
         return {};
 
-    QString shape;
-    shape.reserve(text.size() + 8);
+    // Most texts fail on their first unknown character or word, so the shape
+    // is built without allocating.
+    Shape shape;
     bool has_digits = false;
     const qsizetype size = text.size();
     for (qsizetype start = 0; start < size;) {
@@ -368,16 +410,17 @@ QString dateTimeFormatDetect(const QString& text)
             const char* piece = lookUpWord(QStringView(text).sliced(start, end - start));
             if (piece == nullptr)
                 return {};
-            shape += QLatin1String(piece);
+            for (; *piece != '\0'; ++piece)
+                shape.append(char16_t(*piece));
             break;
         }
         case SubstringType::DIGITS:
-            shape.resize(shape.size() + (end - start), u'#');
+            shape.insert(shape.end(), end - start, u'#');
             has_digits = true;
             break;
         default:
             // A run of one separator counts once, however long.
-            shape += text[start];
+            shape.append(text[start].unicode());
             break;
         }
         start = end;
@@ -385,18 +428,20 @@ QString dateTimeFormatDetect(const QString& text)
 
     if (has_digits) {
         for (const auto& [from, to] : time_replacements)
-            shape.replace(QLatin1String(from), QLatin1String(to));
+            replaceAll(shape, from, to);
         // Every digit of a fraction of a second becomes a "z".
-        while (shape.contains(QLatin1String("z#")))
-            shape.replace(QLatin1String("z#"), QLatin1String("zz"));
+        const std::u16string_view view(shape.data(), std::size_t(shape.size()));
+        for (std::size_t at = view.find(u"z#"); at != std::u16string_view::npos; at = view.find(u"z#", at))
+            shape[qsizetype(at) + 1] = u'z';
         for (const auto& [from, to] : date_replacements)
-            shape.replace(QLatin1String(from), QLatin1String(to));
-        if (shape.contains(u'#'))
+            replaceAll(shape, from, to);
+        if (std::find(shape.begin(), shape.end(), u'#') != shape.end())
             return {};
     }
-    if (QStringView(shape).trimmed() == u"-")
+    const QStringView result(shape.data(), shape.size());
+    if (result.trimmed() == u"-")
         return {};
-    return shape;
+    return result.toString();
 }
 
 } // namespace Utilities
