@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(std::set<QString>(lasts.begin(), lasts.end()).size(), std::size_t(55));
         QStringList unique_lasts(lasts);
         unique_lasts.removeDuplicates();
-        QCOMPARE(unique_lasts.filter(u'\'').size(), 1);
+        QCOMPARE(unique_lasts.filter(QStringLiteral("'")).size(), 1);
 
         counts = countsOf(firsts, &distinct);
         QCOMPARE(distinct, 67);
@@ -130,7 +130,7 @@ private slots:
         QVERIFY(counts[1] < 5);
         QStringList unique_firsts(firsts);
         unique_firsts.removeDuplicates();
-        QCOMPARE(unique_firsts.filter(u'-').size(), 6);
+        QCOMPARE(unique_firsts.filter(QStringLiteral("-")).size(), 6);
         int inner_capital = 0;
         for (QString const& name : unique_firsts) {
             if (!name.contains(u'-') && name.mid(1) != name.mid(1).toLower())
