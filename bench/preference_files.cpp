@@ -1,9 +1,12 @@
 // Times the start-up work on the three preference files: testing them,
 // writing them and migrating them, in a temporary application-data folder.
-// Prints: test_ms, write_ms, migrate_ms, total_ms (medians of the runs) and
-// tutorial_ms.
+// Prints medians of: test_ms, write_ms, migrate_ms for the three files;
+// first_start_ms (test and write, the files missing), upgrade_ms (test and
+// migrate), all_ms (the three together), tutorial_ms, and save_floor_ms, one
+// atomic save of a few bytes (most of a write is the disk's sync).
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
@@ -53,6 +56,8 @@ int main(int argc, char** argv)
     std::vector<double> writes;
     std::vector<double> migrations;
     std::vector<double> totals;
+    std::vector<double> first_starts; // files missing: tested and written
+    std::vector<double> upgrades;     // new version: tested and migrated
     std::vector<double> tutorials;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
@@ -84,9 +89,25 @@ int main(int argc, char** argv)
         writes.push_back(write);
         migrations.push_back(migrate);
         totals.push_back(test + write + migrate);
+        first_starts.push_back(test + write);
+        upgrades.push_back(test + migrate);
+    }
+    // The floor every write stands on: an atomic save of a few bytes, whose
+    // commit waits for the disk.
+    std::vector<double> floors;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QSaveFile file(Utilities::getAppDataLocation() + QStringLiteral("/floor.csv"));
+        file.open(QIODevice::WriteOnly);
+        file.write("a,b\n");
+        file.commit();
+        floors.push_back(msSince(timer));
     }
     window.clear();
-    std::printf("test_ms=%.2f write_ms=%.2f migrate_ms=%.2f total_ms=%.2f tutorial_ms=%.2f\n", median(tests),
-                median(writes), median(migrations), median(totals), median(tutorials));
+    std::printf("test_ms=%.2f write_ms=%.2f migrate_ms=%.2f first_start_ms=%.2f upgrade_ms=%.2f all_ms=%.2f "
+                "tutorial_ms=%.2f save_floor_ms=%.2f\n",
+                median(tests), median(writes), median(migrations), median(first_starts), median(upgrades),
+                median(totals), median(tutorials), median(floors));
     return 0;
 }
