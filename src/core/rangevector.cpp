@@ -176,7 +176,9 @@ void RangeVector::sanitize()
 {
     if (size() == 1 && front().type == RangeType::TABLE)
         return;
-    // The last key sorted by is the primary one.
+    // A sort by row followed by a sort by column leaves the list ordered by
+    // column; one sort with the other key as tie-break gives that order and
+    // makes the order inside a column deterministic.
     if (numRows() >= numCols())
         std::sort(begin(), end(), byColThenRow);
     else
@@ -185,6 +187,7 @@ void RangeVector::sanitize()
 
 void RangeVector::colsInRow(std::vector<int>& out, int row, bool sort_first)
 {
+    // Ordered by row, so that the walk below can stop early.
     if (sort_first)
         std::sort(begin(), end(), byRowThenCol);
     for (const Range& range : *this) {

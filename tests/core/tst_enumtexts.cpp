@@ -41,6 +41,26 @@ private slots:
         QCOMPARE(Utilities::convertUuidTypeToString(static_cast<UuidType>(5)), QStringLiteral("Time-ordered (v7)"));
     }
 
+    void dataTypeToString_data()
+    {
+        QTest::addColumn<quint32>("bits");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0u << "-";
+        QTest::newRow("numeric") << 1u << "Numeric";
+        QTest::newRow("date") << 2u << "Date";
+        QTest::newRow("numeric and string") << 5u << "Numeric, String";
+        QTest::newRow("all") << 7u << "Numeric, Date, String";
+        QTest::newRow("other bits ignored") << 0xF8u << "-";
+        QTest::newRow("other bits with date") << 0x1Au << "Date";
+    }
+
+    void dataTypeToString()
+    {
+        QFETCH(quint32, bits);
+        QFETCH(QString, text);
+        QCOMPARE(Utilities::convertDataTypeToString(static_cast<FieldDataType>(bits)), text);
+    }
+
     void stringToBool_data()
     {
         QTest::addColumn<QString>("text");

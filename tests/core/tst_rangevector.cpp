@@ -79,6 +79,26 @@ IntList iota(int first, int last)
 
 } // namespace
 
+// Sends ranges the way the table model and views do: by signature-string
+// signals over queued connections.
+class RangeSender : public QObject {
+    Q_OBJECT
+signals:
+    void rangeSignal(Range range);
+    void rangeVectorSignal(RangeVector ranges);
+};
+
+class RangeReceiver : public QObject {
+    Q_OBJECT
+public slots:
+    void onRange(Range r) { range = r; }
+    void onRangeVector(RangeVector r) { ranges = r; }
+
+public:
+    Range range;
+    RangeVector ranges;
+};
+
 class TestRangeVector : public QObject {
     Q_OBJECT
 
@@ -551,6 +571,29 @@ private slots:
         QCOMPARE(back.size(), std::size_t(1));
         QCOMPARE(back.last_col, 9);
         QCOMPARE(back.front().values, list.front().values);
+    }
+
+    void queuedSignals()
+    {
+        RangeSender sender;
+        RangeReceiver receiver;
+        QVERIFY(connect(&sender, SIGNAL(rangeSignal(Range)), &receiver, SLOT(onRange(Range)), Qt::QueuedConnection));
+        QVERIFY(connect(&sender, SIGNAL(rangeVectorSignal(RangeVector)), &receiver,
+            SLOT(onRangeVector(RangeVector)), Qt::QueuedConnection));
+
+        Range range = colRange(3, 2);
+        range.values = {"a", "b"};
+        RangeVector list{range, cell(1, 1)};
+        list.last_col = 7;
+        emit sender.rangeSignal(range);
+        emit sender.rangeVectorSignal(list);
+        QCOMPARE(receiver.range.type, RangeType::INVALID);
+        QCoreApplication::sendPostedEvents(&receiver, QEvent::MetaCall);
+
+        QCOMPARE(receiver.range, range);
+        QCOMPARE(receiver.range.values, range.values);
+        QCOMPARE(receiver.ranges.size(), std::size_t(2));
+        QCOMPARE(receiver.ranges.last_col, 7);
     }
 };
 

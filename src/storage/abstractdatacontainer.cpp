@@ -1,0 +1,439 @@
+#include "abstractdatacontainer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QtCore/QDir>
+#include <QtCore5Compat/QTextCodec>
+
+namespace {
+
+// The code unit of an ASCII character c in a 2- or 4-byte encoding; empty for
+// the single-byte encodings.
+std::vector<char> unitOf(EncodingType type, char c)
+{
+    switch (type) {
+    case EncodingType::UTF_16BE:
+    case EncodingType::UTF_16_DETECTED_BE:
+        return {0, c};
+    case EncodingType::UTF_16:
+    case EncodingType::UTF_16LE:
+    case EncodingType::UTF_16_DETECTED_LE:
+        return {c, 0};
+    case EncodingType::UTF_32BE:
+    case EncodingType::UTF_32_DETECTED_BE:
+        return {0, 0, 0, c};
+    case EncodingType::UTF_32:
+    case EncodingType::UTF_32LE:
+    case EncodingType::UTF_32_DETECTED_LE:
+        return {c, 0, 0, 0};
+    default:
+        return {};
+    }
+}
+
+bool startsWith(char const* data, std::size_t size, std::vector<char> const& prefix)
+{
+    return !prefix.empty() && size >= prefix.size() && std::memcmp(data, prefix.data(), prefix.size()) == 0;
+}
+
+} // namespace
+
+AbstractDataContainer::AbstractDataContainer(QObject* parent)
+    : QObject(parent)
+{
+}
+
+AbstractDataContainer::~AbstractDataContainer() = default;
+
+std::vector<int> AbstractDataContainer::emptyRows(int, GetRowColMaskType, std::vector<int> const&)
+{
+    return {};
+}
+
+std::vector<int> AbstractDataContainer::emptyCols(int, GetRowColMaskType, std::vector<int> const&)
+{
+    return {};
+}
+
+int AbstractDataContainer::numEmptyRowsAtEnd()
+{
+    return -1;
+}
+
+int AbstractDataContainer::numEmptyColsAtEnd()
+{
+    return -1;
+}
+
+bool AbstractDataContainer::setValue(int const&, int const&, std::vector<char> const&)
+{
+    return false;
+}
+
+bool AbstractDataContainer::resizeRows(int)
+{
+    return false;
+}
+
+bool AbstractDataContainer::resizeCols(int)
+{
+    return false;
+}
+
+bool AbstractDataContainer::clear()
+{
+    return false;
+}
+
+void AbstractDataContainer::getRow(std::vector<std::vector<char>>&, int, bool, GetRowColMaskType,
+                                   std::vector<int> const&) const
+{
+}
+
+void AbstractDataContainer::getCol(std::vector<std::vector<char>>&, int, bool, GetRowColMaskType,
+                                   std::vector<int> const&) const
+{
+}
+
+void AbstractDataContainer::setRow(int, std::vector<std::vector<char>>) {}
+void AbstractDataContainer::setCol(int, std::vector<std::vector<char>>) {}
+void AbstractDataContainer::insertRow(int, std::vector<std::vector<char>>) {}
+void AbstractDataContainer::insertCol(int, std::vector<std::vector<char>>) {}
+void AbstractDataContainer::insertRows(int, std::vector<std::vector<std::vector<char>>>&) {}
+void AbstractDataContainer::insertCols(int, std::vector<std::vector<std::vector<char>>>&) {}
+
+bool AbstractDataContainer::insertEmptyRows(int, int)
+{
+    return false;
+}
+
+bool AbstractDataContainer::insertEmptyCols(int, int)
+{
+    return false;
+}
+
+bool AbstractDataContainer::removeRows(int, int)
+{
+    return false;
+}
+
+bool AbstractDataContainer::removeCols(int, int)
+{
+    return false;
+}
+
+void AbstractDataContainer::copyRowContentsToAnotherRow(int, int) {}
+void AbstractDataContainer::copyColContentsToAnotherCol(int, int) {}
+
+void AbstractDataContainer::setFilepath(QString path)
+{
+    filepath = std::move(path);
+}
+
+QString AbstractDataContainer::getFilepath()
+{
+    return filepath;
+}
+
+void AbstractDataContainer::setDelimiter(QString newDelimiter, QString newSaveDelimiter)
+{
+    delimiter = std::move(newDelimiter);
+    saveDelimiter = std::move(newSaveDelimiter);
+    updateDelimiterBytes();
+}
+
+void AbstractDataContainer::setLineEnding(LineEndingType type)
+{
+    lineEnding = type;
+}
+
+void AbstractDataContainer::setEncoding(EncodingType type)
+{
+    encoding = type;
+    numBytesPerChar = Utilities::numBytesPerChar(type);
+    updateDelimiterBytes();
+}
+
+void AbstractDataContainer::setParsingStandard(ParsingStandard standard)
+{
+    parsingStandard = standard;
+}
+
+void AbstractDataContainer::setSaveWithTrailingDelimiters(bool save)
+{
+    saveWithTrailingDelimiters = save;
+}
+
+void AbstractDataContainer::setQuit(bool value)
+{
+    quit.store(value, std::memory_order_relaxed);
+}
+
+int AbstractDataContainer::findChars(std::vector<char> const& data, std::vector<char> const& pattern, int start) const
+{
+    if (pattern.empty() || start < 0 || pattern.size() > data.size())
+        return -1;
+    std::size_t const last = data.size() - pattern.size();
+    if (std::size_t(start) > last)
+        return -1;
+    auto const it = std::search(data.begin() + start, data.end(), pattern.begin(), pattern.end());
+    return it == data.end() ? -1 : static_cast<int>(it - data.begin());
+}
+
+int AbstractDataContainer::findChars(std::vector<char> const& data, std::string const& pattern, int start) const
+{
+    return findChars(data, stdStringToCharVec(pattern), start);
+}
+
+bool AbstractDataContainer::areCharVecsEqual(std::vector<char> const& a, std::vector<char> const& b) const
+{
+    return a == b;
+}
+
+std::vector<char> AbstractDataContainer::stdStringToCharVec(std::string const& text) const
+{
+    return std::vector<char>(text.begin(), text.end());
+}
+
+std::string AbstractDataContainer::charVecToStdString(std::vector<char> const& data) const
+{
+    return std::string(data.begin(), data.end());
+}
+
+void AbstractDataContainer::stringReplace(std::vector<char>& data, std::vector<char> const& from,
+                                          std::vector<char> const& to) const
+{
+    if (from.empty())
+        return;
+    std::vector<int> matches;
+    int start = 0;
+    while (std::size_t(start) < data.size()) {
+        int const at = findChars(data, from, start);
+        if (at < 0)
+            break;
+        matches.push_back(at);
+        start = at + static_cast<int>(from.size());
+    }
+    if (matches.empty())
+        return;
+    // One pass into a new vector gives the same result as replacing the
+    // matches from the last to the first, without moving the tail each time.
+    std::vector<char> out;
+    out.reserve(data.size() + matches.size() * to.size() - std::min(data.size(), matches.size() * from.size()));
+    std::size_t pos = 0;
+    for (int at : matches) {
+        out.insert(out.end(), data.begin() + pos, data.begin() + at);
+        out.insert(out.end(), to.begin(), to.end());
+        pos = std::size_t(at) + from.size();
+    }
+    out.insert(out.end(), data.begin() + pos, data.end());
+    data.swap(out);
+}
+
+void AbstractDataContainer::stringReplace(std::vector<char>& data, std::string const& from, std::string const& to) const
+{
+    stringReplace(data, stdStringToCharVec(from), stdStringToCharVec(to));
+}
+
+void AbstractDataContainer::stringReplace(std::vector<char>& data, char from, char to) const
+{
+    stringReplace(data, std::vector<char>{from}, std::vector<char>{to});
+}
+
+void AbstractDataContainer::replaceChars(std::vector<char>& data, int start, int length,
+                                         std::vector<char> const& replacement) const
+{
+    if (start < 0 || std::size_t(start) > data.size())
+        return;
+    std::size_t const n = std::min<std::size_t>(std::max(length, 0), data.size() - start);
+    data.erase(data.begin() + start, data.begin() + start + n);
+    data.insert(data.begin() + start, replacement.begin(), replacement.end());
+}
+
+void AbstractDataContainer::replaceChars(std::vector<char>& data, int start, int length,
+                                         std::string const& replacement) const
+{
+    replaceChars(data, start, length, stdStringToCharVec(replacement));
+}
+
+std::vector<char> AbstractDataContainer::encodeDelimiter(QString text) const
+{
+    if (text.isEmpty())
+        return {};
+    auto unitsOf = [&text](bool bigEndian, bool wide) {
+        std::vector<char> out;
+        out.reserve(text.size() * (wide ? 4 : 2));
+        for (QChar ch : text) {
+            char const hi = static_cast<char>(ch.unicode() >> 8);
+            char const lo = static_cast<char>(ch.unicode() & 0xFF);
+            if (bigEndian) {
+                if (wide)
+                    out.insert(out.end(), {0, 0});
+                out.insert(out.end(), {hi, lo});
+            } else {
+                out.insert(out.end(), {lo, hi});
+                if (wide)
+                    out.insert(out.end(), {0, 0});
+            }
+        }
+        return out;
+    };
+    switch (encoding) {
+    case EncodingType::UTF_8: {
+        QByteArray const bytes = text.toUtf8();
+        return std::vector<char>(bytes.begin(), bytes.end());
+    }
+    case EncodingType::UTF_16BE:
+    case EncodingType::UTF_16_DETECTED_BE:
+        return unitsOf(true, false);
+    case EncodingType::UTF_16:
+    case EncodingType::UTF_16LE:
+    case EncodingType::UTF_16_DETECTED_LE:
+        return unitsOf(false, false);
+    case EncodingType::UTF_32BE:
+    case EncodingType::UTF_32_DETECTED_BE:
+        return unitsOf(true, true);
+    case EncodingType::UTF_32:
+    case EncodingType::UTF_32LE:
+    case EncodingType::UTF_32_DETECTED_LE:
+        return unitsOf(false, true);
+    case EncodingType::ISO_8859_1: {
+        QByteArray const bytes = text.toLatin1();
+        return std::vector<char>(bytes.begin(), bytes.end());
+    }
+    default:
+        break;
+    }
+    QTextCodec* codec = QTextCodec::codecForName(Utilities::convertEncodingTypeToCodecName(encoding).toUtf8());
+    QByteArray const bytes = codec ? codec->fromUnicode(text) : text.toUtf8();
+    return std::vector<char>(bytes.begin(), bytes.end());
+}
+
+void AbstractDataContainer::updateDelimiterBytes()
+{
+    delimiterBytes = encodeDelimiter(delimiter);
+    saveDelimiterBytes = encodeDelimiter(saveDelimiter);
+    delimiterChar = delimiterBytes.size() == 1 ? delimiterBytes[0] : 0;
+    saveDelimiterChar = saveDelimiterBytes.size() == 1 ? saveDelimiterBytes[0] : 0;
+}
+
+std::vector<char> AbstractDataContainer::getEncodingBom(EncodingType type) const
+{
+    auto const b = [](int v) { return static_cast<char>(v); };
+    switch (type) {
+    case EncodingType::UTF_8:
+        return {b(0xEF), b(0xBB), b(0xBF)};
+    case EncodingType::UTF_16BE:
+    case EncodingType::UTF_16_DETECTED_BE:
+        return {b(0xFE), b(0xFF)};
+    case EncodingType::UTF_16LE:
+    case EncodingType::UTF_16_DETECTED_LE:
+        return {b(0xFF), b(0xFE)};
+    case EncodingType::UTF_32BE:
+    case EncodingType::UTF_32_DETECTED_BE:
+        return {0, 0, b(0xFE), b(0xFF)};
+    case EncodingType::UTF_32LE:
+    case EncodingType::UTF_32_DETECTED_LE:
+        return {b(0xFF), b(0xFE), 0, 0};
+    default:
+        return {};
+    }
+}
+
+bool AbstractDataContainer::isBomConsistentWithEncoding(std::vector<char> const& mark, EncodingType type) const
+{
+    if (mark == getEncodingBom(type))
+        return true;
+    if (type == EncodingType::UTF_16)
+        return mark == getEncodingBom(EncodingType::UTF_16LE) || mark == getEncodingBom(EncodingType::UTF_16BE);
+    if (type == EncodingType::UTF_32)
+        return mark == getEncodingBom(EncodingType::UTF_32LE) || mark == getEncodingBom(EncodingType::UTF_32BE);
+    return false;
+}
+
+int AbstractDataContainer::computeBomOffset(std::vector<char> const& data, EncodingType type) const
+{
+    std::vector<char> const mark = getEncodingBom(type);
+    return startsWith(data.data(), data.size(), mark) ? static_cast<int>(mark.size()) : 0;
+}
+
+int AbstractDataContainer::computeTableBomOffset(std::vector<char> const& data, bool keep)
+{
+    return computeTableBomOffset(data.data(), data.size(), keep);
+}
+
+int AbstractDataContainer::computeTableBomOffset(char const* data, std::size_t size, bool keep)
+{
+    auto offsetFor = [&](EncodingType type) {
+        std::vector<char> const mark = getEncodingBom(type);
+        return startsWith(data, size, mark) ? static_cast<int>(mark.size()) : 0;
+    };
+    auto pickByteOrder = [&](EncodingType big, EncodingType little) {
+        int const a = offsetFor(big);
+        int const b = offsetFor(little);
+        if (a == b)
+            return 0;
+        // The open byte order is settled by the mark found, whatever keep says.
+        hasBom = true;
+        bom = getEncodingBom(a > b ? big : little);
+        return std::max(a, b);
+    };
+    if (encoding == EncodingType::UTF_16)
+        return pickByteOrder(EncodingType::UTF_16BE, EncodingType::UTF_16LE);
+    if (encoding == EncodingType::UTF_32)
+        return pickByteOrder(EncodingType::UTF_32BE, EncodingType::UTF_32LE);
+    int const n = offsetFor(encoding);
+    if (n >= 1 && keep) {
+        hasBom = true;
+        bom = getEncodingBom(encoding);
+    }
+    return n;
+}
+
+void AbstractDataContainer::setKeyCharVecs(std::vector<char>& delimiterOut, std::vector<char>& saveDelimiterOut,
+                                           std::vector<char>& cr, std::vector<char>& lf,
+                                           std::vector<char>& recordSeparator, std::vector<char>& quote,
+                                           std::vector<char>& doubledQuote) const
+{
+    delimiterOut = delimiterBytes;
+    saveDelimiterOut = saveDelimiterBytes;
+    if (numBytesPerChar < 2)
+        return;
+    cr = unitOf(encoding, 0x0D);
+    lf = unitOf(encoding, 0x0A);
+    recordSeparator = unitOf(encoding, 0x1E);
+    quote = unitOf(encoding, 0x22);
+    doubledQuote = quote;
+    doubledQuote.insert(doubledQuote.end(), quote.begin(), quote.end());
+}
+
+QString AbstractDataContainer::formatSaveErrorReason(QString reason, QString const& fallback) const
+{
+    if (reason.isEmpty() || reason == QLatin1String("Unknown error"))
+        reason = fallback;
+    auto stripPath = [&reason](QString const& path) {
+        reason.remove(QLatin1Char('"') + path + QLatin1Char('"'));
+        reason.remove(QLatin1Char('\'') + path + QLatin1Char('\''));
+        reason.remove(path);
+    };
+    if (!filepath.isEmpty()) {
+        stripPath(filepath);
+        QString const native = QDir::toNativeSeparators(filepath);
+        if (native != filepath && !native.isEmpty())
+            stripPath(native);
+    }
+    reason = reason.simplified();
+    reason.replace(QLatin1String(" ,"), QLatin1String(","));
+    reason.replace(QLatin1String(" ."), QLatin1String("."));
+    reason.replace(QLatin1String(" :"), QLatin1String(":"));
+    reason.replace(QLatin1String(" ;"), QLatin1String(";"));
+    if (reason.isEmpty())
+        reason = fallback.simplified();
+    while (reason.endsWith(QLatin1Char('.')) || reason.endsWith(QLatin1Char('!')) || reason.endsWith(QLatin1Char('?')))
+        reason.chop(1);
+    reason = reason.trimmed();
+    if (!reason.isEmpty())
+        reason += QLatin1Char('.');
+    return reason;
+}

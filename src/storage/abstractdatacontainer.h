@@ -1,0 +1,167 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include "encodings.h"
+#include "fileformats.h"
+
+class QMutex;
+class QWaitCondition;
+
+// Which indexes of a row or column take part in an operation, given a list.
+enum class GetRowColMaskType : std::int32_t {
+    ONLY_LISTED = 0,       // the listed indexes, in list order
+    ALL_EXCEPT_LISTED = 1, // every index except the listed (ascending) ones
+    ALL = 2,               // every index; the list is ignored
+    ALL_EXCEPT_CONCEALED = 3,
+};
+
+// The base of the two cell containers: the whole table in memory
+// (EditableDataContainer) or an index over a large file read on demand.
+//
+// Holds the file settings that reading and writing share, the delimiter bytes
+// in the file's encoding, the byte-order mark found at load, the progress
+// handshake pointers, the quit flag and the reason of the last failed save;
+// supplies the byte-vector helpers the parsers and writers use.
+//
+// Owned by TableData, which builds a new container for every load. During a
+// threaded load it lives on the load thread; setQuit may then be called from
+// the owner's thread. Everything else runs on the thread that owns the table.
+class AbstractDataContainer : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AbstractDataContainer(QObject* parent = nullptr);
+    ~AbstractDataContainer() override;
+
+    AbstractDataContainer(AbstractDataContainer const&) = delete;
+    AbstractDataContainer& operator=(AbstractDataContainer const&) = delete;
+
+    virtual std::vector<char> getValue(int row, int col, bool flag) const = 0;
+    virtual int numRows() const = 0;
+    virtual int numCols() const = 0;
+    virtual int numColsInRow(int row) const = 0;
+    virtual std::vector<int> emptyRows(int start, GetRowColMaskType mask, std::vector<int> const& cols);
+    virtual std::vector<int> emptyCols(int start, GetRowColMaskType mask, std::vector<int> const& rows);
+    virtual int numEmptyRowsAtEnd();
+    virtual int numEmptyColsAtEnd();
+    virtual bool setValue(int const& row, int const& col, std::vector<char> const& bytes);
+    virtual bool resizeRows(int n);
+    virtual bool resizeCols(int n);
+    virtual bool clear();
+    virtual void getRow(std::vector<std::vector<char>>& out, int row, bool flag, GetRowColMaskType mask,
+                        std::vector<int> const& cols) const;
+    virtual void getCol(std::vector<std::vector<char>>& out, int col, bool flag, GetRowColMaskType mask,
+                        std::vector<int> const& rows) const;
+    virtual void setRow(int row, std::vector<std::vector<char>> cells);
+    virtual void setCol(int col, std::vector<std::vector<char>> cells);
+    virtual void insertRow(int row, std::vector<std::vector<char>> cells);
+    virtual void insertCol(int col, std::vector<std::vector<char>> cells);
+    virtual void insertRows(int row, std::vector<std::vector<std::vector<char>>>& rows);
+    virtual void insertCols(int col, std::vector<std::vector<std::vector<char>>>& cols);
+    virtual bool insertEmptyRows(int at, int count);
+    virtual bool insertEmptyCols(int at, int count);
+    virtual bool removeRows(int start, int count);
+    virtual bool removeCols(int start, int count);
+    virtual void copyRowContentsToAnotherRow(int from, int to);
+    virtual void copyColContentsToAnotherCol(int from, int to);
+    virtual bool saveCSV(bool flag, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols) = 0;
+    virtual bool saveCSV(QString path, bool flag, bool transposed, std::vector<int> const& rows,
+                         std::vector<int> const& cols) = 0;
+    virtual void setFilepath(QString path);
+    virtual QString getFilepath();
+    virtual void setDelimiter(QString delimiter, QString saveDelimiter);
+    virtual void setLineEnding(LineEndingType lineEnding);
+    virtual void setEncoding(EncodingType encoding);
+    virtual void setParsingStandard(ParsingStandard standard);
+    virtual void setSaveWithTrailingDelimiters(bool save);
+    virtual void setQuit(bool quit);
+    virtual void getRowCSVString(std::vector<char>& out, int row, GetRowColMaskType mask,
+                                 std::vector<int> const& cols) const = 0;
+    virtual void getRowCSVStringMultiByte(std::vector<char>& out, int row, GetRowColMaskType mask,
+                                          std::vector<int> const& cols) const = 0;
+    virtual void getColCSVString(std::vector<char>& out, int col, GetRowColMaskType mask,
+                                 std::vector<int> const& rows) const = 0;
+    virtual void getColCSVStringMultiByte(std::vector<char>& out, int col, GetRowColMaskType mask,
+                                          std::vector<int> const& rows) const = 0;
+
+    // The owner's progress handshake; not owned. Both may stay null.
+    void setProgressMutex(QMutex* mutex) { progressMutex = mutex; }
+    void setProgressWaitCondition(QWaitCondition* condition) { progressWaitCondition = condition; }
+
+    bool isReadOnly() const { return readOnly; }
+    QString getLastSaveError() const { return lastSaveError; }
+    bool getHasBom() const { return hasBom; }
+    std::vector<char> getBom() const { return bom; }
+    std::vector<char> getDelimiterBytes() const { return delimiterBytes; }
+    std::vector<char> getSaveDelimiterBytes() const { return saveDelimiterBytes; }
+    char getDelimiterChar() const { return delimiterChar; }
+    char getSaveDelimiterChar() const { return saveDelimiterChar; }
+    EncodingType getEncoding() const { return encoding; }
+    int getNumBytesPerChar() const { return numBytesPerChar; }
+
+    // Byte-vector helpers.
+    int findChars(std::vector<char> const& data, std::vector<char> const& pattern, int start) const;
+    int findChars(std::vector<char> const& data, std::string const& pattern, int start) const;
+    bool areCharVecsEqual(std::vector<char> const& a, std::vector<char> const& b) const;
+    std::vector<char> stdStringToCharVec(std::string const& text) const;
+    std::string charVecToStdString(std::vector<char> const& data) const;
+    void stringReplace(std::vector<char>& data, std::vector<char> const& from, std::vector<char> const& to) const;
+    void stringReplace(std::vector<char>& data, std::string const& from, std::string const& to) const;
+    void stringReplace(std::vector<char>& data, char from, char to) const;
+    void replaceChars(std::vector<char>& data, int start, int length, std::vector<char> const& replacement) const;
+    void replaceChars(std::vector<char>& data, int start, int length, std::string const& replacement) const;
+
+    // Delimiters and byte-order marks in the container's encoding.
+    std::vector<char> encodeDelimiter(QString text) const;
+    void updateDelimiterBytes();
+    std::vector<char> getEncodingBom(EncodingType type) const;
+    bool isBomConsistentWithEncoding(std::vector<char> const& mark, EncodingType type) const;
+    int computeBomOffset(std::vector<char> const& data, EncodingType type) const;
+    int computeTableBomOffset(std::vector<char> const& data, bool keep);
+    // The same on raw bytes, so that a loader need not copy its buffer.
+    int computeTableBomOffset(char const* data, std::size_t size, bool keep);
+    void setKeyCharVecs(std::vector<char>& delimiter, std::vector<char>& saveDelimiter, std::vector<char>& cr,
+                        std::vector<char>& lf, std::vector<char>& recordSeparator, std::vector<char>& quote,
+                        std::vector<char>& doubledQuote) const;
+
+    // A device's error text turned into one short sentence; the fallback
+    // replaces an empty or unhelpful reason.
+    QString formatSaveErrorReason(QString reason, QString const& fallback) const;
+
+signals:
+    void startProgressUpdateSignal();
+    void loadProgressUpdateSignal(int curr_num_reports, int num_total_reports, int filesize_mb);
+    void loadFinishedSignal();
+
+public slots:
+    virtual bool loadCSV() = 0;
+
+protected:
+    bool readOnly = false;
+    // Written by the owner's thread while a loader on the load thread polls it.
+    std::atomic<bool> quit{false};
+    QString filepath;
+    QString delimiter = QStringLiteral(",");
+    QString saveDelimiter = QStringLiteral(",");
+    std::vector<char> delimiterBytes{','};
+    std::vector<char> saveDelimiterBytes{','};
+    char delimiterChar = ',';
+    char saveDelimiterChar = ',';
+    LineEndingType lineEnding = LineEndingType::UNIX;
+    EncodingType encoding = EncodingType::UTF_8;
+    ParsingStandard parsingStandard = ParsingStandard::RFC_4180;
+    int numBytesPerChar = 1;
+    QMutex* progressMutex = nullptr;
+    QWaitCondition* progressWaitCondition = nullptr;
+    bool saveWithTrailingDelimiters = true;
+    bool hasBom = false;
+    std::vector<char> bom;
+    QString lastSaveError;
+};

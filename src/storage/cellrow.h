@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class RowArena;
+
+// One stored row of an editable table, kept in a single heap block so that a
+// table of millions of cells costs one allocation per row instead of one per
+// cell.
+//
+// Block layout:
+//   uint32   header: the cell count in the low 30 bits; bit 31 set when the
+//            offsets are 32-bit (the row's bytes exceed 65,535); bit 30 set
+//            when the block lies in a RowArena and is not freed with the row
+//   offsets  one end offset per cell, uint16 or uint32, counted from the start
+//            of the byte area; cell i spans [end(i - 1), end(i))
+//   bytes    the cells' bytes back to back, in the file's encoding
+// A row with no cells holds no block at all.
+//
+// Rows are rebuilt whole on every change: they are short, and reads (the hot
+// path of loading, saving, sorting and display) stay a pointer and two offsets.
+// A plain value owned by its container; no locking.
+class CellRow {
+public:
+    CellRow() = default;
+    CellRow(CellRow const& other);
+    CellRow(CellRow&& other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
+    CellRow& operator=(CellRow const& other);
+    CellRow& operator=(CellRow&& other) noexcept;
+    ~CellRow();
+
+    // A row of count cells, whose bytes lie back to back in bytes and whose
+    // end offsets (from the start of bytes) are given in ends; its block is
+    // taken from the arena when one is given.
+    static CellRow fromPacked(char const* bytes, std::uint32_t const* ends, int count, RowArena* arena = nullptr);
+    static CellRow fromCells(std::vector<std::string_view> const& cells);
+    static CellRow fromVectors(std::vector<std::vector<char>> const& cells);
+
+    int size() const { return m_block ? static_cast<int>(header() & kCountMask) : 0; }
+    bool empty() const { return m_block == nullptr; }
+    // Cell i; i must lie below size().
+    std::string_view cell(int i) const;
+    // Cell i, or an empty cell when i lies outside the row.
+    std::string_view cellOrEmpty(int i) const
+    {
+        return (i >= 0 && i < size()) ? cell(i) : std::string_view();
+    }
+    std::vector<char> cellVector(int i) const;
+    std::vector<std::vector<char>> toVectors() const;
+    std::vector<std::string_view> views() const;
+    // Bytes held by all cells together.
+    std::size_t byteCount() const;
+    // The position after the last non-empty cell (0 when none holds a byte).
+    int lengthWithoutTrailingEmpty() const;
+
+    // Changes; each rebuilds the block.
+    void setCell(int i, std::string_view bytes); // pads with empty cells up to i
+    void resize(int n);                          // cuts or pads with empty cells
+    void insertCells(int at, std::vector<std::string_view> const& cells);
+    void eraseCells(int at, int count);
+
+private:
+    static constexpr std::uint32_t kCountMask = 0x3FFFFFFFu;
+    static constexpr std::uint32_t kWideFlag = 0x80000000u;
+    static constexpr std::uint32_t kArenaFlag = 0x40000000u;
+
+    std::uint32_t header() const;
+    std::uint32_t endOffset(int i) const;
+    char const* byteArea() const;
+    static std::size_t blockSize(std::uint32_t header, std::size_t bytes);
+    void replace(CellRow&& other);
+    void release();
+
+    char* m_block = nullptr;
+};

@@ -1,0 +1,414 @@
+#include "editabledatacontainer.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string_view viewOf(std::vector<char> const& bytes)
+{
+    return std::string_view(bytes.data(), bytes.size());
+}
+
+// Walks the indexes of a row or column in step with an ascending list of
+// indexes to skip. The cursor only moves when the walk meets the index it
+// names, so the list must be ascending and hold nothing below the start.
+class SkipCursor {
+public:
+    explicit SkipCursor(std::vector<int> const& list) : m_list(list) {}
+    bool skip(int index)
+    {
+        if (m_next < m_list.size() && m_list[m_next] == index) {
+            ++m_next;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<int> const& m_list;
+    std::size_t m_next = 0;
+};
+
+} // namespace
+
+EditableDataContainer::EditableDataContainer(QObject* parent)
+    : AbstractDataContainer(parent)
+{
+    readOnly = false;
+}
+
+EditableDataContainer::~EditableDataContainer() = default;
+
+void EditableDataContainer::ensureStoredRow(int row)
+{
+    if (row >= static_cast<int>(m_rows.size()))
+        m_rows.resize(std::size_t(row) + 1);
+}
+
+std::vector<char> EditableDataContainer::getValue(int row, int col, bool) const
+{
+    if (!isStoredRow(row))
+        return {};
+    return m_rows[row].cellVector(col);
+}
+
+int EditableDataContainer::numRows() const
+{
+    return m_rowCount;
+}
+
+int EditableDataContainer::numCols() const
+{
+    return m_colCount;
+}
+
+int EditableDataContainer::numColsInRow(int row) const
+{
+    return isStoredRow(row) ? m_rows[row].lengthWithoutTrailingEmpty() : 0;
+}
+
+int EditableDataContainer::numEmptyRowsAtEnd()
+{
+    int result = m_rowCount - static_cast<int>(m_rows.size());
+    for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it) {
+        if (it->lengthWithoutTrailingEmpty() > 0)
+            break;
+        ++result;
+    }
+    return result;
+}
+
+int EditableDataContainer::numEmptyColsAtEnd()
+{
+    int result = m_colCount;
+    for (CellRow const& row : m_rows) {
+        int const used = row.lengthWithoutTrailingEmpty();
+        if (used == 0)
+            continue;
+        result = std::min(result, m_colCount - used);
+        if (result <= 0)
+            return 0;
+    }
+    return result;
+}
+
+std::vector<int> EditableDataContainer::emptyRows(int start, GetRowColMaskType mask, std::vector<int> const& cols)
+{
+    std::vector<int> result;
+    bool const wholeRow = cols.empty() || mask == GetRowColMaskType::ALL;
+    if (!wholeRow && mask != GetRowColMaskType::ONLY_LISTED && mask != GetRowColMaskType::ALL_EXCEPT_LISTED)
+        return result;
+    int const from = std::max(start, 0);
+    for (int r = 0; r < m_rowCount; ++r) {
+        // A counted row that is not stored is an empty row.
+        if (!isStoredRow(r)) {
+            result.push_back(r);
+            continue;
+        }
+        CellRow const& row = m_rows[r];
+        bool empty = true;
+        if (wholeRow) {
+            empty = row.lengthWithoutTrailingEmpty() <= from;
+        } else if (mask == GetRowColMaskType::ONLY_LISTED) {
+            for (int c : cols) {
+                if (!cellIsEmptyAt(row, c)) {
+                    empty = false;
+                    break;
+                }
+            }
+        } else {
+            SkipCursor cursor(cols);
+            for (int c = from; c < row.size(); ++c) {
+                if (cursor.skip(c))
+                    continue;
+                if (!row.cell(c).empty()) {
+                    empty = false;
+                    break;
+                }
+            }
+        }
+        if (empty)
+            result.push_back(r);
+    }
+    return result;
+}
+
+std::vector<int> EditableDataContainer::emptyCols(int start, GetRowColMaskType mask, std::vector<int> const& rows)
+{
+    std::vector<int> result;
+    bool const allRows = rows.empty() || mask == GetRowColMaskType::ALL;
+    if (!allRows && mask != GetRowColMaskType::ONLY_LISTED && mask != GetRowColMaskType::ALL_EXCEPT_LISTED)
+        return result;
+    // One pass over the rows considered marks every column that holds a byte.
+    std::vector<char> used(std::size_t(std::max(m_colCount, 0)), 0);
+    auto mark = [&used](CellRow const& row) {
+        int const n = std::min<int>(row.lengthWithoutTrailingEmpty(), static_cast<int>(used.size()));
+        for (int c = 0; c < n; ++c) {
+            if (!row.cell(c).empty())
+                used[c] = 1;
+        }
+    };
+    int const stored = static_cast<int>(m_rows.size());
+    if (!allRows && mask == GetRowColMaskType::ONLY_LISTED) {
+        for (int r : rows) {
+            if (isStoredRow(r))
+                mark(m_rows[r]);
+        }
+    } else {
+        SkipCursor cursor(rows);
+        bool const skipListed = !allRows;
+        for (int r = std::max(start, 0); r < stored; ++r) {
+            if (skipListed && cursor.skip(r))
+                continue;
+            mark(m_rows[r]);
+        }
+    }
+    for (int c = 0; c < m_colCount; ++c) {
+        if (!used[c])
+            result.push_back(c);
+    }
+    return result;
+}
+
+bool EditableDataContainer::setValue(int const& row, int const& col, std::vector<char> const& bytes)
+{
+    if (row < 0 || col < 0)
+        return false;
+    if (!isStoredRow(row)) {
+        ensureStoredRow(row);
+        // Never below a count raised earlier (resizeRows, insertEmptyRows).
+        m_rowCount = std::max(m_rowCount, row + 1);
+    }
+    if (col >= m_colCount)
+        resizeCols(col + 1);
+    CellRow& stored = m_rows[row];
+    if (col >= stored.size() && bytes.empty())
+        return true;
+    stored.setCell(col, viewOf(bytes));
+    return true;
+}
+
+bool EditableDataContainer::resizeRows(int n)
+{
+    n = std::max(n, 0);
+    if (n < m_rowCount)
+        m_rows.resize(std::size_t(n));
+    m_rowCount = n;
+    return true;
+}
+
+bool EditableDataContainer::resizeCols(int n)
+{
+    n = std::max(n, 0);
+    if (n < m_colCount) {
+        for (CellRow& row : m_rows) {
+            if (row.size() > n)
+                row.resize(n);
+        }
+    }
+    m_colCount = n;
+    return true;
+}
+
+bool EditableDataContainer::clear()
+{
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_arena.reset();
+    return true;
+}
+
+void EditableDataContainer::getRow(std::vector<std::vector<char>>& out, int row, bool, GetRowColMaskType mask,
+                                   std::vector<int> const& cols) const
+{
+    if (cols.empty() || mask == GetRowColMaskType::ALL) {
+        if (isStoredRow(row))
+            out = m_rows[row].toVectors();
+        else if (row >= 0 && row < m_rowCount)
+            out.clear();
+        return;
+    }
+    static CellRow const noRow;
+    CellRow const& stored = isStoredRow(row) ? m_rows[row] : noRow;
+    if (mask == GetRowColMaskType::ONLY_LISTED) {
+        for (int c : cols)
+            out.push_back(stored.cellVector(c));
+    } else if (mask == GetRowColMaskType::ALL_EXCEPT_LISTED) {
+        SkipCursor cursor(cols);
+        for (int c = 0; c < stored.size(); ++c) {
+            if (!cursor.skip(c))
+                out.push_back(stored.cellVector(c));
+        }
+    }
+}
+
+void EditableDataContainer::getCol(std::vector<std::vector<char>>& out, int col, bool, GetRowColMaskType mask,
+                                   std::vector<int> const& rows) const
+{
+    auto cellAt = [this, col](int r) {
+        return isStoredRow(r) ? m_rows[r].cellVector(col) : std::vector<char>();
+    };
+    if (mask == GetRowColMaskType::ALL || mask == GetRowColMaskType::ALL_EXCEPT_LISTED) {
+        SkipCursor cursor(rows);
+        bool const skipListed = mask == GetRowColMaskType::ALL_EXCEPT_LISTED;
+        out.reserve(out.size() + std::size_t(std::max(m_rowCount, 0)));
+        for (int r = 0; r < m_rowCount; ++r) {
+            if (skipListed && cursor.skip(r))
+                continue;
+            out.push_back(cellAt(r));
+        }
+    } else if (mask == GetRowColMaskType::ONLY_LISTED) {
+        for (int r : rows)
+            out.push_back(cellAt(r));
+    }
+}
+
+void EditableDataContainer::setRow(int row, std::vector<std::vector<char>> cells)
+{
+    if (row < 0)
+        return;
+    ensureStoredRow(row);
+    m_rows[row] = CellRow::fromVectors(cells);
+}
+
+void EditableDataContainer::setCol(int col, std::vector<std::vector<char>> cells)
+{
+    if (col < 0 || cells.empty())
+        return;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        ensureStoredRow(static_cast<int>(i));
+        // Pads to col + 1 cells, also for an empty value.
+        m_rows[i].setCell(col, viewOf(cells[i]));
+    }
+    m_rowCount = std::max(m_rowCount, static_cast<int>(cells.size()));
+}
+
+void EditableDataContainer::insertRow(int row, std::vector<std::vector<char>> cells)
+{
+    insertEmptyRows(row, 1);
+    setRow(row, std::move(cells));
+}
+
+void EditableDataContainer::insertCol(int col, std::vector<std::vector<char>> cells)
+{
+    insertEmptyCols(col, 1);
+    setCol(col, std::move(cells));
+}
+
+void EditableDataContainer::insertRows(int at, std::vector<std::vector<std::vector<char>>>& rows)
+{
+    if (at < 0 || rows.empty())
+        return;
+    // Rows counted but not stored before the insertion point are empty rows.
+    if (at > static_cast<int>(m_rows.size()))
+        m_rows.resize(std::size_t(at));
+    std::vector<CellRow> inserted;
+    inserted.reserve(rows.size());
+    for (auto const& cells : rows)
+        inserted.push_back(CellRow::fromVectors(cells));
+    m_rows.insert(m_rows.begin() + at, std::make_move_iterator(inserted.begin()),
+                  std::make_move_iterator(inserted.end()));
+    m_rowCount += static_cast<int>(rows.size());
+}
+
+void EditableDataContainer::insertCols(int at, std::vector<std::vector<std::vector<char>>>& cols)
+{
+    if (at < 0)
+        return;
+    std::size_t const k = cols.size();
+    if (k > 0) {
+        std::vector<std::string_view> gathered(k);
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            for (std::size_t j = 0; j < k; ++j)
+                gathered[j] = i < cols[j].size() ? viewOf(cols[j][i]) : std::string_view();
+            m_rows[i].insertCells(at, gathered);
+        }
+    }
+    m_colCount += static_cast<int>(k);
+}
+
+bool EditableDataContainer::insertEmptyRows(int at, int count)
+{
+    if (count < 1 || at < 0)
+        return false;
+    if (isStoredRow(at)) {
+        m_rows.insert(m_rows.begin() + at, std::size_t(count), CellRow());
+        m_rowCount += count;
+    } else {
+        // Rows counted below or at the insertion point move down with it.
+        m_rowCount = std::max(m_rowCount, at) + count;
+    }
+    return true;
+}
+
+bool EditableDataContainer::insertEmptyCols(int at, int count)
+{
+    if (count < 1 || at < 0)
+        return false;
+    if (at >= m_colCount) {
+        m_colCount = at + count;
+        return true;
+    }
+    std::vector<std::string_view> const empties(static_cast<std::size_t>(count));
+    for (CellRow& row : m_rows) {
+        if (row.size() > at)
+            row.insertCells(at, empties);
+    }
+    m_colCount += count;
+    return true;
+}
+
+bool EditableDataContainer::removeRows(int start, int count)
+{
+    if (count < 1 || start < 0)
+        return false;
+    if (start >= m_rowCount)
+        return true;
+    count = std::min(count, m_rowCount - start);
+    m_rowCount -= count;
+    int const stored = static_cast<int>(m_rows.size());
+    if (start < stored)
+        m_rows.erase(m_rows.begin() + start, m_rows.begin() + std::min(stored, start + count));
+    return true;
+}
+
+bool EditableDataContainer::removeCols(int start, int count)
+{
+    if (count < 1 || start < 0)
+        return false;
+    if (start >= m_colCount)
+        return true;
+    count = std::min(count, m_colCount - start);
+    m_colCount -= count;
+    for (CellRow& row : m_rows) {
+        if (row.size() > start)
+            row.eraseCells(start, count);
+    }
+    return true;
+}
+
+void EditableDataContainer::copyRowContentsToAnotherRow(int from, int to)
+{
+    if (to < 0)
+        return;
+    ensureStoredRow(to);
+    m_rowCount = std::max(m_rowCount, to + 1);
+    if (from == to)
+        return;
+    m_rows[to] = isStoredRow(from) ? m_rows[from] : CellRow();
+}
+
+void EditableDataContainer::copyColContentsToAnotherCol(int from, int to)
+{
+    if (to < 0)
+        return;
+    m_colCount = std::max(m_colCount, to + 1);
+    for (CellRow& row : m_rows) {
+        std::vector<std::string_view> cells = row.views();
+        std::string_view const source = (from >= 0 && from < row.size()) ? cells[from] : std::string_view();
+        if (static_cast<int>(cells.size()) < to + 1)
+            cells.resize(std::size_t(to) + 1);
+        cells[to] = source;
+        row = CellRow::fromCells(cells);
+    }
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "abstractdatacontainer.h"
+#include "cellrow.h"
+#include "rowarena.h"
+
+class QIODevice;
+
+// The cell container that keeps a whole table in memory so that every cell can
+// be read and changed: reading a delimited file into it, the operations that
+// read, write, grow, shrink and rearrange its cells, and writing it back.
+//
+// Cells are byte vectors in the file's encoding at the interface. Inside, each
+// stored row is one CellRow: a single heap block holding the row's cell count,
+// the end offset of every cell and the cells' bytes back to back, so a table
+// costs one allocation per row, not one per cell. A stored row may hold fewer
+// cells than the column count (missing cells read as empty, trailing empty
+// cells are not stored), and rows past the last stored row may be counted but
+// not stored; every reader treats them as empty.
+//
+// Owned by TableData. Touched by one thread at a time: the load thread during a
+// threaded load, the sort worker during a sort, otherwise the table's thread.
+class EditableDataContainer : public AbstractDataContainer {
+    Q_OBJECT
+
+public:
+    explicit EditableDataContainer(QObject* parent = nullptr);
+    ~EditableDataContainer() override;
+
+    std::vector<char> getValue(int row, int col, bool flag = false) const override;
+    int numRows() const override;
+    int numCols() const override;
+    int numColsInRow(int row) const override;
+    std::vector<int> emptyRows(int start, GetRowColMaskType mask, std::vector<int> const& cols) override;
+    std::vector<int> emptyCols(int start, GetRowColMaskType mask, std::vector<int> const& rows) override;
+    int numEmptyRowsAtEnd() override;
+    int numEmptyColsAtEnd() override;
+    bool setValue(int const& row, int const& col, std::vector<char> const& bytes) override;
+    bool resizeRows(int n) override;
+    bool resizeCols(int n) override;
+    bool clear() override;
+    void getRow(std::vector<std::vector<char>>& out, int row, bool flag, GetRowColMaskType mask,
+                std::vector<int> const& cols) const override;
+    void getCol(std::vector<std::vector<char>>& out, int col, bool flag, GetRowColMaskType mask,
+                std::vector<int> const& rows) const override;
+    void setRow(int row, std::vector<std::vector<char>> cells) override;
+    void setCol(int col, std::vector<std::vector<char>> cells) override;
+    void insertRow(int row, std::vector<std::vector<char>> cells) override;
+    void insertCol(int col, std::vector<std::vector<char>> cells) override;
+    void insertRows(int at, std::vector<std::vector<std::vector<char>>>& rows) override;
+    void insertCols(int at, std::vector<std::vector<std::vector<char>>>& cols) override;
+    bool insertEmptyRows(int at, int count) override;
+    bool insertEmptyCols(int at, int count) override;
+    bool removeRows(int start, int count) override;
+    bool removeCols(int start, int count) override;
+    void copyRowContentsToAnotherRow(int from, int to) override;
+    void copyColContentsToAnotherCol(int from, int to) override;
+    bool saveCSV(bool flag, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols) override;
+    bool saveCSV(QString path, bool flag, bool transposed, std::vector<int> const& rows,
+                 std::vector<int> const& cols) override;
+    void getRowCSVString(std::vector<char>& out, int row, GetRowColMaskType mask,
+                         std::vector<int> const& cols) const override;
+    void getRowCSVStringMultiByte(std::vector<char>& out, int row, GetRowColMaskType mask,
+                                  std::vector<int> const& cols) const override;
+    void getColCSVString(std::vector<char>& out, int col, GetRowColMaskType mask,
+                         std::vector<int> const& rows) const override;
+    void getColCSVStringMultiByte(std::vector<char>& out, int col, GetRowColMaskType mask,
+                                  std::vector<int> const& rows) const override;
+
+    // Stored rows, for the sort worker, which rearranges whole rows.
+    int numStoredRows() const { return static_cast<int>(m_rows.size()); }
+    CellRow const& storedRow(int row) const { return m_rows[row]; }
+    std::vector<CellRow>& storedRows() { return m_rows; }
+    qint64 fileSize() const { return m_fileSize; }
+
+    // Size of the blocks a file is read in. Only tests change it, to put a
+    // chunk boundary where they need one.
+    void setReadChunkSize(qint64 bytes) { m_readChunkSize = bytes > 0 ? bytes : kDefaultReadChunkSize; }
+
+    // Files at least this large report progress while they load.
+    static constexpr qint64 kLargeFileSize = 25165824;
+    static constexpr qint64 kProgressStep = 8388608;
+
+public slots:
+    bool loadCSV() override;
+    virtual bool loadCSVByteSequence();
+    virtual bool loadCSVNoDelimiter();
+    virtual bool loadCSVMultiByte();
+    virtual bool loadCSVNoDelimiterMultiByte();
+
+private:
+    // Blocks of 16 MiB keep the read buffer small beside the table (the peak
+    // memory of a load stays close to the table's own size) and are as fast
+    // to read as larger ones.
+    static constexpr qint64 kDefaultReadChunkSize = 16 * 1024 * 1024;
+
+    enum class Reader { SingleByte, ByteSequence, NoDelimiter, MultiByte, NoDelimiterMultiByte };
+    bool load(Reader reader);
+    friend class DelimitedReader;
+
+    static bool writeAll(QIODevice& device, char const* data, std::size_t size);
+
+    void ensureStoredRow(int row);
+    bool isStoredRow(int row) const { return row >= 0 && row < static_cast<int>(m_rows.size()); }
+    static bool cellIsEmptyAt(CellRow const& row, int col) { return row.cellOrEmpty(col).empty(); }
+
+    // Holds the blocks of the rows as loaded; declared before the rows so
+    // that it outlives them. Arena rows never leave m_rows.
+    std::unique_ptr<RowArena> m_arena;
+    std::vector<CellRow> m_rows;
+    qint64 m_fileSize = 0;
+    // The file read had no line end after its last row; the save leaves it
+    // off too, so that an unchanged table is written back byte for byte.
+    bool m_lastLineUnterminated = false;
+    int m_rowCount = 0;
+    int m_colCount = 0;
+    qint64 m_readChunkSize = kDefaultReadChunkSize;
+};

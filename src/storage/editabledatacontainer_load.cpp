@@ -1,0 +1,594 @@
+// Reading a delimited file into an EditableDataContainer.
+
+#include "editabledatacontainer.h"
+
+#include <array>
+#include <cstring>
+
+#include <QtCore/QFile>
+#include <QtCore/QMutex>
+#include <QtCore/QThread>
+#include <QtCore/QWaitCondition>
+
+#include "legacycharset.h"
+
+namespace {
+
+enum class TokenKind { DELIMITER = 0, LINE_END = 1, QUOTE = 2, OTHER = 3 };
+
+enum class LoadState { AT_ROW_START, AT_FIELD_START, IN_FIELD, IN_QUOTED_FIELD, QUOTE_IN_QUOTED_FIELD };
+
+constexpr qint64 kProgressReportBytes = 8388608;
+constexpr qint64 kMegabyte = 1048576;
+
+template <typename Unit>
+Unit unitAt(char const* data, std::size_t i)
+{
+    Unit u;
+    std::memcpy(&u, data + i * sizeof(Unit), sizeof(Unit));
+    return u;
+}
+
+template <typename Unit>
+Unit unitFromBytes(std::vector<char> const& bytes)
+{
+    Unit u = 0;
+    if (bytes.size() == sizeof(Unit))
+        std::memcpy(&u, bytes.data(), sizeof(Unit));
+    return u;
+}
+
+} // namespace
+
+// The field machine shared by all five loaders: one delimiter (one byte, one
+// code unit or a byte sequence), the quote, and CR, LF, CR LF and (single-byte
+// encodings) RS as line ends. It runs over windows of the file in code units
+// of type Unit and keeps its state between windows, so a field, a quoted field
+// or a CR LF pair may cross a chunk boundary; the caller carries the last few
+// units of each window into the next so that no token is cut.
+//
+// Each row is gathered in a scratch buffer (the cells' bytes back to back and
+// their end offsets) and stored in one piece when it ends, with its trailing
+// empty cells left out. Inside a field the machine looks for the next byte
+// that can end it with a table (single-byte) or a unit compare, and appends
+// the span before it at once.
+class DelimitedReader {
+public:
+    DelimitedReader(EditableDataContainer& container, bool withDelimiter, bool withQuotes)
+        : c(container)
+        , m_width(container.numBytesPerChar)
+        , m_legacy(container.numBytesPerChar == 1 ? container.encoding : EncodingType::UTF_8)
+    {
+        std::vector<char> unused;
+        std::vector<char> cr{'\r'}, lf{'\n'}, rs{'\x1e'}, quote{'"'}, doubled{'"', '"'};
+        c.setKeyCharVecs(m_delimiter, unused, cr, lf, rs, quote, doubled);
+        if (!withDelimiter)
+            m_delimiter.clear();
+        m_quotes = withQuotes && c.parsingStandard != ParsingStandard::DELIMITER_ONLY;
+        m_cr = cr;
+        m_lf = lf;
+        m_quote = quote;
+        if (m_width == 1) {
+            buildTables();
+        } else {
+            // In 2- and 4-byte encodings only a delimiter of exactly one code
+            // unit is ever found; a longer one never matches.
+            m_delimiterMatches = m_delimiter.size() == std::size_t(m_width);
+        }
+    }
+
+    // Units the caller keeps back at the end of a window, so that a token
+    // starting before them always lies whole in the window.
+    int carryUnits() const
+    {
+        int longest = 2; // CR LF
+        if (m_width == 1) {
+            longest = std::max<int>(longest, static_cast<int>(m_delimiter.size()));
+            if (m_legacy.isActive())
+                longest = std::max(longest, LegacyCharset::kMaxSequence);
+        }
+        return longest - 1;
+    }
+
+    // Feeds the units [0, count) of data; tokens are taken at positions before
+    // limit. Returns the number of units consumed, or -1 when the load is to
+    // stop. firstUnit is the file position of data[0] in units.
+    qint64 feed(char const* data, std::size_t count, std::size_t limit, qint64 firstUnit)
+    {
+        switch (m_width) {
+        case 2:
+            return run<std::uint16_t>(data, count, limit, firstUnit);
+        case 4:
+            return run<std::uint32_t>(data, count, limit, firstUnit);
+        default:
+            return run<std::uint8_t>(data, count, limit, firstUnit);
+        }
+    }
+
+    // The end of the data: the last field is stored whether or not a line end
+    // follows it.
+    void finish()
+    {
+        switch (m_state) {
+        case LoadState::AT_ROW_START:
+            if (!m_anyToken) {
+                // Nothing but a byte-order mark: one row of one empty cell.
+                c.m_rows.emplace_back();
+                c.m_rowCount = std::max(c.m_rowCount, 1);
+                c.m_colCount = std::max(c.m_colCount, 1);
+                c.m_lastLineUnterminated = true;
+            }
+            return;
+        case LoadState::AT_FIELD_START:
+            // A delimiter just before the end still opens a last, empty field,
+            // as it does before a line end: "a,b," has three fields.
+        case LoadState::IN_FIELD:
+        case LoadState::IN_QUOTED_FIELD:
+            storeCell();
+            break;
+        case LoadState::QUOTE_IN_QUOTED_FIELD:
+            storeQuotedCell();
+            break;
+        }
+        endRow();
+        c.m_lastLineUnterminated = true;
+    }
+
+    void setProgress(qint64 fileSize, bool large)
+    {
+        m_fileSize = fileSize;
+        m_large = large;
+        m_progressStep = kProgressReportBytes / m_width;
+    }
+
+private:
+    void buildTables()
+    {
+        auto mark = [](std::array<bool, 256>& table, char ch) { table[static_cast<unsigned char>(ch)] = true; };
+        m_fieldStops.fill(false);
+        m_quotedStops.fill(false);
+        if (!m_delimiter.empty())
+            mark(m_fieldStops, m_delimiter[0]);
+        mark(m_fieldStops, '\r');
+        mark(m_fieldStops, '\n');
+        mark(m_fieldStops, '\x1e');
+        mark(m_quotedStops, '"');
+        if (m_delimiter.size() > 1) {
+            // A delimiter of several bytes is a token of its own, also inside
+            // a quoted field, and hides any quote within it.
+            mark(m_quotedStops, m_delimiter[0]);
+            mark(m_quotedStops, '\r');
+        }
+        if (m_legacy.isActive()) {
+            for (int b = 0; b < 256; ++b) {
+                if (m_legacy.opensSequence(static_cast<unsigned char>(b))) {
+                    m_fieldStops[b] = true;
+                    m_quotedStops[b] = true;
+                }
+            }
+        }
+        // While ISO 2022-JP has a double-byte set shifted in, printable bytes
+        // are halves of characters and never end anything.
+        m_shiftedFieldStops = m_fieldStops;
+        m_shiftedQuotedStops = m_quotedStops;
+        for (int b = 0x21; b <= 0x7E; ++b) {
+            m_shiftedFieldStops[b] = false;
+            m_shiftedQuotedStops[b] = false;
+        }
+    }
+
+    template <typename Unit>
+    TokenKind classify(char const* data, std::size_t p, std::size_t count, std::size_t& length)
+    {
+        length = 1;
+        if constexpr (sizeof(Unit) == 1) {
+            auto const* bytes = reinterpret_cast<unsigned char const*>(data);
+            unsigned char const b = bytes[p];
+            if (m_legacy.isShifted() && b >= 0x21 && b <= 0x7E)
+                return TokenKind::OTHER;
+            if (!m_delimiter.empty() && b == static_cast<unsigned char>(m_delimiter[0])
+                && (m_delimiter.size() == 1
+                    || (p + m_delimiter.size() <= count
+                        && std::memcmp(data + p, m_delimiter.data(), m_delimiter.size()) == 0))) {
+                length = m_delimiter.size();
+                return TokenKind::DELIMITER;
+            }
+            if (m_legacy.isActive() && m_legacy.opensSequence(b)) {
+                length = std::size_t(m_legacy.sequenceLength(bytes + p, count - p));
+                return TokenKind::OTHER;
+            }
+            if (b == '\r') {
+                if (p + 1 < count && bytes[p + 1] == '\n')
+                    length = 2;
+                return TokenKind::LINE_END;
+            }
+            if (b == '\n' || b == 0x1E)
+                return TokenKind::LINE_END;
+            if (b == '"' && m_quotes)
+                return TokenKind::QUOTE;
+            return TokenKind::OTHER;
+        } else {
+            Unit const u = unitAt<Unit>(data, p);
+            if (m_delimiterMatches && u == unitFromBytes<Unit>(m_delimiter))
+                return TokenKind::DELIMITER;
+            if (u == unitFromBytes<Unit>(m_cr)) {
+                if (p + 1 < count && unitAt<Unit>(data, p + 1) == unitFromBytes<Unit>(m_lf))
+                    length = 2;
+                return TokenKind::LINE_END;
+            }
+            if (u == unitFromBytes<Unit>(m_lf))
+                return TokenKind::LINE_END;
+            if (m_quotes && u == unitFromBytes<Unit>(m_quote))
+                return TokenKind::QUOTE;
+            return TokenKind::OTHER;
+        }
+    }
+
+    // The first position from p below limit whose unit may end the run the
+    // machine is in (an unquoted or a quoted field).
+    template <typename Unit>
+    std::size_t scan(char const* data, std::size_t p, std::size_t limit, bool quoted) const
+    {
+        if constexpr (sizeof(Unit) == 1) {
+            auto const* bytes = reinterpret_cast<unsigned char const*>(data);
+            bool const shifted = m_legacy.isShifted();
+            std::array<bool, 256> const& stops
+                = quoted ? (shifted ? m_shiftedQuotedStops : m_quotedStops)
+                         : (shifted ? m_shiftedFieldStops : m_fieldStops);
+            if (quoted && !m_legacy.isActive() && m_delimiter.size() <= 1) {
+                void const* q = std::memchr(bytes + p, '"', limit - p);
+                return q ? std::size_t(static_cast<unsigned char const*>(q) - bytes) : limit;
+            }
+            while (p < limit && !stops[bytes[p]])
+                ++p;
+            return p;
+        } else {
+            if (quoted) {
+                Unit const q = unitFromBytes<Unit>(m_quote);
+                while (p < limit && unitAt<Unit>(data, p) != q)
+                    ++p;
+                return p;
+            }
+            Unit const d = m_delimiterMatches ? unitFromBytes<Unit>(m_delimiter) : Unit(0);
+            Unit const cr = unitFromBytes<Unit>(m_cr);
+            Unit const lf = unitFromBytes<Unit>(m_lf);
+            while (p < limit) {
+                Unit const u = unitAt<Unit>(data, p);
+                if (u == cr || u == lf || (m_delimiterMatches && u == d))
+                    break;
+                ++p;
+            }
+            return p;
+        }
+    }
+
+    void append(char const* data, std::size_t fromUnit, std::size_t units)
+    {
+        if (units)
+            m_bytes.insert(m_bytes.end(), data + fromUnit * m_width, data + (fromUnit + units) * m_width);
+    }
+
+    template <typename Unit>
+    qint64 run(char const* data, std::size_t count, std::size_t limit, qint64 firstUnit)
+    {
+        std::size_t p = 0;
+        std::size_t length = 0;
+        while (p < limit) {
+            switch (m_state) {
+            case LoadState::AT_ROW_START:
+                if (!startRow(firstUnit + qint64(p)))
+                    return -1;
+                m_state = LoadState::AT_FIELD_START;
+                [[fallthrough]];
+            case LoadState::AT_FIELD_START: {
+                m_anyToken = true;
+                m_cellStart = m_bytes.size();
+                TokenKind const kind = classify<Unit>(data, p, count, length);
+                if (kind == TokenKind::DELIMITER) {
+                    storeCell();
+                    ++m_col;
+                } else if (kind == TokenKind::LINE_END) {
+                    storeCell();
+                    endRow();
+                    m_state = LoadState::AT_ROW_START;
+                } else {
+                    append(data, p, length);
+                    if (kind == TokenKind::QUOTE) {
+                        m_doubledQuotes.clear();
+                        m_state = LoadState::IN_QUOTED_FIELD;
+                    } else {
+                        m_state = LoadState::IN_FIELD;
+                    }
+                }
+                p += length;
+                break;
+            }
+            case LoadState::IN_FIELD: {
+                std::size_t const stop = scan<Unit>(data, p, limit, false);
+                append(data, p, stop - p);
+                p = stop;
+                if (p >= limit)
+                    break;
+                TokenKind const kind = classify<Unit>(data, p, count, length);
+                if (kind == TokenKind::DELIMITER) {
+                    storeCell();
+                    ++m_col;
+                    m_state = LoadState::AT_FIELD_START;
+                } else if (kind == TokenKind::LINE_END) {
+                    storeCell();
+                    endRow();
+                    m_state = LoadState::AT_ROW_START;
+                } else {
+                    append(data, p, length);
+                }
+                p += length;
+                break;
+            }
+            case LoadState::IN_QUOTED_FIELD: {
+                std::size_t const stop = scan<Unit>(data, p, limit, true);
+                append(data, p, stop - p);
+                p = stop;
+                if (p >= limit)
+                    break;
+                TokenKind const kind = classify<Unit>(data, p, count, length);
+                append(data, p, length);
+                if (kind == TokenKind::QUOTE)
+                    m_state = LoadState::QUOTE_IN_QUOTED_FIELD;
+                p += length;
+                break;
+            }
+            case LoadState::QUOTE_IN_QUOTED_FIELD: {
+                TokenKind const kind = classify<Unit>(data, p, count, length);
+                if (kind == TokenKind::DELIMITER) {
+                    storeQuotedCell();
+                    ++m_col;
+                    m_state = LoadState::AT_FIELD_START;
+                } else if (kind == TokenKind::LINE_END) {
+                    storeQuotedCell();
+                    endRow();
+                    m_state = LoadState::AT_ROW_START;
+                } else if (kind == TokenKind::QUOTE) {
+                    // The second quote of a doubled pair; remembered so that
+                    // stripping drops exactly the quotes the reader paired.
+                    m_doubledQuotes.push_back(static_cast<std::uint32_t>(m_bytes.size() - m_cellStart));
+                    append(data, p, length);
+                    m_state = LoadState::IN_QUOTED_FIELD;
+                } else {
+                    // Text after the closing quote: the field goes on unquoted
+                    // and keeps all its quotes.
+                    append(data, p, length);
+                    m_state = LoadState::IN_FIELD;
+                }
+                p += length;
+                break;
+            }
+            }
+        }
+        return qint64(p);
+    }
+
+    // Stop and progress, looked at before the first character of every row.
+    bool startRow(qint64 unitPos)
+    {
+        ++m_row;
+        m_col = 0;
+        if (c.quit.load(std::memory_order_relaxed))
+            return false;
+        qint64 const lastConsumed = m_row == 0 ? -1 : unitPos - 1;
+        if (m_large && lastConsumed > m_threshold) {
+            if (c.progressMutex)
+                c.progressMutex->lock();
+            m_threshold += m_progressStep;
+            emit c.loadProgressUpdateSignal(static_cast<int>(lastConsumed / m_progressStep),
+                                            static_cast<int>(m_fileSize / kProgressReportBytes + 1),
+                                            static_cast<int>(m_fileSize / kMegabyte));
+            if (c.progressMutex && c.progressWaitCondition)
+                c.progressWaitCondition->wait(c.progressMutex, 1);
+            if (c.progressMutex)
+                c.progressMutex->unlock();
+        }
+        return true;
+    }
+
+    void storeCell()
+    {
+        m_ends.push_back(static_cast<std::uint32_t>(m_bytes.size()));
+        if (m_col >= c.m_colCount)
+            c.m_colCount = m_col + 1;
+    }
+
+    // Drops the opening and the closing quote and the second quote of every
+    // doubled pair, on code-unit boundaries.
+    void storeQuotedCell()
+    {
+        std::size_t const w = std::size_t(m_width);
+        std::size_t const size = m_bytes.size() - m_cellStart;
+        if (size >= 2 * w) {
+            char* cell = m_bytes.data() + m_cellStart;
+            std::size_t out = 0;
+            std::size_t in = w;
+            for (std::uint32_t skip : m_doubledQuotes) {
+                std::size_t const n = skip - in;
+                std::memmove(cell + out, cell + in, n);
+                out += n;
+                in = skip + w;
+            }
+            std::size_t const n = size - w - in;
+            std::memmove(cell + out, cell + in, n);
+            out += n;
+            m_bytes.resize(m_cellStart + out);
+        }
+        m_doubledQuotes.clear();
+        storeCell();
+    }
+
+    void endRow()
+    {
+        std::size_t count = m_ends.size();
+        while (count > 0 && m_ends[count - 1] == (count > 1 ? m_ends[count - 2] : 0u))
+            --count;
+        if (count > 0)
+            c.m_rows.push_back(CellRow::fromPacked(m_bytes.data(), m_ends.data(), static_cast<int>(count),
+                                                   c.m_arena.get()));
+        else
+            c.m_rows.emplace_back();
+        c.m_rowCount = m_row + 1;
+        m_bytes.clear();
+        m_ends.clear();
+    }
+
+    EditableDataContainer& c;
+    int m_width;
+    LegacyCharset m_legacy;
+    std::vector<char> m_delimiter;
+    std::vector<char> m_cr{'\r'};
+    std::vector<char> m_lf{'\n'};
+    std::vector<char> m_quote{'"'};
+    bool m_delimiterMatches = true;
+    bool m_quotes = true;
+    std::array<bool, 256> m_fieldStops{};
+    std::array<bool, 256> m_quotedStops{};
+    std::array<bool, 256> m_shiftedFieldStops{};
+    std::array<bool, 256> m_shiftedQuotedStops{};
+
+    LoadState m_state = LoadState::AT_ROW_START;
+    int m_row = -1;
+    int m_col = 0;
+    bool m_anyToken = false;
+    std::vector<char> m_bytes;
+    std::vector<std::uint32_t> m_ends;
+    std::size_t m_cellStart = 0;
+    std::vector<std::uint32_t> m_doubledQuotes;
+
+    qint64 m_fileSize = 0;
+    bool m_large = false;
+    qint64 m_threshold = -1;
+    qint64 m_progressStep = kProgressReportBytes;
+};
+
+bool EditableDataContainer::loadCSV()
+{
+    if (numBytesPerChar == 1) {
+        if (delimiterBytes.empty())
+            return loadCSVNoDelimiter();
+        if (delimiterBytes.size() == 1)
+            return load(Reader::SingleByte);
+        return loadCSVByteSequence();
+    }
+    return loadCSVMultiByte();
+}
+
+bool EditableDataContainer::loadCSVByteSequence()
+{
+    if (delimiterBytes.empty())
+        return loadCSVNoDelimiter();
+    return load(Reader::ByteSequence);
+}
+
+bool EditableDataContainer::loadCSVNoDelimiter()
+{
+    return load(Reader::NoDelimiter);
+}
+
+bool EditableDataContainer::loadCSVMultiByte()
+{
+    if (delimiterBytes.empty())
+        return loadCSVNoDelimiterMultiByte();
+    return load(Reader::MultiByte);
+}
+
+bool EditableDataContainer::loadCSVNoDelimiterMultiByte()
+{
+    return load(Reader::NoDelimiterMultiByte);
+}
+
+bool EditableDataContainer::load(Reader reader)
+{
+    QFile file(filepath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    qint64 const size = file.size();
+    m_fileSize = size;
+    if (size == 0) {
+        file.close();
+        emit loadFinishedSignal();
+        return true;
+    }
+    bool const large = size >= kLargeFileSize;
+    if (large) {
+        if (progressMutex)
+            progressMutex->lock();
+        emit startProgressUpdateSignal();
+        if (progressMutex && progressWaitCondition) {
+            progressWaitCondition->wait(progressMutex, 1);
+            // Gives the owner's thread time to put up its progress display.
+            QThread::msleep(500);
+        }
+        if (progressMutex)
+            progressMutex->unlock();
+    }
+
+    m_rows.clear();
+    m_lastLineUnterminated = false;
+    m_arena = std::make_unique<RowArena>();
+    m_rowCount = 0;
+    m_colCount = 0;
+
+    bool const withDelimiter = reader != Reader::NoDelimiter && reader != Reader::NoDelimiterMultiByte;
+    DelimitedReader parser(*this, withDelimiter, withDelimiter);
+    parser.setProgress(size, large);
+
+    std::size_t const width = std::size_t(numBytesPerChar);
+    std::size_t const chunk = std::size_t(std::min(size, m_readChunkSize));
+    std::size_t const carryBytes = std::size_t(parser.carryUnits()) * width + width;
+    std::vector<char> buffer(std::max<std::size_t>(chunk, 8) + carryBytes);
+    std::size_t held = 0;  // bytes in the buffer not yet consumed
+    qint64 unitPos = 0;    // file position of buffer[0], in units
+    bool first = true;
+    bool reservedRows = false;
+
+    for (;;) {
+        std::size_t const room = buffer.size() - held;
+        qint64 const got = file.read(buffer.data() + held, qint64(std::min(room, chunk)));
+        bool const atEnd = got <= 0;
+        if (!atEnd)
+            held += std::size_t(got);
+        std::size_t start = 0;
+        if (first) {
+            // The mark is looked for in the file's first bytes.
+            if (!atEnd && held < 4 && held < std::size_t(size))
+                continue;
+            first = false;
+            start = std::size_t(computeTableBomOffset(buffer.data(), held, true)) / width;
+        }
+        std::size_t const units = held / width;
+        std::size_t const keep = atEnd ? 0 : std::size_t(parser.carryUnits());
+        if (units > start + keep || (atEnd && units > start)) {
+            std::size_t const limit = units - keep;
+            qint64 const consumed = parser.feed(buffer.data() + start * width, units - start, limit - start,
+                                                unitPos + qint64(start));
+            if (consumed < 0) {
+                file.close();
+                return false;
+            }
+            start += std::size_t(consumed);
+        }
+        if (atEnd)
+            break;
+        if (!reservedRows && m_rowCount > 16 && unitPos == 0 && size > qint64(chunk)) {
+            // Sized from the first chunk, so that the row list does not grow
+            // by copying while a large file loads.
+            reservedRows = true;
+            double const perRow = double(start * width) / m_rowCount;
+            m_rows.reserve(std::size_t(double(size) / perRow * 1.05) + 16);
+        }
+        std::size_t const consumedBytes = start * width;
+        std::memmove(buffer.data(), buffer.data() + consumedBytes, held - consumedBytes);
+        held -= consumedBytes;
+        unitPos += qint64(start);
+    }
+    parser.finish();
+    file.close();
+    emit loadFinishedSignal();
+    return true;
+}

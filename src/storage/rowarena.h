@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+// Bump allocator for the row blocks of one load: a file of a million rows
+// becomes a few dozen large allocations instead of a million small ones, which
+// loads several times faster and saves the allocator's per-block overhead.
+//
+// Memory is given back only when the arena is destroyed, together with the
+// container that owns it; rows that are changed later move to blocks of their
+// own (see CellRow). Used by one thread at a time.
+class RowArena {
+public:
+    RowArena() = default;
+    RowArena(RowArena const&) = delete;
+    RowArena& operator=(RowArena const&) = delete;
+    ~RowArena();
+
+    char* allocate(std::size_t size);
+
+private:
+    static constexpr std::size_t kBlockSize = 8 * 1024 * 1024;
+
+    std::vector<char*> m_blocks;
+    char* m_next = nullptr;
+    std::size_t m_left = 0;
+};
