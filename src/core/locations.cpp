@@ -1,5 +1,7 @@
 #include "locations.h"
 
+#include "rangevector.h"
+
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
@@ -191,6 +193,23 @@ QString columnName(int col, bool letters)
 QString makeColsStringFromCol(int col, bool prefix, bool letters)
 {
     return (prefix ? QStringLiteral("Column ") : QString()) + columnName(col, letters);
+}
+
+QString makeColsStringFromCols(std::vector<int> cols, bool prefix, bool letters)
+{
+    if (cols.empty())
+        return {};
+    const std::vector<std::pair<int, int>> runs = Utilities::getBlockPairs(cols);
+    QStringList items;
+    items.reserve(qsizetype(runs.size()));
+    for (const auto& [first, last] : runs) {
+        items.append(first == last
+                         ? columnName(first, letters)
+                         : QStringLiteral("%1-%2").arg(columnName(first, letters), columnName(last, letters)));
+    }
+    if (runs.size() == 1 && runs.front().first == runs.front().second)
+        return (prefix ? QStringLiteral("Column ") : QString()) + items.front();
+    return (prefix ? QStringLiteral("Columns ") : QString()) + items.join(QStringLiteral(", "));
 }
 
 QString convertNumberListsToString(const std::vector<int>& numbers)

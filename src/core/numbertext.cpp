@@ -241,18 +241,28 @@ double readEitherConvention(const ByteBuffer& text, bool currency)
     return readConvention(text, '.', ',', currency);
 }
 
-const QLocale& displayLocale(bool group)
+// The system locale for display, with its decimal point and zero digit
+// looked up once.
+struct DisplayLocale {
+    QLocale locale;
+    QString point;
+    QString zero;
+
+    explicit DisplayLocale(bool group)
+        : locale(QLocale::system())
+    {
+        const QLocale::NumberOptions options = locale.numberOptions();
+        locale.setNumberOptions(group ? options & ~QLocale::OmitGroupSeparator
+                                      : options | QLocale::OmitGroupSeparator);
+        point = locale.decimalPoint();
+        zero = locale.zeroDigit();
+    }
+};
+
+const DisplayLocale& displayLocale(bool group)
 {
-    static const QLocale grouped = [] {
-        QLocale locale = QLocale::system();
-        locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-        return locale;
-    }();
-    static const QLocale plain = [] {
-        QLocale locale = QLocale::system();
-        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-        return locale;
-    }();
+    static const DisplayLocale grouped(true);
+    static const DisplayLocale plain(false);
     return group ? grouped : plain;
 }
 
@@ -287,7 +297,7 @@ namespace Utilities {
 
 QString convertNumberToString(const int& value, bool group)
 {
-    return displayLocale(group).toString(value);
+    return displayLocale(group).locale.toString(value);
 }
 
 QString convertNumberToString(const double& value, bool group)
@@ -297,12 +307,13 @@ QString convertNumberToString(const double& value, bool group)
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("Inf") : QStringLiteral("-Inf");
 
-    const QLocale& locale = displayLocale(group);
+    const DisplayLocale& display = displayLocale(group);
+    const QString& zero = display.zero;
     const double magnitude = std::fabs(value);
     if (magnitude >= 1e15) {
-        QString text = exponentForm(locale, value);
+        // At most four zeros go, so "1.0e+15" keeps one decimal.
+        QString text = exponentForm(display.locale, value);
         const qsizetype e = text.indexOf(u'e');
-        const QString zero = locale.zeroDigit();
         qsizetype cut = e;
         for (int removed = 0; removed < 4 && cut >= zero.size()
                               && QStringView(text).sliced(cut - zero.size(), zero.size()) == zero;
@@ -312,28 +323,27 @@ QString convertNumberToString(const double& value, bool group)
         return text;
     }
     if (magnitude >= 1) {
-        QString text = locale.toString(value, 'f', 5);
-        removeTrailingZeros(text, locale.zeroDigit());
-        const QString point = locale.decimalPoint();
-        if (text.endsWith(point))
-            text.chop(point.size());
+        QString text = display.locale.toString(value, 'f', 5);
+        removeTrailingZeros(text, zero);
+        if (text.endsWith(display.point))
+            text.chop(display.point.size());
         return text;
     }
     if (magnitude == 0)
         return QStringLiteral("0");
     if (magnitude < 1e-5)
-        return exponentForm(locale, value);
+        return exponentForm(display.locale, value);
 
     // Six significant digits, cut rather than rounded, so that 0.99999999
     // never shows as 1.
-    QString text = locale.toString(value, 'f', 20).trimmed();
+    QString text = display.locale.toString(value, 'f', 20).trimmed();
     qsizetype first = 0;
     while (first < text.size() && !(text[first].digitValue() >= 1 && text[first].digitValue() <= 9))
         ++first;
     if (first == text.size())
         return QStringLiteral("0");
     text.truncate(first + 6);
-    removeTrailingZeros(text, locale.zeroDigit());
+    removeTrailingZeros(text, zero);
     return text;
 }
 

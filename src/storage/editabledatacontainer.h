@@ -113,6 +113,9 @@ private:
     std::unique_ptr<RowArena> m_arena;
     std::vector<CellRow> m_rows;
     qint64 m_fileSize = 0;
+    // The file read had no line end after its last row; the save leaves it
+    // off too, so that an unchanged table is written back byte for byte.
+    bool m_lastLineUnterminated = false;
     int m_rowCount = 0;
     int m_colCount = 0;
     qint64 m_readChunkSize = kDefaultReadChunkSize;

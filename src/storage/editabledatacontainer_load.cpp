@@ -116,6 +116,7 @@ public:
                 c.m_rows.emplace_back();
                 c.m_rowCount = std::max(c.m_rowCount, 1);
                 c.m_colCount = std::max(c.m_colCount, 1);
+                c.m_lastLineUnterminated = true;
             }
             return;
         case LoadState::AT_FIELD_START:
@@ -130,6 +131,7 @@ public:
             break;
         }
         endRow();
+        c.m_lastLineUnterminated = true;
     }
 
     void setProgress(qint64 fileSize, bool large)
@@ -527,6 +529,7 @@ bool EditableDataContainer::load(Reader reader)
     }
 
     m_rows.clear();
+    m_lastLineUnterminated = false;
     m_arena = std::make_unique<RowArena>();
     m_rowCount = 0;
     m_colCount = 0;

@@ -287,6 +287,8 @@ public:
             m_fill.insert(m_fill.begin(), m_keys.doubledQuote.begin(), m_keys.doubledQuote.end());
     }
 
+    std::vector<char> const& rowEnd() const { return m_rowEnd; }
+
     void cell(std::vector<char>& out, std::string_view bytes) const
     {
         writeCell(out, bytes, m_saveDelimiter, m_standard, m_singleByte, m_scanner, m_keys, m_iso2022);
@@ -458,14 +460,23 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
     SkipCursor skipRows(rows);
     SkipCursor skipCols(cols);
     if (!transposed) {
-        int const stored = static_cast<int>(m_rows.size());
-        for (int r = 0; r < stored; ++r) {
+        // Rows counted but not stored (after resizeRows or insertEmptyRows at
+        // the end) are empty rows and are written as such.
+        int const last = std::max(m_rowCount, static_cast<int>(m_rows.size()));
+        for (int r = 0; r < last; ++r) {
             if (skipRows.skip(r))
                 continue;
-            writer.row(block, m_rows[r], m_colCount, GetRowColMaskType::ALL_EXCEPT_LISTED, cols);
+            // Flushed before a row, so that the last line is still in the
+            // block below.
             if (block.size() >= kWriteBlock && !flush())
                 return failWrite();
+            writer.row(block, isStoredRow(r) ? m_rows[r] : emptyRow(), m_colCount,
+                       GetRowColMaskType::ALL_EXCEPT_LISTED, cols);
         }
+        std::vector<char> const& rowEnd = writer.rowEnd();
+        if (m_lastLineUnterminated && block.size() >= rowEnd.size()
+            && std::equal(rowEnd.begin(), rowEnd.end(), block.end() - std::ptrdiff_t(rowEnd.size())))
+            block.resize(block.size() - rowEnd.size());
     } else {
         for (int c = 0; c < m_colCount; ++c) {
             if (skipCols.skip(c))

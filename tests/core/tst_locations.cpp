@@ -184,6 +184,13 @@ private slots:
     {
         QCOMPARE(Utilities::makeColsStringFromCol(5, true, false), QStringLiteral("Column 5"));
         QCOMPARE(Utilities::makeColsStringFromCol(5, false, true), QStringLiteral("F"));
+        QCOMPARE(Utilities::makeColsStringFromCols({0, 1, 2, 5}, true, true), QStringLiteral("Columns A-C, F"));
+        QCOMPARE(Utilities::makeColsStringFromCols({3}, true, true), QStringLiteral("Column D"));
+        QCOMPARE(Utilities::makeColsStringFromCols({3, 4}, true, true), QStringLiteral("Columns D-E"));
+        QCOMPARE(Utilities::makeColsStringFromCols({1, 2, 3}, false, false), QStringLiteral("1-3"));
+        QCOMPARE(Utilities::makeColsStringFromCols({1, 2, 3}, true, false), QStringLiteral("Columns 1-3"));
+        QCOMPARE(Utilities::makeColsStringFromCols({7, 9}, true, false), QStringLiteral("Columns 7, 9"));
+        QCOMPARE(Utilities::makeColsStringFromCols({}, true, false), QString());
         QCOMPARE(Utilities::convertNumberListsToString({3, -1, 20}), QStringLiteral("3, -1, 20"));
         QCOMPARE(Utilities::convertNumberListsToString({}), QString());
     }

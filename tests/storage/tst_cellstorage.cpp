@@ -1,0 +1,279 @@
+#include <QtTest/QtTest>
+
+#include "storagetestutil.h"
+
+using namespace StorageTest;
+
+namespace {
+
+std::vector<char> v(char const* text)
+{
+    return std::vector<char>(text, text + std::strlen(text));
+}
+
+// Rows of cells given as texts; "" is a stored empty cell.
+void setRows(EditableDataContainer& c, QList<QStringList> const& rows)
+{
+    for (int r = 0; r < rows.size(); ++r) {
+        std::vector<std::vector<char>> cells;
+        for (QString const& cell : rows[r])
+            cells.push_back(bytes(cell.toUtf8()));
+        c.setRow(r, cells);
+    }
+    c.resizeRows(std::max(c.numRows(), int(rows.size())));
+}
+
+} // namespace
+
+class TestCellStorage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cellRowLayout()
+    {
+        // Narrow and wide offsets, empty cells, copies and changes.
+        std::string const big(70000, 'x');
+        CellRow row = CellRow::fromCells({"a", "", big, "bc"});
+        QCOMPARE(row.size(), 4);
+        QCOMPARE(row.cell(2).size(), big.size());
+        QCOMPARE(row.cell(3), std::string_view("bc"));
+        CellRow copy = row;
+        row.setCell(2, "y");
+        QCOMPARE(row.cell(2), std::string_view("y"));
+        QCOMPARE(row.cell(3), std::string_view("bc"));
+        QCOMPARE(copy.cell(2).size(), big.size());
+        row.setCell(6, "z");
+        QCOMPARE(row.size(), 7);
+        QCOMPARE(row.lengthWithoutTrailingEmpty(), 7);
+        row.setCell(6, "");
+        QCOMPARE(row.lengthWithoutTrailingEmpty(), 4);
+        row.eraseCells(0, 2);
+        QCOMPARE(row.cell(0), std::string_view("y"));
+        row.insertCells(1, {"p", "q"});
+        QCOMPARE(row.cellOrEmpty(2), std::string_view("q"));
+        QCOMPARE(row.cellOrEmpty(99), std::string_view());
+        row.resize(0);
+        QVERIFY(row.empty());
+    }
+
+    void setValueGrowsTheTable()
+    {
+        EditableDataContainer c;
+        QVERIFY(c.setValue(5, 3, v("x")));
+        QCOMPARE(c.numRows(), 6);
+        QCOMPARE(c.numCols(), 4);
+        QCOMPARE(c.numStoredRows(), 6);
+        QCOMPARE(c.storedRow(5).size(), 4);
+        QCOMPARE(c.storedRow(4).size(), 0);
+        QCOMPARE(c.getValue(5, 3, false), v("x"));
+        QCOMPARE(c.getValue(5, 0, false), std::vector<char>());
+        QCOMPARE(c.getValue(-1, 0, false), std::vector<char>());
+
+        // An empty value past the end raises the counts but stores nothing.
+        QVERIFY(c.setValue(2, 9, {}));
+        QCOMPARE(c.numCols(), 10);
+        QCOMPARE(c.storedRow(2).size(), 0);
+
+        // A count raised by resizeRows is never lowered by a later write.
+        c.resizeRows(20);
+        c.setValue(8, 0, v("y"));
+        QCOMPARE(c.numRows(), 20);
+    }
+
+    void resizeAndCounts()
+    {
+        EditableDataContainer c;
+        setRows(c, {{"a"}, {"b"}, {"c"}});
+        c.resizeRows(10);
+        QCOMPARE(c.numRows(), 10);
+        QCOMPARE(c.numEmptyRowsAtEnd(), 7);
+        // Every reader treats the counted but unstored rows as empty.
+        QCOMPARE(c.emptyRows(0, GetRowColMaskType::ALL, {}), (std::vector<int>{3, 4, 5, 6, 7, 8, 9}));
+        std::vector<std::vector<char>> col;
+        c.getCol(col, 0, false, GetRowColMaskType::ALL, {});
+        QCOMPARE(int(col.size()), 10);
+
+        EditableDataContainer d;
+        setRows(d, {{"1", "2", "3", "4", "5"}, {"1", "2", "3", "4", "5"}});
+        d.resizeCols(5);
+        d.resizeCols(2);
+        QCOMPARE(d.storedRow(0).size(), 2);
+        d.resizeCols(8);
+        QCOMPARE(d.storedRow(0).size(), 2);
+        QCOMPARE(d.numCols(), 8);
+    }
+
+    void trailingEmptyColumns_data()
+    {
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("rows of 2 and 4") << QList<QStringList>{{"a", "b"}, {"a", "b", "c", "d"}} << 5 << 1;
+        QTest::newRow("empty rows do not count") << QList<QStringList>{{"a"}, {"", ""}, {}} << 4 << 3;
+        QTest::newRow("trailing empty cells") << QList<QStringList>{{"a", "b", "", ""}} << 4 << 2;
+        QTest::newRow("full row") << QList<QStringList>{{"a", "b", "c"}, {"a"}} << 3 << 0;
+        QTest::newRow("nothing stored") << QList<QStringList>{} << 6 << 6;
+    }
+
+    void trailingEmptyColumns()
+    {
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(int, cols);
+        QFETCH(int, expected);
+        EditableDataContainer c;
+        setRows(c, rows);
+        c.resizeCols(cols);
+        QCOMPARE(c.numEmptyColsAtEnd(), expected);
+    }
+
+    void columnsInRow()
+    {
+        EditableDataContainer c;
+        setRows(c, {{"a", "", "c", "", ""}});
+        QCOMPARE(c.numColsInRow(0), 3);
+        QCOMPARE(c.numColsInRow(7), 0);
+    }
+
+    void emptyRowsAndCols()
+    {
+        EditableDataContainer c;
+        setRows(c, {{"a", "", "c"}, {"", "b"}, {"", "", ""}});
+        c.resizeCols(4);
+        QCOMPARE(c.emptyRows(0, GetRowColMaskType::ALL, {}), std::vector<int>{2});
+        QCOMPARE(c.emptyRows(1, GetRowColMaskType::ALL, {}), (std::vector<int>{2}));
+        QCOMPARE(c.emptyRows(2, GetRowColMaskType::ALL, {}), (std::vector<int>{1, 2}));
+        QCOMPARE(c.emptyRows(0, GetRowColMaskType::ONLY_LISTED, {1}), (std::vector<int>{0, 2}));
+        QCOMPARE(c.emptyRows(0, GetRowColMaskType::ALL_EXCEPT_LISTED, {0, 2}), (std::vector<int>{0, 2}));
+        QCOMPARE(c.emptyRows(0, GetRowColMaskType::ALL_EXCEPT_CONCEALED, {0}), std::vector<int>());
+        QCOMPARE(c.emptyCols(0, GetRowColMaskType::ALL, {}), (std::vector<int>{3}));
+        QCOMPARE(c.emptyCols(1, GetRowColMaskType::ALL, {}), (std::vector<int>{0, 2, 3}));
+        QCOMPARE(c.emptyCols(0, GetRowColMaskType::ONLY_LISTED, {0}), (std::vector<int>{1, 3}));
+        QCOMPARE(c.emptyCols(0, GetRowColMaskType::ALL_EXCEPT_LISTED, {1}), (std::vector<int>{1, 3}));
+    }
+
+    void getRowAndCol()
+    {
+        EditableDataContainer c;
+        setRows(c, {{"a", "b", "c"}});
+        c.resizeRows(3);
+        std::vector<std::vector<char>> out;
+        c.getRow(out, 0, false, GetRowColMaskType::ONLY_LISTED, {7, 1});
+        QCOMPARE(out, (std::vector<std::vector<char>>{{}, v("b")}));
+        out.clear();
+        c.getRow(out, 0, false, GetRowColMaskType::ALL_EXCEPT_LISTED, {1});
+        QCOMPARE(out, (std::vector<std::vector<char>>{v("a"), v("c")}));
+        out = {v("old")};
+        c.getRow(out, 0, false, GetRowColMaskType::ONLY_LISTED, {});
+        QCOMPARE(out.size(), std::size_t(3));
+        c.getRow(out, 2, false, GetRowColMaskType::ALL, {});
+        QVERIFY(out.empty());
+        out = {v("kept")};
+        c.getRow(out, 5, false, GetRowColMaskType::ALL, {});
+        QCOMPARE(out.size(), std::size_t(1));
+
+        out.clear();
+        c.getCol(out, 1, false, GetRowColMaskType::ALL, {});
+        QCOMPARE(out, (std::vector<std::vector<char>>{v("b"), {}, {}}));
+        out.clear();
+        c.getCol(out, 1, false, GetRowColMaskType::ONLY_LISTED, {});
+        QVERIFY(out.empty());
+        c.getCol(out, 0, false, GetRowColMaskType::ALL_EXCEPT_LISTED, {0});
+        QCOMPARE(out.size(), std::size_t(2));
+    }
+
+    void setAndInsertColumns()
+    {
+        EditableDataContainer c;
+        setRows(c, {{"a"}, {"b", "c", "d"}});
+        c.resizeCols(3);
+        c.setCol(2, {v("x"), v("y"), v("z")});
+        QCOMPARE(c.numRows(), 3);
+        QCOMPARE(c.getValue(0, 2, false), v("x"));
+        QCOMPARE(c.getValue(2, 2, false), v("z"));
+        QCOMPARE(c.storedRow(2).size(), 3);
+
+        EditableDataContainer d;
+        setRows(d, {{"a", "b"}, {"a", "b", "c"}});
+        d.resizeCols(3);
+        QVERIFY(d.insertEmptyCols(2, 1));
+        QCOMPARE(d.storedRow(0).size(), 2);
+        QCOMPARE(d.storedRow(1).size(), 4);
+        QCOMPARE(d.getValue(1, 3, false), v("c"));
+        QCOMPARE(d.numCols(), 4);
+        QVERIFY(!d.insertEmptyCols(-1, 1));
+        QVERIFY(!d.insertEmptyCols(0, 0));
+
+        std::vector<std::vector<std::vector<char>>> cols{{v("p"), v("q")}};
+        d.insertCols(3, cols);
+        QCOMPARE(d.numCols(), 5);
+        QCOMPARE(d.storedRow(0).size(), 4); // padded to 3, then one inserted
+        QCOMPARE(d.getValue(0, 3, false), v("p"));
+        QCOMPARE(d.getValue(1, 3, false), v("q"));
+        QCOMPARE(d.getValue(1, 4, false), v("c"));
+
+        d.copyColContentsToAnotherCol(0, 6);
+        QCOMPARE(d.numCols(), 7);
+        QCOMPARE(d.storedRow(0).size(), 7);
+        QCOMPARE(d.getValue(1, 6, false), v("a"));
+    }
+
+    void insertAndRemoveRows()
+    {
+        EditableDataContainer c;
+        setRows(c, {{"0"}, {"1"}, {"2"}});
+        c.resizeRows(10);
+        QVERIFY(c.removeRows(8, 5));
+        QCOMPARE(c.numRows(), 8);
+        QVERIFY(c.removeRows(10, 1));
+        QCOMPARE(c.numRows(), 8);
+        QVERIFY(!c.removeRows(0, 0));
+        QVERIFY(!c.removeRows(-1, 2));
+        QVERIFY(c.removeRows(1, 1));
+        QCOMPARE(c.getValue(1, 0, false), v("2"));
+        QCOMPARE(c.numRows(), 7);
+
+        QVERIFY(c.insertEmptyRows(1, 2));
+        QCOMPARE(c.numRows(), 9);
+        QCOMPARE(c.getValue(3, 0, false), v("2"));
+        // Inserting among counted, unstored rows moves them down too.
+        QVERIFY(c.insertEmptyRows(6, 2));
+        QCOMPARE(c.numRows(), 11);
+        QVERIFY(!c.insertEmptyRows(0, 0));
+
+        c.insertRow(0, {v("new")});
+        QCOMPARE(c.getValue(0, 0, false), v("new"));
+        QCOMPARE(c.getValue(1, 0, false), v("0"));
+        QCOMPARE(c.numRows(), 12);
+
+        std::vector<std::vector<std::vector<char>>> rows{{v("r1")}, {v("r2")}};
+        c.insertRows(1, rows);
+        QCOMPARE(c.numRows(), 14);
+        QCOMPARE(c.getValue(2, 0, false), v("r2"));
+
+        c.copyRowContentsToAnotherRow(0, 20);
+        QCOMPARE(c.numRows(), 21);
+        QCOMPARE(c.getValue(20, 0, false), v("new"));
+        c.copyRowContentsToAnotherRow(30, 0);
+        QCOMPARE(c.getValue(0, 0, false), std::vector<char>());
+
+        QVERIFY(c.clear());
+        QCOMPARE(c.numStoredRows(), 0);
+        QCOMPARE(c.numRows(), 21);
+    }
+
+    void removeColumns()
+    {
+        EditableDataContainer c;
+        setRows(c, {{"a", "b", "c", "d"}, {"a"}});
+        c.resizeCols(4);
+        QVERIFY(c.removeCols(1, 2));
+        QCOMPARE(c.numCols(), 2);
+        QCOMPARE(c.getValue(0, 1, false), v("d"));
+        QCOMPARE(c.storedRow(1).size(), 1);
+        QVERIFY(c.removeCols(5, 1));
+        QVERIFY(!c.removeCols(0, 0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCellStorage)
+#include "tst_cellstorage.moc"

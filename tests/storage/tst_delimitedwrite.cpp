@@ -1,0 +1,435 @@
+#include <QtTest/QtTest>
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QTemporaryDir>
+
+#include "storagetestutil.h"
+
+using namespace StorageTest;
+
+namespace {
+
+QList<ParsingStandard> allStandards()
+{
+    return {ParsingStandard::RFC_4180, ParsingStandard::DELIMITER_ONLY, ParsingStandard::ALL_QUOTES,
+            ParsingStandard::SPARSE_QUOTES, ParsingStandard::ASCII_SEPARATED_VALUES};
+}
+
+QString standardName(ParsingStandard standard)
+{
+    return Utilities::convertParsingStandardToString(standard);
+}
+
+// Fills a container with rows of text cells, encoded cell by cell as the
+// table's front end encodes them. A null text leaves the cell unstored.
+void fill(EditableDataContainer& c, QList<QStringList> const& rows, EncodingType encoding, int cols = -1)
+{
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int col = 0; col < rows[r].size(); ++col) {
+            if (!rows[r][col].isNull())
+                c.setValue(r, col, bytes(encode(rows[r][col], encoding)));
+        }
+    }
+    if (cols >= 0)
+        c.resizeCols(cols);
+}
+
+} // namespace
+
+class TestDelimitedWrite : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(QString const& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // One cell written alone under every standard.
+    void writeCell_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("standard");
+        QTest::addColumn<QString>("expected");
+        struct Case {
+            char const* name;
+            char const* cell;
+            char const* out[5]; // RFC 4180, Delimiter Only, All Quotes, Sparse Quotes, ASCII Separated Values
+        };
+        static Case const cases[] = {
+            {"delimiter", "a,b", {"\"a,b\"", "a,b", "\"a,b\"", "\"a,b\"", "a,b"}},
+            {"quote", "a\"b", {"\"a\"\"b\"", "a\"b", "\"a\"\"b\"", "a\"b", "a\"b"}},
+            {"line feed", "a\nb", {"\"a\nb\"", "a\nb", "\"a\nb\"", "\"a\nb\"", "a\nb"}},
+            {"carriage return", "a\rb", {"\"a\rb\"", "a\rb", "\"a\rb\"", "\"a\rb\"", "a\rb"}},
+            {"plain", "abc", {"abc", "abc", "\"abc\"", "abc", "abc"}},
+            {"empty", "", {"", "", "\"\"", "", ""}},
+            {"delimiter and quote", "a,\"b", {"\"a,\"\"b\"", "a,\"b", "\"a,\"\"b\"", "\"a,\"\"b\"", "a,\"b"}},
+            // Quoted so that the reader does not end the row there.
+            {"record separator", "a\x1e" "b", {"\"a\x1e" "b\"", "a\x1e" "b", "\"a\x1e" "b\"", "\"a\x1e" "b\"", "a\x1e" "b"}},
+            // Quoted so that the reader does not open a quoted field there.
+            {"leading quote", "\"b", {"\"\"\"b\"", "\"b", "\"\"\"b\"", "\"\"\"b\"", "\"b"}},
+        };
+        for (Case const& c : cases) {
+            for (int s = 0; s < 5; ++s) {
+                QTest::addRow("%s: %s", qPrintable(standardName(allStandards()[s])), c.name)
+                    << QString::fromUtf8(c.cell) << int(allStandards()[s]) << QString::fromUtf8(c.out[s]);
+            }
+        }
+    }
+
+    void writeCell()
+    {
+        QFETCH(QString, cell);
+        QFETCH(int, standard);
+        QFETCH(QString, expected);
+        for (EncodingType enc : {EncodingType::UTF_8, EncodingType::UTF_16LE, EncodingType::UTF_32BE}) {
+            auto c = makeContainer(QString(), QStringLiteral(","), enc, ParsingStandard(standard));
+            c->setValue(0, 0, bytes(encode(cell, enc)));
+            std::vector<char> out;
+            c->getRowCSVString(out, 0, GetRowColMaskType::ALL, {});
+            QString want = expected;
+            if (enc != EncodingType::UTF_8 && cell.contains(QChar(0x1E))
+                && ParsingStandard(standard) != ParsingStandard::ALL_QUOTES) {
+                // In UTF-16 and UTF-32 the record separator is data and needs
+                // no quotes.
+                want = cell;
+            }
+            QCOMPARE(decode(out, enc), want + QLatin1Char('\n'));
+        }
+    }
+
+    // Whole rows and columns: trailing delimiters, filling, line ends, masks.
+    void writeLine_data()
+    {
+        QTest::addColumn<QStringList>("cells"); // one stored row; a null text is not stored
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<int>("standard");
+        QTest::addColumn<bool>("trailing");
+        QTest::addColumn<int>("lineEnding");
+        QTest::addColumn<QString>("saveDelimiter");
+        QTest::addColumn<QString>("expected");
+        int const utf8 = int(EncodingType::UTF_8);
+        int const utf16 = int(EncodingType::UTF_16LE);
+        int const rfc = int(ParsingStandard::RFC_4180);
+        int const lf = int(LineEndingType::UNIX);
+        QStringList const a{QStringLiteral("a")};
+        QStringList const aEmpties{QStringLiteral("a"), QString(""), QString("")};
+        QStringList const empties{QString(""), QString(""), QString("")};
+        QString const comma = QStringLiteral(",");
+        QTest::newRow("fill to column count") << a << 3 << utf8 << rfc << true << lf << comma << "a,,\n";
+        QTest::newRow("no trailing delimiters") << a << 3 << utf8 << rfc << false << lf << comma << "a\n";
+        QTest::newRow("All Quotes fill") << a << 3 << utf8 << int(ParsingStandard::ALL_QUOTES) << true << lf << comma
+                                         << "\"a\",\"\",\"\"\n";
+        QTest::newRow("stored empties trimmed") << aEmpties << 3 << utf8 << rfc << false << lf << comma << "a\n";
+        QTest::newRow("only empties: empty line") << empties << 3 << utf8 << rfc << false << lf << comma << "\n";
+        QTest::newRow("UTF-16 keeps stored empties") << aEmpties << 3 << utf16 << rfc << false << lf << comma
+                                                     << "a,,\n";
+        QTest::newRow("UTF-16 only empties") << empties << 3 << utf16 << rfc << false << lf << comma << ",,\n";
+        QTest::newRow("UTF-16 fills under ALL") << a << 3 << utf16 << rfc << false << lf << comma << "a,,\n";
+        QTest::newRow("no save delimiter") << QStringList{"a", "b,", "\"c"} << 3 << utf8
+                                           << int(ParsingStandard::ALL_QUOTES) << true << lf << QString()
+                                           << "ab,\"c\n";
+        QTest::newRow("two-byte save delimiter") << QStringList{"a::b", "c"} << 2 << utf8 << rfc << true << lf
+                                                 << QStringLiteral("::") << "\"a::b\"::c\n";
+        QTest::newRow("CR LF") << a << 1 << utf8 << rfc << true << int(LineEndingType::WINDOWS) << comma << "a\r\n";
+        QTest::newRow("record separator") << a << 1 << utf8 << rfc << true << int(LineEndingType::RECORD_SEPARATOR)
+                                          << comma << "a\x1e";
+        QTest::newRow("record separator in UTF-16") << a << 1 << utf16 << rfc << true
+                                                    << int(LineEndingType::RECORD_SEPARATOR) << comma << "a\n";
+        QTest::newRow("CR LF in UTF-16") << a << 1 << utf16 << rfc << true << int(LineEndingType::WINDOWS) << comma
+                                         << "a\r\n";
+    }
+
+    void writeLine()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(int, cols);
+        QFETCH(int, encoding);
+        QFETCH(int, standard);
+        QFETCH(bool, trailing);
+        QFETCH(int, lineEnding);
+        QFETCH(QString, saveDelimiter);
+        QFETCH(QString, expected);
+        auto const enc = EncodingType(encoding);
+        auto c = makeContainer(QString(), saveDelimiter, enc, ParsingStandard(standard), LineEndingType(lineEnding),
+                               trailing);
+        c->setRow(0, [&] {
+            std::vector<std::vector<char>> row;
+            for (QString const& cell : cells)
+                row.push_back(bytes(encode(cell, enc)));
+            return row;
+        }());
+        c->resizeRows(1);
+        c->resizeCols(cols);
+        std::vector<char> out;
+        c->getRowCSVString(out, 0, GetRowColMaskType::ALL, {});
+        QCOMPARE(decode(out, enc), expected);
+    }
+
+    void masks()
+    {
+        auto c = makeContainer(QString());
+        fill(*c, {{"a", "b", "c", "d"}}, EncodingType::UTF_8);
+        std::vector<char> out;
+        c->getRowCSVString(out, 0, GetRowColMaskType::ONLY_LISTED, {3, 0, 7});
+        QCOMPARE(toBytes(out), QByteArray("d,a,\n"));
+        out.clear();
+        c->getRowCSVString(out, 0, GetRowColMaskType::ALL_EXCEPT_LISTED, {1, 2});
+        QCOMPARE(toBytes(out), QByteArray("a,d\n"));
+        // A column line ends with LF whatever the line ending, and has one
+        // field per row.
+        c->setLineEnding(LineEndingType::WINDOWS);
+        fill(*c, {{"a"}, {"e", "f"}, {"x"}}, EncodingType::UTF_8);
+        out.clear();
+        c->getColCSVString(out, 1, GetRowColMaskType::ALL, {});
+        QCOMPARE(toBytes(out), QByteArray("b,f,\n"));
+        out.clear();
+        c->getColCSVString(out, 0, GetRowColMaskType::ALL_EXCEPT_LISTED, {1});
+        QCOMPARE(toBytes(out), QByteArray("a,x\n"));
+    }
+
+    void saveTransposedAndExcluded()
+    {
+        QString const file = path(QStringLiteral("transposed.csv"));
+        auto c = makeContainer(file, QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180,
+                               LineEndingType::WINDOWS);
+        fill(*c, {{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}}, EncodingType::UTF_8);
+        QVERIFY(c->saveCSV(false, true, {1}, {0}));
+        QCOMPARE(readFile(file), QByteArray("b,h\nc,i\n"));
+        QVERIFY(c->saveCSV(false, false, {0}, {1}));
+        QCOMPARE(readFile(file), QByteArray("d,f\r\ng,i\r\n"));
+    }
+
+    void byteOrderMarkOnSave()
+    {
+        QString const in = path(QStringLiteral("bom-in.csv"));
+        QString const out = path(QStringLiteral("bom-out.csv"));
+        QVERIFY(writeFile(in, QByteArray("\xef\xbb\xbf" "a,b\n")));
+        auto c = makeContainer(in);
+        QVERIFY(c->loadCSV());
+        QVERIFY(c->saveCSV(out, false, false, {}, {}));
+        QCOMPARE(readFile(out), QByteArray("\xef\xbb\xbf" "a,b\n"));
+        // The mark no longer fits UTF-16LE.
+        c->setEncoding(EncodingType::UTF_16LE);
+        QVERIFY(c->saveCSV(out, false, false, {}, {}));
+        QVERIFY(!readFile(out).startsWith("\xff\xfe"));
+        // A table never read from a file gets no mark.
+        auto fresh = makeContainer(out);
+        fill(*fresh, {{"a"}}, EncodingType::UTF_8);
+        QVERIFY(fresh->saveCSV(false, false, {}, {}));
+        QCOMPARE(readFile(out), QByteArray("a\n"));
+    }
+
+    void saveFailures()
+    {
+        auto c = makeContainer(QString());
+        fill(*c, {{"a"}}, EncodingType::UTF_8);
+        QVERIFY(!c->saveCSV(false, false, {}, {}));
+        QCOMPARE(c->getLastSaveError(), QStringLiteral("No file path was specified."));
+
+        QString const regular = path(QStringLiteral("regular-file"));
+        QVERIFY(writeFile(regular, "old contents"));
+        QString const good = path(QStringLiteral("good.csv"));
+        QVERIFY(c->saveCSV(good, false, false, {}, {}));
+        QCOMPARE(c->getFilepath(), good);
+        QVERIFY(c->getLastSaveError().isEmpty());
+
+        for (QString const& bad : {regular + QStringLiteral("/under.csv"), path(QStringLiteral("missing/x.csv"))}) {
+            QVERIFY(!c->saveCSV(bad, false, false, {}, {}));
+            QString const reason = c->getLastSaveError();
+            QVERIFY(!reason.isEmpty());
+            QVERIFY(reason.endsWith(QLatin1Char('.')));
+            QVERIFY2(!reason.contains(bad), qPrintable(reason));
+            // The old path comes back, and nothing was touched.
+            QCOMPARE(c->getFilepath(), good);
+            QCOMPARE(readFile(regular), QByteArray("old contents"));
+            QCOMPARE(readFile(good), QByteArray("a\n"));
+            QVERIFY(!QFileInfo::exists(bad));
+        }
+    }
+
+    // Load, then save with the same settings and no edit: the same bytes.
+    void byteIdenticalRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<int>("lineEnding");
+        QString const text = QStringLiteral("id,name,note\r\n1,Zoë,\"line one\r\nsaid \"\"hi\"\"\"\r\n"
+                                            "2,ÅÆ,plain\r\n");
+        struct Enc {
+            char const* name;
+            EncodingType type;
+            QByteArray bom;
+        };
+        Enc const encodings[] = {
+            {"UTF-16LE with mark", EncodingType::UTF_16LE, QByteArray("\xff\xfe")},
+            {"UTF-8 with mark", EncodingType::UTF_8, QByteArray("\xef\xbb\xbf")},
+            {"UTF-32BE", EncodingType::UTF_32BE, QByteArray()},
+            {"ISO 8859-1", EncodingType::ISO_8859_1, QByteArray()},
+        };
+        int const crlf = int(LineEndingType::WINDOWS);
+        for (Enc const& e : encodings)
+            QTest::newRow(e.name) << e.bom + encode(text, e.type) << int(e.type) << QStringLiteral(",") << crlf;
+        QString const japanese = QStringLiteral("番号,名前,メモ\r\n1,表ソ,\"能\r\n\"\"申\"\"\"\r\n");
+        QTest::newRow("Shift-JIS") << encode(japanese, EncodingType::SHIFT_JIS) << int(EncodingType::SHIFT_JIS)
+                                   << QStringLiteral(",") << crlf;
+        QTest::newRow("two-character delimiter") << QByteArray("a::b::\"c::d\"\na:b::::x\n") << int(EncodingType::UTF_8)
+                                                 << QStringLiteral("::") << int(LineEndingType::UNIX);
+        QTest::newRow("no final line end") << QByteArray("a,b\nc,\"d\"\"\"") << int(EncodingType::UTF_8)
+                                           << QStringLiteral(",") << int(LineEndingType::UNIX);
+        QTest::newRow("mark only") << QByteArray("\xef\xbb\xbf") << int(EncodingType::UTF_8) << QStringLiteral(",")
+                                   << int(LineEndingType::UNIX);
+    }
+
+    void byteIdenticalRoundTrip()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, encoding);
+        QFETCH(QString, delimiter);
+        QFETCH(int, lineEnding);
+        QString const in = path(QStringLiteral("round-in.csv"));
+        QString const out = path(QStringLiteral("round-out.csv"));
+        QVERIFY(writeFile(in, content));
+        auto c = makeContainer(in, delimiter, EncodingType(encoding), ParsingStandard::RFC_4180,
+                               LineEndingType(lineEnding));
+        QVERIFY(c->loadCSV());
+        QVERIFY(c->saveCSV(out, false, false, {}, {}));
+        QCOMPARE(readFile(out), content);
+    }
+
+    // Random tables of awkward cells, saved and read back in every encoding
+    // and standard: the cells come back. "Delimiter Only" and "ASCII Separated
+    // Values" never quote, so their tables leave out what only quotes protect.
+    void randomizedRoundTrip_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<int>("standard");
+        QTest::addColumn<QString>("delimiter");
+        EncodingType const encodings[] = {
+            EncodingType::UTF_8, EncodingType::UTF_16LE, EncodingType::UTF_16BE, EncodingType::UTF_32LE,
+            EncodingType::UTF_32BE, EncodingType::ISO_8859_1, EncodingType::WINDOWS_1252, EncodingType::SHIFT_JIS,
+            EncodingType::BIG5, EncodingType::GB18030, EncodingType::EUC_JP, EncodingType::EUC_KR,
+            EncodingType::ISO_2022_JP, EncodingType::KOI8_R,
+        };
+        for (EncodingType enc : encodings) {
+            for (ParsingStandard standard : allStandards()) {
+                QStringList delimiters{QStringLiteral(",")};
+                if (enc == EncodingType::UTF_8)
+                    delimiters << QStringLiteral("::");
+                else if (Utilities::numBytesPerChar(enc) == 1)
+                    delimiters << QStringLiteral("|"); // a trail byte in Shift-JIS and Big5
+                for (QString const& delimiter : delimiters) {
+                    QTest::addRow("%s %s %s", qPrintable(Utilities::convertEncodingTypeToCodecName(enc)),
+                                  qPrintable(standardName(standard)), qPrintable(delimiter))
+                        << int(enc) << int(standard) << delimiter;
+                }
+            }
+        }
+    }
+
+    void randomizedRoundTrip()
+    {
+        QFETCH(int, encoding);
+        QFETCH(int, standard);
+        QFETCH(QString, delimiter);
+        auto const enc = EncodingType(encoding);
+        auto const std_ = ParsingStandard(standard);
+        bool const neverQuotes = std_ == ParsingStandard::DELIMITER_ONLY
+            || std_ == ParsingStandard::ASCII_SEPARATED_VALUES;
+        bool const singleByte = Utilities::numBytesPerChar(enc) == 1;
+        QString nonAscii;
+        switch (enc) {
+        case EncodingType::ISO_8859_1:
+        case EncodingType::WINDOWS_1252:
+            nonAscii = QStringLiteral("éÿÆ");
+            break;
+        case EncodingType::KOI8_R:
+            nonAscii = QStringLiteral("жЯё");
+            break;
+        case EncodingType::BIG5:
+            nonAscii = QStringLiteral("功許蓋");
+            break;
+        case EncodingType::EUC_KR:
+            nonAscii = QStringLiteral("한국어");
+            break;
+        case EncodingType::GB18030:
+            nonAscii = QStringLiteral("丂€𝄞");
+            break;
+        case EncodingType::SHIFT_JIS:
+        case EncodingType::EUC_JP:
+        case EncodingType::ISO_2022_JP:
+            nonAscii = QStringLiteral("ポ表ソ唖穐");
+            break;
+        default:
+            nonAscii = QStringLiteral("é€𝄞ポ");
+            break;
+        }
+        QStringList pieces{QStringLiteral("a"), QStringLiteral("bc"), QStringLiteral(" "), QStringLiteral("\""),
+                           QStringLiteral("\"\"")};
+        for (QChar ch : nonAscii) {
+            if (!ch.isSurrogate())
+                pieces << QString(ch);
+        }
+        if (nonAscii.contains(QStringLiteral("𝄞")))
+            pieces << QStringLiteral("𝄞");
+        if (!neverQuotes) {
+            pieces << delimiter << QStringLiteral("\n") << QStringLiteral("\r") << QStringLiteral("\r\n");
+            pieces << QString(QChar(0x1E));
+        } else if (!singleByte) {
+            pieces << QString(QChar(0x1E)); // data in UTF-16 and UTF-32
+        }
+
+        auto* random = QRandomGenerator::global();
+        QString const file = path(QStringLiteral("random.csv"));
+        for (int round = 0; round < 4; ++round) {
+            int const rows = 1 + int(random->bounded(8));
+            int const cols = 1 + int(random->bounded(5));
+            QList<QStringList> table;
+            for (int r = 0; r < rows; ++r) {
+                QStringList row;
+                int const length = 1 + int(random->bounded(cols)); // ragged rows
+                for (int col = 0; col < length; ++col) {
+                    QString cell;
+                    int const n = int(random->bounded(4));
+                    for (int i = 0; i < n; ++i)
+                        cell += pieces[int(random->bounded(pieces.size()))];
+                    // A leading quote opens a quoted field when read under
+                    // "ASCII Separated Values", which never quotes.
+                    if (std_ == ParsingStandard::ASCII_SEPARATED_VALUES && cell.startsWith(QLatin1Char('"')))
+                        cell.prepend(QLatin1Char('x'));
+                    row << cell;
+                }
+                table << row;
+            }
+            auto c = makeContainer(file, delimiter, enc, std_);
+            fill(*c, table, enc, cols);
+            c->resizeRows(rows);
+            QVERIFY(c->saveCSV(false, false, {}, {}));
+            QByteArray const saved = readFile(file);
+
+            auto back = makeContainer(file, delimiter, enc, std_);
+            QVERIFY(back->loadCSV());
+            QList<QStringList> expected;
+            for (QStringList row : table) {
+                while (row.size() < cols)
+                    row << QString();
+                expected << row;
+            }
+            QList<QStringList> const actual = cells(*back, enc);
+            if (actual != expected) {
+                qDebug() << "saved:" << saved;
+                QCOMPARE(actual, expected);
+            }
+            // Saving what was read gives the same bytes again.
+            QVERIFY(back->saveCSV(false, false, {}, {}));
+            QCOMPARE(readFile(file), saved);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDelimitedWrite)
+#include "tst_delimitedwrite.moc"
