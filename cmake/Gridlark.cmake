@@ -47,6 +47,18 @@ function(gridlark_add_library folder)
     list(APPEND sources ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
   endif()
   add_library(${target} STATIC ${sources})
+  # The glob picks up new files at build time, but moc would not rescan an
+  # existing build for a new Q_OBJECT header: when the file list changes, drop
+  # the moc step's stamp so that it runs again.
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/sources.txt)
+  set(old_sources "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} old_sources)
+  endif()
+  if(NOT old_sources STREQUAL "${sources}")
+    file(WRITE ${list_file} "${sources}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   gridlark_target_defaults(${target})
   gridlark_use_pch(${target})

@@ -6,15 +6,14 @@
 
 namespace {
 
-// Cells carry no byte-order mark, so a leading U+FEFF is content: it must be
-// neither stripped when decoding nor added when encoding. A fresh state per
-// call keeps the shared codec free of carried-over conversion state.
+// No conversion state is shared between calls: the codecs are process-wide
+// objects used from several threads.
 QString decode(QTextCodec* codec, const char* data, int size)
 {
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    return codec->toUnicode(data, size, &state);
+    return codec->toUnicode(data, size, nullptr);
 }
 
+// Cells carry no byte-order mark, so none may be written in front of them.
 QByteArray encode(QTextCodec* codec, QString const& text)
 {
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);

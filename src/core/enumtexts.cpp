@@ -1,5 +1,7 @@
 #include "enumtexts.h"
 
+#include <QtCore/QStringList>
+
 #ifndef GRIDLARK_VERSION
 #error "GRIDLARK_VERSION must be defined by the build"
 #endif
@@ -60,6 +62,19 @@ bool convertStringToBool(QString text, bool default_value)
     if (text == QLatin1String("false"))
         return false;
     return default_value;
+}
+
+QString convertDataTypeToString(FieldDataType types)
+{
+    const auto bits = static_cast<std::uint32_t>(types);
+    QStringList names;
+    if (bits & static_cast<std::uint32_t>(FieldDataType::NUMERIC))
+        names << QStringLiteral("Numeric");
+    if (bits & static_cast<std::uint32_t>(FieldDataType::DATE))
+        names << QStringLiteral("Date");
+    if (bits & static_cast<std::uint32_t>(FieldDataType::STRING))
+        names << QStringLiteral("String");
+    return names.isEmpty() ? QStringLiteral("-") : names.join(QStringLiteral(", "));
 }
 
 QList<QString> getSearchEngineOptions()

@@ -6,6 +6,8 @@
 #include <QtCore/QString>
 #include <QtCore/Qt>
 
+#include "fielddatatype.h"
+
 // What to do when an open file is changed by another program.
 enum class RefreshBehavior : std::int32_t {
     REFRESH = 0,
@@ -39,6 +41,9 @@ QString convertUuidTypeToString(UuidType type);
 // "true" or "false" in any case and with surrounding white space; anything
 // else gives the default.
 bool convertStringToBool(QString text, bool default_value);
+// The names of the flags set, "Numeric, Date, String" in that order; "-" for
+// none.
+QString convertDataTypeToString(FieldDataType types);
 // Host names of web search services; the first is the default setting.
 QList<QString> getSearchEngineOptions();
 // Host names of online map services: the first three search hosts.

@@ -5,7 +5,10 @@
 #include <limits>
 
 #include "fielddatatype.h"
+#include "findreplacequery.h"
+#include "folderfileinfo.h"
 #include "paircomparators.h"
+#include "recordcomparators.h"
 
 namespace {
 FieldDataType t(quint32 v) { return static_cast<FieldDataType>(v); }
@@ -31,6 +34,91 @@ private slots:
         QCOMPARE(v(x), 4u);
         QVERIFY(t(5) == (FieldDataType::NUMERIC | FieldDataType::STRING));
         QVERIFY(t(5) != FieldDataType::NUMERIC);
+    }
+
+    void findReplaceQueryEquality_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<bool>("equal");
+        QTest::newRow("unchanged") << -1 << true;
+        QTest::newRow("mode") << 0 << false;
+        QTest::newRow("find text case") << 1 << false;
+        QTest::newRow("replace text") << 2 << false;
+        QTest::newRow("file filter") << 3 << false;
+        QTest::newRow("case sensitive") << 4 << false;
+        QTest::newRow("whole word") << 5 << false;
+        QTest::newRow("whole cell") << 6 << false;
+        QTest::newRow("regular expressions") << 7 << false;
+        QTest::newRow("in selected cells") << 8 << false;
+        QTest::newRow("highlight matches") << 9 << false;
+        QTest::newRow("preview replacements is ignored") << 10 << true;
+    }
+    void findReplaceQueryEquality()
+    {
+        QFETCH(int, field);
+        QFETCH(bool, equal);
+        FindReplaceQuery a;
+        a.mode = FindReplaceQuery::REPLACE_QUERY;
+        a.find_text = "Needle";
+        a.replace_text = "pin";
+        a.file_filter = "*.csv";
+        a.whole_word = true;
+        FindReplaceQuery b = a;
+        switch (field) {
+        case 0: b.mode = FindReplaceQuery::FIND_QUERY; break;
+        case 1: b.find_text = "needle"; break;
+        case 2: b.replace_text = "pins"; break;
+        case 3: b.file_filter = "*.tsv"; break;
+        case 4: b.case_sensitive = !b.case_sensitive; break;
+        case 5: b.whole_word = !b.whole_word; break;
+        case 6: b.whole_cell = !b.whole_cell; break;
+        case 7: b.regex = !b.regex; break;
+        case 8: b.in_selected_cells = !b.in_selected_cells; break;
+        case 9: b.highlight_matches = !b.highlight_matches; break;
+        case 10: b.preview_replace = !b.preview_replace; break;
+        default: break;
+        }
+        QCOMPARE(a == b, equal);
+        QCOMPARE(b == a, equal);
+        QCOMPARE(a != b, !equal);
+        QCOMPARE(b != a, !equal);
+    }
+
+    void folderFileInfoOrder_data()
+    {
+        QTest::addColumn<bool>("aIsFile");
+        QTest::addColumn<QString>("aKey");
+        QTest::addColumn<bool>("bIsFile");
+        QTest::addColumn<QString>("bKey");
+        QTest::addColumn<bool>("less");
+        QTest::newRow("files by path") << true << "/d/a.csv" << true << "/d/b.csv" << true;
+        QTest::newRow("files reversed") << true << "/d/b.csv" << true << "/d/a.csv" << false;
+        QTest::newRow("case-sensitive") << true << "/d/B.csv" << true << "/d/a.csv" << true;
+        QTest::newRow("folder before its file") << false << "/d" << true << "/d/a.csv" << true;
+        QTest::newRow("folder and file mix") << true << "/c.csv" << false << "/d" << true;
+        QTest::newRow("folder equal to a file path") << false << "/d/x" << true << "/d/x" << false;
+        QTest::newRow("file equal to a folder path") << true << "/d/x" << false << "/d/x" << false;
+        // U+FFFF against U+10000 (units D800 DC00): code units, not code points.
+        QTest::newRow("code units") << true << QString::fromUtf8("\xF0\x90\x80\x80") << true
+                                    << QString(QChar(0xFFFF)) << true;
+    }
+    void folderFileInfoOrder()
+    {
+        QFETCH(bool, aIsFile);
+        QFETCH(QString, aKey);
+        QFETCH(bool, bIsFile);
+        QFETCH(QString, bKey);
+        QFETCH(bool, less);
+        // The other path field holds a decoy that must not be looked at.
+        FolderFileInfo a;
+        a.is_file = aIsFile;
+        (aIsFile ? a.file_path : a.folder_path) = aKey;
+        (aIsFile ? a.folder_path : a.file_path) = "~decoy";
+        FolderFileInfo b;
+        b.is_file = bIsFile;
+        (bIsFile ? b.file_path : b.folder_path) = bKey;
+        (bIsFile ? b.folder_path : b.file_path) = "!decoy";
+        QCOMPARE(a < b, less);
     }
 
     void intPairs()

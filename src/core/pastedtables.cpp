@@ -1,0 +1,597 @@
+#include "pastedtables.h"
+
+#include "rangevector.h"
+
+#include <QtCore/QByteArrayView>
+#include <QtCore/QStringView>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+// The white space of QByteArray::trimmed.
+inline bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+QByteArrayView trimmedView(QByteArrayView line)
+{
+    qsizetype begin = 0;
+    qsizetype end = line.size();
+    while (begin < end && isSpace(line[begin]))
+        ++begin;
+    while (end > begin && isSpace(line[end - 1]))
+        --end;
+    return line.sliced(begin, end - begin);
+}
+
+// Calls visit(line) for every piece of text between line feeds, as
+// QByteArray::split('\n') would give them, without copying.
+template <typename Visit>
+void forEachLine(QByteArrayView text, Visit visit)
+{
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = text.indexOf('\n', start);
+        if (end < 0) {
+            visit(text.sliced(start));
+            return;
+        }
+        visit(text.sliced(start, end - start));
+        start = end + 1;
+    }
+}
+
+void appendCell(RangeVector& out, int row, int col, QVariant value)
+{
+    Range cell(row, col, RangeIndexType::RAW);
+    cell.value = std::move(value);
+    out.push_back(std::move(cell));
+}
+
+// --- Delimited text ---------------------------------------------------------
+
+// The state machine of parseCsvByteArray. A field's bytes are always exactly
+// the input from its first byte on (opening quote and doubled quotes
+// included), so fields are cut out of the input instead of being collected
+// byte by byte.
+class CsvParser {
+public:
+    CsvParser(const char* data, qsizetype size, char delimiter, bool quoting, RangeVector* out)
+        : data_(data), size_(size), delimiter_(delimiter), quoting_(quoting), out_(out)
+    {
+    }
+
+    // Without an output the parser only counts the cells.
+    std::size_t cellCount() const { return count_; }
+
+    void run()
+    {
+        for (qsizetype i = 0; i < size_; ++i) {
+            const char c = data_[i];
+            const bool is_delimiter = c == delimiter_;
+            const bool is_line_end = c == '\n' || c == '\r';
+            switch (state_) {
+            case State::FieldStart:
+                start_ = i;
+                if (is_delimiter) {
+                    emitField(i, false);
+                    endField();
+                } else if (is_line_end) {
+                    emitField(i, false);
+                    endRecord(i);
+                } else if (c == '"' && quoting_) {
+                    state_ = State::Quoted;
+                } else {
+                    state_ = State::Unquoted;
+                }
+                break;
+            case State::Unquoted:
+                if (is_delimiter) {
+                    emitField(i, false);
+                    endField();
+                } else if (is_line_end) {
+                    emitField(i, false);
+                    endRecord(i);
+                }
+                break;
+            case State::Quoted:
+                if (c == '"' && !is_delimiter)
+                    state_ = State::QuoteInQuoted;
+                break;
+            case State::QuoteInQuoted:
+                if (is_delimiter) {
+                    emitField(i, true);
+                    endField();
+                } else if (is_line_end) {
+                    emitField(i, true);
+                    endRecord(i);
+                } else if (c == '"') {
+                    state_ = State::Quoted;
+                } else {
+                    // Text after the closing quote: the field is kept as read,
+                    // quotes and all.
+                    state_ = State::Unquoted;
+                }
+                break;
+            }
+        }
+        finish();
+    }
+
+private:
+    enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
+
+    void emitField(qsizetype end, bool unquote)
+    {
+        ++count_;
+        if (!out_)
+            return;
+        QByteArray bytes;
+        if (unquote) {
+            bytes = QByteArray(data_ + start_ + 1, end - start_ - 2);
+            if (bytes.contains("\"\""))
+                bytes.replace("\"\"", "\"");
+        } else {
+            bytes = QByteArray(data_ + start_, end - start_);
+        }
+        appendCell(*out_, row_, col_, QVariant(std::move(bytes)));
+    }
+
+    void endField()
+    {
+        ++col_;
+        after_delimiter_ = true;
+        state_ = State::FieldStart;
+    }
+
+    void endRecord(qsizetype& i)
+    {
+        if (data_[i] == '\r' && i + 1 < size_ && data_[i + 1] == '\n' && delimiter_ != '\n')
+            ++i;
+        ++row_;
+        col_ = 0;
+        after_delimiter_ = false;
+        state_ = State::FieldStart;
+    }
+
+    // Every field of the last record is emitted, the empty ones after a final
+    // delimiter included ("a,," gives three cells, as it does when another
+    // line follows); a final line end only ends the record.
+    void finish()
+    {
+        switch (state_) {
+        case State::FieldStart:
+            if (after_delimiter_) {
+                start_ = size_;
+                emitField(size_, false);
+            }
+            break;
+        case State::Unquoted:
+            emitField(size_, false);
+            break;
+        case State::QuoteInQuoted:
+            emitField(size_, true);
+            break;
+        case State::Quoted: {
+            // Never closed: kept as read, opening quote included, but a final
+            // line end is not part of it. A lone opening quote gives no cell.
+            if (size_ - start_ == 1)
+                break;
+            qsizetype end = size_;
+            if (data_[end - 1] == '\n') {
+                --end;
+                if (end - start_ > 1 && data_[end - 1] == '\r')
+                    --end;
+            } else if (data_[end - 1] == '\r') {
+                --end;
+            }
+            emitField(end, false);
+            break;
+        }
+        }
+    }
+
+    const char* data_;
+    qsizetype size_;
+    char delimiter_;
+    bool quoting_;
+    RangeVector* out_;
+    std::size_t count_ = 0;
+    State state_ = State::FieldStart;
+    qsizetype start_ = 0;
+    int row_ = 0;
+    int col_ = 0;
+    bool after_delimiter_ = false;
+};
+
+// --- Markdown ---------------------------------------------------------------
+
+bool isMarkdownSeparator(QByteArrayView trimmed, bool allow_carriage_return)
+{
+    if (trimmed.isEmpty())
+        return false;
+    bool hyphen = false;
+    bool bar = false;
+    for (const char c : trimmed) {
+        if (c == '-')
+            hyphen = true;
+        else if (c == '|')
+            bar = true;
+        else if (c != ':' && c != ' ' && !(allow_carriage_return && c == '\r'))
+            return false;
+    }
+    return hyphen && bar;
+}
+
+// --- HTML -------------------------------------------------------------------
+
+// Finds a needle in a text again and again from start positions that never
+// decrease, remembering the last answer so that the whole text is scanned at
+// most once per needle; searching every row and cell afresh would be
+// quadratic in the size of the table.
+class ForwardFinder {
+public:
+    ForwardFinder(const QString& haystack, QLatin1String needle) : haystack_(haystack), needle_(needle) { }
+
+    // The first occurrence at or after from that ends by limit, or -1.
+    qsizetype find(qsizetype from, qsizetype limit)
+    {
+        if (!exhausted_ && (found_ < from)) {
+            found_ = haystack_.indexOf(needle_, from);
+            exhausted_ = found_ < 0;
+        }
+        if (exhausted_ || found_ + needle_.size() > limit)
+            return -1;
+        return found_;
+    }
+
+    qsizetype size() const { return needle_.size(); }
+
+private:
+    const QString& haystack_;
+    QLatin1String needle_;
+    qsizetype found_ = -1;
+    bool exhausted_ = false;
+};
+
+qsizetype earlier(qsizetype a, qsizetype b)
+{
+    if (a < 0)
+        return b;
+    if (b < 0)
+        return a;
+    return std::min(a, b);
+}
+
+// Runs of tabs, line ends and spaces become one space; the ends are trimmed.
+QString normaliseCellText(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    bool in_run = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || u == u'\t' || u == u'\r' || u == u'\n') {
+            if (!in_run)
+                result += u' ';
+            in_run = true;
+        } else {
+            result += c;
+            in_run = false;
+        }
+    }
+    return result.trimmed();
+}
+
+QString htmlText(QStringView html)
+{
+    return decodeHtmlEntities(stripHtmlTags(html.toString()));
+}
+
+void appendLooseText(RangeVector& out, int& row, QStringView html)
+{
+    if (html.isEmpty())
+        return;
+    const QString text = htmlText(html);
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        const QStringView trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            appendCell(out, row++, 0, QVariant(trimmed.toString()));
+    }
+}
+
+} // namespace
+
+namespace Utilities {
+
+void parseCsvByteArray(const QByteArray& text, RangeVector& out, char delimiter, bool quoting)
+{
+    out.clear();
+    const char* data = text.constData();
+    qsizetype size = text.size();
+    if (const void* zero = std::memchr(data, 0, std::size_t(size)))
+        size = static_cast<const char*>(zero) - data;
+    if (size > 0 && data[size - 1] == '\x1e')
+        --size;
+    if (size == 0)
+        return;
+    // A cell range is large, so a first pass counts the cells: the list is
+    // allocated once instead of being moved as it grows.
+    CsvParser counter(data, size, delimiter, quoting, nullptr);
+    counter.run();
+    out.reserve(counter.cellCount());
+    CsvParser(data, size, delimiter, quoting, &out).run();
+}
+
+char detectDelimiterInByteArray(const QByteArray& text)
+{
+    static constexpr std::array<char, 4> candidates = {'\t', ',', ';', '|'};
+    std::array<signed char, 256> slot;
+    slot.fill(-1);
+    for (std::size_t k = 0; k < candidates.size(); ++k)
+        slot[static_cast<unsigned char>(candidates[k])] = static_cast<signed char>(k);
+
+    // Per line, the count of each candidate; trailing blank lines are cut off.
+    std::vector<std::array<int, 4>> counts;
+    std::size_t kept_lines = 0;
+    forEachLine(text, [&](QByteArrayView line) {
+        std::array<int, 4> line_counts{};
+        bool blank = true;
+        for (const char c : line) {
+            const signed char k = slot[static_cast<unsigned char>(c)];
+            if (k >= 0)
+                ++line_counts[std::size_t(k)];
+            if (!isSpace(c))
+                blank = false;
+        }
+        counts.push_back(line_counts);
+        if (!blank)
+            kept_lines = counts.size();
+    });
+    counts.resize(kept_lines);
+    const std::size_t n = counts.size();
+    if (n == 0)
+        return '\t';
+
+    char best = '\t';
+    std::size_t best_score = 0;
+    std::vector<int> present;
+    present.reserve(n);
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        present.clear();
+        for (const auto& line_counts : counts) {
+            if (line_counts[k] > 0)
+                present.push_back(line_counts[k]);
+        }
+        if (present.empty())
+            continue;
+        // The score is how many lines share the most common count.
+        std::sort(present.begin(), present.end());
+        std::size_t score = 0;
+        for (std::size_t i = 0; i < present.size();) {
+            std::size_t j = i;
+            while (j < present.size() && present[j] == present[i])
+                ++j;
+            score = std::max(score, j - i);
+            i = j;
+        }
+        if (2 * score >= n && score > best_score) {
+            best = candidates[k];
+            best_score = score;
+        }
+    }
+    return best;
+}
+
+bool containsMarkdownTable(const QByteArray& text)
+{
+    bool found = false;
+    bool first = true;
+    QByteArrayView previous;
+    forEachLine(text, [&](QByteArrayView line) {
+        if (found)
+            return;
+        if (!first && isMarkdownSeparator(trimmedView(line), true)
+            && trimmedView(previous).contains('|'))
+            found = true;
+        previous = line;
+        first = false;
+    });
+    return found;
+}
+
+void parseMarkdownTableByteArray(const QByteArray& text, RangeVector& out)
+{
+    out.clear();
+    if (text.isEmpty())
+        return;
+
+    std::vector<QByteArrayView> lines;
+    forEachLine(text, [&](QByteArrayView line) {
+        while (line.endsWith('\r'))
+            line.chop(1);
+        lines.push_back(line);
+    });
+    // A final line feed ends the last line; it does not start an empty one
+    // (which would paste an empty cell below the table).
+    if (text.endsWith('\n'))
+        lines.pop_back();
+
+    enum Kind : char { Text, Separator, TableRow };
+    const std::size_t n = lines.size();
+    std::vector<char> kind(n, Text);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (isMarkdownSeparator(trimmedView(lines[i]), false))
+            kind[i] = Separator;
+    }
+    for (std::size_t s = 0; s < n; ++s) {
+        if (kind[s] != Separator)
+            continue;
+        if (s > 0 && kind[s - 1] != Separator && lines[s - 1].contains('|'))
+            kind[s - 1] = TableRow;
+        for (std::size_t i = s + 1; i < n && kind[i] != Separator && lines[i].contains('|'); ++i)
+            kind[i] = TableRow;
+    }
+
+    int row = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (kind[i] == Separator)
+            continue;
+        if (kind[i] == Text) {
+            appendCell(out, row++, 0, QVariant(lines[i].toByteArray()));
+            continue;
+        }
+        QByteArrayView cells = trimmedView(lines[i]);
+        if (cells.startsWith('|'))
+            cells = cells.sliced(1);
+        if (!cells.isEmpty() && cells.endsWith('|'))
+            cells.chop(1);
+        int col = 0;
+        qsizetype start = 0;
+        while (true) {
+            const qsizetype bar = cells.indexOf('|', start);
+            const qsizetype end = bar < 0 ? cells.size() : bar;
+            appendCell(out, row, col++, QVariant(trimmedView(cells.sliced(start, end - start)).toByteArray()));
+            if (bar < 0)
+                break;
+            start = bar + 1;
+        }
+        ++row;
+    }
+}
+
+bool containsHtmlTable(const QByteArray& text)
+{
+    const auto contains = [&text](const char* needle) {
+        const qsizetype length = qsizetype(std::strlen(needle));
+        for (qsizetype i = text.indexOf('<'); i >= 0 && i + length <= text.size(); i = text.indexOf('<', i + 1)) {
+            if (qstrnicmp(text.constData() + i, needle, std::size_t(length)) == 0)
+                return true;
+        }
+        return false;
+    };
+    return contains("<table") && contains("</table>");
+}
+
+void parseHtmlTableByteArray(const QByteArray& text, RangeVector& out)
+{
+    out.clear();
+    const QString html = QString::fromUtf8(text);
+    if (html.isEmpty())
+        return;
+
+    // Tags are found in a copy with only the ASCII letters lowered, so that
+    // every position is also a position in html.
+    QString lower = html;
+    for (QChar& c : lower) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    const qsizetype size = html.size();
+    const QStringView view(html);
+
+    ForwardFinder table_open(lower, QLatin1String("<table"));
+    ForwardFinder table_close(lower, QLatin1String("</table>"));
+    ForwardFinder row_open(lower, QLatin1String("<tr"));
+    ForwardFinder row_close(lower, QLatin1String("</tr>"));
+    ForwardFinder td_open(lower, QLatin1String("<td"));
+    ForwardFinder th_open(lower, QLatin1String("<th"));
+    ForwardFinder tag_end(lower, QLatin1String(">"));
+    ForwardFinder td_close(lower, QLatin1String("</td>"));
+    ForwardFinder th_close(lower, QLatin1String("</th>"));
+
+    int row = 0;
+    qsizetype position = 0;
+    while (true) {
+        const qsizetype table = table_open.find(position, size);
+        appendLooseText(out, row, view.sliced(position, (table < 0 ? size : table) - position));
+        if (table < 0)
+            break;
+        const qsizetype close = table_close.find(table, size);
+        const qsizetype table_end = close < 0 ? size : close + table_close.size();
+        position = table_end;
+
+        qsizetype row_search = table;
+        while (true) {
+            const qsizetype row_start = row_open.find(row_search, table_end);
+            if (row_start < 0)
+                break;
+            const qsizetype row_stop = row_close.find(row_start, table_end);
+            const qsizetype row_end = row_stop < 0 ? table_end : row_stop + row_close.size();
+            row_search = row_end;
+
+            int col = 0;
+            qsizetype cell_search = row_start;
+            while (cell_search < row_end) {
+                const qsizetype cell = earlier(td_open.find(cell_search, row_end), th_open.find(cell_search, row_end));
+                if (cell < 0)
+                    break;
+                const qsizetype gt = tag_end.find(cell, row_end);
+                if (gt < 0)
+                    break;
+                const qsizetype content = gt + 1;
+                const qsizetype end = earlier(td_close.find(content, row_end), th_close.find(content, row_end));
+                if (end < 0)
+                    break;
+                appendCell(out, row, col++, QVariant(normaliseCellText(htmlText(view.sliced(content, end - content)))));
+                cell_search = end + 5;
+            }
+            if (col > 0)
+                ++row;
+        }
+    }
+}
+
+} // namespace Utilities
+
+QString stripHtmlTags(const QString& html)
+{
+    // Most cells hold no markup at all.
+    if (!html.contains(u'<') && !html.contains(u'>'))
+        return html;
+    QString text = html;
+    for (const char* tag : {"</p>", "</div>", "</li>", "<br>", "<br/>", "<br />"})
+        text.replace(QLatin1String(tag), QLatin1String("\n"), Qt::CaseInsensitive);
+
+    QString result;
+    result.reserve(text.size());
+    const qsizetype size = text.size();
+    qsizetype next_gt = -1;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'>')
+            continue;
+        if (c == u'<') {
+            if (next_gt < i)
+                next_gt = text.indexOf(u'>', i);
+            if (next_gt < 0) {
+                // No tag closes any more, and so no ">" is left to remove.
+                result += QStringView(text).sliced(i);
+                break;
+            }
+            i = next_gt;
+            continue;
+        }
+        result += c;
+    }
+    return result;
+}
+
+QString decodeHtmlEntities(const QString& html)
+{
+    if (!html.contains(u'&'))
+        return html;
+    QString text = html;
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    text.replace(QLatin1String("&apos;"), QLatin1String("'"));
+    text.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+    text.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    // Last, so that "&amp;lt;" becomes "&lt;" and is not decoded twice.
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return text;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+class RangeVector;
+
+// Parsers that turn pasted text (delimited, Markdown or HTML tables) into one
+// RAW cell range per cell, row by row, in reading order; rows are not padded.
+// Every parser empties its output first. Pure functions; any thread may call
+// them.
+namespace Utilities {
+
+// Delimited text: quoted fields (when quoting is set) may hold delimiters,
+// line ends and doubled quotes. Cell values are QByteArray. A zero byte ends
+// the input; a final record separator byte (0x1E) or line end only ends the
+// last record.
+void parseCsvByteArray(const QByteArray& text, RangeVector& out, char delimiter, bool quoting);
+
+// Guesses the delimiter of pasted text: tab, comma, semicolon or vertical bar
+// by how consistently each occurs per line; tab when none qualifies.
+char detectDelimiterInByteArray(const QByteArray& text);
+
+// Whether a line of vertical bars and hyphens separates a header line with a
+// vertical bar from the rows below it.
+bool containsMarkdownTable(const QByteArray& text);
+
+// Markdown table rows become one cell per bar-separated piece (trimmed); any
+// other line becomes one cell in column 0. Cell values are QByteArray.
+void parseMarkdownTableByteArray(const QByteArray& text, RangeVector& out);
+
+// Whether the text, letter case ignored, holds "<table" and "</table>".
+bool containsHtmlTable(const QByteArray& text);
+
+// UTF-8 HTML: the cells of each table row; text outside tables becomes one
+// cell per non-blank line in column 0. Cell values are QString.
+void parseHtmlTableByteArray(const QByteArray& text, RangeVector& out);
+
+} // namespace Utilities
+
+// Line-breaking tags (</p>, </div>, </li>, <br>) become line feeds; every
+// other tag is removed.
+QString stripHtmlTags(const QString& html);
+
+// Decodes &lt; &gt; &quot; &apos; &nbsp; &#39; and &amp; (each only once).
+QString decodeHtmlEntities(const QString& html);

@@ -1,0 +1,252 @@
+#include "series.h"
+
+#include <QtCore/QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Appends the fields of a text outside double quotes: its words.
+void appendWords(QStringList& fields, const QString& part)
+{
+    for (const QString& word : part.split(u' ', Qt::SkipEmptyParts))
+        fields.append(word);
+}
+
+// The list form: words separated by spaces, double quotes grouping words into
+// one field (also an empty one), a backslash before a double quote making the
+// quote part of the text. An unclosed quote runs to the end of the text.
+QStringList splitSeriesList(const QString& specification, int count)
+{
+    QStringList fields;
+    QString part;
+    bool quoted = false;
+    const qsizetype size = specification.size();
+    for (qsizetype i = 0; i < size && fields.size() < count; ++i) {
+        const QChar c = specification.at(i);
+        if (c == u'\\' && i + 1 < size && specification.at(i + 1) == u'"') {
+            part.append(u'"');
+            ++i;
+        } else if (c == u'"') {
+            if (quoted)
+                fields.append(part);
+            else
+                appendWords(fields, part);
+            part.clear();
+            quoted = !quoted;
+        } else {
+            part.append(c);
+        }
+    }
+    if (fields.size() < count) {
+        if (quoted)
+            fields.append(part);
+        else
+            appendWords(fields, part);
+    }
+    if (fields.size() > count)
+        fields.resize(count);
+    return fields;
+}
+
+// Splits a random-value text into items; "1 - 5" is one item "1-5".
+// Single regular-expression passes instead of replacing pairs until none is
+// left, which is quadratic in a long run of spaces.
+QStringList randomItems(QString specification)
+{
+    static const QRegularExpression spaces_before(QStringLiteral(" +-"));
+    static const QRegularExpression spaces_after(QStringLiteral("- +"));
+    specification.replace(spaces_before, QStringLiteral("-"));
+    specification.replace(spaces_after, QStringLiteral("-"));
+    specification.replace(u' ', u',');
+    return specification.split(u',', Qt::SkipEmptyParts);
+}
+
+template <typename T>
+void mergeRanges(std::vector<std::pair<T, T>>& ranges)
+{
+    std::sort(ranges.begin(), ranges.end(),
+              [](const std::pair<T, T>& a, const std::pair<T, T>& b) { return a.first < b.first; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if (kept > 0 && ranges[i].first <= ranges[kept - 1].second)
+            ranges[kept - 1].second = std::max(ranges[kept - 1].second, ranges[i].second);
+        else
+            ranges[kept++] = ranges[i];
+    }
+    ranges.resize(kept);
+}
+
+template <typename T>
+void sortDistinct(std::vector<T>& values)
+{
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
+template <typename T, typename Format>
+QString randomFeedback(const std::vector<std::pair<T, T>>& ranges, const std::vector<T>& values, Format format)
+{
+    QStringList items;
+    items.reserve(qsizetype(ranges.size() + values.size()));
+    for (const auto& range : ranges)
+        items.append(format(range.first) + QStringLiteral(" - ") + format(range.second));
+    for (T value : values)
+        items.append(format(value));
+    return items.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+namespace Utilities {
+
+QStringList computeSeriesStrings(const QString& specification, int count)
+{
+    if (count <= 0)
+        return {};
+    const QStringList parts = specification.split(u' ');
+    if (parts.size() == 2) {
+        bool ok_first = false;
+        bool ok_interval = false;
+        const int first = parts.at(0).toInt(&ok_first);
+        const int interval = parts.at(1).toInt(&ok_interval);
+        QStringList values;
+        if (ok_first && ok_interval) {
+            // 64-bit steps: a series that leaves the int range keeps counting
+            // instead of wrapping around.
+            values.reserve(count);
+            for (qint64 k = 0; k < count; ++k)
+                values.append(QString::number(first + k * interval));
+            return values;
+        }
+        const double first_d = parts.at(0).toDouble(&ok_first);
+        const double interval_d = parts.at(1).toDouble(&ok_interval);
+        if (ok_first && ok_interval) {
+            values.reserve(count);
+            for (int k = 0; k < count; ++k)
+                values.append(QString::number(k * interval_d + first_d, 'g', 6));
+            return values;
+        }
+    }
+    return splitSeriesList(specification, count);
+}
+
+QString computeSeriesExampleString(const QString& specification, int count)
+{
+    QStringList values = computeSeriesStrings(specification, count);
+    while (values.size() < count)
+        values.append(QString());
+    return QStringLiteral("| ") + values.join(QStringLiteral(" | ")) + QStringLiteral(" |");
+}
+
+void parseRandomIntString(std::vector<std::pair<int, int>>& ranges, std::vector<int>& values,
+                          QString& feedback, QString specification)
+{
+    static const QRegularExpression range_pattern(QStringLiteral(R"(^(?<val1>-?\d+)-(?<val2>-?\d+)$)"));
+
+    values.clear();
+    for (const QString& item : randomItems(std::move(specification))) {
+        const QRegularExpressionMatch match = range_pattern.match(item);
+        if (match.hasMatch()) {
+            bool ok_a = false;
+            bool ok_b = false;
+            int a = match.captured(u"val1").toInt(&ok_a);
+            int b = match.captured(u"val2").toInt(&ok_b);
+            if (!ok_a || !ok_b)
+                continue;
+            if (a > b)
+                std::swap(a, b);
+            if (a == b)
+                values.push_back(a);
+            else
+                ranges.emplace_back(a, b);
+        } else {
+            bool ok = false;
+            const int value = item.toInt(&ok);
+            if (ok)
+                values.push_back(value);
+        }
+    }
+
+    if (ranges.empty()) {
+        if (values.empty()) {
+            ranges.emplace_back(0, 100);
+        } else if (values.size() == 1) {
+            const int v = values.front();
+            ranges.emplace_back(std::min(0, v), std::max(0, v));
+            values.clear();
+        }
+    }
+    mergeRanges(ranges);
+
+    sortDistinct(values);
+    // Both lists are sorted, so one walk finds the values inside a range.
+    std::size_t r = 0;
+    std::size_t kept = 0;
+    for (int value : values) {
+        while (r < ranges.size() && ranges[r].second < value)
+            ++r;
+        if (r < ranges.size() && ranges[r].first <= value)
+            continue;
+        values[kept++] = value;
+    }
+    values.resize(kept);
+
+    feedback = randomFeedback(ranges, values, [](int v) { return QString::number(v); });
+}
+
+void parseRandomDoubleString(std::vector<std::pair<double, double>>& ranges, std::vector<double>& values,
+                             QString& feedback, QString specification)
+{
+    static const QRegularExpression range_pattern(
+        QStringLiteral(R"(^(?<val1>-?\d+(\.\d*)?)-(?<val2>-?\d+(\.\d*)?)$)"));
+
+    // "nan" and "inf" read as numbers but have no place in a range to draw from
+    // (and NaN would break the sorting below).
+    const auto read = [](const QString& text, double& out) {
+        bool ok = false;
+        out = text.toDouble(&ok);
+        return ok && std::isfinite(out);
+    };
+
+    values.clear();
+    for (const QString& item : randomItems(std::move(specification))) {
+        const QRegularExpressionMatch match = range_pattern.match(item);
+        if (match.hasMatch()) {
+            double a = 0;
+            double b = 0;
+            if (!read(match.captured(u"val1"), a) || !read(match.captured(u"val2"), b))
+                continue;
+            if (a > b)
+                std::swap(a, b);
+            if (a == b)
+                values.push_back(a);
+            else
+                ranges.emplace_back(a, b);
+        } else {
+            double value = 0;
+            if (read(item, value))
+                values.push_back(value);
+        }
+    }
+
+    if (ranges.empty()) {
+        if (values.empty()) {
+            ranges.emplace_back(0.0, 10.0);
+        } else if (values.size() == 1) {
+            const double v = values.front();
+            ranges.emplace_back(std::min(0.0, v), std::max(0.0, v));
+            values.clear();
+        } else {
+            sortDistinct(values);
+        }
+    } else {
+        values.clear();
+    }
+    mergeRanges(ranges);
+
+    feedback = randomFeedback(ranges, values, [](double v) { return QString::number(v, 'g', 6); });
+}
+
+} // namespace Utilities

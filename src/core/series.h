@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <utility>
+#include <vector>
+
+// The small languages typed to fill cells: a series ("1 2" counts up by 2,
+// anything else is a list of texts, double quotes grouping words) and a set
+// of random-value ranges and single values ("1-5, 7, 9").
+// Pure functions; any thread may call them.
+namespace Utilities {
+
+// At most count values of the series; fewer when a list holds fewer fields.
+QStringList computeSeriesStrings(const QString& specification, int count);
+
+// The first count values as "| a | b | c |", padded with empty values.
+QString computeSeriesExampleString(const QString& specification, int count);
+
+// Ranges are appended (merged and sorted by minimum), values replaced (sorted,
+// distinct, none inside a range). Nothing readable gives the range 0-100.
+void parseRandomIntString(std::vector<std::pair<int, int>>& ranges, std::vector<int>& values,
+                          QString& feedback, QString specification);
+
+// As above for decimals; single values are dropped as soon as any range is
+// given. Nothing readable gives the range 0-10.
+void parseRandomDoubleString(std::vector<std::pair<double, double>>& ranges, std::vector<double>& values,
+                             QString& feedback, QString specification);
+
+} // namespace Utilities

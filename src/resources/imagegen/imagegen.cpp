@@ -1,0 +1,143 @@
+// Draws the small images that the style sheet names by colour. Run at build
+// time: each argument after the output folder is an image file name that says
+// what to draw and in which colour, e.g. "ComboBox- 7f7f7f.png" or
+// "Branch- Open, White.png". Exits non-zero on a name it cannot draw.
+#include <cstdio>
+
+#include <QtCore/QDir>
+#include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPolygonF>
+
+namespace {
+
+QImage canvas(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+void fillPolygon(QImage& image, const QColor& color, const QPolygonF& polygon)
+{
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPolygon(polygon);
+}
+
+QImage checkMark(const QColor& color)
+{
+    // Sized like the check-box indicator (15 x 15).
+    QImage image = canvas(15, 15);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF{{3.5, 7.5}, {6.2, 10.5}, {11.5, 4.0}});
+    return image;
+}
+
+QImage downArrow(const QColor& color)
+{
+    QImage image = canvas(10, 10);
+    fillPolygon(image, color, QPolygonF{{1.0, 3.0}, {9.0, 3.0}, {5.0, 7.5}});
+    return image;
+}
+
+QImage spinArrow(const QColor& color, bool up)
+{
+    QImage image = canvas(12, 8);
+    if (up)
+        fillPolygon(image, color, QPolygonF{{2.5, 6.5}, {9.5, 6.5}, {6.0, 2.0}});
+    else
+        fillPolygon(image, color, QPolygonF{{2.5, 1.5}, {9.5, 1.5}, {6.0, 6.0}});
+    return image;
+}
+
+QImage magnifier(const QColor& color)
+{
+    QImage image = canvas(16, 16);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.6));
+    painter.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
+    painter.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(10.0, 10.0), QPointF(14.0, 14.0));
+    return image;
+}
+
+QImage branch(const QColor& color, bool open)
+{
+    QImage image = canvas(10, 10);
+    if (open)
+        fillPolygon(image, color, QPolygonF{{1.5, 3.0}, {8.5, 3.0}, {5.0, 7.5}});
+    else
+        fillPolygon(image, color, QPolygonF{{3.0, 1.5}, {7.5, 5.0}, {3.0, 8.5}});
+    return image;
+}
+
+// The colour of a "family- rrggbb.png" name; invalid when the name has none.
+QColor colorOf(const QString& name, const QString& family)
+{
+    const QString prefix = family + QStringLiteral("- ");
+    if (!name.startsWith(prefix) || !name.endsWith(QStringLiteral(".png")))
+        return {};
+    const QString digits = name.mid(prefix.size(), name.size() - prefix.size() - 4);
+    if (digits.size() != 6)
+        return {};
+    return QColor::fromString(QStringLiteral("#") + digits);
+}
+
+QImage draw(const QString& name)
+{
+    if (const QColor c = colorOf(name, QStringLiteral("Check Box")); c.isValid())
+        return checkMark(c);
+    if (const QColor c = colorOf(name, QStringLiteral("ComboBox")); c.isValid())
+        return downArrow(c);
+    if (const QColor c = colorOf(name, QStringLiteral("SpinBox Up")); c.isValid())
+        return spinArrow(c, true);
+    if (const QColor c = colorOf(name, QStringLiteral("SpinBox Down")); c.isValid())
+        return spinArrow(c, false);
+    if (const QColor c = colorOf(name, QStringLiteral("Search")); c.isValid())
+        return magnifier(c);
+    for (const bool open : {false, true}) {
+        const QString prefix = open ? QStringLiteral("Branch- Open, ") : QStringLiteral("Branch- Closed, ");
+        if (name == prefix + QStringLiteral("Black.png"))
+            return branch(Qt::black, open);
+        if (name == prefix + QStringLiteral("White.png"))
+            return branch(Qt::white, open);
+    }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER IMAGE-NAME...\n", argv[0]);
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        return 1;
+    }
+    for (int i = 2; i < argc; ++i) {
+        const QString name = QString::fromLocal8Bit(argv[i]);
+        const QImage image = draw(name);
+        if (image.isNull()) {
+            std::fprintf(stderr, "no drawing for the image name \"%s\"\n", argv[i]);
+            return 1;
+        }
+        if (!image.save(folder.filePath(name), "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(folder.filePath(name)));
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+
+#include <QtCore/QString>
+
+struct Setting;
+
+// The set-from-text and value-label hooks that Settings installs on its
+// records. Each hook is bound to one record and reads or writes that record
+// only.
+namespace SettingHooks {
+
+// How a setting takes its value from a user's text.
+enum class SetFamily {
+    VERBATIM_TEXT,   // the text as it is, the empty text included
+    TEXT_OR_DEFAULT, // the text, or the default for the empty text
+    ENCODING_NAME,
+    PARSING_STANDARD_NAME,
+    LINE_ENDING_NAME,
+    REFRESH_KEYWORD, // exactly "refresh", "ask" or "ignore", else the default
+    SWITCH,          // "true" / "false" in any case and spacing, else the default
+    NUMBER,          // a 32-bit decimal number within the data type's bounds, else the default
+    FONT_FAMILY,
+    THEME_NAME,
+    UUID_KIND,
+};
+
+// How a setting's current value is named.
+enum class LabelFamily {
+    TEXT,
+    ENCODING_TEXT,
+    PARSING_STANDARD_TEXT,
+    LINE_ENDING_TEXT,
+    REFRESH_BEHAVIOR_TEXT,
+    NUMBER,
+    SWITCH_WORDS,
+    FONT_FAMILY,
+    THEME_NAME,
+    UUID_KIND_TEXT,
+};
+
+std::function<void(QString)> makeSetFromText(Setting* setting, SetFamily family);
+// onWord and offWord are used by SWITCH_WORDS only.
+std::function<QString()> makeValueLabel(Setting* setting, LabelFamily family,
+                                        const char* onWord = nullptr, const char* offWord = nullptr);
+
+} // namespace SettingHooks

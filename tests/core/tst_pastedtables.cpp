@@ -1,0 +1,278 @@
+#include <QtTest/QtTest>
+
+#include "pastedtables.h"
+#include "rangevector.h"
+
+namespace {
+
+// A parsed table written out as "row,col=value" items joined by "; ", which
+// makes every cell's place and bytes visible in one comparison.
+QString describe(const RangeVector& cells)
+{
+    QStringList items;
+    for (const Range& cell : cells) {
+        if (cell.type != RangeType::CELL || cell.index_type != RangeIndexType::RAW)
+            return QStringLiteral("not a raw cell");
+        const QString value = cell.value.typeId() == QMetaType::QByteArray
+            ? QString::fromUtf8(cell.value.toByteArray())
+            : QStringLiteral("S:") + cell.value.toString();
+        items.append(QStringLiteral("%1,%2=%3").arg(cell.row).arg(cell.col).arg(value));
+    }
+    return items.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+class TestPastedTables : public QObject {
+    Q_OBJECT
+
+private slots:
+    void csv_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("quoting");
+        QTest::addColumn<QString>("cells");
+        QTest::newRow("two fields") << QByteArray("a,b") << true << "0,0=a; 0,1=b";
+        QTest::newRow("final line feed") << QByteArray("a,b\n") << true << "0,0=a; 0,1=b";
+        QTest::newRow("final CRLF") << QByteArray("a,b\r\n") << true << "0,0=a; 0,1=b";
+        QTest::newRow("final delimiter") << QByteArray("a,") << true << "0,0=a; 0,1=";
+        QTest::newRow("two final delimiters") << QByteArray("a,,") << true << "0,0=a; 0,1=; 0,2=";
+        QTest::newRow("two delimiters, more lines") << QByteArray("a,,\nb") << true << "0,0=a; 0,1=; 0,2=; 1,0=b";
+        QTest::newRow("final delimiter, line feed") << QByteArray("a,\n") << true << "0,0=a; 0,1=";
+        QTest::newRow("final delimiter, CRLF") << QByteArray("a,\r\n") << true << "0,0=a; 0,1=";
+        QTest::newRow("empty middle") << QByteArray("a,,b") << true << "0,0=a; 0,1=; 0,2=b";
+        QTest::newRow("empty") << QByteArray() << true << "";
+        QTest::newRow("lone quote") << QByteArray("\"") << true << "";
+        QTest::newRow("lone quote after field") << QByteArray("a,\"") << true << "0,0=a";
+        QTest::newRow("quoted delimiter and quote") << QByteArray("\"x,y\"\"z\"") << true << "0,0=x,y\"z";
+        QTest::newRow("quoted line end") << QByteArray("\"a\nb\",c\n") << true << "0,0=a\nb; 0,1=c";
+        QTest::newRow("quoted CRLF kept") << QByteArray("\"a\r\nb\"") << true << "0,0=a\r\nb";
+        QTest::newRow("quoted then text") << QByteArray("\"ab\"c\"d,e") << true << "0,0=\"ab\"c\"d; 0,1=e";
+        QTest::newRow("unclosed quote") << QByteArray("a,\"b\"\"c") << true << "0,0=a; 0,1=\"b\"\"c";
+        QTest::newRow("unclosed quote, final line end") << QByteArray("\"b,c\r\n") << true << "0,0=\"b,c";
+        QTest::newRow("closing quote last") << QByteArray("a,\"b\"") << true << "0,0=a; 0,1=b";
+        QTest::newRow("empty quoted field") << QByteArray("\"\",x") << true << "0,0=; 0,1=x";
+        QTest::newRow("quote inside unquoted") << QByteArray("a\"b,c") << true << "0,0=a\"b; 0,1=c";
+        QTest::newRow("CR-only lines") << QByteArray("a,b\rc\rd") << true << "0,0=a; 0,1=b; 1,0=c; 2,0=d";
+        QTest::newRow("LF CR is two line ends") << QByteArray("a\n\rb") << true << "0,0=a; 1,0=; 2,0=b";
+        QTest::newRow("blank line inside") << QByteArray("a\n\nb") << true << "0,0=a; 1,0=; 2,0=b";
+        QTest::newRow("blank last line") << QByteArray("a\n\n") << true << "0,0=a; 1,0=";
+        QTest::newRow("line end only") << QByteArray("\n") << true << "0,0=";
+        QTest::newRow("ragged rows") << QByteArray("a\nb,c,d\ne,f") << true
+                                     << "0,0=a; 1,0=b; 1,1=c; 1,2=d; 2,0=e; 2,1=f";
+        QTest::newRow("quoting off") << QByteArray("\"a,b\",c") << false << "0,0=\"a; 0,1=b\"; 0,2=c";
+        QTest::newRow("zero byte ends input") << QByteArray("a,b\0c,d", 7) << true << "0,0=a; 0,1=b";
+        QTest::newRow("zero byte first") << QByteArray("\0a", 2) << true << "";
+        QTest::newRow("final record separator") << QByteArray("a,b\x1e") << true << "0,0=a; 0,1=b";
+        QTest::newRow("record separator inside") << QByteArray("a\x1e" "b") << true << "0,0=a\x1e" "b";
+        QTest::newRow("record separator after delimiter") << QByteArray("a,\x1e") << true << "0,0=a; 0,1=";
+        QTest::newRow("record separator closes quote") << QByteArray("\"a\x1e") << true << "0,0=\"a";
+    }
+    void csv()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, quoting);
+        QFETCH(QString, cells);
+        RangeVector out;
+        out.push_back(Range(9, 9, RangeIndexType::MODEL));
+        Utilities::parseCsvByteArray(text, out, ',', quoting);
+        QCOMPARE(describe(out), cells);
+    }
+
+    void csvOtherDelimiter()
+    {
+        RangeVector out;
+        Utilities::parseCsvByteArray("a\t\"b\tc\"\td,e", out, '\t', true);
+        QCOMPARE(describe(out), QStringLiteral("0,0=a; 0,1=b\tc; 0,2=d,e"));
+    }
+
+    void sniffer_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<char>("delimiter");
+        QTest::newRow("tabs beat a comma") << QByteArray("a\tb\tc,d\ne\tf\tg,h\ni\tj\tk,l") << '\t';
+        QTest::newRow("half the lines") << QByteArray("a;b\nc;d\ne;f;g\nh;i;j") << ';';
+        QTest::newRow("one bar") << QByteArray("a|b") << '|';
+        QTest::newRow("nothing") << QByteArray("abc\ndef") << '\t';
+        QTest::newRow("empty") << QByteArray() << '\t';
+        QTest::newRow("blank only") << QByteArray(" \n\t\n") << '\t';
+        QTest::newRow("commas") << QByteArray("a,b,c\n1,2,3\n4,5,6\n") << ',';
+        QTest::newRow("trailing blank lines dropped") << QByteArray("a,b\nc,d\n\n  \n\n") << ',';
+        // An inner blank line counts, so two of five lines is not enough.
+        QTest::newRow("inner blank lines count") << QByteArray("a,b\n\n\n\nc,d") << '\t';
+        QTest::newRow("too few lines agree") << QByteArray("a,b\nc,d,e\nf,g,h,i\nj") << '\t';
+        QTest::newRow("equal scores keep the earlier") << QByteArray("a,b;c\nd,e;f") << ',';
+        QTest::newRow("higher score wins") << QByteArray("a,b;c\nd,e;f\ng;h") << ';';
+    }
+    void sniffer()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(char, delimiter);
+        QCOMPARE(Utilities::detectDelimiterInByteArray(text), delimiter);
+    }
+
+    void markdownDetection_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("table");
+        QTest::newRow("table") << QByteArray("| a | b |\n|---|:-:|\n| 1 | 2 |") << true;
+        QTest::newRow("CRLF separator") << QByteArray("a | b\r\n--|--\r\n") << true;
+        QTest::newRow("CR inside separator") << QByteArray("a|b\n-\r|-") << true;
+        QTest::newRow("separator first") << QByteArray("|---|---|\n| 1 | 2 |") << false;
+        QTest::newRow("header without bar") << QByteArray("title\n|---|\n| 1 |") << false;
+        QTest::newRow("separator without hyphen") << QByteArray("a|b\n|:|") << false;
+        QTest::newRow("separator without bar") << QByteArray("a|b\n---") << false;
+        QTest::newRow("blank line before separator") << QByteArray("a|b\n\n|---|") << false;
+        QTest::newRow("plain text") << QByteArray("just text\nmore") << false;
+    }
+    void markdownDetection()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, table);
+        QCOMPARE(Utilities::containsMarkdownTable(text), table);
+    }
+
+    void markdown_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("cells");
+        QTest::newRow("table") << QByteArray("| h1 | h2 |\n|:---|---:|\n| a | b |\n| c | d |")
+                               << "0,0=h1; 0,1=h2; 1,0=a; 1,1=b; 2,0=c; 2,1=d";
+        QTest::newRow("final line feed") << QByteArray("|h|\n|-|\n|x|\n") << "0,0=h; 1,0=x";
+        QTest::newRow("prose around") << QByteArray("  Intro text \n|h|\n|-|\n|x|\n\nafter")
+                                      << "0,0=  Intro text ; 1,0=h; 2,0=x; 3,0=; 4,0=after";
+        QTest::newRow("CRLF") << QByteArray("a | b\r\n--|--\r\n1 | 2\r\n") << "0,0=a; 0,1=b; 1,0=1; 1,1=2";
+        QTest::newRow("no outer bars") << QByteArray("a|b\n-|-\n1|") << "0,0=a; 0,1=b; 1,0=1";
+        QTest::newRow("empty cells") << QByteArray("|a||b|\n|-|-|-|\n||x||") << "0,0=a; 0,1=; 0,2=b; 1,0=; 1,1=x; 1,2=";
+        QTest::newRow("lone bar row") << QByteArray("h|\n-|\n|") << "0,0=h; 1,0=";
+        QTest::newRow("line without bar ends table") << QByteArray("|h|\n|-|\nplain\n|x|")
+                                                     << "0,0=h; 1,0=plain; 2,0=|x|";
+        QTest::newRow("escaped bar splits") << QByteArray("|a\\|b|\n|-|\n") << "0,0=a\\; 0,1=b";
+        QTest::newRow("no table") << QByteArray("one\ntwo") << "0,0=one; 1,0=two";
+        QTest::newRow("two tables") << QByteArray("|a|\n|-|\n\n|b|\n|-|\n|c|")
+                                    << "0,0=a; 1,0=; 2,0=b; 3,0=c";
+        QTest::newRow("separator without header") << QByteArray("|-|\n|x|") << "0,0=x";
+        QTest::newRow("empty") << QByteArray() << "";
+    }
+    void markdown()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, cells);
+        RangeVector out;
+        out.push_back(Range(9, 9, RangeIndexType::MODEL));
+        Utilities::parseMarkdownTableByteArray(text, out);
+        QCOMPARE(describe(out), cells);
+    }
+
+    void htmlDetection_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("table");
+        QTest::newRow("lower") << QByteArray("<table><tr><td>a</td></tr></table>") << true;
+        QTest::newRow("upper") << QByteArray("<TABLE><TR><TD>a</TD></TR></TABLE>") << true;
+        QTest::newRow("mixed, attributes") << QByteArray("<Table border=1></tAbLe>") << true;
+        QTest::newRow("end before start") << QByteArray("</table><table") << true;
+        QTest::newRow("no end") << QByteArray("<table><tr>") << false;
+        QTest::newRow("no start") << QByteArray("</table>") << false;
+        QTest::newRow("plain") << QByteArray("a,b") << false;
+    }
+    void htmlDetection()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, table);
+        QCOMPARE(Utilities::containsHtmlTable(text), table);
+    }
+
+    void html_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("cells");
+        QTest::newRow("header and body")
+            << QByteArray("<table><tr><th>Name</th><th>Age</th></tr><tr><td>Ann</td><td>31</td></tr></table>")
+            << "0,0=S:Name; 0,1=S:Age; 1,0=S:Ann; 1,1=S:31";
+        QTest::newRow("entity decoded once") << QByteArray("<table><tr><td>&amp;lt;</td></tr></table>")
+                                             << "0,0=S:&lt;";
+        QTest::newRow("entities") << QByteArray("<table><tr><td>&lt;a&gt; &quot;b&quot; &apos;c&#39; &copy;</td></tr></table>")
+                                  << "0,0=S:<a> \"b\" 'c' &copy;";
+        QTest::newRow("bold and spaces") << QByteArray("<table><tr><td><b>x</b>&nbsp;&nbsp;y</td></tr></table>")
+                                         << "0,0=S:x y";
+        QTest::newRow("line breaks become spaces")
+            << QByteArray("<table><tr><td>a<br>b<BR/>c</p>\n\t d</td></tr></table>") << "0,0=S:a b c d";
+        QTest::newRow("empty row skipped") << QByteArray("<table><tr></tr><tr><td>a</td></tr></table>")
+                                           << "0,0=S:a";
+        QTest::newRow("empty cell kept") << QByteArray("<table><tr><td></td><td> </td><td>x</td></tr></table>")
+                                         << "0,0=S:; 0,1=S:; 0,2=S:x";
+        QTest::newRow("text before and after")
+            << QByteArray("<p>Title</p>\n<div>Second line</div><table><tr><td>a</td></tr></table>tail")
+            << "0,0=S:Title; 1,0=S:Second line; 2,0=S:a; 3,0=S:tail";
+        QTest::newRow("attributes and case")
+            << QByteArray("<TABLE class=\"x\"><TR style=\"a\"><TD colspan=\"2\">A</TD><Th>B</tH></TR></TABLE>")
+            << "0,0=S:A; 0,1=S:B";
+        // Without "</tr>" a row runs to the end of the table.
+        QTest::newRow("no closing tags")
+            << QByteArray("<table><tr><td>a</td><td>b</td><tr><td>c</td>") << "0,0=S:a; 0,1=S:b; 0,2=S:c";
+        QTest::newRow("cell without end dropped") << QByteArray("<table><tr><td>a</td><td>b</tr></table>")
+                                                  << "0,0=S:a";
+        QTest::newRow("two tables")
+            << QByteArray("<table><tr><td>1</td></tr></table>mid<table><tr><td>2</td></tr></table>")
+            << "0,0=S:1; 1,0=S:mid; 2,0=S:2";
+        QTest::newRow("first end tag closes")
+            << QByteArray("<table><tr><td><table><tr><td>in</td></tr></table></td></tr><tr><td>out</td></tr></table>")
+            << "0,0=S:in; 1,0=S:out";
+        QTest::newRow("utf-8") << QByteArray("<table><tr><td>\xc3\xa9t\xc3\xa9</td></tr></table>")
+                               << QString::fromUtf8("0,0=S:\xc3\xa9t\xc3\xa9");
+        QTest::newRow("no table") << QByteArray("one<br>two\n\n three ") << "0,0=S:one; 1,0=S:two; 2,0=S:three";
+        QTest::newRow("empty") << QByteArray() << "";
+    }
+    void html()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, cells);
+        RangeVector out;
+        out.push_back(Range(9, 9, RangeIndexType::MODEL));
+        Utilities::parseHtmlTableByteArray(text, out);
+        QCOMPARE(describe(out), cells);
+    }
+
+    // A table whose rows hold no th cells and whose cells never close makes
+    // every search fail; the parse must still be quick (linear).
+    void htmlManyRows()
+    {
+        QByteArray text("<table>");
+        for (int i = 0; i < 20000; ++i)
+            text += "<tr><td>" + QByteArray::number(i) + "</td></tr>";
+        text += "</table>";
+        RangeVector out;
+        Utilities::parseHtmlTableByteArray(text, out);
+        QCOMPARE(out.size(), std::size_t(20000));
+        QCOMPARE(out.back().row, 19999);
+        QCOMPARE(out.back().value.toString(), QStringLiteral("19999"));
+    }
+
+    void stripTags_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("block ends") << "a</P>b</div>c</LI>d" << "a\nb\nc\nd";
+        QTest::newRow("br forms") << "a<br>b<BR/>c<br />d" << "a\nb\nc\nd";
+        QTest::newRow("tags removed") << "<span class=\"x\">a</span><p>b" << "ab";
+        QTest::newRow("stray gt removed") << "a > b" << "a  b";
+        QTest::newRow("unclosed lt kept") << "a < b" << "a < b";
+        QTest::newRow("lt closed later") << "a < b > c" << "a  c";
+    }
+    void stripTags()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        QCOMPARE(stripHtmlTags(html), text);
+    }
+
+    void decodeEntities()
+    {
+        QCOMPARE(decodeHtmlEntities("&amp;amp; &AMP; &#60;"), QStringLiteral("&amp; &AMP; &#60;"));
+        QCOMPARE(decodeHtmlEntities("a&nbsp;b"), QStringLiteral("a b"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPastedTables)
+#include "tst_pastedtables.moc"
