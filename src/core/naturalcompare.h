@@ -18,7 +18,8 @@ namespace Utilities {
 // Sort with std::stable_sort only; std::sort is undefined with such a
 // comparator and may read outside the range.
 //
-// Never allocates.
+// Allocates nothing, except a buffer to read a text of 64 or more number
+// characters as a number.
 bool qStringCompare(const QString& a, const QString& b, bool descending);
 
 // Appends the maximal runs of ASCII digits and of other characters of the
