@@ -97,6 +97,21 @@ function(gridlark_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;GRIDLARK_TEST_DATA=${data_dir}/data;TZ=UTC;LC_ALL=C.UTF-8;LANG=C.UTF-8;ASAN_OPTIONS=detect_leaks=0")
 endfunction()
 
+# gridlark_add_test_rerun(<test> <name> <VAR=value>...)
+# Runs an existing test program once more with some environment variables
+# changed, for results that depend on the locale or the time zone.
+function(gridlark_add_test_rerun test name)
+  get_test_property(${test} ENVIRONMENT environment)
+  get_test_property(${test} LABELS labels)
+  foreach(assignment IN LISTS ARGN)
+    string(REGEX REPLACE "=.*" "" variable "${assignment}")
+    list(FILTER environment EXCLUDE REGEX "^${variable}=")
+    list(APPEND environment "${assignment}")
+  endforeach()
+  add_test(NAME ${name} COMMAND ${test})
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 300 ENVIRONMENT "${environment}")
+endfunction()
+
 # gridlark_add_folder_tests(<folder> [LIBS <folder>...] [GUI])
 # Adds one test program per tests/<folder>/tst_<area>.cpp, linked with the
 # library of <folder> and any further LIBS.

@@ -55,8 +55,11 @@ bool hasTwoDigitYear(const QString& pattern)
 bool readDecimal(QStringView text, double& value)
 {
     text = text.trimmed();
-    if (text.startsWith(u'+'))
+    if (text.startsWith(u'+')) {
         text = text.sliced(1);
+        if (text.startsWith(u'-'))
+            return false;
+    }
     QVarLengthArray<char, 64> bytes;
     for (const QChar c : text) {
         if (c.unicode() >= 0x80)

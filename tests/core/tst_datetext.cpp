@@ -181,6 +181,7 @@ private slots:
         QTest::newRow("excel inf") << "inf" << excel << "" << QDateTime();
         QTest::newRow("excel letters") << "abc" << excel << "" << QDateTime();
         QTest::newRow("excel spaces and sign") << " +43831.5 " << excel << "" << local(2020, 1, 1, 12);
+        QTest::newRow("excel two signs") << "+-1.5" << excel << "" << QDateTime();
         QTest::newRow("excel trailing junk") << "43831.5x" << excel << "" << QDateTime();
         QTest::newRow("excel group separator") << "43,831.5" << excel << "" << QDateTime();
         QTest::newRow("unknown form") << "2020" << static_cast<DateTimeFormatType>(17) << "" << QDateTime();

@@ -79,6 +79,40 @@ private slots:
         QCOMPARE(describe(out), cells);
     }
 
+    // Random ragged tables written with quoting where needed (each record
+    // ended by a line feed or CRLF) read back cell for cell.
+    void csvRandomRoundTrip()
+    {
+        static const char alphabet[] = {'a', 'b', ' ', ',', '"', '\n', '\r', '\x1e', '|'};
+        QRandomGenerator random(4711);
+        for (int round = 0; round < 300; ++round) {
+            QByteArray text;
+            QString expected;
+            const int rows = 1 + int(random.bounded(6));
+            for (int r = 0; r < rows; ++r) {
+                const int cols = 1 + int(random.bounded(5));
+                for (int c = 0; c < cols; ++c) {
+                    QByteArray cell;
+                    const int length = int(random.bounded(5));
+                    for (int i = 0; i < length; ++i)
+                        cell += alphabet[random.bounded(int(sizeof alphabet))];
+                    const bool quote = cell.contains(',') || cell.contains('"') || cell.contains('\n')
+                        || cell.contains('\r') || random.bounded(4) == 0;
+                    if (c > 0)
+                        text += ',';
+                    text += quote ? '"' + QByteArray(cell).replace("\"", "\"\"") + '"' : cell;
+                    if (!expected.isEmpty())
+                        expected += QStringLiteral("; ");
+                    expected += QStringLiteral("%1,%2=%3").arg(r).arg(c).arg(QString::fromUtf8(cell));
+                }
+                text += random.bounded(2) ? "\n" : "\r\n";
+            }
+            RangeVector out;
+            Utilities::parseCsvByteArray(text, out, ',', true);
+            QCOMPARE(describe(out), expected);
+        }
+    }
+
     void csvOtherDelimiter()
     {
         RangeVector out;

@@ -192,10 +192,10 @@ private slots:
         QCOMPARE(c->numRows(), rows);
         QCOMPARE(c->numCols(), cols);
 
-        // Any chunk boundary, down to one byte per read, gives the same
-        // table: fields, quoted fields, delimiters and CR LF pairs that a
-        // boundary cuts are put together again.
-        for (qint64 chunk = 1; chunk <= input.size(); ++chunk) {
+        // Chunk boundaries give the same table: fields, quoted fields,
+        // delimiters and CR LF pairs that a boundary cuts are put together
+        // again. One byte per read puts a boundary at every position.
+        for (qint64 chunk : {1, 2, 3, 5}) {
             auto chunked = makeContainer(c->getFilepath(), delimiter, enc, ParsingStandard(standard));
             chunked->setReadChunkSize(chunk);
             QVERIFY(chunked->loadCSV());

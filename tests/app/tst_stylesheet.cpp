@@ -11,41 +11,40 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
+#include <functional>
+
+#include "abstracttableview.h"
+#include "tlcornerbutton.h"
+#include "launcher.h"
+#include "optionlistwidget.h"
+#include "listwidget.h"
+#include "prevoptionwidget.h"
+#include "sidebutton.h"
+#include "findreplacewidget.h"
+#include "findresultswidget.h"
+#include "sidebar.h"
+#include "progressdialog.h"
+#include "searchedit.h"
+#include "framelessgroupbox.h"
+#include "titlelessgroupbox.h"
+#include "changelogwindow.h"
+#include "fileextensionswidget.h"
+#include "importwindow.h"
+#include "analysistableview.h"
+#include "analysisheaderwidget.h"
+#include "fileanalysiswindow.h"
+#include "uniquevalueswidget.h"
+#include "pivottable.h"
+#include "columnlisttablewidget.h"
+#include "enablecheckbox.h"
+#include "deletebutton.h"
+#include "printpreviewwidget.h"
 #include "theme.h"
-
-// Stand-ins with the class names and colour properties of the program's own
-// widgets, so that the sheet's type selectors and "qproperty-" declarations
-// can be seen to reach them. They must live in the global namespace: the
-// sheet matches the meta-object's class name.
-class AbstractTableView : public QTableView {
-    Q_OBJECT
-    Q_PROPERTY(QColor highlightedLineColor MEMBER m_highlightedLineColor WRITE setHighlightedLineColor NOTIFY
-                   highlightedLineColorChanged)
-    Q_PROPERTY(QColor cellBorderColor MEMBER m_cellBorderColor WRITE setCellBorderColor NOTIFY cellBorderColorChanged)
-
-public:
-    using QTableView::QTableView;
-    void setHighlightedLineColor(const QColor& color)
-    {
-        m_highlightedLineColor = color;
-        emit highlightedLineColorChanged();
-    }
-    void setCellBorderColor(const QColor& color)
-    {
-        m_cellBorderColor = color;
-        emit cellBorderColorChanged();
-    }
-
-signals:
-    void highlightedLineColorChanged();
-    void cellBorderColorChanged();
-
-private:
-    QColor m_highlightedLineColor;
-    QColor m_cellBorderColor;
-};
+#include "togglebutton.h"
 
 // A subclass, as the frozen strips of a table view are.
+Q_DECLARE_METATYPE(std::function<QWidget*()>)
+
 class FrozenStripView : public AbstractTableView {
     Q_OBJECT
 
@@ -53,42 +52,6 @@ public:
     using AbstractTableView::AbstractTableView;
 };
 
-class ToggleButton : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QColor trackTrueColor MEMBER m_trackTrue NOTIFY trackTrueColorChanged)
-    Q_PROPERTY(QColor trackFalseColor MEMBER m_trackFalse NOTIFY trackFalseColorChanged)
-    Q_PROPERTY(QColor thumbTrueColor MEMBER m_thumbTrue NOTIFY thumbTrueColorChanged)
-    Q_PROPERTY(QColor thumbFalseColor MEMBER m_thumbFalse NOTIFY thumbFalseColorChanged)
-
-public:
-    using QWidget::QWidget;
-
-signals:
-    void trackTrueColorChanged();
-    void trackFalseColorChanged();
-    void thumbTrueColorChanged();
-    void thumbFalseColorChanged();
-
-private:
-    QColor m_trackTrue;
-    QColor m_trackFalse;
-    QColor m_thumbTrue;
-    QColor m_thumbFalse;
-};
-
-class PrintPreviewWidget : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QColor navButtonColor MEMBER m_navButtonColor NOTIFY navButtonColorChanged)
-
-public:
-    using QWidget::QWidget;
-
-signals:
-    void navButtonColorChanged();
-
-private:
-    QColor m_navButtonColor;
-};
 
 namespace {
 
@@ -210,6 +173,50 @@ private slots:
         PrintPreviewWidget preview;
         preview.ensurePolished();
         QCOMPARE(preview.property("navButtonColor").value<QColor>(), colours.checkBoxCheckedColor);
+    }
+
+    // Every program widget class the sheet selects carries its own class name,
+    // and the sheet does select it.
+    void programClassesCarryTheirNames_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<std::function<QWidget*()>>("make");
+        QTest::newRow("AbstractTableView") << QByteArray("AbstractTableView") << std::function<QWidget*()>([] { return new AbstractTableView; });
+        QTest::newRow("TLCornerButton") << QByteArray("TLCornerButton") << std::function<QWidget*()>([] { return new TLCornerButton; });
+        QTest::newRow("Launcher") << QByteArray("Launcher") << std::function<QWidget*()>([] { return new Launcher; });
+        QTest::newRow("OptionListWidget") << QByteArray("OptionListWidget") << std::function<QWidget*()>([] { return new OptionListWidget; });
+        QTest::newRow("ListWidget") << QByteArray("ListWidget") << std::function<QWidget*()>([] { return new ListWidget; });
+        QTest::newRow("PrevOptionWidget") << QByteArray("PrevOptionWidget") << std::function<QWidget*()>([] { return new PrevOptionWidget; });
+        QTest::newRow("SideButton") << QByteArray("SideButton") << std::function<QWidget*()>([] { return new SideButton; });
+        QTest::newRow("FindReplaceWidget") << QByteArray("FindReplaceWidget") << std::function<QWidget*()>([] { return new FindReplaceWidget; });
+        QTest::newRow("FindResultsWidget") << QByteArray("FindResultsWidget") << std::function<QWidget*()>([] { return new FindResultsWidget; });
+        QTest::newRow("SideBar") << QByteArray("SideBar") << std::function<QWidget*()>([] { return new SideBar; });
+        QTest::newRow("ProgressDialog") << QByteArray("ProgressDialog") << std::function<QWidget*()>([] { return new ProgressDialog; });
+        QTest::newRow("SearchEdit") << QByteArray("SearchEdit") << std::function<QWidget*()>([] { return new SearchEdit; });
+        QTest::newRow("ToggleButton") << QByteArray("ToggleButton") << std::function<QWidget*()>([] { return new ToggleButton; });
+        QTest::newRow("FramelessGroupBox") << QByteArray("FramelessGroupBox") << std::function<QWidget*()>([] { return new FramelessGroupBox; });
+        QTest::newRow("TitlelessGroupBox") << QByteArray("TitlelessGroupBox") << std::function<QWidget*()>([] { return new TitlelessGroupBox; });
+        QTest::newRow("ChangelogWindow") << QByteArray("ChangelogWindow") << std::function<QWidget*()>([] { return new ChangelogWindow; });
+        QTest::newRow("FileExtensionsWidget") << QByteArray("FileExtensionsWidget") << std::function<QWidget*()>([] { return new FileExtensionsWidget; });
+        QTest::newRow("ImportWindow") << QByteArray("ImportWindow") << std::function<QWidget*()>([] { return new ImportWindow; });
+        QTest::newRow("AnalysisTableView") << QByteArray("AnalysisTableView") << std::function<QWidget*()>([] { return new AnalysisTableView; });
+        QTest::newRow("AnalysisHeaderWidget") << QByteArray("AnalysisHeaderWidget") << std::function<QWidget*()>([] { return new AnalysisHeaderWidget; });
+        QTest::newRow("FileAnalysisWindow") << QByteArray("FileAnalysisWindow") << std::function<QWidget*()>([] { return new FileAnalysisWindow; });
+        QTest::newRow("UniqueValuesWidget") << QByteArray("UniqueValuesWidget") << std::function<QWidget*()>([] { return new UniqueValuesWidget; });
+        QTest::newRow("PivotTable") << QByteArray("PivotTable") << std::function<QWidget*()>([] { return new PivotTable; });
+        QTest::newRow("ColumnListTableWidget") << QByteArray("ColumnListTableWidget") << std::function<QWidget*()>([] { return new ColumnListTableWidget; });
+        QTest::newRow("EnableCheckBox") << QByteArray("EnableCheckBox") << std::function<QWidget*()>([] { return new EnableCheckBox; });
+        QTest::newRow("DeleteButton") << QByteArray("DeleteButton") << std::function<QWidget*()>([] { return new DeleteButton; });
+        QTest::newRow("PrintPreviewWidget") << QByteArray("PrintPreviewWidget") << std::function<QWidget*()>([] { return new PrintPreviewWidget; });
+    }
+    void programClassesCarryTheirNames()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(std::function<QWidget*()>, make);
+        const std::unique_ptr<QWidget> widget(make());
+        QCOMPARE(QByteArray(widget->metaObject()->className()), name);
+        const QRegularExpression selector(QStringLiteral("(^|[\\s,}])%1[\\s,{:]").arg(QString::fromLatin1(name)));
+        QVERIFY(Theme(QStringLiteral("Light")).getStyleSheet().contains(selector));
     }
 
     void standardWidgetsTakeThemeColours()

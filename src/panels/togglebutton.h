@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QtGui/QColor>
+#include <QtWidgets/QWidget>
+
+// The toggle switch. The application style sheet sets the colours of its track
+// and thumb, for the on and off states, through its colour properties.
+// GUI thread only.
+class ToggleButton : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QColor trackTrueColor READ getTrackTrueColor WRITE setTrackTrueColor NOTIFY trackTrueColorChanged)
+    Q_PROPERTY(QColor trackFalseColor READ getTrackFalseColor WRITE setTrackFalseColor NOTIFY trackFalseColorChanged)
+    Q_PROPERTY(QColor thumbTrueColor READ getThumbTrueColor WRITE setThumbTrueColor NOTIFY thumbTrueColorChanged)
+    Q_PROPERTY(QColor thumbFalseColor READ getThumbFalseColor WRITE setThumbFalseColor NOTIFY thumbFalseColorChanged)
+
+public:
+    using QWidget::QWidget;
+
+    QColor getTrackTrueColor() const { return track_true_color; }
+    QColor getTrackFalseColor() const { return track_false_color; }
+    QColor getThumbTrueColor() const { return thumb_true_color; }
+    QColor getThumbFalseColor() const { return thumb_false_color; }
+
+    void setTrackTrueColor(QColor const& color) { change(track_true_color, color, &ToggleButton::trackTrueColorChanged); }
+    void setTrackFalseColor(QColor const& color) { change(track_false_color, color, &ToggleButton::trackFalseColorChanged); }
+    void setThumbTrueColor(QColor const& color) { change(thumb_true_color, color, &ToggleButton::thumbTrueColorChanged); }
+    void setThumbFalseColor(QColor const& color) { change(thumb_false_color, color, &ToggleButton::thumbFalseColorChanged); }
+
+signals:
+    void trackTrueColorChanged();
+    void trackFalseColorChanged();
+    void thumbTrueColorChanged();
+    void thumbFalseColorChanged();
+
+private:
+    void change(QColor& member, QColor const& color, void (ToggleButton::*changed)())
+    {
+        if (member == color)
+            return;
+        member = color;
+        emit(this->*changed)();
+        update();
+    }
+
+    QColor track_true_color;
+    QColor track_false_color;
+    QColor thumb_true_color;
+    QColor thumb_false_color;
+};

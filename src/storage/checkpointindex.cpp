@@ -1,0 +1,173 @@
+#include "checkpointindex.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// The row step and the column share one byte when both are below 15; 15 in
+// either half means the value follows as a varint.
+constexpr unsigned kEscape = 15;
+
+bool before(int row, int col, CheckpointIndex::Checkpoint const& c)
+{
+    return row < c.row || (row == c.row && col < c.col);
+}
+
+} // namespace
+
+void CheckpointIndex::clear()
+{
+    m_blocks.clear();
+    m_data.clear();
+    m_count = 0;
+    m_last = {};
+}
+
+void CheckpointIndex::reserve(std::size_t count)
+{
+    m_blocks.reserve(count / kBlock + 1);
+    // Three bytes cover a checkpoint of a narrow table with short fields.
+    m_data.reserve(count * 3);
+}
+
+void CheckpointIndex::squeeze()
+{
+    m_blocks.shrink_to_fit();
+    m_data.shrink_to_fit();
+}
+
+void CheckpointIndex::putVarint(std::uint64_t value)
+{
+    while (value >= 0x80) {
+        m_data.push_back(static_cast<std::uint8_t>(value | 0x80));
+        value >>= 7;
+    }
+    m_data.push_back(static_cast<std::uint8_t>(value));
+}
+
+std::uint64_t CheckpointIndex::getVarint(std::size_t& pos) const
+{
+    std::uint64_t value = 0;
+    int shift = 0;
+    for (;;) {
+        std::uint8_t const b = m_data[pos++];
+        value |= std::uint64_t(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            return value;
+        shift += 7;
+    }
+}
+
+void CheckpointIndex::append(Checkpoint const& c)
+{
+    if (m_count % kBlock == 0) {
+        if (m_data.size() > std::numeric_limits<std::uint32_t>::max())
+            throw std::length_error("read-only index too large");
+        m_blocks.push_back({c, static_cast<std::uint32_t>(m_data.size())});
+    } else {
+        // Checkpoints come in file order: rows and positions never go back,
+        // and within a row the column grows.
+        auto const rowStep = std::uint64_t(c.row - m_last.row);
+        auto const col = std::uint64_t(c.col);
+        unsigned const high = rowStep < kEscape ? unsigned(rowStep) : kEscape;
+        unsigned const low = col < kEscape ? unsigned(col) : kEscape;
+        m_data.push_back(static_cast<std::uint8_t>(high << 4 | low));
+        if (high == kEscape)
+            putVarint(rowStep);
+        if (low == kEscape)
+            putVarint(col);
+        putVarint(std::uint64_t(c.offset - m_last.offset));
+    }
+    m_last = c;
+    ++m_count;
+}
+
+CheckpointIndex::Checkpoint CheckpointIndex::decodeNext(Checkpoint const& from, std::size_t& pos) const
+{
+    std::uint8_t const packed = m_data[pos++];
+    unsigned const high = packed >> 4;
+    unsigned const low = packed & 0x0F;
+    std::uint64_t const rowStep = high == kEscape ? getVarint(pos) : high;
+    std::uint64_t const col = low == kEscape ? getVarint(pos) : low;
+    Checkpoint c;
+    c.row = from.row + static_cast<std::int32_t>(rowStep);
+    c.col = static_cast<std::int32_t>(col);
+    c.offset = from.offset + static_cast<std::int64_t>(getVarint(pos));
+    return c;
+}
+
+CheckpointIndex::Checkpoint CheckpointIndex::at(std::size_t k) const
+{
+    Block const& block = m_blocks[k / kBlock];
+    Checkpoint c = block.first;
+    std::size_t pos = block.dataStart;
+    for (std::size_t i = k % kBlock; i > 0; --i)
+        c = decodeNext(c, pos);
+    return c;
+}
+
+std::size_t CheckpointIndex::lastAtOrBefore(int row, int col) const
+{
+    // The first block whose first checkpoint lies after (row, col).
+    auto it = std::upper_bound(m_blocks.begin(), m_blocks.end(), std::make_pair(row, col),
+                               [](std::pair<int, int> const& cell, Block const& b) {
+                                   return before(cell.first, cell.second, b.first);
+                               });
+    if (it == m_blocks.begin())
+        return npos;
+    std::size_t const blockIndex = std::size_t(it - m_blocks.begin()) - 1;
+    std::size_t k = blockIndex * kBlock;
+    std::size_t const end = std::min(m_count, k + kBlock);
+    Checkpoint c = m_blocks[blockIndex].first;
+    std::size_t pos = m_blocks[blockIndex].dataStart;
+    while (k + 1 < end) {
+        Checkpoint const next = decodeNext(c, pos);
+        if (before(row, col, next))
+            break;
+        c = next;
+        ++k;
+    }
+    return k;
+}
+
+std::size_t CheckpointIndex::firstAtOrAfterOffset(std::int64_t offset) const
+{
+    auto it = std::lower_bound(m_blocks.begin(), m_blocks.end(), offset,
+                               [](Block const& b, std::int64_t o) { return b.first.offset < o; });
+    // The answer lies in the block before `it` (its later checkpoints) or is
+    // the first checkpoint of `it`.
+    if (it == m_blocks.begin())
+        return 0;
+    std::size_t const blockIndex = std::size_t(it - m_blocks.begin()) - 1;
+    std::size_t k = blockIndex * kBlock;
+    std::size_t const end = std::min(m_count, k + kBlock);
+    Checkpoint c = m_blocks[blockIndex].first;
+    std::size_t pos = m_blocks[blockIndex].dataStart;
+    while (c.offset < offset && k + 1 < end) {
+        c = decodeNext(c, pos);
+        ++k;
+    }
+    return c.offset < offset ? end : k;
+}
+
+std::vector<CheckpointIndex::Checkpoint> CheckpointIndex::toVector() const
+{
+    std::vector<Checkpoint> all;
+    all.reserve(m_count);
+    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+        Checkpoint c = m_blocks[b].first;
+        std::size_t pos = m_blocks[b].dataStart;
+        all.push_back(c);
+        for (std::size_t k = b * kBlock + 1; k < std::min(m_count, (b + 1) * kBlock); ++k) {
+            c = decodeNext(c, pos);
+            all.push_back(c);
+        }
+    }
+    return all;
+}
+
+std::size_t CheckpointIndex::memoryBytes() const
+{
+    return m_blocks.capacity() * sizeof(Block) + m_data.capacity();
+}

@@ -1,0 +1,306 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <QtCore/QtGlobal>
+
+// The characters a read-only scan looks for, as code units of the file's
+// encoding. Built once per scan from the container's settings.
+struct FieldScanKeys {
+    std::vector<char> delimiter; // empty: every row is one field
+    std::vector<char> cr{'\r'};
+    std::vector<char> lf{'\n'};
+    std::vector<char> quote{'"'};
+    bool quotes = true;          // a field may open with a quote
+    bool recordSeparator = true; // RS ends a row (single-byte encodings only)
+};
+
+// The field grammar of a delimited file, run over code units of type Unit
+// (1, 2 or 4 bytes). It finds exactly the rows and fields the editable loader
+// finds: one delimiter (a byte, a code unit or a byte sequence), quoted fields
+// with doubled quotes, text after a closing quote continuing the field, and
+// CR, LF, CR LF and (single-byte) RS as line ends.
+//
+// The scanner only reports positions; the sink decides what to keep:
+//   bool rowStart(qint64 lastConsumed)             false: stop (cancelled)
+//   void fieldStart(int row, int col, qint64 pos)
+//   bool fieldEnd(int row, int col, qint64 end)    false: stop (done)
+//   bool rowEnd(int row, int fields, qint64 term)  false: stop (done)
+// Positions are absolute, in code units. The state carries from one window to
+// the next; a window's caller keeps carryUnits() units back (except at the end
+// of the data) so that no token is cut in two.
+//
+// A plain value type used on one thread at a time.
+template <typename Unit, typename Sink>
+class FieldScanner {
+public:
+    enum class State { ROW_START, FIELD_START, IN_FIELD, IN_QUOTED, QUOTE_IN_QUOTED };
+
+    FieldScanner(FieldScanKeys const& keys, Sink& sink)
+        : m_sink(sink)
+        , m_delimiter(keys.delimiter)
+        , m_quotes(keys.quotes)
+    {
+        if constexpr (sizeof(Unit) == 1) {
+            m_rs = keys.recordSeparator;
+            auto mark = [](std::array<bool, 256>& table, unsigned char b) { table[b] = true; };
+            m_fieldStops.fill(false);
+            m_quotedStops.fill(false);
+            if (!m_delimiter.empty())
+                mark(m_fieldStops, static_cast<unsigned char>(m_delimiter[0]));
+            mark(m_fieldStops, '\r');
+            mark(m_fieldStops, '\n');
+            if (m_rs)
+                mark(m_fieldStops, 0x1E);
+            mark(m_quotedStops, '"');
+            if (m_delimiter.size() > 1) {
+                // A delimiter of several bytes is a token of its own, also
+                // inside a quoted field, and hides any quote within it.
+                mark(m_quotedStops, static_cast<unsigned char>(m_delimiter[0]));
+                mark(m_quotedStops, '\r');
+            }
+        } else {
+            m_delimiterMatches = m_delimiter.size() == sizeof(Unit);
+            m_d = unitOf(m_delimiter);
+            m_cr = unitOf(keys.cr);
+            m_lf = unitOf(keys.lf);
+            m_q = unitOf(keys.quote);
+        }
+    }
+
+    // Starts at the first field of the row after `row` (a whole file).
+    void startAtRow(int row)
+    {
+        m_state = State::ROW_START;
+        m_row = row;
+        m_col = -1;
+    }
+
+    // Starts at the start of field (row, col) (a strip from a checkpoint).
+    void startAtField(int row, int col)
+    {
+        m_state = State::FIELD_START;
+        m_row = row;
+        m_col = col;
+        m_anyToken = true;
+    }
+
+    int carryUnits() const
+    {
+        int longest = 2; // CR LF
+        if constexpr (sizeof(Unit) == 1)
+            longest = std::max<int>(longest, static_cast<int>(m_delimiter.size()));
+        return longest - 1;
+    }
+
+    bool sawAnyToken() const { return m_anyToken; }
+    State state() const { return m_state; }
+
+    // Scans units [0, count) of data, taking tokens at positions below limit.
+    // Returns the units consumed, or -1 when the sink stopped the scan.
+    qint64 run(char const* data, std::size_t count, std::size_t limit, qint64 base)
+    {
+        std::size_t p = 0;
+        std::size_t length = 1;
+        while (p < limit) {
+            switch (m_state) {
+            case State::ROW_START:
+                ++m_row;
+                m_col = 0;
+                if (!m_sink.rowStart(base + qint64(p) - 1))
+                    return -1;
+                m_state = State::FIELD_START;
+                [[fallthrough]];
+            case State::FIELD_START: {
+                m_anyToken = true;
+                m_sink.fieldStart(m_row, m_col, base + qint64(p));
+                Kind const kind = classify(data, p, count, length);
+                if (kind == Kind::DELIMITER) {
+                    if (!m_sink.fieldEnd(m_row, m_col, base + qint64(p)))
+                        return -1;
+                    ++m_col;
+                } else if (kind == Kind::LINE_END) {
+                    if (!endRow(base + qint64(p)))
+                        return -1;
+                } else {
+                    m_state = kind == Kind::QUOTE ? State::IN_QUOTED : State::IN_FIELD;
+                }
+                p += length;
+                break;
+            }
+            case State::IN_FIELD: {
+                p = scan(data, p, limit, false);
+                if (p >= limit)
+                    break;
+                Kind const kind = classify(data, p, count, length);
+                if (kind == Kind::DELIMITER) {
+                    if (!m_sink.fieldEnd(m_row, m_col, base + qint64(p)))
+                        return -1;
+                    ++m_col;
+                    m_state = State::FIELD_START;
+                } else if (kind == Kind::LINE_END) {
+                    if (!endRow(base + qint64(p)))
+                        return -1;
+                }
+                p += length;
+                break;
+            }
+            case State::IN_QUOTED: {
+                p = scan(data, p, limit, true);
+                if (p >= limit)
+                    break;
+                if (classify(data, p, count, length) == Kind::QUOTE)
+                    m_state = State::QUOTE_IN_QUOTED;
+                p += length;
+                break;
+            }
+            case State::QUOTE_IN_QUOTED: {
+                Kind const kind = classify(data, p, count, length);
+                if (kind == Kind::DELIMITER) {
+                    if (!m_sink.fieldEnd(m_row, m_col, base + qint64(p)))
+                        return -1;
+                    ++m_col;
+                    m_state = State::FIELD_START;
+                } else if (kind == Kind::LINE_END) {
+                    if (!endRow(base + qint64(p)))
+                        return -1;
+                } else {
+                    // A doubled quote goes back inside the quotes; any other
+                    // text after the closing quote continues the field.
+                    m_state = kind == Kind::QUOTE ? State::IN_QUOTED : State::IN_FIELD;
+                }
+                p += length;
+                break;
+            }
+            }
+        }
+        return qint64(p);
+    }
+
+    // The end of the data at position end: the last field ends there without
+    // a line end. A delimiter just before the end opens a last, empty field,
+    // as it does before a line end. Returns false when the sink stopped.
+    bool finish(qint64 end)
+    {
+        if (m_state == State::ROW_START)
+            return true;
+        if (m_state == State::FIELD_START)
+            m_sink.fieldStart(m_row, m_col, end);
+        if (!m_sink.fieldEnd(m_row, m_col, end))
+            return false;
+        m_state = State::ROW_START;
+        return m_sink.rowEnd(m_row, m_col + 1, end);
+    }
+
+private:
+    enum class Kind { DELIMITER, LINE_END, QUOTE, OTHER };
+
+    static Unit unitAt(char const* data, std::size_t i)
+    {
+        Unit u;
+        std::memcpy(&u, data + i * sizeof(Unit), sizeof(Unit));
+        return u;
+    }
+
+    static Unit unitOf(std::vector<char> const& bytes)
+    {
+        Unit u = 0;
+        if (bytes.size() == sizeof(Unit))
+            std::memcpy(&u, bytes.data(), sizeof(Unit));
+        return u;
+    }
+
+    bool endRow(qint64 terminator)
+    {
+        if (!m_sink.fieldEnd(m_row, m_col, terminator))
+            return false;
+        m_state = State::ROW_START;
+        return m_sink.rowEnd(m_row, m_col + 1, terminator);
+    }
+
+    Kind classify(char const* data, std::size_t p, std::size_t count, std::size_t& length) const
+    {
+        length = 1;
+        if constexpr (sizeof(Unit) == 1) {
+            auto const b = static_cast<unsigned char>(data[p]);
+            if (!m_delimiter.empty() && b == static_cast<unsigned char>(m_delimiter[0])
+                && (m_delimiter.size() == 1
+                    || (p + m_delimiter.size() <= count
+                        && std::memcmp(data + p, m_delimiter.data(), m_delimiter.size()) == 0))) {
+                length = m_delimiter.size();
+                return Kind::DELIMITER;
+            }
+            if (b == '\r') {
+                if (p + 1 < count && data[p + 1] == '\n')
+                    length = 2;
+                return Kind::LINE_END;
+            }
+            if (b == '\n' || (m_rs && b == 0x1E))
+                return Kind::LINE_END;
+            if (b == '"' && m_quotes)
+                return Kind::QUOTE;
+            return Kind::OTHER;
+        } else {
+            Unit const u = unitAt(data, p);
+            if (m_delimiterMatches && u == m_d)
+                return Kind::DELIMITER;
+            if (u == m_cr) {
+                if (p + 1 < count && unitAt(data, p + 1) == m_lf)
+                    length = 2;
+                return Kind::LINE_END;
+            }
+            if (u == m_lf)
+                return Kind::LINE_END;
+            if (m_quotes && u == m_q)
+                return Kind::QUOTE;
+            return Kind::OTHER;
+        }
+    }
+
+    // The first position from p below limit whose unit may end the run the
+    // scanner is in (an unquoted or a quoted field).
+    std::size_t scan(char const* data, std::size_t p, std::size_t limit, bool quoted) const
+    {
+        if constexpr (sizeof(Unit) == 1) {
+            auto const* bytes = reinterpret_cast<unsigned char const*>(data);
+            if (quoted && m_delimiter.size() <= 1) {
+                void const* q = std::memchr(bytes + p, '"', limit - p);
+                return q ? std::size_t(static_cast<unsigned char const*>(q) - bytes) : limit;
+            }
+            std::array<bool, 256> const& stops = quoted ? m_quotedStops : m_fieldStops;
+            while (p < limit && !stops[bytes[p]])
+                ++p;
+            return p;
+        } else {
+            if (quoted) {
+                while (p < limit && unitAt(data, p) != m_q)
+                    ++p;
+                return p;
+            }
+            while (p < limit) {
+                Unit const u = unitAt(data, p);
+                if (u == m_cr || u == m_lf || (m_delimiterMatches && u == m_d))
+                    break;
+                ++p;
+            }
+            return p;
+        }
+    }
+
+    Sink& m_sink;
+    std::vector<char> m_delimiter;
+    bool m_quotes = true;
+    bool m_rs = false;
+    bool m_delimiterMatches = false;
+    Unit m_d = 0, m_cr = 0, m_lf = 0, m_q = 0;
+    std::array<bool, 256> m_fieldStops{};
+    std::array<bool, 256> m_quotedStops{};
+
+    State m_state = State::ROW_START;
+    int m_row = -1;
+    int m_col = -1;
+    bool m_anyToken = false;
+};

@@ -1,0 +1,340 @@
+// The life cycle of a ReadOnlyDataContainer and the indexing of its file.
+
+#include "readonlydatacontainer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <QtCore/QFile>
+#include <QtCore/QMutex>
+#include <QtCore/QThread>
+#include <QtCore/QWaitCondition>
+
+#include "fieldscanner.h"
+
+namespace {
+constexpr qint64 kMegabyte = 1048576;
+} // namespace
+
+// Receives the fields of one indexing pass: counts rows, the widest row and
+// all fields in the counting pass, lays a checkpoint every 25 fields in the
+// index pass. Checks the quit flag and makes the progress reports at every
+// row start.
+class IndexSink {
+public:
+    IndexSink(ReadOnlyDataContainer& container, bool indexing, int width)
+        : c(container)
+        , m_indexing(indexing)
+        , m_step(ReadOnlyDataContainer::kProgressStep / width)
+        , m_reportCount(int(container.m_fileSize / ReadOnlyDataContainer::kProgressStep + 1))
+        , m_shown(container.m_fileSize > ReadOnlyDataContainer::kProgressStep - 1)
+    {
+    }
+
+    bool rowStart(qint64 lastConsumed)
+    {
+        if (c.quit.load(std::memory_order_relaxed))
+            return false;
+        if (m_shown && lastConsumed > m_next)
+            report(lastConsumed);
+        return true;
+    }
+
+    void fieldStart(int row, int col, qint64 pos)
+    {
+        if (m_indexing && m_fields % ReadOnlyDataContainer::kCheckpointInterval == 0)
+            c.m_index.append({row, col, pos});
+        ++m_fields;
+    }
+
+    bool fieldEnd(int, int, qint64) { return true; }
+
+    bool rowEnd(int row, int fields, qint64)
+    {
+        m_rows = row + 1;
+        m_widest = std::max(m_widest, fields);
+        return true;
+    }
+
+    int rows() const { return m_rows; }
+    int widest() const { return m_widest; }
+    qint64 fields() const { return m_fields; }
+
+private:
+    void report(qint64 lastConsumed)
+    {
+        bool const handshake = c.progressMutex && c.progressWaitCondition;
+        if (handshake)
+            c.progressMutex->lock();
+        m_next += m_step;
+        int const done = int(lastConsumed / m_step);
+        // The counting pass fills the first third of the bar, the index pass
+        // the rest.
+        emit c.loadProgressUpdateSignal(m_indexing ? m_reportCount + 2 * done : done, 3 * m_reportCount,
+                                        int(c.m_fileSize / kMegabyte));
+        if (handshake) {
+            c.progressWaitCondition->wait(c.progressMutex, 1);
+            c.progressMutex->unlock();
+        }
+    }
+
+    ReadOnlyDataContainer& c;
+    bool m_indexing;
+    qint64 m_step;
+    int m_reportCount;
+    bool m_shown;
+    qint64 m_next = -1;
+    qint64 m_fields = 0;
+    int m_rows = 0;
+    int m_widest = 0;
+};
+
+namespace {
+
+// One pass over the file from unit startUnit, in windows of chunkBytes.
+// Returns false when the sink stopped the pass.
+template <typename Unit>
+bool scanFile(int fd, qint64 fileUnits, qint64 startUnit, qint64 chunkBytes, FieldScanKeys const& keys,
+              IndexSink& sink, std::vector<char>& buffer)
+{
+    FieldScanner<Unit, IndexSink> scanner(keys, sink);
+    scanner.startAtRow(-1);
+    std::size_t const width = sizeof(Unit);
+    std::size_t const carry = std::size_t(scanner.carryUnits());
+    std::size_t const chunkUnits = std::max<std::size_t>(std::size_t(chunkBytes) / width, 4);
+    buffer.resize((chunkUnits + carry) * width);
+    qint64 next = startUnit; // the next unit to read
+    qint64 base = startUnit; // the file position of buffer[0]
+    std::size_t held = 0;    // units in the buffer
+    for (;;) {
+        std::size_t const want = std::size_t(std::min<qint64>(qint64(chunkUnits), fileUnits - next));
+        std::size_t got = 0;
+        while (got < want * width) {
+            ssize_t const n = ::pread(fd, buffer.data() + held * width + got, want * width - got,
+                                      off_t((next) * qint64(width) + qint64(got)));
+            if (n <= 0)
+                break;
+            got += std::size_t(n);
+        }
+        std::size_t const units = got / width;
+        next += qint64(units);
+        held += units;
+        // A short read ends the pass as if the file ended there.
+        bool const atEnd = units < want || next >= fileUnits;
+        std::size_t const keep = atEnd ? 0 : carry;
+        std::size_t consumed = 0;
+        if (held > keep) {
+            qint64 const n = scanner.run(buffer.data(), held, held - keep, base);
+            if (n < 0)
+                return false;
+            consumed = std::size_t(n);
+        }
+        if (atEnd) {
+            scanner.finish(base + qint64(held));
+            return true;
+        }
+        std::memmove(buffer.data(), buffer.data() + consumed * width, (held - consumed) * width);
+        held -= consumed;
+        base += qint64(consumed);
+    }
+}
+
+} // namespace
+
+ReadOnlyDataContainer::ReadOnlyDataContainer()
+    : AbstractDataContainer(nullptr)
+{
+    readOnly = true;
+}
+
+ReadOnlyDataContainer::~ReadOnlyDataContainer()
+{
+    closeCSV();
+}
+
+void ReadOnlyDataContainer::openCSV()
+{
+    if (m_file)
+        return;
+    m_file = new QFile(filepath);
+    // Unbuffered: every read is a positioned read of its own, and a buffer
+    // refilled after every seek would only cost time. A file that fails to
+    // open reads as empty.
+    m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+void ReadOnlyDataContainer::closeCSV()
+{
+    if (!m_file)
+        return;
+    m_file->close();
+    delete m_file;
+    m_file = nullptr;
+}
+
+bool ReadOnlyDataContainer::loadCSV()
+{
+    openCSV();
+    indexCSV();
+    // The outcome reaches the owner by loadFinishedSignal, or by its own quit
+    // request.
+    return true;
+}
+
+ReadOnlyDataContainer::Grammar ReadOnlyDataContainer::grammar() const
+{
+    if (numBytesPerChar > 1)
+        return delimiterBytes.empty() ? Grammar::NoDelimiterMultiByte : Grammar::MultiByte;
+    if (delimiterBytes.empty())
+        return Grammar::NoDelimiter;
+    return delimiterBytes.size() == 1 ? Grammar::SingleByte : Grammar::ByteSequence;
+}
+
+bool ReadOnlyDataContainer::indexCSV()
+{
+    switch (grammar()) {
+    case Grammar::NoDelimiter:
+        return indexCSVNoDelimiter();
+    case Grammar::ByteSequence:
+        return indexCSVByteSequence();
+    case Grammar::MultiByte:
+        return indexCSVMultiByte();
+    case Grammar::NoDelimiterMultiByte:
+        return indexCSVNoDelimiterMultiByte();
+    case Grammar::SingleByte:
+        break;
+    }
+    return runIndexer(Grammar::SingleByte);
+}
+
+bool ReadOnlyDataContainer::indexCSVNoDelimiter()
+{
+    return runIndexer(Grammar::NoDelimiter);
+}
+
+bool ReadOnlyDataContainer::indexCSVNoDelimiterMultiByte()
+{
+    return runIndexer(Grammar::NoDelimiterMultiByte);
+}
+
+bool ReadOnlyDataContainer::indexCSVMultiByte()
+{
+    return runIndexer(Grammar::MultiByte);
+}
+
+bool ReadOnlyDataContainer::indexCSVByteSequence()
+{
+    return runIndexer(Grammar::ByteSequence);
+}
+
+FieldScanKeys ReadOnlyDataContainer::scanKeys(Grammar g) const
+{
+    FieldScanKeys keys;
+    std::vector<char> saveDelimiterUnused, rs, doubled;
+    setKeyCharVecs(keys.delimiter, saveDelimiterUnused, keys.cr, keys.lf, rs, keys.quote, doubled);
+    bool const noDelimiter = g == Grammar::NoDelimiter || g == Grammar::NoDelimiterMultiByte;
+    if (noDelimiter)
+        keys.delimiter.clear();
+    keys.quotes = !noDelimiter && parsingStandard != ParsingStandard::DELIMITER_ONLY;
+    keys.recordSeparator = numBytesPerChar == 1;
+    return keys;
+}
+
+qint64 ReadOnlyDataContainer::readAt(char* buffer, qint64 bytePos, qint64 length) const
+{
+    if (!m_file || !m_file->isOpen())
+        return 0;
+    int const fd = m_file->handle();
+    qint64 got = 0;
+    while (got < length) {
+        ssize_t const n = ::pread(fd, buffer + got, std::size_t(length - got), off_t(bytePos + got));
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+bool ReadOnlyDataContainer::runIndexer(Grammar g)
+{
+    if (!m_file)
+        return false;
+    m_index.clear();
+    m_numRows = 0;
+    m_numCols = 0;
+    m_fileSize = m_file->isOpen() ? m_file->size() : 0;
+    if (m_fileSize == 0) {
+        // An empty or unreadable file is an empty table; the load still ends
+        // with its signal, so that the owner does not wait for it forever.
+        emit loadFinishedSignal();
+        return true;
+    }
+
+    bool const progressShown = m_fileSize > kProgressStep - 1;
+    if (progressShown) {
+        bool const handshake = progressMutex && progressWaitCondition;
+        if (handshake)
+            progressMutex->lock();
+        emit startProgressUpdateSignal();
+        if (handshake) {
+            progressWaitCondition->wait(progressMutex, 1);
+            // Gives the owner's thread time to put up its progress display.
+            QThread::msleep(500);
+            progressMutex->unlock();
+        }
+    }
+
+    char head[4] = {};
+    qint64 const headSize = readAt(head, 0, std::min<qint64>(4, m_fileSize));
+    int const width = numBytesPerChar;
+    qint64 const startUnit = computeTableBomOffset(head, std::size_t(headSize), true) / width;
+    FieldScanKeys const keys = scanKeys(g);
+    qint64 const fileUnits = m_fileSize / width;
+    qint64 const chunk = std::min(m_fileSize, m_readChunkSize);
+    int const fd = m_file->handle();
+    std::vector<char> buffer;
+
+    auto pass = [&](IndexSink& sink) {
+        switch (width) {
+        case 2:
+            return scanFile<std::uint16_t>(fd, fileUnits, startUnit, chunk, keys, sink, buffer);
+        case 4:
+            return scanFile<std::uint32_t>(fd, fileUnits, startUnit, chunk, keys, sink, buffer);
+        default:
+            return scanFile<std::uint8_t>(fd, fileUnits, startUnit, chunk, keys, sink, buffer);
+        }
+    };
+
+    IndexSink counting(*this, false, width);
+    if (!pass(counting)) {
+        m_numCols = counting.widest();
+        return false;
+    }
+    m_numRows = counting.rows();
+    m_numCols = counting.widest();
+
+    m_index.reserve(std::size_t((counting.fields() + kCheckpointInterval - 1) / kCheckpointInterval));
+    IndexSink indexing(*this, true, width);
+    if (!pass(indexing))
+        return false;
+    m_index.squeeze();
+    emit loadFinishedSignal();
+    return true;
+}
+
+int ReadOnlyDataContainer::numRows() const
+{
+    return m_numRows;
+}
+
+int ReadOnlyDataContainer::numCols() const
+{
+    return m_numCols;
+}
+
+int ReadOnlyDataContainer::numColsInRow(int) const
+{
+    return m_numCols;
+}

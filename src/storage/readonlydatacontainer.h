@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "abstractdatacontainer.h"
+#include "checkpointindex.h"
+
+class QFile;
+class QIODevice;
+struct FieldScanKeys;
+
+// The cell container for files too large to load: it never holds the cells.
+// Loading scans the file twice (a counting pass for the row count and the
+// widest row, then an index pass) and keeps a checkpoint every 25 fields; a
+// cell is then read on demand from the strip of file bytes that starts at the
+// checkpoint at or before it. Checkpoints count the fields a row really has,
+// so a ragged file (a few wide rows among many short ones) costs no more than
+// its fields.
+//
+// The file stays open for the container's life. Every read is a positioned
+// read (pread) on that handle, which leaves the handle's own position alone,
+// so reads from several threads do not disturb each other. The only change
+// the container accepts is an order in which to show its rows and columns;
+// every cell-changing operation keeps the base's do-nothing body.
+//
+// Owned by TableData. Loaded once, on the load thread or the caller's; read
+// afterwards on any thread.
+class ReadOnlyDataContainer : public AbstractDataContainer {
+    Q_OBJECT
+
+public:
+    using PointerStruct = CheckpointIndex::Checkpoint;
+
+    explicit ReadOnlyDataContainer();
+    ~ReadOnlyDataContainer() override;
+
+    void openCSV();
+    void closeCSV();
+
+    bool indexCSV();
+    bool indexCSVNoDelimiter();
+    bool indexCSVNoDelimiterMultiByte();
+    bool indexCSVMultiByte();
+    bool indexCSVByteSequence();
+
+    std::vector<char> getValue(int row, int col, bool ignoreViewOrder = false) const override;
+    std::vector<char> getValueMultiByte(int row, int col) const;
+    int numRows() const override;
+    int numCols() const override;
+    int numColsInRow(int row) const override;
+    void getRow(std::vector<std::vector<char>>& out, int row, bool ignoreViewOrder, GetRowColMaskType mask,
+                std::vector<int> const& cols) const override;
+    void getCol(std::vector<std::vector<char>>& out, int col, bool ignoreViewOrder, GetRowColMaskType mask,
+                std::vector<int> const& rows) const override;
+    void getRawCell(int row, int col, std::vector<char>& out) const;
+
+    bool saveCSV(bool flag, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols) override;
+    bool saveCSV(QString path, bool flag, bool transposed, std::vector<int> const& rows,
+                 std::vector<int> const& cols) override;
+    void getRowCSVString(std::vector<char>& out, int row, GetRowColMaskType mask,
+                         std::vector<int> const& cols) const override;
+    void getRowCSVString(std::vector<char>& out, int row, bool ignoreViewOrder, GetRowColMaskType mask,
+                         std::vector<int> const& cols) const;
+    void getRowCSVStringMultiByte(std::vector<char>& out, int row, GetRowColMaskType mask,
+                                  std::vector<int> const& cols) const override;
+    void getColCSVString(std::vector<char>& out, int col, GetRowColMaskType mask,
+                         std::vector<int> const& rows) const override;
+    void getColCSVString(std::vector<char>& out, int col, bool ignoreViewOrder, GetRowColMaskType mask,
+                         std::vector<int> const& rows) const;
+    void getColCSVStringMultiByte(std::vector<char>& out, int col, GetRowColMaskType mask,
+                                  std::vector<int> const& rows) const override;
+
+    // The orders a sorted table is shown in: entry i is the stored row
+    // (column) shown at position i. An order must name every stored line
+    // once; one that does not is refused and the order in force stays.
+    bool setRowViewOrder(std::vector<int> order);
+    void clearRowViewOrder();
+    bool setColViewOrder(std::vector<int> order);
+    void clearColViewOrder();
+    bool hasRowViewOrder() const { return m_rowViewOrderSet; }
+    bool hasColViewOrder() const { return m_colViewOrderSet; }
+
+    qint64 fileSize() const { return m_fileSize; }
+    std::vector<PointerStruct> checkpoints() const { return m_index.toVector(); }
+    std::size_t indexMemoryBytes() const { return m_index.memoryBytes(); }
+
+    // Size of the blocks the indexer reads. Only tests change it, to put a
+    // chunk boundary where they need one.
+    void setReadChunkSize(qint64 bytes) { m_readChunkSize = bytes > 0 ? bytes : kDefaultReadChunkSize; }
+
+    static constexpr int kCheckpointInterval = 25;
+    static constexpr qint64 kProgressStep = 25165824;
+
+public slots:
+    bool loadCSV() override;
+
+private:
+    // 16 MiB blocks keep the whole load within a small, fixed amount of
+    // memory whatever the file size, and read as fast as larger ones.
+    static constexpr qint64 kDefaultReadChunkSize = 16 * 1024 * 1024;
+
+    enum class Grammar { SingleByte, NoDelimiter, ByteSequence, MultiByte, NoDelimiterMultiByte };
+    friend class IndexSink;
+    friend class StripSink;
+    friend class ReadOnlyLineWriter;
+
+    bool runIndexer(Grammar grammar);
+    FieldScanKeys scanKeys(Grammar grammar) const;
+    Grammar grammar() const;
+    qint64 readAt(char* buffer, qint64 bytePos, qint64 length) const;
+
+    // Reads the raw texts of the wanted cells (stored positions, in file
+    // order) into results, which the caller sizes; cells not in the file
+    // stay empty.
+    void readRawCells(std::vector<std::pair<int, int>> const& wanted, std::vector<std::vector<char>>& results) const;
+    std::vector<char> valueOf(std::vector<char> raw) const;
+    // Raw texts of stored cells, for the lines written by a save.
+    void rawCellsOfRows(std::vector<int> const& storedRows, std::vector<int> const& cols,
+                        std::vector<std::vector<char>>& results) const;
+    std::vector<int> chosenIndexes(int count, GetRowColMaskType mask, std::vector<int> const& list) const;
+    int mapRow(int row, bool ignoreViewOrder) const;
+    int mapCol(int col, bool ignoreViewOrder) const;
+    bool isQuotedRaw(std::vector<char> const& raw) const;
+    // A raw text the save writes as it stands: a quoted field of the file.
+    bool keepsQuotes(std::vector<char> const& raw) const;
+    bool writeLines(QIODevice& device, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols);
+
+    QFile* m_file = nullptr;
+    qint64 m_fileSize = 0;
+    CheckpointIndex m_index;
+    int m_checkpointInterval = kCheckpointInterval;
+    int m_numRows = 0;
+    int m_numCols = 0;
+    std::vector<int> m_rowViewOrder;
+    std::vector<int> m_colViewOrder;
+    bool m_rowViewOrderSet = false;
+    bool m_colViewOrderSet = false;
+    qint64 m_readChunkSize = kDefaultReadChunkSize;
+};

@@ -1,0 +1,621 @@
+// Reading the cells of a ReadOnlyDataContainer from its file, view orders and
+// saving.
+
+#include "readonlydatacontainer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+
+#include "cellquoting.h"
+#include "fieldscanner.h"
+
+namespace {
+
+// Strips for runs of wanted cells grow to about this many bytes, so that a
+// whole column is read in large sequential pieces instead of one small read
+// per cell.
+constexpr qint64 kWindowBytes = 1024 * 1024;
+constexpr std::size_t kWriteBlock = 4 * 1024 * 1024;
+// Cells read at a time by a save or a column read.
+constexpr std::size_t kBatchCells = 1 << 16;
+
+} // namespace
+
+// Copies the text of the wanted fields out of a strip as the scanner passes
+// them, and stops after the last one.
+class StripSink {
+public:
+    StripSink(char const* strip, qint64 base, int width, std::pair<int, int> const* wanted, std::size_t count,
+              std::vector<char>* results)
+        : m_strip(strip), m_base(base), m_width(width), m_wanted(wanted), m_count(count), m_results(results)
+    {
+    }
+
+    bool rowStart(qint64) { return true; }
+
+    void fieldStart(int row, int col, qint64 pos)
+    {
+        if (m_cursor < m_count && m_wanted[m_cursor] == std::make_pair(row, col))
+            m_start = pos;
+    }
+
+    bool fieldEnd(int row, int col, qint64 end)
+    {
+        if (m_cursor < m_count && m_wanted[m_cursor] == std::make_pair(row, col)) {
+            char const* from = m_strip + (m_start - m_base) * m_width;
+            m_results[m_cursor].assign(from, from + (end - m_start) * m_width);
+            ++m_cursor;
+        }
+        return m_cursor < m_count;
+    }
+
+    bool rowEnd(int row, int, qint64)
+    {
+        // Wanted cells beyond the row's last field are missing cells: empty.
+        while (m_cursor < m_count && m_wanted[m_cursor].first <= row)
+            m_results[m_cursor++].clear();
+        return m_cursor < m_count;
+    }
+
+private:
+    char const* m_strip;
+    qint64 m_base;
+    qint64 m_width;
+    std::pair<int, int> const* m_wanted;
+    std::size_t m_count;
+    std::vector<char>* m_results;
+    std::size_t m_cursor = 0;
+    qint64 m_start = 0;
+};
+
+namespace {
+
+template <typename Unit>
+void scanUnits(FieldScanKeys const& keys, std::vector<char> const& strip, qint64 units, bool toEnd,
+               CheckpointIndex::Checkpoint const& from, StripSink& sink)
+{
+    FieldScanner<Unit, StripSink> scanner(keys, sink);
+    scanner.startAtField(from.row, from.col);
+    if (scanner.run(strip.data(), std::size_t(units), std::size_t(units), from.offset) >= 0 && toEnd)
+        scanner.finish(from.offset + units);
+}
+
+} // namespace
+
+void ReadOnlyDataContainer::readRawCells(std::vector<std::pair<int, int>> const& wanted,
+                                         std::vector<std::vector<char>>& results) const
+{
+    if (wanted.empty() || m_index.empty() || !m_file || !m_file->isOpen())
+        return;
+    int const width = numBytesPerChar;
+    qint64 const fileUnits = m_fileSize / width;
+    FieldScanKeys const keys = scanKeys(grammar());
+    std::vector<char> strip;
+    std::size_t const n = wanted.size();
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t const k = m_index.lastAtOrBefore(wanted[i].first, wanted[i].second);
+        if (k == CheckpointIndex::npos) {
+            ++i;
+            continue;
+        }
+        PointerStruct const from = m_index.at(k);
+        std::size_t endK = k + 1;
+        std::size_t j = i + 1;
+        if (j < n) {
+            // Take the following wanted cells that lie within a window's
+            // reach, then end the strip right after the last of them.
+            std::size_t const limitK
+                = std::max(k + 1, m_index.firstAtOrAfterOffset(from.offset + kWindowBytes / width));
+            if (limitK < m_index.size()) {
+                PointerStruct const limit = m_index.at(limitK);
+                while (j < n && wanted[j] < std::make_pair(limit.row, limit.col))
+                    ++j;
+            } else {
+                j = n;
+            }
+            if (j > i + 1)
+                endK = m_index.lastAtOrBefore(wanted[j - 1].first, wanted[j - 1].second) + 1;
+        }
+        bool const toEnd = endK >= m_index.size();
+        qint64 const endUnit = toEnd ? fileUnits : m_index.at(endK).offset;
+        qint64 const units = std::max<qint64>(0, endUnit - from.offset);
+        strip.resize(std::size_t(units * width));
+        qint64 const got = readAt(strip.data(), from.offset * width, units * width) / width;
+        StripSink sink(strip.data(), from.offset, width, wanted.data() + i, j - i, results.data() + i);
+        // A strip cut short by a file that shrank is scanned only as far as
+        // it was read, and its last field is not taken as whole.
+        bool const whole = got == units;
+        switch (width) {
+        case 2:
+            scanUnits<std::uint16_t>(keys, strip, got, toEnd && whole, from, sink);
+            break;
+        case 4:
+            scanUnits<std::uint32_t>(keys, strip, got, toEnd && whole, from, sink);
+            break;
+        default:
+            scanUnits<std::uint8_t>(keys, strip, got, toEnd && whole, from, sink);
+            break;
+        }
+        i = j;
+    }
+}
+
+void ReadOnlyDataContainer::getRawCell(int row, int col, std::vector<char>& out) const
+{
+    if (row < 0 || col < 0 || row >= m_numRows || col >= m_numCols || m_index.empty() || !m_file)
+        return;
+    std::vector<std::vector<char>> result(1);
+    readRawCells({{row, col}}, result);
+    out = std::move(result[0]);
+}
+
+bool ReadOnlyDataContainer::isQuotedRaw(std::vector<char> const& raw) const
+{
+    std::size_t const w = std::size_t(numBytesPerChar);
+    std::vector<char> quote{'"'};
+    if (w > 1) {
+        std::vector<char> d, s, cr, lf, rs, doubled;
+        setKeyCharVecs(d, s, cr, lf, rs, quote, doubled);
+    }
+    if (raw.size() < 2 * w || raw.size() % w != 0)
+        return false;
+    auto isQuote = [&](std::size_t i) { return std::memcmp(raw.data() + i, quote.data(), w) == 0; };
+    if (!isQuote(0) || !isQuote(raw.size() - w))
+        return false;
+    // Inside the enclosing quotes every quote must be one of a doubled pair;
+    // a lone one means text followed a closing quote and the field is
+    // unquoted text.
+    for (std::size_t i = w; i + w < raw.size(); i += w) {
+        if (isQuote(i)) {
+            if (i + 2 * w >= raw.size() || !isQuote(i + w))
+                return false;
+            i += w;
+        }
+    }
+    return true;
+}
+
+std::vector<char> ReadOnlyDataContainer::valueOf(std::vector<char> raw) const
+{
+    // Without a delimiter a single-byte file has no quoting: its quotes are
+    // text, as the editable loader reads them.
+    if (numBytesPerChar == 1
+        && ((parsingStandard != ParsingStandard::RFC_4180 && parsingStandard != ParsingStandard::ALL_QUOTES)
+            || delimiterBytes.empty()))
+        return raw;
+    if (!isQuotedRaw(raw))
+        return raw;
+    std::size_t const w = std::size_t(numBytesPerChar);
+    std::vector<char> value;
+    value.reserve(raw.size() - 2 * w);
+    for (std::size_t i = w; i + w < raw.size(); i += w) {
+        value.insert(value.end(), raw.data() + i, raw.data() + i + w);
+        // isQuotedRaw has made sure a quote here is the first of a pair.
+        if (std::memcmp(raw.data() + i, raw.data(), w) == 0)
+            i += w;
+    }
+    return value;
+}
+
+int ReadOnlyDataContainer::mapRow(int row, bool ignoreViewOrder) const
+{
+    if (!ignoreViewOrder && m_rowViewOrderSet && row >= 0 && row < int(m_rowViewOrder.size()))
+        return m_rowViewOrder[std::size_t(row)];
+    return row;
+}
+
+int ReadOnlyDataContainer::mapCol(int col, bool ignoreViewOrder) const
+{
+    if (!ignoreViewOrder && m_colViewOrderSet && col >= 0 && col < int(m_colViewOrder.size()))
+        return m_colViewOrder[std::size_t(col)];
+    return col;
+}
+
+std::vector<char> ReadOnlyDataContainer::getValue(int row, int col, bool ignoreViewOrder) const
+{
+    if (row < 0 || col < 0 || row >= m_numRows || col >= m_numCols)
+        return {};
+    row = mapRow(row, ignoreViewOrder);
+    col = mapCol(col, ignoreViewOrder);
+    if (numBytesPerChar > 1)
+        return getValueMultiByte(row, col);
+    std::vector<char> raw;
+    getRawCell(row, col, raw);
+    return valueOf(std::move(raw));
+}
+
+std::vector<char> ReadOnlyDataContainer::getValueMultiByte(int row, int col) const
+{
+    if (row < 0 || col < 0 || row >= m_numRows || col >= m_numCols)
+        return {};
+    std::vector<char> raw;
+    getRawCell(row, col, raw);
+    return valueOf(std::move(raw));
+}
+
+std::vector<int> ReadOnlyDataContainer::chosenIndexes(int count, GetRowColMaskType mask,
+                                                      std::vector<int> const& list) const
+{
+    std::vector<int> chosen;
+    if (mask == GetRowColMaskType::ONLY_LISTED) {
+        for (int i : list) {
+            if (i >= 0 && i < count)
+                chosen.push_back(i);
+        }
+    } else if (mask == GetRowColMaskType::ALL || mask == GetRowColMaskType::ALL_EXCEPT_LISTED) {
+        bool const skipListed = mask == GetRowColMaskType::ALL_EXCEPT_LISTED;
+        std::size_t cursor = 0;
+        chosen.reserve(std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            while (skipListed && cursor < list.size() && list[cursor] < i)
+                ++cursor;
+            if (skipListed && cursor < list.size() && list[cursor] == i)
+                continue;
+            chosen.push_back(i);
+        }
+    }
+    return chosen;
+}
+
+namespace {
+
+// Reads cells given in any order, duplicates allowed, through a reader that
+// wants them in file order without duplicates.
+template <typename Read>
+std::vector<std::vector<char>> readInAnyOrder(std::vector<std::pair<int, int>> const& cells, Read read)
+{
+    std::vector<std::vector<char>> results(cells.size());
+    bool const ordered = std::adjacent_find(cells.begin(), cells.end(),
+                                            [](auto const& a, auto const& b) { return !(a < b); })
+        == cells.end();
+    if (ordered) {
+        read(cells, results);
+        return results;
+    }
+    std::vector<std::size_t> order(cells.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return cells[a] < cells[b]; });
+    std::vector<std::pair<int, int>> unique;
+    std::vector<std::size_t> slot(cells.size());
+    for (std::size_t i : order) {
+        if (unique.empty() || unique.back() != cells[i])
+            unique.push_back(cells[i]);
+        slot[i] = unique.size() - 1;
+    }
+    std::vector<std::vector<char>> uniqueResults(unique.size());
+    read(unique, uniqueResults);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        results[i] = uniqueResults[slot[i]];
+    return results;
+}
+
+} // namespace
+
+void ReadOnlyDataContainer::rawCellsOfRows(std::vector<int> const& storedRows, std::vector<int> const& cols,
+                                           std::vector<std::vector<char>>& results) const
+{
+    std::vector<std::pair<int, int>> cells;
+    cells.reserve(storedRows.size() * cols.size());
+    for (int r : storedRows) {
+        for (int c : cols)
+            cells.emplace_back(r, c);
+    }
+    results = readInAnyOrder(cells, [this](auto const& wanted, auto& out) { readRawCells(wanted, out); });
+}
+
+void ReadOnlyDataContainer::getRow(std::vector<std::vector<char>>& out, int row, bool ignoreViewOrder,
+                                   GetRowColMaskType mask, std::vector<int> const& cols) const
+{
+    if (row < 0 || row >= m_numRows)
+        return;
+    // Cells come in stored column order: the column view order is not
+    // applied to a row.
+    std::vector<int> const chosen = chosenIndexes(m_numCols, mask, cols);
+    rawCellsOfRows({mapRow(row, ignoreViewOrder)}, chosen, out);
+    for (auto& cell : out)
+        cell = valueOf(std::move(cell));
+}
+
+void ReadOnlyDataContainer::getCol(std::vector<std::vector<char>>& out, int col, bool ignoreViewOrder,
+                                   GetRowColMaskType mask, std::vector<int> const& rows) const
+{
+    if (col < 0 || col >= m_numCols)
+        return;
+    int const stored = mapCol(col, ignoreViewOrder);
+    std::vector<int> const chosen = chosenIndexes(m_numRows, mask, rows);
+    std::vector<std::pair<int, int>> cells;
+    cells.reserve(chosen.size());
+    for (int r : chosen)
+        cells.emplace_back(mapRow(r, ignoreViewOrder), stored);
+    auto values = readInAnyOrder(cells, [this](auto const& wanted, auto& results) { readRawCells(wanted, results); });
+    out.reserve(out.size() + values.size());
+    for (auto& cell : values)
+        out.push_back(valueOf(std::move(cell)));
+}
+
+bool ReadOnlyDataContainer::setRowViewOrder(std::vector<int> order)
+{
+    if (order.size() != std::size_t(m_numRows))
+        return false;
+    std::vector<bool> seen(order.size(), false);
+    for (int r : order) {
+        if (r < 0 || r >= m_numRows || seen[std::size_t(r)])
+            return false;
+        seen[std::size_t(r)] = true;
+    }
+    m_rowViewOrder = std::move(order);
+    m_rowViewOrderSet = true;
+    return true;
+}
+
+void ReadOnlyDataContainer::clearRowViewOrder()
+{
+    m_rowViewOrder.clear();
+    m_rowViewOrderSet = false;
+}
+
+bool ReadOnlyDataContainer::setColViewOrder(std::vector<int> order)
+{
+    if (order.size() != std::size_t(m_numCols))
+        return false;
+    std::vector<bool> seen(order.size(), false);
+    for (int c : order) {
+        if (c < 0 || c >= m_numCols || seen[std::size_t(c)])
+            return false;
+        seen[std::size_t(c)] = true;
+    }
+    m_colViewOrder = std::move(order);
+    m_colViewOrderSet = true;
+    return true;
+}
+
+void ReadOnlyDataContainer::clearColViewOrder()
+{
+    m_colViewOrder.clear();
+    m_colViewOrderSet = false;
+}
+
+// Writes lines of a read-only table: each field quoted by the save standard,
+// except raw texts that were quoted in the file, which stay as they are.
+class ReadOnlyLineWriter {
+public:
+    explicit ReadOnlyLineWriter(ReadOnlyDataContainer const& c)
+        : m_container(c)
+        , m_keys(CellQuoting::keyUnitsOf(c))
+        , m_scanner(c.getEncoding(), c.getNumBytesPerChar(), c.getSaveDelimiterBytes(), m_keys.quote, m_keys.cr,
+                    m_keys.lf)
+        , m_saveDelimiter(c.getSaveDelimiterBytes())
+        , m_singleByte(c.getNumBytesPerChar() == 1)
+        , m_iso2022(c.getEncoding() == EncodingType::ISO_2022_JP)
+    {
+    }
+
+    void setLineEnding(LineEndingType lineEnding)
+    {
+        if (lineEnding == LineEndingType::WINDOWS)
+            m_lineEnd = m_keys.cr;
+        else
+            m_lineEnd.clear();
+        // A record separator ends a row only in single-byte encodings; in
+        // UTF-16 and UTF-32 it would join the rows, so LF is written there.
+        if (lineEnding == LineEndingType::RECORD_SEPARATOR && m_singleByte)
+            m_lineEnd = m_keys.rs;
+        else
+            m_lineEnd.insert(m_lineEnd.end(), m_keys.lf.begin(), m_keys.lf.end());
+    }
+
+    void setStandard(ParsingStandard standard) { m_standard = standard; }
+
+    // A cell and the save delimiter after it.
+    void raw(std::vector<char>& out, std::vector<char> const& rawText, bool keepQuoted) const
+    {
+        if (keepQuoted && m_container.keepsQuotes(rawText)) {
+            out.insert(out.end(), rawText.begin(), rawText.end());
+            out.insert(out.end(), m_saveDelimiter.begin(), m_saveDelimiter.end());
+            return;
+        }
+        value(out, rawText);
+    }
+
+    void value(std::vector<char>& out, std::vector<char> const& cell) const
+    {
+        CellQuoting::writeCell(out, std::string_view(cell.data(), cell.size()), m_saveDelimiter, m_standard,
+                               m_singleByte, m_scanner, m_keys, m_iso2022);
+    }
+
+    // Ends a line: the delimiter after its last cell gives way to the line end.
+    void endLine(std::vector<char>& out, bool anyCell) const
+    {
+        if (anyCell && out.size() >= m_saveDelimiter.size())
+            out.resize(out.size() - m_saveDelimiter.size());
+        out.insert(out.end(), m_lineEnd.begin(), m_lineEnd.end());
+    }
+
+    std::size_t delimiterSize() const { return m_saveDelimiter.size(); }
+
+private:
+    ReadOnlyDataContainer const& m_container;
+    CellQuoting::KeyUnits m_keys;
+    CellQuoting::CellScanner m_scanner;
+    std::vector<char> m_saveDelimiter;
+    bool m_singleByte;
+    bool m_iso2022;
+    ParsingStandard m_standard = ParsingStandard::RFC_4180;
+    std::vector<char> m_lineEnd{'\n'};
+};
+
+bool ReadOnlyDataContainer::keepsQuotes(std::vector<char> const& raw) const
+{
+    // In a single-byte file the quotes of a field are its own only where the
+    // file was read with quoting; UTF-16 and UTF-32 values always lose them.
+    bool const quotesRead = numBytesPerChar > 1
+        || (!delimiterBytes.empty() && parsingStandard != ParsingStandard::DELIMITER_ONLY);
+    return quotesRead && isQuotedRaw(raw);
+}
+
+void ReadOnlyDataContainer::getRowCSVString(std::vector<char>& out, int row, GetRowColMaskType mask,
+                                            std::vector<int> const& cols) const
+{
+    getRowCSVString(out, row, false, mask, cols);
+}
+
+void ReadOnlyDataContainer::getRowCSVString(std::vector<char>& out, int row, bool ignoreViewOrder,
+                                            GetRowColMaskType mask, std::vector<int> const& cols) const
+{
+    if (row < 0 || row >= m_numRows)
+        return;
+    ReadOnlyLineWriter writer(*this);
+    writer.setLineEnding(lineEnding);
+    writer.setStandard(parsingStandard);
+    std::vector<int> const chosen = chosenIndexes(m_numCols, mask, cols);
+    std::vector<std::vector<char>> raws;
+    rawCellsOfRows({mapRow(row, ignoreViewOrder)}, chosen, raws);
+    for (auto const& raw : raws)
+        writer.raw(out, raw, true);
+    writer.endLine(out, !raws.empty());
+}
+
+void ReadOnlyDataContainer::getRowCSVStringMultiByte(std::vector<char>&, int, GetRowColMaskType,
+                                                     std::vector<int> const&) const
+{
+    // getRowCSVString writes every encoding.
+}
+
+void ReadOnlyDataContainer::getColCSVString(std::vector<char>& out, int col, GetRowColMaskType mask,
+                                            std::vector<int> const& rows) const
+{
+    getColCSVString(out, col, false, mask, rows);
+}
+
+void ReadOnlyDataContainer::getColCSVString(std::vector<char>& out, int col, bool ignoreViewOrder,
+                                            GetRowColMaskType mask, std::vector<int> const& rows) const
+{
+    if (col < 0 || col >= m_numCols)
+        return;
+    ReadOnlyLineWriter writer(*this);
+    writer.setLineEnding(lineEnding);
+    writer.setStandard(parsingStandard);
+    std::vector<std::vector<char>> values;
+    getCol(values, col, ignoreViewOrder, mask, rows);
+    for (auto const& value : values)
+        writer.value(out, value);
+    writer.endLine(out, !values.empty());
+}
+
+void ReadOnlyDataContainer::getColCSVStringMultiByte(std::vector<char>&, int, GetRowColMaskType,
+                                                     std::vector<int> const&) const
+{
+    // getColCSVString writes every encoding.
+}
+
+bool ReadOnlyDataContainer::writeLines(QIODevice& device, bool transposed, std::vector<int> const& rows,
+                                       std::vector<int> const& cols)
+{
+    ReadOnlyLineWriter writer(*this);
+    writer.setLineEnding(lineEnding);
+    writer.setStandard(parsingStandard);
+    std::vector<char> block;
+    block.reserve(kWriteBlock + 64 * 1024);
+    // Flushes all but the last `keep` bytes, which a line may still take back.
+    auto flush = [&](std::size_t keep) {
+        if (block.size() <= keep)
+            return true;
+        std::size_t const n = block.size() - keep;
+        if (device.write(block.data(), qint64(n)) != qint64(n))
+            return false;
+        block.erase(block.begin(), block.begin() + std::ptrdiff_t(n));
+        return true;
+    };
+
+    std::vector<int> const rowPositions = chosenIndexes(m_numRows, GetRowColMaskType::ALL_EXCEPT_LISTED, rows);
+    std::vector<int> const colPositions = chosenIndexes(m_numCols, GetRowColMaskType::ALL_EXCEPT_LISTED, cols);
+    std::vector<std::vector<char>> cells;
+    if (!transposed) {
+        // Rows in their shown order; the excluded columns are stored columns.
+        std::size_t const perBatch = std::max<std::size_t>(1, kBatchCells / std::max<std::size_t>(1, colPositions.size()));
+        for (std::size_t first = 0; first < rowPositions.size(); first += perBatch) {
+            std::size_t const last = std::min(rowPositions.size(), first + perBatch);
+            std::vector<int> stored;
+            stored.reserve(last - first);
+            for (std::size_t i = first; i < last; ++i)
+                stored.push_back(mapRow(rowPositions[i], false));
+            rawCellsOfRows(stored, colPositions, cells);
+            std::size_t cell = 0;
+            for (std::size_t i = first; i < last; ++i) {
+                for (std::size_t c = 0; c < colPositions.size(); ++c)
+                    writer.raw(block, cells[cell++], true);
+                writer.endLine(block, !colPositions.empty());
+            }
+            if (block.size() >= kWriteBlock && !flush(0))
+                return false;
+        }
+    } else {
+        // One line per shown column; its cells are values, quoted by the save
+        // standard. Long lines are written in pieces.
+        for (int c : colPositions) {
+            for (std::size_t first = 0; first < rowPositions.size(); first += kBatchCells) {
+                std::size_t const last = std::min(rowPositions.size(), first + kBatchCells);
+                std::vector<int> const batch(rowPositions.begin() + std::ptrdiff_t(first),
+                                             rowPositions.begin() + std::ptrdiff_t(last));
+                cells.clear();
+                getCol(cells, c, false, GetRowColMaskType::ONLY_LISTED, batch);
+                for (auto const& value : cells)
+                    writer.value(block, value);
+                if (block.size() >= kWriteBlock && !flush(writer.delimiterSize()))
+                    return false;
+            }
+            writer.endLine(block, !rowPositions.empty());
+        }
+    }
+    return flush(0);
+}
+
+bool ReadOnlyDataContainer::saveCSV(bool, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols)
+{
+    lastSaveError.clear();
+    if (filepath.isEmpty()) {
+        lastSaveError = QStringLiteral("No file path was specified.");
+        return false;
+    }
+    QSaveFile file(filepath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        lastSaveError = formatSaveErrorReason(file.errorString(),
+                                              QStringLiteral("The file could not be opened for writing."));
+        return false;
+    }
+    auto failWrite = [&]() {
+        lastSaveError = formatSaveErrorReason(file.errorString(),
+                                              QStringLiteral("The file could not be written completely."));
+        file.cancelWriting();
+        return false;
+    };
+    if (hasBom && !bom.empty() && isBomConsistentWithEncoding(bom, encoding)) {
+        if (file.write(bom.data(), qint64(bom.size())) != qint64(bom.size()))
+            return failWrite();
+    }
+    if (!writeLines(file, transposed, rows, cols))
+        return failWrite();
+    if (!file.commit()) {
+        lastSaveError = formatSaveErrorReason(
+            file.errorString(), QStringLiteral("The temporary save file could not replace the original file."));
+        return false;
+    }
+    lastSaveError.clear();
+    return true;
+}
+
+bool ReadOnlyDataContainer::saveCSV(QString path, bool flag, bool transposed, std::vector<int> const& rows,
+                                    std::vector<int> const& cols)
+{
+    QString const previous = filepath;
+    filepath = path;
+    bool const ok = saveCSV(flag, transposed, rows, cols);
+    if (!ok)
+        filepath = previous;
+    return ok;
+}

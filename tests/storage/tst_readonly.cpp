@@ -1,0 +1,444 @@
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include "readonlydatacontainer.h"
+#include "storagetestutil.h"
+
+using namespace StorageTest;
+
+namespace {
+
+std::unique_ptr<ReadOnlyDataContainer> makeReadOnly(QString const& path, QString const& delimiter = ",",
+                                                    EncodingType encoding = EncodingType::UTF_8,
+                                                    ParsingStandard standard = ParsingStandard::RFC_4180)
+{
+    auto c = std::make_unique<ReadOnlyDataContainer>();
+    c->setFilepath(path);
+    c->setDelimiter(delimiter, delimiter);
+    c->setLineEnding(LineEndingType::UNIX);
+    c->setEncoding(encoding);
+    c->setParsingStandard(standard);
+    return c;
+}
+
+// Removes enclosing quotes and undoubles the ones inside, when the text is a
+// whole quoted field; for the cases where one container keeps quotes that the
+// other removes.
+QString unquoted(QString const& text)
+{
+    if (text.size() < 2 || !text.startsWith(QLatin1Char('"')) || !text.endsWith(QLatin1Char('"')))
+        return text;
+    QString inner = text.mid(1, text.size() - 2);
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        if (inner[i] == QLatin1Char('"') && (i + 1 >= inner.size() || inner[i + 1] != QLatin1Char('"')))
+            return text;
+        if (inner[i] == QLatin1Char('"'))
+            ++i;
+    }
+    return inner.replace(QLatin1String("\"\""), QLatin1String("\""));
+}
+
+QString randomTable(QRandomGenerator& rng, QString const& delimiter)
+{
+    static QStringList const pieces{QStringLiteral("a"), QStringLiteral("bc"), QStringLiteral("\""),
+                                    QStringLiteral("\"\""), QStringLiteral("\r"), QStringLiteral("\n"),
+                                    QStringLiteral("\r\n"), QStringLiteral("ü"), QStringLiteral(" "),
+                                    QStringLiteral("\x1e"), QStringLiteral("x\"y")};
+    QString text;
+    int const units = int(rng.bounded(60));
+    for (int i = 0; i < units; ++i)
+        text += rng.bounded(4) == 0 ? delimiter : pieces[int(rng.bounded(pieces.size()))];
+    return text;
+}
+
+} // namespace
+
+class TestReadOnly : public QObject {
+    Q_OBJECT
+
+private slots:
+    void differential_data();
+    void differential();
+    void checkpoints();
+    void missingCellsAndRagged();
+    void values_data();
+    void values();
+    void viewOrders();
+    void saveRewritesDelimitersAndLineEnds();
+    void saveQuotesFieldsHoldingNewDelimiter();
+    void transposedSave();
+    void saveErrors();
+    void emptyAndUnopenableFilesFinish();
+    void progressReports();
+    void cancelDuringCounting();
+    void chunkBoundaries();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(QString const& name) const { return m_dir.filePath(name); }
+};
+
+void TestReadOnly::differential_data()
+{
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<int>("standard");
+    QTest::addColumn<bool>("bom");
+    QList<EncodingType> const encodings{EncodingType::UTF_8, EncodingType::UTF_16LE, EncodingType::UTF_16BE,
+                                        EncodingType::UTF_32LE};
+    QList<ParsingStandard> const standards{ParsingStandard::RFC_4180, ParsingStandard::DELIMITER_ONLY,
+                                           ParsingStandard::ALL_QUOTES, ParsingStandard::SPARSE_QUOTES,
+                                           ParsingStandard::ASCII_SEPARATED_VALUES};
+    for (EncodingType e : encodings) {
+        for (QString const& d : {QStringLiteral(","), QStringLiteral("||"), QString()}) {
+            for (ParsingStandard s : standards) {
+                for (bool bom : {false, true}) {
+                    QTest::addRow("%d/%s/%d/%d", int(e), qPrintable(d.isEmpty() ? QStringLiteral("none") : d), int(s),
+                                  int(bom))
+                        << d << int(e) << int(s) << bom;
+                }
+            }
+        }
+    }
+}
+
+// Random files, read by both containers: the same rows, columns and values.
+void TestReadOnly::differential()
+{
+    QFETCH(QString, delimiter);
+    QFETCH(int, encoding);
+    QFETCH(int, standard);
+    QFETCH(bool, bom);
+    auto const enc = EncodingType(encoding);
+    auto const std_ = ParsingStandard(standard);
+    bool const singleByte = Utilities::numBytesPerChar(enc) == 1;
+    QRandomGenerator rng(quint32(encoding * 1000 + standard * 10 + int(bom) + delimiter.size() * 7));
+    for (int round = 0; round < 8; ++round) {
+        QString const text = randomTable(rng, delimiter.isEmpty() ? QStringLiteral(",") : delimiter);
+        QByteArray content = encode(text, enc);
+        if (bom)
+            content.prepend(encode(QString(QChar(0xFEFF)), enc));
+        if (content.isEmpty() || (bom && text.isEmpty()))
+            continue; // an empty file and a lone mark differ on purpose
+        QString const file = path(QStringLiteral("diff.csv"));
+        QVERIFY(writeFile(file, content));
+        auto editable = makeContainer(file, delimiter, enc, std_);
+        QVERIFY(editable->loadCSV());
+        auto readOnly = makeReadOnly(file, delimiter, enc, std_);
+        QVERIFY(readOnly->loadCSV());
+        QByteArray const shown = text.toUtf8().toPercentEncoding();
+        QCOMPARE(readOnly->numRows(), editable->numRows());
+        QCOMPARE(readOnly->numCols(), editable->numCols());
+        // The read-only container removes quotes in single-byte files only
+        // under RFC 4180 and All Quotes, and in wider encodings always.
+        bool const keepsQuotes = singleByte && std_ != ParsingStandard::RFC_4180 && std_ != ParsingStandard::ALL_QUOTES
+            && std_ != ParsingStandard::DELIMITER_ONLY && !delimiter.isEmpty();
+        bool const dropsQuotes = !singleByte && (std_ == ParsingStandard::DELIMITER_ONLY || delimiter.isEmpty());
+        for (int r = 0; r < editable->numRows(); ++r) {
+            std::vector<std::vector<char>> row;
+            readOnly->getRow(row, r, false, GetRowColMaskType::ALL, {});
+            QCOMPARE(int(row.size()), readOnly->numCols());
+            for (int c = 0; c < editable->numCols(); ++c) {
+                QString expected = decode(editable->getValue(r, c, false), enc);
+                QString got = decode(readOnly->getValue(r, c, false), enc);
+                if (keepsQuotes)
+                    got = unquoted(got);
+                if (dropsQuotes)
+                    expected = unquoted(expected);
+                if (got != expected)
+                    qWarning() << "file" << shown << "cell" << r << c;
+                QCOMPARE(got, expected);
+                QCOMPARE(row[std::size_t(c)], readOnly->getValue(r, c, false));
+            }
+        }
+        for (int c = 0; c < readOnly->numCols(); ++c) {
+            std::vector<std::vector<char>> col;
+            readOnly->getCol(col, c, false, GetRowColMaskType::ALL, {});
+            QCOMPARE(int(col.size()), readOnly->numRows());
+            for (int r = 0; r < readOnly->numRows(); ++r)
+                QCOMPARE(col[std::size_t(r)], readOnly->getValue(r, c, false));
+        }
+    }
+}
+
+void TestReadOnly::checkpoints()
+{
+    QString text;
+    for (int r = 0; r < 20; ++r)
+        text += QStringLiteral("r%1a,r%1b,r%1c\n").arg(r);
+    QString const file = path(QStringLiteral("sixty.csv"));
+    QVERIFY(writeFile(file, text.toUtf8()));
+    auto c = makeReadOnly(file);
+    c->loadCSV();
+    QCOMPARE(c->numRows(), 20);
+    QCOMPARE(c->numCols(), 3);
+    auto const points = c->checkpoints();
+    QCOMPARE(int(points.size()), 3);
+    QCOMPARE(std::make_pair(points[0].row, points[0].col), std::make_pair(0, 0));
+    QCOMPARE(std::make_pair(points[1].row, points[1].col), std::make_pair(8, 1));
+    QCOMPARE(std::make_pair(points[2].row, points[2].col), std::make_pair(16, 2));
+    QCOMPARE(points[1].offset, qint64(text.indexOf(QStringLiteral("r8b"))));
+    QCOMPARE(toBytes(c->getValue(8, 1, false)), QByteArray("r8b"));
+    QCOMPARE(toBytes(c->getValue(19, 2, false)), QByteArray("r19c"));
+
+    // With a mark, offsets still count from the file's first byte.
+    QVERIFY(writeFile(file, QByteArray("\xEF\xBB\xBF") + text.toUtf8()));
+    auto marked = makeReadOnly(file);
+    marked->loadCSV();
+    QCOMPARE(marked->checkpoints().front().offset, qint64(3));
+    QVERIFY(marked->getHasBom());
+    QCOMPARE(toBytes(marked->getValue(0, 0, false)), QByteArray("r0a"));
+}
+
+// Checkpoints count real fields: millions of one-field rows beside one wide
+// row would otherwise number cells past the range of int.
+void TestReadOnly::missingCellsAndRagged()
+{
+    QString const file = path(QStringLiteral("ragged.csv"));
+    QByteArray content;
+    for (int r = 0; r < 100; ++r)
+        content += QByteArray::number(r) + '\n';
+    content += QByteArray("w,").repeated(30000) + "end\n";
+    content += "tail,x";
+    QVERIFY(writeFile(file, content));
+    auto c = makeReadOnly(file);
+    c->loadCSV();
+    QCOMPARE(c->numRows(), 102);
+    QCOMPARE(c->numCols(), 30001);
+    // 100 + 30001 + 2 real fields, one checkpoint per 25.
+    QCOMPARE(int(c->checkpoints().size()), (100 + 30001 + 2 + 24) / 25);
+    QCOMPARE(toBytes(c->getValue(99, 0, false)), QByteArray("99"));
+    QCOMPARE(toBytes(c->getValue(99, 5, false)), QByteArray());
+    QCOMPARE(toBytes(c->getValue(100, 30000, false)), QByteArray("end"));
+    QCOMPARE(toBytes(c->getValue(101, 1, false)), QByteArray("x"));
+    QCOMPARE(toBytes(c->getValue(101, 2, false)), QByteArray());
+    QCOMPARE(toBytes(c->getValue(102, 0, false)), QByteArray());
+    QCOMPARE(toBytes(c->getValue(0, 30001, false)), QByteArray());
+}
+
+void TestReadOnly::values_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<int>("standard");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("quoted rfc") << QByteArray("\"a\"\"b\"") << int(ParsingStandard::RFC_4180) << QByteArray("a\"b");
+    QTest::newRow("quoted all quotes") << QByteArray("\"a,b\"") << int(ParsingStandard::ALL_QUOTES) << QByteArray("a,b");
+    QTest::newRow("text after quote") << QByteArray("\"a\"b") << int(ParsingStandard::RFC_4180) << QByteArray("\"a\"b");
+    QTest::newRow("text after quote, ends in quote")
+        << QByteArray("\"a\"b\"") << int(ParsingStandard::RFC_4180) << QByteArray("\"a\"b\"");
+    QTest::newRow("lone quote") << QByteArray("\"") << int(ParsingStandard::RFC_4180) << QByteArray("\"");
+    QTest::newRow("sparse keeps quotes") << QByteArray("\"a\"") << int(ParsingStandard::SPARSE_QUOTES)
+                                         << QByteArray("\"a\"");
+    QTest::newRow("delimiter only splits") << QByteArray("\"a,b\"") << int(ParsingStandard::DELIMITER_ONLY)
+                                           << QByteArray("\"a");
+}
+
+void TestReadOnly::values()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(int, standard);
+    QFETCH(QByteArray, value);
+    QString const file = path(QStringLiteral("values.csv"));
+    QVERIFY(writeFile(file, "first\n" + raw));
+    auto c = makeReadOnly(file, ",", EncodingType::UTF_8, ParsingStandard(standard));
+    c->loadCSV();
+    QCOMPARE(toBytes(c->getValue(0, 0, false)), QByteArray("first"));
+    QCOMPARE(toBytes(c->getValue(1, 0, false)), value);
+
+    // UTF-16 values lose their enclosing quotes under every standard.
+    QVERIFY(writeFile(file, encode(QStringLiteral("\"q\",x"), EncodingType::UTF_16LE)));
+    auto wide = makeReadOnly(file, ",", EncodingType::UTF_16LE, ParsingStandard(standard));
+    wide->loadCSV();
+    QCOMPARE(decode(wide->getValue(0, 0, false), EncodingType::UTF_16LE), QStringLiteral("q"));
+}
+
+void TestReadOnly::viewOrders()
+{
+    QString const file = path(QStringLiteral("order.csv"));
+    QVERIFY(writeFile(file, "a0,b0,c0\na1,b1,c1\na2,b2,c2\n"));
+    auto c = makeReadOnly(file);
+    c->loadCSV();
+    QVERIFY(!c->setRowViewOrder({2, 0}));
+    QVERIFY(!c->setRowViewOrder({2, 0, 0}));
+    QVERIFY(c->setRowViewOrder({2, 0, 1}));
+    QVERIFY(c->setColViewOrder({1, 2, 0}));
+    QCOMPARE(toBytes(c->getValue(0, 0, false)), QByteArray("b2"));
+    QCOMPARE(toBytes(c->getValue(0, 0, true)), QByteArray("a0"));
+    std::vector<std::vector<char>> row;
+    c->getRow(row, 0, false, GetRowColMaskType::ALL, {});
+    QCOMPARE(int(row.size()), 3);
+    QCOMPARE(toBytes(row[0]), QByteArray("a2")); // stored column order
+    std::vector<std::vector<char>> col;
+    c->getCol(col, 0, false, GetRowColMaskType::ALL_EXCEPT_LISTED, {1});
+    QCOMPARE(int(col.size()), 2);
+    QCOMPARE(toBytes(col[0]), QByteArray("b2"));
+    QCOMPARE(toBytes(col[1]), QByteArray("b1"));
+
+    QVERIFY(c->saveCSV(path(QStringLiteral("order-out.csv")), false, false, {1}, {0}));
+    QCOMPARE(readFile(path(QStringLiteral("order-out.csv"))), QByteArray("b2,c2\nb1,c1\n"));
+    c->clearRowViewOrder();
+    QCOMPARE(toBytes(c->getValue(0, 0, false)), QByteArray("b0"));
+}
+
+void TestReadOnly::saveRewritesDelimitersAndLineEnds()
+{
+    QString const file = path(QStringLiteral("save.csv"));
+    QByteArray const content("id,\"note, with comma\",\"say \"\"hi\"\"\"\n2,short\n3,\"multi\nline\",x\n");
+    QVERIFY(writeFile(file, content));
+    auto c = makeReadOnly(file);
+    c->loadCSV();
+    c->setDelimiter(QStringLiteral(","), QStringLiteral(";"));
+    c->setLineEnding(LineEndingType::WINDOWS);
+    QString const out = path(QStringLiteral("save-out.csv"));
+    QVERIFY(c->saveCSV(out, false, false, {}, {}));
+    QCOMPARE(readFile(out), QByteArray("id;\"note, with comma\";\"say \"\"hi\"\"\"\r\n2;short;\r\n"
+                                       "3;\"multi\nline\";x\r\n"));
+    QCOMPARE(c->getFilepath(), out);
+    auto editable = makeContainer(file);
+    editable->loadCSV();
+    auto reread = makeContainer(out, ";");
+    reread->loadCSV();
+    QCOMPARE(cells(*reread, EncodingType::UTF_8), cells(*editable, EncodingType::UTF_8));
+}
+
+void TestReadOnly::saveQuotesFieldsHoldingNewDelimiter()
+{
+    QString const file = path(QStringLiteral("semi.csv"));
+    QVERIFY(writeFile(file, "a;b,c\n\"q\"x,d\n"));
+    auto c = makeReadOnly(file);
+    c->loadCSV();
+    c->setDelimiter(QStringLiteral(","), QStringLiteral(";"));
+    QString const out = path(QStringLiteral("semi-out.csv"));
+    QVERIFY(c->saveCSV(out, false, false, {}, {}));
+    QCOMPARE(readFile(out), QByteArray("\"a;b\";c\n\"\"\"q\"\"x\";d\n"));
+    auto reread = makeContainer(out, ";");
+    reread->loadCSV();
+    QCOMPARE(toBytes(reread->getValue(0, 0, false)), QByteArray("a;b"));
+    QCOMPARE(toBytes(reread->getValue(1, 0, false)), QByteArray("\"q\"x"));
+}
+
+void TestReadOnly::transposedSave()
+{
+    QString const file = path(QStringLiteral("transpose.csv"));
+    QVERIFY(writeFile(file, "a,\"b,1\",c\nd,e\nf,g,h\n"));
+    auto c = makeReadOnly(file);
+    c->loadCSV();
+    c->setDelimiter(QStringLiteral(","), QStringLiteral("\t"));
+    c->setLineEnding(LineEndingType::WINDOWS);
+    QString const out = path(QStringLiteral("transpose-out.csv"));
+    QVERIFY(c->saveCSV(out, false, true, {}, {}));
+    QCOMPARE(readFile(out), QByteArray("a\td\tf\r\nb,1\te\tg\r\nc\t\th\r\n"));
+    auto reread = makeContainer(out, "\t");
+    reread->loadCSV();
+    for (int r = 0; r < 3; ++r) {
+        for (int col = 0; col < 3; ++col)
+            QCOMPARE(reread->getValue(col, r, false), c->getValue(r, col, false));
+    }
+    // Excluded columns drop out as lines, excluded rows within each line.
+    QVERIFY(c->saveCSV(out, false, true, {1}, {0}));
+    QCOMPARE(readFile(out), QByteArray("b,1\tg\r\nc\th\r\n"));
+    // A value holding the save delimiter is quoted.
+    c->setDelimiter(QStringLiteral(","), QStringLiteral(","));
+    c->setLineEnding(LineEndingType::UNIX);
+    QVERIFY(c->saveCSV(out, false, true, {}, {}));
+    QCOMPARE(readFile(out), QByteArray("a,d,f\n\"b,1\",e,g\nc,,h\n"));
+}
+
+void TestReadOnly::saveErrors()
+{
+    QString const file = path(QStringLiteral("errors.csv"));
+    QVERIFY(writeFile(file, "a,b\n"));
+    auto c = makeReadOnly(file);
+    c->loadCSV();
+    QVERIFY(!c->saveCSV(QString(), false, false, {}, {}));
+    QCOMPARE(c->getLastSaveError(), QStringLiteral("No file path was specified."));
+    QCOMPARE(c->getFilepath(), file);
+    QVERIFY(!c->saveCSV(path(QStringLiteral("missing/dir/out.csv")), false, false, {}, {}));
+    QVERIFY(!c->getLastSaveError().isEmpty());
+    QCOMPARE(c->getFilepath(), file);
+    // Saving over the open file itself keeps the index readable.
+    QVERIFY(c->saveCSV(false, false, {}, {}));
+    QCOMPARE(toBytes(c->getValue(0, 1, false)), QByteArray("b"));
+}
+
+void TestReadOnly::emptyAndUnopenableFilesFinish()
+{
+    QString const empty = path(QStringLiteral("empty.csv"));
+    QVERIFY(writeFile(empty, QByteArray()));
+    for (QString const& file : {empty, path(QStringLiteral("does-not-exist.csv"))}) {
+        auto c = makeReadOnly(file);
+        QSignalSpy finished(c.get(), &AbstractDataContainer::loadFinishedSignal);
+        QVERIFY(c->loadCSV());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(c->numRows(), 0);
+        QCOMPARE(c->numCols(), 0);
+        QVERIFY(c->getValue(0, 0, false).empty());
+    }
+    // A lone byte-order mark is an empty table too.
+    QVERIFY(writeFile(empty, QByteArray("\xEF\xBB\xBF")));
+    auto c = makeReadOnly(empty);
+    c->loadCSV();
+    QCOMPARE(c->numRows(), 0);
+}
+
+void TestReadOnly::progressReports()
+{
+    QString const file = path(QStringLiteral("big.csv"));
+    QByteArray const line = QByteArray("abcdefghijklmnopqrstuvwxyz,0123456789,ABCDEFGHIJKLMNOPQRSTUVWXYZ\n");
+    QByteArray content = line.repeated(int(ReadOnlyDataContainer::kProgressStep / line.size()) + 1);
+    content.truncate(int(ReadOnlyDataContainer::kProgressStep));
+    for (int size : {int(content.size()), int(content.size()) - 1}) {
+        QVERIFY(writeFile(file, content.left(size)));
+        auto c = makeReadOnly(file);
+        QSignalSpy started(c.get(), &AbstractDataContainer::startProgressUpdateSignal);
+        QSignalSpy progress(c.get(), &AbstractDataContainer::loadProgressUpdateSignal);
+        QSignalSpy finished(c.get(), &AbstractDataContainer::loadFinishedSignal);
+        c->loadCSV();
+        QCOMPARE(finished.count(), 1);
+        if (size == content.size()) {
+            QCOMPARE(started.count(), 1);
+            QCOMPARE(progress.count(), 2);
+            QCOMPARE(progress.at(0), (QList<QVariant>{0, 6, 24}));
+            QCOMPARE(progress.at(1), (QList<QVariant>{2, 6, 24}));
+        } else {
+            QCOMPARE(started.count(), 0);
+            QCOMPARE(progress.count(), 0);
+        }
+    }
+}
+
+void TestReadOnly::cancelDuringCounting()
+{
+    QString const file = path(QStringLiteral("cancel.csv"));
+    QVERIFY(writeFile(file, "a,b\nc,d\n"));
+    auto c = makeReadOnly(file);
+    c->setQuit(true);
+    QSignalSpy finished(c.get(), &AbstractDataContainer::loadFinishedSignal);
+    c->openCSV();
+    QVERIFY(!c->indexCSV());
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(c->numRows(), 0);
+    QVERIFY(c->checkpoints().empty());
+}
+
+// Tokens split between two reads are still seen whole.
+void TestReadOnly::chunkBoundaries()
+{
+    QString const file = path(QStringLiteral("chunks.csv"));
+    QByteArray const content("ab||cd\r\nef||\"g||h\"\r\nij||kl");
+    QVERIFY(writeFile(file, content));
+    for (int chunk = 1; chunk <= 8; ++chunk) {
+        auto c = makeReadOnly(file, "||");
+        c->setReadChunkSize(chunk);
+        c->loadCSV();
+        QCOMPARE(c->numRows(), 3);
+        QCOMPARE(c->numCols(), 2);
+        QCOMPARE(toBytes(c->getValue(1, 1, false)), QByteArray("g||h"));
+        QCOMPARE(toBytes(c->getValue(2, 1, false)), QByteArray("kl"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestReadOnly)
+#include "tst_readonly.moc"
