@@ -17,15 +17,15 @@ void appendWords(QStringList& fields, const QString& part)
 // The list form: words separated by spaces, double quotes grouping words into
 // one field (also an empty one), a backslash before a double quote making the
 // quote part of the text. An unclosed quote runs to the end of the text.
-QStringList splitSeriesList(const QString& specification, int count)
+QStringList splitSeriesList(const QString& series_text, int count)
 {
     QStringList fields;
     QString part;
     bool quoted = false;
-    const qsizetype size = specification.size();
+    const qsizetype size = series_text.size();
     for (qsizetype i = 0; i < size && fields.size() < count; ++i) {
-        const QChar c = specification.at(i);
-        if (c == u'\\' && i + 1 < size && specification.at(i + 1) == u'"') {
+        const QChar c = series_text.at(i);
+        if (c == u'\\' && i + 1 < size && series_text.at(i + 1) == u'"') {
             part.append(u'"');
             ++i;
         } else if (c == u'"') {
@@ -53,14 +53,14 @@ QStringList splitSeriesList(const QString& specification, int count)
 // Splits a random-value text into items; "1 - 5" is one item "1-5".
 // Single regular-expression passes instead of replacing pairs until none is
 // left, which is quadratic in a long run of spaces.
-QStringList randomItems(QString specification)
+QStringList randomItems(QString series_text)
 {
     static const QRegularExpression spaces_before(QStringLiteral(" +-"));
     static const QRegularExpression spaces_after(QStringLiteral("- +"));
-    specification.replace(spaces_before, QStringLiteral("-"));
-    specification.replace(spaces_after, QStringLiteral("-"));
-    specification.replace(u' ', u',');
-    return specification.split(u',', Qt::SkipEmptyParts);
+    series_text.replace(spaces_before, QStringLiteral("-"));
+    series_text.replace(spaces_after, QStringLiteral("-"));
+    series_text.replace(u' ', u',');
+    return series_text.split(u',', Qt::SkipEmptyParts);
 }
 
 template <typename T>
@@ -101,11 +101,11 @@ QString randomFeedback(const std::vector<std::pair<T, T>>& ranges, const std::ve
 
 namespace Utilities {
 
-QStringList computeSeriesStrings(const QString& specification, int count)
+QStringList computeSeriesStrings(const QString& series_text, int count)
 {
     if (count <= 0)
         return {};
-    const QStringList parts = specification.split(u' ');
+    const QStringList parts = series_text.split(u' ');
     if (parts.size() == 2) {
         bool ok_first = false;
         bool ok_interval = false;
@@ -129,24 +129,24 @@ QStringList computeSeriesStrings(const QString& specification, int count)
             return values;
         }
     }
-    return splitSeriesList(specification, count);
+    return splitSeriesList(series_text, count);
 }
 
-QString computeSeriesExampleString(const QString& specification, int count)
+QString computeSeriesExampleString(const QString& series_text, int count)
 {
-    QStringList values = computeSeriesStrings(specification, count);
+    QStringList values = computeSeriesStrings(series_text, count);
     while (values.size() < count)
         values.append(QString());
     return QStringLiteral("| ") + values.join(QStringLiteral(" | ")) + QStringLiteral(" |");
 }
 
 void parseRandomIntString(std::vector<std::pair<int, int>>& ranges, std::vector<int>& values,
-                          QString& feedback, QString specification)
+                          QString& feedback, QString series_text)
 {
     static const QRegularExpression range_pattern(QStringLiteral(R"(^(?<val1>-?\d+)-(?<val2>-?\d+)$)"));
 
     values.clear();
-    for (const QString& item : randomItems(std::move(specification))) {
+    for (const QString& item : randomItems(std::move(series_text))) {
         const QRegularExpressionMatch match = range_pattern.match(item);
         if (match.hasMatch()) {
             bool ok_a = false;
@@ -197,7 +197,7 @@ void parseRandomIntString(std::vector<std::pair<int, int>>& ranges, std::vector<
 }
 
 void parseRandomDoubleString(std::vector<std::pair<double, double>>& ranges, std::vector<double>& values,
-                             QString& feedback, QString specification)
+                             QString& feedback, QString series_text)
 {
     static const QRegularExpression range_pattern(
         QStringLiteral(R"(^(?<val1>-?\d+(\.\d*)?)-(?<val2>-?\d+(\.\d*)?)$)"));
@@ -211,7 +211,7 @@ void parseRandomDoubleString(std::vector<std::pair<double, double>>& ranges, std
     };
 
     values.clear();
-    for (const QString& item : randomItems(std::move(specification))) {
+    for (const QString& item : randomItems(std::move(series_text))) {
         const QRegularExpressionMatch match = range_pattern.match(item);
         if (match.hasMatch()) {
             double a = 0;

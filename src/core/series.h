@@ -13,19 +13,19 @@
 namespace Utilities {
 
 // At most count values of the series; fewer when a list holds fewer fields.
-QStringList computeSeriesStrings(const QString& specification, int count);
+QStringList computeSeriesStrings(const QString& series_text, int count);
 
 // The first count values as "| a | b | c |", padded with empty values.
-QString computeSeriesExampleString(const QString& specification, int count);
+QString computeSeriesExampleString(const QString& series_text, int count);
 
 // Ranges are appended (merged and sorted by minimum), values replaced (sorted,
 // distinct, none inside a range). Nothing readable gives the range 0-100.
 void parseRandomIntString(std::vector<std::pair<int, int>>& ranges, std::vector<int>& values,
-                          QString& feedback, QString specification);
+                          QString& feedback, QString series_text);
 
 // As above for decimals; single values are dropped as soon as any range is
 // given. Nothing readable gives the range 0-10.
 void parseRandomDoubleString(std::vector<std::pair<double, double>>& ranges, std::vector<double>& values,
-                             QString& feedback, QString specification);
+                             QString& feedback, QString series_text);
 
 } // namespace Utilities

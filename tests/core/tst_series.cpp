@@ -13,7 +13,7 @@ class TestSeries : public QObject {
 private slots:
     void series_data()
     {
-        QTest::addColumn<QString>("specification");
+        QTest::addColumn<QString>("series_text");
         QTest::addColumn<int>("count");
         QTest::addColumn<QStringList>("values");
         QTest::newRow("integers") << "1 2" << 4 << QStringList{"1", "3", "5", "7"};
@@ -41,15 +41,15 @@ private slots:
     }
     void series()
     {
-        QFETCH(QString, specification);
+        QFETCH(QString, series_text);
         QFETCH(int, count);
         QFETCH(QStringList, values);
-        QCOMPARE(Utilities::computeSeriesStrings(specification, count), values);
+        QCOMPARE(Utilities::computeSeriesStrings(series_text, count), values);
     }
 
     void preview_data()
     {
-        QTest::addColumn<QString>("specification");
+        QTest::addColumn<QString>("series_text");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("preview");
         QTest::newRow("numbers") << "1 1" << 3 << "| 1 | 2 | 3 |";
@@ -58,15 +58,15 @@ private slots:
     }
     void preview()
     {
-        QFETCH(QString, specification);
+        QFETCH(QString, series_text);
         QFETCH(int, count);
         QFETCH(QString, preview);
-        QCOMPARE(Utilities::computeSeriesExampleString(specification, count), preview);
+        QCOMPARE(Utilities::computeSeriesExampleString(series_text, count), preview);
     }
 
     void randomInt_data()
     {
-        QTest::addColumn<QString>("specification");
+        QTest::addColumn<QString>("series_text");
         QTest::addColumn<IntRanges>("ranges");
         QTest::addColumn<IntValues>("values");
         QTest::addColumn<QString>("feedback");
@@ -95,14 +95,14 @@ private slots:
     }
     void randomInt()
     {
-        QFETCH(QString, specification);
+        QFETCH(QString, series_text);
         QFETCH(IntRanges, ranges);
         QFETCH(IntValues, values);
         QFETCH(QString, feedback);
         IntRanges outRanges;
         IntValues outValues{123};
         QString outFeedback;
-        Utilities::parseRandomIntString(outRanges, outValues, outFeedback, specification);
+        Utilities::parseRandomIntString(outRanges, outValues, outFeedback, series_text);
         QCOMPARE(outRanges, ranges);
         QCOMPARE(outValues, values);
         QCOMPARE(outFeedback, feedback);
@@ -110,7 +110,7 @@ private slots:
 
     void randomDouble_data()
     {
-        QTest::addColumn<QString>("specification");
+        QTest::addColumn<QString>("series_text");
         QTest::addColumn<DoubleRanges>("ranges");
         QTest::addColumn<DoubleValues>("values");
         QTest::addColumn<QString>("feedback");
@@ -131,14 +131,14 @@ private slots:
     }
     void randomDouble()
     {
-        QFETCH(QString, specification);
+        QFETCH(QString, series_text);
         QFETCH(DoubleRanges, ranges);
         QFETCH(DoubleValues, values);
         QFETCH(QString, feedback);
         DoubleRanges outRanges;
         DoubleValues outValues{1.0};
         QString outFeedback;
-        Utilities::parseRandomDoubleString(outRanges, outValues, outFeedback, specification);
+        Utilities::parseRandomDoubleString(outRanges, outValues, outFeedback, series_text);
         QCOMPARE(outRanges, ranges);
         QCOMPARE(outValues, values);
         QCOMPARE(outFeedback, feedback);
