@@ -126,7 +126,7 @@ void PreferenceFiles::writeSettingToFile(Settings const& settings, SettingType t
     if (header_row == -1) {
         // A file removed or emptied while the program runs is written anew
         // from the current settings. One that still holds something but lost
-        // its header is the user's to mend: it is not overwritten.
+        // its header is left for the user to repair: it is not overwritten.
         if (table.rowCount() == 0 || !QFileInfo::exists(path))
             makeSettingsFile(settings);
         return;
