@@ -1,6 +1,7 @@
 // Writing an EditableDataContainer as delimited text.
 
 #include "editabledatacontainer.h"
+#include "skipcursor.h"
 
 #include <array>
 #include <cstring>
@@ -16,23 +17,6 @@ namespace {
 
 // Lines are gathered into blocks of this size before they are written.
 constexpr std::size_t kWriteBlock = 4 * 1024 * 1024;
-
-class SkipCursor {
-public:
-    explicit SkipCursor(std::vector<int> const& list) : m_list(list) {}
-    bool skip(int index)
-    {
-        if (m_next < m_list.size() && m_list[m_next] == index) {
-            ++m_next;
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::vector<int> const& m_list;
-    std::size_t m_next = 0;
-};
 
 } // namespace
 
