@@ -26,5 +26,5 @@ gridlark_build() {
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$GRIDLARK_ROOT" -B "$dir" -G Ninja "$@"
   fi
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "${GRIDLARK_JOBS:-$(nproc)}"
 }
