@@ -1,0 +1,135 @@
+#include <QtTest/QtTest>
+
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+
+#include "printsettings.h"
+
+// A record with every field away from its default.
+static PrintSettings changedRecord()
+{
+    PrintSettings s;
+    s.page_size = QStringLiteral("Custom");
+    s.custom_width = 210.25;
+    s.custom_height = 297.5;
+    s.is_portrait = false;
+    s.margin_left = 12.7;
+    s.margin_right = 1.0 / 3.0;
+    s.margin_top = 0;
+    s.margin_bottom = 25.4;
+    s.page_units = QStringLiteral("Millimeters");
+    s.printer_name = QStringLiteral("Office, 2nd floor = \"color\"");
+    s.copies = 7;
+    s.collate = true;
+    s.reverse = true;
+    s.duplex_mode = QStringLiteral("Long Edge (Portrait)");
+    s.show_title = false;
+    s.show_page_numbers = false;
+    s.show_row_headers = false;
+    s.show_column_headers = false;
+    s.show_row_labels = true;
+    s.show_column_labels = true;
+    s.row_wise = false;
+    s.selected_rows_only = true;
+    s.selected_columns_only = true;
+    s.show_row_gridlines = false;
+    s.show_column_gridlines = false;
+    s.center_vertically = true;
+    s.center_horizontally = true;
+    return s;
+}
+
+class TestPrintSettings : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString iniPath() const { return dir.filePath(QStringLiteral("print.ini")); }
+
+    void writeIni(QByteArray const& text)
+    {
+        QFile file(iniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+private slots:
+    void init() { QFile::remove(iniPath()); }
+
+    void defaults()
+    {
+        PrintSettings s;
+        QCOMPARE(s.page_size, QStringLiteral("Letter"));
+        QCOMPARE(s.custom_width, 8.5);
+        QCOMPARE(s.custom_height, 11.0);
+        QCOMPARE(s.page_units, QStringLiteral("Inches"));
+        QCOMPARE(s.duplex_mode, QStringLiteral("Off"));
+        QCOMPARE(s.copies, 1);
+        QVERIFY(s.is_portrait && s.show_title && s.row_wise && s.show_row_gridlines);
+        QVERIFY(!s.show_row_labels && !s.center_vertically && !s.center_horizontally);
+
+        // A file without print keys gives exactly this record.
+        QSettings config(iniPath(), QSettings::IniFormat);
+        config.setValue(QStringLiteral("main/show_tab_bar"), true);
+        QVERIFY(PrintSettings::readFromConfig(config) == PrintSettings());
+    }
+
+    void roundTrip()
+    {
+        PrintSettings const written = changedRecord();
+        {
+            QSettings config(iniPath(), QSettings::IniFormat);
+            written.writeToConfig(config);
+            QCOMPARE(config.allKeys().size(), 27);
+        }
+        QSettings config(iniPath(), QSettings::IniFormat);
+        PrintSettings const read = PrintSettings::readFromConfig(config);
+        QCOMPARE(read.printer_name, written.printer_name);
+        QCOMPARE(read.margin_right, written.margin_right);
+        QVERIFY(read == written);
+    }
+
+    void units_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("units");
+
+        QTest::newRow("legacy key alone") << QByteArray("[print]\npage_setup\\margin_units=Millimeters\n")
+                                          << QStringLiteral("Millimeters");
+        QTest::newRow("current key wins") << QByteArray("[print]\npage_setup\\margin_units=Millimeters\n"
+                                                        "page_setup\\page_units=Pixels\n")
+                                          << QStringLiteral("Pixels");
+        QTest::newRow("neither") << QByteArray("[print]\npage_setup\\margin_left=1\n") << QStringLiteral("Inches");
+    }
+
+    void units()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, units);
+        writeIni(ini);
+        QSettings config(iniPath(), QSettings::IniFormat);
+        PrintSettings const read = PrintSettings::readFromConfig(config);
+        QCOMPARE(read.page_units, units);
+
+        // The next write keeps the unit under the current key only.
+        read.writeToConfig(config);
+        config.sync();
+        QSettings reread(iniPath(), QSettings::IniFormat);
+        QVERIFY(!reread.contains(QStringLiteral("print/page_setup/margin_units")));
+        QCOMPARE(reread.value(QStringLiteral("print/page_setup/page_units")).toString(), units);
+    }
+
+    void wrongKinds()
+    {
+        // Text that is no number reads as 0; other fields keep their defaults.
+        writeIni("[print]\nprinter_settings\\copies=many\npage_setup\\margin_top=wide\n");
+        QSettings config(iniPath(), QSettings::IniFormat);
+        PrintSettings const read = PrintSettings::readFromConfig(config);
+        QCOMPARE(read.copies, 0);
+        QCOMPARE(read.margin_top, 0.0);
+        QCOMPARE(read.margin_left, 0.5);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrintSettings)
+#include "tst_printsettings.moc"
