@@ -98,7 +98,12 @@ int majorVersion(QString version)
 
 int majorVersion()
 {
-    return majorVersion(QStringLiteral(GRIDLARK_VERSION));
+    return majorVersion(programVersion());
+}
+
+QString programVersion()
+{
+    return QStringLiteral(GRIDLARK_VERSION);
 }
 
 void convertCharToKey(QChar character, int& key, QFlags<Qt::KeyboardModifier>& modifiers)

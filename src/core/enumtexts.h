@@ -52,6 +52,8 @@ QList<QString> getOnlineMapOptions();
 int majorVersion(QString version);
 // The major number of this program's own version.
 int majorVersion();
+// This program's version: three decimal numbers joined by ".".
+QString programVersion();
 // The key code and Shift modifier that typing the character would produce.
 void convertCharToKey(QChar character, int& key, QFlags<Qt::KeyboardModifier>& modifiers);
 
