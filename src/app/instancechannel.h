@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QLockFile>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+// The link between the instances of the program that one user runs. The
+// instance that holds the lock file is the primary one and listens on a local
+// socket beside it; any later instance is secondary and sends it one message.
+//
+// Each message travels as a frame: the magic bytes "GLI1", the payload length
+// as a 32-bit big-endian number, then the payload. The primary accepts only
+// peers of its own user id and payloads up to max_message_size; anything else
+// is dropped without a signal. A crashed primary leaves its lock and socket
+// behind: the lock is recognised as stale by its process id, and the socket is
+// removed before listening.
+//
+// Owned by the application object; GUI thread only.
+class InstanceChannel : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr qsizetype max_message_size = 1 << 20;
+
+    // server_path is the socket's absolute path; the lock file is that path
+    // with ".lock" appended. connect_timeout_ms bounds how long a secondary
+    // instance waits for the primary to accept it.
+    explicit InstanceChannel(QString server_path, int connect_timeout_ms = 1000, QObject* parent = nullptr);
+    ~InstanceChannel() override;
+
+    // Becomes the primary instance unless another live process holds the lock.
+    // A primary that cannot listen (for instance when the folder is not
+    // writable) stays primary and reports the reason through errorString().
+    bool becomePrimary();
+    bool isPrimary() const { return primary; }
+    bool isListening() const;
+
+    // Sends one message to the primary instance and waits up to timeout_ms for
+    // it to leave. False, with the reason in errorString(), when this is the
+    // primary, no primary accepts the connection, the message is too large or
+    // the write fails.
+    bool sendMessage(QByteArray const& payload, int timeout_ms);
+    QString errorString() const { return error_string; }
+
+    // "<user runtime folder>/<key>.instance": the runtime folder belongs to the
+    // user alone (mode 0700). Empty when there is no usable runtime folder.
+    static QString serverPathFor(QString const& key);
+
+signals:
+    void receivedMessage(quint32 instance_id, QByteArray message);
+
+private:
+    void onNewConnection();
+    void readFrame(QLocalSocket* socket, quint32 instance_id);
+
+    QString server_path;
+    int connect_timeout_ms;
+    QLockFile lock;
+    std::unique_ptr<QLocalServer> server;
+    bool primary = false;
+    quint32 next_instance_id = 1;
+    QString error_string;
+};
