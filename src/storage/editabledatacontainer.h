@@ -96,7 +96,7 @@ private:
     // Blocks of 16 MiB keep the read buffer small beside the table (the peak
     // memory of a load stays close to the table's own size) and are as fast
     // to read as larger ones.
-    static constexpr qint64 kDefaultReadChunkSize = 16 * 1024 * 1024;
+    static constexpr qint64 kDefaultReadChunkSize = 1024 * 1024;
 
     enum class Reader { SingleByte, ByteSequence, NoDelimiter, MultiByte, NoDelimiterMultiByte };
     bool load(Reader reader);

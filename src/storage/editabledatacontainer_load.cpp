@@ -11,6 +11,7 @@
 #include <QtCore/QWaitCondition>
 
 #include "legacycharset.h"
+#include "unitfinder.h"
 
 namespace {
 
@@ -74,6 +75,10 @@ public:
             // In 2- and 4-byte encodings only a delimiter of exactly one code
             // unit is ever found; a longer one never matches.
             m_delimiterMatches = m_delimiter.size() == std::size_t(m_width);
+            if (m_width == 2)
+                buildFinders<std::uint16_t>(m_fieldFinder16, m_quotedFinder16);
+            else
+                buildFinders<std::uint32_t>(m_fieldFinder32, m_quotedFinder32);
         }
     }
 
@@ -167,6 +172,20 @@ private:
                 }
             }
         }
+        std::uint8_t const cr = '\r', lf = '\n', rs = 0x1E, quote = '"';
+        if (m_delimiter.empty()) {
+            std::uint8_t const stops[] = {cr, lf, rs};
+            m_fieldFinder8.set(stops, 3);
+        } else {
+            std::uint8_t const stops[] = {static_cast<std::uint8_t>(m_delimiter[0]), cr, lf, rs};
+            m_fieldFinder8.set(stops, 4);
+        }
+        if (m_delimiter.size() > 1) {
+            std::uint8_t const stops[] = {quote, static_cast<std::uint8_t>(m_delimiter[0]), cr};
+            m_quotedFinder8.set(stops, 3);
+        } else {
+            m_quotedFinder8.set(&quote, 1);
+        }
         // While ISO 2022-JP has a double-byte set shifted in, printable bytes
         // are halves of characters and never end anything.
         m_shiftedFieldStops = m_fieldStops;
@@ -175,6 +194,22 @@ private:
             m_shiftedFieldStops[b] = false;
             m_shiftedQuotedStops[b] = false;
         }
+    }
+
+    template <typename Unit>
+    void buildFinders(UnitFinder<Unit>& field, UnitFinder<Unit>& quoted)
+    {
+        Unit const cr = unitFromBytes<Unit>(m_cr);
+        Unit const lf = unitFromBytes<Unit>(m_lf);
+        Unit const q = unitFromBytes<Unit>(m_quote);
+        if (m_delimiterMatches) {
+            Unit const stops[] = {unitFromBytes<Unit>(m_delimiter), cr, lf};
+            field.set(stops, 3);
+        } else {
+            Unit const stops[] = {cr, lf};
+            field.set(stops, 2);
+        }
+        quoted.set(&q, 1);
     }
 
     template <typename Unit>
@@ -230,42 +265,34 @@ private:
     std::size_t scan(char const* data, std::size_t p, std::size_t limit, bool quoted) const
     {
         if constexpr (sizeof(Unit) == 1) {
+            if (!m_legacy.isActive())
+                return quoted ? m_quotedFinder8.find(data, p, limit) : m_fieldFinder8.find(data, p, limit);
+            // Lead bytes of multi-byte characters stop the scan too, so that
+            // the bytes after them are taken a whole character at a time.
             auto const* bytes = reinterpret_cast<unsigned char const*>(data);
             bool const shifted = m_legacy.isShifted();
             std::array<bool, 256> const& stops
                 = quoted ? (shifted ? m_shiftedQuotedStops : m_quotedStops)
                          : (shifted ? m_shiftedFieldStops : m_fieldStops);
-            if (quoted && !m_legacy.isActive() && m_delimiter.size() <= 1) {
-                void const* q = std::memchr(bytes + p, '"', limit - p);
-                return q ? std::size_t(static_cast<unsigned char const*>(q) - bytes) : limit;
-            }
             while (p < limit && !stops[bytes[p]])
                 ++p;
             return p;
+        } else if constexpr (sizeof(Unit) == 2) {
+            return quoted ? m_quotedFinder16.find(data, p, limit) : m_fieldFinder16.find(data, p, limit);
         } else {
-            if (quoted) {
-                Unit const q = unitFromBytes<Unit>(m_quote);
-                while (p < limit && unitAt<Unit>(data, p) != q)
-                    ++p;
-                return p;
-            }
-            Unit const d = m_delimiterMatches ? unitFromBytes<Unit>(m_delimiter) : Unit(0);
-            Unit const cr = unitFromBytes<Unit>(m_cr);
-            Unit const lf = unitFromBytes<Unit>(m_lf);
-            while (p < limit) {
-                Unit const u = unitAt<Unit>(data, p);
-                if (u == cr || u == lf || (m_delimiterMatches && u == d))
-                    break;
-                ++p;
-            }
-            return p;
+            return quoted ? m_quotedFinder32.find(data, p, limit) : m_fieldFinder32.find(data, p, limit);
         }
     }
 
     void append(char const* data, std::size_t fromUnit, std::size_t units)
     {
-        if (units)
-            m_bytes.insert(m_bytes.end(), data + fromUnit * m_width, data + (fromUnit + units) * m_width);
+        std::size_t const n = units * std::size_t(m_width);
+        if (n == 0)
+            return;
+        if (m_used + n > m_bytes.size())
+            m_bytes.resize(std::max(2 * m_bytes.size(), m_used + n));
+        std::memcpy(m_bytes.data() + m_used, data + fromUnit * std::size_t(m_width), n);
+        m_used += n;
     }
 
     template <typename Unit>
@@ -282,7 +309,7 @@ private:
                 [[fallthrough]];
             case LoadState::AT_FIELD_START: {
                 m_anyToken = true;
-                m_cellStart = m_bytes.size();
+                m_cellStart = m_used;
                 TokenKind const kind = classify<Unit>(data, p, count, length);
                 if (kind == TokenKind::DELIMITER) {
                     storeCell();
@@ -291,14 +318,14 @@ private:
                     storeCell();
                     endRow();
                     m_state = LoadState::AT_ROW_START;
-                } else {
+                } else if (kind == TokenKind::QUOTE) {
                     append(data, p, length);
-                    if (kind == TokenKind::QUOTE) {
-                        m_doubledQuotes.clear();
-                        m_state = LoadState::IN_QUOTED_FIELD;
-                    } else {
-                        m_state = LoadState::IN_FIELD;
-                    }
+                    m_doubledQuotes.clear();
+                    m_state = LoadState::IN_QUOTED_FIELD;
+                } else {
+                    // Plain text: the field's scan takes it from here.
+                    m_state = LoadState::IN_FIELD;
+                    break;
                 }
                 p += length;
                 break;
@@ -350,7 +377,7 @@ private:
                 } else if (kind == TokenKind::QUOTE) {
                     // The second quote of a doubled pair; remembered so that
                     // stripping drops exactly the quotes the reader paired.
-                    m_doubledQuotes.push_back(static_cast<std::uint32_t>(m_bytes.size() - m_cellStart));
+                    m_doubledQuotes.push_back(static_cast<std::uint32_t>(m_used - m_cellStart));
                     append(data, p, length);
                     m_state = LoadState::IN_QUOTED_FIELD;
                 } else {
@@ -392,7 +419,7 @@ private:
 
     void storeCell()
     {
-        m_ends.push_back(static_cast<std::uint32_t>(m_bytes.size()));
+        m_ends.push_back(static_cast<std::uint32_t>(m_used));
         if (m_col >= c.m_colCount)
             c.m_colCount = m_col + 1;
     }
@@ -402,7 +429,7 @@ private:
     void storeQuotedCell()
     {
         std::size_t const w = std::size_t(m_width);
-        std::size_t const size = m_bytes.size() - m_cellStart;
+        std::size_t const size = m_used - m_cellStart;
         if (size >= 2 * w) {
             char* cell = m_bytes.data() + m_cellStart;
             std::size_t out = 0;
@@ -416,7 +443,7 @@ private:
             std::size_t const n = size - w - in;
             std::memmove(cell + out, cell + in, n);
             out += n;
-            m_bytes.resize(m_cellStart + out);
+            m_used = m_cellStart + out;
         }
         m_doubledQuotes.clear();
         storeCell();
@@ -433,7 +460,7 @@ private:
         else
             c.m_rows.emplace_back();
         c.m_rowCount = m_row + 1;
-        m_bytes.clear();
+        m_used = 0;
         m_ends.clear();
     }
 
@@ -450,12 +477,19 @@ private:
     std::array<bool, 256> m_quotedStops{};
     std::array<bool, 256> m_shiftedFieldStops{};
     std::array<bool, 256> m_shiftedQuotedStops{};
+    UnitFinder<std::uint8_t> m_fieldFinder8, m_quotedFinder8;
+    UnitFinder<std::uint16_t> m_fieldFinder16, m_quotedFinder16;
+    UnitFinder<std::uint32_t> m_fieldFinder32, m_quotedFinder32;
 
     LoadState m_state = LoadState::AT_ROW_START;
     int m_row = -1;
     int m_col = 0;
     bool m_anyToken = false;
-    std::vector<char> m_bytes;
+    // The row being read: its cells' bytes back to back in m_bytes[0, m_used)
+    // (the vector only grows, so that appending never clears fresh room) and
+    // the cells' end offsets.
+    std::vector<char> m_bytes = std::vector<char>(4096);
+    std::size_t m_used = 0;
     std::vector<std::uint32_t> m_ends;
     std::size_t m_cellStart = 0;
     std::vector<std::uint32_t> m_doubledQuotes;
