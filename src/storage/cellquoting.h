@@ -53,6 +53,14 @@ public:
         m_anyKey.set(keys, 5);
     }
 
+    // Whether text, in a single-byte encoding without multi-byte characters,
+    // holds no quote, line break, record separator or delimiter byte, so that
+    // none of its cells needs quotes or doubling.
+    bool isPlain(std::string_view text) const
+    {
+        return m_width == 1 && !m_legacy && m_anyKey.find(text.data(), 0, text.size()) == text.size();
+    }
+
     CellScan scan(std::string_view cell) const
     {
         CellScan result;

@@ -60,6 +60,15 @@ public:
     std::vector<std::string_view> views() const;
     // Bytes held by all cells together.
     std::size_t byteCount() const;
+    // The bytes of all cells back to back.
+    std::string_view bytes() const
+    {
+        if (!m_block)
+            return {};
+        std::uint32_t const h = header();
+        int const n = static_cast<int>(h & kCountMask);
+        return std::string_view(byteArea(h), n > 0 ? endOffset(h, n - 1) : 0);
+    }
     // The position after the last non-empty cell (0 when none holds a byte).
     int lengthWithoutTrailingEmpty() const;
 

@@ -186,6 +186,14 @@ private:
         } else {
             m_quotedFinder8.set(&quote, 1);
         }
+        m_plainFields = !m_legacy.isActive() && m_delimiter.size() == 1;
+        if (m_plainFields) {
+            m_delimiterByte = static_cast<unsigned char>(m_delimiter[0]);
+            // Bytes that make a field's start more than plain text.
+            m_startStops = m_fieldStops;
+            if (m_quotes)
+                m_startStops['"'] = true;
+        }
         // While ISO 2022-JP has a double-byte set shifted in, printable bytes
         // are halves of characters and never end anything.
         m_shiftedFieldStops = m_fieldStops;
@@ -331,6 +339,10 @@ private:
                 break;
             }
             case LoadState::IN_FIELD: {
+                if constexpr (sizeof(Unit) == 1) {
+                    if (m_plainFields && !takePlainFields(data, p, limit))
+                        break;
+                }
                 std::size_t const stop = scan<Unit>(data, p, limit, false);
                 append(data, p, stop - p);
                 p = stop;
@@ -394,6 +406,33 @@ private:
         return qint64(p);
     }
 
+    // The common case of a single-byte file with a one-byte delimiter: the
+    // unquoted fields of a row follow one another in one loop, without going
+    // back through the machine for every field. Returns true at a line end
+    // (p on it, still in the field), false when the window ran out or the
+    // next field does not start with plain text (the state says which).
+    bool takePlainFields(char const* data, std::size_t& p, std::size_t limit)
+    {
+        auto const* bytes = reinterpret_cast<unsigned char const*>(data);
+        for (;;) {
+            std::size_t const stop = m_fieldFinder8.find(data, p, limit);
+            append(data, p, stop - p);
+            p = stop;
+            if (p >= limit)
+                return false;
+            if (bytes[p] != m_delimiterByte)
+                return true;
+            storeCell();
+            ++m_col;
+            ++p;
+            m_cellStart = m_used;
+            if (p >= limit || m_startStops[bytes[p]]) {
+                m_state = LoadState::AT_FIELD_START;
+                return false;
+            }
+        }
+    }
+
     // Stop and progress, looked at before the first character of every row.
     bool startRow(qint64 unitPos)
     {
@@ -417,12 +456,7 @@ private:
         return true;
     }
 
-    void storeCell()
-    {
-        m_ends.push_back(static_cast<std::uint32_t>(m_used));
-        if (m_col >= c.m_colCount)
-            c.m_colCount = m_col + 1;
-    }
+    void storeCell() { m_ends.push_back(static_cast<std::uint32_t>(m_used)); }
 
     // Drops the opening and the closing quote and the second quote of every
     // doubled pair, on code-unit boundaries.
@@ -452,6 +486,9 @@ private:
     void endRow()
     {
         std::size_t count = m_ends.size();
+        // Trailing empty cells are not stored but count as columns.
+        if (count > std::size_t(c.m_colCount))
+            c.m_colCount = static_cast<int>(count);
         while (count > 0 && m_ends[count - 1] == (count > 1 ? m_ends[count - 2] : 0u))
             --count;
         if (count > 0)
@@ -478,6 +515,9 @@ private:
     std::array<bool, 256> m_shiftedFieldStops{};
     std::array<bool, 256> m_shiftedQuotedStops{};
     UnitFinder<std::uint8_t> m_fieldFinder8, m_quotedFinder8;
+    bool m_plainFields = false;
+    unsigned char m_delimiterByte = 0;
+    std::array<bool, 256> m_startStops{};
     UnitFinder<std::uint16_t> m_fieldFinder16, m_quotedFinder16;
     UnitFinder<std::uint32_t> m_fieldFinder32, m_quotedFinder32;
 

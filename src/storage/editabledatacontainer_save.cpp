@@ -48,6 +48,12 @@ public:
         if (standard == ParsingStandard::ALL_QUOTES)
             m_fill.insert(m_fill.begin(), m_keys.doubledQuote.begin(), m_keys.doubledQuote.end());
         m_cellExtra = std::max(cellBound(0, m_keys, m_saveDelimiter), m_fill.size());
+        // Cells written as they are: without quoting, or (under the standards
+        // that quote only what needs it) where the row holds nothing to quote.
+        bool const unquoted = standard == ParsingStandard::DELIMITER_ONLY
+            || standard == ParsingStandard::ASCII_SEPARATED_VALUES;
+        m_neverQuoted = !m_saveDelimiter.empty() && unquoted && !m_iso2022;
+        m_plainWhenClean = !m_saveDelimiter.empty() && !unquoted && standard != ParsingStandard::ALL_QUOTES;
     }
 
     std::vector<char> const& rowEnd() const { return m_rowEnd; }
@@ -83,10 +89,13 @@ public:
         } else if (mask == GetRowColMaskType::ALL || mask == GetRowColMaskType::ALL_EXCEPT_LISTED) {
             bool const skipListed = mask == GetRowColMaskType::ALL_EXCEPT_LISTED;
             SkipCursor cursor(cols);
+            // Most rows need no quotes at all: one scan of the row's bytes
+            // spares the test of every cell.
+            bool const plain = m_neverQuoted || (m_plainWhenClean && m_scanner.isPlain(stored.bytes()));
             for (int c = 0; c < n; ++c) {
                 if (skipListed && cursor.skip(c))
                     continue;
-                w = cell(w, stored.cell(c));
+                w = plain ? plainCell(w, stored.cell(c)) : cell(w, stored.cell(c));
             }
             bool const fill = !m_saveDelimiter.empty()
                 && (m_trailing || (!m_singleByte && mask == GetRowColMaskType::ALL));
@@ -129,6 +138,20 @@ public:
     }
 
 private:
+    char* plainCell(char* w, std::string_view bytes) const
+    {
+        if (!bytes.empty()) {
+            std::memcpy(w, bytes.data(), bytes.size());
+            w += bytes.size();
+        }
+        if (m_saveDelimiter.size() == 1) {
+            *w = m_saveDelimiter[0];
+            return w + 1;
+        }
+        std::memcpy(w, m_saveDelimiter.data(), m_saveDelimiter.size());
+        return w + m_saveDelimiter.size();
+    }
+
     char* cell(char* w, std::string_view bytes) const
     {
         return writeCell(w, bytes, m_saveDelimiter, m_standard, m_singleByte, m_scanner, m_keys, m_iso2022);
@@ -153,6 +176,8 @@ private:
     std::vector<char> m_fill;
     // Room a cell takes beyond twice its bytes, at most.
     std::size_t m_cellExtra = 0;
+    bool m_neverQuoted = false;
+    bool m_plainWhenClean = false;
 };
 
 namespace {
