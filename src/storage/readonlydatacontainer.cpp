@@ -44,9 +44,12 @@ public:
 
     void fieldStart(int row, int col, qint64 pos)
     {
-        if (m_indexing && m_fields % ReadOnlyDataContainer::kCheckpointInterval == 0)
-            c.m_index.append({row, col, pos});
         ++m_fields;
+        if (--m_untilCheckpoint == 0) {
+            m_untilCheckpoint = ReadOnlyDataContainer::kCheckpointInterval;
+            if (m_indexing)
+                c.m_index.append({row, col, pos});
+        }
     }
 
     bool fieldEnd(int, int, qint64) { return true; }
@@ -87,6 +90,9 @@ private:
     bool m_shown;
     qint64 m_next = -1;
     qint64 m_fields = 0;
+    // Fields to go before the next checkpoint, this field included: the
+    // first field of the file gets one, then every 25th.
+    int m_untilCheckpoint = 1;
     int m_rows = 0;
     int m_widest = 0;
 };
