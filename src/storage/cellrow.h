@@ -26,6 +26,9 @@ class RowArena;
 // A plain value owned by its container; no locking.
 class CellRow {
 public:
+    // The most cells a row holds.
+    static constexpr int kMaxCells = 0x3FFFFFFF;
+
     CellRow() = default;
     CellRow(CellRow const& other);
     CellRow(CellRow&& other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
@@ -138,6 +139,10 @@ public:
         endRow();
         c.m_lastLineUnterminated = true;
     }
+
+    // Whether the load stopped at a file with more rows, or a row with more
+    // cells or bytes, than a table can hold.
+    bool tooLarge() const { return m_tooLarge; }
 
     void setProgress(qint64 fileSize, bool large)
     {
@@ -321,7 +326,6 @@ private:
                 TokenKind const kind = classify<Unit>(data, p, count, length);
                 if (kind == TokenKind::DELIMITER) {
                     storeCell();
-                    ++m_col;
                 } else if (kind == TokenKind::LINE_END) {
                     storeCell();
                     endRow();
@@ -351,7 +355,6 @@ private:
                 TokenKind const kind = classify<Unit>(data, p, count, length);
                 if (kind == TokenKind::DELIMITER) {
                     storeCell();
-                    ++m_col;
                     m_state = LoadState::AT_FIELD_START;
                 } else if (kind == TokenKind::LINE_END) {
                     storeCell();
@@ -380,7 +383,6 @@ private:
                 TokenKind const kind = classify<Unit>(data, p, count, length);
                 if (kind == TokenKind::DELIMITER) {
                     storeQuotedCell();
-                    ++m_col;
                     m_state = LoadState::AT_FIELD_START;
                 } else if (kind == TokenKind::LINE_END) {
                     storeQuotedCell();
@@ -423,7 +425,6 @@ private:
             if (bytes[p] != m_delimiterByte)
                 return true;
             storeCell();
-            ++m_col;
             ++p;
             m_cellStart = m_used;
             if (p >= limit || m_startStops[bytes[p]]) {
@@ -436,8 +437,13 @@ private:
     // Stop and progress, looked at before the first character of every row.
     bool startRow(qint64 unitPos)
     {
+        // Past the rows a table can number, or after a row too large to
+        // store, the load stops.
+        if (m_tooLarge || m_row + 1 >= c.m_maxRows) {
+            m_tooLarge = true;
+            return false;
+        }
         ++m_row;
-        m_col = 0;
         if (c.quit.load(std::memory_order_relaxed))
             return false;
         qint64 const lastConsumed = m_row == 0 ? -1 : unitPos - 1;
@@ -486,6 +492,13 @@ private:
     void endRow()
     {
         std::size_t count = m_ends.size();
+        // A row keeps its cell count and its byte offsets in 32 bits.
+        if (count > std::size_t(c.m_maxFields) || m_used > std::numeric_limits<std::uint32_t>::max()) {
+            m_tooLarge = true;
+            m_used = 0;
+            m_ends.clear();
+            return;
+        }
         // Trailing empty cells are not stored but count as columns.
         if (count > std::size_t(c.m_colCount))
             c.m_colCount = static_cast<int>(count);
@@ -523,7 +536,7 @@ private:
 
     LoadState m_state = LoadState::AT_ROW_START;
     int m_row = -1;
-    int m_col = 0;
+    bool m_tooLarge = false;
     bool m_anyToken = false;
     // The row being read: its cells' bytes back to back in m_bytes[0, m_used)
     // (the vector only grows, so that appending never clears fresh room) and
@@ -604,6 +617,7 @@ bool EditableDataContainer::load(Reader reader)
 
     m_rows.clear();
     m_lastLineUnterminated = false;
+    m_tooLarge = false;
     m_arena = std::make_unique<RowArena>();
     m_rowCount = 0;
     m_colCount = 0;
@@ -643,6 +657,8 @@ bool EditableDataContainer::load(Reader reader)
                                                 unitPos + qint64(start));
             if (consumed < 0) {
                 file.close();
+                if (parser.tooLarge())
+                    return refuseTooLarge();
                 return false;
             }
             start += std::size_t(consumed);
@@ -663,6 +679,23 @@ bool EditableDataContainer::load(Reader reader)
     }
     parser.finish();
     file.close();
+    if (parser.tooLarge())
+        return refuseTooLarge();
     emit loadFinishedSignal();
     return true;
+}
+
+bool EditableDataContainer::refuseTooLarge()
+{
+    // Refused whole rather than shown cut short: the load ends with an empty
+    // table, and the owner learns why from isTooLarge.
+    m_tooLarge = true;
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_arena.reset();
+    m_rowCount = 0;
+    m_colCount = 0;
+    m_lastLineUnterminated = false;
+    emit loadFinishedSignal();
+    return false;
 }

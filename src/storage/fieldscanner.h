@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <QtCore/QtGlobal>
@@ -18,6 +19,10 @@ struct FieldScanKeys {
     std::vector<char> quote{'"'};
     bool quotes = true;          // a field may open with a quote
     bool recordSeparator = true; // RS ends a row (single-byte encodings only)
+    // Rows and fields per row a scan can number; a file with more stops the
+    // scan (see FieldScanner::tooLarge). Lowered only by tests.
+    int maxRows = std::numeric_limits<int>::max();
+    int maxFields = std::numeric_limits<int>::max();
 };
 
 // The field grammar of a delimited file, run over code units of type Unit
@@ -45,6 +50,8 @@ public:
         : m_sink(sink)
         , m_delimiter(keys.delimiter)
         , m_quotes(keys.quotes)
+        , m_maxRows(keys.maxRows)
+        , m_maxFields(keys.maxFields)
     {
         if constexpr (sizeof(Unit) == 1) {
             m_rs = keys.recordSeparator;
@@ -124,6 +131,9 @@ public:
     }
 
     bool sawAnyToken() const { return m_anyToken; }
+    // Whether the scan stopped because the data holds more rows, or a row
+    // more fields, than an int can number.
+    bool tooLarge() const { return m_tooLarge; }
     State state() const { return m_state; }
 
     // Scans units [0, count) of data, taking tokens at positions below limit.
@@ -135,6 +145,10 @@ public:
         while (p < limit) {
             switch (m_state) {
             case State::ROW_START:
+                if (m_row + 1 >= m_maxRows) {
+                    m_tooLarge = true;
+                    return -1;
+                }
                 ++m_row;
                 m_col = 0;
                 if (!m_sink.rowStart(base + qint64(p) - 1))
@@ -148,7 +162,8 @@ public:
                 if (kind == Kind::DELIMITER) {
                     if (!m_sink.fieldEnd(m_row, m_col, base + qint64(p)))
                         return -1;
-                    ++m_col;
+                    if (!nextColumn())
+                        return -1;
                 } else if (kind == Kind::LINE_END) {
                     if (!endRow(base + qint64(p)))
                         return -1;
@@ -175,7 +190,8 @@ public:
                 if (kind == Kind::DELIMITER) {
                     if (!m_sink.fieldEnd(m_row, m_col, base + qint64(p)))
                         return -1;
-                    ++m_col;
+                    if (!nextColumn())
+                        return -1;
                     m_state = State::FIELD_START;
                 } else if (kind == Kind::LINE_END) {
                     if (!endRow(base + qint64(p)))
@@ -198,7 +214,8 @@ public:
                 if (kind == Kind::DELIMITER) {
                     if (!m_sink.fieldEnd(m_row, m_col, base + qint64(p)))
                         return -1;
-                    ++m_col;
+                    if (!nextColumn())
+                        return -1;
                     m_state = State::FIELD_START;
                 } else if (kind == Kind::LINE_END) {
                     if (!endRow(base + qint64(p)))
@@ -265,7 +282,8 @@ private:
                 return 1;
             if (!m_sink.fieldEnd(m_row, m_col, base + qint64(p)))
                 return -1;
-            ++m_col;
+            if (!nextColumn())
+                return -1;
             ++p;
             if (p >= limit || m_startStops[bytes[p]]) {
                 m_state = State::FIELD_START;
@@ -273,6 +291,16 @@ private:
             }
             m_sink.fieldStart(m_row, m_col, base + qint64(p));
         }
+    }
+
+    bool nextColumn()
+    {
+        if (m_col + 1 >= m_maxFields) {
+            m_tooLarge = true;
+            return false;
+        }
+        ++m_col;
+        return true;
     }
 
     bool endRow(qint64 terminator)
@@ -343,6 +371,9 @@ private:
     unsigned char m_delimiterByte = 0;
 
     State m_state = State::ROW_START;
+    int m_maxRows;
+    int m_maxFields;
+    bool m_tooLarge = false;
     int m_row = -1;
     int m_col = -1;
     bool m_anyToken = false;
