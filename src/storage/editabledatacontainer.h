@@ -107,9 +107,8 @@ public slots:
     virtual bool loadCSVNoDelimiterMultiByte();
 
 private:
-    // Blocks of 16 MiB keep the read buffer small beside the table (the peak
-    // memory of a load stays close to the table's own size) and are as fast
-    // to read as larger ones.
+    // Blocks of 1 MiB stay in the processor's cache between the read and the
+    // parse, and keep the read buffer small beside the table.
     static constexpr qint64 kDefaultReadChunkSize = 1024 * 1024;
 
     enum class Reader { SingleByte, ByteSequence, NoDelimiter, MultiByte, NoDelimiterMultiByte };

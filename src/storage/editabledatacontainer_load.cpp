@@ -51,9 +51,9 @@ Unit unitFromBytes(std::vector<char> const& bytes)
 //
 // Each row is gathered in a scratch buffer (the cells' bytes back to back and
 // their end offsets) and stored in one piece when it ends, with its trailing
-// empty cells left out. Inside a field the machine looks for the next byte
-// that can end it with a table (single-byte) or a unit compare, and appends
-// the span before it at once.
+// empty cells left out. Inside a field the machine looks for the next unit
+// that can end it sixteen bytes at a time (UnitFinder; by table in legacy
+// multi-byte encodings) and appends the span before it at once.
 class DelimitedReader {
 public:
     DelimitedReader(EditableDataContainer& container, bool withDelimiter, bool withQuotes)
