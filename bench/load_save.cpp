@@ -1,13 +1,18 @@
 // Loads a delimited file the way the program loads a large one (the editable
 // container on a load thread of its own, with the progress handshake), then
 // optionally saves it, and prints one line of figures:
-//   load_s=… save_s=… rows=… cols=… cells=… peak_rss_mb=…
+//   load_s=… parse_s=… save_s=… load_cpu_s=… save_cpu_s=… rows=… cols=… cells=… peak_rss_mb=…
+// parse_s is load_s without the half-second pause a large load makes for its
+// progress display; the _cpu_s figures are the processor time of the loading
+// thread and of the save (user and system), which stay honest on a busy
+// machine where wall-clock times do not.
 // With --read-only it indexes FILE instead, reads 1,000 random cells and one
 // whole column (in row batches, as whole-column work does), and prints
-//   index_s=… random_1000_ms=… column_s=… index_mb=… peak_rss_mb=…
+//   index_s=… index_cpu_s=… random_1000_ms=… column_s=… index_mb=… peak_rss_mb=…
 // usage: load_save FILE [--save OUT | --read-only]
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <cstdio>
 
@@ -25,6 +30,14 @@
 #include "readonlydatacontainer.h"
 
 namespace {
+
+// Processor time of the calling thread, in seconds.
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
 
 double peakRssMb()
 {
@@ -58,6 +71,9 @@ int runReadOnly(QCoreApplication& app, QString const& input)
     };
     QObject::connect(container, &AbstractDataContainer::startProgressUpdateSignal, &app, wake, Qt::QueuedConnection);
     QObject::connect(container, &AbstractDataContainer::loadProgressUpdateSignal, &app, wake, Qt::QueuedConnection);
+    double indexCpuSeconds = 0;
+    QObject::connect(container, &AbstractDataContainer::loadFinishedSignal, container,
+                     [&indexCpuSeconds] { indexCpuSeconds = threadCpuSeconds(); }, Qt::DirectConnection);
 
     QElapsedTimer timer;
     timer.start();
@@ -65,7 +81,8 @@ int runReadOnly(QCoreApplication& app, QString const& input)
     loop.exec();
     // The start of a large load pauses half a second for the progress
     // display to come up; that pause is not indexing.
-    double const indexSeconds = double(timer.nsecsElapsed()) / 1e9 - 0.5;
+    bool const paused = QFileInfo(input).size() > ReadOnlyDataContainer::kProgressStep - 1;
+    double const indexSeconds = double(timer.nsecsElapsed()) / 1e9 - (paused ? 0.5 : 0.0);
     loadThread.quit();
     loadThread.wait();
 
@@ -97,9 +114,9 @@ int runReadOnly(QCoreApplication& app, QString const& input)
     }
     double const columnSeconds = double(timer.nsecsElapsed()) / 1e9;
 
-    std::printf("index_s=%.3f random_1000_ms=%.1f column_s=%.3f index_mb=%.1f peak_rss_mb=%.1f rows=%d cols=%d "
-                "bytes_read=%zu\n",
-                indexSeconds, randomMs, columnSeconds, double(container->indexMemoryBytes()) / 1048576.0,
+    std::printf("index_s=%.3f index_cpu_s=%.3f random_1000_ms=%.1f column_s=%.3f index_mb=%.1f peak_rss_mb=%.1f "
+                "rows=%d cols=%d bytes_read=%zu\n",
+                indexSeconds, indexCpuSeconds, randomMs, columnSeconds, double(container->indexMemoryBytes()) / 1048576.0,
                 peakRssMb(), rows, cols, bytes);
     delete container;
     return 0;
@@ -151,6 +168,10 @@ int main(int argc, char** argv)
     };
     QObject::connect(container, &EditableDataContainer::startProgressUpdateSignal, &app, wake, Qt::QueuedConnection);
     QObject::connect(container, &EditableDataContainer::loadProgressUpdateSignal, &app, wake, Qt::QueuedConnection);
+    // Read on the load thread itself as the load ends.
+    double loadCpuSeconds = 0;
+    QObject::connect(container, &EditableDataContainer::loadFinishedSignal, container,
+                     [&loadCpuSeconds] { loadCpuSeconds = threadCpuSeconds(); }, Qt::DirectConnection);
 
     QElapsedTimer timer;
     timer.start();
@@ -159,11 +180,18 @@ int main(int argc, char** argv)
     double const loadSeconds = double(timer.nsecsElapsed()) / 1e9;
     loadThread.quit();
     loadThread.wait();
+    // The loader pauses for its progress display only for files of this size
+    // and more, and only with a handshake to wait on, as here.
+    bool const paused = QFileInfo(input).size() >= EditableDataContainer::kLargeFileSize;
+    double const parseSeconds = loadSeconds - (paused ? 0.5 : 0.0);
 
     double saveSeconds = 0;
+    double saveCpuSeconds = 0;
     if (!output.isEmpty()) {
         timer.restart();
+        double const cpuBefore = threadCpuSeconds();
         bool const saved = container->saveCSV(output, false, false, {}, {});
+        saveCpuSeconds = threadCpuSeconds() - cpuBefore;
         saveSeconds = double(timer.nsecsElapsed()) / 1e9;
         if (!saved) {
             std::fprintf(stderr, "save failed: %s\n", qPrintable(container->getLastSaveError()));
@@ -173,8 +201,10 @@ int main(int argc, char** argv)
 
     long long const rows = container->numRows();
     long long const cols = container->numCols();
-    std::printf("load_s=%.3f save_s=%.3f rows=%lld cols=%lld cells=%lld peak_rss_mb=%.1f\n", loadSeconds, saveSeconds,
-                rows, cols, rows * cols, peakRssMb());
+    std::printf("load_s=%.3f parse_s=%.3f save_s=%.3f load_cpu_s=%.3f save_cpu_s=%.3f rows=%lld cols=%lld cells=%lld "
+                "peak_rss_mb=%.1f\n",
+                loadSeconds, parseSeconds, saveSeconds, loadCpuSeconds, saveCpuSeconds, rows, cols, rows * cols,
+                peakRssMb());
     delete container;
     return 0;
 }

@@ -2,16 +2,32 @@
 
 namespace CellQuoting {
 
-// Writes one cell and the save delimiter after it: quoted or not by the
-// parsing standard, unchanged when there is no save delimiter.
-void writeCell(std::vector<char>& out, std::string_view cell, std::vector<char> const& saveDelimiter,
-               ParsingStandard standard, bool singleByte, CellScanner const& scanner, KeyUnits const& keys,
-               bool iso2022)
+namespace {
+
+char* copy(char* w, char const* from, std::size_t n)
 {
-    if (saveDelimiter.empty()) {
-        out.insert(out.end(), cell.begin(), cell.end());
-        return;
+    // An empty cell may have no data pointer at all.
+    if (n)
+        std::memcpy(w, from, n);
+    return w + n;
+}
+
+char* put(char* w, std::vector<char> const& bytes)
+{
+    if (bytes.size() == 1) {
+        *w = bytes[0];
+        return w + 1;
     }
+    return copy(w, bytes.data(), bytes.size());
+}
+
+} // namespace
+
+char* writeCell(char* w, std::string_view cell, std::vector<char> const& saveDelimiter, ParsingStandard standard,
+                bool singleByte, CellScanner const& scanner, KeyUnits const& keys, bool iso2022)
+{
+    if (saveDelimiter.empty())
+        return copy(w, cell.data(), cell.size());
     bool const needScan = iso2022
         || (standard != ParsingStandard::DELIMITER_ONLY && standard != ParsingStandard::ASCII_SEPARATED_VALUES
             && standard != ParsingStandard::ALL_QUOTES);
@@ -34,18 +50,20 @@ void writeCell(std::vector<char>& out, std::string_view cell, std::vector<char> 
         break;
     }
     if (quoted) {
-        out.insert(out.end(), keys.quote.begin(), keys.quote.end());
-        scanner.appendDoubled(out, cell);
+        w = put(w, keys.quote);
+        w = scanner.writeDoubled(w, cell);
     } else {
-        out.insert(out.end(), cell.begin(), cell.end());
+        w = copy(w, cell.data(), cell.size());
     }
     // A cell that leaves ISO 2022-JP in a double-byte set is shifted back, so
     // that the quote and delimiter after it are read as such.
-    if (iso2022 && scan.endsShifted)
-        out.insert(out.end(), std::begin(LegacyCharset::kAsciiReset), std::end(LegacyCharset::kAsciiReset));
+    if (iso2022 && scan.endsShifted) {
+        std::memcpy(w, LegacyCharset::kAsciiReset, sizeof(LegacyCharset::kAsciiReset));
+        w += sizeof(LegacyCharset::kAsciiReset);
+    }
     if (quoted)
-        out.insert(out.end(), keys.quote.begin(), keys.quote.end());
-    out.insert(out.end(), saveDelimiter.begin(), saveDelimiter.end());
+        w = put(w, keys.quote);
+    return put(w, saveDelimiter);
 }
 
 } // namespace CellQuoting

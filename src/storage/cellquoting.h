@@ -7,6 +7,7 @@
 
 #include "abstractdatacontainer.h"
 #include "legacycharset.h"
+#include "unitfinder.h"
 
 // The quoting test and cell writer that both containers use when they write a
 // delimited file: whether a cell must be quoted under a parsing standard, and
@@ -47,6 +48,17 @@ public:
         if (!m_delimiter.empty())
             m_classes[static_cast<unsigned char>(m_delimiter[0])] |= DELIM;
         m_legacy = LegacyCharset(encoding).isActive();
+        std::uint8_t const keys[] = {'"', '\r', '\n', 0x1E,
+                                     static_cast<std::uint8_t>(m_delimiter.empty() ? '"' : m_delimiter[0])};
+        m_anyKey.set(keys, 5);
+    }
+
+    // Whether text, in a single-byte encoding without multi-byte characters,
+    // holds no quote, line break, record separator or delimiter byte, so that
+    // none of its cells needs quotes or doubling.
+    bool isPlain(std::string_view text) const
+    {
+        return m_width == 1 && !m_legacy && m_anyKey.find(text.data(), 0, text.size()) == text.size();
     }
 
     CellScan scan(std::string_view cell) const
@@ -69,6 +81,9 @@ public:
         }
         result.startsWithQuote = cell[0] == '"';
         if (!m_legacy) {
+            // Most cells hold none of these characters.
+            if (m_anyKey.find(cell.data(), 0, cell.size()) == cell.size())
+                return result;
             unsigned char seen = 0;
             for (char ch : cell)
                 seen |= m_classes[static_cast<unsigned char>(ch)];
@@ -91,41 +106,48 @@ public:
         return result;
     }
 
-    // Appends the cell with every quote character doubled.
-    void appendDoubled(std::vector<char>& out, std::string_view cell) const
+    // Writes the cell at w with every quote character doubled; returns the
+    // end of what it wrote, at most twice the cell's size.
+    char* writeDoubled(char* w, std::string_view cell) const
     {
+        auto put = [&w](char const* from, std::size_t n) {
+            if (n)
+                std::memcpy(w, from, n);
+            w += n;
+        };
         if (m_width > 1) {
-            std::size_t const w = std::size_t(m_width);
-            for (std::size_t i = 0; i < cell.size(); i += w) {
-                std::size_t const n = std::min(w, cell.size() - i);
-                out.insert(out.end(), cell.data() + i, cell.data() + i + n);
-                if (n == w && unitIs(cell, i, m_quote))
-                    out.insert(out.end(), cell.data() + i, cell.data() + i + n);
+            std::size_t const width = std::size_t(m_width);
+            for (std::size_t i = 0; i < cell.size(); i += width) {
+                std::size_t const n = std::min(width, cell.size() - i);
+                put(cell.data() + i, n);
+                if (n == width && unitIs(cell, i, m_quote))
+                    put(cell.data() + i, n);
             }
-            return;
+            return w;
         }
         if (!m_legacy) {
             std::size_t from = 0;
             for (;;) {
                 std::size_t const q = cell.find('"', from);
                 if (q == std::string_view::npos) {
-                    out.insert(out.end(), cell.data() + from, cell.data() + cell.size());
-                    return;
+                    put(cell.data() + from, cell.size() - from);
+                    return w;
                 }
-                out.insert(out.end(), cell.data() + from, cell.data() + q + 1);
-                out.push_back('"');
+                put(cell.data() + from, q + 1 - from);
+                *w++ = '"';
                 from = q + 1;
             }
         }
         std::size_t from = 0;
         walkCharacters(cell, [&](std::size_t i) {
             if (cell[i] == '"') {
-                out.insert(out.end(), cell.data() + from, cell.data() + i + 1);
-                out.push_back('"');
+                put(cell.data() + from, i + 1 - from);
+                *w++ = '"';
                 from = i + 1;
             }
         }, nullptr);
-        out.insert(out.end(), cell.data() + from, cell.data() + cell.size());
+        put(cell.data() + from, cell.size() - from);
+        return w;
     }
 
 private:
@@ -170,6 +192,7 @@ private:
     std::vector<char> m_lf;
     std::array<unsigned char, 256> m_classes{};
     bool m_legacy = false;
+    UnitFinder<std::uint8_t, 5> m_anyKey;
 };
 
 struct KeyUnits {
@@ -184,10 +207,29 @@ inline KeyUnits keyUnitsOf(AbstractDataContainer const& container)
     return keys;
 }
 
-// Writes one cell and the save delimiter after it: quoted or not by the
-// parsing standard, unchanged when there is no save delimiter.
-void writeCell(std::vector<char>& out, std::string_view cell, std::vector<char> const& saveDelimiter,
-               ParsingStandard standard, bool singleByte, CellScanner const& scanner, KeyUnits const& keys,
-               bool iso2022);
+// The most bytes writeCell writes for a cell of cellSize bytes: every quote
+// doubled, two enclosing quotes, a shift back to ASCII and the delimiter.
+inline std::size_t cellBound(std::size_t cellSize, KeyUnits const& keys, std::vector<char> const& saveDelimiter)
+{
+    return 2 * cellSize + 2 * keys.quote.size() + sizeof(LegacyCharset::kAsciiReset) + saveDelimiter.size();
+}
+
+// Writes one cell and the save delimiter after it at w, which has room for
+// cellBound bytes: quoted or not by the parsing standard, unchanged when there
+// is no save delimiter. Returns the end of what it wrote.
+char* writeCell(char* w, std::string_view cell, std::vector<char> const& saveDelimiter, ParsingStandard standard,
+                bool singleByte, CellScanner const& scanner, KeyUnits const& keys, bool iso2022);
+
+// The same, appended to out.
+inline void writeCell(std::vector<char>& out, std::string_view cell, std::vector<char> const& saveDelimiter,
+                      ParsingStandard standard, bool singleByte, CellScanner const& scanner, KeyUnits const& keys,
+                      bool iso2022)
+{
+    std::size_t const start = out.size();
+    out.resize(start + cellBound(cell.size(), keys, saveDelimiter));
+    char* const end
+        = writeCell(out.data() + start, cell, saveDelimiter, standard, singleByte, scanner, keys, iso2022);
+    out.resize(std::size_t(end - out.data()));
+}
 
 } // namespace CellQuoting

@@ -63,45 +63,11 @@ void CellRow::replace(CellRow&& other)
     other.m_block = nullptr;
 }
 
-std::uint32_t CellRow::header() const
-{
-    std::uint32_t h;
-    std::memcpy(&h, m_block, sizeof h);
-    return h;
-}
-
 std::size_t CellRow::blockSize(std::uint32_t header, std::size_t bytes)
 {
     std::size_t const count = header & kCountMask;
     std::size_t const width = (header & kWideFlag) ? 4 : 2;
     return sizeof(std::uint32_t) + count * width + bytes;
-}
-
-std::uint32_t CellRow::endOffset(int i) const
-{
-    char const* offsets = m_block + sizeof(std::uint32_t);
-    if (header() & kWideFlag) {
-        std::uint32_t v;
-        std::memcpy(&v, offsets + 4 * std::size_t(i), sizeof v);
-        return v;
-    }
-    std::uint16_t v;
-    std::memcpy(&v, offsets + 2 * std::size_t(i), sizeof v);
-    return v;
-}
-
-char const* CellRow::byteArea() const
-{
-    std::uint32_t const h = header();
-    std::size_t const width = (h & kWideFlag) ? 4 : 2;
-    return m_block + sizeof(std::uint32_t) + (h & kCountMask) * width;
-}
-
-std::string_view CellRow::cell(int i) const
-{
-    std::uint32_t const begin = i > 0 ? endOffset(i - 1) : 0;
-    std::uint32_t const end = endOffset(i);
-    return std::string_view(byteArea() + begin, end - begin);
 }
 
 std::size_t CellRow::byteCount() const

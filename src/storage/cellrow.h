@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,9 @@ class RowArena;
 // A plain value owned by its container; no locking.
 class CellRow {
 public:
+    // The most cells a row holds.
+    static constexpr int kMaxCells = 0x3FFFFFFF;
+
     CellRow() = default;
     CellRow(CellRow const& other);
     CellRow(CellRow&& other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
@@ -42,7 +46,13 @@ public:
     int size() const { return m_block ? static_cast<int>(header() & kCountMask) : 0; }
     bool empty() const { return m_block == nullptr; }
     // Cell i; i must lie below size().
-    std::string_view cell(int i) const;
+    std::string_view cell(int i) const
+    {
+        std::uint32_t const h = header();
+        std::uint32_t const begin = i > 0 ? endOffset(h, i - 1) : 0;
+        std::uint32_t const end = endOffset(h, i);
+        return std::string_view(byteArea(h) + begin, end - begin);
+    }
     // Cell i, or an empty cell when i lies outside the row.
     std::string_view cellOrEmpty(int i) const
     {
@@ -53,6 +63,15 @@ public:
     std::vector<std::string_view> views() const;
     // Bytes held by all cells together.
     std::size_t byteCount() const;
+    // The bytes of all cells back to back.
+    std::string_view bytes() const
+    {
+        if (!m_block)
+            return {};
+        std::uint32_t const h = header();
+        int const n = static_cast<int>(h & kCountMask);
+        return std::string_view(byteArea(h), n > 0 ? endOffset(h, n - 1) : 0);
+    }
     // The position after the last non-empty cell (0 when none holds a byte).
     int lengthWithoutTrailingEmpty() const;
 
@@ -67,9 +86,32 @@ private:
     static constexpr std::uint32_t kWideFlag = 0x80000000u;
     static constexpr std::uint32_t kArenaFlag = 0x40000000u;
 
-    std::uint32_t header() const;
-    std::uint32_t endOffset(int i) const;
-    char const* byteArea() const;
+    // Reads go through memcpy: arena blocks are only 4-byte aligned, and the
+    // compiler turns these into plain loads.
+    std::uint32_t header() const
+    {
+        std::uint32_t h;
+        std::memcpy(&h, m_block, sizeof h);
+        return h;
+    }
+    std::uint32_t endOffset(std::uint32_t h, int i) const
+    {
+        char const* offsets = m_block + sizeof(std::uint32_t);
+        if (h & kWideFlag) {
+            std::uint32_t v;
+            std::memcpy(&v, offsets + 4 * std::size_t(i), sizeof v);
+            return v;
+        }
+        std::uint16_t v;
+        std::memcpy(&v, offsets + 2 * std::size_t(i), sizeof v);
+        return v;
+    }
+    std::uint32_t endOffset(int i) const { return endOffset(header(), i); }
+    char const* byteArea(std::uint32_t h) const
+    {
+        return m_block + sizeof(std::uint32_t) + (h & kCountMask) * ((h & kWideFlag) ? 4 : 2);
+    }
+    char const* byteArea() const { return byteArea(header()); }
     static std::size_t blockSize(std::uint32_t header, std::size_t bytes);
     void replace(CellRow&& other);
     void release();

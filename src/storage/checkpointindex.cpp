@@ -1,7 +1,6 @@
 #include "checkpointindex.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace {
 
@@ -62,9 +61,7 @@ std::uint64_t CheckpointIndex::getVarint(std::size_t& pos) const
 void CheckpointIndex::append(Checkpoint const& c)
 {
     if (m_count % kBlock == 0) {
-        if (m_data.size() > std::numeric_limits<std::uint32_t>::max())
-            throw std::length_error("read-only index too large");
-        m_blocks.push_back({c, static_cast<std::uint32_t>(m_data.size())});
+        m_blocks.push_back({c, m_data.size()});
     } else {
         // Checkpoints come in file order: rows and positions never go back,
         // and within a row the column grows.

@@ -54,7 +54,7 @@ private:
 
     struct Block {
         Checkpoint first;
-        std::uint32_t dataStart = 0; // in m_data, of the block's second checkpoint
+        std::uint64_t dataStart = 0; // in m_data, of the block's second checkpoint
     };
 
     // Decodes the checkpoint after `from` at m_data[pos], moving pos on.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -81,6 +83,18 @@ public:
     // chunk boundary where they need one.
     void setReadChunkSize(qint64 bytes) { m_readChunkSize = bytes > 0 ? bytes : kDefaultReadChunkSize; }
 
+    // Whether the last load refused the file for holding more rows than a
+    // table can number, or a row with more cells or bytes than a row can
+    // hold; the table is then empty.
+    bool isTooLarge() const { return m_tooLarge; }
+    // The most rows and cells per row a load accepts. Only tests lower them,
+    // to reach the limits without a file of billions of rows.
+    void setLineLimits(int maxRows, int maxFields)
+    {
+        m_maxRows = maxRows;
+        m_maxFields = std::min(maxFields, CellRow::kMaxCells);
+    }
+
     // Files at least this large report progress while they load.
     static constexpr qint64 kLargeFileSize = 25165824;
     static constexpr qint64 kProgressStep = 8388608;
@@ -93,10 +107,9 @@ public slots:
     virtual bool loadCSVNoDelimiterMultiByte();
 
 private:
-    // Blocks of 16 MiB keep the read buffer small beside the table (the peak
-    // memory of a load stays close to the table's own size) and are as fast
-    // to read as larger ones.
-    static constexpr qint64 kDefaultReadChunkSize = 16 * 1024 * 1024;
+    // Blocks of 1 MiB stay in the processor's cache between the read and the
+    // parse, and keep the read buffer small beside the table.
+    static constexpr qint64 kDefaultReadChunkSize = 1024 * 1024;
 
     enum class Reader { SingleByte, ByteSequence, NoDelimiter, MultiByte, NoDelimiterMultiByte };
     bool load(Reader reader);
@@ -105,6 +118,7 @@ private:
     static bool writeAll(QIODevice& device, char const* data, std::size_t size);
 
     void ensureStoredRow(int row);
+    bool refuseTooLarge();
     bool isStoredRow(int row) const { return row >= 0 && row < static_cast<int>(m_rows.size()); }
     static bool cellIsEmptyAt(CellRow const& row, int col) { return row.cellOrEmpty(col).empty(); }
 
@@ -119,4 +133,7 @@ private:
     int m_rowCount = 0;
     int m_colCount = 0;
     qint64 m_readChunkSize = kDefaultReadChunkSize;
+    int m_maxRows = std::numeric_limits<int>::max();
+    int m_maxFields = CellRow::kMaxCells;
+    bool m_tooLarge = false;
 };

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
@@ -11,6 +12,7 @@
 #include <QtCore/QWaitCondition>
 
 #include "legacycharset.h"
+#include "unitfinder.h"
 
 namespace {
 
@@ -49,9 +51,9 @@ Unit unitFromBytes(std::vector<char> const& bytes)
 //
 // Each row is gathered in a scratch buffer (the cells' bytes back to back and
 // their end offsets) and stored in one piece when it ends, with its trailing
-// empty cells left out. Inside a field the machine looks for the next byte
-// that can end it with a table (single-byte) or a unit compare, and appends
-// the span before it at once.
+// empty cells left out. Inside a field the machine looks for the next unit
+// that can end it sixteen bytes at a time (UnitFinder; by table in legacy
+// multi-byte encodings) and appends the span before it at once.
 class DelimitedReader {
 public:
     DelimitedReader(EditableDataContainer& container, bool withDelimiter, bool withQuotes)
@@ -74,6 +76,10 @@ public:
             // In 2- and 4-byte encodings only a delimiter of exactly one code
             // unit is ever found; a longer one never matches.
             m_delimiterMatches = m_delimiter.size() == std::size_t(m_width);
+            if (m_width == 2)
+                buildFinders<std::uint16_t>(m_fieldFinder16, m_quotedFinder16);
+            else
+                buildFinders<std::uint32_t>(m_fieldFinder32, m_quotedFinder32);
         }
     }
 
@@ -134,6 +140,10 @@ public:
         c.m_lastLineUnterminated = true;
     }
 
+    // Whether the load stopped at a file with more rows, or a row with more
+    // cells or bytes, than a table can hold.
+    bool tooLarge() const { return m_tooLarge; }
+
     void setProgress(qint64 fileSize, bool large)
     {
         m_fileSize = fileSize;
@@ -167,6 +177,28 @@ private:
                 }
             }
         }
+        std::uint8_t const cr = '\r', lf = '\n', rs = 0x1E, quote = '"';
+        if (m_delimiter.empty()) {
+            std::uint8_t const stops[] = {cr, lf, rs};
+            m_fieldFinder8.set(stops, 3);
+        } else {
+            std::uint8_t const stops[] = {static_cast<std::uint8_t>(m_delimiter[0]), cr, lf, rs};
+            m_fieldFinder8.set(stops, 4);
+        }
+        if (m_delimiter.size() > 1) {
+            std::uint8_t const stops[] = {quote, static_cast<std::uint8_t>(m_delimiter[0]), cr};
+            m_quotedFinder8.set(stops, 3);
+        } else {
+            m_quotedFinder8.set(&quote, 1);
+        }
+        m_plainFields = !m_legacy.isActive() && m_delimiter.size() == 1;
+        if (m_plainFields) {
+            m_delimiterByte = static_cast<unsigned char>(m_delimiter[0]);
+            // Bytes that make a field's start more than plain text.
+            m_startStops = m_fieldStops;
+            if (m_quotes)
+                m_startStops['"'] = true;
+        }
         // While ISO 2022-JP has a double-byte set shifted in, printable bytes
         // are halves of characters and never end anything.
         m_shiftedFieldStops = m_fieldStops;
@@ -175,6 +207,22 @@ private:
             m_shiftedFieldStops[b] = false;
             m_shiftedQuotedStops[b] = false;
         }
+    }
+
+    template <typename Unit>
+    void buildFinders(UnitFinder<Unit>& field, UnitFinder<Unit>& quoted)
+    {
+        Unit const cr = unitFromBytes<Unit>(m_cr);
+        Unit const lf = unitFromBytes<Unit>(m_lf);
+        Unit const q = unitFromBytes<Unit>(m_quote);
+        if (m_delimiterMatches) {
+            Unit const stops[] = {unitFromBytes<Unit>(m_delimiter), cr, lf};
+            field.set(stops, 3);
+        } else {
+            Unit const stops[] = {cr, lf};
+            field.set(stops, 2);
+        }
+        quoted.set(&q, 1);
     }
 
     template <typename Unit>
@@ -230,42 +278,34 @@ private:
     std::size_t scan(char const* data, std::size_t p, std::size_t limit, bool quoted) const
     {
         if constexpr (sizeof(Unit) == 1) {
+            if (!m_legacy.isActive())
+                return quoted ? m_quotedFinder8.find(data, p, limit) : m_fieldFinder8.find(data, p, limit);
+            // Lead bytes of multi-byte characters stop the scan too, so that
+            // the bytes after them are taken a whole character at a time.
             auto const* bytes = reinterpret_cast<unsigned char const*>(data);
             bool const shifted = m_legacy.isShifted();
             std::array<bool, 256> const& stops
                 = quoted ? (shifted ? m_shiftedQuotedStops : m_quotedStops)
                          : (shifted ? m_shiftedFieldStops : m_fieldStops);
-            if (quoted && !m_legacy.isActive() && m_delimiter.size() <= 1) {
-                void const* q = std::memchr(bytes + p, '"', limit - p);
-                return q ? std::size_t(static_cast<unsigned char const*>(q) - bytes) : limit;
-            }
             while (p < limit && !stops[bytes[p]])
                 ++p;
             return p;
+        } else if constexpr (sizeof(Unit) == 2) {
+            return quoted ? m_quotedFinder16.find(data, p, limit) : m_fieldFinder16.find(data, p, limit);
         } else {
-            if (quoted) {
-                Unit const q = unitFromBytes<Unit>(m_quote);
-                while (p < limit && unitAt<Unit>(data, p) != q)
-                    ++p;
-                return p;
-            }
-            Unit const d = m_delimiterMatches ? unitFromBytes<Unit>(m_delimiter) : Unit(0);
-            Unit const cr = unitFromBytes<Unit>(m_cr);
-            Unit const lf = unitFromBytes<Unit>(m_lf);
-            while (p < limit) {
-                Unit const u = unitAt<Unit>(data, p);
-                if (u == cr || u == lf || (m_delimiterMatches && u == d))
-                    break;
-                ++p;
-            }
-            return p;
+            return quoted ? m_quotedFinder32.find(data, p, limit) : m_fieldFinder32.find(data, p, limit);
         }
     }
 
     void append(char const* data, std::size_t fromUnit, std::size_t units)
     {
-        if (units)
-            m_bytes.insert(m_bytes.end(), data + fromUnit * m_width, data + (fromUnit + units) * m_width);
+        std::size_t const n = units * std::size_t(m_width);
+        if (n == 0)
+            return;
+        if (m_used + n > m_bytes.size())
+            m_bytes.resize(std::max(2 * m_bytes.size(), m_used + n));
+        std::memcpy(m_bytes.data() + m_used, data + fromUnit * std::size_t(m_width), n);
+        m_used += n;
     }
 
     template <typename Unit>
@@ -282,28 +322,31 @@ private:
                 [[fallthrough]];
             case LoadState::AT_FIELD_START: {
                 m_anyToken = true;
-                m_cellStart = m_bytes.size();
+                m_cellStart = m_used;
                 TokenKind const kind = classify<Unit>(data, p, count, length);
                 if (kind == TokenKind::DELIMITER) {
                     storeCell();
-                    ++m_col;
                 } else if (kind == TokenKind::LINE_END) {
                     storeCell();
                     endRow();
                     m_state = LoadState::AT_ROW_START;
-                } else {
+                } else if (kind == TokenKind::QUOTE) {
                     append(data, p, length);
-                    if (kind == TokenKind::QUOTE) {
-                        m_doubledQuotes.clear();
-                        m_state = LoadState::IN_QUOTED_FIELD;
-                    } else {
-                        m_state = LoadState::IN_FIELD;
-                    }
+                    m_doubledQuotes.clear();
+                    m_state = LoadState::IN_QUOTED_FIELD;
+                } else {
+                    // Plain text: the field's scan takes it from here.
+                    m_state = LoadState::IN_FIELD;
+                    break;
                 }
                 p += length;
                 break;
             }
             case LoadState::IN_FIELD: {
+                if constexpr (sizeof(Unit) == 1) {
+                    if (m_plainFields && !takePlainFields(data, p, limit))
+                        break;
+                }
                 std::size_t const stop = scan<Unit>(data, p, limit, false);
                 append(data, p, stop - p);
                 p = stop;
@@ -312,7 +355,6 @@ private:
                 TokenKind const kind = classify<Unit>(data, p, count, length);
                 if (kind == TokenKind::DELIMITER) {
                     storeCell();
-                    ++m_col;
                     m_state = LoadState::AT_FIELD_START;
                 } else if (kind == TokenKind::LINE_END) {
                     storeCell();
@@ -341,7 +383,6 @@ private:
                 TokenKind const kind = classify<Unit>(data, p, count, length);
                 if (kind == TokenKind::DELIMITER) {
                     storeQuotedCell();
-                    ++m_col;
                     m_state = LoadState::AT_FIELD_START;
                 } else if (kind == TokenKind::LINE_END) {
                     storeQuotedCell();
@@ -350,7 +391,7 @@ private:
                 } else if (kind == TokenKind::QUOTE) {
                     // The second quote of a doubled pair; remembered so that
                     // stripping drops exactly the quotes the reader paired.
-                    m_doubledQuotes.push_back(static_cast<std::uint32_t>(m_bytes.size() - m_cellStart));
+                    m_doubledQuotes.push_back(static_cast<std::uint32_t>(m_used - m_cellStart));
                     append(data, p, length);
                     m_state = LoadState::IN_QUOTED_FIELD;
                 } else {
@@ -367,11 +408,42 @@ private:
         return qint64(p);
     }
 
+    // The common case of a single-byte file with a one-byte delimiter: the
+    // unquoted fields of a row follow one another in one loop, without going
+    // back through the machine for every field. Returns true at a line end
+    // (p on it, still in the field), false when the window ran out or the
+    // next field does not start with plain text (the state says which).
+    bool takePlainFields(char const* data, std::size_t& p, std::size_t limit)
+    {
+        auto const* bytes = reinterpret_cast<unsigned char const*>(data);
+        for (;;) {
+            std::size_t const stop = m_fieldFinder8.find(data, p, limit);
+            append(data, p, stop - p);
+            p = stop;
+            if (p >= limit)
+                return false;
+            if (bytes[p] != m_delimiterByte)
+                return true;
+            storeCell();
+            ++p;
+            m_cellStart = m_used;
+            if (p >= limit || m_startStops[bytes[p]]) {
+                m_state = LoadState::AT_FIELD_START;
+                return false;
+            }
+        }
+    }
+
     // Stop and progress, looked at before the first character of every row.
     bool startRow(qint64 unitPos)
     {
+        // Past the rows a table can number, or after a row too large to
+        // store, the load stops.
+        if (m_tooLarge || m_row + 1 >= c.m_maxRows) {
+            m_tooLarge = true;
+            return false;
+        }
         ++m_row;
-        m_col = 0;
         if (c.quit.load(std::memory_order_relaxed))
             return false;
         qint64 const lastConsumed = m_row == 0 ? -1 : unitPos - 1;
@@ -390,19 +462,14 @@ private:
         return true;
     }
 
-    void storeCell()
-    {
-        m_ends.push_back(static_cast<std::uint32_t>(m_bytes.size()));
-        if (m_col >= c.m_colCount)
-            c.m_colCount = m_col + 1;
-    }
+    void storeCell() { m_ends.push_back(static_cast<std::uint32_t>(m_used)); }
 
     // Drops the opening and the closing quote and the second quote of every
     // doubled pair, on code-unit boundaries.
     void storeQuotedCell()
     {
         std::size_t const w = std::size_t(m_width);
-        std::size_t const size = m_bytes.size() - m_cellStart;
+        std::size_t const size = m_used - m_cellStart;
         if (size >= 2 * w) {
             char* cell = m_bytes.data() + m_cellStart;
             std::size_t out = 0;
@@ -416,7 +483,7 @@ private:
             std::size_t const n = size - w - in;
             std::memmove(cell + out, cell + in, n);
             out += n;
-            m_bytes.resize(m_cellStart + out);
+            m_used = m_cellStart + out;
         }
         m_doubledQuotes.clear();
         storeCell();
@@ -425,6 +492,16 @@ private:
     void endRow()
     {
         std::size_t count = m_ends.size();
+        // A row keeps its cell count and its byte offsets in 32 bits.
+        if (count > std::size_t(c.m_maxFields) || m_used > std::numeric_limits<std::uint32_t>::max()) {
+            m_tooLarge = true;
+            m_used = 0;
+            m_ends.clear();
+            return;
+        }
+        // Trailing empty cells are not stored but count as columns.
+        if (count > std::size_t(c.m_colCount))
+            c.m_colCount = static_cast<int>(count);
         while (count > 0 && m_ends[count - 1] == (count > 1 ? m_ends[count - 2] : 0u))
             --count;
         if (count > 0)
@@ -433,7 +510,7 @@ private:
         else
             c.m_rows.emplace_back();
         c.m_rowCount = m_row + 1;
-        m_bytes.clear();
+        m_used = 0;
         m_ends.clear();
     }
 
@@ -450,12 +527,22 @@ private:
     std::array<bool, 256> m_quotedStops{};
     std::array<bool, 256> m_shiftedFieldStops{};
     std::array<bool, 256> m_shiftedQuotedStops{};
+    UnitFinder<std::uint8_t> m_fieldFinder8, m_quotedFinder8;
+    bool m_plainFields = false;
+    unsigned char m_delimiterByte = 0;
+    std::array<bool, 256> m_startStops{};
+    UnitFinder<std::uint16_t> m_fieldFinder16, m_quotedFinder16;
+    UnitFinder<std::uint32_t> m_fieldFinder32, m_quotedFinder32;
 
     LoadState m_state = LoadState::AT_ROW_START;
     int m_row = -1;
-    int m_col = 0;
+    bool m_tooLarge = false;
     bool m_anyToken = false;
-    std::vector<char> m_bytes;
+    // The row being read: its cells' bytes back to back in m_bytes[0, m_used)
+    // (the vector only grows, so that appending never clears fresh room) and
+    // the cells' end offsets.
+    std::vector<char> m_bytes = std::vector<char>(4096);
+    std::size_t m_used = 0;
     std::vector<std::uint32_t> m_ends;
     std::size_t m_cellStart = 0;
     std::vector<std::uint32_t> m_doubledQuotes;
@@ -530,6 +617,7 @@ bool EditableDataContainer::load(Reader reader)
 
     m_rows.clear();
     m_lastLineUnterminated = false;
+    m_tooLarge = false;
     m_arena = std::make_unique<RowArena>();
     m_rowCount = 0;
     m_colCount = 0;
@@ -569,6 +657,8 @@ bool EditableDataContainer::load(Reader reader)
                                                 unitPos + qint64(start));
             if (consumed < 0) {
                 file.close();
+                if (parser.tooLarge())
+                    return refuseTooLarge();
                 return false;
             }
             start += std::size_t(consumed);
@@ -589,6 +679,23 @@ bool EditableDataContainer::load(Reader reader)
     }
     parser.finish();
     file.close();
+    if (parser.tooLarge())
+        return refuseTooLarge();
     emit loadFinishedSignal();
     return true;
+}
+
+bool EditableDataContainer::refuseTooLarge()
+{
+    // Refused whole rather than shown cut short: the load ends with an empty
+    // table, and the owner learns why from isTooLarge.
+    m_tooLarge = true;
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_arena.reset();
+    m_rowCount = 0;
+    m_colCount = 0;
+    m_lastLineUnterminated = false;
+    emit loadFinishedSignal();
+    return false;
 }

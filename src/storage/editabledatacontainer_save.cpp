@@ -47,6 +47,13 @@ public:
         m_fill = m_saveDelimiter;
         if (standard == ParsingStandard::ALL_QUOTES)
             m_fill.insert(m_fill.begin(), m_keys.doubledQuote.begin(), m_keys.doubledQuote.end());
+        m_cellExtra = std::max(cellBound(0, m_keys, m_saveDelimiter), m_fill.size());
+        // Cells written as they are: without quoting, or (under the standards
+        // that quote only what needs it) where the row holds nothing to quote.
+        bool const unquoted = standard == ParsingStandard::DELIMITER_ONLY
+            || standard == ParsingStandard::ASCII_SEPARATED_VALUES;
+        m_neverQuoted = !m_saveDelimiter.empty() && unquoted && !m_iso2022;
+        m_plainWhenClean = !m_saveDelimiter.empty() && !unquoted && standard != ParsingStandard::ALL_QUOTES;
     }
 
     std::vector<char> const& rowEnd() const { return m_rowEnd; }
@@ -63,16 +70,32 @@ public:
         int n = stored.size();
         if (m_singleByte && !m_trailing)
             n = stored.lengthWithoutTrailingEmpty();
+        // The whole line is written into room made for its longest form, then
+        // cut to what it took.
+        std::size_t cellBytes = 2 * stored.byteCount();
+        std::size_t cellCount = std::size_t(std::max(n, colCount));
+        if (mask == GetRowColMaskType::ONLY_LISTED) {
+            cellBytes = 0;
+            for (int c : cols)
+                cellBytes += 2 * stored.cellOrEmpty(c).size();
+            cellCount = cols.size();
+        }
+        out.resize(lineStart + cellBytes + cellCount * m_cellExtra + m_rowEnd.size());
+        char* w = out.data() + lineStart;
+        char* const start = w;
         if (mask == GetRowColMaskType::ONLY_LISTED) {
             for (int c : cols)
-                cell(out, stored.cellOrEmpty(c));
+                w = cell(w, stored.cellOrEmpty(c));
         } else if (mask == GetRowColMaskType::ALL || mask == GetRowColMaskType::ALL_EXCEPT_LISTED) {
             bool const skipListed = mask == GetRowColMaskType::ALL_EXCEPT_LISTED;
             SkipCursor cursor(cols);
+            // Most rows need no quotes at all: one scan of the row's bytes
+            // spares the test of every cell.
+            bool const plain = m_neverQuoted || (m_plainWhenClean && m_scanner.isPlain(stored.bytes()));
             for (int c = 0; c < n; ++c) {
                 if (skipListed && cursor.skip(c))
                     continue;
-                cell(out, stored.cell(c));
+                w = plain ? plainCell(w, stored.cell(c)) : cell(w, stored.cell(c));
             }
             bool const fill = !m_saveDelimiter.empty()
                 && (m_trailing || (!m_singleByte && mask == GetRowColMaskType::ALL));
@@ -80,12 +103,17 @@ public:
                 for (int c = n; c < colCount; ++c) {
                     if (skipListed && cursor.skip(c))
                         continue;
-                    out.insert(out.end(), m_fill.begin(), m_fill.end());
+                    std::memcpy(w, m_fill.data(), m_fill.size());
+                    w += m_fill.size();
                 }
             }
         }
-        dropFinalDelimiter(out, lineStart);
-        out.insert(out.end(), m_rowEnd.begin(), m_rowEnd.end());
+        std::size_t const d = m_saveDelimiter.size();
+        if (d > 0 && std::size_t(w - start) >= d)
+            w -= d;
+        std::memcpy(w, m_rowEnd.data(), m_rowEnd.size());
+        w += m_rowEnd.size();
+        out.resize(std::size_t(w - out.data()));
     }
 
     template <typename CellAt>
@@ -110,6 +138,25 @@ public:
     }
 
 private:
+    char* plainCell(char* w, std::string_view bytes) const
+    {
+        if (!bytes.empty()) {
+            std::memcpy(w, bytes.data(), bytes.size());
+            w += bytes.size();
+        }
+        if (m_saveDelimiter.size() == 1) {
+            *w = m_saveDelimiter[0];
+            return w + 1;
+        }
+        std::memcpy(w, m_saveDelimiter.data(), m_saveDelimiter.size());
+        return w + m_saveDelimiter.size();
+    }
+
+    char* cell(char* w, std::string_view bytes) const
+    {
+        return writeCell(w, bytes, m_saveDelimiter, m_standard, m_singleByte, m_scanner, m_keys, m_iso2022);
+    }
+
     void dropFinalDelimiter(std::vector<char>& out, std::size_t lineStart) const
     {
         std::size_t const n = m_saveDelimiter.size();
@@ -127,6 +174,10 @@ private:
     std::vector<char> m_rowEnd;
     std::vector<char> m_columnEnd;
     std::vector<char> m_fill;
+    // Room a cell takes beyond twice its bytes, at most.
+    std::size_t m_cellExtra = 0;
+    bool m_neverQuoted = false;
+    bool m_plainWhenClean = false;
 };
 
 namespace {

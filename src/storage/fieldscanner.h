@@ -3,9 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <QtCore/QtGlobal>
+
+#include "unitfinder.h"
 
 // The characters a read-only scan looks for, as code units of the file's
 // encoding. Built once per scan from the container's settings.
@@ -16,6 +19,10 @@ struct FieldScanKeys {
     std::vector<char> quote{'"'};
     bool quotes = true;          // a field may open with a quote
     bool recordSeparator = true; // RS ends a row (single-byte encodings only)
+    // Rows and fields per row a scan can number; a file with more stops the
+    // scan (see FieldScanner::tooLarge). Lowered only by tests.
+    int maxRows = std::numeric_limits<int>::max();
+    int maxFields = std::numeric_limits<int>::max();
 };
 
 // The field grammar of a delimited file, run over code units of type Unit
@@ -43,24 +50,43 @@ public:
         : m_sink(sink)
         , m_delimiter(keys.delimiter)
         , m_quotes(keys.quotes)
+        , m_maxRows(keys.maxRows)
+        , m_maxFields(keys.maxFields)
     {
         if constexpr (sizeof(Unit) == 1) {
             m_rs = keys.recordSeparator;
             auto mark = [](std::array<bool, 256>& table, unsigned char b) { table[b] = true; };
             m_fieldStops.fill(false);
-            m_quotedStops.fill(false);
             if (!m_delimiter.empty())
                 mark(m_fieldStops, static_cast<unsigned char>(m_delimiter[0]));
             mark(m_fieldStops, '\r');
             mark(m_fieldStops, '\n');
             if (m_rs)
                 mark(m_fieldStops, 0x1E);
-            mark(m_quotedStops, '"');
+            std::uint8_t stops[4];
+            std::size_t n = 0;
+            if (!m_delimiter.empty())
+                stops[n++] = static_cast<std::uint8_t>(m_delimiter[0]);
+            stops[n++] = '\r';
+            stops[n++] = '\n';
+            if (m_rs)
+                stops[n++] = 0x1E;
+            m_fieldFinder.set(stops, n);
             if (m_delimiter.size() > 1) {
                 // A delimiter of several bytes is a token of its own, also
                 // inside a quoted field, and hides any quote within it.
-                mark(m_quotedStops, static_cast<unsigned char>(m_delimiter[0]));
-                mark(m_quotedStops, '\r');
+                std::uint8_t const quotedStops[] = {'"', static_cast<std::uint8_t>(m_delimiter[0]), '\r'};
+                m_quotedFinder.set(quotedStops, 3);
+            } else {
+                std::uint8_t const quote = '"';
+                m_quotedFinder.set(&quote, 1);
+            }
+            m_plainFields = m_delimiter.size() == 1;
+            if (m_plainFields) {
+                m_delimiterByte = static_cast<unsigned char>(m_delimiter[0]);
+                m_startStops = m_fieldStops;
+                if (m_quotes)
+                    m_startStops['"'] = true;
             }
         } else {
             m_delimiterMatches = m_delimiter.size() == sizeof(Unit);
@@ -68,6 +94,14 @@ public:
             m_cr = unitOf(keys.cr);
             m_lf = unitOf(keys.lf);
             m_q = unitOf(keys.quote);
+            if (m_delimiterMatches) {
+                Unit const stops[] = {m_d, m_cr, m_lf};
+                m_fieldFinder.set(stops, 3);
+            } else {
+                Unit const stops[] = {m_cr, m_lf};
+                m_fieldFinder.set(stops, 2);
+            }
+            m_quotedFinder.set(&m_q, 1);
         }
     }
 
@@ -97,6 +131,9 @@ public:
     }
 
     bool sawAnyToken() const { return m_anyToken; }
+    // Whether the scan stopped because the data holds more rows, or a row
+    // more fields, than an int can number.
+    bool tooLarge() const { return m_tooLarge; }
     State state() const { return m_state; }
 
     // Scans units [0, count) of data, taking tokens at positions below limit.
@@ -108,6 +145,10 @@ public:
         while (p < limit) {
             switch (m_state) {
             case State::ROW_START:
+                if (m_row + 1 >= m_maxRows) {
+                    m_tooLarge = true;
+                    return -1;
+                }
                 ++m_row;
                 m_col = 0;
                 if (!m_sink.rowStart(base + qint64(p) - 1))
@@ -121,7 +162,8 @@ public:
                 if (kind == Kind::DELIMITER) {
                     if (!m_sink.fieldEnd(m_row, m_col, base + qint64(p)))
                         return -1;
-                    ++m_col;
+                    if (!nextColumn())
+                        return -1;
                 } else if (kind == Kind::LINE_END) {
                     if (!endRow(base + qint64(p)))
                         return -1;
@@ -132,6 +174,15 @@ public:
                 break;
             }
             case State::IN_FIELD: {
+                if constexpr (sizeof(Unit) == 1) {
+                    if (m_plainFields) {
+                        int const taken = takePlainFields(data, p, limit, base);
+                        if (taken < 0)
+                            return -1;
+                        if (taken == 0)
+                            break;
+                    }
+                }
                 p = scan(data, p, limit, false);
                 if (p >= limit)
                     break;
@@ -139,7 +190,8 @@ public:
                 if (kind == Kind::DELIMITER) {
                     if (!m_sink.fieldEnd(m_row, m_col, base + qint64(p)))
                         return -1;
-                    ++m_col;
+                    if (!nextColumn())
+                        return -1;
                     m_state = State::FIELD_START;
                 } else if (kind == Kind::LINE_END) {
                     if (!endRow(base + qint64(p)))
@@ -162,7 +214,8 @@ public:
                 if (kind == Kind::DELIMITER) {
                     if (!m_sink.fieldEnd(m_row, m_col, base + qint64(p)))
                         return -1;
-                    ++m_col;
+                    if (!nextColumn())
+                        return -1;
                     m_state = State::FIELD_START;
                 } else if (kind == Kind::LINE_END) {
                     if (!endRow(base + qint64(p)))
@@ -211,6 +264,43 @@ private:
         if (bytes.size() == sizeof(Unit))
             std::memcpy(&u, bytes.data(), sizeof(Unit));
         return u;
+    }
+
+    // With a one-byte delimiter, the unquoted fields of a row follow one
+    // another in one loop, without going back through the machine for every
+    // field. Returns 1 at a line end (p on it, still in the field), 0 when
+    // the window ran out or the next field does not start with plain text
+    // (the state says which), -1 when the sink stopped.
+    int takePlainFields(char const* data, std::size_t& p, std::size_t limit, qint64 base)
+    {
+        auto const* bytes = reinterpret_cast<unsigned char const*>(data);
+        for (;;) {
+            p = m_fieldFinder.find(data, p, limit);
+            if (p >= limit)
+                return 0;
+            if (bytes[p] != m_delimiterByte)
+                return 1;
+            if (!m_sink.fieldEnd(m_row, m_col, base + qint64(p)))
+                return -1;
+            if (!nextColumn())
+                return -1;
+            ++p;
+            if (p >= limit || m_startStops[bytes[p]]) {
+                m_state = State::FIELD_START;
+                return 0;
+            }
+            m_sink.fieldStart(m_row, m_col, base + qint64(p));
+        }
+    }
+
+    bool nextColumn()
+    {
+        if (m_col + 1 >= m_maxFields) {
+            m_tooLarge = true;
+            return false;
+        }
+        ++m_col;
+        return true;
     }
 
     bool endRow(qint64 terminator)
@@ -264,30 +354,7 @@ private:
     // scanner is in (an unquoted or a quoted field).
     std::size_t scan(char const* data, std::size_t p, std::size_t limit, bool quoted) const
     {
-        if constexpr (sizeof(Unit) == 1) {
-            auto const* bytes = reinterpret_cast<unsigned char const*>(data);
-            if (quoted && m_delimiter.size() <= 1) {
-                void const* q = std::memchr(bytes + p, '"', limit - p);
-                return q ? std::size_t(static_cast<unsigned char const*>(q) - bytes) : limit;
-            }
-            std::array<bool, 256> const& stops = quoted ? m_quotedStops : m_fieldStops;
-            while (p < limit && !stops[bytes[p]])
-                ++p;
-            return p;
-        } else {
-            if (quoted) {
-                while (p < limit && unitAt(data, p) != m_q)
-                    ++p;
-                return p;
-            }
-            while (p < limit) {
-                Unit const u = unitAt(data, p);
-                if (u == m_cr || u == m_lf || (m_delimiterMatches && u == m_d))
-                    break;
-                ++p;
-            }
-            return p;
-        }
+        return quoted ? m_quotedFinder.find(data, p, limit) : m_fieldFinder.find(data, p, limit);
     }
 
     Sink& m_sink;
@@ -297,9 +364,16 @@ private:
     bool m_delimiterMatches = false;
     Unit m_d = 0, m_cr = 0, m_lf = 0, m_q = 0;
     std::array<bool, 256> m_fieldStops{};
-    std::array<bool, 256> m_quotedStops{};
+    std::array<bool, 256> m_startStops{}; // bytes that end a field or open a quoted one
+    UnitFinder<Unit> m_fieldFinder;
+    UnitFinder<Unit> m_quotedFinder;
+    bool m_plainFields = false;
+    unsigned char m_delimiterByte = 0;
 
     State m_state = State::ROW_START;
+    int m_maxRows;
+    int m_maxFields;
+    bool m_tooLarge = false;
     int m_row = -1;
     int m_col = -1;
     bool m_anyToken = false;

@@ -44,9 +44,12 @@ public:
 
     void fieldStart(int row, int col, qint64 pos)
     {
-        if (m_indexing && m_fields % ReadOnlyDataContainer::kCheckpointInterval == 0)
-            c.m_index.append({row, col, pos});
         ++m_fields;
+        if (--m_untilCheckpoint == 0) {
+            m_untilCheckpoint = ReadOnlyDataContainer::kCheckpointInterval;
+            if (m_indexing)
+                c.m_index.append({row, col, pos});
+        }
     }
 
     bool fieldEnd(int, int, qint64) { return true; }
@@ -87,16 +90,20 @@ private:
     bool m_shown;
     qint64 m_next = -1;
     qint64 m_fields = 0;
+    // Fields to go before the next checkpoint, this field included: the
+    // first field of the file gets one, then every 25th.
+    int m_untilCheckpoint = 1;
     int m_rows = 0;
     int m_widest = 0;
 };
 
 namespace {
 
+enum class PassResult { Done, Cancelled, TooLarge };
+
 // One pass over the file from unit startUnit, in windows of chunkBytes.
-// Returns false when the sink stopped the pass.
 template <typename Unit>
-bool scanFile(int fd, qint64 fileUnits, qint64 startUnit, qint64 chunkBytes, FieldScanKeys const& keys,
+PassResult scanFile(int fd, qint64 fileUnits, qint64 startUnit, qint64 chunkBytes, FieldScanKeys const& keys,
               IndexSink& sink, std::vector<char>& buffer)
 {
     FieldScanner<Unit, IndexSink> scanner(keys, sink);
@@ -128,12 +135,12 @@ bool scanFile(int fd, qint64 fileUnits, qint64 startUnit, qint64 chunkBytes, Fie
         if (held > keep) {
             qint64 const n = scanner.run(buffer.data(), held, held - keep, base);
             if (n < 0)
-                return false;
+                return scanner.tooLarge() ? PassResult::TooLarge : PassResult::Cancelled;
             consumed = std::size_t(n);
         }
         if (atEnd) {
             scanner.finish(base + qint64(held));
-            return true;
+            return PassResult::Done;
         }
         std::memmove(buffer.data(), buffer.data() + consumed * width, (held - consumed) * width);
         held -= consumed;
@@ -232,6 +239,8 @@ bool ReadOnlyDataContainer::indexCSVByteSequence()
 FieldScanKeys ReadOnlyDataContainer::scanKeys(Grammar g) const
 {
     FieldScanKeys keys;
+    keys.maxRows = m_maxRows;
+    keys.maxFields = m_maxFields;
     std::vector<char> saveDelimiterUnused, rs, doubled;
     setKeyCharVecs(keys.delimiter, saveDelimiterUnused, keys.cr, keys.lf, rs, keys.quote, doubled);
     bool const noDelimiter = g == Grammar::NoDelimiter || g == Grammar::NoDelimiterMultiByte;
@@ -264,6 +273,7 @@ bool ReadOnlyDataContainer::runIndexer(Grammar g)
     m_index.clear();
     m_numRows = 0;
     m_numCols = 0;
+    m_tooLarge = false;
     m_fileSize = m_file->isOpen() ? m_file->size() : 0;
     if (m_fileSize == 0) {
         // An empty or unreadable file is an empty table; the load still ends
@@ -307,8 +317,23 @@ bool ReadOnlyDataContainer::runIndexer(Grammar g)
         }
     };
 
+    // A file with more rows, or a row with more fields, than the table can
+    // number is refused whole rather than shown cut short or with cells out
+    // of place: the load ends with an empty table.
+    auto refuse = [this] {
+        m_tooLarge = true;
+        m_index.clear();
+        m_index.squeeze();
+        m_numRows = 0;
+        m_numCols = 0;
+        emit loadFinishedSignal();
+        return false;
+    };
     IndexSink counting(*this, false, width);
-    if (!pass(counting)) {
+    PassResult result = pass(counting);
+    if (result == PassResult::TooLarge)
+        return refuse();
+    if (result == PassResult::Cancelled) {
         m_numCols = counting.widest();
         return false;
     }
@@ -317,7 +342,10 @@ bool ReadOnlyDataContainer::runIndexer(Grammar g)
 
     m_index.reserve(std::size_t((counting.fields() + kCheckpointInterval - 1) / kCheckpointInterval));
     IndexSink indexing(*this, true, width);
-    if (!pass(indexing))
+    result = pass(indexing);
+    if (result == PassResult::TooLarge)
+        return refuse();
+    if (result == PassResult::Cancelled)
         return false;
     m_index.squeeze();
     emit loadFinishedSignal();

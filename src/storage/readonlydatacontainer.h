@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,18 @@ public:
     // chunk boundary where they need one.
     void setReadChunkSize(qint64 bytes) { m_readChunkSize = bytes > 0 ? bytes : kDefaultReadChunkSize; }
 
+    // Whether the last load refused the file for holding more rows, or a row
+    // with more fields, than a table can number (an int); the table is then
+    // empty.
+    bool isTooLarge() const { return m_tooLarge; }
+    // The most rows and fields per row a load accepts. Only tests lower them,
+    // to reach the limits without a file of billions of rows.
+    void setLineLimits(int maxRows, int maxFields)
+    {
+        m_maxRows = maxRows;
+        m_maxFields = maxFields;
+    }
+
     static constexpr int kCheckpointInterval = 25;
     static constexpr qint64 kProgressStep = 25165824;
 
@@ -138,4 +151,7 @@ private:
     bool m_rowViewOrderSet = false;
     bool m_colViewOrderSet = false;
     qint64 m_readChunkSize = kDefaultReadChunkSize;
+    int m_maxRows = std::numeric_limits<int>::max();
+    int m_maxFields = std::numeric_limits<int>::max();
+    bool m_tooLarge = false;
 };

@@ -97,6 +97,52 @@ private slots:
     // Every case runs under every parsing standard, in UTF-8 with a one-byte
     // and a two-byte delimiter, and in UTF-16LE and UTF-32BE. Under "Delimiter
     // Only" quotes group nothing.
+    // A file with more rows, or a row with more cells, than a table can hold
+    // is refused whole: the load ends with an empty table instead of cutting
+    // the file short. The limits are lowered so that small files reach them.
+    void lineLimits_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<int>("maxRows");
+        QTest::addColumn<int>("maxFields");
+        QTest::addColumn<bool>("refused");
+        QByteArray const three("a,b,c\nd,e\nf\n");
+        QTest::newRow("at both limits") << three << "," << 3 << 3 << false;
+        QTest::newRow("one row too many") << three << "," << 2 << 3 << true;
+        QTest::newRow("last line unterminated") << QByteArray("a\nb\nc") << "," << 2 << 3 << true;
+        QTest::newRow("one cell too many") << three << "," << 3 << 2 << true;
+        QTest::newRow("trailing empty cells count") << QByteArray("a,,\n") << "," << 3 << 2 << true;
+        QTest::newRow("quoted cells") << QByteArray("\"a\",\"b\",\"c\"") << "," << 3 << 2 << true;
+        QTest::newRow("byte sequence") << QByteArray("a::b::c\n") << "::" << 3 << 2 << true;
+    }
+
+    void lineLimits()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, delimiter);
+        QFETCH(int, maxRows);
+        QFETCH(int, maxFields);
+        QFETCH(bool, refused);
+        QString const file = path(QStringLiteral("limits.csv"));
+        QVERIFY(writeFile(file, input));
+        auto c = makeContainer(file, delimiter);
+        c->setLineLimits(maxRows, maxFields);
+        QSignalSpy finished(c.get(), &EditableDataContainer::loadFinishedSignal);
+        QCOMPARE(c->loadCSV(), !refused);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(c->isTooLarge(), refused);
+        if (refused) {
+            QCOMPARE(c->numRows(), 0);
+            QCOMPARE(c->numCols(), 0);
+            QVERIFY(c->getValue(0, 0).empty());
+        } else {
+            QCOMPARE(c->numRows(), 3);
+            QCOMPARE(c->numCols(), 3);
+            QCOMPARE(toBytes(c->getValue(0, 2)), QByteArray("c"));
+        }
+    }
+
     void readTable_data()
     {
         QTest::addColumn<QByteArray>("input");

@@ -74,6 +74,8 @@ private slots:
     void progressReports();
     void cancelDuringCounting();
     void chunkBoundaries();
+    void lineLimits_data();
+    void lineLimits();
 
 private:
     QTemporaryDir m_dir;
@@ -437,6 +439,67 @@ void TestReadOnly::chunkBoundaries()
         QCOMPARE(c->numCols(), 2);
         QCOMPARE(toBytes(c->getValue(1, 1, false)), QByteArray("g||h"));
         QCOMPARE(toBytes(c->getValue(2, 1, false)), QByteArray("kl"));
+    }
+}
+
+// A file with more rows, or a row with more fields, than a table can number
+// is refused whole: the load ends with an empty table instead of wrong cells.
+// The limits are lowered so that small files reach them, through every
+// scanner.
+void TestReadOnly::lineLimits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<int>("maxRows");
+    QTest::addColumn<int>("maxFields");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("cols"); // when accepted
+    QString const three = QStringLiteral("a,b,c\nd,e\nf\n");
+    QString const quoted = QStringLiteral("\"a\",\"b\",\"c\"\n\"d\"\n");
+    int const utf8 = int(EncodingType::UTF_8);
+    int const utf16 = int(EncodingType::UTF_16LE);
+    QTest::newRow("rows at the limit") << three << "," << utf8 << 3 << 3 << false << 3;
+    QTest::newRow("one row too many") << three << "," << utf8 << 2 << 3 << true << 0;
+    QTest::newRow("no final line end") << QStringLiteral("a\nb\nc") << "," << utf8 << 2 << 3 << true << 0;
+    QTest::newRow("fields at the limit") << three << "," << utf8 << 3 << 3 << false << 3;
+    QTest::newRow("one field too many") << three << "," << utf8 << 3 << 2 << true << 0;
+    QTest::newRow("quoted fields") << quoted << "," << utf8 << 9 << 2 << true << 0;
+    QTest::newRow("trailing delimiter") << QStringLiteral("a,b,\n") << "," << utf8 << 9 << 2 << true << 0;
+    QTest::newRow("UTF-16") << three << "," << utf16 << 3 << 2 << true << 0;
+    QTest::newRow("UTF-16 rows") << three << "," << utf16 << 2 << 9 << true << 0;
+    QTest::newRow("byte sequence") << QStringLiteral("a::b::c\n") << "::" << utf8 << 9 << 2 << true << 0;
+    QTest::newRow("byte sequence at the limit") << QStringLiteral("a::b::c\n") << "::" << utf8 << 1 << 3 << false
+                                                << 3;
+}
+
+void TestReadOnly::lineLimits()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, delimiter);
+    QFETCH(int, encoding);
+    QFETCH(int, maxRows);
+    QFETCH(int, maxFields);
+    QFETCH(bool, refused);
+    QFETCH(int, cols);
+    EncodingType const enc = EncodingType(encoding);
+    QString const file = path(QStringLiteral("limits.csv"));
+    QVERIFY(writeFile(file, encode(text, enc)));
+    auto c = makeReadOnly(file, delimiter, enc);
+    c->setLineLimits(maxRows, maxFields);
+    QSignalSpy finished(c.get(), &AbstractDataContainer::loadFinishedSignal);
+    c->openCSV();
+    QCOMPARE(c->indexCSV(), !refused);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(c->isTooLarge(), refused);
+    if (refused) {
+        QCOMPARE(c->numRows(), 0);
+        QCOMPARE(c->numCols(), 0);
+        QVERIFY(c->checkpoints().empty());
+        QVERIFY(c->getValue(0, 0, false).empty());
+    } else {
+        QCOMPARE(c->numCols(), cols);
+        QCOMPARE(decode(c->getValue(0, cols - 1, false), enc), QStringLiteral("c"));
     }
 }
 
