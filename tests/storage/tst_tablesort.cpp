@@ -3,6 +3,7 @@
 #include <random>
 
 #include "storagetestutil.h"
+#include "tabledata.h"
 #include "tabledataworker.h"
 
 using namespace StorageTest;
@@ -52,6 +53,23 @@ TableDataWorker::Source sourceOf(EditableDataContainer const& c, bool caseSensit
     return source;
 }
 
+// Column `col` of every row as the view sees the table, "_" for empty, rows
+// joined by "|".
+QString column(TableData const& table, int col)
+{
+    QStringList cells;
+    for (int r = 0; r < table.numRawRows(false); ++r) {
+        QString const cell = table.getValueRaw(r, col).toString();
+        cells << (cell.isEmpty() ? QStringLiteral("_") : cell);
+    }
+    return cells.join(QLatin1Char('|'));
+}
+
+QByteArray savedBytes(TableData& table, QString const& path)
+{
+    return table.saveCSV(path, false, false) ? readFile(path) : QByteArray();
+}
+
 struct CancelFlag {
     std::shared_ptr<bool> flag = std::make_shared<bool>(true);
     std::shared_ptr<QMutex> mutex = std::make_shared<QMutex>();
@@ -60,9 +78,18 @@ struct CancelFlag {
 } // namespace
 
 using Order = std::vector<int>;
+using Type = TableData::DataContainerType;
 
 class TestTableSort : public QObject {
     Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString writeTable(QString const& name, QByteArray const& content)
+    {
+        QString const path = m_dir.filePath(name);
+        return writeFile(path, content) ? path : QString();
+    }
 
 private slots:
     // Orders computed by the worker and applied to the stored rows or columns.
@@ -272,6 +299,157 @@ private slots:
         QVERIFY(!worker.computeSortIndexes(order, 0, Axis::VERTICAL, SortType::ASCENDING, 0, sourceOf(c)));
         QVERIFY(order.empty());
         QCOMPARE(rowsOf(c), table);
+    }
+
+    // Through TableData: an editable table sorted and unsorted directly and on
+    // the sort worker's thread, as rows and, transposed, as stored columns.
+    void tableSortAndUnsort_data()
+    {
+        QTest::addColumn<bool>("async");
+        QTest::addColumn<bool>("transposed");
+        QTest::addColumn<SortType>("type");
+        QTest::addColumn<bool>("caseSensitive");
+        QTest::addColumn<QString>("sorted");
+
+        for (bool async : {false, true}) {
+            char const* const how = async ? "worker thread" : "direct";
+            for (bool transposed : {false, true}) {
+                QByteArray const t = transposed ? ", transposed" : "";
+                QTest::addRow("%s%s, ascending, ignoring case", how, t.constData())
+                    << async << transposed << SortType::ASCENDING << false << "name|alice|Bob|bob|Carol|Dave";
+                QTest::addRow("%s%s, descending, ignoring case", how, t.constData())
+                    << async << transposed << SortType::DESCENDING << false << "name|Dave|Carol|Bob|bob|alice";
+                QTest::addRow("%s%s, ascending, by case", how, t.constData())
+                    << async << transposed << SortType::ASCENDING << true << "name|Bob|Carol|Dave|alice|bob";
+            }
+        }
+    }
+
+    void tableSortAndUnsort()
+    {
+        QFETCH(bool, async);
+        QFETCH(bool, transposed);
+        QFETCH(SortType, type);
+        QFETCH(bool, caseSensitive);
+        QFETCH(QString, sorted);
+
+        // Ragged rows and one header row.
+        QByteArray content = "name,score,city\nBob,10,Oslo\nalice,9\nCarol,,Lima,extra\nbob,10,Pune\nDave\n";
+        if (transposed)
+            content = "name,Bob,alice,Carol,bob,Dave\nscore,10,9,,10\ncity,Oslo,,Lima,Pune\n,,,extra\n";
+        TableData table;
+        table.loadCSV(writeTable("people.csv", content), false, Type::EDITABLE, ",", ",", EncodingType::UTF_8,
+                      ParsingStandard::RFC_4180);
+        if (transposed)
+            table.toggleTranspose();
+        table.setCaseSensitiveSorting(caseSensitive);
+        QByteArray const before = savedBytes(table, m_dir.filePath("before.csv"));
+        QVERIFY(!before.isEmpty());
+
+        Order order;
+        table.getSortIndexes(order, 0, Axis::VERTICAL, type, 1, async);
+        QCOMPARE(int(order.size()), 6);
+        table.sortRows(order, false, async);
+        QCOMPARE(column(table, 0), sorted);
+        // Each row went along with its key.
+        int const bob = int(sorted.split('|').indexOf("Bob"));
+        QCOMPARE(table.getValueRaw(bob, 2).toString(), QStringLiteral("Oslo"));
+
+        table.unsortRows(order, false, async);
+        QCOMPARE(savedBytes(table, m_dir.filePath("after.csv")), before);
+    }
+
+    void tableSortColumns()
+    {
+        // Columns by a key row; the key row is shorter than the table.
+        TableData table;
+        table.loadCSV(writeTable("wide.csv", "b,a\n1,2,3,4\n"), false, Type::EDITABLE, ",", ",",
+                      EncodingType::UTF_8, ParsingStandard::RFC_4180);
+        QByteArray const before = savedBytes(table, m_dir.filePath("before.csv"));
+        Order order;
+        table.getSortIndexes(order, 0, Axis::HORIZONTAL, SortType::DESCENDING, 0, false);
+        table.sortCols(order, false, false);
+        QStringList row;
+        for (int c = 0; c < 4; ++c)
+            row << table.getValueRaw(1, c).toString();
+        QCOMPARE(row, (QStringList{"3", "4", "1", "2"}));
+        table.unsortCols(order, false, false);
+        QCOMPARE(savedBytes(table, m_dir.filePath("after.csv")), before);
+    }
+
+    void readOnlySortsFromStoredOrder()
+    {
+        TableData table;
+        table.loadCSV(writeTable("ro.csv", "k,v\nb,1\na,2\nb,3\na,4\n"), false, Type::READ_ONLY, ",", ",",
+                      EncodingType::UTF_8, ParsingStandard::RFC_4180);
+        QVERIFY(table.isReadOnly());
+        Order first;
+        table.getSortIndexes(first, 0, Axis::VERTICAL, SortType::ASCENDING, 1, false);
+        QCOMPARE(first, (Order{0, 2, 4, 1, 3})); // view form
+        table.sortRows(first, false, false);
+        QCOMPARE(column(table, 1), QStringLiteral("v|2|4|1|3"));
+
+        // Sorted again, descending, from the stored order: ties keep the
+        // order of the file, not of the view in force.
+        Order second;
+        table.getSortIndexes(second, 0, Axis::VERTICAL, SortType::DESCENDING, 1, true);
+        QCOMPARE(second, (Order{0, 1, 3, 2, 4}));
+        table.sortRows(second, false, false);
+        QCOMPARE(column(table, 1), QStringLiteral("v|1|3|2|4"));
+
+        // An order that does not name every line is refused.
+        Order broken{0, 1};
+        table.sortRows(broken, false, false);
+        QCOMPARE(column(table, 1), QStringLiteral("v|1|3|2|4"));
+
+        table.unsortRows(second, false, false);
+        QCOMPARE(column(table, 1), QStringLiteral("v|1|2|3|4"));
+    }
+
+    void cancelledTableSortLeavesTableUntouched()
+    {
+        TableData table;
+        QByteArray content;
+        for (int r = 0; r < 20000; ++r)
+            content += QByteArray::number((r * 7919) % 20000) + ",x\n";
+        table.loadCSV(writeTable("cancel.csv", content), false, Type::EDITABLE, ",", ",", EncodingType::UTF_8,
+                      ParsingStandard::RFC_4180);
+        QByteArray const before = savedBytes(table, m_dir.filePath("before.csv"));
+        CancelFlag cancel;
+        table.setCancelPointers(cancel.flag, cancel.mutex);
+        Order order;
+        table.getSortIndexes(order, 0, Axis::VERTICAL, SortType::ASCENDING, 0, true);
+        QVERIFY(order.empty());
+        table.sortRows(order, false, true);
+        QCOMPARE(savedBytes(table, m_dir.filePath("after.csv")), before);
+
+        // The direct worker never holds the flag: the same sort goes through.
+        table.getSortIndexes(order, 0, Axis::VERTICAL, SortType::ASCENDING, 0, false);
+        QCOMPARE(int(order.size()), 20000);
+    }
+
+    void workerReportsProgress()
+    {
+        // A sort long enough to pass the 100 ms report interval relays its
+        // progress through the table, ending at most at the whole.
+        TableData table;
+        QByteArray content;
+        std::mt19937 random(3);
+        for (int r = 0; r < 400000; ++r)
+            content += "item " + QByteArray::number(random() % 100000) + " b" + QByteArray::number(r % 97) + "\n";
+        table.loadCSV(writeTable("progress.csv", content), false, Type::EDITABLE, ",", ",", EncodingType::UTF_8,
+                      ParsingStandard::RFC_4180);
+        QSignalSpy progress(&table, &TableData::updateProgressSignal);
+        QElapsedTimer timer;
+        timer.start();
+        Order order;
+        table.getSortIndexes(order, 0, Axis::VERTICAL, SortType::ASCENDING, 0, true);
+        QCOMPARE(int(order.size()), 400000);
+        if (timer.elapsed() < 150)
+            QSKIP("the sort ended before its first progress report was due");
+        QVERIFY(progress.count() >= 1);
+        for (auto const& report : progress)
+            QVERIFY(report.at(0).toFloat() > 0.0f && report.at(0).toFloat() <= 1.0f);
     }
 };
 
