@@ -11,6 +11,7 @@
 #include "cellbytes.h"
 #include "editabledatacontainer.h"
 #include "naturalsortkey.h"
+#include "numbertext.h"
 #include "readonlydatacontainer.h"
 #include "sortcanceledexception.h"
 #include "tabledata.h"
@@ -43,16 +44,20 @@ bool isPermutation(const std::vector<int>& order)
 
 } // namespace
 
-// The key line's cells from h on, each decoded and prepared once. Returns the
-// number of key values v (the lines along the sorted axis), or 0 when the key
-// line has no cells.
-int TableDataWorker::readKeys(std::vector<KeyedLine>& keys, int index, Axis sort_axis, int h, const Source& source)
+// Copies the key line's cells from h on. The number of key values (the lines
+// along the sorted axis) is 0 when the key line has no cells.
+void TableDataWorker::readKeys(KeyCells& keys, int index, Axis sort_axis, int h, const Source& source)
 {
+    keys = KeyCells();
     const bool column = keyLineIsColumn(sort_axis, source.transposed);
-    auto add = [&](std::string_view bytes, int line) {
-        keys.push_back({NaturalSortKey(Utilities::cellBytesToQString(bytes, source.encoding, source.codec),
-                                       source.case_sensitive),
-                        line});
+    auto start = [&](int v) {
+        keys.num_values = v;
+        keys.num_headers = std::clamp(h, 0, v);
+        keys.ends.reserve(std::size_t(v - keys.num_headers));
+    };
+    auto add = [&](std::string_view bytes) {
+        keys.bytes.append(bytes);
+        keys.ends.push_back(keys.bytes.size());
     };
 
     if (source.read_only) {
@@ -68,36 +73,29 @@ int TableDataWorker::readKeys(std::vector<KeyedLine>& keys, int index, Axis sort
             container.getCol(cells, index, true, GetRowColMaskType::ALL, {});
         else
             container.getRow(cells, index, true, GetRowColMaskType::ALL, {});
-        const int v = int(cells.size());
-        h = std::clamp(h, 0, v);
-        keys.reserve(std::size_t(v - h));
-        for (int line = h; line < v; ++line)
-            add(std::string_view(cells[std::size_t(line)].data(), cells[std::size_t(line)].size()), line);
-        return v;
+        start(int(cells.size()));
+        for (int line = keys.num_headers; line < keys.num_values; ++line)
+            add(std::string_view(cells[std::size_t(line)].data(), cells[std::size_t(line)].size()));
+        return;
     }
 
     const auto& container = static_cast<const EditableDataContainer&>(*source.container);
     if (column) {
-        const int v = container.numRows();
         const int stored = container.numStoredRows();
-        h = std::clamp(h, 0, v);
-        keys.reserve(std::size_t(v - h));
-        for (int line = h; line < v; ++line)
-            add(line < stored ? container.storedRow(line).cellOrEmpty(index) : std::string_view(), line);
-        return v;
+        start(container.numRows());
+        for (int line = keys.num_headers; line < keys.num_values; ++line)
+            add(line < stored ? container.storedRow(line).cellOrEmpty(index) : std::string_view());
+        return;
     }
     if (index < 0 || index >= container.numStoredRows() || container.storedRow(index).size() == 0)
-        return 0;
+        return;
     const CellRow& row = container.storedRow(index);
     // A short key row still orders every column: the columns it does not
     // store have empty keys, which must move like any other (first when
     // descending), not stay where they are.
-    const int v = std::max(row.size(), container.numCols());
-    h = std::clamp(h, 0, v);
-    keys.reserve(std::size_t(v - h));
-    for (int line = h; line < v; ++line)
-        add(row.cellOrEmpty(line), line);
-    return v;
+    start(std::max(row.size(), container.numCols()));
+    for (int line = keys.num_headers; line < keys.num_values; ++line)
+        add(row.cellOrEmpty(line));
 }
 
 TableDataWorker::TableDataWorker(QObject* parent)
@@ -112,39 +110,184 @@ bool TableDataWorker::computeSortIndexes(std::vector<int>& indexes, int index, A
     indexes.clear();
     if (!source.container)
         return false;
-    std::vector<KeyedLine> keys;
-    const int v = readKeys(keys, index, sort_axis, num_header_rows_or_cols, source);
-    return orderKeys(indexes, keys, v, sort_type, source.read_only);
+    KeyCells keys;
+    readKeys(keys, index, sort_axis, num_header_rows_or_cols, source);
+    return orderKeys(indexes, keys, sort_type, source);
 }
 
-bool TableDataWorker::orderKeys(std::vector<int>& indexes, std::vector<KeyedLine>& keys, int v, SortType sort_type,
-                                bool read_only)
+void TableDataWorker::countComparison(std::uint64_t& comparisons, std::uint64_t expected)
 {
-    indexes.clear();
-    if (v == 0)
-        return false;
-    const int h = v - int(keys.size());
+    // The clock is read every so many comparisons, not on each one.
+    if (++comparisons % kComparisonsPerClockCheck == 0 && readyForUpdate()) {
+        const float proportion = std::min(1.0f, float(comparisons) / float(expected));
+        if (!updateProgress(proportion))
+            throw SortCanceledException();
+    }
+}
 
-    const bool descending = sort_type == SortType::DESCENDING;
-    const std::uint64_t n = keys.size();
-    const auto expected = n > 1 ? std::uint64_t(double(n) * std::log2(double(n))) : std::uint64_t(1);
+bool TableDataWorker::sortNumbers(std::vector<int>& sorted, const KeyCells& keys, bool descending,
+                                  bool& all_numbers)
+{
+    // A column of numbers (and empty cells) orders by value alone, which
+    // needs neither texts nor keys: each cell is read straight from its
+    // bytes, by the rules of the natural comparison. Any other cell sends
+    // the whole column to the text sort.
+    all_numbers = false;
+    const char decimal = Utilities::getLocalDecimalChar();
+    const char group = Utilities::getLocalThousandsSeparatorChar();
+    const std::size_t n = keys.ends.size();
+    std::vector<std::pair<double, int>> numbers;
+    numbers.reserve(n);
+    std::vector<int> empties;
+    char buffer[64];
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string_view cell = keys.cell(i);
+        if (cell.empty()) {
+            empties.push_back(int(i));
+            continue;
+        }
+        // A leading "0" not followed by "." makes a code, compared as text;
+        // a leading space could be a code's too.
+        if (cell.size() >= sizeof(buffer) || cell[0] == ' ' || (cell[0] == '0' && (cell.size() == 1 || cell[1] != '.')))
+            return true;
+        for (const char c : cell) {
+            const auto u = static_cast<unsigned char>(c);
+            const bool number_byte = (u >= '0' && u <= '9') || u == '-' || u == '+' || u == 'e' || u == 'E'
+                || (u != 0 && u < 0x80 && (c == decimal || c == group));
+            if (!number_byte || u == '_')
+                return true;
+        }
+        std::copy(cell.begin(), cell.end(), buffer);
+        buffer[cell.size()] = '\0';
+        const double value = Utilities::convertStringToDouble(buffer, false);
+        if (std::isnan(value))
+            return true;
+        numbers.emplace_back(value, int(i));
+    }
+    all_numbers = true;
+
+    const std::uint64_t count = numbers.size();
+    const auto expected = count > 1 ? std::uint64_t(double(count) * std::log2(double(count))) : std::uint64_t(1);
     std::uint64_t comparisons = 0;
     try {
-        // Stable: equal keys keep their order in both directions, and the
-        // natural comparison is no strict weak ordering, which std::sort
-        // does not tolerate.
-        std::stable_sort(keys.begin(), keys.end(), [&](const KeyedLine& a, const KeyedLine& b) {
-            if (++comparisons % kComparisonsPerClockCheck == 0 && readyForUpdate()) {
-                const float proportion = std::min(1.0f, float(comparisons) / float(expected));
-                if (!updateProgress(proportion))
-                    throw SortCanceledException();
+        std::stable_sort(numbers.begin(), numbers.end(), [&](const auto& a, const auto& b) {
+            countComparison(comparisons, expected);
+            return descending ? b.first < a.first : a.first < b.first;
+        });
+    } catch (const SortCanceledException&) {
+        return false;
+    }
+    // Empty cells last when ascending, first when descending.
+    sorted.clear();
+    sorted.reserve(n);
+    if (descending)
+        sorted.insert(sorted.end(), empties.begin(), empties.end());
+    for (const auto& number : numbers)
+        sorted.push_back(number.second);
+    if (!descending)
+        sorted.insert(sorted.end(), empties.begin(), empties.end());
+    return true;
+}
+
+bool TableDataWorker::sortTexts(std::vector<int>& sorted, const KeyCells& keys, bool descending,
+                                const Source& source)
+{
+    const std::size_t n = keys.ends.size();
+    // Columns repeat their values (names, cities, states): each distinct
+    // cell is decoded, prepared and sorted once, and the lines then follow
+    // their value's rank. Ids are given in order of first appearance.
+    std::vector<int> ids(n);
+    std::vector<std::string_view> distinct;
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * n)
+            capacity *= 2;
+        std::vector<int> bucket(capacity, -1);
+        const std::hash<std::string_view> hash;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string_view cell = keys.cell(i);
+            std::size_t slot = hash(cell) & (capacity - 1);
+            while (bucket[slot] >= 0 && distinct[std::size_t(bucket[slot])] != cell)
+                slot = (slot + 1) & (capacity - 1);
+            if (bucket[slot] < 0) {
+                bucket[slot] = int(distinct.size());
+                distinct.push_back(cell);
             }
+            ids[i] = bucket[slot];
+        }
+    }
+
+    // The key beside its id, so that the comparison reads the key where
+    // the sort keeps it.
+    struct KeyedValue {
+        NaturalSortKey key;
+        int id;
+    };
+    std::vector<KeyedValue> values;
+    values.reserve(distinct.size());
+    for (std::size_t id = 0; id < distinct.size(); ++id)
+        values.push_back({NaturalSortKey(Utilities::cellBytesToQString(distinct[id], source.encoding, source.codec),
+                                         source.case_sensitive),
+                          int(id)});
+
+    const std::uint64_t count = values.size();
+    const auto expected = count > 1 ? std::uint64_t(double(count) * std::log2(double(count))) : std::uint64_t(1);
+    std::uint64_t comparisons = 0;
+    try {
+        // Stable: the natural comparison is no strict weak ordering, which
+        // std::sort does not tolerate.
+        std::stable_sort(values.begin(), values.end(), [&](const KeyedValue& a, const KeyedValue& b) {
+            countComparison(comparisons, expected);
             return a.key.lessThan(b.key, descending);
         });
     } catch (const SortCanceledException&) {
-        // An order cut short must not be applied; an empty one changes nothing.
         return false;
     }
+
+    // Equivalent values (the same text by another case, "1.0" and "1") share
+    // a rank, so that their lines keep their order.
+    std::vector<int> rank(distinct.size());
+    int ranks = 0;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (k > 0 && NaturalSortKey::compare(values[k - 1].key, values[k].key) != 0)
+            ++ranks;
+        rank[std::size_t(values[k].id)] = ranks;
+    }
+    ++ranks;
+    values = {};
+
+    // Lines by rank, in line order within a rank: a counting sort.
+    std::vector<int> first(std::size_t(ranks) + 1, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        ++first[std::size_t(rank[std::size_t(ids[i])]) + 1];
+    for (std::size_t r = 1; r < first.size(); ++r)
+        first[r] += first[r - 1];
+    sorted.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        sorted[std::size_t(first[std::size_t(rank[std::size_t(ids[i])])]++)] = int(i);
+    return true;
+}
+
+bool TableDataWorker::orderKeys(std::vector<int>& indexes, const KeyCells& keys, SortType sort_type,
+                                const Source& source)
+{
+    indexes.clear();
+    const int v = keys.num_values;
+    if (v == 0)
+        return false;
+    const int h = keys.num_headers;
+    const bool descending = sort_type == SortType::DESCENDING;
+
+    std::vector<int> sorted;
+    bool all_numbers = false;
+    // Number texts are the same bytes in UTF-8 and ISO 8859-1; other
+    // encodings go the way of texts.
+    const bool ascii_bytes = source.encoding == EncodingType::UTF_8 || source.encoding == EncodingType::ISO_8859_1;
+    if (ascii_bytes && !sortNumbers(sorted, keys, descending, all_numbers))
+        return false;
+    if (!all_numbers && !sortTexts(sorted, keys, descending, source))
+        return false;
+    // A cancel that came after the last progress report.
     if (isCanceled())
         return false;
 
@@ -152,11 +295,10 @@ bool TableDataWorker::orderKeys(std::vector<int>& indexes, std::vector<KeyedLine
     view.reserve(std::size_t(v));
     for (int line = 0; line < h; ++line)
         view.push_back(line);
-    for (const KeyedLine& keyed : keys)
-        view.push_back(keyed.line);
-    keys = {};
+    for (const int line : sorted)
+        view.push_back(h + line);
 
-    if (read_only) {
+    if (source.read_only) {
         indexes = std::move(view);
         return false;
     }
@@ -246,26 +388,23 @@ void TableDataWorker::getSortIndexes(std::vector<int>* indexes, int index, Axis 
         return;
     }
     indexes->clear();
-    std::vector<KeyedLine> keys;
-    int v = 0;
-    bool read_only = false;
+    KeyCells keys;
+    Source source;
     if (data) {
-        // The keys are private copies: the table is locked only while they
+        // The key cells are copied out: the table is locked only while they
         // are read, not while they are sorted.
         QReadLocker lock(&data->m_tableLock);
         if (data->m_dataContainer && !data->m_loading) {
-            Source source;
             source.container = data->m_dataContainer;
             source.read_only = data->m_dataContainerType == TableData::DataContainerType::READ_ONLY;
             source.transposed = data->m_transposed;
             source.case_sensitive = data->m_caseSensitiveSorting;
             source.encoding = data->m_encoding;
             source.codec = data->m_codec;
-            read_only = source.read_only;
-            v = readKeys(keys, index, sort_axis, num_header_rows_or_cols, source);
+            readKeys(keys, index, sort_axis, num_header_rows_or_cols, source);
         }
     }
-    emit getSortIndexesFinishedSignal(orderKeys(*indexes, keys, v, sort_type, read_only));
+    emit getSortIndexesFinishedSignal(orderKeys(*indexes, keys, sort_type, source));
 }
 
 void TableDataWorker::sortRowsEditable(std::vector<int>* indexes, EditableDataContainer* data_container)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "axis.h"
 #include "encodings.h"
-#include "naturalsortkey.h"
 #include "sorttype.h"
 #include "worker.h"
 
@@ -82,18 +84,32 @@ signals:
     void getSortIndexesFinishedSignal(bool completed);
 
 private:
-    // A line's key beside the line's index, so that the comparison reads the
-    // key where the sort keeps the element instead of chasing an index into a
-    // separate key array.
-    struct KeyedLine {
-        NaturalSortKey key;
-        int line;
+    // The key cells' bytes, copied out of the table so that it is locked
+    // only while they are read: cell i (of the lines after the headers) is
+    // bytes[ends[i - 1], ends[i]).
+    struct KeyCells {
+        std::string bytes;
+        std::vector<std::size_t> ends;
+        int num_values = 0; // lines along the sorted axis, headers included
+        int num_headers = 0;
+
+        std::string_view cell(std::size_t i) const
+        {
+            const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+            return std::string_view(bytes).substr(begin, ends[i] - begin);
+        }
     };
 
-    static int readKeys(std::vector<KeyedLine>& keys, int index, Axis sort_axis, int num_header_rows_or_cols,
-                        const Source& source);
-    bool orderKeys(std::vector<int>& indexes, std::vector<KeyedLine>& keys, int num_values, SortType sort_type,
-                   bool read_only);
+    static void readKeys(KeyCells& keys, int index, Axis sort_axis, int num_header_rows_or_cols,
+                         const Source& source);
+    bool orderKeys(std::vector<int>& indexes, const KeyCells& keys, SortType sort_type, const Source& source);
+    // The sorted lines (indexes from the first line after the headers);
+    // false when cancelled.
+    bool sortNumbers(std::vector<int>& sorted, const KeyCells& keys, bool descending, bool& all_numbers);
+    bool sortTexts(std::vector<int>& sorted, const KeyCells& keys, bool descending, const Source& source);
+    // Throws SortCanceledException when a due progress report finds the
+    // sort cancelled.
+    void countComparison(std::uint64_t& comparisons, std::uint64_t expected);
 
     QReadWriteLock* m_tableLock = nullptr;
 };
