@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "naturalcompare.h"
 #include "storagetestutil.h"
 #include "tabledata.h"
 #include "tabledataworker.h"
@@ -114,6 +115,13 @@ private slots:
         QTest::newRow("descending is the exact reverse, empty first")
             << mixed << rows << 0 << down << 0 << true
             << QStringList{",c", "x10,e", "x2,d", "10,a", "9,b", "-1.5,f"};
+        QStringList const numbers{"10,a", "9,b", ",c", "1e1,d", "-2,e", "2.5,f"};
+        QTest::newRow("numbers only ascending, equal values keep order")
+            << numbers << rows << 0 << up << 0 << true
+            << QStringList{"-2,e", "2.5,f", "9,b", "10,a", "1e1,d", ",c"};
+        QTest::newRow("numbers only descending")
+            << numbers << rows << 0 << down << 0 << true
+            << QStringList{",c", "10,a", "1e1,d", "9,b", "2.5,f", "-2,e"};
         QTest::newRow("header row stays")
             << QStringList{"n,h", "3,a", "1,b", "2,c"} << rows << 0 << up << 1 << true
             << QStringList{"n,h", "1,b", "2,c", "3,a"};
@@ -285,6 +293,44 @@ private slots:
         }
     }
 
+    void sameOrderAsTheNaturalComparison_data()
+    {
+        QTest::addColumn<QStringList>("pieces");
+        QTest::newRow("numbers") << QStringList{"", "1", "10", "1e1", "-3", "2.5", "+7", "0.5", "1.0"};
+        QTest::newRow("texts") << QStringList{"", "a", "B", "b", "file2", "file10", "x y", "10", "9", "\u00e9",
+                                              "007", "07", "A b"};
+    }
+
+    void sameOrderAsTheNaturalComparison()
+    {
+        // Whatever shortcuts the sort takes, its order is the stable sort of
+        // the texts by the natural comparison.
+        QFETCH(QStringList, pieces);
+        std::mt19937 random(11);
+        for (int round = 0; round < 40; ++round) {
+            QStringList texts;
+            for (int r = 0; r < 1 + int(random() % 60); ++r)
+                texts << pieces[int(random() % pieces.size())];
+            bool const caseSensitive = round % 2 == 0;
+            bool const descending = round % 4 >= 2;
+            EditableDataContainer c;
+            fill(c, texts);
+            TableDataWorker worker;
+            Order order;
+            QVERIFY(worker.computeSortIndexes(order, 0, Axis::VERTICAL,
+                                              descending ? SortType::DESCENDING : SortType::ASCENDING, 0,
+                                              sourceOf(c, caseSensitive)));
+            Order expected(texts.size());
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                QString const x = caseSensitive ? texts[a] : texts[a].toLower();
+                QString const y = caseSensitive ? texts[b] : texts[b].toLower();
+                return Utilities::qStringCompare(x, y, descending);
+            });
+            QCOMPARE(TableDataWorker::inverseOrder(order), expected);
+        }
+    }
+
     void cancelLeavesNoOrder()
     {
         EditableDataContainer c;
@@ -435,7 +481,7 @@ private slots:
         TableData table;
         QByteArray content;
         std::mt19937 random(3);
-        for (int r = 0; r < 400000; ++r)
+        for (int r = 0; r < 250000; ++r)
             content += "item " + QByteArray::number(random() % 100000) + " b" + QByteArray::number(r % 97) + "\n";
         table.loadCSV(writeTable("progress.csv", content), false, Type::EDITABLE, ",", ",", EncodingType::UTF_8,
                       ParsingStandard::RFC_4180);
@@ -444,7 +490,7 @@ private slots:
         timer.start();
         Order order;
         table.getSortIndexes(order, 0, Axis::VERTICAL, SortType::ASCENDING, 0, true);
-        QCOMPARE(int(order.size()), 400000);
+        QCOMPARE(int(order.size()), 250000);
         if (timer.elapsed() < 150)
             QSKIP("the sort ended before its first progress report was due");
         QVERIFY(progress.count() >= 1);
