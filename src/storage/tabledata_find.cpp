@@ -3,6 +3,8 @@
 #include "tabledata.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include <QtCore/QReadLocker>
 
@@ -38,6 +40,65 @@ bool contains(std::vector<int> const& sorted, int value)
 {
     return std::binary_search(sorted.begin(), sorted.end(), value);
 }
+
+// Passes over cells that cannot hold the find text without decoding them:
+// outside expressions every match contains the find text itself. Exact for
+// UTF-8 and ISO 8859-1 cells; inactive (everything may match) otherwise.
+class ByteFilter {
+public:
+    ByteFilter(FindReplaceQuery const& query, EncodingType encoding)
+    {
+        QString const& find = query.find_text;
+        bool const asciiBytes = encoding == EncodingType::UTF_8 || encoding == EncodingType::ISO_8859_1;
+        if (query.regex || find.isEmpty() || !asciiBytes)
+            return;
+        m_caseSensitive = query.case_sensitive;
+        if (m_caseSensitive) {
+            // An invalid sequence in a cell decodes to U+FFFD: such a find
+            // text can match bytes that do not hold it.
+            if (encoding == EncodingType::UTF_8 && !find.contains(QChar(0xFFFD))) {
+                m_needle = find.toUtf8().toStdString();
+                m_active = true;
+            } else if (encoding == EncodingType::ISO_8859_1
+                       && std::all_of(find.begin(), find.end(), [](QChar c) { return c.unicode() < 256; })) {
+                m_needle = find.toLatin1().toStdString();
+                m_active = true;
+            }
+            return;
+        }
+        // Ignoring case, only ASCII texts compare byte by byte.
+        if (std::any_of(find.begin(), find.end(), [](QChar c) { return c.unicode() >= 0x80; }))
+            return;
+        for (QChar c : find)
+            m_needle.push_back(char(c.toLower().unicode()));
+        m_active = true;
+    }
+
+    bool mayMatch(std::string_view cell) const
+    {
+        if (!m_active)
+            return true;
+        if (m_caseSensitive)
+            return cell.find(m_needle) != std::string_view::npos;
+        if (std::any_of(cell.begin(), cell.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            return true;
+        auto const lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+        std::size_t const m = m_needle.size();
+        for (std::size_t i = 0; i + m <= cell.size(); ++i) {
+            std::size_t k = 0;
+            while (k < m && lower(cell[i + k]) == m_needle[k])
+                ++k;
+            if (k == m)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::string m_needle;
+    bool m_caseSensitive = false;
+    bool m_active = false;
+};
 
 } // namespace
 
@@ -653,12 +714,13 @@ std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, 
 
     if (!m_transposed && m_dataContainerType != DataContainerType::READ_ONLY) {
         auto const* editable = static_cast<EditableDataContainer const*>(m_dataContainer);
+        ByteFilter const filter(query, m_encoding);
         CellRow const noCells;
         for (int row : rows) {
             CellRow const& stored = row < editable->numStoredRows() ? editable->storedRow(row) : noCells;
             for (int col : cols) {
                 std::string_view const bytes = stored.cellOrEmpty(col);
-                if (bytes.empty() && !emptyMatches)
+                if (bytes.empty() ? !emptyMatches : !filter.mayMatch(bytes))
                     continue;
                 testText(row, col, Utilities::cellBytesToQString(bytes, m_encoding, m_codec));
             }
