@@ -472,6 +472,13 @@ private slots:
         // The direct worker never holds the flag: the same sort goes through.
         table.getSortIndexes(order, 0, Axis::VERTICAL, SortType::ASCENDING, 0, false);
         QCOMPARE(int(order.size()), 20000);
+        // Once rows move they all move, cancelled or not: a permutation
+        // stopped half-way would lose some rows and double others.
+        table.sortRows(order, false, true);
+        for (int r = 0; r < 20000; r += 997)
+            QCOMPARE(table.getValueRaw(r, 0).toString(), QString::number(r));
+        table.unsortRows(order, false, true);
+        QCOMPARE(savedBytes(table, m_dir.filePath("after.csv")), before);
     }
 
     void workerReportsProgress()
