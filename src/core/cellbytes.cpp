@@ -20,10 +20,15 @@ QByteArray encode(QTextCodec* codec, QString const& text)
     return codec->fromUnicode(text.constData(), static_cast<int>(text.size()), &state);
 }
 
-int cellSize(std::vector<char> const& bytes)
+int cellSize(std::string_view bytes)
 {
     Q_ASSERT(bytes.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max()));
     return static_cast<int>(bytes.size());
+}
+
+int cellSize(std::vector<char> const& bytes)
+{
+    return cellSize(std::string_view(bytes.data(), bytes.size()));
 }
 
 template <typename Bytes>
@@ -54,6 +59,11 @@ bool needsQuotes(QChar c)
 namespace Utilities {
 
 QString charVecToQString(std::vector<char> const& bytes, EncodingType type, QTextCodec* codec)
+{
+    return cellBytesToQString(std::string_view(bytes.data(), bytes.size()), type, codec);
+}
+
+QString cellBytesToQString(std::string_view bytes, EncodingType type, QTextCodec* codec)
 {
     if (bytes.empty())
         return QString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include <QtCore/QByteArray>
@@ -24,6 +25,8 @@ namespace Utilities {
 // finds, else UTF-8. The caller picks the byte order of UTF-16 and UTF-32 by
 // the codec it passes. An empty cell gives a null QString.
 QString charVecToQString(std::vector<char> const& bytes, EncodingType type, QTextCodec* codec);
+// The same for bytes held elsewhere (a stored row's cell), without a copy.
+QString cellBytesToQString(std::string_view bytes, EncodingType type, QTextCodec* codec);
 std::vector<char> qByteArrayToCharVec(QByteArray const& bytes);
 QByteArray charVecToQByteArray(std::vector<char> const& bytes);
 // The text's UTF-8 bytes.

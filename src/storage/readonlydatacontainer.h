@@ -82,6 +82,8 @@ public:
     void clearColViewOrder();
     bool hasRowViewOrder() const { return m_rowViewOrderSet; }
     bool hasColViewOrder() const { return m_colViewOrderSet; }
+    std::vector<int> const& rowViewOrder() const { return m_rowViewOrder; }
+    std::vector<int> const& colViewOrder() const { return m_colViewOrder; }
 
     qint64 fileSize() const { return m_fileSize; }
     std::vector<PointerStruct> checkpoints() const { return m_index.toVector(); }

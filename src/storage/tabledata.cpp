@@ -11,6 +11,7 @@
 #include "cellbytes.h"
 #include "editabledatacontainer.h"
 #include "readonlydatacontainer.h"
+#include "tabledataworker.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TableData::TableData(QObject* parent)
     // "well-known" and "snake_case" stay single words.
     m_wordDelimiters = QStringLiteral("`~!@#$%^&*()+=\t[]{}\\|;:'\",\n./?<> ");
     rebuildWordDelimiterLookup();
-    // workers: created by the sort code
+    createSortWorkers();
     m_workerThread.start(QThread::InheritPriority);
 }
 
@@ -49,7 +50,7 @@ TableData::~TableData()
     stopLoadThread(true);
     delete m_dataContainer;
     deleteRetiredContainers();
-    // direct worker: deleted by the sort code
+    deleteSortWorkers();
     m_cancelFlag.reset();
     m_cancelMutex.reset();
 }
@@ -291,7 +292,7 @@ void TableData::setCancelPointers(std::shared_ptr<bool> flag, std::shared_ptr<QM
     m_cancelFlag = flag;
     if (held)
         held->unlock();
-    // threaded worker: handed the pointers by the sort code
+    m_threadedWorker->setCancelPointers(flag, mutex);
 }
 
 void TableData::initiateProgressUpdate()

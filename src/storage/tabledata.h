@@ -15,15 +15,20 @@
 #include <QtCore/QVariant>
 
 #include "abstractdatacontainer.h"
+#include "axis.h"
 #include "direction.h"
 #include "encodings.h"
 #include "fileformats.h"
 #include "findreplacequery.h"
+#include "findresult.h"
 #include "range.h"
+#include "rangevector.h"
+#include "sorttype.h"
 
 class QMutex;
 class QTextCodec;
 class QWaitCondition;
+class EditableDataContainer;
 class TableDataWorker;
 
 // The storage of one open table as the rest of the program sees it: owns the
@@ -196,7 +201,97 @@ public:
     // Word delimiters of whole-word find.
     void rebuildWordDelimiterLookup();
 
-    // Sorting and find/replace are declared in their own blocks below.
+    // ------------------------------------------------ sorting (tabledata_sort.cpp)
+    // An order of the lines along sort_axis keyed on line `index` (raw, as the
+    // table is presented): destination form for an editable table, view form
+    // for a read-only one, empty when the key line has no cells or the sort
+    // was cancelled. With async the threaded worker computes it while this
+    // thread keeps dispatching events.
+    void getSortIndexes(std::vector<int>& indexes, int index, Axis sort_axis, SortType sort_type,
+                        int num_header_rows_or_cols, bool async) const;
+    // Apply an order given in the form getSortIndexes returns, or its inverse.
+    void sortRows(std::vector<int>& indexes, bool ignoreTranspose, bool async);
+    void sortCols(std::vector<int>& indexes, bool ignoreTranspose, bool async);
+    void unsortRows(std::vector<int>& indexes, bool ignoreTranspose, bool async);
+    void unsortCols(std::vector<int>& indexes, bool ignoreTranspose, bool async);
+
+signals:
+    void sortRowsEditableSignal(std::vector<int>* indexes, EditableDataContainer* data_container);
+    void getSortIndexesSignal(std::vector<int>* indexes, int index, Axis sort_axis, SortType sort_type,
+                              int num_header_rows_or_cols, TableData const* data);
+    void endLoopSignal();
+    void endGetSortIndexesLoopSignal();
+
+public slots:
+    void onSortRowsEditableFinished(bool completed);
+    void onGetSortIndexesFinished(bool completed);
+
+private:
+    void createSortWorkers();
+    void deleteSortWorkers();
+    // Applies an order to the stored rows (storageRows) or columns.
+    void applyOrder(bool storageRows, std::vector<int>& indexes, bool async);
+
+public:
+    // ------------------------------------------------ find and replace (tabledata_find.cpp)
+    // Cell coordinates are raw indexes as the table is presented.
+    bool isWordDelimiter(QChar c) const;
+    QRegularExpression const& getOrCreateRegex(FindReplaceQuery const& query, bool& valid) const;
+    // A null positions pointer stops the test at its first match.
+    bool determineMatchInternal(FindReplaceQuery const& query, QString const& text,
+                                std::vector<int>* positions) const;
+    bool determineMatch(FindReplaceQuery query, QString text) const;
+    bool determineMatch(FindReplaceQuery query, QString text, std::vector<int>& positions) const;
+    bool determineMatch(FindReplaceQuery query, int modelRow, int modelCol) const;
+    bool determineMatch(FindReplaceQuery query, int modelRow, int modelCol, std::vector<int>& positions) const;
+    Range findNextMatch(FindReplaceQuery query, Range start, bool includeStart, std::vector<int>& positions) const;
+    Range findNextMatch(FindReplaceQuery query, Range start, bool includeStart) const;
+    Range findPrevMatch(FindReplaceQuery query, Range start, bool includeStart, std::vector<int>& positions) const;
+    Range findPrevMatch(FindReplaceQuery query, Range start, bool includeStart) const;
+    Range replaceNextMatch(FindReplaceQuery query, Range start, bool includeStart);
+    Range replacePrevMatch(FindReplaceQuery query, Range start, bool includeStart);
+    // The matched cell with its text replaced as value and the old text as
+    // prev_value; the invalid Range for the invalid Range or a pattern that
+    // does not compile.
+    Range replace(FindReplaceQuery query, Range cell, std::vector<int> positions, bool all);
+    std::vector<FindResult> findAll(FindReplaceQuery query) const;
+    std::vector<FindResult> replaceAll(FindReplaceQuery query);
+    // Within a selection of raw ranges.
+    Range findNextMatch(FindReplaceQuery query, Range start, bool includeStart, std::vector<int>& positions,
+                        RangeVector& selection) const;
+    Range findNextMatch(FindReplaceQuery query, Range start, bool includeStart, RangeVector& selection) const;
+    Range findPrevMatch(FindReplaceQuery query, Range start, bool includeStart, std::vector<int>& positions,
+                        RangeVector& selection) const;
+    Range findPrevMatch(FindReplaceQuery query, Range start, bool includeStart, RangeVector& selection) const;
+    Range replaceNextMatch(FindReplaceQuery query, Range start, bool includeStart, RangeVector& selection);
+    Range replacePrevMatch(FindReplaceQuery query, Range start, bool includeStart, RangeVector& selection);
+    std::vector<FindResult> findAll(FindReplaceQuery query, RangeVector& selection) const;
+    std::vector<FindResult> replaceAll(FindReplaceQuery query, RangeVector& selection);
+    // The selection's cells, one list per row (per column), rows (columns)
+    // ascending; both reorder the selection.
+    void getRowCellArray(std::vector<RangeVector>& out, RangeVector& selection) const;
+    void getColCellArray(std::vector<RangeVector>& out, RangeVector& selection) const;
+
+private:
+    // Cells as (raw row, raw column) pairs, as the table is presented.
+    using CellList = std::vector<std::pair<int, int>>;
+    void cellLists(std::vector<CellList>& out, RangeVector& selection, bool byRows) const;
+    QString cellTextLocked(int row, int col) const;
+    Range matchRange(int row, int col, QString const& text) const;
+    int startColumnLocked(int row, int col) const;
+    int entryColumnLocked(int row) const;
+    Range findNextLocked(FindReplaceQuery const& query, Range const& start, bool includeStart,
+                         std::vector<int>& positions) const;
+    Range findPrevLocked(FindReplaceQuery const& query, Range const& start, bool includeStart,
+                         std::vector<int>& positions) const;
+    Range findInSelectionLocked(FindReplaceQuery const& query, Range const& start, bool includeStart,
+                                std::vector<int>& positions, RangeVector& selection, bool forward) const;
+    // False, text unchanged, when the query's expression does not compile.
+    bool replaceText(FindReplaceQuery const& query, QString& text, std::vector<int> const& positions, bool all) const;
+    std::vector<FindResult> findAllLocked(FindReplaceQuery const& query, RangeVector* selection,
+                                          bool replacing) const;
+
+public:
 
 signals:
     void startProgressUpdateSignal();

@@ -1,0 +1,770 @@
+// Find and replace over the stored cells. Nothing here writes to the table:
+// replacements come back as texts for the model to apply.
+#include "tabledata.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include <QtCore/QReadLocker>
+
+#include "cellbytes.h"
+#include "editabledatacontainer.h"
+#include "recordcomparators.h"
+
+namespace {
+
+Qt::CaseSensitivity caseOf(FindReplaceQuery const& query)
+{
+    return query.case_sensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
+// The raw indexes of an axis that are not concealed, ascending: entry k is
+// the raw index of model index k.
+std::vector<int> visibleIndexes(int count, std::vector<int> const& concealed)
+{
+    std::vector<int> visible;
+    visible.reserve(std::size_t(std::max(0, count - int(concealed.size()))));
+    auto next = concealed.begin();
+    for (int i = 0; i < count; ++i) {
+        while (next != concealed.end() && *next < i)
+            ++next;
+        if (next != concealed.end() && *next == i)
+            continue;
+        visible.push_back(i);
+    }
+    return visible;
+}
+
+bool contains(std::vector<int> const& sorted, int value)
+{
+    return std::binary_search(sorted.begin(), sorted.end(), value);
+}
+
+// Passes over cells that cannot hold the find text without decoding them:
+// outside expressions every match contains the find text itself. Exact for
+// UTF-8 and ISO 8859-1 cells; inactive (everything may match) otherwise.
+class ByteFilter {
+public:
+    ByteFilter(FindReplaceQuery const& query, EncodingType encoding)
+    {
+        QString const& find = query.find_text;
+        bool const asciiBytes = encoding == EncodingType::UTF_8 || encoding == EncodingType::ISO_8859_1;
+        if (query.regex || find.isEmpty() || !asciiBytes)
+            return;
+        m_caseSensitive = query.case_sensitive;
+        if (m_caseSensitive) {
+            // An invalid sequence in a cell decodes to U+FFFD: such a find
+            // text can match bytes that do not hold it.
+            if (encoding == EncodingType::UTF_8 && !find.contains(QChar(0xFFFD))) {
+                m_needle = find.toUtf8().toStdString();
+                m_active = true;
+            } else if (encoding == EncodingType::ISO_8859_1
+                       && std::all_of(find.begin(), find.end(), [](QChar c) { return c.unicode() < 256; })) {
+                m_needle = find.toLatin1().toStdString();
+                m_active = true;
+            }
+            return;
+        }
+        // Ignoring case, only ASCII texts compare byte by byte.
+        if (std::any_of(find.begin(), find.end(), [](QChar c) { return c.unicode() >= 0x80; }))
+            return;
+        for (QChar c : find)
+            m_needle.push_back(char(c.toLower().unicode()));
+        m_active = true;
+    }
+
+    bool mayMatch(std::string_view cell) const
+    {
+        if (!m_active)
+            return true;
+        if (m_caseSensitive)
+            return cell.find(m_needle) != std::string_view::npos;
+        if (std::any_of(cell.begin(), cell.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            return true;
+        auto const lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+        std::size_t const m = m_needle.size();
+        for (std::size_t i = 0; i + m <= cell.size(); ++i) {
+            std::size_t k = 0;
+            while (k < m && lower(cell[i + k]) == m_needle[k])
+                ++k;
+            if (k == m)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::string m_needle;
+    bool m_caseSensitive = false;
+    bool m_active = false;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- matching
+
+bool TableData::isWordDelimiter(QChar c) const
+{
+    char16_t const u = c.unicode();
+    if (u < m_wordDelimiterLookup.size())
+        return m_wordDelimiterLookup[u];
+    return m_wordDelimiters.contains(c);
+}
+
+QRegularExpression const& TableData::getOrCreateRegex(FindReplaceQuery const& query, bool& valid) const
+{
+    if (!m_regexBuilt || query != m_cachedQuery) {
+        m_cachedQuery = query;
+        if (query.whole_cell)
+            m_cachedPattern = QLatin1Char('^') + query.find_text + QLatin1Char('$');
+        else if (query.whole_word)
+            m_cachedPattern = QStringLiteral("\\b") + query.find_text + QStringLiteral("\\b");
+        else
+            m_cachedPattern = query.find_text;
+        m_cachedRegex = QRegularExpression(m_cachedPattern);
+        m_regexValid = m_cachedRegex.isValid();
+        if (m_regexValid && !query.case_sensitive)
+            m_cachedRegex.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
+        // Compiled now, once, rather than lazily by the first of many cells.
+        m_cachedRegex.optimize();
+        m_regexBuilt = true;
+    }
+    valid = m_regexValid;
+    return m_cachedRegex;
+}
+
+bool TableData::determineMatchInternal(FindReplaceQuery const& query, QString const& text,
+                                       std::vector<int>* positions) const
+{
+    if (positions)
+        positions->clear();
+    QString const& find = query.find_text;
+    if (find.isEmpty()) {
+        if (!text.isEmpty())
+            return false;
+        if (positions)
+            positions->push_back(0);
+        return true;
+    }
+
+    if (query.regex) {
+        bool valid = false;
+        QRegularExpression const& regex = getOrCreateRegex(query, valid);
+        if (!valid)
+            return false;
+        QRegularExpressionMatch const match = regex.match(text);
+        if (!match.hasMatch())
+            return false;
+        if (positions) {
+            for (int group = 0; group <= regex.captureCount(); ++group) {
+                qsizetype start = match.capturedStart(group);
+                if (start < 0)
+                    break;
+                // A whole-word match may begin on the space before its word.
+                if (query.whole_word && start < text.size() && text.at(start) == QLatin1Char(' '))
+                    ++start;
+                positions->push_back(int(start));
+            }
+        }
+        return true;
+    }
+
+    Qt::CaseSensitivity const cs = caseOf(query);
+    if (query.whole_cell) {
+        if (text.size() != find.size() || text.compare(find, cs) != 0)
+            return false;
+        if (positions)
+            positions->push_back(0);
+        return true;
+    }
+
+    // Whether the character at `at` ends a word; outside the text counts.
+    auto edge = [&](qsizetype at) { return at < 0 || at >= text.size() || isWordDelimiter(text.at(at)); };
+    bool found = false;
+    for (qsizetype at = text.indexOf(find, 0, cs); at >= 0; at = text.indexOf(find, at + find.size(), cs)) {
+        // The search resumes after every occurrence, a whole word or not, so
+        // occurrences never overlap.
+        if (query.whole_word && !(edge(at - 1) && edge(at + find.size())))
+            continue;
+        if (!positions)
+            return true;
+        positions->push_back(int(at));
+        found = true;
+    }
+    return found;
+}
+
+bool TableData::determineMatch(FindReplaceQuery query, QString text) const
+{
+    return determineMatchInternal(query, text, nullptr);
+}
+
+bool TableData::determineMatch(FindReplaceQuery query, QString text, std::vector<int>& positions) const
+{
+    return determineMatchInternal(query, text, &positions);
+}
+
+bool TableData::determineMatch(FindReplaceQuery query, int modelRow, int modelCol) const
+{
+    QReadLocker lock(&m_tableLock);
+    return determineMatchInternal(query, valueModelLocked(modelRow, modelCol).toString(), nullptr);
+}
+
+bool TableData::determineMatch(FindReplaceQuery query, int modelRow, int modelCol, std::vector<int>& positions) const
+{
+    QReadLocker lock(&m_tableLock);
+    return determineMatchInternal(query, valueModelLocked(modelRow, modelCol).toString(), &positions);
+}
+
+// ---------------------------------------------------------------- replacing
+
+bool TableData::replaceText(FindReplaceQuery const& query, QString& text, std::vector<int> const& positions,
+                            bool all) const
+{
+    if (query.find_text.isEmpty()) {
+        // An empty find text matches empty cells only; each becomes the
+        // replace text, whatever the mode.
+        if (text.isEmpty())
+            text = query.replace_text;
+        return true;
+    }
+    if (query.regex) {
+        bool valid = false;
+        QRegularExpression const& regex = getOrCreateRegex(query, valid);
+        if (!valid)
+            return false;
+        text.replace(regex, query.replace_text);
+        return true;
+    }
+    qsizetype const length = query.find_text.size();
+    if (all) {
+        // Last to first, so that the earlier offsets stay valid.
+        for (auto it = positions.rbegin(); it != positions.rend(); ++it)
+            text.replace(*it, length, query.replace_text);
+    } else if (!positions.empty()) {
+        text.replace(positions.front(), length, query.replace_text);
+    }
+    return true;
+}
+
+Range TableData::replace(FindReplaceQuery query, Range cell, std::vector<int> positions, bool all)
+{
+    if (cell == Range())
+        return Range();
+    cell.prev_value = cell.value;
+    QString text = cell.value.toString();
+    if (!replaceText(query, text, positions, all))
+        return Range();
+    cell.value = text;
+    return cell;
+}
+
+Range TableData::replaceNextMatch(FindReplaceQuery query, Range start, bool includeStart)
+{
+    std::vector<int> positions;
+    Range const match = findNextMatch(query, start, includeStart, positions);
+    return replace(query, match, positions, false);
+}
+
+Range TableData::replacePrevMatch(FindReplaceQuery query, Range start, bool includeStart)
+{
+    std::vector<int> positions;
+    Range const match = findPrevMatch(query, start, includeStart, positions);
+    return replace(query, match, positions, false);
+}
+
+Range TableData::replaceNextMatch(FindReplaceQuery query, Range start, bool includeStart, RangeVector& selection)
+{
+    std::vector<int> positions;
+    Range const match = findNextMatch(query, start, includeStart, positions, selection);
+    return replace(query, match, positions, false);
+}
+
+Range TableData::replacePrevMatch(FindReplaceQuery query, Range start, bool includeStart, RangeVector& selection)
+{
+    std::vector<int> positions;
+    Range const match = findPrevMatch(query, start, includeStart, positions, selection);
+    return replace(query, match, positions, false);
+}
+
+// ---------------------------------------------------------------- reading cells
+
+QString TableData::cellTextLocked(int row, int col) const
+{
+    if (!m_dataContainer || m_loading || row < 0 || col < 0)
+        return QString();
+    if (m_transposed)
+        std::swap(row, col);
+    if (m_dataContainerType != DataContainerType::READ_ONLY) {
+        // Straight from the stored row: no copy of the cell's bytes.
+        auto const* editable = static_cast<EditableDataContainer const*>(m_dataContainer);
+        if (row >= editable->numStoredRows())
+            return QString();
+        return Utilities::cellBytesToQString(editable->storedRow(row).cellOrEmpty(col), m_encoding, m_codec);
+    }
+    return decodeCell(m_dataContainer->getValue(row, col, false));
+}
+
+Range TableData::matchRange(int row, int col, QString const& text) const
+{
+    Range cell(row, col, RangeIndexType::RAW);
+    cell.value = text;
+    return cell;
+}
+
+int TableData::startColumnLocked(int row, int col) const
+{
+    // A transposed row is a stored column, whose last filled cell is not
+    // known without reading it all: the presented row's last column stands
+    // in for it.
+    int const last = m_transposed ? rawCount(dimOf(Dim::Col, false)) - 1
+                                  : m_dataContainer->numColsInRow(row) - 1;
+    return std::min(col, last);
+}
+
+int TableData::entryColumnLocked(int row) const
+{
+    if (m_transposed)
+        return rawCount(dimOf(Dim::Col, false)) - 1;
+    return m_dataContainer->numColsInRow(row) - 1;
+}
+
+// ---------------------------------------------------------------- whole table
+
+Range TableData::findNextLocked(FindReplaceQuery const& query, Range const& start, bool includeStart,
+                                std::vector<int>& positions) const
+{
+    positions.clear();
+    Dim const rowDim = dimOf(Dim::Row, false);
+    Dim const colDim = dimOf(Dim::Col, false);
+    int const rawRows = rawCount(rowDim);
+    if (query.find_text.isEmpty() || !m_dataContainer || m_loading || rawRows == 0)
+        return Range();
+    std::vector<int> const rawCols = visibleIndexes(rawCount(colDim), concealedOf(colDim));
+    int const modelRows = rawRows - int(concealedOf(rowDim).size());
+    int const modelCols = int(rawCols.size());
+    if (modelRows <= 0 || modelCols <= 0)
+        return Range();
+
+    Range found;
+    auto test = [&](int modelRow, int from, int to) {
+        int const row = rawFromModel(rowDim, modelRow);
+        for (int mc = std::max(from, 0); mc < to; ++mc) {
+            QString const text = cellTextLocked(row, rawCols[std::size_t(mc)]);
+            if (determineMatchInternal(query, text, &positions)) {
+                found = matchRange(row, rawCols[std::size_t(mc)], text);
+                return true;
+            }
+        }
+        return false;
+    };
+
+    if (start.row < 0 || start.row >= rawRows) {
+        // From past the end (or before the start) the whole table is
+        // searched once from its first visible cell.
+        for (int mr = 0; mr < modelRows; ++mr) {
+            if (test(mr, 0, modelCols))
+                return found;
+        }
+        positions.clear();
+        return Range();
+    }
+
+    int const col = startColumnLocked(start.row, start.col);
+    int const sr = modelFromRaw(rowDim, start.row, true);
+    // -1: before the first column (a row with no cells).
+    int const sc = col < 0 ? -1 : std::min(modelFromRaw(colDim, col, true), modelCols - 1);
+    if (includeStart && sc >= 0 && test(sr, sc, sc + 1))
+        return found;
+    if (test(sr, sc + 1, modelCols))
+        return found;
+    for (int mr = sr + 1; mr < modelRows; ++mr) {
+        if (test(mr, 0, modelCols))
+            return found;
+    }
+    // Wrapped: on to the start cell, not past it.
+    for (int mr = 0; mr < sr; ++mr) {
+        if (test(mr, 0, modelCols))
+            return found;
+    }
+    if (test(sr, 0, sc))
+        return found;
+    positions.clear();
+    return Range();
+}
+
+Range TableData::findPrevLocked(FindReplaceQuery const& query, Range const& start, bool includeStart,
+                                std::vector<int>& positions) const
+{
+    positions.clear();
+    Dim const rowDim = dimOf(Dim::Row, false);
+    Dim const colDim = dimOf(Dim::Col, false);
+    int const rawRows = rawCount(rowDim);
+    if (query.find_text.isEmpty() || !m_dataContainer || m_loading || rawRows == 0)
+        return Range();
+    std::vector<int> const rawCols = visibleIndexes(rawCount(colDim), concealedOf(colDim));
+    int const modelRows = rawRows - int(concealedOf(rowDim).size());
+    int const modelCols = int(rawCols.size());
+    if (modelRows <= 0 || modelCols <= 0)
+        return Range();
+
+    Range found;
+    // Tests the cells of a model row from column `from` down to `to`.
+    auto test = [&](int modelRow, int from, int to) {
+        int const row = rawFromModel(rowDim, modelRow);
+        for (int mc = std::min(from, modelCols - 1); mc >= std::max(to, 0); --mc) {
+            QString const text = cellTextLocked(row, rawCols[std::size_t(mc)]);
+            if (determineMatchInternal(query, text, &positions)) {
+                found = matchRange(row, rawCols[std::size_t(mc)], text);
+                return true;
+            }
+        }
+        return false;
+    };
+    // The model column a row is entered at going backwards: its last filled
+    // cell, so that trailing empty cells are not read; -1 for a row without.
+    auto entry = [&](int modelRow) {
+        int const col = entryColumnLocked(rawFromModel(rowDim, modelRow));
+        return col < 0 ? -1 : std::min(modelFromRaw(colDim, col, true), modelCols - 1);
+    };
+
+    if (start.row < 0 || start.row >= rawRows) {
+        for (int mr = modelRows - 1; mr >= 0; --mr) {
+            if (test(mr, entry(mr), 0))
+                return found;
+        }
+        positions.clear();
+        return Range();
+    }
+
+    int const col = startColumnLocked(start.row, start.col);
+    int const sr = modelFromRaw(rowDim, start.row, true);
+    int const sc = col < 0 ? -1 : std::min(modelFromRaw(colDim, col, true), modelCols - 1);
+    if (includeStart && sc >= 0 && test(sr, sc, sc))
+        return found;
+    if (test(sr, sc - 1, 0))
+        return found;
+    for (int mr = sr - 1; mr >= 0; --mr) {
+        if (test(mr, entry(mr), 0))
+            return found;
+    }
+    // Wrapped: from the last row back to the start cell, not past it.
+    for (int mr = modelRows - 1; mr > sr; --mr) {
+        if (test(mr, entry(mr), 0))
+            return found;
+    }
+    if (test(sr, entry(sr), sc + 1))
+        return found;
+    positions.clear();
+    return Range();
+}
+
+Range TableData::findNextMatch(FindReplaceQuery query, Range start, bool includeStart,
+                               std::vector<int>& positions) const
+{
+    QReadLocker lock(&m_tableLock);
+    return findNextLocked(query, start, includeStart, positions);
+}
+
+Range TableData::findNextMatch(FindReplaceQuery query, Range start, bool includeStart) const
+{
+    std::vector<int> positions;
+    return findNextMatch(query, start, includeStart, positions);
+}
+
+Range TableData::findPrevMatch(FindReplaceQuery query, Range start, bool includeStart,
+                               std::vector<int>& positions) const
+{
+    QReadLocker lock(&m_tableLock);
+    return findPrevLocked(query, start, includeStart, positions);
+}
+
+Range TableData::findPrevMatch(FindReplaceQuery query, Range start, bool includeStart) const
+{
+    std::vector<int> positions;
+    return findPrevMatch(query, start, includeStart, positions);
+}
+
+// ---------------------------------------------------------------- selections
+
+void TableData::cellLists(std::vector<CellList>& out, RangeVector& selection, bool byRows) const
+{
+    out.clear();
+    Dim const rowDim = dimOf(Dim::Row, false);
+    Dim const colDim = dimOf(Dim::Col, false);
+    std::vector<int> const& concealedRows = concealedOf(rowDim);
+    std::vector<int> const& concealedCols = concealedOf(colDim);
+    int const rawRows = rawCount(rowDim);
+    int const rawCols = rawCount(colDim);
+
+    // Ordered by row, then column (by column, then row, for column lists).
+    if (byRows) {
+        std::stable_sort(selection.begin(), selection.end(), sortRangeColAscending);
+        std::stable_sort(selection.begin(), selection.end(), sortRangeRowAscending);
+    } else {
+        std::stable_sort(selection.begin(), selection.end(), sortRangeRowAscending);
+        std::stable_sort(selection.begin(), selection.end(), sortRangeColAscending);
+    }
+
+    CellList cells;
+    std::vector<int> visibleCols;
+    for (Range const& range : selection) {
+        switch (range.type) {
+        case RangeType::CELL:
+            cells.emplace_back(range.row, range.col);
+            break;
+        case RangeType::ROW:
+            for (int c = std::max(range.col, 0); c < rawCols; ++c) {
+                if (!contains(concealedCols, c))
+                    cells.emplace_back(range.row, c);
+            }
+            break;
+        case RangeType::COLUMN:
+            for (int r = std::max(range.row, 0); r < rawRows; ++r) {
+                if (!contains(concealedRows, r))
+                    cells.emplace_back(r, range.col);
+            }
+            break;
+        case RangeType::TABLE:
+            visibleCols.clear();
+            for (int c = std::max(range.col, 0); c < rawCols; ++c) {
+                if (!contains(concealedCols, c))
+                    visibleCols.push_back(c);
+            }
+            for (int r = std::max(range.row, 0); r < rawRows; ++r) {
+                if (contains(concealedRows, r))
+                    continue;
+                for (int c : visibleCols)
+                    cells.emplace_back(r, c);
+            }
+            break;
+        case RangeType::INVALID:
+            break;
+        }
+    }
+
+    // A cell covered by several ranges is listed once.
+    auto const key = [byRows](std::pair<int, int> const& cell) {
+        return byRows ? cell : std::make_pair(cell.second, cell.first);
+    };
+    std::sort(cells.begin(), cells.end(), [&](auto const& a, auto const& b) { return key(a) < key(b); });
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    for (std::size_t i = 0; i < cells.size();) {
+        int const line = key(cells[i]).first;
+        std::size_t j = i;
+        while (j < cells.size() && key(cells[j]).first == line)
+            ++j;
+        out.emplace_back(cells.begin() + std::ptrdiff_t(i), cells.begin() + std::ptrdiff_t(j));
+        i = j;
+    }
+}
+
+void TableData::getRowCellArray(std::vector<RangeVector>& out, RangeVector& selection) const
+{
+    std::vector<CellList> lists;
+    {
+        QReadLocker lock(&m_tableLock);
+        cellLists(lists, selection, true);
+    }
+    out.clear();
+    out.reserve(lists.size());
+    for (CellList const& list : lists) {
+        RangeVector& line = out.emplace_back();
+        line.reserve(list.size());
+        for (auto const& [row, col] : list)
+            line.emplace_back(row, col, RangeIndexType::RAW);
+    }
+}
+
+void TableData::getColCellArray(std::vector<RangeVector>& out, RangeVector& selection) const
+{
+    std::vector<CellList> lists;
+    {
+        QReadLocker lock(&m_tableLock);
+        cellLists(lists, selection, false);
+    }
+    out.clear();
+    out.reserve(lists.size());
+    for (CellList const& list : lists) {
+        RangeVector& line = out.emplace_back();
+        line.reserve(list.size());
+        for (auto const& [row, col] : list)
+            line.emplace_back(row, col, RangeIndexType::RAW);
+    }
+}
+
+Range TableData::findInSelectionLocked(FindReplaceQuery const& query, Range const& start, bool includeStart,
+                                       std::vector<int>& positions, RangeVector& selection, bool forward) const
+{
+    positions.clear();
+    if (query.find_text.isEmpty() || !m_dataContainer || m_loading || rawCount(dimOf(Dim::Row, false)) == 0)
+        return Range();
+    // Forward searches go row by row, backward ones column by column; the
+    // lists are cut by row (column) but walked as one sequence.
+    std::vector<CellList> lists;
+    cellLists(lists, selection, forward);
+    CellList sequence;
+    for (CellList const& list : lists)
+        sequence.insert(sequence.end(), list.begin(), list.end());
+    if (sequence.empty())
+        return Range();
+
+    auto const it = std::find(sequence.begin(), sequence.end(), std::make_pair(start.row, start.col));
+    long long const n = (long long)sequence.size();
+    long long const from = it == sequence.end() ? 0 : (long long)(it - sequence.begin());
+    std::vector<int> const& concealedRows = concealedOf(dimOf(Dim::Row, false));
+    std::vector<int> const& concealedCols = concealedOf(dimOf(Dim::Col, false));
+    for (long long step = includeStart ? 0 : 1; step < n; ++step) {
+        long long const at = forward ? (from + step) % n : ((from - step) % n + n) % n;
+        auto const [row, col] = sequence[std::size_t(at)];
+        if (contains(concealedRows, row) || contains(concealedCols, col))
+            continue;
+        QString const text = cellTextLocked(row, col);
+        if (determineMatchInternal(query, text, &positions))
+            return matchRange(row, col, text);
+    }
+    positions.clear();
+    return Range();
+}
+
+Range TableData::findNextMatch(FindReplaceQuery query, Range start, bool includeStart, std::vector<int>& positions,
+                               RangeVector& selection) const
+{
+    QReadLocker lock(&m_tableLock);
+    return findInSelectionLocked(query, start, includeStart, positions, selection, true);
+}
+
+Range TableData::findNextMatch(FindReplaceQuery query, Range start, bool includeStart, RangeVector& selection) const
+{
+    std::vector<int> positions;
+    return findNextMatch(query, start, includeStart, positions, selection);
+}
+
+Range TableData::findPrevMatch(FindReplaceQuery query, Range start, bool includeStart, std::vector<int>& positions,
+                               RangeVector& selection) const
+{
+    QReadLocker lock(&m_tableLock);
+    return findInSelectionLocked(query, start, includeStart, positions, selection, false);
+}
+
+Range TableData::findPrevMatch(FindReplaceQuery query, Range start, bool includeStart, RangeVector& selection) const
+{
+    std::vector<int> positions;
+    return findPrevMatch(query, start, includeStart, positions, selection);
+}
+
+// ---------------------------------------------------------------- find all
+
+std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, RangeVector* selection,
+                                                 bool replacing) const
+{
+    std::vector<FindResult> results;
+    if (!m_dataContainer || m_loading)
+        return results;
+
+    std::vector<int> positions;
+    auto add = [&](int row, int col, QString const& text) {
+        FindResult& result = results.emplace_back();
+        result.range = matchRange(row, col, text);
+        result.positions = positions;
+        if (!replacing)
+            return;
+        QString replaced = text;
+        if (!replaceText(query, replaced, positions, true)) {
+            results.pop_back();
+            return;
+        }
+        if (selection == nullptr)
+            result.range.prev_value = text;
+        result.range.value = replaced;
+    };
+
+    if (selection) {
+        std::vector<CellList> lists;
+        cellLists(lists, *selection, true);
+        for (CellList const& list : lists) {
+            for (auto const& [row, col] : list) {
+                QString const text = cellTextLocked(row, col);
+                if (determineMatchInternal(query, text, &positions))
+                    add(row, col, text);
+            }
+        }
+        return results;
+    }
+
+    Dim const rowDim = dimOf(Dim::Row, false);
+    Dim const colDim = dimOf(Dim::Col, false);
+    std::vector<int> const rows = visibleIndexes(rawCount(rowDim), concealedOf(rowDim));
+    std::vector<int> const cols = visibleIndexes(rawCount(colDim), concealedOf(colDim));
+    // Most cells of a table are tested with a non-empty text; the verdict on
+    // an empty cell is the same for all of them, so it is worked out once.
+    std::vector<int> emptyPositions;
+    bool const emptyMatches = determineMatchInternal(query, QString(), &emptyPositions);
+    auto testText = [&](int row, int col, QString const& text) {
+        if (text.isEmpty()) {
+            if (emptyMatches) {
+                positions = emptyPositions;
+                add(row, col, text);
+            }
+        } else if (determineMatchInternal(query, text, &positions)) {
+            add(row, col, text);
+        }
+    };
+
+    if (!m_transposed && m_dataContainerType != DataContainerType::READ_ONLY) {
+        auto const* editable = static_cast<EditableDataContainer const*>(m_dataContainer);
+        ByteFilter const filter(query, m_encoding);
+        CellRow const noCells;
+        for (int row : rows) {
+            CellRow const& stored = row < editable->numStoredRows() ? editable->storedRow(row) : noCells;
+            for (int col : cols) {
+                std::string_view const bytes = stored.cellOrEmpty(col);
+                if (bytes.empty() ? !emptyMatches : !filter.mayMatch(bytes))
+                    continue;
+                testText(row, col, Utilities::cellBytesToQString(bytes, m_encoding, m_codec));
+            }
+        }
+        return results;
+    }
+
+    // A presented row at a time: a read-only table reads it from the file in
+    // one pass, in the view order in force.
+    std::vector<std::vector<char>> line;
+    for (int row : rows) {
+        line.clear();
+        if (m_transposed)
+            m_dataContainer->getCol(line, row, false, GetRowColMaskType::ALL, {});
+        else
+            m_dataContainer->getRow(line, row, false, GetRowColMaskType::ALL, {});
+        for (int col : cols) {
+            QString const text = std::size_t(col) < line.size() ? decodeCell(line[std::size_t(col)]) : QString();
+            testText(row, col, text);
+        }
+    }
+    return results;
+}
+
+std::vector<FindResult> TableData::findAll(FindReplaceQuery query) const
+{
+    QReadLocker lock(&m_tableLock);
+    return findAllLocked(query, nullptr, false);
+}
+
+std::vector<FindResult> TableData::replaceAll(FindReplaceQuery query)
+{
+    QReadLocker lock(&m_tableLock);
+    return findAllLocked(query, nullptr, true);
+}
+
+std::vector<FindResult> TableData::findAll(FindReplaceQuery query, RangeVector& selection) const
+{
+    QReadLocker lock(&m_tableLock);
+    return findAllLocked(query, &selection, false);
+}
+
+std::vector<FindResult> TableData::replaceAll(FindReplaceQuery query, RangeVector& selection)
+{
+    QReadLocker lock(&m_tableLock);
+    return findAllLocked(query, &selection, true);
+}

@@ -1,0 +1,161 @@
+// Sorting: computing an order on a sort worker and applying it to the table.
+#include "tabledata.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QReadLocker>
+#include <QtCore/QWriteLocker>
+
+#include "editabledatacontainer.h"
+#include "readonlydatacontainer.h"
+#include "tabledataworker.h"
+
+void TableData::createSortWorkers()
+{
+    // Queued calls carry these by value across threads.
+    qRegisterMetaType<Axis>("Axis");
+    qRegisterMetaType<SortType>("SortType");
+    qRegisterMetaType<std::vector<int>*>("std::vector<int>*");
+    qRegisterMetaType<TableData const*>("const TableData*");
+    qRegisterMetaType<EditableDataContainer*>("EditableDataContainer*");
+
+    m_threadedWorker = new TableDataWorker();
+    m_threadedWorker->setTableLock(&m_tableLock);
+    m_threadedWorker->moveToThread(&m_workerThread);
+    m_directWorker = new TableDataWorker();
+    m_directWorker->setTableLock(&m_tableLock);
+
+    connect(m_threadedWorker, &Worker::updateProgressSignal, this, &TableData::updateProgressSignal,
+            Qt::QueuedConnection);
+    connect(this, &TableData::sortRowsEditableSignal, m_threadedWorker, &TableDataWorker::sortRowsEditable,
+            Qt::QueuedConnection);
+    connect(this, &TableData::getSortIndexesSignal, m_threadedWorker, &TableDataWorker::getSortIndexes,
+            Qt::QueuedConnection);
+    connect(m_threadedWorker, &TableDataWorker::finishedSignal, this, &TableData::onSortRowsEditableFinished,
+            Qt::QueuedConnection);
+    connect(m_threadedWorker, &TableDataWorker::getSortIndexesFinishedSignal, this,
+            &TableData::onGetSortIndexesFinished, Qt::QueuedConnection);
+    connect(&m_workerThread, &QThread::finished, m_threadedWorker, &QObject::deleteLater, Qt::UniqueConnection);
+}
+
+void TableData::deleteSortWorkers()
+{
+    // The threaded worker goes with its thread (deleteLater on finished).
+    delete m_directWorker;
+    m_directWorker = nullptr;
+}
+
+void TableData::getSortIndexes(std::vector<int>& indexes, int index, Axis sort_axis, SortType sort_type,
+                               int num_header_rows_or_cols, bool async) const
+{
+    if (!async) {
+        m_directWorker->getSortIndexes(&indexes, index, sort_axis, sort_type, num_header_rows_or_cols, this);
+        return;
+    }
+    // Signals are not const; emitting them changes nothing of the table.
+    auto* self = const_cast<TableData*>(this);
+    QEventLoop loop;
+    connect(self, &TableData::endGetSortIndexesLoopSignal, &loop, &QEventLoop::quit);
+    emit self->getSortIndexesSignal(&indexes, index, sort_axis, sort_type, num_header_rows_or_cols, this);
+    loop.exec();
+}
+
+void TableData::onGetSortIndexesFinished(bool)
+{
+    emit endGetSortIndexesLoopSignal();
+}
+
+void TableData::onSortRowsEditableFinished(bool)
+{
+    emit endLoopSignal();
+}
+
+void TableData::sortRows(std::vector<int>& indexes, bool ignoreTranspose, bool async)
+{
+    if (m_transposed && !ignoreTranspose) {
+        sortCols(indexes, true, async);
+        return;
+    }
+    applyOrder(true, indexes, async);
+}
+
+void TableData::sortCols(std::vector<int>& indexes, bool ignoreTranspose, bool async)
+{
+    if (m_transposed && !ignoreTranspose) {
+        sortRows(indexes, true, async);
+        return;
+    }
+    applyOrder(false, indexes, async);
+}
+
+void TableData::applyOrder(bool storageRows, std::vector<int>& indexes, bool async)
+{
+    AbstractDataContainer* container = nullptr;
+    bool readOnly = false;
+    {
+        QReadLocker lock(&m_tableLock);
+        // A container still loading belongs to the load thread.
+        if (m_loading || !m_dataContainer)
+            return;
+        container = m_dataContainer;
+        readOnly = m_dataContainerType == DataContainerType::READ_ONLY;
+    }
+
+    if (readOnly) {
+        // The file is never rewritten: the order becomes the order the lines
+        // are shown in. One that does not name every line once is refused.
+        QWriteLocker lock(&m_tableLock);
+        auto* readOnly = static_cast<ReadOnlyDataContainer*>(container);
+        if (storageRows)
+            readOnly->setRowViewOrder(indexes);
+        else
+            readOnly->setColViewOrder(indexes);
+        return;
+    }
+
+    auto* editable = static_cast<EditableDataContainer*>(container);
+    if (!storageRows) {
+        QWriteLocker lock(&m_tableLock);
+        TableDataWorker::permuteCols(*editable, indexes);
+        return;
+    }
+    if (!async) {
+        m_directWorker->sortRowsEditable(&indexes, editable);
+        return;
+    }
+    QEventLoop loop;
+    connect(this, &TableData::endLoopSignal, &loop, &QEventLoop::quit);
+    emit sortRowsEditableSignal(&indexes, editable);
+    loop.exec();
+}
+
+void TableData::unsortRows(std::vector<int>& indexes, bool ignoreTranspose, bool async)
+{
+    if (m_transposed && !ignoreTranspose) {
+        unsortCols(indexes, true, async);
+        return;
+    }
+    if (m_dataContainerType == DataContainerType::READ_ONLY) {
+        QWriteLocker lock(&m_tableLock);
+        if (!m_loading && m_dataContainer)
+            static_cast<ReadOnlyDataContainer*>(m_dataContainer)->clearRowViewOrder();
+        return;
+    }
+    std::vector<int> inverse = TableDataWorker::inverseOrder(indexes);
+    applyOrder(true, inverse, async);
+}
+
+void TableData::unsortCols(std::vector<int>& indexes, bool ignoreTranspose, bool async)
+{
+    if (m_transposed && !ignoreTranspose) {
+        unsortRows(indexes, true, async);
+        return;
+    }
+    if (m_dataContainerType == DataContainerType::READ_ONLY) {
+        QWriteLocker lock(&m_tableLock);
+        if (!m_loading && m_dataContainer)
+            static_cast<ReadOnlyDataContainer*>(m_dataContainer)->clearColViewOrder();
+        return;
+    }
+    std::vector<int> inverse = TableDataWorker::inverseOrder(indexes);
+    applyOrder(false, inverse, async);
+}

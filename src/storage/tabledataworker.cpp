@@ -1,0 +1,424 @@
+#include "tabledataworker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include <QtCore/QReadLocker>
+#include <QtCore/QWriteLocker>
+
+#include "cellbytes.h"
+#include "editabledatacontainer.h"
+#include "naturalsortkey.h"
+#include "numbertext.h"
+#include "readonlydatacontainer.h"
+#include "sortcanceledexception.h"
+#include "tabledata.h"
+
+namespace {
+
+// Progress is looked at every this many comparisons: reading the clock on
+// every one would cost more than the comparison itself.
+constexpr std::uint64_t kComparisonsPerClockCheck = 1024;
+constexpr int kRowsPerClockCheck = 4096;
+
+// Whether the key line is a stored column (one cell per stored row) rather
+// than a stored row.
+bool keyLineIsColumn(Axis sort_axis, bool transposed)
+{
+    return (sort_axis == Axis::VERTICAL) != transposed;
+}
+
+bool isPermutation(const std::vector<int>& order)
+{
+    const int n = int(order.size());
+    std::vector<bool> seen(order.size(), false);
+    for (int target : order) {
+        if (target < 0 || target >= n || seen[std::size_t(target)])
+            return false;
+        seen[std::size_t(target)] = true;
+    }
+    return true;
+}
+
+} // namespace
+
+// Copies the key line's cells from h on. The number of key values (the lines
+// along the sorted axis) is 0 when the key line has no cells.
+void TableDataWorker::readKeys(KeyCells& keys, int index, Axis sort_axis, int h, const Source& source)
+{
+    keys = KeyCells();
+    const bool column = keyLineIsColumn(sort_axis, source.transposed);
+    auto start = [&](int v) {
+        keys.num_values = v;
+        keys.num_headers = std::clamp(h, 0, v);
+        keys.ends.reserve(std::size_t(v - keys.num_headers));
+    };
+    auto add = [&](std::string_view bytes) {
+        keys.bytes.append(bytes);
+        keys.ends.push_back(keys.bytes.size());
+    };
+
+    if (source.read_only) {
+        const auto& container = static_cast<const ReadOnlyDataContainer&>(*source.container);
+        // The key index names a presented line; the stored line behind it is
+        // read with the lines along the sort in stored order, so that every
+        // sort of a read-only table starts from the order of the file.
+        const std::vector<int>& view = column ? container.colViewOrder() : container.rowViewOrder();
+        if (index >= 0 && index < int(view.size()))
+            index = view[std::size_t(index)];
+        std::vector<std::vector<char>> cells;
+        if (column)
+            container.getCol(cells, index, true, GetRowColMaskType::ALL, {});
+        else
+            container.getRow(cells, index, true, GetRowColMaskType::ALL, {});
+        start(int(cells.size()));
+        for (int line = keys.num_headers; line < keys.num_values; ++line)
+            add(std::string_view(cells[std::size_t(line)].data(), cells[std::size_t(line)].size()));
+        return;
+    }
+
+    const auto& container = static_cast<const EditableDataContainer&>(*source.container);
+    if (column) {
+        const int stored = container.numStoredRows();
+        start(container.numRows());
+        for (int line = keys.num_headers; line < keys.num_values; ++line)
+            add(line < stored ? container.storedRow(line).cellOrEmpty(index) : std::string_view());
+        return;
+    }
+    if (index < 0 || index >= container.numStoredRows() || container.storedRow(index).size() == 0)
+        return;
+    const CellRow& row = container.storedRow(index);
+    // A short key row still orders every column: the columns it does not
+    // store have empty keys, which must move like any other (first when
+    // descending), not stay where they are.
+    start(std::max(row.size(), container.numCols()));
+    for (int line = keys.num_headers; line < keys.num_values; ++line)
+        add(row.cellOrEmpty(line));
+}
+
+TableDataWorker::TableDataWorker(QObject* parent)
+    : Worker(nullptr, nullptr, parent)
+{
+}
+
+bool TableDataWorker::computeSortIndexes(std::vector<int>& indexes, int index, Axis sort_axis, SortType sort_type,
+                                         int num_header_rows_or_cols, const Source& source)
+{
+    initiateProgressUpdate();
+    indexes.clear();
+    if (!source.container)
+        return false;
+    KeyCells keys;
+    readKeys(keys, index, sort_axis, num_header_rows_or_cols, source);
+    return orderKeys(indexes, keys, sort_type, source);
+}
+
+void TableDataWorker::countComparison(std::uint64_t& comparisons, std::uint64_t expected)
+{
+    // The clock is read every so many comparisons, not on each one.
+    if (++comparisons % kComparisonsPerClockCheck == 0 && readyForUpdate()) {
+        const float proportion = std::min(1.0f, float(comparisons) / float(expected));
+        if (!updateProgress(proportion))
+            throw SortCanceledException();
+    }
+}
+
+bool TableDataWorker::sortNumbers(std::vector<int>& sorted, const KeyCells& keys, bool descending,
+                                  bool& all_numbers)
+{
+    // A column of numbers (and empty cells) orders by value alone, which
+    // needs neither texts nor keys: each cell is read straight from its
+    // bytes, by the rules of the natural comparison. Any other cell sends
+    // the whole column to the text sort.
+    all_numbers = false;
+    const char decimal = Utilities::getLocalDecimalChar();
+    const char group = Utilities::getLocalThousandsSeparatorChar();
+    const std::size_t n = keys.ends.size();
+    std::vector<std::pair<double, int>> numbers;
+    numbers.reserve(n);
+    std::vector<int> empties;
+    char buffer[64];
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string_view cell = keys.cell(i);
+        if (cell.empty()) {
+            empties.push_back(int(i));
+            continue;
+        }
+        // A leading "0" not followed by "." makes a code, compared as text;
+        // a leading space could be a code's too.
+        if (cell.size() >= sizeof(buffer) || cell[0] == ' ' || (cell[0] == '0' && (cell.size() == 1 || cell[1] != '.')))
+            return true;
+        for (const char c : cell) {
+            const auto u = static_cast<unsigned char>(c);
+            const bool number_byte = (u >= '0' && u <= '9') || u == '-' || u == '+' || u == 'e' || u == 'E'
+                || (u != 0 && u < 0x80 && (c == decimal || c == group));
+            if (!number_byte || u == '_')
+                return true;
+        }
+        std::copy(cell.begin(), cell.end(), buffer);
+        buffer[cell.size()] = '\0';
+        const double value = Utilities::convertStringToDouble(buffer, false);
+        if (std::isnan(value))
+            return true;
+        numbers.emplace_back(value, int(i));
+    }
+    all_numbers = true;
+
+    const std::uint64_t count = numbers.size();
+    const auto expected = count > 1 ? std::uint64_t(double(count) * std::log2(double(count))) : std::uint64_t(1);
+    std::uint64_t comparisons = 0;
+    try {
+        std::stable_sort(numbers.begin(), numbers.end(), [&](const auto& a, const auto& b) {
+            countComparison(comparisons, expected);
+            return descending ? b.first < a.first : a.first < b.first;
+        });
+    } catch (const SortCanceledException&) {
+        return false;
+    }
+    // Empty cells last when ascending, first when descending.
+    sorted.clear();
+    sorted.reserve(n);
+    if (descending)
+        sorted.insert(sorted.end(), empties.begin(), empties.end());
+    for (const auto& number : numbers)
+        sorted.push_back(number.second);
+    if (!descending)
+        sorted.insert(sorted.end(), empties.begin(), empties.end());
+    return true;
+}
+
+bool TableDataWorker::sortTexts(std::vector<int>& sorted, const KeyCells& keys, bool descending,
+                                const Source& source)
+{
+    const std::size_t n = keys.ends.size();
+    // Columns repeat their values (names, cities, states): each distinct
+    // cell is decoded, prepared and sorted once, and the lines then follow
+    // their value's rank. Ids are given in order of first appearance.
+    std::vector<int> ids(n);
+    std::vector<std::string_view> distinct;
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * n)
+            capacity *= 2;
+        std::vector<int> bucket(capacity, -1);
+        const std::hash<std::string_view> hash;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string_view cell = keys.cell(i);
+            std::size_t slot = hash(cell) & (capacity - 1);
+            while (bucket[slot] >= 0 && distinct[std::size_t(bucket[slot])] != cell)
+                slot = (slot + 1) & (capacity - 1);
+            if (bucket[slot] < 0) {
+                bucket[slot] = int(distinct.size());
+                distinct.push_back(cell);
+            }
+            ids[i] = bucket[slot];
+        }
+    }
+
+    // The key beside its id, so that the comparison reads the key where
+    // the sort keeps it.
+    struct KeyedValue {
+        NaturalSortKey key;
+        int id;
+    };
+    std::vector<KeyedValue> values;
+    values.reserve(distinct.size());
+    for (std::size_t id = 0; id < distinct.size(); ++id)
+        values.push_back({NaturalSortKey(Utilities::cellBytesToQString(distinct[id], source.encoding, source.codec),
+                                         source.case_sensitive),
+                          int(id)});
+
+    const std::uint64_t count = values.size();
+    const auto expected = count > 1 ? std::uint64_t(double(count) * std::log2(double(count))) : std::uint64_t(1);
+    std::uint64_t comparisons = 0;
+    try {
+        // Stable: the natural comparison is no strict weak ordering, which
+        // std::sort does not tolerate.
+        std::stable_sort(values.begin(), values.end(), [&](const KeyedValue& a, const KeyedValue& b) {
+            countComparison(comparisons, expected);
+            return a.key.lessThan(b.key, descending);
+        });
+    } catch (const SortCanceledException&) {
+        return false;
+    }
+
+    // Equivalent values (the same text by another case, "1.0" and "1") share
+    // a rank, so that their lines keep their order.
+    std::vector<int> rank(distinct.size());
+    int ranks = 0;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (k > 0 && NaturalSortKey::compare(values[k - 1].key, values[k].key) != 0)
+            ++ranks;
+        rank[std::size_t(values[k].id)] = ranks;
+    }
+    ++ranks;
+    values = {};
+
+    // Lines by rank, in line order within a rank: a counting sort.
+    std::vector<int> first(std::size_t(ranks) + 1, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        ++first[std::size_t(rank[std::size_t(ids[i])]) + 1];
+    for (std::size_t r = 1; r < first.size(); ++r)
+        first[r] += first[r - 1];
+    sorted.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        sorted[std::size_t(first[std::size_t(rank[std::size_t(ids[i])])]++)] = int(i);
+    return true;
+}
+
+bool TableDataWorker::orderKeys(std::vector<int>& indexes, const KeyCells& keys, SortType sort_type,
+                                const Source& source)
+{
+    indexes.clear();
+    const int v = keys.num_values;
+    if (v == 0)
+        return false;
+    const int h = keys.num_headers;
+    const bool descending = sort_type == SortType::DESCENDING;
+
+    std::vector<int> sorted;
+    bool all_numbers = false;
+    // Number texts are the same bytes in UTF-8 and ISO 8859-1; other
+    // encodings go the way of texts.
+    const bool ascii_bytes = source.encoding == EncodingType::UTF_8 || source.encoding == EncodingType::ISO_8859_1;
+    if (ascii_bytes && !sortNumbers(sorted, keys, descending, all_numbers))
+        return false;
+    if (!all_numbers && !sortTexts(sorted, keys, descending, source))
+        return false;
+    // A cancel that came after the last progress report.
+    if (isCanceled())
+        return false;
+
+    std::vector<int> view;
+    view.reserve(std::size_t(v));
+    for (int line = 0; line < h; ++line)
+        view.push_back(line);
+    for (const int line : sorted)
+        view.push_back(h + line);
+
+    if (source.read_only) {
+        indexes = std::move(view);
+        return false;
+    }
+    indexes = inverseOrder(view);
+    return true;
+}
+
+std::vector<int> TableDataWorker::inverseOrder(const std::vector<int>& order)
+{
+    if (!isPermutation(order))
+        return {};
+    std::vector<int> inverse(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        inverse[std::size_t(order[i])] = int(i);
+    return inverse;
+}
+
+bool TableDataWorker::permuteRows(EditableDataContainer& container, const std::vector<int>& destination)
+{
+    const int n = int(destination.size());
+    if (n > container.numRows() || !isPermutation(destination))
+        return false;
+    initiateProgressUpdate();
+
+    std::vector<CellRow>& rows = container.storedRows();
+    // Counted rows past the stored ones are empty; store them for the move.
+    if (rows.size() < std::size_t(n))
+        rows.resize(std::size_t(n));
+
+    // Cycle by cycle: each row is moved once, and only one row is held aside
+    // at a time.
+    std::vector<bool> placed(std::size_t(n), false);
+    int moved = 0;
+    for (int start = 0; start < n; ++start) {
+        if (placed[std::size_t(start)])
+            continue;
+        CellRow carried = std::move(rows[std::size_t(start)]);
+        int at = start;
+        do {
+            placed[std::size_t(at)] = true;
+            at = destination[std::size_t(at)];
+            std::swap(carried, rows[std::size_t(at)]);
+            if (++moved % kRowsPerClockCheck == 0 && readyForUpdate())
+                updateProgress(float(moved) / float(n)); // a cancel is not honoured here
+        } while (at != start);
+    }
+
+    // Empty rows at the end need no storage; readers take them for empty.
+    while (!rows.empty() && rows.back().empty())
+        rows.pop_back();
+    return true;
+}
+
+bool TableDataWorker::permuteCols(EditableDataContainer& container, const std::vector<int>& destination)
+{
+    const int n = int(destination.size());
+    if (n > container.numCols() || !isPermutation(destination))
+        return false;
+    std::vector<std::string_view> cells;
+    for (CellRow& row : container.storedRows()) {
+        const int size = row.size();
+        if (size == 0)
+            continue;
+        // The row keeps its stored length unless a filled cell moves past it.
+        int newSize = size;
+        for (int c = 0; c < std::min(size, n); ++c) {
+            if (!row.cell(c).empty())
+                newSize = std::max(newSize, destination[std::size_t(c)] + 1);
+        }
+        cells.assign(std::size_t(newSize), std::string_view());
+        for (int c = 0; c < size; ++c) {
+            const int to = c < n ? destination[std::size_t(c)] : c;
+            if (to < newSize)
+                cells[std::size_t(to)] = row.cell(c);
+        }
+        row = CellRow::fromCells(cells);
+    }
+    return true;
+}
+
+void TableDataWorker::getSortIndexes(std::vector<int>* indexes, int index, Axis sort_axis, SortType sort_type,
+                                     int num_header_rows_or_cols, const TableData* data)
+{
+    initiateProgressUpdate();
+    if (!indexes) {
+        emit getSortIndexesFinishedSignal(false);
+        return;
+    }
+    indexes->clear();
+    KeyCells keys;
+    Source source;
+    if (data) {
+        // The key cells are copied out: the table is locked only while they
+        // are read, not while they are sorted.
+        QReadLocker lock(&data->m_tableLock);
+        if (data->m_dataContainer && !data->m_loading) {
+            source.container = data->m_dataContainer;
+            source.read_only = data->m_dataContainerType == TableData::DataContainerType::READ_ONLY;
+            source.transposed = data->m_transposed;
+            source.case_sensitive = data->m_caseSensitiveSorting;
+            source.encoding = data->m_encoding;
+            source.codec = data->m_codec;
+            readKeys(keys, index, sort_axis, num_header_rows_or_cols, source);
+        }
+    }
+    emit getSortIndexesFinishedSignal(orderKeys(*indexes, keys, sort_type, source));
+}
+
+void TableDataWorker::sortRowsEditable(std::vector<int>* indexes, EditableDataContainer* data_container)
+{
+    if (!indexes || !data_container) {
+        emit finishedSignal(false);
+        return;
+    }
+    bool done = false;
+    if (m_tableLock) {
+        QWriteLocker lock(m_tableLock);
+        done = permuteRows(*data_container, *indexes);
+    } else {
+        done = permuteRows(*data_container, *indexes);
+    }
+    emit finishedSignal(done);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "axis.h"
+#include "encodings.h"
+#include "sorttype.h"
+#include "worker.h"
+
+class AbstractDataContainer;
+class EditableDataContainer;
+class QReadWriteLock;
+class QTextCodec;
+class TableData;
+
+// Sorts the lines of a table: computes the order of its rows by a key column
+// (or of its columns by a key row) from keys prepared once per line, and
+// moves the rows of an editable container into a computed order.
+//
+// An order comes in two forms. The destination form (editable tables) gives
+// for each line its new position; the view form (read-only tables) gives for
+// each position the stored line shown there. Header lines keep their places
+// in both.
+//
+// TableData owns two: one on its worker thread, reached through queued
+// signals and cancelable through the shared cancel flag, and one on
+// TableData's own thread, called directly. The static helpers are pure
+// functions of their arguments and run on any thread.
+class TableDataWorker : public Worker {
+    Q_OBJECT
+
+public:
+    explicit TableDataWorker(QObject* parent = nullptr);
+
+    // The lock of the table this worker serves: held for reading while the
+    // keys are read and for writing while rows move. Not owned; may be null.
+    void setTableLock(QReadWriteLock* lock) { m_tableLock = lock; }
+
+    // What a sort reads of a table: where its cells are and how to decode them.
+    struct Source {
+        const AbstractDataContainer* container = nullptr;
+        bool read_only = false;
+        bool transposed = false;
+        bool case_sensitive = true;
+        EncodingType encoding = EncodingType::UTF_8;
+        QTextCodec* codec = nullptr;
+    };
+
+    // The order of the lines along sort_axis keyed on the line `index` (as
+    // the table is presented), in destination form for an editable container
+    // and in view form for a read-only one; empty when the key line has no
+    // cells. Returns true only for a finished order of an editable table (the
+    // flag of getSortIndexesFinishedSignal); after a cancel the order is
+    // unusable.
+    bool computeSortIndexes(std::vector<int>& indexes, int index, Axis sort_axis, SortType sort_type,
+                            int num_header_rows_or_cols, const Source& source);
+
+    // Moves the stored rows so that the row at i ends at destination[i], each
+    // row once, cells untouched. Reports progress but cannot be cancelled: a
+    // permutation stopped half-way would lose rows. False, with nothing moved,
+    // when destination is not a permutation of 0..n-1 within the row count.
+    bool permuteRows(EditableDataContainer& container, const std::vector<int>& destination);
+    // The same for columns, within every stored row; no progress.
+    static bool permuteCols(EditableDataContainer& container, const std::vector<int>& destination);
+
+    // The inverse of a permutation of 0..n-1 (the destination form of a view
+    // form and back); empty when order is no such permutation.
+    static std::vector<int> inverseOrder(const std::vector<int>& order);
+
+public slots:
+    // Fills *indexes as computeSortIndexes does, reading data under its lock,
+    // and ends with getSortIndexesFinishedSignal.
+    void getSortIndexes(std::vector<int>* indexes, int index, Axis sort_axis, SortType sort_type,
+                        int num_header_rows_or_cols, const TableData* data);
+    // Applies a destination-form order to the rows and ends with
+    // finishedSignal.
+    void sortRowsEditable(std::vector<int>* indexes, EditableDataContainer* data_container);
+
+signals:
+    void finishedSignal(bool completed);
+    void getSortIndexesFinishedSignal(bool completed);
+
+private:
+    // The key cells' bytes, copied out of the table so that it is locked
+    // only while they are read: cell i (of the lines after the headers) is
+    // bytes[ends[i - 1], ends[i]).
+    struct KeyCells {
+        std::string bytes;
+        std::vector<std::size_t> ends;
+        int num_values = 0; // lines along the sorted axis, headers included
+        int num_headers = 0;
+
+        std::string_view cell(std::size_t i) const
+        {
+            const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+            return std::string_view(bytes).substr(begin, ends[i] - begin);
+        }
+    };
+
+    static void readKeys(KeyCells& keys, int index, Axis sort_axis, int num_header_rows_or_cols,
+                         const Source& source);
+    bool orderKeys(std::vector<int>& indexes, const KeyCells& keys, SortType sort_type, const Source& source);
+    // The sorted lines (indexes from the first line after the headers);
+    // false when cancelled.
+    bool sortNumbers(std::vector<int>& sorted, const KeyCells& keys, bool descending, bool& all_numbers);
+    bool sortTexts(std::vector<int>& sorted, const KeyCells& keys, bool descending, const Source& source);
+    // Throws SortCanceledException when a due progress report finds the
+    // sort cancelled.
+    void countComparison(std::uint64_t& comparisons, std::uint64_t expected);
+
+    QReadWriteLock* m_tableLock = nullptr;
+};
