@@ -366,7 +366,7 @@ public:
 
     // Selection, in model indexes.
     RangeVector selection;
-    Range mainCell;
+    Range mainCell {0, 0, RangeIndexType::MODEL};
     Range pendingAnchorCorner {-1, -1, RangeIndexType::MODEL};
     Range pendingMovingCorner {-1, -1, RangeIndexType::MODEL};
     RangeVector shiftSelectBase;
@@ -391,7 +391,8 @@ public:
     // View-only structure changes: insertRows, insertColumns, removeRows and
     // removeColumns leave the storage alone while it is set.
     bool resizingViewOnly = false;
-    // insertRows and insertColumns skip the layout signals while it is set.
+    // insertRows and insertColumns skip the layout change that follows them
+    // while it is set.
     bool suppressLayoutSignals = false;
     // The loader waits on the condition for at most 1 ms after each progress
     // report; the view wakes it.
@@ -403,6 +404,10 @@ private:
     // dataChanged for the block, held to the displayed size; nothing when no
     // displayed cell is in it.
     void emitDataChangedClamped(int row1, int col1, int row2, int col2);
+    // A layout change after a structure change, unless suppressLayoutSignals.
+    void emitLayoutRefresh();
+    // Read-only tables and tables being loaded refuse inserts and removals.
+    bool storageRefusesStructureChanges() const;
     bool insertLines(Qt::Orientation orientation, int at, int count, const QModelIndex& parent);
     bool removeLines(Qt::Orientation orientation, int at, int count, const QModelIndex& parent);
     bool insertLinesRaw(Qt::Orientation orientation, int raw_at, int count, const QModelIndex& parent);
