@@ -44,6 +44,9 @@ private slots:
     void removeRowListLastFirst();
     void clearTable();
 
+    void autoFitWhatRangesTouch_data();
+    void autoFitWhatRangesTouch();
+
     void updateProgress();
     void initiateProgressUpdate();
 };
@@ -475,6 +478,45 @@ void TestModelCore::clearTable()
     QCOMPARE(model->columnCount(), 0);
     QVERIFY(!model->resizingViewOnly);
     QCOMPARE(model->tableData.getValueRaw(1, 1).toString(), QString());
+}
+
+// ---- Auto-fit ------------------------------------------------------------------------------------
+
+void TestModelCore::autoFitWhatRangesTouch_data()
+{
+    QTest::addColumn<QString>("ranges");
+    QTest::addColumn<QString>("requests");
+
+    QTest::newRow("block fits everything") << "t2.2" << "rows:all cols:all";
+    QTest::newRow("rows and columns fit everything") << "r2.0 k0.3" << "rows:all cols:all";
+    QTest::newRow("rows: their rows, every column") << "r5.0 r2.0 c2.4" << "rows:2,5 cols:all";
+    QTest::newRow("columns: every row, their columns") << "k0.3 c1.1" << "rows:all cols:1,3";
+    QTest::newRow("cells: their rows and columns") << "c4.1 c2.3 c4.1" << "rows:2,4 cols:1,3";
+}
+
+void TestModelCore::autoFitWhatRangesTouch()
+{
+    QFETCH(QString, ranges);
+    QFETCH(QString, requests);
+
+    auto model = makeModel(8, 8);
+    QStringList log;
+    auto list = [](const std::vector<int>& v) {
+        QStringList parts;
+        for (int i : v)
+            parts << QString::number(i);
+        return parts.join(QLatin1Char(','));
+    };
+    connect(model.get(), qOverload<>(&TableModel::enforceAutoFitRowHeightsAllSignal), this,
+        [&] { log << QStringLiteral("rows:all"); });
+    connect(model.get(), qOverload<>(&TableModel::enforceAutoFitColWidthsAllSignal), this,
+        [&] { log << QStringLiteral("cols:all"); });
+    connect(model.get(), &TableModel::enforceAutoFitRowHeightsSignal, this,
+        [&](std::vector<int> rows) { log << QStringLiteral("rows:") + list(rows); });
+    connect(model.get(), &TableModel::enforceAutoFitColWidthsSignal, this,
+        [&](std::vector<int> cols) { log << QStringLiteral("cols:") + list(cols); });
+    model->enforceAutoFitOnModel(ModelTest::parseRanges(ranges));
+    QCOMPARE(log.join(QLatin1Char(' ')), requests);
 }
 
 // ---- Progress --------------------------------------------------------------------------------
