@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QtCore/QMetaType>
+
+// The size of a selection as the status bar reports it. Exactly one reading is
+// meant at a time: a cell count, a count of whole rows and/or columns, or a
+// rectangle of rect_rows x rect_cols cells. A plain value for signals.
+struct RangeSize {
+    std::int32_t num_cells = 0;
+    std::int32_t num_rows = 0;
+    std::int32_t num_cols = 0;
+    std::int32_t rect_rows = 0;
+    std::int32_t rect_cols = 0;
+};
+
+inline bool operator==(const RangeSize& a, const RangeSize& b)
+{
+    return a.num_cells == b.num_cells && a.num_rows == b.num_rows && a.num_cols == b.num_cols
+        && a.rect_rows == b.rect_rows && a.rect_cols == b.rect_cols;
+}
+
+Q_DECLARE_METATYPE(RangeSize)

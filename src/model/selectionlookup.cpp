@@ -1,0 +1,137 @@
+#include "selectionlookup.h"
+
+#include <algorithm>
+
+namespace {
+
+bool sortedHas(const std::vector<int>& sorted, int value)
+{
+    return std::binary_search(sorted.begin(), sorted.end(), value);
+}
+
+std::vector<int> sortedCopy(const std::vector<int>& list)
+{
+    std::vector<int> out = list;
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+void SelectionLookup::clear()
+{
+    cell_runs.clear();
+    row_lines.clear();
+    col_lines.clear();
+    blocks.clear();
+    built_from = nullptr;
+    built_size = 0;
+}
+
+bool SelectionLookup::isBuiltFrom(const RangeVector& ranges) const
+{
+    return built_from == ranges.data() && built_size == ranges.size();
+}
+
+void SelectionLookup::markBuiltFrom(const RangeVector& ranges)
+{
+    built_from = ranges.data();
+    built_size = ranges.size();
+}
+
+void SelectionLookup::rebuild(const RangeVector& ranges)
+{
+    clear();
+    markBuiltFrom(ranges);
+    std::vector<std::pair<int, int>> cells;
+    for (const Range& r : ranges) {
+        switch (r.type) {
+        case RangeType::CELL:
+            cells.emplace_back(r.col, r.row);
+            break;
+        case RangeType::ROW:
+            row_lines[r.row].push_back({r.col, sortedCopy(r.excluded_cols)});
+            break;
+        case RangeType::COLUMN:
+            col_lines[r.col].push_back({r.row, sortedCopy(r.excluded_rows)});
+            break;
+        case RangeType::TABLE: {
+            // The exclusion lists of a block run in parallel: (r, -1) drops a
+            // whole row, (-1, c) a whole column, (r, c) one cell.
+            Block b {r.row, r.col, {}, {}, {}};
+            const std::size_t n = std::min(r.excluded_rows.size(), r.excluded_cols.size());
+            for (std::size_t i = 0; i < n; ++i) {
+                const int er = r.excluded_rows[i];
+                const int ec = r.excluded_cols[i];
+                if (ec == -1)
+                    b.excluded_rows.push_back(er);
+                else if (er == -1)
+                    b.excluded_cols.push_back(ec);
+                else
+                    b.excluded_cells.emplace_back(er, ec);
+            }
+            std::sort(b.excluded_rows.begin(), b.excluded_rows.end());
+            std::sort(b.excluded_cols.begin(), b.excluded_cols.end());
+            std::sort(b.excluded_cells.begin(), b.excluded_cells.end());
+            blocks.push_back(std::move(b));
+            break;
+        }
+        case RangeType::INVALID:
+            break;
+        }
+    }
+
+    if (!std::is_sorted(cells.begin(), cells.end()))
+        std::sort(cells.begin(), cells.end());
+    for (const auto& [col, row] : cells) {
+        if (!cell_runs.empty()) {
+            CellRun& last = cell_runs.back();
+            if (last.col == col && row <= last.last_row + 1) {
+                last.last_row = std::max(last.last_row, row);
+                continue;
+            }
+        }
+        cell_runs.push_back({col, row, row});
+    }
+}
+
+bool SelectionLookup::lineContains(const std::vector<Line>& lines, int index)
+{
+    for (const Line& line : lines) {
+        if (line.start <= index && !sortedHas(line.excluded, index))
+            return true;
+    }
+    return false;
+}
+
+bool SelectionLookup::contains(int row, int col) const
+{
+    if (!cell_runs.empty()) {
+        // The last run that starts at or before the cell.
+        auto it = std::upper_bound(cell_runs.begin(), cell_runs.end(), std::make_pair(col, row),
+            [](const std::pair<int, int>& key, const CellRun& run) {
+                return key.first < run.col || (key.first == run.col && key.second < run.first_row);
+            });
+        if (it != cell_runs.begin()) {
+            --it;
+            if (it->col == col && row <= it->last_row)
+                return true;
+        }
+    }
+    if (!row_lines.empty()) {
+        auto it = row_lines.find(row);
+        if (it != row_lines.end() && lineContains(it->second, col))
+            return true;
+    }
+    if (!col_lines.empty()) {
+        auto it = col_lines.find(col);
+        if (it != col_lines.end() && lineContains(it->second, row))
+            return true;
+    }
+    for (const Block& b : blocks) {
+        if (b.row <= row && b.col <= col && !sortedHas(b.excluded_rows, row) && !sortedHas(b.excluded_cols, col)
+            && !std::binary_search(b.excluded_cells.begin(), b.excluded_cells.end(), std::make_pair(row, col)))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "rangevector.h"
+
+// Answers whether a model cell lies in a selection without walking the whole
+// selection: single cells are merged into runs down each column (the order a
+// normalised selection is kept in, so building needs no sort) and searched by
+// halving,
+// whole rows and columns are found by their index, and only the (few) block
+// ranges are tried one by one. A range holds a cell by its start and kind, less
+// the rows, columns and cells it excludes; the end fields are not consulted.
+//
+// Owned by the table model, which rebuilds it whenever its selection changes.
+// Used on the GUI thread only.
+class SelectionLookup {
+public:
+    void rebuild(const RangeVector& ranges);
+    void clear();
+    bool contains(int row, int col) const;
+    // Whether the lookup was last built from this very list as it is now
+    // laid out in memory (same storage, same length). A cheap guard against
+    // a list replaced behind the owner's back; edits in place go unnoticed.
+    bool isBuiltFrom(const RangeVector& ranges) const;
+    // Records that the list now holds the same ranges in another order.
+    void markBuiltFrom(const RangeVector& ranges);
+
+private:
+    struct CellRun {
+        int col;
+        int first_row;
+        int last_row;
+    };
+    // A whole row from `start` on (a column from `start` on), less `excluded`
+    // (sorted).
+    struct Line {
+        int start;
+        std::vector<int> excluded;
+    };
+    struct Block {
+        int row;
+        int col;
+        std::vector<int> excluded_rows; // sorted
+        std::vector<int> excluded_cols; // sorted
+        std::vector<std::pair<int, int>> excluded_cells; // sorted
+    };
+
+    static bool lineContains(const std::vector<Line>& lines, int index);
+
+    std::vector<CellRun> cell_runs; // ordered by column, then first row
+    std::unordered_map<int, std::vector<Line>> row_lines;
+    std::unordered_map<int, std::vector<Line>> col_lines;
+    std::vector<Block> blocks;
+    const Range* built_from = nullptr;
+    std::size_t built_size = 0;
+};

@@ -1,0 +1,465 @@
+#include "tablemodel.h"
+
+#include <algorithm>
+
+#include "colors.h"
+
+namespace {
+
+// Signal arguments that travel through queued connections need their types
+// known by name.
+[[maybe_unused]] const int range_size_type_id = qRegisterMetaType<RangeSize>("RangeSize");
+[[maybe_unused]] const int int_vector_type_id = qRegisterMetaType<std::vector<int>>("std::vector<int>");
+
+const QString number_pattern = QStringLiteral(
+    "(?<num>(((\\+|-)?((\\d+|\\d*(\\.\\d+)?))(e|E)(\\+|-)?\\d+)|(\\+|-)?\\d*(\\.\\d+)?))");
+
+} // namespace
+
+TableModel::TableModel(bool is_table_of_open_file, QObject* parent)
+    : QAbstractTableModel(parent)
+    , tableData(nullptr)
+{
+    Q_UNUSED(is_table_of_open_file)
+
+    connect(&tableData, &TableData::startProgressUpdateSignal, this, &TableModel::startProgressUpdateSignal);
+    connect(&tableData, &TableData::loadProgressUpdateSignal, this, &TableModel::loadProgressUpdateSignal);
+    connect(&tableData, &TableData::loadFinishedSignal, this, &TableModel::onLoadFinished);
+    connect(&tableData, &TableData::saveStartedSignal, this, &TableModel::onSaveStarted);
+    connect(&tableData, &TableData::saveFinishedSignal, this, &TableModel::onSaveFinished);
+    connect(&tableData, &TableData::tableSizeChangedSignal, this, &TableModel::tableSizeChangedSignal);
+
+    number_regex.setPattern(number_pattern);
+    max_double_compare_length = 16;
+
+    headerFontPointSize = int(10.0f / Utilities::getDpiScalingFactor());
+
+    ownedProgressMutex = std::make_unique<QMutex>();
+    ownedProgressWaitCondition = std::make_unique<QWaitCondition>();
+    progressMutex = ownedProgressMutex.get();
+    progressWaitCondition = ownedProgressWaitCondition.get();
+    tableData.setProgressUpdateMutex(progressMutex, progressWaitCondition);
+
+    modelThread.setObjectName(QStringLiteral("TableModel worker"));
+    modelThread.start(QThread::InheritPriority);
+}
+
+TableModel::~TableModel()
+{
+    modelThread.quit();
+    modelThread.wait();
+}
+
+// ---- Item model ---------------------------------------------------------------
+
+QModelIndex TableModel::index(int row, int col, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || col < 0 || row >= numDisplayedRows || col >= numDisplayedCols)
+        return QModelIndex();
+    return createIndex(row, col);
+}
+
+int TableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : numDisplayedRows; }
+
+int TableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : numDisplayedCols; }
+
+Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Items are never selectable through Qt: the selection is the model's own.
+    return Qt::ItemIsEditable | Qt::ItemIsEnabled;
+}
+
+bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    Q_UNUSED(role)
+    if (!index.isValid())
+        return false;
+    const bool changed = tableData.setValueModel(index.row(), index.column(), value.toString());
+    // Also on refusal, so that a view that showed an edit shows the stored text again.
+    emit dataChanged(index, index);
+    return changed;
+}
+
+bool TableModel::setDataDirectly(const QModelIndex& index, const QVariant& value)
+{
+    if (!index.isValid())
+        return false;
+    return tableData.setValueModel(index.row(), index.column(), value.toString());
+}
+
+bool TableModel::setDataRaw(const QModelIndex& index, const QVariant& value)
+{
+    if (index.row() < 0 || index.column() < 0)
+        return false;
+    const bool changed = tableData.setValueRaw(index.row(), index.column(), value.toString(), false);
+    const int model_row = tableData.getModelFromRawRow(index.row(), false, false);
+    const int model_col = tableData.getModelFromRawCol(index.column(), false, false);
+    if (model_row >= 0 && model_col >= 0)
+        emitDataChangedClamped(model_row, model_col, model_row, model_col);
+    return changed;
+}
+
+QVariant TableModel::dataRaw(const QModelIndex& index) const
+{
+    if (index.row() < 0 || index.column() < 0)
+        return QVariant();
+    return tableData.getValueRaw(index.row(), index.column());
+}
+
+bool TableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (value == headerData(section, orientation, role))
+        return false;
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+void TableModel::refreshView(int row1, int col1, int row2, int col2)
+{
+    emitDataChangedClamped(row1, col1, row2, col2);
+}
+
+void TableModel::emitDataChangedClamped(int row1, int col1, int row2, int col2)
+{
+    const int top = std::max(std::min(row1, row2), 0);
+    const int left = std::max(std::min(col1, col2), 0);
+    const int bottom = std::min(std::max(row1, row2), numDisplayedRows - 1);
+    const int right = std::min(std::max(col1, col2), numDisplayedCols - 1);
+    if (top > bottom || left > right)
+        return;
+    emit dataChanged(createIndex(top, left), createIndex(bottom, right));
+}
+
+// ---- Sizes --------------------------------------------------------------------
+
+int TableModel::rowCountModel() const { return tableData.numModelRows(false); }
+int TableModel::columnCountModel() const { return tableData.numModelCols(false); }
+int TableModel::rowCountRaw() const { return tableData.numRawRows(false); }
+int TableModel::columnCountRaw() const { return tableData.numRawCols(false); }
+
+void TableModel::onTableSizeChanged()
+{
+    emit tableSizeChangedSignal(rowCountRaw(), columnCountRaw(), rowCountModel(), columnCountModel());
+}
+
+void TableModel::setSaveAfterEachEdit(bool save) { saveAfterEachEdit = save; }
+
+bool TableModel::setReadOnly(bool read_only)
+{
+    if (readOnly == read_only)
+        return false;
+    readOnly = read_only;
+    return true;
+}
+
+// ---- Insert and remove --------------------------------------------------------
+
+bool TableModel::insertRows(int row, int count, const QModelIndex& parent)
+{
+    return insertLines(Qt::Vertical, row, count, parent);
+}
+
+bool TableModel::insertColumns(int col, int count, const QModelIndex& parent)
+{
+    return insertLines(Qt::Horizontal, col, count, parent);
+}
+
+bool TableModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    return removeLines(Qt::Vertical, row, count, parent);
+}
+
+bool TableModel::removeColumns(int col, int count, const QModelIndex& parent)
+{
+    return removeLines(Qt::Horizontal, col, count, parent);
+}
+
+bool TableModel::insertLines(Qt::Orientation orientation, int at, int count, const QModelIndex& parent)
+{
+    if (count < 1)
+        return true;
+    const bool rows = orientation == Qt::Vertical;
+    if (!resizingViewOnly) {
+        const bool ok = rows ? tableData.insertRowsModel(at, count, false) : tableData.insertColsModel(at, count, false);
+        if (!ok)
+            return false;
+    }
+    int& displayed = rows ? numDisplayedRows : numDisplayedCols;
+    // Qt requires the first new section to lie within the current count.
+    const int first = std::clamp(at, 0, displayed);
+    const int added = int(std::min<qint64>(count, qint64(INT_MAX) - displayed));
+    if (added < 1)
+        return true;
+    if (!suppressLayoutSignals)
+        emit layoutAboutToBeChanged();
+    if (rows)
+        beginInsertRows(parent, first, first + added - 1);
+    else
+        beginInsertColumns(parent, first, first + added - 1);
+    displayed += added;
+    if (rows)
+        endInsertRows();
+    else
+        endInsertColumns();
+    if (!suppressLayoutSignals)
+        emit layoutChanged();
+    return true;
+}
+
+bool TableModel::removeLines(Qt::Orientation orientation, int at, int count, const QModelIndex& parent)
+{
+    if (count < 1 || at < 0)
+        return true;
+    const bool rows = orientation == Qt::Vertical;
+    if (!resizingViewOnly) {
+        const bool ok = rows ? tableData.removeRowsModel(at, count, false) : tableData.removeColsModel(at, count, false);
+        if (!ok)
+            return false;
+    }
+    int& displayed = rows ? numDisplayedRows : numDisplayedCols;
+    // Only displayed sections can be announced as removed.
+    const int removed = int(std::min<qint64>(count, qint64(displayed) - at));
+    if (removed < 1)
+        return true;
+    if (rows)
+        beginRemoveRows(parent, at, at + removed - 1);
+    else
+        beginRemoveColumns(parent, at, at + removed - 1);
+    displayed -= removed;
+    if (rows)
+        endRemoveRows();
+    else
+        endRemoveColumns();
+    return true;
+}
+
+bool TableModel::insertRowsRaw(int raw_row, int count, const QModelIndex& parent)
+{
+    return insertLinesRaw(Qt::Vertical, raw_row, count, parent);
+}
+
+bool TableModel::insertColumnsRaw(int raw_col, int count, const QModelIndex& parent)
+{
+    return insertLinesRaw(Qt::Horizontal, raw_col, count, parent);
+}
+
+bool TableModel::insertLinesRaw(Qt::Orientation orientation, int raw_at, int count, const QModelIndex& parent)
+{
+    if (count < 1)
+        return true;
+    if (raw_at < 0) {
+        resizingViewOnly = false;
+        return false;
+    }
+    const bool rows = orientation == Qt::Vertical;
+    if (!resizingViewOnly) {
+        const bool ok = rows ? tableData.insertRowsRaw(raw_at, count, false) : tableData.insertColsRaw(raw_at, count, false);
+        if (!ok)
+            return false;
+    }
+    // The inserted lines are shown (concealed lines after them moved on), so
+    // raw_at has a model position unless it lies past the stored lines; then
+    // the display grows at its end.
+    int model_at = rows ? tableData.getModelFromRawRow(raw_at, false, false)
+                        : tableData.getModelFromRawCol(raw_at, false, false);
+    if (model_at < 0)
+        model_at = rows ? numDisplayedRows : numDisplayedCols;
+    resizingViewOnly = true;
+    if (rows)
+        insertRows(model_at, count, parent);
+    else
+        insertColumns(model_at, count, parent);
+    // Cleared also when the caller had set it: the view-only part is done.
+    resizingViewOnly = false;
+    return true;
+}
+
+bool TableModel::insertRowsInDataRaw(int raw_row, std::vector<std::vector<std::vector<char>>>& rows)
+{
+    tableData.insertRowsRaw(raw_row, rows, false);
+    return true;
+}
+
+bool TableModel::insertColumnsInDataRaw(int raw_col, std::vector<std::vector<std::vector<char>>>& cols)
+{
+    tableData.insertColsRaw(raw_col, cols, false);
+    return true;
+}
+
+bool TableModel::removeRowsFromDataRaw(int raw_row, int count) { return tableData.removeRowsRaw(raw_row, count, false); }
+
+bool TableModel::removeColumnsFromDataRaw(int raw_col, int count)
+{
+    return tableData.removeColsRaw(raw_col, count, false);
+}
+
+bool TableModel::removeRows(std::vector<int> rows)
+{
+    bool ok = true;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        ok = removeRows(*it, 1, QModelIndex()) && ok;
+    return ok;
+}
+
+bool TableModel::removeCols(std::vector<int> cols)
+{
+    bool ok = true;
+    for (auto it = cols.rbegin(); it != cols.rend(); ++it)
+        ok = removeColumns(*it, 1, QModelIndex()) && ok;
+    return ok;
+}
+
+bool TableModel::clearTable(const QModelIndex& parent)
+{
+    Q_UNUSED(parent)
+    resizingViewOnly = true;
+    tableData.clear();
+    const bool result = removeRows(0, rowCount(), QModelIndex());
+    removeColumns(0, columnCount(), QModelIndex());
+    resizingViewOnly = false;
+    return result;
+}
+
+// ---- Moves and duplicates -------------------------------------------------------
+
+namespace {
+
+// A line moved down lands before the line that was at `to`.
+int absoluteMoveOffset(int from, int to)
+{
+    const int offset = to - from;
+    return offset >= 1 ? offset - 1 : offset;
+}
+
+} // namespace
+
+bool TableModel::moveRowAbsolute(int from, int to)
+{
+    if (from < 0 || to < 0)
+        return false;
+    tableData.moveRowRelative(from, absoluteMoveOffset(from, to), false);
+    return true;
+}
+
+bool TableModel::moveColumnAbsolute(int from, int to)
+{
+    if (from < 0 || to < 0)
+        return false;
+    tableData.moveColRelative(from, absoluteMoveOffset(from, to), false);
+    return true;
+}
+
+bool TableModel::moveRowRelative(int row, int offset) { return moveLineRelative(Qt::Vertical, row, offset); }
+
+bool TableModel::moveColumnRelative(int col, int offset) { return moveLineRelative(Qt::Horizontal, col, offset); }
+
+bool TableModel::moveLineRelative(Qt::Orientation orientation, int index, int offset)
+{
+    const bool rows = orientation == Qt::Vertical;
+    const bool ok = rows ? tableData.moveRowRelative(index, offset, false) : tableData.moveColRelative(index, offset, false);
+    if (!ok)
+        return false;
+    const int other_end = rows ? columnCountModel() : rowCountModel();
+    const int target = index + offset;
+    if (offset >= 1) {
+        // Storage has already grown to hold the target; the display only has
+        // to follow. Inserting into storage here as well would push the moved
+        // line further down.
+        const int displayed = rows ? rowCount() : columnCount();
+        if (displayed < target) {
+            const bool was_view_only = resizingViewOnly;
+            resizingViewOnly = true;
+            if (rows)
+                insertRows(displayed, target - displayed, QModelIndex());
+            else
+                insertColumns(displayed, target - displayed, QModelIndex());
+            resizingViewOnly = was_view_only;
+        }
+    }
+    const int first = std::min(index, target);
+    const int last = std::max(index, target);
+    if (rows)
+        emitDataChangedClamped(first, 0, last, other_end);
+    else
+        emitDataChangedClamped(0, first, other_end, last);
+    enforceTableSize();
+    return true;
+}
+
+bool TableModel::duplicateRow(int row, int count)
+{
+    const bool ok = tableData.duplicateRow(row, count, false);
+    if (!ok)
+        return false;
+    emitDataChangedClamped(row + count + 1, 0, row + count + 1, columnCountModel());
+    enforceTableSize();
+    return ok;
+}
+
+bool TableModel::duplicateColumn(int col, int count)
+{
+    const bool ok = tableData.duplicateCol(col, count, false);
+    if (!ok)
+        return false;
+    emitDataChangedClamped(0, col + count + 1, rowCountModel(), col + count + 1);
+    enforceTableSize();
+    return ok;
+}
+
+// ---- Load and save --------------------------------------------------------------
+
+void TableModel::onLoadFinished()
+{
+    savedNumRows = rowCountRaw();
+    savedNumCols = columnCountRaw();
+    emitDataChangedClamped(0, 0, savedNumRows, savedNumCols);
+    enforceTableSize();
+    onMainCellChanged();
+    emit loadFinishedSignal();
+}
+
+void TableModel::onSaveStarted(QString filepath) { emit saveStartedSignal(filepath); }
+
+void TableModel::onSaveFinished(QString filepath)
+{
+    savedNumRows = rowCountRaw();
+    savedNumCols = columnCountRaw();
+    emit saveFinishedSignal(filepath);
+}
+
+// ---- Progress and cancellation --------------------------------------------------
+
+void TableModel::updateProgress(float proportion)
+{
+    const float low = float(progressBoundaries.current_min);
+    const float high = float(progressBoundaries.current_max);
+    emit updateProgressSignal((low + proportion * (high - low)) / 100.0f);
+}
+
+void TableModel::setCancelPointers(std::shared_ptr<bool> cancel_flag, std::shared_ptr<QMutex> cancel_mutex)
+{
+    {
+        std::unique_ptr<QMutexLocker<QMutex>> lock;
+        if (cancel_mutex)
+            lock = std::make_unique<QMutexLocker<QMutex>>(cancel_mutex.get());
+        cancelFlag = cancel_flag;
+        cancelMutex = cancel_mutex;
+    }
+    tableData.setCancelPointers(cancel_flag, cancel_mutex);
+}
+
+void TableModel::initiateProgressUpdate()
+{
+    // Without a shared flag there is nothing to clear: no job can have been
+    // cancelled through it.
+    if (!cancelFlag)
+        return;
+    if (cancelMutex) {
+        QMutexLocker lock(cancelMutex.get());
+        *cancelFlag = false;
+    } else {
+        *cancelFlag = false;
+    }
+}

@@ -1,0 +1,424 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QtCore/QAbstractTableModel>
+#include <QtCore/QMutex>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
+#include <QtCore/QWaitCondition>
+#include <QtGui/QFont>
+
+#include "context.h"
+#include "encodings.h"
+#include "fileformats.h"
+#include "filterdata.h"
+#include "findreplacequery.h"
+#include "rangesize.h"
+#include "rangevector.h"
+#include "selectionlookup.h"
+#include "selectiontype.h"
+#include "sortdata.h"
+#include "tabledata.h"
+#include "theme.h"
+#include "worker.h"
+
+class TableModelWorker;
+
+// The Qt item model of one table: an open file or a temporary table built in
+// memory. It holds the table's storage by value and adds the displayed size
+// (stored rows and columns plus empty buffer lines, never below a minimum),
+// the header counts, the user index space, its own selection, and the options
+// that the cell display reads. It never calls the view: whatever the view must
+// do (insert sections, resize, auto-fit, scroll) it asks for with a signal.
+//
+// Owned by the table view of an open file, or by whoever builds a temporary
+// table. An object of the GUI thread: every operation is called there, except
+// the worker jobs that read it from its worker thread while their caller waits.
+class TableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit TableModel(bool is_table_of_open_file, QObject* parent = nullptr);
+    ~TableModel() override;
+
+    // ---- Item model -------------------------------------------------------
+    // index() answers an invalid index outside the displayed size, as every
+    // Qt view and proxy expects of a table model.
+    QModelIndex index(int row, int col, const QModelIndex& parent = QModelIndex()) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Writes the text at the model cell and emits dataChanged for it, also when
+    // storage refused the write. An invalid index writes nothing.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Stores nothing: announces a header change unless the value is what
+    // headerData already answers.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+        int role = Qt::EditRole) override;
+    // While resizingViewOnly is set these change only the displayed count.
+    bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    bool insertColumns(int col, int count, const QModelIndex& parent = QModelIndex()) override;
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    bool removeColumns(int col, int count, const QModelIndex& parent = QModelIndex()) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The write of setData without dataChanged, for filling whole tables.
+    bool setDataDirectly(const QModelIndex& index, const QVariant& value);
+    // The index holds a raw row and column. Emits dataChanged for the cell's
+    // model position when it is shown.
+    bool setDataRaw(const QModelIndex& index, const QVariant& value);
+    QVariant dataRaw(const QModelIndex& index) const;
+    // dataChanged for the block, held to the displayed size.
+    void refreshView(int row1, int col1, int row2, int col2);
+
+    // ---- Sizes ------------------------------------------------------------
+    int rowCountModel() const;
+    int columnCountModel() const;
+    int rowCountRaw() const;
+    int columnCountRaw() const;
+
+    // Makes the displayed size cover the data, the buffer lines, the minimum
+    // size and the selection; a read-only table shows exactly its data.
+    void enforceTableSize();
+    void enforceTableSizeView();
+    // Each stores the value, held to what a table can show, then resizes.
+    void setMinNumTableRows(int rows);
+    void setMinNumTableCols(int cols);
+    void setNumBufferRows(int rows);
+    void setNumBufferCols(int cols);
+    // True when the flag changed. Does not resize.
+    bool setReadOnly(bool read_only);
+    // The first n shown rows, and the concealed rows among them, become the
+    // header; n <= 0 means none.
+    void setNumberOfHeaderRows(int n);
+    void refreshVisibleHeaderRows();
+    void onTableSizeChanged();
+    void setSaveAfterEachEdit(bool save);
+
+    // ---- Structural edits ---------------------------------------------------
+    bool insertRowsRaw(int raw_row, int count, const QModelIndex& parent = QModelIndex());
+    bool insertColumnsRaw(int raw_col, int count, const QModelIndex& parent = QModelIndex());
+    // Stored cells only; the displayed size is not touched.
+    bool insertRowsInDataRaw(int raw_row, std::vector<std::vector<std::vector<char>>>& rows);
+    bool insertColumnsInDataRaw(int raw_col, std::vector<std::vector<std::vector<char>>>& cols);
+    bool removeRowsFromDataRaw(int raw_row, int count);
+    bool removeColumnsFromDataRaw(int raw_col, int count);
+    // One removeRows(row, 1) per listed row, last first; the list ascends.
+    bool removeRows(std::vector<int> rows);
+    bool removeCols(std::vector<int> cols);
+    // Empties the storage and the display. The parent is not used.
+    bool clearTable(const QModelIndex& parent = QModelIndex());
+    // A row moved down lands before the row that was at `to`. No signal.
+    bool moveRowAbsolute(int from, int to);
+    bool moveColumnAbsolute(int from, int to);
+    bool moveRowRelative(int row, int offset);
+    bool moveColumnRelative(int col, int offset);
+    bool duplicateRow(int row, int count);
+    bool duplicateColumn(int col, int count);
+
+    // ---- Requests to the view -------------------------------------------------
+    void insertRowsGui(int row, int count);
+    void insertRowsGui(std::vector<int> rows);
+    void insertColsGui(int col, int count);
+    void insertColsGui(std::vector<int> cols);
+    void removeRowsGui(int row, int count);
+    void removeRowsGui(std::vector<int> rows);
+    void removeColsGui(int col, int count);
+    void removeColsGui(std::vector<int> cols);
+    void enforceAutoFit();
+    void enforceAutoFitRowHeightsAll();
+    void enforceAutoFitColWidthsAll();
+    void enforceAutoFitRowHeight(int row);
+    void enforceAutoFitColWidth(int col);
+    void enforceAutoFitRowHeights(std::vector<int> rows);
+    void enforceAutoFitColWidths(std::vector<int> cols);
+    void enforceAutoFit(std::vector<int> rows, std::vector<int> cols);
+    void resizeRow(int row, int height);
+    void resizeCol(int col, int width);
+    void resizeRows(std::vector<int> rows, std::vector<int> heights);
+    void resizeCols(std::vector<int> cols, std::vector<int> widths);
+    void resizeRowsBeforeInsert(std::vector<int> rows);
+    void resizeColsBeforeInsert(std::vector<int> cols);
+    void scrollToMainCell(bool only_if_outside_view, bool keep_cell_on_edge);
+    void scrollToRow(int row, bool only_if_outside_view, bool keep_cell_on_edge);
+    void scrollToCol(int col, bool only_if_outside_view, bool keep_cell_on_edge);
+
+    // ---- Progress and cancellation ----------------------------------------------
+    // Shares one cancel flag and its mutex with the worker and the storage.
+    void setCancelPointers(std::shared_ptr<bool> cancel_flag, std::shared_ptr<QMutex> cancel_mutex);
+    // Clears the shared cancel flag before a job; nothing without a flag.
+    void initiateProgressUpdate();
+
+    // ---- Index spaces -------------------------------------------------------
+    // Raw -1 has no user number: it becomes this marker, which converts back
+    // to raw 0.
+    static constexpr int missing_user_index = INT_MIN;
+
+    std::vector<int> getRawFromModelRows(const std::vector<int>& rows) const;
+    std::vector<int> getModelFromRawRows(const std::vector<int>& rows) const;
+    std::vector<int> getRawFromUserRows(const std::vector<int>& rows) const;
+    std::vector<int> getUserFromRawRows(std::vector<int>& rows) const;
+    std::vector<int> getModelFromUserRows(std::vector<int>& rows) const;
+    std::vector<int> getUserFromModelRows(std::vector<int>& rows) const;
+    std::vector<int> getRawFromModelCols(const std::vector<int>& cols) const;
+    std::vector<int> getModelFromRawCols(const std::vector<int>& cols) const;
+    std::vector<int> getRawFromUserCols(const std::vector<int>& cols) const;
+    std::vector<int> getUserFromRawCols(std::vector<int>& cols) const;
+    std::vector<int> getModelFromUserCols(std::vector<int>& cols) const;
+    std::vector<int> getUserFromModelCols(std::vector<int>& cols) const;
+    std::vector<int> convertRowIndexType(std::vector<int>& rows, RangeIndexType target, RangeIndexType source) const;
+    std::vector<int> convertColIndexType(std::vector<int>& cols, RangeIndexType target, RangeIndexType source) const;
+
+    // Each converts row and col only and sets the index type; everything
+    // else of the range is carried over.
+    Range getRawFromModelRange(Range range) const;
+    Range getModelFromRawRange(Range range, bool nearest) const;
+    Range getRawFromUserRange(Range range) const;
+    Range getUserFromRawRange(Range range) const;
+    Range getModelFromUserRange(Range range) const;
+    Range getUserFromModelRange(Range range) const;
+    // By the range's own index type. A range without one: getRawRange takes
+    // it as user, getModelRange answers an invalid range, getUserRange throws
+    // std::runtime_error("range needs an index type.").
+    Range getRawRange(Range range) const;
+    Range getModelRange(Range range) const;
+    Range getUserRange(Range range) const;
+    Range convertRangeIndex(Range range, RangeIndexType target) const;
+    RangeVector getRawRange(RangeVector ranges) const;
+    RangeVector getModelRange(RangeVector ranges) const;
+    RangeVector getUserRange(RangeVector ranges) const;
+    RangeVector convertRangeIndex(RangeVector ranges, RangeIndexType target) const;
+
+    // ---- Selection -------------------------------------------------------------
+    // In a ROW range of the selection, main_cell_index is the main cell's
+    // offset from the range's col; in a COLUMN range from its row; in a TABLE
+    // range main_cell_row and main_cell_col are offsets from (row, col).
+    //
+    // The range becomes the whole selection and gives the main cell; the
+    // argument is marked as holding it. Throws "Invalid main range_model."
+    // when no main cell follows from it.
+    void setSelection(Range& range);
+    void setSelection(Range& cell, RangeVector& ranges);
+    // The main cell comes from the first range marked as holding it, else
+    // (0, 0).
+    void setSelection(RangeVector& ranges, bool reset_shift);
+    void setMainCell(Range& cell);
+    // Appended unchanged; no selectionChangedSignal.
+    bool addCellToSelection(Range range);
+    bool addCellsToSelection(RangeVector ranges);
+    // Reduces the selection to the main cell, which becomes `cell` unless its
+    // row or column is -1. Not sanitized.
+    void clearSelection(Range cell);
+    // Cuts one model cell out of the selection. True only when a cell range
+    // was erased or a block got the cell excluded; excluding it from a row or
+    // column range still answers false. Not sanitized, nothing emitted.
+    bool removeCellFromSelection(int row, int col);
+    // Orders and normalises the selection (leaving it in column order) and
+    // marks the ranges that hold the main cell. Throws "Main cell not a single
+    // cell." when the main cell has row or column -1.
+    void sanitizeSelection();
+    void resetShiftSelectInfo();
+    void onMainCellChanged();
+
+    bool cellInSelection(Range range);
+    bool isRowSelected(int row) const;
+    bool isColSelected(int col) const;
+    bool isSelectionMultiCell() const;
+    // Counted from the displayed size; exclusions are not subtracted and
+    // overlapping ranges count twice.
+    int numSelectedCells();
+    QModelIndexList getSelectionIndexes() const;
+    // Reorders the selection by row, then column.
+    RangeSize getSelectionSize();
+    bool isMousePressed() const;
+    // Whether the model cell lies in a selected range, exclusions honoured.
+    // Logarithmic in the number of selected cells: safe to ask for every
+    // painted cell.
+    bool isCellSelected(int row, int col) const;
+    // Code that edits `selection` in place (rather than through the setters
+    // above) calls this afterwards so that isCellSelected sees the change.
+    void refreshSelectionLookup();
+
+public slots:
+    void onLoadFinished();
+    void onSaveStarted(QString filepath);
+    void onSaveFinished(QString filepath);
+    void updateProgress(float proportion);
+
+signals:
+    void newDataCommittedSignal();
+    void startProgressUpdateSignal();
+    void loadProgressUpdateSignal(int curr_num_reports, int num_total_reports, int filesize_mb);
+    void loadFinishedSignal();
+    void enforceTableSizeSignal();
+    void toggleTransposeSignal();
+    void saveStartedSignal(QString filepath);
+    void saveFinishedSignal(QString filepath);
+    void autoSaveFailedSignal(QString filepath, QString reason);
+    void selectionChangedSignal();
+    void mainCellChangedSignal(Range main_cell);
+    void tableSizeChangedSignal(int num_raw_rows, int num_raw_cols, int num_model_rows, int num_model_cols);
+    void setDelimiterSignal(QString delimiter);
+    void setLineEndingSignal(LineEndingType line_ending);
+    void setEncodingSignal(EncodingType encoding);
+    void setParsingStandardSignal(ParsingStandard parsing_standard);
+    void updateStatusBarSignal();
+    void updateFindReplaceMatchesSignal();
+    void selectionSizeChangedSignal(RangeSize selection_size);
+    void undoStackCleanChangedSignal(bool is_saved);
+    void updateStatsLabelSignal(QString stats_str);
+    void updateProgressSignal(float proportion);
+    void getModelWithColModelSubsetSignal(TableModel* new_model, TableData* table_data,
+        std::vector<int>* col_model_list, int num_rows, int num_cols);
+    void getEdgeIndexesOfSortedColumnsSignal(std::vector<int> col_model_list, bool include_end_index,
+        TableModel* model);
+    void isColumnAllNumbersSignal(int col_model, TableModel* model);
+    void endGetModelWithColModelSubsetLoopSignal();
+    void endGetEdgeIndexesOfSortedColumnsLoopSignal();
+    void endIsColumnAllNumbersSignal();
+    void insertRowsGuiSignal(int row, int count);
+    void insertRowsGuiSignal(std::vector<int>& rows);
+    void insertColsGuiSignal(int col, int count);
+    void insertColsGuiSignal(std::vector<int>& cols);
+    void removeRowsGuiSignal(int row, int count);
+    void removeRowsGuiSignal(std::vector<int>& rows);
+    void removeColsGuiSignal(int col, int count);
+    void removeColsGuiSignal(std::vector<int>& cols);
+    void enforceAutoFitRowHeightsAllSignal();
+    void enforceAutoFitRowHeightsAllSignal(int row);
+    void enforceAutoFitRowHeightsSignal(std::vector<int> rows);
+    void enforceAutoFitColWidthsAllSignal();
+    void enforceAutoFitColWidthsAllSignal(int col);
+    void enforceAutoFitColWidthsSignal(std::vector<int> cols);
+    void resizeRowSignal(int row, int height);
+    void resizeRowsSignal(std::vector<int> rows, std::vector<int> heights);
+    void resizeRowsBeforeInsertSignal(std::vector<int> rows);
+    void resizeColSignal(int col, int width);
+    void resizeColsSignal(std::vector<int> cols, std::vector<int> widths);
+    void resizeColsBeforeInsertSignal(std::vector<int> cols);
+    void refreshHeadersSignal();
+    void newPendingSelectionCornerSignal(Range corner);
+    void scrollToMainCellSignal(bool only_if_outside_view, bool keep_cell_on_edge);
+    void scrollToRowSignal(int row, bool only_if_outside_view, bool keep_cell_on_edge);
+    void scrollToColSignal(int col, bool only_if_outside_view, bool keep_cell_on_edge);
+    void addContextSignal(Context context);
+    void removeContextSignal(Context context);
+
+public:
+    // Largest buffer size, minimum size and header count the model accepts;
+    // larger values (from old settings files) are held to it.
+    static constexpr int max_size_setting = 1000000;
+
+    bool colSubsetDone = false;
+    TableData tableData;
+    int savedNumRows = 0;
+    int savedNumCols = 0;
+    QRegularExpression number_regex;
+    QRegularExpressionMatch number_match;
+    int max_double_compare_length = 16;
+
+    // Display options, set by the view.
+    Theme theme;
+    bool shadeEveryOtherRow = false;
+    bool shadeEveryOtherColumn = false;
+    bool highlightMainCellRow = false;
+    bool highlightMainCellColumn = false;
+    QFont font;
+    QFont headerFont;
+
+    // File settings.
+    bool readOnly = false;
+    QString extension = QStringLiteral("csv");
+    QString delimiter = QStringLiteral(",");
+    QString saveDelimiter = QStringLiteral(",");
+    bool delimiterChangedByCommand = false;
+    LineEndingType lineEnding = LineEndingType::UNIX;
+    bool lineEndingChangedByCommand = false;
+    EncodingType encoding = EncodingType::UTF_8;
+    bool encodingChangedByCommand = false;
+    ParsingStandard parsingStandard = ParsingStandard::RFC_4180;
+    bool parsingStandardChangedByCommand = false;
+
+    // Header rows are kept as a boundary in raw rows (numHeaderRows), so that
+    // concealing rows later changes only how many of them are visible.
+    int numVisibleHeaderRows = 1;
+    int numHeaderRows = 1;
+    int numHeaderCols = 0;
+    int minNumTableRows = 0;
+    int minNumTableCols = 0;
+    int numBufferRows = 0;
+    int numBufferCols = 0;
+    bool saveAfterEachEdit = false;
+    bool highlightHeaderRows = true;
+    bool highlightHeaderColumns = true;
+    bool freezeHeaderRows = false;
+    bool freezeHeaderColumns = false;
+    int firstRowIndex = 0;
+    int firstColIndex = 0;
+    bool representColumnsAsLetters = false;
+    int maxRowHeight = 0;
+    int maxColumnWidth = 0;
+    bool autoFitRowHeight = false;
+    bool autoFitColumnWidth = false;
+
+    // Selection, in model indexes.
+    RangeVector selection;
+    Range mainCell;
+    Range pendingAnchorCorner {-1, -1, RangeIndexType::MODEL};
+    Range pendingMovingCorner {-1, -1, RangeIndexType::MODEL};
+    RangeVector shiftSelectBase;
+    int shiftSelectDirection = 4; // a Direction; 4 is none
+    std::vector<SelectionType> shiftSelectHistory;
+
+    // Find matches in raw indexes, and the find bar's query.
+    RangeVector highlighted_ranges;
+    FindReplaceQuery find_replace_query;
+
+    SortData col_sort_data;
+    SortData row_sort_data;
+
+    // Filters and hidden lines, in raw indexes.
+    std::vector<FilterData> filter_list;
+    std::vector<int> filtered_rows;
+    std::vector<int> filtered_cols;
+    std::vector<int> hidden_rows;
+    std::vector<int> hidden_cols;
+
+    ProgressBoundaries progressBoundaries;
+    // View-only structure changes: insertRows, insertColumns, removeRows and
+    // removeColumns leave the storage alone while it is set.
+    bool resizingViewOnly = false;
+    // insertRows and insertColumns skip the layout signals while it is set.
+    bool suppressLayoutSignals = false;
+    // The loader waits on the condition for at most 1 ms after each progress
+    // report; the view wakes it.
+    QMutex* progressMutex = nullptr;
+    QWaitCondition* progressWaitCondition = nullptr;
+    int headerFontPointSize = 10;
+
+private:
+    // dataChanged for the block, held to the displayed size; nothing when no
+    // displayed cell is in it.
+    void emitDataChangedClamped(int row1, int col1, int row2, int col2);
+    bool insertLines(Qt::Orientation orientation, int at, int count, const QModelIndex& parent);
+    bool removeLines(Qt::Orientation orientation, int at, int count, const QModelIndex& parent);
+    bool insertLinesRaw(Qt::Orientation orientation, int raw_at, int count, const QModelIndex& parent);
+    bool moveLineRelative(Qt::Orientation orientation, int index, int offset);
+    // The main cell, with its value, from a range in model indexes.
+    void takeMainCellFrom(const Range& model_range);
+    void emitMultiSelectionContext();
+    void emitSelectionSignals();
+
+    int numDisplayedRows = 0;
+    int numDisplayedCols = 0;
+    QThread modelThread;
+    TableModelWorker* worker = nullptr;
+    std::shared_ptr<QMutex> cancelMutex;
+    std::shared_ptr<bool> cancelFlag;
+    std::unique_ptr<QMutex> ownedProgressMutex;
+    std::unique_ptr<QWaitCondition> ownedProgressWaitCondition;
+    mutable SelectionLookup selectionLookup;
+};

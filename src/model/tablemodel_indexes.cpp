@@ -1,0 +1,247 @@
+#include "tablemodel.h"
+
+#include <stdexcept>
+
+// User numbers are raw numbers shifted by the table's first row or column
+// index. Raw -1 (no position) has no user number and becomes a marker; the
+// marker converts back to raw 0, not -1, so that a prompt that received no
+// number still lands on the first line.
+
+namespace {
+
+int rawToUser(int raw, int first) { return raw == -1 ? TableModel::missing_user_index : raw + first; }
+
+int userToRaw(int user, int first) { return user == TableModel::missing_user_index ? 0 : user - first; }
+
+template <typename F>
+std::vector<int> mapEach(const std::vector<int>& in, F f)
+{
+    std::vector<int> out;
+    out.reserve(in.size());
+    for (int v : in)
+        out.push_back(f(v));
+    return out;
+}
+
+} // namespace
+
+// ---- Lists ----------------------------------------------------------------------
+
+std::vector<int> TableModel::getRawFromModelRows(const std::vector<int>& rows) const
+{
+    return mapEach(rows, [this](int m) { return tableData.getRawFromModelRow(m, false); });
+}
+
+std::vector<int> TableModel::getModelFromRawRows(const std::vector<int>& rows) const
+{
+    return mapEach(rows, [this](int r) { return tableData.getModelFromRawRow(r, false, false); });
+}
+
+std::vector<int> TableModel::getRawFromUserRows(const std::vector<int>& rows) const
+{
+    return mapEach(rows, [this](int u) { return userToRaw(u, firstRowIndex); });
+}
+
+std::vector<int> TableModel::getUserFromRawRows(std::vector<int>& rows) const
+{
+    return mapEach(rows, [this](int r) { return rawToUser(r, firstRowIndex); });
+}
+
+std::vector<int> TableModel::getModelFromUserRows(std::vector<int>& rows) const
+{
+    return mapEach(rows, [this](int u) { return tableData.getModelFromRawRow(userToRaw(u, firstRowIndex), false, false); });
+}
+
+std::vector<int> TableModel::getUserFromModelRows(std::vector<int>& rows) const
+{
+    return mapEach(rows, [this](int m) { return rawToUser(tableData.getRawFromModelRow(m, false), firstRowIndex); });
+}
+
+std::vector<int> TableModel::getRawFromModelCols(const std::vector<int>& cols) const
+{
+    return mapEach(cols, [this](int m) { return tableData.getRawFromModelCol(m, false); });
+}
+
+std::vector<int> TableModel::getModelFromRawCols(const std::vector<int>& cols) const
+{
+    return mapEach(cols, [this](int r) { return tableData.getModelFromRawCol(r, false, false); });
+}
+
+std::vector<int> TableModel::getRawFromUserCols(const std::vector<int>& cols) const
+{
+    return mapEach(cols, [this](int u) { return userToRaw(u, firstColIndex); });
+}
+
+std::vector<int> TableModel::getUserFromRawCols(std::vector<int>& cols) const
+{
+    return mapEach(cols, [this](int r) { return rawToUser(r, firstColIndex); });
+}
+
+std::vector<int> TableModel::getModelFromUserCols(std::vector<int>& cols) const
+{
+    return mapEach(cols, [this](int u) { return tableData.getModelFromRawCol(userToRaw(u, firstColIndex), false, false); });
+}
+
+std::vector<int> TableModel::getUserFromModelCols(std::vector<int>& cols) const
+{
+    return mapEach(cols, [this](int m) { return rawToUser(tableData.getRawFromModelCol(m, false), firstColIndex); });
+}
+
+std::vector<int> TableModel::convertRowIndexType(std::vector<int>& rows, RangeIndexType target,
+    RangeIndexType source) const
+{
+    using T = RangeIndexType;
+    if (source == T::RAW && target == T::MODEL)
+        return getModelFromRawRows(rows);
+    if (source == T::RAW && target == T::USER)
+        return getUserFromRawRows(rows);
+    if (source == T::MODEL && target == T::RAW)
+        return getRawFromModelRows(rows);
+    if (source == T::MODEL && target == T::USER)
+        return getUserFromModelRows(rows);
+    if (source == T::USER && target == T::RAW)
+        return getRawFromUserRows(rows);
+    if (source == T::USER && target == T::MODEL)
+        return getModelFromUserRows(rows);
+    return rows;
+}
+
+std::vector<int> TableModel::convertColIndexType(std::vector<int>& cols, RangeIndexType target,
+    RangeIndexType source) const
+{
+    using T = RangeIndexType;
+    if (source == T::RAW && target == T::MODEL)
+        return getModelFromRawCols(cols);
+    if (source == T::RAW && target == T::USER)
+        return getUserFromRawCols(cols);
+    if (source == T::MODEL && target == T::RAW)
+        return getRawFromModelCols(cols);
+    if (source == T::MODEL && target == T::USER)
+        return getUserFromModelCols(cols);
+    if (source == T::USER && target == T::RAW)
+        return getRawFromUserCols(cols);
+    if (source == T::USER && target == T::MODEL)
+        return getModelFromUserCols(cols);
+    return cols;
+}
+
+// ---- Single ranges ----------------------------------------------------------------
+
+Range TableModel::getRawFromModelRange(Range range) const
+{
+    range.row = tableData.getRawFromModelRow(range.row, false);
+    range.col = tableData.getRawFromModelCol(range.col, false);
+    range.index_type = RangeIndexType::RAW;
+    return range;
+}
+
+Range TableModel::getModelFromRawRange(Range range, bool nearest) const
+{
+    range.row = tableData.getModelFromRawRow(range.row, nearest, false);
+    range.col = tableData.getModelFromRawCol(range.col, nearest, false);
+    range.index_type = RangeIndexType::MODEL;
+    return range;
+}
+
+Range TableModel::getRawFromUserRange(Range range) const
+{
+    range.row = userToRaw(range.row, firstRowIndex);
+    range.col = userToRaw(range.col, firstColIndex);
+    range.index_type = RangeIndexType::RAW;
+    return range;
+}
+
+Range TableModel::getUserFromRawRange(Range range) const
+{
+    range.row = rawToUser(range.row, firstRowIndex);
+    range.col = rawToUser(range.col, firstColIndex);
+    range.index_type = RangeIndexType::USER;
+    return range;
+}
+
+Range TableModel::getModelFromUserRange(Range range) const
+{
+    range.row = tableData.getModelFromRawRow(userToRaw(range.row, firstRowIndex), false, false);
+    range.col = tableData.getModelFromRawCol(userToRaw(range.col, firstColIndex), false, false);
+    range.index_type = RangeIndexType::MODEL;
+    return range;
+}
+
+Range TableModel::getUserFromModelRange(Range range) const
+{
+    range.row = rawToUser(tableData.getRawFromModelRow(range.row, false), firstRowIndex);
+    range.col = rawToUser(tableData.getRawFromModelCol(range.col, false), firstColIndex);
+    range.index_type = RangeIndexType::USER;
+    return range;
+}
+
+Range TableModel::getRawRange(Range range) const
+{
+    switch (range.index_type) {
+    case RangeIndexType::RAW: return range;
+    case RangeIndexType::MODEL: return getRawFromModelRange(std::move(range));
+    default: return getRawFromUserRange(std::move(range));
+    }
+}
+
+Range TableModel::getModelRange(Range range) const
+{
+    switch (range.index_type) {
+    case RangeIndexType::RAW: return getModelFromRawRange(std::move(range), false);
+    case RangeIndexType::MODEL: return range;
+    case RangeIndexType::USER: return getModelFromUserRange(std::move(range));
+    default: return Range();
+    }
+}
+
+Range TableModel::getUserRange(Range range) const
+{
+    switch (range.index_type) {
+    case RangeIndexType::RAW: return getUserFromRawRange(std::move(range));
+    case RangeIndexType::MODEL: return getUserFromModelRange(std::move(range));
+    case RangeIndexType::USER: return range;
+    default: throw std::runtime_error("range needs an index type.");
+    }
+}
+
+Range TableModel::convertRangeIndex(Range range, RangeIndexType target) const
+{
+    if (range.index_type == target)
+        return range;
+    switch (target) {
+    case RangeIndexType::RAW: return getRawRange(std::move(range));
+    case RangeIndexType::MODEL: return getModelRange(std::move(range));
+    case RangeIndexType::USER: return getUserRange(std::move(range));
+    default: return range;
+    }
+}
+
+// ---- Range vectors --------------------------------------------------------------------
+
+RangeVector TableModel::getRawRange(RangeVector ranges) const
+{
+    for (Range& r : ranges)
+        r = getRawRange(std::move(r));
+    return ranges;
+}
+
+RangeVector TableModel::getModelRange(RangeVector ranges) const
+{
+    for (Range& r : ranges)
+        r = getModelRange(std::move(r));
+    return ranges;
+}
+
+RangeVector TableModel::getUserRange(RangeVector ranges) const
+{
+    for (Range& r : ranges)
+        r = getUserRange(std::move(r));
+    return ranges;
+}
+
+RangeVector TableModel::convertRangeIndex(RangeVector ranges, RangeIndexType target) const
+{
+    for (Range& r : ranges)
+        r = convertRangeIndex(std::move(r), target);
+    return ranges;
+}

@@ -1,0 +1,53 @@
+#include "tablemodel.h"
+
+void TableModel::insertRowsGui(int row, int count) { emit insertRowsGuiSignal(row, count); }
+void TableModel::insertRowsGui(std::vector<int> rows) { emit insertRowsGuiSignal(rows); }
+void TableModel::insertColsGui(int col, int count) { emit insertColsGuiSignal(col, count); }
+void TableModel::insertColsGui(std::vector<int> cols) { emit insertColsGuiSignal(cols); }
+void TableModel::removeRowsGui(int row, int count) { emit removeRowsGuiSignal(row, count); }
+void TableModel::removeRowsGui(std::vector<int> rows) { emit removeRowsGuiSignal(rows); }
+void TableModel::removeColsGui(int col, int count) { emit removeColsGuiSignal(col, count); }
+void TableModel::removeColsGui(std::vector<int> cols) { emit removeColsGuiSignal(cols); }
+
+void TableModel::enforceAutoFit()
+{
+    emit enforceAutoFitRowHeightsAllSignal();
+    emit enforceAutoFitColWidthsAllSignal();
+}
+
+void TableModel::enforceAutoFitRowHeightsAll() { emit enforceAutoFitRowHeightsAllSignal(); }
+void TableModel::enforceAutoFitColWidthsAll() { emit enforceAutoFitColWidthsAllSignal(); }
+void TableModel::enforceAutoFitRowHeight(int row) { emit enforceAutoFitRowHeightsAllSignal(row); }
+void TableModel::enforceAutoFitColWidth(int col) { emit enforceAutoFitColWidthsAllSignal(col); }
+void TableModel::enforceAutoFitRowHeights(std::vector<int> rows) { emit enforceAutoFitRowHeightsSignal(rows); }
+void TableModel::enforceAutoFitColWidths(std::vector<int> cols) { emit enforceAutoFitColWidthsSignal(cols); }
+
+void TableModel::enforceAutoFit(std::vector<int> rows, std::vector<int> cols)
+{
+    if (!rows.empty())
+        emit enforceAutoFitRowHeightsSignal(rows);
+    if (!cols.empty())
+        emit enforceAutoFitColWidthsSignal(cols);
+}
+
+void TableModel::resizeRow(int row, int height) { emit resizeRowSignal(row, height); }
+void TableModel::resizeCol(int col, int width) { emit resizeColSignal(col, width); }
+void TableModel::resizeRows(std::vector<int> rows, std::vector<int> heights) { emit resizeRowsSignal(rows, heights); }
+void TableModel::resizeCols(std::vector<int> cols, std::vector<int> widths) { emit resizeColsSignal(cols, widths); }
+void TableModel::resizeRowsBeforeInsert(std::vector<int> rows) { emit resizeRowsBeforeInsertSignal(rows); }
+void TableModel::resizeColsBeforeInsert(std::vector<int> cols) { emit resizeColsBeforeInsertSignal(cols); }
+
+void TableModel::scrollToMainCell(bool only_if_outside_view, bool keep_cell_on_edge)
+{
+    emit scrollToMainCellSignal(only_if_outside_view, keep_cell_on_edge);
+}
+
+void TableModel::scrollToRow(int row, bool only_if_outside_view, bool keep_cell_on_edge)
+{
+    emit scrollToRowSignal(row, only_if_outside_view, keep_cell_on_edge);
+}
+
+void TableModel::scrollToCol(int col, bool only_if_outside_view, bool keep_cell_on_edge)
+{
+    emit scrollToColSignal(col, only_if_outside_view, keep_cell_on_edge);
+}

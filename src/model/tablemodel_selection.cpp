@@ -1,0 +1,593 @@
+#include "tablemodel.h"
+
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
+#include <unordered_set>
+
+// A mouse drag selects one cell range per cell, so a selection may hold a
+// million ranges. Everything here is therefore linear or n log n in the
+// number of ranges: sorts go through an index permutation (a Range is a large
+// value), and dropped ranges are marked and compacted once per pass.
+
+namespace {
+
+bool lessRowCol(const Range& a, const Range& b) { return a.row < b.row || (a.row == b.row && a.col < b.col); }
+bool lessColRow(const Range& a, const Range& b) { return a.col < b.col || (a.col == b.col && a.row < b.row); }
+
+// Stable sort; one lexicographic sort gives the order of a stable sort by the
+// minor key followed by a stable sort by the major key.
+template <typename Less>
+void stableSortRanges(RangeVector& ranges, Less less)
+{
+    if (std::is_sorted(ranges.begin(), ranges.end(), less))
+        return;
+    std::vector<std::size_t> order(ranges.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+        [&ranges, &less](std::size_t a, std::size_t b) { return less(ranges[a], ranges[b]); });
+    std::vector<Range> sorted;
+    sorted.reserve(ranges.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(ranges[i]));
+    static_cast<std::vector<Range>&>(ranges) = std::move(sorted);
+}
+
+// Removes the ranges whose flag is set, keeping the order of the others.
+void compact(RangeVector& ranges, const std::vector<char>& dropped)
+{
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if (dropped[i])
+            continue;
+        if (out != i)
+            ranges[out] = std::move(ranges[i]);
+        ++out;
+    }
+    ranges.erase(ranges.begin() + std::ptrdiff_t(out), ranges.end());
+}
+
+void eraseValue(std::vector<int>& list, int value) { list.erase(std::remove(list.begin(), list.end(), value), list.end()); }
+
+bool has(const std::vector<int>& list, int value) { return std::find(list.begin(), list.end(), value) != list.end(); }
+
+std::uint64_t cellKey(int row, int col) { return (std::uint64_t(std::uint32_t(row)) << 32) | std::uint32_t(col); }
+
+// The exclusions of a TABLE range, whose two lists run in parallel: an entry
+// (r, -1) drops row r, (-1, c) drops column c and (r, c) one cell.
+struct BlockExclusions {
+    std::vector<int> rows;
+    std::vector<int> cols;
+    std::vector<std::pair<int, int>> cells;
+
+    explicit BlockExclusions(const Range& block)
+    {
+        const std::size_t n = std::min(block.excluded_rows.size(), block.excluded_cols.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const int r = block.excluded_rows[i];
+            const int c = block.excluded_cols[i];
+            if (c == -1)
+                rows.push_back(r);
+            else if (r == -1)
+                cols.push_back(c);
+            else
+                cells.emplace_back(r, c);
+        }
+    }
+
+    void writeTo(Range& block) const
+    {
+        block.excluded_rows.clear();
+        block.excluded_cols.clear();
+        for (int r : rows) {
+            block.excluded_rows.push_back(r);
+            block.excluded_cols.push_back(-1);
+        }
+        for (int c : cols) {
+            block.excluded_rows.push_back(-1);
+            block.excluded_cols.push_back(c);
+        }
+        for (const auto& [r, c] : cells) {
+            block.excluded_rows.push_back(r);
+            block.excluded_cols.push_back(c);
+        }
+    }
+};
+
+// A block at the head of the selection: its stale cell exclusions go, and it
+// absorbs every later range whose start it covers. A later range that starts
+// on an excluded cell re-selects that cell instead.
+void absorbIntoLeadingBlock(RangeVector& ranges, std::vector<char>& dropped)
+{
+    Range& block = ranges.front();
+    BlockExclusions ex(block);
+    const std::unordered_set<int> ex_rows(ex.rows.begin(), ex.rows.end());
+    const std::unordered_set<int> ex_cols(ex.cols.begin(), ex.cols.end());
+
+    std::stable_sort(ex.cells.begin(), ex.cells.end(),
+        [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; });
+    std::erase_if(ex.cells, [&](const std::pair<int, int>& cell) {
+        return cell.first < block.row || cell.second < block.col || ex_rows.count(cell.first) > 0
+            || ex_cols.count(cell.second) > 0;
+    });
+
+    std::unordered_set<std::uint64_t> excluded_cells;
+    for (const auto& [r, c] : ex.cells)
+        excluded_cells.insert(cellKey(r, c));
+    std::unordered_set<std::uint64_t> reselected;
+
+    for (std::size_t i = 1; i < ranges.size(); ++i) {
+        if (dropped[i])
+            continue;
+        const Range& s = ranges[i];
+        const std::uint64_t key = cellKey(s.row, s.col);
+        if (excluded_cells.count(key) > 0) {
+            reselected.insert(key);
+            dropped[i] = 1;
+        } else if (s.row >= block.row && s.col >= block.col && ex_rows.count(s.row) == 0
+            && ex_cols.count(s.col) == 0) {
+            dropped[i] = 1;
+        }
+    }
+    if (!reselected.empty()) {
+        std::erase_if(ex.cells,
+            [&](const std::pair<int, int>& cell) { return reselected.count(cellKey(cell.first, cell.second)) > 0; });
+    }
+    ex.writeTo(block);
+}
+
+} // namespace
+
+// ---- Normalisation ----------------------------------------------------------------
+
+void TableModel::sanitizeSelection()
+{
+    if (mainCell.row < 0 || mainCell.col < 0)
+        throw std::runtime_error("Main cell not a single cell.");
+    mainCell.has_main_cell = true;
+    mainCell.type = RangeType::CELL;
+    mainCell.index_type = RangeIndexType::MODEL;
+
+    stableSortRanges(selection, lessRowCol);
+    if (selection.empty()) {
+        selection = RangeVector {mainCell};
+        selectionLookup.rebuild(selection);
+        return;
+    }
+
+    // Runs of equal ranges (same kind and start) keep their first.
+    {
+        std::vector<char> dropped(selection.size(), 0);
+        std::size_t kept = 0;
+        for (std::size_t i = 1; i < selection.size(); ++i) {
+            if (selection[i] == selection[kept]) {
+                dropped[i] = 1;
+                if (selection[i].has_main_cell)
+                    selection[kept].has_main_cell = true;
+            } else {
+                kept = i;
+            }
+        }
+        compact(selection, dropped);
+    }
+
+    if (selection.front().type == RangeType::TABLE) {
+        std::vector<char> dropped(selection.size(), 0);
+        absorbIntoLeadingBlock(selection, dropped);
+        compact(selection, dropped);
+    }
+
+    // Row pass: a whole row absorbs the cells and row ranges that start in it
+    // at or after its own start; such a cell re-selects an excluded column.
+    stableSortRanges(selection, lessRowCol);
+    {
+        std::vector<char> dropped(selection.size(), 0);
+        for (std::size_t i = 0; i < selection.size(); ++i) {
+            if (dropped[i] || selection[i].type != RangeType::ROW)
+                continue;
+            Range& line = selection[i];
+            for (std::size_t j = i + 1; j < selection.size() && selection[j].row == line.row; ++j) {
+                const Range& s = selection[j];
+                if (dropped[j] || (s.type != RangeType::CELL && s.type != RangeType::ROW) || s.col < line.col)
+                    continue;
+                dropped[j] = 1;
+                eraseValue(line.excluded_cols, s.col);
+            }
+        }
+        compact(selection, dropped);
+    }
+
+    // Column pass, the same down the columns; leaves the selection in column
+    // order.
+    stableSortRanges(selection, lessColRow);
+    {
+        std::vector<char> dropped(selection.size(), 0);
+        for (std::size_t i = 0; i < selection.size(); ++i) {
+            if (dropped[i] || selection[i].type != RangeType::COLUMN)
+                continue;
+            Range& line = selection[i];
+            for (std::size_t j = i + 1; j < selection.size() && selection[j].col == line.col; ++j) {
+                const Range& s = selection[j];
+                if (dropped[j] || (s.type != RangeType::CELL && s.type != RangeType::COLUMN) || s.row < line.row)
+                    continue;
+                dropped[j] = 1;
+                eraseValue(line.excluded_rows, s.row);
+            }
+        }
+        compact(selection, dropped);
+    }
+
+    // Mark the ranges that hold the main cell, with its offset from their start.
+    bool held = false;
+    for (Range& x : selection) {
+        if (x == mainCell) {
+            x.has_main_cell = true;
+            held = true;
+        } else if (x.containsRange(mainCell)) {
+            x.has_main_cell = true;
+            held = true;
+            if (x.type == RangeType::ROW) {
+                x.main_cell_index = mainCell.col - x.col;
+            } else if (x.type == RangeType::COLUMN) {
+                x.main_cell_index = mainCell.row - x.row;
+            } else if (x.type == RangeType::TABLE) {
+                x.main_cell_row = mainCell.row - x.row;
+                x.main_cell_col = mainCell.col - x.col;
+            }
+        } else {
+            x.has_main_cell = false;
+        }
+    }
+    if (!held)
+        selection.push_back(mainCell);
+    selectionLookup.rebuild(selection);
+}
+
+// ---- Setters ------------------------------------------------------------------------
+
+namespace {
+
+// The main cell that a range in model indexes names: a cell itself, or the
+// start of a line or block plus its main-cell offset. False for an invalid
+// range, which names none.
+bool mainCellPosition(const Range& m, int& row, int& col)
+{
+    switch (m.type) {
+    case RangeType::CELL:
+        row = m.row;
+        col = m.col;
+        return true;
+    case RangeType::ROW:
+        row = m.row;
+        col = m.col + m.main_cell_index;
+        return true;
+    case RangeType::COLUMN:
+        row = m.row + m.main_cell_index;
+        col = m.col;
+        return true;
+    case RangeType::TABLE:
+        row = m.row + m.main_cell_row;
+        col = m.col + m.main_cell_col;
+        return true;
+    case RangeType::INVALID:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+void TableModel::takeMainCellFrom(const Range& m)
+{
+    int row = 0;
+    int col = 0;
+    if (m.type == RangeType::CELL) {
+        mainCell = m;
+    } else if (mainCellPosition(m, row, col)) {
+        mainCell.row = row;
+        mainCell.col = col;
+    }
+    mainCell.value = valueAt(m, mainCell.row, mainCell.col, false);
+    mainCell.prev_value = valueAt(m, mainCell.row, mainCell.col, true);
+}
+
+void TableModel::emitMultiSelectionContext()
+{
+    if (isSelectionMultiCell())
+        emit addContextSignal(Context::MULTI_SELECTION);
+    else
+        emit removeContextSignal(Context::MULTI_SELECTION);
+}
+
+void TableModel::emitSelectionSignals()
+{
+    onMainCellChanged();
+    emit selectionChangedSignal();
+    emit selectionSizeChangedSignal(getSelectionSize());
+}
+
+void TableModel::setSelection(Range& range)
+{
+    resetShiftSelectInfo();
+    range.has_main_cell = true;
+    const Range m = getModelRange(range);
+    // A line or block whose main-cell offset is unset names no cell: refuse
+    // before the main cell changes. A cell range becomes the main cell first,
+    // as it is the main cell whatever its numbers.
+    int row = mainCell.row;
+    int col = mainCell.col;
+    mainCellPosition(m, row, col);
+    if (m.type == RangeType::CELL)
+        mainCell = m;
+    if (row < 0 || col < 0)
+        throw std::runtime_error("Invalid main range_model.");
+    takeMainCellFrom(m);
+    selection = RangeVector {m};
+    sanitizeSelection();
+    emit removeContextSignal(Context::MULTI_SELECTION);
+    emitSelectionSignals();
+}
+
+void TableModel::setSelection(Range& cell, RangeVector& ranges)
+{
+    resetShiftSelectInfo();
+    mainCell = getModelRange(cell);
+    selection = getModelRange(ranges);
+    sanitizeSelection();
+    emitMultiSelectionContext();
+    emitSelectionSignals();
+}
+
+void TableModel::setMainCell(Range& cell) { setSelection(cell, selection); }
+
+void TableModel::setSelection(RangeVector& ranges, bool reset_shift)
+{
+    selection = getModelRange(ranges);
+    if (reset_shift)
+        resetShiftSelectInfo();
+    auto first = std::find_if(selection.begin(), selection.end(), [](const Range& r) { return r.has_main_cell; });
+    if (first == selection.end()) {
+        mainCell = Range(0, 0, RangeIndexType::MODEL);
+    } else {
+        takeMainCellFrom(*first);
+        for (auto it = first + 1; it != selection.end(); ++it)
+            it->has_main_cell = false;
+    }
+    sanitizeSelection();
+    emitMultiSelectionContext();
+    emitSelectionSignals();
+}
+
+bool TableModel::addCellToSelection(Range range)
+{
+    resetShiftSelectInfo();
+    selection.push_back(std::move(range));
+    sanitizeSelection();
+    emitMultiSelectionContext();
+    emit selectionSizeChangedSignal(getSelectionSize());
+    return true;
+}
+
+bool TableModel::addCellsToSelection(RangeVector ranges)
+{
+    resetShiftSelectInfo();
+    selection.reserve(selection.size() + ranges.size());
+    for (Range& r : ranges)
+        selection.push_back(std::move(r));
+    sanitizeSelection();
+    emitMultiSelectionContext();
+    emit selectionSizeChangedSignal(getSelectionSize());
+    return true;
+}
+
+void TableModel::clearSelection(Range cell)
+{
+    if (cell.row != -1 && cell.col != -1)
+        mainCell = std::move(cell);
+    selection = RangeVector {mainCell};
+    selectionLookup.rebuild(selection);
+    onMainCellChanged();
+    emit selectionChangedSignal();
+}
+
+bool TableModel::removeCellFromSelection(int row, int col)
+{
+    const Range cell(row, col, RangeIndexType::MODEL);
+    bool changed = false;
+    bool result = false;
+    for (std::size_t i = 0; i < selection.size(); ++i) {
+        Range& r = selection[i];
+        if (r.type == RangeType::CELL) {
+            if (r.row != row || r.col != col)
+                continue;
+            if (r.has_main_cell)
+                break;
+            selection.erase(selection.begin() + std::ptrdiff_t(i));
+            changed = result = true;
+            break;
+        }
+        if (!r.containsRange(cell))
+            continue;
+        if (r.type == RangeType::TABLE) {
+            const BlockExclusions ex(r);
+            if (has(ex.rows, row) || has(ex.cols, col)
+                || std::find(ex.cells.begin(), ex.cells.end(), std::make_pair(row, col)) != ex.cells.end())
+                break;
+            r.excluded_rows.push_back(row);
+            r.excluded_cols.push_back(col);
+            changed = result = true;
+            break;
+        }
+        // Lines: the cell is excluded, and the walk goes on to the ranges
+        // after it. The answer stays false: only a removed cell range or a
+        // block exclusion counts.
+        std::vector<int>& excluded = r.type == RangeType::ROW ? r.excluded_cols : r.excluded_rows;
+        const int index = r.type == RangeType::ROW ? col : row;
+        if (has(excluded, index))
+            break;
+        excluded.push_back(index);
+        changed = true;
+    }
+    if (changed)
+        selectionLookup.rebuild(selection);
+    return result;
+}
+
+void TableModel::resetShiftSelectInfo()
+{
+    shiftSelectBase.clear();
+    shiftSelectHistory.clear();
+    shiftSelectDirection = 4;
+}
+
+void TableModel::onMainCellChanged()
+{
+    Range copy = mainCell;
+    copy.value = tableData.getValueModel(copy.row, copy.col);
+    emit mainCellChangedSignal(copy);
+}
+
+void TableModel::refreshSelectionLookup() { selectionLookup.rebuild(selection); }
+
+// ---- Queries ----------------------------------------------------------------------------
+
+bool TableModel::cellInSelection(Range range) { return selection.containsRange(range); }
+
+bool TableModel::isRowSelected(int row) const
+{
+    return std::any_of(selection.begin(), selection.end(),
+        [row](const Range& r) { return r.type == RangeType::ROW && r.row == row; });
+}
+
+bool TableModel::isColSelected(int col) const
+{
+    return std::any_of(selection.begin(), selection.end(),
+        [col](const Range& r) { return r.type == RangeType::COLUMN && r.col == col; });
+}
+
+bool TableModel::isSelectionMultiCell() const
+{
+    return selection.size() > 1 || (selection.size() == 1 && selection.front().type != RangeType::CELL);
+}
+
+int TableModel::numSelectedCells()
+{
+    const qint64 rows = rowCount();
+    const qint64 cols = columnCount();
+    qint64 total = 0;
+    for (const Range& r : selection) {
+        switch (r.type) {
+        case RangeType::CELL: total += 1; break;
+        case RangeType::ROW: total += cols - r.col; break;
+        case RangeType::COLUMN: total += rows - r.row; break;
+        case RangeType::TABLE: total += (rows - r.row) * (cols - r.col); break;
+        case RangeType::INVALID: break;
+        }
+    }
+    return int(std::clamp<qint64>(total, INT_MIN, INT_MAX));
+}
+
+QModelIndexList TableModel::getSelectionIndexes() const
+{
+    QModelIndexList out;
+    const int rows = numDisplayedRows;
+    const int cols = numDisplayedCols;
+    auto add = [&](int r, int c) {
+        if (r >= 0 && c >= 0 && r < rows && c < cols)
+            out.append(createIndex(r, c));
+    };
+    for (const Range& r : selection) {
+        switch (r.type) {
+        case RangeType::CELL:
+            add(r.row, r.col);
+            break;
+        case RangeType::ROW:
+            for (int c = std::max(r.col, 0); c < cols; ++c)
+                add(r.row, c);
+            break;
+        case RangeType::COLUMN:
+            for (int row = std::max(r.row, 0); row < rows; ++row)
+                add(row, r.col);
+            break;
+        case RangeType::TABLE:
+            for (int row = std::max(r.row, 0); row < rows; ++row) {
+                for (int c = std::max(r.col, 0); c < cols; ++c)
+                    add(row, c);
+            }
+            break;
+        case RangeType::INVALID:
+            break;
+        }
+    }
+    return out;
+}
+
+RangeSize TableModel::getSelectionSize()
+{
+    RangeSize size;
+    stableSortRanges(selection, lessRowCol);
+    // The order changed, not the cells.
+    selectionLookup.markBuiltFrom(selection);
+
+    const qint64 rows = rowCount();
+    const qint64 cols = columnCount();
+    qint64 cells = 0;
+    const Range* first = nullptr;
+    const Range* last = nullptr;
+    int width = -1;
+    bool rectangle = true;
+    for (const Range& r : selection) {
+        switch (r.type) {
+        case RangeType::ROW: ++size.num_rows; continue;
+        case RangeType::COLUMN: ++size.num_cols; continue;
+        case RangeType::TABLE: cells += (rows - r.row) * (cols - r.col); continue;
+        case RangeType::INVALID: continue;
+        case RangeType::CELL: break;
+        }
+        ++cells;
+        // Cells in row order form a rectangle when every row starts at the
+        // first cell's column and ends at the column where the first row
+        // ended.
+        if (!first) {
+            first = last = &r;
+            continue;
+        }
+        if (rectangle) {
+            if (last->row == first->row && r.row == last->row + 1) {
+                width = last->col;
+                rectangle = r.col == first->col;
+            } else if (r.row == last->row) {
+                rectangle = r.col == last->col + 1;
+            } else {
+                rectangle = r.row == last->row + 1 && r.col == first->col && last->col == width;
+            }
+        }
+        last = &r;
+    }
+    size.num_cells = int(std::clamp<qint64>(cells, INT_MIN, INT_MAX));
+
+    if (first && rectangle && last->col == width) {
+        RangeSize rect;
+        rect.rect_rows = last->row - first->row + 1;
+        rect.rect_cols = width - first->col + 1;
+        return rect;
+    }
+    if (size.num_rows > 0) {
+        size.num_cells = 0;
+    } else if (size.num_cells > 0) {
+        size.num_rows = 0;
+        size.num_cols = 0;
+    }
+    return size;
+}
+
+bool TableModel::isMousePressed() const { return !(pendingAnchorCorner.row == -1 && pendingAnchorCorner.col == -1); }
+
+bool TableModel::isCellSelected(int row, int col) const
+{
+    // Catches code that replaced or resized the selection without telling;
+    // edits of ranges in place need refreshSelectionLookup().
+    if (!selectionLookup.isBuiltFrom(selection))
+        selectionLookup.rebuild(selection);
+    return selectionLookup.contains(row, col);
+}

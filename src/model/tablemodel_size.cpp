@@ -1,0 +1,119 @@
+#include "tablemodel.h"
+
+#include <algorithm>
+
+namespace {
+
+int clampSetting(int value) { return std::clamp(value, 0, TableModel::max_size_setting); }
+
+int clampToInt(qint64 value) { return int(std::clamp<qint64>(value, 0, INT_MAX)); }
+
+} // namespace
+
+void TableModel::enforceTableSize()
+{
+    int rows = 0;
+    int cols = 0;
+    if (readOnly) {
+        rows = rowCountModel();
+        cols = columnCountModel();
+    } else {
+        // The selected rows and columns stay displayed; whole columns and
+        // blocks do not widen the row count (and whole rows and blocks not
+        // the column count), since they reach to the end anyway.
+        int bottom = 0;
+        int right = 0;
+        for (const Range& r : selection) {
+            if (r.type == RangeType::CELL || r.type == RangeType::ROW)
+                bottom = std::max(bottom, r.row);
+            if (r.type == RangeType::CELL || r.type == RangeType::COLUMN)
+                right = std::max(right, r.col);
+        }
+        const qint64 concealed_rows = tableData.numConcealedRows(false);
+        const qint64 concealed_cols = tableData.numConcealedCols(false);
+        rows = clampToInt(std::max<qint64>(qint64(rowCountModel()) + numBufferRows,
+            std::max<qint64>(qint64(bottom) + 1 + numBufferRows - concealed_rows, minNumTableRows)));
+        cols = clampToInt(std::max<qint64>(
+            std::max<qint64>(qint64(right) + 1 + numBufferCols - concealed_cols, minNumTableCols),
+            qint64(columnCountModel()) + numBufferCols));
+    }
+    if (rows == numDisplayedRows && cols == numDisplayedCols)
+        return;
+
+    emit layoutAboutToBeChanged();
+    resizingViewOnly = true;
+    if (rows > numDisplayedRows)
+        insertRows(numDisplayedRows, rows - numDisplayedRows, QModelIndex());
+    else if (rows < numDisplayedRows)
+        removeRows(rows, numDisplayedRows - rows, QModelIndex());
+    if (cols > numDisplayedCols)
+        insertColumns(numDisplayedCols, cols - numDisplayedCols, QModelIndex());
+    else if (cols < numDisplayedCols)
+        removeColumns(cols, numDisplayedCols - cols, QModelIndex());
+    resizingViewOnly = false;
+    emit layoutChanged();
+
+    // A main cell outside the display moves to its last row or column and
+    // becomes the whole selection. An empty display has no cell to move to.
+    bool moved = false;
+    if (numDisplayedRows > 0 && mainCell.row >= numDisplayedRows) {
+        mainCell.row = numDisplayedRows - 1;
+        moved = true;
+    }
+    if (numDisplayedCols > 0 && mainCell.col >= numDisplayedCols) {
+        mainCell.col = numDisplayedCols - 1;
+        moved = true;
+    }
+    if (moved)
+        setSelection(mainCell);
+}
+
+void TableModel::enforceTableSizeView() { emit enforceTableSizeSignal(); }
+
+void TableModel::setMinNumTableRows(int rows)
+{
+    minNumTableRows = clampSetting(rows);
+    enforceTableSize();
+}
+
+void TableModel::setMinNumTableCols(int cols)
+{
+    minNumTableCols = clampSetting(cols);
+    enforceTableSize();
+}
+
+void TableModel::setNumBufferRows(int rows)
+{
+    numBufferRows = clampSetting(rows);
+    enforceTableSize();
+}
+
+void TableModel::setNumBufferCols(int cols)
+{
+    numBufferCols = clampSetting(cols);
+    enforceTableSize();
+}
+
+void TableModel::setNumberOfHeaderRows(int n)
+{
+    n = clampSetting(n);
+    if (n == 0) {
+        numHeaderRows = 0;
+        numVisibleHeaderRows = 0;
+        return;
+    }
+    numHeaderRows = tableData.getRawFromModelRow(n - 1, false) + 1;
+    refreshVisibleHeaderRows();
+}
+
+void TableModel::refreshVisibleHeaderRows()
+{
+    if (numHeaderRows < 1) {
+        numVisibleHeaderRows = 0;
+        return;
+    }
+    std::vector<int> concealed;
+    tableData.getConcealedRowsRaw(concealed, false);
+    const auto below = std::lower_bound(concealed.begin(), concealed.end(), numHeaderRows) - concealed.begin();
+    numVisibleHeaderRows = std::max(numHeaderRows - int(below), 0);
+}

@@ -1,0 +1,765 @@
+#include "tabledata.h"
+
+#include <algorithm>
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QMetaObject>
+#include <QtCore/QReadLocker>
+#include <QtCore/QWriteLocker>
+#include <QtCore5Compat/QTextCodec>
+
+#include "cellbytes.h"
+#include "editabledatacontainer.h"
+#include "readonlydatacontainer.h"
+
+namespace {
+
+AbstractDataContainer* newContainer(TableData::DataContainerType type)
+{
+    if (type == TableData::DataContainerType::READ_ONLY)
+        return new ReadOnlyDataContainer();
+    return new EditableDataContainer();
+}
+
+bool samePath(QString const& a, QString const& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+} // namespace
+
+TableData::TableData(QObject* parent)
+    : QObject(parent)
+    , m_dataContainer(new EditableDataContainer())
+{
+    setDelimiter(QStringLiteral(","), QStringLiteral(","));
+    setEncoding(EncodingType::UTF_8, false);
+    // Hyphen-minus, low line and carriage return are deliberately absent:
+    // "well-known" and "snake_case" stay single words.
+    m_wordDelimiters = QStringLiteral("`~!@#$%^&*()+=\t[]{}\\|;:'\",\n./?<> ");
+    rebuildWordDelimiterLookup();
+    // workers: created by the sort code
+    m_workerThread.start(QThread::InheritPriority);
+}
+
+TableData::~TableData()
+{
+    m_workerThread.quit();
+    m_workerThread.wait();
+    stopLoadThread(true);
+    delete m_dataContainer;
+    deleteRetiredContainers();
+    // direct worker: deleted by the sort code
+    m_cancelFlag.reset();
+    m_cancelMutex.reset();
+}
+
+void TableData::rebuildWordDelimiterLookup()
+{
+    m_wordDelimiterLookup.fill(false);
+    for (QChar c : std::as_const(m_wordDelimiters)) {
+        if (c.unicode() < m_wordDelimiterLookup.size())
+            m_wordDelimiterLookup[c.unicode()] = true;
+    }
+}
+
+// ---------------------------------------------------------------- loading
+
+void TableData::configureContainer(AbstractDataContainer* container, QString const& path) const
+{
+    container->setProgressMutex(m_progressMutex);
+    container->setProgressWaitCondition(m_progressWaitCondition);
+    container->setFilepath(path);
+    container->setDelimiter(m_delimiter, m_saveDelimiter);
+    container->setLineEnding(m_lineEnding);
+    container->setEncoding(m_encoding);
+    container->setParsingStandard(m_parsingStandard);
+    container->setSaveWithTrailingDelimiters(m_saveWithTrailingDelimiters);
+}
+
+void TableData::retireContainer()
+{
+    AbstractDataContainer* old = m_dataContainer;
+    m_dataContainer = nullptr;
+    if (!old)
+        return;
+    if (old->thread() == thread() && !old->property("gridlarkThreaded").toBool()) {
+        delete old;
+        return;
+    }
+    // A container that loaded on a thread may still have signals on their way
+    // here. It is freed after them, so that no new container can be given its
+    // address while they are pending; its cells go now.
+    old->clear();
+    m_retiredContainers.push_back(old);
+    QMetaObject::invokeMethod(
+        this,
+        [this, old] {
+            auto it = std::find(m_retiredContainers.begin(), m_retiredContainers.end(), old);
+            if (it != m_retiredContainers.end()) {
+                m_retiredContainers.erase(it);
+                delete old;
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void TableData::deleteRetiredContainers()
+{
+    for (AbstractDataContainer* retired : m_retiredContainers)
+        delete retired;
+    m_retiredContainers.clear();
+}
+
+void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QString delimiter, QString saveDelimiter,
+                        EncodingType encoding, ParsingStandard parsingStandard)
+{
+    if (m_dataContainer)
+        disconnect(m_dataContainer, nullptr, this, nullptr);
+    stopLoadThread(true);
+
+    AbstractDataContainer* container = nullptr;
+    quint64 generation = 0;
+    {
+        QWriteLocker lock(&m_tableLock);
+        retireContainer();
+        m_numRawRows = 0;
+        m_numRawCols = 0;
+        m_dataContainerType = type;
+        m_delimiter = delimiter;
+        m_saveDelimiter = saveDelimiter;
+        m_encoding = encoding;
+        m_codecName = Utilities::convertEncodingTypeToCodecName(encoding).toUtf8();
+        m_codec = QTextCodec::codecForName(m_codecName);
+        m_parsingStandard = parsingStandard;
+        container = newContainer(type);
+        configureContainer(container, path);
+        m_dataContainer = container;
+        // Cleared before the load ends, so that the sizes it announces are
+        // already in the new orientation.
+        m_transposed = false;
+        m_loadComplete = false;
+        generation = ++m_loadGeneration;
+        m_loading = threaded;
+    }
+
+    if (!threaded) {
+        bool finished = false;
+        auto const watch = connect(container, &AbstractDataContainer::loadFinishedSignal, this,
+                                   [&finished] { finished = true; }, Qt::DirectConnection);
+        container->loadCSV();
+        disconnect(watch);
+        if (finished)
+            onLoadFinished();
+        else
+            failLoad(path);
+        return;
+    }
+
+    container->setProperty("gridlarkThreaded", true);
+    m_loadThread = new QThread();
+    container->moveToThread(m_loadThread);
+    connect(m_loadThread, SIGNAL(started()), container, SLOT(loadCSV()), Qt::QueuedConnection);
+    connect(container, SIGNAL(startProgressUpdateSignal()), this, SIGNAL(startProgressUpdateSignal()),
+            Qt::QueuedConnection);
+    connect(container, SIGNAL(loadProgressUpdateSignal(int, int, int)), this,
+            SIGNAL(loadProgressUpdateSignal(int, int, int)), Qt::QueuedConnection);
+    connect(container, SIGNAL(loadFinishedSignal()), this, SLOT(onLoadFinished()), Qt::QueuedConnection);
+    // Runs on the load thread right after the loader returns (both calls were
+    // queued there by the one started signal). The container comes back to
+    // this thread, which calls it directly from now on, and a loader that
+    // returned without its finished signal is reported as failed.
+    QThread* const owner = thread();
+    connect(
+        m_loadThread, &QThread::started, container,
+        [this, container, owner, generation] {
+            container->moveToThread(owner);
+            QMetaObject::invokeMethod(this, [this, generation] { onLoaderReturned(generation); },
+                                      Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    m_loadThread->start(QThread::InheritPriority);
+}
+
+void TableData::stopLoadThread(bool setQuit)
+{
+    bool const wasLoading = m_loading;
+    if (setQuit && wasLoading && m_dataContainer)
+        m_dataContainer->setQuit(true);
+    if (m_loadThread) {
+        if (m_loadThread->isRunning())
+            m_loadThread->quit();
+        m_loadThread->wait();
+        delete m_loadThread;
+        m_loadThread = nullptr;
+    }
+    QWriteLocker lock(&m_tableLock);
+    m_loading = false;
+    if (setQuit && wasLoading && m_dataContainer) {
+        // The rows read before the stop are not the file: drop them, so that
+        // neither the view nor a save can take them for the table.
+        QString const path = m_dataContainer->getFilepath();
+        retireContainer();
+        m_dataContainer = newContainer(m_dataContainerType);
+        configureContainer(m_dataContainer, path);
+        m_numRawRows = 0;
+        m_numRawCols = 0;
+        m_loadComplete = false;
+        m_unloadedPath = path;
+    }
+}
+
+void TableData::onLoadFinished()
+{
+    QObject* const origin = sender();
+    if (origin && origin != m_dataContainer)
+        return;
+    stopLoadThread(false);
+    {
+        QWriteLocker lock(&m_tableLock);
+        m_numRawRows = m_dataContainer->numRows();
+        m_numRawCols = m_dataContainer->numCols();
+        m_loadComplete = true;
+        m_unloadedPath.clear();
+    }
+    emit loadFinishedSignal();
+    emitTableSize();
+}
+
+void TableData::onLoaderReturned(quint64 generation)
+{
+    // The finished signal of a load that succeeded has been handled before,
+    // since the loader posted it first.
+    if (generation != m_loadGeneration || !m_loading)
+        return;
+    failLoad(m_dataContainer ? m_dataContainer->getFilepath() : QString());
+}
+
+void TableData::failLoad(QString const& path)
+{
+    stopLoadThread(false);
+    {
+        QWriteLocker lock(&m_tableLock);
+        retireContainer();
+        m_dataContainer = newContainer(m_dataContainerType);
+        configureContainer(m_dataContainer, path);
+        m_numRawRows = 0;
+        m_numRawCols = 0;
+        m_loadComplete = false;
+        m_unloadedPath = path;
+    }
+    emit loadFailedSignal();
+    emitTableSize();
+}
+
+void TableData::setDataContainerType(DataContainerType type)
+{
+    if (type == m_dataContainerType)
+        return;
+    QString const path = m_dataContainer ? m_dataContainer->getFilepath() : QString();
+    loadCSV(path, true, type, m_delimiter, m_saveDelimiter, m_encoding, m_parsingStandard);
+}
+
+void TableData::setProgressUpdateMutex(QMutex* mutex, QWaitCondition* condition)
+{
+    m_progressMutex = mutex;
+    m_progressWaitCondition = condition;
+}
+
+void TableData::setCancelPointers(std::shared_ptr<bool> flag, std::shared_ptr<QMutex> mutex)
+{
+    QMutex* const held = mutex.get();
+    if (held)
+        held->lock();
+    m_cancelMutex = mutex;
+    m_cancelFlag = flag;
+    if (held)
+        held->unlock();
+    // threaded worker: handed the pointers by the sort code
+}
+
+void TableData::initiateProgressUpdate()
+{
+    if (!m_cancelFlag)
+        return;
+    if (m_cancelMutex) {
+        QMutexLocker lock(m_cancelMutex.get());
+        *m_cancelFlag = false;
+    } else {
+        *m_cancelFlag = false;
+    }
+}
+
+bool TableData::isLoading() const
+{
+    return m_loading;
+}
+
+bool TableData::isLoadComplete() const
+{
+    return m_loadComplete;
+}
+
+// ---------------------------------------------------------------- settings
+
+void TableData::setExtension(QString extension)
+{
+    m_extension = extension;
+}
+
+void TableData::setDelimiter(QString delimiter, QString saveDelimiter)
+{
+    QWriteLocker lock(&m_tableLock);
+    m_delimiter = delimiter;
+    m_saveDelimiter = saveDelimiter;
+    if (m_dataContainer && !m_loading)
+        m_dataContainer->setDelimiter(delimiter, saveDelimiter);
+}
+
+void TableData::setLineEnding(LineEndingType lineEnding)
+{
+    QWriteLocker lock(&m_tableLock);
+    m_lineEnding = lineEnding;
+    if (m_dataContainer && !m_loading)
+        m_dataContainer->setLineEnding(lineEnding);
+}
+
+void TableData::setParsingStandard(ParsingStandard parsingStandard)
+{
+    QWriteLocker lock(&m_tableLock);
+    m_parsingStandard = parsingStandard;
+    if (m_dataContainer && !m_loading)
+        m_dataContainer->setParsingStandard(parsingStandard);
+}
+
+void TableData::setSaveWithTrailingDelimiters(bool save)
+{
+    QWriteLocker lock(&m_tableLock);
+    m_saveWithTrailingDelimiters = save;
+    if (m_dataContainer && !m_loading)
+        m_dataContainer->setSaveWithTrailingDelimiters(save);
+}
+
+void TableData::setCaseSensitiveSorting(bool caseSensitive)
+{
+    QWriteLocker lock(&m_tableLock);
+    m_caseSensitiveSorting = caseSensitive;
+}
+
+std::vector<char> TableData::encodeText(QString const& text, EncodingType encoding, QTextCodec* codec) const
+{
+    QByteArray bytes;
+    if (encoding == EncodingType::UTF_8 || !codec) {
+        bytes = text.toUtf8();
+    } else if (encoding == EncodingType::ISO_8859_1) {
+        bytes = text.toLatin1();
+    } else {
+        // A cell never carries a byte-order mark.
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        bytes = codec->fromUnicode(text.constData(), int(text.size()), &state);
+    }
+    return std::vector<char>(bytes.begin(), bytes.end());
+}
+
+QString TableData::decodeCell(std::vector<char> const& bytes) const
+{
+    if (bytes.empty())
+        return QString();
+    return Utilities::charVecToQString(bytes, m_encoding, m_codec);
+}
+
+bool TableData::setEncoding(EncodingType encoding, bool reencode)
+{
+    QByteArray const newName = Utilities::convertEncodingTypeToCodecName(encoding).toUtf8();
+    QTextCodec* const newCodec = QTextCodec::codecForName(newName);
+    bool const changes = encoding != m_encoding;
+    {
+        QWriteLocker lock(&m_tableLock);
+        m_encodingError.clear();
+        if (reencode && changes && m_loading) {
+            m_encodingError = tr("The table is still loading.");
+            return false;
+        }
+        if (reencode && changes && isReadOnly() && m_numRawRows > 0) {
+            m_encodingError = tr("A read-only table cannot be converted to another encoding. "
+                                 "Reload the file with the encoding instead.");
+            return false;
+        }
+
+        auto* editable = qobject_cast<EditableDataContainer*>(m_dataContainer);
+        if (reencode && changes && editable) {
+            QTextCodec* const oldCodec = QTextCodec::codecForName(m_codecName);
+            EncodingType const oldEncoding = m_encoding;
+            int const rows = std::min(m_numRawRows, editable->numStoredRows());
+            std::vector<std::vector<char>> cells;
+            // Checked in full before anything is written, so that a refusal
+            // leaves every cell as it was.
+            for (int r = 0; r < rows; ++r) {
+                cells.clear();
+                editable->getRow(cells, r, false, GetRowColMaskType::ALL, {});
+                for (std::size_t c = 0; c < cells.size(); ++c) {
+                    if (cells[c].empty())
+                        continue;
+                    QString const text = Utilities::charVecToQString(cells[c], oldEncoding, oldCodec);
+                    std::vector<char> const converted = encodeText(text, encoding, newCodec);
+                    if (Utilities::charVecToQString(converted, encoding, newCodec) != text) {
+                        m_encodingError = tr("The cell in row %1, column %2 holds a character that %3 cannot "
+                                             "represent; the encoding was not changed.")
+                                              .arg(r + 1)
+                                              .arg(c + 1)
+                                              .arg(Utilities::convertEncodingTypeToString(encoding));
+                        return false;
+                    }
+                }
+            }
+            for (int r = 0; r < rows; ++r) {
+                cells.clear();
+                editable->getRow(cells, r, false, GetRowColMaskType::ALL, {});
+                bool any = false;
+                for (auto& cell : cells) {
+                    if (cell.empty())
+                        continue;
+                    cell = encodeText(Utilities::charVecToQString(cell, oldEncoding, oldCodec), encoding, newCodec);
+                    any = true;
+                }
+                if (any)
+                    editable->setRow(r, std::move(cells));
+            }
+        }
+
+        m_encoding = encoding;
+        m_codecName = newName;
+        m_codec = newCodec;
+        if (m_dataContainer && !m_loading)
+            m_dataContainer->setEncoding(encoding);
+    }
+    return true;
+}
+
+QString TableData::getLastEncodingError() const
+{
+    return m_encodingError;
+}
+
+QString TableData::getExtension() const
+{
+    return m_extension;
+}
+
+QString TableData::getDelimiter() const
+{
+    return m_delimiter;
+}
+
+QString TableData::getSaveDelimiter() const
+{
+    return m_saveDelimiter;
+}
+
+LineEndingType TableData::getLineEnding() const
+{
+    return m_lineEnding;
+}
+
+ParsingStandard TableData::getParsingStandard() const
+{
+    return m_parsingStandard;
+}
+
+EncodingType TableData::getEncoding() const
+{
+    return m_encoding;
+}
+
+QTextCodec* TableData::getCodec() const
+{
+    return m_codec;
+}
+
+bool TableData::getSaveWithTrailingDelimiters() const
+{
+    return m_saveWithTrailingDelimiters;
+}
+
+bool TableData::getCaseSensitiveSorting() const
+{
+    return m_caseSensitiveSorting;
+}
+
+TableData::DataContainerType TableData::getDataContainerType() const
+{
+    return m_dataContainerType;
+}
+
+bool TableData::isReadOnly() const
+{
+    return m_dataContainerType == DataContainerType::READ_ONLY;
+}
+
+AbstractDataContainer* TableData::getDataContainer() const
+{
+    return m_dataContainer;
+}
+
+QString TableData::getFilepath() const
+{
+    return m_dataContainer ? m_dataContainer->getFilepath() : QString();
+}
+
+QString TableData::getLastSaveError() const
+{
+    if (!m_saveError.isEmpty())
+        return m_saveError;
+    return m_dataContainer ? m_dataContainer->getLastSaveError() : QString();
+}
+
+// ---------------------------------------------------------------- cells
+
+QVariant TableData::valueRawLocked(int row, int col) const
+{
+    if (!m_dataContainer)
+        return QVariant();
+    if (m_loading || row < 0 || col < 0)
+        return QVariant(QString());
+    if (m_transposed)
+        std::swap(row, col);
+    std::vector<char> const bytes = m_dataContainer->getValue(row, col, false);
+    return QVariant(bytes.empty() ? QString() : decodeCell(bytes));
+}
+
+QVariant TableData::valueModelLocked(int row, int col) const
+{
+    Dim const rowDim = dimOf(Dim::Row, false);
+    Dim const colDim = dimOf(Dim::Col, false);
+    return valueRawLocked(rawFromModel(rowDim, row), rawFromModel(colDim, col));
+}
+
+bool TableData::cellPopulatedLocked(int row, int col) const
+{
+    QVariant const value = valueModelLocked(row, col);
+    return value.isValid() && !value.toString().isEmpty();
+}
+
+QVariant TableData::getValueRaw(int row, int col) const
+{
+    QReadLocker lock(&m_tableLock);
+    return valueRawLocked(row, col);
+}
+
+QVariant TableData::getValueModel(int row, int col) const
+{
+    QReadLocker lock(&m_tableLock);
+    return valueModelLocked(row, col);
+}
+
+std::vector<char> TableData::getValueRawCharVec(int row, int col, bool ignoreViewOrder) const
+{
+    QReadLocker lock(&m_tableLock);
+    if (!m_dataContainer || m_loading)
+        return {};
+    if (m_transposed)
+        std::swap(row, col);
+    return m_dataContainer->getValue(row, col, ignoreViewOrder);
+}
+
+bool TableData::isCellPopulated(int row, int col) const
+{
+    QReadLocker lock(&m_tableLock);
+    return cellPopulatedLocked(row, col);
+}
+
+bool TableData::setValueStorage(int row, int col, QString const& text, bool& grew)
+{
+    grew = false;
+    if (!m_dataContainer || m_loading || row < 0 || col < 0 || isReadOnly())
+        return false;
+    if (row >= m_numRawRows) {
+        if (text.isEmpty())
+            return false;
+        m_numRawRows = row + 1;
+        m_numRawCols = std::max(m_numRawCols, col + 1);
+        grew = true;
+    } else if (col >= m_numRawCols) {
+        if (text.isEmpty())
+            return false;
+        m_numRawCols = col + 1;
+        grew = true;
+    }
+    std::vector<char> const bytes = encodeText(text, m_encoding, m_codec);
+    std::vector<char> const old = m_dataContainer->getValue(row, col, false);
+    m_dataContainer->setValue(row, col, bytes);
+    return old != bytes;
+}
+
+bool TableData::setValueRaw(int row, int col, QString text, bool ignoreTranspose)
+{
+    bool changed = false;
+    bool grew = false;
+    {
+        QWriteLocker lock(&m_tableLock);
+        if (m_transposed && !ignoreTranspose)
+            std::swap(row, col);
+        changed = setValueStorage(row, col, text, grew);
+    }
+    if (grew)
+        emitTableSize();
+    return changed;
+}
+
+bool TableData::setValueModel(int row, int col, QString text)
+{
+    bool changed = false;
+    bool grew = false;
+    {
+        QWriteLocker lock(&m_tableLock);
+        int rawRow = 0;
+        int rawCol = 0;
+        if (m_transposed) {
+            rawRow = rawFromModel(Dim::Row, col);
+            rawCol = rawFromModel(Dim::Col, row);
+        } else {
+            rawRow = rawFromModel(Dim::Row, row);
+            rawCol = rawFromModel(Dim::Col, col);
+        }
+        changed = setValueStorage(rawRow, rawCol, text, grew);
+    }
+    if (grew)
+        emitTableSize();
+    return changed;
+}
+
+void TableData::getRow(std::vector<std::vector<char>>& out, int index, bool flag, GetRowColMaskType mask,
+                       std::vector<int> const& list) const
+{
+    QReadLocker lock(&m_tableLock);
+    if (m_dataContainer && !m_loading)
+        m_dataContainer->getRow(out, index, flag, mask, list);
+}
+
+void TableData::getCol(std::vector<std::vector<char>>& out, int index, bool flag, GetRowColMaskType mask,
+                       std::vector<int> const& list) const
+{
+    QReadLocker lock(&m_tableLock);
+    if (m_dataContainer && !m_loading)
+        m_dataContainer->getCol(out, index, flag, mask, list);
+}
+
+void TableData::lineString(Dim dim, std::string& out, int index, GetRowColMaskType mask,
+                           std::vector<int> const& list) const
+{
+    out.clear();
+    if (!m_dataContainer || m_loading)
+        return;
+    std::vector<std::vector<char>> cells;
+    Dim const across = dim == Dim::Row ? Dim::Col : Dim::Row;
+    bool const exceptConcealed = mask == GetRowColMaskType::ALL_EXCEPT_CONCEALED;
+    GetRowColMaskType const used = exceptConcealed ? GetRowColMaskType::ALL_EXCEPT_LISTED : mask;
+    std::vector<int> const& indexes = exceptConcealed ? concealedOf(across) : list;
+    if (dim == Dim::Row)
+        m_dataContainer->getRow(cells, index, false, used, indexes);
+    else
+        m_dataContainer->getCol(cells, index, false, used, indexes);
+    std::size_t total = 0;
+    for (auto const& cell : cells)
+        total += cell.size();
+    out.reserve(total);
+    for (auto const& cell : cells)
+        out.append(cell.data(), cell.size());
+}
+
+void TableData::getRowString(std::string& out, int row, GetRowColMaskType mask, std::vector<int> const& list,
+                             bool ignoreTranspose) const
+{
+    QReadLocker lock(&m_tableLock);
+    lineString(dimOf(Dim::Row, ignoreTranspose), out, row, mask, list);
+}
+
+void TableData::getColString(std::string& out, int col, GetRowColMaskType mask, std::vector<int> const& list,
+                             bool ignoreTranspose) const
+{
+    QReadLocker lock(&m_tableLock);
+    lineString(dimOf(Dim::Col, ignoreTranspose), out, col, mask, list);
+}
+
+void TableData::clear()
+{
+    QWriteLocker lock(&m_tableLock);
+    if (m_dataContainer && !m_loading)
+        m_dataContainer->clear();
+}
+
+bool TableData::areColumnsInRowBlank(std::vector<std::string> cells, int first, int last) const
+{
+    if (cells.empty())
+        return true;
+    int const end = int(cells.size()) - 1;
+    if (first < 0)
+        first = 0;
+    if (last < -1)
+        last = end;
+    if (first > last)
+        std::swap(first, last);
+    for (int i = std::max(first, 0); i <= std::min(last, end); ++i) {
+        if (!cells[std::size_t(i)].empty())
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- saving
+
+bool TableData::saveTo(QString const* path, bool flag, bool excludeConcealed)
+{
+    QString const before = getFilepath();
+    QString const target = path ? *path : before;
+    emit saveStartedSignal(before);
+    bool ok = false;
+    m_saveError.clear();
+    if (m_loading) {
+        m_saveError = tr("The table is still loading.");
+    } else if (!m_unloadedPath.isEmpty() && samePath(target, m_unloadedPath)) {
+        m_saveError = tr("The file did not finish loading, so saving now would overwrite it with an "
+                         "incomplete table.");
+    } else if (m_dataContainer) {
+        QReadLocker lock(&m_tableLock);
+        static std::vector<int> const none;
+        std::vector<int> const& rows = excludeConcealed ? m_concealedRawRows : none;
+        std::vector<int> const& cols = excludeConcealed ? m_concealedRawCols : none;
+        ok = path ? m_dataContainer->saveCSV(*path, flag, m_transposed, rows, cols)
+                  : m_dataContainer->saveCSV(flag, m_transposed, rows, cols);
+    }
+    emit saveFinishedSignal(getFilepath());
+    return ok;
+}
+
+bool TableData::saveCSV(bool flag, bool excludeConcealed)
+{
+    return saveTo(nullptr, flag, excludeConcealed);
+}
+
+bool TableData::saveCSV(QString path, bool flag, bool excludeConcealed)
+{
+    return saveTo(&path, flag, excludeConcealed);
+}
+
+// ---------------------------------------------------------------- signals
+
+void TableData::emitTableSize()
+{
+    int rawRows = 0;
+    int rawCols = 0;
+    int modelRows = 0;
+    int modelCols = 0;
+    {
+        QReadLocker lock(&m_tableLock);
+        rawRows = m_numRawRows;
+        rawCols = m_numRawCols;
+        modelRows = m_numRawRows - int(m_concealedRawRows.size());
+        modelCols = m_numRawCols - int(m_concealedRawCols.size());
+        if (m_transposed) {
+            std::swap(rawRows, rawCols);
+            std::swap(modelRows, modelCols);
+        }
+    }
+    emit tableSizeChangedSignal(rawRows, rawCols, modelRows, modelCols);
+}

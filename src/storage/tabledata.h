@@ -1,0 +1,306 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QObject>
+#include <QtCore/QReadWriteLock>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QString>
+#include <QtCore/QThread>
+#include <QtCore/QVariant>
+
+#include "abstractdatacontainer.h"
+#include "direction.h"
+#include "encodings.h"
+#include "fileformats.h"
+#include "findreplacequery.h"
+#include "range.h"
+
+class QMutex;
+class QTextCodec;
+class QWaitCondition;
+class TableDataWorker;
+
+// The storage of one open table as the rest of the program sees it: owns the
+// cell container (a new one for every load), loads it directly or on a load
+// thread, saves it, keeps the file settings, turns stored bytes into text and
+// back, and maps between raw (stored) and model (shown) positions through
+// transposition and concealment.
+//
+// Held by value by its TableModel and used on the thread that created it (the
+// GUI thread). Worker jobs on other threads may read and write the table only
+// while they hold tableLock(): a reader for reads, a writer for changes. Every
+// public operation takes that lock itself, so a job holding it must not call
+// them; it works on the container and the members directly. While a threaded
+// load runs, cell reads answer empty and writes are refused.
+class TableData : public QObject {
+    Q_OBJECT
+    friend class TableDataWorker;
+
+public:
+    enum class DataContainerType : std::int32_t {
+        EDITABLE = 0,
+        READ_ONLY = 1,
+        NONE = 2, // no load has chosen a type yet; behaves as editable
+    };
+
+    explicit TableData(QObject* parent = nullptr);
+    ~TableData() override;
+
+    TableData(TableData const&) = delete;
+    TableData& operator=(TableData const&) = delete;
+
+    // Loading.
+    void loadCSV(QString path, bool threaded, DataContainerType type, QString delimiter, QString saveDelimiter,
+                 EncodingType encoding, ParsingStandard parsingStandard);
+    void stopLoadThread(bool setQuit);
+    void setDataContainerType(DataContainerType type);
+    void setProgressUpdateMutex(QMutex* mutex, QWaitCondition* condition);
+    void setCancelPointers(std::shared_ptr<bool> flag, std::shared_ptr<QMutex> mutex);
+    void initiateProgressUpdate();
+    // A threaded load that has been started and has not yet ended.
+    bool isLoading() const;
+    // False after a load that failed or was stopped, until the next load
+    // succeeds: the container then holds none of the file, and saving over
+    // that file is refused.
+    bool isLoadComplete() const;
+
+    // Settings.
+    void setExtension(QString extension);
+    void setDelimiter(QString delimiter, QString saveDelimiter);
+    void setLineEnding(LineEndingType lineEnding);
+    void setParsingStandard(ParsingStandard parsingStandard);
+    void setSaveWithTrailingDelimiters(bool save);
+    // With reencode, every stored cell is converted to the new encoding. The
+    // change is refused (false, nothing changed, the reason in
+    // getLastEncodingError) when a cell holds a character the new encoding
+    // cannot represent, or when a read-only table would have to be rewritten.
+    bool setEncoding(EncodingType encoding, bool reencode);
+    QString getLastEncodingError() const;
+    void setCaseSensitiveSorting(bool caseSensitive);
+
+    QString getExtension() const;
+    QString getDelimiter() const;
+    QString getSaveDelimiter() const;
+    LineEndingType getLineEnding() const;
+    ParsingStandard getParsingStandard() const;
+    EncodingType getEncoding() const;
+    QTextCodec* getCodec() const;
+    bool getSaveWithTrailingDelimiters() const;
+    bool getCaseSensitiveSorting() const;
+    DataContainerType getDataContainerType() const;
+    bool isReadOnly() const;
+    // The container; null never, but replaced by every load. Callers on this
+    // thread use it for the file path and the last save error.
+    AbstractDataContainer* getDataContainer() const;
+    // Empty when there is no file.
+    QString getFilepath() const;
+    // The reason of the last failed save: the container's, or this table's
+    // own when it refused to save.
+    QString getLastSaveError() const;
+
+    // The lock that guards the table against worker jobs on other threads.
+    QReadWriteLock& tableLock() const { return m_tableLock; }
+
+    // Cell values. Row and column are raw indexes as the view sees the table.
+    QVariant getValueRaw(int row, int col) const;
+    QVariant getValueModel(int row, int col) const;
+    std::vector<char> getValueRawCharVec(int row, int col, bool ignoreViewOrder) const;
+    bool isCellPopulated(int row, int col) const;
+    bool setValueRaw(int row, int col, QString text, bool ignoreTranspose);
+    bool setValueModel(int row, int col, QString text);
+    void getRow(std::vector<std::vector<char>>& out, int index, bool flag, GetRowColMaskType mask,
+                std::vector<int> const& list) const;
+    void getCol(std::vector<std::vector<char>>& out, int index, bool flag, GetRowColMaskType mask,
+                std::vector<int> const& list) const;
+    void getRowString(std::string& out, int row, GetRowColMaskType mask, std::vector<int> const& list,
+                      bool ignoreTranspose) const;
+    void getColString(std::string& out, int col, GetRowColMaskType mask, std::vector<int> const& list,
+                      bool ignoreTranspose) const;
+    void clear();
+    bool areColumnsInRowBlank(std::vector<std::string> cells, int first, int last) const;
+
+    // Saving. The first flag is passed on unchanged.
+    bool saveCSV(bool flag, bool excludeConcealed);
+    bool saveCSV(QString path, bool flag, bool excludeConcealed);
+
+    // Counts. Every operation named for rows or columns acts as its twin of
+    // the other axis on a transposed table unless ignoreTranspose is set.
+    int numRawRows(bool ignoreTranspose) const;
+    int numRawCols(bool ignoreTranspose) const;
+    int numModelRows(bool ignoreTranspose) const;
+    int numModelCols(bool ignoreTranspose) const;
+    int numConcealedRows(bool ignoreTranspose) const;
+    int numConcealedCols(bool ignoreTranspose) const;
+    int numEmptyRowsRawAtEnd(bool ignoreTranspose) const;
+    int numEmptyColsRawAtEnd(bool ignoreTranspose) const;
+
+    // Mapping between raw and model indexes.
+    int getRawFromModelRow(int model, bool ignoreTranspose) const;
+    int getRawFromModelCol(int model, bool ignoreTranspose) const;
+    int getModelFromRawRow(int raw, bool nearest, bool ignoreTranspose) const;
+    int getModelFromRawCol(int raw, bool nearest, bool ignoreTranspose) const;
+    Range getModelFromRawRange(Range range, bool nearest) const;
+    Range getRawFromModelRange(Range range) const;
+
+    // Concealment.
+    void concealRawRows(std::vector<int> rows, bool ignoreTranspose);
+    void concealRawCols(std::vector<int> cols, bool ignoreTranspose);
+    void concealRawRow(int row, bool ignoreTranspose);
+    void concealRawCol(int col, bool ignoreTranspose);
+    void concealModelRows(std::vector<int> rows, bool ignoreTranspose);
+    void concealModelCols(std::vector<int> cols, bool ignoreTranspose);
+    void concealModelRow(int row, bool ignoreTranspose);
+    void concealModelCol(int col, bool ignoreTranspose);
+    void showRawRow(int row, bool ignoreTranspose);
+    void showRawCol(int col, bool ignoreTranspose);
+    void showAllRows(bool ignoreTranspose);
+    void showAllCols(bool ignoreTranspose);
+    void showRawRows(std::vector<int> rows, bool ignoreTranspose);
+    void showRawCols(std::vector<int> cols, bool ignoreTranspose);
+    bool isRowConcealed(int row, bool ignoreTranspose) const;
+    bool isColConcealed(int col, bool ignoreTranspose) const;
+    void getConcealedRowsRaw(std::vector<int>& out, bool ignoreTranspose) const;
+    void getConcealedColsRaw(std::vector<int>& out, bool ignoreTranspose) const;
+    void toggleTranspose();
+    bool isTransposed() const;
+
+    // Structural edits.
+    bool insertRowsRaw(int at, int count, bool ignoreTranspose);
+    bool insertColsRaw(int at, int count, bool ignoreTranspose);
+    bool insertRowsRaw(int at, std::vector<std::vector<std::vector<char>>>& rows, bool ignoreTranspose);
+    bool insertColsRaw(int at, std::vector<std::vector<std::vector<char>>>& cols, bool ignoreTranspose);
+    bool insertRowsModel(int at, int count, bool ignoreTranspose);
+    bool insertColsModel(int at, int count, bool ignoreTranspose);
+    bool removeRowsRaw(int start, int count, bool ignoreTranspose);
+    bool removeColsRaw(int start, int count, bool ignoreTranspose);
+    bool removeRowsModel(int start, int count, bool ignoreTranspose);
+    bool removeColsModel(int start, int count, bool ignoreTranspose);
+    bool moveRowRelative(int model, int offset, bool ignoreTranspose);
+    bool moveColRelative(int model, int offset, bool ignoreTranspose);
+    bool duplicateRow(int model, int offset, bool ignoreTranspose);
+    bool duplicateCol(int model, int offset, bool ignoreTranspose);
+
+    // Queries.
+    std::vector<int> getEmptyRows(int start, RangeIndexType type, GetRowColMaskType mask, std::vector<int> const& cols,
+                                  bool ignoreTranspose) const;
+    std::vector<int> getEmptyCols(int start, RangeIndexType type, GetRowColMaskType mask, std::vector<int> const& rows,
+                                  bool ignoreTranspose) const;
+    Range getNextBlockLocation(Range const& cell, Direction direction) const;
+
+    // Word delimiters of whole-word find.
+    void rebuildWordDelimiterLookup();
+
+    // Sorting and find/replace are declared in their own blocks below.
+
+signals:
+    void startProgressUpdateSignal();
+    void loadProgressUpdateSignal(int curr_num_reports, int num_total_reports, int filesize_mb);
+    void loadFinishedSignal();
+    // A load ended without reading the file (it could not be opened or read);
+    // the table is empty and isLoadComplete() is false.
+    void loadFailedSignal();
+    void saveStartedSignal(QString filepath);
+    void saveFinishedSignal(QString filepath);
+    // All four as the view sees the table (after transposition).
+    void tableSizeChangedSignal(int num_raw_rows, int num_raw_cols, int num_model_rows, int num_model_cols);
+    void updateProgressSignal(float proportion);
+
+public slots:
+    void onLoadFinished();
+
+private:
+    // Storage orientation of a row or column operation.
+    enum class Dim { Row, Col };
+
+    // Unlocked forms of the public operations; callers hold m_tableLock.
+    Dim dimOf(Dim asked, bool ignoreTranspose) const;
+    int& rawCount(Dim dim);
+    int rawCount(Dim dim) const;
+    std::vector<int>& concealedOf(Dim dim);
+    std::vector<int> const& concealedOf(Dim dim) const;
+    int rawFromModel(Dim dim, int model) const;
+    int modelFromRaw(Dim dim, int raw, bool nearest) const;
+    QString decodeCell(std::vector<char> const& bytes) const;
+    std::vector<char> encodeText(QString const& text, EncodingType encoding, QTextCodec* codec) const;
+    QVariant valueRawLocked(int row, int col) const;
+    QVariant valueModelLocked(int row, int col) const;
+    bool cellPopulatedLocked(int row, int col) const;
+    bool setValueStorage(int row, int col, QString const& text, bool& grew);
+    void concealRaw(Dim dim, std::vector<int> indexes);
+    bool insertEmpty(Dim dim, int at, int count);
+    bool insertGiven(Dim dim, int at, std::vector<std::vector<std::vector<char>>>& lines);
+    bool removeRaw(Dim dim, int start, int count);
+    bool removeModel(Dim dim, int start, int count);
+    bool moveRelative(Dim dim, int model, int offset, bool& grew);
+    void duplicate(Dim dim, int model, int offset);
+    std::vector<int> emptyLines(Dim dim, int start, RangeIndexType type, GetRowColMaskType mask,
+                                std::vector<int> const& list) const;
+    void lineString(Dim dim, std::string& out, int index, GetRowColMaskType mask, std::vector<int> const& list) const;
+    bool saveTo(QString const* path, bool flag, bool excludeConcealed);
+
+    // Emits tableSizeChangedSignal with the current counts; never called with
+    // the lock held, since receivers read the table back.
+    void emitTableSize();
+    void configureContainer(AbstractDataContainer* container, QString const& path) const;
+    void retireContainer();
+    void onLoaderReturned(quint64 generation);
+    void failLoad(QString const& path);
+    void deleteRetiredContainers();
+
+    // The fields below follow the order in which the table was designed.
+    AbstractDataContainer* m_dataContainer = nullptr;
+    DataContainerType m_dataContainerType = DataContainerType::NONE;
+    int m_numRawRows = 0;
+    int m_numRawCols = 0;
+    bool m_transposed = false;
+    std::vector<int> m_concealedRawRows;
+    std::vector<int> m_concealedRawCols;
+    QString m_wordDelimiters;
+    std::array<bool, 256> m_wordDelimiterLookup{};
+    QMutex* m_progressMutex = nullptr;
+    QWaitCondition* m_progressWaitCondition = nullptr;
+    bool m_saveWithTrailingDelimiters = true;
+    bool m_caseSensitiveSorting = true;
+    // Find state: the expression built for the last query, rebuilt whenever
+    // a query differs from it.
+    mutable FindReplaceQuery m_cachedQuery;
+    mutable QString m_cachedPattern;
+    mutable QRegularExpression m_cachedRegex;
+    mutable bool m_regexBuilt = false;
+    mutable bool m_regexValid = false;
+    QString m_extension = QStringLiteral("csv");
+    QString m_delimiter = QStringLiteral(",");
+    QString m_saveDelimiter = QStringLiteral(",");
+    LineEndingType m_lineEnding = LineEndingType::UNIX;
+    EncodingType m_encoding = EncodingType::UTF_8;
+    ParsingStandard m_parsingStandard = ParsingStandard::RFC_4180;
+    QByteArray m_codecName;
+    QTextCodec* m_codec = nullptr;
+    QThread* m_loadThread = nullptr;
+    bool m_loading = false;
+    QThread m_workerThread;
+    TableDataWorker* m_threadedWorker = nullptr;
+    TableDataWorker* m_directWorker = nullptr;
+    std::shared_ptr<QMutex> m_cancelMutex;
+    std::shared_ptr<bool> m_cancelFlag;
+
+    // Beyond the design: what keeps loads and saves safe.
+    mutable QReadWriteLock m_tableLock;
+    // Counts the loads, so that the end of a replaced load is recognised.
+    quint64 m_loadGeneration = 0;
+    bool m_loadComplete = true;
+    // The file a failed or stopped load was reading; saving over it is refused.
+    QString m_unloadedPath;
+    QString m_saveError;
+    QString m_encodingError;
+    // Containers replaced after a threaded load, kept until the events they
+    // posted have been delivered, so that a new container never reuses the
+    // address a late signal names as its sender.
+    std::vector<AbstractDataContainer*> m_retiredContainers;
+};
