@@ -13,6 +13,7 @@
 #include "context.h"
 #include "encodings.h"
 #include "fileformats.h"
+#include "fielddatatype.h"
 #include "filterdata.h"
 #include "findreplacequery.h"
 #include "rangesize.h"
@@ -306,6 +307,76 @@ signals:
     void scrollToColSignal(int col, bool only_if_outside_view, bool keep_cell_on_edge);
     void addContextSignal(Context context);
     void removeContextSignal(Context context);
+
+    // ---- Display roles, column labels, range values, cell arrays ----
+public:
+    void setFont(QFont f);
+    void setTextSize(int pixels);
+
+    void getAllColumnLabels(QList<QString>& labels) const;
+    QList<QString> getAllColumnLabels() const;
+    void getColumnLabels(QList<QString>& labels, std::vector<int> cols) const;
+    QList<QString> getColumnLabels(std::vector<int> cols) const;
+    void getSelectedColumnLabels(QList<QString>& labels) const;
+    void getColumnLabel(QString& label, int col) const;
+
+    // Whether a model cell lies in a highlighted range (kept in raw indexes).
+    bool cellInHighlightedRange(const Range& cell) const;
+
+    void populateModel(Range& range, bool second, Range skip, bool through_set_data);
+    void populateModel(RangeVector& ranges, bool second, Range skip, bool through_set_data);
+    void populateExistingCells(RangeVector& cells, bool second);
+    void populateCellDataValues(Range& range, bool fill_first, bool fill_second);
+    void populateCellDataValues(RangeVector& ranges, bool fill_first, bool fill_second);
+    void getCellOnlyRangeVector(RangeVector& out, RangeVector& in) const;
+    void getListOfCellValues(std::vector<QVariant>& out, RangeVector ranges) const;
+    void getListOfCellValues(std::vector<QVariant>& out) const;
+
+    void getCellArrayByRows(std::vector<RangeVector>& array, RangeVector& ranges, bool fill_first, bool fill_second);
+    void getCellArrayByRows(std::vector<RangeVector>& array, bool fill_first, bool fill_second);
+    void getCellArrayByCols(std::vector<RangeVector>& array, RangeVector& ranges, bool fill_first, bool fill_second);
+    void getCellArrayByCols(std::vector<RangeVector>& array, bool fill_first, bool fill_second);
+    void getCellBlockArrayHorizontal(std::vector<RangeVector>& blocks, RangeVector& ranges, bool fill_first,
+        bool fill_second);
+    void getCellBlockArrayHorizontal(std::vector<RangeVector>& blocks, bool fill_first, bool fill_second);
+    void getCellBlockArrayVertical(std::vector<RangeVector>& blocks, RangeVector& ranges, bool fill_first,
+        bool fill_second);
+    void getCellBlockArrayVertical(std::vector<RangeVector>& blocks, bool fill_first, bool fill_second);
+    void convertCellArrayToCells(const std::vector<RangeVector>& array, RangeVector& out) const;
+    void getOrderedSetOfRows(std::vector<int>& out, const RangeVector& ranges, RangeIndexType target) const;
+    void getOrderedSetOfCols(std::vector<int>& out, const RangeVector& ranges, RangeIndexType target) const;
+    std::vector<int> getOrderedSetOfCols(const RangeVector& ranges, RangeIndexType target) const;
+    void getOrderedSetOfSelectedRows(std::vector<int>& out, RangeIndexType target, bool with_drag) const;
+    void getOrderedSetOfSelectedCols(std::vector<int>& out, RangeIndexType target, bool with_drag) const;
+    std::vector<int> getOrderedSetOfSelectedCols(RangeIndexType target, bool with_drag) const;
+    std::vector<int> getEmptyRowsModel(bool skip_header_cols, GetRowColMaskType mask,
+        const std::vector<int>& cols) const;
+    std::vector<int> getEmptyColumnsModel(bool skip_header_rows, GetRowColMaskType mask,
+        const std::vector<int>& rows) const;
+    std::vector<int> getEmptyRowsRaw(bool skip_header_cols, GetRowColMaskType mask,
+        const std::vector<int>& cols) const;
+    std::vector<int> getEmptyColumnsRaw(bool skip_header_rows) const;
+    int numEmptyRowsRawAtEnd() const;
+    int numEmptyColumnsRawAtEnd() const;
+    void getRowString(std::string& out, int row, GetRowColMaskType mask, const std::vector<int>& cols) const;
+    void getColumnString(std::string& out, int col, GetRowColMaskType mask, const std::vector<int>& rows) const;
+    int countCellsWithLineBreaks(bool model) const;
+    RangeVector getLineBreakReplacementCells(bool model, const QString& replacement) const;
+    FieldDataType evaluateColumnFieldTypes(int col);
+
+private:
+    // The value shown and edited at a model cell: a replace preview or the
+    // stored text.
+    QVariant shownValue(int row, int col) const;
+    bool isHeaderCell(int row, int col) const;
+    QColor backgroundColor(int row, int col) const;
+    // The model row holding the column labels, or -1 when the table has none.
+    int columnLabelRow() const;
+    void writeRangeValues(const Range& range, bool second, const Range& skip, bool through_set_data);
+    void writeRangeCell(const Range& range, int row, int col, const QVariant& value, bool through_set_data);
+    void expandToCellsWithValues(RangeVector& ranges, RangeVector& cells, bool fill_first, bool fill_second);
+
+    // ---- end of display roles, range values, cell arrays ----
 
 public:
     // Largest buffer size, minimum size and header count the model accepts;
