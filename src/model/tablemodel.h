@@ -313,9 +313,12 @@ signals:
 
     // ---- Display roles, column labels, range values, cell arrays ----
 public:
+    // The cell font; header cells get a bold copy of it.
     void setFont(QFont f);
     void setTextSize(int pixels);
 
+    // Column labels are the stored texts of the last visible header row (row
+    // 0 when there is none); a table without that row has no labels.
     void getAllColumnLabels(QList<QString>& labels) const;
     QList<QString> getAllColumnLabels() const;
     void getColumnLabels(QList<QString>& labels, std::vector<int> cols) const;
@@ -326,15 +329,27 @@ public:
     // Whether a model cell lies in a highlighted range (kept in raw indexes).
     bool cellInHighlightedRange(const Range& cell) const;
 
+    // Writes the values a range carries: the first set (redo) grows the
+    // display for cells beyond it and fills what its values do not cover with
+    // its `value`; the second set (undo) restores what populateCellDataValues
+    // read and never grows the table. A user range comes back in user indexes.
     void populateModel(Range& range, bool second, Range skip, bool through_set_data);
     void populateModel(RangeVector& ranges, bool second, Range skip, bool through_set_data);
+    // Writes cell ranges only, never growing the display.
     void populateExistingCells(RangeVector& cells, bool second);
+    // Reads the current values into the chosen value sets: model ranges up to
+    // the displayed size, raw ranges up to the stored size.
     void populateCellDataValues(Range& range, bool fill_first, bool fill_second);
     void populateCellDataValues(RangeVector& ranges, bool fill_first, bool fill_second);
+    // Appends one model cell per covered cell, carrying the ranges' values.
     void getCellOnlyRangeVector(RangeVector& out, RangeVector& in) const;
     void getListOfCellValues(std::vector<QVariant>& out, RangeVector ranges) const;
     void getListOfCellValues(std::vector<QVariant>& out) const;
 
+    // Cell arrays: one element per row (column) of distinct single cells,
+    // appended to `array`, with the stored values in the chosen sets. The
+    // forms taking ranges reorder them; the others work on a copy of the
+    // selection.
     void getCellArrayByRows(std::vector<RangeVector>& array, RangeVector& ranges, bool fill_first, bool fill_second);
     void getCellArrayByRows(std::vector<RangeVector>& array, bool fill_first, bool fill_second);
     void getCellArrayByCols(std::vector<RangeVector>& array, RangeVector& ranges, bool fill_first, bool fill_second);
@@ -346,10 +361,13 @@ public:
         bool fill_second);
     void getCellBlockArrayVertical(std::vector<RangeVector>& blocks, bool fill_first, bool fill_second);
     void convertCellArrayToCells(const std::vector<RangeVector>& array, RangeVector& out) const;
+    // Sorted distinct rows (columns) the ranges cover, taken in the index
+    // space of the first range and converted to `target`.
     void getOrderedSetOfRows(std::vector<int>& out, const RangeVector& ranges, RangeIndexType target) const;
     void getOrderedSetOfCols(std::vector<int>& out, const RangeVector& ranges, RangeIndexType target) const;
     std::vector<int> getOrderedSetOfCols(const RangeVector& ranges, RangeIndexType target) const;
     void getOrderedSetOfSelectedRows(std::vector<int>& out, RangeIndexType target, bool with_drag) const;
+    // with_drag adds the columns between the two corners of a drag under way.
     void getOrderedSetOfSelectedCols(std::vector<int>& out, RangeIndexType target, bool with_drag) const;
     std::vector<int> getOrderedSetOfSelectedCols(RangeIndexType target, bool with_drag) const;
     std::vector<int> getEmptyRowsModel(bool skip_header_cols, GetRowColMaskType mask,
@@ -361,10 +379,15 @@ public:
     std::vector<int> getEmptyColumnsRaw(bool skip_header_rows) const;
     int numEmptyRowsRawAtEnd() const;
     int numEmptyColumnsRawAtEnd() const;
+    // The masked cells' bytes run together; `out` is left alone for a row
+    // (column) with no raw position.
     void getRowString(std::string& out, int row, GetRowColMaskType mask, const std::vector<int>& cols) const;
     void getColumnString(std::string& out, int col, GetRowColMaskType mask, const std::vector<int>& rows) const;
     int countCellsWithLineBreaks(bool model) const;
+    // One cell per cell holding CR or LF, its value the text with each CR LF,
+    // then each CR, then each LF replaced.
     RangeVector getLineBreakReplacementCells(bool model, const QString& replacement) const;
+    // The kinds of content in the data rows of a model column.
     FieldDataType evaluateColumnFieldTypes(int col);
 
 private:
