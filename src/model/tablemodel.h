@@ -13,6 +13,7 @@
 #include "context.h"
 #include "encodings.h"
 #include "fileformats.h"
+#include "fielddatatype.h"
 #include "filterdata.h"
 #include "findreplacequery.h"
 #include "rangesize.h"
@@ -309,6 +310,99 @@ signals:
     void scrollToColSignal(int col, bool only_if_outside_view, bool keep_cell_on_edge);
     void addContextSignal(Context context);
     void removeContextSignal(Context context);
+
+    // ---- Display roles, column labels, range values, cell arrays ----
+public:
+    // The cell font; header cells get a bold copy of it.
+    void setFont(QFont f);
+    void setTextSize(int pixels);
+
+    // Column labels are the stored texts of the last visible header row (row
+    // 0 when there is none); a table without that row has no labels.
+    void getAllColumnLabels(QList<QString>& labels) const;
+    QList<QString> getAllColumnLabels() const;
+    void getColumnLabels(QList<QString>& labels, std::vector<int> cols) const;
+    QList<QString> getColumnLabels(std::vector<int> cols) const;
+    void getSelectedColumnLabels(QList<QString>& labels) const;
+    void getColumnLabel(QString& label, int col) const;
+
+    // Whether a model cell lies in a highlighted range (kept in raw indexes).
+    bool cellInHighlightedRange(const Range& cell) const;
+
+    // Writes the values a range carries: the first set (redo) grows the
+    // display for cells beyond it and fills what its values do not cover with
+    // its `value`; the second set (undo) restores what populateCellDataValues
+    // read and never grows the table. A user range comes back in user indexes.
+    void populateModel(Range& range, bool second, Range skip, bool through_set_data);
+    void populateModel(RangeVector& ranges, bool second, Range skip, bool through_set_data);
+    // Writes cell ranges only, never growing the display.
+    void populateExistingCells(RangeVector& cells, bool second);
+    // Reads the current values into the chosen value sets: model ranges up to
+    // the displayed size, raw ranges up to the stored size.
+    void populateCellDataValues(Range& range, bool fill_first, bool fill_second);
+    void populateCellDataValues(RangeVector& ranges, bool fill_first, bool fill_second);
+    // Appends one model cell per covered cell, carrying the ranges' values.
+    void getCellOnlyRangeVector(RangeVector& out, RangeVector& in) const;
+    void getListOfCellValues(std::vector<QVariant>& out, RangeVector ranges) const;
+    void getListOfCellValues(std::vector<QVariant>& out) const;
+
+    // Cell arrays: one element per row (column) of distinct single cells,
+    // appended to `array`, with the stored values in the chosen sets. The
+    // forms taking ranges reorder them; the others work on a copy of the
+    // selection.
+    void getCellArrayByRows(std::vector<RangeVector>& array, RangeVector& ranges, bool fill_first, bool fill_second);
+    void getCellArrayByRows(std::vector<RangeVector>& array, bool fill_first, bool fill_second);
+    void getCellArrayByCols(std::vector<RangeVector>& array, RangeVector& ranges, bool fill_first, bool fill_second);
+    void getCellArrayByCols(std::vector<RangeVector>& array, bool fill_first, bool fill_second);
+    void getCellBlockArrayHorizontal(std::vector<RangeVector>& blocks, RangeVector& ranges, bool fill_first,
+        bool fill_second);
+    void getCellBlockArrayHorizontal(std::vector<RangeVector>& blocks, bool fill_first, bool fill_second);
+    void getCellBlockArrayVertical(std::vector<RangeVector>& blocks, RangeVector& ranges, bool fill_first,
+        bool fill_second);
+    void getCellBlockArrayVertical(std::vector<RangeVector>& blocks, bool fill_first, bool fill_second);
+    void convertCellArrayToCells(const std::vector<RangeVector>& array, RangeVector& out) const;
+    // Sorted distinct rows (columns) the ranges cover, taken in the index
+    // space of the first range and converted to `target`.
+    void getOrderedSetOfRows(std::vector<int>& out, const RangeVector& ranges, RangeIndexType target) const;
+    void getOrderedSetOfCols(std::vector<int>& out, const RangeVector& ranges, RangeIndexType target) const;
+    std::vector<int> getOrderedSetOfCols(const RangeVector& ranges, RangeIndexType target) const;
+    void getOrderedSetOfSelectedRows(std::vector<int>& out, RangeIndexType target, bool with_drag) const;
+    // with_drag adds the columns between the two corners of a drag under way.
+    void getOrderedSetOfSelectedCols(std::vector<int>& out, RangeIndexType target, bool with_drag) const;
+    std::vector<int> getOrderedSetOfSelectedCols(RangeIndexType target, bool with_drag) const;
+    std::vector<int> getEmptyRowsModel(bool skip_header_cols, GetRowColMaskType mask,
+        const std::vector<int>& cols) const;
+    std::vector<int> getEmptyColumnsModel(bool skip_header_rows, GetRowColMaskType mask,
+        const std::vector<int>& rows) const;
+    std::vector<int> getEmptyRowsRaw(bool skip_header_cols, GetRowColMaskType mask,
+        const std::vector<int>& cols) const;
+    std::vector<int> getEmptyColumnsRaw(bool skip_header_rows) const;
+    int numEmptyRowsRawAtEnd() const;
+    int numEmptyColumnsRawAtEnd() const;
+    // The masked cells' bytes run together; `out` is left alone for a row
+    // (column) with no raw position.
+    void getRowString(std::string& out, int row, GetRowColMaskType mask, const std::vector<int>& cols) const;
+    void getColumnString(std::string& out, int col, GetRowColMaskType mask, const std::vector<int>& rows) const;
+    int countCellsWithLineBreaks(bool model) const;
+    // One cell per cell holding CR or LF, its value the text with each CR LF,
+    // then each CR, then each LF replaced.
+    RangeVector getLineBreakReplacementCells(bool model, const QString& replacement) const;
+    // The kinds of content in the data rows of a model column.
+    FieldDataType evaluateColumnFieldTypes(int col);
+
+private:
+    // The value shown and edited at a model cell: a replace preview or the
+    // stored text.
+    QVariant shownValue(int row, int col) const;
+    bool isHeaderCell(int row, int col) const;
+    QColor backgroundColor(int row, int col) const;
+    // The model row holding the column labels, or -1 when the table has none.
+    int columnLabelRow() const;
+    void writeRangeValues(const Range& range, bool second, const Range& skip, bool through_set_data);
+    void writeRangeCell(const Range& range, int row, int col, const QVariant& value, bool through_set_data);
+    void expandToCellsWithValues(RangeVector& ranges, RangeVector& cells, bool fill_first, bool fill_second);
+
+    // ---- end of display roles, range values, cell arrays ----
 
 public:
     // Largest buffer size, minimum size and header count the model accepts;

@@ -1,0 +1,359 @@
+// Ranges and the selection turned into cell arrays, block arrays and ordered
+// sets of lines; empty lines, line key strings, line breaks and the field
+// types of a column.
+
+#include "tablemodel.h"
+
+#include <algorithm>
+
+#include "celltype.h"
+
+namespace {
+
+bool containsLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+bool sameCell(const Range& a, const Range& b) { return a == b; }
+
+// Groups cells that share a line (row or column, by lineOf) into one element
+// each, every element ordered along the line without repeated cells.
+template <typename LineOf, typename AlongLess>
+void groupIntoLines(RangeVector& cells, std::vector<RangeVector>& array, LineOf lineOf, AlongLess alongLess)
+{
+    std::stable_sort(cells.begin(), cells.end(), [&](const Range& a, const Range& b) { return lineOf(a) < lineOf(b); });
+    for (std::size_t i = 0; i < cells.size();) {
+        RangeVector element;
+        element.last_row = -1;
+        element.last_col = -1;
+        const int line = lineOf(cells[i]);
+        std::size_t j = i;
+        while (j < cells.size() && lineOf(cells[j]) == line)
+            ++j;
+        element.assign(std::make_move_iterator(cells.begin() + std::ptrdiff_t(i)),
+            std::make_move_iterator(cells.begin() + std::ptrdiff_t(j)));
+        std::stable_sort(element.begin(), element.end(), alongLess);
+        element.erase(std::unique(element.begin(), element.end(), sameCell), element.end());
+        array.push_back(std::move(element));
+        i = j;
+    }
+}
+
+} // namespace
+
+void TableModel::expandToCellsWithValues(RangeVector& ranges, RangeVector& cells, bool fill_first, bool fill_second)
+{
+    // Values come from the stored cells, never from the display role: the
+    // display cuts long texts and shows replace previews, while these cells
+    // are copied, summed and written back.
+    const bool fill = fill_first || fill_second;
+    for (Range& range : ranges) {
+        if (range.type == RangeType::CELL) {
+            if (fill) {
+                const QVariant value = tableData.getValueModel(range.row, range.col);
+                if (fill_first)
+                    range.value = value;
+                if (fill_second)
+                    range.prev_value = value;
+            }
+            cells.push_back(range);
+            continue;
+        }
+        Range bare = range;
+        bare.values.clear();
+        bare.prev_values.clear();
+        bare.values_2d.clear();
+        bare.prev_values_2d.clear();
+        RangeVector one { std::move(bare) };
+        const std::size_t first = cells.size();
+        getCellOnlyRangeVector(cells, one);
+        if (!fill)
+            continue;
+        for (std::size_t i = first; i < cells.size(); ++i) {
+            Range& cell = cells[i];
+            const QVariant value = tableData.getValueModel(cell.row, cell.col);
+            if (fill_first)
+                cell.value = value;
+            if (fill_second)
+                cell.prev_value = value;
+        }
+    }
+}
+
+void TableModel::getCellArrayByRows(std::vector<RangeVector>& array, RangeVector& ranges, bool fill_first,
+    bool fill_second)
+{
+    std::stable_sort(ranges.begin(), ranges.end(), sortRangeColAscending);
+    std::stable_sort(ranges.begin(), ranges.end(), sortRangeRowAscending);
+    RangeVector cells;
+    expandToCellsWithValues(ranges, cells, fill_first, fill_second);
+    groupIntoLines(cells, array, [](const Range& r) { return r.row; }, sortRangeColAscending);
+}
+
+void TableModel::getCellArrayByRows(std::vector<RangeVector>& array, bool fill_first, bool fill_second)
+{
+    RangeVector copy = selection;
+    getCellArrayByRows(array, copy, fill_first, fill_second);
+}
+
+void TableModel::getCellArrayByCols(std::vector<RangeVector>& array, RangeVector& ranges, bool fill_first,
+    bool fill_second)
+{
+    std::stable_sort(ranges.begin(), ranges.end(), sortRangeRowAscending);
+    std::stable_sort(ranges.begin(), ranges.end(), sortRangeColAscending);
+    RangeVector cells;
+    expandToCellsWithValues(ranges, cells, fill_first, fill_second);
+    groupIntoLines(cells, array, [](const Range& r) { return r.col; }, sortRangeRowAscending);
+}
+
+void TableModel::getCellArrayByCols(std::vector<RangeVector>& array, bool fill_first, bool fill_second)
+{
+    RangeVector copy = selection;
+    getCellArrayByCols(array, copy, fill_first, fill_second);
+}
+
+void TableModel::getCellBlockArrayHorizontal(std::vector<RangeVector>& blocks, RangeVector& ranges, bool fill_first,
+    bool fill_second)
+{
+    blocks.clear();
+    std::vector<RangeVector> rows;
+    getCellArrayByRows(rows, ranges, fill_first, fill_second);
+    for (RangeVector& row : rows) {
+        std::vector<int> cols;
+        cols.reserve(row.size());
+        for (const Range& cell : row)
+            cols.push_back(cell.col);
+        // Each row element holds distinct columns in ascending order, so the
+        // runs map onto consecutive stretches of the element.
+        std::size_t next = 0;
+        for (const auto& [first, last] : Utilities::getBlockPairs(cols)) {
+            RangeVector block;
+            block.last_row = -1;
+            block.last_col = -1;
+            while (next < row.size() && row[next].col <= last) {
+                if (row[next].col >= first)
+                    block.push_back(std::move(row[next]));
+                ++next;
+            }
+            blocks.push_back(std::move(block));
+        }
+    }
+}
+
+void TableModel::getCellBlockArrayHorizontal(std::vector<RangeVector>& blocks, bool fill_first, bool fill_second)
+{
+    RangeVector copy = selection;
+    getCellBlockArrayHorizontal(blocks, copy, fill_first, fill_second);
+}
+
+// Vertical runs are asked for nowhere; the array is left as it is.
+void TableModel::getCellBlockArrayVertical(std::vector<RangeVector>&, RangeVector&, bool, bool) { }
+
+void TableModel::getCellBlockArrayVertical(std::vector<RangeVector>&, bool, bool) { }
+
+void TableModel::convertCellArrayToCells(const std::vector<RangeVector>& array, RangeVector& out) const
+{
+    out.clear();
+    std::size_t n = 0;
+    for (const RangeVector& element : array)
+        n += element.size();
+    out.reserve(n);
+    for (const RangeVector& element : array)
+        out.insert(out.end(), element.begin(), element.end());
+}
+
+void TableModel::getOrderedSetOfRows(std::vector<int>& out, const RangeVector& ranges, RangeIndexType target) const
+{
+    if (ranges.empty()) {
+        out.clear();
+        return;
+    }
+    std::vector<int> rows;
+    for (const Range& range : ranges) {
+        switch (range.type) {
+        case RangeType::CELL:
+        case RangeType::ROW:
+            rows.push_back(range.row);
+            break;
+        case RangeType::COLUMN:
+        case RangeType::TABLE: {
+            const int count = range.index_type == RangeIndexType::MODEL ? rowCountModel() : rowCountRaw();
+            for (int row = std::max(range.row, 0); row < count; ++row)
+                rows.push_back(row);
+            break;
+        }
+        case RangeType::INVALID:
+            break;
+        }
+    }
+    std::vector<int> converted = convertRowIndexType(rows, target, ranges.front().index_type);
+    if (converted.empty()) {
+        out.clear();
+        return;
+    }
+    Utilities::getOrderedSet(out, converted);
+}
+
+void TableModel::getOrderedSetOfCols(std::vector<int>& out, const RangeVector& ranges, RangeIndexType target) const
+{
+    if (ranges.empty()) {
+        out.clear();
+        return;
+    }
+    std::vector<int> cols;
+    for (const Range& range : ranges) {
+        switch (range.type) {
+        case RangeType::CELL:
+        case RangeType::COLUMN:
+            cols.push_back(range.col);
+            break;
+        case RangeType::ROW:
+        case RangeType::TABLE: {
+            const int count = range.index_type == RangeIndexType::MODEL ? columnCountModel() : columnCountRaw();
+            for (int col = std::max(range.col, 0); col < count; ++col)
+                cols.push_back(col);
+            break;
+        }
+        case RangeType::INVALID:
+            break;
+        }
+    }
+    std::vector<int> converted = convertColIndexType(cols, target, ranges.front().index_type);
+    if (converted.empty()) {
+        out.clear();
+        return;
+    }
+    Utilities::getOrderedSet(out, converted);
+}
+
+std::vector<int> TableModel::getOrderedSetOfCols(const RangeVector& ranges, RangeIndexType target) const
+{
+    std::vector<int> out;
+    getOrderedSetOfCols(out, ranges, target);
+    return out;
+}
+
+void TableModel::getOrderedSetOfSelectedRows(std::vector<int>& out, RangeIndexType target, bool) const
+{
+    getOrderedSetOfRows(out, selection, target);
+}
+
+void TableModel::getOrderedSetOfSelectedCols(std::vector<int>& out, RangeIndexType target, bool with_drag) const
+{
+    if (!with_drag || pendingAnchorCorner.col < 0 || pendingMovingCorner.col < 0) {
+        getOrderedSetOfCols(out, selection, target);
+        return;
+    }
+    RangeVector copy = selection;
+    const auto [first, last] = std::minmax(pendingAnchorCorner.col, pendingMovingCorner.col);
+    for (int col = first; col <= last; ++col)
+        copy.emplace_back(col, RangeType::COLUMN, RangeIndexType::MODEL);
+    getOrderedSetOfCols(out, copy, target);
+}
+
+std::vector<int> TableModel::getOrderedSetOfSelectedCols(RangeIndexType target, bool with_drag) const
+{
+    std::vector<int> out;
+    getOrderedSetOfSelectedCols(out, target, with_drag);
+    return out;
+}
+
+std::vector<int> TableModel::getEmptyRowsModel(bool skip_header_cols, GetRowColMaskType mask,
+    const std::vector<int>& cols) const
+{
+    const int start = skip_header_cols ? numHeaderCols : 0;
+    return tableData.getEmptyRows(start, RangeIndexType::MODEL, mask, getRawFromModelCols(cols), false);
+}
+
+std::vector<int> TableModel::getEmptyColumnsModel(bool skip_header_rows, GetRowColMaskType mask,
+    const std::vector<int>& rows) const
+{
+    const int start = skip_header_rows ? numVisibleHeaderRows : 0;
+    return tableData.getEmptyCols(start, RangeIndexType::MODEL, mask, getRawFromModelRows(rows), false);
+}
+
+std::vector<int> TableModel::getEmptyRowsRaw(bool skip_header_cols, GetRowColMaskType mask,
+    const std::vector<int>& cols) const
+{
+    const int start = skip_header_cols ? numHeaderCols : 0;
+    return tableData.getEmptyRows(start, RangeIndexType::RAW, mask, cols, false);
+}
+
+std::vector<int> TableModel::getEmptyColumnsRaw(bool skip_header_rows) const
+{
+    const int start = skip_header_rows ? numHeaderRows : 0;
+    return tableData.getEmptyCols(start, RangeIndexType::RAW, GetRowColMaskType::ALL, {}, false);
+}
+
+int TableModel::numEmptyRowsRawAtEnd() const
+{
+    return tableData.numEmptyRowsRawAtEnd(false);
+}
+
+int TableModel::numEmptyColumnsRawAtEnd() const
+{
+    return tableData.numEmptyColsRawAtEnd(false);
+}
+
+void TableModel::getRowString(std::string& out, int row, GetRowColMaskType mask, const std::vector<int>& cols) const
+{
+    const int raw = tableData.getRawFromModelRow(row, false);
+    if (raw >= 0)
+        tableData.getRowString(out, raw, mask, getRawFromModelCols(cols), false);
+}
+
+void TableModel::getColumnString(std::string& out, int col, GetRowColMaskType mask,
+    const std::vector<int>& rows) const
+{
+    const int raw = tableData.getRawFromModelCol(col, false);
+    if (raw >= 0)
+        tableData.getColString(out, raw, mask, getRawFromModelRows(rows), false);
+}
+
+int TableModel::countCellsWithLineBreaks(bool model) const
+{
+    const int rows = model ? rowCountModel() : rowCountRaw();
+    const int cols = model ? columnCountModel() : columnCountRaw();
+    int count = 0;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            const QVariant value = model ? tableData.getValueModel(row, col) : tableData.getValueRaw(row, col);
+            if (containsLineBreak(value.toString()))
+                ++count;
+        }
+    }
+    return count;
+}
+
+RangeVector TableModel::getLineBreakReplacementCells(bool model, const QString& replacement) const
+{
+    RangeVector cells;
+    cells.last_row = -1;
+    cells.last_col = -1;
+    const int rows = model ? rowCountModel() : rowCountRaw();
+    const int cols = model ? columnCountModel() : columnCountRaw();
+    const RangeIndexType index_type = model ? RangeIndexType::MODEL : RangeIndexType::RAW;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            QString text = (model ? tableData.getValueModel(row, col) : tableData.getValueRaw(row, col)).toString();
+            if (!containsLineBreak(text))
+                continue;
+            // CR LF first, so that a pair becomes one replacement, not two.
+            text.replace(QStringLiteral("\r\n"), replacement);
+            text.replace(QLatin1Char('\r'), replacement);
+            text.replace(QLatin1Char('\n'), replacement);
+            Range& cell = cells.emplace_back(row, col, index_type);
+            cell.value = text;
+        }
+    }
+    return cells;
+}
+
+FieldDataType TableModel::evaluateColumnFieldTypes(int col)
+{
+    FieldDataType types = FieldDataType(0);
+    for (int row = numVisibleHeaderRows; row < rowCountModel(); ++row)
+        Utilities::setDataType(types, data(createIndex(row, col), Qt::DisplayRole).toString());
+    return types;
+}

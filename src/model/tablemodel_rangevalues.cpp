@@ -1,0 +1,356 @@
+// Moving values between ranges and the table: what the undo commands write on
+// redo and undo, what they read before an edit, and ranges spread into cells.
+
+#include "tablemodel.h"
+
+#include <algorithm>
+
+namespace {
+
+bool listHas(const std::vector<int>& list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool isSkipCell(const Range& skip, int row, int col) { return skip.row == row && skip.col == col; }
+
+const QVariant& elementOr(const std::vector<QVariant>& list, std::size_t i, const QVariant& fallback)
+{
+    return i < list.size() ? list[i] : fallback;
+}
+
+} // namespace
+
+void TableModel::writeRangeCell(const Range& range, int row, int col, const QVariant& value, bool through_set_data)
+{
+    // Storage takes no negative positions; a range that starts before the
+    // table has nothing there to write.
+    if (row < 0 || col < 0)
+        return;
+    const bool model = range.index_type == RangeIndexType::MODEL;
+    if (!through_set_data) {
+        if (model)
+            tableData.setValueModel(row, col, value.toString());
+        else
+            tableData.setValueRaw(row, col, value.toString(), false);
+        return;
+    }
+    if (model) {
+        // A cell past the displayed size has no index; nothing shows it.
+        const QModelIndex cell = index(row, col);
+        if (cell.isValid())
+            setData(cell, value, Qt::EditRole);
+        else
+            tableData.setValueModel(row, col, value.toString());
+        return;
+    }
+    // The index carries a raw position, which may lie past the displayed size.
+    setDataRaw(createIndex(row, col), value);
+}
+
+void TableModel::populateModel(Range& range, bool second, Range skip, bool through_set_data)
+{
+    const bool user = range.index_type == RangeIndexType::USER;
+    if (user)
+        range = getModelRange(range);
+    writeRangeValues(range, second, skip, through_set_data);
+    if (user)
+        range = getUserRange(range);
+}
+
+// The second value set restores what populateCellDataValues read before an
+// edit, so it is written as an undo needs it: the cells its values do not
+// cover get its own fill value (normally empty), which clears what the first
+// set's fill wrote there, and it never grows the display or writes outside the
+// stored table. An undo thus restores the cells and never enlarges the table.
+void TableModel::writeRangeValues(const Range& range, bool second, const Range& skip, bool through_set_data)
+{
+    const bool model = range.index_type == RangeIndexType::MODEL;
+    const QVariant& fill = second ? range.prev_value : range.value;
+    auto fillCell = [&](int row, int col) {
+        if (isSkipCell(skip, row, col))
+            return;
+        if (second
+            && (row >= (model ? rowCountModel() : rowCountRaw()) || col >= (model ? columnCountModel() : columnCountRaw())))
+            return;
+        writeRangeCell(range, row, col, fill, through_set_data);
+    };
+
+    switch (range.type) {
+    case RangeType::CELL: {
+        if (range == skip)
+            return;
+        if (second) {
+            fillCell(range.row, range.col);
+            return;
+        }
+        if (range.row >= rowCount())
+            insertRows(rowCount(), range.row - rowCount() + 1, QModelIndex());
+        if (range.col >= columnCount())
+            insertColumns(columnCount(), range.col - columnCount() + 1, QModelIndex());
+        writeRangeCell(range, range.row, range.col, fill, through_set_data);
+        return;
+    }
+    case RangeType::ROW:
+    case RangeType::COLUMN: {
+        const bool is_row = range.type == RangeType::ROW;
+        if (!second) {
+            if (is_row && range.row >= rowCount())
+                insertRows(rowCount(), range.row - rowCount() + 1, QModelIndex());
+            if (!is_row && range.col >= columnCount())
+                insertColumns(columnCount(), range.col - columnCount() + 1, QModelIndex());
+        }
+        const std::vector<QVariant>& values = second ? range.prev_values : range.values;
+        const std::vector<int>& excluded = is_row ? range.excluded_cols : range.excluded_rows;
+        const int start = is_row ? range.col : range.row;
+        auto at = [&](int position) {
+            return is_row ? std::pair { range.row, position } : std::pair { position, range.col };
+        };
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const int position = start + int(i);
+            const auto [row, col] = at(position);
+            if (!listHas(excluded, position) && !isSkipCell(skip, row, col))
+                writeRangeCell(range, row, col, values[i], through_set_data);
+        }
+        // The displayed size is read at each step: a write through setData
+        // may make the view grow it.
+        for (int position = start + int(values.size()); position < (is_row ? columnCount() : rowCount()); ++position) {
+            const auto [row, col] = at(position);
+            fillCell(row, col);
+        }
+        return;
+    }
+    case RangeType::TABLE: {
+        const auto& grid = second ? range.prev_values_2d : range.values_2d;
+        for (std::size_t i = 0; i < grid.size(); ++i) {
+            for (std::size_t j = 0; j < grid[i].size(); ++j) {
+                const int row = range.row + int(i);
+                const int col = range.col + int(j);
+                if (!isSkipCell(skip, row, col))
+                    writeRangeCell(range, row, col, grid[i][j], through_set_data);
+            }
+        }
+        const int row_end = rowCount();
+        const int col_end = columnCount();
+        for (int row = range.row; row < row_end; ++row) {
+            const std::size_t i = std::size_t(row - range.row);
+            const int covered_to = range.col + int(i < grid.size() ? grid[i].size() : 0);
+            for (int col = std::max(range.col, covered_to); col < col_end; ++col)
+                fillCell(row, col);
+        }
+        return;
+    }
+    case RangeType::INVALID:
+        return;
+    }
+}
+
+void TableModel::populateModel(RangeVector& ranges, bool second, Range skip, bool through_set_data)
+{
+    const bool use_skip = skip.row != -1 && skip.col != -1;
+    for (Range& range : ranges) {
+        if (use_skip && range == skip)
+            continue;
+        populateModel(range, second, skip, through_set_data);
+    }
+}
+
+void TableModel::populateExistingCells(RangeVector& cells, bool second)
+{
+    for (const Range& cell : cells) {
+        if (cell.type != RangeType::CELL)
+            continue;
+        const QString text = (second ? cell.prev_value : cell.value).toString();
+        if (cell.index_type == RangeIndexType::MODEL) {
+            tableData.setValueModel(cell.row, cell.col, text);
+            const QModelIndex shown = index(cell.row, cell.col);
+            if (shown.isValid())
+                emit dataChanged(shown, shown);
+            continue;
+        }
+        tableData.setValueRaw(cell.row, cell.col, text, false);
+        const int model_row = tableData.getModelFromRawRow(cell.row, false, false);
+        const int model_col = tableData.getModelFromRawCol(cell.col, false, false);
+        if (model_row != -1 && model_col != -1) {
+            const QModelIndex shown = index(model_row, model_col);
+            emit dataChanged(shown, shown);
+        }
+    }
+}
+
+void TableModel::populateCellDataValues(Range& range, bool fill_first, bool fill_second)
+{
+    if (!fill_first && !fill_second)
+        return;
+    const bool user = range.index_type == RangeIndexType::USER;
+    if (user)
+        range = getModelRange(range);
+
+    const bool model = range.index_type == RangeIndexType::MODEL;
+    auto read = [this, model](int row, int col) {
+        return model ? tableData.getValueModel(row, col) : tableData.getValueRaw(row, col);
+    };
+    switch (range.type) {
+    case RangeType::CELL: {
+        const QVariant value = read(range.row, range.col);
+        if (fill_first)
+            range.value = value;
+        if (fill_second)
+            range.prev_value = value;
+        break;
+    }
+    case RangeType::ROW:
+    case RangeType::COLUMN: {
+        const bool is_row = range.type == RangeType::ROW;
+        const int end = is_row ? (model ? columnCount() : columnCountRaw()) : (model ? rowCount() : rowCountRaw());
+        const int start = is_row ? range.col : range.row;
+        std::vector<QVariant> values;
+        if (start < end)
+            values.reserve(std::size_t(end - start));
+        for (int position = start; position < end; ++position)
+            values.push_back(is_row ? read(range.row, position) : read(position, range.col));
+        if (fill_first && fill_second)
+            range.values = values;
+        if (fill_first && !fill_second)
+            range.values = std::move(values);
+        if (fill_second)
+            range.prev_values = std::move(values);
+        break;
+    }
+    case RangeType::TABLE: {
+        const int row_end = model ? rowCount() : rowCountRaw();
+        const int col_end = model ? columnCount() : columnCountRaw();
+        std::vector<std::vector<QVariant>> grid;
+        if (range.row < row_end)
+            grid.reserve(std::size_t(row_end - range.row));
+        for (int row = range.row; row < row_end; ++row) {
+            std::vector<QVariant>& line = grid.emplace_back();
+            if (range.col < col_end)
+                line.reserve(std::size_t(col_end - range.col));
+            for (int col = range.col; col < col_end; ++col)
+                line.push_back(read(row, col));
+        }
+        if (fill_first && fill_second)
+            range.values_2d = grid;
+        if (fill_first && !fill_second)
+            range.values_2d = std::move(grid);
+        if (fill_second)
+            range.prev_values_2d = std::move(grid);
+        break;
+    }
+    case RangeType::INVALID:
+        break;
+    }
+
+    if (user)
+        range = getUserRange(range);
+}
+
+void TableModel::populateCellDataValues(RangeVector& ranges, bool fill_first, bool fill_second)
+{
+    if (!fill_first && !fill_second)
+        return;
+    for (Range& range : ranges)
+        populateCellDataValues(range, fill_first, fill_second);
+}
+
+void TableModel::getCellOnlyRangeVector(RangeVector& out, RangeVector& in) const
+{
+    const int rows = rowCountModel();
+    const int cols = columnCountModel();
+    static const QVariant empty;
+    for (const Range& range : in) {
+        switch (range.type) {
+        case RangeType::CELL:
+            out.push_back(range);
+            break;
+        case RangeType::ROW:
+        case RangeType::COLUMN: {
+            const bool is_row = range.type == RangeType::ROW;
+            const int start = is_row ? range.col : range.row;
+            const int end = is_row ? cols : rows;
+            for (int position = std::max(start, 0); position < end; ++position) {
+                const std::size_t i = std::size_t(position - start);
+                Range& cell = is_row ? out.emplace_back(range.row, position, RangeIndexType::MODEL)
+                                     : out.emplace_back(position, range.col, RangeIndexType::MODEL);
+                cell.value = elementOr(range.values, i, empty);
+                cell.prev_value = elementOr(range.prev_values, i, empty);
+                cell.has_main_cell = range.has_main_cell && position == start + range.main_cell_index;
+            }
+            break;
+        }
+        case RangeType::TABLE:
+            for (int row = std::max(range.row, 0); row < rows; ++row) {
+                const std::size_t i = std::size_t(row - range.row);
+                for (int col = std::max(range.col, 0); col < cols; ++col) {
+                    const std::size_t j = std::size_t(col - range.col);
+                    Range& cell = out.emplace_back(row, col, RangeIndexType::MODEL);
+                    if (i < range.values_2d.size())
+                        cell.value = elementOr(range.values_2d[i], j, empty);
+                    if (i < range.prev_values_2d.size())
+                        cell.prev_value = elementOr(range.prev_values_2d[i], j, empty);
+                    cell.has_main_cell = range.has_main_cell && row == range.row + range.main_cell_row
+                        && col == range.col + range.main_cell_col;
+                }
+            }
+            break;
+        case RangeType::INVALID:
+            break;
+        }
+    }
+}
+
+void TableModel::getListOfCellValues(std::vector<QVariant>& out, RangeVector ranges) const
+{
+    out.clear();
+    const std::int64_t rows = rowCountModel();
+    const std::int64_t cols = columnCountModel();
+    std::int64_t count = 0;
+    for (const Range& range : ranges) {
+        switch (range.type) {
+        case RangeType::CELL:
+            ++count;
+            break;
+        case RangeType::ROW:
+            count += std::max<std::int64_t>(cols - range.col, 0);
+            break;
+        case RangeType::COLUMN:
+            count += std::max<std::int64_t>(rows - range.row, 0);
+            break;
+        case RangeType::TABLE:
+            count += std::max<std::int64_t>(rows - range.row, 0) * std::max<std::int64_t>(cols - range.col, 0);
+            break;
+        case RangeType::INVALID:
+            break;
+        }
+    }
+    out.reserve(std::size_t(count));
+    for (const Range& range : ranges) {
+        switch (range.type) {
+        case RangeType::CELL:
+            out.push_back(tableData.getValueModel(range.row, range.col));
+            break;
+        case RangeType::ROW:
+            for (int col = range.col; col < cols; ++col)
+                out.push_back(tableData.getValueModel(range.row, col));
+            break;
+        case RangeType::COLUMN:
+            for (int row = range.row; row < rows; ++row)
+                out.push_back(tableData.getValueModel(row, range.col));
+            break;
+        case RangeType::TABLE:
+            for (int row = range.row; row < rows; ++row) {
+                for (int col = range.col; col < cols; ++col)
+                    out.push_back(tableData.getValueModel(row, col));
+            }
+            break;
+        case RangeType::INVALID:
+            break;
+        }
+    }
+}
+
+void TableModel::getListOfCellValues(std::vector<QVariant>& out) const
+{
+    getListOfCellValues(out, selection);
+}
