@@ -149,8 +149,9 @@ void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QSt
                                    [&finished] { finished = true; }, Qt::DirectConnection);
         container->loadCSV();
         disconnect(watch);
-        if (finished)
-            onLoadFinished();
+        // An empty path loads nothing: the new, empty table of an untitled file.
+        if (finished || path.isEmpty())
+            finishLoad();
         else
             failLoad(path);
         return;
@@ -214,7 +215,18 @@ void TableData::onLoadFinished()
     QObject* const origin = sender();
     if (origin && origin != m_dataContainer)
         return;
+    finishLoad();
+}
+
+void TableData::finishLoad()
+{
     stopLoadThread(false);
+    QString const path = getFilepath();
+    // The read-only indexer takes a file it cannot open for an empty one.
+    if (!path.isEmpty() && !QFileInfo(path).isReadable()) {
+        failLoad(path);
+        return;
+    }
     {
         QWriteLocker lock(&m_tableLock);
         m_numRawRows = m_dataContainer->numRows();
@@ -232,7 +244,11 @@ void TableData::onLoaderReturned(quint64 generation)
     // since the loader posted it first.
     if (generation != m_loadGeneration || !m_loading)
         return;
-    failLoad(m_dataContainer ? m_dataContainer->getFilepath() : QString());
+    QString const path = getFilepath();
+    if (path.isEmpty())
+        finishLoad();
+    else
+        failLoad(path);
 }
 
 void TableData::failLoad(QString const& path)

@@ -249,6 +249,7 @@ private:
     void emitTableSize();
     void configureContainer(AbstractDataContainer* container, QString const& path) const;
     void retireContainer();
+    void finishLoad();
     void onLoaderReturned(quint64 generation);
     void failLoad(QString const& path);
     void deleteRetiredContainers();

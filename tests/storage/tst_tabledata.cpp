@@ -1,0 +1,684 @@
+#include <string>
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include "storagetestutil.h"
+#include "tabledata.h"
+
+using Lines = std::vector<std::vector<std::vector<char>>>;
+using Ints = std::vector<int>;
+
+namespace {
+
+// One letter per line: line i of the table as the view sees it, column 0 of
+// each row, or on a transposed table row 0 of each stored column.
+void fillLines(TableData& table, QString const& letters, bool transposed)
+{
+    for (int i = 0; i < letters.size(); ++i) {
+        if (transposed)
+            table.setValueRaw(0, i, letters.mid(i, 1), true);
+        else
+            table.setValueRaw(i, 0, letters.mid(i, 1), true);
+    }
+    if (transposed)
+        table.toggleTranspose();
+}
+
+// The lines as the view sees them, "_" for an empty one.
+QString lines(TableData const& table)
+{
+    QString out;
+    for (int r = 0; r < table.numRawRows(false); ++r) {
+        QString const cell = table.getValueRaw(r, 0).toString();
+        out += cell.isEmpty() ? QStringLiteral("_") : cell;
+    }
+    return out;
+}
+
+// A file of about `bytes` bytes: a header and rows of four fields. Returns
+// the number of rows.
+int writeLargeCsv(QString const& path, qint64 bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return -1;
+    std::string chunk = "id,name,amount,note\n";
+    chunk.reserve(std::size_t(1) << 21);
+    qint64 written = 0;
+    int rows = 1;
+    for (int i = 0; written + qint64(chunk.size()) < bytes; ++i) {
+        chunk += std::to_string(i) + ",name " + std::to_string(i % 977) + "," + std::to_string(i * 7 % 1000)
+                 + ".25,\"a quoted note, with a comma, to make the row longer than most\"\n";
+        ++rows;
+        if (chunk.size() > (std::size_t(1) << 20)) {
+            written += file.write(chunk.data(), qint64(chunk.size()));
+            chunk.clear();
+        }
+    }
+    file.write(chunk.data(), qint64(chunk.size()));
+    return rows;
+}
+
+} // namespace
+
+class TestTableData : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void newTable();
+    void mapping_data();
+    void mapping();
+    void transposedCountsAndConcealment();
+    void structuralEdits_data();
+    void structuralEdits();
+    void nextBlockLocation_data();
+    void nextBlockLocation();
+    void writeGrowsTable();
+    void transposedWrites_data();
+    void transposedWrites();
+    void populatedAndKeyStrings();
+    void saveLeavesOutConcealed();
+    void directLoad();
+    void threadedLoad();
+    void twoLoadsBackToBack();
+    void failedLoad_data();
+    void failedLoad();
+    void stoppedLoadIsNotSaved();
+    void reencode_data();
+    void reencode();
+    void readOnlyRefusesReencode();
+
+private:
+    QTemporaryDir m_dir;
+    // A file above the size from which loaders report progress.
+    QString m_large;
+    int m_largeRows = 0;
+};
+
+void TestTableData::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_large = m_dir.filePath(QStringLiteral("large.csv"));
+    m_largeRows = writeLargeCsv(m_large, 30 * 1024 * 1024);
+    QVERIFY(m_largeRows > 0);
+}
+
+void TestTableData::newTable()
+{
+    TableData table;
+    QCOMPARE(table.numRawRows(false), 0);
+    QCOMPARE(table.numRawCols(false), 0);
+    QCOMPARE(table.getDataContainerType(), TableData::DataContainerType::NONE);
+    QVERIFY(!table.isReadOnly());
+    QCOMPARE(table.getExtension(), QStringLiteral("csv"));
+    QCOMPARE(table.getDelimiter(), QStringLiteral(","));
+    QCOMPARE(table.getSaveDelimiter(), QStringLiteral(","));
+    QCOMPARE(table.getEncoding(), EncodingType::UTF_8);
+    QCOMPARE(table.getLineEnding(), LineEndingType::UNIX);
+    QCOMPARE(table.getParsingStandard(), ParsingStandard::RFC_4180);
+    QVariant const value = table.getValueRaw(0, 0);
+    QCOMPARE(value.metaType(), QMetaType::fromType<QString>());
+    QVERIFY(value.toString().isEmpty());
+}
+
+void TestTableData::mapping_data()
+{
+    QTest::addColumn<Ints>("concealed");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("in");
+    QTest::addColumn<int>("expected");
+
+    Ints const c237{2, 3, 7};
+    int const models[] = {0, 1, 4, 5, 6, 8, 9};
+    for (int m = 0; m < 7; ++m)
+        QTest::addRow("model %d", m) << c237 << "raw" << m << models[m];
+    QTest::newRow("model past end") << c237 << "raw" << 8 << 11;
+    QTest::newRow("negative model") << c237 << "raw" << -1 << -1;
+    QTest::newRow("raw 3 concealed") << c237 << "model" << 3 << -1;
+    QTest::newRow("raw 3 nearest") << c237 << "nearest" << 3 << 1;
+    QTest::newRow("raw 2 nearest") << c237 << "nearest" << 2 << 1;
+    QTest::newRow("raw 7 nearest") << c237 << "nearest" << 7 << 4;
+    QTest::newRow("raw 8") << c237 << "model" << 8 << 5;
+    QTest::newRow("raw 4") << c237 << "model" << 4 << 2;
+    QTest::newRow("raw 12 nearest") << c237 << "nearest" << 12 << 6;
+    QTest::newRow("raw 12") << c237 << "model" << 12 << 9;
+    QTest::newRow("negative raw") << c237 << "nearest" << -1 << -1;
+    QTest::newRow("{0,1} raw 1 nearest") << Ints{0, 1} << "nearest" << 1 << 0;
+    QTest::newRow("{0,1} model 0") << Ints{0, 1} << "raw" << 0 << 2;
+    QTest::newRow("nothing concealed") << Ints{} << "raw" << 5 << 5;
+}
+
+void TestTableData::mapping()
+{
+    QFETCH(Ints, concealed);
+    QFETCH(QString, op);
+    QFETCH(int, in);
+    QFETCH(int, expected);
+
+    TableData table;
+    fillLines(table, QStringLiteral("ABCDEFGHIJ"), false);
+    table.concealRawRows(concealed, false);
+    QCOMPARE(table.numModelRows(false), 10 - int(concealed.size()));
+    int const got = op == "raw"   ? table.getRawFromModelRow(in, false)
+                    : op == "model" ? table.getModelFromRawRow(in, false, false)
+                                    : table.getModelFromRawRow(in, true, false);
+    QCOMPARE(got, expected);
+
+    // The column twin answers the same on a transposed table.
+    table.toggleTranspose();
+    table.showAllCols(false);
+    table.concealRawCols(concealed, false);
+    int const twin = op == "raw"   ? table.getRawFromModelCol(in, false)
+                     : op == "model" ? table.getModelFromRawCol(in, false, false)
+                                     : table.getModelFromRawCol(in, true, false);
+    QCOMPARE(twin, expected);
+}
+
+void TestTableData::transposedCountsAndConcealment()
+{
+    TableData table;
+    table.setValueRaw(2, 6, QStringLiteral("x"), true);
+    table.toggleTranspose();
+    QCOMPARE(table.numRawRows(false), 7);
+    QCOMPARE(table.numRawCols(false), 3);
+    QCOMPARE(table.numRawRows(true), 3);
+
+    QSignalSpy size(&table, &TableData::tableSizeChangedSignal);
+    table.concealRawRow(4, false);
+    QVERIFY(table.isColConcealed(4, true));
+    QVERIFY(!table.isRowConcealed(4, true));
+    QCOMPARE(size.count(), 1);
+    QCOMPARE(size.at(0), (QVariantList{7, 3, 6, 3}));
+
+    Range const model = table.getModelFromRawRange(Range(5, 1, RangeIndexType::RAW), false);
+    QCOMPARE(model.row, 4);
+    QCOMPARE(model.col, 1);
+    QCOMPARE(model.index_type, RangeIndexType::MODEL);
+    Range const raw = table.getRawFromModelRange(model);
+    QCOMPARE(raw.row, 5);
+    QCOMPARE(raw.index_type, RangeIndexType::RAW);
+
+    table.showRawRows({4}, false);
+    QCOMPARE(table.numConcealedRows(false), 0);
+}
+
+void TestTableData::structuralEdits_data()
+{
+    QTest::addColumn<bool>("transposed");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<Ints>("concealed");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<Ints>("expectedConcealed");
+    QTest::addColumn<bool>("signal");
+
+    struct Case {
+        char const* name;
+        char const* initial;
+        Ints concealed;
+        char const* op;
+        int a;
+        int b;
+        char const* expected;
+        Ints expectedConcealed;
+        bool signal;
+    };
+    Case const cases[] = {
+        {"insert raw", "ABCDEFGHIJ", {1, 5}, "insertRaw", 2, 3, "AB___CDEFGHIJ", {1, 8}, true},
+        {"insert raw at end", "ABCD", {}, "insertRaw", 4, 2, "ABCD__", {}, true},
+        {"insert raw past end", "ABCD", {1}, "insertRaw", 6, 2, "ABCD", {1}, false},
+        {"insert raw count 0", "ABCD", {1}, "insertRaw", 1, 0, "ABCD", {1}, false},
+        {"insert model", "ABCDE", {1}, "insertModel", 2, 1, "ABC_DE", {1}, true},
+        {"insert given", "ABCDE", {3}, "insertGiven", 1, 2, "AXXBCDE", {5}, false},
+        {"remove raw", "ABCDEFGHIJ", {7}, "removeRaw", 2, 3, "ABFGHIJ", {4}, false},
+        {"remove raw past end", "ABCDEFGHIJ", {}, "removeRaw", 8, 5, "ABCDEFGH", {}, false},
+        {"remove model", "ABCDEFGHIJ", {2}, "removeModel", 1, 3, "ACFGHIJ", {1}, true},
+        {"remove model past end", "ABCDEFGHIJ", {}, "removeModel", 5, 10, "ABCDE", {}, true},
+        {"remove model around two", "ABCDEFGHIJ", {2, 5}, "removeModel", 1, 4, "ACFHIJ", {1, 2}, true},
+        {"remove model beyond", "ABCD", {}, "removeModel", 6, 2, "ABCD", {}, false},
+        {"move down", "ABCD", {}, "move", 0, 2, "BCAD", {}, false},
+        {"move down across concealed", "ABCD", {1}, "move", 0, 2, "CBDA", {1}, false},
+        {"move up", "ABCD", {}, "move", 2, -2, "CABD", {}, false},
+        {"move up across concealed", "ABCDE", {2}, "move", 3, -2, "AECBD", {2}, false},
+        {"move by 0", "ABCD", {}, "move", 1, 0, "ABCD", {}, false},
+        {"move past end grows", "ABCD", {}, "move", 3, 1, "ABC_D", {}, true},
+        {"duplicate down", "ABCD", {}, "duplicate", 0, 2, "ABAD", {}, false},
+        {"duplicate past end", "ABCD", {}, "duplicate", 1, 4, "ABCD_B", {}, false},
+        {"duplicate before first", "ABCD", {0}, "duplicate", 2, -5, "ADCD", {0}, false},
+    };
+    for (bool transposed : {false, true}) {
+        for (Case const& c : cases) {
+            QTest::addRow("%s%s", c.name, transposed ? " (transposed)" : "")
+                << transposed << QString::fromLatin1(c.initial) << c.concealed << QString::fromLatin1(c.op) << c.a
+                << c.b << QString::fromLatin1(c.expected) << c.expectedConcealed << c.signal;
+        }
+    }
+}
+
+void TestTableData::structuralEdits()
+{
+    QFETCH(bool, transposed);
+    QFETCH(QString, initial);
+    QFETCH(Ints, concealed);
+    QFETCH(QString, op);
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(QString, expected);
+    QFETCH(Ints, expectedConcealed);
+    QFETCH(bool, signal);
+
+    TableData table;
+    fillLines(table, initial, transposed);
+    table.concealRawRows(concealed, false);
+    QSignalSpy size(&table, &TableData::tableSizeChangedSignal);
+
+    if (op == "insertRaw") {
+        QVERIFY(table.insertRowsRaw(a, b, false));
+    } else if (op == "insertModel") {
+        QVERIFY(table.insertRowsModel(a, b, false));
+    } else if (op == "insertGiven") {
+        Lines given(std::size_t(b), std::vector<std::vector<char>>{{'X'}});
+        QVERIFY(table.insertRowsRaw(a, given, false));
+    } else if (op == "removeRaw") {
+        QVERIFY(table.removeRowsRaw(a, b, false));
+    } else if (op == "removeModel") {
+        QVERIFY(table.removeRowsModel(a, b, false));
+    } else if (op == "move") {
+        QVERIFY(table.moveRowRelative(a, b, false));
+    } else if (op == "duplicate") {
+        QVERIFY(table.duplicateRow(a, b, false));
+    } else {
+        QFAIL("unknown operation");
+    }
+
+    QCOMPARE(lines(table), expected);
+    QCOMPARE(table.numRawRows(false), int(expected.size()));
+    Ints got;
+    table.getConcealedRowsRaw(got, false);
+    QCOMPARE(got, expectedConcealed);
+    QCOMPARE(size.count() > 0, signal);
+    // The other axis is untouched.
+    Ints across;
+    table.getConcealedColsRaw(across, false);
+    QVERIFY(across.empty());
+}
+
+void TestTableData::nextBlockLocation_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<int>("expected");
+
+    QString const p = QStringLiteral("XXX__XX___");
+    QTest::newRow("inside block, forward") << p << 0 << true << 2;
+    QTest::newRow("block edge facing gap") << p << 2 << true << 5;
+    QTest::newRow("inside gap") << p << 3 << true << 5;
+    QTest::newRow("before a block") << p << 4 << true << 5;
+    QTest::newRow("last block to the edge") << p << 6 << true << 9;
+    QTest::newRow("in the trailing gap") << p << 7 << true << 9;
+    QTest::newRow("at the last line") << p << 9 << true << 9;
+    QTest::newRow("back to block start") << p << 6 << false << 5;
+    QTest::newRow("back across gap") << p << 5 << false << 2;
+    QTest::newRow("back inside block") << p << 1 << false << 0;
+    QTest::newRow("back at the first line") << p << 0 << false << 0;
+    QTest::newRow("back with only gap before") << QStringLiteral("___X") << 3 << false << 0;
+    QTest::newRow("back from a gap") << p << 9 << false << 6;
+}
+
+void TestTableData::nextBlockLocation()
+{
+    QFETCH(QString, pattern);
+    QFETCH(int, start);
+    QFETCH(bool, forward);
+    QFETCH(int, expected);
+
+    int const last = int(pattern.size()) - 1;
+    for (bool vertical : {true, false}) {
+        TableData table;
+        for (int i = 0; i < pattern.size(); ++i) {
+            if (pattern.at(i) == QLatin1Char('X'))
+                vertical ? table.setValueRaw(i, 0, QStringLiteral("x"), true)
+                         : table.setValueRaw(0, i, QStringLiteral("x"), true);
+        }
+        // Sets the table's extent along the moving axis away from the tested line.
+        vertical ? table.setValueRaw(last, 1, QStringLiteral("z"), true)
+                 : table.setValueRaw(1, last, QStringLiteral("z"), true);
+        Range const cell = vertical ? Range(start, 0, RangeIndexType::MODEL) : Range(0, start, RangeIndexType::MODEL);
+        Direction const direction = vertical ? (forward ? Direction::DOWN : Direction::UP)
+                                             : (forward ? Direction::RIGHT : Direction::LEFT);
+        Range const got = table.getNextBlockLocation(cell, direction);
+        QCOMPARE(vertical ? got.row : got.col, expected);
+        QCOMPARE(vertical ? got.col : got.row, 0);
+    }
+}
+
+void TestTableData::writeGrowsTable()
+{
+    TableData table;
+    QSignalSpy size(&table, &TableData::tableSizeChangedSignal);
+    QVERIFY(table.setValueRaw(5, 2, QStringLiteral("a"), false));
+    QCOMPARE(size.count(), 1);
+    QCOMPARE(size.at(0), (QVariantList{6, 3, 6, 3}));
+    QVERIFY(!table.setValueRaw(5, 2, QStringLiteral("a"), false));
+    QVERIFY(!table.setValueRaw(9, 9, QString(), false));
+    QVERIFY(!table.setValueRaw(1, 7, QString(), false));
+    QCOMPARE(size.count(), 1);
+    QCOMPARE(table.numRawRows(false), 6);
+    // Inside the table an empty text is a write like any other.
+    QVERIFY(table.setValueRaw(5, 2, QString(), false));
+    QVERIFY(table.setValueRaw(1, 7, QStringLiteral("b"), false));
+    QCOMPARE(table.numRawCols(false), 8);
+    QCOMPARE(size.count(), 2);
+}
+
+void TestTableData::transposedWrites_data()
+{
+    QTest::addColumn<bool>("model");
+    QTest::addColumn<Ints>("concealedRows");
+    QTest::addColumn<Ints>("concealedCols");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("storedRow");
+    QTest::addColumn<int>("storedCol");
+
+    QTest::newRow("raw") << false << Ints{} << Ints{} << 1 << 4 << 4 << 1;
+    QTest::newRow("model") << true << Ints{} << Ints{} << 1 << 4 << 4 << 1;
+    // Stored row 2 is the view's column 2; stored column 0 the view's row 0.
+    QTest::newRow("model, concealed") << true << Ints{2} << Ints{0} << 1 << 4 << 5 << 2;
+    QTest::newRow("raw ignores concealment") << false << Ints{2} << Ints{0} << 1 << 4 << 4 << 1;
+}
+
+void TestTableData::transposedWrites()
+{
+    QFETCH(bool, model);
+    QFETCH(Ints, concealedRows);
+    QFETCH(Ints, concealedCols);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(int, storedRow);
+    QFETCH(int, storedCol);
+
+    TableData table;
+    table.setValueRaw(7, 7, QStringLiteral("corner"), true);
+    table.concealRawRows(concealedRows, true);
+    table.concealRawCols(concealedCols, true);
+    table.toggleTranspose();
+    QString const text = QStringLiteral("new");
+    QVERIFY(model ? table.setValueModel(row, col, text) : table.setValueRaw(row, col, text, false));
+    std::vector<std::vector<char>> stored;
+    table.getRow(stored, storedRow, false, GetRowColMaskType::ALL, {});
+    QVERIFY(int(stored.size()) > storedCol);
+    QCOMPARE(StorageTest::toBytes(stored[std::size_t(storedCol)]), QByteArray("new"));
+    // Read back the way it was written.
+    QCOMPARE(model ? table.getValueModel(row, col).toString() : table.getValueRaw(row, col).toString(), text);
+}
+
+void TestTableData::populatedAndKeyStrings()
+{
+    TableData table;
+    table.setValueRaw(0, 0, QStringLiteral(" "), true);
+    table.setValueRaw(0, 4, QStringLiteral("e"), true);
+    for (int c = 1; c < 4; ++c)
+        table.setValueRaw(0, c, QString(QChar('a' + c)), true);
+    table.setValueRaw(1, 0, QStringLiteral("x"), true);
+    table.setValueRaw(1, 0, QString(), true);
+    QVERIFY(table.isCellPopulated(0, 0));
+    QVERIFY(!table.isCellPopulated(1, 0));
+    QVERIFY(!table.isCellPopulated(1, 3));
+
+    table.concealRawCols({1, 3}, true);
+    std::string key;
+    table.getRowString(key, 0, GetRowColMaskType::ALL_EXCEPT_CONCEALED, {}, false);
+    QCOMPARE(QByteArray::fromStdString(key), QByteArray(" ce"));
+    table.getRowString(key, 0, GetRowColMaskType::ONLY_LISTED, {4, 2}, false);
+    QCOMPARE(QByteArray::fromStdString(key), QByteArray("ec"));
+    // On a transposed table the row form reads a stored column.
+    table.toggleTranspose();
+    table.getRowString(key, 0, GetRowColMaskType::ALL, {}, false);
+    QCOMPARE(QByteArray::fromStdString(key), QByteArray(" "));
+    table.getColString(key, 0, GetRowColMaskType::ALL, {}, false);
+    QCOMPARE(QByteArray::fromStdString(key), QByteArray(" bcde"));
+
+    QVERIFY(table.areColumnsInRowBlank({"", "", "x"}, 0, 1));
+    QVERIFY(!table.areColumnsInRowBlank({"", "", "x"}, 5, 0));
+    QVERIFY(!table.areColumnsInRowBlank({"", "", "x"}, 0, -5));
+}
+
+void TestTableData::saveLeavesOutConcealed()
+{
+    QString const path = m_dir.filePath(QStringLiteral("concealed.csv"));
+    QVERIFY(StorageTest::writeFile(path, "a,1\nb,2\nc,3\n"));
+    TableData table;
+    table.loadCSV(path, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    table.concealRawRows({1}, true);
+    QSignalSpy started(&table, &TableData::saveStartedSignal);
+    QSignalSpy finished(&table, &TableData::saveFinishedSignal);
+
+    QString const out = m_dir.filePath(QStringLiteral("concealed-out.csv"));
+    QVERIFY(table.saveCSV(out, false, true));
+    QCOMPARE(StorageTest::readFile(out), QByteArray("a,1\nc,3\n"));
+    QCOMPARE(started.at(0).at(0).toString(), path);
+    QCOMPARE(finished.at(0).at(0).toString(), out);
+    QVERIFY(table.saveCSV(false, false));
+    QCOMPARE(StorageTest::readFile(out), QByteArray("a,1\nb,2\nc,3\n"));
+}
+
+void TestTableData::directLoad()
+{
+    QString const path = m_dir.filePath(QStringLiteral("direct.csv"));
+    QVERIFY(StorageTest::writeFile(path, "a,b,c\n1,2\n"));
+    for (auto type : {TableData::DataContainerType::EDITABLE, TableData::DataContainerType::READ_ONLY}) {
+        TableData table;
+        table.setValueRaw(4, 4, QStringLiteral("old"), true);
+        table.toggleTranspose();
+        QSignalSpy finished(&table, &TableData::loadFinishedSignal);
+        QSignalSpy size(&table, &TableData::tableSizeChangedSignal);
+        table.loadCSV(path, false, type, ",", ",", EncodingType::UTF_8, ParsingStandard::RFC_4180);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(table.isLoadComplete());
+        QVERIFY(!table.isTransposed());
+        QCOMPARE(size.count(), 1);
+        QCOMPARE(size.at(0), (QVariantList{2, 3, 2, 3}));
+        QCOMPARE(table.getValueRaw(0, 2).toString(), QStringLiteral("c"));
+        QCOMPARE(table.isReadOnly(), type == TableData::DataContainerType::READ_ONLY);
+    }
+}
+
+void TestTableData::threadedLoad()
+{
+    QString const path = m_large;
+    int const rows = m_largeRows;
+
+    TableData table;
+    QSignalSpy finished(&table, &TableData::loadFinishedSignal);
+    QSignalSpy failed(&table, &TableData::loadFailedSignal);
+    QSignalSpy startProgress(&table, &TableData::startProgressUpdateSignal);
+    QSignalSpy progress(&table, &TableData::loadProgressUpdateSignal);
+    table.loadCSV(path, true, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    QVERIFY(table.isLoading());
+    // Cells are not read while the load thread fills the container.
+    QVERIFY(table.getValueRaw(0, 0).toString().isEmpty());
+    QVERIFY(!table.setValueRaw(0, 0, QStringLiteral("x"), true));
+    QVERIFY(!table.saveCSV(false, false));
+    QVERIFY(finished.wait(30000));
+    QVERIFY(!table.isLoading());
+    QVERIFY(table.isLoadComplete());
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(table.numRawRows(true), rows);
+    QCOMPARE(table.numRawCols(true), 4);
+    QCOMPARE(table.getValueRaw(rows - 1, 0).toString(), QString::number(rows - 2));
+    QCOMPARE(startProgress.count(), 1);
+    QVERIFY(progress.count() >= 1);
+    // The container is back on the table's thread and takes edits.
+    QCOMPARE(table.getDataContainer()->thread(), table.thread());
+    QVERIFY(table.setValueRaw(0, 0, QStringLiteral("key"), true));
+    QCOMPARE(table.getValueRaw(0, 0).toString(), QStringLiteral("key"));
+}
+
+void TestTableData::twoLoadsBackToBack()
+{
+    QString const large = m_large;
+    QString const small = m_dir.filePath(QStringLiteral("second.csv"));
+    QVERIFY(StorageTest::writeFile(small, "a,b\nc,d\ne,f\n"));
+
+    TableData table;
+    QSignalSpy finished(&table, &TableData::loadFinishedSignal);
+    QSignalSpy failed(&table, &TableData::loadFailedSignal);
+    table.loadCSV(large, true, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    table.loadCSV(small, true, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    QVERIFY(finished.wait(30000));
+    // Whatever the first load still had on its way arrives and is ignored.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(table.numRawRows(true), 3);
+    QCOMPARE(table.numRawCols(true), 2);
+    QCOMPARE(table.getFilepath(), small);
+    QCOMPARE(table.getValueRaw(2, 1).toString(), QStringLiteral("f"));
+}
+
+void TestTableData::failedLoad_data()
+{
+    QTest::addColumn<bool>("threaded");
+    QTest::addColumn<TableData::DataContainerType>("type");
+    QTest::newRow("direct, editable") << false << TableData::DataContainerType::EDITABLE;
+    QTest::newRow("threaded, editable") << true << TableData::DataContainerType::EDITABLE;
+    QTest::newRow("direct, read-only") << false << TableData::DataContainerType::READ_ONLY;
+    QTest::newRow("threaded, read-only") << true << TableData::DataContainerType::READ_ONLY;
+}
+
+void TestTableData::failedLoad()
+{
+    QFETCH(bool, threaded);
+    QFETCH(TableData::DataContainerType, type);
+
+    QString const path = m_dir.filePath(QStringLiteral("missing.csv"));
+    TableData table;
+    table.setValueRaw(1, 1, QStringLiteral("before"), true);
+    QSignalSpy finished(&table, &TableData::loadFinishedSignal);
+    QSignalSpy failed(&table, &TableData::loadFailedSignal);
+    table.loadCSV(path, threaded, type, ",", ",", EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    if (threaded)
+        QVERIFY(failed.wait(10000));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(!table.isLoading());
+    QVERIFY(!table.isLoadComplete());
+    QCOMPARE(table.numRawRows(true), 0);
+    QCOMPARE(table.getFilepath(), path);
+    // Saving over the file the load could not read is refused.
+    QVERIFY(!table.saveCSV(false, false));
+    QVERIFY(!table.getLastSaveError().isEmpty());
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestTableData::stoppedLoadIsNotSaved()
+{
+    QString const path = m_dir.filePath(QStringLiteral("stopped.csv"));
+    QVERIFY(QFile::copy(m_large, path));
+    QByteArray const original = StorageTest::readFile(path);
+
+    TableData table;
+    QSignalSpy finished(&table, &TableData::loadFinishedSignal);
+    table.loadCSV(path, true, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    table.stopLoadThread(true);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(!table.isLoading());
+    QVERIFY(!table.isLoadComplete());
+    QCOMPARE(table.numRawRows(true), 0);
+    QVERIFY(table.getValueRaw(0, 0).toString().isEmpty());
+    QVERIFY(!table.saveCSV(false, false));
+    QVERIFY(StorageTest::readFile(path) == original);
+    // Saving elsewhere is still possible, and a new load lifts the refusal.
+    QVERIFY(table.saveCSV(m_dir.filePath(QStringLiteral("elsewhere.csv")), false, false));
+    table.loadCSV(path, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    QVERIFY(table.isLoadComplete());
+    QVERIFY(table.saveCSV(path, false, false));
+}
+
+void TestTableData::reencode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<EncodingType>("from");
+    QTest::addColumn<EncodingType>("to");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after"); // empty: the change is refused
+
+    QString const e = QString(QChar(0xE9));
+    QString const euro = QString(QChar(0x20AC));
+    QString const han = QString(QChar(0x6F22));
+    QTest::newRow("é to ISO 8859-1") << e << EncodingType::UTF_8 << EncodingType::ISO_8859_1 << QByteArray("\xC3\xA9")
+                                     << QByteArray("\xE9");
+    QTest::newRow("é to UTF-8") << e << EncodingType::ISO_8859_1 << EncodingType::UTF_8 << QByteArray("\xE9")
+                                << QByteArray("\xC3\xA9");
+    QTest::newRow("€ to Windows-1252") << euro << EncodingType::UTF_8 << EncodingType::WINDOWS_1252
+                                       << QByteArray("\xE2\x82\xAC") << QByteArray("\x80");
+    QTest::newRow("€ to UTF-16LE") << euro << EncodingType::UTF_8 << EncodingType::UTF_16LE
+                                   << QByteArray("\xE2\x82\xAC") << QByteArray("\xAC\x20");
+    QTest::newRow("€ to ISO 8859-1 refused") << euro << EncodingType::UTF_8 << EncodingType::ISO_8859_1
+                                             << QByteArray("\xE2\x82\xAC") << QByteArray();
+    QTest::newRow("漢 to Windows-1252 refused") << han << EncodingType::UTF_8 << EncodingType::WINDOWS_1252
+                                                << QByteArray("\xE6\xBC\xA2") << QByteArray();
+}
+
+void TestTableData::reencode()
+{
+    QFETCH(QString, text);
+    QFETCH(EncodingType, from);
+    QFETCH(EncodingType, to);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    TableData table;
+    QVERIFY(table.setEncoding(from, false));
+    table.setValueRaw(0, 0, QStringLiteral("plain"), true);
+    table.setValueRaw(1, 2, text, true);
+    QCOMPARE(StorageTest::toBytes(table.getValueRawCharVec(1, 2, false)), before);
+
+    bool const ok = table.setEncoding(to, true);
+    QCOMPARE(ok, !after.isEmpty());
+    if (ok) {
+        QVERIFY(table.getLastEncodingError().isEmpty());
+        QCOMPARE(table.getEncoding(), to);
+        QCOMPARE(StorageTest::toBytes(table.getValueRawCharVec(1, 2, false)), after);
+        // And back again.
+        QVERIFY(table.setEncoding(from, true));
+    } else {
+        QVERIFY(!table.getLastEncodingError().isEmpty());
+        QCOMPARE(table.getEncoding(), from);
+    }
+    QCOMPARE(StorageTest::toBytes(table.getValueRawCharVec(1, 2, false)), before);
+    QCOMPARE(table.getValueRaw(1, 2).toString(), text);
+    QCOMPARE(table.getValueRaw(0, 0).toString(), QStringLiteral("plain"));
+}
+
+void TestTableData::readOnlyRefusesReencode()
+{
+    QString const path = m_dir.filePath(QStringLiteral("readonly.csv"));
+    QVERIFY(StorageTest::writeFile(path, "caf\xC3\xA9,b\n"));
+    TableData table;
+    table.loadCSV(path, false, TableData::DataContainerType::READ_ONLY, ",", ",", EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    QVERIFY(!table.setEncoding(EncodingType::ISO_8859_1, true));
+    QVERIFY(!table.getLastEncodingError().isEmpty());
+    QCOMPARE(table.getEncoding(), EncodingType::UTF_8);
+    QCOMPARE(table.getValueRaw(0, 0).toString(), QStringLiteral("caf") + QChar(0xE9));
+}
+
+QTEST_GUILESS_MAIN(TestTableData)
+#include "tst_tabledata.moc"
