@@ -176,36 +176,55 @@ bool TableModel::removeColumns(int col, int count, const QModelIndex& parent)
     return removeLines(Qt::Horizontal, col, count, parent);
 }
 
+void TableModel::emitLayoutRefresh()
+{
+    if (suppressLayoutSignals)
+        return;
+    emit layoutAboutToBeChanged();
+    emit layoutChanged();
+}
+
+bool TableModel::storageRefusesStructureChanges() const
+{
+    return tableData.isReadOnly() || tableData.isLoading();
+}
+
+// Storage changes between the begin and end notifications, as Qt's views and
+// proxies expect; a refusal is known beforehand, so that nothing is announced
+// for a change that storage will not make. Qt does not allow a structure
+// change inside a layout change, so the layout notification that asks the
+// view to lay its sections out again follows the change instead of enclosing
+// it.
 bool TableModel::insertLines(Qt::Orientation orientation, int at, int count, const QModelIndex& parent)
 {
     if (count < 1)
         return true;
     const bool rows = orientation == Qt::Vertical;
-    if (!resizingViewOnly) {
-        const bool ok = rows ? tableData.insertRowsModel(at, count, false) : tableData.insertColsModel(at, count, false);
-        if (!ok)
-            return false;
-    }
+    const bool in_storage = !resizingViewOnly;
+    if (in_storage && storageRefusesStructureChanges())
+        return false;
     int& displayed = rows ? numDisplayedRows : numDisplayedCols;
     // Qt requires the first new section to lie within the current count.
     const int first = std::clamp(at, 0, displayed);
     const int added = int(std::min<qint64>(count, qint64(INT_MAX) - displayed));
-    if (added < 1)
-        return true;
-    if (!suppressLayoutSignals)
-        emit layoutAboutToBeChanged();
-    if (rows)
-        beginInsertRows(parent, first, first + added - 1);
-    else
-        beginInsertColumns(parent, first, first + added - 1);
-    displayed += added;
-    if (rows)
-        endInsertRows();
-    else
-        endInsertColumns();
-    if (!suppressLayoutSignals)
-        emit layoutChanged();
-    return true;
+    if (added > 0) {
+        if (rows)
+            beginInsertRows(parent, first, first + added - 1);
+        else
+            beginInsertColumns(parent, first, first + added - 1);
+    }
+    bool ok = true;
+    if (in_storage)
+        ok = rows ? tableData.insertRowsModel(at, count, false) : tableData.insertColsModel(at, count, false);
+    if (added > 0) {
+        displayed += added;
+        if (rows)
+            endInsertRows();
+        else
+            endInsertColumns();
+    }
+    emitLayoutRefresh();
+    return ok;
 }
 
 bool TableModel::removeLines(Qt::Orientation orientation, int at, int count, const QModelIndex& parent)
@@ -213,26 +232,29 @@ bool TableModel::removeLines(Qt::Orientation orientation, int at, int count, con
     if (count < 1 || at < 0)
         return true;
     const bool rows = orientation == Qt::Vertical;
-    if (!resizingViewOnly) {
-        const bool ok = rows ? tableData.removeRowsModel(at, count, false) : tableData.removeColsModel(at, count, false);
-        if (!ok)
-            return false;
-    }
+    const bool in_storage = !resizingViewOnly;
+    if (in_storage && storageRefusesStructureChanges())
+        return false;
     int& displayed = rows ? numDisplayedRows : numDisplayedCols;
     // Only displayed sections can be announced as removed.
-    const int removed = int(std::min<qint64>(count, qint64(displayed) - at));
-    if (removed < 1)
-        return true;
-    if (rows)
-        beginRemoveRows(parent, at, at + removed - 1);
-    else
-        beginRemoveColumns(parent, at, at + removed - 1);
-    displayed -= removed;
-    if (rows)
-        endRemoveRows();
-    else
-        endRemoveColumns();
-    return true;
+    const int removed = int(std::clamp<qint64>(qint64(displayed) - at, 0, count));
+    if (removed > 0) {
+        if (rows)
+            beginRemoveRows(parent, at, at + removed - 1);
+        else
+            beginRemoveColumns(parent, at, at + removed - 1);
+    }
+    bool ok = true;
+    if (in_storage)
+        ok = rows ? tableData.removeRowsModel(at, count, false) : tableData.removeColsModel(at, count, false);
+    if (removed > 0) {
+        displayed -= removed;
+        if (rows)
+            endRemoveRows();
+        else
+            endRemoveColumns();
+    }
+    return ok;
 }
 
 bool TableModel::insertRowsRaw(int raw_row, int count, const QModelIndex& parent)
@@ -249,31 +271,48 @@ bool TableModel::insertLinesRaw(Qt::Orientation orientation, int raw_at, int cou
 {
     if (count < 1)
         return true;
-    if (raw_at < 0) {
+    const bool rows = orientation == Qt::Vertical;
+    const bool in_storage = !resizingViewOnly;
+    if (raw_at < 0 || (in_storage && storageRefusesStructureChanges())) {
         resizingViewOnly = false;
         return false;
     }
-    const bool rows = orientation == Qt::Vertical;
-    if (!resizingViewOnly) {
-        const bool ok = rows ? tableData.insertRowsRaw(raw_at, count, false) : tableData.insertColsRaw(raw_at, count, false);
-        if (!ok)
-            return false;
-    }
-    // The inserted lines are shown (concealed lines after them moved on), so
-    // raw_at has a model position unless it lies past the stored lines; then
-    // the display grows at its end.
-    int model_at = rows ? tableData.getModelFromRawRow(raw_at, false, false)
-                        : tableData.getModelFromRawCol(raw_at, false, false);
-    if (model_at < 0)
-        model_at = rows ? numDisplayedRows : numDisplayedCols;
-    resizingViewOnly = true;
+    // The new lines are shown at the model position of raw_at: raw_at less
+    // the concealed lines before it (concealed lines at raw_at move on). Past
+    // the stored lines nothing is stored and the display grows at its end.
+    std::vector<int> concealed;
     if (rows)
-        insertRows(model_at, count, parent);
+        tableData.getConcealedRowsRaw(concealed, false);
     else
-        insertColumns(model_at, count, parent);
+        tableData.getConcealedColsRaw(concealed, false);
+    const int raw_count = rows ? rowCountRaw() : columnCountRaw();
+    const int before = int(std::lower_bound(concealed.begin(), concealed.end(), raw_at) - concealed.begin());
+    int& displayed = rows ? numDisplayedRows : numDisplayedCols;
+    const int model_at = raw_at > raw_count ? displayed : raw_at - before;
+
+    resizingViewOnly = true;
+    const int first = std::clamp(model_at, 0, displayed);
+    const int added = int(std::min<qint64>(count, qint64(INT_MAX) - displayed));
+    if (added > 0) {
+        if (rows)
+            beginInsertRows(parent, first, first + added - 1);
+        else
+            beginInsertColumns(parent, first, first + added - 1);
+    }
+    bool ok = true;
+    if (in_storage)
+        ok = rows ? tableData.insertRowsRaw(raw_at, count, false) : tableData.insertColsRaw(raw_at, count, false);
+    if (added > 0) {
+        displayed += added;
+        if (rows)
+            endInsertRows();
+        else
+            endInsertColumns();
+    }
+    emitLayoutRefresh();
     // Cleared also when the caller had set it: the view-only part is done.
     resizingViewOnly = false;
-    return true;
+    return ok;
 }
 
 bool TableModel::insertRowsInDataRaw(int raw_row, std::vector<std::vector<std::vector<char>>>& rows)

@@ -142,6 +142,9 @@ public:
     void resizeCols(std::vector<int> cols, std::vector<int> widths);
     void resizeRowsBeforeInsert(std::vector<int> rows);
     void resizeColsBeforeInsert(std::vector<int> cols);
+    // Auto-fits what an edit touched: everything for a block or for rows and
+    // columns together, else the touched rows and/or columns.
+    void enforceAutoFitOnModel(RangeVector ranges);
     void scrollToMainCell(bool only_if_outside_view, bool keep_cell_on_edge);
     void scrollToRow(int row, bool only_if_outside_view, bool keep_cell_on_edge);
     void scrollToCol(int col, bool only_if_outside_view, bool keep_cell_on_edge);
@@ -449,7 +452,7 @@ public:
 
     // Selection, in model indexes.
     RangeVector selection;
-    Range mainCell;
+    Range mainCell {0, 0, RangeIndexType::MODEL};
     Range pendingAnchorCorner {-1, -1, RangeIndexType::MODEL};
     Range pendingMovingCorner {-1, -1, RangeIndexType::MODEL};
     RangeVector shiftSelectBase;
@@ -474,7 +477,8 @@ public:
     // View-only structure changes: insertRows, insertColumns, removeRows and
     // removeColumns leave the storage alone while it is set.
     bool resizingViewOnly = false;
-    // insertRows and insertColumns skip the layout signals while it is set.
+    // insertRows and insertColumns skip the layout change that follows them
+    // while it is set.
     bool suppressLayoutSignals = false;
     // The loader waits on the condition for at most 1 ms after each progress
     // report; the view wakes it.
@@ -501,6 +505,10 @@ private:
     // dataChanged for the block, held to the displayed size; nothing when no
     // displayed cell is in it.
     void emitDataChangedClamped(int row1, int col1, int row2, int col2);
+    // A layout change after a structure change, unless suppressLayoutSignals.
+    void emitLayoutRefresh();
+    // Read-only tables and tables being loaded refuse inserts and removals.
+    bool storageRefusesStructureChanges() const;
     bool insertLines(Qt::Orientation orientation, int at, int count, const QModelIndex& parent);
     bool removeLines(Qt::Orientation orientation, int at, int count, const QModelIndex& parent);
     bool insertLinesRaw(Qt::Orientation orientation, int raw_at, int count, const QModelIndex& parent);

@@ -1,5 +1,7 @@
 #include "tablemodel.h"
 
+#include <algorithm>
+
 void TableModel::insertRowsGui(int row, int count) { emit insertRowsGuiSignal(row, count); }
 void TableModel::insertRowsGui(std::vector<int> rows) { emit insertRowsGuiSignal(rows); }
 void TableModel::insertColsGui(int col, int count) { emit insertColsGuiSignal(col, count); }
@@ -50,4 +52,44 @@ void TableModel::scrollToRow(int row, bool only_if_outside_view, bool keep_cell_
 void TableModel::scrollToCol(int col, bool only_if_outside_view, bool keep_cell_on_edge)
 {
     emit scrollToColSignal(col, only_if_outside_view, keep_cell_on_edge);
+}
+
+void TableModel::enforceAutoFitOnModel(RangeVector ranges)
+{
+    const bool rows = ranges.hasRowCell();
+    const bool cols = ranges.hasColCell();
+    if (ranges.hasTableCell() || (rows && cols)) {
+        enforceAutoFit();
+        return;
+    }
+    // What is left are cells and whole lines of one axis, so the rows and
+    // columns touched are the starts of the ranges themselves. Concealed
+    // lines have no model position and need no fitting.
+    std::vector<int> touched_rows;
+    std::vector<int> touched_cols;
+    for (const Range& r : ranges) {
+        const Range m = getModelRange(r);
+        if (m.type == RangeType::INVALID)
+            continue;
+        if (m.row >= 0 && m.type != RangeType::COLUMN)
+            touched_rows.push_back(m.row);
+        if (m.col >= 0 && m.type != RangeType::ROW)
+            touched_cols.push_back(m.col);
+    }
+    auto orderedSet = [](std::vector<int>& list) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    };
+    orderedSet(touched_rows);
+    orderedSet(touched_cols);
+    if (rows) {
+        enforceAutoFitRowHeights(touched_rows);
+        enforceAutoFitColWidthsAll();
+    } else if (cols) {
+        enforceAutoFitRowHeightsAll();
+        enforceAutoFitColWidths(touched_cols);
+    } else {
+        enforceAutoFitRowHeights(touched_rows);
+        enforceAutoFitColWidths(touched_cols);
+    }
 }

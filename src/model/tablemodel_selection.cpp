@@ -16,21 +16,33 @@ bool lessRowCol(const Range& a, const Range& b) { return a.row < b.row || (a.row
 bool lessColRow(const Range& a, const Range& b) { return a.col < b.col || (a.col == b.col && a.row < b.row); }
 
 // Stable sort; one lexicographic sort gives the order of a stable sort by the
-// minor key followed by a stable sort by the major key.
+// minor key followed by a stable sort by the major key. The ranges are sorted
+// through an index permutation and then moved along its cycles in place, so
+// that no second copy of a large selection is allocated.
 template <typename Less>
 void stableSortRanges(RangeVector& ranges, Less less)
 {
     if (std::is_sorted(ranges.begin(), ranges.end(), less))
         return;
+    // order[i]: the index of the range that belongs at position i.
     std::vector<std::size_t> order(ranges.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
     std::stable_sort(order.begin(), order.end(),
         [&ranges, &less](std::size_t a, std::size_t b) { return less(ranges[a], ranges[b]); });
-    std::vector<Range> sorted;
-    sorted.reserve(ranges.size());
-    for (std::size_t i : order)
-        sorted.push_back(std::move(ranges[i]));
-    static_cast<std::vector<Range>&>(ranges) = std::move(sorted);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start)
+            continue;
+        Range held = std::move(ranges[start]);
+        std::size_t at = start;
+        while (order[at] != start) {
+            const std::size_t from = order[at];
+            ranges[at] = std::move(ranges[from]);
+            order[at] = at;
+            at = from;
+        }
+        ranges[at] = std::move(held);
+        order[at] = at;
+    }
 }
 
 // Removes the ranges whose flag is set, keeping the order of the others.

@@ -40,7 +40,10 @@ void TableModel::enforceTableSize()
     if (rows == numDisplayedRows && cols == numDisplayedCols)
         return;
 
-    emit layoutAboutToBeChanged();
+    // One layout change for both axes, after them: Qt does not allow the
+    // inserts and removals inside a layout change.
+    const bool was_suppressed = suppressLayoutSignals;
+    suppressLayoutSignals = true;
     resizingViewOnly = true;
     if (rows > numDisplayedRows)
         insertRows(numDisplayedRows, rows - numDisplayedRows, QModelIndex());
@@ -51,7 +54,8 @@ void TableModel::enforceTableSize()
     else if (cols < numDisplayedCols)
         removeColumns(cols, numDisplayedCols - cols, QModelIndex());
     resizingViewOnly = false;
-    emit layoutChanged();
+    suppressLayoutSignals = was_suppressed;
+    emitLayoutRefresh();
 
     // A main cell outside the display moves to its last row or column and
     // becomes the whole selection. An empty display has no cell to move to.

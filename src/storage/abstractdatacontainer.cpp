@@ -123,6 +123,36 @@ bool AbstractDataContainer::removeCols(int, int)
     return false;
 }
 
+namespace {
+
+// Calls remove(first, length) for each run of consecutive indexes, the last
+// run first, so that the earlier positions stay valid.
+template <typename Remove>
+bool removeRuns(std::vector<int> const& sorted, Remove remove)
+{
+    std::size_t end = sorted.size();
+    while (end > 0) {
+        std::size_t begin = end - 1;
+        while (begin > 0 && sorted[begin - 1] == sorted[begin] - 1)
+            --begin;
+        remove(sorted[begin], int(end - begin));
+        end = begin;
+    }
+    return true;
+}
+
+} // namespace
+
+bool AbstractDataContainer::removeRowList(std::vector<int> const& rows)
+{
+    return removeRuns(rows, [this](int start, int count) { removeRows(start, count); });
+}
+
+bool AbstractDataContainer::removeColList(std::vector<int> const& cols)
+{
+    return removeRuns(cols, [this](int start, int count) { removeCols(start, count); });
+}
+
 void AbstractDataContainer::copyRowContentsToAnotherRow(int, int) {}
 void AbstractDataContainer::copyColContentsToAnotherCol(int, int) {}
 

@@ -69,6 +69,11 @@ public:
     virtual bool insertEmptyCols(int at, int count);
     virtual bool removeRows(int start, int count);
     virtual bool removeCols(int start, int count);
+    // Remove the listed rows (columns): ascending, distinct, each one present.
+    // The base removes each run from the last to the first; containers that
+    // can, compact in one pass instead.
+    virtual bool removeRowList(std::vector<int> const& rows);
+    virtual bool removeColList(std::vector<int> const& cols);
     virtual void copyRowContentsToAnotherRow(int from, int to);
     virtual void copyColContentsToAnotherCol(int from, int to);
     virtual bool saveCSV(bool flag, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols) = 0;

@@ -368,6 +368,56 @@ bool EditableDataContainer::removeCols(int start, int count)
     return true;
 }
 
+bool EditableDataContainer::removeRowList(std::vector<int> const& rows)
+{
+    // One compaction pass: every kept stored row moves at most once.
+    int removedCounted = 0;
+    std::size_t next = 0; // the next listed row to skip
+    std::size_t write = 0;
+    for (std::size_t read = 0; read < m_rows.size(); ++read) {
+        if (next < rows.size() && rows[next] == int(read)) {
+            ++next;
+            continue;
+        }
+        if (write != read)
+            m_rows[write] = std::move(m_rows[read]);
+        ++write;
+    }
+    m_rows.resize(write);
+    for (int row : rows) {
+        if (row >= 0 && row < m_rowCount)
+            ++removedCounted;
+    }
+    m_rowCount -= removedCounted;
+    return true;
+}
+
+bool EditableDataContainer::removeColList(std::vector<int> const& cols)
+{
+    if (cols.empty())
+        return true;
+    int const first = cols.front();
+    std::vector<std::string_view> kept;
+    for (CellRow& row : m_rows) {
+        if (row.size() <= first)
+            continue;
+        kept.clear();
+        SkipCursor cursor(cols);
+        for (int c = 0; c < row.size(); ++c) {
+            if (!cursor.skip(c))
+                kept.push_back(row.cell(c));
+        }
+        row = CellRow::fromCells(kept);
+    }
+    int removedCounted = 0;
+    for (int col : cols) {
+        if (col >= 0 && col < m_colCount)
+            ++removedCounted;
+    }
+    m_colCount -= removedCounted;
+    return true;
+}
+
 void EditableDataContainer::copyRowContentsToAnotherRow(int from, int to)
 {
     if (to < 0)

@@ -57,6 +57,8 @@ public:
     bool insertEmptyCols(int at, int count) override;
     bool removeRows(int start, int count) override;
     bool removeCols(int start, int count) override;
+    bool removeRowList(std::vector<int> const& rows) override;
+    bool removeColList(std::vector<int> const& cols) override;
     void copyRowContentsToAnotherRow(int from, int to) override;
     void copyColContentsToAnotherCol(int from, int to) override;
     bool saveCSV(bool flag, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols) override;

@@ -424,15 +424,12 @@ bool TableData::removeModel(Dim dim, int start, int count)
     }
     if (raws.empty())
         return false;
-    // Runs from the last to the first, so that earlier positions stay valid.
-    std::vector<std::pair<int, int>> const runs = Utilities::getBlockPairs(raws);
-    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
-        int const length = it->second - it->first + 1;
-        if (dim == Dim::Row)
-            m_dataContainer->removeRows(it->first, length);
-        else
-            m_dataContainer->removeCols(it->first, length);
-    }
+    // Concealed lines between the removed ones stay; many scattered lines
+    // (all that a filter hides) go in one pass.
+    if (dim == Dim::Row)
+        m_dataContainer->removeRowList(raws);
+    else
+        m_dataContainer->removeColList(raws);
     // A concealed index moves up by the number of removed indexes below it.
     for (int& c : concealedOf(dim))
         c -= int(std::lower_bound(raws.begin(), raws.end(), c) - raws.begin());

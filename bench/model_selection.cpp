@@ -1,0 +1,112 @@
+// Loads a delimited file into a table model and times the selection work the
+// view does on it, printing one line of figures:
+//   load_s=… drag_select_ms=… paint_1000_ms=… lookup_1000_us=…
+//   column_select_ms=… column_size_ms=… peak_rss_mb=…
+// drag_select: a 1,000 x 1,000 block selected as one cell range per cell, the
+// way a mouse drag ends (normalising and sizing included). paint_1000: one
+// screen of 1,000 cells inside the block asked for their background through
+// data(). column_select: a whole column selected, then its size computed.
+// usage: bench_model_selection FILE
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QGuiApplication>
+
+#include "tablemodel.h"
+
+namespace {
+
+double peakRssMb()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+double msSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_model_selection FILE\n");
+        return 2;
+    }
+
+    TableModel model(true);
+    model.numBufferRows = 2;
+    model.numBufferCols = 2;
+    QElapsedTimer timer;
+    timer.start();
+    model.tableData.loadCSV(QString::fromLocal8Bit(argv[1]), false, TableData::DataContainerType::EDITABLE,
+        QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    const double load_s = msSince(timer) / 1000.0;
+    if (model.rowCountModel() < 1000) {
+        std::fprintf(stderr, "need a file of at least 1,000 rows\n");
+        return 1;
+    }
+
+    // A drag from (100, 0) to (1099, 999), in the order the view emits it.
+    const int top = 100;
+    const int side = 1000;
+    RangeVector drag;
+    drag.reserve(std::size_t(side) * side);
+    for (int r = top; r < top + side; ++r) {
+        for (int c = 0; c < side; ++c)
+            drag.push_back(Range(r, c, RangeIndexType::MODEL));
+    }
+    drag.front().has_main_cell = true;
+    timer.restart();
+    model.setSelection(drag, true);
+    model.enforceTableSize();
+    const double drag_ms = msSince(timer);
+    drag.clear();
+    drag.shrink_to_fit();
+
+    // One screen: 40 rows x 25 columns inside the block.
+    volatile int colored = 0;
+    timer.restart();
+    for (int r = top + 400; r < top + 440; ++r) {
+        for (int c = 500; c < 525; ++c) {
+            if (model.data(model.index(r, c), Qt::BackgroundRole).isValid())
+                colored = colored + 1;
+        }
+    }
+    const double paint_ms = msSince(timer);
+    int selected = 0;
+    timer.restart();
+    for (int r = top + 400; r < top + 440; ++r) {
+        for (int c = 500; c < 525; ++c)
+            selected += model.isCellSelected(r, c) ? 1 : 0;
+    }
+    const double lookup_us = msSince(timer) * 1000.0;
+    if (selected != 1000) {
+        std::fprintf(stderr, "lookup found %d of 1000 selected cells\n", selected);
+        return 1;
+    }
+
+    Range column(3, RangeType::COLUMN, RangeIndexType::MODEL);
+    column.main_cell_index = 0;
+    timer.restart();
+    model.setSelection(column);
+    const double column_ms = msSince(timer);
+    timer.restart();
+    const RangeSize size = model.getSelectionSize();
+    const double column_size_ms = msSince(timer);
+    if (size.num_cols != 1) {
+        std::fprintf(stderr, "column selection size is wrong\n");
+        return 1;
+    }
+
+    std::printf("load_s=%.3f drag_select_ms=%.1f paint_1000_ms=%.3f lookup_1000_us=%.1f column_select_ms=%.3f "
+                "column_size_ms=%.3f rows=%d peak_rss_mb=%.0f\n",
+        load_s, drag_ms, paint_ms, lookup_us, column_ms, column_size_ms, model.rowCountModel(), peakRssMb());
+    return 0;
+}
