@@ -25,11 +25,15 @@ void TableModel::loadCSV(QString path, bool threaded, bool read_only, QString ne
 
     const TableData::DataContainerType type =
         read_only ? TableData::DataContainerType::READ_ONLY : TableData::DataContainerType::EDITABLE;
+    // Storage announces the end of every successful load, a direct one
+    // before loadCSV returns, through loadFinishedSignal, which the
+    // constructor connected to onLoadFinished: calling it here as well would
+    // finish the load twice.
     tableData.loadCSV(path, threaded, type, delimiter, saveDelimiter, encoding, parsing_standard);
-    // A threaded load ends through loadFinishedSignal, which the constructor
-    // connected to onLoadFinished.
-    if (!threaded)
-        onLoadFinished();
+    // A direct load that failed leaves an empty table, which still shows its
+    // buffer lines and minimum size.
+    if (!threaded && !tableData.isLoadComplete())
+        enforceTableSize();
 }
 
 bool TableModel::reloadFile(QString new_delimiter, EncodingType new_encoding, ParsingStandard parsing_standard)

@@ -566,6 +566,17 @@ std::vector<int> TableModel::rawLinesOfModelRange(Qt::Orientation orientation, i
     return raws;
 }
 
+std::vector<int> TableModel::rawLinesOfRawRange(Qt::Orientation orientation, int raw_at, int count) const
+{
+    std::vector<int> raws;
+    const int stored = orientation == Qt::Vertical ? rowCountRaw() : columnCountRaw();
+    if (raw_at < 0 || count < 1 || raw_at >= stored)
+        return raws;
+    raws.resize(std::size_t(std::min(count, stored - raw_at)));
+    std::iota(raws.begin(), raws.end(), raw_at);
+    return raws;
+}
+
 // ---- Relays -----------------------------------------------------------------------
 
 void TableModel::concealRawRow(int row) { tableData.concealRawRow(row, false); }
