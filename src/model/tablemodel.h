@@ -498,9 +498,6 @@ private:
     std::vector<int> rawLinesOfModelRange(Qt::Orientation orientation, int at, int count) const;
     // The raw lines raw_at..raw_at+count-1 that are stored.
     std::vector<int> rawLinesOfRawRange(Qt::Orientation orientation, int raw_at, int count) const;
-    // The cells of one raw row or column as the view sees the table, one per
-    // raw line across it, missing cells empty.
-    void readRawLine(Qt::Orientation orientation, int index, std::vector<std::vector<char>>& cells) const;
     bool conditionMatches(std::vector<FilterData::ParsedFilterData>& pieces, QString& text,
         Qt::CaseSensitivity case_sensitivity);
 

@@ -1,11 +1,12 @@
 #include "tablemodel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <numeric>
 
-#include "cellbytes.h"
 #include "numbertext.h"
+#include "rawlinereader.h"
 
 // Filters and hidden rows and columns: which raw lines to conceal, how a cell
 // text is matched against a filter, and how the stored raw indexes follow
@@ -14,6 +15,59 @@
 namespace {
 
 using Piece = FilterData::ParsedFilterData;
+
+// QString::toDouble without its allocation, for the texts a numeric filter
+// meets in nearly every cell: short ASCII. Anything else, and every text the
+// quick parse does not take whole, goes to QString::toDouble itself, so the
+// answers are the same.
+double toDouble(const QString& text, bool& ok)
+{
+    constexpr qsizetype quick_limit = 64;
+    const qsizetype size = text.size();
+    char bytes[quick_limit];
+    qsizetype begin = 0;
+    qsizetype end = size;
+    if (size <= quick_limit) {
+        const QChar* chars = text.constData();
+        bool ascii = true;
+        for (qsizetype i = 0; i < size && ascii; ++i) {
+            const char16_t u = chars[i].unicode();
+            ascii = u < 0x80;
+            bytes[i] = char(u);
+        }
+        if (ascii) {
+            auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+            while (begin < end && space(bytes[begin]))
+                ++begin;
+            while (end > begin && space(bytes[end - 1]))
+                --end;
+            if (begin == end) {
+                ok = false;
+                return 0.0;
+            }
+            const char first = bytes[begin];
+            // A text that cannot start a number needs no second opinion.
+            if (!(first >= '0' && first <= '9') && first != '-' && first != '+' && first != '.' && first != 'i'
+                && first != 'I' && first != 'n' && first != 'N') {
+                ok = false;
+                return 0.0;
+            }
+            // Plain decimal numbers only; the spellings of infinity and
+            // not-a-number go to QString::toDouble.
+            const qsizetype from = first == '+' ? begin + 1 : begin;
+            const qsizetype digits = from < end && bytes[from] == '-' && from == begin ? from + 1 : from;
+            if (digits < end && ((bytes[digits] >= '0' && bytes[digits] <= '9') || bytes[digits] == '.')) {
+                double value = 0.0;
+                const auto [last, error] = std::from_chars(bytes + from, bytes + end, value);
+                if (error == std::errc() && last == bytes + end) {
+                    ok = true;
+                    return value;
+                }
+            }
+        }
+    }
+    return text.toDouble(&ok);
+}
 
 bool isNumericPiece(const Piece& piece) { return piece.type >= Piece::LESS && piece.type <= Piece::BETWEEN; }
 
@@ -124,17 +178,12 @@ void TableModel::setAndApplyFilterAndHiddenArraysList(std::vector<FilterData> fi
 
     const int raw_rows = rowCountRaw();
     const int raw_cols = columnCountRaw();
-    std::vector<std::vector<char>> cells;
-    const EncodingType cell_encoding = tableData.getEncoding();
-    QTextCodec* const codec = tableData.getCodec();
-    QString text;
     for (FilterData& filter : filter_list) {
         const bool column_filter = filter.range.type == RangeType::COLUMN;
         if (!column_filter && filter.range.type != RangeType::ROW)
             continue;
         const int line = column_filter ? filter.range.col : filter.range.row;
         const int first = std::max(column_filter ? numHeaderRows : numHeaderCols, 0);
-        const int count = column_filter ? raw_rows : raw_cols;
         std::vector<int>& concealed = column_filter ? filtered_rows : filtered_cols;
         if (column_filter)
             concealed.reserve(std::size_t(raw_rows));
@@ -144,17 +193,13 @@ void TableModel::setAndApplyFilterAndHiddenArraysList(std::vector<FilterData> fi
         sortUnique(exceptions);
         auto next_exception = std::lower_bound(exceptions.begin(), exceptions.end(), first);
 
-        readRawLine(column_filter ? Qt::Vertical : Qt::Horizontal, line, cells);
-        for (int i = first; i < count; ++i) {
+        RawLineReader cells(tableData, column_filter ? Qt::Vertical : Qt::Horizontal, line);
+        for (int i = first; i < cells.count(); ++i) {
             while (next_exception != exceptions.end() && *next_exception < i)
                 ++next_exception;
             if (next_exception != exceptions.end() && *next_exception == i)
                 continue;
-            if (std::size_t(i) < cells.size())
-                text = Utilities::charVecToQString(cells[std::size_t(i)], cell_encoding, codec);
-            else
-                text.clear();
-            if (!filterMatch(filter, text))
+            if (!filterMatch(filter, cells.text(i)))
                 concealed.push_back(i);
         }
     }
@@ -194,20 +239,6 @@ void TableModel::setFilterListDontApply(std::vector<FilterData> filters)
 {
     filter_list = std::move(filters);
     emit updateStatusBarSignal();
-}
-
-void TableModel::readRawLine(Qt::Orientation orientation, int index, std::vector<std::vector<char>>& cells) const
-{
-    cells.clear();
-    if (index < 0)
-        return;
-    // Storage reads whole lines in its own orientation; on a transposed table
-    // a column of the view is a stored row.
-    const bool stored_column = (orientation == Qt::Vertical) != tableData.isTransposed();
-    if (stored_column)
-        tableData.getCol(cells, index, false, GetRowColMaskType::ALL, {});
-    else
-        tableData.getRow(cells, index, false, GetRowColMaskType::ALL, {});
 }
 
 // ---- Matching -------------------------------------------------------------------
@@ -276,7 +307,7 @@ bool TableModel::conditionMatches(std::vector<Piece>& pieces, QString& text, Qt:
 bool TableModel::parsedFilterMatch(QString& text, Piece& piece)
 {
     bool ok = false;
-    const double number = text.toDouble(&ok);
+    const double number = toDouble(text, ok);
     if (!ok)
         return false;
     const bool between = piece.type == Piece::BETWEEN;
@@ -293,9 +324,9 @@ bool TableModel::parsedFilterMatch(QString& text, Piece& piece)
             c2 = compareNormalized(text, piece.value2);
         }
     } else {
-        c1 = Utilities::compareNumbers(number, piece.value1.toDouble());
+        c1 = Utilities::compareNumbers(number, toDouble(piece.value1, ok));
         if (between)
-            c2 = Utilities::compareNumbers(number, piece.value2.toDouble());
+            c2 = Utilities::compareNumbers(number, toDouble(piece.value2, ok));
     }
     switch (piece.type) {
     case Piece::LESS: return c1 == 1;
@@ -393,21 +424,16 @@ void TableModel::conditionNumberString(QString& text) const
 RangeVector TableModel::updateFilterViolationList()
 {
     std::vector<int> concealed;
-    std::vector<std::vector<char>> cells;
-    const EncodingType cell_encoding = tableData.getEncoding();
-    QTextCodec* const codec = tableData.getCodec();
-    QString text;
     for (FilterData& filter : filter_list) {
         const bool column_filter = filter.range.type == RangeType::COLUMN;
         if (!column_filter && filter.range.type != RangeType::ROW)
             continue;
-        const Qt::Orientation orientation = column_filter ? Qt::Vertical : Qt::Horizontal;
-        const int count = column_filter ? rowCountRaw() : columnCountRaw();
         if (column_filter)
             tableData.getConcealedRowsRaw(concealed, false);
         else
             tableData.getConcealedColsRaw(concealed, false);
-        readRawLine(orientation, column_filter ? filter.range.col : filter.range.row, cells);
+        RawLineReader cells(tableData, column_filter ? Qt::Vertical : Qt::Horizontal,
+            column_filter ? filter.range.col : filter.range.row);
 
         // Merged into a sorted list without duplicates, so that refreshing
         // the filters again and again never grows it.
@@ -415,16 +441,12 @@ RangeVector TableModel::updateFilterViolationList()
         sortUnique(exceptions);
         std::vector<int> failing;
         auto next_concealed = concealed.begin();
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < cells.count(); ++i) {
             while (next_concealed != concealed.end() && *next_concealed < i)
                 ++next_concealed;
             if (next_concealed != concealed.end() && *next_concealed == i)
                 continue;
-            if (std::size_t(i) < cells.size())
-                text = Utilities::charVecToQString(cells[std::size_t(i)], cell_encoding, codec);
-            else
-                text.clear();
-            if (!filterMatch(filter, text))
+            if (!filterMatch(filter, cells.text(i)))
                 failing.push_back(i);
         }
         std::vector<int> merged;

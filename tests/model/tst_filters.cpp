@@ -119,6 +119,13 @@ void TestFilters::filterMatch_data()
     QTest::newRow("between reversed") << "10-0" << "4.2" << true;
     QTest::newRow("between reversed above") << "10-0" << "12" << false;
     QTest::newRow("between negatives") << "-2--1" << "-1.5" << true;
+    QTest::newRow("less signed") << "<50" << "+30" << true;
+    QTest::newRow("less spaced") << "<50" << " 30 " << true;
+    QTest::newRow("less exponent cell") << "<50" << "4e1" << true;
+    QTest::newRow("less two signs") << "<50" << "+-30" << false;
+    QTest::newRow("less trailing text") << "<50" << "30kg" << false;
+    QTest::newRow("less point only") << "<50" << "." << false;
+    QTest::newRow("less leading point") << "<50" << ".5" << true;
     QTest::newRow("not less") << "!<50" << "70" << true;
     QTest::newRow("not less text") << "!<50" << "x" << true;
     // Past 16 characters the digits themselves are compared.
