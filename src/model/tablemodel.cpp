@@ -217,8 +217,12 @@ bool TableModel::insertLines(Qt::Orientation orientation, int at, int count, con
             beginInsertColumns(parent, first, first + added - 1);
     }
     bool ok = true;
-    if (in_storage)
+    if (in_storage) {
+        const int raw_at = rows ? tableData.getRawFromModelRow(at, false) : tableData.getRawFromModelCol(at, false);
         ok = rows ? tableData.insertRowsModel(at, count, false) : tableData.insertColsModel(at, count, false);
+        if (ok)
+            shiftStoredIndexesForInsert(orientation, raw_at, count);
+    }
     if (added > 0) {
         displayed += added;
         if (rows)
@@ -248,8 +252,12 @@ bool TableModel::removeLines(Qt::Orientation orientation, int at, int count, con
             beginRemoveColumns(parent, at, at + removed - 1);
     }
     bool ok = true;
-    if (in_storage)
+    if (in_storage) {
+        const std::vector<int> raws = rawLinesOfModelRange(orientation, at, count);
         ok = rows ? tableData.removeRowsModel(at, count, false) : tableData.removeColsModel(at, count, false);
+        if (ok)
+            shiftStoredIndexesForRemove(orientation, raws);
+    }
     if (removed > 0) {
         displayed -= removed;
         if (rows)
@@ -305,6 +313,8 @@ bool TableModel::insertLinesRaw(Qt::Orientation orientation, int raw_at, int cou
     bool ok = true;
     if (in_storage)
         ok = rows ? tableData.insertRowsRaw(raw_at, count, false) : tableData.insertColsRaw(raw_at, count, false);
+    if (in_storage && ok)
+        shiftStoredIndexesForInsert(orientation, raw_at, count);
     if (added > 0) {
         displayed += added;
         if (rows)
@@ -321,20 +331,31 @@ bool TableModel::insertLinesRaw(Qt::Orientation orientation, int raw_at, int cou
 bool TableModel::insertRowsInDataRaw(int raw_row, std::vector<std::vector<std::vector<char>>>& rows)
 {
     tableData.insertRowsRaw(raw_row, rows, false);
+    shiftStoredIndexesForInsert(Qt::Vertical, raw_row, int(rows.size()));
     return true;
 }
 
 bool TableModel::insertColumnsInDataRaw(int raw_col, std::vector<std::vector<std::vector<char>>>& cols)
 {
     tableData.insertColsRaw(raw_col, cols, false);
+    shiftStoredIndexesForInsert(Qt::Horizontal, raw_col, int(cols.size()));
     return true;
 }
 
-bool TableModel::removeRowsFromDataRaw(int raw_row, int count) { return tableData.removeRowsRaw(raw_row, count, false); }
+bool TableModel::removeRowsFromDataRaw(int raw_row, int count)
+{
+    const std::vector<int> raws = rawLinesOfRawRange(Qt::Vertical, raw_row, count);
+    const bool ok = tableData.removeRowsRaw(raw_row, count, false);
+    shiftStoredIndexesForRemove(Qt::Vertical, raws);
+    return ok;
+}
 
 bool TableModel::removeColumnsFromDataRaw(int raw_col, int count)
 {
-    return tableData.removeColsRaw(raw_col, count, false);
+    const std::vector<int> raws = rawLinesOfRawRange(Qt::Horizontal, raw_col, count);
+    const bool ok = tableData.removeColsRaw(raw_col, count, false);
+    shiftStoredIndexesForRemove(Qt::Horizontal, raws);
+    return ok;
 }
 
 bool TableModel::removeRows(std::vector<int> rows)

@@ -246,6 +246,89 @@ public:
     // above) calls this afterwards so that isCellSelected sees the change.
     void refreshSelectionLookup();
 
+    // ---- Loading, saving and file settings ---------------------------------------
+    // Clears the table, its filters, hidden lists and sort marks, then loads
+    // the file, on a load thread when threaded is set. Sets neither the
+    // parsing standard nor the line ending of the model: callers do.
+    void loadCSV(QString path, bool threaded, bool read_only, QString delimiter, QString save_delimiter,
+        EncodingType encoding, ParsingStandard parsing_standard);
+    // Reload with other settings, always on the load thread, keeping the
+    // read-only choice. False when nothing changed or there is no file; the
+    // new settings are kept in both cases.
+    bool reloadFile(QString delimiter, EncodingType encoding, ParsingStandard parsing_standard);
+    bool reloadFileWithDelimiter(QString delimiter);
+    bool reloadFileWithEncoding(EncodingType encoding);
+    bool reloadFileWithParsingStandard(ParsingStandard parsing_standard);
+    // The first flag is passed on to storage unchanged; with exclude_concealed
+    // hidden and filtered-out lines are left out of the file.
+    bool saveCSV(bool flag, bool exclude_concealed);
+    bool saveCSV(QString path, bool flag, bool exclude_concealed);
+    // Saves to the table's own file when "save after each edit" is on.
+    void saveAfterEdit();
+    // The file name of the table's path, or "untitled".
+    QString getTableName() const;
+
+    bool setDelimiter(QString delimiter, QString save_delimiter);
+    // Re-encodes the stored cells. False, with nothing changed, when storage
+    // refuses (a cell the new encoding cannot hold).
+    bool setEncoding(EncodingType encoding);
+    bool setLineEnding(LineEndingType line_ending);
+    bool setParsingStandard(ParsingStandard parsing_standard);
+    // False, and nothing stored, when the extension is already this one.
+    bool setExtension(QString extension);
+    void setSaveWithTrailingDelimiters(bool flag);
+    // Settings for the next save, chosen by an undo command: each hands the
+    // value to the view by signal.
+    bool setDelimiterForFileSaveCommand(QString delimiter);
+    bool setLineEndingForFileSaveCommand(LineEndingType line_ending);
+    bool setEncodingForFileSaveCommand(EncodingType encoding);
+    bool setParsingStandardForFileSaveCommand(ParsingStandard parsing_standard);
+
+    // ---- Filters and hidden lines -------------------------------------------------
+    // Each installs the lists (the ones not given stay) and re-evaluates what
+    // is concealed: everything is shown, the filters are run over the raw
+    // data lines, and the failures and hidden lines are concealed.
+    void setAndApplyFilterAndHiddenArraysList(std::vector<FilterData> filters, std::vector<int> hidden_rows,
+        std::vector<int> hidden_cols);
+    void setAndApplyFilterList(std::vector<FilterData> filters);
+    void setAndApplyHiddenRowsList(std::vector<int> rows);
+    void setAndApplyHiddenColsList(std::vector<int> cols);
+    // Stores the filters without touching what is concealed.
+    void setFilterListDontApply(std::vector<FilterData> filters);
+    // Whether a cell text passes the filter. Numeric pieces may be left in
+    // normalized number form, which compares the same.
+    bool filterMatch(FilterData& filter, QString& text);
+    // One numeric piece against a number text; both may be normalized in
+    // place.
+    bool parsedFilterMatch(QString& text, FilterData::ParsedFilterData& piece);
+    // Rewrites a number text as "+d.dddE+x"; leaves that form unchanged.
+    void conditionNumberString(QString& text) const;
+    // Adds to each filter's exceptions the shown lines that now fail it, so
+    // that applying the list again keeps them shown. Returns an empty vector.
+    RangeVector updateFilterViolationList();
+    // Carry the stored raw indexes through a reordering; order[i] is the new
+    // raw index of line i. None of them re-applies the concealment.
+    void sortFilterRows(std::vector<int>& order);
+    void sortFilterColumns(std::vector<int>& order);
+    void unsortFilterRows(std::vector<int>& order);
+    void unsortFilterColumns(std::vector<int>& order);
+    void sortHiddenRows(std::vector<int>& order);
+    void sortHiddenCols(std::vector<int>& order);
+    void unsortHiddenRows(std::vector<int>& order);
+    void unsortHiddenCols(std::vector<int>& order);
+    // Relays to storage; on a transposed table a row operation acts on the
+    // stored columns.
+    void concealRawRow(int row);
+    void concealRawCol(int col);
+    void concealRawRows(std::vector<int> rows);
+    void concealRawCols(std::vector<int> cols);
+    void showRawRow(int row);
+    void showRawCol(int col);
+    void showRawRows(std::vector<int> rows);
+    void showRawCols(std::vector<int> cols);
+    void showAllRows();
+    void showAllCols();
+
 public slots:
     void onLoadFinished();
     void onSaveStarted(QString filepath);
@@ -498,6 +581,20 @@ public:
     int headerFontPointSize = 10;
 
 private:
+    // Filters and hidden lines: keep the stored raw indexes on the lines they
+    // name across a structural edit. Inserting moves every index at or after
+    // raw_at on by count; removing drops the removed (ascending) indexes,
+    // moves the later ones back, and drops the filters of removed lines.
+    void shiftStoredIndexesForInsert(Qt::Orientation orientation, int raw_at, int count);
+    void shiftStoredIndexesForRemove(Qt::Orientation orientation, const std::vector<int>& removed_raw);
+    // The raw lines that the model lines at..at+count-1 stand for, ascending,
+    // within the stored lines.
+    std::vector<int> rawLinesOfModelRange(Qt::Orientation orientation, int at, int count) const;
+    // The raw lines raw_at..raw_at+count-1 that are stored.
+    std::vector<int> rawLinesOfRawRange(Qt::Orientation orientation, int raw_at, int count) const;
+    bool conditionMatches(std::vector<FilterData::ParsedFilterData>& pieces, QString& text,
+        Qt::CaseSensitivity case_sensitivity);
+
     // dataChanged for the block, held to the displayed size; nothing when no
     // displayed cell is in it.
     void emitDataChangedClamped(int row1, int col1, int row2, int col2);

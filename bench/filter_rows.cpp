@@ -1,0 +1,68 @@
+// Loads a delimited file into a table model (not timed), then filters its
+// rows by one column and prints one line of figures:
+//   rows=… filter_text_s=… filter_wildcard_s=… filter_number_s=… shown_text=… shown_number=… peak_rss_mb=…
+// The text condition keeps two cities of column 7, the wildcard condition the
+// names of column 2 that start with a letter, the numeric condition the
+// amounts of column 5 below 500.
+// usage: filter_rows FILE   (a make-csv file)
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QGuiApplication>
+
+#include "tablemodel.h"
+
+namespace {
+
+double peakRssMb()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Seconds to apply one column filter; the rows left shown in `shown`.
+double timeFilter(TableModel& model, int col, const QString& text, int& shown)
+{
+    FilterData filter;
+    filter.range = Range(col, RangeType::COLUMN, RangeIndexType::RAW);
+    filter.filter_string = text;
+    filter.convertFilterStrToRegexList();
+    QElapsedTimer timer;
+    timer.start();
+    model.setAndApplyFilterList({filter});
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    shown = model.rowCountModel();
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: filter_rows FILE\n");
+        return 2;
+    }
+    TableModel model(false);
+    model.loadCSV(QString::fromLocal8Bit(argv[1]), false, false, QStringLiteral(","), QStringLiteral(","),
+        EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    const int rows = model.rowCountRaw();
+
+    int shown_text = 0;
+    int shown_wildcard = 0;
+    int shown_number = 0;
+    const double text_s = timeFilter(model, 7, QStringLiteral("lisbon|osaka"), shown_text);
+    const double wildcard_s = timeFilter(model, 2, QStringLiteral("c*"), shown_wildcard);
+    const double number_s = timeFilter(model, 5, QStringLiteral("<500"), shown_number);
+
+    std::printf("rows=%d filter_text_s=%.3f filter_wildcard_s=%.3f filter_number_s=%.3f shown_text=%d "
+                "shown_number=%d peak_rss_mb=%.0f\n",
+        rows, text_s, wildcard_s, number_s, shown_text, shown_number, peakRssMb());
+    return 0;
+}
