@@ -48,6 +48,9 @@ TableModel::~TableModel()
 {
     modelThread.quit();
     modelThread.wait();
+    // A loader still running reports through the progress mutex and wait
+    // condition, which die with this object before the storage does.
+    tableData.stopLoadThread(true);
 }
 
 // ---- Item model ---------------------------------------------------------------

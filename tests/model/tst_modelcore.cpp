@@ -17,6 +17,7 @@ class TestModelCore : public QObject {
 private slots:
     void newModel();
     void itemModelTesterOnLoadedModel();
+    void destroyedDuringThreadedLoad();
 
     void displayedSize_data();
     void displayedSize();
@@ -130,6 +131,30 @@ void TestModelCore::itemModelTesterOnLoadedModel()
     QVERIFY(model.clearTable());
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.columnCount(), 0);
+}
+
+void TestModelCore::destroyedDuringThreadedLoad()
+{
+    // Large enough for the loader's progress handshake, which waits on the
+    // model's progress mutex and condition.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("big.csv"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray line("12345,abcdefghij,klmnopqrst,uvwxyz0123\n");
+        QByteArray block;
+        for (int i = 0; i < 4096; ++i)
+            block += line;
+        while (file.size() < 26 * 1024 * 1024)
+            file.write(block);
+    }
+    auto model = std::make_unique<TableModel>(true);
+    model->tableData.loadCSV(path, true, TableData::DataContainerType::EDITABLE, QStringLiteral(","),
+        QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    QVERIFY(model->tableData.isLoading());
+    model.reset();
 }
 
 // ---- Displayed size ------------------------------------------------------------------

@@ -81,6 +81,7 @@ private slots:
     void transposedWrites_data();
     void transposedWrites();
     void populatedAndKeyStrings();
+    void emptyRowsInModelSpace();
     void saveLeavesOutConcealed();
     void directLoad();
     void threadedLoad();
@@ -449,6 +450,21 @@ void TestTableData::populatedAndKeyStrings()
     QVERIFY(table.areColumnsInRowBlank({"", "", "x"}, 0, 1));
     QVERIFY(!table.areColumnsInRowBlank({"", "", "x"}, 5, 0));
     QVERIFY(!table.areColumnsInRowBlank({"", "", "x"}, 0, -5));
+}
+
+void TestTableData::emptyRowsInModelSpace()
+{
+    TableData table;
+    for (int r : {0, 1, 3, 4, 6})
+        table.setValueRaw(r, 0, QStringLiteral("x"), true);
+    table.setValueRaw(6, 0, QString(), true);
+    table.concealRawRow(2, true);
+    QCOMPARE(table.getEmptyRows(0, RangeIndexType::RAW, GetRowColMaskType::ALL, {}, true), (Ints{2, 5, 6}));
+    QCOMPARE(table.getEmptyRows(0, RangeIndexType::MODEL, GetRowColMaskType::ALL, {}, true), (Ints{4, 5}));
+    // On a transposed table the row form asks about stored columns.
+    table.toggleTranspose();
+    QCOMPARE(table.getEmptyRows(0, RangeIndexType::RAW, GetRowColMaskType::ALL, {}, false), (Ints{}));
+    QCOMPARE(table.getEmptyCols(0, RangeIndexType::MODEL, GetRowColMaskType::ALL, {}, false), (Ints{4, 5}));
 }
 
 void TestTableData::saveLeavesOutConcealed()
