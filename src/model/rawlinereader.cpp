@@ -15,8 +15,7 @@ RawLineReader::RawLineReader(const TableData& table_data, Qt::Orientation orient
     // Storage reads whole lines in its own orientation; on a transposed table
     // a column of the view is a stored row.
     stored_column = (orientation == Qt::Vertical) != table.isTransposed();
-    if (index >= 0)
-        cell_count = orientation == Qt::Vertical ? table.numRawRows(false) : table.numRawCols(false);
+    cell_count = orientation == Qt::Vertical ? table.numRawRows(false) : table.numRawCols(false);
     encoding = table.getEncoding();
     codec = table.getCodec();
 }
@@ -28,6 +27,9 @@ void RawLineReader::loadBlock(int first)
     block_indexes.resize(std::size_t(last - first));
     std::iota(block_indexes.begin(), block_indexes.end(), first);
     block_cells.clear();
+    // A line before the table has no cells: every one of them reads empty.
+    if (line < 0)
+        return;
     if (stored_column)
         table.getCol(block_cells, line, false, GetRowColMaskType::ONLY_LISTED, block_indexes);
     else

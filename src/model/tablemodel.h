@@ -329,6 +329,13 @@ public:
     void showAllRows();
     void showAllCols();
 
+    // ---- Worker jobs and selection statistics --------------------------------------
+    // After lines at the end were emptied: pulls the selected cells and lines
+    // back to the last row (column) the table still shows, shrinks the
+    // display, and tells whether the main cell moved.
+    void removeExtraneousRows(bool& changed);
+    void removeExtraneousCols(bool& changed);
+
 public slots:
     void onLoadFinished();
     void onSaveStarted(QString filepath);
@@ -592,6 +599,7 @@ private:
     std::vector<int> rawLinesOfModelRange(Qt::Orientation orientation, int at, int count) const;
     // The raw lines raw_at..raw_at+count-1 that are stored.
     std::vector<int> rawLinesOfRawRange(Qt::Orientation orientation, int raw_at, int count) const;
+    void removeExtraneousLines(Qt::Orientation orientation, bool& changed);
     bool conditionMatches(std::vector<FilterData::ParsedFilterData>& pieces, QString& text,
         Qt::CaseSensitivity case_sensitivity);
 

@@ -250,6 +250,12 @@ void TestFilters::applyColumnFilter()
     model.setAndApplyFilterList({makeFilter(RangeType::COLUMN, 1, QStringLiteral(">2"))});
     QCOMPARE(concealedRows(model), (std::vector<int> {1, 2}));
     QCOMPARE(model.numVisibleHeaderRows, 1);
+
+    // A column past the stored ones holds empty cells.
+    model.setAndApplyFilterList({makeFilter(RangeType::COLUMN, 9, QString())});
+    QCOMPARE(concealedRows(model), std::vector<int>());
+    model.setAndApplyFilterList({makeFilter(RangeType::COLUMN, 9, QStringLiteral("x"))});
+    QCOMPARE(concealedRows(model), (std::vector<int> {1, 2, 3, 4, 5}));
 }
 
 void TestFilters::applyRowFilterConcealsColumns()
