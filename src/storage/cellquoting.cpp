@@ -33,6 +33,10 @@ void writeCell(std::vector<char>& out, std::string_view cell, std::vector<char> 
         quoted = scan.delimiter || scan.quote || scan.lineBreak || (singleByte && scan.recordSeparator);
         break;
     }
+    // With the quote as delimiter a quote can only ever be read as a
+    // delimiter, so quoting would split the cell at its own quotes.
+    if (quoted && saveDelimiter == keys.quote)
+        quoted = false;
     if (quoted) {
         out.insert(out.end(), keys.quote.begin(), keys.quote.end());
         scanner.appendDoubled(out, cell);

@@ -205,7 +205,8 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
         file.cancelWriting();
         return false;
     };
-    if (hasBom && !bom.empty() && isBomConsistentWithEncoding(bom, encoding)) {
+    bool const markWritten = hasBom && !bom.empty() && isBomConsistentWithEncoding(bom, encoding);
+    if (markWritten) {
         if (!writeAll(file, bom.data(), bom.size()))
             return failWrite();
     }
@@ -225,6 +226,7 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
         // Rows counted but not stored (after resizeRows or insertEmptyRows at
         // the end) are empty rows and are written as such.
         int const last = std::max(m_rowCount, static_cast<int>(m_rows.size()));
+        std::size_t lastLineStart = 0;
         for (int r = 0; r < last; ++r) {
             if (skipRows.skip(r))
                 continue;
@@ -232,11 +234,16 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
             // block below.
             if (block.size() >= kWriteBlock && !flush())
                 return failWrite();
+            lastLineStart = block.size();
             writer.row(block, isStoredRow(r) ? m_rows[r] : emptyRow(), m_colCount,
                        GetRowColMaskType::ALL_EXCEPT_LISTED, cols);
         }
+        // A last line that came out empty keeps its line end: without it the
+        // row would not be read back at all. Only a mark alone reads back as
+        // one empty row.
         std::vector<char> const& rowEnd = writer.rowEnd();
-        if (m_lastLineUnterminated && block.size() >= rowEnd.size()
+        bool const emptyLast = block.size() <= lastLineStart + rowEnd.size();
+        if (m_lastLineUnterminated && (!emptyLast || (markWritten && lastLineStart == 0))
             && std::equal(rowEnd.begin(), rowEnd.end(), block.end() - std::ptrdiff_t(rowEnd.size())))
             block.resize(block.size() - rowEnd.size());
     } else {

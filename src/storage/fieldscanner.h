@@ -7,6 +7,8 @@
 
 #include <QtCore/QtGlobal>
 
+#include "legacycharset.h"
+
 // The characters a read-only scan looks for, as code units of the file's
 // encoding. Built once per scan from the container's settings.
 struct FieldScanKeys {
@@ -16,13 +18,18 @@ struct FieldScanKeys {
     std::vector<char> quote{'"'};
     bool quotes = true;          // a field may open with a quote
     bool recordSeparator = true; // RS ends a row (single-byte encodings only)
+    // Single-byte scans: the encoding whose multi-byte characters hide the
+    // bytes inside them, as the editable loader reads them.
+    EncodingType encoding = EncodingType::UTF_8;
 };
 
 // The field grammar of a delimited file, run over code units of type Unit
 // (1, 2 or 4 bytes). It finds exactly the rows and fields the editable loader
 // finds: one delimiter (a byte, a code unit or a byte sequence), quoted fields
 // with doubled quotes, text after a closing quote continuing the field, and
-// CR, LF, CR LF and (single-byte) RS as line ends.
+// CR, LF, CR LF and (single-byte) RS as line ends. In the legacy multi-byte
+// encodings it looks for them only where a character begins, and every field
+// starts outside ISO 2022-JP's double-byte sets.
 //
 // The scanner only reports positions; the sink decides what to keep:
 //   bool rowStart(qint64 lastConsumed)             false: stop (cancelled)
@@ -43,6 +50,7 @@ public:
         : m_sink(sink)
         , m_delimiter(keys.delimiter)
         , m_quotes(keys.quotes)
+        , m_legacy(sizeof(Unit) == 1 ? keys.encoding : EncodingType::UTF_8)
     {
         if constexpr (sizeof(Unit) == 1) {
             m_rs = keys.recordSeparator;
@@ -62,6 +70,22 @@ public:
                 mark(m_quotedStops, static_cast<unsigned char>(m_delimiter[0]));
                 mark(m_quotedStops, '\r');
             }
+            if (m_legacy.isActive()) {
+                for (int b = 0; b < 256; ++b) {
+                    if (m_legacy.opensSequence(static_cast<unsigned char>(b))) {
+                        m_fieldStops[b] = true;
+                        m_quotedStops[b] = true;
+                    }
+                }
+            }
+            // While ISO 2022-JP has a double-byte set shifted in, printable
+            // bytes are halves of characters and never end anything.
+            m_shiftedFieldStops = m_fieldStops;
+            m_shiftedQuotedStops = m_quotedStops;
+            for (int b = 0x21; b <= 0x7E; ++b) {
+                m_shiftedFieldStops[b] = false;
+                m_shiftedQuotedStops[b] = false;
+            }
         } else {
             m_delimiterMatches = m_delimiter.size() == sizeof(Unit);
             m_d = unitOf(m_delimiter);
@@ -77,6 +101,7 @@ public:
         m_state = State::ROW_START;
         m_row = row;
         m_col = -1;
+        m_legacy.reset();
     }
 
     // Starts at the start of field (row, col) (a strip from a checkpoint).
@@ -86,13 +111,17 @@ public:
         m_row = row;
         m_col = col;
         m_anyToken = true;
+        m_legacy.reset();
     }
 
     int carryUnits() const
     {
         int longest = 2; // CR LF
-        if constexpr (sizeof(Unit) == 1)
+        if constexpr (sizeof(Unit) == 1) {
             longest = std::max<int>(longest, static_cast<int>(m_delimiter.size()));
+            if (m_legacy.isActive())
+                longest = std::max(longest, LegacyCharset::kMaxSequence);
+        }
         return longest - 1;
     }
 
@@ -116,6 +145,9 @@ public:
                 [[fallthrough]];
             case State::FIELD_START: {
                 m_anyToken = true;
+                // Every field begins in ASCII, as each cell is decoded on its
+                // own; so a strip can start at any field.
+                m_legacy.reset();
                 m_sink.fieldStart(m_row, m_col, base + qint64(p));
                 Kind const kind = classify(data, p, count, length);
                 if (kind == Kind::DELIMITER) {
@@ -221,17 +253,25 @@ private:
         return m_sink.rowEnd(m_row, m_col + 1, terminator);
     }
 
-    Kind classify(char const* data, std::size_t p, std::size_t count, std::size_t& length) const
+    // Not const: a character of ISO 2022-JP may move the shift state.
+    Kind classify(char const* data, std::size_t p, std::size_t count, std::size_t& length)
     {
         length = 1;
         if constexpr (sizeof(Unit) == 1) {
             auto const b = static_cast<unsigned char>(data[p]);
+            if (m_legacy.isShifted() && b >= 0x21 && b <= 0x7E)
+                return Kind::OTHER;
             if (!m_delimiter.empty() && b == static_cast<unsigned char>(m_delimiter[0])
                 && (m_delimiter.size() == 1
                     || (p + m_delimiter.size() <= count
                         && std::memcmp(data + p, m_delimiter.data(), m_delimiter.size()) == 0))) {
                 length = m_delimiter.size();
                 return Kind::DELIMITER;
+            }
+            if (m_legacy.isActive() && m_legacy.opensSequence(b)) {
+                length = std::size_t(
+                    m_legacy.sequenceLength(reinterpret_cast<unsigned char const*>(data) + p, count - p));
+                return Kind::OTHER;
             }
             if (b == '\r') {
                 if (p + 1 < count && data[p + 1] == '\n')
@@ -266,11 +306,13 @@ private:
     {
         if constexpr (sizeof(Unit) == 1) {
             auto const* bytes = reinterpret_cast<unsigned char const*>(data);
-            if (quoted && m_delimiter.size() <= 1) {
+            if (quoted && !m_legacy.isActive() && m_delimiter.size() <= 1) {
                 void const* q = std::memchr(bytes + p, '"', limit - p);
                 return q ? std::size_t(static_cast<unsigned char const*>(q) - bytes) : limit;
             }
-            std::array<bool, 256> const& stops = quoted ? m_quotedStops : m_fieldStops;
+            bool const shifted = m_legacy.isShifted();
+            std::array<bool, 256> const& stops = quoted ? (shifted ? m_shiftedQuotedStops : m_quotedStops)
+                                                        : (shifted ? m_shiftedFieldStops : m_fieldStops);
             while (p < limit && !stops[bytes[p]])
                 ++p;
             return p;
@@ -293,11 +335,14 @@ private:
     Sink& m_sink;
     std::vector<char> m_delimiter;
     bool m_quotes = true;
+    LegacyCharset m_legacy;
     bool m_rs = false;
     bool m_delimiterMatches = false;
     Unit m_d = 0, m_cr = 0, m_lf = 0, m_q = 0;
     std::array<bool, 256> m_fieldStops{};
     std::array<bool, 256> m_quotedStops{};
+    std::array<bool, 256> m_shiftedFieldStops{};
+    std::array<bool, 256> m_shiftedQuotedStops{};
 
     State m_state = State::ROW_START;
     int m_row = -1;
