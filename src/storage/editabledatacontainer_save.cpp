@@ -3,6 +3,7 @@
 #include "editabledatacontainer.h"
 #include "skipcursor.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -214,7 +215,9 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
     LineWriter const writer(*this, saveDelimiterBytes, encoding, numBytesPerChar, parsingStandard, lineEnding,
                             saveWithTrailingDelimiters);
     std::vector<char> block;
-    block.reserve(kWriteBlock + 64 * 1024);
+    // Sized by the file read, so that saving a small table does not take a
+    // whole block; the block grows when edits made the table larger.
+    block.reserve(std::size_t(std::min<qint64>(kWriteBlock, m_fileSize)) + 64 * 1024);
     auto flush = [&]() {
         bool const ok = block.empty() || writeAll(file, block.data(), block.size());
         block.clear();

@@ -583,7 +583,9 @@ bool ReadOnlyDataContainer::writeLines(QIODevice& device, bool transposed, std::
     writer.setLineEnding(lineEnding);
     writer.setStandard(parsingStandard);
     std::vector<char> block;
-    block.reserve(kWriteBlock + 64 * 1024);
+    // Sized by the file read, so that saving a small table does not take a
+    // whole block; the block grows when edits made the table larger.
+    block.reserve(std::size_t(std::min<qint64>(kWriteBlock, m_fileSize)) + 64 * 1024);
     // Flushes all but the last `keep` bytes, which a line may still take back.
     auto flush = [&](std::size_t keep) {
         if (block.size() <= keep)

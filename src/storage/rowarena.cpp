@@ -1,5 +1,6 @@
 #include "rowarena.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -15,13 +16,15 @@ char* RowArena::allocate(std::size_t size)
     // 4 keeps the headers aligned all the same.
     size = (size + 3) & ~std::size_t(3);
     if (size > m_left) {
-        std::size_t const blockSize = size > kBlockSize / 4 ? size : kBlockSize;
+        bool const oversized = size > kBlockSize / 4;
+        std::size_t const blockSize = oversized ? size : std::max(size, m_nextBlockSize);
         char* block = static_cast<char*>(std::malloc(blockSize));
         if (!block)
             throw std::bad_alloc();
         m_blocks.push_back(block);
-        if (blockSize == size)
+        if (oversized)
             return block; // an oversized row gets a block of its own
+        m_nextBlockSize = std::min(2 * m_nextBlockSize, kBlockSize);
         m_next = block;
         m_left = blockSize;
     }

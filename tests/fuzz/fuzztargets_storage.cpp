@@ -469,6 +469,19 @@ QString readOnlyRead(QByteArray const& input)
     bool const openQuoteLost
         = s.standard == ParsingStandard::SPARSE_QUOTES || s.standard == ParsingStandard::ASCII_SEPARATED_VALUES;
     Bytes const quote = quoteUnit(*c);
+    // Where values are raw texts, one that ends in the start of a delimiter
+    // (it stood before a line end) must be quoted before a delimiter, and so
+    // shows as other text.
+    Bytes const& delimiter = c->getSaveDelimiterBytes();
+    if (c->getNumBytesPerChar() == 1 && openQuoteLost && delimiter.size() > 1) {
+        for (auto const& row : table) {
+            for (auto const& cell : row) {
+                Bytes const tail(cell.end() - std::ptrdiff_t(std::min(cell.size(), delimiter.size() - 1)), cell.end());
+                if (holdsDelimiter(tail, delimiter))
+                    return {};
+            }
+        }
+    }
     if (openQuoteLost && !table.empty() && !table.back().empty()
         && std::equal(quote.begin(), quote.end(), table.back().back().begin(),
                       table.back().back().begin() + std::ptrdiff_t(std::min(quote.size(), table.back().back().size()))))
