@@ -279,32 +279,44 @@ bool roundTripExpected(AbstractDataContainer const& c, Table const& table, Parsi
 }
 
 // Removes the enclosing quotes of a whole quoted field and undoubles the
-// quotes inside, in code units of the given width; other texts unchanged.
-Bytes unquoted(Bytes const& text, Bytes const& quote)
+// quotes inside, walking code units of the quote's width (in the legacy
+// multi-byte encodings whole characters); other texts come back unchanged.
+Bytes unquoted(Bytes const& text, Bytes const& quote, EncodingType encoding)
 {
     std::size_t const w = quote.size();
     if (w == 0 || text.size() < 2 * w || text.size() % w != 0)
         return text;
     auto isQuote = [&](std::size_t i) { return std::memcmp(text.data() + i, quote.data(), w) == 0; };
-    if (!isQuote(0) || !isQuote(text.size() - w))
+    if (!isQuote(0))
         return text;
+    LegacyCharset charset(w == 1 ? encoding : EncodingType::UTF_8);
+    auto const* bytes = reinterpret_cast<unsigned char const*>(text.data());
     Bytes inner;
-    for (std::size_t i = w; i + w < text.size(); i += w) {
-        if (isQuote(i)) {
-            if (i + 2 * w >= text.size() || !isQuote(i + w))
+    std::size_t i = w;
+    while (i < text.size()) {
+        std::size_t length = w;
+        if (w == 1 && charset.isShifted() && bytes[i] >= 0x21 && bytes[i] <= 0x7E) {
+            length = 1;
+        } else if (w == 1 && charset.opensSequence(bytes[i])) {
+            length = std::size_t(std::max(1, charset.sequenceLength(bytes + i, text.size() - i)));
+        } else if (isQuote(i)) {
+            if (i + w == text.size())
+                return inner;
+            if (!isQuote(i + w))
                 return text;
             i += w;
         }
-        inner.insert(inner.end(), text.data() + i, text.data() + i + w);
+        inner.insert(inner.end(), text.data() + i, text.data() + i + length);
+        i += length;
     }
-    return inner;
+    return text;
 }
 
-void unquoteAll(Table& table, Bytes const& quote)
+void unquoteAll(Table& table, Bytes const& quote, EncodingType encoding)
 {
     for (auto& row : table) {
         for (auto& cell : row)
-            cell = unquoted(cell, quote);
+            cell = unquoted(cell, quote, encoding);
         trimRow(row);
     }
 }
@@ -532,9 +544,9 @@ QString containersAgree(QByteArray const& input)
     // quoting (Delimiter Only, no delimiter).
     if (singleByte && delimited && s.standard != ParsingStandard::RFC_4180 && s.standard != ParsingStandard::ALL_QUOTES
         && s.standard != ParsingStandard::DELIMITER_ONLY)
-        unquoteAll(got, quote);
+        unquoteAll(got, quote, s.encoding);
     if (!singleByte && (s.standard == ParsingStandard::DELIMITER_ONLY || !delimited))
-        unquoteAll(expected, quote);
+        unquoteAll(expected, quote, s.encoding);
     return compareTables(expected, got, why + QStringLiteral("read-only against editable"));
 }
 
