@@ -27,8 +27,8 @@ QList<QByteArray> inputsOf(FuzzTargets::Entry const& target)
 
 // Bytes that steer the readers: delimiters, quotes, line ends, byte-order
 // marks, zero bytes and bytes that open multi-byte characters.
-QByteArray const kSteering("\",;|\t\r\n\x1e\x1f\\#!&*<>+-/ 0123456789eE.$\xe2\x82\xac\xef\xbb\xbf\xff\xfe\x00\x1b$B(\x81\xa4:",
-                           58);
+constexpr char kSteeringBytes[] = "\",;|\t\r\n\x1e\x1f\\#!&*<>+-/ 0123456789eE.$\xe2\x82\xac\xef\xbb\xbf\xff\xfe\x00\x1b$B(\x81\xa4:";
+QByteArray const kSteering(kSteeringBytes, sizeof(kSteeringBytes) - 1);
 
 QByteArray mutate(QByteArray input, QList<QByteArray> const& pool, QRandomGenerator& rng)
 {
