@@ -14,6 +14,13 @@ function(gridlark_target_defaults target)
                            -fno-sanitize-recover=undefined)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
+  if(GRIDLARK_FUZZ)
+    # Coverage for libFuzzer in every library; only the fuzz programs link
+    # libFuzzer's main.
+    target_compile_options(${target} PUBLIC -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                           -fno-sanitize-recover=undefined)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
 endfunction()
 
 function(gridlark_use_pch target)

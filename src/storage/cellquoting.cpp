@@ -49,6 +49,10 @@ char* writeCell(char* w, std::string_view cell, std::vector<char> const& saveDel
         quoted = scan.delimiter || scan.quote || scan.lineBreak || (singleByte && scan.recordSeparator);
         break;
     }
+    // With the quote as delimiter a quote can only ever be read as a
+    // delimiter, so quoting would split the cell at its own quotes.
+    if (quoted && saveDelimiter == keys.quote)
+        quoted = false;
     if (quoted) {
         w = put(w, keys.quote);
         w = scanner.writeDoubled(w, cell);

@@ -51,6 +51,13 @@ public:
         std::uint8_t const keys[] = {'"', '\r', '\n', 0x1E,
                                      static_cast<std::uint8_t>(m_delimiter.empty() ? '"' : m_delimiter[0])};
         m_anyKey.set(keys, 5);
+        // The lengths k at which the delimiter's first k bytes are also its
+        // last k ("||", "::", "aba"): a cell ending in them would run into
+        // the delimiter written after it and read back split elsewhere.
+        for (std::size_t k = 1; k < m_delimiter.size(); ++k) {
+            if (std::memcmp(m_delimiter.data(), m_delimiter.data() + m_delimiter.size() - k, k) == 0)
+                m_borders.push_back(k);
+        }
     }
 
     // Whether text, in a single-byte encoding without multi-byte characters,
@@ -93,6 +100,7 @@ public:
             if (seen & DELIM)
                 result.delimiter = m_delimiter.size() == 1
                     || cell.find(std::string_view(m_delimiter.data(), m_delimiter.size())) != std::string_view::npos;
+            result.delimiter = result.delimiter || endsInDelimiterStart(cell);
             return result;
         }
         walkCharacters(cell, [&](std::size_t i) {
@@ -103,6 +111,7 @@ public:
             if ((cls & DELIM) && delimiterAt(cell, i))
                 result.delimiter = true;
         }, &result.endsShifted);
+        result.delimiter = result.delimiter || endsInDelimiterStart(cell);
         return result;
     }
 
@@ -156,6 +165,17 @@ private:
         return !unit.empty() && i + unit.size() <= cell.size() && std::memcmp(cell.data() + i, unit.data(), unit.size()) == 0;
     }
 
+    // Whether the cell ends with the start of the delimiter in a way that the
+    // delimiter written after it would be found earlier (see m_borders).
+    bool endsInDelimiterStart(std::string_view cell) const
+    {
+        for (std::size_t k : m_borders) {
+            if (cell.size() >= k && std::memcmp(cell.data() + cell.size() - k, m_delimiter.data(), k) == 0)
+                return true;
+        }
+        return false;
+    }
+
     bool delimiterAt(std::string_view cell, std::size_t i) const
     {
         return unitIs(cell, i, m_delimiter);
@@ -187,6 +207,7 @@ private:
     int m_width;
     EncodingType m_encoding;
     std::vector<char> m_delimiter;
+    std::vector<std::size_t> m_borders;
     std::vector<char> m_quote;
     std::vector<char> m_cr;
     std::vector<char> m_lf;

@@ -322,6 +322,11 @@ private:
                 [[fallthrough]];
             case LoadState::AT_FIELD_START: {
                 m_anyToken = true;
+                // Each cell is decoded on its own, from ASCII: a double-byte
+                // set of ISO 2022-JP left shifted in by the field before (a
+                // broken escape, a tab or line end inside the set) does not
+                // reach into the next one.
+                m_legacy.reset();
                 m_cellStart = m_used;
                 TokenKind const kind = classify<Unit>(data, p, count, length);
                 if (kind == TokenKind::DELIMITER) {

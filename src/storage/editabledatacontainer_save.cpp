@@ -3,6 +3,7 @@
 #include "editabledatacontainer.h"
 #include "skipcursor.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -256,7 +257,8 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
         file.cancelWriting();
         return false;
     };
-    if (hasBom && !bom.empty() && isBomConsistentWithEncoding(bom, encoding)) {
+    bool const markWritten = hasBom && !bom.empty() && isBomConsistentWithEncoding(bom, encoding);
+    if (markWritten) {
         if (!writeAll(file, bom.data(), bom.size()))
             return failWrite();
     }
@@ -264,7 +266,9 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
     LineWriter const writer(*this, saveDelimiterBytes, encoding, numBytesPerChar, parsingStandard, lineEnding,
                             saveWithTrailingDelimiters);
     std::vector<char> block;
-    block.reserve(kWriteBlock + 64 * 1024);
+    // Sized by the file read, so that saving a small table does not take a
+    // whole block; the block grows when edits made the table larger.
+    block.reserve(std::size_t(std::min<qint64>(kWriteBlock, m_fileSize)) + 64 * 1024);
     auto flush = [&]() {
         bool const ok = block.empty() || writeAll(file, block.data(), block.size());
         block.clear();
@@ -276,6 +280,7 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
         // Rows counted but not stored (after resizeRows or insertEmptyRows at
         // the end) are empty rows and are written as such.
         int const last = std::max(m_rowCount, static_cast<int>(m_rows.size()));
+        std::size_t lastLineStart = 0;
         for (int r = 0; r < last; ++r) {
             if (skipRows.skip(r))
                 continue;
@@ -283,11 +288,16 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
             // block below.
             if (block.size() >= kWriteBlock && !flush())
                 return failWrite();
+            lastLineStart = block.size();
             writer.row(block, isStoredRow(r) ? m_rows[r] : emptyRow(), m_colCount,
                        GetRowColMaskType::ALL_EXCEPT_LISTED, cols);
         }
+        // A last line that came out empty keeps its line end: without it the
+        // row would not be read back at all. Only a mark alone reads back as
+        // one empty row.
         std::vector<char> const& rowEnd = writer.rowEnd();
-        if (m_lastLineUnterminated && block.size() >= rowEnd.size()
+        bool const emptyLast = block.size() <= lastLineStart + rowEnd.size();
+        if (m_lastLineUnterminated && (!emptyLast || (markWritten && lastLineStart == 0))
             && std::equal(rowEnd.begin(), rowEnd.end(), block.end() - std::ptrdiff_t(rowEnd.size())))
             block.resize(block.size() - rowEnd.size());
     } else {

@@ -9,6 +9,7 @@
 #include <QtCore/QtGlobal>
 
 #include "unitfinder.h"
+#include "legacycharset.h"
 
 // The characters a read-only scan looks for, as code units of the file's
 // encoding. Built once per scan from the container's settings.
@@ -23,13 +24,18 @@ struct FieldScanKeys {
     // scan (see FieldScanner::tooLarge). Lowered only by tests.
     int maxRows = std::numeric_limits<int>::max();
     int maxFields = std::numeric_limits<int>::max();
+    // Single-byte scans: the encoding whose multi-byte characters hide the
+    // bytes inside them, as the editable loader reads them.
+    EncodingType encoding = EncodingType::UTF_8;
 };
 
 // The field grammar of a delimited file, run over code units of type Unit
 // (1, 2 or 4 bytes). It finds exactly the rows and fields the editable loader
 // finds: one delimiter (a byte, a code unit or a byte sequence), quoted fields
 // with doubled quotes, text after a closing quote continuing the field, and
-// CR, LF, CR LF and (single-byte) RS as line ends.
+// CR, LF, CR LF and (single-byte) RS as line ends. In the legacy multi-byte
+// encodings it looks for them only where a character begins, and every field
+// starts outside ISO 2022-JP's double-byte sets.
 //
 // The scanner only reports positions; the sink decides what to keep:
 //   bool rowStart(qint64 lastConsumed)             false: stop (cancelled)
@@ -50,6 +56,7 @@ public:
         : m_sink(sink)
         , m_delimiter(keys.delimiter)
         , m_quotes(keys.quotes)
+        , m_legacy(sizeof(Unit) == 1 ? keys.encoding : EncodingType::UTF_8)
         , m_maxRows(keys.maxRows)
         , m_maxFields(keys.maxFields)
     {
@@ -57,6 +64,7 @@ public:
             m_rs = keys.recordSeparator;
             auto mark = [](std::array<bool, 256>& table, unsigned char b) { table[b] = true; };
             m_fieldStops.fill(false);
+            m_quotedStops.fill(false);
             if (!m_delimiter.empty())
                 mark(m_fieldStops, static_cast<unsigned char>(m_delimiter[0]));
             mark(m_fieldStops, '\r');
@@ -81,12 +89,35 @@ public:
                 std::uint8_t const quote = '"';
                 m_quotedFinder.set(&quote, 1);
             }
-            m_plainFields = m_delimiter.size() == 1;
+            mark(m_quotedStops, '"');
+            if (m_delimiter.size() > 1) {
+                mark(m_quotedStops, static_cast<unsigned char>(m_delimiter[0]));
+                mark(m_quotedStops, '\r');
+            }
+            // The plain-field loop looks at single bytes, which legacy
+            // multi-byte characters can hide.
+            m_plainFields = m_delimiter.size() == 1 && !m_legacy.isActive();
             if (m_plainFields) {
                 m_delimiterByte = static_cast<unsigned char>(m_delimiter[0]);
                 m_startStops = m_fieldStops;
                 if (m_quotes)
                     m_startStops['"'] = true;
+            }
+            if (m_legacy.isActive()) {
+                for (int b = 0; b < 256; ++b) {
+                    if (m_legacy.opensSequence(static_cast<unsigned char>(b))) {
+                        m_fieldStops[b] = true;
+                        m_quotedStops[b] = true;
+                    }
+                }
+            }
+            // While ISO 2022-JP has a double-byte set shifted in, printable
+            // bytes are halves of characters and never end anything.
+            m_shiftedFieldStops = m_fieldStops;
+            m_shiftedQuotedStops = m_quotedStops;
+            for (int b = 0x21; b <= 0x7E; ++b) {
+                m_shiftedFieldStops[b] = false;
+                m_shiftedQuotedStops[b] = false;
             }
         } else {
             m_delimiterMatches = m_delimiter.size() == sizeof(Unit);
@@ -111,6 +142,7 @@ public:
         m_state = State::ROW_START;
         m_row = row;
         m_col = -1;
+        m_legacy.reset();
     }
 
     // Starts at the start of field (row, col) (a strip from a checkpoint).
@@ -120,13 +152,17 @@ public:
         m_row = row;
         m_col = col;
         m_anyToken = true;
+        m_legacy.reset();
     }
 
     int carryUnits() const
     {
         int longest = 2; // CR LF
-        if constexpr (sizeof(Unit) == 1)
+        if constexpr (sizeof(Unit) == 1) {
             longest = std::max<int>(longest, static_cast<int>(m_delimiter.size()));
+            if (m_legacy.isActive())
+                longest = std::max(longest, LegacyCharset::kMaxSequence);
+        }
         return longest - 1;
     }
 
@@ -157,6 +193,9 @@ public:
                 [[fallthrough]];
             case State::FIELD_START: {
                 m_anyToken = true;
+                // Every field begins in ASCII, as each cell is decoded on its
+                // own; so a strip can start at any field.
+                m_legacy.reset();
                 m_sink.fieldStart(m_row, m_col, base + qint64(p));
                 Kind const kind = classify(data, p, count, length);
                 if (kind == Kind::DELIMITER) {
@@ -311,17 +350,25 @@ private:
         return m_sink.rowEnd(m_row, m_col + 1, terminator);
     }
 
-    Kind classify(char const* data, std::size_t p, std::size_t count, std::size_t& length) const
+    // Not const: a character of ISO 2022-JP may move the shift state.
+    Kind classify(char const* data, std::size_t p, std::size_t count, std::size_t& length)
     {
         length = 1;
         if constexpr (sizeof(Unit) == 1) {
             auto const b = static_cast<unsigned char>(data[p]);
+            if (m_legacy.isShifted() && b >= 0x21 && b <= 0x7E)
+                return Kind::OTHER;
             if (!m_delimiter.empty() && b == static_cast<unsigned char>(m_delimiter[0])
                 && (m_delimiter.size() == 1
                     || (p + m_delimiter.size() <= count
                         && std::memcmp(data + p, m_delimiter.data(), m_delimiter.size()) == 0))) {
                 length = m_delimiter.size();
                 return Kind::DELIMITER;
+            }
+            if (m_legacy.isActive() && m_legacy.opensSequence(b)) {
+                length = std::size_t(
+                    m_legacy.sequenceLength(reinterpret_cast<unsigned char const*>(data) + p, count - p));
+                return Kind::OTHER;
             }
             if (b == '\r') {
                 if (p + 1 < count && data[p + 1] == '\n')
@@ -354,12 +401,27 @@ private:
     // scanner is in (an unquoted or a quoted field).
     std::size_t scan(char const* data, std::size_t p, std::size_t limit, bool quoted) const
     {
+        if constexpr (sizeof(Unit) == 1) {
+            if (m_legacy.isActive()) {
+                // Legacy multi-byte text: bytes that open a character hide
+                // what follows, and while ISO 2022-JP is shifted in printable
+                // bytes are halves of characters.
+                auto const* bytes = reinterpret_cast<unsigned char const*>(data);
+                bool const shifted = m_legacy.isShifted();
+                std::array<bool, 256> const& stops = quoted ? (shifted ? m_shiftedQuotedStops : m_quotedStops)
+                                                            : (shifted ? m_shiftedFieldStops : m_fieldStops);
+                while (p < limit && !stops[bytes[p]])
+                    ++p;
+                return p;
+            }
+        }
         return quoted ? m_quotedFinder.find(data, p, limit) : m_fieldFinder.find(data, p, limit);
     }
 
     Sink& m_sink;
     std::vector<char> m_delimiter;
     bool m_quotes = true;
+    LegacyCharset m_legacy;
     bool m_rs = false;
     bool m_delimiterMatches = false;
     Unit m_d = 0, m_cr = 0, m_lf = 0, m_q = 0;
@@ -369,6 +431,9 @@ private:
     UnitFinder<Unit> m_quotedFinder;
     bool m_plainFields = false;
     unsigned char m_delimiterByte = 0;
+    std::array<bool, 256> m_quotedStops{};
+    std::array<bool, 256> m_shiftedFieldStops{};
+    std::array<bool, 256> m_shiftedQuotedStops{};
 
     State m_state = State::ROW_START;
     int m_maxRows;

@@ -248,6 +248,7 @@ FieldScanKeys ReadOnlyDataContainer::scanKeys(Grammar g) const
         keys.delimiter.clear();
     keys.quotes = !noDelimiter && parsingStandard != ParsingStandard::DELIMITER_ONLY;
     keys.recordSeparator = numBytesPerChar == 1;
+    keys.encoding = encoding;
     return keys;
 }
 

@@ -12,6 +12,7 @@
 
 #include "cellquoting.h"
 #include "fieldscanner.h"
+#include "legacycharset.h"
 
 namespace {
 
@@ -154,30 +155,83 @@ void ReadOnlyDataContainer::getRawCell(int row, int col, std::vector<char>& out)
     out = std::move(result[0]);
 }
 
+namespace {
+
+// How a raw field text uses quotes.
+enum class QuotedForm {
+    NONE,           // it does not begin with a quote
+    WHOLE,          // one quoted field: opening quote, text, closing quote
+    CLOSED_THEN_TEXT, // a quoted part that closes, then more text
+    UNCLOSED,       // a quoted part that runs to the end
+};
+
+// Walks whole characters: code units in UTF-16 and UTF-32, and in the legacy
+// multi-byte encodings whole characters, whose bytes are never quotes. For a
+// WHOLE field, value (when given) receives the text inside the quotes with
+// the doubled quotes undoubled.
+QuotedForm quotedForm(std::vector<char> const& raw, std::vector<char> const& quote, EncodingType encoding,
+                      std::vector<char>* value)
+{
+    std::size_t const w = quote.size();
+    if (w == 0 || raw.size() < w || raw.size() % w != 0)
+        return QuotedForm::NONE;
+    auto isQuote = [&](std::size_t i) { return std::memcmp(raw.data() + i, quote.data(), w) == 0; };
+    if (!isQuote(0))
+        return QuotedForm::NONE;
+    LegacyCharset charset(w == 1 ? encoding : EncodingType::UTF_8);
+    auto const* bytes = reinterpret_cast<unsigned char const*>(raw.data());
+    if (value) {
+        value->clear();
+        value->reserve(raw.size());
+    }
+    std::size_t i = w;
+    while (i < raw.size()) {
+        std::size_t length = w;
+        if (w == 1 && charset.isShifted() && bytes[i] >= 0x21 && bytes[i] <= 0x7E) {
+            length = 1;
+        } else if (w == 1 && charset.opensSequence(bytes[i])) {
+            length = std::size_t(std::max(1, charset.sequenceLength(bytes + i, raw.size() - i)));
+        } else if (isQuote(i)) {
+            if (i + w == raw.size())
+                return QuotedForm::WHOLE;
+            if (!isQuote(i + w))
+                return QuotedForm::CLOSED_THEN_TEXT;
+            length = 2 * w;
+            if (value)
+                value->insert(value->end(), quote.begin(), quote.end());
+            i += length;
+            continue;
+        }
+        if (value)
+            value->insert(value->end(), raw.data() + i, raw.data() + i + length);
+        i += length;
+    }
+    return QuotedForm::UNCLOSED;
+}
+
+// Whether text ends with the first bytes of the delimiter in such a way that
+// the delimiter written after it would be found earlier ("a:" before "::").
+bool endsInDelimiterStart(std::vector<char> const& text, std::vector<char> const& delimiter)
+{
+    std::size_t const n = delimiter.size();
+    for (std::size_t k = 1; k < n && k <= text.size(); ++k) {
+        if (std::memcmp(text.data() + text.size() - k, delimiter.data(), k) == 0
+            && std::memcmp(delimiter.data() + k, delimiter.data(), n - k) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool ReadOnlyDataContainer::isQuotedRaw(std::vector<char> const& raw) const
 {
-    std::size_t const w = std::size_t(numBytesPerChar);
     std::vector<char> quote{'"'};
-    if (w > 1) {
+    if (numBytesPerChar > 1) {
         std::vector<char> d, s, cr, lf, rs, doubled;
         setKeyCharVecs(d, s, cr, lf, rs, quote, doubled);
     }
-    if (raw.size() < 2 * w || raw.size() % w != 0)
-        return false;
-    auto isQuote = [&](std::size_t i) { return std::memcmp(raw.data() + i, quote.data(), w) == 0; };
-    if (!isQuote(0) || !isQuote(raw.size() - w))
-        return false;
-    // Inside the enclosing quotes every quote must be one of a doubled pair;
-    // a lone one means text followed a closing quote and the field is
-    // unquoted text.
-    for (std::size_t i = w; i + w < raw.size(); i += w) {
-        if (isQuote(i)) {
-            if (i + 2 * w >= raw.size() || !isQuote(i + w))
-                return false;
-            i += w;
-        }
-    }
-    return true;
+    return quotedForm(raw, quote, encoding, nullptr) == QuotedForm::WHOLE;
 }
 
 std::vector<char> ReadOnlyDataContainer::valueOf(std::vector<char> raw) const
@@ -188,18 +242,13 @@ std::vector<char> ReadOnlyDataContainer::valueOf(std::vector<char> raw) const
         && ((parsingStandard != ParsingStandard::RFC_4180 && parsingStandard != ParsingStandard::ALL_QUOTES)
             || delimiterBytes.empty()))
         return raw;
-    if (!isQuotedRaw(raw))
-        return raw;
-    std::size_t const w = std::size_t(numBytesPerChar);
-    std::vector<char> value;
-    value.reserve(raw.size() - 2 * w);
-    for (std::size_t i = w; i + w < raw.size(); i += w) {
-        value.insert(value.end(), raw.data() + i, raw.data() + i + w);
-        // isQuotedRaw has made sure a quote here is the first of a pair.
-        if (std::memcmp(raw.data() + i, raw.data(), w) == 0)
-            i += w;
+    std::vector<char> quote{'"'};
+    if (numBytesPerChar > 1) {
+        std::vector<char> d, s, cr, lf, rs, doubled;
+        setKeyCharVecs(d, s, cr, lf, rs, quote, doubled);
     }
-    return value;
+    std::vector<char> value;
+    return quotedForm(raw, quote, encoding, &value) == QuotedForm::WHOLE ? value : raw;
 }
 
 int ReadOnlyDataContainer::mapRow(int row, bool ignoreViewOrder) const
@@ -455,7 +504,21 @@ bool ReadOnlyDataContainer::keepsQuotes(std::vector<char> const& raw) const
     // file was read with quoting; UTF-16 and UTF-32 values always lose them.
     bool const quotesRead = numBytesPerChar > 1
         || (!delimiterBytes.empty() && parsingStandard != ParsingStandard::DELIMITER_ONLY);
-    return quotesRead && isQuotedRaw(raw);
+    if (!quotesRead)
+        return false;
+    std::vector<char> quote{'"'};
+    if (numBytesPerChar > 1) {
+        std::vector<char> d, s, cr, lf, rs, doubled;
+        setKeyCharVecs(d, s, cr, lf, rs, quote, doubled);
+    }
+    QuotedForm const form = quotedForm(raw, quote, encoding, nullptr);
+    // A quoted part followed by more text reads back as the same field when
+    // written as it stands, unless the text after the quotes holds a new save
+    // delimiter or ends where the delimiter after it would begin; quoting it
+    // would change the value shown under the standards that show raw texts.
+    return form == QuotedForm::WHOLE
+        || (form == QuotedForm::CLOSED_THEN_TEXT && saveDelimiterBytes == delimiterBytes
+            && !endsInDelimiterStart(raw, saveDelimiterBytes));
 }
 
 void ReadOnlyDataContainer::getRowCSVString(std::vector<char>& out, int row, GetRowColMaskType mask,
@@ -520,7 +583,9 @@ bool ReadOnlyDataContainer::writeLines(QIODevice& device, bool transposed, std::
     writer.setLineEnding(lineEnding);
     writer.setStandard(parsingStandard);
     std::vector<char> block;
-    block.reserve(kWriteBlock + 64 * 1024);
+    // Sized by the file read, so that saving a small table does not take a
+    // whole block; the block grows when edits made the table larger.
+    block.reserve(std::size_t(std::min<qint64>(kWriteBlock, m_fileSize)) + 64 * 1024);
     // Flushes all but the last `keep` bytes, which a line may still take back.
     auto flush = [&](std::size_t keep) {
         if (block.size() <= keep)

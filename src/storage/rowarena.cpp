@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -51,12 +52,14 @@ char* RowArena::allocate(std::size_t size)
     // 4 keeps the headers aligned all the same.
     size = (size + 3) & ~std::size_t(3);
     if (size > m_left) {
-        std::size_t const wanted = size > kBlockSize / 4 ? size : kBlockSize;
+        bool const oversized = size > kBlockSize / 4;
+        std::size_t const wanted = oversized ? size : std::max(size, m_nextBlockSize);
         m_blocks.reserve(m_blocks.size() + 1);
         Block const block = mapBlock(wanted);
         m_blocks.push_back(block);
-        if (wanted == size)
+        if (oversized)
             return block.start; // an oversized row gets a block of its own
+        m_nextBlockSize = std::min(2 * m_nextBlockSize, kBlockSize);
         m_next = block.start;
         m_left = block.size;
     }

@@ -24,6 +24,9 @@ public:
     char* allocate(std::size_t size);
 
 private:
+    // Blocks grow from the first size to the largest, doubling, so that a
+    // small table does not hold a large block.
+    static constexpr std::size_t kFirstBlockSize = 64 * 1024;
     static constexpr std::size_t kBlockSize = 8 * 1024 * 1024;
 
     struct Block {
@@ -34,6 +37,7 @@ private:
     static Block mapBlock(std::size_t size);
 
     std::vector<Block> m_blocks;
+    std::size_t m_nextBlockSize = kFirstBlockSize;
     char* m_next = nullptr;
     std::size_t m_left = 0;
 };

@@ -1,0 +1,37 @@
+#include "fuzztargets.h"
+
+#include <array>
+
+namespace FuzzTargets {
+
+namespace {
+
+constexpr std::array<Entry, 9> kTargets{{
+    {"editable_load", editableLoad, "storage", true},
+    {"readonly_read", readOnlyRead, "storage", true},
+    {"containers_agree", containersAgree, "storage", true},
+    {"pasted_tables", pastedTables, "pasted_tables", false},
+    {"filter_expression", filterExpression, "filter_expression", false},
+    {"number_text", numberText, "number_text", false},
+    {"date_text", dateText, "date_text", false},
+    {"location_texts", locationTexts, "location_texts", false},
+    {"column_lists", columnLists, "column_lists", false},
+}};
+
+} // namespace
+
+std::span<Entry const> all()
+{
+    return kTargets;
+}
+
+Target find(QByteArrayView name)
+{
+    for (Entry const& entry : kTargets) {
+        if (name == QByteArrayView(entry.name))
+            return entry.run;
+    }
+    return nullptr;
+}
+
+} // namespace FuzzTargets
