@@ -9,7 +9,13 @@
 // With --read-only it indexes FILE instead, reads 1,000 random cells and one
 // whole column (in row batches, as whole-column work does), and prints
 //   index_s=… index_cpu_s=… random_1000_ms=… column_s=… index_mb=… peak_rss_mb=…
-// usage: load_save FILE [--save OUT | --read-only]
+// With --sort COL and/or --find TEXT it loads FILE into a table as the
+// program does, computes the ascending order of rows by column COL (one
+// header row) on the table's sort worker thread, applies it and restores the
+// file order, then finds every cell holding TEXT, and prints
+//   rows=… load_s=… sort_s=… apply_s=… unsort_s=… find_s=… find_matches=… peak_rss_mb=…
+// (on the make-csv file, column 5 is numeric and column 2 text).
+// usage: load_save FILE [--save OUT | --read-only | [--sort COL] [--find TEXT]]
 
 #include <sys/resource.h>
 #include <time.h>
@@ -28,6 +34,7 @@
 
 #include "editabledatacontainer.h"
 #include "readonlydatacontainer.h"
+#include "tabledata.h"
 
 namespace {
 
@@ -122,16 +129,83 @@ int runReadOnly(QCoreApplication& app, QString const& input)
     return 0;
 }
 
+double seconds(QElapsedTimer const& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+int runSortFind(QString const& input, int sortColumn, QString const& findText)
+{
+    TableData table;
+    QElapsedTimer timer;
+    timer.start();
+    table.loadCSV(input, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    double const loadSeconds = seconds(timer);
+    int const rows = table.numRawRows(true);
+    if (!table.isLoadComplete() || rows == 0) {
+        std::fprintf(stderr, "could not load %s: %s\n", qPrintable(input), qPrintable(table.getLastLoadError()));
+        return 1;
+    }
+
+    double sortSeconds = 0;
+    double applySeconds = 0;
+    double unsortSeconds = 0;
+    if (sortColumn >= 0) {
+        std::vector<int> order;
+        timer.restart();
+        table.getSortIndexes(order, sortColumn, Axis::VERTICAL, SortType::ASCENDING, 1, true);
+        sortSeconds = seconds(timer);
+        if (int(order.size()) != rows) {
+            std::fprintf(stderr, "incomplete order\n");
+            return 1;
+        }
+        timer.restart();
+        table.sortRows(order, true, true);
+        applySeconds = seconds(timer);
+        timer.restart();
+        table.unsortRows(order, true, true);
+        unsortSeconds = seconds(timer);
+    }
+
+    double findSeconds = 0;
+    std::size_t matches = 0;
+    if (!findText.isEmpty()) {
+        FindReplaceQuery query;
+        query.mode = FindReplaceQuery::FIND_QUERY;
+        query.find_text = findText;
+        timer.restart();
+        matches = table.findAll(query).size();
+        findSeconds = seconds(timer);
+    }
+
+    std::printf("rows=%d load_s=%.3f sort_s=%.3f apply_s=%.3f unsort_s=%.3f find_s=%.3f find_matches=%zu "
+                "peak_rss_mb=%.1f\n",
+                rows, loadSeconds, sortSeconds, applySeconds, unsortSeconds, findSeconds, matches, peakRssMb());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList const args = app.arguments();
+    if (args.size() >= 4 && (args[2] == QLatin1String("--sort") || args[2] == QLatin1String("--find"))) {
+        int sortColumn = -1;
+        QString findText;
+        for (int i = 2; i + 1 < args.size(); i += 2) {
+            if (args[i] == QLatin1String("--sort"))
+                sortColumn = args[i + 1].toInt();
+            else if (args[i] == QLatin1String("--find"))
+                findText = args[i + 1];
+        }
+        return runSortFind(args[1], sortColumn, findText);
+    }
     bool const readOnly = args.size() == 3 && args[2] == QLatin1String("--read-only");
     if (args.size() < 2
         || (args.size() != 2 && !readOnly && !(args.size() == 4 && args[2] == QLatin1String("--save")))) {
-        std::fprintf(stderr, "usage: load_save FILE [--save OUT | --read-only]\n");
+        std::fprintf(stderr, "usage: load_save FILE [--save OUT | --read-only | [--sort COL] [--find TEXT]]\n");
         return 2;
     }
     QString const input = args[1];

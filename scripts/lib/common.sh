@@ -18,13 +18,18 @@ gridlark_install_deps() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# gridlark_build <build-dir> [cmake options...]
-gridlark_build() {
+# gridlark_configure <build-dir> [cmake options...]
+gridlark_configure() {
   local dir="$1"; shift
   export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
   export CCACHE_BASEDIR="$GRIDLARK_ROOT"
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$GRIDLARK_ROOT" -B "$dir" -G Ninja "$@"
   fi
-  cmake --build "$dir" -j "${GRIDLARK_JOBS:-$(nproc)}"
+}
+
+# gridlark_build <build-dir> [cmake options...]
+gridlark_build() {
+  gridlark_configure "$@"
+  cmake --build "$1" -j "${GRIDLARK_JOBS:-$(nproc)}"
 }

@@ -25,6 +25,7 @@ TableModel::TableModel(bool is_table_of_open_file, QObject* parent)
     connect(&tableData, &TableData::startProgressUpdateSignal, this, &TableModel::startProgressUpdateSignal);
     connect(&tableData, &TableData::loadProgressUpdateSignal, this, &TableModel::loadProgressUpdateSignal);
     connect(&tableData, &TableData::loadFinishedSignal, this, &TableModel::onLoadFinished);
+    connect(&tableData, &TableData::loadFailedSignal, this, &TableModel::onLoadFailed);
     connect(&tableData, &TableData::saveStartedSignal, this, &TableModel::onSaveStarted);
     connect(&tableData, &TableData::saveFinishedSignal, this, &TableModel::onSaveFinished);
     connect(&tableData, &TableData::tableSizeChangedSignal, this, &TableModel::tableSizeChangedSignal);
@@ -481,6 +482,17 @@ void TableModel::onLoadFinished()
     enforceTableSize();
     onMainCellChanged();
     emit loadFinishedSignal();
+}
+
+void TableModel::onLoadFailed()
+{
+    savedNumRows = 0;
+    savedNumCols = 0;
+    // The cells shown before are gone; the display keeps its buffer lines.
+    emitDataChangedClamped(0, 0, rowCount(), columnCount());
+    enforceTableSize();
+    onMainCellChanged();
+    emit loadFailedSignal(tableData.getFilepath(), tableData.getLastLoadError());
 }
 
 void TableModel::onSaveStarted(QString filepath) { emit saveStartedSignal(filepath); }

@@ -338,6 +338,9 @@ public:
 
 public slots:
     void onLoadFinished();
+    // Storage read none of the file: the table stays empty and the reason
+    // goes to whoever shows the table.
+    void onLoadFailed();
     void onSaveStarted(QString filepath);
     void onSaveFinished(QString filepath);
     void updateProgress(float proportion);
@@ -347,6 +350,7 @@ signals:
     void startProgressUpdateSignal();
     void loadProgressUpdateSignal(int curr_num_reports, int num_total_reports, int filesize_mb);
     void loadFinishedSignal();
+    void loadFailedSignal(QString filepath, QString reason);
     void enforceTableSizeSignal();
     void toggleTransposeSignal();
     void saveStartedSignal(QString filepath);

@@ -29,11 +29,9 @@ void TableModel::loadCSV(QString path, bool threaded, bool read_only, QString ne
     // before loadCSV returns, through loadFinishedSignal, which the
     // constructor connected to onLoadFinished: calling it here as well would
     // finish the load twice.
+    // A load that fails ends through onLoadFailed, which leaves an empty
+    // table that still shows its buffer lines and minimum size.
     tableData.loadCSV(path, threaded, type, delimiter, saveDelimiter, encoding, parsing_standard);
-    // A direct load that failed leaves an empty table, which still shows its
-    // buffer lines and minimum size.
-    if (!threaded && !tableData.isLoadComplete())
-        enforceTableSize();
 }
 
 bool TableModel::reloadFile(QString new_delimiter, EncodingType new_encoding, ParsingStandard parsing_standard)

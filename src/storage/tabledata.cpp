@@ -15,6 +15,43 @@
 
 namespace {
 
+// Why a load of path into container did not give a table, or an empty text
+// when it did.
+QString loadFailure(AbstractDataContainer const* container, QString const& path)
+{
+    QFileInfo const info(path);
+    if (!info.exists())
+        return TableData::tr("The file does not exist.");
+    if (info.isDir())
+        return TableData::tr("The path names a folder, not a file.");
+    if (!info.isReadable())
+        return TableData::tr("The file cannot be read.");
+    // Loaders refuse a file with more rows or fields than an int can number
+    // whole, and still end with their finished signal.
+    bool tooLarge = false;
+    if (auto const* editable = dynamic_cast<EditableDataContainer const*>(container))
+        tooLarge = editable->isTooLarge();
+    else if (auto const* readOnly = dynamic_cast<ReadOnlyDataContainer const*>(container))
+        tooLarge = readOnly->isTooLarge();
+    if (tooLarge)
+        return TableData::tr("The file has more rows or fields than a table can hold.");
+    return {};
+}
+
+// A loader that returned without its finished signal read a file it could not
+// open, or one with nothing in it (the read-only indexer ends an empty file
+// that way): the second is an empty table, not a failure.
+bool unfinishedLoadIsEmptyTable(AbstractDataContainer const* container, QString const& path)
+{
+    return loadFailure(container, path).isEmpty() && container->numRows() == 0;
+}
+
+QString unfinishedLoadReason(AbstractDataContainer const* container, QString const& path)
+{
+    QString const reason = loadFailure(container, path);
+    return reason.isEmpty() ? TableData::tr("The file cannot be read.") : reason;
+}
+
 AbstractDataContainer* newContainer(TableData::DataContainerType type)
 {
     if (type == TableData::DataContainerType::READ_ONLY)
@@ -151,10 +188,10 @@ void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QSt
         container->loadCSV();
         disconnect(watch);
         // An empty path loads nothing: the new, empty table of an untitled file.
-        if (finished || path.isEmpty())
+        if (finished || path.isEmpty() || unfinishedLoadIsEmptyTable(container, path))
             finishLoad();
         else
-            failLoad(path);
+            failLoad(path, unfinishedLoadReason(container, path));
         return;
     }
 
@@ -224,9 +261,12 @@ void TableData::finishLoad()
     stopLoadThread(false);
     QString const path = getFilepath();
     // The read-only indexer takes a file it cannot open for an empty one.
-    if (!path.isEmpty() && !QFileInfo(path).isReadable()) {
-        failLoad(path);
-        return;
+    if (!path.isEmpty()) {
+        QString const reason = loadFailure(m_dataContainer, path);
+        if (!reason.isEmpty()) {
+            failLoad(path, reason);
+            return;
+        }
     }
     {
         QWriteLocker lock(&m_tableLock);
@@ -234,6 +274,7 @@ void TableData::finishLoad()
         m_numRawCols = m_dataContainer->numCols();
         m_loadComplete = true;
         m_unloadedPath.clear();
+        m_loadError.clear();
     }
     emit loadFinishedSignal();
     emitTableSize();
@@ -246,14 +287,15 @@ void TableData::onLoaderReturned(quint64 generation)
     if (generation != m_loadGeneration || !m_loading)
         return;
     QString const path = getFilepath();
-    if (path.isEmpty())
+    if (path.isEmpty() || unfinishedLoadIsEmptyTable(m_dataContainer, path))
         finishLoad();
     else
-        failLoad(path);
+        failLoad(path, unfinishedLoadReason(m_dataContainer, path));
 }
 
-void TableData::failLoad(QString const& path)
+void TableData::failLoad(QString const& path, QString const& reason)
 {
+    m_loadError = reason;
     stopLoadThread(false);
     {
         QWriteLocker lock(&m_tableLock);
@@ -315,6 +357,11 @@ bool TableData::isLoading() const
 bool TableData::isLoadComplete() const
 {
     return m_loadComplete;
+}
+
+QString TableData::getLastLoadError() const
+{
+    return m_loadError;
 }
 
 // ---------------------------------------------------------------- settings

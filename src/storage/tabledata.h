@@ -74,6 +74,9 @@ public:
     // succeeds: the container then holds none of the file, and saving over
     // that file is refused.
     bool isLoadComplete() const;
+    // Why the last load failed, for the user; empty after a load that
+    // succeeded.
+    QString getLastLoadError() const;
 
     // Settings.
     void setExtension(QString extension);
@@ -297,8 +300,9 @@ signals:
     void startProgressUpdateSignal();
     void loadProgressUpdateSignal(int curr_num_reports, int num_total_reports, int filesize_mb);
     void loadFinishedSignal();
-    // A load ended without reading the file (it could not be opened or read);
-    // the table is empty and isLoadComplete() is false.
+    // A load ended without reading the file (it could not be opened or read,
+    // or holds more rows or fields than a table can number); the table is
+    // empty, isLoadComplete() is false and getLastLoadError() says why.
     void loadFailedSignal();
     void saveStartedSignal(QString filepath);
     void saveFinishedSignal(QString filepath);
@@ -346,7 +350,7 @@ private:
     void retireContainer();
     void finishLoad();
     void onLoaderReturned(quint64 generation);
-    void failLoad(QString const& path);
+    void failLoad(QString const& path, QString const& reason);
     void deleteRetiredContainers();
 
     // The fields below follow the order in which the table was designed.
@@ -395,6 +399,7 @@ private:
     QString m_unloadedPath;
     QString m_saveError;
     QString m_encodingError;
+    QString m_loadError;
     // Containers replaced after a threaded load, kept until the events they
     // posted have been delivered, so that a new container never reuses the
     // address a late signal names as its sender.

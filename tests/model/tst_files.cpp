@@ -40,6 +40,7 @@ private slots:
     void loadGrowsDisplayByBuffer_data();
     void loadGrowsDisplayByBuffer();
     void loadClearsFiltersHiddenAndSortMarks();
+    void failedLoadLeavesEmptyTableWithReason();
     void reloadWithDelimiterRunsThreaded();
     void reloadUnchangedOrWithoutFile();
     void saveAfterEdit();
@@ -114,6 +115,36 @@ void TestFiles::loadClearsFiltersHiddenAndSortMarks()
     QVERIFY(headers.count() >= 2);
     QCOMPARE(removed.count(), 2);
     QCOMPARE(model.rowCountModel(), 3);
+}
+
+void TestFiles::failedLoadLeavesEmptyTableWithReason()
+{
+    writeFile(path("t.csv"), "a,b\n1,2\n");
+    TableModel model(true);
+    model.numBufferRows = 2;
+    model.numBufferCols = 1;
+    loadPlain(model, path("t.csv"));
+    QCOMPARE(model.rowCount(), 4);
+
+    QSignalSpy finished(&model, &TableModel::loadFinishedSignal);
+    QSignalSpy failed(&model, &TableModel::loadFailedSignal);
+    loadPlain(model, path("missing.csv"));
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), path("missing.csv"));
+    QCOMPARE(failed.at(0).at(1).toString(), QStringLiteral("The file does not exist."));
+    QCOMPARE(model.savedNumRows, 0);
+    QCOMPARE(model.rowCountRaw(), 0);
+    // The table shows what an empty file shows, and nothing of the old one.
+    writeFile(path("empty.csv"), "");
+    TableModel empty(true);
+    empty.numBufferRows = 2;
+    empty.numBufferCols = 1;
+    loadPlain(empty, path("empty.csv"));
+    QCOMPARE(model.rowCount(), empty.rowCount());
+    QCOMPARE(model.columnCount(), empty.columnCount());
+    QVERIFY(model.rowCount() < 4);
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QString());
 }
 
 void TestFiles::reloadWithDelimiterRunsThreaded()

@@ -88,6 +88,8 @@ private slots:
     void twoLoadsBackToBack();
     void failedLoad_data();
     void failedLoad();
+    void emptyFileLoads_data();
+    void emptyFileLoads();
     void stoppedLoadIsNotSaved();
     void reencode_data();
     void reencode();
@@ -592,12 +594,42 @@ void TestTableData::failedLoad()
     QCOMPARE(finished.count(), 0);
     QVERIFY(!table.isLoading());
     QVERIFY(!table.isLoadComplete());
+    QCOMPARE(table.getLastLoadError(), QStringLiteral("The file does not exist."));
     QCOMPARE(table.numRawRows(true), 0);
     QCOMPARE(table.getFilepath(), path);
     // Saving over the file the load could not read is refused.
     QVERIFY(!table.saveCSV(false, false));
     QVERIFY(!table.getLastSaveError().isEmpty());
     QVERIFY(!QFile::exists(path));
+}
+
+void TestTableData::emptyFileLoads_data()
+{
+    failedLoad_data();
+}
+
+// An empty file is an empty table that loaded fine, whichever container reads
+// it (the read-only indexer ends such a file without its finished signal).
+void TestTableData::emptyFileLoads()
+{
+    QFETCH(bool, threaded);
+    QFETCH(TableData::DataContainerType, type);
+
+    QString const path = m_dir.filePath(QStringLiteral("empty.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    TableData table;
+    QSignalSpy finished(&table, &TableData::loadFinishedSignal);
+    QSignalSpy failed(&table, &TableData::loadFailedSignal);
+    table.loadCSV(path, threaded, type, ",", ",", EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    if (threaded)
+        QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(failed.count(), 0);
+    QVERIFY(table.isLoadComplete());
+    QVERIFY(table.getLastLoadError().isEmpty());
+    QCOMPARE(table.numRawRows(true), 0);
 }
 
 void TestTableData::stoppedLoadIsNotSaved()
