@@ -53,16 +53,30 @@ double peakRssMb()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-int runReadOnly(QCoreApplication& app, QString const& input)
+double seconds(QElapsedTimer const& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// How a threaded load went: wall time and the load thread's processor time.
+struct LoadTimes {
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+};
+
+// Loads input into container on a load thread of its own, with the progress
+// handshake the view answers, as the program loads a large file. The
+// container comes back to the calling thread.
+LoadTimes loadThreaded(QCoreApplication& app, AbstractDataContainer* container, QString const& input)
 {
     QMutex progressMutex;
     QWaitCondition progressCondition;
-    auto* container = new ReadOnlyDataContainer;
     container->setFilepath(input);
     container->setDelimiter(QStringLiteral(","), QStringLiteral(","));
     container->setLineEnding(LineEndingType::UNIX);
     container->setEncoding(EncodingType::UTF_8);
     container->setParsingStandard(ParsingStandard::RFC_4180);
+    container->setSaveWithTrailingDelimiters(true);
     container->setProgressMutex(&progressMutex);
     container->setProgressWaitCondition(&progressCondition);
 
@@ -72,26 +86,46 @@ int runReadOnly(QCoreApplication& app, QString const& input)
     QEventLoop loop;
     QObject::connect(container, &AbstractDataContainer::loadFinishedSignal, &loop, &QEventLoop::quit,
                      Qt::QueuedConnection);
+    // The view wakes the loader as soon as it has shown the progress.
     auto wake = [&progressMutex, &progressCondition] {
         QMutexLocker lock(&progressMutex);
         progressCondition.wakeAll();
     };
     QObject::connect(container, &AbstractDataContainer::startProgressUpdateSignal, &app, wake, Qt::QueuedConnection);
     QObject::connect(container, &AbstractDataContainer::loadProgressUpdateSignal, &app, wake, Qt::QueuedConnection);
-    double indexCpuSeconds = 0;
-    QObject::connect(container, &AbstractDataContainer::loadFinishedSignal, container,
-                     [&indexCpuSeconds] { indexCpuSeconds = threadCpuSeconds(); }, Qt::DirectConnection);
+    // Read on the load thread itself as the load ends, which then hands the
+    // container back.
+    LoadTimes times;
+    QThread* const owner = QThread::currentThread();
+    QObject::connect(
+        container, &AbstractDataContainer::loadFinishedSignal, container,
+        [&times, container, owner] {
+            times.cpuSeconds = threadCpuSeconds();
+            container->moveToThread(owner);
+        },
+        Qt::DirectConnection);
 
     QElapsedTimer timer;
     timer.start();
     loadThread.start(QThread::InheritPriority);
     loop.exec();
+    times.wallSeconds = seconds(timer);
+    loadThread.quit();
+    loadThread.wait();
+    container->setProgressMutex(nullptr);
+    container->setProgressWaitCondition(nullptr);
+    return times;
+}
+
+int runReadOnly(QCoreApplication& app, QString const& input)
+{
+    auto* container = new ReadOnlyDataContainer;
+    LoadTimes const load = loadThreaded(app, container, input);
+    double const indexCpuSeconds = load.cpuSeconds;
     // The start of a large load pauses half a second for the progress
     // display to come up; that pause is not indexing.
     bool const paused = QFileInfo(input).size() > ReadOnlyDataContainer::kProgressStep - 1;
-    double const indexSeconds = double(timer.nsecsElapsed()) / 1e9 - (paused ? 0.5 : 0.0);
-    loadThread.quit();
-    loadThread.wait();
+    double const indexSeconds = load.wallSeconds - (paused ? 0.5 : 0.0);
 
     int const rows = container->numRows();
     int const cols = container->numCols();
@@ -101,7 +135,8 @@ int runReadOnly(QCoreApplication& app, QString const& input)
     }
     QRandomGenerator rng(42);
     std::size_t bytes = 0;
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     for (int i = 0; i < 1000; ++i)
         bytes += container->getValue(int(rng.bounded(rows)), int(rng.bounded(cols)), false).size();
     double const randomMs = double(timer.nsecsElapsed()) / 1e6;
@@ -127,11 +162,6 @@ int runReadOnly(QCoreApplication& app, QString const& input)
                 peakRssMb(), rows, cols, bytes);
     delete container;
     return 0;
-}
-
-double seconds(QElapsedTimer const& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 int runSortFind(QString const& input, int sortColumn, QString const& findText)
@@ -217,43 +247,10 @@ int main(int argc, char** argv)
     if (readOnly)
         return runReadOnly(app, input);
 
-    QMutex progressMutex;
-    QWaitCondition progressCondition;
     auto* container = new EditableDataContainer;
-    container->setFilepath(input);
-    container->setDelimiter(QStringLiteral(","), QStringLiteral(","));
-    container->setLineEnding(LineEndingType::UNIX);
-    container->setEncoding(EncodingType::UTF_8);
-    container->setParsingStandard(ParsingStandard::RFC_4180);
-    container->setSaveWithTrailingDelimiters(true);
-    container->setProgressMutex(&progressMutex);
-    container->setProgressWaitCondition(&progressCondition);
-
-    QThread loadThread;
-    container->moveToThread(&loadThread);
-    QObject::connect(&loadThread, SIGNAL(started()), container, SLOT(loadCSV()), Qt::QueuedConnection);
-    QEventLoop loop;
-    QObject::connect(container, &EditableDataContainer::loadFinishedSignal, &loop, &QEventLoop::quit,
-                     Qt::QueuedConnection);
-    // The view wakes the loader as soon as it has shown the progress.
-    auto wake = [&progressMutex, &progressCondition] {
-        QMutexLocker lock(&progressMutex);
-        progressCondition.wakeAll();
-    };
-    QObject::connect(container, &EditableDataContainer::startProgressUpdateSignal, &app, wake, Qt::QueuedConnection);
-    QObject::connect(container, &EditableDataContainer::loadProgressUpdateSignal, &app, wake, Qt::QueuedConnection);
-    // Read on the load thread itself as the load ends.
-    double loadCpuSeconds = 0;
-    QObject::connect(container, &EditableDataContainer::loadFinishedSignal, container,
-                     [&loadCpuSeconds] { loadCpuSeconds = threadCpuSeconds(); }, Qt::DirectConnection);
-
-    QElapsedTimer timer;
-    timer.start();
-    loadThread.start(QThread::InheritPriority);
-    loop.exec();
-    double const loadSeconds = double(timer.nsecsElapsed()) / 1e9;
-    loadThread.quit();
-    loadThread.wait();
+    LoadTimes const load = loadThreaded(app, container, input);
+    double const loadSeconds = load.wallSeconds;
+    double const loadCpuSeconds = load.cpuSeconds;
     // The loader pauses for its progress display only for files of this size
     // and more, and only with a handshake to wait on, as here.
     bool const paused = QFileInfo(input).size() >= EditableDataContainer::kLargeFileSize;
@@ -262,11 +259,12 @@ int main(int argc, char** argv)
     double saveSeconds = 0;
     double saveCpuSeconds = 0;
     if (!output.isEmpty()) {
-        timer.restart();
+        QElapsedTimer timer;
+        timer.start();
         double const cpuBefore = threadCpuSeconds();
         bool const saved = container->saveCSV(output, false, false, {}, {});
         saveCpuSeconds = threadCpuSeconds() - cpuBefore;
-        saveSeconds = double(timer.nsecsElapsed()) / 1e9;
+        saveSeconds = seconds(timer);
         if (!saved) {
             std::fprintf(stderr, "save failed: %s\n", qPrintable(container->getLastSaveError()));
             return 1;
