@@ -9,6 +9,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>
 #include <QtCore/QReadWriteLock>
+#include <QtCore/QWriteLocker>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 #include <QtCore/QThread>
@@ -346,6 +347,19 @@ private:
     // Emits tableSizeChangedSignal with the current counts; never called with
     // the lock held, since receivers read the table back.
     void emitTableSize();
+    // Runs a structural edit under the write lock, then announces the new
+    // size if the edit says the size changed.
+    template <typename Edit>
+    void editAndAnnounceSize(Edit edit)
+    {
+        bool changed = false;
+        {
+            QWriteLocker lock(&m_tableLock);
+            changed = edit();
+        }
+        if (changed)
+            emitTableSize();
+    }
     void configureContainer(AbstractDataContainer* container, QString const& path) const;
     void retireContainer();
     void finishLoad();

@@ -514,25 +514,17 @@ void TableData::duplicate(Dim dim, int model, int offset)
 
 bool TableData::insertRowsRaw(int at, int count, bool ignoreTranspose)
 {
-    bool inserted = false;
-    {
-        QWriteLocker lock(&m_tableLock);
-        inserted = insertEmpty(dimOf(Dim::Row, ignoreTranspose), at, count);
-    }
-    if (inserted)
-        emitTableSize();
+    editAndAnnounceSize([&] {
+        return insertEmpty(dimOf(Dim::Row, ignoreTranspose), at, count);
+    });
     return true;
 }
 
 bool TableData::insertColsRaw(int at, int count, bool ignoreTranspose)
 {
-    bool inserted = false;
-    {
-        QWriteLocker lock(&m_tableLock);
-        inserted = insertEmpty(dimOf(Dim::Col, ignoreTranspose), at, count);
-    }
-    if (inserted)
-        emitTableSize();
+    editAndAnnounceSize([&] {
+        return insertEmpty(dimOf(Dim::Col, ignoreTranspose), at, count);
+    });
     return true;
 }
 
@@ -552,27 +544,19 @@ bool TableData::insertColsRaw(int at, Lines& cols, bool ignoreTranspose)
 
 bool TableData::insertRowsModel(int at, int count, bool ignoreTranspose)
 {
-    bool inserted = false;
-    {
-        QWriteLocker lock(&m_tableLock);
+    editAndAnnounceSize([&] {
         Dim const dim = dimOf(Dim::Row, ignoreTranspose);
-        inserted = insertEmpty(dim, rawFromModel(dim, at), count);
-    }
-    if (inserted)
-        emitTableSize();
+        return insertEmpty(dim, rawFromModel(dim, at), count);
+    });
     return true;
 }
 
 bool TableData::insertColsModel(int at, int count, bool ignoreTranspose)
 {
-    bool inserted = false;
-    {
-        QWriteLocker lock(&m_tableLock);
+    editAndAnnounceSize([&] {
         Dim const dim = dimOf(Dim::Col, ignoreTranspose);
-        inserted = insertEmpty(dim, rawFromModel(dim, at), count);
-    }
-    if (inserted)
-        emitTableSize();
+        return insertEmpty(dim, rawFromModel(dim, at), count);
+    });
     return true;
 }
 
@@ -592,49 +576,37 @@ bool TableData::removeColsRaw(int start, int count, bool ignoreTranspose)
 
 bool TableData::removeRowsModel(int start, int count, bool ignoreTranspose)
 {
-    bool removed = false;
-    {
-        QWriteLocker lock(&m_tableLock);
-        removed = removeModel(dimOf(Dim::Row, ignoreTranspose), start, count);
-    }
-    if (removed)
-        emitTableSize();
+    editAndAnnounceSize([&] {
+        return removeModel(dimOf(Dim::Row, ignoreTranspose), start, count);
+    });
     return true;
 }
 
 bool TableData::removeColsModel(int start, int count, bool ignoreTranspose)
 {
-    bool removed = false;
-    {
-        QWriteLocker lock(&m_tableLock);
-        removed = removeModel(dimOf(Dim::Col, ignoreTranspose), start, count);
-    }
-    if (removed)
-        emitTableSize();
+    editAndAnnounceSize([&] {
+        return removeModel(dimOf(Dim::Col, ignoreTranspose), start, count);
+    });
     return true;
 }
 
 bool TableData::moveRowRelative(int model, int offset, bool ignoreTranspose)
 {
-    bool grew = false;
-    {
-        QWriteLocker lock(&m_tableLock);
+    editAndAnnounceSize([&] {
+        bool grew = false;
         moveRelative(dimOf(Dim::Row, ignoreTranspose), model, offset, grew);
-    }
-    if (grew)
-        emitTableSize();
+        return grew;
+    });
     return true;
 }
 
 bool TableData::moveColRelative(int model, int offset, bool ignoreTranspose)
 {
-    bool grew = false;
-    {
-        QWriteLocker lock(&m_tableLock);
+    editAndAnnounceSize([&] {
+        bool grew = false;
         moveRelative(dimOf(Dim::Col, ignoreTranspose), model, offset, grew);
-    }
-    if (grew)
-        emitTableSize();
+        return grew;
+    });
     return true;
 }
 
