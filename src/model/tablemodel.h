@@ -329,6 +329,28 @@ public:
     void showAllRows();
     void showAllCols();
 
+    // ---- Sorting and transposition ----
+    // An order fills `indexes`: for each raw line before the reordering, its
+    // raw line after it. Header lines (num_header_rows_or_cols) keep their
+    // places. With async set the storage sorts on its worker thread while this
+    // call waits in a local event loop; progress is relayed meanwhile.
+    void getSortIndexes(std::vector<int>& indexes, SortData sort_data, int num_header_rows_or_cols,
+        bool async) const;
+    // Reorders the raw rows by `indexes`, records the row sort mark and
+    // carries filters, hidden rows and the column sort's key row along.
+    void sortRows(std::vector<int>& indexes, SortType sort_type, int col, bool async);
+    // Computes the order of a row sort and applies it, progress staged in two
+    // halves (computing, then reordering).
+    void sortRows(SortData sort_data, bool async);
+    // Synchronous, without progress; the column twin of sortRows.
+    void sortColumns(std::vector<int>& indexes, SortType sort_type, int row);
+    // Revert a reordering made with the same `indexes`.
+    void unsortRows(std::vector<int>& indexes);
+    void unsortColumns(std::vector<int>& indexes);
+    // Flips the orientation of the view: storage swaps its axes, the displayed
+    // counts swap and the filters turn with the table. Cells are untouched.
+    void toggleTranspose();
+
     // ---- Worker jobs and selection statistics --------------------------------------
     // After lines at the end were emptied: pulls the selected cells and lines
     // back to the last row (column) the table still shows, shrinks the
