@@ -704,6 +704,8 @@ private:
     // The main cell, with its value, from a range in model indexes.
     void takeMainCellFrom(const Range& model_range);
     void emitMultiSelectionContext();
+    // The result of an inversion becomes the selection; nothing selects (0, 0).
+    void replaceByInverted(RangeVector& inverted);
     void emitSelectionSignals();
 
     int numDisplayedRows = 0;
