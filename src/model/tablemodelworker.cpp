@@ -278,13 +278,29 @@ void TableModelWorker::getEdgeIndexesOfSortedColumns(std::vector<int> col_model_
         SortData sort;
         sort.type = SortType::ASCENDING;
         sort.axis = Axis::VERTICAL;
-        sort.index = col_model_list[std::size_t(n - 1 - i)];
+        // The sort takes its key as a raw column; the list names model
+        // columns, which differ from raw ones when columns are hidden.
+        sort.index = model->tableData.getRawFromModelCol(col_model_list[std::size_t(n - 1 - i)], false);
         model->sortRows(sort, true);
     }
     listenToProgressUpdates(false, &model->tableData);
     if (isCanceled()) {
         emit getEdgeIndexesOfSortedColumnsFinishedSignal(false);
         return;
+    }
+    // The sorts carried the hidden and filter lists to the rows' new places,
+    // but storage still conceals the old ones: until the lists are applied
+    // again the model rows walked below would be the wrong ones. That is GUI
+    // thread work; the caller waits there in an event loop, holding no lock.
+    if (n > 0) {
+        QMetaObject::invokeMethod(
+            model,
+            [model] {
+                if (!model->filter_list.empty() || !model->hidden_rows.empty() || !model->hidden_cols.empty())
+                    model->setAndApplyFilterAndHiddenArraysList(model->filter_list, model->hidden_rows,
+                        model->hidden_cols);
+            },
+            Qt::BlockingQueuedConnection);
     }
 
     const TableData& table = model->tableData;
