@@ -370,6 +370,9 @@ void TestJobs::statusBarStatsInBackground()
     QCoreApplication::processEvents();
     QCOMPARE(stats.count(), 1);
     QCOMPARE(stats.at(0).at(0).toString(), sumMeanText(13.0, 13.0 / 3.0));
+    // The job ran over the cells; the model itself never left this thread.
+    QCOMPARE(model->thread(), QThread::currentThread());
+    QVERIFY(model->getWorker()->thread() != QThread::currentThread());
 
     model->readOnly = true;
     model->updateStatusBarStatsInBackground();
