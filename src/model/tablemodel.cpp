@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "colors.h"
+#include "tablemodelworker.h"
 
 namespace {
 
@@ -10,6 +11,10 @@ namespace {
 // known by name.
 [[maybe_unused]] const int range_size_type_id = qRegisterMetaType<RangeSize>("RangeSize");
 [[maybe_unused]] const int int_vector_type_id = qRegisterMetaType<std::vector<int>>("std::vector<int>");
+[[maybe_unused]] const int int_vector_pointer_type_id = qRegisterMetaType<std::vector<int>*>("std::vector<int>*");
+[[maybe_unused]] const int range_vector_type_id = qRegisterMetaType<RangeVector>("RangeVector");
+[[maybe_unused]] const int model_pointer_type_id = qRegisterMetaType<TableModel*>("TableModel*");
+[[maybe_unused]] const int table_data_pointer_type_id = qRegisterMetaType<TableData*>("TableData*");
 
 const QString number_pattern = QStringLiteral(
     "(?<num>(((\\+|-)?((\\d+|\\d*(\\.\\d+)?))(e|E)(\\+|-)?\\d+)|(\\+|-)?\\d*(\\.\\d+)?))");
@@ -41,6 +46,24 @@ TableModel::TableModel(bool is_table_of_open_file, QObject* parent)
     progressWaitCondition = ownedProgressWaitCondition.get();
     tableData.setProgressUpdateMutex(progressMutex, progressWaitCondition);
 
+    worker = new TableModelWorker();
+    worker->moveToThread(&modelThread);
+    connect(this, &TableModel::isColumnAllNumbersSignal, worker, &TableModelWorker::isColumnAllNumbers,
+        Qt::QueuedConnection);
+    connect(this, &TableModel::getModelWithColModelSubsetSignal, worker,
+        &TableModelWorker::getModelWithColModelSubset, Qt::QueuedConnection);
+    connect(this, &TableModel::getEdgeIndexesOfSortedColumnsSignal, worker,
+        &TableModelWorker::getEdgeIndexesOfSortedColumns, Qt::QueuedConnection);
+    connect(worker, &TableModelWorker::isColumnAllNumbersFinishedSignal, this,
+        &TableModel::onIsColumnAllNumbersFinished, Qt::QueuedConnection);
+    connect(worker, &TableModelWorker::getModelWithColSubsetFinishedSignal, this,
+        &TableModel::onGetModelWithColSubsetFinished, Qt::QueuedConnection);
+    connect(worker, &TableModelWorker::getEdgeIndexesOfSortedColumnsFinishedSignal, this,
+        &TableModel::onGetEdgeIndexesOfSortedColumnsFinished, Qt::QueuedConnection);
+    connect(worker, &TableModelWorker::selectionStatsFinishedSignal, this, &TableModel::onSelectionStatsFinished,
+        Qt::QueuedConnection);
+    connect(worker, &Worker::updateProgressSignal, this, &TableModel::updateProgressSignal, Qt::QueuedConnection);
+
     modelThread.setObjectName(QStringLiteral("TableModel worker"));
     modelThread.start(QThread::InheritPriority);
 }
@@ -49,6 +72,9 @@ TableModel::~TableModel()
 {
     modelThread.quit();
     modelThread.wait();
+    // The thread has ended: nothing runs the worker any more.
+    delete worker;
+    worker = nullptr;
     // A loader still running reports through the progress mutex and wait
     // condition, which die with this object before the storage does.
     tableData.stopLoadThread(true);
@@ -78,7 +104,7 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     Q_UNUSED(role)
-    if (!index.isValid())
+    if (!index.isValid() || isWorkerJobRunning())
         return false;
     const bool changed = tableData.setValueModel(index.row(), index.column(), value.toString());
     // Also on refusal, so that a view that showed an edit shows the stored text again.
@@ -88,14 +114,14 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
 
 bool TableModel::setDataDirectly(const QModelIndex& index, const QVariant& value)
 {
-    if (!index.isValid())
+    if (!index.isValid() || isWorkerJobRunning())
         return false;
     return tableData.setValueModel(index.row(), index.column(), value.toString());
 }
 
 bool TableModel::setDataRaw(const QModelIndex& index, const QVariant& value)
 {
-    if (index.row() < 0 || index.column() < 0)
+    if (index.row() < 0 || index.column() < 0 || isWorkerJobRunning())
         return false;
     const bool changed = tableData.setValueRaw(index.row(), index.column(), value.toString(), false);
     const int model_row = tableData.getModelFromRawRow(index.row(), false, false);
@@ -190,7 +216,7 @@ void TableModel::emitLayoutRefresh()
 
 bool TableModel::storageRefusesStructureChanges() const
 {
-    return tableData.isReadOnly() || tableData.isLoading();
+    return tableData.isReadOnly() || tableData.isLoading() || isWorkerJobRunning();
 }
 
 // Storage changes between the begin and end notifications, as Qt's views and
@@ -522,6 +548,7 @@ void TableModel::setCancelPointers(std::shared_ptr<bool> cancel_flag, std::share
         cancelFlag = cancel_flag;
         cancelMutex = cancel_mutex;
     }
+    worker->setCancelPointers(cancel_flag, cancel_mutex);
     tableData.setCancelPointers(cancel_flag, cancel_mutex);
 }
 

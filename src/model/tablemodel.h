@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -382,6 +383,42 @@ public:
     void removeExtraneousRows(bool& changed);
     void removeExtraneousCols(bool& changed);
 
+    // The jobs below run on the model's worker thread while the caller waits
+    // in a local event loop. Until a job ends the model refuses cell writes
+    // and structural edits (isWorkerJobRunning), and the job reads the table
+    // only while it holds the table lock, so that the result describes the
+    // table the caller gets back.
+    //
+    // Whether every non-empty cell of the model column below the visible
+    // header rows is a number, with at least one of them; false when
+    // cancelled.
+    bool isColumnAllNumbers(int col_model);
+    // A new table holding every model row of this one and the listed model
+    // columns, in list order; the caller owns it. After a cancel it holds the
+    // rows copied so far.
+    TableModel* getModelWithColModelSubset(std::vector<int> col_model_list);
+    // Sorts the rows by the columns (the first listed is the primary key) and
+    // returns the model rows below the header where a key value changes; with
+    // include_end_index the model row count follows. Empty after a cancel.
+    std::vector<int> getEdgeIndexesOfSortedColumns(std::vector<int> cols, bool include_end_index);
+    std::vector<int> getEdgeIndexesOfSortedColumn(int col, bool include_end_index);
+    // Sorts by the columns (all displayed ones for an empty list) and removes
+    // every data row whose keys repeat the row before it. Removes nothing
+    // when the sort was cancelled.
+    void removeDuplicateRows(std::vector<int> cols);
+    // "Sum: …      Mean: …" over the numbers among the selected cells, read
+    // under the table lock.
+    QString getSelectionSumMeanStr();
+    // The same text computed on the worker thread from a copy of the
+    // selection; updateStatsLabelSignal follows unless a newer request (or a
+    // read-only table) makes it moot. For large selections, so that the GUI
+    // thread never walks them.
+    void updateStatusBarStatsInBackground();
+    // The number of the latest statistics request; any thread.
+    quint64 statsGeneration() const { return statsRequestGeneration.load(); }
+    bool isWorkerJobRunning() const { return runningWorkerJobs.load() > 0; }
+    // Tests look into jobs through it.
+    TableModelWorker* getWorker() const { return worker; }
     // ---- Keyboard selection and navigation ------------------------------------------
     // One step of a keyboard extension of the selection. The selection is
     // always the base it started from plus the replay of every step since, so
@@ -467,6 +504,13 @@ public:
     bool getNextBlockLocation(Range const& start, Range& target, Direction direction) const;
 
 public slots:
+    // Unless the table is read-only, emits updateStatsLabelSignal with
+    // getSelectionSumMeanStr().
+    void updateStatusBarStats();
+    void onIsColumnAllNumbersFinished(bool completed);
+    void onGetModelWithColSubsetFinished(bool complete);
+    void onGetEdgeIndexesOfSortedColumnsFinished(bool completed);
+    void onSelectionStatsFinished(QString stats_str, quint64 generation);
     void onLoadFinished();
     // Storage read none of the file: the table stays empty and the reason
     // goes to whoever shows the table.
@@ -761,4 +805,11 @@ private:
     std::unique_ptr<QMutex> ownedProgressMutex;
     std::unique_ptr<QWaitCondition> ownedProgressWaitCondition;
     mutable SelectionLookup selectionLookup;
+    // Jobs the GUI thread is waiting for, and whether one of them reorders
+    // the stored rows (the view is then shown no cell texts).
+    std::atomic<int> runningWorkerJobs {0};
+    std::atomic<bool> workerJobReordersRows {false};
+    std::atomic<quint64> statsRequestGeneration {0};
+    // Counts a job from its request to its end on the GUI thread.
+    class WorkerJobScope;
 };

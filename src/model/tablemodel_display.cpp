@@ -85,8 +85,14 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
     const int col = index.column();
     switch (role) {
     case Qt::DisplayRole:
+        // A worker job is moving the stored rows: nothing is read from them
+        // until it ends and the view is refreshed.
+        if (workerJobReordersRows.load())
+            return QVariant();
         return cutForDisplay(shownValue(row, col).toString());
     case Qt::EditRole:
+        if (workerJobReordersRows.load())
+            return QVariant();
         return shownValue(row, col);
     case Qt::FontRole:
         return isHeaderCell(row, col) ? headerFont : font;

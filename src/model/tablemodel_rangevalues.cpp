@@ -24,8 +24,8 @@ const QVariant& elementOr(const std::vector<QVariant>& list, std::size_t i, cons
 void TableModel::writeRangeCell(const Range& range, int row, int col, const QVariant& value, bool through_set_data)
 {
     // Storage takes no negative positions; a range that starts before the
-    // table has nothing there to write.
-    if (row < 0 || col < 0)
+    // table has nothing there to write. A worker job reads the table meanwhile.
+    if (row < 0 || col < 0 || isWorkerJobRunning())
         return;
     const bool model = range.index_type == RangeIndexType::MODEL;
     if (!through_set_data) {
@@ -157,6 +157,8 @@ void TableModel::populateModel(RangeVector& ranges, bool second, Range skip, boo
 
 void TableModel::populateExistingCells(RangeVector& cells, bool second)
 {
+    if (isWorkerJobRunning())
+        return;
     for (const Range& cell : cells) {
         if (cell.type != RangeType::CELL)
             continue;

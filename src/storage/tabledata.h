@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QtCore/QByteArray>
@@ -115,6 +116,20 @@ public:
 
     // The lock that guards the table against worker jobs on other threads.
     QReadWriteLock& tableLock() const { return m_tableLock; }
+
+    // Reads for a job on another thread that already holds tableLock(), for
+    // reading or writing: the operations elsewhere in this class take the
+    // lock again and would deadlock behind a waiting writer. Rows and columns
+    // are as the view sees the table (transposed when it is). While a
+    // threaded load runs, cells read as empty. Defined in tabledata_locked.cpp.
+    int numModelRowsLocked() const;
+    int numModelColsLocked() const;
+    int numRawRowsLocked() const;
+    QVariant getValueModelLocked(int row, int col) const;
+    // The model cell's text as UTF-8 bytes: a view into storage for an
+    // editable UTF-8 table, else the converted text held in `scratch`. Valid
+    // until the next call with the same scratch or until the lock is released.
+    std::string_view getValueModelUtf8Locked(int row, int col, std::string& scratch) const;
 
     // Cell values. Row and column are raw indexes as the view sees the table.
     QVariant getValueRaw(int row, int col) const;

@@ -1,16 +1,385 @@
+#include <atomic>
+#include <memory>
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QThread>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "filledmodel.h"
+#include "modeltestutil.h"
+#include "numbertext.h"
 #include "tablemodel.h"
+#include "tablemodelworker.h"
+
+namespace {
+
+// A table with one header row "h0|h1|…" above the given data rows.
+std::unique_ptr<TableModel> withHeader(const QStringList& data_rows)
+{
+    QStringList lines = data_rows;
+    const int width = data_rows.isEmpty() ? 1 : int(data_rows.first().count(QLatin1Char('|'))) + 1;
+    QStringList header;
+    for (int c = 0; c < width; ++c)
+        header << QStringLiteral("h%1").arg(c);
+    lines.prepend(header.join(QLatin1Char('|')));
+    return FilledModel::make(lines);
+}
+
+QString sumMeanText(double sum, double mean)
+{
+    return QStringLiteral("Sum: %1      Mean: %2")
+        .arg(Utilities::convertNumberToString(sum, true), Utilities::convertNumberToString(mean, true));
+}
+
+// Records, from inside each job, whether it ran on the model's worker thread
+// while the table lock kept every writer out.
+struct LockProbe {
+    std::atomic<int> calls {0};
+    std::atomic<bool> off_gui_thread {true};
+    std::atomic<bool> writers_shut_out {true};
+
+    void install(TableModel& model)
+    {
+        QThread* gui = QThread::currentThread();
+        TableModelWorker* worker = model.getWorker();
+        TableData* table = &model.tableData;
+        worker->onTableLocked = [this, gui, worker, table] {
+            ++calls;
+            if (QThread::currentThread() == gui || QThread::currentThread() != worker->thread())
+                off_gui_thread = false;
+            if (table->tableLock().tryLockForWrite()) {
+                writers_shut_out = false;
+                table->tableLock().unlock();
+            }
+        };
+    }
+};
+
+} // namespace
 
 class TestJobs : public QObject {
     Q_OBJECT
 
 private slots:
+    void allNumbers_data();
+    void allNumbers();
+    void edgeIndexes_data();
+    void edgeIndexes();
+    void edgeIndexesEndAtModelRowCount();
+    void removeDuplicateRows_data();
+    void removeDuplicateRows();
+    void hiddenRowsSurviveDuplicateRemoval();
+    void cancelledSortRemovesNothing();
+    void columnSubset();
+    void guiThreadCannotChangeTableDuringJob();
+    void nothingPaintedWhileRowsMove();
+    void sumMean_data();
+    void sumMean();
+    void statusBarStats();
+    void statusBarStatsInBackground();
     void removeExtraneousRows_data();
     void removeExtraneousRows();
     void removeExtraneousColsOnReadOnlyTable();
 };
+
+void TestJobs::allNumbers_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<int>("hidden_raw_row");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("numbers and a gap") << QStringList {"12", "", "-3.5"} << -1 << true;
+    QTest::newRow("trimmed and grouped") << QStringList {" 7 ", "1,234.5"} << -1 << true;
+    QTest::newRow("one text") << QStringList {"12", "", "-3.5", "abc"} << -1 << false;
+    QTest::newRow("only empty cells") << QStringList {"", "", ""} << -1 << false;
+    QTest::newRow("no data rows") << QStringList {} << -1 << false;
+    // Only the rows shown count: the hidden text is not looked at.
+    QTest::newRow("text in a hidden row") << QStringList {"1", "abc", "2"} << 2 << true;
+}
+
+void TestJobs::allNumbers()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(int, hidden_raw_row);
+    QFETCH(bool, expected);
+    QStringList rows;
+    for (const QString& cell : cells)
+        rows << QStringLiteral("x|") + cell;
+    auto model = withHeader(rows.isEmpty() ? QStringList() : rows);
+    if (cells.isEmpty())
+        model = FilledModel::make({QStringLiteral("h0|h1")});
+    if (hidden_raw_row >= 0)
+        model->setAndApplyHiddenRowsList({hidden_raw_row});
+    LockProbe probe;
+    probe.install(*model);
+
+    QCOMPARE(model->isColumnAllNumbers(1), expected);
+    QCOMPARE(probe.calls.load(), 1);
+    QVERIFY(probe.off_gui_thread);
+    QVERIFY(probe.writers_shut_out);
+    QVERIFY(!model->isWorkerJobRunning());
+}
+
+void TestJobs::edgeIndexes_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QList<int>>("cols");
+    QTest::addColumn<bool>("include_end");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<QStringList>("sorted_col0");
+    const QStringList sorted {"a", "a", "b", "c", "c"};
+    QTest::newRow("sorted keys") << QStringList {"a|1", "a|2", "b|3", "c|4", "c|5"} << QList<int> {0} << false
+                                 << QList<int> {1, 3, 4} << sorted;
+    QTest::newRow("with the end") << QStringList {"a|1", "a|2", "b|3", "c|4", "c|5"} << QList<int> {0} << true
+                                  << QList<int> {1, 3, 4, 6} << sorted;
+    QTest::newRow("unsorted keys are sorted first")
+        << QStringList {"c|1", "a|2", "b|3", "a|4", "c|5"} << QList<int> {0} << false << QList<int> {1, 3, 4}
+        << sorted;
+    // The first listed column is the primary key; the edges of both columns
+    // are merged.
+    QTest::newRow("two keys") << QStringList {"b|2", "a|2", "b|1", "a|2"} << QList<int> {0, 1} << true
+                              << QList<int> {1, 3, 4, 5} << QStringList {"a", "a", "b", "b"};
+}
+
+void TestJobs::edgeIndexes()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QList<int>, cols);
+    QFETCH(bool, include_end);
+    QFETCH(QList<int>, expected);
+    QFETCH(QStringList, sorted_col0);
+    auto model = withHeader(rows);
+    LockProbe probe;
+    probe.install(*model);
+
+    const std::vector<int> edges
+        = model->getEdgeIndexesOfSortedColumns(std::vector<int>(cols.begin(), cols.end()), include_end);
+    QCOMPARE(QList<int>(edges.begin(), edges.end()), expected);
+    QCOMPARE(probe.calls.load(), 1);
+    QVERIFY(probe.off_gui_thread);
+    QVERIFY(probe.writers_shut_out);
+    QStringList col0;
+    for (int r = 1; r < model->rowCountModel(); ++r)
+        col0 << model->tableData.getValueModel(r, 0).toString();
+    QCOMPARE(col0, sorted_col0);
+    // The row sort mark records the last sort: the primary key.
+    QCOMPARE(model->row_sort_data.index, cols.first());
+    QCOMPARE(model->row_sort_data.type, SortType::ASCENDING);
+}
+
+void TestJobs::edgeIndexesEndAtModelRowCount()
+{
+    // Seven stored rows, two of them hidden: the last group must end at the
+    // fifth model row, not run on over two rows that are not shown.
+    auto model = withHeader({"a|1", "b|2", "x|3", "b|4", "y|5", "c|6"});
+    model->setAndApplyHiddenRowsList({3, 5});
+    QCOMPARE(model->rowCountModel(), 5);
+    QCOMPARE(model->rowCountRaw(), 7);
+    const std::vector<int> edges = model->getEdgeIndexesOfSortedColumn(0, true);
+    // The hidden rows stay hidden after the sort.
+    QStringList shown;
+    for (int r = 1; r < model->rowCountModel(); ++r)
+        shown << model->tableData.getValueModel(r, 0).toString();
+    QCOMPARE(shown, QStringList({"a", "b", "b", "c"}));
+    QCOMPARE(edges, std::vector<int>({1, 2, 4, 5}));
+}
+
+void TestJobs::removeDuplicateRows_data()
+{
+    QTest::addColumn<QList<int>>("cols");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("both keys") << QList<int> {0, 1} << QStringList {"h0|h1", "x|1", "x|3", "y|2"};
+    QTest::newRow("first key") << QList<int> {0} << QStringList {"h0|h1", "x|1", "y|2"};
+    QTest::newRow("every column") << QList<int> {} << QStringList {"h0|h1", "x|1", "x|3", "y|2"};
+}
+
+void TestJobs::removeDuplicateRows()
+{
+    QFETCH(QList<int>, cols);
+    QFETCH(QStringList, expected);
+    auto model = withHeader({"x|1", "y|2", "x|1", "x|3"});
+    model->removeDuplicateRows(std::vector<int>(cols.begin(), cols.end()));
+    QCOMPARE(FilledModel::rawCells(*model), expected);
+}
+
+void TestJobs::hiddenRowsSurviveDuplicateRemoval()
+{
+    // Raw row 3 repeats raw row 1 but is hidden: only shown rows are removed,
+    // and the hidden one is still hidden on its row afterwards.
+    auto model = withHeader({"x|1", "y|2", "x|1", "x|1", "a|0"});
+    model->setAndApplyHiddenRowsList({3});
+    model->removeDuplicateRows({0, 1});
+    QCOMPARE(FilledModel::rawCells(*model).size(), 5);
+    QStringList shown;
+    for (int r = 0; r < model->rowCountModel(); ++r)
+        shown << model->tableData.getValueModel(r, 0).toString() + model->tableData.getValueModel(r, 1).toString();
+    QCOMPARE(shown, QStringList({"h0h1", "a0", "x1", "y2"}));
+    QCOMPARE(model->hidden_rows.size(), std::size_t(1));
+    const int hidden = model->hidden_rows.front();
+    QVERIFY(model->tableData.isRowConcealed(hidden, false));
+    QCOMPARE(model->tableData.getValueRaw(hidden, 0).toString() + model->tableData.getValueRaw(hidden, 1).toString(),
+        QStringLiteral("x1"));
+}
+
+void TestJobs::cancelledSortRemovesNothing()
+{
+    auto model = withHeader({"x|1", "y|2", "x|1", "x|3"});
+    const QStringList before = FilledModel::rawCells(*model);
+    auto flag = std::make_shared<bool>(true);
+    model->setCancelPointers(flag, std::make_shared<QMutex>());
+    model->removeDuplicateRows({0, 1});
+    QCOMPARE(FilledModel::rawCells(*model), before);
+    QVERIFY(model->getEdgeIndexesOfSortedColumn(0, true).empty());
+}
+
+void TestJobs::columnSubset()
+{
+    auto model = withHeader({"a|1|p", "b|2|q", "c|3|r"});
+    model->setAndApplyHiddenRowsList({2});
+    LockProbe probe;
+    probe.install(*model);
+
+    std::unique_ptr<TableModel> subset(model->getModelWithColModelSubset({2, 0}));
+    QVERIFY(subset);
+    QVERIFY(model->colSubsetDone);
+    QCOMPARE(probe.calls.load(), 1);
+    QVERIFY(probe.off_gui_thread);
+    QVERIFY(probe.writers_shut_out);
+    QCOMPARE(subset->numVisibleHeaderRows, 1);
+    QCOMPARE(subset->rowCountModel(), 3);
+    QCOMPARE(subset->columnCountModel(), 2);
+    QCOMPARE(FilledModel::rawCells(*subset), QStringList({"h2|h0", "p|a", "r|c"}));
+    // The source is untouched and accepts edits again.
+    QCOMPARE(FilledModel::rawCells(*model), QStringList({"h0|h1|h2", "a|1|p", "b|2|q", "c|3|r"}));
+    QVERIFY(model->setData(model->index(1, 1), QStringLiteral("9")));
+}
+
+void TestJobs::guiThreadCannotChangeTableDuringJob()
+{
+    auto model = withHeader({"1", "2", "3"});
+    const QStringList before = FilledModel::rawCells(*model);
+    bool running = false;
+    bool cell_refused = false;
+    bool insert_refused = false;
+    bool remove_refused = false;
+    // Runs on this thread inside the job's wait, as any user input would.
+    QMetaObject::invokeMethod(
+        model.get(),
+        [&] {
+            running = model->isWorkerJobRunning();
+            cell_refused = !model->setData(model->index(1, 0), QStringLiteral("abc"));
+            insert_refused = !model->insertRows(1, 1);
+            remove_refused = !model->removeRows(1, 1);
+            Range cell(2, 0, RangeIndexType::MODEL);
+            cell.value = QStringLiteral("abc");
+            model->populateModel(cell, false, Range(), true);
+        },
+        Qt::QueuedConnection);
+    QVERIFY(model->isColumnAllNumbers(0));
+    QVERIFY(running);
+    QVERIFY(cell_refused);
+    QVERIFY(insert_refused);
+    QVERIFY(remove_refused);
+    QCOMPARE(FilledModel::rawCells(*model), before);
+    QVERIFY(!model->isWorkerJobRunning());
+    QVERIFY(model->setData(model->index(1, 0), QStringLiteral("abc")));
+    QVERIFY(!model->isColumnAllNumbers(0));
+}
+
+void TestJobs::nothingPaintedWhileRowsMove()
+{
+    auto model = withHeader({"c|1", "a|2", "b|3"});
+    QVariant shown_during;
+    QMetaObject::invokeMethod(
+        model.get(), [&] { shown_during = model->data(model->index(1, 0), Qt::DisplayRole); },
+        Qt::QueuedConnection);
+    QSignalSpy refreshed(model.get(), &QAbstractItemModel::dataChanged);
+    model->getEdgeIndexesOfSortedColumn(0, false);
+    QVERIFY(!shown_during.isValid());
+    // Afterwards the view is told to paint again, and reads the sorted rows.
+    QVERIFY(refreshed.count() >= 1);
+    QCOMPARE(model->data(model->index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("a"));
+}
+
+void TestJobs::sumMean_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<double>("sum");
+    QTest::addColumn<int>("count");
+    const QStringList table {"1|2", "abc|", "4|x"};
+    QTest::newRow("cells with text and a gap")
+        << QStringList {"1", "2", "abc", ""} << QStringLiteral("k0.0") << 3.0 << 2;
+    QTest::newRow("no number") << QStringList {"abc", ""} << QStringLiteral("k0.0") << 0.0 << 0;
+    // Overlapping ranges count each cell once.
+    QTest::newRow("overlap") << table << QStringLiteral("t0.0 r0.0 c2.0 k1.0") << 7.0 << 3;
+    // A cell cut out of a block is not selected.
+    QTest::newRow("excluded cell") << table << QStringLiteral("t0.0/x0.1") << 5.0 << 2;
+    QTest::newRow("excluded row") << table << QStringLiteral("t0.0/r2") << 3.0 << 2;
+    // Ranges reaching past the stored cells read only those.
+    QTest::newRow("far cell") << table << QStringLiteral("c0.1 c500.500") << 2.0 << 1;
+    QTest::newRow("negative numbers") << QStringList {"-1.5", "-2.5"} << QStringLiteral("k0.0") << -4.0 << 2;
+}
+
+void TestJobs::sumMean()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, selection);
+    QFETCH(double, sum);
+    QFETCH(int, count);
+    auto model = FilledModel::make(lines);
+    RangeVector ranges = ModelTest::parseRanges(selection);
+    // The main cell belongs to the selection: the first range's first cell.
+    Range main_cell(ranges.front().row, ranges.front().col, RangeIndexType::MODEL);
+    model->setSelection(main_cell, ranges);
+    const QString expected = count == 0 ? QStringLiteral("Sum: -      Mean: -") : sumMeanText(sum, sum / count);
+    QCOMPARE(model->getSelectionSumMeanStr(), expected);
+}
+
+void TestJobs::statusBarStats()
+{
+    auto model = FilledModel::make({"1", "2", "abc", ""});
+    Range column(0, RangeType::COLUMN, RangeIndexType::MODEL);
+    column.main_cell_index = 0;
+    model->setSelection(column);
+    QSignalSpy stats(model.get(), &TableModel::updateStatsLabelSignal);
+    model->updateStatusBarStats();
+    QCOMPARE(stats.count(), 1);
+    QCOMPARE(stats.at(0).at(0).toString(), sumMeanText(3.0, 1.5));
+
+    model->readOnly = true;
+    model->updateStatusBarStats();
+    QCOMPARE(stats.count(), 1);
+}
+
+void TestJobs::statusBarStatsInBackground()
+{
+    auto model = FilledModel::make({"1", "2", "abc", "10"});
+    QSignalSpy stats(model.get(), &TableModel::updateStatsLabelSignal);
+    Range first(0, 0, RangeIndexType::MODEL);
+    model->setSelection(first);
+    model->updateStatusBarStatsInBackground();
+    // A newer request replaces the first before its result can be shown.
+    Range column(0, RangeType::COLUMN, RangeIndexType::MODEL);
+    column.main_cell_index = 0;
+    model->setSelection(column);
+    model->updateStatusBarStatsInBackground();
+    QVERIFY(stats.wait(5000));
+    // Let every earlier result arrive: the worker's queue, then ours.
+    QMetaObject::invokeMethod(model->getWorker(), [] {}, Qt::BlockingQueuedConnection);
+    QCoreApplication::processEvents();
+    QCOMPARE(stats.count(), 1);
+    QCOMPARE(stats.at(0).at(0).toString(), sumMeanText(13.0, 13.0 / 3.0));
+    // The job ran over the cells; the model itself never left this thread.
+    QCOMPARE(model->thread(), QThread::currentThread());
+    QVERIFY(model->getWorker()->thread() != QThread::currentThread());
+
+    model->readOnly = true;
+    model->updateStatusBarStatsInBackground();
+    QMetaObject::invokeMethod(model->getWorker(), [] {}, Qt::BlockingQueuedConnection);
+    QCoreApplication::processEvents();
+    QCOMPARE(stats.count(), 1);
+}
 
 void TestJobs::removeExtraneousRows_data()
 {

@@ -1,0 +1,55 @@
+// Cell reads for jobs that already hold the table lock.
+#include "tabledata.h"
+
+#include "editabledatacontainer.h"
+
+int TableData::numModelRowsLocked() const
+{
+    Dim const dim = dimOf(Dim::Row, false);
+    return rawCount(dim) - int(concealedOf(dim).size());
+}
+
+int TableData::numModelColsLocked() const
+{
+    Dim const dim = dimOf(Dim::Col, false);
+    return rawCount(dim) - int(concealedOf(dim).size());
+}
+
+int TableData::numRawRowsLocked() const
+{
+    return rawCount(dimOf(Dim::Row, false));
+}
+
+QVariant TableData::getValueModelLocked(int row, int col) const
+{
+    return valueModelLocked(row, col);
+}
+
+std::string_view TableData::getValueModelUtf8Locked(int row, int col, std::string& scratch) const
+{
+    if (!m_dataContainer || m_loading || row < 0 || col < 0)
+        return {};
+    int rawRow = rawFromModel(dimOf(Dim::Row, false), row);
+    int rawCol = rawFromModel(dimOf(Dim::Col, false), col);
+    if (m_transposed)
+        std::swap(rawRow, rawCol);
+    if (m_encoding == EncodingType::UTF_8) {
+        // Editable storage keeps every cell as one run of bytes in its row:
+        // no copy is needed to read it.
+        if (auto const* editable = dynamic_cast<EditableDataContainer const*>(m_dataContainer)) {
+            if (rawRow >= editable->numStoredRows())
+                return {};
+            return editable->storedRow(rawRow).cellOrEmpty(rawCol);
+        }
+    }
+    std::vector<char> const bytes = m_dataContainer->getValue(rawRow, rawCol, false);
+    if (bytes.empty())
+        return {};
+    if (m_encoding == EncodingType::UTF_8) {
+        scratch.assign(bytes.data(), bytes.size());
+        return scratch;
+    }
+    QByteArray const utf8 = decodeCell(bytes).toUtf8();
+    scratch.assign(utf8.constData(), std::size_t(utf8.size()));
+    return scratch;
+}
