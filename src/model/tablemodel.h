@@ -1,10 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include <QtCore/QAbstractTableModel>
+#include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
@@ -152,6 +154,58 @@ public:
     void scrollToMainCell(bool only_if_outside_view, bool keep_cell_on_edge);
     void scrollToRow(int row, bool only_if_outside_view, bool keep_cell_on_edge);
     void scrollToCol(int col, bool only_if_outside_view, bool keep_cell_on_edge);
+
+    // ---- Preference tables ------------------------------------------------------
+    // The table read as keys and values below a header row, as the preference
+    // files, the theme files and the column lookup use it. The header search
+    // and the pair readers scan the displayed size, the list reader the model
+    // size; all three read the full text a cell shows (never the cut display
+    // form), in model indexes. The writers work on stored cells in raw
+    // indexes, may add rows at the end, and emit nothing: the caller saves or
+    // refreshes. The builders only read. Keys are compared code unit for code
+    // unit; an empty text is a key like any other.
+    //
+    // The first row among the first maximum_rows rows whose cells, among the
+    // first maximum_columns columns, equal at least minimum_found distinct
+    // titles (-1: all). positions: each title's column in that row, else -1.
+    void getHeaderRowInformation(int& header_row, std::vector<int>& positions, const std::vector<QString>& titles,
+        int minimum_found, int maximum_rows, int maximum_columns) const;
+    void getHeaderRowInformation(int& header_row, const std::vector<QString>& titles, int minimum_found,
+        int maximum_rows, int maximum_columns) const;
+    // Key text to value text for the rows below header_row (all rows for -1);
+    // the last row of a key wins. Empty when a column or the header row lies
+    // outside the displayed size.
+    QHash<QString, QString> parseIntoHashStringString(int key_col, int value_col, int header_row,
+        bool skip_empty_values) const;
+    std::map<QString, QString> parseIntoMapStringString(int key_col, int value_col, int header_row,
+        bool skip_empty_values) const;
+    // Key text to the texts of value_cols, in their order, for the model rows
+    // below header_row (all rows for -1); nothing skipped, the last row of a
+    // key wins. Empty when a column or the header row lies outside the model
+    // size.
+    std::map<QString, std::vector<QString>> parseIntoMapStringStringVector(int key_col,
+        const std::vector<int>& value_cols, int header_row) const;
+    // Write each key's value into every raw row below header_row whose key
+    // cell holds the key. With add_missing_keys, each key no such row holds
+    // first gets a new row at the end (the hash in its iteration order, the
+    // maps in key order); an empty key makes no row. The pair writers need a
+    // header row of 0 or more, the list writer -1 or more; negative value
+    // columns in the list are passed over.
+    void writeFromHashStringString(QHash<QString, QString> values, int key_col, int value_col, int header_row,
+        bool add_missing_keys);
+    void writeFromMapStringString(std::map<QString, QString> values, int key_col, int value_col, int header_row,
+        bool add_missing_keys);
+    void writeFromMapStringStringVector(std::map<QString, std::vector<QString>> values, int key_col,
+        std::vector<int> value_cols, int header_row, bool add_missing_keys);
+    // The writes of writeFromMapStringStringVector as model cell ranges
+    // carrying their text in `value`, for an undo command to apply: row by
+    // row, each list in its order, element i at first_value_col + i (or at
+    // value_cols[i]). With add_missing_keys each missing key, in key order,
+    // gets its own row past the model's end with its key and value cells.
+    RangeVector cellDataVecFromMapStringStringVector(std::map<QString, std::vector<QString>> values, int key_col,
+        int first_value_col, int header_row, bool add_missing_keys) const;
+    RangeVector cellDataVecFromMapStringStringVector(std::map<QString, std::vector<QString>> values, int key_col,
+        std::vector<int> value_cols, int header_row, bool add_missing_keys) const;
 
     // ---- Progress and cancellation ----------------------------------------------
     // Shares one cancel flag and its mutex with the worker and the storage.

@@ -118,9 +118,8 @@ void PreferenceFiles::addUserShortcuts(PreferenceTable& table, Commands& command
         return;
 
     // A later row of the same name replaces an earlier one.
-    QHash<QString, QString> user_texts;
-    for (int row = header_row + 1; row < table.rowCount(); ++row)
-        user_texts.insert(table.text(row, name_column), table.text(row, user_column));
+    QHash<QString, QString> const user_texts = Utilities::readKeyValuePairs<QHash<QString, QString>>(
+        name_column, user_column, header_row, table.rowCount(), table.columnCount(), false, table.cellText());
 
     for (Command& command : commands.command_list) {
         QString const user = user_texts.value(command.name);

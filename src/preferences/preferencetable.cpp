@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "keyvaluetables.h"
+
 namespace {
 
 std::vector<char> bytesOf(QString const& text)
@@ -87,33 +89,11 @@ void PreferenceTable::getHeaderRowInformation(int& header_row, std::vector<int>&
                                               std::vector<QString> const& titles, int required, int max_rows,
                                               int max_columns) const
 {
-    header_row = -1;
-    columns.assign(titles.size(), -1);
-    if (required < 0)
-        required = int(titles.size());
-    int const rows = std::min(max_rows, rowCount());
-    int const cols = std::min(max_columns, columnCount());
-    std::vector<bool> seen(titles.size());
-    for (int r = 0; r < rows; ++r) {
-        std::fill(seen.begin(), seen.end(), false);
-        int found = 0;
-        for (int c = 0; c < cols; ++c) {
-            QString const cell = text(r, c);
-            if (cell.isEmpty())
-                continue;
-            for (std::size_t t = 0; t < titles.size(); ++t) {
-                if (cell != titles[t])
-                    continue;
-                columns[t] = c;
-                if (!seen[t]) {
-                    seen[t] = true;
-                    ++found;
-                }
-            }
-        }
-        if (found >= required && found > 0) {
-            header_row = r;
-            return;
-        }
-    }
+    Utilities::findHeaderRow(header_row, columns, titles, required, std::min(max_rows, rowCount()),
+                             std::min(max_columns, columnCount()), cellText());
+}
+
+Utilities::CellTextFunction PreferenceTable::cellText() const
+{
+    return [this](int row, int column) { return text(row, column); };
 }

@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 
 #include "editabledatacontainer.h"
+#include "keyvaluetables.h"
 
 // A small table of texts for the preference files and the tutorial example
 // file: read and written as comma-delimited UTF-8 with "RFC 4180" quoting and
@@ -31,13 +32,15 @@ public:
     bool insertColumns(int column, int count);
 
     // Finds the header row among the first max_rows rows and max_columns
-    // columns: the first row holding at least `required` of the titles (-1:
-    // all), each cell compared whole and case-sensitively. columns gets one
-    // entry per title, the column of its last match seen (also in rows that
-    // did not qualify), -1 when never seen; header_row is -1 when no row
-    // qualifies. Within the header row the rightmost match of a title wins.
+    // columns: the first row holding at least `required` distinct titles
+    // (-1: all), each cell compared whole and case-sensitively. columns gets
+    // one entry per title: its column in the header row (the rightmost when
+    // it stands there twice), -1 when it is missing there; header_row and
+    // every column are -1 when no row qualifies.
     void getHeaderRowInformation(int& header_row, std::vector<int>& columns, std::vector<QString> const& titles,
                                  int required, int max_rows, int max_columns) const;
+    // text() as a function, for the shared key-value readers.
+    Utilities::CellTextFunction cellText() const;
 
 private:
     void empty();

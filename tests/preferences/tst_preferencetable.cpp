@@ -48,20 +48,21 @@ private slots:
                                  << QList<int>{-1, -1};
         QTest::newRow("column 99") << QStringList{"0:98:Setting", "0:99:User Value"} << -1 << 0 << QList<int>{98, 99};
         QTest::newRow("column 100") << QStringList{"0:0:Setting", "0:100:User Value"} << -1 << -1
-                                    << QList<int>{0, -1};
+                                    << QList<int>{-1, -1};
         QTest::newRow("leading blank") << QStringList{"0:0: Setting", "0:1:User Value"} << -1 << -1
-                                       << QList<int>{-1, 1};
-        QTest::newRow("lower case") << QStringList{"0:0:setting", "0:1:User Value"} << -1 << -1 << QList<int>{-1, 1};
+                                       << QList<int>{-1, -1};
+        QTest::newRow("lower case") << QStringList{"0:0:setting", "0:1:User Value"} << -1 << -1 << QList<int>{-1, -1};
         QTest::newRow("repeated title: rightmost") << QStringList{"2:0:Setting", "2:1:User Value", "2:3:Setting"}
                                                    << -1 << 2 << QList<int>{3, 1};
         QTest::newRow("earlier row's match overwritten")
             << QStringList{"0:5:User Value", "1:0:Setting", "1:1:User Value"} << -1 << 1 << QList<int>{0, 1};
         QTest::newRow("rows below the header not scanned")
             << QStringList{"0:0:Setting", "0:1:User Value", "1:3:Setting"} << -1 << 0 << QList<int>{0, 1};
-        QTest::newRow("no header: seen columns kept") << QStringList{"0:4:Setting", "3:2:User Value"} << -1 << -1
-                                                      << QList<int>{4, 2};
+        // Only the header row gives positions: without one every title is -1.
+        QTest::newRow("no header: no columns") << QStringList{"0:4:Setting", "3:2:User Value"} << -1 << -1
+                                               << QList<int>{-1, -1};
         QTest::newRow("a title twice counts once") << QStringList{"0:0:Setting", "0:1:Setting"} << 2 << -1
-                                                   << QList<int>{1, -1};
+                                                   << QList<int>{-1, -1};
         QTest::newRow("one of two required") << QStringList{"1:1:User Value"} << 1 << 1 << QList<int>{-1, 1};
         QTest::newRow("empty table") << QStringList{} << -1 << -1 << QList<int>{-1, -1};
     }
