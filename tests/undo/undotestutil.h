@@ -18,6 +18,7 @@
 namespace UndoTest {
 
 using ModelTest::formatRanges;
+using ModelTest::parseRange;
 using ModelTest::parseRanges;
 
 // A table whose raw rows are the given lines, cells separated by "|", with no
