@@ -2,8 +2,8 @@
 
 #include "tablemodel.h"
 
-InsertColsCommand::InsertColsCommand(TableModel* model, RangeVector cells, int count, bool before, bool select,
-    QUndoCommand* parent)
+InsertColsCommand::InsertColsCommand(
+    TableModel* model, RangeVector cells, int count, bool before, bool select, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , insertion(model, Qt::Horizontal, this->cells, count, before)
 {

@@ -2,8 +2,8 @@
 
 #include "tablemodel.h"
 
-InsertRowsCommand::InsertRowsCommand(TableModel* model, RangeVector cells, int count, bool before, bool select,
-    QUndoCommand* parent)
+InsertRowsCommand::InsertRowsCommand(
+    TableModel* model, RangeVector cells, int count, bool before, bool select, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , insertion(model, Qt::Vertical, this->cells, count, before)
 {

@@ -4,8 +4,8 @@
 
 #include "tablemodel.h"
 
-LineInsertion::LineInsertion(TableModel* model, Qt::Orientation orientation, const RangeVector& cells, int count,
-    bool before)
+LineInsertion::LineInsertion(
+    TableModel* model, Qt::Orientation orientation, const RangeVector& cells, int count, bool before)
     : model(model)
     , orientation(orientation)
     , count(count)
@@ -53,7 +53,8 @@ void LineInsertion::populateFilterLists()
                                     : model->tableData.getRawFromModelCol(point, false));
     std::sort(raw_points.begin(), raw_points.end());
     auto shifted = [&](int raw) {
-        const auto blocks_at_or_before = std::upper_bound(raw_points.begin(), raw_points.end(), raw) - raw_points.begin();
+        const auto blocks_at_or_before
+            = std::upper_bound(raw_points.begin(), raw_points.end(), raw) - raw_points.begin();
         return raw + int(blocks_at_or_before) * count;
     };
 
@@ -151,13 +152,12 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
             }
             list.erase(list.begin() + std::ptrdiff_t(i));
             const int first = rows() ? range.row : range.col;
-            for (auto it = positionMap.lower_bound(std::max(first, 0)); it != positionMap.end() && it->first < line_count;
-                 ++it) {
+            for (auto it = positionMap.lower_bound(std::max(first, 0));
+                 it != positionMap.end() && it->first < line_count; ++it) {
                 const int line = it->first;
-                Range piece = range.type == RangeType::TABLE
-                    ? Range(line, line_type, RangeIndexType::MODEL)
-                    : (rows() ? Range(line, range.col, RangeIndexType::MODEL)
-                              : Range(range.row, line, RangeIndexType::MODEL));
+                Range piece = range.type == RangeType::TABLE ? Range(line, line_type, RangeIndexType::MODEL)
+                                                             : (rows() ? Range(line, range.col, RangeIndexType::MODEL)
+                                                                       : Range(range.row, line, RangeIndexType::MODEL));
                 if (range.type == RangeType::TABLE) {
                     // The whole line starts where the block did across it.
                     if (rows())

@@ -17,8 +17,7 @@ class TableModel;
 // duplicate commands, which share their redo and undo through it. GUI thread.
 class LineInsertion {
 public:
-    LineInsertion(TableModel* model, Qt::Orientation orientation, const RangeVector& cells, int count,
-        bool before);
+    LineInsertion(TableModel* model, Qt::Orientation orientation, const RangeVector& cells, int count, bool before);
 
     // Fills the filter list as it stands and the list as it stands after the
     // blocks are in.

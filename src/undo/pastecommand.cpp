@@ -15,8 +15,8 @@ void clearFirstValues(Range& range)
 
 } // namespace
 
-PasteCommand::PasteCommand(TableModel* model, RangeVector selection, RangeVector pasted, bool select,
-    QUndoCommand* parent)
+PasteCommand::PasteCommand(
+    TableModel* model, RangeVector selection, RangeVector pasted, bool select, QUndoCommand* parent)
     : TableUndoCommand(model, selection, select, parent)
     , pastedCells(std::move(pasted))
 {

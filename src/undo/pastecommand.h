@@ -11,8 +11,8 @@ class PasteCommand : public TableUndoCommand {
 public:
     // The pasted cells are numbered from (0, 0) of the pasted block and
     // carry their values in the first value set.
-    PasteCommand(TableModel* model, RangeVector selection, RangeVector pasted, bool select,
-        QUndoCommand* parent = nullptr);
+    PasteCommand(
+        TableModel* model, RangeVector selection, RangeVector pasted, bool select, QUndoCommand* parent = nullptr);
     ~PasteCommand() override;
 
     void undo() override;

@@ -4,8 +4,8 @@
 
 #include "tablemodel.h"
 
-SetModelDataCommand::SetModelDataCommand(TableModel* model, RangeVector cells, bool select, bool capture,
-    QUndoCommand* parent)
+SetModelDataCommand::SetModelDataCommand(
+    TableModel* model, RangeVector cells, bool select, bool capture, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
 {
     this->cells = model->getModelRange(this->cells);

@@ -30,8 +30,8 @@ TableUndoCommand::TableUndoCommand(TableModel* model, RangeVector cells, bool se
         setSelectionCells(this->cells);
 }
 
-TableUndoCommand::TableUndoCommand(TableModel* model, RangeVector cells, RangeVector undo_cells, bool select,
-    QUndoCommand* parent)
+TableUndoCommand::TableUndoCommand(
+    TableModel* model, RangeVector cells, RangeVector undo_cells, bool select, QUndoCommand* parent)
     : QUndoCommand(parent)
     , model(model)
     , cells(std::move(cells))
@@ -61,9 +61,9 @@ void TableUndoCommand::retainModelRowSortData() { retainedRowSortData = model->r
 
 void TableUndoCommand::retainModelColSortData() { retainedColSortData = model->col_sort_data; }
 
-void TableUndoCommand::clearModelRowSortData() { model->row_sort_data = {SortType::NONE, Axis::HORIZONTAL, -1}; }
+void TableUndoCommand::clearModelRowSortData() { model->row_sort_data = { SortType::NONE, Axis::HORIZONTAL, -1 }; }
 
-void TableUndoCommand::clearModelColSortData() { model->col_sort_data = {SortType::NONE, Axis::VERTICAL, -1}; }
+void TableUndoCommand::clearModelColSortData() { model->col_sort_data = { SortType::NONE, Axis::VERTICAL, -1 }; }
 
 void TableUndoCommand::restoreRowSortDataToModel()
 {

@@ -35,8 +35,8 @@ void compareCells(const TableModel& model, const QString& expected)
     for (const QString& word : expected.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const qsizetype eq = word.indexOf(QLatin1Char('='));
         const QStringList at = word.left(eq).split(QLatin1Char('.'));
-        QCOMPARE(QStringLiteral("%1=%2").arg(word.left(eq),
-                     model.tableData.getValueRaw(at[0].toInt(), at[1].toInt()).toString()),
+        QCOMPARE(QStringLiteral("%1=%2").arg(
+                     word.left(eq), model.tableData.getValueRaw(at[0].toInt(), at[1].toInt()).toString()),
             word);
     }
 }
@@ -46,8 +46,8 @@ QString rawSize(const TableModel& model)
     return QStringLiteral("%1x%2").arg(model.rowCountRaw()).arg(model.columnCountRaw());
 }
 
-const SortData rowMark {SortType::ASCENDING, Axis::VERTICAL, 1};
-const SortData colMark {SortType::DESCENDING, Axis::HORIZONTAL, 0};
+const SortData rowMark { SortType::ASCENDING, Axis::VERTICAL, 1 };
+const SortData colMark { SortType::DESCENDING, Axis::HORIZONTAL, 0 };
 
 // An 8 x 5 grid with both sort marks set, row `hidden` hidden (none for -1)
 // and the given selection.
@@ -55,7 +55,7 @@ std::unique_ptr<TableModel> fixture(int hidden, const QString& selection)
 {
     auto model = UndoTest::grid(8, 5);
     if (hidden >= 0)
-        model->setAndApplyHiddenRowsList({hidden});
+        model->setAndApplyHiddenRowsList({ hidden });
     UndoTest::select(*model, selection);
     // The display holds the selection, as it does in a view.
     model->enforceTableSize();
@@ -66,8 +66,8 @@ std::unique_ptr<TableModel> fixture(int hidden, const QString& selection)
 
 bool marksCleared(const TableModel& model)
 {
-    return model.row_sort_data == SortData {SortType::NONE, Axis::HORIZONTAL, -1}
-        && model.col_sort_data == SortData {SortType::NONE, Axis::VERTICAL, -1};
+    return model.row_sort_data == SortData { SortType::NONE, Axis::HORIZONTAL, -1 }
+    && model.col_sort_data == SortData { SortType::NONE, Axis::VERTICAL, -1 };
 }
 
 // Push, undo and redo of a command; the undo must give back the snapshot
@@ -134,13 +134,18 @@ void TestCellValues::setModelData_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("size");
 
-    QTest::newRow("one cell") << "c2.1*=x" << true << -1 << "2.1=x 2.0=r2c0" << "8x5";
-    QTest::newRow("select clear") << "c2.1*=x" << false << -1 << "2.1=x" << "8x5";
-    QTest::newRow("whole row from column 2") << "r3.2*0=y" << true << -1 << "3.1=r3c1 3.2=y 3.4=y" << "8x5";
-    QTest::newRow("model cell below a hidden row") << "c3.1*=x" << true << 2 << "3.1=r3c1 4.1=x" << "8x5";
-    QTest::newRow("past the end grows rows and columns")
-        << "c1.1=w c9.6*=z" << true << -1 << "9.6=z 1.1=w 9.0= 8.6=" << "10x7";
-    QTest::newRow("past the end with a hidden row") << "c8.1*=z" << true << 2 << "9.1=z 8.1=" << "10x5";
+    QTest::newRow("one cell") << "c2.1*=x" << true << -1 << "2.1=x 2.0=r2c0"
+                              << "8x5";
+    QTest::newRow("select clear") << "c2.1*=x" << false << -1 << "2.1=x"
+                                  << "8x5";
+    QTest::newRow("whole row from column 2") << "r3.2*0=y" << true << -1 << "3.1=r3c1 3.2=y 3.4=y"
+                                             << "8x5";
+    QTest::newRow("model cell below a hidden row") << "c3.1*=x" << true << 2 << "3.1=r3c1 4.1=x"
+                                                   << "8x5";
+    QTest::newRow("past the end grows rows and columns") << "c1.1=w c9.6*=z" << true << -1 << "9.6=z 1.1=w 9.0= 8.6="
+                                                         << "10x7";
+    QTest::newRow("past the end with a hidden row") << "c8.1*=z" << true << 2 << "9.1=z 8.1="
+                                                    << "10x5";
 }
 
 void TestCellValues::setModelData()
@@ -261,16 +266,22 @@ void TestCellValues::paste_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("size");
 
-    QTest::newRow("block at the main cell")
-        << "c5.3*" << "c0.0=a c0.1=b c0.2=c c1.0=d c1.1=e c1.2=f" << -1
-        << "5.2=r5c2 5.3=a 5.4=b 5.5=c 6.3=d 6.5=f 7.3=r7c3 4.4=r4c4" << "8x6";
+    QTest::newRow("block at the main cell") << "c5.3*"
+                                            << "c0.0=a c0.1=b c0.2=c c1.0=d c1.1=e c1.2=f" << -1
+                                            << "5.2=r5c2 5.3=a 5.4=b 5.5=c 6.3=d 6.5=f 7.3=r7c3 4.4=r4c4"
+                                            << "8x6";
     QTest::newRow("block past the last row, a row hidden")
-        << "c6.0*" << "c0.0=a c1.0=b c2.0=c" << 2 << "7.0=a 8.0=b 9.0=c 9.1= 6.0=r6c0" << "10x5";
-    QTest::newRow("one value into three cells")
-        << "c1.1 c3.2 c5.0*" << "c0.0=v" << -1 << "1.1=v 3.2=v 5.0=v 1.2=r1c2 5.1=r5c1" << "8x5";
-    QTest::newRow("one value into a whole row")
-        << "r2.1*0" << "c0.0=v" << -1 << "2.0=r2c0 2.1=v 2.4=v 1.1=r1c1" << "8x5";
-    QTest::newRow("one value into a block") << "t6.3*0.0" << "c0.0=v" << -1 << "6.3=v 7.4=v 5.3=r5c3 6.2=r6c2"
+        << "c6.0*"
+        << "c0.0=a c1.0=b c2.0=c" << 2 << "7.0=a 8.0=b 9.0=c 9.1= 6.0=r6c0"
+        << "10x5";
+    QTest::newRow("one value into three cells") << "c1.1 c3.2 c5.0*"
+                                                << "c0.0=v" << -1 << "1.1=v 3.2=v 5.0=v 1.2=r1c2 5.1=r5c1"
+                                                << "8x5";
+    QTest::newRow("one value into a whole row") << "r2.1*0"
+                                                << "c0.0=v" << -1 << "2.0=r2c0 2.1=v 2.4=v 1.1=r1c1"
+                                                << "8x5";
+    QTest::newRow("one value into a block") << "t6.3*0.0"
+                                            << "c0.0=v" << -1 << "6.3=v 7.4=v 5.3=r5c3 6.2=r6c2"
                                             << "8x5";
 }
 
@@ -322,12 +333,9 @@ void TestCellValues::columnLookup_data()
     QTest::addColumn<bool>("select");
     QTest::addColumn<QString>("row0");
 
-    QTest::newRow("insert one column")
-        << "c0.1=x c2.1=y c7.1=z" << true << false << "r0c0|x|r0c1|r0c2|r0c3|r0c4";
-    QTest::newRow("insert two columns")
-        << "c0.2=x c0.3=w c5.2=y" << true << true << "r0c0|r0c1|x|w|r0c2|r0c3|r0c4";
-    QTest::newRow("into existing columns")
-        << "c0.1=x c2.1=y" << false << false << "r0c0|x|r0c2|r0c3|r0c4";
+    QTest::newRow("insert one column") << "c0.1=x c2.1=y c7.1=z" << true << false << "r0c0|x|r0c1|r0c2|r0c3|r0c4";
+    QTest::newRow("insert two columns") << "c0.2=x c0.3=w c5.2=y" << true << true << "r0c0|r0c1|x|w|r0c2|r0c3|r0c4";
+    QTest::newRow("into existing columns") << "c0.1=x c2.1=y" << false << false << "r0c0|x|r0c2|r0c3|r0c4";
 }
 
 void TestCellValues::columnLookup()
