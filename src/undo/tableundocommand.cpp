@@ -1,0 +1,102 @@
+#include "tableundocommand.h"
+
+#include "tablemodel.h"
+
+TableUndoCommand::TableUndoCommand(TableModel* model, QUndoCommand* parent)
+    : TableUndoCommand(model, true, parent)
+{
+}
+
+TableUndoCommand::TableUndoCommand(TableModel* model, bool select, QUndoCommand* parent)
+    : QUndoCommand(parent)
+    , model(model)
+    , select(select)
+{
+    retainModelRowSortData();
+    retainModelColSortData();
+    if (select)
+        setSelectionCells(model->selection);
+}
+
+TableUndoCommand::TableUndoCommand(TableModel* model, RangeVector cells, bool select, QUndoCommand* parent)
+    : QUndoCommand(parent)
+    , model(model)
+    , cells(std::move(cells))
+    , select(select)
+{
+    retainModelRowSortData();
+    retainModelColSortData();
+    if (select)
+        setSelectionCells(this->cells);
+}
+
+TableUndoCommand::TableUndoCommand(
+    TableModel* model, RangeVector cells, RangeVector undo_cells, bool select, QUndoCommand* parent)
+    : QUndoCommand(parent)
+    , model(model)
+    , cells(std::move(cells))
+    , select(select)
+{
+    retainModelRowSortData();
+    retainModelColSortData();
+    if (select)
+        setSelectionCells(this->cells, std::move(undo_cells));
+}
+
+TableUndoCommand::~TableUndoCommand() = default;
+
+void TableUndoCommand::setSelectionCells(RangeVector cells)
+{
+    redoSelection = model->getModelRange(std::move(cells));
+    undoSelection = redoSelection;
+}
+
+void TableUndoCommand::setSelectionCells(RangeVector redo_cells, RangeVector undo_cells)
+{
+    redoSelection = model->getModelRange(std::move(redo_cells));
+    undoSelection = model->getModelRange(std::move(undo_cells));
+}
+
+void TableUndoCommand::retainModelRowSortData() { retainedRowSortData = model->row_sort_data; }
+
+void TableUndoCommand::retainModelColSortData() { retainedColSortData = model->col_sort_data; }
+
+void TableUndoCommand::clearModelRowSortData() { model->row_sort_data = { SortType::NONE, Axis::HORIZONTAL, -1 }; }
+
+void TableUndoCommand::clearModelColSortData() { model->col_sort_data = { SortType::NONE, Axis::VERTICAL, -1 }; }
+
+void TableUndoCommand::restoreRowSortDataToModel()
+{
+    model->row_sort_data = retainedRowSortData;
+    emit model->refreshHeadersSignal();
+}
+
+void TableUndoCommand::restoreColSortDataToModel()
+{
+    model->col_sort_data = retainedColSortData;
+    emit model->refreshHeadersSignal();
+}
+
+bool TableUndoCommand::isModelRowSortDataValid() const { return model->row_sort_data.index >= 0; }
+
+bool TableUndoCommand::isModelColSortDataValid() const { return model->col_sort_data.index >= 0; }
+
+void TableUndoCommand::finishRedo(bool enforce_table_size)
+{
+    if (enforce_table_size)
+        model->enforceTableSize();
+    clearModelRowSortData();
+    clearModelColSortData();
+    emit model->updateFindReplaceMatchesSignal();
+    model->saveAfterEdit();
+}
+
+void TableUndoCommand::finishUndo(bool enforce_table_size)
+{
+    if (enforce_table_size)
+        model->enforceTableSize();
+    restoreRowSortDataToModel();
+    restoreColSortDataToModel();
+    emit model->updateFindReplaceMatchesSignal();
+    model->saveAfterEdit();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QtGui/QUndoCommand>
+
+#include "rangevector.h"
+#include "sortdata.h"
+
+class TableModel;
+
+// The base of every table edit on a table's undo stack. It holds the model the
+// edit changes (not owned; it outlives the command), the cells the edit works
+// on, the selections to show after redo and after undo (model indexes, as the
+// table stood when the command was built), the sort marks to bring back on
+// undo, and how many rows and columns the last redo appended.
+//
+// A subclass constructor clears pushFlag when it finds nothing to do: the
+// pushing view then deletes the command without running it. Commands are
+// built, run and destroyed on the GUI thread; none merges with another.
+class TableUndoCommand : public QUndoCommand {
+public:
+    // Empty cells; with the select flag (always set by the first form) both
+    // selections are the model's current selection.
+    explicit TableUndoCommand(TableModel* model, QUndoCommand* parent = nullptr);
+    TableUndoCommand(TableModel* model, bool select, QUndoCommand* parent = nullptr);
+    // With the flag, both selections are the cells in model indexes.
+    TableUndoCommand(TableModel* model, RangeVector cells, bool select, QUndoCommand* parent = nullptr);
+    // With the flag, the redo selection is the first vector and the undo
+    // selection the second, both in model indexes.
+    TableUndoCommand(
+        TableModel* model, RangeVector cells, RangeVector undo_cells, bool select, QUndoCommand* parent = nullptr);
+    ~TableUndoCommand() override;
+
+    TableUndoCommand(const TableUndoCommand&) = delete;
+    TableUndoCommand& operator=(const TableUndoCommand&) = delete;
+
+    void setSelectionCells(RangeVector cells);
+    void setSelectionCells(RangeVector redo_cells, RangeVector undo_cells);
+
+    void retainModelRowSortData();
+    void retainModelColSortData();
+    // An edit invalidates the shown sort. Nothing is emitted: the view
+    // repaints its headers after every step of the stack.
+    void clearModelRowSortData();
+    void clearModelColSortData();
+    // Each writes the retained mark back and asks the headers to redraw.
+    void restoreRowSortDataToModel();
+    void restoreColSortDataToModel();
+    bool isModelRowSortDataValid() const;
+    bool isModelColSortDataValid() const;
+
+    bool pushFlag = true;
+
+protected:
+    // The closing steps shared by most edits: redo clears the sort marks,
+    // undo restores them (row mark first); both then ask for a find/replace
+    // recount and save when the table saves after each edit.
+    void finishRedo(bool enforce_table_size);
+    void finishUndo(bool enforce_table_size);
+
+    TableModel* model;
+    RangeVector cells;
+    bool select;
+    SortData retainedRowSortData;
+    SortData retainedColSortData;
+    int appendedRows = 0;
+    int appendedCols = 0;
+    RangeVector redoSelection;
+    RangeVector undoSelection;
+};

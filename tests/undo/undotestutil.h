@@ -1,0 +1,167 @@
+#pragma once
+
+#include <memory>
+
+#include <QtCore/QFile>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QUndoStack>
+
+#include "../model/modeltestutil.h"
+#include "tablemodel.h"
+#include "tableundocommand.h"
+
+// Helpers shared by the undo command tests: small tables built in code, the
+// push rule of the table view, and a snapshot of everything a command may
+// change, so that each test can compare the table after push, undo and redo
+// with the state it expects.
+namespace UndoTest {
+
+using ModelTest::formatRanges;
+using ModelTest::parseRange;
+using ModelTest::parseRanges;
+
+// A table whose raw rows are the given lines, cells separated by "|", with no
+// buffer lines, so that the displayed size is the stored size.
+inline std::unique_ptr<TableModel> make(const QStringList& lines)
+{
+    auto model = std::make_unique<TableModel>(false);
+    for (int row = 0; row < lines.size(); ++row) {
+        const QStringList cells = lines[row].split(QLatin1Char('|'));
+        for (int col = 0; col < cells.size(); ++col)
+            model->tableData.setValueRaw(row, col, cells[col], false);
+    }
+    model->enforceTableSize();
+    return model;
+}
+
+// rows x cols cells, each holding "r<row>c<col>" of its raw position.
+inline QStringList gridLines(int rows, int cols)
+{
+    QStringList lines;
+    for (int row = 0; row < rows; ++row) {
+        QStringList cells;
+        for (int col = 0; col < cols; ++col)
+            cells << QStringLiteral("r%1c%2").arg(row).arg(col);
+        lines << cells.join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+inline std::unique_ptr<TableModel> grid(int rows, int cols) { return make(gridLines(rows, cols)); }
+
+// A table loaded from a file written at path, so that it can save after each
+// edit.
+inline std::unique_ptr<TableModel> loadFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return nullptr;
+    file.close();
+    auto model = std::make_unique<TableModel>(true);
+    model->loadCSV(
+        path, false, false, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    return model;
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What the table view's push does: a command with its push flag set goes on
+// the stack (which runs its redo); any other is deleted unrun. Answers
+// whether it was pushed.
+inline bool push(QUndoStack& stack, TableUndoCommand* command)
+{
+    if (!command->pushFlag) {
+        delete command;
+        return false;
+    }
+    stack.push(command);
+    return true;
+}
+
+inline QString formatList(const std::vector<int>& list)
+{
+    QStringList out;
+    for (int v : list)
+        out << QString::number(v);
+    return out.join(QLatin1Char(' '));
+}
+
+inline QString formatSort(const SortData& sort)
+{
+    return QStringLiteral("%1/%2/%3").arg(int(sort.type)).arg(int(sort.axis)).arg(sort.index);
+}
+
+inline QString formatFilter(const FilterData& filter)
+{
+    const bool on_row = filter.range.type == RangeType::ROW;
+    return QStringLiteral("%1%2='%3' except[%4]")
+        .arg(on_row ? QLatin1Char('r') : QLatin1Char('k'))
+        .arg(on_row ? filter.range.row : filter.range.col)
+        .arg(filter.filter_string, formatList(filter.violation_list));
+}
+
+// The stored cells, one line per raw row.
+inline QStringList rawCells(const TableModel& model)
+{
+    QStringList lines;
+    for (int row = 0; row < model.rowCountRaw(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < model.columnCountRaw(); ++col)
+            cells << model.tableData.getValueRaw(row, col).toString();
+        lines << cells.join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+// Everything an undo command may change, one labelled line each after the
+// stored cells; compare two snapshots with QCOMPARE to see the first line that
+// differs.
+inline QStringList snapshot(const TableModel& model)
+{
+    QStringList out = rawCells(model);
+    out << QStringLiteral("size raw %1x%2 model %3x%4 shown %5x%6")
+               .arg(model.rowCountRaw())
+               .arg(model.columnCountRaw())
+               .arg(model.rowCountModel())
+               .arg(model.columnCountModel())
+               .arg(model.rowCount())
+               .arg(model.columnCount());
+    out << QStringLiteral("selection ") + formatRanges(model.selection);
+    out << QStringLiteral("main %1.%2").arg(model.mainCell.row).arg(model.mainCell.col);
+    out << QStringLiteral("sort row %1 col %2").arg(formatSort(model.row_sort_data), formatSort(model.col_sort_data));
+    QStringList filters;
+    for (const FilterData& filter : model.filter_list)
+        filters << formatFilter(filter);
+    out << QStringLiteral("filters ") + filters.join(QStringLiteral("; "));
+    out << QStringLiteral("hidden rows ") + formatList(model.hidden_rows);
+    out << QStringLiteral("hidden cols ") + formatList(model.hidden_cols);
+    std::vector<int> concealed;
+    model.tableData.getConcealedRowsRaw(concealed, false);
+    out << QStringLiteral("concealed rows ") + formatList(concealed);
+    concealed.clear();
+    model.tableData.getConcealedColsRaw(concealed, false);
+    out << QStringLiteral("concealed cols ") + formatList(concealed);
+    return out;
+}
+
+inline FilterData filter(RangeType type, int raw_index, const QString& text)
+{
+    FilterData f;
+    f.range = Range(raw_index, type, RangeIndexType::RAW);
+    f.filter_string = text;
+    f.convertFilterStrToRegexList();
+    return f;
+}
+
+inline void select(TableModel& model, const QString& ranges)
+{
+    RangeVector selection = parseRanges(ranges);
+    model.setSelection(selection, true);
+}
+
+} // namespace UndoTest
