@@ -11,11 +11,13 @@
 #include <QtGui/QFont>
 
 #include "context.h"
+#include "direction.h"
 #include "encodings.h"
 #include "fileformats.h"
 #include "fielddatatype.h"
 #include "filterdata.h"
 #include "findreplacequery.h"
+#include "findresult.h"
 #include "rangesize.h"
 #include "rangevector.h"
 #include "selectionlookup.h"
@@ -336,6 +338,90 @@ public:
     void removeExtraneousRows(bool& changed);
     void removeExtraneousCols(bool& changed);
 
+    // ---- Keyboard selection and navigation ------------------------------------------
+    // One step of a keyboard extension of the selection. The selection is
+    // always the base it started from plus the replay of every step since, so
+    // a step opposite to the last one pops it (and sets *shrank). at_edge
+    // refuses an upward (leftward) step that would grow the selection; false
+    // for a direction of the other axis or a refused step. shrank may be null.
+    bool selectUpOrDown(Direction direction, bool at_edge, bool by_block, bool* shrank);
+    bool selectLeftOrRight(Direction direction, bool at_edge, bool by_block, bool* shrank);
+    // Rebuilds the selection from base and the steps of history on this
+    // axis, keeping the keyboard-extension state. Always true.
+    bool selectUpOrDown(RangeVector& base, std::vector<SelectionType> history);
+    bool selectLeftOrRight(RangeVector& base, std::vector<SelectionType> history);
+    // Moves the whole selection; only the main cell is held inside the
+    // displayed table.
+    void moveSelectionRelative(int rows, int cols);
+    // The ranges, moved by offset and not clamped, become the selection with
+    // the main cell moved alike.
+    void moveSelectionVertically(RangeVector& ranges, int offset);
+    void moveSelectionHorizontally(RangeVector& ranges, int offset);
+    // Mouse-drag corners: start sets the anchor; otherwise false when the
+    // moving corner is already there.
+    bool setPendingSelectionCorner(Range const& corner, bool start);
+    void setPendingCorners(Range anchor, Range moving);
+    // Edge finders. Each sorts the vector it is given; ranges of kind
+    // INVALID are ignored. Top and leftmost answer INT_MAX for nothing, and
+    // findLeftmostOccupiedCol first replaces an empty vector by the
+    // selection. Bottom and rightmost start from 0; a range spanning the
+    // whole axis gives the last model line unless skip_whole is set.
+    int findTopOccupiedRow(RangeVector& ranges) const;
+    int findTopOccupiedRow() const;
+    int findLeftmostOccupiedCol(RangeVector& ranges) const;
+    int findLeftmostOccupiedCol() const;
+    int findBottomOccupiedRow(RangeVector& ranges, bool skip_whole) const;
+    int findBottomOccupiedRow(bool skip_whole) const;
+    int findRightmostOccupiedCol(RangeVector& ranges, bool skip_whole) const;
+    int findRightmostOccupiedCol(bool skip_whole) const;
+    // The ranges shifted so that their top row and leftmost column are 0.
+    RangeVector getRelativeRangeVector(RangeVector ranges) const;
+    bool areRangeVectorsSameShape(RangeVector& a, RangeVector& b) const;
+    bool areRangeVectorsSameShapeRowWise(RangeVector& a, RangeVector& b) const;
+    bool areRangeVectorsSameShapeColWise(RangeVector& a, RangeVector& b) const;
+    // The unselected rows (columns) below (right of) the visible header
+    // lines become the selection, kind by kind; nothing left selects (0, 0).
+    void invertSelectionByRowsHeaderExcluded();
+    void invertSelectionByColumnsHeaderExcluded();
+
+    // ---- Find, replace and highlighted ranges ---------------------------------------
+    // The find bar's query: copied on every edit of the bar, reset (mode
+    // closed, texts empty, options off) when it closes.
+    void setFindReplaceQuery(FindReplaceQuery query);
+    void onFindReplaceClosed();
+    // An empty text when the query can run; otherwise why not (a regular
+    // expression that does not compile), for the find bar to show. Storage
+    // compiles the expression once per query and finds nothing with an
+    // invalid one.
+    QString findQueryError(FindReplaceQuery const& query) const;
+    // Whether the model cell matches.
+    bool determineMatch(FindReplaceQuery query, int row, int col) const;
+    bool determineMatch(FindReplaceQuery query, int row, int col, std::vector<int>& positions) const;
+    // From the main cell; within the selection when the query's only-in-
+    // selection option is on. include_start lets the main cell itself match.
+    // The match in model indexes, or an invalid Range.
+    Range findNextMatch(FindReplaceQuery query, bool include_start) const;
+    Range findPrevMatchMatch(FindReplaceQuery query, bool include_start) const;
+    // As the finds, but the replaced cell comes back in raw indexes, with its
+    // new text as value and marked as the new main cell; an invalid Range when
+    // nothing matched. Nothing is written: the caller's undo command does.
+    Range replaceNextMatch(FindReplaceQuery query, bool include_start);
+    Range replacePrevMatch(FindReplaceQuery query, bool include_start);
+    Range replace(FindReplaceQuery query, Range cell, std::vector<int> positions, bool all);
+    // Every match (every replaced cell) in raw indexes.
+    std::vector<FindResult> findAll(FindReplaceQuery query) const;
+    RangeVector replaceAll(FindReplaceQuery query);
+    // Highlighted ranges are kept in raw indexes, so that they stay on their
+    // cells while lines are concealed or shown.
+    void setHighlightedRange(RangeVector ranges);
+    void setHighlightedRange(Range range);
+    void clearHighlightedRange();
+    // Whether a model cell lies in a highlighted range. Linear in the number
+    // of highlighted ranges, which the view keeps to the visible matches.
+    bool cellInHighlightedRange(const Range& cell) const;
+    // The block jump from a model cell; always true.
+    bool getNextBlockLocation(Range const& start, Range& target, Direction direction) const;
+
 public slots:
     void onLoadFinished();
     // Storage read none of the file: the table stays empty and the reason
@@ -419,9 +505,6 @@ public:
     QList<QString> getColumnLabels(std::vector<int> cols) const;
     void getSelectedColumnLabels(QList<QString>& labels) const;
     void getColumnLabel(QString& label, int col) const;
-
-    // Whether a model cell lies in a highlighted range (kept in raw indexes).
-    bool cellInHighlightedRange(const Range& cell) const;
 
     // Writes the values a range carries: the first set (redo) grows the
     // display for cells beyond it and fills what its values do not cover with
@@ -621,6 +704,8 @@ private:
     // The main cell, with its value, from a range in model indexes.
     void takeMainCellFrom(const Range& model_range);
     void emitMultiSelectionContext();
+    // The result of an inversion becomes the selection; nothing selects (0, 0).
+    void replaceByInverted(RangeVector& inverted);
     void emitSelectionSignals();
 
     int numDisplayedRows = 0;

@@ -60,46 +60,6 @@ QColor tinted(const QColor& chosen, const QColor& tint, float factor)
     return QColor(r, g, b);
 }
 
-bool listHas(const std::vector<int>& list, int value)
-{
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-// A block's two exclusion lists run in parallel: (r, c) cuts out one cell,
-// (r, -1) the whole row r and (-1, c) the whole column c.
-bool blockExcludes(const Range& range, int row, int col)
-{
-    const std::size_t n = std::min(range.excluded_rows.size(), range.excluded_cols.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int r = range.excluded_rows[i];
-        const int c = range.excluded_cols[i];
-        if (r == -1 && c == -1)
-            continue;
-        if ((r == -1 || r == row) && (c == -1 || c == col))
-            return true;
-    }
-    return false;
-}
-
-// Whether a range holds a cell by its start and kind, less what it excludes;
-// the end row and end column are not consulted.
-bool rangeHoldsCell(const Range& range, int row, int col)
-{
-    switch (range.type) {
-    case RangeType::CELL:
-        return range.row == row && range.col == col;
-    case RangeType::ROW:
-        return range.row == row && range.col <= col && !listHas(range.excluded_cols, col);
-    case RangeType::COLUMN:
-        return range.col == col && range.row <= row && !listHas(range.excluded_rows, row);
-    case RangeType::TABLE:
-        return range.row <= row && range.col <= col && !blockExcludes(range, row, col);
-    case RangeType::INVALID:
-        break;
-    }
-    return false;
-}
-
 bool isCorner(const Range& corner, int row, int col) { return corner.row == row && corner.col == col; }
 
 bool isCornerSet(const Range& corner) { return corner.row != -1 || corner.col != -1; }
@@ -160,19 +120,6 @@ bool TableModel::isHeaderCell(int row, int col) const
 {
     return (highlightHeaderRows && row < numVisibleHeaderRows)
         || (highlightHeaderColumns && col < numHeaderCols);
-}
-
-bool TableModel::cellInHighlightedRange(const Range& cell) const
-{
-    for (const Range& range : highlighted_ranges) {
-        Range model = range;
-        model.row = tableData.getModelFromRawRow(range.row, false, false);
-        model.col = tableData.getModelFromRawCol(range.col, false, false);
-        model.index_type = RangeIndexType::MODEL;
-        if (rangeHoldsCell(model, cell.row, cell.col))
-            return true;
-    }
-    return false;
 }
 
 QColor TableModel::backgroundColor(int row, int col) const

@@ -1,0 +1,205 @@
+// Find and replace over the model: the main cell and the selection are turned
+// into raw indexes for the storage's search, and the matches come back in the
+// index space each caller works in. Also the highlighted ranges that the cell
+// display paints, and the block jump.
+
+#include "tablemodel.h"
+
+#include <algorithm>
+
+namespace {
+
+bool listHas(const std::vector<int>& list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// A block's two exclusion lists run in parallel: (r, c) cuts out one cell,
+// (r, -1) the whole row r and (-1, c) the whole column c.
+bool blockExcludes(const Range& range, int row, int col)
+{
+    const std::size_t n = std::min(range.excluded_rows.size(), range.excluded_cols.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int r = range.excluded_rows[i];
+        const int c = range.excluded_cols[i];
+        if (r == -1 && c == -1)
+            continue;
+        if ((r == -1 || r == row) && (c == -1 || c == col))
+            return true;
+    }
+    return false;
+}
+
+// Whether a range holds a cell by its start and kind, less what it excludes;
+// the end row and end column are not consulted.
+bool rangeHoldsCell(const Range& range, int row, int col)
+{
+    switch (range.type) {
+    case RangeType::CELL:
+        return range.row == row && range.col == col;
+    case RangeType::ROW:
+        return range.row == row && range.col <= col && !listHas(range.excluded_cols, col);
+    case RangeType::COLUMN:
+        return range.col == col && range.row <= row && !listHas(range.excluded_rows, row);
+    case RangeType::TABLE:
+        return range.row <= row && range.col <= col && !blockExcludes(range, row, col);
+    case RangeType::INVALID:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- The find bar's query -------------------------------------------------------------
+
+void TableModel::setFindReplaceQuery(FindReplaceQuery query) { find_replace_query = std::move(query); }
+
+void TableModel::onFindReplaceClosed() { find_replace_query = FindReplaceQuery(); }
+
+QString TableModel::findQueryError(FindReplaceQuery const& query) const
+{
+    // Storage tests a plain text, and the empty text, without an expression.
+    if (!query.regex || query.find_text.isEmpty())
+        return QString();
+    // The same cached expression the search then uses, so that the pattern
+    // is compiled once for the check and every cell after it.
+    bool valid = false;
+    const QRegularExpression& regex = tableData.getOrCreateRegex(query, valid);
+    return valid ? QString() : regex.errorString();
+}
+
+// ---- Matching ---------------------------------------------------------------------------
+
+bool TableModel::determineMatch(FindReplaceQuery query, int row, int col) const
+{
+    return tableData.determineMatch(std::move(query), row, col);
+}
+
+bool TableModel::determineMatch(FindReplaceQuery query, int row, int col, std::vector<int>& positions) const
+{
+    return tableData.determineMatch(std::move(query), row, col, positions);
+}
+
+Range TableModel::findNextMatch(FindReplaceQuery query, bool include_start) const
+{
+    const Range start = getRawRange(mainCell);
+    Range match;
+    // Converting a large selection costs a pass over it: only a search
+    // within it needs the raw form.
+    if (query.in_selected_cells) {
+        RangeVector raw_selection = getRawRange(selection);
+        match = tableData.findNextMatch(std::move(query), start, include_start, raw_selection);
+    } else {
+        match = tableData.findNextMatch(std::move(query), start, include_start);
+    }
+    return getModelRange(std::move(match));
+}
+
+Range TableModel::findPrevMatchMatch(FindReplaceQuery query, bool include_start) const
+{
+    const Range start = getRawRange(mainCell);
+    Range match;
+    if (query.in_selected_cells) {
+        RangeVector raw_selection = getRawRange(selection);
+        match = tableData.findPrevMatch(std::move(query), start, include_start, raw_selection);
+    } else {
+        match = tableData.findPrevMatch(std::move(query), start, include_start);
+    }
+    return getModelRange(std::move(match));
+}
+
+// ---- Replacing ----------------------------------------------------------------------------
+
+namespace {
+
+// The replaced cell becomes the main cell of whoever applies it.
+Range markedAsMainCell(Range replaced)
+{
+    if (replaced != Range())
+        replaced.has_main_cell = true;
+    return replaced;
+}
+
+} // namespace
+
+Range TableModel::replaceNextMatch(FindReplaceQuery query, bool include_start)
+{
+    const Range start = getRawRange(mainCell);
+    if (query.in_selected_cells) {
+        RangeVector raw_selection = getRawRange(selection);
+        return markedAsMainCell(tableData.replaceNextMatch(std::move(query), start, include_start, raw_selection));
+    }
+    return markedAsMainCell(tableData.replaceNextMatch(std::move(query), start, include_start));
+}
+
+Range TableModel::replacePrevMatch(FindReplaceQuery query, bool include_start)
+{
+    const Range start = getRawRange(mainCell);
+    if (query.in_selected_cells) {
+        RangeVector raw_selection = getRawRange(selection);
+        return markedAsMainCell(tableData.replacePrevMatch(std::move(query), start, include_start, raw_selection));
+    }
+    return markedAsMainCell(tableData.replacePrevMatch(std::move(query), start, include_start));
+}
+
+Range TableModel::replace(FindReplaceQuery query, Range cell, std::vector<int> positions, bool all)
+{
+    return tableData.replace(std::move(query), std::move(cell), std::move(positions), all);
+}
+
+std::vector<FindResult> TableModel::findAll(FindReplaceQuery query) const
+{
+    if (query.in_selected_cells) {
+        RangeVector raw_selection = getRawRange(selection);
+        return tableData.findAll(std::move(query), raw_selection);
+    }
+    return tableData.findAll(std::move(query));
+}
+
+RangeVector TableModel::replaceAll(FindReplaceQuery query)
+{
+    std::vector<FindResult> found;
+    if (query.in_selected_cells) {
+        RangeVector raw_selection = getRawRange(selection);
+        found = tableData.replaceAll(std::move(query), raw_selection);
+    } else {
+        found = tableData.replaceAll(std::move(query));
+    }
+    RangeVector cells;
+    cells.reserve(found.size());
+    for (FindResult& result : found)
+        cells.push_back(std::move(result.range));
+    return cells;
+}
+
+// ---- Highlighted ranges --------------------------------------------------------------------
+
+void TableModel::setHighlightedRange(RangeVector ranges) { highlighted_ranges = getRawRange(std::move(ranges)); }
+
+void TableModel::setHighlightedRange(Range range) { setHighlightedRange(RangeVector {std::move(range)}); }
+
+void TableModel::clearHighlightedRange() { highlighted_ranges.clear(); }
+
+bool TableModel::cellInHighlightedRange(const Range& cell) const
+{
+    for (const Range& range : highlighted_ranges) {
+        // A concealed row or column maps to -1, so that a cell, row or
+        // column range on it holds no shown cell.
+        Range model = range;
+        model.row = tableData.getModelFromRawRow(range.row, false, false);
+        model.col = tableData.getModelFromRawCol(range.col, false, false);
+        model.index_type = RangeIndexType::MODEL;
+        if (rangeHoldsCell(model, cell.row, cell.col))
+            return true;
+    }
+    return false;
+}
+
+// ---- Block jump ------------------------------------------------------------------------------
+
+bool TableModel::getNextBlockLocation(Range const& start, Range& target, Direction direction) const
+{
+    target = tableData.getNextBlockLocation(start, direction);
+    return true;
+}
