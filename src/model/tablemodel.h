@@ -331,6 +331,45 @@ public:
     void showAllRows();
     void showAllCols();
 
+    // ---- Sorting and transposition ----
+    // An order fills `indexes`: for each raw line before the reordering, its
+    // raw line after it. Header lines (num_header_rows_or_cols) keep their
+    // places. With async set the storage sorts on its worker thread while this
+    // call waits in a local event loop; progress is relayed meanwhile.
+    void getSortIndexes(std::vector<int>& indexes, SortData sort_data, int num_header_rows_or_cols,
+        bool async) const;
+    // Reorders the raw rows by `indexes`, records the row sort mark and
+    // carries filters, hidden rows and the column sort's key row along.
+    void sortRows(std::vector<int>& indexes, SortType sort_type, int col, bool async);
+    // Computes the order of a row sort and applies it, progress staged in two
+    // halves (computing, then reordering).
+    void sortRows(SortData sort_data, bool async);
+    // Synchronous, without progress; the column twin of sortRows.
+    void sortColumns(std::vector<int>& indexes, SortType sort_type, int row);
+    // Revert a reordering made with the same `indexes`.
+    void unsortRows(std::vector<int>& indexes);
+    void unsortColumns(std::vector<int>& indexes);
+    // Flips the orientation of the view: storage swaps its axes, the displayed
+    // counts swap, and the filters and hidden lists turn with the table.
+    // Cells, sort marks and the selection are untouched.
+    void toggleTranspose();
+
+private:
+    // Whether storage will take the order for the raw rows (columns): a
+    // permutation within the stored lines (all of them on a read-only table,
+    // which keeps it as the order it shows them in), or empty.
+    bool orderFitsLines(Qt::Orientation orientation, const std::vector<int>& indexes) const;
+    // Applies the order (its inverse with unsort) in storage and carries the
+    // stored raw indexes (filters, hidden lines, the other axis's sort key).
+    void reorderLines(Qt::Orientation orientation, std::vector<int>& indexes, bool unsort, bool async);
+    // Moves each stored raw index i to order[i].
+    void carryStoredIndexes(Qt::Orientation orientation, std::vector<int>& order);
+    // The reverse of carryStoredIndexes with the same order: an index x
+    // moves to the k with order[k] == x.
+    void carryStoredIndexesBack(Qt::Orientation orientation, std::vector<int>& order);
+    bool sortCanceled() const;
+
+public:
     // ---- Worker jobs and selection statistics --------------------------------------
     // After lines at the end were emptied: pulls the selected cells and lines
     // back to the last row (column) the table still shows, shrinks the
