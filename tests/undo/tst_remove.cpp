@@ -233,19 +233,26 @@ void TestRemove::filterExceptionsFollowTheRemoval()
 
 void TestRemove::undoRestoresExactBytes_data()
 {
+    QTest::addColumn<bool>("transpose");
     QTest::addColumn<bool>("rows");
     QTest::addColumn<QString>("selection");
     QTest::addColumn<QByteArray>("removed"); // the file after redo
 
-    QTest::newRow("rows") << true << "c1.0 c3.1*"
+    QTest::newRow("rows") << false << true << "c1.0 c3.1*"
                           << QByteArray("a,b,c\n\"x \"\"y\"\"\",\"1\n2\",\n\xc3\xa9t\xc3\xa9,\xe2\x82\xac,\n");
-    QTest::newRow("columns") << false << "c0.1*" << QByteArray("a,c\n\"q,r\",z\n\"x \"\"y\"\"\",\ns,\n\xc3\xa9t\xc3\xa9,\n");
+    QTest::newRow("columns") << false << false << "c0.1*" << QByteArray("a,c\n\"q,r\",z\n\"x \"\"y\"\"\",\ns,\n\xc3\xa9t\xc3\xa9,\n");
+    // A transposed table saves transposed; its rows are the stored columns.
+    QTest::newRow("transposed rows") << true << true << "c1.0*"
+                                     << QByteArray("a,\"q,r\",\"x \"\"y\"\"\",s,\xc3\xa9t\xc3\xa9\nc,z,,,\n");
+    QTest::newRow("transposed columns")
+        << true << false << "c0.1 c0.3*" << QByteArray("a,\"x \"\"y\"\"\",\xc3\xa9t\xc3\xa9\nb,\"1\n2\",\xe2\x82\xac\nc,,\n");
 }
 
 // Quoted cells, a cell with a line break, a short row and multi-byte text
 // all come back as they were stored.
 void TestRemove::undoRestoresExactBytes()
 {
+    QFETCH(bool, transpose);
     QFETCH(bool, rows);
     QFETCH(QString, selection);
     QFETCH(QByteArray, removed);
@@ -255,6 +262,8 @@ void TestRemove::undoRestoresExactBytes()
     const QByteArray file = "a,b,c\n\"q,r\",,z\n\"x \"\"y\"\"\",\"1\n2\",\ns\n\xc3\xa9t\xc3\xa9,\xe2\x82\xac,\n";
     auto model = loadFile(dir.filePath(QStringLiteral("t.csv")), file);
     QVERIFY(model);
+    if (transpose)
+        model->toggleTranspose();
     const QByteArray loaded = savedBytes(*model, dir.filePath(QStringLiteral("before.csv")));
     select(*model, selection);
 

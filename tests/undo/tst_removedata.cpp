@@ -134,6 +134,8 @@ void TestRemoveData::concealedData_data()
         << false << "6" << "1" << "r2c2|r3c2" << "0 1 4 5 7" << "0 2 3 4";
     QTest::newRow("hidden runs at both ends") << false << "0 1 7" << "0 3 4" << "" << "2 3 4 5 6" << "1 2";
     QTest::newRow("nothing concealed") << false << "" << "" << "" << "0 1 2 3 4 5 6 7" << "0 1 2 3 4";
+    // The table's rows are stored as columns; its cell (r, c) holds "r<c>c<r>".
+    QTest::newRow("transposed") << true << "6" << "1" << "r2c2|r2c3" << "0 1 4 5 7" << "0 2 3 4";
 }
 
 void TestRemoveData::concealedData()
@@ -144,9 +146,10 @@ void TestRemoveData::concealedData()
     QFETCH(QString, filtered_out);
     QFETCH(QString, rows_left);
     QFETCH(QString, cols_left);
-    Q_UNUSED(transpose)
 
-    auto model = grid(8, 5);
+    auto model = transpose ? grid(5, 8) : grid(8, 5);
+    if (transpose)
+        model->toggleTranspose();
     std::vector<FilterData> filters;
     if (!filtered_out.isEmpty()) {
         QStringList terms = filtered_out.split(QLatin1Char('|'));
@@ -166,11 +169,18 @@ void TestRemoveData::concealedData()
     if (QTest::currentTestFailed())
         return;
 
+    // The original index of a line, from the text of its first cell.
+    auto row_part = [](const QString& text) { return text.section(QLatin1Char('c'), 0, 0).mid(1); };
+    auto col_part = [](const QString& text) { return text.section(QLatin1Char('c'), 1); };
     QStringList rows, cols;
-    for (int r = 0; r < model->rowCountRaw(); ++r)
-        rows << model->tableData.getValueRaw(r, 0).toString().section(QLatin1Char('c'), 0, 0).mid(1);
-    for (int c = 0; c < model->columnCountRaw(); ++c)
-        cols << model->tableData.getValueRaw(0, c).toString().section(QLatin1Char('c'), 1);
+    for (int r = 0; r < model->rowCountRaw(); ++r) {
+        const QString text = model->tableData.getValueRaw(r, 0).toString();
+        rows << (transpose ? col_part(text) : row_part(text));
+    }
+    for (int c = 0; c < model->columnCountRaw(); ++c) {
+        const QString text = model->tableData.getValueRaw(0, c).toString();
+        cols << (transpose ? row_part(text) : col_part(text));
+    }
     QCOMPARE(rows.join(QLatin1Char(' ')), rows_left);
     QCOMPARE(cols.join(QLatin1Char(' ')), cols_left);
     QVERIFY(after.contains(QStringLiteral("filters ")));
