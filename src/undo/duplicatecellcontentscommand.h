@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include "direction.h"
+#include "tableundocommand.h"
+
+// Copies every selected cell's value into its neighbour in one direction and
+// grows the selection by one cell that way, so that repeating it fills a run.
+// The cells it writes are worked out when it is built, from the values the
+// table holds then: each destination receives its source's old value, and
+// undo gives each destination its own old value back. Down and right are not
+// bounded; cells written past the table grow it, and undo removes what the
+// last redo appended. GUI thread only.
+class DuplicateCellContentsCommand : public TableUndoCommand {
+public:
+    DuplicateCellContentsCommand(TableModel* model, RangeVector cells, Direction direction, bool select,
+        QUndoCommand* parent = nullptr);
+    ~DuplicateCellContentsCommand() override;
+
+    void undo() override;
+    void redo() override;
+
+private:
+    void extendSelection();
+    void fitTouchedLines();
+
+    // Single model cells: value is what redo writes, prev_value what undo
+    // writes back.
+    RangeVector targetCells;
+    Direction direction;
+    std::vector<int> fittedRows;
+    std::vector<int> fittedCols;
+};

@@ -1,0 +1,343 @@
+#include "removecommands.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "rangevector.h"
+#include "tablemodel.h"
+
+namespace {
+
+// Everything below is told for rows; `rows` false means columns.
+
+int storedCount(const TableModel* model, bool rows)
+{
+    return rows ? model->rowCountRaw() : model->columnCountRaw();
+}
+
+int rawFromModel(const TableModel* model, bool rows, int model_index)
+{
+    return rows ? model->tableData.getRawFromModelRow(model_index, false)
+                : model->tableData.getRawFromModelCol(model_index, false);
+}
+
+std::vector<int> concealedLines(const TableModel* model, bool rows)
+{
+    std::vector<int> concealed;
+    if (rows)
+        model->tableData.getConcealedRowsRaw(concealed, false);
+    else
+        model->tableData.getConcealedColsRaw(concealed, false);
+    return concealed;
+}
+
+// The raw rows that the cells name: the row of each cell and row range, and,
+// from the first row of the highest-reaching column or table range, every
+// visible stored row to the end of the data.
+std::vector<int> rawLinesOfCells(const TableModel* model, bool rows, const RangeVector& cells)
+{
+    const RangeVector model_cells = model->getModelRange(cells);
+    const RangeType own = rows ? RangeType::ROW : RangeType::COLUMN;
+    const RangeType across = rows ? RangeType::COLUMN : RangeType::ROW;
+    std::vector<int> raws;
+    int to_end_from = INT_MAX;
+    for (const Range& range : model_cells) {
+        const int index = rows ? range.row : range.col;
+        if (range.type == across || range.type == RangeType::TABLE)
+            to_end_from = std::min(to_end_from, index);
+        else if (range.type == RangeType::CELL || range.type == own)
+            raws.push_back(rawFromModel(model, rows, index));
+    }
+    if (to_end_from != INT_MAX) {
+        const std::vector<int> concealed = concealedLines(model, rows);
+        const int stored = storedCount(model, rows);
+        for (int raw = rawFromModel(model, rows, std::max(to_end_from, 0)); raw >= 0 && raw < stored; ++raw) {
+            if (!std::binary_search(concealed.begin(), concealed.end(), raw))
+                raws.push_back(raw);
+        }
+    }
+    return raws;
+}
+
+// Keeps the stored, visible rows, ascending and distinct. Buffer rows below
+// the data have nothing stored: were they kept, undo would store them as empty
+// rows and the file would gain blank lines. A concealed row has no displayed
+// place, and its hidden-list entry would not come back on undo.
+std::vector<int> removableLines(const TableModel* model, bool rows, std::vector<int> raws)
+{
+    const int stored = storedCount(model, rows);
+    const std::vector<int> concealed = concealedLines(model, rows);
+    std::erase_if(raws, [&](int raw) {
+        return raw < 0 || raw >= stored || std::binary_search(concealed.begin(), concealed.end(), raw);
+    });
+    std::vector<int> out;
+    Utilities::getOrderedSet(out, raws);
+    return out;
+}
+
+// A raw row's cells as stored. On a transposed table the storage holds the
+// table's rows as its columns, which is also how removal and re-insertion
+// address them.
+RemovedLines::Cells storedLine(const TableModel* model, bool rows, int raw)
+{
+    RemovedLines::Cells cells;
+    const bool stored_row = rows != model->tableData.isTransposed();
+    if (stored_row)
+        model->tableData.getRow(cells, raw, false, GetRowColMaskType::ALL, {});
+    else
+        model->tableData.getCol(cells, raw, false, GetRowColMaskType::ALL, {});
+    return cells;
+}
+
+void takeLines(const TableModel* model, bool rows, std::vector<int> raws, RemovedLines& lines)
+{
+    lines.raw = removableLines(model, rows, std::move(raws));
+    lines.saved.clear();
+    lines.saved.reserve(lines.raw.size());
+    for (int raw : lines.raw)
+        lines.saved.push_back(storedLine(model, rows, raw));
+    lines.model = rows ? model->getModelFromRawRows(lines.raw) : model->getModelFromRawCols(lines.raw);
+    lines.rawBlocks = Utilities::getBlockPairs(lines.raw);
+    lines.modelBlocks = Utilities::getBlockPairs(lines.model);
+}
+
+// Drops the removed indexes (ascending) from a list and moves the later ones
+// back by the number removed below them.
+void shiftForRemoval(std::vector<int>& indexes, const std::vector<int>& removed)
+{
+    std::erase_if(indexes, [&](int i) { return std::binary_search(removed.begin(), removed.end(), i); });
+    for (int& i : indexes)
+        i -= int(std::lower_bound(removed.begin(), removed.end(), i) - removed.begin());
+}
+
+void fillFilterLists(const TableModel* model, bool rows, RemovedLines& lines)
+{
+    lines.filtersBefore = model->filter_list;
+    std::stable_sort(lines.filtersBefore.begin(), lines.filtersBefore.end(),
+        rows ? sortFilterRowAscending : sortFilterColAscending);
+    lines.filtersAfter.clear();
+    lines.filterDropped = false;
+    const RangeType on_line = rows ? RangeType::ROW : RangeType::COLUMN;
+    const RangeType across = rows ? RangeType::COLUMN : RangeType::ROW;
+    for (const FilterData& filter : lines.filtersBefore) {
+        FilterData after = filter;
+        if (filter.range.type == on_line) {
+            int& line = rows ? after.range.row : after.range.col;
+            if (std::binary_search(lines.raw.begin(), lines.raw.end(), line)) {
+                lines.filterDropped = true;
+                continue;
+            }
+            line -= int(std::lower_bound(lines.raw.begin(), lines.raw.end(), line) - lines.raw.begin());
+        } else if (filter.range.type == across) {
+            // The rows kept shown although they fail the filter are raw rows
+            // too: they follow the removal like every other stored index.
+            shiftForRemoval(after.violation_list, lines.raw);
+        }
+        lines.filtersAfter.push_back(std::move(after));
+    }
+}
+
+// Undo's own work, up to the auto-fit and the table size.
+void restoreLines(TableModel* model, bool rows, const RemovedLines& lines, bool select, RangeVector selection)
+{
+    std::size_t next = 0;
+    for (const auto& [first, last] : lines.rawBlocks) {
+        const std::size_t size = std::size_t(last - first + 1);
+        // Ascending order: every earlier run is back, so each lands on its own
+        // raw rows.
+        std::vector<RemovedLines::Cells> block(lines.saved.begin() + std::ptrdiff_t(next),
+            lines.saved.begin() + std::ptrdiff_t(next + size));
+        if (rows)
+            model->insertRowsInDataRaw(first, block);
+        else
+            model->insertColumnsInDataRaw(first, block);
+        next += size;
+    }
+    const int n = int(lines.raw.size());
+    model->resizingViewOnly = true;
+    if (rows)
+        model->insertRows(model->rowCountModel(), n, QModelIndex());
+    else
+        model->insertColumns(model->columnCountModel(), n, QModelIndex());
+    model->resizingViewOnly = false;
+
+    if (lines.filterDropped)
+        model->setAndApplyFilterList(lines.filtersBefore);
+    else
+        model->setFilterListDontApply(lines.filtersBefore);
+    if (select)
+        model->setSelection(selection, true);
+}
+
+// One cell per removed run, on the row that now follows the run (the last
+// row when the run was at the end), all in the main cell's column; the cell
+// of the run that held the main cell keeps it, else the first run's cell.
+RangeVector getSelectionAfterRemoveBlocks(TableModel* model, const std::vector<std::pair<int, int>>& blocks,
+    bool rows)
+{
+    const Range main_cell = model->mainCell;
+    const int a = rows ? main_cell.row : main_cell.col;
+    const int b = rows ? main_cell.col : main_cell.row;
+    const int n = rows ? model->rowCountModel() : model->columnCountModel();
+    const int m = rows ? model->columnCountModel() : model->rowCountModel();
+    const int c = (m <= 0 || b < 0) ? 0 : std::min(b, m - 1);
+    auto clamp = [n](int x) { return (n <= 0 || x < 0) ? 0 : std::min(x, n - 1); };
+    auto cell = [rows, c](int line) {
+        return rows ? Range(line, c, RangeIndexType::MODEL) : Range(c, line, RangeIndexType::MODEL);
+    };
+
+    RangeVector result;
+    if (blocks.empty()) {
+        result.push_back(cell(clamp(a)));
+        result.back().has_main_cell = true;
+        return result;
+    }
+    int removed = 0;
+    std::size_t holder = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const auto& [first, last] = blocks[i];
+        result.push_back(cell(clamp(first - removed)));
+        if (first <= a && a <= last && holder == 0)
+            holder = i;
+        removed += last - first + 1;
+    }
+    result[holder].has_main_cell = true;
+    return result;
+}
+
+// Redo's own work: the stored rows, highest run first so that the lower raw
+// positions stay valid, then the displayed size, the selection and the filters.
+void removeLines(TableModel* model, bool rows, const RemovedLines& lines, bool select)
+{
+    for (auto it = lines.rawBlocks.rbegin(); it != lines.rawBlocks.rend(); ++it) {
+        if (rows)
+            model->removeRowsFromDataRaw(it->first, it->second - it->first + 1);
+        else
+            model->removeColumnsFromDataRaw(it->first, it->second - it->first + 1);
+    }
+    // The stored rows are gone; only the displayed count still has to shrink.
+    const int n = int(lines.raw.size());
+    model->resizingViewOnly = true;
+    if (rows)
+        model->removeRows(model->rowCount() - n, n, QModelIndex());
+    else
+        model->removeColumns(model->columnCount() - n, n, QModelIndex());
+    model->resizingViewOnly = false;
+
+    if (select) {
+        RangeVector selection = getSelectionAfterRemoveBlocks(model, lines.modelBlocks, rows);
+        model->setSelection(selection, true);
+    }
+    if (lines.filterDropped)
+        model->setAndApplyFilterList(lines.filtersAfter);
+    else
+        model->setFilterListDontApply(lines.filtersAfter);
+}
+
+} // namespace
+
+// ---- RemoveRowsCommand -------------------------------------------------------------
+
+RemoveRowsCommand::RemoveRowsCommand(TableModel* model, RangeVector cells, int count, bool select,
+    QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), select, parent)
+    , count(count)
+{
+    setText(QStringLiteral("RemoveRowsCommand"));
+    saveLines(rawLinesOfCells(model, true, this->cells));
+}
+
+RemoveRowsCommand::RemoveRowsCommand(TableModel* model, RangeVector cells, std::vector<int> raw_rows, bool select,
+    QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), select, parent)
+{
+    setText(QStringLiteral("RemoveRowsCommand"));
+    saveLines(std::move(raw_rows));
+}
+
+RemoveRowsCommand::~RemoveRowsCommand() = default;
+
+void RemoveRowsCommand::saveLines(std::vector<int> raw_rows)
+{
+    takeLines(model, true, std::move(raw_rows), lines);
+    populateFilterLists();
+}
+
+void RemoveRowsCommand::populateFilterLists() { fillFilterLists(model, true, lines); }
+
+void RemoveRowsCommand::redo()
+{
+    removeLines(model, true, lines, select);
+    model->enforceAutoFitRowHeightsAll();
+    model->enforceTableSize();
+    clearModelRowSortData();
+    clearModelColSortData();
+    emit model->updateFindReplaceMatchesSignal();
+    model->onTableSizeChanged();
+    model->saveAfterEdit();
+}
+
+void RemoveRowsCommand::undo()
+{
+    restoreLines(model, true, lines, select, undoSelection);
+    model->enforceAutoFitRowHeightsAll();
+    model->enforceTableSize();
+    restoreColSortDataToModel();
+    restoreRowSortDataToModel();
+    emit model->updateFindReplaceMatchesSignal();
+    model->onTableSizeChanged();
+    model->saveAfterEdit();
+}
+
+// ---- RemoveColsCommand -------------------------------------------------------------
+
+RemoveColsCommand::RemoveColsCommand(TableModel* model, RangeVector cells, int count, bool select,
+    QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), select, parent)
+    , count(count)
+{
+    setText(QStringLiteral("RemoveColsCommand"));
+    saveLines(rawLinesOfCells(model, false, this->cells));
+}
+
+RemoveColsCommand::RemoveColsCommand(TableModel* model, RangeVector cells, std::vector<int> raw_cols, bool select,
+    QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), select, parent)
+{
+    setText(QStringLiteral("RemoveColsCommand"));
+    saveLines(std::move(raw_cols));
+}
+
+RemoveColsCommand::~RemoveColsCommand() = default;
+
+void RemoveColsCommand::saveLines(std::vector<int> raw_cols)
+{
+    takeLines(model, false, std::move(raw_cols), lines);
+    populateFilterLists();
+}
+
+void RemoveColsCommand::populateFilterLists() { fillFilterLists(model, false, lines); }
+
+void RemoveColsCommand::redo()
+{
+    removeLines(model, false, lines, select);
+    model->enforceAutoFitColWidthsAll();
+    model->enforceTableSize();
+    clearModelRowSortData();
+    clearModelColSortData();
+    emit model->updateFindReplaceMatchesSignal();
+    model->onTableSizeChanged();
+    model->saveAfterEdit();
+}
+
+void RemoveColsCommand::undo()
+{
+    restoreLines(model, false, lines, select, undoSelection);
+    model->enforceAutoFitColWidthsAll();
+    model->enforceTableSize();
+    restoreColSortDataToModel();
+    restoreRowSortDataToModel();
+    emit model->updateFindReplaceMatchesSignal();
+    model->onTableSizeChanged();
+    model->saveAfterEdit();
+}

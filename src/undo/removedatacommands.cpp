@@ -1,0 +1,158 @@
+#include "removedatacommands.h"
+
+#include <algorithm>
+
+#include "rangevector.h"
+#include "tablemodel.h"
+
+// ---- RemoveEmptyRowsColsAtEndCommand ----------------------------------------------------
+
+RemoveEmptyRowsColsAtEndCommand::RemoveEmptyRowsColsAtEndCommand(TableModel* model, RangeVector cells, bool select,
+    QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), select, parent)
+    , emptyRows(model->numEmptyRowsRawAtEnd())
+    , emptyCols(model->numEmptyColumnsRawAtEnd())
+{
+    setText(QStringLiteral("RemoveEmptyRowsColsAtEndCommand"));
+    firstModelRow = model->tableData.getModelFromRawRow(model->rowCountRaw() - emptyRows, false, false);
+    firstModelCol = model->tableData.getModelFromRawCol(model->columnCountRaw() - emptyCols, false, false);
+}
+
+RemoveEmptyRowsColsAtEndCommand::~RemoveEmptyRowsColsAtEndCommand() = default;
+
+void RemoveEmptyRowsColsAtEndCommand::redo()
+{
+    const int raw_rows = model->rowCountRaw();
+    model->removeRows(firstModelRow, emptyRows, QModelIndex());
+    removedRows = raw_rows - model->rowCountRaw();
+    const int raw_cols = model->columnCountRaw();
+    model->removeColumns(firstModelCol, emptyCols, QModelIndex());
+    removedCols = raw_cols - model->columnCountRaw();
+    if (select) {
+        RangeVector selection = redoSelection;
+        model->setSelection(selection, true);
+    }
+    emit model->updateFindReplaceMatchesSignal();
+    model->saveAfterEdit();
+}
+
+void RemoveEmptyRowsColsAtEndCommand::undo()
+{
+    model->insertRows(firstModelRow, removedRows, QModelIndex());
+    model->insertColumns(firstModelCol, removedCols, QModelIndex());
+    if (select) {
+        RangeVector selection = undoSelection;
+        model->setSelection(selection, true);
+    }
+    emit model->updateFindReplaceMatchesSignal();
+    model->saveAfterEdit();
+}
+
+// ---- RemoveAllFilteredOutAndHiddenDataCommand --------------------------------------------
+
+RemoveAllFilteredOutAndHiddenDataCommand::RemoveAllFilteredOutAndHiddenDataCommand(TableModel* model,
+    RangeVector cells, bool select, QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), select, parent)
+    , hiddenRowsBefore(model->hidden_rows)
+    , hiddenColsBefore(model->hidden_cols)
+    , filtersBefore(model->filter_list)
+{
+    setText(QStringLiteral("RemoveAllFilteredOutAndHiddenDataCommand"));
+    const TableData& table = model->tableData;
+    table.getConcealedRowsRaw(concealedRows, false);
+    table.getConcealedColsRaw(concealedCols, false);
+    std::sort(concealedRows.begin(), concealedRows.end());
+    std::sort(concealedCols.begin(), concealedCols.end());
+    rowBlocks = Utilities::getBlockPairs(concealedRows);
+    colBlocks = Utilities::getBlockPairs(concealedCols);
+
+    // Read in the storage's orientation, which is how the lines are removed
+    // and put back: on a transposed table the table's rows are stored columns.
+    const bool transposed = table.isTransposed();
+    savedRows.reserve(concealedRows.size());
+    for (int raw : concealedRows) {
+        Cells line;
+        if (transposed)
+            table.getCol(line, raw, false, GetRowColMaskType::ALL_EXCEPT_LISTED, concealedCols);
+        else
+            table.getRow(line, raw, false, GetRowColMaskType::ALL_EXCEPT_LISTED, concealedCols);
+        savedRows.push_back(std::move(line));
+    }
+    savedCols.reserve(concealedCols.size());
+    for (int raw : concealedCols) {
+        Cells line;
+        if (transposed)
+            table.getRow(line, raw, false, GetRowColMaskType::ALL, {});
+        else
+            table.getCol(line, raw, false, GetRowColMaskType::ALL, {});
+        savedCols.push_back(std::move(line));
+    }
+}
+
+RemoveAllFilteredOutAndHiddenDataCommand::~RemoveAllFilteredOutAndHiddenDataCommand() = default;
+
+void RemoveAllFilteredOutAndHiddenDataCommand::redo()
+{
+    model->setAndApplyFilterAndHiddenArraysList({}, {}, {});
+
+    // Highest run first, so that the lower raw positions stay valid.
+    for (auto it = rowBlocks.rbegin(); it != rowBlocks.rend(); ++it)
+        model->removeRowsFromDataRaw(it->first, it->second - it->first + 1);
+    const int n = int(concealedRows.size());
+    model->resizingViewOnly = true;
+    model->removeRows(model->rowCount() - n, n, QModelIndex());
+    model->resizingViewOnly = false;
+
+    for (auto it = colBlocks.rbegin(); it != colBlocks.rend(); ++it)
+        model->removeColumnsFromDataRaw(it->first, it->second - it->first + 1);
+    const int k = int(concealedCols.size());
+    model->resizingViewOnly = true;
+    model->removeColumns(model->columnCount() - k, k, QModelIndex());
+    model->resizingViewOnly = false;
+
+    model->enforceTableSize();
+    clearModelRowSortData();
+    clearModelColSortData();
+    emit model->updateFindReplaceMatchesSignal();
+    model->onTableSizeChanged();
+    model->saveAfterEdit();
+}
+
+void RemoveAllFilteredOutAndHiddenDataCommand::undo()
+{
+    // Rows first: each saved column then finds every row it was read from.
+    // Ascending order puts every earlier run back first, so each run lands on
+    // its own raw positions.
+    auto restore = [this](const std::vector<std::pair<int, int>>& blocks, const std::vector<Cells>& saved,
+                       bool rows) {
+        std::size_t next = 0;
+        for (const auto& [first, last] : blocks) {
+            const std::size_t size = std::size_t(last - first + 1);
+            std::vector<Cells> block(saved.begin() + std::ptrdiff_t(next), saved.begin() + std::ptrdiff_t(next + size));
+            if (rows)
+                model->insertRowsInDataRaw(first, block);
+            else
+                model->insertColumnsInDataRaw(first, block);
+            next += size;
+        }
+    };
+    restore(rowBlocks, savedRows, true);
+    restore(colBlocks, savedCols, false);
+
+    model->resizingViewOnly = true;
+    model->insertRows(model->rowCountModel(), int(concealedRows.size()), QModelIndex());
+    model->insertColumns(model->columnCountModel(), int(concealedCols.size()), QModelIndex());
+    model->resizingViewOnly = false;
+
+    model->setAndApplyFilterAndHiddenArraysList(filtersBefore, hiddenRowsBefore, hiddenColsBefore);
+    if (select) {
+        RangeVector selection = undoSelection;
+        model->setSelection(selection, true);
+    }
+    model->enforceAutoFitColWidthsAll();
+    model->enforceAutoFitRowHeightsAll();
+    restoreRowSortDataToModel();
+    restoreColSortDataToModel();
+    emit model->updateFindReplaceMatchesSignal();
+    model->saveAfterEdit();
+}
