@@ -116,10 +116,12 @@ QRegularExpression const& TableData::getOrCreateRegex(FindReplaceQuery const& qu
 {
     if (!m_regexBuilt || query != m_cachedQuery) {
         m_cachedQuery = query;
+        // The anchors wrap the user's pattern as one group, so that an
+        // alternation such as "a|b" is anchored as a whole and not per branch.
         if (query.whole_cell)
-            m_cachedPattern = QLatin1Char('^') + query.find_text + QLatin1Char('$');
+            m_cachedPattern = QStringLiteral("^(?:") + query.find_text + QStringLiteral(")$");
         else if (query.whole_word)
-            m_cachedPattern = QStringLiteral("\\b") + query.find_text + QStringLiteral("\\b");
+            m_cachedPattern = QStringLiteral("\\b(?:") + query.find_text + QStringLiteral(")\\b");
         else
             m_cachedPattern = query.find_text;
         m_cachedRegex = QRegularExpression(m_cachedPattern);

@@ -114,6 +114,9 @@ private slots:
         QTest::newRow("regex, whole word start on a space") << "a cat" << " ?cat" << "rw" << Positions{2};
         QTest::newRow("regex, whole cell") << "cat" << "c.t" << "re" << Positions{0};
         QTest::newRow("regex, whole cell, longer text") << "cats" << "c.t" << "re" << Positions{};
+        QTest::newRow("regex, whole cell anchors every branch") << "abc" << "a|c" << "re" << Positions{};
+        QTest::newRow("regex, whole cell, one branch is the cell") << "c" << "a|c" << "re" << Positions{0};
+        QTest::newRow("regex, whole word anchors every branch") << "ab" << "a|b" << "rw" << Positions{};
         QTest::newRow("regex matching the empty text") << "" << "^$" << "r" << Positions{0};
         QTest::newRow("empty find, empty text") << "" << "" << "" << Positions{0};
         QTest::newRow("empty find, text") << "x" << "" << "" << Positions{};
