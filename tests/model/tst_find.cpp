@@ -375,5 +375,5 @@ void TestFind::blockJumpInModelIndexes()
     QCOMPARE(target.index_type, RangeIndexType::MODEL);
 }
 
-QTEST_GUILESS_MAIN(TestFind)
+QTEST_MAIN(TestFind)
 #include "tst_find.moc"

@@ -540,5 +540,5 @@ void TestNavigation::invert()
     QCOMPARE(model->shiftSelectDirection, 4); // a new selection, not an extension
 }
 
-QTEST_GUILESS_MAIN(TestNavigation)
+QTEST_MAIN(TestNavigation)
 #include "tst_navigation.moc"
