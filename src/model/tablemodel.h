@@ -331,21 +331,26 @@ public:
     void showAllCols();
 
     // ---- Sorting and transposition ----
-    // An order fills `indexes`: for each raw line before the reordering, its
-    // raw line after it. Header lines (num_header_rows_or_cols) keep their
-    // places. With async set the storage sorts on its worker thread while this
-    // call waits in a local event loop; progress is relayed meanwhile.
+    // The order of a sort, in storage's form (for an editable table each raw
+    // line's new position, for a read-only one the stored line shown at each
+    // position): keep it as it is for the matching sort and unsort. Header
+    // lines (num_header_rows_or_cols) keep their places. With async set the
+    // storage sorts on its worker thread while this call waits in a local
+    // event loop; progress is relayed meanwhile.
     void getSortIndexes(std::vector<int>& indexes, SortData sort_data, int num_header_rows_or_cols,
         bool async) const;
-    // Reorders the raw rows by `indexes`, records the row sort mark and
-    // carries filters, hidden rows and the column sort's key row along.
+    // Reorders the raw rows, records the row sort mark and carries the
+    // filters, hidden rows and the column sort's key row along. What is
+    // concealed is not re-applied: callers apply the lists again. An order
+    // that is not a permutation of the lines changes nothing.
     void sortRows(std::vector<int>& indexes, SortType sort_type, int col, bool async);
     // Computes the order of a row sort and applies it, progress staged in two
-    // halves (computing, then reordering).
+    // halves (computing, then reordering). A cancelled asynchronous sort
+    // leaves the table and the marks as they were.
     void sortRows(SortData sort_data, bool async);
     // Synchronous, without progress; the column twin of sortRows.
     void sortColumns(std::vector<int>& indexes, SortType sort_type, int row);
-    // Revert a reordering made with the same `indexes`.
+    // Revert a reordering made with the same `indexes` and clear the mark.
     void unsortRows(std::vector<int>& indexes);
     void unsortColumns(std::vector<int>& indexes);
     // Flips the orientation of the view: storage swaps its axes, the displayed

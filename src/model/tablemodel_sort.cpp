@@ -101,6 +101,7 @@ void TableModel::sortRows(std::vector<int>& indexes, SortType sort_type, int col
         ProgressRelay relay(tableData, *this);
         reorderLines(Qt::Vertical, indexes, false, async);
     }
+    // Every cell of a reordered line may have changed, not only the key's.
     refreshView(0, 0, rowCount(), columnCount());
     emit refreshHeadersSignal();
 }
