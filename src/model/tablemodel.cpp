@@ -104,9 +104,11 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     Q_UNUSED(role)
-    if (!index.isValid() || isWorkerJobRunning())
+    if (!index.isValid())
         return false;
-    const bool changed = tableData.setValueModel(index.row(), index.column(), value.toString());
+    // A worker job is reading the table: the edit is refused like any other.
+    const bool changed
+        = !isWorkerJobRunning() && tableData.setValueModel(index.row(), index.column(), value.toString());
     // Also on refusal, so that a view that showed an edit shows the stored text again.
     emit dataChanged(index, index);
     return changed;

@@ -124,7 +124,6 @@ public:
     // threaded load runs, cells read as empty. Defined in tabledata_locked.cpp.
     int numModelRowsLocked() const;
     int numModelColsLocked() const;
-    int numRawRowsLocked() const;
     QVariant getValueModelLocked(int row, int col) const;
     // The model cell's text as UTF-8 bytes: a view into storage for an
     // editable UTF-8 table, else the converted text held in `scratch`. Valid

@@ -15,11 +15,6 @@ int TableData::numModelColsLocked() const
     return rawCount(dim) - int(concealedOf(dim).size());
 }
 
-int TableData::numRawRowsLocked() const
-{
-    return rawCount(dimOf(Dim::Row, false));
-}
-
 QVariant TableData::getValueModelLocked(int row, int col) const
 {
     return valueModelLocked(row, col);

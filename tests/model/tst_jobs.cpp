@@ -76,6 +76,8 @@ private slots:
     void nothingPaintedWhileRowsMove();
     void sumMean_data();
     void sumMean();
+    void sumMeanInOtherEncodings_data();
+    void sumMeanInOtherEncodings();
     void statusBarStats();
     void statusBarStatsInBackground();
     void removeExtraneousRows_data();
@@ -334,6 +336,25 @@ void TestJobs::sumMean()
     model->setSelection(main_cell, ranges);
     const QString expected = count == 0 ? QStringLiteral("Sum: -      Mean: -") : sumMeanText(sum, sum / count);
     QCOMPARE(model->getSelectionSumMeanStr(), expected);
+}
+
+void TestJobs::sumMeanInOtherEncodings_data()
+{
+    QTest::addColumn<EncodingType>("encoding");
+    QTest::newRow("UTF-16LE") << EncodingType::UTF_16LE;
+    QTest::newRow("UTF-32BE") << EncodingType::UTF_32BE;
+    QTest::newRow("ISO 8859-1") << EncodingType::ISO_8859_1;
+}
+
+void TestJobs::sumMeanInOtherEncodings()
+{
+    QFETCH(EncodingType, encoding);
+    auto model = FilledModel::make({"1.5", QStringLiteral("caf\u00e9"), "-4", "", "2"});
+    QVERIFY(model->setEncoding(encoding));
+    Range column(0, RangeType::COLUMN, RangeIndexType::MODEL);
+    column.main_cell_index = 0;
+    model->setSelection(column);
+    QCOMPARE(model->getSelectionSumMeanStr(), sumMeanText(-0.5, -0.5 / 3.0));
 }
 
 void TestJobs::statusBarStats()
