@@ -13,34 +13,42 @@ void clearFirstValues(Range& range)
     range.values_2d.clear();
 }
 
+void clearSecondValues(Range& range)
+{
+    range.prev_value = QVariant();
+    range.prev_values.clear();
+    range.prev_values_2d.clear();
+}
+
 } // namespace
 
 PasteCommand::PasteCommand(
     TableModel* model, RangeVector selection, RangeVector pasted, bool select, QUndoCommand* parent)
     : TableUndoCommand(model, selection, select, parent)
-    , pastedCells(std::move(pasted))
 {
     setText(QStringLiteral("PasteCommand"));
-    // The command cells only give the selection back; they carry no values
-    // to write.
-    model->populateCellDataValues(cells, false, true);
-    for (Range& range : cells)
+    // The command cells only give the selection back. The old values are
+    // kept once, in the target cells; a copy here would be read for nothing
+    // (a whole selected column reads every row) and carried into the model's
+    // selection.
+    for (Range& range : cells) {
         clearFirstValues(range);
+        clearSecondValues(range);
+    }
 
-    if (pastedCells.size() == 1) {
+    if (pasted.size() == 1) {
         // One value fills every selected range: cells, whole lines up to the
         // displayed size, blocks.
         targetCells = std::move(selection);
         for (Range& range : targetCells) {
             clearFirstValues(range);
-            range.value = pastedCells.front().value;
+            range.value = pasted.front().value;
         }
     } else {
         const int row = model->mainCell.row;
         const int col = model->mainCell.col;
-        targetCells.reserve(pastedCells.size());
-        for (const Range& pasted_cell : pastedCells) {
-            Range& target = targetCells.emplace_back(pasted_cell);
+        targetCells = std::move(pasted);
+        for (Range& target : targetCells) {
             target.row += row;
             target.col += col;
             target.index_type = RangeIndexType::MODEL;

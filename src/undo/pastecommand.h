@@ -19,7 +19,7 @@ public:
     void redo() override;
 
 private:
-    RangeVector pastedCells;
     // What redo writes (first value sets) over what stood there (second).
+    // The pasted cells themselves are not kept: they become these.
     RangeVector targetCells;
 };
