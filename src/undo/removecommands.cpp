@@ -97,7 +97,6 @@ void takeLines(const TableModel* model, bool rows, std::vector<int> raws, Remove
     for (int raw : lines.raw)
         lines.saved.push_back(storedLine(model, rows, raw));
     lines.model = rows ? model->getModelFromRawRows(lines.raw) : model->getModelFromRawCols(lines.raw);
-    lines.rawBlocks = Utilities::getBlockPairs(lines.raw);
     lines.modelBlocks = Utilities::getBlockPairs(lines.model);
 }
 
@@ -140,18 +139,14 @@ void fillFilterLists(const TableModel* model, bool rows, RemovedLines& lines)
 // Undo's own work, up to the auto-fit and the table size.
 void restoreLines(TableModel* model, bool rows, const RemovedLines& lines, bool select, RangeVector selection)
 {
-    std::size_t next = 0;
-    for (const auto& [first, last] : lines.rawBlocks) {
-        const std::size_t size = std::size_t(last - first + 1);
-        // Ascending order: every earlier run is back, so each lands on its own
-        // raw rows.
-        std::vector<RemovedLines::Cells> block(lines.saved.begin() + std::ptrdiff_t(next),
-            lines.saved.begin() + std::ptrdiff_t(next + size));
+    // Each saved row goes back to its own raw position, in one pass however
+    // scattered the rows were.
+    std::vector<RemovedLines::Cells> saved = lines.saved;
+    if (!lines.raw.empty()) {
         if (rows)
-            model->insertRowsInDataRaw(first, block);
+            model->insertRowsInDataRaw(lines.raw, saved);
         else
-            model->insertColumnsInDataRaw(first, block);
-        next += size;
+            model->insertColumnsInDataRaw(lines.raw, saved);
     }
     const int n = int(lines.raw.size());
     model->resizingViewOnly = true;
@@ -205,15 +200,15 @@ RangeVector getSelectionAfterRemoveBlocks(TableModel* model, const std::vector<s
     return result;
 }
 
-// Redo's own work: the stored rows, highest run first so that the lower raw
-// positions stay valid, then the displayed size, the selection and the filters.
+// Redo's own work: the stored rows, in one pass however scattered, then the
+// displayed size, the selection and the filters.
 void removeLines(TableModel* model, bool rows, const RemovedLines& lines, bool select)
 {
-    for (auto it = lines.rawBlocks.rbegin(); it != lines.rawBlocks.rend(); ++it) {
+    if (!lines.raw.empty()) {
         if (rows)
-            model->removeRowsFromDataRaw(it->first, it->second - it->first + 1);
+            model->removeRowsFromDataRaw(lines.raw);
         else
-            model->removeColumnsFromDataRaw(it->first, it->second - it->first + 1);
+            model->removeColumnsFromDataRaw(lines.raw);
     }
     // The stored rows are gone; only the displayed count still has to shrink.
     const int n = int(lines.raw.size());
