@@ -2,8 +2,8 @@
 
 #include "tablemodel.h"
 
-ChangeSelectionCommand::ChangeSelectionCommand(TableModel* model, RangeVector redo_selection,
-    RangeVector undo_selection, QUndoCommand* parent)
+ChangeSelectionCommand::ChangeSelectionCommand(
+    TableModel* model, RangeVector redo_selection, RangeVector undo_selection, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(redo_selection), true, parent)
     , storedUndoSelection(std::move(undo_selection))
 {

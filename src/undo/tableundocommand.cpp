@@ -30,8 +30,8 @@ TableUndoCommand::TableUndoCommand(TableModel* model, RangeVector cells, bool se
         setSelectionCells(this->cells);
 }
 
-TableUndoCommand::TableUndoCommand(TableModel* model, RangeVector cells, RangeVector undo_cells, bool select,
-    QUndoCommand* parent)
+TableUndoCommand::TableUndoCommand(
+    TableModel* model, RangeVector cells, RangeVector undo_cells, bool select, QUndoCommand* parent)
     : QUndoCommand(parent)
     , model(model)
     , cells(std::move(cells))
@@ -45,25 +45,55 @@ TableUndoCommand::TableUndoCommand(TableModel* model, RangeVector cells, RangeVe
 
 TableUndoCommand::~TableUndoCommand() = default;
 
+namespace {
+
+// A selection needs the places only: the values an edit carries would
+// otherwise be kept twice more, and again in the model's selection.
+RangeVector placesOnly(const RangeVector& cells)
+{
+    RangeVector out;
+    out.reserve(cells.size());
+    for (const Range& cell : cells) {
+        Range& place = out.emplace_back();
+        place.type = cell.type;
+        place.index_type = cell.index_type;
+        place.row = cell.row;
+        place.col = cell.col;
+        place.end_row = cell.end_row;
+        place.end_col = cell.end_col;
+        place.has_main_cell = cell.has_main_cell;
+        place.main_cell_index = cell.main_cell_index;
+        place.main_cell_row = cell.main_cell_row;
+        place.main_cell_col = cell.main_cell_col;
+        place.excluded_rows = cell.excluded_rows;
+        place.excluded_cols = cell.excluded_cols;
+    }
+    out.last_row = cells.last_row;
+    out.last_col = cells.last_col;
+    return out;
+}
+
+} // namespace
+
 void TableUndoCommand::setSelectionCells(RangeVector cells)
 {
-    redoSelection = model->getModelRange(std::move(cells));
+    redoSelection = model->getModelRange(placesOnly(cells));
     undoSelection = redoSelection;
 }
 
 void TableUndoCommand::setSelectionCells(RangeVector redo_cells, RangeVector undo_cells)
 {
-    redoSelection = model->getModelRange(std::move(redo_cells));
-    undoSelection = model->getModelRange(std::move(undo_cells));
+    redoSelection = model->getModelRange(placesOnly(redo_cells));
+    undoSelection = model->getModelRange(placesOnly(undo_cells));
 }
 
 void TableUndoCommand::retainModelRowSortData() { retainedRowSortData = model->row_sort_data; }
 
 void TableUndoCommand::retainModelColSortData() { retainedColSortData = model->col_sort_data; }
 
-void TableUndoCommand::clearModelRowSortData() { model->row_sort_data = {SortType::NONE, Axis::HORIZONTAL, -1}; }
+void TableUndoCommand::clearModelRowSortData() { model->row_sort_data = { SortType::NONE, Axis::HORIZONTAL, -1 }; }
 
-void TableUndoCommand::clearModelColSortData() { model->col_sort_data = {SortType::NONE, Axis::VERTICAL, -1}; }
+void TableUndoCommand::clearModelColSortData() { model->col_sort_data = { SortType::NONE, Axis::VERTICAL, -1 }; }
 
 void TableUndoCommand::restoreRowSortDataToModel()
 {

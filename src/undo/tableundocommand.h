@@ -26,8 +26,8 @@ public:
     TableUndoCommand(TableModel* model, RangeVector cells, bool select, QUndoCommand* parent = nullptr);
     // With the flag, the redo selection is the first vector and the undo
     // selection the second, both in model indexes.
-    TableUndoCommand(TableModel* model, RangeVector cells, RangeVector undo_cells, bool select,
-        QUndoCommand* parent = nullptr);
+    TableUndoCommand(
+        TableModel* model, RangeVector cells, RangeVector undo_cells, bool select, QUndoCommand* parent = nullptr);
     ~TableUndoCommand() override;
 
     TableUndoCommand(const TableUndoCommand&) = delete;

@@ -18,6 +18,7 @@
 namespace UndoTest {
 
 using ModelTest::formatRanges;
+using ModelTest::parseRange;
 using ModelTest::parseRanges;
 
 // A table whose raw rows are the given lines, cells separated by "|", with no
@@ -58,8 +59,8 @@ inline std::unique_ptr<TableModel> loadFile(const QString& path, const QByteArra
         return nullptr;
     file.close();
     auto model = std::make_unique<TableModel>(true);
-    model->loadCSV(path, false, false, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
-        ParsingStandard::RFC_4180);
+    model->loadCSV(
+        path, false, false, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
     return model;
 }
 

@@ -1,0 +1,118 @@
+// Loads a delimited file into a table model (not timed), then pushes, undoes
+// and redoes two edits on an undo stack and prints one line of figures:
+//   rows=… paste_cells=… paste_build_s=… paste_redo_s=… paste_undo_s=… paste_redo2_s=… paste_stack_mb=…
+//   insert_col_build_s=… insert_col_redo_s=… insert_col_undo_s=… insert_col_redo2_s=… insert_col_stack_mb=…
+//   peak_rss_mb=…
+// The paste writes a block of 10,000 rows by 10 columns (100,000 cells) at
+// row 100; the insert puts one empty column before column 3 of every row.
+// The stack figures are the growth of the resident memory from before the
+// command was built until after its first redo: what it keeps for undo plus
+// what the table grew by.
+// usage: undo_commands FILE   (a make-csv file; 1,000,000 rows for the
+// standard figures)
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QUndoStack>
+
+#include "insertcolscommand.h"
+#include "pastecommand.h"
+#include "tablemodel.h"
+
+namespace {
+
+double peakRssMb()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+double currentRssMb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
+
+struct Figures {
+    double build = 0;
+    double redo = 0;
+    double undo = 0;
+    double redo2 = 0;
+    double stack_mb = 0;
+};
+
+template <typename Build> Figures run(QUndoStack& stack, Build build)
+{
+    Figures figures;
+    const double rss_before = currentRssMb();
+    QElapsedTimer timer;
+    timer.start();
+    auto* command = build();
+    figures.build = seconds(timer);
+    timer.start();
+    stack.push(command);
+    figures.redo = seconds(timer);
+    figures.stack_mb = currentRssMb() - rss_before;
+    timer.start();
+    stack.undo();
+    figures.undo = seconds(timer);
+    timer.start();
+    stack.redo();
+    figures.redo2 = seconds(timer);
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: undo_commands FILE\n");
+        return 2;
+    }
+    TableModel model(true);
+    model.loadCSV(QString::fromLocal8Bit(argv[1]), false, false, QStringLiteral(","), QStringLiteral(","),
+        EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    const int rows = model.rowCountRaw();
+    QUndoStack stack;
+
+    constexpr int paste_rows = 10000;
+    constexpr int paste_cols = 10;
+    RangeVector pasted;
+    pasted.reserve(paste_rows * paste_cols);
+    for (int row = 0; row < paste_rows; ++row) {
+        for (int col = 0; col < paste_cols; ++col) {
+            Range& cell = pasted.emplace_back(row, col, RangeIndexType::MODEL);
+            cell.value = QStringLiteral("p%1").arg(row * paste_cols + col);
+        }
+    }
+    Range main_cell(100, 0, RangeIndexType::MODEL);
+    model.setSelection(main_cell);
+    const Figures paste = run(stack, [&] { return new PasteCommand(&model, model.selection, pasted, true); });
+
+    RangeVector column { Range(0, 3, RangeIndexType::MODEL) };
+    const Figures insert = run(stack, [&] { return new InsertColsCommand(&model, column, 1, true, true); });
+
+    std::printf("rows=%d paste_cells=%d paste_build_s=%.3f paste_redo_s=%.3f paste_undo_s=%.3f paste_redo2_s=%.3f "
+                "paste_stack_mb=%.1f "
+                "insert_col_build_s=%.3f insert_col_redo_s=%.3f insert_col_undo_s=%.3f insert_col_redo2_s=%.3f "
+                "insert_col_stack_mb=%.1f "
+                "peak_rss_mb=%.1f\n",
+        rows, paste_rows * paste_cols, paste.build, paste.redo, paste.undo, paste.redo2, paste.stack_mb, insert.build,
+        insert.redo, insert.undo, insert.redo2, insert.stack_mb, peakRssMb());
+    return 0;
+}

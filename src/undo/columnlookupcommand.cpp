@@ -1,0 +1,48 @@
+#include "columnlookupcommand.h"
+
+#include "insertcolscommand.h"
+#include "setmodeldatacommand.h"
+#include "tablemodel.h"
+
+ColumnLookupCommand::ColumnLookupCommand(
+    TableModel* model, RangeVector cells, RangeVector selection, bool insert, bool select, QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), select, parent)
+    , insert(insert)
+    , lookupSelection(std::move(selection))
+{
+    setText(QStringLiteral("ColumnLookupCommand"));
+    if (this->cells.empty()) {
+        pushFlag = false;
+        return;
+    }
+    if (insert) {
+        std::vector<int> cols;
+        model->getOrderedSetOfCols(cols, this->cells, RangeIndexType::RAW);
+        if (!cols.empty()) {
+            RangeVector at_first { Range(cols.front(), RangeType::COLUMN, RangeIndexType::RAW) };
+            insertChild = std::make_unique<InsertColsCommand>(model, at_first, int(cols.size()), true, false);
+        }
+    }
+    // Built while the table still has its old columns: the old values it
+    // keeps are those at the target places before anything was inserted.
+    valueChild = std::make_unique<SetModelDataCommand>(model, this->cells, select, true);
+    valueChild->setSelectionCells(lookupSelection);
+}
+
+ColumnLookupCommand::~ColumnLookupCommand() = default;
+
+void ColumnLookupCommand::redo()
+{
+    if (insertChild)
+        insertChild->redo();
+    if (valueChild)
+        valueChild->redo();
+}
+
+void ColumnLookupCommand::undo()
+{
+    if (valueChild)
+        valueChild->undo();
+    if (insertChild)
+        insertChild->undo();
+}

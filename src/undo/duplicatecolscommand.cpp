@@ -1,0 +1,34 @@
+#include "duplicatecolscommand.h"
+
+#include "tablemodel.h"
+
+DuplicateColsCommand::DuplicateColsCommand(
+    TableModel* model, RangeVector cells, int count, bool before, bool select, QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), select, parent)
+    , insertion(model, Qt::Horizontal, this->cells, count, before)
+{
+    setText(QStringLiteral("DuplicateColsCommand"));
+}
+
+DuplicateColsCommand::~DuplicateColsCommand() = default;
+
+void DuplicateColsCommand::populateFilterLists() { insertion.populateFilterLists(); }
+
+void DuplicateColsCommand::redo()
+{
+    insertion.insertBlocks();
+    // The copies are selected whatever the select flag.
+    RangeVector selection = insertion.selectionAfterDuplicate(model->getModelRange(cells));
+    insertion.copyIntoBlocks();
+    model->setSelection(selection, true);
+    model->enforceAutoFitColWidthsAll();
+    finishRedo(true);
+}
+
+void DuplicateColsCommand::undo()
+{
+    insertion.removeBlocks();
+    RangeVector selection = cells;
+    model->setSelection(selection, true);
+    finishUndo(true);
+}

@@ -1,0 +1,34 @@
+#include "duplicaterowscommand.h"
+
+#include "tablemodel.h"
+
+DuplicateRowsCommand::DuplicateRowsCommand(
+    TableModel* model, RangeVector cells, int count, bool before, bool select, QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), select, parent)
+    , insertion(model, Qt::Vertical, this->cells, count, before)
+{
+    setText(QStringLiteral("DuplicateRowsCommand"));
+}
+
+DuplicateRowsCommand::~DuplicateRowsCommand() = default;
+
+void DuplicateRowsCommand::populateFilterLists() { insertion.populateFilterLists(); }
+
+void DuplicateRowsCommand::redo()
+{
+    insertion.insertBlocks();
+    // The copies are selected whatever the select flag.
+    RangeVector selection = insertion.selectionAfterDuplicate(model->getModelRange(cells));
+    insertion.copyIntoBlocks();
+    model->setSelection(selection, true);
+    model->enforceAutoFitRowHeightsAll();
+    finishRedo(true);
+}
+
+void DuplicateRowsCommand::undo()
+{
+    insertion.removeBlocks();
+    RangeVector selection = cells;
+    model->setSelection(selection, true);
+    finishUndo(true);
+}

@@ -1,0 +1,38 @@
+#include "insertcolscommand.h"
+
+#include "tablemodel.h"
+
+InsertColsCommand::InsertColsCommand(
+    TableModel* model, RangeVector cells, int count, bool before, bool select, QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), select, parent)
+    , insertion(model, Qt::Horizontal, this->cells, count, before)
+{
+    setText(QStringLiteral("InsertColsCommand"));
+}
+
+InsertColsCommand::~InsertColsCommand() = default;
+
+int InsertColsCommand::computeNewCol(int old, int offset) const { return insertion.computeNew(old, offset); }
+
+void InsertColsCommand::populateFilterLists() { insertion.populateFilterLists(); }
+
+void InsertColsCommand::redo()
+{
+    insertion.insertBlocks();
+    if (select) {
+        RangeVector selection = insertion.selectionAfterInsert(redoSelection, 0);
+        model->setSelection(selection, true);
+    }
+    model->enforceAutoFitColWidthsAll();
+    finishRedo(true);
+}
+
+void InsertColsCommand::undo()
+{
+    insertion.removeBlocks();
+    if (select) {
+        RangeVector selection = undoSelection;
+        model->setSelection(selection, true);
+    }
+    finishUndo(true);
+}

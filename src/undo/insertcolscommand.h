@@ -1,0 +1,25 @@
+#pragma once
+
+#include "lineinsertion.h"
+#include "tableundocommand.h"
+
+// Inserts count empty columns before (or after) every selected column. With
+// the select flag, redo keeps the selected columns selected where they moved
+// to (before) or selects the last new column right of each (after).
+// Owned by the undo stack (or by a column lookup as its child); GUI thread.
+class InsertColsCommand : public TableUndoCommand {
+public:
+    InsertColsCommand(
+        TableModel* model, RangeVector cells, int count, bool before, bool select, QUndoCommand* parent = nullptr);
+    ~InsertColsCommand() override;
+
+    void undo() override;
+    void redo() override;
+
+    // The index an old column takes after the redo, plus the offset.
+    int computeNewCol(int old, int offset) const;
+    void populateFilterLists();
+
+private:
+    LineInsertion insertion;
+};

@@ -1,0 +1,38 @@
+#include "insertrowscommand.h"
+
+#include "tablemodel.h"
+
+InsertRowsCommand::InsertRowsCommand(
+    TableModel* model, RangeVector cells, int count, bool before, bool select, QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), select, parent)
+    , insertion(model, Qt::Vertical, this->cells, count, before)
+{
+    setText(QStringLiteral("InsertRowsCommand"));
+}
+
+InsertRowsCommand::~InsertRowsCommand() = default;
+
+int InsertRowsCommand::computeNewRow(int old, int offset) const { return insertion.computeNew(old, offset); }
+
+void InsertRowsCommand::populateFilterLists() { insertion.populateFilterLists(); }
+
+void InsertRowsCommand::redo()
+{
+    insertion.insertBlocks();
+    if (select) {
+        RangeVector selection = insertion.selectionAfterInsert(redoSelection, -1);
+        model->setSelection(selection, true);
+    }
+    model->enforceAutoFitRowHeightsAll();
+    finishRedo(true);
+}
+
+void InsertRowsCommand::undo()
+{
+    insertion.removeBlocks();
+    if (select) {
+        RangeVector selection = undoSelection;
+        model->setSelection(selection, true);
+    }
+    finishUndo(true);
+}

@@ -1,0 +1,216 @@
+#include "lineinsertion.h"
+
+#include <algorithm>
+
+#include "tablemodel.h"
+
+LineInsertion::LineInsertion(
+    TableModel* model, Qt::Orientation orientation, const RangeVector& cells, int count, bool before)
+    : model(model)
+    , orientation(orientation)
+    , count(count)
+    , before(before)
+{
+    std::vector<int> selected;
+    if (rows())
+        model->getOrderedSetOfRows(selected, cells, RangeIndexType::MODEL);
+    else
+        model->getOrderedSetOfCols(selected, cells, RangeIndexType::MODEL);
+    insertionPoints.reserve(selected.size());
+    int shift = 0;
+    for (int line : selected) {
+        if (line < 0)
+            continue;
+        if (before) {
+            shift += count;
+            positionMap[line] = line + shift;
+            insertionPoints.push_back(line);
+        } else {
+            positionMap[line] = line + shift;
+            insertionPoints.push_back(line + 1);
+            shift += count;
+        }
+    }
+    populateFilterLists();
+    std::sort(insertionPoints.begin(), insertionPoints.end());
+}
+
+// The model moves the raw indexes of its filters and hidden lines with every
+// insertion: an index at or after the raw line where a block goes in moves on
+// by the block's size. The list after is computed the same way, in raw
+// indexes, so that a filter on a concealed line moves with its line too.
+void LineInsertion::populateFilterLists()
+{
+    filtersBefore = model->filter_list;
+    std::stable_sort(
+        filtersBefore.begin(), filtersBefore.end(), rows() ? sortFilterRowAscending : sortFilterColAscending);
+    filtersAfter = filtersBefore;
+
+    std::vector<int> raw_points;
+    raw_points.reserve(insertionPoints.size());
+    for (int point : insertionPoints)
+        raw_points.push_back(rows() ? model->tableData.getRawFromModelRow(point, false)
+                                    : model->tableData.getRawFromModelCol(point, false));
+    std::sort(raw_points.begin(), raw_points.end());
+    auto shifted = [&](int raw) {
+        const auto blocks_at_or_before
+            = std::upper_bound(raw_points.begin(), raw_points.end(), raw) - raw_points.begin();
+        return raw + int(blocks_at_or_before) * count;
+    };
+
+    const RangeType on_line = rows() ? RangeType::ROW : RangeType::COLUMN;
+    for (FilterData& filter : filtersAfter) {
+        if (filter.range.type == on_line) {
+            int& line = rows() ? filter.range.row : filter.range.col;
+            line = shifted(line);
+        } else {
+            // A filter of the other kind lists the lines of this axis that
+            // stay shown although they fail it.
+            for (int& line : filter.violation_list)
+                line = shifted(line);
+        }
+    }
+}
+
+int LineInsertion::computeNew(int old, int offset) const
+{
+    auto it = positionMap.upper_bound(old);
+    if (it == positionMap.begin())
+        return old + offset;
+    --it;
+    return old + (it->second - it->first) + offset;
+}
+
+void LineInsertion::insertBlocks() const
+{
+    for (auto it = insertionPoints.rbegin(); it != insertionPoints.rend(); ++it) {
+        if (rows())
+            model->insertRows(*it, count, QModelIndex());
+        else
+            model->insertColumns(*it, count, QModelIndex());
+    }
+    model->setFilterListDontApply(filtersAfter);
+}
+
+void LineInsertion::removeBlocks() const
+{
+    for (int point : insertionPoints) {
+        if (rows())
+            model->removeRows(point, count, QModelIndex());
+        else
+            model->removeColumns(point, count, QModelIndex());
+    }
+    model->setFilterListDontApply(filtersBefore);
+}
+
+void LineInsertion::copyIntoBlocks() const
+{
+    for (const auto& [selected, now] : positionMap) {
+        for (int k = 1; k <= count; ++k) {
+            const int offset = before ? -k : k;
+            if (rows())
+                model->duplicateRow(now, offset);
+            else
+                model->duplicateColumn(now, offset);
+        }
+    }
+}
+
+RangeVector LineInsertion::walkSelection(RangeVector list) const
+{
+    if (list.empty()) {
+        Range cell(0, 0, RangeIndexType::MODEL);
+        cell.has_main_cell = true;
+        list.push_back(cell);
+        return list;
+    }
+    // Row commands split whole columns into cells and blocks into whole rows
+    // on the selected rows; column commands split whole rows into cells and
+    // blocks into whole columns.
+    const RangeType line_type = rows() ? RangeType::ROW : RangeType::COLUMN;
+    const RangeType across_type = rows() ? RangeType::COLUMN : RangeType::ROW;
+    const int line_count = rows() ? model->rowCountModel() : model->columnCountModel();
+
+    bool main_placed = false;
+    std::size_t i = 0;
+    while (i < list.size()) {
+        // The main cell's offsets from the split range's start: along this
+        // command's axis, then across it.
+        int ref_along = 0;
+        int ref_across = 0;
+        bool kept_main = false;
+        const Range range = list[i];
+        if (range.type == RangeType::TABLE || range.type == across_type) {
+            if (range.has_main_cell) {
+                if (range.type == RangeType::TABLE) {
+                    ref_along = rows() ? range.main_cell_row : range.main_cell_col;
+                    ref_across = rows() ? range.main_cell_col : range.main_cell_row;
+                } else {
+                    ref_along = range.main_cell_index;
+                    ref_across = rows() ? range.col : range.row;
+                }
+            }
+            list.erase(list.begin() + std::ptrdiff_t(i));
+            const int first = rows() ? range.row : range.col;
+            for (auto it = positionMap.lower_bound(std::max(first, 0));
+                 it != positionMap.end() && it->first < line_count; ++it) {
+                const int line = it->first;
+                Range piece = range.type == RangeType::TABLE ? Range(line, line_type, RangeIndexType::MODEL)
+                                                             : (rows() ? Range(line, range.col, RangeIndexType::MODEL)
+                                                                       : Range(range.row, line, RangeIndexType::MODEL));
+                if (range.type == RangeType::TABLE) {
+                    // The whole line starts where the block did across it.
+                    if (rows())
+                        piece.col = range.col;
+                    else
+                        piece.row = range.row;
+                }
+                if (line - first == ref_along) {
+                    piece.has_main_cell = true;
+                    if (piece.type != RangeType::CELL)
+                        piece.main_cell_index = ref_across;
+                    main_placed = true;
+                }
+                list.push_back(piece);
+            }
+        } else {
+            kept_main = range.has_main_cell;
+            ++i;
+        }
+        if (!kept_main && !main_placed && !list.empty()) {
+            Range& last = list.back();
+            last.has_main_cell = true;
+            if (last.type != RangeType::CELL)
+                last.main_cell_index = std::max(ref_across, 0);
+        }
+        main_placed = true;
+    }
+    return list;
+}
+
+RangeVector LineInsertion::selectionAfterInsert(const RangeVector& source, int before_offset) const
+{
+    if (source.empty())
+        return walkSelection(source);
+    const int offset = before ? before_offset : count;
+    RangeVector list = walkSelection(source);
+    for (Range& range : list) {
+        int& line = lineOf(range);
+        line = computeNew(line, offset);
+    }
+    return list;
+}
+
+RangeVector LineInsertion::selectionAfterDuplicate(const RangeVector& source) const
+{
+    if (source.empty())
+        return walkSelection(source);
+    RangeVector list = walkSelection(source);
+    for (Range& range : list) {
+        int& line = lineOf(range);
+        const auto it = positionMap.find(line);
+        if (it != positionMap.end())
+            line = before ? it->second - count : it->second + count;
+    }
+    return list;
+}

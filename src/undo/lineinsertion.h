@@ -1,0 +1,64 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include <QtCore/Qt>
+
+#include "filterdata.h"
+#include "rangevector.h"
+
+class TableModel;
+
+// What inserting or duplicating rows (Qt::Vertical) or columns
+// (Qt::Horizontal) next to each selected line needs, fixed when the command
+// is built: where the blocks go, where each selected line ends up, and the
+// filter list before and after. Held by value by the four insert and
+// duplicate commands, which share their redo and undo through it. GUI thread.
+class LineInsertion {
+public:
+    LineInsertion(TableModel* model, Qt::Orientation orientation, const RangeVector& cells, int count, bool before);
+
+    // Fills the filter list as it stands and the list as it stands after the
+    // blocks are in.
+    void populateFilterLists();
+    // The new index of an old line after the blocks are in, plus the offset.
+    int computeNew(int old, int offset) const;
+
+    // Inserts the empty blocks, last point first, and installs the filter
+    // list after without re-applying it.
+    void insertBlocks() const;
+    // Removes the blocks, first point first, and installs the filter list
+    // before.
+    void removeBlocks() const;
+    // Fills each block with copies of its selected line.
+    void copyIntoBlocks() const;
+
+    // The source with whole-table ranges (and whole columns for row
+    // commands, whole rows for column commands) split into one range per
+    // selected line, and one range marked as holding the main cell. An empty
+    // source gives cell (0, 0).
+    RangeVector walkSelection(RangeVector source) const;
+    // The walked selection after an insert: each range moved to its line's
+    // new index plus before_offset when the blocks went before, or onto the
+    // last line of its block when they went after.
+    RangeVector selectionAfterInsert(const RangeVector& source, int before_offset) const;
+    // The walked selection after a duplicate: each range on the copy next to
+    // the original (the first copy with before set, the last without).
+    RangeVector selectionAfterDuplicate(const RangeVector& source) const;
+
+private:
+    bool rows() const { return orientation == Qt::Vertical; }
+    int& lineOf(Range& range) const { return rows() ? range.row : range.col; }
+
+    TableModel* model;
+    Qt::Orientation orientation;
+    int count;
+    bool before;
+    // Model lines before which a block goes, numbered as before the redo.
+    std::vector<int> insertionPoints;
+    // Each selected line to its index after the redo.
+    std::map<int, int> positionMap;
+    std::vector<FilterData> filtersBefore;
+    std::vector<FilterData> filtersAfter;
+};

@@ -1,0 +1,104 @@
+#include "setmodeldatacommand.h"
+
+#include <algorithm>
+
+#include "tablemodel.h"
+
+SetModelDataCommand::SetModelDataCommand(
+    TableModel* model, RangeVector cells, bool select, bool capture, QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), select, parent)
+{
+    this->cells = model->getModelRange(this->cells);
+    // Reads the stored text in full; the display form is cut short for long
+    // cells.
+    if (capture)
+        model->populateCellDataValues(this->cells, false, true);
+}
+
+SetModelDataCommand::SetModelDataCommand(TableModel* model, RangeVector cells, RangeVector second_cells,
+    bool write_second, bool select, QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), second_cells, select, parent)
+    , writeSecond(write_second)
+{
+    setText(QStringLiteral("SetModelDataCommand"));
+    this->cells = model->getModelRange(this->cells);
+    secondCells = model->getModelRange(std::move(second_cells));
+    model->populateCellDataValues(this->cells, false, true);
+    model->populateCellDataValues(secondCells, false, true);
+}
+
+SetModelDataCommand::~SetModelDataCommand() = default;
+
+void SetModelDataCommand::setRawCountsAtEditStart(int rows, int cols)
+{
+    editStartRows = rows;
+    editStartCols = cols;
+}
+
+namespace {
+
+RangeVector joined(const RangeVector& first, const RangeVector& second)
+{
+    RangeVector out = first;
+    out.insert(out.end(), second.begin(), second.end());
+    return out;
+}
+
+} // namespace
+
+void SetModelDataCommand::redo()
+{
+    int rows_before = model->rowCountRaw();
+    int cols_before = model->columnCountRaw();
+    if (editStartRows >= 0)
+        rows_before = std::min(rows_before, editStartRows);
+    if (editStartCols >= 0)
+        cols_before = std::min(cols_before, editStartCols);
+
+    const Range no_skip(RangeType::INVALID);
+    if (writeSecond) {
+        // The command cells are written last, so they win where both cover
+        // a cell.
+        model->populateModel(secondCells, false, no_skip, false);
+        model->populateModel(cells, false, no_skip, false);
+        model->enforceAutoFitOnModel(joined(cells, secondCells));
+    } else {
+        model->populateModel(cells, false, no_skip, false);
+        model->enforceAutoFitOnModel(cells);
+    }
+    if (select) {
+        RangeVector selection = redoSelection;
+        model->setSelection(selection, true);
+    }
+    model->enforceTableSize();
+    appendedRows = std::max(model->rowCountRaw() - rows_before, 0);
+    appendedCols = std::max(model->columnCountRaw() - cols_before, 0);
+    finishRedo(false);
+}
+
+void SetModelDataCommand::undo()
+{
+    const Range no_skip(RangeType::INVALID);
+    if (!secondCells.empty()) {
+        model->populateModel(cells, true, no_skip, false);
+        model->populateModel(secondCells, true, no_skip, false);
+        model->enforceAutoFitOnModel(joined(cells, secondCells));
+        if (select) {
+            RangeVector selection = undoSelection;
+            model->setSelection(selection, true);
+        }
+    } else {
+        model->populateModel(cells, true, no_skip, false);
+        model->enforceAutoFitOnModel(cells);
+        if (select) {
+            RangeVector selection = undoSelection.empty() ? redoSelection : undoSelection;
+            model->setSelection(selection, true);
+        }
+    }
+    // The lines the redo appended are the last ones of the table.
+    if (appendedRows > 0)
+        model->removeRows(model->rowCountModel() - appendedRows, appendedRows, QModelIndex());
+    if (appendedCols > 0)
+        model->removeColumns(model->columnCountModel() - appendedCols, appendedCols, QModelIndex());
+    finishUndo(true);
+}

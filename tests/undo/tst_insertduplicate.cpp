@@ -1,0 +1,281 @@
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+#include "duplicatecolscommand.h"
+#include "duplicaterowscommand.h"
+#include "insertcolscommand.h"
+#include "insertrowscommand.h"
+#include "undotestutil.h"
+
+using UndoTest::formatRanges;
+using UndoTest::parseRanges;
+
+namespace {
+
+enum Kind { INSERT_ROWS, INSERT_COLS, DUPLICATE_ROWS, DUPLICATE_COLS };
+
+TableUndoCommand* makeCommand(
+    Kind kind, TableModel* model, const RangeVector& cells, int count, bool before, bool select)
+{
+    switch (kind) {
+    case INSERT_ROWS:
+        return new InsertRowsCommand(model, cells, count, before, select);
+    case INSERT_COLS:
+        return new InsertColsCommand(model, cells, count, before, select);
+    case DUPLICATE_ROWS:
+        return new DuplicateRowsCommand(model, cells, count, before, select);
+    case DUPLICATE_COLS:
+        return new DuplicateColsCommand(model, cells, count, before, select);
+    }
+    return nullptr;
+}
+
+bool isRowKind(Kind kind) { return kind == INSERT_ROWS || kind == DUPLICATE_ROWS; }
+
+// The stored cells expected of a rows x cols grid after lines were added:
+// each word names the original line now at that place, "_" an empty line.
+QStringList expectedCells(Kind kind, const QString& layout, int rows, int cols)
+{
+    const QStringList words = layout.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList lines;
+    const int out_rows = isRowKind(kind) ? int(words.size()) : rows;
+    const int out_cols = isRowKind(kind) ? cols : int(words.size());
+    for (int r = 0; r < out_rows; ++r) {
+        QStringList cells;
+        for (int c = 0; c < out_cols; ++c) {
+            const QString& word = words[isRowKind(kind) ? r : c];
+            if (word == QLatin1String("_"))
+                cells << QString();
+            else if (isRowKind(kind))
+                cells << QStringLiteral("r%1c%2").arg(word.toInt()).arg(c);
+            else
+                cells << QStringLiteral("r%1c%2").arg(r).arg(word.toInt());
+        }
+        lines << cells.join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+const SortData rowMark { SortType::ASCENDING, Axis::VERTICAL, 1 };
+const SortData colMark { SortType::DESCENDING, Axis::HORIZONTAL, 0 };
+
+} // namespace
+
+class TestInsertDuplicate : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pushUndoRedo_data();
+    void pushUndoRedo();
+    void filtersAndHiddenLinesFollowTheirLines_data();
+    void filtersAndHiddenLinesFollowTheirLines();
+    void savesAfterEachEdit();
+};
+
+void TestInsertDuplicate::pushUndoRedo_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<bool>("select");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("selection");
+
+    QTest::newRow("rows before two cells")
+        << int(INSERT_ROWS) << "c2.1* c5.1" << 1 << true << true << "0 1 _ 2 3 4 _ 5 6 7"
+        << "c2.1* c6.1";
+    QTest::newRow("rows after, three") << int(INSERT_ROWS) << "c4.2*" << 3 << false << true << "0 1 2 3 4 _ _ _ 5 6 7"
+                                       << "c7.2*";
+    QTest::newRow("cols before keep the old column")
+        << int(INSERT_COLS) << "c1.3*" << 2 << true << true << "0 1 2 _ _ 3 4"
+        << "c1.5*";
+    QTest::newRow("cols after") << int(INSERT_COLS) << "c1.3*" << 2 << false << true << "0 1 2 3 _ _ 4"
+                                << "c1.5*";
+    QTest::newRow("rows before a whole column")
+        << int(INSERT_ROWS) << "k2.1*3" << 1 << true << true << "0 1 _ 2 _ 3 _ 4 _ 5 _ 6 _ 7"
+        << "c2.1 c4.1 c6.1 c8.1* c10.1 c12.1";
+    QTest::newRow("rows before a whole column without the main cell")
+        << int(INSERT_ROWS) << "k5.1" << 1 << true << true << "0 1 2 3 4 _ 5 _ 6 _ 7"
+        << "c5.1* c7.1 c9.1";
+    QTest::newRow("cols before a whole row") << int(INSERT_COLS) << "r2.1*2" << 1 << true << true << "0 _ 1 _ 2 _ 3 _ 4"
+                                             << "c2.2 c2.4 c2.6* c2.8";
+    QTest::newRow("rows after the whole table")
+        << int(INSERT_ROWS) << "t5.0*1.2" << 1 << false << true << "0 1 2 3 4 5 _ 6 _ 7 _"
+        << "r6.0 r8.0*2 r10.0";
+    QTest::newRow("cols before the whole table")
+        << int(INSERT_COLS) << "t0.3*0.1" << 1 << true << true << "0 1 2 _ 3 _ 4"
+        << "k0.4 k0.6*0";
+    QTest::newRow("main cell on the later of two cells")
+        << int(INSERT_ROWS) << "c2.1 c5.1*" << 1 << true << true << "0 1 _ 2 3 4 _ 5 6 7"
+        << "c2.1 c6.1*";
+    QTest::newRow("no main cell: the last range gets it")
+        << int(INSERT_ROWS) << "c2.1 c5.1" << 1 << true << true << "0 1 _ 2 3 4 _ 5 6 7"
+        << "c2.1 c6.1*";
+    QTest::newRow("select flag clear") << int(INSERT_COLS) << "k0.2" << 1 << true << false << "0 1 _ 2 3 4"
+                                       << "c6.4*";
+    QTest::newRow("no cells") << int(INSERT_ROWS) << "" << 1 << true << false << "0 1 2 3 4 5 6 7"
+                              << "c6.4*";
+
+    QTest::newRow("duplicate rows after")
+        << int(DUPLICATE_ROWS) << "c1.0* c3.0" << 1 << false << true << "0 1 1 2 3 3 4 5 6 7"
+        << "c2.0* c5.0";
+    QTest::newRow("duplicate three before")
+        << int(DUPLICATE_ROWS) << "c2.1*" << 3 << true << true << "0 1 2 2 2 2 3 4 5 6 7"
+        << "c2.1*";
+    // The copies are selected also with the select flag clear.
+    QTest::newRow("duplicate cols after, select clear")
+        << int(DUPLICATE_COLS) << "c0.1* c0.3" << 1 << false << false << "0 1 1 2 3 3 4"
+        << "c0.2* c0.5";
+    QTest::newRow("duplicate cols of a whole row, two after")
+        << int(DUPLICATE_COLS) << "r1.3*1" << 2 << false << true << "0 1 2 3 3 3 4 4 4"
+        << "c1.5 c1.8*";
+}
+
+void TestInsertDuplicate::pushUndoRedo()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, cells);
+    QFETCH(int, count);
+    QFETCH(bool, before);
+    QFETCH(bool, select);
+    QFETCH(QString, layout);
+    QFETCH(QString, selection);
+
+    auto model = UndoTest::grid(8, 5);
+    // The view builds its commands from the selection.
+    UndoTest::select(*model, select ? cells : QStringLiteral("c6.4*"));
+    model->row_sort_data = rowMark;
+    model->col_sort_data = colMark;
+    const QStringList before_push = UndoTest::snapshot(*model);
+
+    QUndoStack stack;
+    TableUndoCommand* command = makeCommand(Kind(kind), model.get(), parseRanges(cells), count, before, select);
+    static const char* const names[]
+        = { "InsertRowsCommand", "InsertColsCommand", "DuplicateRowsCommand", "DuplicateColsCommand" };
+    QCOMPARE(command->text(), QString::fromLatin1(names[kind]));
+    // Nothing changes before the push.
+    QCOMPARE(UndoTest::snapshot(*model), before_push);
+    QVERIFY(UndoTest::push(stack, command));
+
+    QCOMPARE(UndoTest::rawCells(*model), expectedCells(Kind(kind), layout, 8, 5));
+    QCOMPARE(formatRanges(model->selection), selection);
+    QCOMPARE(model->row_sort_data, (SortData { SortType::NONE, Axis::HORIZONTAL, -1 }));
+    QCOMPARE(model->col_sort_data, (SortData { SortType::NONE, Axis::VERTICAL, -1 }));
+    const QStringList after_push = UndoTest::snapshot(*model);
+
+    stack.undo();
+    if (!select && (Kind(kind) == DUPLICATE_ROWS || Kind(kind) == DUPLICATE_COLS)) {
+        // A duplicate's undo selects its cells whatever the select flag.
+        QCOMPARE(formatRanges(model->selection), cells);
+        UndoTest::select(*model, QStringLiteral("c6.4*"));
+    }
+    QCOMPARE(UndoTest::snapshot(*model), before_push);
+    stack.redo();
+    QCOMPARE(UndoTest::snapshot(*model), after_push);
+}
+
+void TestInsertDuplicate::filtersAndHiddenLinesFollowTheirLines_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<QString>("filters");
+    QTest::addColumn<QString>("hiddenRows");
+    QTest::addColumn<QString>("hiddenCols");
+    QTest::addColumn<QString>("concealedRows");
+
+    // The table hides raw row 3 and raw column 4, and its column filter
+    // conceals raw row 6; model rows 0..5 are raw rows 0 1 2 4 5 7.
+    //
+    // Model row 2 is raw row 2: the block goes in before the hidden row, and
+    // the row filter on that concealed row moves with it.
+    QTest::newRow("rows before a concealed row")
+        << int(INSERT_ROWS) << "c2.0*" << 1 << true << "k0='#^(?!r6)' except[8]; r4='#^(?!x)' except[]"
+        << "4"
+        << "4"
+        << "4 7";
+    // Model row 4 is raw row 5: the hidden row stays above the blocks.
+    QTest::newRow("rows after") << int(INSERT_ROWS) << "c3.0*" << 2 << false
+                                << "k0='#^(?!r6)' except[9]; r3='#^(?!x)' except[]"
+                                << "3"
+                                << "4"
+                                << "3 8";
+    QTest::newRow("cols before") << int(INSERT_COLS) << "c0.0*" << 1 << true
+                                 << "k1='#^(?!r6)' except[7]; r3='#^(?!x)' except[]"
+                                 << "3"
+                                 << "5"
+                                 << "3 6";
+    // Model row 3 is raw row 4: the concealed row 3 stays before it.
+    QTest::newRow("duplicate rows after")
+        << int(DUPLICATE_ROWS) << "c2.0*" << 1 << false << "k0='#^(?!r6)' except[8]; r3='#^(?!x)' except[]"
+        << "3"
+        << "4"
+        << "3 7";
+}
+
+void TestInsertDuplicate::filtersAndHiddenLinesFollowTheirLines()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, cells);
+    QFETCH(int, count);
+    QFETCH(bool, before);
+    QFETCH(QString, filters);
+    QFETCH(QString, hiddenRows);
+    QFETCH(QString, hiddenCols);
+    QFETCH(QString, concealedRows);
+
+    auto model = UndoTest::grid(8, 5);
+    FilterData column_filter = UndoTest::filter(RangeType::COLUMN, 0, QStringLiteral("#^(?!r6)"));
+    column_filter.violation_list = { 7 };
+    model->setAndApplyFilterAndHiddenArraysList(
+        { column_filter, UndoTest::filter(RangeType::ROW, 3, QStringLiteral("#^(?!x)")) }, { 3 }, { 4 });
+    const QStringList initial = UndoTest::snapshot(*model);
+    QVERIFY(initial.contains(QStringLiteral("concealed rows 3 6")));
+    UndoTest::select(*model, cells);
+    const QStringList before_push = UndoTest::snapshot(*model);
+
+    QUndoStack stack;
+    QVERIFY(UndoTest::push(stack, makeCommand(Kind(kind), model.get(), parseRanges(cells), count, before, true)));
+    const QStringList after_push = UndoTest::snapshot(*model);
+    QVERIFY2(after_push.contains(QStringLiteral("filters ") + filters), qPrintable(after_push.join('\n')));
+    QVERIFY2(after_push.contains(QStringLiteral("hidden rows ") + hiddenRows), qPrintable(after_push.join('\n')));
+    QVERIFY2(after_push.contains(QStringLiteral("hidden cols ") + hiddenCols), qPrintable(after_push.join('\n')));
+    QVERIFY2(after_push.contains(QStringLiteral("concealed rows ") + concealedRows), qPrintable(after_push.join('\n')));
+
+    // Evaluating the lists again conceals exactly what the edit left
+    // concealed: the lines the user hid and filtered, nothing else.
+    model->setAndApplyFilterAndHiddenArraysList(model->filter_list, model->hidden_rows, model->hidden_cols);
+    QCOMPARE(UndoTest::snapshot(*model), after_push);
+
+    stack.undo();
+    QCOMPARE(UndoTest::snapshot(*model), before_push);
+    stack.redo();
+    QCOMPARE(UndoTest::snapshot(*model), after_push);
+}
+
+void TestInsertDuplicate::savesAfterEachEdit()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.csv"));
+    const QByteArray original("a,b\nc,d\ne,f\n");
+    auto model = UndoTest::loadFile(path, original);
+    QVERIFY(model);
+    model->setSaveAfterEachEdit(true);
+    UndoTest::select(*model, QStringLiteral("c1.0*"));
+
+    QUndoStack stack;
+    QVERIFY(UndoTest::push(stack, new DuplicateRowsCommand(model.get(), model->selection, 1, false, true)));
+    QCOMPARE(UndoTest::readFile(path), QByteArray("a,b\nc,d\nc,d\ne,f\n"));
+    stack.undo();
+    QCOMPARE(UndoTest::readFile(path), original);
+    QVERIFY(UndoTest::push(stack, new InsertColsCommand(model.get(), model->selection, 1, true, true)));
+    QCOMPARE(UndoTest::readFile(path), QByteArray(",a,b\n,c,d\n,e,f\n"));
+    stack.undo();
+    QCOMPARE(UndoTest::readFile(path), original);
+}
+
+QTEST_MAIN(TestInsertDuplicate)
+#include "tst_insertduplicate.moc"
