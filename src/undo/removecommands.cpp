@@ -32,8 +32,8 @@ std::vector<int> concealedLines(const TableModel* model, bool rows)
 }
 
 // The raw rows that the cells name: the row of each cell and row range, and,
-// from the first row of the highest-reaching column or table range, every
-// visible stored row to the end of the data.
+// from the smallest first row of the column and table ranges (which reach to
+// the end), every visible stored row to the end of the data.
 std::vector<int> rawLinesOfCells(const TableModel* model, bool rows, const RangeVector& cells)
 {
     const RangeVector model_cells = model->getModelRange(cells);
@@ -188,11 +188,11 @@ RangeVector getSelectionAfterRemoveBlocks(TableModel* model, const std::vector<s
         return result;
     }
     int removed = 0;
-    std::size_t holder = 0;
+    std::size_t holder = 0; // the first run's cell unless a run held the main cell
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const auto& [first, last] = blocks[i];
         result.push_back(cell(clamp(first - removed)));
-        if (first <= a && a <= last && holder == 0)
+        if (first <= a && a <= last)
             holder = i;
         removed += last - first + 1;
     }
