@@ -112,6 +112,14 @@ public:
     bool insertColumnsInDataRaw(int raw_col, std::vector<std::vector<std::vector<char>>>& cols);
     bool removeRowsFromDataRaw(int raw_row, int count);
     bool removeColumnsFromDataRaw(int raw_col, int count);
+    // List forms for lines scattered over a large table, each done in one
+    // pass: the listed raw lines (ascending, distinct) are removed, or line i
+    // goes back to raw index at[i] of the grown table. The filters and hidden
+    // lists follow the lines, as with the forms above. Stored cells only.
+    bool removeRowsFromDataRaw(const std::vector<int>& raw_rows);
+    bool removeColumnsFromDataRaw(const std::vector<int>& raw_cols);
+    bool insertRowsInDataRaw(const std::vector<int>& at, std::vector<std::vector<std::vector<char>>>& rows);
+    bool insertColumnsInDataRaw(const std::vector<int>& at, std::vector<std::vector<std::vector<char>>>& cols);
     // One removeRows(row, 1) per listed row, last first; the list ascends.
     bool removeRows(std::vector<int> rows);
     bool removeCols(std::vector<int> cols);

@@ -153,6 +153,37 @@ bool AbstractDataContainer::removeColList(std::vector<int> const& cols)
     return removeRuns(cols, [this](int start, int count) { removeCols(start, count); });
 }
 
+namespace {
+
+// Calls insert(first, lines) for each run of consecutive positions, lowest
+// first, so that every earlier run is in place when a later one goes in.
+template <typename Insert>
+void insertRuns(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& lines, Insert insert)
+{
+    std::size_t begin = 0;
+    while (begin < at.size() && begin < lines.size()) {
+        std::size_t end = begin + 1;
+        while (end < at.size() && end < lines.size() && at[end] == at[end - 1] + 1)
+            ++end;
+        std::vector<std::vector<std::vector<char>>> run(std::make_move_iterator(lines.begin() + std::ptrdiff_t(begin)),
+                                                        std::make_move_iterator(lines.begin() + std::ptrdiff_t(end)));
+        insert(at[begin], run);
+        begin = end;
+    }
+}
+
+} // namespace
+
+void AbstractDataContainer::insertRowList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows)
+{
+    insertRuns(at, rows, [this](int first, std::vector<std::vector<std::vector<char>>>& run) { insertRows(first, run); });
+}
+
+void AbstractDataContainer::insertColList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols)
+{
+    insertRuns(at, cols, [this](int first, std::vector<std::vector<std::vector<char>>>& run) { insertCols(first, run); });
+}
+
 void AbstractDataContainer::copyRowContentsToAnotherRow(int, int) {}
 void AbstractDataContainer::copyColContentsToAnotherCol(int, int) {}
 

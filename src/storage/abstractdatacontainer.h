@@ -74,6 +74,12 @@ public:
     // can, compact in one pass instead.
     virtual bool removeRowList(std::vector<int> const& rows);
     virtual bool removeColList(std::vector<int> const& cols);
+    // Put lines back so that line i lands at index at[i] of the grown table
+    // (at ascending and distinct): what removeRowList took out comes back in
+    // place. The base inserts run by run; containers that can, merge in one
+    // pass instead.
+    virtual void insertRowList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows);
+    virtual void insertColList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols);
     virtual void copyRowContentsToAnotherRow(int from, int to);
     virtual void copyColContentsToAnotherCol(int from, int to);
     virtual bool saveCSV(bool flag, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols) = 0;

@@ -392,6 +392,30 @@ bool EditableDataContainer::removeRowList(std::vector<int> const& rows)
     return true;
 }
 
+void EditableDataContainer::insertRowList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows)
+{
+    std::size_t const k = std::min(at.size(), rows.size());
+    if (k == 0 || at.front() < 0)
+        return;
+    // One merge pass: every stored row moves once, however scattered the
+    // positions. Rows counted but not stored before a position are empty rows.
+    std::size_t const total = std::max(m_rows.size() + k, std::size_t(at[k - 1]) + 1);
+    std::vector<CellRow> merged;
+    merged.reserve(total);
+    std::size_t next = 0;
+    std::size_t read = 0;
+    for (std::size_t position = 0; position < total; ++position) {
+        if (next < k && std::size_t(at[next]) == position)
+            merged.push_back(CellRow::fromVectors(rows[next++]));
+        else if (read < m_rows.size())
+            merged.push_back(std::move(m_rows[read++]));
+        else
+            merged.emplace_back();
+    }
+    m_rows = std::move(merged);
+    m_rowCount += static_cast<int>(k);
+}
+
 bool EditableDataContainer::removeColList(std::vector<int> const& cols)
 {
     if (cols.empty())

@@ -61,6 +61,7 @@ public:
     bool removeCols(int start, int count) override;
     bool removeRowList(std::vector<int> const& rows) override;
     bool removeColList(std::vector<int> const& cols) override;
+    void insertRowList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows) override;
     void copyRowContentsToAnotherRow(int from, int to) override;
     void copyColContentsToAnotherCol(int from, int to) override;
     bool saveCSV(bool flag, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols) override;

@@ -202,6 +202,16 @@ public:
     bool insertColsModel(int at, int count, bool ignoreTranspose);
     bool removeRowsRaw(int start, int count, bool ignoreTranspose);
     bool removeColsRaw(int start, int count, bool ignoreTranspose);
+    // The listed raw lines (ascending, distinct) go in one pass, however
+    // scattered; concealed lines among them stop being concealed.
+    bool removeRowsRaw(std::vector<int> const& raws, bool ignoreTranspose);
+    bool removeColsRaw(std::vector<int> const& raws, bool ignoreTranspose);
+    // Line i of lines goes back to raw index at[i] of the grown table (at
+    // ascending, distinct): the inverse of the list removal above.
+    bool insertRowsRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows,
+                       bool ignoreTranspose);
+    bool insertColsRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols,
+                       bool ignoreTranspose);
     bool removeRowsModel(int start, int count, bool ignoreTranspose);
     bool removeColsModel(int start, int count, bool ignoreTranspose);
     bool moveRowRelative(int model, int offset, bool ignoreTranspose);
@@ -350,6 +360,8 @@ private:
     bool insertEmpty(Dim dim, int at, int count);
     bool insertGiven(Dim dim, int at, std::vector<std::vector<std::vector<char>>>& lines);
     bool removeRaw(Dim dim, int start, int count);
+    bool removeRawList(Dim dim, std::vector<int> const& raws);
+    bool insertGivenList(Dim dim, std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& lines);
     bool removeModel(Dim dim, int start, int count);
     bool moveRelative(Dim dim, int model, int offset, bool& grew);
     void duplicate(Dim dim, int model, int offset);

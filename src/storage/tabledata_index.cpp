@@ -409,6 +409,58 @@ bool TableData::removeRaw(Dim dim, int start, int count)
     return true;
 }
 
+bool TableData::removeRawList(Dim dim, std::vector<int> const& raws)
+{
+    if (raws.empty() || !m_dataContainer || m_loading || isReadOnly())
+        return false;
+    int const total = rawCount(dim);
+    std::vector<int> listed;
+    listed.reserve(raws.size());
+    for (int raw : raws) {
+        if (raw >= 0 && raw < total && (listed.empty() || raw > listed.back()))
+            listed.push_back(raw);
+    }
+    if (listed.empty())
+        return false;
+    if (dim == Dim::Row)
+        m_dataContainer->removeRowList(listed);
+    else
+        m_dataContainer->removeColList(listed);
+    std::vector<int>& concealed = concealedOf(dim);
+    std::erase_if(concealed, [&](int c) { return std::binary_search(listed.begin(), listed.end(), c); });
+    for (int& c : concealed)
+        c -= int(std::lower_bound(listed.begin(), listed.end(), c) - listed.begin());
+    rawCount(dim) -= int(listed.size());
+    return true;
+}
+
+bool TableData::insertGivenList(Dim dim, std::vector<int> const& at, Lines& lines)
+{
+    if (at.empty() || at.size() != lines.size() || !m_dataContainer || m_loading || isReadOnly())
+        return false;
+    // Each position must follow the previous one and leave no gap past the
+    // lines stored before it.
+    int const before = rawCount(dim);
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        if (at[i] < 0 || at[i] > before + int(i) || (i > 0 && at[i] <= at[i - 1]))
+            return false;
+    }
+    // A concealed line moves on by the number of lines that land at or before
+    // its new place.
+    std::size_t landed = 0;
+    for (int& c : concealedOf(dim)) {
+        while (landed < at.size() && at[landed] <= c + int(landed))
+            ++landed;
+        c += int(landed);
+    }
+    if (dim == Dim::Row)
+        m_dataContainer->insertRowList(at, lines);
+    else
+        m_dataContainer->insertColList(at, lines);
+    rawCount(dim) += int(lines.size());
+    return true;
+}
+
 bool TableData::removeModel(Dim dim, int start, int count)
 {
     if (count < 1 || start < 0 || !m_dataContainer || m_loading || isReadOnly())
@@ -540,6 +592,34 @@ bool TableData::insertColsRaw(int at, Lines& cols, bool ignoreTranspose)
     QWriteLocker lock(&m_tableLock);
     insertGiven(dimOf(Dim::Col, ignoreTranspose), at, cols);
     return true;
+}
+
+bool TableData::removeRowsRaw(std::vector<int> const& raws, bool ignoreTranspose)
+{
+    bool removed = false;
+    editAndAnnounceSize([&] { return removed = removeRawList(dimOf(Dim::Row, ignoreTranspose), raws); });
+    return removed;
+}
+
+bool TableData::removeColsRaw(std::vector<int> const& raws, bool ignoreTranspose)
+{
+    bool removed = false;
+    editAndAnnounceSize([&] { return removed = removeRawList(dimOf(Dim::Col, ignoreTranspose), raws); });
+    return removed;
+}
+
+bool TableData::insertRowsRaw(std::vector<int> const& at, Lines& rows, bool ignoreTranspose)
+{
+    bool inserted = false;
+    editAndAnnounceSize([&] { return inserted = insertGivenList(dimOf(Dim::Row, ignoreTranspose), at, rows); });
+    return inserted;
+}
+
+bool TableData::insertColsRaw(std::vector<int> const& at, Lines& cols, bool ignoreTranspose)
+{
+    bool inserted = false;
+    editAndAnnounceSize([&] { return inserted = insertGivenList(dimOf(Dim::Col, ignoreTranspose), at, cols); });
+    return inserted;
 }
 
 bool TableData::insertRowsModel(int at, int count, bool ignoreTranspose)

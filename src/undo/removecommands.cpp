@@ -32,8 +32,8 @@ std::vector<int> concealedLines(const TableModel* model, bool rows)
 }
 
 // The raw rows that the cells name: the row of each cell and row range, and,
-// from the first row of the highest-reaching column or table range, every
-// visible stored row to the end of the data.
+// from the smallest first row of the column and table ranges (which reach to
+// the end), every visible stored row to the end of the data.
 std::vector<int> rawLinesOfCells(const TableModel* model, bool rows, const RangeVector& cells)
 {
     const RangeVector model_cells = model->getModelRange(cells);
@@ -97,7 +97,6 @@ void takeLines(const TableModel* model, bool rows, std::vector<int> raws, Remove
     for (int raw : lines.raw)
         lines.saved.push_back(storedLine(model, rows, raw));
     lines.model = rows ? model->getModelFromRawRows(lines.raw) : model->getModelFromRawCols(lines.raw);
-    lines.rawBlocks = Utilities::getBlockPairs(lines.raw);
     lines.modelBlocks = Utilities::getBlockPairs(lines.model);
 }
 
@@ -140,18 +139,14 @@ void fillFilterLists(const TableModel* model, bool rows, RemovedLines& lines)
 // Undo's own work, up to the auto-fit and the table size.
 void restoreLines(TableModel* model, bool rows, const RemovedLines& lines, bool select, RangeVector selection)
 {
-    std::size_t next = 0;
-    for (const auto& [first, last] : lines.rawBlocks) {
-        const std::size_t size = std::size_t(last - first + 1);
-        // Ascending order: every earlier run is back, so each lands on its own
-        // raw rows.
-        std::vector<RemovedLines::Cells> block(lines.saved.begin() + std::ptrdiff_t(next),
-            lines.saved.begin() + std::ptrdiff_t(next + size));
+    // Each saved row goes back to its own raw position, in one pass however
+    // scattered the rows were.
+    std::vector<RemovedLines::Cells> saved = lines.saved;
+    if (!lines.raw.empty()) {
         if (rows)
-            model->insertRowsInDataRaw(first, block);
+            model->insertRowsInDataRaw(lines.raw, saved);
         else
-            model->insertColumnsInDataRaw(first, block);
-        next += size;
+            model->insertColumnsInDataRaw(lines.raw, saved);
     }
     const int n = int(lines.raw.size());
     model->resizingViewOnly = true;
@@ -193,11 +188,11 @@ RangeVector getSelectionAfterRemoveBlocks(TableModel* model, const std::vector<s
         return result;
     }
     int removed = 0;
-    std::size_t holder = 0;
+    std::size_t holder = 0; // the first run's cell unless a run held the main cell
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const auto& [first, last] = blocks[i];
         result.push_back(cell(clamp(first - removed)));
-        if (first <= a && a <= last && holder == 0)
+        if (first <= a && a <= last)
             holder = i;
         removed += last - first + 1;
     }
@@ -205,15 +200,15 @@ RangeVector getSelectionAfterRemoveBlocks(TableModel* model, const std::vector<s
     return result;
 }
 
-// Redo's own work: the stored rows, highest run first so that the lower raw
-// positions stay valid, then the displayed size, the selection and the filters.
+// Redo's own work: the stored rows, in one pass however scattered, then the
+// displayed size, the selection and the filters.
 void removeLines(TableModel* model, bool rows, const RemovedLines& lines, bool select)
 {
-    for (auto it = lines.rawBlocks.rbegin(); it != lines.rawBlocks.rend(); ++it) {
+    if (!lines.raw.empty()) {
         if (rows)
-            model->removeRowsFromDataRaw(it->first, it->second - it->first + 1);
+            model->removeRowsFromDataRaw(lines.raw);
         else
-            model->removeColumnsFromDataRaw(it->first, it->second - it->first + 1);
+            model->removeColumnsFromDataRaw(lines.raw);
     }
     // The stored rows are gone; only the displayed count still has to shrink.
     const int n = int(lines.raw.size());

@@ -9,8 +9,8 @@
 // What a removal of whole rows or columns keeps so that undo can put them back
 // byte for byte: the raw lines (ascending, distinct, visible, stored), their
 // cells as stored bytes in the storage's own orientation, their model
-// positions, both as runs of consecutive indexes, and the filter list before
-// and after the removal. Fixed when the command is built; a plain value owned
+// positions and the runs of those, and the filter list before and after the
+// removal. Fixed when the command is built; a plain value owned
 // by the command.
 struct RemovedLines {
     using Cells = std::vector<std::vector<char>>;
@@ -18,7 +18,6 @@ struct RemovedLines {
     std::vector<int> raw;
     std::vector<Cells> saved;
     std::vector<int> model;
-    std::vector<std::pair<int, int>> rawBlocks;
     std::vector<std::pair<int, int>> modelBlocks;
     std::vector<FilterData> filtersBefore;
     std::vector<FilterData> filtersAfter;

@@ -63,8 +63,6 @@ RemoveAllFilteredOutAndHiddenDataCommand::RemoveAllFilteredOutAndHiddenDataComma
     table.getConcealedColsRaw(concealedCols, false);
     std::sort(concealedRows.begin(), concealedRows.end());
     std::sort(concealedCols.begin(), concealedCols.end());
-    rowBlocks = Utilities::getBlockPairs(concealedRows);
-    colBlocks = Utilities::getBlockPairs(concealedCols);
 
     // Read in the storage's orientation, which is how the lines are removed
     // and put back: on a transposed table the table's rows are stored columns.
@@ -95,16 +93,16 @@ void RemoveAllFilteredOutAndHiddenDataCommand::redo()
 {
     model->setAndApplyFilterAndHiddenArraysList({}, {}, {});
 
-    // Highest run first, so that the lower raw positions stay valid.
-    for (auto it = rowBlocks.rbegin(); it != rowBlocks.rend(); ++it)
-        model->removeRowsFromDataRaw(it->first, it->second - it->first + 1);
+    // Each axis in one pass, however scattered the concealed lines are.
+    if (!concealedRows.empty())
+        model->removeRowsFromDataRaw(concealedRows);
     const int n = int(concealedRows.size());
     model->resizingViewOnly = true;
     model->removeRows(model->rowCount() - n, n, QModelIndex());
     model->resizingViewOnly = false;
 
-    for (auto it = colBlocks.rbegin(); it != colBlocks.rend(); ++it)
-        model->removeColumnsFromDataRaw(it->first, it->second - it->first + 1);
+    if (!concealedCols.empty())
+        model->removeColumnsFromDataRaw(concealedCols);
     const int k = int(concealedCols.size());
     model->resizingViewOnly = true;
     model->removeColumns(model->columnCount() - k, k, QModelIndex());
@@ -121,23 +119,16 @@ void RemoveAllFilteredOutAndHiddenDataCommand::redo()
 void RemoveAllFilteredOutAndHiddenDataCommand::undo()
 {
     // Rows first: each saved column then finds every row it was read from.
-    // Ascending order puts every earlier run back first, so each run lands on
-    // its own raw positions.
-    auto restore = [this](const std::vector<std::pair<int, int>>& blocks, const std::vector<Cells>& saved,
-                       bool rows) {
-        std::size_t next = 0;
-        for (const auto& [first, last] : blocks) {
-            const std::size_t size = std::size_t(last - first + 1);
-            std::vector<Cells> block(saved.begin() + std::ptrdiff_t(next), saved.begin() + std::ptrdiff_t(next + size));
-            if (rows)
-                model->insertRowsInDataRaw(first, block);
-            else
-                model->insertColumnsInDataRaw(first, block);
-            next += size;
-        }
-    };
-    restore(rowBlocks, savedRows, true);
-    restore(colBlocks, savedCols, false);
+    // Since the saved rows lack the concealed columns' cells, every cell lands
+    // exactly once, where it was.
+    if (!concealedRows.empty()) {
+        std::vector<Cells> rows = savedRows;
+        model->insertRowsInDataRaw(concealedRows, rows);
+    }
+    if (!concealedCols.empty()) {
+        std::vector<Cells> cols = savedCols;
+        model->insertColumnsInDataRaw(concealedCols, cols);
+    }
 
     model->resizingViewOnly = true;
     model->insertRows(model->rowCountModel(), int(concealedRows.size()), QModelIndex());

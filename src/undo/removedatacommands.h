@@ -54,8 +54,6 @@ private:
     std::vector<FilterData> filtersBefore;
     std::vector<int> concealedRows;
     std::vector<int> concealedCols;
-    std::vector<std::pair<int, int>> rowBlocks;
-    std::vector<std::pair<int, int>> colBlocks;
     // Each concealed row without the cells of the concealed columns, which the
     // saved columns hold, so that every cell comes back exactly once.
     std::vector<Cells> savedRows;

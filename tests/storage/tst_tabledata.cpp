@@ -75,6 +75,8 @@ private slots:
     void transposedCountsAndConcealment();
     void structuralEdits_data();
     void structuralEdits();
+    void scatteredLinesOutAndBack_data();
+    void scatteredLinesOutAndBack();
     void nextBlockLocation_data();
     void nextBlockLocation();
     void writeGrowsTable();
@@ -262,6 +264,65 @@ void TestTableData::structuralEdits_data()
                 << c.b << QString::fromLatin1(c.expected) << c.expectedConcealed << c.signal;
         }
     }
+}
+
+void TestTableData::scatteredLinesOutAndBack_data()
+{
+    QTest::addColumn<bool>("transposed");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<Ints>("concealed");
+    QTest::addColumn<Ints>("removed");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<Ints>("expectedConcealed");
+    QTest::addColumn<Ints>("concealedBack");
+
+    QTest::newRow("scattered") << false << "abcdefghij" << Ints{1, 5} << Ints{0, 2, 3, 7, 9} << "befgi" << Ints{0, 2}
+                               << Ints{1, 5};
+    QTest::newRow("transposed, at the end") << true << "abcdef" << Ints{1} << Ints{4, 5} << "abcd" << Ints{1}
+                                            << Ints{1};
+    // A listed concealed line goes, and comes back shown.
+    QTest::newRow("a concealed line listed") << false << "abcdef" << Ints{2, 3} << Ints{3, 4} << "abcf" << Ints{2}
+                                             << Ints{2};
+}
+
+// The list forms remove scattered lines in one pass and put them back at the
+// same raw positions; concealed lines keep naming the same lines.
+void TestTableData::scatteredLinesOutAndBack()
+{
+    QFETCH(bool, transposed);
+    QFETCH(QString, initial);
+    QFETCH(Ints, concealed);
+    QFETCH(Ints, removed);
+    QFETCH(QString, expected);
+    QFETCH(Ints, expectedConcealed);
+    QFETCH(Ints, concealedBack);
+
+    TableData table;
+    fillLines(table, initial, transposed);
+    table.concealRawRows(concealed, false);
+    QSignalSpy size(&table, &TableData::tableSizeChangedSignal);
+
+    QVERIFY(table.removeRowsRaw(removed, false));
+    QCOMPARE(lines(table), expected);
+    Ints got;
+    table.getConcealedRowsRaw(got, false);
+    QCOMPARE(got, expectedConcealed);
+    QCOMPARE(size.count(), 1);
+
+    Lines back;
+    for (int raw : removed)
+        back.push_back({StorageTest::bytes(initial.mid(raw, 1).toUtf8())});
+    QVERIFY(table.insertRowsRaw(removed, back, false));
+    QCOMPARE(lines(table), initial);
+    got.clear();
+    table.getConcealedRowsRaw(got, false);
+    QCOMPARE(got, concealedBack);
+    QCOMPARE(size.count(), 2);
+
+    // A position past the lines it would follow is refused.
+    Lines gap {{StorageTest::bytes("z")}};
+    QVERIFY(!table.insertRowsRaw(Ints{int(initial.size()) + 1}, gap, false));
+    QCOMPARE(lines(table), initial);
 }
 
 void TestTableData::structuralEdits()

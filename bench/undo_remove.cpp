@@ -1,0 +1,91 @@
+// Loads a delimited file into a table model, then removes 100,000 scattered
+// rows (every tenth row) with one RemoveRowsCommand on an undo stack, undoes
+// and redoes it, and prints
+//   load_s=… build_s=… redo_s=… undo_s=… redo2_s=… stack_mb=… rows=… peak_rss_mb=…
+// stack_mb is the growth of the resident memory from before the command was
+// built until after its first redo: the removed rows it keeps for undo, less
+// what the table gave back.
+// usage: undo_remove FILE
+
+#include <sys/resource.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QUndoStack>
+
+#include "removecommands.h"
+#include "tablemodel.h"
+
+namespace {
+
+double peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+double currentRssMb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double seconds(QElapsedTimer& timer)
+{
+    const double s = double(timer.nsecsElapsed()) / 1e9;
+    timer.restart();
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: undo_remove FILE\n");
+        return 2;
+    }
+    TableModel model(true);
+    QElapsedTimer timer;
+    timer.start();
+    model.loadCSV(args.at(1), false, false, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
+        ParsingStandard::RFC_4180);
+    const double load_s = seconds(timer);
+    if (model.rowCountRaw() < 2) {
+        std::fprintf(stderr, "could not load %s\n", qPrintable(args.at(1)));
+        return 1;
+    }
+
+    std::vector<int> rows;
+    for (int r = 1; r < model.rowCountRaw() && rows.size() < 100000; r += 10)
+        rows.push_back(r);
+    const double rss_before = currentRssMb();
+    timer.restart();
+    auto* command = new RemoveRowsCommand(&model, model.selection, rows, false);
+    const double build_s = seconds(timer);
+    QUndoStack stack;
+    stack.push(command);
+    const double redo_s = seconds(timer);
+    const double stack_mb = currentRssMb() - rss_before;
+    timer.restart();
+    stack.undo();
+    const double undo_s = seconds(timer);
+    stack.redo();
+    const double redo2_s = seconds(timer);
+
+    std::printf("load_s=%.2f build_s=%.2f redo_s=%.2f undo_s=%.2f redo2_s=%.2f stack_mb=%.1f rows=%d "
+                "peak_rss_mb=%.0f\n",
+        load_s, build_s, redo_s, undo_s, redo2_s, stack_mb, model.rowCountRaw(), peakRssMb());
+    return 0;
+}
