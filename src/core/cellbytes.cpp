@@ -132,6 +132,39 @@ void convertCellValueRawToQuotes(QString& text)
     }
 }
 
+void appendCellValueRawQuoted(QByteArray& out, QByteArrayView utf8)
+{
+    bool has_quote = false;
+    bool has_trigger = false;
+    for (char c : utf8) {
+        if (c == '"') {
+            has_quote = true;
+            break;
+        }
+        if (needsQuotes(QChar(uchar(c))))
+            has_trigger = true;
+    }
+    if (!has_quote && !has_trigger) {
+        out += utf8;
+        return;
+    }
+    out += '"';
+    if (!has_quote) {
+        out += utf8;
+    } else {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < utf8.size(); ++i) {
+            if (utf8[i] == '"') {
+                out += utf8.sliced(start, i + 1 - start);
+                out += '"';
+                start = i + 1;
+            }
+        }
+        out += utf8.sliced(start);
+    }
+    out += '"';
+}
+
 void convertStringToCsvCellByRef(QString& text)
 {
     text.replace(QLatin1Char('"'), QLatin1String("\"\""));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 
 #include "encodings.h"
@@ -40,6 +41,9 @@ void convertUtf8ToEncoding(std::vector<char>& bytes, QTextCodec* codec);
 // comma, a double quote or a line break is wrapped in double quotes, inner
 // double quotes doubled. The empty text stays empty.
 void convertCellValueRawToQuotes(QString& text);
+// The same quoting for UTF-8 bytes, appended to out. Every character that
+// decides it is ASCII, so the bytes are never decoded.
+void appendCellValueRawQuoted(QByteArray& out, QByteArrayView utf8);
 // The same quoting, for the pivot and analysis tables' copies.
 void convertStringToCsvCellByRef(QString& text);
 QString convertStringToCsvCell(QString const& text);

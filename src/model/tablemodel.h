@@ -30,6 +30,7 @@
 #include "theme.h"
 #include "worker.h"
 
+class QMimeData;
 class TableModelWorker;
 
 // The Qt item model of one table: an open file or a temporary table built in
@@ -716,6 +717,23 @@ public:
     RangeVector getLineBreakReplacementCells(bool model, const QString& replacement) const;
     // The kinds of content in the data rows of a model column.
     FieldDataType evaluateColumnFieldTypes(int col);
+
+    // ---- Clipboard formats ----
+    // The current selection as clipboard data, owned by the caller: tab-
+    // separated plain text always; comma-separated "text/csv" and, up to
+    // 9,999 cells, an HTML table when more than one cell is copied; Qt's
+    // item-model list for a single cell without the header row. The texts
+    // carry the stored cell texts, the HTML the displayed ones. With
+    // include_header, a selection below the header rows is preceded by the
+    // last visible header row.
+    QMimeData* convertCellDataToMime(bool include_header) const;
+    // Replaces `cells` with the cells of clipboard data in the first format
+    // present of: item-model list, "text/csv", tab-separated plain text
+    // (falling back to an HTML table when it gives no cells). The block is
+    // shifted so that its top row and leftmost column are 0; the cells are
+    // RAW. Malformed data gives the cells read before the fault, never a
+    // crash or a runaway allocation. Pure; any thread may call it.
+    static void convertMimeToCellData(const QMimeData* mime, RangeVector& cells);
 
 private:
     // The value shown and edited at a model cell: a replace preview or the

@@ -192,6 +192,7 @@ private slots:
         QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
         QTest::newRow("record separator") << QStringLiteral("a\x1E" "b") << QStringLiteral("\"a\x1E" "b\"");
         QTest::newRow("tab and semicolon") << "a\tb;c" << "a\tb;c";
+        QTest::newRow("quotes around non-ASCII") << QStringLiteral("\"é\"ü") << QStringLiteral("\"\"\"é\"\"ü\"");
     }
 
     void quoting()
@@ -202,6 +203,10 @@ private slots:
         QString a = text;
         Utilities::convertCellValueRawToQuotes(a);
         QCOMPARE(a, quoted);
+
+        QByteArray bytes("kept:");
+        Utilities::appendCellValueRawQuoted(bytes, text.toUtf8());
+        QCOMPARE(QString::fromUtf8(bytes), QStringLiteral("kept:") + quoted);
 
         QString b = text;
         Utilities::convertStringToCsvCellByRef(b);

@@ -6,7 +6,7 @@ namespace FuzzTargets {
 
 namespace {
 
-constexpr std::array<Entry, 9> kTargets{{
+constexpr std::array<Entry, 10> kTargets{{
     {"editable_load", editableLoad, "storage", true},
     {"readonly_read", readOnlyRead, "storage", true},
     {"containers_agree", containersAgree, "storage", true},
@@ -16,6 +16,7 @@ constexpr std::array<Entry, 9> kTargets{{
     {"date_text", dateText, "date_text", false},
     {"location_texts", locationTexts, "location_texts", false},
     {"column_lists", columnLists, "column_lists", false},
+    {"clipboard_cells", clipboardCells, "clipboard_cells", false},
 }};
 
 } // namespace

@@ -48,4 +48,7 @@ QString dateText(QByteArray const& input);
 QString locationTexts(QByteArray const& input);
 QString columnLists(QByteArray const& input);
 
+// Clipboard data read as cells. The first byte chooses the formats offered.
+QString clipboardCells(QByteArray const& input);
+
 } // namespace FuzzTargets

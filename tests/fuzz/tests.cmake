@@ -5,14 +5,14 @@ add_library(gridlark_fuzztargets STATIC ${fuzz_target_sources} ${CMAKE_CURRENT_L
 gridlark_target_defaults(gridlark_fuzztargets)
 gridlark_use_pch(gridlark_fuzztargets)
 target_include_directories(gridlark_fuzztargets PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(gridlark_fuzztargets PUBLIC gridlark_core gridlark_storage)
+target_link_libraries(gridlark_fuzztargets PUBLIC gridlark_core gridlark_storage gridlark_model)
 
 gridlark_add_test(tst_fuzz_regressions SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_regressions.cpp LIBS fuzztargets)
 
 # libFuzzer programs, one per target: fuzz_<target> in build-fuzz/tests/.
 if(GRIDLARK_FUZZ)
   foreach(target editable_load readonly_read containers_agree pasted_tables filter_expression number_text
-                 date_text location_texts column_lists)
+                 date_text location_texts column_lists clipboard_cells)
     add_executable(fuzz_${target} ${CMAKE_CURRENT_LIST_DIR}/fuzzmain.cpp)
     gridlark_target_defaults(fuzz_${target})
     gridlark_use_pch(fuzz_${target})

@@ -1,0 +1,103 @@
+// Loads a delimited file into a table model, copies one whole column to
+// clipboard data and parses it back into cells, printing one line of figures:
+//   load_s=… copy_s=… copy_cpu_s=… parse_s=… parse_cpu_s=… cells=… csv_mb=…
+//   load_rss_mb=… copy_rss_mb=… peak_rss_mb=…
+// The rss figures are the peak after the load, after the copy and at the end:
+// what the copy adds is copy_rss_mb - load_rss_mb.
+// copy: convertCellDataToMime on a column selection (comma and plain texts;
+// no HTML at this size). parse: convertMimeToCellData on the result. The
+// _cpu_ figures are the process's processor time, which a busy machine does
+// not inflate.
+// usage: bench_clipboard_copy FILE [COLUMN]
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QMimeData>
+#include <QtGui/QGuiApplication>
+
+#include "tablemodel.h"
+
+namespace {
+
+double peakRssMb()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+double secondsSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
+
+double cpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_clipboard_copy FILE [COLUMN]\n");
+        return 2;
+    }
+    const int column = argc > 2 ? QByteArray(argv[2]).toInt() : 2;
+
+    TableModel model(true);
+    QElapsedTimer timer;
+    timer.start();
+    model.tableData.loadCSV(QString::fromLocal8Bit(argv[1]), false, TableData::DataContainerType::EDITABLE,
+        QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    model.enforceTableSize();
+    const double load_s = secondsSince(timer);
+    if (model.rowCountModel() < 2 || column >= model.columnCountModel()) {
+        std::fprintf(stderr, "the file has no column %d\n", column);
+        return 1;
+    }
+
+    const double load_rss_mb = peakRssMb();
+
+    Range whole(column, RangeType::COLUMN, RangeIndexType::MODEL);
+    whole.has_main_cell = true;
+    whole.main_cell_index = 0;
+    model.setSelection(whole);
+
+    timer.restart();
+    double cpu = cpuSeconds();
+    std::unique_ptr<QMimeData> mime(model.convertCellDataToMime(false));
+    const double copy_s = secondsSince(timer);
+    const double copy_cpu_s = cpuSeconds() - cpu;
+    const double copy_rss_mb = peakRssMb();
+    const double csv_mb = double(mime->data(QStringLiteral("text/csv")).size()) / (1024.0 * 1024.0);
+    if (mime->hasHtml()) {
+        std::fprintf(stderr, "a copy of this size should carry no HTML\n");
+        return 1;
+    }
+
+    timer.restart();
+    cpu = cpuSeconds();
+    RangeVector cells;
+    TableModel::convertMimeToCellData(mime.get(), cells);
+    const double parse_s = secondsSince(timer);
+    const double parse_cpu_s = cpuSeconds() - cpu;
+    if (qsizetype(cells.size()) != model.rowCountModel()) {
+        std::fprintf(stderr, "parsed %zu cells from a column of %d rows\n", cells.size(), model.rowCountModel());
+        return 1;
+    }
+
+    std::printf("load_s=%.3f copy_s=%.3f copy_cpu_s=%.3f parse_s=%.3f parse_cpu_s=%.3f cells=%zu csv_mb=%.1f "
+                "load_rss_mb=%.0f copy_rss_mb=%.0f peak_rss_mb=%.0f\n",
+        load_s, copy_s, copy_cpu_s, parse_s, parse_cpu_s, cells.size(), csv_mb, load_rss_mb, copy_rss_mb,
+        peakRssMb());
+    return 0;
+}

@@ -1,0 +1,429 @@
+// Clipboard formats: the selection copied as delimited text, plain text, an
+// HTML table and Qt's item-model list, and clipboard data read back as cells.
+
+#include "tablemodel.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include <QtCore/QDataStream>
+#include <QtCore/QIODevice>
+#include <QtCore/QMimeData>
+#include <QtCore/QtEndian>
+
+#include "cellbytes.h"
+#include "pastedtables.h"
+#include "selectedcellrows.h"
+
+namespace {
+
+const QString kItemModelListType = QStringLiteral("application/x-qabstractitemmodeldatalist");
+const QString kCsvType = QStringLiteral("text/csv");
+const QString kCsvMarkerType = QStringLiteral("Csv");
+const QString kPlainType = QStringLiteral("text/plain");
+const QString kPlainUtf8Type = QStringLiteral("text/plain;charset=utf-8");
+const QString kHtmlType = QStringLiteral("text/html");
+
+// Copies of this many walked cells or more carry no HTML table: it would be
+// large and slow to build, and spreadsheets take the delimited text anyway.
+constexpr qint64 kHtmlCellLimit = 10000;
+
+const QLatin1String kHtmlHead("<!DOCTYPE html>\n<html>\n<style>\ntable {\nborder: 1px solid black;\n"
+                              "border-style: solid;\npadding: 0px;\nborder-collapse: collapse;\n}\ntd {\n"
+                              "border: 1px solid black;\nborder-style: solid;\npadding: 4px;\n}\n</style>\n"
+                              "<body>\n<table>\n<tr>");
+const QLatin1String kHtmlTail("</table>\n</body>\n</html>\n");
+const QLatin1String kHtmlEmptyCell("<td></td>");
+
+// The three forms of one copy, written side by side in a single walk over
+// the cells: every cell value is read once for both delimited texts, which
+// are built as UTF-8 bytes.
+class CopyWriter {
+public:
+    CopyWriter(bool with_csv, bool with_html)
+        : with_csv(with_csv)
+        , with_html(with_html)
+    {
+        if (with_html)
+            html = kHtmlHead;
+    }
+
+    void separators(qint64 count)
+    {
+        for (qint64 i = 0; i < count; ++i) {
+            plain += '\t';
+            if (with_csv)
+                csv += ',';
+        }
+    }
+
+    void lineFeed()
+    {
+        plain += '\n';
+        if (with_csv)
+            csv += '\n';
+    }
+
+    void value(QByteArrayView utf8)
+    {
+        plain += utf8;
+        // Quotes values holding a comma, quote, line feed, lone carriage
+        // return or record separator: the paste parser ends a record on
+        // each of the last three.
+        if (with_csv)
+            Utilities::appendCellValueRawQuoted(csv, utf8);
+    }
+
+    void htmlCell(const QString& text)
+    {
+        if (with_html)
+            html += QLatin1String("<td>") + text.toHtmlEscaped() + QLatin1String("</td>\n");
+    }
+
+    void htmlEmptyCells(qint64 count)
+    {
+        if (!with_html)
+            return;
+        for (qint64 i = 0; i < count; ++i)
+            html += kHtmlEmptyCell;
+    }
+
+    void htmlText(QLatin1String text)
+    {
+        if (with_html)
+            html += text;
+    }
+
+    // Past the limit the HTML is dropped at once and no longer built.
+    void stopHtml()
+    {
+        with_html = false;
+        html = QString();
+    }
+
+    bool with_csv;
+    bool with_html;
+    QByteArray plain;
+    QByteArray csv;
+    QString html;
+};
+
+// Reads the stored text of model cells as UTF-8. Cells of a UTF-8 table are
+// taken as they are stored, without a round trip through QString; other
+// encodings are decoded by the table.
+class CellTextReader {
+public:
+    explicit CellTextReader(const TableData& table)
+        : table(table)
+        , utf8_table(table.getEncoding() == EncodingType::UTF_8)
+    {
+    }
+
+    QByteArrayView read(int model_row, int model_col)
+    {
+        if (!utf8_table) {
+            decoded = table.getValueModel(model_row, model_col).toString().toUtf8();
+            return decoded;
+        }
+        if (model_row != cached_model_row) {
+            cached_model_row = model_row;
+            raw_row = table.getRawFromModelRow(model_row, false);
+        }
+        const int raw_col = table.getRawFromModelCol(model_col, false);
+        bytes.clear();
+        if (raw_row >= 0 && raw_col >= 0)
+            bytes = table.getValueRawCharVec(raw_row, raw_col, false);
+        if (!QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8()) {
+            // What the table would show: invalid sequences replaced.
+            decoded = QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).toUtf8();
+            return decoded;
+        }
+        return QByteArrayView(bytes.data(), qsizetype(bytes.size()));
+    }
+
+private:
+    const TableData& table;
+    const bool utf8_table;
+    int cached_model_row = INT_MIN;
+    int raw_row = -1;
+    std::vector<char> bytes;
+    QByteArray decoded;
+};
+
+void trimTrailingLineEnds(QByteArray& bytes)
+{
+    qsizetype end = bytes.size();
+    while (end > 0 && (bytes[end - 1] == '\r' || bytes[end - 1] == '\t' || bytes[end - 1] == '\n'))
+        --end;
+    bytes.truncate(end);
+}
+
+// The value types an item-model list entry may carry that load without
+// recursion, without a GUI, without a registry of user types and without
+// sizing anything by a count read from the data. Anything else ends the
+// reading: a nested list could recurse the stack away, Qt's list readers
+// reserve room for whatever count the data claims, and image or user types
+// run loaders that have no business with pasted text.
+bool isPlainVariantType(quint32 type)
+{
+    switch (type) {
+    case QMetaType::UnknownType:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::QChar:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A list from a real item view has a handful of roles per entry and at most
+// one entry per cell; these bounds are far beyond both.
+constexpr qint32 kMaxRolesPerEntry = 1024;
+constexpr std::size_t kMaxListEntries = std::size_t(1) << 24;
+
+// Reads entries (row, column, role map) until the data ends or an entry is
+// malformed; the entries before the fault are kept. The stream status is
+// checked after every field, so a count or a length that the data does not
+// back ends the reading instead of driving a loop or an allocation.
+void readItemModelList(const QByteArray& bytes, RangeVector& cells)
+{
+    QDataStream stream(bytes);
+    QIODevice* device = stream.device();
+    while (!stream.atEnd() && cells.size() < kMaxListEntries) {
+        qint32 row = 0;
+        qint32 col = 0;
+        qint32 roles = 0;
+        stream >> row >> col >> roles;
+        if (stream.status() != QDataStream::Ok || row < 0 || col < 0 || roles < 0 || roles > kMaxRolesPerEntry)
+            return;
+        QVariant display;
+        for (qint32 i = 0; i < roles; ++i) {
+            qint32 role = 0;
+            stream >> role;
+            const QByteArray type = device->peek(4);
+            if (stream.status() != QDataStream::Ok || type.size() < 4
+                || !isPlainVariantType(qFromBigEndian<quint32>(type.constData())))
+                return;
+            QVariant value;
+            stream >> value;
+            if (stream.status() != QDataStream::Ok)
+                return;
+            if (role == Qt::DisplayRole)
+                display = std::move(value);
+        }
+        Range& cell = cells.emplace_back(row, col, RangeIndexType::RAW);
+        cell.value = std::move(display);
+    }
+}
+
+// The delimited and HTML forms, in the order a paste prefers them.
+void readTextFormats(const QMimeData* mime, RangeVector& cells)
+{
+    if (mime->hasFormat(kCsvType)) {
+        Utilities::parseCsvByteArray(mime->data(kCsvType), cells, ',', true);
+        return;
+    }
+    // Data marked "Csv" carries its table as tab-separated plain text.
+    if (mime->hasFormat(kCsvMarkerType)) {
+        QByteArray plain = mime->data(kPlainType);
+        trimTrailingLineEnds(plain);
+        Utilities::parseCsvByteArray(plain, cells, '\t', true);
+        return;
+    }
+    if (!mime->hasFormat(kPlainType) && !mime->hasFormat(kPlainUtf8Type) && !mime->hasText())
+        return;
+    QByteArray plain = mime->data(kPlainType);
+    if (plain.isEmpty())
+        plain = mime->data(kPlainUtf8Type);
+    if (plain.isEmpty())
+        plain = mime->text().toUtf8();
+    // Trailing line ends would read as empty last rows.
+    trimTrailingLineEnds(plain);
+    Utilities::parseCsvByteArray(plain, cells, '\t', true);
+    if (!cells.empty())
+        return;
+    if (mime->hasFormat(kHtmlType)) {
+        const QByteArray html = mime->data(kHtmlType);
+        if (Utilities::containsHtmlTable(html))
+            Utilities::parseHtmlTableByteArray(html, cells);
+    } else if (Utilities::containsHtmlTable(plain)) {
+        Utilities::parseHtmlTableByteArray(plain, cells);
+    }
+}
+
+QByteArray itemModelList(const QString& text)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << qint32(0) << qint32(0) << qint32(1) << qint32(Qt::DisplayRole) << QVariant(text);
+    return bytes;
+}
+
+} // namespace
+
+QMimeData* TableModel::convertCellDataToMime(bool include_header) const
+{
+    auto* mime = new QMimeData;
+
+    // The copied rectangle is the extent of the selected cells: whole rows,
+    // columns and blocks reach to the last model line.
+    SelectedCellRows rows(selection, rowCountModel(), columnCountModel());
+    int top = 0;
+    int left = 0;
+    int bottom = -1;
+    int right = -1;
+    const bool any = rows.bounds(top, left, bottom, right);
+    const bool several = any && (bottom > top || right > left);
+
+    std::vector<int> header_cols;
+    if (any && include_header && numVisibleHeaderRows >= 1 && top >= numVisibleHeaderRows) {
+        getOrderedSetOfSelectedCols(header_cols, RangeIndexType::MODEL, false);
+        header_cols.erase(std::remove_if(header_cols.begin(), header_cols.end(),
+                              [&](int col) { return col < left || col > right; }),
+            header_cols.end());
+    }
+
+    CopyWriter out(several, several);
+    CellTextReader cell_text(tableData);
+    if (!header_cols.empty()) {
+        const int header_row = numVisibleHeaderRows - 1;
+        for (std::size_t i = 0; i < header_cols.size(); ++i) {
+            if (i > 0) {
+                const qint64 step = qint64(header_cols[i]) - header_cols[i - 1];
+                out.separators(step);
+                out.htmlEmptyCells(step - 1);
+            }
+            const QByteArrayView text = cell_text.read(header_row, header_cols[i]);
+            out.htmlCell(QString::fromUtf8(text));
+            out.value(text);
+        }
+        out.lineFeed();
+        out.htmlText(QLatin1String("</tr>\n"));
+    }
+
+    // The walk: rows of the bounds top to bottom, fields left to right. A row
+    // is finished (its missing fields added) only when a later row has cells;
+    // the walk stops after the cell in the bottom row and right column.
+    std::vector<int> cols;
+    qint64 walked = 0;
+    qint64 last_row = qint64(top) - 1; // the last row that had cells
+    qint64 next_col = left; // the first column of the current row not yet written
+    bool row_open = false;
+    bool head_row_pending = header_cols.empty(); // the head's "<tr>" opens the first row
+    const qint64 width = qint64(right) - left + 1;
+    QByteArray single_value;
+    for (qint64 row = top; row <= bottom; ++row) {
+        rows.columnsOfRow(int(row), cols);
+        if (cols.empty())
+            continue;
+
+        if (row_open) {
+            out.separators(right - next_col);
+            out.lineFeed();
+            out.htmlEmptyCells(right - next_col + 1);
+            out.htmlText(QLatin1String("</tr>\n"));
+            row_open = false;
+        }
+        for (qint64 empty = last_row + 1; empty < row; ++empty) {
+            out.separators(width - 1);
+            out.lineFeed();
+            out.htmlText(head_row_pending ? QLatin1String("\n") : QLatin1String("<tr>\n"));
+            out.htmlEmptyCells(width);
+            out.htmlText(QLatin1String("\n</tr>\n"));
+            head_row_pending = false;
+        }
+        if (!head_row_pending)
+            out.htmlText(QLatin1String("<tr>"));
+        head_row_pending = false;
+
+        next_col = left;
+        bool done = false;
+        for (const int col : cols) {
+            out.separators(col - next_col);
+            out.htmlEmptyCells(col - next_col);
+            const QByteArrayView text = cell_text.read(int(row), col);
+            if (out.with_html) {
+                if (walked + 1 >= kHtmlCellLimit)
+                    out.stopHtml();
+                else
+                    out.htmlCell(data(index(int(row), col), Qt::DisplayRole).toString());
+            }
+            ++walked;
+            if (!several)
+                single_value = text.toByteArray();
+            out.value(text);
+            if (col == right) {
+                out.htmlText(QLatin1String("</tr>\n"));
+                row_open = false;
+                if (row == bottom) {
+                    done = true;
+                    break;
+                }
+                out.lineFeed();
+            } else {
+                out.separators(1);
+                next_col = qint64(col) + 1;
+                row_open = true;
+            }
+        }
+        last_row = row;
+        if (done)
+            break;
+    }
+    if (row_open) {
+        out.htmlEmptyCells(right - next_col + 1);
+        out.htmlText(QLatin1String("</tr>\n"));
+    }
+
+    if (several)
+        mime->setData(kCsvType, out.csv);
+    out.csv = QByteArray();
+    if (out.plain.endsWith('\n'))
+        out.plain.chop(1);
+    // The list carries the cell's own text: the plain text loses a final line
+    // feed of the value, and the list is what a paste reads first.
+    if (!several && !include_header)
+        mime->setData(kItemModelListType, itemModelList(QString::fromUtf8(single_value)));
+    mime->setText(QString::fromUtf8(out.plain));
+    if (several && out.with_html) {
+        out.html += kHtmlTail;
+        mime->setHtml(out.html);
+    }
+    return mime;
+}
+
+void TableModel::convertMimeToCellData(const QMimeData* mime, RangeVector& cells)
+{
+    cells.clear();
+    if (!mime)
+        return;
+
+    if (mime->hasFormat(kItemModelListType))
+        readItemModelList(mime->data(kItemModelListType), cells);
+    // A list that gave no cells (one from another program whose entries carry
+    // types this program does not read) leaves the texts beside it to be read.
+    if (cells.empty())
+        readTextFormats(mime, cells);
+
+    if (cells.empty())
+        return;
+    int min_row = INT_MAX;
+    int min_col = INT_MAX;
+    for (const Range& cell : cells) {
+        min_row = std::min(min_row, cell.row);
+        min_col = std::min(min_col, cell.col);
+    }
+    for (Range& cell : cells) {
+        cell.row -= min_row;
+        cell.col -= min_col;
+    }
+}
