@@ -183,11 +183,15 @@ int runCase(QString const& path, QString const& caseName, bool readOnly)
                          Qt::DirectConnection);
         container->loadCSV();
         failed = !cut;
+        double const loadSeconds = double(timer.nsecsElapsed()) / 1e9;
+        qint64 const loadPeak = statusKiB("VmHWM:") - baseKiB;
+        timer.restart();
         std::vector<char> corner = container->getValue(0, 0, false);
         corner = container->getValue(container->numRows() - 1, container->numCols() - 1, false);
-        std::printf("rows=%d cols=%d failed=%d seconds=%.3f peak_kib=%lld base_kib=%lld size=%lld\n",
-                    container->numRows(), container->numCols(), int(failed), double(timer.nsecsElapsed()) / 1e9,
-                    statusKiB("VmHWM:") - baseKiB, baseKiB, size);
+        std::printf("rows=%d cols=%d failed=%d seconds=%.3f peak_kib=%lld read_s=%.3f read_peak_kib=%lld "
+                    "base_kib=%lld size=%lld\n",
+                    container->numRows(), container->numCols(), int(failed), loadSeconds, loadPeak,
+                    double(timer.nsecsElapsed()) / 1e9, statusKiB("VmHWM:") - baseKiB, baseKiB, size);
         return 0;
     }
 
@@ -203,14 +207,19 @@ int runCase(QString const& path, QString const& caseName, bool readOnly)
                   ParsingStandard::RFC_4180);
     if (threaded)
         loop.exec();
+    double const loadSeconds = double(timer.nsecsElapsed()) / 1e9;
+    qint64 const loadPeak = statusKiB("VmHWM:") - baseKiB;
     // The view shows the corners first: read them as text.
+    timer.restart();
     int const rows = table.numRawRows(false);
     int const cols = table.numRawCols(false);
     qsizetype chars = table.getValueRaw(0, 0).toString().size();
     chars += table.getValueRaw(rows - 1, cols - 1).toString().size();
-    std::printf("rows=%d cols=%d failed=%d seconds=%.3f peak_kib=%lld base_kib=%lld size=%lld chars=%lld reason=%s\n",
-                rows, cols, int(failed), double(timer.nsecsElapsed()) / 1e9, statusKiB("VmHWM:") - baseKiB, baseKiB,
-                size, qint64(chars), qPrintable(table.getLastLoadError().replace(QLatin1Char(' '), QLatin1Char('_'))));
+    std::printf("rows=%d cols=%d failed=%d seconds=%.3f peak_kib=%lld read_s=%.3f read_peak_kib=%lld base_kib=%lld "
+                "size=%lld chars=%lld reason=%s\n",
+                rows, cols, int(failed), loadSeconds, loadPeak, double(timer.nsecsElapsed()) / 1e9,
+                statusKiB("VmHWM:") - baseKiB, baseKiB, size, qint64(chars),
+                qPrintable(table.getLastLoadError().replace(QLatin1Char(' '), QLatin1Char('_'))));
     return 0;
 }
 
@@ -286,10 +295,13 @@ int main(int argc, char** argv)
             bool const loaded = ok && f.value(QStringLiteral("failed")) == QLatin1String("0");
             allWithin = allWithin && within;
             allLoaded = allLoaded && (loaded || !f.value(QStringLiteral("reason")).isEmpty());
-            out << QStringLiteral("%1_size_mb=%2 %1_load_s=%3 %1_peak_mb=%4 %1_within=%5 %1_rows=%6 %1_cols=%7")
+            qint64 const readPeak = f.value(QStringLiteral("read_peak_kib")).toLongLong() * 1024;
+            out << QStringLiteral("%1_size_mb=%2 %1_load_s=%3 %1_peak_mb=%4 %1_within=%5 %1_rows=%6 %1_cols=%7 "
+                                  "%1_read_s=%8 %1_read_peak_mb=%9")
                        .arg(key, QString::number(double(size) / kMiB, 'f', 1), f.value(QStringLiteral("seconds")),
                             QString::number(double(peak) / kMiB, 'f', 1), QString::number(int(within)),
-                            f.value(QStringLiteral("rows")), f.value(QStringLiteral("cols")));
+                            f.value(QStringLiteral("rows")), f.value(QStringLiteral("cols")),
+                            f.value(QStringLiteral("read_s")), QString::number(double(readPeak) / kMiB, 'f', 1));
             if (!ok)
                 out << QStringLiteral("%1_%2=1").arg(key, ended ? QStringLiteral("crashed") : QStringLiteral("hung"));
             else if (!loaded)

@@ -11,8 +11,8 @@ gridlark_fuzz_configure() {
   gridlark_install_deps clang libclang-rt-14-dev
   gridlark_configure "$GRIDLARK_FUZZ_BUILD" -DCMAKE_CXX_COMPILER=clang++ -DGRIDLARK_FUZZ=ON \
     -DGRIDLARK_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  # A build folder made before the list existed gets it from a new run of cmake.
-  [ -f "$GRIDLARK_FUZZ_BUILD/tests/fuzz-targets.txt" ] || cmake "$GRIDLARK_FUZZ_BUILD" >/dev/null
+  # Brings the build files, and so the list, up to date with the sources.
+  ninja -C "$GRIDLARK_FUZZ_BUILD" build.ninja >/dev/null
 }
 
 # Prints "name seed-folder" for every target, as the table of targets in
@@ -30,9 +30,10 @@ gridlark_fuzz_build() {
   fi
 }
 
-# gridlark_fuzz_run TARGET SEEDS SECONDS RSS_MB: runs one program for SECONDS
-# over its seeds and its committed regressions, which it runs first, whole.
-# New inputs worth keeping collect in build-fuzz/corpus/TARGET/; an input
+# gridlark_fuzz_run TARGET SEEDS SECONDS RSS_MB: runs one program for about
+# SECONDS. It starts by running every input it collected before, its seeds
+# and its committed regressions, then mutates them. New inputs worth keeping
+# collect in build-fuzz/corpus/TARGET/; an input
 # that crashes, leaks, hangs (10 s) or fails a check is written to
 # build-fuzz/artifacts/TARGET/ and the run ends with a non-zero status. A
 # program that does not end well past its time is killed and fails too.
@@ -66,7 +67,8 @@ gridlark_fuzz_timed() {
   [ "$slots" -ge 1 ] || slots=1
   [ "$slots" -le "$count" ] || slots=$count
   local rounds=$(((count + slots - 1) / slots))
-  local budget=$((160 / rounds))
+  # A round costs a few seconds beyond its fuzzing: start-up and the seeds.
+  local budget=$((170 / rounds - 6))
   [ "$seconds" -le "$budget" ] || seconds=$budget
   [ "$seconds" -ge 5 ] || seconds=5
   # Every program may hold this much at once without the machine running out.
