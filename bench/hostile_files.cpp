@@ -1,10 +1,12 @@
 // Loads large hostile files, each into both containers through TableData as
 // the program opens them, and prints one line of figures: for every case and
-// container the load's seconds (load_s, reading the corner cells included),
-// the growth of the resident set over the program before the load
-// (peak_mb), and whether that stayed within three times the file size
-// (within=1), plus the file size and the table it gave (or failed=1 when the
-// load ended with a reason instead). all_within and all_loaded sum it up.
+// container the load's seconds (load_s), the growth of the resident set over
+// the program before the load (peak_mb), and whether that stayed within
+// three times the file size (within=1), the file size and the table it gave
+// (or _failed=REASON when the load ended with a reason instead). Then the
+// first and the last cell are read as text, as a view shows them: read_s and
+// read_peak_mb (the peak of load and read together). all_within and
+// all_loaded sum it up.
 //
 // The cases: random bytes, a PNG image, NUL bytes only, invalid UTF-8, UTF-16
 // with an odd byte count, one 300 MB line without a delimiter, one

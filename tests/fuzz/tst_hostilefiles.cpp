@@ -128,6 +128,13 @@ private slots:
                                                     << int(EncodingType::UTF_32LE) << 1 << 2
                                                     << QByteArray("b\0\0\0", 4) << false;
 
+        // One row read in many blocks, whose bytes move each time the
+        // loader's room for the row grows.
+        QByteArray line;
+        for (int i = 0; line.size() < 1536 * 1024; ++i)
+            line += QByteArray::number(i * 7919) + (i % 3 ? " \"" : " ");
+        QTest::newRow("one long line") << line << "\t" << utf8 << 1 << 1 << line << false;
+
         QByteArray const noise = randomBytes(200 * 1024, 7);
         QTest::newRow("random bytes") << noise << "," << utf8 << -1 << -1 << QByteArray() << false;
         QTest::newRow("random bytes, two-byte delimiter") << noise << "\r;" << utf8 << -1 << -1 << QByteArray() << false;
