@@ -21,17 +21,17 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
-#include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMap>
 #include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QTextStream>
 #include <QtGui/QImage>
 
 #include "editabledatacontainer.h"
