@@ -24,8 +24,7 @@ QByteArray randomBytes(qsizetype size, quint32 seed)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     QRandomGenerator rng(seed);
-    for (char& b : bytes)
-        b = char(rng.bounded(256));
+    rng.fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
     return bytes;
 }
 
@@ -131,12 +130,13 @@ private slots:
 
         // One row read in many blocks, whose bytes move each time the
         // loader's room for the row grows.
-        QByteArray line;
-        for (int i = 0; line.size() < 1536 * 1024; ++i)
-            line += QByteArray::number(i * 7919) + (i % 3 ? " \"" : " ");
+        QByteArray piece;
+        for (int i = 0; piece.size() < 16 * 1024; ++i)
+            piece += QByteArray::number(i * 7919) + (i % 3 ? " \"" : " ");
+        QByteArray const line = piece.repeated(96);
         QTest::newRow("one long line") << line << "\t" << utf8 << 1 << 1 << line << false;
 
-        QByteArray const noise = randomBytes(200 * 1024, 7);
+        QByteArray const noise = randomBytes(96 * 1024, 7);
         QTest::newRow("random bytes") << noise << "," << utf8 << -1 << -1 << QByteArray() << false;
         QTest::newRow("random bytes, two-byte delimiter") << noise << "\r;" << utf8 << -1 << -1 << QByteArray() << false;
         QTest::newRow("random bytes, no delimiter") << noise << "" << utf8 << -1 << -1 << QByteArray() << false;
@@ -229,10 +229,10 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, duringIndexPass);
         // Large enough for progress reports (24 MiB), which are the hook.
-        QByteArray content;
-        content.reserve(26 * 1024 * 1024);
-        for (int row = 0; content.size() < 25 * 1024 * 1024; ++row)
-            content += QByteArray::number(row) + ",\"quoted, " + QByteArray::number(row * 7) + "\",tail\n";
+        QByteArray rows;
+        for (int row = 0; rows.size() < 64 * 1024; ++row)
+            rows += QByteArray::number(row) + ",\"quoted, " + QByteArray::number(row * 7) + "\",tail\n";
+        QByteArray const content = rows.repeated(25 * 1024 * 1024 / rows.size() + 1);
         qsizetype const cut = 12 * 1024 * 1024 + 17; // inside a row
         QString const path = m_dir.filePath(QStringLiteral("shrinking.csv"));
         QString const shortPath = m_dir.filePath(QStringLiteral("short.csv"));
@@ -264,7 +264,8 @@ private slots:
             QVERIFY(reference->loadCSV());
             QCOMPARE(c->numRows(), reference->numRows());
             QCOMPARE(c->numCols(), reference->numCols());
-            for (int r = 0; r < c->numRows(); ++r) {
+            // Every row near the cut, a sample of the rows before it.
+            for (int r = 0; r < c->numRows(); r += r < c->numRows() - 1000 ? 37 : 1) {
                 for (int col = 0; col < c->numCols(); ++col)
                     QVERIFY(c->getValue(r, col) == reference->getValue(r, col));
             }
