@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "abstractdatacontainer.h"
@@ -75,6 +76,13 @@ public:
                          std::vector<int> const& rows) const override;
     void getColCSVStringMultiByte(std::vector<char>& out, int col, GetRowColMaskType mask,
                                   std::vector<int> const& rows) const override;
+
+    // The bytes of a cell where they are stored, valid until the table
+    // changes; empty for a cell that is not stored.
+    std::string_view cellView(int row, int col) const
+    {
+        return isStoredRow(row) ? m_rows[row].cellOrEmpty(col) : std::string_view();
+    }
 
     // Stored rows, for the sort worker, which rearranges whole rows.
     int numStoredRows() const { return static_cast<int>(m_rows.size()); }

@@ -3,8 +3,10 @@
 #include "editabledatacontainer.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
@@ -303,7 +305,7 @@ private:
         if (n == 0)
             return;
         if (m_used + n > m_bytes.size())
-            m_bytes.resize(std::max(2 * m_bytes.size(), m_used + n));
+            m_bytes.grow(std::max(2 * m_bytes.size(), m_used + n));
         std::memcpy(m_bytes.data() + m_used, data + fromUnit * std::size_t(m_width), n);
         m_used += n;
     }
@@ -543,10 +545,36 @@ private:
     int m_row = -1;
     bool m_tooLarge = false;
     bool m_anyToken = false;
+    // Room for the bytes of the row being read. It grows by realloc and its
+    // fresh room is never cleared: a large block then moves by remapping its
+    // pages instead of copying them, and only the bytes written cost memory,
+    // so a single line of hundreds of megabytes costs its own size while it
+    // is read rather than nearly three times that.
+    class RowBytes {
+    public:
+        RowBytes() { grow(4096); }
+        ~RowBytes() { std::free(m_data); }
+        RowBytes(RowBytes const&) = delete;
+        RowBytes& operator=(RowBytes const&) = delete;
+        char* data() { return m_data; }
+        std::size_t size() const { return m_size; }
+        void grow(std::size_t size)
+        {
+            auto* const grown = static_cast<char*>(std::realloc(m_data, size));
+            if (!grown)
+                throw std::bad_alloc();
+            m_data = grown;
+            m_size = size;
+        }
+
+    private:
+        char* m_data = nullptr;
+        std::size_t m_size = 0;
+    };
+
     // The row being read: its cells' bytes back to back in m_bytes[0, m_used)
-    // (the vector only grows, so that appending never clears fresh room) and
-    // the cells' end offsets.
-    std::vector<char> m_bytes = std::vector<char>(4096);
+    // and the cells' end offsets.
+    RowBytes m_bytes;
     std::size_t m_used = 0;
     std::vector<std::uint32_t> m_ends;
     std::size_t m_cellStart = 0;

@@ -248,7 +248,10 @@ std::vector<char> ReadOnlyDataContainer::valueOf(std::vector<char> raw) const
         setKeyCharVecs(d, s, cr, lf, rs, quote, doubled);
     }
     std::vector<char> value;
-    return quotedForm(raw, quote, encoding, &value) == QuotedForm::WHOLE ? value : raw;
+    // Two returns rather than one conditional, so that neither is copied.
+    if (quotedForm(raw, quote, encoding, &value) == QuotedForm::WHOLE)
+        return value;
+    return raw;
 }
 
 int ReadOnlyDataContainer::mapRow(int row, bool ignoreViewOrder) const

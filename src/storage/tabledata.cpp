@@ -587,6 +587,12 @@ QVariant TableData::valueRawLocked(int row, int col) const
         return QVariant(QString());
     if (m_transposed)
         std::swap(row, col);
+    if (m_dataContainerType != DataContainerType::READ_ONLY) {
+        // Decoded where the cell is stored: a copy first would cost as much
+        // memory again as the cell, hundreds of megabytes for a huge one.
+        std::string_view const bytes = static_cast<EditableDataContainer const*>(m_dataContainer)->cellView(row, col);
+        return QVariant(bytes.empty() ? QString() : Utilities::cellBytesToQString(bytes, m_encoding, m_codec));
+    }
     std::vector<char> const bytes = m_dataContainer->getValue(row, col, false);
     return QVariant(bytes.empty() ? QString() : decodeCell(bytes));
 }

@@ -80,6 +80,18 @@ class TestFuzzRegressions : public QObject {
     Q_OBJECT
 
 private slots:
+    // The build reads the names of the libFuzzer programs out of the table
+    // of targets; a row it could not read would drop that target from every
+    // fuzzing run without a word.
+    void buildKnowsEveryTarget()
+    {
+        QStringList const built = QStringLiteral(GRIDLARK_FUZZ_TARGET_NAMES).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList table;
+        for (FuzzTargets::Entry const& entry : FuzzTargets::all())
+            table << QLatin1String(entry.name);
+        QCOMPARE(built, table);
+    }
+
     void committedInputs_data()
     {
         QTest::addColumn<int>("target");
