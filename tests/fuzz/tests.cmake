@@ -5,7 +5,7 @@ add_library(gridlark_fuzztargets STATIC ${fuzz_target_sources} ${CMAKE_CURRENT_L
 gridlark_target_defaults(gridlark_fuzztargets)
 gridlark_use_pch(gridlark_fuzztargets)
 target_include_directories(gridlark_fuzztargets PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(gridlark_fuzztargets PUBLIC gridlark_core gridlark_storage)
+target_link_libraries(gridlark_fuzztargets PUBLIC gridlark_core gridlark_storage gridlark_model)
 
 # The table of targets in fuzztargets.cpp is the one list of them: each row
 # {"name", function, "seed folder", writesFiles} gives a libFuzzer program
