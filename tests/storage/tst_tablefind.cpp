@@ -148,7 +148,7 @@ private slots:
         QVERIFY(table.determineMatch(query("A+", "r"), "aaa"));
         QVERIFY(!table.determineMatch(query("A+", "rc"), "aaa"));
         QRegularExpression const& regex = table.getOrCreateRegex(query("x", "re"), valid);
-        QCOMPARE(regex.pattern(), QStringLiteral("^x$"));
+        QCOMPARE(regex.pattern(), QStringLiteral("^(?:x)$"));
         table.getOrCreateRegex(query("(", "r"), valid);
         QVERIFY(!valid);
     }
