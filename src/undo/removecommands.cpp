@@ -231,108 +231,78 @@ void removeLines(TableModel* model, bool rows, const RemovedLines& lines, bool s
 
 } // namespace
 
-// ---- RemoveRowsCommand -------------------------------------------------------------
+// ---- RemoveLinesCommand ------------------------------------------------------------
+
+RemoveLinesCommand::RemoveLinesCommand(TableModel* model, RangeVector cells, bool rows,
+    std::optional<std::vector<int>> raw_lines, int count, bool select, QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), select, parent)
+    , rows(rows)
+    , count(count)
+{
+    setText(rows ? QStringLiteral("RemoveRowsCommand") : QStringLiteral("RemoveColsCommand"));
+    takeLines(model, rows, raw_lines ? std::move(*raw_lines) : rawLinesOfCells(model, rows, this->cells), lines);
+    populateFilterLists();
+}
+
+RemoveLinesCommand::~RemoveLinesCommand() = default;
+
+void RemoveLinesCommand::populateFilterLists() { fillFilterLists(model, rows, lines); }
+
+void RemoveLinesCommand::fitSizes()
+{
+    if (rows)
+        model->enforceAutoFitRowHeightsAll();
+    else
+        model->enforceAutoFitColWidthsAll();
+}
+
+void RemoveLinesCommand::redo()
+{
+    removeLines(model, rows, lines, select);
+    fitSizes();
+    model->enforceTableSize();
+    clearModelRowSortData();
+    clearModelColSortData();
+    emit model->updateFindReplaceMatchesSignal();
+    model->onTableSizeChanged();
+    model->saveAfterEdit();
+}
+
+void RemoveLinesCommand::undo()
+{
+    restoreLines(model, rows, lines, select, undoSelection);
+    fitSizes();
+    model->enforceTableSize();
+    // The column mark goes back before the row mark.
+    restoreColSortDataToModel();
+    restoreRowSortDataToModel();
+    emit model->updateFindReplaceMatchesSignal();
+    model->onTableSizeChanged();
+    model->saveAfterEdit();
+}
+
+// ---- RemoveRowsCommand and RemoveColsCommand -------------------------------------------
 
 RemoveRowsCommand::RemoveRowsCommand(TableModel* model, RangeVector cells, int count, bool select,
     QUndoCommand* parent)
-    : TableUndoCommand(model, std::move(cells), select, parent)
-    , count(count)
+    : RemoveLinesCommand(model, std::move(cells), true, std::nullopt, count, select, parent)
 {
-    setText(QStringLiteral("RemoveRowsCommand"));
-    saveLines(rawLinesOfCells(model, true, this->cells));
 }
 
 RemoveRowsCommand::RemoveRowsCommand(TableModel* model, RangeVector cells, std::vector<int> raw_rows, bool select,
     QUndoCommand* parent)
-    : TableUndoCommand(model, std::move(cells), select, parent)
+    : RemoveLinesCommand(model, std::move(cells), true, std::move(raw_rows), 1, select, parent)
 {
-    setText(QStringLiteral("RemoveRowsCommand"));
-    saveLines(std::move(raw_rows));
 }
-
-RemoveRowsCommand::~RemoveRowsCommand() = default;
-
-void RemoveRowsCommand::saveLines(std::vector<int> raw_rows)
-{
-    takeLines(model, true, std::move(raw_rows), lines);
-    populateFilterLists();
-}
-
-void RemoveRowsCommand::populateFilterLists() { fillFilterLists(model, true, lines); }
-
-void RemoveRowsCommand::redo()
-{
-    removeLines(model, true, lines, select);
-    model->enforceAutoFitRowHeightsAll();
-    model->enforceTableSize();
-    clearModelRowSortData();
-    clearModelColSortData();
-    emit model->updateFindReplaceMatchesSignal();
-    model->onTableSizeChanged();
-    model->saveAfterEdit();
-}
-
-void RemoveRowsCommand::undo()
-{
-    restoreLines(model, true, lines, select, undoSelection);
-    model->enforceAutoFitRowHeightsAll();
-    model->enforceTableSize();
-    restoreColSortDataToModel();
-    restoreRowSortDataToModel();
-    emit model->updateFindReplaceMatchesSignal();
-    model->onTableSizeChanged();
-    model->saveAfterEdit();
-}
-
-// ---- RemoveColsCommand -------------------------------------------------------------
 
 RemoveColsCommand::RemoveColsCommand(TableModel* model, RangeVector cells, int count, bool select,
     QUndoCommand* parent)
-    : TableUndoCommand(model, std::move(cells), select, parent)
-    , count(count)
+    : RemoveLinesCommand(model, std::move(cells), false, std::nullopt, count, select, parent)
 {
-    setText(QStringLiteral("RemoveColsCommand"));
-    saveLines(rawLinesOfCells(model, false, this->cells));
 }
 
 RemoveColsCommand::RemoveColsCommand(TableModel* model, RangeVector cells, std::vector<int> raw_cols, bool select,
     QUndoCommand* parent)
-    : TableUndoCommand(model, std::move(cells), select, parent)
+    : RemoveLinesCommand(model, std::move(cells), false, std::move(raw_cols), 1, select, parent)
 {
-    setText(QStringLiteral("RemoveColsCommand"));
-    saveLines(std::move(raw_cols));
-}
-
-RemoveColsCommand::~RemoveColsCommand() = default;
-
-void RemoveColsCommand::saveLines(std::vector<int> raw_cols)
-{
-    takeLines(model, false, std::move(raw_cols), lines);
-    populateFilterLists();
-}
-
-void RemoveColsCommand::populateFilterLists() { fillFilterLists(model, false, lines); }
-
-void RemoveColsCommand::redo()
-{
-    removeLines(model, false, lines, select);
-    model->enforceAutoFitColWidthsAll();
-    model->enforceTableSize();
-    clearModelRowSortData();
-    clearModelColSortData();
-    emit model->updateFindReplaceMatchesSignal();
-    model->onTableSizeChanged();
-    model->saveAfterEdit();
-}
-
-void RemoveColsCommand::undo()
-{
-    restoreLines(model, false, lines, select, undoSelection);
-    model->enforceAutoFitColWidthsAll();
-    model->enforceTableSize();
-    restoreColSortDataToModel();
-    restoreRowSortDataToModel();
-    emit model->updateFindReplaceMatchesSignal();
-    model->onTableSizeChanged();
-    model->saveAfterEdit();
 }

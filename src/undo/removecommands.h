@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,47 +27,48 @@ struct RemovedLines {
     bool filterDropped = false;
 };
 
+// Removes whole rows or columns: what the row and column commands share. Redo
+// removes the saved lines and selects one cell per removed run; undo
+// re-inserts them at their raw positions and reselects the command cells.
+class RemoveLinesCommand : public TableUndoCommand {
+public:
+    ~RemoveLinesCommand() override;
+
+    void undo() override;
+    void redo() override;
+    void populateFilterLists();
+
+protected:
+    // raw_lines ascending and distinct; without them, the lines of the cells.
+    RemoveLinesCommand(TableModel* model, RangeVector cells, bool rows, std::optional<std::vector<int>> raw_lines,
+        int count, bool select, QUndoCommand* parent);
+
+private:
+    void fitSizes();
+
+    RemovedLines lines;
+    bool rows;
+    int count = 1;
+};
+
 // Removes whole rows. Built by the table operations from the selection (every
 // selected row; whole columns and blocks take every visible row from their
 // first row to the end of the data) or from a list of raw rows. Hidden and
-// filtered-out rows and rows past the stored data are never removed. Redo
-// selects one cell per removed run; undo re-inserts the saved rows at their
-// raw positions and reselects the command cells. GUI thread only.
-class RemoveRowsCommand : public TableUndoCommand {
+// filtered-out rows and rows past the stored data are never removed. GUI
+// thread only.
+class RemoveRowsCommand : public RemoveLinesCommand {
 public:
     RemoveRowsCommand(TableModel* model, RangeVector cells, int count, bool select, QUndoCommand* parent = nullptr);
     // raw_rows ascending and distinct.
     RemoveRowsCommand(TableModel* model, RangeVector cells, std::vector<int> raw_rows, bool select,
         QUndoCommand* parent = nullptr);
-    ~RemoveRowsCommand() override;
-
-    void undo() override;
-    void redo() override;
-    void populateFilterLists();
-
-private:
-    void saveLines(std::vector<int> raw_rows);
-
-    RemovedLines lines;
-    int count = 1;
 };
 
 // The column twin of RemoveRowsCommand.
-class RemoveColsCommand : public TableUndoCommand {
+class RemoveColsCommand : public RemoveLinesCommand {
 public:
     RemoveColsCommand(TableModel* model, RangeVector cells, int count, bool select, QUndoCommand* parent = nullptr);
     // raw_cols ascending and distinct.
     RemoveColsCommand(TableModel* model, RangeVector cells, std::vector<int> raw_cols, bool select,
         QUndoCommand* parent = nullptr);
-    ~RemoveColsCommand() override;
-
-    void undo() override;
-    void redo() override;
-    void populateFilterLists();
-
-private:
-    void saveLines(std::vector<int> raw_cols);
-
-    RemovedLines lines;
-    int count = 1;
 };
