@@ -24,8 +24,8 @@ inline std::unique_ptr<TableModel> make(const QStringList& lines)
     return model;
 }
 
-// rows x cols cells, each holding "r<row>c<col>".
-inline std::unique_ptr<TableModel> grid(int rows, int cols)
+// rows x cols cells, each holding "r<row>c<col>" of its raw position.
+inline QStringList gridLines(int rows, int cols)
 {
     QStringList lines;
     for (int row = 0; row < rows; ++row) {
@@ -34,8 +34,10 @@ inline std::unique_ptr<TableModel> grid(int rows, int cols)
             cells << QStringLiteral("r%1c%2").arg(row).arg(col);
         lines << cells.join(QLatin1Char('|'));
     }
-    return make(lines);
+    return lines;
 }
+
+inline std::unique_ptr<TableModel> grid(int rows, int cols) { return make(gridLines(rows, cols)); }
 
 // Every stored cell, row by row, cells separated by "|".
 inline QStringList rawCells(const TableModel& model)

@@ -7,6 +7,7 @@
 #include <QtCore/QStringList>
 #include <QtGui/QUndoStack>
 
+#include "../model/filledmodel.h"
 #include "../model/modeltestutil.h"
 #include "tablemodel.h"
 #include "tableundocommand.h"
@@ -21,34 +22,11 @@ using ModelTest::formatRanges;
 using ModelTest::parseRange;
 using ModelTest::parseRanges;
 
-// A table whose raw rows are the given lines, cells separated by "|", with no
-// buffer lines, so that the displayed size is the stored size.
-inline std::unique_ptr<TableModel> make(const QStringList& lines)
-{
-    auto model = std::make_unique<TableModel>(false);
-    for (int row = 0; row < lines.size(); ++row) {
-        const QStringList cells = lines[row].split(QLatin1Char('|'));
-        for (int col = 0; col < cells.size(); ++col)
-            model->tableData.setValueRaw(row, col, cells[col], false);
-    }
-    model->enforceTableSize();
-    return model;
-}
-
-// rows x cols cells, each holding "r<row>c<col>" of its raw position.
-inline QStringList gridLines(int rows, int cols)
-{
-    QStringList lines;
-    for (int row = 0; row < rows; ++row) {
-        QStringList cells;
-        for (int col = 0; col < cols; ++col)
-            cells << QStringLiteral("r%1c%2").arg(row).arg(col);
-        lines << cells.join(QLatin1Char('|'));
-    }
-    return lines;
-}
-
-inline std::unique_ptr<TableModel> grid(int rows, int cols) { return make(gridLines(rows, cols)); }
+// Tables built in code: lines of cells separated by "|", with no buffer
+// lines, so that the displayed size is the stored size.
+using FilledModel::grid;
+using FilledModel::gridLines;
+using FilledModel::make;
 
 // A table loaded from a file written at path, so that it can save after each
 // edit.
