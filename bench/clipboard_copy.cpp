@@ -21,15 +21,11 @@
 #include <QtGui/QGuiApplication>
 
 #include "tablemodel.h"
+#include "benchutil.h"
 
 namespace {
 
-double peakRssMb()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
+using Bench::peakRssMb;
 
 double secondsSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
 

@@ -17,15 +17,11 @@
 #include <QtGui/QGuiApplication>
 
 #include "tablemodel.h"
+#include "benchutil.h"
 
 namespace {
 
-double peakRssMb()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
+using Bench::peakRssMb;
 
 void selectColumn(TableModel& model, int col)
 {

@@ -14,15 +14,11 @@
 #include <QtGui/QGuiApplication>
 
 #include "tablemodel.h"
+#include "benchutil.h"
 
 namespace {
 
-double peakRssMb()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
+using Bench::peakRssMb;
 
 // Seconds to apply one column filter; the rows left shown in `shown`.
 double timeFilter(TableModel& model, int col, const QString& text, int& shown)

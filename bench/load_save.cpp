@@ -35,8 +35,11 @@
 #include "editabledatacontainer.h"
 #include "readonlydatacontainer.h"
 #include "tabledata.h"
+#include "benchutil.h"
 
 namespace {
+
+using Bench::peakRssMb;
 
 // Processor time of the calling thread, in seconds.
 double threadCpuSeconds()
@@ -44,13 +47,6 @@ double threadCpuSeconds()
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 double seconds(QElapsedTimer const& timer)

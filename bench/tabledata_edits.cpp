@@ -12,15 +12,11 @@
 #include <QtCore/QElapsedTimer>
 
 #include "tabledata.h"
+#include "benchutil.h"
 
 namespace {
 
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
+using Bench::peakRssMb;
 
 } // namespace
 

@@ -24,24 +24,12 @@
 #include "insertcolscommand.h"
 #include "pastecommand.h"
 #include "tablemodel.h"
+#include "benchutil.h"
 
 namespace {
 
-double peakRssMb()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-double currentRssMb()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+using Bench::currentRssMb;
+using Bench::peakRssMb;
 
 double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
 
