@@ -60,24 +60,7 @@ private slots:
     void undoRestoresExactBytes_data();
     void undoRestoresExactBytes();
 
-private:
-    // Pushes, checks undo and redo against the snapshots; returns the
-    // snapshot after redo.
-    QStringList roundTrip(TableModel& model, TableUndoCommand* command);
 };
-
-QStringList TestRemove::roundTrip(TableModel& model, TableUndoCommand* command)
-{
-    const QStringList before = snapshot(model);
-    QUndoStack stack;
-    push(stack, command);
-    const QStringList after = snapshot(model);
-    stack.undo();
-    [&] { QCOMPARE(snapshot(model), before); }();
-    stack.redo();
-    [&] { QCOMPARE(snapshot(model), after); }();
-    return after;
-}
 
 void TestRemove::removeLines_data()
 {

@@ -37,7 +37,6 @@ private slots:
     void concealedData();
 
 private:
-    QStringList roundTrip(TableModel& model, TableUndoCommand* command);
     QString path(const QString& name) const { return dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -47,19 +46,6 @@ void TestRemoveData::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-}
-
-QStringList TestRemoveData::roundTrip(TableModel& model, TableUndoCommand* command)
-{
-    const QStringList before = snapshot(model);
-    QUndoStack stack;
-    push(stack, command);
-    const QStringList after = snapshot(model);
-    stack.undo();
-    [&] { QCOMPARE(snapshot(model), before); }();
-    stack.redo();
-    [&] { QCOMPARE(snapshot(model), after); }();
-    return after;
 }
 
 void TestRemoveData::trailingEmptyLines_data()

@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QUndoStack>
+#include <QtTest/QTest>
 
 #include "../model/filledmodel.h"
 #include "../model/modeltestutil.h"
@@ -125,6 +126,22 @@ inline QStringList snapshot(const TableModel& model)
     model.tableData.getConcealedColsRaw(concealed, false);
     out << QStringLiteral("concealed cols ") + formatList(concealed);
     return out;
+}
+
+// Pushes the command on a fresh stack, then checks that undo gives back the
+// snapshot from before and redo the one from after the push; answers the
+// snapshot after the push.
+inline QStringList roundTrip(TableModel& model, TableUndoCommand* command)
+{
+    const QStringList before = snapshot(model);
+    QUndoStack stack;
+    push(stack, command);
+    const QStringList after = snapshot(model);
+    stack.undo();
+    [&] { QCOMPARE(snapshot(model), before); }();
+    stack.redo();
+    [&] { QCOMPARE(snapshot(model), after); }();
+    return after;
 }
 
 inline FilterData filter(RangeType type, int raw_index, const QString& text)
