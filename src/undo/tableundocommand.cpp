@@ -7,18 +7,7 @@ TableUndoCommand::TableUndoCommand(TableModel* model, QUndoCommand* parent)
 {
 }
 
-TableUndoCommand::TableUndoCommand(TableModel* model, bool select, QUndoCommand* parent)
-    : QUndoCommand(parent)
-    , model(model)
-    , select(select)
-{
-    retainModelRowSortData();
-    retainModelColSortData();
-    if (select)
-        setSelectionCells(model->selection);
-}
-
-TableUndoCommand::TableUndoCommand(TableModel* model, RangeVector cells, bool select, QUndoCommand* parent)
+TableUndoCommand::TableUndoCommand(TableModel* model, RangeVector cells, bool select, QUndoCommand* parent, int)
     : QUndoCommand(parent)
     , model(model)
     , cells(std::move(cells))
@@ -26,19 +15,26 @@ TableUndoCommand::TableUndoCommand(TableModel* model, RangeVector cells, bool se
 {
     retainModelRowSortData();
     retainModelColSortData();
+}
+
+TableUndoCommand::TableUndoCommand(TableModel* model, bool select, QUndoCommand* parent)
+    : TableUndoCommand(model, RangeVector(), select, parent, 0)
+{
+    if (select)
+        setSelectionCells(model->selection);
+}
+
+TableUndoCommand::TableUndoCommand(TableModel* model, RangeVector cells, bool select, QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), select, parent, 0)
+{
     if (select)
         setSelectionCells(this->cells);
 }
 
 TableUndoCommand::TableUndoCommand(
     TableModel* model, RangeVector cells, RangeVector undo_cells, bool select, QUndoCommand* parent)
-    : QUndoCommand(parent)
-    , model(model)
-    , cells(std::move(cells))
-    , select(select)
+    : TableUndoCommand(model, std::move(cells), select, parent, 0)
 {
-    retainModelRowSortData();
-    retainModelColSortData();
     if (select)
         setSelectionCells(this->cells, std::move(undo_cells));
 }

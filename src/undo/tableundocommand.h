@@ -66,4 +66,9 @@ protected:
     int appendedCols = 0;
     RangeVector redoSelection;
     RangeVector undoSelection;
+
+private:
+    // The fields and the retained sort marks, no selection: what every public
+    // constructor starts from. The int only tells it apart.
+    TableUndoCommand(TableModel* model, RangeVector cells, bool select, QUndoCommand* parent, int);
 };

@@ -84,18 +84,7 @@ inline QString formatFilter(const FilterData& filter)
         .arg(filter.filter_string, formatList(filter.violation_list));
 }
 
-// The stored cells, one line per raw row.
-inline QStringList rawCells(const TableModel& model)
-{
-    QStringList lines;
-    for (int row = 0; row < model.rowCountRaw(); ++row) {
-        QStringList cells;
-        for (int col = 0; col < model.columnCountRaw(); ++col)
-            cells << model.tableData.getValueRaw(row, col).toString();
-        lines << cells.join(QLatin1Char('|'));
-    }
-    return lines;
-}
+using FilledModel::rawCells;
 
 // Everything an undo command may change, one labelled line each after the
 // stored cells; compare two snapshots with QCOMPARE to see the first line that
