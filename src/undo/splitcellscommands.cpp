@@ -72,6 +72,16 @@ SplitCellsCommand::SplitCellsCommand(TableModel* model, RangeVector cells, QStri
     }
     buildSplitSelection();
     populateFilterLists();
+
+    const std::vector<std::pair<int, int>> insertions = rawInsertions();
+    if (!horizontal && insertions.size() >= std::size_t(rowListThreshold)) {
+        int before = 0;
+        for (const auto& [raw, count] : insertions) {
+            for (int k = 0; k < count; ++k)
+                newRawRows.push_back(raw + before + k);
+            before += count;
+        }
+    }
 }
 
 SplitCellsCommand::~SplitCellsCommand() = default;
@@ -231,18 +241,14 @@ void SplitCellsCommand::populateFilterLists()
     if (!insertLines)
         return;
 
-    // The new lines go in before the raw line shown after each split line;
-    // every raw index at or past that place moves on by their count, as the
-    // storage moves what it conceals. Filters whose line is concealed are
-    // carried the same way.
+    // Every raw index at or past the place of a run of new lines moves on by
+    // their count, as the storage moves what it conceals. Filters whose line
+    // is concealed are carried the same way.
     std::vector<int> raw_at;
     std::vector<int> count_sum;
     int sum = 0;
-    for (const auto& [line, count] : newCounts) {
-        if (count < 1)
-            continue;
-        raw_at.push_back(horizontal ? model->tableData.getRawFromModelCol(line + 1, false)
-                                    : model->tableData.getRawFromModelRow(line + 1, false));
+    for (const auto& [raw, count] : rawInsertions()) {
+        raw_at.push_back(raw);
         sum += count;
         count_sum.push_back(sum);
     }
@@ -264,6 +270,61 @@ void SplitCellsCommand::populateFilterLists()
 
 // ---- Redo and undo ------------------------------------------------------------------
 
+std::vector<std::pair<int, int>> SplitCellsCommand::rawInsertions() const
+{
+    std::vector<std::pair<int, int>> out;
+    if (!insertLines)
+        return out;
+    for (const auto& [line, count] : newCounts) {
+        if (count < 1)
+            continue;
+        // Right after the split line, before any concealed lines that follow
+        // it: the pieces of a cell stay together in the file.
+        out.emplace_back((horizontal ? model->tableData.getRawFromModelCol(line, false)
+                                     : model->tableData.getRawFromModelRow(line, false))
+                + 1,
+            count);
+    }
+    return out;
+}
+
+void SplitCellsCommand::insertNewLines()
+{
+    if (!newRawRows.empty()) {
+        std::vector<std::vector<std::vector<char>>> empty_rows(newRawRows.size());
+        model->insertRowsInDataRaw(newRawRows, empty_rows);
+        // The pieces are written at model rows that must be shown already:
+        // beyond the shown rows the writing would grow the table again.
+        model->enforceTableSize();
+        return;
+    }
+    // From the last split line: the lines before each keep their places.
+    const std::vector<std::pair<int, int>> insertions = rawInsertions();
+    for (auto run = insertions.rbegin(); run != insertions.rend(); ++run) {
+        if (horizontal)
+            model->insertColumnsRaw(run->first, run->second, QModelIndex());
+        else
+            model->insertRowsRaw(run->first, run->second, QModelIndex());
+    }
+}
+
+void SplitCellsCommand::removeNewLines()
+{
+    if (!newRawRows.empty()) {
+        model->removeRowsFromDataRaw(newRawRows);
+        model->enforceTableSize();
+        return;
+    }
+    // From the first split line: each is back at its old place when its turn
+    // comes.
+    for (const auto& [line, count] : newCounts) {
+        if (horizontal)
+            model->removeColumns(line + 1, count, QModelIndex());
+        else
+            model->removeRows(line + 1, count, QModelIndex());
+    }
+}
+
 void SplitCellsCommand::fitLines(const RangeVector& written)
 {
     std::vector<int> lines;
@@ -280,15 +341,8 @@ void SplitCellsCommand::fitLines(const RangeVector& written)
 
 void SplitCellsCommand::redo()
 {
-    if (insertLines) {
-        // From the last split line: the lines before each keep their places.
-        for (auto pair = newCounts.rbegin(); pair != newCounts.rend(); ++pair) {
-            if (horizontal)
-                model->insertColumns(pair->first + 1, pair->second, QModelIndex());
-            else
-                model->insertRows(pair->first + 1, pair->second, QModelIndex());
-        }
-    }
+    if (insertLines)
+        insertNewLines();
     RangeVector written;
     if (byDelimiter)
         splitByDelimiter(written);
@@ -320,16 +374,8 @@ void SplitCellsCommand::undo()
         model->removeRows(model->rowCountModel() - appendedRows, appendedRows, QModelIndex());
     if (appendedCols > 0)
         model->removeColumns(model->columnCountModel() - appendedCols, appendedCols, QModelIndex());
-    if (insertLines) {
-        // From the first split line: each is back at its old place when its
-        // turn comes.
-        for (const auto& [line, count] : newCounts) {
-            if (horizontal)
-                model->removeColumns(line + 1, count, QModelIndex());
-            else
-                model->removeRows(line + 1, count, QModelIndex());
-        }
-    }
+    if (insertLines)
+        removeNewLines();
     model->populateModel(splitCells, true, Range(RangeType::INVALID), false);
     model->setFilterListDontApply(filtersBefore);
     RangeVector selection = cells;

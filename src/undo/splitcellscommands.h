@@ -22,6 +22,11 @@
 // and reselects the cells from before. Owned by the undo stack; GUI thread.
 class SplitCellsCommand : public TableUndoCommand {
 public:
+    // From this many split rows with new rows, a vertical split inserts and
+    // removes all its new rows in one pass over the stored rows instead of
+    // one insertion per split row.
+    static constexpr int rowListThreshold = 16;
+
     ~SplitCellsCommand() override;
 
     void undo() override;
@@ -47,6 +52,10 @@ private:
     // the count of new lines after a split line.
     int newPlace(int line) const;
     int newCount(int line) const;
+    // (raw place, count) of each run of new lines, ascending.
+    std::vector<std::pair<int, int>> rawInsertions() const;
+    void insertNewLines();
+    void removeNewLines();
     void appendPieces(RangeVector& out, bool by_delimiter) const;
     void buildSplitSelection();
     void fitLines(const RangeVector& written);
@@ -65,6 +74,9 @@ private:
     std::vector<FilterData> filtersBefore;
     std::vector<FilterData> filtersAfter;
     bool horizontal;
+    // The raw rows of all new rows after redo, ascending, when they are
+    // inserted in one pass; empty otherwise.
+    std::vector<int> newRawRows;
     // The selection after redo.
     RangeVector splitSelection;
 };

@@ -54,6 +54,7 @@ private slots:
     void exampleWithFilters();
     void concealedColumnsAndFiltersStayOnTheirCells();
     void verticalShiftsRowFilters();
+    void verticalSplitOfManyRows();
     void wholeTableSelectsOldColumns();
     void withoutInsertionWithinTheMacro();
     void withoutInsertionPastTheEnd();
@@ -171,7 +172,9 @@ void TestSplitCells::concealedColumnsAndFiltersStayOnTheirCells()
     UndoTest::roundTrip(*model, splitCommand(*model, true, true, QStringLiteral(",")));
     QCOMPARE(model->columnCountRaw(), 10);
     QCOMPARE(filteredTexts(*model), texts);
-    QCOMPARE(model->hidden_cols, (std::vector<int> { 2, 8 }));
+    // The new columns follow the split column directly, before the hidden
+    // column that followed it.
+    QCOMPARE(model->hidden_cols, (std::vector<int> { 4, 8 }));
     QCOMPARE(model->tableData.getValueModel(1, 1).toString(), QStringLiteral("a"));
     QCOMPARE(model->tableData.getValueModel(1, 3).toString(), QStringLiteral("c"));
     QCOMPARE(model->tableData.getValueModel(0, 4).toString(), QStringLiteral("r0c3"));
@@ -194,6 +197,36 @@ void TestSplitCells::verticalShiftsRowFilters()
     QVERIFY(after.contains(QStringLiteral("filters k1='#.*' except[1 5]; r5='#.*' except[]")));
     QCOMPARE(model->row_sort_data, rowMark);
     QCOMPARE(model->col_sort_data, (SortData { SortType::NONE, Axis::VERTICAL, -1 }));
+}
+
+// Many split rows get their new rows in one pass; the filters, the hidden
+// rows and the concealment follow them as they do one split row at a time.
+void TestSplitCells::verticalSplitOfManyRows()
+{
+    const int rows = SplitCellsCommand::rowListThreshold + 4;
+    QStringList lines { QStringLiteral("h|k") };
+    for (int i = 1; i <= rows; ++i)
+        lines << QStringLiteral("v%1;w%1|x%1").arg(i);
+    auto model = UndoTest::make(lines);
+    FilterData on_column = UndoTest::filter(RangeType::COLUMN, 1, QStringLiteral("#.*"));
+    on_column.violation_list = { 7, rows };
+    model->setAndApplyFilterAndHiddenArraysList(
+        { on_column, UndoTest::filter(RangeType::ROW, 10, QStringLiteral("#.*")) }, { rows }, {});
+    UndoTest::select(*model, QStringLiteral("k1.0*0"));
+
+    const QStringList after = UndoTest::roundTrip(*model, splitCommand(*model, false, true, QStringLiteral(";")));
+    QStringList expected { QStringLiteral("h|k") };
+    for (int i = 1; i < rows; ++i)
+        expected << QStringLiteral("v%1|x%1").arg(i) << QStringLiteral("w%1|").arg(i);
+    // The hidden row was not selected: it stays whole, below the new rows.
+    expected << QStringLiteral("v%1;w%1|x%1").arg(rows);
+    QCOMPARE(after.mid(0, expected.size()), expected);
+    const int last = 2 * rows - 1;
+    QVERIFY(after.contains(QStringLiteral("filters k1='#.*' except[13 %1]; r19='#.*' except[]").arg(last)));
+    QVERIFY(after.contains(QStringLiteral("hidden rows %1").arg(last)));
+    QVERIFY(after.contains(QStringLiteral("concealed rows %1").arg(last)));
+    QCOMPARE(model->rowCountModel(), last);
+    QCOMPARE(model->rowCount(), last);
 }
 
 void TestSplitCells::wholeTableSelectsOldColumns()
