@@ -58,7 +58,10 @@ SplitCellsCommand::SplitCellsCommand(TableModel* model, RangeVector cells, QStri
 
     for (const Range& cell : splitCells) {
         const int line = horizontal ? cell.col : cell.row;
-        const int count = extraPieces(cell.prev_value.toString());
+        const QString text = cell.prev_value.toString();
+        const int count = extraPieces(text);
+        // An empty text split per character has no piece at all.
+        piecesTotal += byDelimiter && delimiter.isEmpty() && text.isEmpty() ? 0 : std::size_t(count) + 1;
         if (newCounts.empty() || newCounts.back().first != line)
             newCounts.emplace_back(line, count);
         else
@@ -139,6 +142,7 @@ void SplitCellsCommand::appendPieces(RangeVector& out, bool by_delimiter) const
     // was built, and only the matching call yields pieces.
     if (by_delimiter != byDelimiter)
         return;
+    out.reserve(out.size() + piecesTotal);
     for (const Range& cell : splitCells) {
         const QStringList parts = pieces(cell.prev_value.toString());
         const int first = newPlace(horizontal ? cell.col : cell.row);

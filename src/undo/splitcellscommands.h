@@ -70,6 +70,7 @@ private:
     // sum of the counts before each.
     std::vector<std::pair<int, int>> newCounts;
     std::vector<int> countsBefore;
+    std::size_t piecesTotal = 0;
     bool insertLines;
     std::vector<FilterData> filtersBefore;
     std::vector<FilterData> filtersAfter;
