@@ -423,6 +423,17 @@ public:
     // Cells, sort marks and the selection are untouched.
     void toggleTranspose();
 
+    // ---- Sort commands (tablemodel_undofilter.cpp) ----
+    // On a read-only table, the line of the file shown at each raw position
+    // along the model's rows (Qt::Vertical) or columns; empty on an editable
+    // table and while the file's own order is shown. A sort keeps it so that
+    // its undo can bring back an earlier sort's order, which an unsort (back
+    // to the file's order) would lose.
+    std::vector<int> getShownFileOrder(Qt::Orientation orientation) const;
+    // Whether the shared cancel flag is set: an asynchronous sort that ends
+    // with it set was cancelled.
+    bool isCancelRequested() const;
+
 private:
     // Whether storage will take the order for the raw rows (columns): a
     // permutation within the stored lines (all of them on a read-only table,

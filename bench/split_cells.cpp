@@ -1,0 +1,67 @@
+// Loads a delimited file into a table model (not timed), then splits the
+// notes (column 8, words separated by spaces) of 100,000 rows into new rows
+// with one SplitCellsVerticallyCommand on an undo stack, undoes and redoes
+// it, and prints one line of figures:
+//   rows=… split_cells=… new_rows=… build_s=… redo_s=… undo_s=… redo_again_s=… peak_rss_mb=…
+// usage: split_cells FILE   (a make-csv file)
+
+#include <cstdio>
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QUndoStack>
+
+#include "benchutil.h"
+#include "splitcellscommands.h"
+#include "tablemodel.h"
+
+namespace {
+
+double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: split_cells FILE\n");
+        return 2;
+    }
+    TableModel model(true);
+    model.loadCSV(QString::fromLocal8Bit(argv[1]), false, false, QStringLiteral(","), QStringLiteral(","),
+        EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    const int rows_before = model.rowCountRaw();
+    constexpr int split_cells = 100000;
+    RangeVector cells;
+    cells.reserve(split_cells);
+    for (int row = 1; row <= split_cells && row < model.rowCountModel(); ++row)
+        cells.emplace_back(row, 8, RangeIndexType::MODEL);
+    cells.front().has_main_cell = true;
+
+    QElapsedTimer timer;
+    timer.start();
+    auto* command = new SplitCellsVerticallyCommand(&model, cells, QStringLiteral(" "), true);
+    const double build_s = seconds(timer);
+    QUndoStack stack;
+    timer.start();
+    stack.push(command);
+    const double redo_s = seconds(timer);
+    const int new_rows = model.rowCountRaw() - rows_before;
+    timer.start();
+    stack.undo();
+    const double undo_s = seconds(timer);
+    if (model.rowCountRaw() != rows_before) {
+        std::fprintf(stderr, "undo left %d rows\n", model.rowCountRaw() - rows_before);
+        return 1;
+    }
+    timer.start();
+    stack.redo();
+    const double redo_again_s = seconds(timer);
+
+    std::printf("rows=%d split_cells=%d new_rows=%d build_s=%.3f redo_s=%.3f undo_s=%.3f redo_again_s=%.3f "
+                "peak_rss_mb=%.0f\n",
+        rows_before, int(cells.size()), new_rows, build_s, redo_s, undo_s, redo_again_s, Bench::peakRssMb());
+    return 0;
+}

@@ -1,0 +1,172 @@
+#include "filtercommands.h"
+
+#include <algorithm>
+
+#include "tablemodel.h"
+
+namespace {
+
+// The raw cells as they are shown now. A range on a concealed line is
+// dropped, except the one holding the main cell, which moves to the nearest
+// shown line above it, so that the selection keeps a main cell near where it
+// was.
+RangeVector shownSelection(const TableModel& model, const RangeVector& raw_cells)
+{
+    RangeVector out;
+    out.reserve(raw_cells.size());
+    for (const Range& raw : raw_cells) {
+        Range range = model.getModelFromRawRange(raw, raw.has_main_cell);
+        // A whole row (column, block) whose first column (row) is concealed
+        // still runs on from the nearest shown one.
+        if ((range.type == RangeType::ROW || range.type == RangeType::TABLE) && range.col < 0)
+            range.col = model.tableData.getModelFromRawCol(raw.col, true, false);
+        if ((range.type == RangeType::COLUMN || range.type == RangeType::TABLE) && range.row < 0)
+            range.row = model.tableData.getModelFromRawRow(raw.row, true, false);
+        if (range.isValid() && range.row >= 0 && range.col >= 0)
+            out.push_back(std::move(range));
+    }
+    return out;
+}
+
+// The model positions of raw lines that are shown, ascending.
+std::vector<int> shownLines(const std::vector<int>& model_lines)
+{
+    std::vector<int> out;
+    out.reserve(model_lines.size());
+    for (const int line : model_lines) {
+        if (line >= 0)
+            out.push_back(line);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+// ---- ApplyFiltersCommand ------------------------------------------------------------
+
+ApplyFiltersCommand::ApplyFiltersCommand(
+    TableModel* model, RangeVector cells, std::vector<FilterData> new_filters, bool select, QUndoCommand* parent)
+    : ApplyFiltersCommand(model, std::move(cells), std::move(new_filters), model->filter_list, select, parent)
+{
+}
+
+ApplyFiltersCommand::ApplyFiltersCommand(TableModel* model, RangeVector cells, std::vector<FilterData> new_filters,
+    std::vector<FilterData> old_filters, bool select, QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), select, parent)
+    , newFilters(std::move(new_filters))
+    , oldFilters(std::move(old_filters))
+    , rawCells(model->getRawRange(this->cells))
+{
+    setText(QStringLiteral("ApplyFiltersCommand"));
+    std::vector<int> rows;
+    std::vector<int> cols;
+    for (const std::vector<FilterData>* list : { &newFilters, &oldFilters }) {
+        for (const FilterData& filter : *list) {
+            if (filter.range.type == RangeType::ROW)
+                rows.push_back(filter.range.row);
+            else if (filter.range.type == RangeType::COLUMN)
+                cols.push_back(filter.range.col);
+        }
+    }
+    RangeVector::getOrderedSet(fittedRows, rows);
+    RangeVector::getOrderedSet(fittedCols, cols);
+}
+
+ApplyFiltersCommand::~ApplyFiltersCommand() = default;
+
+void ApplyFiltersCommand::fitFilteredLines()
+{
+    // The filters keep raw lines; the view fits lines where they are shown.
+    model->enforceAutoFit(
+        shownLines(model->getModelFromRawRows(fittedRows)), shownLines(model->getModelFromRawCols(fittedCols)));
+}
+
+void ApplyFiltersCommand::redo()
+{
+    model->setAndApplyFilterList(newFilters);
+    RangeVector selection = shownSelection(*model, rawCells);
+    model->setSelection(selection, true);
+    model->scrollToMainCell(true, false);
+    fitFilteredLines();
+    clearModelRowSortData();
+    clearModelColSortData();
+    emit model->updateFindReplaceMatchesSignal();
+}
+
+void ApplyFiltersCommand::undo()
+{
+    model->setAndApplyFilterList(oldFilters);
+    RangeVector selection = cells;
+    model->setSelection(selection, true);
+    model->scrollToMainCell(true, false);
+    fitFilteredLines();
+    restoreRowSortDataToModel();
+    restoreColSortDataToModel();
+    emit model->updateFindReplaceMatchesSignal();
+}
+
+// ---- Hidden rows and columns --------------------------------------------------------
+
+ApplyHiddenLinesCommand::ApplyHiddenLinesCommand(TableModel* model, RangeVector cells, std::vector<int> new_hidden,
+    bool rows, bool select, QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), select, parent)
+    , newHidden(std::move(new_hidden))
+    , oldHidden(rows ? model->hidden_rows : model->hidden_cols)
+    , rawCells(model->getRawRange(this->cells))
+    , rows(rows)
+{
+    setText(rows ? QStringLiteral("ApplyHiddenRowsCommand") : QStringLiteral("ApplyHiddenColsCommand"));
+    std::sort(oldHidden.begin(), oldHidden.end());
+    std::vector<int> sorted_new = newHidden;
+    std::sort(sorted_new.begin(), sorted_new.end());
+    pushFlag = sorted_new != oldHidden;
+}
+
+ApplyHiddenLinesCommand::~ApplyHiddenLinesCommand() = default;
+
+void ApplyHiddenLinesCommand::apply(const std::vector<int>& hidden)
+{
+    if (rows)
+        model->setAndApplyHiddenRowsList(hidden);
+    else
+        model->setAndApplyHiddenColsList(hidden);
+}
+
+void ApplyHiddenLinesCommand::redo()
+{
+    apply(newHidden);
+    RangeVector selection = shownSelection(*model, rawCells);
+    model->setSelection(selection, true);
+    model->enforceAutoFit();
+    clearModelRowSortData();
+    clearModelColSortData();
+    emit model->updateFindReplaceMatchesSignal();
+}
+
+void ApplyHiddenLinesCommand::undo()
+{
+    apply(oldHidden);
+    RangeVector selection = cells;
+    model->setSelection(selection, true);
+    model->enforceAutoFit();
+    restoreRowSortDataToModel();
+    restoreColSortDataToModel();
+    emit model->updateFindReplaceMatchesSignal();
+}
+
+ApplyHiddenRowsCommand::ApplyHiddenRowsCommand(
+    TableModel* model, RangeVector cells, std::vector<int> new_hidden, bool select, QUndoCommand* parent)
+    : ApplyHiddenLinesCommand(model, std::move(cells), std::move(new_hidden), true, select, parent)
+{
+}
+
+ApplyHiddenRowsCommand::~ApplyHiddenRowsCommand() = default;
+
+ApplyHiddenColsCommand::ApplyHiddenColsCommand(
+    TableModel* model, RangeVector cells, std::vector<int> new_hidden, bool select, QUndoCommand* parent)
+    : ApplyHiddenLinesCommand(model, std::move(cells), std::move(new_hidden), false, select, parent)
+{
+}
+
+ApplyHiddenColsCommand::~ApplyHiddenColsCommand() = default;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <vector>
+
+#include "filterdata.h"
+#include "tableundocommand.h"
+
+// Installs a new filter list; undo installs the list from before. Both
+// re-evaluate what is concealed, keep the selection on the cells that stay
+// shown (the range holding the main cell moves to the nearest shown line
+// above; other concealed ranges are dropped) and never save the file.
+// Owned by the undo stack; GUI thread.
+class ApplyFiltersCommand : public TableUndoCommand {
+public:
+    // The list from before is the model's current list.
+    ApplyFiltersCommand(TableModel* model, RangeVector cells, std::vector<FilterData> new_filters, bool select,
+        QUndoCommand* parent = nullptr);
+    ApplyFiltersCommand(TableModel* model, RangeVector cells, std::vector<FilterData> new_filters,
+        std::vector<FilterData> old_filters, bool select, QUndoCommand* parent = nullptr);
+    ~ApplyFiltersCommand() override;
+
+    void undo() override;
+    void redo() override;
+
+private:
+    void fitFilteredLines();
+
+    std::vector<FilterData> newFilters;
+    std::vector<FilterData> oldFilters;
+    // The raw lines the filters of both lists sit on, ascending.
+    std::vector<int> fittedRows;
+    std::vector<int> fittedCols;
+    // The command cells in raw indexes: where the selection is found again
+    // whatever the redo conceals.
+    RangeVector rawCells;
+};
+
+// Installs a new list of hidden raw rows or columns: what the row and column
+// commands share. A list that hides exactly what is hidden already clears
+// the push flag. Never saves the file.
+class ApplyHiddenLinesCommand : public TableUndoCommand {
+public:
+    ~ApplyHiddenLinesCommand() override;
+
+    void undo() override;
+    void redo() override;
+
+protected:
+    ApplyHiddenLinesCommand(TableModel* model, RangeVector cells, std::vector<int> new_hidden, bool rows,
+        bool select, QUndoCommand* parent);
+
+private:
+    void apply(const std::vector<int>& hidden);
+
+    // In the builder's order.
+    std::vector<int> newHidden;
+    // Ascending.
+    std::vector<int> oldHidden;
+    RangeVector rawCells;
+    bool rows;
+};
+
+// Hides the listed raw rows (and shows every other row not filtered out).
+// Owned by the undo stack; GUI thread.
+class ApplyHiddenRowsCommand : public ApplyHiddenLinesCommand {
+public:
+    ApplyHiddenRowsCommand(TableModel* model, RangeVector cells, std::vector<int> new_hidden, bool select,
+        QUndoCommand* parent = nullptr);
+    ~ApplyHiddenRowsCommand() override;
+};
+
+// The column twin of ApplyHiddenRowsCommand.
+class ApplyHiddenColsCommand : public ApplyHiddenLinesCommand {
+public:
+    ApplyHiddenColsCommand(TableModel* model, RangeVector cells, std::vector<int> new_hidden, bool select,
+        QUndoCommand* parent = nullptr);
+    ~ApplyHiddenColsCommand() override;
+};

@@ -1,0 +1,153 @@
+#include "sortcommand.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "tablemodel.h"
+
+namespace {
+
+void mapThrough(std::vector<int>& indexes, const std::vector<int>& destination)
+{
+    for (int& i : indexes) {
+        if (i >= 0 && std::size_t(i) < destination.size())
+            i = destination[std::size_t(i)];
+    }
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+}
+
+// Where the line shown at each raw position before a read-only sort is shown
+// after it. Both orders name the file line shown at each position.
+std::vector<int> destinationBetweenViews(std::vector<int> before, const std::vector<int>& after)
+{
+    if (before.size() != after.size()) {
+        before.resize(after.size());
+        std::iota(before.begin(), before.end(), 0);
+    }
+    std::vector<int> position(after.size(), -1);
+    for (std::size_t p = 0; p < after.size(); ++p) {
+        if (after[p] >= 0 && std::size_t(after[p]) < after.size())
+            position[std::size_t(after[p])] = int(p);
+    }
+    std::vector<int> destination(before.size());
+    for (std::size_t q = 0; q < before.size(); ++q) {
+        const int line = before[q];
+        const bool found = line >= 0 && std::size_t(line) < position.size() && position[std::size_t(line)] >= 0;
+        destination[q] = found ? position[std::size_t(line)] : int(q);
+    }
+    return destination;
+}
+
+} // namespace
+
+SortCommand::SortCommand(TableModel* model, RangeVector cells, bool select, Axis axis, SortType sort_type,
+    QUndoCommand* parent, OrderThread thread)
+    : TableUndoCommand(model, std::move(cells), select, parent)
+{
+    const Range key = model->getRawFromModelRange(model->mainCell);
+    sortData = SortData { sort_type, axis, axis == Axis::VERTICAL ? key.col : key.row };
+    computeOrder(thread);
+}
+
+SortCommand::SortCommand(TableModel* model, SortData sort_data, QUndoCommand* parent, OrderThread thread)
+    : TableUndoCommand(model, parent)
+    , sortData(sort_data)
+{
+    computeOrder(thread);
+}
+
+SortCommand::~SortCommand() = default;
+
+bool SortCommand::sortsRows() const { return sortData.axis == Axis::VERTICAL; }
+
+void SortCommand::computeOrder(OrderThread thread)
+{
+    const int headers = sortsRows() ? model->numHeaderRows : model->numHeaderCols;
+    const int lines = sortsRows() ? model->rowCountRaw() : model->columnCountRaw();
+    const bool on_worker
+        = thread == OrderThread::Worker || (thread == OrderThread::BySize && lines >= workerThreadLines);
+    if (on_worker) {
+        // One stage over the whole bar, and no cancel left over from an
+        // earlier job.
+        model->progressBoundaries = ProgressBoundaries();
+        model->initiateProgressUpdate();
+    }
+    model->getSortIndexes(sortIndexes, sortData, headers, on_worker);
+    if (on_worker && model->isCancelRequested()) {
+        sortIndexes.clear();
+        pushFlag = false;
+        return;
+    }
+    shownBefore = model->getShownFileOrder(sortsRows() ? Qt::Vertical : Qt::Horizontal);
+    populateFilterLists();
+}
+
+void SortCommand::populateFilterLists()
+{
+    filtersBefore = model->filter_list;
+    std::stable_sort(filtersBefore.begin(), filtersBefore.end(), sortFilterRowAscending);
+    filtersAfter = filtersBefore;
+
+    // The raw position each raw line takes, whatever form storage keeps the
+    // order in.
+    const bool read_only = model->tableData.isReadOnly();
+    const std::vector<int> destination
+        = read_only ? destinationBetweenViews(shownBefore, sortIndexes) : sortIndexes;
+    const RangeType on_sorted_line = sortsRows() ? RangeType::ROW : RangeType::COLUMN;
+    const RangeType across = sortsRows() ? RangeType::COLUMN : RangeType::ROW;
+    for (FilterData& filter : filtersAfter) {
+        if (filter.range.type == on_sorted_line) {
+            // Its exceptions are lines of the other axis, which stay put.
+            int& line = sortsRows() ? filter.range.row : filter.range.col;
+            if (line >= 0 && std::size_t(line) < destination.size())
+                line = destination[std::size_t(line)];
+        } else if (filter.range.type == across) {
+            // Its exceptions are sorted lines: they go where their lines go.
+            mapThrough(filter.violation_list, destination);
+        }
+    }
+}
+
+void SortCommand::redo()
+{
+    if (sortsRows()) {
+        model->sortRows(sortIndexes, sortData.type, sortData.index, false);
+        model->setFilterListDontApply(filtersAfter);
+        model->enforceAutoFitRowHeightsAll();
+    } else {
+        model->sortColumns(sortIndexes, sortData.type, sortData.index);
+        model->setFilterListDontApply(filtersAfter);
+        model->enforceAutoFitColWidthsAll();
+    }
+    model->setAndApplyFilterList(model->filter_list);
+    emit model->updateFindReplaceMatchesSignal();
+    model->saveAfterEdit();
+}
+
+void SortCommand::undo()
+{
+    // A read-only table's unsort shows the file's order; an earlier sort's
+    // order is shown again instead by sorting to it.
+    const bool earlier_order = model->tableData.isReadOnly() && !shownBefore.empty();
+    if (sortsRows()) {
+        if (earlier_order)
+            model->sortRows(shownBefore, retainedRowSortData.type, retainedRowSortData.index, false);
+        else
+            model->unsortRows(sortIndexes);
+        model->setFilterListDontApply(filtersBefore);
+        model->enforceAutoFitRowHeightsAll();
+    } else {
+        if (earlier_order)
+            model->sortColumns(shownBefore, retainedColSortData.type, retainedColSortData.index);
+        else
+            model->unsortColumns(sortIndexes);
+        model->setFilterListDontApply(filtersBefore);
+        model->enforceAutoFitColWidthsAll();
+    }
+    model->setAndApplyFilterList(model->filter_list);
+    restoreRowSortDataToModel();
+    restoreColSortDataToModel();
+    emit model->updateFindReplaceMatchesSignal();
+    model->saveAfterEdit();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <vector>
+
+#include "filterdata.h"
+#include "tableundocommand.h"
+
+// Sorts the rows by a key column or the columns by a key row; header lines
+// keep their places. The order is computed once, when the command is built;
+// redo applies it and records the sort for the header arrows, undo puts the
+// lines back and restores the arrows from before. Hidden lines and filters
+// follow the lines they name. The selection stays as it is. Saves after the
+// edit when the table does.
+//
+// Owned by the undo stack; built and run on the GUI thread. A large table's
+// order is computed on the storage's sort worker thread while the
+// constructor waits in a local event loop, reporting progress through the
+// model; a cancel there leaves the push flag clear.
+class SortCommand : public TableUndoCommand {
+public:
+    // Where the constructor computes the order.
+    enum class OrderThread {
+        BySize, // on the worker from workerThreadLines lines along the sorted axis
+        Caller,
+        Worker,
+    };
+    static constexpr int workerThreadLines = 50000;
+
+    // The key is the model's main cell: its raw column for a row sort
+    // (Axis::VERTICAL), its raw row for a column sort.
+    SortCommand(TableModel* model, RangeVector cells, bool select, Axis axis, SortType sort_type,
+        QUndoCommand* parent = nullptr, OrderThread thread = OrderThread::BySize);
+    // The sort a record describes: type, axis and raw key index.
+    SortCommand(TableModel* model, SortData sort_data, QUndoCommand* parent = nullptr,
+        OrderThread thread = OrderThread::BySize);
+    ~SortCommand() override;
+
+    void undo() override;
+    void redo() override;
+
+    void populateFilterLists();
+
+private:
+    void computeOrder(OrderThread thread);
+    bool sortsRows() const;
+
+    // Storage's form: for an editable table the raw position each raw line
+    // takes, for a read-only one the file line shown at each position.
+    std::vector<int> sortIndexes;
+    SortData sortData;
+    std::vector<FilterData> filtersBefore;
+    std::vector<FilterData> filtersAfter;
+    // A read-only table's order before the sort when it was not the file's.
+    std::vector<int> shownBefore;
+};
