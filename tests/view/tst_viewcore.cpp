@@ -82,6 +82,7 @@ private slots:
     void anUnmatchedSignatureIsReported();
     void relaysAndDelegatesReachTheView();
     void setModelSelectsTheFirstCell();
+    void replacedModelAndDelegateAreFreed();
     void pushUndoCommand();
     void undoAndRedoAlwaysRefresh();
     void cleanStateReachesTheWindow();
@@ -218,6 +219,21 @@ void TestViewCore::setModelSelectsTheFirstCell()
     QCOMPARE(view.getHorizontalFrozenTable()->model(), view.model());
     QCOMPARE(view.getVerticalFrozenTable()->model(), view.model());
     QCOMPARE(view.getCornerFrozenTable()->model(), view.model());
+}
+
+void TestViewCore::replacedModelAndDelegateAreFreed()
+{
+    auto view = ViewTestUtil::makeView();
+    QPointer<TableModel> old_model = view->getModel();
+    QPointer<TableDelegate> old_delegate = view->getItemDelegate();
+
+    view->setModel(FilledModel::grid(3, 3).release());
+    view->setItemDelegate(new TableDelegate);
+    QVERIFY(old_model.isNull());
+    QVERIFY(old_delegate.isNull());
+    QCOMPARE(view->getModel()->rowCount(), 3);
+    QCOMPARE(view->getCornerFrozenTable()->model(), view->model());
+    QVERIFY(view->getUnmadeConnections().isEmpty());
 }
 
 void TestViewCore::pushUndoCommand()
