@@ -111,10 +111,10 @@ void TestInputMethod::commitStartsEditInCell()
 
 void TestInputMethod::commitStartsEditInPane()
 {
+    QWidget window; // outlives the grid, which leaves it when deleted
     GridFixture f;
-    QWidget window;
     f.grid->setParent(&window);
-    QLineEdit pane(&window);
+    auto* pane = new QLineEdit(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
@@ -123,12 +123,11 @@ void TestInputMethod::commitStartsEditInPane()
     // The start goes to the editor pane, which takes the focus.
     connect(f.grid.get(), qOverload<bool, QKeyEvent*>(&AbstractTableView::startEditingSignal), this, [&] {
         f.grid->edit_in_progress = true;
-        pane.setFocus();
+        pane->setFocus();
     });
     QVERIFY(sendCommit(f.grid.get(), QStringLiteral("\u00e9t\u00e9")));
 
-    QCOMPARE(pane.text(), QStringLiteral("\u00e9t\u00e9"));
-    f.grid->setParent(nullptr);
+    QCOMPARE(pane->text(), QStringLiteral("\u00e9t\u00e9"));
 }
 
 void TestInputMethod::commitInReadOnlyTable()

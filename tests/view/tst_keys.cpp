@@ -1,5 +1,8 @@
 #include <QtTest/QtTest>
 
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+
 #include "quickedit.h"
 #include "tabledelegate.h"
 #include "testgrid.h"
@@ -22,6 +25,7 @@ private slots:
     void navigationKeysWhileEditing();
     void columnReset_data();
     void columnReset();
+    void tabStaysInGridWithinWindow();
     void tabWhileLoadingIsLeftToBase();
     void autoRepeatReleaseWhileKeysHeld();
     void focusGate_data();
@@ -366,6 +370,28 @@ void TestKeys::columnReset()
     }
     QCOMPARE(f.mainCell(), std::make_pair(row, col));
     QCOMPARE(f.grid->column_reset_start_column, remembered);
+}
+
+void TestKeys::tabStaysInGridWithinWindow()
+{
+    // Next to another widget, Tab would move the focus there before a key
+    // handler saw it. The keys take the platform's path to the focus widget.
+    QWidget window; // outlives the grid, which leaves it when deleted
+    GridFixture f;
+    f.selectCell(3, 2);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(f.grid.get());
+    layout->addWidget(new QLineEdit);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    f.grid->setFocus(Qt::TabFocusReason);
+    QVERIFY(f.grid->hasFocus());
+
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(f.grid->hasFocus());
+    QCOMPARE(f.mainCell(), std::make_pair(3, 3));
 }
 
 void TestKeys::tabWhileLoadingIsLeftToBase()
