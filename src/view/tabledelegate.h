@@ -12,6 +12,11 @@ class TableDelegate : public QStyledItemDelegate {
 public:
     explicit TableDelegate(QObject* parent = nullptr);
 
+    // Whether the editors it makes open with their text selected; otherwise
+    // the cursor goes after the text. Applies to editors made afterwards.
+    bool getKeepSelection() const { return keep_selection; }
+    void setKeepSelection(bool keep) { keep_selection = keep; }
+
 protected:
     // No focus frame is drawn on the current cell: the main cell has a look
     // of its own.
@@ -24,4 +29,7 @@ signals:
     void previousColumnWithColumnResetSignal();
     void nextRowWithColumnResetSignal();
     void stopEditingSignal();
+
+private:
+    bool keep_selection = true;
 };
