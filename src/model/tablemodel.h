@@ -764,6 +764,8 @@ public:
 
     // Display options, set by the view.
     Theme theme;
+    // The window's state bits as last given to the table's view.
+    Context context = Context::NONE;
     bool shadeEveryOtherRow = false;
     bool shadeEveryOtherColumn = false;
     bool highlightMainCellRow = false;

@@ -1,11 +1,29 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include <QtCore/QPoint>
 #include <QtGui/QColor>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QTableView>
 
-// Base of the table view of an open file and of its frozen header strips.
-// The application style sheet selects it by class name and sets the colours
-// of the highlighted row and column lines and of the cell border through its
+#include "axis.h"
+#include "commands.h"
+#include "context.h"
+#include "direction.h"
+#include "enumtexts.h"
+#include "range.h"
+#include "rangevector.h"
+#include "tabletype.h"
+
+class HeaderView;
+
+// The grid shared by the table view of an open file (TableView) and its frozen
+// header strips (FrozenTableView): keys, input method, mouse selection,
+// highlights and borders, and the grid's own virtual operations. It owns its
+// two HeaderViews. The application style sheet selects it by class name and
+// sets the colours of the highlighted lines and of the cell border through its
 // colour properties. GUI thread only.
 class AbstractTableView : public QTableView {
     Q_OBJECT
@@ -14,33 +32,94 @@ class AbstractTableView : public QTableView {
     Q_PROPERTY(QColor cellBorderColor READ getCellBorderColor WRITE setCellBorderColor NOTIFY cellBorderColorChanged)
 
 public:
-    using QTableView::QTableView;
+    explicit AbstractTableView(QWidget* parent = nullptr);
+    ~AbstractTableView() override;
 
+    TableType getTableType() const { return table_type; }
+    Context getContext() const { return context; }
+    bool isEditInProgress() const { return edit_in_progress; }
+    bool isLoading() const { return loading; }
+    HeaderView* getHorizontalHeader() const { return horizontal_header; }
+    HeaderView* getVerticalHeader() const { return vertical_header; }
+
+    // ---- The grid's own virtual operations ---------------------------------
+    virtual void moveSelectionRelative(int vertical, int horizontal) = 0;
+    virtual void moveSelectionAbsolute(int row, int col) = 0;
+    virtual void setContext(Context new_context);
+    virtual void setLetEditorPaneConsumeNavigationKeystrokes(bool consume);
+    virtual void setUuidType(UuidType type);
+    // Makes the model re-announce the cells in view, so that they repaint.
+    virtual void refreshView() = 0;
+    // Clears the contents of the selected cells.
+    virtual void deleteCells() = 0;
+
+    // ---- Highlights and cell borders ----------------------------------------
     QColor getHighlightedLineColor() const { return highlighted_line_color; }
-    void setHighlightedLineColor(QColor const& color)
-    {
-        if (color == highlighted_line_color)
-            return;
-        highlighted_line_color = color;
-        emit highlightedLineColorChanged();
-        viewport()->update();
-    }
-
+    void setHighlightedLineColor(QColor const& color);
     QColor getCellBorderColor() const { return cell_border_color; }
-    void setCellBorderColor(QColor const& color)
-    {
-        if (color == cell_border_color)
-            return;
-        cell_border_color = color;
-        emit cellBorderColorChanged();
-        viewport()->update();
-    }
+    void setCellBorderColor(QColor const& color);
+
+    // ---- Keys, input method, column reset and context menu ------------------
+
+    // ---- Mouse selection -----------------------------------------------------
 
 signals:
+    void addContextSignal(Context context);
+    void removeContextSignal(Context context);
+    void startEditingSignal(bool blank);
+    void startEditingSignal(bool blank, QKeyEvent* ke);
+    void dataChangedSignal(RangeVector middle_button_range);
+    void moveCellContentsAbsoluteSignal(RangeVector drag_cells, Range drag_main_cell, int row, int col);
+    void scrollSignal(Direction direction, bool full_screen);
+    void scrollToMainCellSignal(bool only_if_outside_view, bool keep_cell_on_edge);
+    void selectionExpandingSignal(AbstractTableView* table_view);
     void highlightedLineColorChanged();
     void cellBorderColorChanged();
 
-private:
-    QColor highlighted_line_color;
+public slots:
+    // Tab, Shift+Tab and Enter: moves that return to the column where a run
+    // of Tabs began.
+    void nextColumnWithColumnReset();
+    void previousColumnWithColumnReset();
+    void nextRowWithColumnReset();
+    void onEditorClosed();
+    void onCustomContextMenu(const QPoint& pos);
+
+protected:
+    TableType table_type = TableType::DEFAULT;
+    int column_reset_start_column = -1;
+    // A load that runs on its own thread is under way.
+    bool loading = false;
+
+    // In-cell editing.
+    RangeVector edited_cells;
+    Range edit_main_cell;
+    bool text_edited = false;
+    QWidget* cell_editor = nullptr; // not owned: the item view owns its editor
+    bool edit_in_progress = false;
+    int saved_cursor_position = 0;
+
+    bool let_editor_pane_consume_navigation_keystrokes = true;
+    UuidType uuid_type = UuidType::TIME_ORDERED_V7;
+    // Input-method composition shown while no edit is in progress.
+    QString ime_preedit;
+    bool ime_forwarding = false;
+
+    HeaderView* horizontal_header = nullptr;
+    HeaderView* vertical_header = nullptr;
+    Context context = Context::TABLE_FOCUSED;
+    // Shares the main window's actions.
+    Commands commands;
+    std::unique_ptr<QMouseEvent> last_mouse_press;
+
+    // Highlighted lines (model indexes) and bordered cells.
+    std::vector<int> row_line_highlight_indexes;
+    std::vector<int> col_line_highlight_indexes;
+    RangeVector cell_border_ranges;
+    QColor highlighted_line_color = Qt::red;
     QColor cell_border_color;
+
+    bool ctrl_held_at_press = false;
+    // Lets one focus gain with Qt::OtherFocusReason through.
+    bool accept_other_reason_focus = false;
 };

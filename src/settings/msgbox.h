@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+
+#include <QtWidgets/QMessageBox>
+
+class QAbstractButton;
+class Theme;
+
+// The themed message box through which the program asks and tells the user.
+// Callers theme it, set its text, add buttons, condition them, pick a default
+// button and run it with exec(), then read clickedButton(). Made and run on
+// the GUI thread; owned by its caller (usually on the stack).
+//
+// Tests answer the boxes without showing them: while an answerer is set,
+// exec() hands the fully built box to it and clicks the button it returns
+// (none: the box is closed without a click).
+class MsgBox : public QMessageBox {
+    Q_OBJECT
+
+public:
+    using Answerer = std::function<QAbstractButton*(MsgBox& box)>;
+
+    explicit MsgBox(QWidget* parent = nullptr);
+
+    // The bold tag follows the theme's highlighted-text colour; the box's
+    // font becomes the dialog font at scaled 10 pt.
+    void setTheme(const Theme& theme);
+    // Every "<b>" becomes the theme's bold tag ("</b>" stays).
+    void setText(const QString& text);
+    // One 14 px paragraph (an existing paragraph keeps its own style), with
+    // bold tags and "<tab>" as four non-breaking spaces.
+    void setInformativeText(const QString& text);
+    // Styles the buttons the box holds now: flat, 100 x 25 px, scaled 9 pt.
+    void conditionButtons();
+    // Kept for callers with a check box: the check box keeps its look.
+    void conditionCheckBox();
+
+    int exec() override;
+
+    // The answerer that stands in for the user; an empty function restores
+    // the real dialog.
+    static void setAnswerer(Answerer answerer);
+    static bool hasAnswerer();
+    // The first button whose text is exactly `text`, or null.
+    QAbstractButton* buttonWithText(const QString& text) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QString bold_tag;
+};

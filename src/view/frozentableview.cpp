@@ -1,0 +1,71 @@
+#include "frozentableview.h"
+
+#include "headerview.h"
+#include "tablemodel.h"
+
+FrozenTableView::FrozenTableView(QWidget* parent) : AbstractTableView(parent), num_rows(-1), num_cols(-1)
+{
+    table_type = TableType::DEFAULT;
+    horizontal_header->setTableType(table_type);
+    vertical_header->setTableType(table_type);
+    horizontal_header->setResizeContentsPrecision(10);
+    vertical_header->setResizeContentsPrecision(10);
+}
+
+FrozenTableView::FrozenTableView(TableType type, QWidget* parent) : AbstractTableView(parent)
+{
+    table_type = type;
+    horizontal_header->setTableType(type);
+    vertical_header->setTableType(type);
+}
+
+void FrozenTableView::setNumRows(int n)
+{
+    num_rows = n;
+    if (table_type == TableType::HEADER_ROWS || table_type == TableType::CORNER)
+        vertical_header->setSectionLimit(n);
+}
+
+void FrozenTableView::setNumCols(int n)
+{
+    num_cols = n;
+    if (table_type == TableType::HEADER_COLUMNS || table_type == TableType::CORNER)
+        horizontal_header->setSectionLimit(n);
+}
+
+void FrozenTableView::setTableType(TableType type)
+{
+    table_type = type;
+    horizontal_header->setTableType(TableType::MAIN);
+    vertical_header->setTableType(TableType::MAIN);
+}
+
+void FrozenTableView::moveSelectionRelative(int vertical, int horizontal)
+{
+    emit moveSelectionRelativeSignal(vertical, horizontal);
+}
+
+void FrozenTableView::moveSelectionAbsolute(int, int) { }
+
+void FrozenTableView::refreshView()
+{
+    auto* table_model = qobject_cast<TableModel*>(model());
+    if (!table_model)
+        return;
+    QSize const size = viewport()->size();
+    switch (table_type) {
+    case TableType::HEADER_ROWS:
+        table_model->refreshView(0, columnAt(0), num_rows, columnAt(size.width()));
+        break;
+    case TableType::HEADER_COLUMNS:
+        table_model->refreshView(rowAt(0), 0, rowAt(size.height()), num_cols);
+        break;
+    case TableType::CORNER:
+        table_model->refreshView(0, 0, num_rows, num_cols);
+        break;
+    default:
+        break;
+    }
+}
+
+void FrozenTableView::deleteCells() { emit deleteCellsSignal(); }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QtWidgets/QStyledItemDelegate>
+
+// The item delegate of a grid: opens the one-line cell editor and reports the
+// edit to the table view through its signals. The view that it is set on owns
+// it (the main view its own, and the delegates of its three frozen strips).
+// GUI thread only.
+class TableDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    explicit TableDelegate(QObject* parent = nullptr);
+
+protected:
+    // No focus frame is drawn on the current cell: the main cell has a look
+    // of its own.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+signals:
+    void editorCreatedSignal(QWidget* editor);
+    void textEditedSignal(QString text);
+    void nextColumnWithColumnResetSignal();
+    void previousColumnWithColumnResetSignal();
+    void nextRowWithColumnResetSignal();
+    void stopEditingSignal();
+};

@@ -1,0 +1,346 @@
+#pragma once
+
+#include <vector>
+
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtGui/QFont>
+
+#include "abstracttableview.h"
+#include "encodings.h"
+#include "fileformats.h"
+#include "filterdata.h"
+#include "findreplacequery.h"
+#include "rangesize.h"
+#include "theme.h"
+
+class FrozenTableView;
+class QTableWidget;
+class QTableWidgetItem;
+class QTimer;
+class QStyledItemDelegate;
+class QUndoStack;
+class QVariantAnimation;
+class ScrollAreaBottomRightCornerWidget;
+class TableDelegate;
+class TableModel;
+class TableUndoCommand;
+class TLCornerButton;
+
+// The main grid of one open file. It owns the table's model and undo stack,
+// its item delegate, three frozen strips (with their delegates) that keep
+// header rows and columns in view, and the measuring tables and timers of
+// its layout. Every edit reaches the model through pushUndoCommand. The main
+// window makes one per open table; the pane that shows it deletes it.
+// GUI thread only; a threaded load waits on the model's wait condition, which
+// the progress slots wake.
+class TableView : public AbstractTableView {
+    Q_OBJECT
+
+public:
+    explicit TableView(QWidget* parent = nullptr);
+    ~TableView() override;
+
+    // ---- Core: model, delegates, undo stack, clean state --------------------
+    // The view takes ownership of the model and of the delegate.
+    void setModel(QAbstractItemModel* model) override;
+    void setItemDelegate(QStyledItemDelegate* delegate);
+    void connectSignalsWithModel();
+    // Null: the view's own item delegate.
+    void connectSignalsWithDelegate(TableDelegate* delegate);
+    // Takes ownership: a command whose push flag is clear is deleted unrun.
+    void pushUndoCommand(TableUndoCommand* command);
+    void undo();
+    void redo();
+    void clearUndoStack();
+    void onTableSavedOrLoaded();
+    void setContext(Context new_context) override;
+    bool hasFile() const;
+    // Unsaved: the undo stack is not clean, unless every edit is saved as it
+    // is made and the last of those saves worked.
+    bool hasUnsavedEdits() const;
+    bool isReadOnly() const { return read_only; }
+    bool isSaveAfterEachEdit() const { return save_after_each_edit; }
+    void setSaveAfterEachEdit(bool save);
+    bool hasAutoSaveFailed() const { return auto_save_failed; }
+    TableModel* getModel() const { return table_model; }
+    TableDelegate* getItemDelegate() const { return item_delegate; }
+    QUndoStack* getUndoStack() const { return undo_stack; }
+    FrozenTableView* getHorizontalFrozenTable() const { return frozen_rows_table; }
+    FrozenTableView* getVerticalFrozenTable() const { return frozen_cols_table; }
+    FrozenTableView* getCornerFrozenTable() const { return frozen_corner_table; }
+    TLCornerButton* getCornerButton() const { return corner_button; }
+    QTimer* getWheelSnapTimer() const { return wheel_snap_timer; }
+    // The table's analysis window, closed with the view; not owned.
+    void setFileAnalysisWindow(QWidget* window) { file_analysis_window = window; }
+    // Every signal-to-slot connection that the view tried to make and that
+    // connected nothing, as "sender signal -> receiver slot". Empty when the
+    // wiring matches the declarations.
+    QStringList getUnmadeConnections() const { return unmade_connections; }
+
+    // ---- Grid operations ----------------------------------------------------
+    void moveSelectionRelative(int vertical, int horizontal) override;
+    void moveSelectionAbsolute(int row, int col) override;
+    void refreshView() override;
+    void deleteCells() override;
+
+    // ---- Frozen header strips -----------------------------------------------
+    void setupFrozenHeaders();
+
+signals:
+    void undoStackCleanChangedSignal(bool is_saved);
+    void startProgressUpdateSignal();
+    void loadProgressUpdateSignal(int curr_num_reports, int num_total_reports, int filesize_mb);
+    void loadFinishedSignal();
+    void saveStartedSignal(QString filepath);
+    void saveFinishedSignal(QString filepath);
+    void selectionChangedSignal(TableView* table_view);
+    void mainCellChangedSignal(Range main_cell);
+    void mainCellLengthChangedSignal(int cell_length);
+    void showEditorPaneSignal(bool show, bool animate);
+    void startOffCellEditSignal(bool blank, bool move_cursor_to_end);
+    void startOffCellEditSignal(bool blank, QKeyEvent* ke);
+    void tableSizeChangedSignal(int num_raw_rows, int num_raw_cols, int num_model_rows, int num_model_cols);
+    void updateStatusBarSignal();
+    void noMatchSignal(QString find_str);
+    void selectionSizeChangedSignal(RangeSize selection_size);
+    void renameFileSignal(QString filepath_old, QString filepath_new);
+    void moveFileSignal(QString filepath);
+    void saveFileSignal(TableView* table_view);
+    void tableViewDestroyedSignal();
+    void suppressAutoFitWarningsChangedSignal(bool suppress);
+    void fileMetadataChangedSignal();
+    void thousandsSeparatorsToggledSignal(bool use);
+    void hideColsWithNoDataToggledSignal(bool hide);
+    void excludeEmptyCellsToggledSignal(bool hide);
+
+public slots:
+    // ---- In-cell editing ------------------------------------------------------
+    void onCellEditorCreated(QWidget* editor);
+    void onCellTextEdited(QString text);
+    void onCellEditingFinished();
+    void startEditing(bool blank, bool move_cursor_to_end = true);
+    void startEditing(bool blank, QKeyEvent* ke);
+    void stopEditing(bool make_undo_command = true);
+    void onNewPendingSelectionCorner(Range range);
+
+    // ---- Middle-button fill ---------------------------------------------------
+    void onDataChanged(RangeVector cells);
+
+    // ---- Frozen header strips -----------------------------------------------
+    void refreshHeaders();
+    void toggleTranspose();
+    void setFrozenPos();
+    void setFrozenColWidths(bool include_hor_table);
+    void setFrozenRowHeights(bool include_ver_table);
+
+    // ---- Scrolling and snapping -----------------------------------------------
+    void scrollToMainCell(bool only_if_outside_view = true, bool keep_cell_on_edge = false);
+    void scrollToRow(int row, bool only_if_outside_view = true, bool keep_cell_on_edge = false);
+    void scrollToCol(int col, bool only_if_outside_view = true, bool keep_cell_on_edge = false);
+    void scroll(Direction direction, bool full_screen, int num_ver_pixels = 75, int num_hor_pixels = 250);
+
+    // ---- Find and replace -------------------------------------------------------
+    void updateFindReplaceMatches();
+
+    // ---- Load handshake ---------------------------------------------------------
+    void onStartProgressUpdate();
+    void onLoadProgressUpdate(int curr_num_reports, int num_total_reports, int filesize_mb);
+
+    // ---- File format and save state -----------------------------------------
+    void onSaveStarted(QString filepath);
+    void onSaveFinished(QString filepath);
+    void onAutoSaveFailed(QString filepath, QString reason);
+    void setDelimiter(QString delimiter_open, QString delimiter_save = QString(), bool emit_signal = true);
+    void setLineEnding(LineEndingType line_ending, bool emit_signal = true);
+    void setEncoding(EncodingType encoding, bool emit_signal = true);
+    void setParsingStandard(ParsingStandard parsing_standard, bool emit_signal = true);
+
+    // ---- Row heights and column widths --------------------------------------
+    void enforceTableSize();
+
+    // ---- Keyboard selection ---------------------------------------------------
+    void selectRow(int row);
+    void selectCol(int col);
+
+    // ---- Header drags -----------------------------------------------------------
+    void onArrayDragStart(Axis axis, int index);
+    void onArrayDragIndexChanged(Axis axis, int index);
+    void onArrayDragStop(Axis axis, int index);
+
+protected slots:
+    // ---- Row heights and column widths --------------------------------------
+    void columnsInserted(const QModelIndex& parent, int first, int last);
+
+private slots:
+    void onUndoStackCleanChanged(bool is_clean);
+
+    // ---- Animated insertion and removal ---------------------------------------
+    void insertRowsSlot(std::vector<int>& rows);
+    void insertRowsSlot(int row, int count);
+    void removeRowsSlot(std::vector<int>& rows);
+    void removeRowsSlot(int row, int count);
+    void setRowHeightsSlot(QVariant normalized_row_height);
+    void insertColsSlot(std::vector<int>& cols);
+    void insertColsSlot(int col, int count);
+    void removeColsSlot(std::vector<int>& cols);
+    void removeColsSlot(int col, int count);
+    void setColWidthsSlot(QVariant normalized_col_width);
+    void resizeRowsBeforeInsert(std::vector<int> rows);
+    void resizeColsBeforeInsert(std::vector<int> cols);
+
+    // ---- Frozen header strips -----------------------------------------------
+    void setVerticalFrozenHeight();
+
+    // ---- Header section clicks ------------------------------------------------
+    void onHorizontalSectionClicked(int index_model);
+    void onHorizontalSectionCtrlClicked(int index_model);
+    void onHorizontalSectionShiftClicked(int index_model);
+    void onHorizontalSectionRightClicked(int index_model);
+    void onVerticalSectionClicked(int index_model);
+    void onVerticalSectionCtrlClicked(int index_model);
+    void onVerticalSectionShiftClicked(int index_model);
+    void onVerticalSectionRightClicked(int index_model);
+
+    // ---- Header drags -----------------------------------------------------------
+    void onHorizontalSectionEntered(int index_model);
+    void onVerticalSectionEntered(int index_model);
+
+    // ---- Row heights and column widths --------------------------------------
+    void onHorizontalSectionDoubleClicked(int index_model);
+    void onHorizontalMouseReleased();
+    void onHorizontalGeometryChanged();
+    void onVerticalSectionDoubleClicked(int index_model);
+    void onVerticalMouseReleased();
+    void onVerticalGeometryChanged();
+    void enforceAutoFitRowHeight(bool scroll = true);
+    void enforceAutoFitColWidth(bool scroll = true);
+    void enforceAutoFitRowHeight(int row);
+    void enforceAutoFitRowHeights(std::vector<int> rows);
+    void enforceAutoFitColWidth(int col);
+    void enforceAutoFitColWidths(std::vector<int> cols);
+    void resizeRow(int row, int size);
+    void resizeRows(std::vector<int> rows, std::vector<int> sizes);
+    void resizeCol(int col, int size);
+    void resizeCols(std::vector<int> cols, std::vector<int> sizes);
+    void onSelectionChanged();
+
+    // ---- Scrolling and snapping -----------------------------------------------
+    void onScrollBarValueChanged();
+    void onScrollBarReleased();
+    void onWheelSnapTimerStopped();
+
+    // ---- Table operations -------------------------------------------------------
+    void onMoveCellContentsAbsolute(RangeVector selection, Range main_cell, int row_model, int col_model);
+
+private:
+    // Lets the view tests reach state that only later steps of a table's life
+    // (loading, mode switches) set.
+    friend class ViewTestAccess;
+
+    // connect() by signature text; a signature that matches no declaration is
+    // recorded in unmade_connections (and Qt warns).
+    void wire(QObject* sender, const char* signal, QObject* receiver, const char* method);
+
+    QUndoStack* undo_stack = nullptr;
+    FrozenTableView* frozen_rows_table = nullptr;
+    FrozenTableView* frozen_cols_table = nullptr;
+    FrozenTableView* frozen_corner_table = nullptr;
+    TableDelegate* frozen_rows_delegate = nullptr;
+    TableDelegate* frozen_cols_delegate = nullptr;
+    TableDelegate* frozen_corner_delegate = nullptr;
+    // Animations have no parent: the destructor deletes them.
+    QVariantAnimation* row_animation = nullptr;
+    std::vector<int> animated_rows;
+    std::vector<int> animated_row_heights;
+    QVariantAnimation* col_animation = nullptr;
+    std::vector<int> animated_cols;
+    std::vector<int> animated_col_widths;
+    QTableWidget* one_cell_table = nullptr;
+    QTableWidgetItem* one_cell_item = nullptr;
+    // In-cell editing: a cell too large for the cell editor went to the pane,
+    // and the question about such a cell is on screen.
+    bool large_cell_edit = false;
+    bool large_cell_prompt_open = false;
+    QTableWidget* five_cell_table = nullptr;
+    QTableWidgetItem* five_cell_items[5] = {};
+    int average_char_width = 0;
+    int max_char_width = 0;
+    TLCornerButton* corner_button = nullptr;
+    ScrollAreaBottomRightCornerWidget* bottom_right_corner = nullptr;
+    // Header clicks: the pressed column and row, and the selection kept from
+    // the press.
+    int horizontal_anchor = -1;
+    int vertical_anchor = -1;
+    RangeVector kept_selection;
+    bool first_settings_application = true;
+    bool first_theme_application = true;
+    int resize_contents_precision = 500;
+    Axis array_drag_axis = Axis::NONE;
+    std::vector<int> array_drag_indexes;
+    int array_drag_start = -1;
+    int array_drag_current = -1;
+    int remembered_vertical_scroll = -1;
+    int remembered_horizontal_scroll = -1;
+    FindReplaceQuery find_replace_query;
+    QPointer<QWidget> file_analysis_window;
+    // Column auto-fit passes still allowed: -1 unlimited, 0 none.
+    int col_auto_fit_count = -1;
+    int last_vertical_scroll_value = 0;
+    int last_horizontal_scroll_value = 0;
+    QTimer* wheel_snap_timer = nullptr;
+
+    // Table settings, copied here and into the model.
+    int default_row_height = 24;
+    int default_col_width = 80;
+    int max_row_height = 400;
+    int max_col_width = 800;
+    bool shade_every_other_row = false;
+    bool shade_every_other_col = false;
+    bool highlight_main_cell_row = false;
+    bool highlight_main_cell_col = false;
+    bool show_row_labels = true;
+    bool show_col_labels = true;
+    bool represent_cols_as_letters = false;
+    bool case_sensitive_sorting = true;
+    bool snap_to_row = true;
+    bool snap_to_col = true;
+    bool auto_fit_row_height = false;
+    bool auto_fit_col_width = false;
+    bool freeze_header_rows = false;
+    bool freeze_header_cols = false;
+    int num_header_rows = 1;
+    int num_header_cols = 1;
+    bool highlight_header_rows = false;
+    bool highlight_header_cols = false;
+    int first_row_index = 0;
+    int first_col_index = 0;
+    int stored_first_col_index = 0;
+    QFont cell_font;
+    int text_size = 12;
+    Theme theme;
+    int min_num_table_rows = 1;
+    int min_num_table_cols = 1;
+    int num_buffer_rows = 1;
+    int num_buffer_cols = 1;
+    bool save_after_each_edit = false;
+    bool auto_save_failed = false;
+    bool save_with_trailing_delimiters = true;
+    QString extension = QStringLiteral("csv");
+    QString delimiter_open = QStringLiteral(",");
+    QString delimiter_save = QStringLiteral(",");
+    LineEndingType line_ending = LineEndingType::UNIX;
+    EncodingType encoding = EncodingType::UTF_8;
+    ParsingStandard parsing_standard = ParsingStandard::RFC_4180;
+    bool read_only = false;
+    int read_only_question_min_size_mb = 100;
+    QString online_map_text;
+    QString search_engine_text;
+    QString text_editor_path;
+
+    // Owned: the destructor deletes both.
+    TableModel* table_model = nullptr;
+    TableDelegate* item_delegate = nullptr;
+    QStringList unmade_connections;
+};

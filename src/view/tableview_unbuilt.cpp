@@ -1,0 +1,184 @@
+// Slots and overrides that the view's wiring and its base class need but
+// whose behaviour is not written yet. Each does nothing; move a function to
+// the file of its topic when its behaviour is written, and delete this file
+// once it is empty.
+
+#include "tableview.h"
+
+// ---- Scrolling and snapping ------------------------------------------------------
+
+void TableView::scrollToMainCell(bool only_if_outside_view, bool keep_cell_on_edge) { }
+
+void TableView::scrollToRow(int row, bool only_if_outside_view, bool keep_cell_on_edge) { }
+
+void TableView::scrollToCol(int col, bool only_if_outside_view, bool keep_cell_on_edge) { }
+
+void TableView::scroll(Direction direction, bool full_screen, int num_ver_pixels, int num_hor_pixels) { }
+
+void TableView::onScrollBarValueChanged() { }
+
+void TableView::onScrollBarReleased() { }
+
+void TableView::onWheelSnapTimerStopped() { }
+
+// ---- Row heights and column widths ---------------------------------------------
+
+void TableView::enforceTableSize() { }
+
+void TableView::columnsInserted(const QModelIndex& parent, int first, int last) { }
+
+void TableView::onHorizontalSectionDoubleClicked(int index_model) { }
+
+void TableView::onHorizontalMouseReleased() { }
+
+void TableView::onHorizontalGeometryChanged() { }
+
+void TableView::onVerticalSectionDoubleClicked(int index_model) { }
+
+void TableView::onVerticalMouseReleased() { }
+
+void TableView::onVerticalGeometryChanged() { }
+
+void TableView::enforceAutoFitRowHeight(bool scroll) { }
+
+void TableView::enforceAutoFitColWidth(bool scroll) { }
+
+void TableView::enforceAutoFitRowHeight(int row) { }
+
+void TableView::enforceAutoFitRowHeights(std::vector<int> rows) { }
+
+void TableView::enforceAutoFitColWidth(int col) { }
+
+void TableView::enforceAutoFitColWidths(std::vector<int> cols) { }
+
+void TableView::resizeRow(int row, int size) { }
+
+void TableView::resizeRows(std::vector<int> rows, std::vector<int> sizes) { }
+
+void TableView::resizeCol(int col, int size) { }
+
+void TableView::resizeCols(std::vector<int> cols, std::vector<int> sizes) { }
+
+void TableView::onSelectionChanged() { }
+
+// ---- Keyboard selection ------------------------------------------------------------
+
+void TableView::moveSelectionRelative(int vertical, int horizontal) { }
+
+void TableView::moveSelectionAbsolute(int row, int col) { }
+
+void TableView::selectRow(int row) { }
+
+void TableView::selectCol(int col) { }
+
+// ---- In-cell editing -----------------------------------------------------------------
+
+void TableView::onCellEditorCreated(QWidget* editor) { }
+
+void TableView::onCellTextEdited(QString text) { }
+
+void TableView::onCellEditingFinished() { }
+
+void TableView::startEditing(bool blank, bool move_cursor_to_end) { }
+
+void TableView::startEditing(bool blank, QKeyEvent* ke) { }
+
+void TableView::stopEditing(bool make_undo_command) { }
+
+void TableView::onNewPendingSelectionCorner(Range range) { }
+
+// ---- Frozen header strips ----------------------------------------------------------
+
+void TableView::refreshHeaders() { }
+
+void TableView::toggleTranspose() { }
+
+void TableView::setFrozenPos() { }
+
+void TableView::setFrozenColWidths(bool include_hor_table) { }
+
+void TableView::setFrozenRowHeights(bool include_ver_table) { }
+
+void TableView::setVerticalFrozenHeight() { }
+
+// ---- File format and save state -------------------------------------------------
+
+void TableView::onSaveStarted(QString filepath) { }
+
+void TableView::onSaveFinished(QString filepath) { }
+
+void TableView::setDelimiter(QString delimiter_open, QString delimiter_save, bool emit_signal) { }
+
+void TableView::setLineEnding(LineEndingType line_ending, bool emit_signal) { }
+
+void TableView::setEncoding(EncodingType encoding, bool emit_signal) { }
+
+void TableView::setParsingStandard(ParsingStandard parsing_standard, bool emit_signal) { }
+
+// ---- Header section clicks ------------------------------------------------------------
+
+void TableView::onHorizontalSectionClicked(int index_model) { }
+
+void TableView::onHorizontalSectionCtrlClicked(int index_model) { }
+
+void TableView::onHorizontalSectionShiftClicked(int index_model) { }
+
+void TableView::onHorizontalSectionRightClicked(int index_model) { }
+
+void TableView::onVerticalSectionClicked(int index_model) { }
+
+void TableView::onVerticalSectionCtrlClicked(int index_model) { }
+
+void TableView::onVerticalSectionShiftClicked(int index_model) { }
+
+void TableView::onVerticalSectionRightClicked(int index_model) { }
+
+// ---- Header drags -----------------------------------------------------------------------
+
+void TableView::onHorizontalSectionEntered(int index_model) { }
+
+void TableView::onVerticalSectionEntered(int index_model) { }
+
+void TableView::onArrayDragStart(Axis axis, int index) { }
+
+void TableView::onArrayDragIndexChanged(Axis axis, int index) { }
+
+void TableView::onArrayDragStop(Axis axis, int index) { }
+
+// ---- Animated insertion and removal ---------------------------------------------------
+
+void TableView::insertRowsSlot(std::vector<int>& rows) { }
+
+void TableView::insertRowsSlot(int row, int count) { }
+
+void TableView::removeRowsSlot(std::vector<int>& rows) { }
+
+void TableView::removeRowsSlot(int row, int count) { }
+
+void TableView::setRowHeightsSlot(QVariant normalized_row_height) { }
+
+void TableView::insertColsSlot(std::vector<int>& cols) { }
+
+void TableView::insertColsSlot(int col, int count) { }
+
+void TableView::removeColsSlot(std::vector<int>& cols) { }
+
+void TableView::removeColsSlot(int col, int count) { }
+
+void TableView::setColWidthsSlot(QVariant normalized_col_width) { }
+
+void TableView::resizeRowsBeforeInsert(std::vector<int> rows) { }
+
+void TableView::resizeColsBeforeInsert(std::vector<int> cols) { }
+
+// ---- Middle-button fill -------------------------------------------------------------------
+
+void TableView::onDataChanged(RangeVector cells) { }
+
+// ---- Table operations -----------------------------------------------------------------------
+
+void TableView::deleteCells() { }
+
+void TableView::updateFindReplaceMatches() { }
+
+void TableView::onMoveCellContentsAbsolute(RangeVector selection, Range main_cell, int row_model, int col_model) { }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+#include <QtCore/QStringList>
+
+#include "../model/filledmodel.h"
+#include "tabledelegate.h"
+#include "tablemodel.h"
+#include "tableview.h"
+
+// Reaches TableView state that only later steps of a table's life set
+// (loading, read-only switches), and its connection helper.
+class ViewTestAccess {
+public:
+    static void setReadOnly(TableView& view, bool read_only) { view.read_only = read_only; }
+    static void wire(TableView& view, QObject* sender, const char* signal, QObject* receiver, const char* method)
+    {
+        view.wire(sender, signal, receiver, method);
+    }
+};
+
+namespace ViewTestUtil {
+
+// A main view over a rows x cols table of "r<row>c<col>" cells, built the way
+// the main window builds one (model, then delegate), at a fixed size so that
+// geometry does not depend on the platform. Not shown.
+inline std::unique_ptr<TableView> makeView(int rows = 20, int cols = 6, QSize size = QSize(640, 480))
+{
+    auto view = std::make_unique<TableView>();
+    view->resize(size);
+    view->setModel(FilledModel::grid(rows, cols).release());
+    view->setItemDelegate(new TableDelegate);
+    return view;
+}
+
+} // namespace ViewTestUtil
