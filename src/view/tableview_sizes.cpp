@@ -491,7 +491,8 @@ void TableView::columnResized(int column, int oldWidth, int newWidth)
         if (frozen_corner_table)
             frozen_corner_table->setColumnWidth(column, newWidth);
     }
-    QTableView::columnResized(column, oldWidth, newWidth);
+    // QTableView::columnResized runs through Qt's own connection.
+    Q_UNUSED(oldWidth);
 }
 
 void TableView::rowResized(int row, int oldHeight, int newHeight)
@@ -503,7 +504,8 @@ void TableView::rowResized(int row, int oldHeight, int newHeight)
         frozen_cols_table->setRowHeight(row, newHeight);
     if (header_row && frozen_corner_table)
         frozen_corner_table->setRowHeight(row, newHeight);
-    QTableView::rowResized(row, oldHeight, newHeight);
+    // QTableView::rowResized runs through Qt's own connection.
+    Q_UNUSED(oldHeight);
 }
 
 void TableView::columnsInserted(const QModelIndex&, int first, int last)

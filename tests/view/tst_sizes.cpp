@@ -92,6 +92,7 @@ private slots:
     void rowSampling();
     void rowHeights();
     void explicitSizes();
+    void stripsFollowSectionSizes();
     void largeTableQuestion_data();
     void largeTableQuestion();
     void largeTableQuestionAnswers();
@@ -322,6 +323,31 @@ void TestSizes::explicitSizes()
     QCOMPARE(view->rowHeight(6), view->rowHeight(7));
     QCOMPARE(view->columnWidth(0), 300);
     QCOMPARE(view->columnWidth(1), 300);
+}
+
+void TestSizes::stripsFollowSectionSizes()
+{
+    auto view = viewOver(makeModel(10, 6));
+    FrozenTableView* rows_strip = view->getHorizontalFrozenTable();
+    FrozenTableView* cols_strip = view->getVerticalFrozenTable();
+    FrozenTableView* corner = view->getCornerFrozenTable();
+    // Column 0 is the header column, row 0 the header row.
+    view->setColumnWidth(0, 111);
+    view->setColumnWidth(3, 133);
+    view->setRowHeight(0, 44);
+    view->setRowHeight(5, 55);
+    QCOMPARE(rows_strip->columnWidth(0), 111);
+    QCOMPARE(cols_strip->columnWidth(0), 111);
+    QCOMPARE(corner->columnWidth(0), 111);
+    QCOMPARE(rows_strip->columnWidth(3), 133);
+    QVERIFY(cols_strip->columnWidth(3) != 133);
+    QVERIFY(corner->columnWidth(3) != 133);
+    QCOMPARE(rows_strip->rowHeight(0), 44);
+    QCOMPARE(cols_strip->rowHeight(0), 44);
+    QCOMPARE(corner->rowHeight(0), 44);
+    QCOMPARE(cols_strip->rowHeight(5), 55);
+    QVERIFY(rows_strip->rowHeight(5) != 55);
+    QVERIFY(corner->rowHeight(5) != 55);
 }
 
 void TestSizes::largeTableQuestion_data()
