@@ -48,7 +48,16 @@ private:
 
 void TestScrolling::init()
 {
-    view = ViewTestUtil::makeView(1000, 60, QSize(600, 600));
+    // Only the first row and column hold text: the size is what matters.
+    auto* model = new TableModel(false);
+    for (int row = 0; row < 1000; ++row)
+        model->tableData.setValueRaw(row, 0, QStringLiteral("x"), false);
+    for (int col = 0; col < 60; ++col)
+        model->tableData.setValueRaw(0, col, QStringLiteral("x"), false);
+    model->enforceTableSize();
+    view = std::make_unique<TableView>();
+    view->resize(600, 600);
+    view->setModel(model);
     view->setDefaultRowHeight(row_height);
     view->setDefaultColumnWidth(col_width);
     view->show();
