@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include <QtGui/QFontMetrics>
-#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
@@ -299,7 +298,8 @@ int TableView::estimateMaxWidthForColumnMainTable(int col, int num_eval_rows, in
     for (int row = num_header_rows; row < rows; row = SectionSteps::nextSample(row, step)) {
         const QString text = table_model->data(table_model->index(row, col), Qt::DisplayRole).toString();
         // One text too long for the cap decides the column without laying
-        // anything out.
+        // anything out. average_char_width is the estimate per character:
+        // the cell font's average width times 1.1.
         if (max_width >= 0 && qint64(text.size()) * average_char_width > max_width)
             return max_width;
         if (!text.isEmpty())
