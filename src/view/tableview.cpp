@@ -135,6 +135,9 @@ TableView::TableView(QWidget* parent) : AbstractTableView(parent)
     wire(undo_stack, SIGNAL(cleanChanged(bool)), this, SLOT(onUndoStackCleanChanged(bool)));
     wire(this, SIGNAL(scrollSignal(Direction,bool)), this, SLOT(scroll(Direction,bool)));
     wire(this, SIGNAL(scrollToMainCellSignal(bool,bool)), this, SLOT(scrollToMainCell(bool,bool)));
+    // Section sizes of the grid reach the strips that show the same lines.
+    wire(horizontal_header, SIGNAL(sectionResized(int,int,int)), this, SLOT(columnResized(int,int,int)));
+    wire(vertical_header, SIGNAL(sectionResized(int,int,int)), this, SLOT(rowResized(int,int,int)));
 
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
         wire(bar, SIGNAL(valueChanged(int)), this, SLOT(onScrollBarValueChanged()));

@@ -88,6 +88,52 @@ public:
     // ---- Frozen header strips -----------------------------------------------
     void setupFrozenHeaders();
 
+    // ---- Scrolling and snapping -----------------------------------------------
+    // Brings the cell into view along the axis (rows, columns or both) unless
+    // it is shown already; keep_cell_on_edge puts it on the nearest edge
+    // instead of the middle.
+    void scrollToCell(int row, int col, bool only_if_outside_view, bool keep_cell_on_edge, Axis axis);
+    void scrollToTopLeft();
+    // Aligns the scroll position with a row (column) boundary; never while a
+    // cell is edited, never at the scroll bar's maximum.
+    void snapScrollBarPosition(Axis axis);
+    void setInitialScrollBarLocations();
+    void returnToInitialScrollBarLocations();
+    void setSnapToRowAfterScrolling(bool snap);
+    void setSnapToColumnAfterScrolling(bool snap);
+
+    // ---- Row heights and column widths --------------------------------------
+    // Shared by every view: when set, the large-table question is not asked.
+    static bool suppress_auto_fit_warnings;
+    void setDefaultRowHeight(int height);
+    void setDefaultColumnWidth(int width);
+    void setMaximumRowHeight(int height, bool notify);
+    void setMaximumColumnWidth(int width, bool notify);
+    void setAutoFitRowHeight(bool fit, bool notify);
+    void setAutoFitColWidth(bool fit, bool notify);
+    void setResizeContentsPrecision(int precision);
+    // The fitted height of a row from a sample of its cells; 0 when nothing
+    // was measured.
+    int calculateAutoFitRowHeight(int row);
+    int calculateAutoFitRowHeight(int row, int num_eval_cols);
+    // The width a column needs, from a sample of its data rows; `empty` tells
+    // whether every sampled cell was empty. -1 for empty_width or max_width
+    // means none.
+    int estimateMaxWidthForColumnMainTable(int col, int num_eval_rows, int empty_width, int max_width, bool& empty);
+    void enforceMinimumRowHeight();
+    void enforceMinimumRowHeight(int row);
+    void enforceMaximumRowHeight();
+    void enforceMaximumRowHeight(int row);
+    void enforceMaximumColumnWidth();
+    void enforceMaximumColumnWidth(int col);
+    void enforceEmptyRowHeight();
+    void enforceEmptyRowHeight(int row);
+    void enforceEmptyColumnWidth();
+    void enforceEmptyColumnWidth(int col);
+    // The selected rows (columns) get exactly this size, without the cap.
+    void setRowHeights(int height);
+    void setColWidths(int width);
+
 signals:
     void undoStackCleanChangedSignal(bool is_saved);
     void startProgressUpdateSignal();
@@ -140,6 +186,7 @@ public slots:
     void scrollToRow(int row, bool only_if_outside_view = true, bool keep_cell_on_edge = false);
     void scrollToCol(int col, bool only_if_outside_view = true, bool keep_cell_on_edge = false);
     void scroll(Direction direction, bool full_screen, int num_ver_pixels = 75, int num_hor_pixels = 250);
+    void wheelScroll(Axis axis, int num_pixels);
 
     // ---- Find and replace -------------------------------------------------------
     void updateFindReplaceMatches();
@@ -159,6 +206,9 @@ public slots:
 
     // ---- Row heights and column widths --------------------------------------
     void enforceTableSize();
+    void resizeColumnToContents(int col, int num_eval_rows = 50);
+    void resizeColumnsToContents();
+    void warnAutoFitIfLargeFile();
 
     // ---- Keyboard selection ---------------------------------------------------
     void selectRow(int row);
@@ -172,6 +222,8 @@ public slots:
 protected slots:
     // ---- Row heights and column widths --------------------------------------
     void columnsInserted(const QModelIndex& parent, int first, int last);
+    void columnResized(int column, int oldWidth, int newWidth);
+    void rowResized(int row, int oldHeight, int newHeight);
 
 private slots:
     void onUndoStackCleanChanged(bool is_clean);
@@ -207,6 +259,7 @@ private slots:
     void onHorizontalSectionEntered(int index_model);
     void onVerticalSectionEntered(int index_model);
 
+public slots:
     // ---- Row heights and column widths --------------------------------------
     void onHorizontalSectionDoubleClicked(int index_model);
     void onHorizontalMouseReleased();
@@ -226,6 +279,7 @@ private slots:
     void resizeCols(std::vector<int> cols, std::vector<int> sizes);
     void onSelectionChanged();
 
+private slots:
     // ---- Scrolling and snapping -----------------------------------------------
     void onScrollBarValueChanged();
     void onScrollBarReleased();
@@ -233,6 +287,10 @@ private slots:
 
     // ---- Table operations -------------------------------------------------------
     void onMoveCellContentsAbsolute(RangeVector selection, Range main_cell, int row_model, int col_model);
+
+protected:
+    // ---- Scrolling and snapping -----------------------------------------------
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // Lets the view tests reach state that only later steps of a table's life
@@ -242,6 +300,12 @@ private:
     // connect() by signature text; a signature that matches no declaration is
     // recorded in unmade_connections (and Qt warns).
     void wire(QObject* sender, const char* signal, QObject* receiver, const char* method);
+
+    // ---- Scrolling and snapping -----------------------------------------------
+    // The part of the viewport that the frozen strips cover: 0 unless header
+    // rows (columns) are frozen.
+    int frozenRowsHeight() const;
+    int frozenColsWidth() const;
 
     QUndoStack* undo_stack = nullptr;
     FrozenTableView* frozen_rows_table = nullptr;

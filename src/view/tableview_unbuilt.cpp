@@ -7,59 +7,35 @@
 
 // ---- Scrolling and snapping ------------------------------------------------------
 
-void TableView::scrollToMainCell(bool only_if_outside_view, bool keep_cell_on_edge) { }
 
-void TableView::scrollToRow(int row, bool only_if_outside_view, bool keep_cell_on_edge) { }
 
-void TableView::scrollToCol(int col, bool only_if_outside_view, bool keep_cell_on_edge) { }
 
-void TableView::scroll(Direction direction, bool full_screen, int num_ver_pixels, int num_hor_pixels) { }
 
-void TableView::onScrollBarValueChanged() { }
 
-void TableView::onScrollBarReleased() { }
 
-void TableView::onWheelSnapTimerStopped() { }
 
 // ---- Row heights and column widths ---------------------------------------------
 
-void TableView::enforceTableSize() { }
 
-void TableView::columnsInserted(const QModelIndex& parent, int first, int last) { }
 
 void TableView::onHorizontalSectionDoubleClicked(int index_model) { }
 
-void TableView::onHorizontalMouseReleased() { }
 
-void TableView::onHorizontalGeometryChanged() { }
 
 void TableView::onVerticalSectionDoubleClicked(int index_model) { }
 
-void TableView::onVerticalMouseReleased() { }
 
-void TableView::onVerticalGeometryChanged() { }
 
-void TableView::enforceAutoFitRowHeight(bool scroll) { }
 
-void TableView::enforceAutoFitColWidth(bool scroll) { }
 
-void TableView::enforceAutoFitRowHeight(int row) { }
 
-void TableView::enforceAutoFitRowHeights(std::vector<int> rows) { }
 
-void TableView::enforceAutoFitColWidth(int col) { }
 
-void TableView::enforceAutoFitColWidths(std::vector<int> cols) { }
 
-void TableView::resizeRow(int row, int size) { }
 
-void TableView::resizeRows(std::vector<int> rows, std::vector<int> sizes) { }
 
-void TableView::resizeCol(int col, int size) { }
 
-void TableView::resizeCols(std::vector<int> cols, std::vector<int> sizes) { }
 
-void TableView::onSelectionChanged() { }
 
 // ---- Keyboard selection ------------------------------------------------------------
 

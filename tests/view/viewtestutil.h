@@ -14,6 +14,11 @@
 class ViewTestAccess {
 public:
     static void setReadOnly(TableView& view, bool read_only) { view.read_only = read_only; }
+    static void setCharWidthEstimate(TableView& view, int width) { view.average_char_width = width; }
+    static void setColAutoFitCount(TableView& view, int count) { view.col_auto_fit_count = count; }
+    static int colAutoFitCount(TableView const& view) { return view.col_auto_fit_count; }
+    // The row-fitting flag alone, without the pass its setter runs.
+    static void setAutoFitRowFlag(TableView& view, bool fit) { view.auto_fit_row_height = fit; }
     static void wire(TableView& view, QObject* sender, const char* signal, QObject* receiver, const char* method)
     {
         view.wire(sender, signal, receiver, method);

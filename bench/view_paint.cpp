@@ -1,0 +1,128 @@
+// Shows a large delimited file in a table view (offscreen) and times what a
+// user feels first, printing one line of figures:
+//   rows=… load_s=… first_paint_ms=… set_model_ms=… page_down_mean_ms=…
+//   page_down_median_ms=… page_down_max_ms=… scrolled_px=… drag_select_ms=…
+//   model_mb=… view_mb=… view_over_model=…
+// first_paint: the view takes the loaded model and paints its first screen
+// (section setup included); set_model is the part of it spent in setModel,
+// where the headers of the grid and of its strips size their sections.
+// page_down: "Scroll Down One Screen" and the repaint it causes, 100 times. drag_select: a 1,000 x 1,000 drag, its moving
+// corner passing over the block in steps with a repaint each, ending in one
+// block range. model_mb and view_mb: resident growth of the load and of the
+// view on top of it.
+// usage: view_paint FILE
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <QtCore/QElapsedTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
+
+#include "benchutil.h"
+#include "tablemodel.h"
+#include "tableview.h"
+
+namespace {
+
+double msSince(QElapsedTimer const& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+// Lays out whatever is pending and paints the view now.
+void paintNow(TableView& view)
+{
+    QCoreApplication::processEvents();
+    view.repaint();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: view_paint FILE\n");
+        return 2;
+    }
+
+    const double rss_start = Bench::currentRssMb();
+    auto* model = new TableModel(true);
+    model->numBufferRows = 1;
+    model->numBufferCols = 1;
+    QElapsedTimer timer;
+    timer.start();
+    model->loadCSV(QString::fromLocal8Bit(argv[1]), false, false, QStringLiteral(","), QStringLiteral(","),
+        EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    const double load_s = msSince(timer) / 1000.0;
+    const int rows = model->rowCountModel();
+    if (rows < 2000 || model->columnCountModel() < 2) {
+        std::fprintf(stderr, "need a file of at least 2,000 rows\n");
+        return 1;
+    }
+    const double rss_model = Bench::currentRssMb();
+
+    TableView view;
+    view.resize(1280, 800);
+    view.show();
+    paintNow(view);
+    timer.restart();
+    view.setModel(model);
+    const double set_model_ms = msSince(timer);
+    view.enforceTableSize();
+    paintNow(view);
+    const double first_paint_ms = msSince(timer);
+
+    constexpr int pages = 100;
+    std::vector<double> page_ms;
+    for (int i = 0; i < pages; ++i) {
+        timer.restart();
+        view.scroll(Direction::DOWN, true);
+        paintNow(view);
+        page_ms.push_back(msSince(timer));
+    }
+    double page_sum = 0;
+    for (double ms : page_ms)
+        page_sum += ms;
+    std::sort(page_ms.begin(), page_ms.end());
+    const int scrolled_to = view.verticalScrollBar()->value();
+
+    // The drag runs over the model's selection corners, as the mouse handlers
+    // drive it, and ends in one block range.
+    constexpr int side = 1000;
+    constexpr int drag_steps = 50;
+    const int top = std::min(100, rows - side);
+    const int cols = std::min(side, model->columnCountModel());
+    timer.restart();
+    model->setPendingSelectionCorner(Range(top, 0, RangeIndexType::MODEL), true);
+    for (int step = 1; step <= drag_steps; ++step) {
+        const int row = top + (side - 1) * step / drag_steps;
+        const int col = (cols - 1) * step / drag_steps;
+        model->setPendingSelectionCorner(Range(row, col, RangeIndexType::MODEL), false);
+        paintNow(view);
+    }
+    Range block(RangeType::TABLE, RangeIndexType::MODEL);
+    block.row = top;
+    block.col = 0;
+    block.end_row = top + side - 1;
+    block.end_col = cols - 1;
+    block.has_main_cell = true;
+    block.main_cell_row = 0;
+    block.main_cell_col = 0;
+    RangeVector selection {block};
+    model->setSelection(selection, true);
+    model->setPendingCorners(Range(-1, -1, RangeIndexType::MODEL), Range(-1, -1, RangeIndexType::MODEL));
+    paintNow(view);
+    const double drag_ms = msSince(timer);
+
+    const double rss_view = Bench::currentRssMb();
+    const double model_mb = rss_model - rss_start;
+    const double view_mb = rss_view - rss_model;
+    std::printf("rows=%d load_s=%.2f first_paint_ms=%.1f set_model_ms=%.1f page_down_mean_ms=%.2f "
+                "page_down_median_ms=%.2f page_down_max_ms=%.2f scrolled_px=%d drag_select_ms=%.1f model_mb=%.1f "
+                "view_mb=%.1f view_over_model=%.3f\n",
+        rows, load_s, first_paint_ms, set_model_ms, page_sum / pages, page_ms[pages / 2], page_ms.back(), scrolled_to,
+        drag_ms, model_mb, view_mb, model_mb > 0 ? view_mb / model_mb : 0.0);
+    return 0;
+}

@@ -1,0 +1,535 @@
+// Row heights and column widths of the main grid: defaults, caps and floors,
+// auto-fit by sampling, explicit sizes, the scroll range and the question
+// asked before fitting a very large table.
+
+#include "tableview.h"
+
+#include <algorithm>
+
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTableWidget>
+
+#include "frozentableview.h"
+#include "longesttexts.h"
+#include "msgbox.h"
+#include "sectionsteps.h"
+#include "tablemodel.h"
+#include "tlcornerbutton.h"
+
+bool TableView::suppress_auto_fit_warnings = false;
+
+namespace {
+
+// Tables with more lines than this make fitting slow enough to ask first.
+constexpr int many_lines = 10000;
+
+// Sets a default section size on several headers at once. Their per-section
+// resize signals are blocked: the strips copy sizes section by section, which
+// would run once per row of the table.
+void setDefaultSectionSizes(std::initializer_list<QHeaderView*> headers, int size)
+{
+    for (QHeaderView* header : headers) {
+        if (!header)
+            continue;
+        const bool was_blocked = header->blockSignals(true);
+        header->setDefaultSectionSize(size);
+        header->blockSignals(was_blocked);
+    }
+}
+
+QHeaderView* verticalOf(QTableView* table) { return table ? table->verticalHeader() : nullptr; }
+QHeaderView* horizontalOf(QTableView* table) { return table ? table->horizontalHeader() : nullptr; }
+
+} // namespace
+
+// ---- Defaults, caps and flags -------------------------------------------------
+
+void TableView::setDefaultRowHeight(int height)
+{
+    default_row_height = height;
+    setDefaultSectionSizes({verticalHeader(), verticalOf(frozen_rows_table), verticalOf(frozen_cols_table),
+                               verticalOf(frozen_corner_table)},
+        height);
+    enforceAutoFitRowHeight(true);
+    refreshView();
+}
+
+void TableView::setDefaultColumnWidth(int width)
+{
+    default_col_width = width;
+    setDefaultSectionSizes({horizontalHeader(), horizontalOf(frozen_rows_table), horizontalOf(frozen_cols_table),
+                               horizontalOf(frozen_corner_table)},
+        width);
+    enforceAutoFitColWidth(true);
+    refreshView();
+}
+
+void TableView::setMaximumRowHeight(int height, bool notify)
+{
+    if (table_model)
+        table_model->maxRowHeight = height;
+    max_row_height = height;
+    enforceAutoFitRowHeight(true);
+    if (notify)
+        emit fileMetadataChangedSignal();
+}
+
+void TableView::setMaximumColumnWidth(int width, bool notify)
+{
+    if (table_model)
+        table_model->maxColumnWidth = width;
+    max_col_width = width;
+    enforceAutoFitColWidth(true);
+    if (notify)
+        emit fileMetadataChangedSignal();
+}
+
+void TableView::setAutoFitRowHeight(bool fit, bool notify)
+{
+    if (table_model)
+        table_model->autoFitRowHeight = fit;
+    auto_fit_row_height = fit;
+    // Wrapped text is what makes a fitted row taller than one line.
+    setWordWrap(fit);
+    enforceAutoFitRowHeight(true);
+    if (notify)
+        emit fileMetadataChangedSignal();
+}
+
+void TableView::setAutoFitColWidth(bool fit, bool notify)
+{
+    if (table_model)
+        table_model->autoFitColumnWidth = fit;
+    auto_fit_col_width = fit;
+    enforceAutoFitColWidth(true);
+    if (notify)
+        emit fileMetadataChangedSignal();
+}
+
+void TableView::setResizeContentsPrecision(int precision)
+{
+    resize_contents_precision = precision;
+    horizontalHeader()->setResizeContentsPrecision(precision);
+    verticalHeader()->setResizeContentsPrecision(precision);
+}
+
+// ---- Row fitting ------------------------------------------------------------------
+
+int TableView::calculateAutoFitRowHeight(int row)
+{
+    return calculateAutoFitRowHeight(row, verticalHeader()->resizeContentsPrecision());
+}
+
+int TableView::calculateAutoFitRowHeight(int row, int num_eval_cols)
+{
+    if (!table_model)
+        return 0;
+    const int cols = table_model->columnCountModel();
+    const QFontMetrics metrics(cell_font);
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, this) + 1;
+    const int step = SectionSteps::sampleStep(cols, num_eval_cols);
+    constexpr int text_flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    int height = 0;
+    for (int col = num_header_cols; col < cols; col = SectionSteps::nextSample(col, step)) {
+        if (isColumnHidden(col))
+            continue;
+        const QString text = table_model->data(table_model->index(row, col), Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            continue;
+        const int available = std::max(1, columnWidth(col) - 2 * margin);
+        const QRect box = metrics.boundingRect(QRect(0, 0, available, 100000), text_flags, text);
+        const int measured = box.height() + 2 * margin;
+        if (measured >= max_row_height)
+            return max_row_height;
+        height = std::max(height, measured);
+    }
+    if (height > 0 && showGrid())
+        ++height;
+    return height;
+}
+
+void TableView::enforceAutoFitRowHeight(bool scroll)
+{
+    if (!auto_fit_row_height || !table_model)
+        return;
+    QHeaderView* const header = verticalHeader();
+    const int rows = table_model->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const int height = calculateAutoFitRowHeight(row);
+        if (height > 0)
+            header->resizeSection(row, height);
+    }
+    enforceMinimumRowHeight();
+    enforceEmptyRowHeight();
+    enforceMaximumRowHeight();
+    if (scroll)
+        scrollToMainCell(true, false);
+}
+
+void TableView::enforceAutoFitRowHeights(std::vector<int> rows)
+{
+    if (!auto_fit_row_height || !table_model)
+        return;
+    for (int row : rows) {
+        const int height = calculateAutoFitRowHeight(row);
+        if (height > 0)
+            verticalHeader()->resizeSection(row, height);
+        enforceMinimumRowHeight(row);
+        enforceEmptyRowHeight(row);
+        enforceMaximumRowHeight(row);
+    }
+}
+
+void TableView::enforceAutoFitRowHeight(int row) { enforceAutoFitRowHeights({row}); }
+
+void TableView::enforceMinimumRowHeight()
+{
+    const int rows = verticalHeader()->count();
+    for (int row = 0; row < rows; ++row)
+        enforceMinimumRowHeight(row);
+}
+
+void TableView::enforceMinimumRowHeight(int row)
+{
+    if (rowHeight(row) < default_row_height)
+        verticalHeader()->resizeSection(row, default_row_height);
+}
+
+void TableView::enforceMaximumRowHeight()
+{
+    const int rows = verticalHeader()->count();
+    for (int row = 0; row < rows; ++row)
+        enforceMaximumRowHeight(row);
+}
+
+void TableView::enforceMaximumRowHeight(int row)
+{
+    if (rowHeight(row) > max_row_height)
+        verticalHeader()->resizeSection(row, max_row_height);
+}
+
+void TableView::enforceMaximumColumnWidth()
+{
+    const int cols = horizontalHeader()->count();
+    for (int col = 0; col < cols; ++col)
+        enforceMaximumColumnWidth(col);
+}
+
+void TableView::enforceMaximumColumnWidth(int col)
+{
+    if (columnWidth(col) > max_col_width)
+        horizontalHeader()->resizeSection(col, max_col_width);
+}
+
+void TableView::enforceEmptyRowHeight()
+{
+    if (!table_model)
+        return;
+    const int model_rows = table_model->rowCountModel();
+    for (int row = 0; row < model_rows; ++row)
+        enforceEmptyRowHeight(row);
+    const int rows = table_model->rowCount();
+    for (int row = model_rows; row < rows; ++row)
+        verticalHeader()->resizeSection(row, default_row_height);
+}
+
+void TableView::enforceEmptyRowHeight(int row)
+{
+    if (!table_model)
+        return;
+    if (row < table_model->rowCountModel()) {
+        // Only a row squeezed to nothing (an animation, say) needs the floor
+        // back, and only when no cell of it shows text.
+        if (rowHeight(row) > verticalHeader()->minimumSectionSize())
+            return;
+        const int cols = table_model->columnCountModel();
+        for (int col = 0; col < cols; ++col) {
+            if (!table_model->data(table_model->index(row, col), Qt::DisplayRole).toString().isEmpty())
+                return;
+        }
+    }
+    verticalHeader()->resizeSection(row, default_row_height);
+}
+
+void TableView::enforceEmptyColumnWidth()
+{
+    if (!table_model)
+        return;
+    const int model_cols = table_model->columnCountModel();
+    for (int col = 0; col < model_cols; ++col)
+        enforceEmptyColumnWidth(col);
+    const int cols = table_model->columnCount();
+    for (int col = model_cols; col < cols; ++col)
+        horizontalHeader()->resizeSection(col, default_col_width);
+}
+
+void TableView::enforceEmptyColumnWidth(int col)
+{
+    if (!table_model)
+        return;
+    if (col < table_model->columnCountModel()) {
+        if (columnWidth(col) > horizontalHeader()->minimumSectionSize())
+            return;
+        const int rows = table_model->rowCountModel();
+        for (int row = 0; row < rows; ++row) {
+            if (!table_model->data(table_model->index(row, col), Qt::DisplayRole).toString().isEmpty())
+                return;
+        }
+    }
+    horizontalHeader()->resizeSection(col, default_col_width);
+}
+
+// ---- Column fitting -----------------------------------------------------------
+
+int TableView::estimateMaxWidthForColumnMainTable(int col, int num_eval_rows, int empty_width, int max_width,
+    bool& empty)
+{
+    empty = true;
+    if (!table_model)
+        return empty_width;
+    const int rows = table_model->rowCountModel();
+    const int step = SectionSteps::sampleStep(rows, num_eval_rows);
+    LongestTexts longest;
+    for (int row = num_header_rows; row < rows; row = SectionSteps::nextSample(row, step)) {
+        const QString text = table_model->data(table_model->index(row, col), Qt::DisplayRole).toString();
+        // One text too long for the cap decides the column without laying
+        // anything out. average_char_width is the estimate per character:
+        // the cell font's average width times 1.1.
+        if (max_width >= 0 && qint64(text.size()) * average_char_width > max_width)
+            return max_width;
+        if (!text.isEmpty())
+            empty = false;
+        longest.offer(text);
+    }
+
+    // Qt lays out the few longest texts in the cell font; it knows the
+    // style's margins, which a width estimate from the metrics would miss.
+    QList<QString> const& texts = longest.texts();
+    for (int i = 0; i < 5; ++i)
+        five_cell_items[i]->setText(i < texts.size() ? texts[i] : QString());
+    five_cell_table->resizeColumnToContents(0);
+    int width = five_cell_table->columnWidth(0);
+    if (empty_width >= 0 && empty)
+        width = empty_width;
+    if (max_width >= 0 && width > max_width)
+        width = max_width;
+    return width;
+}
+
+void TableView::resizeColumnToContents(int col, int num_eval_rows)
+{
+    bool empty = true;
+    const int estimate = estimateMaxWidthForColumnMainTable(col, num_eval_rows, default_col_width, max_col_width, empty);
+    // The header rows take part through the strip that shows them.
+    // (public in the base class, protected in QTableView)
+    QAbstractItemView* const strip = frozen_rows_table;
+    const int header_hint = strip ? strip->sizeHintForColumn(col) : -1;
+    horizontalHeader()->resizeSection(col, std::min(std::max(estimate, header_hint), max_col_width));
+}
+
+void TableView::resizeColumnsToContents()
+{
+    if (!table_model)
+        return;
+    const int precision = horizontalHeader()->resizeContentsPrecision();
+    for (int col = 0; col < table_model->columnCount(); ++col)
+        resizeColumnToContents(col, precision);
+}
+
+void TableView::enforceAutoFitColWidth(bool scroll)
+{
+    if (col_auto_fit_count == 0)
+        return;
+    if (col_auto_fit_count > 0)
+        --col_auto_fit_count;
+    if (!auto_fit_col_width)
+        return;
+    resizeColumnsToContents();
+    if (scroll && table_model)
+        scrollToCell(table_model->mainCell.row, table_model->mainCell.col, true, false, Axis::BOTH);
+}
+
+void TableView::enforceAutoFitColWidths(std::vector<int> cols)
+{
+    if (!auto_fit_col_width)
+        return;
+    for (int col : cols)
+        resizeColumnToContents(col, 50);
+}
+
+void TableView::enforceAutoFitColWidth(int col) { enforceAutoFitColWidths({col}); }
+
+// ---- Explicit sizes ---------------------------------------------------------------
+
+void TableView::setRowHeights(int height)
+{
+    if (!table_model)
+        return;
+    std::vector<int> rows;
+    table_model->getOrderedSetOfSelectedRows(rows, RangeIndexType::MODEL, false);
+    for (int row : rows)
+        verticalHeader()->resizeSection(row, height);
+}
+
+void TableView::setColWidths(int width)
+{
+    if (!table_model)
+        return;
+    std::vector<int> cols;
+    table_model->getOrderedSetOfSelectedCols(cols, RangeIndexType::MODEL, false);
+    for (int col : cols)
+        horizontalHeader()->resizeSection(col, width);
+}
+
+void TableView::resizeRows(std::vector<int> rows, std::vector<int> sizes)
+{
+    const std::size_t n = std::min(rows.size(), sizes.size());
+    for (std::size_t i = 0; i < n; ++i)
+        verticalHeader()->resizeSection(rows[i], std::min(sizes[i], max_row_height));
+}
+
+void TableView::resizeRow(int row, int size) { resizeRows({row}, {size}); }
+
+void TableView::resizeCols(std::vector<int> cols, std::vector<int> sizes)
+{
+    const std::size_t n = std::min(cols.size(), sizes.size());
+    for (std::size_t i = 0; i < n; ++i)
+        horizontalHeader()->resizeSection(cols[i], std::min(sizes[i], max_col_width));
+}
+
+void TableView::resizeCol(int col, int size) { resizeCols({col}, {size}); }
+
+// ---- Scroll range -------------------------------------------------------------------
+
+void TableView::enforceTableSize()
+{
+    if (!table_model)
+        return;
+    table_model->enforceTableSize();
+    const auto content_end = [](QHeaderView* header) {
+        const int last = header->count() - 1;
+        return last < 0 ? 0 : header->sectionPosition(last) + header->sectionSize(last);
+    };
+    const QRect viewport_rect = viewport()->geometry();
+    verticalScrollBar()->setMaximum(std::max(0, content_end(verticalHeader()) - viewport_rect.height()));
+    horizontalScrollBar()->setMaximum(std::max(0, content_end(horizontalHeader()) - viewport_rect.width()));
+}
+
+// ---- The large-table question ------------------------------------------------------
+
+void TableView::warnAutoFitIfLargeFile()
+{
+    if (suppress_auto_fit_warnings || !table_model)
+        return;
+    const int rows = table_model->rowCountModel();
+    const int cols = table_model->columnCountModel();
+    const bool many_rows = rows > many_lines;
+    const bool many_cols = cols > many_lines;
+
+    bool rows_off = false;
+    bool cols_off = false;
+    QString message;
+    if (auto_fit_row_height && auto_fit_col_width && many_rows && many_cols) {
+        rows_off = cols_off = true;
+        message = tr("This file has a lot of rows (%1) and columns (%2).\n").arg(rows).arg(cols)
+            + tr("Auto-Fit Row Height and Auto-Fit Column Width are enabled, so loading will take a while.\n")
+            + tr("Would you like to disable them?");
+    } else if (auto_fit_col_width && many_cols) {
+        cols_off = true;
+        message = tr("This file has a lot of columns (%1).\n").arg(cols)
+            + tr("Auto-Fit Column Width is enabled, so loading will take a while.\n")
+            + tr("Would you like to disable Auto-Fit Column Width?");
+    } else if (auto_fit_row_height && many_rows) {
+        rows_off = true;
+        message = tr("This file has a lot of rows (%1).\n").arg(rows)
+            + tr("Auto-Fit Row Height is enabled, so loading will take a while.\n")
+            + tr("Would you like to disable Auto-Fit Row Height?");
+    } else {
+        return;
+    }
+
+    MsgBox box;
+    box.setTheme(theme);
+    box.setText(message);
+    QPushButton* const disable = box.addButton(tr("&Disable Auto-Fit"), QMessageBox::AcceptRole);
+    QPushButton* const keep = box.addButton(tr("&Keep Auto-Fit"), QMessageBox::RejectRole);
+    auto* const dont_ask = new QCheckBox(tr("Don't ask me again"));
+    box.setCheckBox(dont_ask);
+    box.conditionButtons();
+    box.conditionCheckBox();
+    for (QPushButton* button : {disable, keep})
+        button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 20);
+    box.setDefaultButton(disable);
+    box.exec();
+
+    if (box.clickedButton() == disable) {
+        if (rows_off)
+            setAutoFitRowHeight(false, true);
+        if (cols_off)
+            setAutoFitColWidth(false, true);
+    }
+    if (dont_ask->isChecked()) {
+        suppress_auto_fit_warnings = true;
+        emit suppressAutoFitWarningsChangedSignal(true);
+    }
+}
+
+// ---- Header slots -------------------------------------------------------------------
+
+void TableView::columnResized(int column, int oldWidth, int newWidth)
+{
+    if (frozen_rows_table)
+        frozen_rows_table->setColumnWidth(column, newWidth);
+    if (column < num_header_cols) {
+        if (frozen_cols_table)
+            frozen_cols_table->setColumnWidth(column, newWidth);
+        if (frozen_corner_table)
+            frozen_corner_table->setColumnWidth(column, newWidth);
+    }
+    // QTableView::columnResized runs through Qt's own connection.
+    Q_UNUSED(oldWidth);
+}
+
+void TableView::rowResized(int row, int oldHeight, int newHeight)
+{
+    const bool header_row = row < num_header_rows;
+    if (header_row && frozen_rows_table)
+        frozen_rows_table->setRowHeight(row, newHeight);
+    if (frozen_cols_table)
+        frozen_cols_table->setRowHeight(row, newHeight);
+    if (header_row && frozen_corner_table)
+        frozen_corner_table->setRowHeight(row, newHeight);
+    // QTableView::rowResized runs through Qt's own connection.
+    Q_UNUSED(oldHeight);
+}
+
+void TableView::columnsInserted(const QModelIndex&, int first, int last)
+{
+    if (!frozen_rows_table)
+        return;
+    for (int col = first; col <= last; ++col)
+        frozen_rows_table->setColumnWidth(col, columnWidth(col));
+}
+
+void TableView::onHorizontalMouseReleased()
+{
+    horizontal_anchor = -1;
+    kept_selection.clear();
+}
+
+void TableView::onVerticalMouseReleased()
+{
+    vertical_anchor = -1;
+    kept_selection.clear();
+}
+
+void TableView::onHorizontalGeometryChanged() { corner_button->setFixedHeight(horizontalHeader()->height()); }
+
+void TableView::onVerticalGeometryChanged() { corner_button->setFixedWidth(verticalHeader()->width()); }
+
+void TableView::onSelectionChanged() { emit selectionChangedSignal(this); }

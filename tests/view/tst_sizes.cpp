@@ -1,0 +1,439 @@
+#include <memory>
+#include <set>
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+
+#include "frozentableview.h"
+#include "msgbox.h"
+#include "viewtestutil.h"
+
+namespace {
+
+// A table model that counts the display texts read from it, per column and
+// per row, so that a test sees which cells a fitting pass sampled.
+class CountingModel : public TableModel {
+public:
+    CountingModel() : TableModel(false) { }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (counting && role == Qt::DisplayRole) {
+            rows_read.push_back(index.row());
+            cols_read.push_back(index.column());
+        }
+        return TableModel::data(index, role);
+    }
+
+    void startCounting()
+    {
+        rows_read.clear();
+        cols_read.clear();
+        counting = true;
+    }
+
+    bool counting = false;
+    mutable std::vector<int> rows_read;
+    mutable std::vector<int> cols_read;
+};
+
+// Fills a rows x cols table: every cell of the first column and of the first
+// row holds `text`, so that the table has its size with few stored cells.
+CountingModel* makeModel(int rows, int cols, QString const& text = QStringLiteral("abc"))
+{
+    auto* model = new CountingModel;
+    for (int row = 0; row < rows; ++row)
+        model->tableData.setValueRaw(row, 0, text, false);
+    for (int col = 0; col < cols; ++col)
+        model->tableData.setValueRaw(0, col, text, false);
+    model->enforceTableSize();
+    return model;
+}
+
+std::unique_ptr<TableView> viewOver(TableModel* model)
+{
+    auto view = std::make_unique<TableView>();
+    view->resize(640, 480);
+    view->setModel(model);
+    return view;
+}
+
+QTableWidget* fiveCellTable(TableView& view)
+{
+    for (QTableWidget* table : view.findChildren<QTableWidget*>()) {
+        if (table->rowCount() == 5)
+            return table;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Row heights and column widths: the sampling of the fitting passes, their
+// floors and caps, the pass counter and the question before fitting a large
+// table. Font pixels differ between platforms, so sizes are compared with
+// each other rather than with fixed numbers.
+class TestSizes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void columnSampling_data();
+    void columnSampling();
+    void columnStopsAtOverlongText();
+    void columnMeasuresOnlyTheLongest();
+    void columnWidths();
+    void columnPassCounter();
+    void rowSampling();
+    void rowHeights();
+    void explicitSizes();
+    void stripsFollowSectionSizes();
+    void largeTableQuestion_data();
+    void largeTableQuestion();
+    void largeTableQuestionAnswers();
+};
+
+void TestSizes::cleanup()
+{
+    MsgBox::setAnswerer({});
+    TableView::suppress_auto_fit_warnings = false;
+}
+
+void TestSizes::columnSampling_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<int>("reads");
+    QTest::addColumn<int>("step");
+    // Row 0 is the header row and is skipped.
+    QTest::newRow("251 rows, precision 500: every data row") << 251 << 500 << 250 << 1;
+    // Rows 1 to 100, then 700, 1300, ... 29500 (step 30001 / 50 = 600).
+    QTest::newRow("30001 rows, precision 50") << 30001 << 50 << 100 + 49 << 600;
+}
+
+void TestSizes::columnSampling()
+{
+    QFETCH(int, rows);
+    QFETCH(int, precision);
+    QFETCH(int, reads);
+    QFETCH(int, step);
+    CountingModel* model = makeModel(rows, 2);
+    auto view = viewOver(model);
+    model->startCounting();
+    bool empty = false;
+    view->estimateMaxWidthForColumnMainTable(0, precision, 80, 800, empty);
+    QVERIFY(!empty);
+    QCOMPARE(int(model->rows_read.size()), reads);
+    for (int i = 0; i < reads; ++i) {
+        const int expected = i < 100 ? i + 1 : 100 + (i - 99) * step;
+        QCOMPARE(model->rows_read[std::size_t(i)], expected);
+    }
+    QCOMPARE(std::set<int>(model->cols_read.begin(), model->cols_read.end()), std::set<int> {0});
+}
+
+void TestSizes::columnStopsAtOverlongText()
+{
+    CountingModel* model = makeModel(200, 2);
+    model->tableData.setValueRaw(5, 0, QString(1000, QLatin1Char('w')), false);
+    auto view = viewOver(model);
+    // 1000 characters at 8 px each pass the 800 px cap at once.
+    ViewTestAccess::setCharWidthEstimate(*view, 8);
+    model->startCounting();
+    bool empty = true;
+    QCOMPARE(view->estimateMaxWidthForColumnMainTable(0, 50, 80, 800, empty), 800);
+    QCOMPARE(model->rows_read, (std::vector<int> {1, 2, 3, 4, 5}));
+}
+
+void TestSizes::columnMeasuresOnlyTheLongest()
+{
+    auto* model = new CountingModel;
+    model->tableData.setValueRaw(0, 0, QStringLiteral("header"), false);
+    int row = 1;
+    for (int length : {10, 5, 7, 8, 9})
+        model->tableData.setValueRaw(row++, 0, QString(length, QLatin1Char('m')), false);
+    model->enforceTableSize();
+    auto view = viewOver(model);
+    bool empty = true;
+    const int width = view->estimateMaxWidthForColumnMainTable(0, 50, 80, 800, empty);
+    QVERIFY(!empty);
+    QTableWidget* five = fiveCellTable(*view);
+    QVERIFY(five);
+    // No later text is longer than the shortest one kept (the first).
+    QCOMPARE(five->item(0, 0)->text(), QString(10, QLatin1Char('m')));
+    for (int i = 1; i < 5; ++i)
+        QVERIFY(five->item(i, 0)->text().isEmpty());
+    QCOMPARE(width, five->columnWidth(0));
+}
+
+void TestSizes::columnWidths()
+{
+    auto* model = new CountingModel;
+    model->tableData.setValueRaw(0, 0, QString(), false);
+    model->tableData.setValueRaw(1, 1, QStringLiteral("short"), false);
+    model->tableData.setValueRaw(1, 2, QString(60, QLatin1Char('m')), false);
+    model->tableData.setValueRaw(1, 3, QString(400, QLatin1Char('m')), false);
+    model->enforceTableSize();
+    auto view = viewOver(model);
+    view->setMaximumColumnWidth(300, false);
+    view->setDefaultColumnWidth(80);
+    for (int col = 0; col < 4; ++col)
+        view->resizeColumnToContents(col, 50);
+    QAbstractItemView* strip = view->getHorizontalFrozenTable();
+    const int strip_hint = strip->sizeHintForColumn(0);
+    // Empty: the default width (or the header strip's hint when wider).
+    QCOMPARE(view->columnWidth(0), std::min(std::max(80, strip_hint), 300));
+    QVERIFY(view->columnWidth(2) > view->columnWidth(1));
+    QVERIFY(view->columnWidth(2) <= 300);
+    QCOMPARE(view->columnWidth(3), 300);
+}
+
+void TestSizes::columnPassCounter()
+{
+    CountingModel* model = makeModel(5, 3, QString(40, QLatin1Char('m')));
+    auto view = viewOver(model);
+    view->setAutoFitColWidth(true, false);
+    const int fitted = view->columnWidth(1);
+    const int narrow = view->horizontalHeader()->minimumSectionSize();
+    QVERIFY(fitted > narrow);
+    const auto passRuns = [&]() {
+        view->setColumnWidth(1, narrow);
+        view->enforceAutoFitColWidth(false);
+        return view->columnWidth(1) == fitted;
+    };
+
+    ViewTestAccess::setColAutoFitCount(*view, -1);
+    QVERIFY(passRuns());
+    QVERIFY(passRuns());
+    QCOMPARE(ViewTestAccess::colAutoFitCount(*view), -1);
+
+    ViewTestAccess::setColAutoFitCount(*view, 1);
+    QVERIFY(passRuns());
+    QCOMPARE(ViewTestAccess::colAutoFitCount(*view), 0);
+    QVERIFY(!passRuns());
+
+    // With fitting off a call still uses up one pass.
+    ViewTestAccess::setColAutoFitCount(*view, 2);
+    view->setAutoFitColWidth(false, false);
+    QCOMPARE(ViewTestAccess::colAutoFitCount(*view), 1);
+    QVERIFY(!passRuns());
+    QCOMPARE(ViewTestAccess::colAutoFitCount(*view), 0);
+    view->setAutoFitColWidth(true, false);
+    QCOMPARE(view->columnWidth(1), narrow);
+}
+
+void TestSizes::rowSampling()
+{
+    CountingModel* model = makeModel(3, 300);
+    auto view = viewOver(model);
+    model->startCounting();
+    // Column 0 is the header column and is skipped: columns 1 to 100, then
+    // 103, 106, ... 298 (step 300 / 100 = 3).
+    view->calculateAutoFitRowHeight(0, 100);
+    QCOMPARE(int(model->cols_read.size()), 100 + 66);
+    QCOMPARE(model->cols_read[99], 100);
+    QCOMPARE(model->cols_read[100], 103);
+    QCOMPARE(model->cols_read.back(), 298);
+
+    view->setColumnHidden(50, true);
+    model->startCounting();
+    view->calculateAutoFitRowHeight(0, 100);
+    QCOMPARE(int(model->cols_read.size()), 100 + 66 - 1);
+}
+
+void TestSizes::rowHeights()
+{
+    auto* model = new CountingModel;
+    const QString words = QStringLiteral("word ").repeated(60);
+    model->tableData.setValueRaw(0, 1, QStringLiteral("one line"), false);
+    model->tableData.setValueRaw(1, 1, words, false);
+    model->tableData.setValueRaw(2, 1, QString(), false);
+    model->tableData.setValueRaw(3, 0, words, false);
+    model->enforceTableSize();
+    auto view = viewOver(model);
+    view->setColumnWidth(1, 100);
+    view->setMaximumRowHeight(4000, false);
+    view->setDefaultRowHeight(24);
+
+    const int one_line = view->calculateAutoFitRowHeight(0);
+    const int wrapped = view->calculateAutoFitRowHeight(1);
+    QVERIFY(one_line > 0);
+    QVERIFY(wrapped > 3 * one_line);
+    // Nothing measured: an empty row, and a row whose only text lies in the
+    // header column.
+    QCOMPARE(view->calculateAutoFitRowHeight(2), 0);
+    QCOMPARE(view->calculateAutoFitRowHeight(3), 0);
+    // The grid line adds one pixel.
+    view->setShowGrid(false);
+    QCOMPARE(view->calculateAutoFitRowHeight(0), one_line - 1);
+    view->setShowGrid(true);
+
+    // Capped without the grid pixel.
+    view->setMaximumRowHeight(60, false);
+    QCOMPARE(view->calculateAutoFitRowHeight(1), 60);
+
+    view->setAutoFitRowHeight(true, false);
+    QVERIFY(view->wordWrap());
+    QCOMPARE(view->rowHeight(1), 60);
+    QCOMPARE(view->rowHeight(0), std::max(24, one_line));
+    QCOMPARE(view->rowHeight(2), 24);
+    view->setAutoFitRowHeight(false, false);
+    QVERIFY(!view->wordWrap());
+
+    // A row squeezed to nothing and holding no text comes back at the
+    // default height; one with text keeps its size.
+    view->setAutoFitRowHeight(true, false);
+    view->verticalHeader()->resizeSection(2, 0);
+    view->verticalHeader()->resizeSection(3, 0);
+    view->enforceEmptyRowHeight();
+    QCOMPARE(view->rowHeight(2), 24);
+    QCOMPARE(view->rowHeight(3), 0);
+}
+
+void TestSizes::explicitSizes()
+{
+    CountingModel* model = makeModel(10, 4);
+    auto view = viewOver(model);
+    view->setMaximumRowHeight(100, false);
+    view->setMaximumColumnWidth(200, false);
+    view->resizeRows({1, 2}, {150, 50});
+    QCOMPARE(view->rowHeight(1), 100);
+    QCOMPARE(view->rowHeight(2), 50);
+    view->resizeCol(3, 500);
+    QCOMPARE(view->columnWidth(3), 200);
+
+    // The prompt's sizes are taken as given.
+    Range rows(RangeType::TABLE, RangeIndexType::MODEL);
+    rows.row = 4;
+    rows.col = 0;
+    rows.end_row = 5;
+    rows.end_col = 1;
+    rows.has_main_cell = true;
+    rows.main_cell_row = 0;
+    rows.main_cell_col = 0;
+    model->setSelection(rows);
+    view->setRowHeights(150);
+    view->setColWidths(300);
+    QCOMPARE(view->rowHeight(4), 150);
+    QCOMPARE(view->rowHeight(5), 150);
+    QCOMPARE(view->rowHeight(6), view->rowHeight(7));
+    QCOMPARE(view->columnWidth(0), 300);
+    QCOMPARE(view->columnWidth(1), 300);
+}
+
+void TestSizes::stripsFollowSectionSizes()
+{
+    auto view = viewOver(makeModel(10, 6));
+    FrozenTableView* rows_strip = view->getHorizontalFrozenTable();
+    FrozenTableView* cols_strip = view->getVerticalFrozenTable();
+    FrozenTableView* corner = view->getCornerFrozenTable();
+    // Column 0 is the header column, row 0 the header row.
+    view->setColumnWidth(0, 111);
+    view->setColumnWidth(3, 133);
+    view->setRowHeight(0, 44);
+    view->setRowHeight(5, 55);
+    QCOMPARE(rows_strip->columnWidth(0), 111);
+    QCOMPARE(cols_strip->columnWidth(0), 111);
+    QCOMPARE(corner->columnWidth(0), 111);
+    QCOMPARE(rows_strip->columnWidth(3), 133);
+    QVERIFY(cols_strip->columnWidth(3) != 133);
+    QVERIFY(corner->columnWidth(3) != 133);
+    QCOMPARE(rows_strip->rowHeight(0), 44);
+    QCOMPARE(cols_strip->rowHeight(0), 44);
+    QCOMPARE(corner->rowHeight(0), 44);
+    QCOMPARE(cols_strip->rowHeight(5), 55);
+    QVERIFY(rows_strip->rowHeight(5) != 55);
+    QVERIFY(corner->rowHeight(5) != 55);
+}
+
+void TestSizes::largeTableQuestion_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<bool>("fit_rows");
+    QTest::addColumn<bool>("fit_cols");
+    QTest::addColumn<QString>("first_line");
+    QTest::newRow("10,000 rows") << 10000 << 2 << true << true << QString();
+    QTest::newRow("10,001 rows") << 10001 << 2 << true << true << QStringLiteral("This file has a lot of rows (10001).");
+    QTest::newRow("10,001 rows, rows not fitted") << 10001 << 2 << false << true << QString();
+    QTest::newRow("10,001 columns") << 2 << 10001 << false << true
+                                    << QStringLiteral("This file has a lot of columns (10001).");
+    QTest::newRow("10,000 columns") << 2 << 10000 << true << true << QString();
+}
+
+void TestSizes::largeTableQuestion()
+{
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(bool, fit_rows);
+    QFETCH(bool, fit_cols);
+    QFETCH(QString, first_line);
+    auto view = viewOver(makeModel(rows, cols));
+    // Set the flags without running the passes on so large a table.
+    ViewTestAccess::setColAutoFitCount(*view, 0);
+    view->setAutoFitColWidth(fit_cols, false);
+    ViewTestAccess::setAutoFitRowFlag(*view, fit_rows);
+
+    QStringList asked;
+    MsgBox::setAnswerer([&](MsgBox& box) {
+        asked << box.text();
+        return box.buttonWithText(QStringLiteral("&Keep Auto-Fit"));
+    });
+    view->warnAutoFitIfLargeFile();
+    if (first_line.isEmpty()) {
+        QVERIFY(asked.isEmpty());
+        return;
+    }
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].startsWith(first_line), qPrintable(asked[0]));
+}
+
+void TestSizes::largeTableQuestionAnswers()
+{
+    auto view = viewOver(makeModel(10001, 10001));
+    ViewTestAccess::setColAutoFitCount(*view, 0);
+    view->setAutoFitColWidth(true, false);
+    ViewTestAccess::setAutoFitRowFlag(*view, true);
+    QSignalSpy metadata(view.get(), &TableView::fileMetadataChangedSignal);
+    QSignalSpy suppressed(view.get(), &TableView::suppressAutoFitWarningsChangedSignal);
+
+    QString text;
+    bool default_is_disable = false;
+    MsgBox::setAnswerer([&](MsgBox& box) {
+        text = box.text();
+        QAbstractButton* disable = box.buttonWithText(QStringLiteral("&Disable Auto-Fit"));
+        default_is_disable = disable && static_cast<QAbstractButton*>(box.defaultButton()) == disable;
+        return disable;
+    });
+    view->warnAutoFitIfLargeFile();
+    QVERIFY(text.startsWith(QStringLiteral("This file has a lot of rows (10001) and columns (10001).")));
+    QVERIFY(default_is_disable);
+    QVERIFY(!view->wordWrap());
+    QCOMPARE(metadata.count(), 2);
+    QCOMPARE(suppressed.count(), 0);
+
+    // "Keep" with the box ticked: the flags stay, and no view asks again.
+    ViewTestAccess::setAutoFitRowFlag(*view, true);
+    int asked = 0;
+    MsgBox::setAnswerer([&](MsgBox& box) {
+        ++asked;
+        box.checkBox()->setChecked(true);
+        return box.buttonWithText(QStringLiteral("&Keep Auto-Fit"));
+    });
+    view->warnAutoFitIfLargeFile();
+    QCOMPARE(asked, 1);
+    QCOMPARE(suppressed.count(), 1);
+    QVERIFY(TableView::suppress_auto_fit_warnings);
+    auto other = viewOver(makeModel(10001, 2));
+    ViewTestAccess::setAutoFitRowFlag(*other, true);
+    other->warnAutoFitIfLargeFile();
+    view->warnAutoFitIfLargeFile();
+    QCOMPARE(asked, 1);
+}
+
+QTEST_MAIN(TestSizes)
+#include "tst_sizes.moc"
