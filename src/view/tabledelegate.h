@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGui/QColor>
 #include <QtWidgets/QStyledItemDelegate>
 
 // The item delegate of a grid: opens the one-line cell editor and reports the
@@ -11,6 +12,13 @@ class TableDelegate : public QStyledItemDelegate {
 
 public:
     explicit TableDelegate(QObject* parent = nullptr);
+
+    // Colours of the cell editor; the grid also paints input-method
+    // composition text in them.
+    void setEditorBackgroundColor(QColor color) { editor_background_color = color; }
+    void setTextColor(QColor color) { editor_text_color = color; }
+    QColor getEditorBackgroundColor() const { return editor_background_color; }
+    QColor getTextColor() const { return editor_text_color; }
 
 protected:
     // No focus frame is drawn on the current cell: the main cell has a look
@@ -24,4 +32,8 @@ signals:
     void previousColumnWithColumnResetSignal();
     void nextRowWithColumnResetSignal();
     void stopEditingSignal();
+
+private:
+    QColor editor_background_color = Qt::white;
+    QColor editor_text_color = Qt::black;
 };
