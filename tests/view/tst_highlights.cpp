@@ -20,6 +20,7 @@ private slots:
     void styleSheetSetsColours();
     void userIndexesReachEveryStrip();
     void highlightedRangeMarksModelAndBorders();
+    void compositionTextFillsSelectedCells();
 };
 
 namespace {
@@ -234,6 +235,42 @@ void TestHighlights::highlightedRangeMarksModelAndBorders()
     QVERIFY(!model.cellInHighlightedRange(Range(3, 3, RangeIndexType::MODEL)));
     QVERIFY(view->getCellBorderRanges().empty());
     QVERIFY(view->getCornerFrozenTable()->getCellBorderRanges().empty());
+}
+
+void TestHighlights::compositionTextFillsSelectedCells()
+{
+    auto view = shownView();
+    QVERIFY(view);
+    TableModel& model = *view->getModel();
+    const QColor background(250, 240, 10);
+    view->getItemDelegate()->setEditorBackgroundColor(background);
+    RangeVector cells {Range(1, 1, RangeIndexType::MODEL), Range(1, 2, RangeIndexType::MODEL),
+        Range(3, 0, RangeIndexType::MODEL)};
+    cells.front().has_main_cell = true;
+    model.setSelection(cells, true);
+    auto corner = [&](int row, int col) {
+        const QRect rect = view->visualRect(model.index(row, col));
+        return rect.topLeft() + QPoint(2, 2);
+    };
+
+    ViewTestAccess::setImePreedit(*view, QString());
+    view->viewport()->repaint();
+    QImage image = render(*view);
+    QVERIFY(at(image, corner(1, 1).x(), corner(1, 1).y()) != background);
+
+    ViewTestAccess::setImePreedit(*view, QStringLiteral("ab"));
+    image = render(*view);
+    for (const Range& cell : cells)
+        QCOMPARE(at(image, corner(cell.row, cell.col).x(), corner(cell.row, cell.col).y()), background);
+    QVERIFY(at(image, corner(2, 2).x(), corner(2, 2).y()) != background);
+    // The text is drawn over the background: some pixel of the cell differs.
+    const QRect rect = view->visualRect(model.index(3, 0));
+    bool text_seen = false;
+    for (int x = rect.left() + 4; x < rect.left() + 30 && !text_seen; ++x) {
+        for (int y = rect.top(); y <= rect.bottom() && !text_seen; ++y)
+            text_seen = at(image, x, y) != background;
+    }
+    QVERIFY(text_seen);
 }
 
 QTEST_MAIN(TestHighlights)
