@@ -189,15 +189,19 @@ void TableView::wire(QObject* sender, const char* signal, QObject* receiver, con
 
 void TableView::setModel(QAbstractItemModel* model)
 {
-    QTableView::setModel(model);
+    TableModel* const previous = table_model;
     // The view owns its table's model; anything else is a caller's mistake.
     table_model = qobject_cast<TableModel*>(model);
     Q_ASSERT(table_model || !model);
-    if (!table_model)
-        return;
+    QTableView::setModel(table_model);
     connectSignalsWithModel();
     for (FrozenTableView* strip : {frozen_rows_table, frozen_cols_table, frozen_corner_table})
-        strip->setModel(model);
+        strip->setModel(table_model);
+    // A replaced model is no longer shown anywhere.
+    if (previous != table_model)
+        delete previous;
+    if (!table_model)
+        return;
 
     Range main_cell(0, 0, RangeIndexType::MODEL);
     main_cell.has_main_cell = true;
@@ -273,11 +277,14 @@ void TableView::connectSignalsWithModel()
 
 void TableView::setItemDelegate(QStyledItemDelegate* delegate)
 {
-    QAbstractItemView::setItemDelegate(delegate);
+    TableDelegate* const previous = item_delegate;
     // The view owns the delegate it is given; only a TableDelegate reports
     // edits to it.
     item_delegate = qobject_cast<TableDelegate*>(delegate);
     Q_ASSERT(item_delegate || !delegate);
+    QAbstractItemView::setItemDelegate(item_delegate);
+    if (previous != item_delegate)
+        delete previous;
     connectSignalsWithDelegate(nullptr);
 }
 
