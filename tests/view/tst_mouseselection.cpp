@@ -22,6 +22,7 @@ private slots:
     void dragIntoEmptyAreaClampsToLastLine_data();
     void dragIntoEmptyAreaClampsToLastLine();
     void dragAboveViewportStopsAtRowZero();
+    void dragBelowCutLastRowStaysInTable();
     void releaseOfOtherButtonEndsPendingSelection();
     void largeDragSelectsEveryCell();
     void doubleClickKeepsOnlyMainCell();
@@ -305,6 +306,31 @@ void TestMouseSelection::dragAboveViewportStopsAtRowZero()
     QCOMPARE(model.pendingMovingCorner.row, 0);
     release(*view, QPoint(start.x(), -10));
     QCOMPARE(selectedCells(model), rectangle(0, 1, 2, 1));
+}
+
+void TestMouseSelection::dragBelowCutLastRowStaysInTable()
+{
+    // The bottom edge cuts the table's last row in half: the row after it
+    // does not exist.
+    auto probe = shownView(200, 3);
+    QVERIFY(probe);
+    const int rh = probe->rowHeight(0);
+    const int h = probe->viewport()->height();
+    const QSize size(640, 480 + (rh / 2 - h % rh));
+    const int rows = (h + (rh / 2 - h % rh)) / rh + 1;
+    auto view = ViewTestUtil::makeView(rows, 3, size);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    TableModel& model = *view->getModel();
+    QWidget* port = view->viewport();
+    QCOMPARE(view->rowAt(port->height() - 1), rows - 1);
+    QVERIFY(view->rowViewportPosition(rows - 1) + view->rowHeight(rows - 1) > port->height());
+
+    press(*view, cellCenter(*view, 1, 1));
+    moveHeld(*view, QPoint(cellCenter(*view, 1, 1).x(), port->height() + 10));
+    QCOMPARE(model.pendingMovingCorner.row, rows - 1);
+    release(*view, QPoint(cellCenter(*view, 1, 1).x(), port->height() + 10));
+    QCOMPARE(selectedCells(model), rectangle(1, 1, rows - 1, 1));
 }
 
 void TestMouseSelection::releaseOfOtherButtonEndsPendingSelection()
