@@ -55,7 +55,9 @@ Range modelCell(const TableModel* model, int row, int col)
 bool isSet(const Range& corner) { return corner.row != -1 && corner.col != -1; }
 
 // One cell range per cell of the rectangle between two corners, row by row;
-// the cell at (main_row, main_col) carries the main-cell mark.
+// the cell at (main_row, main_col) carries the main-cell mark. Cell by cell
+// because the table model reads every line and block range of a selection as
+// reaching the end of the table: a bounded block would select too much.
 RangeVector rectangleCells(int row1, int col1, int row2, int col2, int main_row, int main_col)
 {
     const int top = std::min(row1, row2);
