@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QtCore/QPoint>
+#include <QtCore/QPointer>
 #include <QtGui/QColor>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QTableView>
@@ -19,6 +20,7 @@
 
 class HeaderView;
 class QPainter;
+class QMenu;
 class TableModel;
 
 // The grid shared by the table view of an open file (TableView) and its frozen
@@ -48,6 +50,9 @@ public:
     virtual void moveSelectionRelative(int vertical, int horizontal) = 0;
     virtual void moveSelectionAbsolute(int row, int col) = 0;
     virtual void setContext(Context new_context);
+    // Makes the cell context menu take its entries from the window's command
+    // table (whose actions the copy shares). Called once per grid.
+    virtual void setupContextMenus(Commands const& new_commands);
     virtual void setLetEditorPaneConsumeNavigationKeystrokes(bool consume);
     virtual void setUuidType(UuidType type);
     // Makes the model re-announce the cells in view, so that they repaint.
@@ -76,6 +81,29 @@ public:
     const RangeVector& getCellBorderRanges() const { return cell_border_ranges; }
 
     // ---- Keys, input method, column reset and context menu ------------------
+    // Whether a key with this Qt::Key code types a character, and so starts
+    // an edit: every character, and the special keys other than navigation,
+    // modifier, function, media, device, input-method and dead keys.
+    static bool isTypingKey(int key);
+    // The cell context menu's entries in order, for a selection of the main
+    // cell alone or of more cells; a null entry is a separator.
+    static std::vector<Command Commands::*> cellContextMenuEntries(bool multi_selection);
+    // The cell context menu for a click at pos (viewport coordinates), made
+    // ready to run: a stale edit is forgotten and a cell outside the
+    // selection becomes the selection. Null, with nothing changed, where no
+    // cell is. The menu's parent is the grid.
+    std::unique_ptr<QMenu> prepareCellContextMenu(QPoint const& pos);
+    // Starts an edit of the main cell that keeps its text, the cursor after it.
+    void editMainCellAppend();
+    // Opens the editor through the item view's own edit, past any override.
+    bool editOnAnyKeyPressed(QModelIndex const& index, QKeyEvent* ke);
+    void closeEditorPublic(QWidget* editor);
+    // The main window is about to give this grid the focus with
+    // Qt::OtherFocusReason; that one gain is let through.
+    void acceptOtherReasonFocusOnce() { accept_other_reason_focus = true; }
+    // The input method's composition while no edit is in progress.
+    QString getImePreedit() const { return ime_preedit; }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // ---- Mouse selection -----------------------------------------------------
     // The cell under a viewport position, in model indexes. Past the bottom
@@ -111,6 +139,16 @@ public slots:
     void onCustomContextMenu(const QPoint& pos);
 
 protected:
+    // ---- Keys, input method, column reset and context menu ------------------
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // The grid's model as a table model; null before one is set.
+    TableModel* tableModel() const;
+
     TableType table_type = TableType::DEFAULT;
     int column_reset_start_column = -1;
     // A load that runs on its own thread is under way.
@@ -120,7 +158,8 @@ protected:
     RangeVector edited_cells;
     Range edit_main_cell;
     bool text_edited = false;
-    QWidget* cell_editor = nullptr; // not owned: the item view owns its editor
+    // Not owned: the item view that opened it does, and may delete it first.
+    QPointer<QWidget> cell_editor;
     bool edit_in_progress = false;
     int saved_cursor_position = 0;
 
@@ -136,6 +175,10 @@ protected:
     // Shares the main window's actions.
     Commands commands;
     std::unique_ptr<QMouseEvent> last_mouse_press;
+    // Keys held during a middle-button drag: until all are released, keys do
+    // nothing in the grid and the input method goes to the base view.
+    bool middle_button_key_pressed = false;
+    QString middle_button_keys;
 
     // Highlighted lines (model indexes) and bordered cells.
     std::vector<int> row_line_highlight_indexes;
@@ -150,7 +193,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    TableModel* tableModel() const;
     // Set while a press inside the selection drags cells; a drag moves no
     // selection corner.
     bool cell_drag_in_progress = false;
@@ -162,4 +204,10 @@ protected:
     void paintImePreedit(QPainter& painter);
     // Lets one focus gain with Qt::OtherFocusReason through.
     bool accept_other_reason_focus = false;
+
+private:
+    // ---- Keys, input method, column reset and context menu ------------------
+    // An edit in the editor pane that takes Tab and Enter itself.
+    bool isEditorPaneTakingNavigationKeys() const;
+    void forwardInputMethodEventToEditor(QInputMethodEvent* e);
 };

@@ -80,8 +80,6 @@ RangeVector rectangleCells(int row1, int col1, int row2, int col2, int main_row,
 
 // ---- Mouse selection in the grid -------------------------------------------------
 
-TableModel* AbstractTableView::tableModel() const { return qobject_cast<TableModel*>(model()); }
-
 Range AbstractTableView::cellAtPos(int x, int y)
 {
     TableModel* m = tableModel();
@@ -221,7 +219,7 @@ void AbstractTableView::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && m) {
         Range main_cell = m->mainCell;
         m->setSelection(main_cell);
-        // Not yet: starting the edit of the main cell (editMainCellAppend).
+        editMainCellAppend();
     }
     last_mouse_press.reset();
 }

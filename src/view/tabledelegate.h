@@ -19,6 +19,10 @@ public:
     void setTextColor(QColor color) { editor_text_color = color; }
     QColor getEditorBackgroundColor() const { return editor_background_color; }
     QColor getTextColor() const { return editor_text_color; }
+    // Whether the editors it makes open with their text selected; otherwise
+    // the cursor goes after the text. Applies to editors made afterwards.
+    bool getKeepSelection() const { return keep_selection; }
+    void setKeepSelection(bool keep) { keep_selection = keep; }
 
 protected:
     // No focus frame is drawn on the current cell: the main cell has a look
@@ -36,4 +40,5 @@ signals:
 private:
     QColor editor_background_color = Qt::white;
     QColor editor_text_color = Qt::black;
+    bool keep_selection = true;
 };

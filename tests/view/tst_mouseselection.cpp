@@ -367,10 +367,15 @@ void TestMouseSelection::doubleClickKeepsOnlyMainCell()
     press(*view, cellCenter(*view, 1, 1));
     moveHeld(*view, cellCenter(*view, 2, 2));
     release(*view, cellCenter(*view, 2, 2));
+    QSignalSpy editing(view.get(), qOverload<bool>(&AbstractTableView::startEditingSignal));
     sendMouse(*view, QEvent::MouseButtonDblClick, cellCenter(*view, 2, 2), Qt::RightButton, Qt::RightButton);
     QCOMPARE(selectedCells(model), rectangle(1, 1, 2, 2));
+    QCOMPARE(editing.count(), 0);
     sendMouse(*view, QEvent::MouseButtonDblClick, cellCenter(*view, 2, 2), Qt::LeftButton, Qt::LeftButton);
     QCOMPARE(selectedCells(model), QStringList {"1.1"});
+    // An edit of the main cell that keeps its text.
+    QCOMPARE(editing.count(), 1);
+    QCOMPARE(editing.at(0).at(0).toBool(), false);
 }
 
 void TestMouseSelection::deselectAllButTheMainCell()
