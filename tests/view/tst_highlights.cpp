@@ -1,5 +1,7 @@
 #include <QtTest/QtTest>
 
+#include <QtGui/QInputMethodEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
 #include "frozentableview.h"
@@ -253,12 +255,16 @@ void TestHighlights::compositionTextFillsSelectedCells()
         return rect.topLeft() + QPoint(2, 2);
     };
 
-    ViewTestAccess::setImePreedit(*view, QString());
-    view->viewport()->repaint();
+    auto compose = [&](const QString& text) {
+        QInputMethodEvent event(text, {});
+        QApplication::sendEvent(view.get(), &event);
+    };
+    compose(QString());
     QImage image = render(*view);
     QVERIFY(at(image, corner(1, 1).x(), corner(1, 1).y()) != background);
 
-    ViewTestAccess::setImePreedit(*view, QStringLiteral("ab"));
+    compose(QStringLiteral("ab"));
+    QCOMPARE(view->getImePreedit(), QStringLiteral("ab"));
     image = render(*view);
     for (const Range& cell : cells)
         QCOMPARE(at(image, corner(cell.row, cell.col).x(), corner(cell.row, cell.col).y()), background);
@@ -271,6 +277,10 @@ void TestHighlights::compositionTextFillsSelectedCells()
             text_seen = at(image, x, y) != background;
     }
     QVERIFY(text_seen);
+
+    compose(QString());
+    image = render(*view);
+    QVERIFY(at(image, corner(1, 1).x(), corner(1, 1).y()) != background);
 }
 
 QTEST_MAIN(TestHighlights)

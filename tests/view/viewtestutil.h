@@ -14,7 +14,6 @@
 class ViewTestAccess {
 public:
     static void setReadOnly(TableView& view, bool read_only) { view.read_only = read_only; }
-    static void setImePreedit(TableView& view, const QString& text) { view.ime_preedit = text; }
     static void wire(TableView& view, QObject* sender, const char* signal, QObject* receiver, const char* method)
     {
         view.wire(sender, signal, receiver, method);
