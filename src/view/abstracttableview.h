@@ -19,6 +19,7 @@
 #include "tabletype.h"
 
 class HeaderView;
+class QPainter;
 class QMenu;
 class TableModel;
 
@@ -64,6 +65,20 @@ public:
     void setHighlightedLineColor(QColor const& color);
     QColor getCellBorderColor() const { return cell_border_color; }
     void setCellBorderColor(QColor const& color);
+    // Lines along the top of rows and the left of columns, and frames around
+    // cells, all in model indexes; drawn over the cells by paintEvent.
+    virtual void setRowLineHighlightIndex(int index);
+    virtual void setColLineHighlightIndex(int index);
+    virtual void setRowLineHighlightIndexes(std::vector<int> rows);
+    virtual void setColLineHighlightIndexes(std::vector<int> cols);
+    virtual void clearRowLineHighlightIndexes();
+    virtual void clearColLineHighlightIndexes();
+    virtual void setCellBorderRange(Range range);
+    virtual void setCellBorderRange(RangeVector ranges);
+    virtual void clearCellBorderRange();
+    const std::vector<int>& getRowLineHighlightIndexes() const { return row_line_highlight_indexes; }
+    const std::vector<int>& getColLineHighlightIndexes() const { return col_line_highlight_indexes; }
+    const RangeVector& getCellBorderRanges() const { return cell_border_ranges; }
 
     // ---- Keys, input method, column reset and context menu ------------------
     // Whether a key with this Qt::Key code types a character, and so starts
@@ -91,6 +106,15 @@ public:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // ---- Mouse selection -----------------------------------------------------
+    // The cell under a viewport position, in model indexes. Past the bottom
+    // (right) edge it is the line after the one the edge cuts, above (left of)
+    // the top edge the line before the first visible one, and in the empty
+    // area past the last line the last line; never outside the table.
+    Range cellAtPos(int x, int y);
+    Range cellAtPos(QPoint pos);
+    // Moves the model's moving corner of a drag selection to the cell.
+    void expandSelection(Range cell);
+    void deselectAllButTheMainCell();
 
 signals:
     void addContextSignal(Context context);
@@ -164,6 +188,20 @@ protected:
     QColor cell_border_color;
 
     bool ctrl_held_at_press = false;
+    // ---- Mouse selection ---------------------------------------------------
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Set while a press inside the selection drags cells; a drag moves no
+    // selection corner.
+    bool cell_drag_in_progress = false;
+    // The start of a middle-button drag; INVALID while there is none.
+    Range middle_button_start_cell;
+
+    // ---- Highlights and cell borders ---------------------------------------
+    void paintEvent(QPaintEvent* event) override;
+    void paintImePreedit(QPainter& painter);
     // Lets one focus gain with Qt::OtherFocusReason through.
     bool accept_other_reason_focus = false;
 

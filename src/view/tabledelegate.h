@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGui/QColor>
 #include <QtWidgets/QStyledItemDelegate>
 
 // The item delegate of a grid: opens the one-line cell editor and reports the
@@ -12,6 +13,12 @@ class TableDelegate : public QStyledItemDelegate {
 public:
     explicit TableDelegate(QObject* parent = nullptr);
 
+    // Colours of the cell editor; the grid also paints input-method
+    // composition text in them.
+    void setEditorBackgroundColor(QColor color) { editor_background_color = color; }
+    void setTextColor(QColor color) { editor_text_color = color; }
+    QColor getEditorBackgroundColor() const { return editor_background_color; }
+    QColor getTextColor() const { return editor_text_color; }
     // Whether the editors it makes open with their text selected; otherwise
     // the cursor goes after the text. Applies to editors made afterwards.
     bool getKeepSelection() const { return keep_selection; }
@@ -31,5 +38,7 @@ signals:
     void stopEditingSignal();
 
 private:
+    QColor editor_background_color = Qt::white;
+    QColor editor_text_color = Qt::black;
     bool keep_selection = true;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include <QtCore/QPointer>
@@ -133,6 +134,22 @@ public:
     // The selected rows (columns) get exactly this size, without the cap.
     void setRowHeights(int height);
     void setColWidths(int width);
+    // ---- Highlights and cell borders ----------------------------------------
+    // Line indexes come in user numbering; the view and its three strips keep
+    // them as model indexes (a concealed line gives -1, drawn nowhere).
+    void setRowLineHighlightIndex(int index) override;
+    void setColLineHighlightIndex(int index) override;
+    void setRowLineHighlightIndexes(std::vector<int> rows) override;
+    void setColLineHighlightIndexes(std::vector<int> cols) override;
+    void clearRowLineHighlightIndexes() override;
+    void clearColLineHighlightIndexes() override;
+    void setCellBorderRange(Range range) override;
+    void setCellBorderRange(RangeVector ranges) override;
+    void clearCellBorderRange() override;
+    // Cells that the model paints in the match colour, framed in every grid.
+    void setHighlightedRange(Range range);
+    void setHighlightedRange(RangeVector ranges);
+    void clearHighlightedRange();
 
 signals:
     void undoStackCleanChangedSignal(bool is_saved);
@@ -300,6 +317,8 @@ private:
     // connect() by signature text; a signature that matches no declaration is
     // recorded in unmade_connections (and Qt warns).
     void wire(QObject* sender, const char* signal, QObject* receiver, const char* method);
+    // The header-rows, header-columns and corner strips, in that order.
+    std::array<FrozenTableView*, 3> frozenStrips() const;
 
     // ---- Scrolling and snapping -----------------------------------------------
     // The part of the viewport that the frozen strips cover: 0 unless header

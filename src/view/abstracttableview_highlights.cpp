@@ -1,0 +1,151 @@
+#include "abstracttableview.h"
+
+#include <algorithm>
+
+#include <QtGui/QPainter>
+#include <QtGui/QPen>
+
+#include "tabledelegate.h"
+#include "tablemodel.h"
+
+// ---- Highlights and cell borders -------------------------------------------------
+
+void AbstractTableView::setRowLineHighlightIndex(int index) { setRowLineHighlightIndexes({index}); }
+
+void AbstractTableView::setColLineHighlightIndex(int index) { setColLineHighlightIndexes({index}); }
+
+void AbstractTableView::setRowLineHighlightIndexes(std::vector<int> rows)
+{
+    row_line_highlight_indexes = std::move(rows);
+    viewport()->update();
+}
+
+void AbstractTableView::setColLineHighlightIndexes(std::vector<int> cols)
+{
+    col_line_highlight_indexes = std::move(cols);
+    viewport()->update();
+}
+
+void AbstractTableView::clearRowLineHighlightIndexes()
+{
+    row_line_highlight_indexes.clear();
+    viewport()->update();
+}
+
+void AbstractTableView::clearColLineHighlightIndexes()
+{
+    col_line_highlight_indexes.clear();
+    viewport()->update();
+}
+
+void AbstractTableView::setCellBorderRange(Range range) { setCellBorderRange(RangeVector {std::move(range)}); }
+
+void AbstractTableView::setCellBorderRange(RangeVector ranges)
+{
+    cell_border_ranges = std::move(ranges);
+    viewport()->update();
+}
+
+void AbstractTableView::clearCellBorderRange()
+{
+    cell_border_ranges.clear();
+    viewport()->update();
+}
+
+void AbstractTableView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (row_line_highlight_indexes.empty() && col_line_highlight_indexes.empty() && cell_border_ranges.empty()
+        && ime_preedit.isEmpty())
+        return;
+
+    QWidget* port = viewport();
+    QPainter painter(port);
+    const int vw = port->width();
+    const int vh = port->height();
+
+    // Lines first, frames over them, the composition text over both. A line
+    // at the very top or left edge would be half cut off, so it is drawn at
+    // least 2 pixels in.
+    painter.setPen(QPen(highlighted_line_color, 4.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    for (int row : row_line_highlight_indexes) {
+        int y = rowViewportPosition(row);
+        if (y < 0 || y >= vh)
+            continue;
+        y = std::max(y, 2);
+        painter.drawLine(0, y, vw, y);
+    }
+    for (int col : col_line_highlight_indexes) {
+        int x = columnViewportPosition(col);
+        if (x < 0 || x >= vw)
+            continue;
+        x = std::max(x, 2);
+        painter.drawLine(x, 0, x, vh);
+    }
+
+    painter.setPen(QPen(cell_border_color, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    for (const Range& range : cell_border_ranges) {
+        if (range.type != RangeType::CELL)
+            continue;
+        const int left = columnViewportPosition(range.col);
+        const int top = rowViewportPosition(range.row);
+        // A cell partly scrolled out at the top or left is not framed.
+        if (left < 0 || top < 0 || left >= vw || top >= vh)
+            continue;
+        const int right = left + columnWidth(range.col) - 1;
+        const int bottom = top + rowHeight(range.row) - 1;
+        painter.drawLine(left, top, left, bottom);
+        painter.drawLine(right, top, right, bottom);
+        painter.drawLine(left, top, right, top);
+        painter.drawLine(left, bottom, right, bottom);
+    }
+
+    paintImePreedit(painter);
+}
+
+// Composition text of an input method, shown in every visible selected cell
+// while no cell editor is open. Each selected range is cut to the rows and
+// columns in view, so a whole-table selection costs one screen of cells.
+void AbstractTableView::paintImePreedit(QPainter& painter)
+{
+    TableModel* m = tableModel();
+    if (ime_preedit.isEmpty() || !m)
+        return;
+    const auto* delegate = qobject_cast<const TableDelegate*>(itemDelegate());
+    const QColor background = delegate ? delegate->getEditorBackgroundColor() : QColor(Qt::white);
+    painter.setPen(delegate ? delegate->getTextColor() : QColor(Qt::black));
+    painter.setFont(font());
+
+    const QWidget* port = viewport();
+    const int last_row = m->rowCount() - 1;
+    const int last_col = m->columnCount() - 1;
+    const int first_shown_row = std::max(rowAt(0), 0);
+    const int first_shown_col = std::max(columnAt(0), 0);
+    const int at_bottom = rowAt(port->height() - 1);
+    const int at_right = columnAt(port->width() - 1);
+    const int last_shown_row = at_bottom < 0 ? last_row : at_bottom;
+    const int last_shown_col = at_right < 0 ? last_col : at_right;
+
+    for (const Range& range : m->selection) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        const bool to_end_row = range.type == RangeType::COLUMN || range.type == RangeType::TABLE;
+        const bool to_end_col = range.type == RangeType::ROW || range.type == RangeType::TABLE;
+        const int top = std::max(range.row, first_shown_row);
+        const int bottom = std::min({to_end_row ? range.end_row : range.row, last_row, last_shown_row});
+        const int left = std::max(range.col, first_shown_col);
+        const int right = std::min({to_end_col ? range.end_col : range.col, last_col, last_shown_col});
+        for (int row = top; row <= bottom; ++row) {
+            for (int col = left; col <= right; ++col) {
+                const QModelIndex index = m->index(row, col);
+                if (!index.isValid())
+                    continue;
+                const QRect rect = visualRect(index);
+                if (!rect.isValid())
+                    continue;
+                painter.fillRect(rect, background);
+                painter.drawText(rect.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, ime_preedit);
+            }
+        }
+    }
+}

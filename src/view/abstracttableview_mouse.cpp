@@ -1,0 +1,225 @@
+#include "abstracttableview.h"
+
+#include <algorithm>
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPointingDevice>
+
+#include "tablemodel.h"
+
+// The selection lives in the table model, not in Qt's selection model: a left
+// press sets the model's anchor corner, moves set its moving corner, and the
+// release turns the rectangle between them into selection ranges.
+
+namespace {
+
+// One row (column) coordinate of the hit test. `at` is rowAt/columnAt,
+// `extent` the viewport's height (width), `count` the displayed row (column)
+// count.
+template <typename At>
+int hitIndex(int pos, int extent, int count, At at)
+{
+    int index;
+    if (pos > extent - 1) {
+        // Past the bottom edge: the line after the one the edge cuts.
+        index = at(extent) + 1;
+        if (index < 1)
+            index = count - 1;
+    } else if (pos < 0) {
+        // Above the top edge: the line before the first visible one.
+        index = std::max(at(0) - 1, 0);
+    } else {
+        index = at(pos);
+        // The empty area past the last line counts as the last line, so that
+        // a drag into it keeps selecting up to the end instead of jumping back
+        // to the first line.
+        if (index < 0)
+            index = count - 1;
+    }
+    // A line cut by the edge may be the last one: never name one past it.
+    return std::min(index, count - 1);
+}
+
+bool isMainCell(const TableModel* model, int row, int col)
+{
+    return model && model->mainCell.row == row && model->mainCell.col == col;
+}
+
+Range modelCell(const TableModel* model, int row, int col)
+{
+    Range cell(row, col, RangeIndexType::MODEL);
+    cell.has_main_cell = isMainCell(model, row, col);
+    return cell;
+}
+
+bool isSet(const Range& corner) { return corner.row != -1 && corner.col != -1; }
+
+// One cell range per cell of the rectangle between two corners, row by row;
+// the cell at (main_row, main_col) carries the main-cell mark. Cell by cell
+// because the table model reads every line and block range of a selection as
+// reaching the end of the table: a bounded block would select too much.
+RangeVector rectangleCells(int row1, int col1, int row2, int col2, int main_row, int main_col)
+{
+    const int top = std::min(row1, row2);
+    const int bottom = std::max(row1, row2);
+    const int left = std::min(col1, col2);
+    const int right = std::max(col1, col2);
+    RangeVector cells;
+    cells.reserve(std::size_t(bottom - top + 1) * std::size_t(right - left + 1));
+    for (int row = top; row <= bottom; ++row) {
+        for (int col = left; col <= right; ++col) {
+            Range cell(row, col, RangeIndexType::MODEL);
+            cell.has_main_cell = row == main_row && col == main_col;
+            cells.push_back(std::move(cell));
+        }
+    }
+    return cells;
+}
+
+} // namespace
+
+// ---- Mouse selection in the grid -------------------------------------------------
+
+Range AbstractTableView::cellAtPos(int x, int y)
+{
+    TableModel* m = tableModel();
+    const QRect area = viewport()->geometry();
+    const int rows = m ? m->rowCount() : 0;
+    const int cols = m ? m->columnCount() : 0;
+    const int row = hitIndex(y, area.height(), rows, [this](int p) { return rowAt(p); });
+    const int col = hitIndex(x, area.width(), cols, [this](int p) { return columnAt(p); });
+    return modelCell(m, row, col);
+}
+
+Range AbstractTableView::cellAtPos(QPoint pos) { return cellAtPos(pos.x(), pos.y()); }
+
+void AbstractTableView::expandSelection(Range cell)
+{
+    TableModel* m = tableModel();
+    if (!m)
+        return;
+    const Range& moving = m->pendingMovingCorner;
+    if (cell.type == moving.type && cell.row == moving.row && cell.col == moving.col)
+        return;
+    cell.row = std::max(cell.row, 0);
+    cell.col = std::max(cell.col, 0);
+    m->setPendingSelectionCorner(cell, false);
+    refreshView();
+    emit selectionExpandingSignal(this);
+}
+
+void AbstractTableView::deselectAllButTheMainCell()
+{
+    TableModel* m = tableModel();
+    if (!m)
+        return;
+    Range main_cell = m->mainCell;
+    m->setSelection(main_cell);
+    emit scrollToMainCellSignal(true, true);
+    refreshView();
+}
+
+void AbstractTableView::mousePressEvent(QMouseEvent* event)
+{
+    last_mouse_press = std::make_unique<QMouseEvent>(event->type(), event->position(), event->scenePosition(),
+        event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+        QPointingDevice::primaryPointingDevice());
+
+    TableModel* m = tableModel();
+    const QPoint pos = event->position().toPoint();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    bool call_base = true;
+
+    if (event->button() == Qt::LeftButton) {
+        if (mods == Qt::NoModifier || mods == Qt::ControlModifier) {
+            call_base = false;
+            if (m && indexAt(pos).isValid()) {
+                ctrl_held_at_press = mods == Qt::ControlModifier;
+                Range cell = cellAtPos(pos);
+                if (!ctrl_held_at_press)
+                    m->clearSelection(cell);
+                m->setMainCell(cell);
+                m->setPendingSelectionCorner(cell, true);
+                refreshView();
+            }
+        } else if (mods == Qt::AltModifier) {
+            call_base = false;
+            const QModelIndex index = indexAt(pos);
+            if (m && index.isValid())
+                m->removeCellFromSelection(index.row(), index.column());
+        } else if (mods == Qt::ShiftModifier && m) {
+            const Range cell = cellAtPos(pos);
+            // A press inside the selection would start a cell drag, which this
+            // grid does not offer: such a press leaves the selection alone.
+            if (!m->cellInSelection(cell)) {
+                Range main_cell = m->mainCell;
+                m->setSelection(main_cell);
+                m->setPendingSelectionCorner(m->mainCell, true);
+                expandSelection(cell);
+            }
+        }
+    } else if (event->button() == Qt::MiddleButton && mods == Qt::NoModifier && table_type != TableType::MAIN) {
+        call_base = false;
+    }
+
+    if (call_base)
+        QAbstractItemView::mousePressEvent(event);
+}
+
+void AbstractTableView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() == Qt::LeftButton && !cell_drag_in_progress)
+        expandSelection(cellAtPos(event->position().toPoint()));
+}
+
+void AbstractTableView::mouseReleaseEvent(QMouseEvent* event)
+{
+    TableModel* m = tableModel();
+    if (m) {
+        Range anchor = m->pendingAnchorCorner;
+        Range moving = m->pendingMovingCorner;
+        RangeVector cells;
+        if (isSet(anchor) && !isSet(moving)) {
+            Range cell(anchor.row, anchor.col, RangeIndexType::MODEL);
+            cell.has_main_cell = !ctrl_held_at_press;
+            cells.push_back(std::move(cell));
+        } else if (isSet(anchor)) {
+            cells = rectangleCells(anchor.row, anchor.col, moving.row, moving.col,
+                ctrl_held_at_press ? -1 : anchor.row, ctrl_held_at_press ? -1 : anchor.col);
+        }
+        if (!ctrl_held_at_press) {
+            if (!cells.empty())
+                m->setSelection(cells, true);
+        } else {
+            m->addCellsToSelection(std::move(cells));
+        }
+        anchor.row = anchor.col = -1;
+        moving.row = moving.col = -1;
+        m->setPendingCorners(anchor, moving);
+    }
+    ctrl_held_at_press = false;
+
+    // A middle-button release ends no drag of its own here: the grid offers no
+    // middle-button drag, so only the selection above is settled.
+    if (cell_drag_in_progress) {
+        cell_drag_in_progress = false;
+        if (m)
+            m->clearHighlightedRange();
+        clearCellBorderRange();
+        refreshView();
+    }
+    refreshView();
+    last_mouse_press.reset();
+    Q_UNUSED(event);
+}
+
+void AbstractTableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    TableModel* m = tableModel();
+    if (event->button() == Qt::LeftButton && m) {
+        Range main_cell = m->mainCell;
+        m->setSelection(main_cell);
+        editMainCellAppend();
+    }
+    last_mouse_press.reset();
+}

@@ -1,0 +1,396 @@
+#include <QtTest/QtTest>
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
+
+#include "viewtestutil.h"
+
+// Mouse presses, drags and releases on the main grid, sent to its viewport.
+class TestMouseSelection : public QObject {
+    Q_OBJECT
+
+private slots:
+    void plainClickSelectsOneCell();
+    void pressOnEmptyAreaChangesNothing();
+    void ctrlClickAddsCellKeepingSelection();
+    void ctrlDragAddsRectangle();
+    void altClickRemovesCell();
+    void shiftClickExtendsFromMainCell();
+    void shiftClickInsideSelectionKeepsIt();
+    void dragPastEdges_data();
+    void dragPastEdges();
+    void dragIntoEmptyAreaClampsToLastLine_data();
+    void dragIntoEmptyAreaClampsToLastLine();
+    void dragAboveViewportStopsAtRowZero();
+    void dragBelowCutLastRowStaysInTable();
+    void releaseOfOtherButtonEndsPendingSelection();
+    void largeDragSelectsEveryCell();
+    void doubleClickKeepsOnlyMainCell();
+    void deselectAllButTheMainCell();
+};
+
+namespace {
+
+std::unique_ptr<TableView> shownView(int rows, int cols, QSize size = QSize(640, 480))
+{
+    auto view = ViewTestUtil::makeView(rows, cols, size);
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        return nullptr;
+    return view;
+}
+
+QPoint cellCenter(TableView& view, int row, int col)
+{
+    return view.visualRect(view.model()->index(row, col)).center();
+}
+
+void sendMouse(TableView& view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+    Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget* port = view.viewport();
+    QMouseEvent event(type, QPointF(pos), QPointF(port->mapToGlobal(pos)), button, buttons, mods);
+    QApplication::sendEvent(port, &event);
+}
+
+void press(TableView& view, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    sendMouse(view, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, mods);
+}
+
+void moveHeld(TableView& view, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    sendMouse(view, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton, mods);
+}
+
+void release(TableView& view, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    sendMouse(view, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, mods);
+}
+
+// The selected cells, row by row, as "r.c".
+QStringList selectedCells(const TableModel& model)
+{
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int col = 0; col < model.columnCount(); ++col) {
+            if (model.isCellSelected(row, col))
+                out << QStringLiteral("%1.%2").arg(row).arg(col);
+        }
+    }
+    return out;
+}
+
+QStringList rectangle(int top, int left, int bottom, int right)
+{
+    QStringList out;
+    for (int row = top; row <= bottom; ++row) {
+        for (int col = left; col <= right; ++col)
+            out << QStringLiteral("%1.%2").arg(row).arg(col);
+    }
+    return out;
+}
+
+QString mainCell(const TableModel& model) { return QStringLiteral("%1.%2").arg(model.mainCell.row).arg(model.mainCell.col); }
+
+void selectCell(TableModel& model, int row, int col)
+{
+    Range cell(row, col, RangeIndexType::MODEL);
+    model.setSelection(cell);
+}
+
+bool cornersUnset(const TableModel& model)
+{
+    return model.pendingAnchorCorner.row == -1 && model.pendingAnchorCorner.col == -1
+        && model.pendingMovingCorner.row == -1 && model.pendingMovingCorner.col == -1;
+}
+
+} // namespace
+
+#define SHOWN_VIEW(name, rows, cols)                                                                                   \
+    auto name = shownView(rows, cols);                                                                                 \
+    QVERIFY(name);                                                                                                     \
+    TableModel& model = *name->getModel()
+
+void TestMouseSelection::plainClickSelectsOneCell()
+{
+    SHOWN_VIEW(view, 20, 6);
+    selectCell(model, 1, 1);
+    const QPoint at = cellCenter(*view, 3, 2);
+    press(*view, at);
+    QCOMPARE(selectedCells(model), QStringList {"3.2"});
+    QCOMPARE(mainCell(model), QStringLiteral("3.2"));
+    QVERIFY(model.isMousePressed());
+    release(*view, at);
+    QCOMPARE(selectedCells(model), QStringList {"3.2"});
+    QCOMPARE(mainCell(model), QStringLiteral("3.2"));
+    QCOMPARE(model.selection.size(), std::size_t(1));
+    QVERIFY(model.selection.front().has_main_cell);
+    QVERIFY(cornersUnset(model));
+}
+
+void TestMouseSelection::pressOnEmptyAreaChangesNothing()
+{
+    // Five rows and three columns leave most of the viewport empty.
+    SHOWN_VIEW(view, 5, 3);
+    selectCell(model, 1, 1);
+    const QPoint empty(view->viewport()->width() - 5, view->viewport()->height() - 5);
+    QVERIFY(!view->indexAt(empty).isValid());
+    for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+             Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        press(*view, empty, mods);
+        QVERIFY(!model.isMousePressed());
+        release(*view, empty, mods);
+        QCOMPARE(selectedCells(model), QStringList {"1.1"});
+        QCOMPARE(mainCell(model), QStringLiteral("1.1"));
+    }
+}
+
+void TestMouseSelection::ctrlClickAddsCellKeepingSelection()
+{
+    SHOWN_VIEW(view, 20, 6);
+    selectCell(model, 1, 1);
+    const QPoint at = cellCenter(*view, 4, 3);
+    press(*view, at, Qt::ControlModifier);
+    QCOMPARE(mainCell(model), QStringLiteral("4.3"));
+    QVERIFY(selectedCells(model).contains("1.1"));
+    release(*view, at, Qt::ControlModifier);
+    QCOMPARE(selectedCells(model), (QStringList {"1.1", "4.3"}));
+    QCOMPARE(mainCell(model), QStringLiteral("4.3"));
+    QVERIFY(cornersUnset(model));
+}
+
+void TestMouseSelection::ctrlDragAddsRectangle()
+{
+    SHOWN_VIEW(view, 20, 6);
+    selectCell(model, 0, 0);
+    press(*view, cellCenter(*view, 2, 1), Qt::ControlModifier);
+    moveHeld(*view, cellCenter(*view, 3, 3), Qt::ControlModifier);
+    QVERIFY(model.isMousePressed());
+    release(*view, cellCenter(*view, 3, 3), Qt::ControlModifier);
+    QCOMPARE(selectedCells(model), QStringList {"0.0"} + rectangle(2, 1, 3, 3));
+    // The press moved the main cell; the added cells carry no mark that would
+    // move it again.
+    QCOMPARE(mainCell(model), QStringLiteral("2.1"));
+    // A later plain click is not in Ctrl mode any more.
+    press(*view, cellCenter(*view, 5, 5));
+    release(*view, cellCenter(*view, 5, 5));
+    QCOMPARE(selectedCells(model), QStringList {"5.5"});
+}
+
+void TestMouseSelection::altClickRemovesCell()
+{
+    SHOWN_VIEW(view, 20, 6);
+    press(*view, cellCenter(*view, 1, 1));
+    moveHeld(*view, cellCenter(*view, 2, 2));
+    release(*view, cellCenter(*view, 2, 2));
+    QCOMPARE(selectedCells(model), rectangle(1, 1, 2, 2));
+
+    press(*view, cellCenter(*view, 2, 1), Qt::AltModifier);
+    QVERIFY(!model.isMousePressed());
+    release(*view, cellCenter(*view, 2, 1), Qt::AltModifier);
+    QCOMPARE(selectedCells(model), (QStringList {"1.1", "1.2", "2.2"}));
+    QCOMPARE(mainCell(model), QStringLiteral("1.1"));
+
+    // The main cell itself stays.
+    press(*view, cellCenter(*view, 1, 1), Qt::AltModifier);
+    release(*view, cellCenter(*view, 1, 1), Qt::AltModifier);
+    QCOMPARE(selectedCells(model), (QStringList {"1.1", "1.2", "2.2"}));
+}
+
+void TestMouseSelection::shiftClickExtendsFromMainCell()
+{
+    SHOWN_VIEW(view, 20, 6);
+    // A multi-cell selection whose main cell is (2, 3): Shift starts from the
+    // main cell alone.
+    press(*view, cellCenter(*view, 2, 3));
+    release(*view, cellCenter(*view, 2, 3));
+    press(*view, cellCenter(*view, 9, 5), Qt::ControlModifier);
+    release(*view, cellCenter(*view, 9, 5), Qt::ControlModifier);
+    Range main_cell(2, 3, RangeIndexType::MODEL);
+    model.setMainCell(main_cell);
+
+    QSignalSpy expanding(view.get(), &AbstractTableView::selectionExpandingSignal);
+    sendMouse(*view, QEvent::MouseButtonPress, cellCenter(*view, 5, 1), Qt::LeftButton, Qt::LeftButton,
+        Qt::ShiftModifier);
+    QCOMPARE(expanding.count(), 1);
+    QCOMPARE(model.pendingMovingCorner.row, 5);
+    QCOMPARE(model.pendingMovingCorner.col, 1);
+    release(*view, cellCenter(*view, 5, 1), Qt::ShiftModifier);
+    QCOMPARE(selectedCells(model), rectangle(2, 1, 5, 3));
+    QCOMPARE(mainCell(model), QStringLiteral("2.3"));
+}
+
+void TestMouseSelection::shiftClickInsideSelectionKeepsIt()
+{
+    SHOWN_VIEW(view, 20, 6);
+    press(*view, cellCenter(*view, 1, 1));
+    moveHeld(*view, cellCenter(*view, 3, 2));
+    release(*view, cellCenter(*view, 3, 2));
+    press(*view, cellCenter(*view, 2, 2), Qt::ShiftModifier);
+    QVERIFY(!model.isMousePressed());
+    release(*view, cellCenter(*view, 2, 2), Qt::ShiftModifier);
+    QCOMPARE(selectedCells(model), rectangle(1, 1, 3, 2));
+    QCOMPARE(mainCell(model), QStringLiteral("1.1"));
+}
+
+void TestMouseSelection::dragPastEdges_data()
+{
+    QTest::addColumn<bool>("vertical");
+    QTest::newRow("below the bottom edge") << true;
+    QTest::newRow("right of the right edge") << false;
+}
+
+void TestMouseSelection::dragPastEdges()
+{
+    QFETCH(bool, vertical);
+    SHOWN_VIEW(view, 200, 60);
+    QWidget* port = view->viewport();
+    press(*view, cellCenter(*view, 1, 1));
+    const QPoint out = vertical ? QPoint(cellCenter(*view, 1, 1).x(), port->height() + 10)
+                                : QPoint(port->width() + 10, cellCenter(*view, 1, 1).y());
+    moveHeld(*view, out);
+    // One line past the line the edge cuts.
+    const int expected = vertical ? view->rowAt(port->height()) + 1 : view->columnAt(port->width()) + 1;
+    QVERIFY(expected > 1);
+    QCOMPARE(vertical ? model.pendingMovingCorner.row : model.pendingMovingCorner.col, expected);
+    release(*view, out);
+    QVERIFY(cornersUnset(model));
+    QVERIFY(vertical ? model.isCellSelected(expected, 1) : model.isCellSelected(1, expected));
+}
+
+void TestMouseSelection::dragIntoEmptyAreaClampsToLastLine_data()
+{
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<bool>("outside");
+    QTest::newRow("empty area below the last row") << true << false;
+    QTest::newRow("empty area right of the last column") << false << false;
+    QTest::newRow("below the viewport, no row at the edge") << true << true;
+    QTest::newRow("right of the viewport, no column at the edge") << false << true;
+}
+
+void TestMouseSelection::dragIntoEmptyAreaClampsToLastLine()
+{
+    QFETCH(bool, vertical);
+    QFETCH(bool, outside);
+    SHOWN_VIEW(view, 5, 3);
+    QWidget* port = view->viewport();
+    const QPoint start = cellCenter(*view, 2, 1);
+    press(*view, start);
+    const int offset = outside ? 10 : -5;
+    const QPoint to = vertical ? QPoint(start.x(), port->height() + offset) : QPoint(port->width() + offset, start.y());
+    QVERIFY(!view->indexAt(to).isValid());
+    moveHeld(*view, to);
+    const int last = vertical ? model.rowCount() - 1 : model.columnCount() - 1;
+    QCOMPARE(vertical ? model.pendingMovingCorner.row : model.pendingMovingCorner.col, last);
+    release(*view, to);
+    QCOMPARE(selectedCells(model), vertical ? rectangle(2, 1, last, 1) : rectangle(2, 1, 2, last));
+    QCOMPARE(mainCell(model), QStringLiteral("2.1"));
+}
+
+void TestMouseSelection::dragAboveViewportStopsAtRowZero()
+{
+    SHOWN_VIEW(view, 200, 6);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+    const int first = view->rowAt(0);
+    QVERIFY(first > 2);
+    const QPoint start = cellCenter(*view, first + 2, 1);
+    press(*view, start);
+    moveHeld(*view, QPoint(start.x(), -10));
+    QCOMPARE(model.pendingMovingCorner.row, first - 1);
+    release(*view, QPoint(start.x(), -10));
+
+    view->verticalScrollBar()->setValue(0);
+    press(*view, cellCenter(*view, 2, 1));
+    moveHeld(*view, QPoint(start.x(), -10));
+    QCOMPARE(model.pendingMovingCorner.row, 0);
+    release(*view, QPoint(start.x(), -10));
+    QCOMPARE(selectedCells(model), rectangle(0, 1, 2, 1));
+}
+
+void TestMouseSelection::dragBelowCutLastRowStaysInTable()
+{
+    // The bottom edge cuts the table's last row in half: the row after it
+    // does not exist.
+    auto probe = shownView(200, 3);
+    QVERIFY(probe);
+    const int rh = probe->rowHeight(0);
+    const int h = probe->viewport()->height();
+    const QSize size(640, 480 + (rh / 2 - h % rh));
+    const int rows = (h + (rh / 2 - h % rh)) / rh + 1;
+    auto view = ViewTestUtil::makeView(rows, 3, size);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    TableModel& model = *view->getModel();
+    QWidget* port = view->viewport();
+    QCOMPARE(view->rowAt(port->height() - 1), rows - 1);
+    QVERIFY(view->rowViewportPosition(rows - 1) + view->rowHeight(rows - 1) > port->height());
+
+    press(*view, cellCenter(*view, 1, 1));
+    moveHeld(*view, QPoint(cellCenter(*view, 1, 1).x(), port->height() + 10));
+    QCOMPARE(model.pendingMovingCorner.row, rows - 1);
+    release(*view, QPoint(cellCenter(*view, 1, 1).x(), port->height() + 10));
+    QCOMPARE(selectedCells(model), rectangle(1, 1, rows - 1, 1));
+}
+
+void TestMouseSelection::releaseOfOtherButtonEndsPendingSelection()
+{
+    SHOWN_VIEW(view, 20, 6);
+    press(*view, cellCenter(*view, 1, 1));
+    moveHeld(*view, cellCenter(*view, 2, 3));
+    sendMouse(*view, QEvent::MouseButtonRelease, cellCenter(*view, 2, 3), Qt::RightButton, Qt::LeftButton);
+    QVERIFY(cornersUnset(model));
+    QCOMPARE(selectedCells(model), rectangle(1, 1, 2, 3));
+    // Further moves with the left button still held no longer select.
+    QSignalSpy expanding(view.get(), &AbstractTableView::selectionExpandingSignal);
+    moveHeld(*view, cellCenter(*view, 4, 4));
+    release(*view, cellCenter(*view, 4, 4));
+    QCOMPARE(selectedCells(model), rectangle(1, 1, 2, 3));
+}
+
+void TestMouseSelection::largeDragSelectsEveryCell()
+{
+    SHOWN_VIEW(view, 1000, 20);
+    press(*view, cellCenter(*view, 0, 0));
+    Range far(999, 19, RangeIndexType::MODEL);
+    view->expandSelection(far);
+    release(*view, cellCenter(*view, 0, 0));
+    QCOMPARE(model.getSelectionSize().rect_rows, 1000);
+    QCOMPARE(model.getSelectionSize().rect_cols, 20);
+    QVERIFY(model.isCellSelected(999, 19));
+    QCOMPARE(mainCell(model), QStringLiteral("0.0"));
+}
+
+void TestMouseSelection::doubleClickKeepsOnlyMainCell()
+{
+    SHOWN_VIEW(view, 20, 6);
+    press(*view, cellCenter(*view, 1, 1));
+    moveHeld(*view, cellCenter(*view, 2, 2));
+    release(*view, cellCenter(*view, 2, 2));
+    QSignalSpy editing(view.get(), qOverload<bool>(&AbstractTableView::startEditingSignal));
+    sendMouse(*view, QEvent::MouseButtonDblClick, cellCenter(*view, 2, 2), Qt::RightButton, Qt::RightButton);
+    QCOMPARE(selectedCells(model), rectangle(1, 1, 2, 2));
+    QCOMPARE(editing.count(), 0);
+    sendMouse(*view, QEvent::MouseButtonDblClick, cellCenter(*view, 2, 2), Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(selectedCells(model), QStringList {"1.1"});
+    // An edit of the main cell that keeps its text.
+    QCOMPARE(editing.count(), 1);
+    QCOMPARE(editing.at(0).at(0).toBool(), false);
+}
+
+void TestMouseSelection::deselectAllButTheMainCell()
+{
+    SHOWN_VIEW(view, 20, 6);
+    press(*view, cellCenter(*view, 3, 3));
+    moveHeld(*view, cellCenter(*view, 1, 1));
+    release(*view, cellCenter(*view, 1, 1));
+    QSignalSpy scroll(view.get(), &AbstractTableView::scrollToMainCellSignal);
+    view->deselectAllButTheMainCell();
+    QCOMPARE(selectedCells(model), QStringList {"3.3"});
+    QCOMPARE(scroll.count(), 1);
+    QCOMPARE(scroll.at(0).at(0).toBool(), true);
+    QCOMPARE(scroll.at(0).at(1).toBool(), true);
+}
+
+QTEST_MAIN(TestMouseSelection)
+#include "tst_mouseselection.moc"
