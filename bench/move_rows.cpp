@@ -1,12 +1,13 @@
 // Loads a delimited file into a table model and moves 100,000 rows with the
-// row move commands on an undo stack, timing the first redo and the undo of
-// each:
+// row move commands on an undo stack, timing the building of each command,
+// its first redo and its undo:
 //   - a block of 100,000 consecutive rows moved down by 500,000 rows
-//     (MoveRowsRelativeCommand): move_s, undo_s;
+//     (MoveRowsRelativeCommand): build_s, move_s, undo_s;
 //   - 100,000 scattered rows (every tenth) gathered above row 1
-//     (MoveRowsAbsoluteCommand): gather_s, gather_undo_s.
+//     (MoveRowsAbsoluteCommand): gather_build_s, gather_s, gather_undo_s.
 // Prints
-//   load_s=… move_s=… undo_s=… gather_s=… gather_undo_s=… rows=… peak_rss_mb=…
+//   load_s=… build_s=… move_s=… undo_s=… gather_build_s=… gather_s=…
+//   gather_undo_s=… rows=… peak_rss_mb=…
 // and exits with 1 when an undo did not restore the first cells of the moved
 // rows.
 // usage: move_rows FILE
@@ -91,7 +92,9 @@ int main(int argc, char** argv)
     RangeVector cells = rowCells(block);
     model.setSelection(cells, true);
     timer.restart();
-    stack.push(new MoveRowsRelativeCommand(&model, model.selection, 500000, true));
+    auto* relative = new MoveRowsRelativeCommand(&model, model.selection, 500000, true);
+    const double build_s = seconds(timer);
+    stack.push(relative);
     const double move_s = seconds(timer);
     stack.undo();
     const double undo_s = seconds(timer);
@@ -100,14 +103,18 @@ int main(int argc, char** argv)
     cells = rowCells(scattered);
     model.setSelection(cells, true);
     timer.restart();
-    stack.push(new MoveRowsAbsoluteCommand(&model, model.selection, 1, true));
+    auto* absolute = new MoveRowsAbsoluteCommand(&model, model.selection, 1, true);
+    const double gather_build_s = seconds(timer);
+    stack.push(absolute);
     const double gather_s = seconds(timer);
     stack.undo();
     const double gather_undo_s = seconds(timer);
     const bool scattered_back = firstCellsAre(model, scattered, scattered_texts);
 
-    std::printf("load_s=%.2f move_s=%.3f undo_s=%.3f gather_s=%.3f gather_undo_s=%.3f rows=%d peak_rss_mb=%.0f\n",
-        load_s, move_s, undo_s, gather_s, gather_undo_s, model.rowCountRaw(), Bench::peakRssMb());
+    std::printf("load_s=%.2f build_s=%.3f move_s=%.3f undo_s=%.3f gather_build_s=%.3f gather_s=%.3f "
+                "gather_undo_s=%.3f rows=%d peak_rss_mb=%.0f\n",
+        load_s, build_s, move_s, undo_s, gather_build_s, gather_s, gather_undo_s, model.rowCountRaw(),
+        Bench::peakRssMb());
     if (!block_back || !scattered_back) {
         std::fprintf(stderr, "undo did not restore the moved rows\n");
         return 1;

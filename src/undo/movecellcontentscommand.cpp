@@ -118,10 +118,13 @@ RangeVector movedCells(const RangeVector& cells, int row_offset, int col_offset,
 
 MoveCellContentsCommand::MoveCellContentsCommand(TableModel* model, RangeVector cells, int row_offset,
     int col_offset, bool select, QUndoCommand* parent)
-    : TableUndoCommand(model, std::move(cells), select, parent)
+    : TableUndoCommand(model, std::move(cells), false, parent)
     , rowOffset(row_offset)
     , colOffset(col_offset)
 {
+    // Redo and undo select by themselves: the selections the base would copy
+    // from the cells would never be shown.
+    this->select = select;
     setText(QStringLiteral("MoveCellContentsCommand"));
     // A move along both axes at once is not a rotation of one line; no
     // caller asks for one.

@@ -72,19 +72,23 @@ int& lineOf(Range& range, Qt::Orientation orientation)
 
 MoveLinesRelativeCommand::MoveLinesRelativeCommand(TableModel* model, RangeVector cells,
     Qt::Orientation orientation, int offset, bool select, QUndoCommand* parent)
-    : TableUndoCommand(model, std::move(cells), select, parent)
+    : TableUndoCommand(model, std::move(cells), false, parent)
     , orientation(orientation)
     , offset(offset)
 {
+    // Redo and undo select by themselves: the selections the base would copy
+    // from the cells (three copies of what may be many thousands of ranges)
+    // would never be shown.
+    this->select = select;
     setText(rows() ? QStringLiteral("MoveRowsRelativeCommand") : QStringLiteral("MoveColsRelativeCommand"));
     if (offset == 0 || this->cells.empty() || spansOtherAxis(this->cells, orientation)) {
         pushFlag = false;
         return;
     }
-    RangeVector edge = this->cells;
-    const int first = rows() ? model->findTopOccupiedRow(edge) : model->findLeftmostOccupiedCol(edge);
+    // With whole columns and blocks refused, the first selected line is the
+    // top (leftmost) occupied one.
     selectedLines = orderedSetOfLines(*model, this->cells, orientation);
-    if (qint64(first) + offset < 0 || selectedLines.empty() || selectedLines.front() < 0) {
+    if (selectedLines.empty() || selectedLines.front() < 0 || qint64(selectedLines.front()) + offset < 0) {
         selectedLines.clear();
         pushFlag = false;
         return;
@@ -122,6 +126,20 @@ void MoveLinesRelativeCommand::moveContents(RangeVector& cells, int offset)
     moveModelLines(model, orientation, lines, places);
 }
 
+// The selected lines by the offset, or back: what moveContents does with the
+// command cells (or with them moved, and the offset negated), without
+// reading the lines from the cells again.
+void MoveLinesRelativeCommand::moveSelected(bool back)
+{
+    std::vector<int> places = selectedLines;
+    for (int& place : places)
+        place += offset;
+    if (back)
+        moveModelLines(model, orientation, places, selectedLines);
+    else
+        moveModelLines(model, orientation, selectedLines, places);
+}
+
 void MoveLinesRelativeCommand::fitLines()
 {
     if (rows())
@@ -134,22 +152,21 @@ void MoveLinesRelativeCommand::redo()
 {
     const int raw_rows = model->rowCountRaw();
     const int raw_cols = model->columnCountRaw();
-    moveContents(cells, offset);
+    moveSelected(false);
     fitLines();
     if (rows())
         model->moveSelectionVertically(cells, offset);
     else
         model->moveSelectionHorizontally(cells, offset);
-    RangeVector selection = model->selection;
-    if (rows()) {
-        const int row = offset < 0 ? model->findTopOccupiedRow(selection)
-                                   : model->findBottomOccupiedRow(selection, true);
-        model->scrollToRow(row, true, true);
-    } else {
-        const int col = offset < 0 ? model->findLeftmostOccupiedCol(selection)
-                                   : model->findRightmostOccupiedCol(selection, true);
-        model->scrollToCol(col, true, true);
-    }
+    // The new selection is the selected lines moved: its top (leftmost) line
+    // for a move up (left), its bottom (rightmost) one for a move down
+    // (right). Read from the lines, not from a copy of a selection that may
+    // hold many thousands of ranges.
+    const int edge = offset < 0 ? selectedLines.front() + offset : selectedLines.back() + offset;
+    if (rows())
+        model->scrollToRow(edge, true, true);
+    else
+        model->scrollToCol(edge, true, true);
     model->enforceTableSize();
     clearModelRowSortData();
     clearModelColSortData();
@@ -162,15 +179,11 @@ void MoveLinesRelativeCommand::redo()
 
 void MoveLinesRelativeCommand::undo()
 {
-    RangeVector moved = cells;
-    for (Range& range : moved)
-        lineOf(range, orientation) += offset;
-    moveContents(moved, -offset);
+    moveSelected(true);
     removeAppended(model, appendedRows, appendedCols);
     model->setFilterListDontApply(filtersBefore);
     fitLines();
-    RangeVector selection = cells;
-    model->setSelection(selection, true);
+    model->setSelection(cells, true);
     model->scrollToMainCell(true, true);
     finishUndo(true);
 }
@@ -198,10 +211,12 @@ void MoveColsRelativeCommand::moveContentsHorizontally(RangeVector& cells, int o
 
 MoveLinesAbsoluteCommand::MoveLinesAbsoluteCommand(TableModel* model, RangeVector cells,
     Qt::Orientation orientation, int target, bool select, QUndoCommand* parent)
-    : TableUndoCommand(model, std::move(cells), select, parent)
+    : TableUndoCommand(model, std::move(cells), false, parent)
     , orientation(orientation)
     , target(target)
 {
+    // As for the relative moves, the base's selections would never be shown.
+    this->select = select;
     setText(rows() ? QStringLiteral("MoveRowsAbsoluteCommand") : QStringLiteral("MoveColsAbsoluteCommand"));
     // A whole column or a block has no row of its own to gather (nor a whole
     // row or a block a column): refused as the relative moves refuse them.
@@ -287,8 +302,7 @@ void MoveLinesAbsoluteCommand::undo()
     model->setFilterListDontApply(filtersBefore);
     removeAppended(model, appendedRows, appendedCols);
     fitLines();
-    RangeVector selection = cells;
-    model->setSelection(selection, true);
+    model->setSelection(cells, true);
     model->scrollToMainCell(true, false);
     restoreRowSortDataToModel();
     restoreColSortDataToModel();

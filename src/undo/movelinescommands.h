@@ -31,6 +31,7 @@ protected:
 private:
     bool rows() const { return orientation == Qt::Vertical; }
     std::vector<int> linesOf(RangeVector& cells) const;
+    void moveSelected(bool back);
     void fitLines();
 
     Qt::Orientation orientation;
