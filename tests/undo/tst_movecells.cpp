@@ -388,5 +388,5 @@ void TestMoveCells::undoMovesBackWhateverIsSelected()
     QCOMPARE(snapshot(*model), before);
 }
 
-QTEST_GUILESS_MAIN(TestMoveCells)
+QTEST_MAIN(TestMoveCells)
 #include "tst_movecells.moc"

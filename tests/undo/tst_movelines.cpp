@@ -483,5 +483,5 @@ void TestMoveLines::savesAfterEachEdit()
     QCOMPARE(readFile(path), QByteArray("1,a\n2,b\n3,c\n4,d\n"));
 }
 
-QTEST_GUILESS_MAIN(TestMoveLines)
+QTEST_MAIN(TestMoveLines)
 #include "tst_movelines.moc"
