@@ -29,12 +29,30 @@ function(gridlark_use_pch target)
   endif()
 endfunction()
 
+# Test code is compiled at -O1 without debug information: the libraries under
+# test keep the build type's flags, and the test programs compile in about half
+# the time. The sanitizer build keeps its full debug information for reports.
+function(gridlark_test_compile_options target)
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${target} PRIVATE -O1 -g0)
+  endif()
+endfunction()
+
+# A test or benchmark includes its own moc output (if any), so the generated
+# moc file is empty; loading the precompiled header for it would cost seconds
+# for nothing.
+function(gridlark_skip_pch_for_moc target)
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                              TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # Called once from tests/CMakeLists.txt. Test folders are include()d there, not
 # added as subdirectories, so that every test shares that folder's scope and
 # therefore the one test precompiled header.
 function(gridlark_add_test_pch)
   add_library(gridlark_test_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
   gridlark_target_defaults(gridlark_test_pch)
+  gridlark_test_compile_options(gridlark_test_pch)
   target_link_libraries(gridlark_test_pch PUBLIC Qt6::Test)
   target_precompile_headers(gridlark_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h <QtTest/QtTest>)
 endfunction()
@@ -85,6 +103,8 @@ function(gridlark_add_test name)
   target_link_libraries(${name} PRIVATE Qt6::Test)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
   target_precompile_headers(${name} REUSE_FROM gridlark_test_pch)
+  gridlark_test_compile_options(${name})
+  gridlark_skip_pch_for_moc(${name})
   foreach(lib IN LISTS ARG_LIBS)
     target_link_libraries(${name} PRIVATE gridlark_${lib})
   endforeach()
@@ -143,6 +163,7 @@ function(gridlark_add_bench name)
   add_executable(${name} ${ARG_SOURCES})
   gridlark_target_defaults(${name})
   gridlark_use_pch(${name})
+  gridlark_skip_pch_for_moc(${name})
   foreach(lib IN LISTS ARG_LIBS)
     target_link_libraries(${name} PRIVATE gridlark_${lib})
   endforeach()
