@@ -134,6 +134,18 @@ public:
     bool duplicateRow(int row, int count);
     bool duplicateColumn(int col, int count);
 
+    // ---- Block moves of rows and columns (tablemodel_moves.cpp) ----
+    // The model rows `rows` (ascending, distinct) land on the model rows
+    // `places` (as many, ascending, distinct), row i on places[i]; the other
+    // shown rows between the first and the last row touched keep their order
+    // in the places left. Concealed rows keep their stored places; a place
+    // past the stored rows grows the table. One pass over that span, however
+    // many rows move: the single-row moves repeated would cost a pass each.
+    // The display follows the stored size, and the span is repainted. False,
+    // nothing moved, when storage refuses or a worker job is running.
+    bool moveRowsTo(const std::vector<int>& rows, const std::vector<int>& places);
+    bool moveColumnsTo(const std::vector<int>& cols, const std::vector<int>& places);
+
     // ---- Requests to the view -------------------------------------------------
     void insertRowsGui(int row, int count);
     void insertRowsGui(std::vector<int> rows);

@@ -261,6 +261,21 @@ private:
     void applyOrder(bool storageRows, std::vector<int>& indexes, bool async);
 
 public:
+    // ------------------------------------------------ block moves (tabledata_move.cpp)
+    // Moves the shown lines at the model positions `lines` onto the model
+    // positions `places` (both ascending and distinct, of the same size): the
+    // line at lines[i] lands at places[i], and the other shown lines between
+    // the first and the last position touched keep their order in the places
+    // left over. One pass over that span, whatever the number of lines.
+    // Concealed lines keep their stored places. A place past the stored lines
+    // grows the table. False, nothing moved, for a read-only or loading
+    // table, or lists that do not fit that description.
+    bool moveRowsModel(std::vector<int> const& lines, std::vector<int> const& places, bool ignoreTranspose);
+    bool moveColsModel(std::vector<int> const& lines, std::vector<int> const& places, bool ignoreTranspose);
+    // Where such a move takes the line at `position` (a model position).
+    // Logarithmic in the number of lines moved.
+    static int positionAfterMove(std::vector<int> const& lines, std::vector<int> const& places, int position);
+
     // ------------------------------------------------ find and replace (tabledata_find.cpp)
     // Cell coordinates are raw indexes as the table is presented.
     bool isWordDelimiter(QChar c) const;
@@ -364,6 +379,7 @@ private:
     bool insertGivenList(Dim dim, std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& lines);
     bool removeModel(Dim dim, int start, int count);
     bool moveRelative(Dim dim, int model, int offset, bool& grew);
+    bool moveLinesTo(Dim dim, std::vector<int> const& lines, std::vector<int> const& places, bool& grew);
     void duplicate(Dim dim, int model, int offset);
     std::vector<int> emptyLines(Dim dim, int start, RangeIndexType type, GetRowColMaskType mask,
                                 std::vector<int> const& list) const;

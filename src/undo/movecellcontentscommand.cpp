@@ -1,0 +1,300 @@
+#include "movecellcontentscommand.h"
+
+#include <algorithm>
+
+#include "linemove.h"
+#include "tablemodel.h"
+
+namespace {
+
+// The full stored text: never the shortened text the grid shows for a long
+// cell. Empty past the table.
+QString storedText(TableModel* model, int row, int col)
+{
+    return model->tableData.getValueModel(row, col).toString();
+}
+
+void writeText(TableModel* model, int row, int col, const QString& text)
+{
+    const QModelIndex index = model->index(row, col);
+    if (index.isValid())
+        model->setData(index, text, Qt::EditRole);
+    else
+        // Past the displayed size there is no index; storage still takes the
+        // text, growing the table for one that is not empty.
+        model->tableData.setValueModel(row, col, text);
+}
+
+// Rotates the contents of one line's span (a row when along_rows, else a
+// column) so that the block's cells, at the ascending distinct positions
+// along the line, end up offset further on; values are the block's contents,
+// read before anything was written. The cells in the span that are not in
+// the block keep their order in the places the block leaves. Each displaced
+// cell is read just before its place is written: in this order none is
+// overwritten before it is read.
+void rotateLine(TableModel* model, bool along_rows, int line, const std::vector<int>& positions,
+    const std::vector<QString>& values, int offset)
+{
+    auto read = [&](int at) { return along_rows ? storedText(model, line, at) : storedText(model, at, line); };
+    auto write = [&](int at, const QString& text) {
+        if (along_rows)
+            writeText(model, line, at, text);
+        else
+            writeText(model, at, line, text);
+    };
+
+    std::vector<int> gaps;
+    for (std::size_t i = 1; i < positions.size(); ++i) {
+        for (int at = positions[i - 1] + 1; at < positions[i]; ++at)
+            gaps.push_back(at);
+    }
+    const int first = positions.front();
+    const int last = positions.back();
+    const int n = std::abs(offset);
+    std::vector<int> displaced;
+    std::vector<int> vacated;
+    displaced.reserve(gaps.size() + std::size_t(n));
+    vacated.reserve(gaps.size() + std::size_t(n));
+    if (offset > 0) {
+        displaced = gaps;
+        for (int k = 1; k <= n; ++k)
+            displaced.push_back(last + k);
+        for (int k = 0; k < n; ++k)
+            vacated.push_back(first + k);
+        for (int gap : gaps)
+            vacated.push_back(gap + n);
+    } else {
+        displaced.assign(gaps.rbegin(), gaps.rend());
+        for (int k = 1; k <= n; ++k)
+            displaced.push_back(first - k);
+        for (int k = 0; k < n; ++k)
+            vacated.push_back(last - k);
+        for (auto it = gaps.rbegin(); it != gaps.rend(); ++it)
+            vacated.push_back(*it - n);
+    }
+    for (std::size_t k = 0; k < displaced.size(); ++k)
+        write(vacated[k], read(displaced[k]));
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        write(positions[i] + offset, values[i]);
+}
+
+// The cells a redo moved, where they stand after it: single cells at their
+// positions plus the offsets. Whole rows, columns and blocks reach to the end
+// of the table, which is counted as it was when the redo ran (rows, cols):
+// moved as ranges, a block moved up or left would take in the line the
+// rotation brought round to the end, and one moved down or right the lines
+// the table grew by.
+RangeVector movedCells(const RangeVector& cells, int row_offset, int col_offset, int rows, int cols)
+{
+    RangeVector out;
+    auto add = [&](int row, int col) { out.emplace_back(row + row_offset, col + col_offset, RangeIndexType::MODEL); };
+    for (const Range& range : cells) {
+        switch (range.type) {
+        case RangeType::CELL:
+            add(range.row, range.col);
+            break;
+        case RangeType::ROW:
+            for (int col = std::max(range.col, 0); col < cols; ++col)
+                add(range.row, col);
+            break;
+        case RangeType::COLUMN:
+            for (int row = std::max(range.row, 0); row < rows; ++row)
+                add(row, range.col);
+            break;
+        case RangeType::TABLE:
+            for (int row = std::max(range.row, 0); row < rows; ++row) {
+                for (int col = std::max(range.col, 0); col < cols; ++col)
+                    add(row, col);
+            }
+            break;
+        case RangeType::INVALID:
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+MoveCellContentsCommand::MoveCellContentsCommand(TableModel* model, RangeVector cells, int row_offset,
+    int col_offset, bool select, QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), false, parent)
+    , rowOffset(row_offset)
+    , colOffset(col_offset)
+{
+    // Redo and undo select by themselves: the selections the base would copy
+    // from the cells would never be shown.
+    this->select = select;
+    setText(QStringLiteral("MoveCellContentsCommand"));
+    // A move along both axes at once is not a rotation of one line; no
+    // caller asks for one.
+    if (this->cells.empty() || (rowOffset != 0 && colOffset != 0)) {
+        pushFlag = false;
+        return;
+    }
+    // A block never moves above row 0 or left of column 0.
+    if (rowOffset < 0) {
+        RangeVector edge = this->cells;
+        rowOffset = -std::min(model->findTopOccupiedRow(edge), -rowOffset);
+    }
+    if (colOffset < 0) {
+        RangeVector edge = this->cells;
+        colOffset = -std::min(model->findLeftmostOccupiedCol(edge), -colOffset);
+    }
+    if (rowOffset == 0 && colOffset == 0) {
+        pushFlag = false;
+        return;
+    }
+
+    auto linesToFit = [&](bool rows, int offset) {
+        std::vector<int> lines;
+        if (rows)
+            model->getOrderedSetOfRows(lines, this->cells, RangeIndexType::MODEL);
+        else
+            model->getOrderedSetOfCols(lines, this->cells, RangeIndexType::MODEL);
+        const std::size_t count = lines.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (lines[i] + offset >= 0)
+                lines.push_back(lines[i] + offset);
+        }
+        std::vector<int> out;
+        Utilities::getOrderedSet(out, lines);
+        return out;
+    };
+    if (rowOffset != 0)
+        rowsToFit = linesToFit(true, rowOffset);
+    if (colOffset != 0)
+        colsToFit = linesToFit(false, colOffset);
+    populateFilterLists();
+}
+
+MoveCellContentsCommand::~MoveCellContentsCommand() = default;
+
+void MoveCellContentsCommand::moveCellContents(RangeVector& cells, int colOffset, int rowOffset, TableModel* model)
+{
+    if (cells.empty())
+        return;
+    for (const bool along_rows : {true, false}) {
+        const int offset = along_rows ? colOffset : rowOffset;
+        if (offset == 0)
+            continue;
+        std::vector<RangeVector> groups;
+        if (along_rows)
+            model->getCellArrayByRows(groups, cells, false, false);
+        else
+            model->getCellArrayByCols(groups, cells, false, false);
+
+        // The whole block is read before anything is written.
+        std::vector<std::vector<QString>> values(groups.size());
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            values[g].reserve(groups[g].size());
+            for (const Range& cell : groups[g])
+                values[g].push_back(storedText(model, cell.row, cell.col));
+        }
+        std::vector<int> positions;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            if (groups[g].empty())
+                continue;
+            positions.clear();
+            for (const Range& cell : groups[g])
+                positions.push_back(along_rows ? cell.col : cell.row);
+            const int line = along_rows ? groups[g].front().row : groups[g].front().col;
+            rotateLine(model, along_rows, line, positions, values[g], offset);
+        }
+    }
+}
+
+// Filters follow the lines whose whole contents move: the rows of whole-row
+// ranges for a move up or down, the columns of whole-column ranges for a move
+// left or right, and for either the lines a block covers from its first one
+// to the end of the table. A filter on a concealed line stays where it is,
+// as the line's contents do.
+void MoveCellContentsCommand::populateFilterLists()
+{
+    filtersBefore = model->filter_list;
+    std::stable_sort(filtersBefore.begin(), filtersBefore.end(), sortFilterRowAscending);
+    filtersAfter = filtersBefore;
+    const bool rows = rowOffset != 0;
+    const int offset = rows ? rowOffset : colOffset;
+    if (offset == 0)
+        return;
+    const RangeType whole_line = rows ? RangeType::ROW : RangeType::COLUMN;
+    const int count = rows ? model->rowCountModel() : model->columnCountModel();
+    std::vector<int> lines;
+    for (const Range& range : cells) {
+        if (range.type == whole_line) {
+            lines.push_back(rows ? range.row : range.col);
+        } else if (range.type == RangeType::TABLE) {
+            const int first = std::max(rows ? range.row : range.col, 0);
+            const int last = std::min(rows ? range.end_row : range.end_col, count - 1);
+            for (int line = first; line <= last; ++line)
+                lines.push_back(line);
+        }
+    }
+    std::vector<int> distinct;
+    Utilities::getOrderedSet(distinct, lines);
+    if (distinct.empty() || distinct.front() < 0)
+        return;
+    filtersAfter = LineMove::byOffset(rows ? Qt::Vertical : Qt::Horizontal, std::move(distinct), offset)
+                       .carryFilters(*model, filtersAfter, false);
+}
+
+void MoveCellContentsCommand::fitLines()
+{
+    if (!rowsToFit.empty())
+        model->enforceAutoFitRowHeights(rowsToFit);
+    if (!colsToFit.empty())
+        model->enforceAutoFitColWidths(colsToFit);
+}
+
+void MoveCellContentsCommand::redo()
+{
+    const int raw_rows = model->rowCountRaw();
+    const int raw_cols = model->columnCountRaw();
+    modelRowsAtRedo = model->rowCountModel();
+    modelColsAtRedo = model->columnCountModel();
+    RangeVector block = cells;
+    moveCellContents(block, colOffset, rowOffset, model);
+    if (rowOffset != 0)
+        model->moveSelectionVertically(cells, rowOffset);
+    else
+        model->moveSelectionHorizontally(cells, colOffset);
+    // The display follows a table grown by the move and the moved selection.
+    model->enforceTableSize();
+    RangeVector selection = model->selection;
+    if (rowOffset < 0)
+        model->scrollToRow(model->findTopOccupiedRow(selection), true, true);
+    else if (rowOffset > 0)
+        model->scrollToRow(model->findBottomOccupiedRow(selection, true), true, true);
+    else if (colOffset < 0)
+        model->scrollToCol(model->findLeftmostOccupiedCol(selection), true, true);
+    else
+        model->scrollToCol(model->findRightmostOccupiedCol(selection, true), true, true);
+    fitLines();
+    clearModelRowSortData();
+    clearModelColSortData();
+    model->setFilterListDontApply(filtersAfter);
+    appendedRows = model->rowCountRaw() - raw_rows;
+    appendedCols = model->columnCountRaw() - raw_cols;
+    emit model->updateFindReplaceMatchesSignal();
+    model->saveAfterEdit();
+}
+
+void MoveCellContentsCommand::undo()
+{
+    RangeVector block = movedCells(cells, rowOffset, colOffset, modelRowsAtRedo, modelColsAtRedo);
+    moveCellContents(block, -colOffset, -rowOffset, model);
+    RangeVector selection = cells;
+    model->setSelection(selection, true);
+    if (appendedRows > 0)
+        model->removeRows(model->rowCountModel() - appendedRows, appendedRows, QModelIndex());
+    if (appendedCols > 0)
+        model->removeColumns(model->columnCountModel() - appendedCols, appendedCols, QModelIndex());
+    model->enforceTableSize();
+    fitLines();
+    model->setFilterListDontApply(filtersBefore);
+    restoreRowSortDataToModel();
+    restoreColSortDataToModel();
+    emit model->updateFindReplaceMatchesSignal();
+    model->saveAfterEdit();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+#include "filterdata.h"
+#include "tableundocommand.h"
+
+// Moves the contents of the selected cells by a number of rows or of columns
+// (exactly one of the two offsets is not 0) without changing the table's
+// structure. The cells the block moves onto are not overwritten: within each
+// row (for a move left or right) or column (up or down) the contents of the
+// block's span rotate, the other cells filling the places the block leaves,
+// so undo is the same move back. A move above row 0 or left of column 0 is
+// cut short there; one that cannot move at all is refused (push flag clear).
+// Writes past the stored table grow it, and undo removes what the last redo
+// appended. GUI thread only.
+class MoveCellContentsCommand : public TableUndoCommand {
+public:
+    MoveCellContentsCommand(TableModel* model, RangeVector cells, int rowOffset, int colOffset, bool select,
+        QUndoCommand* parent = nullptr);
+    ~MoveCellContentsCommand() override;
+
+    void undo() override;
+    void redo() override;
+
+    // Rotates the contents of the cells' span by colOffset columns or, when
+    // that is 0, by rowOffset rows. Every value is read in full before the
+    // place it comes from is written, so no copy of the span is kept.
+    static void moveCellContents(RangeVector& cells, int colOffset, int rowOffset, TableModel* model);
+    void populateFilterLists();
+
+private:
+    void fitLines();
+
+    int rowOffset = 0;
+    int colOffset = 0;
+    std::vector<int> rowsToFit;
+    std::vector<int> colsToFit;
+    std::vector<FilterData> filtersBefore;
+    std::vector<FilterData> filtersAfter;
+    // The model size the last redo moved in; whole lines reach to its end.
+    int modelRowsAtRedo = 0;
+    int modelColsAtRedo = 0;
+};

@@ -1,0 +1,333 @@
+#include "movelinescommands.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "linemove.h"
+#include "tablemodel.h"
+
+namespace {
+
+// Whether some range reaches across every line of the moved axis: a whole
+// column (a whole row for column moves) or a block. Such a selection names no
+// line to move.
+bool spansOtherAxis(const RangeVector& cells, Qt::Orientation orientation)
+{
+    const RangeType across = orientation == Qt::Vertical ? RangeType::COLUMN : RangeType::ROW;
+    return std::any_of(cells.begin(), cells.end(),
+        [&](const Range& range) { return range.type == across || range.type == RangeType::TABLE; });
+}
+
+std::vector<int> consecutive(int first, int count)
+{
+    std::vector<int> out(std::size_t(std::max(count, 0)));
+    std::iota(out.begin(), out.end(), first);
+    return out;
+}
+
+std::vector<int> orderedSetOfLines(const TableModel& model, const RangeVector& cells, Qt::Orientation orientation)
+{
+    std::vector<int> lines;
+    if (orientation == Qt::Vertical)
+        model.getOrderedSetOfRows(lines, cells, RangeIndexType::MODEL);
+    else
+        model.getOrderedSetOfCols(lines, cells, RangeIndexType::MODEL);
+    return lines;
+}
+
+std::vector<FilterData> filtersSortedByLine(const TableModel& model, Qt::Orientation orientation)
+{
+    std::vector<FilterData> filters = model.filter_list;
+    std::stable_sort(filters.begin(), filters.end(),
+        orientation == Qt::Vertical ? sortFilterRowAscending : sortFilterColAscending);
+    return filters;
+}
+
+bool moveModelLines(TableModel* model, Qt::Orientation orientation, const std::vector<int>& lines,
+    const std::vector<int>& places)
+{
+    if (lines.empty())
+        return false;
+    return orientation == Qt::Vertical ? model->moveRowsTo(lines, places) : model->moveColumnsTo(lines, places);
+}
+
+// The lines a redo appended are empty again after its undo moved the
+// contents back: they go, from the end of the stored table.
+void removeAppended(TableModel* model, int rows, int cols)
+{
+    if (rows > 0)
+        model->removeRows(model->rowCountModel() - rows, rows, QModelIndex());
+    if (cols > 0)
+        model->removeColumns(model->columnCountModel() - cols, cols, QModelIndex());
+}
+
+int& lineOf(Range& range, Qt::Orientation orientation)
+{
+    return orientation == Qt::Vertical ? range.row : range.col;
+}
+
+} // namespace
+
+// ---- Relative moves -------------------------------------------------------------------------
+
+MoveLinesRelativeCommand::MoveLinesRelativeCommand(TableModel* model, RangeVector cells,
+    Qt::Orientation orientation, int offset, bool select, QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), false, parent)
+    , orientation(orientation)
+    , offset(offset)
+{
+    // Redo and undo select by themselves: the selections the base would copy
+    // from the cells (three copies of what may be many thousands of ranges)
+    // would never be shown.
+    this->select = select;
+    setText(rows() ? QStringLiteral("MoveRowsRelativeCommand") : QStringLiteral("MoveColsRelativeCommand"));
+    if (offset == 0 || this->cells.empty() || spansOtherAxis(this->cells, orientation)) {
+        pushFlag = false;
+        return;
+    }
+    // With whole columns and blocks refused, the first selected line is the
+    // top (leftmost) occupied one.
+    selectedLines = orderedSetOfLines(*model, this->cells, orientation);
+    if (selectedLines.empty() || selectedLines.front() < 0 || qint64(selectedLines.front()) + offset < 0) {
+        selectedLines.clear();
+        pushFlag = false;
+        return;
+    }
+    const int low = std::min(selectedLines.front(), selectedLines.front() + offset);
+    const int high = std::max(selectedLines.back(), selectedLines.back() + offset);
+    linesToFit = consecutive(low, high - low + 1);
+    populateFilterLists();
+}
+
+MoveLinesRelativeCommand::~MoveLinesRelativeCommand() = default;
+
+void MoveLinesRelativeCommand::populateFilterLists()
+{
+    filtersBefore = filtersSortedByLine(*model, orientation);
+    filtersAfter = LineMove::byOffset(orientation, selectedLines, offset).carryFilters(*model, filtersBefore, true);
+}
+
+std::vector<int> MoveLinesRelativeCommand::linesOf(RangeVector& cells) const
+{
+    std::vector<int> lines;
+    if (rows())
+        cells.getOrderedSetOfRowsRaw(lines);
+    else
+        cells.getOrderedSetOfColsRaw(lines);
+    return lines;
+}
+
+void MoveLinesRelativeCommand::moveContents(RangeVector& cells, int offset)
+{
+    const std::vector<int> lines = linesOf(cells);
+    std::vector<int> places = lines;
+    for (int& place : places)
+        place += offset;
+    moveModelLines(model, orientation, lines, places);
+}
+
+// The selected lines by the offset, or back: what moveContents does with the
+// command cells (or with them moved, and the offset negated), without
+// reading the lines from the cells again.
+void MoveLinesRelativeCommand::moveSelected(bool back)
+{
+    std::vector<int> places = selectedLines;
+    for (int& place : places)
+        place += offset;
+    if (back)
+        moveModelLines(model, orientation, places, selectedLines);
+    else
+        moveModelLines(model, orientation, selectedLines, places);
+}
+
+void MoveLinesRelativeCommand::fitLines()
+{
+    if (rows())
+        model->enforceAutoFitRowHeights(linesToFit);
+    else
+        model->enforceAutoFitColWidths(linesToFit);
+}
+
+void MoveLinesRelativeCommand::redo()
+{
+    const int raw_rows = model->rowCountRaw();
+    const int raw_cols = model->columnCountRaw();
+    moveSelected(false);
+    fitLines();
+    if (rows())
+        model->moveSelectionVertically(cells, offset);
+    else
+        model->moveSelectionHorizontally(cells, offset);
+    // The new selection is the selected lines moved: its top (leftmost) line
+    // for a move up (left), its bottom (rightmost) one for a move down
+    // (right). Read from the lines, not from a copy of a selection that may
+    // hold many thousands of ranges.
+    const int edge = offset < 0 ? selectedLines.front() + offset : selectedLines.back() + offset;
+    if (rows())
+        model->scrollToRow(edge, true, true);
+    else
+        model->scrollToCol(edge, true, true);
+    model->enforceTableSize();
+    clearModelRowSortData();
+    clearModelColSortData();
+    model->setFilterListDontApply(filtersAfter);
+    appendedRows = model->rowCountRaw() - raw_rows;
+    appendedCols = model->columnCountRaw() - raw_cols;
+    emit model->updateFindReplaceMatchesSignal();
+    model->saveAfterEdit();
+}
+
+void MoveLinesRelativeCommand::undo()
+{
+    moveSelected(true);
+    removeAppended(model, appendedRows, appendedCols);
+    model->setFilterListDontApply(filtersBefore);
+    fitLines();
+    model->setSelection(cells, true);
+    model->scrollToMainCell(true, true);
+    finishUndo(true);
+}
+
+MoveRowsRelativeCommand::MoveRowsRelativeCommand(
+    TableModel* model, RangeVector cells, int offset, bool select, QUndoCommand* parent)
+    : MoveLinesRelativeCommand(model, std::move(cells), Qt::Vertical, offset, select, parent)
+{
+}
+
+void MoveRowsRelativeCommand::moveContentsVertically(RangeVector& cells, int offset) { moveContents(cells, offset); }
+
+MoveColsRelativeCommand::MoveColsRelativeCommand(
+    TableModel* model, RangeVector cells, int offset, bool select, QUndoCommand* parent)
+    : MoveLinesRelativeCommand(model, std::move(cells), Qt::Horizontal, offset, select, parent)
+{
+}
+
+void MoveColsRelativeCommand::moveContentsHorizontally(RangeVector& cells, int offset)
+{
+    moveContents(cells, offset);
+}
+
+// ---- Absolute moves -------------------------------------------------------------------------
+
+MoveLinesAbsoluteCommand::MoveLinesAbsoluteCommand(TableModel* model, RangeVector cells,
+    Qt::Orientation orientation, int target, bool select, QUndoCommand* parent)
+    : TableUndoCommand(model, std::move(cells), false, parent)
+    , orientation(orientation)
+    , target(target)
+{
+    // As for the relative moves, the base's selections would never be shown.
+    this->select = select;
+    setText(rows() ? QStringLiteral("MoveRowsAbsoluteCommand") : QStringLiteral("MoveColsAbsoluteCommand"));
+    // A whole column or a block has no row of its own to gather (nor a whole
+    // row or a block a column): refused as the relative moves refuse them.
+    if (target < 0 || this->cells.empty() || spansOtherAxis(this->cells, orientation)) {
+        pushFlag = false;
+        return;
+    }
+    populateFilterLists();
+}
+
+MoveLinesAbsoluteCommand::~MoveLinesAbsoluteCommand() = default;
+
+void MoveLinesAbsoluteCommand::populateFilterLists()
+{
+    filtersBefore = filtersSortedByLine(*model, orientation);
+    const std::vector<int> lines = orderedSetOfLines(*model, cells, orientation);
+    const int above = int(std::lower_bound(lines.begin(), lines.end(), target) - lines.begin());
+    std::vector<int> places = consecutive(target - above, int(lines.size()));
+    filtersAfter = LineMove(orientation, lines, std::move(places)).carryFilters(*model, filtersBefore, true);
+}
+
+std::vector<int> MoveLinesAbsoluteCommand::linesOf(RangeVector& cells) const
+{
+    std::vector<int> lines;
+    if (rows())
+        cells.getOrderedSetOfRowsRaw(lines);
+    else
+        cells.getOrderedSetOfColsRaw(lines);
+    return lines;
+}
+
+void MoveLinesAbsoluteCommand::moveLines(RangeVector& cells, int target, int& above)
+{
+    const std::vector<int> lines = linesOf(cells);
+    above = int(std::lower_bound(lines.begin(), lines.end(), target) - lines.begin());
+    if (lines.empty())
+        return;
+    std::stable_sort(cells.begin(), cells.end(), rows() ? sortRangeRowAscending : sortRangeColAscending);
+    moveModelLines(model, orientation, lines, consecutive(target - above, int(lines.size())));
+}
+
+void MoveLinesAbsoluteCommand::fitLines()
+{
+    if (rows())
+        model->enforceAutoFitRowHeightsAll();
+    else
+        model->enforceAutoFitColWidthsAll();
+}
+
+void MoveLinesAbsoluteCommand::redo()
+{
+    const int raw_rows = model->rowCountRaw();
+    const int raw_cols = model->columnCountRaw();
+    int above = 0;
+    moveLines(cells, target, above);
+    blockStart = target - above;
+
+    // The cells are in line order now: the ranges of one line stay together,
+    // and each new line takes the next place of the block.
+    RangeVector selection = cells;
+    int place = blockStart;
+    for (std::size_t i = 0; i < selection.size(); ++i) {
+        if (i > 0 && lineOf(cells[i], orientation) != lineOf(cells[i - 1], orientation))
+            ++place;
+        lineOf(selection[i], orientation) = place;
+    }
+    model->setFilterListDontApply(filtersAfter);
+    fitLines();
+    model->setSelection(selection, true);
+    model->scrollToMainCell(true, false);
+    clearModelRowSortData();
+    clearModelColSortData();
+    appendedRows = model->rowCountRaw() - raw_rows;
+    appendedCols = model->columnCountRaw() - raw_cols;
+    emit model->updateFindReplaceMatchesSignal();
+    model->saveAfterEdit();
+}
+
+void MoveLinesAbsoluteCommand::undo()
+{
+    const std::vector<int> lines = linesOf(cells);
+    moveModelLines(model, orientation, consecutive(blockStart, int(lines.size())), lines);
+    model->setFilterListDontApply(filtersBefore);
+    removeAppended(model, appendedRows, appendedCols);
+    fitLines();
+    model->setSelection(cells, true);
+    model->scrollToMainCell(true, false);
+    restoreRowSortDataToModel();
+    restoreColSortDataToModel();
+    emit model->updateFindReplaceMatchesSignal();
+    model->saveAfterEdit();
+}
+
+MoveRowsAbsoluteCommand::MoveRowsAbsoluteCommand(
+    TableModel* model, RangeVector cells, int target, bool select, QUndoCommand* parent)
+    : MoveLinesAbsoluteCommand(model, std::move(cells), Qt::Vertical, target, select, parent)
+{
+}
+
+void MoveRowsAbsoluteCommand::moveRows(RangeVector& cells, int target, int& above)
+{
+    moveLines(cells, target, above);
+}
+
+MoveColsAbsoluteCommand::MoveColsAbsoluteCommand(
+    TableModel* model, RangeVector cells, int target, bool select, QUndoCommand* parent)
+    : MoveLinesAbsoluteCommand(model, std::move(cells), Qt::Horizontal, target, select, parent)
+{
+}
+
+void MoveColsAbsoluteCommand::moveCols(RangeVector& cells, int target, int& above)
+{
+    moveLines(cells, target, above);
+}
