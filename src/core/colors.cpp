@@ -91,9 +91,20 @@ QColor intensifyColor(const QColor& color, int darkerFactor, int lighterFactor)
     return color.lightness() <= 128 ? color.darker(darkerFactor) : color.lighter(lighterFactor);
 }
 
+namespace {
+
+// qGuiApp is a plain cast of the application object, which is wrong (and
+// undefined) under a QCoreApplication.
+bool hasGuiApplication()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+} // namespace
+
 float getDpiScalingFactor()
 {
-    if (!qGuiApp)
+    if (!hasGuiApplication())
         return 1.0f;
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.isEmpty())
@@ -104,7 +115,7 @@ float getDpiScalingFactor()
 bool isFontValid(const QString& family)
 {
     // QFontDatabase aborts the program when there is no GUI application.
-    if (!qGuiApp)
+    if (!hasGuiApplication())
         return false;
     return QFontDatabase::families().contains(family, Qt::CaseSensitive);
 }

@@ -6,9 +6,11 @@
 #include "testutil.h"
 
 namespace {
-// Taken in main() before the application exists.
+// Taken in main() before the GUI application exists.
 float factorWithoutApplication = 0.0f;
 bool fontValidWithoutApplication = true;
+float factorUnderCoreApplication = 0.0f;
+bool fontValidUnderCoreApplication = true;
 } // namespace
 
 class TestColors : public QObject {
@@ -118,6 +120,7 @@ private slots:
     void dpiScalingFactor()
     {
         QCOMPARE(factorWithoutApplication, 1.0f);
+        QCOMPARE(factorUnderCoreApplication, 1.0f);
         // main() starts the application on a screen of 144 logical DPI.
         QCOMPARE(QGuiApplication::screens().first()->logicalDotsPerInchX(), 144.0);
         QCOMPARE(Utilities::getDpiScalingFactor(), 1.5f);
@@ -126,6 +129,7 @@ private slots:
     void fontValid()
     {
         QVERIFY(!fontValidWithoutApplication);
+        QVERIFY(!fontValidUnderCoreApplication);
         QVERIFY(!Utilities::isFontValid(QStringLiteral("No Such Font Family 7f3a")));
         const QStringList families = QFontDatabase::families();
         if (families.isEmpty())
@@ -144,6 +148,12 @@ int main(int argc, char** argv)
 {
     factorWithoutApplication = Utilities::getDpiScalingFactor();
     fontValidWithoutApplication = Utilities::isFontValid(QStringLiteral("anything"));
+    {
+        // A non-GUI application object must not be taken for a GUI one.
+        QCoreApplication core(argc, argv);
+        factorUnderCoreApplication = Utilities::getDpiScalingFactor();
+        fontValidUnderCoreApplication = Utilities::isFontValid(QStringLiteral("anything"));
+    }
 
     // A screen of 144 logical DPI; without Qt's own scaling the application
     // sees that DPI as is.
