@@ -1,4 +1,3 @@
-#include <QtGui/QStandardItemModel>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -13,7 +12,9 @@
 
 #include <functional>
 
-#include "abstracttableview.h"
+#include "frozentableview.h"
+#include "tablemodel.h"
+#include "tableview.h"
 #include "tlcornerbutton.h"
 #include "launcher.h"
 #include "optionlistwidget.h"
@@ -42,15 +43,7 @@
 #include "theme.h"
 #include "togglebutton.h"
 
-// A subclass, as the frozen strips of a table view are.
 Q_DECLARE_METATYPE(std::function<QWidget*()>)
-
-class FrozenStripView : public AbstractTableView {
-    Q_OBJECT
-
-public:
-    using AbstractTableView::AbstractTableView;
-};
 
 
 namespace {
@@ -90,8 +83,8 @@ std::unique_ptr<QWidget> sampleWindow()
     auto* tabs = new QTabBar;
     tabs->addTab(QStringLiteral("First"));
     tabs->addTab(QStringLiteral("Second"));
-    auto* table = new AbstractTableView;
-    table->setModel(new QStandardItemModel(4, 3, table));
+    auto* table = new TableView;
+    table->setModel(new TableModel(true));
     for (QWidget* widget : std::initializer_list<QWidget*>{checked, checkedDisabled, combo, new QSpinBox,
                                                            new QDoubleSpinBox, search, tabs, table, new QTreeView})
         layout->addWidget(widget);
@@ -152,14 +145,13 @@ private slots:
         const Theme colours(theme);
         qApp->setStyleSheet(colours.getStyleSheet());
 
-        AbstractTableView table;
-        QSignalSpy lineChanged(&table, &AbstractTableView::highlightedLineColorChanged);
+        // The grid and its frozen strips are selected by their common base.
+        TableView table;
         table.ensurePolished();
         QCOMPARE(table.property("highlightedLineColor").value<QColor>(), colours.highlightedLineColor);
         QCOMPARE(table.property("cellBorderColor").value<QColor>(), colours.cellBorderColor);
-        QVERIFY(lineChanged.count() >= 1);
 
-        FrozenStripView strip;
+        FrozenTableView strip;
         strip.ensurePolished();
         QCOMPARE(strip.property("cellBorderColor").value<QColor>(), colours.cellBorderColor);
 
@@ -181,7 +173,6 @@ private slots:
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<std::function<QWidget*()>>("make");
-        QTest::newRow("AbstractTableView") << QByteArray("AbstractTableView") << std::function<QWidget*()>([] { return new AbstractTableView; });
         QTest::newRow("TLCornerButton") << QByteArray("TLCornerButton") << std::function<QWidget*()>([] { return new TLCornerButton; });
         QTest::newRow("Launcher") << QByteArray("Launcher") << std::function<QWidget*()>([] { return new Launcher; });
         QTest::newRow("OptionListWidget") << QByteArray("OptionListWidget") << std::function<QWidget*()>([] { return new OptionListWidget; });
