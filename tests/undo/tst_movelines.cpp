@@ -65,6 +65,45 @@ QString lineText(const TableModel& model, bool rows, int raw)
 const SortData row_sorted {SortType::DESCENDING, Axis::VERTICAL, 2};
 const SortData col_sorted {SortType::ASCENDING, Axis::HORIZONTAL, 1};
 
+// The relative and absolute cases share their table's columns but the amount:
+// an offset or a target line.
+void checkMove(TableUndoCommand* (*make)(TableModel&, bool, int), const char* amount_column, const QString& row_text,
+    const QString& col_text)
+{
+    QFETCH(bool, rows);
+    QFETCH(int, num_lines);
+    QFETCH(QString, hidden);
+    QFETCH(QString, selection);
+    const int amount = *static_cast<int*>(QTest::qData(amount_column, qMetaTypeId<int>()));
+    QFETCH(bool, pushed);
+    QFETCH(QString, order);
+    QFETCH(QString, selected_after);
+
+    auto model = rows ? grid(num_lines, 3) : grid(3, num_lines);
+    hide(*model, rows, hidden);
+    model->row_sort_data = row_sorted;
+    model->col_sort_data = col_sorted;
+    select(*model, selection);
+    TableUndoCommand* command = make(*model, rows, amount);
+    QCOMPARE(command->text(), rows ? row_text : col_text);
+    if (!pushed) {
+        const QStringList before = snapshot(*model);
+        QUndoStack stack;
+        QVERIFY(!push(stack, command));
+        QCOMPARE(stack.count(), 0);
+        QCOMPARE(snapshot(*model), before);
+        return;
+    }
+    roundTrip(*model, command);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(lineOrder(*model, rows), order);
+    QCOMPARE(formatRanges(model->selection), selected_after);
+    QCOMPARE(formatList(rows ? model->hidden_rows : model->hidden_cols), hidden);
+    QCOMPARE(formatSort(model->row_sort_data), QStringLiteral("2/1/-1"));
+    QCOMPARE(formatSort(model->col_sort_data), QStringLiteral("2/0/-1"));
+}
+
 } // namespace
 
 // Every pushed command is checked by roundTrip: undo must bring back the
@@ -123,38 +162,8 @@ void TestMoveLines::relative_data()
 
 void TestMoveLines::relative()
 {
-    QFETCH(bool, rows);
-    QFETCH(int, num_lines);
-    QFETCH(QString, hidden);
-    QFETCH(QString, selection);
-    QFETCH(int, offset);
-    QFETCH(bool, pushed);
-    QFETCH(QString, order);
-    QFETCH(QString, selected_after);
-
-    auto model = rows ? grid(num_lines, 3) : grid(3, num_lines);
-    hide(*model, rows, hidden);
-    model->row_sort_data = row_sorted;
-    model->col_sort_data = col_sorted;
-    select(*model, selection);
-    TableUndoCommand* command = relativeCommand(*model, rows, offset);
-    QCOMPARE(command->text(), rows ? QStringLiteral("MoveRowsRelativeCommand") : QStringLiteral("MoveColsRelativeCommand"));
-    if (!pushed) {
-        const QStringList before = snapshot(*model);
-        QUndoStack stack;
-        QVERIFY(!push(stack, command));
-        QCOMPARE(stack.count(), 0);
-        QCOMPARE(snapshot(*model), before);
-        return;
-    }
-    roundTrip(*model, command);
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(lineOrder(*model, rows), order);
-    QCOMPARE(formatRanges(model->selection), selected_after);
-    QCOMPARE(formatList(rows ? model->hidden_rows : model->hidden_cols), hidden);
-    QCOMPARE(formatSort(model->row_sort_data), QStringLiteral("2/1/-1"));
-    QCOMPARE(formatSort(model->col_sort_data), QStringLiteral("2/0/-1"));
+    checkMove(relativeCommand, "offset", QStringLiteral("MoveRowsRelativeCommand"),
+        QStringLiteral("MoveColsRelativeCommand"));
 }
 
 void TestMoveLines::absolute_data()
@@ -192,37 +201,8 @@ void TestMoveLines::absolute_data()
 
 void TestMoveLines::absolute()
 {
-    QFETCH(bool, rows);
-    QFETCH(int, num_lines);
-    QFETCH(QString, hidden);
-    QFETCH(QString, selection);
-    QFETCH(int, target);
-    QFETCH(bool, pushed);
-    QFETCH(QString, order);
-    QFETCH(QString, selected_after);
-
-    auto model = rows ? grid(num_lines, 3) : grid(3, num_lines);
-    hide(*model, rows, hidden);
-    model->row_sort_data = row_sorted;
-    model->col_sort_data = col_sorted;
-    select(*model, selection);
-    TableUndoCommand* command = absoluteCommand(*model, rows, target);
-    QCOMPARE(command->text(), rows ? QStringLiteral("MoveRowsAbsoluteCommand") : QStringLiteral("MoveColsAbsoluteCommand"));
-    if (!pushed) {
-        const QStringList before = snapshot(*model);
-        QUndoStack stack;
-        QVERIFY(!push(stack, command));
-        QCOMPARE(stack.count(), 0);
-        QCOMPARE(snapshot(*model), before);
-        return;
-    }
-    roundTrip(*model, command);
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(lineOrder(*model, rows), order);
-    QCOMPARE(formatRanges(model->selection), selected_after);
-    QCOMPARE(formatSort(model->row_sort_data), QStringLiteral("2/1/-1"));
-    QCOMPARE(formatSort(model->col_sort_data), QStringLiteral("2/0/-1"));
+    checkMove(absoluteCommand, "target", QStringLiteral("MoveRowsAbsoluteCommand"),
+        QStringLiteral("MoveColsAbsoluteCommand"));
 }
 
 void TestMoveLines::filtersFollowTheirRows_data()
