@@ -13,6 +13,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QGuiApplication>
 
+#include "benchmodel.h"
 #include "tablemodel.h"
 #include "benchutil.h"
 
@@ -46,8 +47,7 @@ int main(int argc, char** argv)
         return 2;
     }
     TableModel model(false);
-    model.loadCSV(QString::fromLocal8Bit(argv[1]), false, false, QStringLiteral(","), QStringLiteral(","),
-        EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    Bench::loadStandardCsv(model, QString::fromLocal8Bit(argv[1]));
     const int rows = model.rowCountRaw();
 
     int shown_text = 0;

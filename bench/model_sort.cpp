@@ -15,6 +15,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QGuiApplication>
 
+#include "benchmodel.h"
 #include "tablemodel.h"
 #include "benchutil.h"
 
@@ -26,8 +27,7 @@ double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed())
 
 void load(TableModel& model, const char* path, bool read_only)
 {
-    model.loadCSV(QString::fromLocal8Bit(path), false, read_only, QStringLiteral(","), QStringLiteral(","),
-        EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    Bench::loadStandardCsv(model, QString::fromLocal8Bit(path), read_only);
     // Every hundredth row hidden and one row filter: indexes for the sorts to carry.
     std::vector<int> hidden;
     for (int row = 1; row < model.rowCountRaw(); row += 100)

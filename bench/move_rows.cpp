@@ -18,6 +18,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QUndoStack>
 
+#include "benchmodel.h"
 #include "benchutil.h"
 #include "movelinescommands.h"
 #include "tablemodel.h"
@@ -71,8 +72,7 @@ int main(int argc, char** argv)
     TableModel model(true);
     QElapsedTimer timer;
     timer.start();
-    model.loadCSV(args.at(1), false, false, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
-        ParsingStandard::RFC_4180);
+    Bench::loadStandardCsv(model, args.at(1));
     const double load_s = seconds(timer);
     if (model.rowCountRaw() < 700000) {
         std::fprintf(stderr, "%s: needs at least 700,000 rows\n", qPrintable(args.at(1)));

@@ -20,6 +20,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QUndoStack>
 
+#include "benchmodel.h"
 #include "benchutil.h"
 #include "sortcommand.h"
 #include "tablemodel.h"
@@ -39,8 +40,7 @@ int main(int argc, char** argv)
         return 2;
     }
     TableModel model(true);
-    model.loadCSV(QString::fromLocal8Bit(argv[1]), false, false, QStringLiteral(","), QStringLiteral(","),
-        EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    Bench::loadStandardCsv(model, QString::fromLocal8Bit(argv[1]));
     auto flag = std::make_shared<bool>(false);
     auto mutex = std::make_shared<QMutex>();
     model.setCancelPointers(flag, mutex);

@@ -11,6 +11,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QUndoStack>
 
+#include "benchmodel.h"
 #include "benchutil.h"
 #include "splitcellscommands.h"
 #include "tablemodel.h"
@@ -30,8 +31,7 @@ int main(int argc, char** argv)
         return 2;
     }
     TableModel model(true);
-    model.loadCSV(QString::fromLocal8Bit(argv[1]), false, false, QStringLiteral(","), QStringLiteral(","),
-        EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    Bench::loadStandardCsv(model, QString::fromLocal8Bit(argv[1]));
     const int rows_before = model.rowCountRaw();
     constexpr int split_cells = 100000;
     RangeVector cells;

@@ -21,6 +21,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QUndoStack>
 
+#include "benchmodel.h"
 #include "insertcolscommand.h"
 #include "pastecommand.h"
 #include "tablemodel.h"
@@ -73,8 +74,7 @@ int main(int argc, char** argv)
         return 2;
     }
     TableModel model(true);
-    model.loadCSV(QString::fromLocal8Bit(argv[1]), false, false, QStringLiteral(","), QStringLiteral(","),
-        EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    Bench::loadStandardCsv(model, QString::fromLocal8Bit(argv[1]));
     const int rows = model.rowCountRaw();
     QUndoStack stack;
 

@@ -18,6 +18,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QUndoStack>
 
+#include "benchmodel.h"
 #include "removecommands.h"
 #include "tablemodel.h"
 #include "benchutil.h"
@@ -47,8 +48,7 @@ int main(int argc, char** argv)
     TableModel model(true);
     QElapsedTimer timer;
     timer.start();
-    model.loadCSV(args.at(1), false, false, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
-        ParsingStandard::RFC_4180);
+    Bench::loadStandardCsv(model, args.at(1));
     const double load_s = seconds(timer);
     if (model.rowCountRaw() < 2) {
         std::fprintf(stderr, "could not load %s\n", qPrintable(args.at(1)));

@@ -20,6 +20,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
+#include "benchmodel.h"
 #include "benchutil.h"
 #include "tablemodel.h"
 #include "tableview.h"
@@ -53,8 +54,7 @@ int main(int argc, char** argv)
     model->numBufferCols = 1;
     QElapsedTimer timer;
     timer.start();
-    model->loadCSV(QString::fromLocal8Bit(argv[1]), false, false, QStringLiteral(","), QStringLiteral(","),
-        EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    Bench::loadStandardCsv(*model, QString::fromLocal8Bit(argv[1]));
     const double load_s = msSince(timer) / 1000.0;
     const int rows = model->rowCountModel();
     if (rows < 2000 || model->columnCountModel() < 2) {
