@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdio>
+
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QString>
 
 #include "tablemodel.h"
@@ -13,5 +16,19 @@ inline void loadStandardCsv(TableModel& model, const QString& path, bool read_on
     model.loadCSV(path, false, read_only, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
         ParsingStandard::RFC_4180);
 }
+
+// Loads the file named by the program's one argument; prints the usage line
+// and returns false when there is none.
+inline bool loadArgumentFile(TableModel& model, int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+        return false;
+    }
+    loadStandardCsv(model, QString::fromLocal8Bit(argv[1]));
+    return true;
+}
+
+inline double secondsSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
 
 } // namespace Bench

@@ -64,18 +64,14 @@ std::vector<QString> firstCells(const TableModel& model, const std::vector<int>&
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: move_rows FILE\n");
-        return 2;
-    }
     TableModel model(true);
     QElapsedTimer timer;
     timer.start();
-    Bench::loadStandardCsv(model, args.at(1));
+    if (!Bench::loadArgumentFile(model, argc, argv))
+        return 2;
     const double load_s = seconds(timer);
     if (model.rowCountRaw() < 700000) {
-        std::fprintf(stderr, "%s: needs at least 700,000 rows\n", qPrintable(args.at(1)));
+        std::fprintf(stderr, "%s: needs at least 700,000 rows\n", argv[1]);
         return 1;
     }
 

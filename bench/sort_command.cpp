@@ -25,22 +25,15 @@
 #include "sortcommand.h"
 #include "tablemodel.h"
 
-namespace {
-
-double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
-
-} // namespace
+using Bench::secondsSince;
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: sort_command FILE\n");
-        return 2;
-    }
     TableModel model(true);
-    Bench::loadStandardCsv(model, QString::fromLocal8Bit(argv[1]));
+    if (!Bench::loadArgumentFile(model, argc, argv))
+        return 2;
     auto flag = std::make_shared<bool>(false);
     auto mutex = std::make_shared<QMutex>();
     model.setCancelPointers(flag, mutex);
@@ -63,7 +56,7 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     auto* command = new SortCommand(&model, model.selection, true, Axis::VERTICAL, SortType::ASCENDING);
-    const double order_s = seconds(timer);
+    const double order_s = secondsSince(timer);
     ticker.stop();
     const int ticks = gui_ticks;
     const int reports = progress_reports;
@@ -75,13 +68,13 @@ int main(int argc, char** argv)
     QUndoStack stack;
     timer.start();
     stack.push(command);
-    const double redo_s = seconds(timer);
+    const double redo_s = secondsSince(timer);
     timer.start();
     stack.undo();
-    const double undo_s = seconds(timer);
+    const double undo_s = secondsSince(timer);
     timer.start();
     stack.redo();
-    const double redo_again_s = seconds(timer);
+    const double redo_again_s = secondsSince(timer);
 
     // A second sort, descending, cancelled 50 ms after it starts.
     QTimer::singleShot(50, [&] {
@@ -90,7 +83,7 @@ int main(int argc, char** argv)
     });
     timer.start();
     auto* cancelled_command = new SortCommand(&model, model.selection, true, Axis::VERTICAL, SortType::DESCENDING);
-    const double cancel_s = seconds(timer);
+    const double cancel_s = secondsSince(timer);
     const bool cancelled = !cancelled_command->pushFlag;
     delete cancelled_command;
 

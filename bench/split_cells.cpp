@@ -16,22 +16,15 @@
 #include "splitcellscommands.h"
 #include "tablemodel.h"
 
-namespace {
-
-double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
-
-} // namespace
+using Bench::secondsSince;
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: split_cells FILE\n");
-        return 2;
-    }
     TableModel model(true);
-    Bench::loadStandardCsv(model, QString::fromLocal8Bit(argv[1]));
+    if (!Bench::loadArgumentFile(model, argc, argv))
+        return 2;
     const int rows_before = model.rowCountRaw();
     constexpr int split_cells = 100000;
     RangeVector cells;
@@ -43,22 +36,22 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     auto* command = new SplitCellsVerticallyCommand(&model, cells, QStringLiteral(" "), true);
-    const double build_s = seconds(timer);
+    const double build_s = secondsSince(timer);
     QUndoStack stack;
     timer.start();
     stack.push(command);
-    const double redo_s = seconds(timer);
+    const double redo_s = secondsSince(timer);
     const int new_rows = model.rowCountRaw() - rows_before;
     timer.start();
     stack.undo();
-    const double undo_s = seconds(timer);
+    const double undo_s = secondsSince(timer);
     if (model.rowCountRaw() != rows_before) {
         std::fprintf(stderr, "undo left %d rows\n", model.rowCountRaw() - rows_before);
         return 1;
     }
     timer.start();
     stack.redo();
-    const double redo_again_s = seconds(timer);
+    const double redo_again_s = secondsSince(timer);
 
     std::printf("rows=%d split_cells=%d new_rows=%d build_s=%.3f redo_s=%.3f undo_s=%.3f redo_again_s=%.3f "
                 "peak_rss_mb=%.0f\n",

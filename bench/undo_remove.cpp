@@ -40,18 +40,14 @@ double seconds(QElapsedTimer& timer)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: undo_remove FILE\n");
-        return 2;
-    }
     TableModel model(true);
     QElapsedTimer timer;
     timer.start();
-    Bench::loadStandardCsv(model, args.at(1));
+    if (!Bench::loadArgumentFile(model, argc, argv))
+        return 2;
     const double load_s = seconds(timer);
     if (model.rowCountRaw() < 2) {
-        std::fprintf(stderr, "could not load %s\n", qPrintable(args.at(1)));
+        std::fprintf(stderr, "could not load %s\n", argv[1]);
         return 1;
     }
 
