@@ -237,9 +237,14 @@ void TableModel::moveSelectionRelative(int rows, int cols)
         case RangeType::ROW:
         case RangeType::COLUMN:
         case RangeType::TABLE:
-            // Main-cell offsets are relative to the start and stay.
+            // Main-cell offsets are relative to the start and stay; set
+            // extents travel with the start.
             r.row += rows;
             r.col += cols;
+            if (r.end_row != INT_MAX)
+                r.end_row += rows;
+            if (r.end_col != INT_MAX)
+                r.end_col += cols;
             moveExclusions(r, rows, cols);
             break;
         case RangeType::INVALID:
@@ -262,6 +267,8 @@ void TableModel::moveSelectionVertically(RangeVector& ranges, int offset)
         if (!isPlaced(r))
             continue;
         r.row += offset;
+        if (r.end_row != INT_MAX)
+            r.end_row += offset;
         moveExclusions(r, offset, 0);
     }
     setSelection(cell, moved);
@@ -276,6 +283,8 @@ void TableModel::moveSelectionHorizontally(RangeVector& ranges, int offset)
         if (!isPlaced(r))
             continue;
         r.col += offset;
+        if (r.end_col != INT_MAX)
+            r.end_col += offset;
         moveExclusions(r, 0, offset);
     }
     setSelection(cell, moved);
@@ -360,7 +369,9 @@ int TableModel::findBottomOccupiedRow(RangeVector& ranges, bool skip_whole) cons
             break;
         case RangeType::COLUMN:
         case RangeType::TABLE:
-            if (!skip_whole)
+            if (r.end_row != INT_MAX)
+                bottom = std::max(bottom, std::min(r.end_row, std::max(rowCountModel() - 1, r.row)));
+            else if (!skip_whole)
                 return rowCountModel() - 1;
             break;
         case RangeType::INVALID:
@@ -388,7 +399,9 @@ int TableModel::findRightmostOccupiedCol(RangeVector& ranges, bool skip_whole) c
             break;
         case RangeType::ROW:
         case RangeType::TABLE:
-            if (!skip_whole)
+            if (r.end_col != INT_MAX)
+                right = std::max(right, std::min(r.end_col, std::max(columnCountModel() - 1, r.col)));
+            else if (!skip_whole)
                 return columnCountModel() - 1;
             break;
         case RangeType::INVALID:

@@ -18,16 +18,20 @@ void TableModel::enforceTableSize()
         rows = rowCountModel();
         cols = columnCountModel();
     } else {
-        // The selected rows and columns stay displayed; whole columns and
-        // blocks do not widen the row count (and whole rows and blocks not
-        // the column count), since they reach to the end anyway.
+        // The selected rows and columns stay displayed; open-ended columns
+        // and blocks do not widen the row count (and open-ended rows and
+        // blocks not the column count), since they reach to the end anyway.
         int bottom = 0;
         int right = 0;
         for (const Range& r : selection) {
             if (r.type == RangeType::CELL || r.type == RangeType::ROW)
                 bottom = std::max(bottom, r.row);
+            else if (r.type != RangeType::INVALID && r.end_row != INT_MAX)
+                bottom = std::max(bottom, r.end_row);
             if (r.type == RangeType::CELL || r.type == RangeType::COLUMN)
                 right = std::max(right, r.col);
+            else if (r.type != RangeType::INVALID && r.end_col != INT_MAX)
+                right = std::max(right, r.end_col);
         }
         const qint64 concealed_rows = tableData.numConcealedRows(false);
         const qint64 concealed_cols = tableData.numConcealedCols(false);
