@@ -447,6 +447,10 @@ bool TableModel::removeCellFromSelection(int row, int col)
         }
         if (!r.containsRange(cell))
             continue;
+        // The main cell stays selected, whether it is held as a cell or
+        // inside a line or block.
+        if (row == mainCell.row && col == mainCell.col)
+            break;
         if (r.type == RangeType::TABLE) {
             const BlockExclusions ex(r);
             if (has(ex.rows, row) || has(ex.cols, col)
