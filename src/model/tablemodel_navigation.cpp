@@ -175,6 +175,17 @@ bool TableModel::selectUpOrDown(RangeVector& base, std::vector<SelectionType> hi
         }
         const int d = probe.row - b.row;
         const int sign = d < 0 ? -1 : 1;
+        // A range with a set end row grows by one copy that spans the rows
+        // stepped onto, not by a copy per step; the two do not overlap, so
+        // that no cell is counted twice.
+        if (d != 0 && (b.type == RangeType::COLUMN || b.type == RangeType::TABLE) && b.end_row != INT_MAX) {
+            Range copy = b;
+            copy.row = d > 0 ? b.end_row + 1 : b.row + d;
+            copy.end_row = d > 0 ? b.end_row + d : b.row - 1;
+            copy.has_main_cell = false;
+            result.push_back(std::move(copy));
+            continue;
+        }
         for (int k = 1; k <= d * sign; ++k) {
             Range copy = b;
             copy.row += k * sign;
@@ -206,6 +217,14 @@ bool TableModel::selectLeftOrRight(RangeVector& base, std::vector<SelectionType>
         }
         const int d = probe.col - b.col;
         const int sign = d < 0 ? -1 : 1;
+        if (d != 0 && (b.type == RangeType::ROW || b.type == RangeType::TABLE) && b.end_col != INT_MAX) {
+            Range copy = b;
+            copy.col = d > 0 ? b.end_col + 1 : b.col + d;
+            copy.end_col = d > 0 ? b.end_col + d : b.col - 1;
+            copy.has_main_cell = false;
+            result.push_back(std::move(copy));
+            continue;
+        }
         for (int k = 1; k <= d * sign; ++k) {
             Range copy = b;
             copy.col += k * sign;
