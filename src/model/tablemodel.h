@@ -890,6 +890,9 @@ private:
     void emitMultiSelectionContext();
     // The result of an inversion becomes the selection; nothing selects (0, 0).
     void replaceByInverted(RangeVector& inverted);
+    // Replaces the lines and blocks of the selection that have a set end by
+    // their cells, less what they exclude.
+    void splitBoundedSelectionIntoCells();
     void emitSelectionSignals();
 
     int numDisplayedRows = 0;

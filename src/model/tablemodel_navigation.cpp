@@ -534,6 +534,35 @@ struct RangesByKind {
     }
 };
 
+bool hasBoundedEnd(const Range& r)
+{
+    switch (r.type) {
+    case RangeType::ROW: return r.end_col != INT_MAX;
+    case RangeType::COLUMN: return r.end_row != INT_MAX;
+    case RangeType::TABLE: return isBoundedBlock(r);
+    case RangeType::CELL:
+    case RangeType::INVALID: break;
+    }
+    return false;
+}
+
+bool excludes(const Range& r, int row, int col)
+{
+    auto has = [](const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); };
+    if (r.type == RangeType::ROW)
+        return has(r.excluded_cols, col);
+    if (r.type == RangeType::COLUMN)
+        return has(r.excluded_rows, row);
+    // A block's lists run in parallel: -1 on one side names a whole line.
+    for (std::size_t i = 0; i < r.excluded_rows.size() && i < r.excluded_cols.size(); ++i) {
+        const int er = r.excluded_rows[i];
+        const int ec = r.excluded_cols[i];
+        if ((er == row && (ec == -1 || ec == col)) || (er == -1 && ec == col))
+            return true;
+    }
+    return false;
+}
+
 Range lineRange(RangeType type, int row, int col)
 {
     Range line(type, RangeIndexType::MODEL);
@@ -544,8 +573,36 @@ Range lineRange(RangeType type, int row, int col)
 
 } // namespace
 
+void TableModel::splitBoundedSelectionIntoCells()
+{
+    if (std::none_of(selection.begin(), selection.end(), hasBoundedEnd))
+        return;
+    const int rows = rowCountModel();
+    const int cols = columnCountModel();
+    RangeVector out;
+    out.reserve(selection.size());
+    for (Range& r : selection) {
+        if (!hasBoundedEnd(r)) {
+            out.push_back(std::move(r));
+            continue;
+        }
+        const int last_row = lastRowIn(r, rows);
+        const int last_col = lastColIn(r, cols);
+        for (int row = std::max(r.row, 0); row <= last_row; ++row) {
+            for (int col = std::max(r.col, 0); col <= last_col; ++col) {
+                if (!excludes(r, row, col))
+                    out.emplace_back(row, col, RangeIndexType::MODEL);
+            }
+        }
+    }
+    selection = std::move(out);
+}
+
 void TableModel::invertSelectionByRowsHeaderExcluded()
 {
+    // The inversion reads every line and block as reaching the end; the
+    // inverse of a bounded one is a list of cells anyway.
+    splitBoundedSelectionIntoCells();
     const int first = numVisibleHeaderRows;
     const int end = rowCountModel();
 
@@ -588,6 +645,7 @@ void TableModel::invertSelectionByRowsHeaderExcluded()
 
 void TableModel::invertSelectionByColumnsHeaderExcluded()
 {
+    splitBoundedSelectionIntoCells();
     const int first = numHeaderCols;
     const int end = columnCountModel();
 

@@ -429,6 +429,50 @@ void TableModel::clearSelection(Range cell)
     emit selectionChangedSignal();
 }
 
+namespace {
+
+// A line or block with a set end, less the cell (row, col) it holds: the
+// rectangles around the cell, so that a rectangle stays a few ranges and
+// needs no exclusion. Each piece keeps the range's exclusions.
+RangeVector splitAroundCell(const Range& r, int row, int col)
+{
+    const int top = r.row;
+    const int left = r.col;
+    const int bottom = (r.type == RangeType::COLUMN || r.type == RangeType::TABLE) ? r.end_row : r.row;
+    const int right = (r.type == RangeType::ROW || r.type == RangeType::TABLE) ? r.end_col : r.col;
+    RangeVector pieces;
+    auto add = [&](int t, int l, int b, int rt) {
+        Range piece = r;
+        // A piece of a line stays a line; a piece of a block stays a block.
+        piece.row = t;
+        piece.col = l;
+        piece.end_row = r.type == RangeType::ROW ? INT_MAX : b;
+        piece.end_col = r.type == RangeType::COLUMN ? INT_MAX : rt;
+        piece.has_main_cell = false;
+        piece.main_cell_index = -1;
+        piece.main_cell_row = -1;
+        piece.main_cell_col = -1;
+        pieces.push_back(std::move(piece));
+    };
+    if (row > top)
+        add(top, left, row - 1, right);
+    if (col > left)
+        add(row, left, row, col - 1);
+    if (col < right)
+        add(row, col + 1, row, right);
+    if (row < bottom)
+        add(row + 1, left, bottom, right);
+    return pieces;
+}
+
+bool hasSetEnd(const Range& r)
+{
+    return (r.type == RangeType::ROW && r.end_col != INT_MAX) || (r.type == RangeType::COLUMN && r.end_row != INT_MAX)
+        || isBoundedBlock(r);
+}
+
+} // namespace
+
 bool TableModel::removeCellFromSelection(int row, int col)
 {
     const Range cell(row, col, RangeIndexType::MODEL);
@@ -451,6 +495,26 @@ bool TableModel::removeCellFromSelection(int row, int col)
         // inside a line or block.
         if (row == mainCell.row && col == mainCell.col)
             break;
+        if (hasSetEnd(r)) {
+            RangeVector pieces = splitAroundCell(r, row, col);
+            const bool held_main = r.has_main_cell;
+            selection.erase(selection.begin() + std::ptrdiff_t(i));
+            for (Range& piece : pieces) {
+                if (held_main && piece.containsRange(mainCell)) {
+                    piece.has_main_cell = true;
+                    if (piece.type == RangeType::TABLE) {
+                        piece.main_cell_row = mainCell.row - piece.row;
+                        piece.main_cell_col = mainCell.col - piece.col;
+                    } else {
+                        piece.main_cell_index = piece.type == RangeType::ROW ? mainCell.col - piece.col
+                                                                              : mainCell.row - piece.row;
+                    }
+                }
+                selection.push_back(std::move(piece));
+            }
+            changed = result = true;
+            break;
+        }
         if (r.type == RangeType::TABLE) {
             const BlockExclusions ex(r);
             if (has(ex.rows, row) || has(ex.cols, col)

@@ -300,6 +300,26 @@ void TestBlockSelection::formsAgree()
     QCOMPARE(readings(*other), readings(*cells));
     QCOMPARE(other->mainCell.row, cells->mainCell.row);
     QCOMPARE(other->mainCell.col, cells->mainCell.col);
+
+    // Alt-click on the far corner: the cell leaves each form alike.
+    auto removed_cells = selected(Table(table), Form::Cells, top, left, bottom, right);
+    auto removed_other = selected(Table(table), Form(form), top, left, bottom, right);
+    QVERIFY(removed_cells->removeCellFromSelection(bottom, right));
+    QVERIFY(removed_other->removeCellFromSelection(bottom, right));
+    QCOMPARE(readings(*removed_other), readings(*removed_cells));
+    QCOMPARE(afterEdit(*removed_other, edits[0].edit), afterEdit(*removed_cells, edits[0].edit));
+
+    for (bool by_rows : {true, false}) {
+        auto inverted_cells = selected(Table(table), Form::Cells, top, left, bottom, right);
+        auto inverted_other = selected(Table(table), Form(form), top, left, bottom, right);
+        for (TableModel* model : {inverted_cells.get(), inverted_other.get()}) {
+            if (by_rows)
+                model->invertSelectionByRowsHeaderExcluded();
+            else
+                model->invertSelectionByColumnsHeaderExcluded();
+        }
+        QCOMPARE(selectedCells(*inverted_other), selectedCells(*inverted_cells));
+    }
 }
 
 void TestBlockSelection::editsAgree_data() { addTableRows(true); }
