@@ -358,6 +358,12 @@ void TestBlockSelection::extentPastTheEndReachesTheEnd()
     open->setSelection(whole, true);
     auto past = selected(Table::Filtered, Form::Block, 2, 3, 500, 500);
     QCOMPARE(readings(*past), readings(*open));
+    // Nor does it grow the display.
+    const int rows = past->rowCount();
+    const int cols = past->columnCount();
+    past->enforceTableSize();
+    QCOMPARE(past->rowCount(), rows);
+    QCOMPARE(past->columnCount(), cols);
 }
 
 void TestBlockSelection::ctrlAddedBlockAbsorbsCellsInside()
