@@ -2,14 +2,18 @@
 // user feels first, printing one line of figures:
 //   rows=… load_s=… first_paint_ms=… set_model_ms=… page_down_mean_ms=…
 //   page_down_median_ms=… page_down_max_ms=… scrolled_px=… drag_select_ms=…
-//   model_mb=… view_mb=… view_over_model=…
+//   drag_selection_mb=… cell_ranges_mb=… model_mb=… view_mb=… view_over_model=…
 // first_paint: the view takes the loaded model and paints its first screen
 // (section setup included); set_model is the part of it spent in setModel,
 // where the headers of the grid and of its strips size their sections.
 // page_down: "Scroll Down One Screen" and the repaint it causes, 100 times. drag_select: a 1,000 x 1,000 drag, its moving
-// corner passing over the block in steps with a repaint each, ending in one
-// block range. model_mb and view_mb: resident growth of the load and of the
-// view on top of it.
+// corner passing over the block in steps with a repaint each, ending in the
+// grid's own mouse release. drag_selection_mb: resident growth across that
+// release, which holds the rectangle as one block range; cell_ranges_mb: for
+// comparison, the list of one cell range per cell for a full 1,000 x 1,000
+// rectangle (the file may have fewer columns), before any copy the selection
+// setters would make of it. model_mb and view_mb: resident growth of the load and of the
+// view on top of it (before the cell-range comparison).
 // usage: view_paint FILE
 
 #include <algorithm>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include <QtCore/QElapsedTimer>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
@@ -88,8 +93,8 @@ int main(int argc, char** argv)
     std::sort(page_ms.begin(), page_ms.end());
     const int scrolled_to = view.verticalScrollBar()->value();
 
-    // The drag runs over the model's selection corners, as the mouse handlers
-    // drive it, and ends in one block range.
+    // The drag runs over the model's selection corners, as the mouse move
+    // handler drives them, and ends in the grid's own release handler.
     constexpr int side = 1000;
     constexpr int drag_steps = 50;
     const int top = std::min(100, rows - side);
@@ -102,27 +107,38 @@ int main(int argc, char** argv)
         model->setPendingSelectionCorner(Range(row, col, RangeIndexType::MODEL), false);
         paintNow(view);
     }
-    Range block(RangeType::TABLE, RangeIndexType::MODEL);
-    block.row = top;
-    block.col = 0;
-    block.end_row = top + side - 1;
-    block.end_col = cols - 1;
-    block.has_main_cell = true;
-    block.main_cell_row = 0;
-    block.main_cell_col = 0;
-    RangeVector selection {block};
-    model->setSelection(selection, true);
-    model->setPendingCorners(Range(-1, -1, RangeIndexType::MODEL), Range(-1, -1, RangeIndexType::MODEL));
+    const double rss_before_release = Bench::currentRssMb();
+    const QPointF inside(10, 10);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, view.viewport()->mapToGlobal(inside), Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &release);
     paintNow(view);
     const double drag_ms = msSince(timer);
-
     const double rss_view = Bench::currentRssMb();
+    const double drag_selection_mb = rss_view - rss_before_release;
+    if (model->numSelectedCells() != side * cols) {
+        std::fprintf(stderr, "the drag selected %d cells, not %d\n", model->numSelectedCells(), side * cols);
+        return 1;
+    }
+
+    double cell_ranges_mb = 0;
+    {
+        RangeVector cells;
+        cells.reserve(std::size_t(side) * std::size_t(side));
+        for (int row = top; row < top + side; ++row) {
+            for (int col = 0; col < side; ++col) {
+                Range& cell = cells.emplace_back(row, col, RangeIndexType::MODEL);
+                cell.has_main_cell = row == top && col == 0;
+            }
+        }
+        cell_ranges_mb = Bench::currentRssMb() - rss_view;
+    }
     const double model_mb = rss_model - rss_start;
     const double view_mb = rss_view - rss_model;
     std::printf("rows=%d load_s=%.2f first_paint_ms=%.1f set_model_ms=%.1f page_down_mean_ms=%.2f "
-                "page_down_median_ms=%.2f page_down_max_ms=%.2f scrolled_px=%d drag_select_ms=%.1f model_mb=%.1f "
-                "view_mb=%.1f view_over_model=%.3f\n",
+                "page_down_median_ms=%.2f page_down_max_ms=%.2f scrolled_px=%d drag_select_ms=%.1f "
+                "drag_selection_mb=%.1f cell_ranges_mb=%.1f model_mb=%.1f view_mb=%.1f view_over_model=%.3f\n",
         rows, load_s, first_paint_ms, set_model_ms, page_sum / pages, page_ms[pages / 2], page_ms.back(), scrolled_to,
-        drag_ms, model_mb, view_mb, model_mb > 0 ? view_mb / model_mb : 0.0);
+        drag_ms, drag_selection_mb, cell_ranges_mb, model_mb, view_mb, model_mb > 0 ? view_mb / model_mb : 0.0);
     return 0;
 }

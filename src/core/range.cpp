@@ -154,6 +154,25 @@ QVariant valueAt(const Range& range, int row, int col, bool previous)
     return single;
 }
 
+int lastRowIn(const Range& range, int count)
+{
+    if (range.type == RangeType::COLUMN || range.type == RangeType::TABLE)
+        return std::min(range.end_row, count - 1);
+    return range.row;
+}
+
+int lastColIn(const Range& range, int count)
+{
+    if (range.type == RangeType::ROW || range.type == RangeType::TABLE)
+        return std::min(range.end_col, count - 1);
+    return range.col;
+}
+
+bool isBoundedBlock(const Range& range)
+{
+    return range.type == RangeType::TABLE && (range.end_row != INT_MAX || range.end_col != INT_MAX);
+}
+
 void copyWithoutValues(Range& destination, const Range& source)
 {
     destination.type = source.type;

@@ -87,6 +87,16 @@ Q_DECLARE_METATYPE(Range)
 // range's list falls back to value / prev_value.
 QVariant valueAt(const Range& range, int row, int col, bool previous);
 
+// The last row (column) a range reaches in a table of `count` rows (columns):
+// a CELL or ROW range its own row, a COLUMN or TABLE range its end_row clamped
+// to count - 1, so that an extent past the end means "to the end". The result
+// lies below the range's start when the range covers no row of the table.
+int lastRowIn(const Range& range, int count);
+int lastColIn(const Range& range, int count);
+// Whether a TABLE range's end_row or end_col is set: whether it is a block
+// rather than everything from its start on.
+bool isBoundedBlock(const Range& range);
+
 // Copies everything but the extents and the value stores from source.
 void copyWithoutValues(Range& destination, const Range& source);
 

@@ -134,16 +134,22 @@ Range RangeVector::transposeRange(Range& range)
         break;
     case RangeType::ROW:
         result = Range(range.row, RangeType::COLUMN, RangeIndexType::MODEL);
+        result.row = range.col;
+        result.end_row = range.end_col;
         result.main_cell_index = range.main_cell_index;
         break;
     case RangeType::COLUMN:
         result = Range(range.col, RangeType::ROW, RangeIndexType::MODEL);
+        result.col = range.row;
+        result.end_col = range.end_row;
         result.main_cell_index = range.main_cell_index;
         break;
     case RangeType::TABLE:
         result = Range(RangeType::TABLE, RangeIndexType::MODEL);
         result.row = range.col;
         result.col = range.row;
+        result.end_row = range.end_col;
+        result.end_col = range.end_row;
         result.main_cell_row = range.main_cell_col;
         result.main_cell_col = range.main_cell_row;
         break;

@@ -32,8 +32,8 @@ public:
     // Moves every range. With remove_invalid, a cell moved before the table
     // becomes INVALID, and every INVALID range is then erased.
     void moveRelative(int d_row, int d_col, bool remove_invalid);
-    // The range in the transposed table, in MODEL indexes, without values,
-    // extents or exclusions.
+    // The range in the transposed table, in MODEL indexes, with its start and
+    // extents swapped, without values or exclusions.
     static Range transposeRange(Range& range);
 
     // Stable-sorts the list by ascending row (the caller sees it sorted) and

@@ -6,24 +6,27 @@
 SelectedCellRows::SelectedCellRows(const RangeVector& ranges, int model_rows, int model_cols)
     : model_rows(model_rows)
     , model_cols(model_cols)
-    , block_tail(model_cols)
 {
     for (const Range& range : ranges) {
+        const int first_row = std::max(range.row, 0);
+        const int first_col = std::max(range.col, 0);
+        const int last_row = lastRowIn(range, model_rows);
+        const int last_col = lastColIn(range, model_cols);
         switch (range.type) {
         case RangeType::CELL:
             cells.emplace_back(range.row, range.col);
             break;
         case RangeType::ROW:
-            if (std::max(range.col, 0) < model_cols)
-                row_starts.emplace_back(range.row, std::max(range.col, 0));
+            if (first_col <= last_col)
+                row_spans.emplace_back(range.row, Span {first_col, last_col});
             break;
         case RangeType::COLUMN:
-            if (std::max(range.row, 0) < model_rows)
-                col_starts.emplace_back(std::max(range.row, 0), range.col);
+            if (first_row <= last_row)
+                col_spans.push_back({first_row, last_row, range.col});
             break;
         case RangeType::TABLE:
-            if (std::max(range.row, 0) < model_rows && std::max(range.col, 0) < model_cols)
-                block_starts.emplace_back(std::max(range.row, 0), std::max(range.col, 0));
+            if (first_row <= last_row && first_col <= last_col)
+                block_spans.push_back({first_row, last_row, {first_col, last_col}});
             break;
         case RangeType::INVALID:
             break;
@@ -31,14 +34,17 @@ SelectedCellRows::SelectedCellRows(const RangeVector& ranges, int model_rows, in
     }
     std::sort(cells.begin(), cells.end());
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-    std::sort(row_starts.begin(), row_starts.end());
-    std::sort(col_starts.begin(), col_starts.end());
-    std::sort(block_starts.begin(), block_starts.end());
+    std::stable_sort(row_spans.begin(), row_spans.end(),
+        [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(col_spans.begin(), col_spans.end(),
+        [](const ColSpan& a, const ColSpan& b) { return a.first_row < b.first_row; });
+    std::stable_sort(block_spans.begin(), block_spans.end(),
+        [](const BlockSpan& a, const BlockSpan& b) { return a.first_row < b.first_row; });
 }
 
 bool SelectedCellRows::bounds(int& top, int& left, int& bottom, int& right) const
 {
-    if (cells.empty() && row_starts.empty() && col_starts.empty() && block_starts.empty())
+    if (cells.empty() && row_spans.empty() && col_spans.empty() && block_spans.empty())
         return false;
     int t = INT_MAX;
     int l = INT_MAX;
@@ -52,12 +58,12 @@ bool SelectedCellRows::bounds(int& top, int& left, int& bottom, int& right) cons
     };
     for (const auto& [row, col] : cells)
         add(row, row, col, col);
-    for (const auto& [row, first_col] : row_starts)
-        add(row, row, first_col, model_cols - 1);
-    for (const auto& [first_row, col] : col_starts)
-        add(first_row, model_rows - 1, col, col);
-    for (const auto& [first_row, first_col] : block_starts)
-        add(first_row, model_rows - 1, first_col, model_cols - 1);
+    for (const auto& [row, span] : row_spans)
+        add(row, row, span.first, span.last);
+    for (const ColSpan& c : col_spans)
+        add(c.first_row, c.last_row, c.col, c.col);
+    for (const BlockSpan& block : block_spans)
+        add(block.first_row, block.last_row, block.cols.first, block.cols.last);
     top = t;
     left = l;
     bottom = b;
@@ -68,51 +74,68 @@ bool SelectedCellRows::bounds(int& top, int& left, int& bottom, int& right) cons
 void SelectedCellRows::columnsOfRow(int row, std::vector<int>& cols)
 {
     cols.clear();
-    merged.clear();
+    singles.clear();
+    spans.clear();
 
     while (next_cell < cells.size() && cells[next_cell].first < row)
         ++next_cell;
     for (; next_cell < cells.size() && cells[next_cell].first == row; ++next_cell)
-        merged.push_back(cells[next_cell].second);
+        singles.push_back(cells[next_cell].second);
 
-    int tail = model_cols; // every column from tail up to the model width is covered
-    while (next_row_start < row_starts.size() && row_starts[next_row_start].first < row)
-        ++next_row_start;
-    for (; next_row_start < row_starts.size() && row_starts[next_row_start].first == row; ++next_row_start)
-        tail = std::min(tail, row_starts[next_row_start].second);
+    while (next_row_span < row_spans.size() && row_spans[next_row_span].first < row)
+        ++next_row_span;
+    for (; next_row_span < row_spans.size() && row_spans[next_row_span].first == row; ++next_row_span)
+        spans.push_back(row_spans[next_row_span].second);
 
-    // Whole columns and blocks run from their first row to the last model row.
+    // Column ranges and blocks are taken up at their first row and dropped
+    // after their last, so a long column costs a few integers per row.
     if (row >= 0 && row < model_rows) {
         bool new_cols = false;
-        for (; next_col_start < col_starts.size() && col_starts[next_col_start].first <= row; ++next_col_start) {
-            active_cols.push_back(col_starts[next_col_start].second);
+        for (; next_col_span < col_spans.size() && col_spans[next_col_span].first_row <= row; ++next_col_span) {
+            active_cols.push_back(col_spans[next_col_span]);
             new_cols = true;
         }
         if (new_cols) {
-            std::sort(active_cols.begin(), active_cols.end());
-            active_cols.erase(std::unique(active_cols.begin(), active_cols.end()), active_cols.end());
+            std::stable_sort(active_cols.begin(), active_cols.end(),
+                [](const ColSpan& a, const ColSpan& b) { return a.col < b.col; });
         }
-        for (; next_block_start < block_starts.size() && block_starts[next_block_start].first <= row;
-             ++next_block_start)
-            block_tail = std::min(block_tail, block_starts[next_block_start].second);
-        tail = std::min(tail, block_tail);
+        std::erase_if(active_cols, [row](const ColSpan& c) { return c.last_row < row; });
         if (!active_cols.empty()) {
-            const std::size_t own = merged.size();
-            merged.insert(merged.end(), active_cols.begin(), active_cols.end());
-            std::inplace_merge(merged.begin(), merged.begin() + std::ptrdiff_t(own), merged.end());
-            merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+            const std::size_t own = singles.size();
+            for (const ColSpan& c : active_cols)
+                singles.push_back(c.col);
+            std::inplace_merge(singles.begin(), singles.begin() + std::ptrdiff_t(own), singles.end());
         }
+        for (; next_block_span < block_spans.size() && block_spans[next_block_span].first_row <= row;
+             ++next_block_span)
+            active_blocks.push_back(block_spans[next_block_span]);
+        std::erase_if(active_blocks, [row](const BlockSpan& block) { return block.last_row < row; });
+        for (const BlockSpan& block : active_blocks)
+            spans.push_back(block.cols);
     }
+    singles.erase(std::unique(singles.begin(), singles.end()), singles.end());
 
-    // Single columns left of the covered tail, the tail, then single columns
-    // beyond the model width (cells in buffer columns).
-    auto it = merged.begin();
-    for (; it != merged.end() && *it < tail; ++it)
-        cols.push_back(*it);
-    for (int col = tail; col < model_cols; ++col)
-        cols.push_back(col);
-    for (; it != merged.end(); ++it) {
-        if (*it >= model_cols)
-            cols.push_back(*it);
+    // Merge the spans, then walk them and the single columns together in
+    // ascending order; a single column inside a span is already given.
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.first < b.first; });
+    std::size_t merged_count = 0;
+    for (const Span& span : spans) {
+        if (merged_count > 0 && span.first <= spans[merged_count - 1].last + 1) {
+            spans[merged_count - 1].last = std::max(spans[merged_count - 1].last, span.last);
+            continue;
+        }
+        spans[merged_count++] = span;
     }
+    spans.resize(merged_count);
+
+    auto single = singles.begin();
+    for (const Span& span : spans) {
+        for (; single != singles.end() && *single < span.first; ++single)
+            cols.push_back(*single);
+        for (int col = span.first; col <= span.last; ++col)
+            cols.push_back(col);
+        while (single != singles.end() && *single <= span.last)
+            ++single;
+    }
+    cols.insert(cols.end(), single, singles.end());
 }

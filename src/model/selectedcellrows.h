@@ -8,8 +8,9 @@
 // The model cells a list of ranges covers, handed out one row at a time in
 // ascending row and column order, without turning whole rows, columns and
 // blocks into one Range per cell. It covers exactly the cells that the
-// model's cell arrays expand the same ranges into (exclusions and extents are
-// not consulted; whole lines and blocks end at the model size), so that a
+// model's cell arrays expand the same ranges into (exclusions are not
+// consulted; lines and blocks end at their end fields, clamped to the model
+// size), so that a
 // copy of a column of a million rows costs a few integers per row, not a
 // Range per cell.
 //
@@ -29,17 +30,33 @@ public:
     void columnsOfRow(int row, std::vector<int>& cols);
 
 private:
+    struct Span {
+        int first;
+        int last;
+    };
+    struct ColSpan {
+        int first_row;
+        int last_row;
+        int col;
+    };
+    struct BlockSpan {
+        int first_row;
+        int last_row;
+        Span cols;
+    };
+
     int model_rows;
     int model_cols;
     std::vector<std::pair<int, int>> cells; // (row, col) of single cells, ascending
-    std::vector<std::pair<int, int>> row_starts; // (row, first col) of whole rows, ascending
-    std::vector<std::pair<int, int>> col_starts; // (first row, col) of whole columns, by first row
-    std::vector<std::pair<int, int>> block_starts; // (first row, first col) of blocks, by first row
+    std::vector<std::pair<int, Span>> row_spans; // (row, its columns) of row ranges, by row
+    std::vector<ColSpan> col_spans; // column ranges, by first row
+    std::vector<BlockSpan> block_spans; // blocks, by first row
     std::size_t next_cell = 0;
-    std::size_t next_row_start = 0;
-    std::size_t next_col_start = 0;
-    std::size_t next_block_start = 0;
-    std::vector<int> active_cols; // columns of whole columns begun at or above the row, ascending
-    int block_tail = 0; // blocks begun at or above the row cover their rows from this column on
-    std::vector<int> merged; // scratch
+    std::size_t next_row_span = 0;
+    std::size_t next_col_span = 0;
+    std::size_t next_block_span = 0;
+    std::vector<ColSpan> active_cols; // column ranges that reach the row, ascending by column
+    std::vector<BlockSpan> active_blocks; // blocks that reach the row
+    std::vector<int> singles; // scratch
+    std::vector<Span> spans; // scratch
 };

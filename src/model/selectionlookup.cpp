@@ -50,15 +50,15 @@ void SelectionLookup::rebuild(const RangeVector& ranges)
             cells.emplace_back(r.col, r.row);
             break;
         case RangeType::ROW:
-            row_lines[r.row].push_back({r.col, sortedCopy(r.excluded_cols)});
+            row_lines[r.row].push_back({r.col, r.end_col, sortedCopy(r.excluded_cols)});
             break;
         case RangeType::COLUMN:
-            col_lines[r.col].push_back({r.row, sortedCopy(r.excluded_rows)});
+            col_lines[r.col].push_back({r.row, r.end_row, sortedCopy(r.excluded_rows)});
             break;
         case RangeType::TABLE: {
             // The exclusion lists of a block run in parallel: (r, -1) drops a
             // whole row, (-1, c) a whole column, (r, c) one cell.
-            Block b {r.row, r.col, {}, {}, {}};
+            Block b {r.row, r.col, r.end_row, r.end_col, {}, {}, {}};
             const std::size_t n = std::min(r.excluded_rows.size(), r.excluded_cols.size());
             for (std::size_t i = 0; i < n; ++i) {
                 const int er = r.excluded_rows[i];
@@ -98,7 +98,7 @@ void SelectionLookup::rebuild(const RangeVector& ranges)
 bool SelectionLookup::lineContains(const std::vector<Line>& lines, int index)
 {
     for (const Line& line : lines) {
-        if (line.start <= index && !sortedHas(line.excluded, index))
+        if (line.start <= index && index <= line.end && !sortedHas(line.excluded, index))
             return true;
     }
     return false;
@@ -129,7 +129,7 @@ bool SelectionLookup::contains(int row, int col) const
             return true;
     }
     for (const Block& b : blocks) {
-        if (b.row <= row && b.col <= col && !sortedHas(b.excluded_rows, row) && !sortedHas(b.excluded_cols, col)
+        if (b.row <= row && row <= b.end_row && b.col <= col && col <= b.end_col && !sortedHas(b.excluded_rows, row) && !sortedHas(b.excluded_cols, col)
             && !std::binary_search(b.excluded_cells.begin(), b.excluded_cells.end(), std::make_pair(row, col)))
             return true;
     }

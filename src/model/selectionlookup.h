@@ -10,8 +10,8 @@
 // normalised selection is kept in, so building needs no sort) and searched by
 // halving,
 // whole rows and columns are found by their index, and only the (few) block
-// ranges are tried one by one. A range holds a cell by its start and kind, less
-// the rows, columns and cells it excludes; the end fields are not consulted.
+// ranges are tried one by one. A range holds a cell from its start to its end
+// fields (INT_MAX: without end), less the rows, columns and cells it excludes.
 //
 // Owned by the table model, which rebuilds it whenever its selection changes.
 // Used on the GUI thread only.
@@ -33,15 +33,18 @@ private:
         int first_row;
         int last_row;
     };
-    // A whole row from `start` on (a column from `start` on), less `excluded`
-    // (sorted).
+    // A row from column `start` to `end` (a column from row `start` to `end`),
+    // less `excluded` (sorted).
     struct Line {
         int start;
+        int end;
         std::vector<int> excluded;
     };
     struct Block {
         int row;
         int col;
+        int end_row;
+        int end_col;
         std::vector<int> excluded_rows; // sorted
         std::vector<int> excluded_cols; // sorted
         std::vector<std::pair<int, int>> excluded_cells; // sorted

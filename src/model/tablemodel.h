@@ -254,8 +254,8 @@ public:
     std::vector<int> convertRowIndexType(std::vector<int>& rows, RangeIndexType target, RangeIndexType source) const;
     std::vector<int> convertColIndexType(std::vector<int>& cols, RangeIndexType target, RangeIndexType source) const;
 
-    // Each converts row and col only and sets the index type; everything
-    // else of the range is carried over.
+    // Each converts row and col, and the extents that are set, and sets the
+    // index type; everything else of the range is carried over.
     Range getRawFromModelRange(Range range) const;
     Range getModelFromRawRange(Range range, bool nearest) const;
     Range getRawFromUserRange(Range range) const;
@@ -269,6 +269,9 @@ public:
     Range getModelRange(Range range) const;
     Range getUserRange(Range range) const;
     Range convertRangeIndex(Range range, RangeIndexType target) const;
+    // The model line a range's end on a raw line names (see the .cpp).
+    int modelEndFromRawRow(int raw) const;
+    int modelEndFromRawCol(int raw) const;
     RangeVector getRawRange(RangeVector ranges) const;
     RangeVector getModelRange(RangeVector ranges) const;
     RangeVector getUserRange(RangeVector ranges) const;
@@ -899,6 +902,9 @@ private:
     void emitMultiSelectionContext();
     // The result of an inversion becomes the selection; nothing selects (0, 0).
     void replaceByInverted(RangeVector& inverted);
+    // Replaces the lines and blocks of the selection that have a set end by
+    // their cells, less what they exclude.
+    void splitBoundedSelectionIntoCells();
     void emitSelectionSignals();
 
     int numDisplayedRows = 0;

@@ -179,7 +179,8 @@ void TableModel::getOrderedSetOfRows(std::vector<int>& out, const RangeVector& r
         case RangeType::COLUMN:
         case RangeType::TABLE: {
             const int count = range.index_type == RangeIndexType::MODEL ? rowCountModel() : rowCountRaw();
-            for (int row = std::max(range.row, 0); row < count; ++row)
+            const int last = lastRowIn(range, count);
+            for (int row = std::max(range.row, 0); row <= last; ++row)
                 rows.push_back(row);
             break;
         }
@@ -211,7 +212,8 @@ void TableModel::getOrderedSetOfCols(std::vector<int>& out, const RangeVector& r
         case RangeType::ROW:
         case RangeType::TABLE: {
             const int count = range.index_type == RangeIndexType::MODEL ? columnCountModel() : columnCountRaw();
-            for (int col = std::max(range.col, 0); col < count; ++col)
+            const int last = lastColIn(range, count);
+            for (int col = std::max(range.col, 0); col <= last; ++col)
                 cols.push_back(col);
             break;
         }

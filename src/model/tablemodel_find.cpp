@@ -30,19 +30,20 @@ bool blockExcludes(const Range& range, int row, int col)
     return false;
 }
 
-// Whether a range holds a cell by its start and kind, less what it excludes;
-// the end row and end column are not consulted.
+// Whether a range holds a cell between its start and its end fields, less
+// what it excludes.
 bool rangeHoldsCell(const Range& range, int row, int col)
 {
     switch (range.type) {
     case RangeType::CELL:
         return range.row == row && range.col == col;
     case RangeType::ROW:
-        return range.row == row && range.col <= col && !listHas(range.excluded_cols, col);
+        return range.row == row && range.col <= col && col <= range.end_col && !listHas(range.excluded_cols, col);
     case RangeType::COLUMN:
-        return range.col == col && range.row <= row && !listHas(range.excluded_rows, row);
+        return range.col == col && range.row <= row && row <= range.end_row && !listHas(range.excluded_rows, row);
     case RangeType::TABLE:
-        return range.row <= row && range.col <= col && !blockExcludes(range, row, col);
+        return range.row <= row && row <= range.end_row && range.col <= col && col <= range.end_col
+            && !blockExcludes(range, row, col);
     case RangeType::INVALID:
         break;
     }

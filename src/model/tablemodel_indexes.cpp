@@ -127,10 +127,40 @@ std::vector<int> TableModel::convertColIndexType(std::vector<int>& cols, RangeIn
 
 // ---- Single ranges ----------------------------------------------------------------
 
+namespace {
+
+// A set extent converts like the start; an open one (INT_MAX) stays open.
+template <typename RowMap, typename ColMap>
+void convertExtents(Range& range, RowMap row_map, ColMap col_map)
+{
+    if (range.end_row != INT_MAX)
+        range.end_row = row_map(range.end_row);
+    if (range.end_col != INT_MAX)
+        range.end_col = col_map(range.end_col);
+}
+
+} // namespace
+
+// A range that ends on a concealed line ends at the nearest shown line before
+// it; an end past the stored lines stays where it is.
+int TableModel::modelEndFromRawRow(int raw) const
+{
+    const int model = tableData.getModelFromRawRow(raw, false, false);
+    return model != -1 || raw < 0 ? model : tableData.getModelFromRawRow(raw, true, false);
+}
+
+int TableModel::modelEndFromRawCol(int raw) const
+{
+    const int model = tableData.getModelFromRawCol(raw, false, false);
+    return model != -1 || raw < 0 ? model : tableData.getModelFromRawCol(raw, true, false);
+}
+
 Range TableModel::getRawFromModelRange(Range range) const
 {
     range.row = tableData.getRawFromModelRow(range.row, false);
     range.col = tableData.getRawFromModelCol(range.col, false);
+    convertExtents(range, [this](int r) { return tableData.getRawFromModelRow(r, false); },
+        [this](int c) { return tableData.getRawFromModelCol(c, false); });
     range.index_type = RangeIndexType::RAW;
     return range;
 }
@@ -139,6 +169,7 @@ Range TableModel::getModelFromRawRange(Range range, bool nearest) const
 {
     range.row = tableData.getModelFromRawRow(range.row, nearest, false);
     range.col = tableData.getModelFromRawCol(range.col, nearest, false);
+    convertExtents(range, [this](int r) { return modelEndFromRawRow(r); }, [this](int c) { return modelEndFromRawCol(c); });
     range.index_type = RangeIndexType::MODEL;
     return range;
 }
@@ -147,6 +178,8 @@ Range TableModel::getRawFromUserRange(Range range) const
 {
     range.row = userToRaw(range.row, firstRowIndex);
     range.col = userToRaw(range.col, firstColIndex);
+    convertExtents(range, [this](int r) { return userToRaw(r, firstRowIndex); },
+        [this](int c) { return userToRaw(c, firstColIndex); });
     range.index_type = RangeIndexType::RAW;
     return range;
 }
@@ -155,6 +188,8 @@ Range TableModel::getUserFromRawRange(Range range) const
 {
     range.row = rawToUser(range.row, firstRowIndex);
     range.col = rawToUser(range.col, firstColIndex);
+    convertExtents(range, [this](int r) { return rawToUser(r, firstRowIndex); },
+        [this](int c) { return rawToUser(c, firstColIndex); });
     range.index_type = RangeIndexType::USER;
     return range;
 }
@@ -163,6 +198,8 @@ Range TableModel::getModelFromUserRange(Range range) const
 {
     range.row = tableData.getModelFromRawRow(userToRaw(range.row, firstRowIndex), false, false);
     range.col = tableData.getModelFromRawCol(userToRaw(range.col, firstColIndex), false, false);
+    convertExtents(range, [this](int r) { return modelEndFromRawRow(userToRaw(r, firstRowIndex)); },
+        [this](int c) { return modelEndFromRawCol(userToRaw(c, firstColIndex)); });
     range.index_type = RangeIndexType::MODEL;
     return range;
 }
@@ -171,6 +208,8 @@ Range TableModel::getUserFromModelRange(Range range) const
 {
     range.row = rawToUser(tableData.getRawFromModelRow(range.row, false), firstRowIndex);
     range.col = rawToUser(tableData.getRawFromModelCol(range.col, false), firstColIndex);
+    convertExtents(range, [this](int r) { return rawToUser(tableData.getRawFromModelRow(r, false), firstRowIndex); },
+        [this](int c) { return rawToUser(tableData.getRawFromModelCol(c, false), firstColIndex); });
     range.index_type = RangeIndexType::USER;
     return range;
 }

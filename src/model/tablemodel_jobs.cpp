@@ -165,6 +165,18 @@ bool movesWithAxis(const Range& range, Qt::Orientation orientation)
         || range.type == (orientation == Qt::Vertical ? RangeType::ROW : RangeType::COLUMN);
 }
 
+// The set end of a range across the axis being shrunk (a column's or block's
+// end row for rows), or null when the range reaches to the end anyway.
+int* boundedEnd(Range& range, Qt::Orientation orientation)
+{
+    const bool rows = orientation == Qt::Vertical;
+    const RangeType across = rows ? RangeType::COLUMN : RangeType::ROW;
+    if (range.type != across && range.type != RangeType::TABLE)
+        return nullptr;
+    int& end = rows ? range.end_row : range.end_col;
+    return end == INT_MAX ? nullptr : &end;
+}
+
 } // namespace
 
 void TableModel::removeExtraneousRows(bool& changed)
@@ -190,10 +202,16 @@ void TableModel::removeExtraneousLines(Qt::Orientation orientation, bool& change
     const int concealed = rows ? tableData.numConcealedRows(false) : tableData.numConcealedCols(false);
     const int last = std::min(target - 1, std::max(concealed + target - buffer - 1, 0));
 
+    // A block or line with a set end shrinks with the cells it holds: the
+    // lines past the last fold onto the last, as single cells there do.
     bool moved = false;
     for (Range& range : selection) {
         if (movesWithAxis(range, orientation) && position(range) > last) {
             position(range) = last;
+            moved = true;
+        } else if (int* end = boundedEnd(range, orientation); end && *end > last) {
+            *end = last;
+            position(range) = std::min(position(range), last);
             moved = true;
         }
     }
@@ -209,8 +227,14 @@ void TableModel::removeExtraneousLines(Qt::Orientation orientation, bool& change
     const int displayed = rows ? rowCount() : columnCount();
     for (auto it = selection.end(); it != selection.begin();) {
         --it;
-        if (movesWithAxis(*it, orientation) && position(*it) >= displayed)
+        if (movesWithAxis(*it, orientation) && position(*it) >= displayed) {
             it = selection.erase(it);
+        } else if (int* end = boundedEnd(*it, orientation); end && *end >= displayed) {
+            if (position(*it) >= displayed)
+                it = selection.erase(it);
+            else
+                *end = displayed - 1;
+        }
     }
     refreshSelectionLookup();
 

@@ -175,6 +175,17 @@ bool TableModel::selectUpOrDown(RangeVector& base, std::vector<SelectionType> hi
         }
         const int d = probe.row - b.row;
         const int sign = d < 0 ? -1 : 1;
+        // A range with a set end row grows by one copy that spans the rows
+        // stepped onto, not by a copy per step; the two do not overlap, so
+        // that no cell is counted twice.
+        if (d != 0 && (b.type == RangeType::COLUMN || b.type == RangeType::TABLE) && b.end_row != INT_MAX) {
+            Range copy = b;
+            copy.row = d > 0 ? b.end_row + 1 : b.row + d;
+            copy.end_row = d > 0 ? b.end_row + d : b.row - 1;
+            copy.has_main_cell = false;
+            result.push_back(std::move(copy));
+            continue;
+        }
         for (int k = 1; k <= d * sign; ++k) {
             Range copy = b;
             copy.row += k * sign;
@@ -206,6 +217,14 @@ bool TableModel::selectLeftOrRight(RangeVector& base, std::vector<SelectionType>
         }
         const int d = probe.col - b.col;
         const int sign = d < 0 ? -1 : 1;
+        if (d != 0 && (b.type == RangeType::ROW || b.type == RangeType::TABLE) && b.end_col != INT_MAX) {
+            Range copy = b;
+            copy.col = d > 0 ? b.end_col + 1 : b.col + d;
+            copy.end_col = d > 0 ? b.end_col + d : b.col - 1;
+            copy.has_main_cell = false;
+            result.push_back(std::move(copy));
+            continue;
+        }
         for (int k = 1; k <= d * sign; ++k) {
             Range copy = b;
             copy.col += k * sign;
@@ -237,9 +256,14 @@ void TableModel::moveSelectionRelative(int rows, int cols)
         case RangeType::ROW:
         case RangeType::COLUMN:
         case RangeType::TABLE:
-            // Main-cell offsets are relative to the start and stay.
+            // Main-cell offsets are relative to the start and stay; set
+            // extents travel with the start.
             r.row += rows;
             r.col += cols;
+            if (r.end_row != INT_MAX)
+                r.end_row += rows;
+            if (r.end_col != INT_MAX)
+                r.end_col += cols;
             moveExclusions(r, rows, cols);
             break;
         case RangeType::INVALID:
@@ -262,6 +286,8 @@ void TableModel::moveSelectionVertically(RangeVector& ranges, int offset)
         if (!isPlaced(r))
             continue;
         r.row += offset;
+        if (r.end_row != INT_MAX)
+            r.end_row += offset;
         moveExclusions(r, offset, 0);
     }
     setSelection(cell, moved);
@@ -276,6 +302,8 @@ void TableModel::moveSelectionHorizontally(RangeVector& ranges, int offset)
         if (!isPlaced(r))
             continue;
         r.col += offset;
+        if (r.end_col != INT_MAX)
+            r.end_col += offset;
         moveExclusions(r, 0, offset);
     }
     setSelection(cell, moved);
@@ -360,7 +388,9 @@ int TableModel::findBottomOccupiedRow(RangeVector& ranges, bool skip_whole) cons
             break;
         case RangeType::COLUMN:
         case RangeType::TABLE:
-            if (!skip_whole)
+            if (r.end_row != INT_MAX)
+                bottom = std::max(bottom, std::min(r.end_row, std::max(rowCountModel() - 1, r.row)));
+            else if (!skip_whole)
                 return rowCountModel() - 1;
             break;
         case RangeType::INVALID:
@@ -388,7 +418,9 @@ int TableModel::findRightmostOccupiedCol(RangeVector& ranges, bool skip_whole) c
             break;
         case RangeType::ROW:
         case RangeType::TABLE:
-            if (!skip_whole)
+            if (r.end_col != INT_MAX)
+                right = std::max(right, std::min(r.end_col, std::max(columnCountModel() - 1, r.col)));
+            else if (!skip_whole)
                 return columnCountModel() - 1;
             break;
         case RangeType::INVALID:
@@ -502,6 +534,35 @@ struct RangesByKind {
     }
 };
 
+bool hasBoundedEnd(const Range& r)
+{
+    switch (r.type) {
+    case RangeType::ROW: return r.end_col != INT_MAX;
+    case RangeType::COLUMN: return r.end_row != INT_MAX;
+    case RangeType::TABLE: return isBoundedBlock(r);
+    case RangeType::CELL:
+    case RangeType::INVALID: break;
+    }
+    return false;
+}
+
+bool excludes(const Range& r, int row, int col)
+{
+    auto has = [](const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); };
+    if (r.type == RangeType::ROW)
+        return has(r.excluded_cols, col);
+    if (r.type == RangeType::COLUMN)
+        return has(r.excluded_rows, row);
+    // A block's lists run in parallel: -1 on one side names a whole line.
+    for (std::size_t i = 0; i < r.excluded_rows.size() && i < r.excluded_cols.size(); ++i) {
+        const int er = r.excluded_rows[i];
+        const int ec = r.excluded_cols[i];
+        if ((er == row && (ec == -1 || ec == col)) || (er == -1 && ec == col))
+            return true;
+    }
+    return false;
+}
+
 Range lineRange(RangeType type, int row, int col)
 {
     Range line(type, RangeIndexType::MODEL);
@@ -512,8 +573,36 @@ Range lineRange(RangeType type, int row, int col)
 
 } // namespace
 
+void TableModel::splitBoundedSelectionIntoCells()
+{
+    if (std::none_of(selection.begin(), selection.end(), hasBoundedEnd))
+        return;
+    const int rows = rowCountModel();
+    const int cols = columnCountModel();
+    RangeVector out;
+    out.reserve(selection.size());
+    for (Range& r : selection) {
+        if (!hasBoundedEnd(r)) {
+            out.push_back(std::move(r));
+            continue;
+        }
+        const int last_row = lastRowIn(r, rows);
+        const int last_col = lastColIn(r, cols);
+        for (int row = std::max(r.row, 0); row <= last_row; ++row) {
+            for (int col = std::max(r.col, 0); col <= last_col; ++col) {
+                if (!excludes(r, row, col))
+                    out.emplace_back(row, col, RangeIndexType::MODEL);
+            }
+        }
+    }
+    selection = std::move(out);
+}
+
 void TableModel::invertSelectionByRowsHeaderExcluded()
 {
+    // The inversion reads every line and block as reaching the end; the
+    // inverse of a bounded one is a list of cells anyway.
+    splitBoundedSelectionIntoCells();
     const int first = numVisibleHeaderRows;
     const int end = rowCountModel();
 
@@ -556,6 +645,7 @@ void TableModel::invertSelectionByRowsHeaderExcluded()
 
 void TableModel::invertSelectionByColumnsHeaderExcluded()
 {
+    splitBoundedSelectionIntoCells();
     const int first = numHeaderCols;
     const int end = columnCountModel();
 

@@ -114,7 +114,8 @@ void TableModel::writeRangeValues(const Range& range, bool second, const Range& 
         }
         // The displayed size is read at each step: a write through setData
         // may make the view grow it.
-        for (int position = start + int(values.size()); position < (is_row ? columnCount() : rowCount()); ++position) {
+        for (int position = start + int(values.size());
+             position <= (is_row ? lastColIn(range, columnCount()) : lastRowIn(range, rowCount())); ++position) {
             const auto [row, col] = at(position);
             fillCell(row, col);
         }
@@ -130,12 +131,12 @@ void TableModel::writeRangeValues(const Range& range, bool second, const Range& 
                     writeRangeCell(range, row, col, grid[i][j], through_set_data);
             }
         }
-        const int row_end = rowCount();
-        const int col_end = columnCount();
-        for (int row = range.row; row < row_end; ++row) {
+        const int row_last = lastRowIn(range, rowCount());
+        const int col_last = lastColIn(range, columnCount());
+        for (int row = range.row; row <= row_last; ++row) {
             const std::size_t i = std::size_t(row - range.row);
             const int covered_to = range.col + int(i < grid.size() ? grid[i].size() : 0);
-            for (int col = std::max(range.col, covered_to); col < col_end; ++col)
+            for (int col = std::max(range.col, covered_to); col <= col_last; ++col)
                 fillCell(row, col);
         }
         return;
@@ -204,7 +205,9 @@ void TableModel::populateCellDataValues(Range& range, bool fill_first, bool fill
     case RangeType::ROW:
     case RangeType::COLUMN: {
         const bool is_row = range.type == RangeType::ROW;
-        const int end = is_row ? (model ? columnCount() : columnCountRaw()) : (model ? rowCount() : rowCountRaw());
+        const int end = 1
+            + (is_row ? lastColIn(range, model ? columnCount() : columnCountRaw())
+                      : lastRowIn(range, model ? rowCount() : rowCountRaw()));
         const int start = is_row ? range.col : range.row;
         std::vector<QVariant> values;
         if (start < end)
@@ -220,8 +223,8 @@ void TableModel::populateCellDataValues(Range& range, bool fill_first, bool fill
         break;
     }
     case RangeType::TABLE: {
-        const int row_end = model ? rowCount() : rowCountRaw();
-        const int col_end = model ? columnCount() : columnCountRaw();
+        const int row_end = 1 + lastRowIn(range, model ? rowCount() : rowCountRaw());
+        const int col_end = 1 + lastColIn(range, model ? columnCount() : columnCountRaw());
         std::vector<std::vector<QVariant>> grid;
         if (range.row < row_end)
             grid.reserve(std::size_t(row_end - range.row));
@@ -270,7 +273,7 @@ void TableModel::getCellOnlyRangeVector(RangeVector& out, RangeVector& in) const
         case RangeType::COLUMN: {
             const bool is_row = range.type == RangeType::ROW;
             const int start = is_row ? range.col : range.row;
-            const int end = is_row ? cols : rows;
+            const int end = 1 + (is_row ? lastColIn(range, cols) : lastRowIn(range, rows));
             for (int position = std::max(start, 0); position < end; ++position) {
                 const std::size_t i = std::size_t(position - start);
                 Range& cell = is_row ? out.emplace_back(range.row, position, RangeIndexType::MODEL)
@@ -281,10 +284,12 @@ void TableModel::getCellOnlyRangeVector(RangeVector& out, RangeVector& in) const
             }
             break;
         }
-        case RangeType::TABLE:
-            for (int row = std::max(range.row, 0); row < rows; ++row) {
+        case RangeType::TABLE: {
+            const int last_row = lastRowIn(range, rows);
+            const int last_col = lastColIn(range, cols);
+            for (int row = std::max(range.row, 0); row <= last_row; ++row) {
                 const std::size_t i = std::size_t(row - range.row);
-                for (int col = std::max(range.col, 0); col < cols; ++col) {
+                for (int col = std::max(range.col, 0); col <= last_col; ++col) {
                     const std::size_t j = std::size_t(col - range.col);
                     Range& cell = out.emplace_back(row, col, RangeIndexType::MODEL);
                     if (i < range.values_2d.size())
@@ -296,6 +301,7 @@ void TableModel::getCellOnlyRangeVector(RangeVector& out, RangeVector& in) const
                 }
             }
             break;
+        }
         case RangeType::INVALID:
             break;
         }
@@ -314,13 +320,14 @@ void TableModel::getListOfCellValues(std::vector<QVariant>& out, RangeVector ran
             ++count;
             break;
         case RangeType::ROW:
-            count += std::max<std::int64_t>(cols - range.col, 0);
+            count += std::max<std::int64_t>(lastColIn(range, int(cols)) + 1 - range.col, 0);
             break;
         case RangeType::COLUMN:
-            count += std::max<std::int64_t>(rows - range.row, 0);
+            count += std::max<std::int64_t>(lastRowIn(range, int(rows)) + 1 - range.row, 0);
             break;
         case RangeType::TABLE:
-            count += std::max<std::int64_t>(rows - range.row, 0) * std::max<std::int64_t>(cols - range.col, 0);
+            count += std::max<std::int64_t>(lastRowIn(range, int(rows)) + 1 - range.row, 0)
+                * std::max<std::int64_t>(lastColIn(range, int(cols)) + 1 - range.col, 0);
             break;
         case RangeType::INVALID:
             break;
@@ -333,16 +340,16 @@ void TableModel::getListOfCellValues(std::vector<QVariant>& out, RangeVector ran
             out.push_back(tableData.getValueModel(range.row, range.col));
             break;
         case RangeType::ROW:
-            for (int col = range.col; col < cols; ++col)
+            for (int col = range.col; col <= lastColIn(range, int(cols)); ++col)
                 out.push_back(tableData.getValueModel(range.row, col));
             break;
         case RangeType::COLUMN:
-            for (int row = range.row; row < rows; ++row)
+            for (int row = range.row; row <= lastRowIn(range, int(rows)); ++row)
                 out.push_back(tableData.getValueModel(row, range.col));
             break;
         case RangeType::TABLE:
-            for (int row = range.row; row < rows; ++row) {
-                for (int col = range.col; col < cols; ++col)
+            for (int row = range.row; row <= lastRowIn(range, int(rows)); ++row) {
+                for (int col = range.col; col <= lastColIn(range, int(cols)); ++col)
                     out.push_back(tableData.getValueModel(row, col));
             }
             break;

@@ -63,6 +63,14 @@ void eraseValue(std::vector<int>& list, int value) { list.erase(std::remove(list
 
 bool has(const std::vector<int>& list, int value) { return std::find(list.begin(), list.end(), value) != list.end(); }
 
+// The cells of a TABLE range inside a table of rows x cols, exclusions aside.
+qint64 blockCellCount(const Range& block, int rows, int cols)
+{
+    const qint64 height = std::max(lastRowIn(block, rows) + 1 - block.row, 0);
+    const qint64 width = std::max(lastColIn(block, cols) + 1 - block.col, 0);
+    return height * width;
+}
+
 std::uint64_t cellKey(int row, int col) { return (std::uint64_t(std::uint32_t(row)) << 32) | std::uint32_t(col); }
 
 // The exclusions of a TABLE range, whose two lists run in parallel: an entry
@@ -106,12 +114,21 @@ struct BlockExclusions {
     }
 };
 
-// A block at the head of the selection: its stale cell exclusions go, and it
-// absorbs every later range whose start it covers. A later range that starts
-// on an excluded cell re-selects that cell instead.
-void absorbIntoLeadingBlock(RangeVector& ranges, std::vector<char>& dropped)
+// Whether a range lies wholly inside the rows first_row..last_row and the
+// columns first_col..last_col (open extents reach INT_MAX).
+bool withinBounds(const Range& s, int first_row, int last_row, int first_col, int last_col)
 {
-    Range& block = ranges.front();
+    const int s_last_row = (s.type == RangeType::COLUMN || s.type == RangeType::TABLE) ? s.end_row : s.row;
+    const int s_last_col = (s.type == RangeType::ROW || s.type == RangeType::TABLE) ? s.end_col : s.col;
+    return s.row >= first_row && s_last_row <= last_row && s.col >= first_col && s_last_col <= last_col;
+}
+
+// A block (the head of the selection, or any block with extents): its stale
+// cell exclusions go, and it absorbs every other range that lies inside it. A
+// cell on an excluded cell re-selects that cell instead.
+void absorbIntoBlock(RangeVector& ranges, std::size_t at, std::vector<char>& dropped)
+{
+    Range& block = ranges[at];
     BlockExclusions ex(block);
     const std::unordered_set<int> ex_rows(ex.rows.begin(), ex.rows.end());
     const std::unordered_set<int> ex_cols(ex.cols.begin(), ex.cols.end());
@@ -119,8 +136,8 @@ void absorbIntoLeadingBlock(RangeVector& ranges, std::vector<char>& dropped)
     std::stable_sort(ex.cells.begin(), ex.cells.end(),
         [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; });
     std::erase_if(ex.cells, [&](const std::pair<int, int>& cell) {
-        return cell.first < block.row || cell.second < block.col || ex_rows.count(cell.first) > 0
-            || ex_cols.count(cell.second) > 0;
+        return cell.first < block.row || cell.second < block.col || cell.first > block.end_row
+            || cell.second > block.end_col || ex_rows.count(cell.first) > 0 || ex_cols.count(cell.second) > 0;
     });
 
     std::unordered_set<std::uint64_t> excluded_cells;
@@ -128,15 +145,15 @@ void absorbIntoLeadingBlock(RangeVector& ranges, std::vector<char>& dropped)
         excluded_cells.insert(cellKey(r, c));
     std::unordered_set<std::uint64_t> reselected;
 
-    for (std::size_t i = 1; i < ranges.size(); ++i) {
-        if (dropped[i])
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        if (dropped[i] || i == at)
             continue;
         const Range& s = ranges[i];
         const std::uint64_t key = cellKey(s.row, s.col);
         if (excluded_cells.count(key) > 0) {
             reselected.insert(key);
             dropped[i] = 1;
-        } else if (s.row >= block.row && s.col >= block.col && ex_rows.count(s.row) == 0
+        } else if (withinBounds(s, block.row, block.end_row, block.col, block.end_col) && ex_rows.count(s.row) == 0
             && ex_cols.count(s.col) == 0) {
             dropped[i] = 1;
         }
@@ -167,12 +184,13 @@ void TableModel::sanitizeSelection()
         return;
     }
 
-    // Runs of equal ranges (same kind and start) keep their first.
+    // Runs of equal ranges (same kind, start and extents) keep their first.
     {
         std::vector<char> dropped(selection.size(), 0);
         std::size_t kept = 0;
         for (std::size_t i = 1; i < selection.size(); ++i) {
-            if (selection[i] == selection[kept]) {
+            if (selection[i] == selection[kept] && selection[i].end_row == selection[kept].end_row
+                && selection[i].end_col == selection[kept].end_col) {
                 dropped[i] = 1;
                 if (selection[i].has_main_cell)
                     selection[kept].has_main_cell = true;
@@ -183,10 +201,17 @@ void TableModel::sanitizeSelection()
         compact(selection, dropped);
     }
 
-    if (selection.front().type == RangeType::TABLE) {
+    {
         std::vector<char> dropped(selection.size(), 0);
-        absorbIntoLeadingBlock(selection, dropped);
-        compact(selection, dropped);
+        bool any = false;
+        for (std::size_t i = 0; i < selection.size(); ++i) {
+            if (dropped[i] || selection[i].type != RangeType::TABLE || (i != 0 && !isBoundedBlock(selection[i])))
+                continue;
+            absorbIntoBlock(selection, i, dropped);
+            any = true;
+        }
+        if (any)
+            compact(selection, dropped);
     }
 
     // Row pass: a whole row absorbs the cells and row ranges that start in it
@@ -200,7 +225,8 @@ void TableModel::sanitizeSelection()
             Range& line = selection[i];
             for (std::size_t j = i + 1; j < selection.size() && selection[j].row == line.row; ++j) {
                 const Range& s = selection[j];
-                if (dropped[j] || (s.type != RangeType::CELL && s.type != RangeType::ROW) || s.col < line.col)
+                if (dropped[j] || (s.type != RangeType::CELL && s.type != RangeType::ROW) || s.col < line.col
+                    || (s.type == RangeType::CELL ? s.col : s.end_col) > line.end_col)
                     continue;
                 dropped[j] = 1;
                 eraseValue(line.excluded_cols, s.col);
@@ -220,7 +246,8 @@ void TableModel::sanitizeSelection()
             Range& line = selection[i];
             for (std::size_t j = i + 1; j < selection.size() && selection[j].col == line.col; ++j) {
                 const Range& s = selection[j];
-                if (dropped[j] || (s.type != RangeType::CELL && s.type != RangeType::COLUMN) || s.row < line.row)
+                if (dropped[j] || (s.type != RangeType::CELL && s.type != RangeType::COLUMN) || s.row < line.row
+                    || (s.type == RangeType::CELL ? s.row : s.end_row) > line.end_row)
                     continue;
                 dropped[j] = 1;
                 eraseValue(line.excluded_rows, s.row);
@@ -402,6 +429,50 @@ void TableModel::clearSelection(Range cell)
     emit selectionChangedSignal();
 }
 
+namespace {
+
+// A line or block with a set end, less the cell (row, col) it holds: the
+// rectangles around the cell, so that a rectangle stays a few ranges and
+// needs no exclusion. Each piece keeps the range's exclusions.
+RangeVector splitAroundCell(const Range& r, int row, int col)
+{
+    const int top = r.row;
+    const int left = r.col;
+    const int bottom = (r.type == RangeType::COLUMN || r.type == RangeType::TABLE) ? r.end_row : r.row;
+    const int right = (r.type == RangeType::ROW || r.type == RangeType::TABLE) ? r.end_col : r.col;
+    RangeVector pieces;
+    auto add = [&](int t, int l, int b, int rt) {
+        Range piece = r;
+        // A piece of a line stays a line; a piece of a block stays a block.
+        piece.row = t;
+        piece.col = l;
+        piece.end_row = r.type == RangeType::ROW ? INT_MAX : b;
+        piece.end_col = r.type == RangeType::COLUMN ? INT_MAX : rt;
+        piece.has_main_cell = false;
+        piece.main_cell_index = -1;
+        piece.main_cell_row = -1;
+        piece.main_cell_col = -1;
+        pieces.push_back(std::move(piece));
+    };
+    if (row > top)
+        add(top, left, row - 1, right);
+    if (col > left)
+        add(row, left, row, col - 1);
+    if (col < right)
+        add(row, col + 1, row, right);
+    if (row < bottom)
+        add(row + 1, left, bottom, right);
+    return pieces;
+}
+
+bool hasSetEnd(const Range& r)
+{
+    return (r.type == RangeType::ROW && r.end_col != INT_MAX) || (r.type == RangeType::COLUMN && r.end_row != INT_MAX)
+        || isBoundedBlock(r);
+}
+
+} // namespace
+
 bool TableModel::removeCellFromSelection(int row, int col)
 {
     const Range cell(row, col, RangeIndexType::MODEL);
@@ -420,6 +491,30 @@ bool TableModel::removeCellFromSelection(int row, int col)
         }
         if (!r.containsRange(cell))
             continue;
+        // The main cell stays selected, whether it is held as a cell or
+        // inside a line or block.
+        if (row == mainCell.row && col == mainCell.col)
+            break;
+        if (hasSetEnd(r)) {
+            RangeVector pieces = splitAroundCell(r, row, col);
+            const bool held_main = r.has_main_cell;
+            selection.erase(selection.begin() + std::ptrdiff_t(i));
+            for (Range& piece : pieces) {
+                if (held_main && piece.containsRange(mainCell)) {
+                    piece.has_main_cell = true;
+                    if (piece.type == RangeType::TABLE) {
+                        piece.main_cell_row = mainCell.row - piece.row;
+                        piece.main_cell_col = mainCell.col - piece.col;
+                    } else {
+                        piece.main_cell_index = piece.type == RangeType::ROW ? mainCell.col - piece.col
+                                                                              : mainCell.row - piece.row;
+                    }
+                }
+                selection.push_back(std::move(piece));
+            }
+            changed = result = true;
+            break;
+        }
         if (r.type == RangeType::TABLE) {
             const BlockExclusions ex(r);
             if (has(ex.rows, row) || has(ex.cols, col)
@@ -490,9 +585,11 @@ int TableModel::numSelectedCells()
     for (const Range& r : selection) {
         switch (r.type) {
         case RangeType::CELL: total += 1; break;
-        case RangeType::ROW: total += cols - r.col; break;
-        case RangeType::COLUMN: total += rows - r.row; break;
-        case RangeType::TABLE: total += (rows - r.row) * (cols - r.col); break;
+        case RangeType::ROW: total += lastColIn(r, int(cols)) + 1 - r.col; break;
+        case RangeType::COLUMN: total += lastRowIn(r, int(rows)) + 1 - r.row; break;
+        case RangeType::TABLE:
+            total += blockCellCount(r, int(rows), int(cols));
+            break;
         case RangeType::INVALID: break;
         }
     }
@@ -514,16 +611,16 @@ QModelIndexList TableModel::getSelectionIndexes() const
             add(r.row, r.col);
             break;
         case RangeType::ROW:
-            for (int c = std::max(r.col, 0); c < cols; ++c)
+            for (int c = std::max(r.col, 0); c <= lastColIn(r, cols); ++c)
                 add(r.row, c);
             break;
         case RangeType::COLUMN:
-            for (int row = std::max(r.row, 0); row < rows; ++row)
+            for (int row = std::max(r.row, 0); row <= lastRowIn(r, rows); ++row)
                 add(row, r.col);
             break;
         case RangeType::TABLE:
-            for (int row = std::max(r.row, 0); row < rows; ++row) {
-                for (int c = std::max(r.col, 0); c < cols; ++c)
+            for (int row = std::max(r.row, 0); row <= lastRowIn(r, rows); ++row) {
+                for (int c = std::max(r.col, 0); c <= lastColIn(r, cols); ++c)
                     add(row, c);
             }
             break;
@@ -537,6 +634,19 @@ QModelIndexList TableModel::getSelectionIndexes() const
 RangeSize TableModel::getSelectionSize()
 {
     RangeSize size;
+    // A dragged rectangle held as one block reads like the same rectangle of
+    // single cells.
+    if (selection.size() == 1 && isBoundedBlock(selection.front()) && selection.front().excluded_rows.empty()) {
+        const Range& block = selection.front();
+        const int bottom = lastRowIn(block, rowCount());
+        const int right = lastColIn(block, columnCount());
+        if (bottom >= block.row && right >= block.col) {
+            RangeSize rect;
+            rect.rect_rows = bottom - block.row + 1;
+            rect.rect_cols = right - block.col + 1;
+            return rect;
+        }
+    }
     stableSortRanges(selection, lessRowCol);
     // The order changed, not the cells.
     selectionLookup.markBuiltFrom(selection);
@@ -552,7 +662,9 @@ RangeSize TableModel::getSelectionSize()
         switch (r.type) {
         case RangeType::ROW: ++size.num_rows; continue;
         case RangeType::COLUMN: ++size.num_cols; continue;
-        case RangeType::TABLE: cells += (rows - r.row) * (cols - r.col); continue;
+        case RangeType::TABLE:
+            cells += blockCellCount(r, int(rows), int(cols));
+            continue;
         case RangeType::INVALID: continue;
         case RangeType::CELL: break;
         }

@@ -18,16 +18,22 @@ void TableModel::enforceTableSize()
         rows = rowCountModel();
         cols = columnCountModel();
     } else {
-        // The selected rows and columns stay displayed; whole columns and
-        // blocks do not widen the row count (and whole rows and blocks not
-        // the column count), since they reach to the end anyway.
+        // The selected rows and columns stay displayed; open-ended columns
+        // and blocks do not widen the row count (and open-ended rows and
+        // blocks not the column count), since they reach to the end anyway.
+        // A set end keeps the lines it reaches displayed, but an end past
+        // the display means "to the end" and grows nothing.
         int bottom = 0;
         int right = 0;
         for (const Range& r : selection) {
             if (r.type == RangeType::CELL || r.type == RangeType::ROW)
                 bottom = std::max(bottom, r.row);
+            else if (r.type != RangeType::INVALID && r.end_row != INT_MAX)
+                bottom = std::max(bottom, std::min(r.end_row, numDisplayedRows - 1));
             if (r.type == RangeType::CELL || r.type == RangeType::COLUMN)
                 right = std::max(right, r.col);
+            else if (r.type != RangeType::INVALID && r.end_col != INT_MAX)
+                right = std::max(right, std::min(r.end_col, numDisplayedCols - 1));
         }
         const qint64 concealed_rows = tableData.numConcealedRows(false);
         const qint64 concealed_cols = tableData.numConcealedCols(false);

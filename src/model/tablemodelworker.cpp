@@ -54,20 +54,20 @@ std::vector<Span> clipToTable(const RangeVector& selection, int rows, int cols)
         case RangeType::ROW:
             span.row0 = span.row1 = range.row;
             span.col0 = std::max(range.col, 0);
-            span.col1 = cols - 1;
+            span.col1 = lastColIn(range, cols);
             span.excluded_cols = range.excluded_cols;
             break;
         case RangeType::COLUMN:
             span.col0 = span.col1 = range.col;
             span.row0 = std::max(range.row, 0);
-            span.row1 = rows - 1;
+            span.row1 = lastRowIn(range, rows);
             span.excluded_rows = range.excluded_rows;
             break;
         case RangeType::TABLE:
             span.row0 = std::max(range.row, 0);
-            span.row1 = rows - 1;
+            span.row1 = lastRowIn(range, rows);
             span.col0 = std::max(range.col, 0);
-            span.col1 = cols - 1;
+            span.col1 = lastColIn(range, cols);
             // The lists run in parallel: -1 on one side cuts out a whole line.
             for (std::size_t i = 0; i < range.excluded_rows.size() && i < range.excluded_cols.size(); ++i) {
                 const int er = range.excluded_rows[i];

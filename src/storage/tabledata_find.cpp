@@ -517,24 +517,24 @@ void TableData::cellLists(std::vector<CellList>& out, RangeVector& selection, bo
             cells.emplace_back(range.row, range.col);
             break;
         case RangeType::ROW:
-            for (int c = std::max(range.col, 0); c < rawCols; ++c) {
+            for (int c = std::max(range.col, 0); c <= lastColIn(range, rawCols); ++c) {
                 if (!contains(concealedCols, c))
                     cells.emplace_back(range.row, c);
             }
             break;
         case RangeType::COLUMN:
-            for (int r = std::max(range.row, 0); r < rawRows; ++r) {
+            for (int r = std::max(range.row, 0); r <= lastRowIn(range, rawRows); ++r) {
                 if (!contains(concealedRows, r))
                     cells.emplace_back(r, range.col);
             }
             break;
         case RangeType::TABLE:
             visibleCols.clear();
-            for (int c = std::max(range.col, 0); c < rawCols; ++c) {
+            for (int c = std::max(range.col, 0); c <= lastColIn(range, rawCols); ++c) {
                 if (!contains(concealedCols, c))
                     visibleCols.push_back(c);
             }
-            for (int r = std::max(range.row, 0); r < rawRows; ++r) {
+            for (int r = std::max(range.row, 0); r <= lastRowIn(range, rawRows); ++r) {
                 if (contains(concealedRows, r))
                     continue;
                 for (int c : visibleCols)

@@ -124,9 +124,9 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
         list.push_back(cell);
         return list;
     }
-    // Row commands split whole columns into cells and blocks into whole rows
-    // on the selected rows; column commands split whole rows into cells and
-    // blocks into whole columns.
+    // Row commands split columns into cells and blocks into rows on the
+    // selected rows; column commands split rows into cells and blocks into
+    // columns.
     const RangeType line_type = rows() ? RangeType::ROW : RangeType::COLUMN;
     const RangeType across_type = rows() ? RangeType::COLUMN : RangeType::ROW;
     const int line_count = rows() ? model->rowCountModel() : model->columnCountModel();
@@ -152,18 +152,23 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
             }
             list.erase(list.begin() + std::ptrdiff_t(i));
             const int first = rows() ? range.row : range.col;
-            for (auto it = positionMap.lower_bound(std::max(first, 0));
-                 it != positionMap.end() && it->first < line_count; ++it) {
+            // A set end keeps the pieces inside the range along this axis.
+            const int last = std::min(rows() ? range.end_row : range.end_col, line_count - 1);
+            for (auto it = positionMap.lower_bound(std::max(first, 0)); it != positionMap.end() && it->first <= last;
+                 ++it) {
                 const int line = it->first;
                 Range piece = range.type == RangeType::TABLE ? Range(line, line_type, RangeIndexType::MODEL)
                                                              : (rows() ? Range(line, range.col, RangeIndexType::MODEL)
                                                                        : Range(range.row, line, RangeIndexType::MODEL));
                 if (range.type == RangeType::TABLE) {
-                    // The whole line starts where the block did across it.
-                    if (rows())
+                    // The line starts and ends where the block did across it.
+                    if (rows()) {
                         piece.col = range.col;
-                    else
+                        piece.end_col = range.end_col;
+                    } else {
                         piece.row = range.row;
+                        piece.end_row = range.end_row;
+                    }
                 }
                 if (line - first == ref_along) {
                     piece.has_main_cell = true;

@@ -31,22 +31,29 @@ std::vector<int> concealedLines(const TableModel* model, bool rows)
     return concealed;
 }
 
-// The raw rows that the cells name: the row of each cell and row range, and,
-// from the smallest first row of the column and table ranges (which reach to
-// the end), every visible stored row to the end of the data.
+// The raw rows that the cells name: the row of each cell and row range, the
+// shown rows of each column and table range with a set end row, and, from the
+// smallest first row of the open-ended ones, every visible stored row to the
+// end of the data.
 std::vector<int> rawLinesOfCells(const TableModel* model, bool rows, const RangeVector& cells)
 {
     const RangeVector model_cells = model->getModelRange(cells);
     const RangeType own = rows ? RangeType::ROW : RangeType::COLUMN;
     const RangeType across = rows ? RangeType::COLUMN : RangeType::ROW;
+    const int shown = rows ? model->rowCountModel() : model->columnCountModel();
     std::vector<int> raws;
     int to_end_from = INT_MAX;
     for (const Range& range : model_cells) {
         const int index = rows ? range.row : range.col;
-        if (range.type == across || range.type == RangeType::TABLE)
+        const int end = rows ? range.end_row : range.end_col;
+        if ((range.type == across || range.type == RangeType::TABLE) && end != INT_MAX) {
+            for (int line = std::max(index, 0); line <= std::min(end, shown - 1); ++line)
+                raws.push_back(rawFromModel(model, rows, line));
+        } else if (range.type == across || range.type == RangeType::TABLE) {
             to_end_from = std::min(to_end_from, index);
-        else if (range.type == RangeType::CELL || range.type == own)
+        } else if (range.type == RangeType::CELL || range.type == own) {
             raws.push_back(rawFromModel(model, rows, index));
+        }
     }
     if (to_end_from != INT_MAX) {
         const std::vector<int> concealed = concealedLines(model, rows);

@@ -54,26 +54,33 @@ Range modelCell(const TableModel* model, int row, int col)
 
 bool isSet(const Range& corner) { return corner.row != -1 && corner.col != -1; }
 
-// One cell range per cell of the rectangle between two corners, row by row;
-// the cell at (main_row, main_col) carries the main-cell mark. Cell by cell
-// because the table model reads every line and block range of a selection as
-// reaching the end of the table: a bounded block would select too much.
+// The rectangle between two corners as one range: a cell when the corners
+// meet, else one block with extents, so that a drag over a million cells
+// costs one Range. With main_row and main_col inside the rectangle the range
+// carries the main-cell mark at that cell; -1 leaves it unmarked.
 RangeVector rectangleCells(int row1, int col1, int row2, int col2, int main_row, int main_col)
 {
     const int top = std::min(row1, row2);
     const int bottom = std::max(row1, row2);
     const int left = std::min(col1, col2);
     const int right = std::max(col1, col2);
-    RangeVector cells;
-    cells.reserve(std::size_t(bottom - top + 1) * std::size_t(right - left + 1));
-    for (int row = top; row <= bottom; ++row) {
-        for (int col = left; col <= right; ++col) {
-            Range cell(row, col, RangeIndexType::MODEL);
-            cell.has_main_cell = row == main_row && col == main_col;
-            cells.push_back(std::move(cell));
-        }
+    const bool marked = main_row >= top && main_row <= bottom && main_col >= left && main_col <= right;
+    if (top == bottom && left == right) {
+        Range cell(top, left, RangeIndexType::MODEL);
+        cell.has_main_cell = marked;
+        return RangeVector {std::move(cell)};
     }
-    return cells;
+    Range block(RangeType::TABLE, RangeIndexType::MODEL);
+    block.row = top;
+    block.col = left;
+    block.end_row = bottom;
+    block.end_col = right;
+    block.has_main_cell = marked;
+    if (marked) {
+        block.main_cell_row = main_row - top;
+        block.main_cell_col = main_col - left;
+    }
+    return RangeVector {std::move(block)};
 }
 
 } // namespace

@@ -247,9 +247,11 @@ private slots:
         row.values = {1, 2};
         QTest::newRow("row") << row << RangeType::COLUMN << RangeIndexType::MODEL << 0 << 7 << true << 2 << -1 << -1;
 
+        // The column's first row becomes the row's first column.
         Range column = colRange(4, 6);
+        column.end_row = 12;
         column.main_cell_index = 9;
-        QTest::newRow("column") << column << RangeType::ROW << RangeIndexType::MODEL << 4 << 0 << false << 9 << -1
+        QTest::newRow("column") << column << RangeType::ROW << RangeIndexType::MODEL << 4 << 6 << false << 9 << -1
                                 << -1;
 
         Range table = block(2, 5, 9, 9);
@@ -287,8 +289,9 @@ private slots:
         QCOMPARE(result.main_cell_index, main_cell_index);
         QCOMPARE(result.main_cell_row, main_cell_row);
         QCOMPARE(result.main_cell_col, main_cell_col);
-        QCOMPARE(result.end_row, INT_MAX);
-        QCOMPARE(result.end_col, INT_MAX);
+        // The extents swap with the axes.
+        QCOMPARE(result.end_row, range.type == RangeType::INVALID ? INT_MAX : range.end_col);
+        QCOMPARE(result.end_col, range.type == RangeType::INVALID ? INT_MAX : range.end_row);
         QVERIFY(result.value.isNull() && result.values.empty() && result.values_2d.empty());
         QVERIFY(result.excluded_rows.empty() && result.excluded_cols.empty());
     }

@@ -134,7 +134,9 @@ void TestIndexSpaces::rangeCarriesEverythingElse()
     QCOMPARE(raw.row, 3);
     QCOMPARE(raw.col, 2);
     QCOMPARE(raw.type, RangeType::ROW);
-    QCOMPARE(raw.end_col, 7);
+    // The set end converts like the start; the open end_row stays open.
+    QCOMPARE(raw.end_col, 8);
+    QCOMPARE(raw.end_row, INT_MAX);
     QCOMPARE(raw.values, row.values);
     QCOMPARE(raw.prev_value, row.prev_value);
     QCOMPARE(raw.excluded_cols, row.excluded_cols);
@@ -148,6 +150,7 @@ void TestIndexSpaces::rangeCarriesEverythingElse()
     QCOMPARE(user.values, row.values);
     QCOMPARE(model->getModelRange(user).row, 2);
     QCOMPARE(model->getModelRange(user).col, 1);
+    QCOMPARE(model->getModelRange(user).end_col, 7);
 }
 
 void TestIndexSpaces::rangeByOwnIndexType_data()

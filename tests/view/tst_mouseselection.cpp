@@ -358,6 +358,9 @@ void TestMouseSelection::largeDragSelectsEveryCell()
     QCOMPARE(model.getSelectionSize().rect_rows, 1000);
     QCOMPARE(model.getSelectionSize().rect_cols, 20);
     QVERIFY(model.isCellSelected(999, 19));
+    QCOMPARE(model.numSelectedCells(), 20000);
+    // Held as one block, not as a range per cell.
+    QCOMPARE(model.selection.size(), std::size_t(1));
     QCOMPARE(mainCell(model), QStringLiteral("0.0"));
 }
 
