@@ -79,8 +79,8 @@ void rotateLine(TableModel* model, bool along_rows, int line, const std::vector<
 }
 
 // The cells a redo moved, where they stand after it: single cells at their
-// positions plus the offsets. Whole rows, columns and blocks reach to the end
-// of the table, which is counted as it was when the redo ran (rows, cols):
+// positions plus the offsets. Whole rows, columns and blocks reach to their
+// ends or to the end of the table, counted as it was when the redo ran (rows, cols):
 // moved as ranges, a block moved up or left would take in the line the
 // rotation brought round to the end, and one moved down or right the lines
 // the table grew by.
@@ -94,16 +94,16 @@ RangeVector movedCells(const RangeVector& cells, int row_offset, int col_offset,
             add(range.row, range.col);
             break;
         case RangeType::ROW:
-            for (int col = std::max(range.col, 0); col < cols; ++col)
+            for (int col = std::max(range.col, 0); col <= lastColIn(range, cols); ++col)
                 add(range.row, col);
             break;
         case RangeType::COLUMN:
-            for (int row = std::max(range.row, 0); row < rows; ++row)
+            for (int row = std::max(range.row, 0); row <= lastRowIn(range, rows); ++row)
                 add(row, range.col);
             break;
         case RangeType::TABLE:
-            for (int row = std::max(range.row, 0); row < rows; ++row) {
-                for (int col = std::max(range.col, 0); col < cols; ++col)
+            for (int row = std::max(range.row, 0); row <= lastRowIn(range, rows); ++row) {
+                for (int col = std::max(range.col, 0); col <= lastColIn(range, cols); ++col)
                     add(row, col);
             }
             break;
@@ -206,8 +206,8 @@ void MoveCellContentsCommand::moveCellContents(RangeVector& cells, int colOffset
 
 // Filters follow the lines whose whole contents move: the rows of whole-row
 // ranges for a move up or down, the columns of whole-column ranges for a move
-// left or right, and for either the lines a block covers from its first one
-// to the end of the table. A filter on a concealed line stays where it is,
+// left or right, and for either the lines an unbounded block covers from its
+// first one to the end of the table. A filter on a concealed line stays where it is,
 // as the line's contents do.
 void MoveCellContentsCommand::populateFilterLists()
 {
@@ -224,7 +224,8 @@ void MoveCellContentsCommand::populateFilterLists()
     for (const Range& range : cells) {
         if (range.type == whole_line) {
             lines.push_back(rows ? range.row : range.col);
-        } else if (range.type == RangeType::TABLE) {
+        } else if (range.type == RangeType::TABLE && !isBoundedBlock(range)) {
+            // A bounded block moves part of each line: its filters stay.
             const int first = std::max(rows ? range.row : range.col, 0);
             const int last = std::min(rows ? range.end_row : range.end_col, count - 1);
             for (int line = first; line <= last; ++line)

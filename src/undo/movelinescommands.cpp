@@ -1,6 +1,7 @@
 #include "movelinescommands.h"
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
 
 #include "linemove.h"
@@ -11,11 +12,59 @@ namespace {
 // Whether some range reaches across every line of the moved axis: a whole
 // column (a whole row for column moves) or a block. Such a selection names no
 // line to move.
+// Whether a range runs along the moved axis to the table's end: a whole
+// column (row) or a block without an end there has no lines of its own to
+// move. A bounded block or line, as a mouse or keyboard rectangle is held,
+// names its lines as the single cells it stands for would.
 bool spansOtherAxis(const RangeVector& cells, Qt::Orientation orientation)
 {
     const RangeType across = orientation == Qt::Vertical ? RangeType::COLUMN : RangeType::ROW;
-    return std::any_of(cells.begin(), cells.end(),
-        [&](const Range& range) { return range.type == across || range.type == RangeType::TABLE; });
+    return std::any_of(cells.begin(), cells.end(), [&](const Range& range) {
+        if (range.type != across && range.type != RangeType::TABLE)
+            return false;
+        return (orientation == Qt::Vertical ? range.end_row : range.end_col) == INT_MAX;
+    });
+}
+
+// A bounded block (or a bounded line across the moved axis) as one bounded
+// line per moved line: the absolute move gathers its ranges line by line.
+// Lines past the table's end are dropped.
+RangeVector splitIntoLines(const RangeVector& cells, Qt::Orientation orientation, int line_count)
+{
+    const bool rows = orientation == Qt::Vertical;
+    const RangeType across = rows ? RangeType::COLUMN : RangeType::ROW;
+    RangeVector out;
+    for (const Range& range : cells) {
+        if (range.type != across && range.type != RangeType::TABLE) {
+            out.push_back(range);
+            continue;
+        }
+        const int first = std::max(rows ? range.row : range.col, 0);
+        const int last = std::min(rows ? range.end_row : range.end_col, line_count - 1);
+        // The span along each line: a block's own, the one cell of a line
+        // across. Main-cell marks count from a range's start.
+        const bool block = range.type == RangeType::TABLE;
+        const int from = rows ? range.col : range.row;
+        const int to = block ? (rows ? range.end_col : range.end_row) : from;
+        const int main_line = (rows ? range.row : range.col)
+            + (block ? (rows ? range.main_cell_row : range.main_cell_col) : range.main_cell_index);
+        const int main_offset = block ? (rows ? range.main_cell_col : range.main_cell_row) : 0;
+        for (int line = first; line <= last; ++line) {
+            Range& piece = out.emplace_back(line, rows ? RangeType::ROW : RangeType::COLUMN, range.index_type);
+            if (rows) {
+                piece.col = from;
+                piece.end_col = to;
+            } else {
+                piece.row = from;
+                piece.end_row = to;
+            }
+            if (range.has_main_cell && line == main_line) {
+                piece.has_main_cell = true;
+                piece.main_cell_index = main_offset;
+            }
+        }
+    }
+    return out;
 }
 
 std::vector<int> consecutive(int first, int count)
@@ -224,6 +273,9 @@ MoveLinesAbsoluteCommand::MoveLinesAbsoluteCommand(TableModel* model, RangeVecto
         pushFlag = false;
         return;
     }
+    selectionBefore = this->cells;
+    this->cells = splitIntoLines(this->cells, orientation,
+        rows() ? model->rowCountModel() : model->columnCountModel());
     populateFilterLists();
 }
 
@@ -302,7 +354,8 @@ void MoveLinesAbsoluteCommand::undo()
     model->setFilterListDontApply(filtersBefore);
     removeAppended(model, appendedRows, appendedCols);
     fitLines();
-    model->setSelection(cells, true);
+    RangeVector selection = selectionBefore;
+    model->setSelection(selection, true);
     model->scrollToMainCell(true, false);
     restoreRowSortDataToModel();
     restoreColSortDataToModel();

@@ -88,6 +88,9 @@ private:
     int target = 0;
     // The model line where the gathered block begins; set by every redo.
     int blockStart = 0;
+    // The cells as given, selected again by undo: the command's own cells
+    // hold a bounded block as one range per line.
+    RangeVector selectionBefore;
     std::vector<FilterData> filtersBefore;
     std::vector<FilterData> filtersAfter;
 };

@@ -12,7 +12,8 @@
 // indexes:
 //   c2.3   cell (2, 3)          r4.3   row 4 from column 3
 //   k1.5   column 5 from row 1  t0.0   block from (0, 0)
-// followed by exclusions /r3 (row), /c3 (column), /x3.4 (one cell of a block)
+// with an optional end: t1.2-3.4 the block rows 1-3 x columns 2-4, r4.3-6
+// row 4 columns 3-6, k1.5-2 column 5 rows 1-2; followed by exclusions /r3 (row), /c3 (column), /x3.4 (one cell of a block)
 // and a main-cell mark: "*" on a cell, "*2" on a line (offset), "*1.2" on a
 // block (row and column offsets).
 namespace ModelTest {
@@ -37,9 +38,21 @@ inline Range parseRange(const QString& word)
         r.has_main_cell = true;
     }
     const QStringList parts = rest.split(QLatin1Char('/'));
-    const QStringList start = parts.at(0).split(QLatin1Char('.'));
+    const QStringList bounds = parts.at(0).split(QLatin1Char('-'));
+    const QStringList start = bounds.at(0).split(QLatin1Char('.'));
     r.row = start.at(0).toInt();
     r.col = start.at(1).toInt();
+    if (bounds.size() > 1) {
+        const QStringList end = bounds.at(1).split(QLatin1Char('.'));
+        if (r.type == RangeType::TABLE) {
+            r.end_row = end.at(0).toInt();
+            r.end_col = end.at(1).toInt();
+        } else if (r.type == RangeType::ROW) {
+            r.end_col = end.at(0).toInt();
+        } else if (r.type == RangeType::COLUMN) {
+            r.end_row = end.at(0).toInt();
+        }
+    }
     for (qsizetype i = 1; i < parts.size(); ++i) {
         const QString& e = parts.at(i);
         const QString number = e.mid(1);
@@ -81,6 +94,12 @@ inline QString formatRange(const Range& r)
 {
     static const char letters[] = {'c', 'r', 'k', 't', '?'};
     QString out = QString(QLatin1Char(letters[int(r.type)])) + QStringLiteral("%1.%2").arg(r.row).arg(r.col);
+    if (r.type == RangeType::TABLE && (r.end_row != INT_MAX || r.end_col != INT_MAX))
+        out += QStringLiteral("-%1.%2").arg(r.end_row).arg(r.end_col);
+    else if (r.type == RangeType::ROW && r.end_col != INT_MAX)
+        out += QStringLiteral("-%1").arg(r.end_col);
+    else if (r.type == RangeType::COLUMN && r.end_row != INT_MAX)
+        out += QStringLiteral("-%1").arg(r.end_row);
     if (r.type == RangeType::TABLE) {
         for (std::size_t i = 0; i < r.excluded_rows.size() && i < r.excluded_cols.size(); ++i) {
             const int er = r.excluded_rows[i];

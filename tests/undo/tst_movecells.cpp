@@ -294,6 +294,10 @@ void TestMoveCells::wholeLinesAndBlocks_data()
     QTest::newRow("a block, left") << "t1.1*0.0" << 0 << -1 << "r1" << "r1c1|r1c2|r1c3|r1c0" << "4x4";
     QTest::newRow("a block, right") << "t2.2*0.0" << 0 << 2 << "r3" << "r3c0|r3c1|||r3c2|r3c3" << "4x6";
     QTest::newRow("a row and a cell, down") << "r0.2*1 c3.0" << 1 << 0 << "k2" << "r1c2|r0c2|r2c2|r3c2|" << "5x4";
+    // A rectangle drawn with the mouse: only its own cells move.
+    QTest::newRow("a bounded block, right") << "t1.1-2.1*0.0" << 0 << 1 << "r1" << "r1c0|r1c2|r1c1|r1c3" << "4x4";
+    QTest::newRow("a bounded block, down") << "t1.1-1.2*0.0" << 1 << 0 << "k1" << "r0c1|r2c1|r1c1|r3c1" << "4x4";
+    QTest::newRow("a bounded row, left") << "r2.2-3*0" << 0 << -1 << "r2" << "r2c0|r2c2|r2c3|r2c1" << "4x4";
 }
 
 // Whole rows and columns and blocks reach to the end of the table: what the

@@ -150,6 +150,9 @@ void TestMoveLines::relative_data()
     QTest::newRow("offset 0") << true << 7 << "" << "c3.0*" << 0 << false << "" << "";
     QTest::newRow("a whole column") << true << 7 << "" << "c1.1* k0.2" << 1 << false << "" << "";
     QTest::newRow("a block") << true << 7 << "" << "t2.0*0.0" << 1 << false << "" << "";
+    // A rectangle drawn with the mouse names its rows as its cells would.
+    QTest::newRow("a bounded block down by 1")
+        << true << 7 << "" << "t2.0-3.1*0.0" << 1 << true << "0 1 4 2 3 5 6" << "t3.0-4.1*0.0";
     QTest::newRow("columns 1 and 3 right") << false << 6 << "" << "c0.1 c1.3*" << 1 << true << "0 2 1 4 3 5"
                                            << "c0.2 c1.4*";
     QTest::newRow("a whole column left across a hidden one")
@@ -195,6 +198,10 @@ void TestMoveLines::absolute_data()
         << false << 6 << "" << "c0.1* c2.4" << 0 << true << "1 4 0 2 3 5" << "c0.0* c2.1";
     QTest::newRow("a whole column") << true << 10 << "" << "c1.0* k0.1" << 5 << false << "" << "";
     QTest::newRow("a block") << true << 10 << "" << "t3.0*0.0" << 0 << false << "" << "";
+    QTest::newRow("a bounded block above row 6")
+        << true << 10 << "" << "t1.0-2.2*0.0" << 6 << true << "0 3 4 5 1 2 6 7 8 9" << "r4.0-2*0 r5.0-2";
+    QTest::newRow("a bounded block left of column 0")
+        << false << 6 << "" << "t0.2-1.3*0.1" << 0 << true << "2 3 0 1 4 5" << "k0.0-1 k0.1-1*0";
     QTest::newRow("a whole row in a column move") << false << 6 << "" << "r1.0*0" << 4 << false << "" << "";
     QTest::newRow("a negative target") << true << 10 << "" << "c2.0*" << -1 << false << "" << "";
 }
