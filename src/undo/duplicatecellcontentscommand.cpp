@@ -84,8 +84,7 @@ void DuplicateCellContentsCommand::redo()
     fitTouchedLines();
     clearModelRowSortData();
     clearModelColSortData();
-    appendedRows = model->rowCountRaw() - raw_rows;
-    appendedCols = model->columnCountRaw() - raw_cols;
+    recordAppendedLines(raw_rows, raw_cols);
     emit model->updateFindReplaceMatchesSignal();
     model->saveAfterEdit();
 }
@@ -93,10 +92,7 @@ void DuplicateCellContentsCommand::redo()
 void DuplicateCellContentsCommand::undo()
 {
     model->populateModel(targetCells, true, Range(RangeType::INVALID), false);
-    if (appendedRows > 0)
-        model->removeRows(model->rowCountModel() - appendedRows, appendedRows, QModelIndex());
-    if (appendedCols > 0)
-        model->removeColumns(model->columnCountModel() - appendedCols, appendedCols, QModelIndex());
+    removeAppendedLines();
     RangeVector selection = cells;
     model->setSelection(selection, true);
     fitTouchedLines();

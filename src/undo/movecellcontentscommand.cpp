@@ -275,8 +275,7 @@ void MoveCellContentsCommand::redo()
     clearModelRowSortData();
     clearModelColSortData();
     model->setFilterListDontApply(filtersAfter);
-    appendedRows = model->rowCountRaw() - raw_rows;
-    appendedCols = model->columnCountRaw() - raw_cols;
+    recordAppendedLines(raw_rows, raw_cols);
     emit model->updateFindReplaceMatchesSignal();
     model->saveAfterEdit();
 }
@@ -287,10 +286,7 @@ void MoveCellContentsCommand::undo()
     moveCellContents(block, -colOffset, -rowOffset, model);
     RangeVector selection = cells;
     model->setSelection(selection, true);
-    if (appendedRows > 0)
-        model->removeRows(model->rowCountModel() - appendedRows, appendedRows, QModelIndex());
-    if (appendedCols > 0)
-        model->removeColumns(model->columnCountModel() - appendedCols, appendedCols, QModelIndex());
+    removeAppendedLines();
     model->enforceTableSize();
     fitLines();
     model->setFilterListDontApply(filtersBefore);

@@ -100,16 +100,6 @@ bool moveModelLines(TableModel* model, Qt::Orientation orientation, const std::v
     return orientation == Qt::Vertical ? model->moveRowsTo(lines, places) : model->moveColumnsTo(lines, places);
 }
 
-// The lines a redo appended are empty again after its undo moved the
-// contents back: they go, from the end of the stored table.
-void removeAppended(TableModel* model, int rows, int cols)
-{
-    if (rows > 0)
-        model->removeRows(model->rowCountModel() - rows, rows, QModelIndex());
-    if (cols > 0)
-        model->removeColumns(model->columnCountModel() - cols, cols, QModelIndex());
-}
-
 int& lineOf(Range& range, Qt::Orientation orientation)
 {
     return orientation == Qt::Vertical ? range.row : range.col;
@@ -220,8 +210,7 @@ void MoveLinesRelativeCommand::redo()
     clearModelRowSortData();
     clearModelColSortData();
     model->setFilterListDontApply(filtersAfter);
-    appendedRows = model->rowCountRaw() - raw_rows;
-    appendedCols = model->columnCountRaw() - raw_cols;
+    recordAppendedLines(raw_rows, raw_cols);
     emit model->updateFindReplaceMatchesSignal();
     model->saveAfterEdit();
 }
@@ -229,7 +218,7 @@ void MoveLinesRelativeCommand::redo()
 void MoveLinesRelativeCommand::undo()
 {
     moveSelected(true);
-    removeAppended(model, appendedRows, appendedCols);
+    removeAppendedLines();
     model->setFilterListDontApply(filtersBefore);
     fitLines();
     model->setSelection(cells, true);
@@ -341,8 +330,7 @@ void MoveLinesAbsoluteCommand::redo()
     model->scrollToMainCell(true, false);
     clearModelRowSortData();
     clearModelColSortData();
-    appendedRows = model->rowCountRaw() - raw_rows;
-    appendedCols = model->columnCountRaw() - raw_cols;
+    recordAppendedLines(raw_rows, raw_cols);
     emit model->updateFindReplaceMatchesSignal();
     model->saveAfterEdit();
 }
@@ -352,7 +340,7 @@ void MoveLinesAbsoluteCommand::undo()
     const std::vector<int> lines = linesOf(cells);
     moveModelLines(model, orientation, consecutive(blockStart, int(lines.size())), lines);
     model->setFilterListDontApply(filtersBefore);
-    removeAppended(model, appendedRows, appendedCols);
+    removeAppendedLines();
     fitLines();
     RangeVector selection = selectionBefore;
     model->setSelection(selection, true);

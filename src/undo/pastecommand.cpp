@@ -69,8 +69,7 @@ void PasteCommand::redo()
     model->setSelection(selection, true);
     model->enforceAutoFit();
     model->enforceTableSize();
-    appendedRows = std::max(model->rowCountRaw() - rows_before, 0);
-    appendedCols = std::max(model->columnCountRaw() - cols_before, 0);
+    recordAppendedLines(rows_before, cols_before);
     finishRedo(false);
 }
 
@@ -79,10 +78,7 @@ void PasteCommand::undo()
     model->populateModel(targetCells, true, Range(RangeType::INVALID), false);
     RangeVector selection = cells;
     model->setSelection(selection, true);
-    if (appendedRows > 0)
-        model->removeRows(model->rowCountModel() - appendedRows, appendedRows, QModelIndex());
-    if (appendedCols > 0)
-        model->removeColumns(model->columnCountModel() - appendedCols, appendedCols, QModelIndex());
+    removeAppendedLines();
     model->enforceAutoFit();
     finishUndo(true);
 }

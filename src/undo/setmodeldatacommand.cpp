@@ -71,8 +71,7 @@ void SetModelDataCommand::redo()
         model->setSelection(selection, true);
     }
     model->enforceTableSize();
-    appendedRows = std::max(model->rowCountRaw() - rows_before, 0);
-    appendedCols = std::max(model->columnCountRaw() - cols_before, 0);
+    recordAppendedLines(rows_before, cols_before);
     finishRedo(false);
 }
 
@@ -96,9 +95,6 @@ void SetModelDataCommand::undo()
         }
     }
     // The lines the redo appended are the last ones of the table.
-    if (appendedRows > 0)
-        model->removeRows(model->rowCountModel() - appendedRows, appendedRows, QModelIndex());
-    if (appendedCols > 0)
-        model->removeColumns(model->columnCountModel() - appendedCols, appendedCols, QModelIndex());
+    removeAppendedLines();
     finishUndo(true);
 }

@@ -356,8 +356,7 @@ void SplitCellsCommand::redo()
     const int rows_before = model->rowCountRaw();
     const int cols_before = model->columnCountRaw();
     model->populateModel(written, false, Range(RangeType::INVALID), false);
-    appendedRows = std::max(model->rowCountRaw() - rows_before, 0);
-    appendedCols = std::max(model->columnCountRaw() - cols_before, 0);
+    recordAppendedLines(rows_before, cols_before);
     model->setFilterListDontApply(filtersAfter);
     RangeVector selection = splitSelection;
     model->setSelection(selection, true);
@@ -374,10 +373,7 @@ void SplitCellsCommand::redo()
 void SplitCellsCommand::undo()
 {
     // The appended lines are the last ones, past every inserted line.
-    if (appendedRows > 0)
-        model->removeRows(model->rowCountModel() - appendedRows, appendedRows, QModelIndex());
-    if (appendedCols > 0)
-        model->removeColumns(model->columnCountModel() - appendedCols, appendedCols, QModelIndex());
+    removeAppendedLines();
     if (insertLines)
         removeNewLines();
     model->populateModel(splitCells, true, Range(RangeType::INVALID), false);

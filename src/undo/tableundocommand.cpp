@@ -1,5 +1,7 @@
 #include "tableundocommand.h"
 
+#include <algorithm>
+
 #include "tablemodel.h"
 
 TableUndoCommand::TableUndoCommand(TableModel* model, QUndoCommand* parent)
@@ -115,6 +117,20 @@ void TableUndoCommand::finishRedo(bool enforce_table_size)
     clearModelColSortData();
     emit model->updateFindReplaceMatchesSignal();
     model->saveAfterEdit();
+}
+
+void TableUndoCommand::recordAppendedLines(int rows_before, int cols_before)
+{
+    appendedRows = std::max(model->rowCountRaw() - rows_before, 0);
+    appendedCols = std::max(model->columnCountRaw() - cols_before, 0);
+}
+
+void TableUndoCommand::removeAppendedLines()
+{
+    if (appendedRows > 0)
+        model->removeRows(model->rowCountModel() - appendedRows, appendedRows, QModelIndex());
+    if (appendedCols > 0)
+        model->removeColumns(model->columnCountModel() - appendedCols, appendedCols, QModelIndex());
 }
 
 void TableUndoCommand::finishUndo(bool enforce_table_size)

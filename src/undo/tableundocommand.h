@@ -56,6 +56,10 @@ protected:
     // recount and save when the table saves after each edit.
     void finishRedo(bool enforce_table_size);
     void finishUndo(bool enforce_table_size);
+    // Lines a redo appended past the stored table (raw counts before it),
+    // and their removal from the end of the table after the undo emptied them.
+    void recordAppendedLines(int rows_before, int cols_before);
+    void removeAppendedLines();
 
     TableModel* model;
     RangeVector cells;
