@@ -77,19 +77,7 @@ void TableView::setFrozenRowHeights(bool include_ver_table) { }
 
 void TableView::setVerticalFrozenHeight() { }
 
-// ---- File format and save state -------------------------------------------------
-
-void TableView::onSaveStarted(QString filepath) { }
-
-void TableView::onSaveFinished(QString filepath) { }
-
-void TableView::setDelimiter(QString delimiter_open, QString delimiter_save, bool emit_signal) { }
-
-void TableView::setLineEnding(LineEndingType line_ending, bool emit_signal) { }
-
-void TableView::setEncoding(EncodingType encoding, bool emit_signal) { }
-
-void TableView::setParsingStandard(ParsingStandard parsing_standard, bool emit_signal) { }
+void TableView::setHorizontalFrozenWidth() { }
 
 // ---- Header section clicks ------------------------------------------------------------
 
