@@ -110,8 +110,11 @@ void TableView::endThreadedLoad()
 
 void TableView::applyReadOnly(bool new_read_only, bool notify)
 {
-    read_only = new_read_only;
+    // Emptied before the flag changes: on the way to read-only the window
+    // must still hear that discarded edits no longer count, which a
+    // read-only view would not pass on.
     clearUndoStack();
+    read_only = new_read_only;
     if (read_only)
         emit addContextSignal(Context::READ_ONLY);
     else

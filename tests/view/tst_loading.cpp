@@ -343,6 +343,7 @@ void TestLoading::readOnlyQuestion()
     }, Qt::DirectConnection);
     QList<Question> asked;
     MsgBox::setAnswerer(answerWith(asked, answer));
+    QSignalSpy clean(view.get(), &TableView::undoStackCleanChangedSignal);
 
     view->setReadOnly(true, true);
     QCOMPARE(asked.size(), 1);
@@ -357,6 +358,9 @@ void TestLoading::readOnlyQuestion()
         // The stack is emptied; the table in memory stays until the next load.
         QCOMPARE(view->getUndoStack()->count(), 0);
         QCOMPARE(cellText(*view, 1, 1), QStringLiteral("edited"));
+        // The window no longer shows the table as unsaved.
+        QVERIFY(!clean.isEmpty());
+        QCOMPARE(clean.last().at(0).toBool(), true);
     } else {
         QCOMPARE(view->getUndoStack()->count(), 1);
         QVERIFY(!view->getUndoStack()->isClean() || save_works);
