@@ -504,7 +504,7 @@ private:
     // view again when a threaded load fails instead of finishing.
     FileSizeSource file_size_source;
     QMetaObject::Connection load_failed_connection;
-    // The view was shown when a threaded load hid it.
+    // A threaded load hid the view: it is shown again when the load ends.
     bool hidden_for_load = false;
 
     // Owned: the destructor deletes both.

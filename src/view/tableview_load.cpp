@@ -63,6 +63,7 @@ void TableView::loadCSV(QString path, bool threaded)
     if (threaded) {
         // Painting, fitting and edits must not touch the container while the
         // loading thread fills it.
+        // A view that its owner hid stays hidden afterwards.
         hidden_for_load = hidden_for_load || !isHidden();
         hide();
         loading = true;

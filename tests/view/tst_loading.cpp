@@ -93,6 +93,7 @@ private slots:
     void sizeThreshold_data();
     void sizeThreshold();
     void failedThreadedLoadShowsTheView();
+    void threadedLoadKeepsTheOwnersVisibility();
     void modeSwitches();
     void preferenceFilesStayEditable_data();
     void preferenceFilesStayEditable();
@@ -241,6 +242,33 @@ void TestLoading::failedThreadedLoadShowsTheView()
     QVERIFY(!view->isLoading());
     QVERIFY(view->isVisible());
     QVERIFY(view->updatesEnabled());
+}
+
+// Only what the load hid is shown again: a view its owner hid stays hidden,
+// and one inside a window not yet up appears with that window.
+void TestLoading::threadedLoadKeepsTheOwnersVisibility()
+{
+    QVERIFY(writeFile(filePath(), "a,b\n"));
+    QWidget window;
+    auto hidden = ViewTestUtil::makeView(2, 2);
+    auto child = ViewTestUtil::makeView(2, 2);
+    hidden->setParent(&window);
+    child->setParent(&window);
+    hidden->hide();
+    for (TableView* view : {hidden.get(), child.get()}) {
+        QSignalSpy finished(view, &TableView::loadFinishedSignal);
+        view->loadCSV(filePath(), true);
+        QVERIFY(finished.wait(5000));
+        view->onLoadFinished();
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!hidden->isVisible());
+    QVERIFY(child->isVisible());
+    QCOMPARE(cellText(*child, 0, 1), QStringLiteral("b"));
+    // The window owns neither view.
+    hidden->setParent(nullptr);
+    child->setParent(nullptr);
 }
 
 void TestLoading::modeSwitches()
