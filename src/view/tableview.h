@@ -265,10 +265,6 @@ public slots:
     // ---- Keyboard selection ---------------------------------------------------
     void selectRow(int row);
     void selectCol(int col);
-    // The frozen strips hand their keyboard moves to these.
-    void moveSelectionRelativeSlot(int vertical, int horizontal);
-    void onTopLeftCornerButtonClicked();
-    void onTopLeftCornerButtonCtrlClicked();
 
     // ---- Header drags -----------------------------------------------------------
     void onArrayDragStart(Axis axis, int index);
@@ -300,6 +296,11 @@ private slots:
 
     // ---- Frozen header strips -----------------------------------------------
     void setVerticalFrozenHeight();
+
+    // ---- Keyboard selection ---------------------------------------------------
+    void onTopLeftCornerButtonClicked();
+    void onTopLeftCornerButtonCtrlClicked();
+    void moveSelectionRelativeSlot(int vertical, int horizontal);
 
     // ---- Header section clicks ------------------------------------------------
     void onHorizontalSectionClicked(int index_model);

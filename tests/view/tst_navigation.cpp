@@ -293,57 +293,77 @@ void TestNavigation::largeSelectionsStayCheap()
 
 void TestNavigation::relativeMoveScroll_data()
 {
-    // Rows are 24 px and the viewport 500 px high. The main cell starts at
-    // (from, 0) with the grid scrolled to `scrolled`, and moves one row
-    // (down unless `up`). `strip` is the header-rows strip's height, 0 when
-    // header rows are not frozen. Expected: the scroll value after the move.
-    QTest::addColumn<int>("header_rows");
+    // Rows are 24 px, columns 80 px and the viewport 500 x 500 px. The main
+    // cell starts on line `from` (a row, or a column when `horizontal`) with
+    // the grid scrolled to `scrolled` along that axis, and moves one line
+    // (forward unless `back`). `strip` is the height (width) of the strip of
+    // frozen header lines, 0 when they are not frozen. Expected: the scroll
+    // value after the move.
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<int>("header_lines");
     QTest::addColumn<int>("strip");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("scrolled");
-    QTest::addColumn<bool>("up");
+    QTest::addColumn<bool>("back");
     QTest::addColumn<int>("expected");
 
     // Leaving the strip jumps to the row's top less half the viewport, which
     // the top limit then keeps when the strip covers the header rows.
-    QTest::newRow("leaving the header rows returns to the top") << 12 << 12 * 24 + 2 << 11 << 2000 << false << 0;
-    QTest::newRow("leaving a short strip lands half a viewport down") << 12 << 26 << 11 << 2000 << false
+    QTest::newRow("leaving the header rows returns to the top") << false << 12 << 12 * 24 + 2 << 11 << 2000 << false
+                                                                << 0;
+    QTest::newRow("leaving a short strip lands half a viewport down") << false << 12 << 26 << 11 << 2000 << false
                                                                       << 12 * 24 - 250;
     // Not frozen: the row is just brought back to the top edge.
-    QTest::newRow("unfrozen from far down") << 12 << 0 << 11 << 2000 << false << 12 * 24;
+    QTest::newRow("unfrozen from far down") << false << 12 << 0 << 11 << 2000 << false << 12 * 24;
     // A move below the strip keeps the row just below the strip.
-    QTest::newRow("data row below the strip") << 12 << 12 * 24 + 2 << 20 << 2000 << false << 21 * 24 - 290;
-    QTest::newRow("into the header rows scrolls to the top") << 12 << 12 * 24 + 2 << 12 << 2000 << true << 0;
+    QTest::newRow("data row below the strip") << false << 12 << 12 * 24 + 2 << 20 << 2000 << false << 21 * 24 - 290;
+    QTest::newRow("into the header rows scrolls to the top") << false << 12 << 12 * 24 + 2 << 12 << 2000 << true
+                                                             << 0;
     // A row below the viewport's bottom edge is brought up to it.
-    QTest::newRow("below the bottom edge") << 1 << 0 << 30 << 0 << false << 31 * 24 + 24 - 500;
-    QTest::newRow("in view stays") << 1 << 0 << 5 << 0 << false << 0;
+    QTest::newRow("below the bottom edge") << false << 1 << 0 << 30 << 0 << false << 31 * 24 + 24 - 500;
+    QTest::newRow("in view stays") << false << 1 << 0 << 5 << 0 << false << 0;
+    // The same for columns.
+    QTest::newRow("leaving a short column strip") << true << 12 << 26 << 11 << 3000 << false << 12 * 80 - 250;
+    QTest::newRow("leaving the header columns") << true << 3 << 3 * 80 + 2 << 2 << 3000 << false << 0;
+    QTest::newRow("past the right edge") << true << 1 << 0 << 6 << 0 << false << 7 * 80 + 80 - 500;
 }
 
 void TestNavigation::relativeMoveScroll()
 {
-    QFETCH(int, header_rows);
+    QFETCH(bool, horizontal);
+    QFETCH(int, header_lines);
     QFETCH(int, strip);
     QFETCH(int, from);
     QFETCH(int, scrolled);
-    QFETCH(bool, up);
+    QFETCH(bool, back);
     QFETCH(int, expected);
 
-    auto view = shownView(1000, 20);
+    auto view = shownView(1000, 60);
     QVERIFY(view);
-    QCOMPARE(view->viewport()->height(), 500);
-    ViewTestAccess::setHeaderCounts(*view, header_rows, 0);
-    ViewTestAccess::setFreezeHeaders(*view, strip > 0, false);
-    if (strip > 0)
-        view->getHorizontalFrozenTable()->resize(view->viewport()->width(), strip);
-    Range cell(from, 0, RangeIndexType::MODEL);
+    QCOMPARE(view->viewport()->size(), QSize(500, 500));
+    QScrollBar* bar = horizontal ? view->horizontalScrollBar() : view->verticalScrollBar();
+    if (horizontal) {
+        ViewTestAccess::setHeaderCounts(*view, 1, header_lines);
+        ViewTestAccess::setFreezeHeaders(*view, false, strip > 0);
+        if (strip > 0)
+            view->getVerticalFrozenTable()->resize(strip, view->viewport()->height());
+    } else {
+        ViewTestAccess::setHeaderCounts(*view, header_lines, 0);
+        ViewTestAccess::setFreezeHeaders(*view, strip > 0, false);
+        if (strip > 0)
+            view->getHorizontalFrozenTable()->resize(view->viewport()->width(), strip);
+    }
+    Range cell(horizontal ? 0 : from, horizontal ? from : 0, RangeIndexType::MODEL);
     view->getModel()->setSelection(cell);
-    view->verticalScrollBar()->setValue(scrolled);
-    QCOMPARE(view->verticalScrollBar()->value(), scrolled);
+    bar->setValue(scrolled);
+    QCOMPARE(bar->value(), scrolled);
 
-    view->moveSelectionRelative(up ? -1 : 1, 0);
+    const int step = back ? -1 : 1;
+    view->moveSelectionRelative(horizontal ? 0 : step, horizontal ? step : 0);
 
-    QCOMPARE(view->getModel()->mainCell.row, from + (up ? -1 : 1));
-    QCOMPARE(view->verticalScrollBar()->value(), expected);
+    const Range& main_cell = view->getModel()->mainCell;
+    QCOMPARE(horizontal ? main_cell.col : main_cell.row, from + step);
+    QCOMPARE(bar->value(), expected);
 }
 
 void TestNavigation::oneScreen_data()
