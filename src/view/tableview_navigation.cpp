@@ -194,7 +194,8 @@ std::vector<int> touchedLines(const RangeVector& selection, bool rows, int last)
         const bool spans = r.type == RangeType::TABLE || r.type == (rows ? RangeType::COLUMN : RangeType::ROW);
         const int start = rows ? r.row : r.col;
         if (!spans) {
-            lines.push_back(start);
+            if (start >= 0)
+                lines.push_back(start);
             continue;
         }
         const int end = rows ? r.end_row : r.end_col;
@@ -330,8 +331,6 @@ void TableView::moveSelectionByBlock(Direction direction)
     table_model->getNextBlockLocation(main_cell, target, direction);
     const bool vertical = isVertical(direction);
     const int offset = vertical ? target.row - main_cell.row : target.col - main_cell.col;
-    if (offset == 0)
-        return;
     // The selection keeps its shape and travels with the main cell; nothing
     // may end up before row 0 or column 0.
     const int d_row = vertical ? offset : 0;
