@@ -30,6 +30,7 @@ private slots:
     void oneScreen_data();
     void oneScreen();
     void selectAllWithAnalysisWindow();
+    void mainCellAccessors();
     void makeFirstCellMainIfNoMain_data();
     void makeFirstCellMainIfNoMain();
     void columnReset_data();
@@ -456,6 +457,28 @@ void TestNavigation::selectAllWithAnalysisWindow()
 }
 
 // ---- Main cell helpers ---------------------------------------------------------------------
+
+void TestNavigation::mainCellAccessors()
+{
+    auto view = ViewTestUtil::makeView();
+    TableModel* model = view->getModel();
+    RangeVector start = ModelTest::parseRanges("c2.1* c4.3");
+    model->setSelection(start, true);
+
+    const Range main_cell = view->getMainCell(true);
+    QCOMPARE(std::make_pair(main_cell.row, main_cell.col), std::make_pair(2, 1));
+    QCOMPARE(main_cell.value.toString(), QStringLiteral("r2c1"));
+
+    // Moving the main cell keeps the selection; making it the selection
+    // drops the rest.
+    view->setMainCell(Range(5, 5, RangeIndexType::MODEL));
+    QCOMPARE(std::make_pair(model->mainCell.row, model->mainCell.col), std::make_pair(5, 5));
+    QVERIFY(model->isCellSelected(4, 3));
+    view->setMainCellAsSelection(Range(6, 0, RangeIndexType::MODEL));
+    QCOMPARE(std::make_pair(model->mainCell.row, model->mainCell.col), std::make_pair(6, 0));
+    QVERIFY(!model->isCellSelected(4, 3));
+    QCOMPARE(model->selection.size(), std::size_t(1));
+}
 
 void TestNavigation::makeFirstCellMainIfNoMain_data()
 {
