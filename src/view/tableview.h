@@ -187,6 +187,37 @@ public:
     // The selected rows (columns) get exactly this size, without the cap.
     void setRowHeights(int height);
     void setColWidths(int width);
+    // ---- Keyboard navigation and selection ------------------------------------
+    // Each reads the model's selection and main cell and hands the result back
+    // in one setSelection call; the model emits the selection signals.
+    void goToTop();
+    void goToBottom();
+    void goToFarLeft();
+    void goToFarRight();
+    void moveSelectionOneScreen(Direction direction);
+    void moveSelectionByBlock(Direction direction);
+    void moveSelectionToEndOfTable(Direction direction);
+    // While a shown analysis window holds the focus instead of this view,
+    // Select All goes to that window (selectAllInAnalysisWindowSignal).
+    void selectEntireTable();
+    void addWholeTableToSelection();
+    void selectEntireRows();
+    void selectEntireCols();
+    void selectEntireRowsHeaderExcluded();
+    void selectEntireColsHeaderExcluded();
+    void selectUpToTopOfColumnHeaderExcluded();
+    void selectDownToBottomOfColumn();
+    void selectLeftToStartOfRowHeaderExcluded();
+    void selectRightToEndOfRow();
+    // The rectangle between the main cell and (row, col); -1 stands for the
+    // main cell's own row or column. The main cell stays.
+    void selectFromMainCellTo(int row, int col);
+    // with_value fills the copy's value from the table.
+    Range getMainCell(bool with_value);
+    void setMainCell(Range cell);
+    void setMainCellAsSelection(Range cell);
+    static void makeFirstCellMainIfNoMain(RangeVector& ranges);
+
     // ---- Highlights and cell borders ----------------------------------------
     // Line indexes come in user numbering; the view and its three strips keep
     // them as model indexes (a concealed line gives -1, drawn nowhere).
@@ -230,6 +261,10 @@ signals:
     void thousandsSeparatorsToggledSignal(bool use);
     void hideColsWithNoDataToggledSignal(bool hide);
     void excludeEmptyCellsToggledSignal(bool hide);
+    // ---- Keyboard navigation and selection ------------------------------------
+    // Select All meant for the table's analysis window: whoever opens that
+    // window connects this to the window's own Select All.
+    void selectAllInAnalysisWindowSignal();
 
 public slots:
     // ---- In-cell editing ------------------------------------------------------
@@ -330,6 +365,11 @@ private slots:
 
     // ---- Frozen header strips -----------------------------------------------
     void setVerticalFrozenHeight();
+
+    // ---- Keyboard selection ---------------------------------------------------
+    void onTopLeftCornerButtonClicked();
+    void onTopLeftCornerButtonCtrlClicked();
+    void moveSelectionRelativeSlot(int vertical, int horizontal);
 
     // ---- Header section clicks ------------------------------------------------
     void onHorizontalSectionClicked(int index_model);

@@ -37,16 +37,6 @@ void TableView::onVerticalSectionDoubleClicked(int index_model) { }
 
 
 
-// ---- Keyboard selection ------------------------------------------------------------
-
-void TableView::moveSelectionRelative(int vertical, int horizontal) { }
-
-void TableView::moveSelectionAbsolute(int row, int col) { }
-
-void TableView::selectRow(int row) { }
-
-void TableView::selectCol(int col) { }
-
 // ---- In-cell editing -----------------------------------------------------------------
 
 void TableView::onCellEditorCreated(QWidget* editor) { }

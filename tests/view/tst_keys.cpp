@@ -8,8 +8,8 @@
 #include "testgrid.h"
 
 // Keys of a grid: which keys start an edit, which move or scroll, which go
-// on to the widgets around it; the Tab and Enter column-reset moves; the
-// focus gate.
+// on to the widgets around it; the focus gate. The Tab and Enter column
+// reset runs through the real view in tst_navigation.
 class TestKeys : public QObject {
     Q_OBJECT
 
@@ -23,8 +23,6 @@ private slots:
     void arrows();
     void navigationKeysWhileEditing_data();
     void navigationKeysWhileEditing();
-    void columnReset_data();
-    void columnReset();
     void tabStaysInGridWithinWindow();
     void tabWhileLoadingIsLeftToBase();
     void autoRepeatReleaseWhileKeysHeld();
@@ -322,54 +320,6 @@ void TestKeys::navigationKeysWhileEditing()
     QCOMPARE(f.grid->moves.empty(), !moves);
     QCOMPARE(f.mainCell() != std::make_pair(3, 2), moves);
     QCOMPARE(scroll_spy.size(), 0);
-}
-
-void TestKeys::columnReset_data()
-{
-    // Keys to send ("tab", "backtab", "enter", "return", "down") or a click
-    // ("r.c"), and where the main cell ends, starting at (3, 2).
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<int>("row");
-    QTest::addColumn<int>("col");
-    QTest::addColumn<int>("remembered");
-
-    QTest::newRow("tab tab enter") << QStringList {"tab", "tab", "enter"} << 4 << 2 << -1;
-    QTest::newRow("tab tab return") << QStringList {"tab", "tab", "return"} << 4 << 2 << -1;
-    QTest::newRow("tab click enter") << QStringList {"tab", "7.5", "enter"} << 8 << 2 << -1;
-    QTest::newRow("enter without tabs") << QStringList {"enter"} << 4 << 2 << -1;
-    QTest::newRow("tab tab backtab") << QStringList {"tab", "tab", "backtab"} << 3 << 3 << 2;
-    QTest::newRow("tab tab backtab enter") << QStringList {"tab", "tab", "backtab", "enter"} << 4 << 2 << -1;
-    QTest::newRow("backtab leaves no run") << QStringList {"backtab", "enter"} << 4 << 1 << -1;
-    QTest::newRow("arrows keep the run") << QStringList {"tab", "down", "down", "enter"} << 6 << 2 << -1;
-    QTest::newRow("second run starts anew") << QStringList {"tab", "enter", "tab", "tab", "enter"} << 5 << 2 << -1;
-    QTest::newRow("run left of its start") << QStringList {"tab", "0.0", "enter"} << 1 << 2 << -1;
-}
-
-void TestKeys::columnReset()
-{
-    QFETCH(QStringList, steps);
-    QFETCH(int, row);
-    QFETCH(int, col);
-    QFETCH(int, remembered);
-
-    GridFixture f;
-    f.selectCell(3, 2);
-    for (const QString& step : steps) {
-        if (step == "tab")
-            QVERIFY(sendKey(f.grid.get(), Qt::Key_Tab, Qt::NoModifier, "\t"));
-        else if (step == "backtab")
-            QVERIFY(sendKey(f.grid.get(), Qt::Key_Backtab, Qt::ShiftModifier));
-        else if (step == "enter")
-            QVERIFY(sendKey(f.grid.get(), Qt::Key_Enter, Qt::KeypadModifier, "\r"));
-        else if (step == "return")
-            QVERIFY(sendKey(f.grid.get(), Qt::Key_Return, Qt::NoModifier, "\r"));
-        else if (step == "down")
-            QVERIFY(sendKey(f.grid.get(), Qt::Key_Down));
-        else
-            f.selectCell(step.section('.', 0, 0).toInt(), step.section('.', 1, 1).toInt());
-    }
-    QCOMPARE(f.mainCell(), std::make_pair(row, col));
-    QCOMPARE(f.grid->column_reset_start_column, remembered);
 }
 
 void TestKeys::tabStaysInGridWithinWindow()

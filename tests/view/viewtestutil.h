@@ -19,6 +19,18 @@ public:
     static int colAutoFitCount(TableView const& view) { return view.col_auto_fit_count; }
     // The row-fitting flag alone, without the pass its setter runs.
     static void setAutoFitRowFlag(TableView& view, bool fit) { view.auto_fit_row_height = fit; }
+    // Header counts and freezing without the strips' own setup.
+    static void setHeaderCounts(TableView& view, int rows, int cols)
+    {
+        view.num_header_rows = rows;
+        view.num_header_cols = cols;
+    }
+    static void setFreezeHeaders(TableView& view, bool rows, bool cols)
+    {
+        view.freeze_header_rows = rows;
+        view.freeze_header_cols = cols;
+    }
+    static int columnResetStart(TableView const& view) { return view.column_reset_start_column; }
     static void wire(TableView& view, QObject* sender, const char* signal, QObject* receiver, const char* method)
     {
         view.wire(sender, signal, receiver, method);

@@ -1,0 +1,597 @@
+// Keyboard navigation of the main grid: moving the main cell and the whole
+// selection, jumps to the table's edges, by a screen and by a block, and the
+// commands that shape the selection (whole rows, columns or table, extending
+// to an end, the rectangle from the main cell). Each reads the model's
+// selection and main cell and hands the result back in one setSelection call.
+
+#include "tableview.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
+
+#include "frozentableview.h"
+#include "tablemodel.h"
+
+namespace {
+
+bool isVertical(Direction direction) { return direction == Direction::UP || direction == Direction::DOWN; }
+
+// Brings one line of the main cell into view after a relative move. When the
+// main cell has just left the frozen header lines, the view first jumps back
+// so that the line sits half a viewport down: the grid may have been scrolled
+// far away while the main cell sat in the strip.
+void revealLine(QScrollBar* bar, const QHeaderView* header, int line, int old_line, int extent, bool frozen,
+    int covered, int num_header_lines)
+{
+    const int line_top = header->sectionPosition(line);
+    const int bottom_limit = line_top + header->sectionSize(line) - extent;
+    int top_limit = std::max(0, line_top);
+    if (frozen) {
+        top_limit = std::max(0, line_top - covered);
+        if (old_line < num_header_lines && line >= num_header_lines)
+            bar->setValue(std::max(0, line_top - extent / 2));
+    }
+    if (bottom_limit > bar->sliderPosition())
+        bar->setSliderPosition(bottom_limit);
+    // Applied second, so that for a line taller than the viewport its top
+    // edge wins.
+    if (top_limit < bar->sliderPosition())
+        bar->setSliderPosition(top_limit);
+}
+
+// The smallest start row (column) of the placed ranges; INT_MAX for none.
+int topRow(const RangeVector& ranges)
+{
+    int top = INT_MAX;
+    for (const Range& r : ranges) {
+        if (r.type != RangeType::INVALID)
+            top = std::min(top, r.row);
+    }
+    return top;
+}
+
+int leftCol(const RangeVector& ranges)
+{
+    int left = INT_MAX;
+    for (const Range& r : ranges) {
+        if (r.type != RangeType::INVALID)
+            left = std::min(left, r.col);
+    }
+    return left;
+}
+
+// Moves one axis of a range by delta and keeps it inside 0..last. A set end
+// travels with the start, so that blocks and bounded lines keep their shape;
+// a range with a set end that ends up wholly outside is dropped (false), any
+// other start is clamped. An open end (INT_MAX) reaches the table's end and
+// stays open.
+bool shiftAxis(int& start, int* end, int delta, int last)
+{
+    start += delta;
+    if (end && *end != INT_MAX) {
+        *end += delta;
+        if (*end < 0 || start > last)
+            return false;
+    }
+    start = std::clamp(start, 0, std::max(last, 0));
+    return true;
+}
+
+void shiftExclusions(std::vector<int>& list, int delta, bool keep_minus_one)
+{
+    for (int& index : list) {
+        if (!(keep_minus_one && index == -1))
+            index += delta;
+    }
+}
+
+// Moves every placed range of the list by (d_row, d_col), each held inside
+// rows 0..last_row and columns 0..last_col, and drops the ranges that a move
+// takes wholly out of that area. Exclusions name absolute lines, so they
+// travel along; the -1 entries of a block stand for whole lines and stay.
+void shiftRanges(RangeVector& ranges, int d_row, int d_col, int last_row, int last_col)
+{
+    RangeVector kept;
+    kept.reserve(ranges.size());
+    for (Range& r : ranges) {
+        bool keep = true;
+        switch (r.type) {
+        case RangeType::CELL:
+            keep = shiftAxis(r.row, nullptr, d_row, last_row) && shiftAxis(r.col, nullptr, d_col, last_col);
+            break;
+        case RangeType::ROW:
+            keep = shiftAxis(r.row, nullptr, d_row, last_row) && shiftAxis(r.col, &r.end_col, d_col, last_col);
+            shiftExclusions(r.excluded_cols, d_col, false);
+            break;
+        case RangeType::COLUMN:
+            keep = shiftAxis(r.row, &r.end_row, d_row, last_row) && shiftAxis(r.col, nullptr, d_col, last_col);
+            shiftExclusions(r.excluded_rows, d_row, false);
+            break;
+        case RangeType::TABLE:
+            keep = shiftAxis(r.row, &r.end_row, d_row, last_row) && shiftAxis(r.col, &r.end_col, d_col, last_col);
+            shiftExclusions(r.excluded_rows, d_row, true);
+            shiftExclusions(r.excluded_cols, d_col, true);
+            break;
+        case RangeType::INVALID:
+            break;
+        }
+        if (keep)
+            kept.push_back(std::move(r));
+    }
+    ranges = std::move(kept);
+}
+
+Range block(int top, int bottom, int left, int right)
+{
+    Range r(RangeType::TABLE, RangeIndexType::MODEL);
+    r.row = top;
+    r.end_row = bottom;
+    r.col = left;
+    r.end_col = right;
+    return r;
+}
+
+// The selection with every range extended to one end of its rows or
+// columns. `first` is the first row (column) an upward (leftward) extension
+// reaches, the first line after the header; `last` the last one a downward
+// (rightward) extension reaches, the last data line. A cell or line gains the
+// cells between it and that end as one block, so that extending a cell over
+// a million rows costs one range; a range that spans the axis already only
+// has its start (or a set end) moved.
+RangeVector extendToEnd(const RangeVector& selection, Direction direction, int first, int last)
+{
+    const bool vertical = isVertical(direction);
+    const bool backward = direction == Direction::UP || direction == Direction::LEFT;
+    RangeVector out;
+    out.reserve(selection.size() * 2);
+    for (const Range& r : selection) {
+        if (r.type == RangeType::INVALID)
+            continue;
+        // A range whose extent runs along the axis: it already spans it and is
+        // reshaped rather than joined by a block.
+        const bool spans = r.type == RangeType::TABLE || r.type == (vertical ? RangeType::COLUMN : RangeType::ROW);
+        Range copy = r;
+        if (spans) {
+            int& start = vertical ? copy.row : copy.col;
+            int& end = vertical ? copy.end_row : copy.end_col;
+            if (backward)
+                start = std::min(start, first);
+            else if (end != INT_MAX && end < last)
+                end = last;
+            out.push_back(std::move(copy));
+            continue;
+        }
+        // A cell, or a line across the axis: the block beside it has its
+        // width (a cell's column, or the line's columns).
+        const int at = vertical ? r.row : r.col;
+        const int lo = backward ? first : at + 1;
+        const int hi = backward ? at - 1 : last;
+        if (lo <= hi) {
+            if (vertical)
+                out.push_back(block(lo, hi, r.col, r.type == RangeType::CELL ? r.col : r.end_col));
+            else
+                out.push_back(block(r.row, r.type == RangeType::CELL ? r.row : r.end_row, lo, hi));
+        }
+        out.push_back(std::move(copy));
+    }
+    return out;
+}
+
+// The rows (columns) that a selection touches, ascending and distinct. A line
+// or block that spans the axis without a set end stands for every line and is
+// left out; a bounded one gives each line it covers, up to `last`.
+std::vector<int> touchedLines(const RangeVector& selection, bool rows, int last)
+{
+    std::vector<int> lines;
+    lines.reserve(selection.size());
+    for (const Range& r : selection) {
+        if (r.type == RangeType::INVALID)
+            continue;
+        const bool spans = r.type == RangeType::TABLE || r.type == (rows ? RangeType::COLUMN : RangeType::ROW);
+        const int start = rows ? r.row : r.col;
+        if (!spans) {
+            if (start >= 0)
+                lines.push_back(start);
+            continue;
+        }
+        const int end = rows ? r.end_row : r.end_col;
+        if (end == INT_MAX)
+            continue;
+        for (int i = std::max(start, 0); i <= std::min(end, last); ++i)
+            lines.push_back(i);
+    }
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
+}
+
+} // namespace
+
+// ---- Moves of the main cell and the selection ----------------------------------------
+
+void TableView::moveSelectionRelative(int vertical, int horizontal)
+{
+    // An open editor commits first, also when the move is then refused.
+    if ((context & Context::CELL_EDITING) != Context::NONE)
+        stopEditing(true);
+    if (!table_model)
+        return;
+
+    // No part of the selection may leave the table at the top or the left.
+    const qint64 top = topRow(table_model->selection);
+    const qint64 left = leftCol(table_model->selection);
+    if ((top != INT_MAX && top + vertical < 0) || (left != INT_MAX && left + horizontal < 0))
+        return;
+
+    const Range old_main = table_model->mainCell;
+    table_model->moveSelectionRelative(vertical, horizontal);
+    const Range& new_main = table_model->mainCell;
+
+    if (vertical != 0) {
+        revealLine(verticalScrollBar(), verticalHeader(), new_main.row, old_main.row, viewport()->height(),
+            freeze_header_rows, frozenRowsHeight(), num_header_rows);
+    }
+    if (horizontal != 0) {
+        revealLine(horizontalScrollBar(), horizontalHeader(), new_main.col, old_main.col, viewport()->width(),
+            freeze_header_cols, frozenColsWidth(), num_header_cols);
+    }
+    refreshView();
+}
+
+void TableView::moveSelectionRelativeSlot(int vertical, int horizontal) { moveSelectionRelative(vertical, horizontal); }
+
+void TableView::moveSelectionAbsolute(int row, int col)
+{
+    // -1 (or any negative) keeps the main cell's own row or column.
+    if (!table_model || (row < 0 && col < 0))
+        return;
+    Range cell = table_model->mainCell;
+    if (row >= 0)
+        cell.row = row;
+    if (col >= 0)
+        cell.col = col;
+    // The caller scrolls.
+    table_model->setSelection(cell);
+}
+
+void TableView::goToTop()
+{
+    if (!table_model)
+        return;
+    Range cell = table_model->mainCell;
+    cell.row = 0;
+    table_model->setSelection(cell);
+    scrollToRow(cell.row, true, false);
+}
+
+void TableView::goToBottom()
+{
+    if (!table_model)
+        return;
+    // The last data row: the buffer rows below it hold nothing to go to.
+    Range cell = table_model->mainCell;
+    cell.row = std::max(table_model->rowCountModel() - 1, 0);
+    table_model->setSelection(cell);
+    scrollToRow(cell.row, true, false);
+}
+
+void TableView::goToFarLeft()
+{
+    if (!table_model)
+        return;
+    Range cell = table_model->mainCell;
+    cell.col = 0;
+    table_model->setSelection(cell);
+    scrollToCol(cell.col, true, false);
+}
+
+void TableView::goToFarRight()
+{
+    if (!table_model)
+        return;
+    Range cell = table_model->mainCell;
+    cell.col = std::max(table_model->columnCountModel() - 1, 0);
+    table_model->setSelection(cell);
+    scrollToCol(cell.col, true, false);
+}
+
+void TableView::moveSelectionOneScreen(Direction direction)
+{
+    if (!table_model)
+        return;
+    Range cell = table_model->mainCell;
+    const bool backward = direction == Direction::UP || direction == Direction::LEFT;
+    // Half a viewport beyond the near or the far edge, in viewport
+    // coordinates; the view never reorders sections, so the visual index is
+    // the model index.
+    if (isVertical(direction)) {
+        const int h = viewport()->height();
+        const int row = verticalHeader()->visualIndexAt(backward ? (h * -1) / 2 : (h * 3) / 2);
+        cell.row = row >= 0 ? row : (backward ? 0 : std::max(table_model->rowCount() - 1, 0));
+    } else {
+        const int w = viewport()->width();
+        const int col = horizontalHeader()->visualIndexAt(backward ? (w * -1) / 2 : (w * 3) / 2);
+        cell.col = col >= 0 ? col : (backward ? 0 : std::max(table_model->columnCount() - 1, 0));
+    }
+    table_model->setSelection(cell);
+    scrollToMainCell(true, false);
+}
+
+void TableView::moveSelectionByBlock(Direction direction)
+{
+    if (!table_model)
+        return;
+    RangeVector ranges = table_model->selection;
+    Range main_cell = table_model->mainCell;
+    Range target;
+    table_model->getNextBlockLocation(main_cell, target, direction);
+    const bool vertical = isVertical(direction);
+    const int offset = vertical ? target.row - main_cell.row : target.col - main_cell.col;
+    // The selection keeps its shape and travels with the main cell; nothing
+    // may end up before row 0 or column 0.
+    const int d_row = vertical ? offset : 0;
+    const int d_col = vertical ? 0 : offset;
+    shiftRanges(ranges, d_row, d_col, INT_MAX, INT_MAX);
+    main_cell.row = std::max(main_cell.row + d_row, 0);
+    main_cell.col = std::max(main_cell.col + d_col, 0);
+    // The explicit main cell lets the model mark the ranges that hold it anew
+    // (a clamped start would spoil their old offsets) and resets the history
+    // of keyboard extension steps.
+    table_model->setSelection(main_cell, ranges);
+    refreshView();
+}
+
+void TableView::moveSelectionToEndOfTable(Direction direction)
+{
+    if (!table_model)
+        return;
+    const int last_row = std::max(table_model->rowCount() - 1, 0);
+    const int last_col = std::max(table_model->columnCount() - 1, 0);
+    const Range old_main = table_model->mainCell;
+    Range new_main = old_main;
+    switch (direction) {
+    case Direction::UP: new_main.row = 0; break;
+    case Direction::DOWN: new_main.row = last_row; break;
+    case Direction::LEFT: new_main.col = 0; break;
+    case Direction::RIGHT: new_main.col = last_col; break;
+    }
+    RangeVector ranges = table_model->selection;
+    // Ranges beyond the main cell would pass the table's edge: they are held
+    // inside the displayed table (or dropped when wholly outside), so that no
+    // range has a negative index and repeating the move cannot grow the table.
+    shiftRanges(ranges, new_main.row - old_main.row, new_main.col - old_main.col, last_row, last_col);
+    table_model->setSelection(new_main, ranges);
+    refreshView();
+}
+
+// ---- Whole rows, columns and the table -----------------------------------------------
+
+void TableView::selectRow(int row)
+{
+    if (!table_model || row < 0)
+        return;
+    Range main_cell(row, 0, RangeIndexType::MODEL);
+    RangeVector ranges {Range(row, RangeType::ROW, RangeIndexType::MODEL)};
+    table_model->setSelection(main_cell, ranges);
+}
+
+void TableView::selectCol(int col)
+{
+    if (!table_model || col < 0)
+        return;
+    Range main_cell(0, col, RangeIndexType::MODEL);
+    RangeVector ranges {Range(col, RangeType::COLUMN, RangeIndexType::MODEL)};
+    table_model->setSelection(main_cell, ranges);
+}
+
+void TableView::selectEntireTable()
+{
+    if (!table_model)
+        return;
+    // A shown analysis window that holds the focus (rather than this grid, its
+    // strips or its editor) takes Select All for itself.
+    if (file_analysis_window && file_analysis_window->isVisible()) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (!focus || (focus != this && !isAncestorOf(focus))) {
+            emit selectAllInAnalysisWindowSignal();
+            return;
+        }
+    }
+    Range main_cell = table_model->mainCell;
+    RangeVector ranges {Range(RangeType::TABLE, RangeIndexType::MODEL)};
+    table_model->setSelection(main_cell, ranges);
+    refreshView();
+}
+
+void TableView::onTopLeftCornerButtonClicked() { selectEntireTable(); }
+
+void TableView::addWholeTableToSelection()
+{
+    if (!table_model)
+        return;
+    table_model->addCellToSelection(Range(RangeType::TABLE, RangeIndexType::MODEL));
+    refreshView();
+}
+
+void TableView::onTopLeftCornerButtonCtrlClicked() { addWholeTableToSelection(); }
+
+void TableView::selectEntireRows()
+{
+    if (!table_model)
+        return;
+    const std::vector<int> rows = touchedLines(table_model->selection, true, table_model->rowCount() - 1);
+    // Only open-ended lines and blocks: they cover every row already.
+    if (rows.empty())
+        return;
+    RangeVector ranges;
+    ranges.reserve(rows.size());
+    for (int row : rows)
+        ranges.emplace_back(row, RangeType::ROW, RangeIndexType::MODEL);
+    Range main_cell = table_model->mainCell;
+    table_model->setSelection(main_cell, ranges);
+    emit addContextSignal(Context::MULTI_SELECTION);
+    refreshView();
+}
+
+void TableView::selectEntireCols()
+{
+    if (!table_model)
+        return;
+    const std::vector<int> cols = touchedLines(table_model->selection, false, table_model->columnCount() - 1);
+    if (cols.empty())
+        return;
+    RangeVector ranges;
+    ranges.reserve(cols.size());
+    for (int col : cols)
+        ranges.emplace_back(col, RangeType::COLUMN, RangeIndexType::MODEL);
+    Range main_cell = table_model->mainCell;
+    table_model->setSelection(main_cell, ranges);
+    emit addContextSignal(Context::MULTI_SELECTION);
+    refreshView();
+}
+
+void TableView::selectEntireRowsHeaderExcluded()
+{
+    if (!table_model)
+        return;
+    const std::vector<int> rows = touchedLines(table_model->selection, true, table_model->rowCount() - 1);
+    if (rows.empty())
+        return;
+    RangeVector ranges;
+    ranges.reserve(rows.size());
+    for (int row : rows) {
+        Range& line = ranges.emplace_back(row, RangeType::ROW, RangeIndexType::MODEL);
+        line.col = std::max(num_header_cols, 0);
+    }
+    Range main_cell = table_model->mainCell;
+    table_model->setSelection(main_cell, ranges);
+    emit addContextSignal(Context::MULTI_SELECTION);
+    refreshView();
+}
+
+void TableView::selectEntireColsHeaderExcluded()
+{
+    if (!table_model)
+        return;
+    const std::vector<int> cols = touchedLines(table_model->selection, false, table_model->columnCount() - 1);
+    if (cols.empty())
+        return;
+    RangeVector ranges;
+    ranges.reserve(cols.size());
+    for (int col : cols) {
+        Range& line = ranges.emplace_back(col, RangeType::COLUMN, RangeIndexType::MODEL);
+        line.row = std::max(num_header_rows, 0);
+    }
+    Range main_cell = table_model->mainCell;
+    table_model->setSelection(main_cell, ranges);
+    emit addContextSignal(Context::MULTI_SELECTION);
+    refreshView();
+}
+
+// ---- Extending the selection ------------------------------------------------------------
+
+// The data counts bound the downward and rightward extensions: buffer lines
+// are never added. The main cell stays where it is.
+
+void TableView::selectUpToTopOfColumnHeaderExcluded()
+{
+    if (!table_model)
+        return;
+    RangeVector ranges = extendToEnd(table_model->selection, Direction::UP, std::max(num_header_rows, 0), 0);
+    Range main_cell = table_model->mainCell;
+    table_model->setSelection(main_cell, ranges);
+    refreshView();
+}
+
+void TableView::selectDownToBottomOfColumn()
+{
+    if (!table_model)
+        return;
+    RangeVector ranges =
+        extendToEnd(table_model->selection, Direction::DOWN, 0, table_model->rowCountModel() - 1);
+    Range main_cell = table_model->mainCell;
+    table_model->setSelection(main_cell, ranges);
+    refreshView();
+}
+
+void TableView::selectLeftToStartOfRowHeaderExcluded()
+{
+    if (!table_model)
+        return;
+    RangeVector ranges = extendToEnd(table_model->selection, Direction::LEFT, std::max(num_header_cols, 0), 0);
+    Range main_cell = table_model->mainCell;
+    table_model->setSelection(main_cell, ranges);
+    refreshView();
+}
+
+void TableView::selectRightToEndOfRow()
+{
+    if (!table_model)
+        return;
+    RangeVector ranges =
+        extendToEnd(table_model->selection, Direction::RIGHT, 0, table_model->columnCountModel() - 1);
+    Range main_cell = table_model->mainCell;
+    table_model->setSelection(main_cell, ranges);
+    refreshView();
+}
+
+void TableView::selectFromMainCellTo(int row, int col)
+{
+    if (!table_model)
+        return;
+    Range main_cell = table_model->mainCell;
+    // -1 stands for the main cell's own row or column.
+    if (row < 0)
+        row = main_cell.row;
+    if (col < 0)
+        col = main_cell.col;
+    const int top = std::min(row, main_cell.row);
+    const int bottom = std::max(row, main_cell.row);
+    const int left = std::min(col, main_cell.col);
+    const int right = std::max(col, main_cell.col);
+    // One block, not a range per cell: a rectangle over a million rows costs
+    // one Range.
+    RangeVector ranges;
+    if (top == bottom && left == right)
+        ranges.emplace_back(top, left, RangeIndexType::MODEL);
+    else
+        ranges.push_back(block(top, bottom, left, right));
+    table_model->setSelection(main_cell, ranges);
+}
+
+// ---- The main cell ---------------------------------------------------------------------------
+
+Range TableView::getMainCell(bool with_value)
+{
+    if (!table_model)
+        return Range(0, 0, RangeIndexType::MODEL);
+    Range cell = table_model->mainCell;
+    if (with_value)
+        table_model->populateCellDataValues(cell, true, false);
+    return cell;
+}
+
+void TableView::setMainCell(Range cell)
+{
+    if (table_model)
+        table_model->setMainCell(cell);
+}
+
+void TableView::setMainCellAsSelection(Range cell)
+{
+    if (table_model)
+        table_model->setSelection(cell);
+}
+
+void TableView::makeFirstCellMainIfNoMain(RangeVector& ranges)
+{
+    if (ranges.empty())
+        return;
+    const bool marked = std::any_of(ranges.begin(), ranges.end(), [](const Range& r) { return r.has_main_cell; });
+    if (!marked)
+        ranges.front().has_main_cell = true;
+}
