@@ -353,6 +353,8 @@ private:
     // re-mapped.
     std::vector<int> finishRowAnimation();
     std::vector<int> finishColAnimation();
+    void releaseMinimumRowHeight();
+    void releaseMinimumColWidth();
 
     QUndoStack* undo_stack = nullptr;
     FrozenTableView* frozen_rows_table = nullptr;
@@ -373,6 +375,12 @@ private:
     // What the last removal took out, for finishRowAnimation's caller.
     std::vector<int> removed_animated_rows;
     std::vector<int> removed_animated_cols;
+    bool row_removal_pending = false;
+    bool col_removal_pending = false;
+    // The header's minimum section size while an animation has it at 0, so
+    // that lines pass through every size; -1 when none is held.
+    int held_min_row_height = -1;
+    int held_min_col_width = -1;
     QTableWidget* one_cell_table = nullptr;
     QTableWidgetItem* one_cell_item = nullptr;
     // In-cell editing: a cell too large for the cell editor went to the pane,

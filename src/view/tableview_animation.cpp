@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QtCore/QVariantAnimation>
+#include <QtWidgets/QHeaderView>
 
 #include "tablemodel.h"
 
@@ -125,12 +126,14 @@ void TableView::removeRowsSlot(std::vector<int>& rows)
     std::vector<int> lines = lineSet(rows);
     remapAfterRemoval(lines, finishRowAnimation(), true);
     connect(row_animation, SIGNAL(finished()), this, SLOT(performRemoveRows()), Qt::UniqueConnection);
+    row_removal_pending = true;
     hideRows(lines);
 }
 
 void TableView::performRemoveRows()
 {
     disconnect(row_animation, SIGNAL(finished()), this, SLOT(performRemoveRows()));
+    row_removal_pending = false;
     removed_animated_rows.clear();
     if (table_model) {
         // Last first, so that the earlier indexes stay valid.
@@ -145,6 +148,7 @@ void TableView::performRemoveRows()
     }
     animated_rows.clear();
     animated_row_heights.clear();
+    releaseMinimumRowHeight();
     enforceTableSize();
 }
 
@@ -157,6 +161,11 @@ void TableView::setRowHeights(std::vector<int>& rows, int target)
     for (int row : rows)
         animated_row_heights.push_back(rowHeight(row));
     animated_row_target = target;
+    // The header holds lines at its minimum size unless they are at 0.
+    if (held_min_row_height < 0) {
+        held_min_row_height = verticalHeader()->minimumSectionSize();
+        verticalHeader()->setMinimumSectionSize(0);
+    }
     row_animation->start(QAbstractAnimation::KeepWhenStopped);
 }
 
@@ -167,6 +176,20 @@ void TableView::setRowHeightsSlot(QVariant normalized_row_height)
     const int v = normalized_row_height.toInt();
     for (std::size_t i = 0; i < animated_rows.size() && i < animated_row_heights.size(); ++i)
         setRowHeight(animated_rows[i], sizeAt(animated_row_heights[i], animated_row_target, v));
+    // The last step; a removal lets the minimum go once its rows are gone.
+    if (v == 0 && !row_removal_pending)
+        releaseMinimumRowHeight();
+}
+
+void TableView::releaseMinimumRowHeight()
+{
+    if (held_min_row_height < 0)
+        return;
+    // Raising the minimum enlarges the rows below it: only once no animated
+    // row is still on its way to 0.
+    if (verticalHeader()->minimumSectionSize() == 0)
+        verticalHeader()->setMinimumSectionSize(held_min_row_height);
+    held_min_row_height = -1;
 }
 
 std::vector<int> TableView::finishRowAnimation()
@@ -239,12 +262,14 @@ void TableView::removeColsSlot(std::vector<int>& cols)
     std::vector<int> lines = lineSet(cols);
     remapAfterRemoval(lines, finishColAnimation(), true);
     connect(col_animation, SIGNAL(finished()), this, SLOT(performRemoveCols()), Qt::UniqueConnection);
+    col_removal_pending = true;
     hideCols(lines);
 }
 
 void TableView::performRemoveCols()
 {
     disconnect(col_animation, SIGNAL(finished()), this, SLOT(performRemoveCols()));
+    col_removal_pending = false;
     removed_animated_cols.clear();
     if (table_model) {
         for (std::size_t i = animated_cols.size(); i-- > 0;) {
@@ -258,6 +283,7 @@ void TableView::performRemoveCols()
     }
     animated_cols.clear();
     animated_col_widths.clear();
+    releaseMinimumColWidth();
     enforceTableSize();
 }
 
@@ -270,6 +296,11 @@ void TableView::setColWidths(std::vector<int>& cols, int target)
     for (int col : cols)
         animated_col_widths.push_back(columnWidth(col));
     animated_col_target = target;
+    // The header holds lines at its minimum size unless they are at 0.
+    if (held_min_col_width < 0) {
+        held_min_col_width = horizontalHeader()->minimumSectionSize();
+        horizontalHeader()->setMinimumSectionSize(0);
+    }
     col_animation->start(QAbstractAnimation::KeepWhenStopped);
 }
 
@@ -280,6 +311,17 @@ void TableView::setColWidthsSlot(QVariant normalized_col_width)
     const int v = normalized_col_width.toInt();
     for (std::size_t i = 0; i < animated_cols.size() && i < animated_col_widths.size(); ++i)
         setColumnWidth(animated_cols[i], sizeAt(animated_col_widths[i], animated_col_target, v));
+    if (v == 0 && !col_removal_pending)
+        releaseMinimumColWidth();
+}
+
+void TableView::releaseMinimumColWidth()
+{
+    if (held_min_col_width < 0)
+        return;
+    if (horizontalHeader()->minimumSectionSize() == 0)
+        horizontalHeader()->setMinimumSectionSize(held_min_col_width);
+    held_min_col_width = -1;
 }
 
 std::vector<int> TableView::finishColAnimation()
