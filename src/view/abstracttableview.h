@@ -21,6 +21,7 @@
 
 class HeaderView;
 class QDrag;
+class QMimeData;
 class QPainter;
 class QMenu;
 class TableModel;
@@ -235,6 +236,10 @@ protected:
     int drag_offset_row = 0;
     int drag_offset_col = 0;
     Range drag_hover_cell;
+    // The data of this grid's drag; gone once Qt deletes the drag. A drop
+    // acts only when it carries this data, so that a drag that ended
+    // elsewhere leaves no flag for an unrelated drop to act on.
+    QPointer<QMimeData> drag_mime;
 
     // ---- Middle-button fill ---------------------------------------------------
     // The press, move and release steps of the main grid; a press or move

@@ -67,7 +67,8 @@ void AbstractTableView::startCellDrag(Range const& press_cell)
     drag_hover_cell = press_cell;
 
     auto* drag = new QDrag(this);
-    drag->setMimeData(new CellDragMimeData(m));
+    drag_mime = new CellDragMimeData(m);
+    drag->setMimeData(drag_mime);
     const QPointer<QDrag> guard(drag);
     if (cellDragRunner())
         cellDragRunner()(drag);
@@ -95,7 +96,7 @@ void AbstractTableView::dragMoveEvent(QDragMoveEvent* event)
     }
     const Range cell = cellAtPos(event->position().toPoint());
     TableModel* m = tableModel();
-    if (!cell_drag_in_progress || !m)
+    if (!cell_drag_in_progress || !m || !drag_mime || event->mimeData() != drag_mime)
         return;
     if (cell.type == drag_hover_cell.type && cell.row == drag_hover_cell.row && cell.col == drag_hover_cell.col) {
         event->accept();
@@ -128,7 +129,7 @@ void AbstractTableView::dropEvent(QDropEvent* event)
     refreshView();
 
     const Range cell = cellAtPos(event->position().toPoint());
-    if (cell_drag_in_progress && m) {
+    if (cell_drag_in_progress && m && drag_mime && event->mimeData() == drag_mime) {
         const int row = cell.row - drag_offset_row;
         const int col = cell.col - drag_offset_col;
         // A block that would reach above row 0 or left of column 0 is not

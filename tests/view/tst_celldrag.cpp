@@ -315,6 +315,18 @@ void TestCellDrag::dropOnAnotherViewChangesNothing()
     QVERIFY(source->isCellDragInProgress());
     release(*source, 2, 2);
     QVERIFY(!source->isCellDragInProgress());
+
+    // Until then, a drop of other data on the source moves nothing.
+    shiftPress(*source, 2, 2);
+    QVERIFY(source->isCellDragInProgress());
+    QMimeData text;
+    text.setText(QStringLiteral("x"));
+    QVERIFY(enter(*source, cellCenter(*source, 6, 4), &text));
+    moveOver(*source, cellCenter(*source, 6, 4), &text);
+    QVERIFY(source->getCellBorderRanges().empty());
+    drop(*source, cellCenter(*source, 6, 4), &text);
+    QCOMPARE(FilledModel::rawCells(model), source_before);
+    QCOMPARE(source->getUndoStack()->count(), 0);
 }
 
 void TestCellDrag::textFromElsewhereChangesNothing()
