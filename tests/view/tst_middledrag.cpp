@@ -21,6 +21,7 @@ private slots:
     void retractingRestoresCells();
     void sidewaysAfterVerticalRestoresAll();
     void oneUndoRestoresWholeFill();
+    void undoDropsRowsTheFillAppended();
     void fillThatNeverLeftStartPushesNothing();
     void pressOnEmptyAreaStartsNothing();
     void readOnlyTableIsNotFilled();
@@ -268,6 +269,26 @@ void TestMiddleDrag::oneUndoRestoresWholeFill()
     view->redo();
     QCOMPARE(FilledModel::rawCells(model), after);
     QVERIFY(model.isCellSelected(1, 4));
+}
+
+void TestMiddleDrag::undoDropsRowsTheFillAppended()
+{
+    auto view = ViewTestUtil::makeView(4, 3);
+    TableModel& model = *view->getModel();
+    model.setNumBufferRows(3);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QCOMPARE(model.rowCount(), 7);
+    middlePress(*view, 3, 0);
+    middleMove(*view, 5, 0);
+    middleRelease(*view, 5, 0);
+    QCOMPARE(model.rowCountRaw(), 6);
+    QCOMPARE(cell(model, 5, 0), QString("r3c0"));
+    view->undo();
+    QCOMPARE(model.rowCountRaw(), 4);
+    view->redo();
+    QCOMPARE(model.rowCountRaw(), 6);
+    QCOMPARE(cell(model, 5, 0), QString("r3c0"));
 }
 
 void TestMiddleDrag::fillThatNeverLeftStartPushesNothing()
