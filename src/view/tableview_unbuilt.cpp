@@ -126,4 +126,3 @@ void TableView::onArrayDragStop(Axis axis, int index) { }
 void TableView::deleteCells() { }
 
 void TableView::updateFindReplaceMatches() { }
-
