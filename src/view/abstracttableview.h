@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "tabletype.h"
 
 class HeaderView;
+class QDrag;
+class QMimeData;
 class QPainter;
 class QMenu;
 class TableModel;
@@ -116,6 +119,25 @@ public:
     void expandSelection(Range cell);
     void deselectAllButTheMainCell();
 
+    // ---- Dragging and dropping cells ------------------------------------------
+    // Runs a cell drag to its end. The default runs the platform's drag loop
+    // (QDrag::exec with the move action only); tests put in a runner that
+    // sends the drag and drop events themselves. An empty function restores
+    // the default.
+    using CellDragRunner = std::function<void(QDrag* drag)>;
+    static void setCellDragRunner(CellDragRunner runner);
+    bool isCellDragInProgress() const { return cell_drag_in_progress; }
+
+    // ---- Middle-button fill ---------------------------------------------------
+    // Recomputes the fill from the start cell to the current cell.
+    void handleMiddleButtonDrag();
+    // Turns counting off: every filled cell gets the start text again.
+    void undoMiddleButtonIncrement();
+    void clearMiddleButtonToggleState();
+    void updateMiddleButtonToggleState(bool eligible, QString const& text);
+    bool isMiddleButtonDragActive() const { return middle_button_start_cell.type != RangeType::INVALID; }
+    int getMiddleButtonStep() const { return middle_button_step; }
+
 signals:
     void addContextSignal(Context context);
     void removeContextSignal(Context context);
@@ -198,6 +220,51 @@ protected:
     bool cell_drag_in_progress = false;
     // The start of a middle-button drag; INVALID while there is none.
     Range middle_button_start_cell;
+
+    // ---- Dragging and dropping cells ------------------------------------------
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // Shift + press on a selected cell: drags the selection from that cell.
+    void startCellDrag(Range const& press_cell);
+    // A read-only table takes no drop and no middle-button fill.
+    virtual bool isTableReadOnly() const;
+    // The selection and main cell at the press, model indexes.
+    RangeVector drag_cells;
+    Range drag_main_cell;
+    // The press cell less the main cell.
+    int drag_offset_row = 0;
+    int drag_offset_col = 0;
+    Range drag_hover_cell;
+    // The data of this grid's drag; gone once Qt deletes the drag. A drop
+    // acts only when it carries this data, so that a drag that ended
+    // elsewhere leaves no flag for an unrelated drop to act on.
+    QPointer<QMimeData> drag_mime;
+
+    // ---- Middle-button fill ---------------------------------------------------
+    // The press, move and release steps of the main grid; a press or move
+    // where no cell lies does nothing.
+    void startMiddleButtonDrag(QPoint pos);
+    void moveMiddleButtonDrag(QPoint pos);
+    void endMiddleButtonDrag();
+    // A key while the drag is active: Escape and the step keys.
+    void middleButtonKeyPress(QKeyEvent* e);
+    // The release of a key during the drag; true when the release is taken.
+    bool middleButtonKeyRelease(QKeyEvent* e);
+    // The cell under the pointer at the last move.
+    Range middle_button_current_cell;
+    // The filled cells, outward from the start cell: model cells carrying the
+    // text written (value) and the text before the drag (prev_value).
+    RangeVector middle_button_range;
+    Axis middle_button_axis = Axis::NONE;
+    // 0 copies the start text; anything else counts or makes UUIDs.
+    int middle_button_step = 0;
+    QString middle_button_toggle_text;
+    bool middle_button_toggle_on = false;
+    // The stored size at the press, so that the undo of the fill also drops
+    // the lines its writes appended.
+    int middle_button_raw_rows = -1;
+    int middle_button_raw_cols = -1;
 
     // ---- Highlights and cell borders ---------------------------------------
     void paintEvent(QPaintEvent* event) override;

@@ -93,6 +93,10 @@ bool AbstractTableView::event(QEvent* e)
 
 void AbstractTableView::keyPressEvent(QKeyEvent* e)
 {
+    if (isMiddleButtonDragActive()) {
+        middleButtonKeyPress(e);
+        return;
+    }
     const TableModel* table_model = tableModel();
     if ((table_model && table_model->isMousePressed()) || loading || middle_button_key_pressed) {
         e->accept();
@@ -165,6 +169,8 @@ void AbstractTableView::keyPressEvent(QKeyEvent* e)
 
 void AbstractTableView::keyReleaseEvent(QKeyEvent* e)
 {
+    if (isMiddleButtonDragActive() && middleButtonKeyRelease(e))
+        return;
     if (middle_button_key_pressed && e->isAutoRepeat()) {
         e->ignore();
         return;

@@ -156,17 +156,20 @@ void AbstractTableView::mousePressEvent(QMouseEvent* event)
                 m->removeCellFromSelection(index.row(), index.column());
         } else if (mods == Qt::ShiftModifier && m) {
             const Range cell = cellAtPos(pos);
-            // A press inside the selection would start a cell drag, which this
-            // grid does not offer: such a press leaves the selection alone.
-            if (!m->cellInSelection(cell)) {
+            if (m->cellInSelection(cell)) {
+                startCellDrag(cell);
+            } else {
                 Range main_cell = m->mainCell;
                 m->setSelection(main_cell);
                 m->setPendingSelectionCorner(m->mainCell, true);
                 expandSelection(cell);
             }
         }
-    } else if (event->button() == Qt::MiddleButton && mods == Qt::NoModifier && table_type != TableType::MAIN) {
-        call_base = false;
+    } else if (event->button() == Qt::MiddleButton && mods == Qt::NoModifier) {
+        if (table_type == TableType::MAIN)
+            startMiddleButtonDrag(pos);
+        else
+            call_base = false;
     }
 
     if (call_base)
@@ -177,6 +180,8 @@ void AbstractTableView::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() == Qt::LeftButton && !cell_drag_in_progress)
         expandSelection(cellAtPos(event->position().toPoint()));
+    else if (event->buttons() == Qt::MiddleButton && table_type == TableType::MAIN)
+        moveMiddleButtonDrag(event->position().toPoint());
 }
 
 void AbstractTableView::mouseReleaseEvent(QMouseEvent* event)
@@ -206,8 +211,13 @@ void AbstractTableView::mouseReleaseEvent(QMouseEvent* event)
     }
     ctrl_held_at_press = false;
 
-    // A middle-button release ends no drag of its own here: the grid offers no
-    // middle-button drag, so only the selection above is settled.
+    // Any release ends a middle-button fill; the strips offer none and stop
+    // here.
+    if (event->button() == Qt::MiddleButton || isMiddleButtonDragActive()) {
+        if (table_type != TableType::MAIN)
+            return;
+        endMiddleButtonDrag();
+    }
     if (cell_drag_in_progress) {
         cell_drag_in_progress = false;
         if (m)
@@ -217,7 +227,6 @@ void AbstractTableView::mouseReleaseEvent(QMouseEvent* event)
     }
     refreshView();
     last_mouse_press.reset();
-    Q_UNUSED(event);
 }
 
 void AbstractTableView::mouseDoubleClickEvent(QMouseEvent* event)

@@ -235,6 +235,20 @@ public:
     void setHighlightedRange(RangeVector ranges);
     void clearHighlightedRange();
 
+    // ---- Animated insertion and removal ---------------------------------------
+    // Each starts the axis's animation from the lines' current sizes to the
+    // target (0 for the hide forms). A request while the axis is animating
+    // first brings the running animation to its end, so that its lines reach
+    // their sizes and a pending removal is done before the new lines are read.
+    void setRowHeights(std::vector<int>& rows, int target);
+    void hideRows(std::vector<int>& rows);
+    void setColWidths(std::vector<int>& cols, int target);
+    void hideCols(std::vector<int>& cols);
+    // first, first + 1, ..., count entries; count is not negative.
+    static void convertRowAndCountToVector(std::vector<int>& out, int& first, int& count);
+    QVariantAnimation* getRowAnimation() const { return row_animation; }
+    QVariantAnimation* getColAnimation() const { return col_animation; }
+
 signals:
     void undoStackCleanChangedSignal(bool is_saved);
     void startProgressUpdateSignal();
@@ -362,6 +376,9 @@ private slots:
     void setColWidthsSlot(QVariant normalized_col_width);
     void resizeRowsBeforeInsert(std::vector<int> rows);
     void resizeColsBeforeInsert(std::vector<int> cols);
+    void resizeColsAfterInsert(std::vector<int> cols);
+    void performRemoveRows();
+    void performRemoveCols();
 
     // ---- Frozen header strips -----------------------------------------------
     void setVerticalFrozenHeight();
@@ -444,6 +461,19 @@ private:
     int frozenRowsHeight() const;
     int frozenColsWidth() const;
 
+    // ---- Dragging and dropping cells ------------------------------------------
+    bool isTableReadOnly() const override;
+
+    // ---- Animated insertion and removal ---------------------------------------
+    // Ends a running animation of the axis at once: its last step, and for a
+    // removal the removal itself. Returns the lines that removal took out
+    // (ascending), by which a request made while they were still shown is
+    // re-mapped.
+    std::vector<int> finishRowAnimation();
+    std::vector<int> finishColAnimation();
+    void releaseMinimumRowHeight();
+    void releaseMinimumColWidth();
+
     QUndoStack* undo_stack = nullptr;
     FrozenTableView* frozen_rows_table = nullptr;
     FrozenTableView* frozen_cols_table = nullptr;
@@ -458,6 +488,17 @@ private:
     QVariantAnimation* col_animation = nullptr;
     std::vector<int> animated_cols;
     std::vector<int> animated_col_widths;
+    int animated_row_target = 0;
+    int animated_col_target = 0;
+    // What the last removal took out, for finishRowAnimation's caller.
+    std::vector<int> removed_animated_rows;
+    std::vector<int> removed_animated_cols;
+    bool row_removal_pending = false;
+    bool col_removal_pending = false;
+    // The header's minimum section size while an animation has it at 0, so
+    // that lines pass through every size; -1 when none is held.
+    int held_min_row_height = -1;
+    int held_min_col_width = -1;
     QTableWidget* one_cell_table = nullptr;
     QTableWidgetItem* one_cell_item = nullptr;
     // In-cell editing: a cell too large for the cell editor went to the pane,

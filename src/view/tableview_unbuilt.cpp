@@ -99,40 +99,8 @@ void TableView::onArrayDragIndexChanged(Axis axis, int index) { }
 
 void TableView::onArrayDragStop(Axis axis, int index) { }
 
-// ---- Animated insertion and removal ---------------------------------------------------
-
-void TableView::insertRowsSlot(std::vector<int>& rows) { }
-
-void TableView::insertRowsSlot(int row, int count) { }
-
-void TableView::removeRowsSlot(std::vector<int>& rows) { }
-
-void TableView::removeRowsSlot(int row, int count) { }
-
-void TableView::setRowHeightsSlot(QVariant normalized_row_height) { }
-
-void TableView::insertColsSlot(std::vector<int>& cols) { }
-
-void TableView::insertColsSlot(int col, int count) { }
-
-void TableView::removeColsSlot(std::vector<int>& cols) { }
-
-void TableView::removeColsSlot(int col, int count) { }
-
-void TableView::setColWidthsSlot(QVariant normalized_col_width) { }
-
-void TableView::resizeRowsBeforeInsert(std::vector<int> rows) { }
-
-void TableView::resizeColsBeforeInsert(std::vector<int> cols) { }
-
-// ---- Middle-button fill -------------------------------------------------------------------
-
-void TableView::onDataChanged(RangeVector cells) { }
-
 // ---- Table operations -----------------------------------------------------------------------
 
 void TableView::deleteCells() { }
 
 void TableView::updateFindReplaceMatches() { }
-
-void TableView::onMoveCellContentsAbsolute(RangeVector selection, Range main_cell, int row_model, int col_model) { }
