@@ -47,6 +47,12 @@ void TableView::selectRow(int row) { }
 
 void TableView::selectCol(int col) { }
 
+void TableView::onTopLeftCornerButtonClicked() { }
+
+void TableView::onTopLeftCornerButtonCtrlClicked() { }
+
+void TableView::moveSelectionRelativeSlot(int vertical, int horizontal) { }
+
 // ---- In-cell editing -----------------------------------------------------------------
 
 void TableView::onCellEditorCreated(QWidget* editor) { }
@@ -63,19 +69,11 @@ void TableView::stopEditing(bool make_undo_command) { }
 
 void TableView::onNewPendingSelectionCorner(Range range) { }
 
-// ---- Frozen header strips ----------------------------------------------------------
+// ---- Settings and theme -------------------------------------------------------------
 
-void TableView::refreshHeaders() { }
+void TableView::setShadeEveryOtherRow(bool shade) { }
 
-void TableView::toggleTranspose() { }
-
-void TableView::setFrozenPos() { }
-
-void TableView::setFrozenColWidths(bool include_hor_table) { }
-
-void TableView::setFrozenRowHeights(bool include_ver_table) { }
-
-void TableView::setVerticalFrozenHeight() { }
+void TableView::setShadeEveryOtherColumn(bool shade) { }
 
 // ---- File format and save state -------------------------------------------------
 
