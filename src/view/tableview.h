@@ -371,6 +371,11 @@ private:
     // The header-rows, header-columns and corner strips, in that order.
     std::array<FrozenTableView*, 3> frozenStrips() const;
 
+    // ---- Frozen header strips -----------------------------------------------
+    // Gives the model to the strips whose axis is frozen and takes it from
+    // the others.
+    void attachModelToStrips();
+
     // ---- Scrolling and snapping -----------------------------------------------
     // The part of the viewport that the frozen strips cover: 0 unless header
     // rows (columns) are frozen.
