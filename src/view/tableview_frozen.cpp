@@ -151,6 +151,9 @@ void TableView::setupFrozenHeaders()
     for (FrozenTableView* strip : strips) {
         for (Wire const& w : strip_wires)
             wire(strip, w.signal, this, w.method);
+        // The strips show the grid's own selection: a delete made in one
+        // clears the selected cells as in the grid.
+        connect(strip, &FrozenTableView::deleteCellsSignal, this, &TableView::deleteCells);
     }
 }
 
@@ -533,9 +536,11 @@ void TableView::setRepresentColumnsAsLetters(bool letters)
 {
     represent_cols_as_letters = letters;
     // On: the user's number stays stored and 0 goes in effect. Off: the
-    // stored number comes back.
+    // stored number comes back. The stored number, not the one in effect, is
+    // passed on: the same while letters were off, and a second "on" must not
+    // store the 0 that letters put in effect.
     if (letters)
-        setFirstColIndex(first_col_index, true, false);
+        setFirstColIndex(stored_first_col_index, true, false);
     else
         setFirstColIndex(stored_first_col_index, true, true);
     if (table_model)

@@ -318,6 +318,10 @@ void TestFrozen::lettersKeepTheStoredFirstColumn()
     view->setFirstColIndex(7, false);
     QCOMPARE(model->firstColIndex, 0);
 
+    // Letters turned on again keep the stored number.
+    view->setRepresentColumnsAsLetters(true);
+    QCOMPARE(model->firstColIndex, 0);
+
     view->setRepresentColumnsAsLetters(false);
     QVERIFY(!model->representColumnsAsLetters);
     QCOMPARE(model->firstColIndex, 7);
