@@ -9,6 +9,7 @@
 
 #include "frozentableview.h"
 #include "headerview.h"
+#include "theme.h"
 #include "tlcornerbutton.h"
 #include "viewtestutil.h"
 
@@ -39,6 +40,7 @@ private slots:
     void scrollBarPaintSyncsTheStrips();
     void scrollBarReleaseSnaps();
     void cornerButtonTakesTheFocus();
+    void themeColoursTheStripEditor();
 
 private:
     // A shown view whose row labels are 40 px wide and column labels 25 px
@@ -458,6 +460,18 @@ void TestFrozen::cornerButtonTakesTheFocus()
     }
     // The press never reached the button.
     QCOMPARE(pressed.count(), 0);
+}
+
+void TestFrozen::themeColoursTheStripEditor()
+{
+    Theme theme;
+    theme.draculaTheme();
+    colsStrip()->setTheme(theme);
+    auto* delegate = qobject_cast<TableDelegate*>(colsStrip()->itemDelegate());
+    QVERIFY(delegate);
+    QVERIFY(delegate != view->getItemDelegate());
+    QCOMPARE(delegate->getEditorBackgroundColor(), theme.mainCellColor);
+    QCOMPARE(delegate->getTextColor(), theme.textColor);
 }
 
 QTEST_MAIN(TestFrozen)
