@@ -360,6 +360,9 @@ protected:
     // ---- Scrolling and snapping -----------------------------------------------
     void wheelEvent(QWheelEvent* event) override;
 
+    // ---- Frozen header strips -----------------------------------------------
+    void updateGeometries() override;
+
 private:
     // Lets the view tests reach state that only later steps of a table's life
     // (loading, mode switches) set.

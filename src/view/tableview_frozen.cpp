@@ -353,6 +353,17 @@ void TableView::frozenRowResized(int row, int, int newHeight)
     setCornerFrozenHeight();
 }
 
+// The viewport can change size during the first show without a resize event
+// reaching the filter: the long strips follow each layout of the grid too.
+void TableView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (!frozen_rows_table)
+        return;
+    setHorizontalFrozenWidth();
+    setVerticalFrozenHeight();
+}
+
 // ---- Freezing ---------------------------------------------------------------------------
 
 void TableView::setFreezeHeaderRows(bool freeze, bool notify)

@@ -105,10 +105,14 @@ void TestFrozen::sizesFollowTheHeaderLines()
     QCOMPARE(colsStrip()->width(), 180);
     QCOMPARE(corner()->width(), 180);
 
-    // The long strips follow the viewport through the filter.
-    view->resize(view->size() + QSize(50, 30));
     QCoreApplication::processEvents();
     const int frame = view->frameWidth();
+    QCOMPARE(rowsStrip()->width(), view->viewport()->width() + 40 + frame);
+    QCOMPARE(colsStrip()->height(), view->viewport()->height() + 25 + frame);
+
+    // The long strips follow the viewport.
+    view->resize(view->size() + QSize(50, 30));
+    QCoreApplication::processEvents();
     QCOMPARE(rowsStrip()->width(), view->viewport()->width() + 40 + frame);
     QCOMPARE(colsStrip()->height(), view->viewport()->height() + 25 + frame);
 
