@@ -104,6 +104,13 @@ void TestFrozen::sizesFollowTheHeaderLines()
     QCOMPARE(corner()->height(), 54);
     QCOMPARE(colsStrip()->width(), 180);
     QCOMPARE(corner()->width(), 180);
+    // The strips that stand for the header lines know their counts.
+    QCOMPARE(rowsStrip()->getNumRows(), 2);
+    QCOMPARE(colsStrip()->getNumCols(), 2);
+    QCOMPARE(corner()->getNumRows(), 2);
+    QCOMPARE(corner()->getNumCols(), 2);
+    QCOMPARE(corner()->getVerticalHeader()->getSectionLimit(), 2);
+    QCOMPARE(corner()->getHorizontalHeader()->getSectionLimit(), 2);
 
     QCoreApplication::processEvents();
     const int frame = view->frameWidth();
