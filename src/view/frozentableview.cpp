@@ -55,12 +55,15 @@ void FrozenTableView::refreshView()
     if (!table_model)
         return;
     QSize const size = viewport()->size();
+    // No line at the far edge: the viewport reaches past the last one.
+    const int right = columnAt(size.width()) < 0 ? table_model->columnCount() - 1 : columnAt(size.width());
+    const int bottom = rowAt(size.height()) < 0 ? table_model->rowCount() - 1 : rowAt(size.height());
     switch (table_type) {
     case TableType::HEADER_ROWS:
-        table_model->refreshView(0, columnAt(0), num_rows, columnAt(size.width()));
+        table_model->refreshView(0, columnAt(0), num_rows, right);
         break;
     case TableType::HEADER_COLUMNS:
-        table_model->refreshView(rowAt(0), 0, rowAt(size.height()), num_cols);
+        table_model->refreshView(rowAt(0), 0, bottom, num_cols);
         break;
     case TableType::CORNER:
         table_model->refreshView(0, 0, num_rows, num_cols);

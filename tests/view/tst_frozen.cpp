@@ -36,7 +36,9 @@ private slots:
     void lettersKeepTheStoredFirstColumn();
     void settersNotifyOnlyWhenAsked();
     void wheelOverAStripUsesPlainScrolling();
-    void dragOutOfTheHeaderRowsGoesOnInTheData();
+    void dragOutOfAStripGoesOnInTheData_data();
+    void dragOutOfAStripGoesOnInTheData();
+    void stripRepaintsItsVisiblePart();
     void scrollBarPaintSyncsTheStrips();
     void scrollBarReleaseSnaps();
     void cornerButtonTakesTheFocus();
@@ -387,14 +389,30 @@ void TestFrozen::wheelOverAStripUsesPlainScrolling()
     QCOMPARE(colsStrip()->verticalScrollBar()->value(), 0);
 }
 
-void TestFrozen::dragOutOfTheHeaderRowsGoesOnInTheData()
+void TestFrozen::dragOutOfAStripGoesOnInTheData_data()
 {
-    view->setNumberOfHeaderRows(1, false);
-    view->setFreezeHeaderRows(true, false);
-    TableModel* model = view->getModel();
-    QWidget* strip_viewport = rowsStrip()->viewport();
+    QTest::addColumn<bool>("rows");
+    QTest::newRow("header rows, downwards") << true;
+    QTest::newRow("header columns, to the right") << false;
+}
 
-    const QPoint press_at(rowsStrip()->columnViewportPosition(1) + 10, 5);
+// A drag that starts in a strip selects there while it stays inside, and goes
+// on in the grid at the same screen point once it passes the strip's edge.
+void TestFrozen::dragOutOfAStripGoesOnInTheData()
+{
+    QFETCH(bool, rows);
+    view->setNumberOfHeaderRows(1, false);
+    view->setNumberOfHeaderColumns(1, false);
+    FrozenTableView* strip = rows ? rowsStrip() : colsStrip();
+    if (rows)
+        view->setFreezeHeaderRows(true, false);
+    else
+        view->setFreezeHeaderColumns(true, false);
+    TableModel* model = view->getModel();
+    QWidget* strip_viewport = strip->viewport();
+
+    const QPoint press_at = rows ? QPoint(strip->columnViewportPosition(1) + 10, 5)
+                                 : QPoint(5, strip->rowViewportPosition(1) + 5);
     QTest::mousePress(strip_viewport, Qt::LeftButton, Qt::NoModifier, press_at);
 
     const auto move = [&](QPoint pos) {
@@ -403,19 +421,45 @@ void TestFrozen::dragOutOfTheHeaderRowsGoesOnInTheData()
         QCoreApplication::sendEvent(strip_viewport, &event);
     };
 
-    // Inside the strip its own handling applies: still the header row.
-    move(QPoint(press_at.x() + 80, 10));
-    QCOMPARE(model->pendingMovingCorner.row, 0);
-    QCOMPARE(model->pendingMovingCorner.col, 2);
+    // Inside the strip its own handling applies: still the header line.
+    const QPoint along = rows ? QPoint(80, 5) : QPoint(5, 48);
+    move(press_at + along);
+    QCOMPARE(rows ? model->pendingMovingCorner.row : model->pendingMovingCorner.col, 0);
+    QCOMPARE(rows ? model->pendingMovingCorner.col : model->pendingMovingCorner.row, 2 + (rows ? 0 : 1));
 
-    // Below it the grid takes over at the same screen point.
-    const QPoint below(press_at.x() + 80, strip_viewport->height() + 60);
-    move(below);
-    const QPoint in_grid = view->viewport()->mapFromGlobal(strip_viewport->mapToGlobal(below));
+    // Past the edge the grid takes over at the same screen point.
+    const QPoint past = rows ? QPoint(press_at.x() + 80, strip_viewport->height() + 60)
+                             : QPoint(strip_viewport->width() + 100, press_at.y() + 48);
+    move(past);
+    const QPoint in_grid = view->viewport()->mapFromGlobal(strip_viewport->mapToGlobal(past));
     QCOMPARE(model->pendingMovingCorner.row, view->rowAt(in_grid.y()));
-    QVERIFY(model->pendingMovingCorner.row > 1);
-    QCOMPARE(model->pendingMovingCorner.col, 2);
+    QCOMPARE(model->pendingMovingCorner.col, view->columnAt(in_grid.x()));
+    QVERIFY(rows ? model->pendingMovingCorner.row > 1 : model->pendingMovingCorner.col > 1);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, in_grid);
+}
+
+void TestFrozen::stripRepaintsItsVisiblePart()
+{
+    // Fewer lines than the strips can show: the repaint ends at the last one.
+    makeShownView(5, 3);
+    view->setNumberOfHeaderRows(2, false);
+    view->setNumberOfHeaderColumns(1, false);
+    view->setFreezeHeaderRows(true, false);
+    view->setFreezeHeaderColumns(true, false);
+    QSignalSpy repaint(view->getModel(), &QAbstractItemModel::dataChanged);
+
+    const auto last = [&]() {
+        const QList<QVariant> args = repaint.takeLast();
+        const auto top_left = args.at(0).value<QModelIndex>();
+        const auto bottom_right = args.at(1).value<QModelIndex>();
+        return QRect(QPoint(top_left.column(), top_left.row()), QPoint(bottom_right.column(), bottom_right.row()));
+    };
+    rowsStrip()->refreshView();
+    QCOMPARE(last(), QRect(QPoint(0, 0), QPoint(2, 2)));
+    colsStrip()->refreshView();
+    QCOMPARE(last(), QRect(QPoint(0, 0), QPoint(1, 4)));
+    corner()->refreshView();
+    QCOMPARE(last(), QRect(QPoint(0, 0), QPoint(1, 2)));
 }
 
 void TestFrozen::scrollBarPaintSyncsTheStrips()
