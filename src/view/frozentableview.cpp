@@ -1,7 +1,9 @@
 #include "frozentableview.h"
 
 #include "headerview.h"
+#include "tabledelegate.h"
 #include "tablemodel.h"
+#include "theme.h"
 
 FrozenTableView::FrozenTableView(QWidget* parent) : AbstractTableView(parent), num_rows(-1), num_cols(-1)
 {
@@ -53,12 +55,15 @@ void FrozenTableView::refreshView()
     if (!table_model)
         return;
     QSize const size = viewport()->size();
+    // No line at the far edge: the viewport reaches past the last one.
+    const int right = columnAt(size.width()) < 0 ? table_model->columnCount() - 1 : columnAt(size.width());
+    const int bottom = rowAt(size.height()) < 0 ? table_model->rowCount() - 1 : rowAt(size.height());
     switch (table_type) {
     case TableType::HEADER_ROWS:
-        table_model->refreshView(0, columnAt(0), num_rows, columnAt(size.width()));
+        table_model->refreshView(0, columnAt(0), num_rows, right);
         break;
     case TableType::HEADER_COLUMNS:
-        table_model->refreshView(rowAt(0), 0, rowAt(size.height()), num_cols);
+        table_model->refreshView(rowAt(0), 0, bottom, num_cols);
         break;
     case TableType::CORNER:
         table_model->refreshView(0, 0, num_rows, num_cols);
@@ -69,3 +74,12 @@ void FrozenTableView::refreshView()
 }
 
 void FrozenTableView::deleteCells() { emit deleteCellsSignal(); }
+
+void FrozenTableView::setTheme(Theme theme)
+{
+    auto* delegate = qobject_cast<TableDelegate*>(itemDelegate());
+    if (!delegate)
+        return;
+    delegate->setEditorBackgroundColor(theme.mainCellColor);
+    delegate->setTextColor(theme.textColor);
+}

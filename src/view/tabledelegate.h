@@ -23,6 +23,11 @@ public:
     // the cursor goes after the text. Applies to editors made afterwards.
     bool getKeepSelection() const { return keep_selection; }
     void setKeepSelection(bool keep) { keep_selection = keep; }
+    // Header rows and columns, and whether their editors get a bold font.
+    void setNumHeaderRows(int rows) { num_header_rows = rows; }
+    void setNumHeaderCols(int cols) { num_header_cols = cols; }
+    void setHighlightHeaderRows(bool highlight) { highlight_header_rows = highlight; }
+    void setHighlightHeaderCols(bool highlight) { highlight_header_cols = highlight; }
 
 protected:
     // No focus frame is drawn on the current cell: the main cell has a look
@@ -41,4 +46,8 @@ private:
     QColor editor_background_color = Qt::white;
     QColor editor_text_color = Qt::black;
     bool keep_selection = true;
+    int num_header_rows = 0;
+    int num_header_cols = 0;
+    bool highlight_header_rows = false;
+    bool highlight_header_cols = false;
 };

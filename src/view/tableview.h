@@ -90,8 +90,6 @@ public:
 
     // ---- Frozen header strips -----------------------------------------------
     void setupFrozenHeaders();
-    void setHorizontalFrozenWidth();
-
     // ---- Loading, reloading and read-only mode --------------------------------
     // Files larger than this load on a thread of their own, with the view
     // hidden meanwhile.
@@ -141,6 +139,30 @@ public:
     void onTableSaved();
     void renameFile(QString filepath_new);
     void moveFile();
+    // Frozen header rows (columns) stay in view over the data while it
+    // scrolls; the corner strip shows only when both axes are frozen.
+    void setFreezeHeaderRows(bool freeze, bool notify);
+    void setFreezeHeaderColumns(bool freeze, bool notify);
+    // The model owns the number of header rows; the view shows the count of
+    // them that is visible.
+    void setNumberOfHeaderRows(int rows, bool notify);
+    void applyVisibleHeaderRows(int rows, bool notify, bool refit);
+    void syncVisibleHeaderRowsFromModel(bool notify);
+    void setNumberOfHeaderColumns(int cols, bool notify);
+    void setShowRowLabels(bool show);
+    void setShowColLabels(bool show);
+    void setFirstRowIndex(int index, bool notify);
+    // The user's first column number is kept apart from the one in effect,
+    // which is 0 while columns are shown as letters; restore_stored puts the
+    // kept number back in effect and ignores index.
+    void setFirstColIndex(int index, bool notify, bool restore_stored = false);
+    void setRepresentColumnsAsLetters(bool letters);
+    void setHighlightHeaderRows(bool highlight, bool notify);
+    void setHighlightHeaderColumns(bool highlight, bool notify);
+    // Keeps the strips placed, sized and scrolled with the grid, hands mouse
+    // moves and wheel turns over a strip to the grid, and reacts to the
+    // top-left corner button.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // ---- Scrolling and snapping -----------------------------------------------
     // Brings the cell into view along the axis (rows, columns or both) unless
@@ -299,6 +321,16 @@ public slots:
     void setFrozenPos();
     void setFrozenColWidths(bool include_hor_table);
     void setFrozenRowHeights(bool include_ver_table);
+    void setHeaderRowsFrozenSlot(bool freeze);
+    void setHeaderColsFrozenSlot(bool freeze);
+    void setNumHeaderRowsSlot(int rows);
+    void setNumHeaderColsSlot(int cols);
+    void setHeaderRowsHighlightedSlot(bool highlight);
+    void setHeaderColsHighlightedSlot(bool highlight);
+
+    // ---- Settings and theme -------------------------------------------------
+    void setShadeEveryOtherRow(bool shade);
+    void setShadeEveryOtherColumn(bool shade);
 
     // ---- Scrolling and snapping -----------------------------------------------
     void scrollToMainCell(bool only_if_outside_view = true, bool keep_cell_on_edge = false);
@@ -359,6 +391,9 @@ protected slots:
     void columnsInserted(const QModelIndex& parent, int first, int last);
     void columnResized(int column, int oldWidth, int newWidth);
     void rowResized(int row, int oldHeight, int newHeight);
+    // A size changed in a strip's header goes back to the grid.
+    void frozenColResized(int col, int oldWidth, int newWidth);
+    void frozenRowResized(int row, int oldHeight, int newHeight);
 
 private slots:
     void onUndoStackCleanChanged(bool is_clean);
@@ -381,7 +416,16 @@ private slots:
     void performRemoveCols();
 
     // ---- Frozen header strips -----------------------------------------------
+    void setHorizontalFrozenWidth();
+    void setHorizontalFrozenHeight();
+    void setHorizontalFrozenRowHidden(int row, bool hide);
+    void setVerticalFrozenWidth();
     void setVerticalFrozenHeight();
+    void setVerticalFrozenColHidden(int col, bool hide);
+    void setCornerFrozenWidth();
+    void setCornerFrozenHeight();
+    void setCornerFrozenRowHidden(int row, bool hide);
+    void setCornerFrozenColHidden(int col, bool hide);
 
     // ---- Keyboard selection ---------------------------------------------------
     void onTopLeftCornerButtonClicked();
@@ -435,6 +479,9 @@ protected:
     // ---- Scrolling and snapping -----------------------------------------------
     void wheelEvent(QWheelEvent* event) override;
 
+    // ---- Frozen header strips -----------------------------------------------
+    void updateGeometries() override;
+
 private:
     // Lets the view tests reach state that only later steps of a table's life
     // (loading, mode switches) set.
@@ -454,6 +501,10 @@ private:
     // Shows the view again after a load on its own thread.
     void endThreadedLoad();
     void applyReadOnly(bool read_only, bool notify);
+    // ---- Frozen header strips -----------------------------------------------
+    // Gives the model to the strips whose axis is frozen and takes it from
+    // the others.
+    void attachModelToStrips();
 
     // ---- Scrolling and snapping -----------------------------------------------
     // The part of the viewport that the frozen strips cover: 0 unless header

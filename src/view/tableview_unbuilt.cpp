@@ -53,21 +53,11 @@ void TableView::stopEditing(bool make_undo_command) { }
 
 void TableView::onNewPendingSelectionCorner(Range range) { }
 
-// ---- Frozen header strips ----------------------------------------------------------
+// ---- Settings and theme -------------------------------------------------------------
 
-void TableView::refreshHeaders() { }
+void TableView::setShadeEveryOtherRow(bool shade) { }
 
-void TableView::toggleTranspose() { }
-
-void TableView::setFrozenPos() { }
-
-void TableView::setFrozenColWidths(bool include_hor_table) { }
-
-void TableView::setFrozenRowHeights(bool include_ver_table) { }
-
-void TableView::setVerticalFrozenHeight() { }
-
-void TableView::setHorizontalFrozenWidth() { }
+void TableView::setShadeEveryOtherColumn(bool shade) { }
 
 // ---- Header section clicks ------------------------------------------------------------
 
