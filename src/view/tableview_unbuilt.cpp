@@ -18,11 +18,9 @@
 
 
 
-void TableView::onHorizontalSectionDoubleClicked(int index_model) { }
 
 
 
-void TableView::onVerticalSectionDoubleClicked(int index_model) { }
 
 
 
@@ -90,36 +88,6 @@ void TableView::setLineEnding(LineEndingType line_ending, bool emit_signal) { }
 void TableView::setEncoding(EncodingType encoding, bool emit_signal) { }
 
 void TableView::setParsingStandard(ParsingStandard parsing_standard, bool emit_signal) { }
-
-// ---- Header section clicks ------------------------------------------------------------
-
-void TableView::onHorizontalSectionClicked(int index_model) { }
-
-void TableView::onHorizontalSectionCtrlClicked(int index_model) { }
-
-void TableView::onHorizontalSectionShiftClicked(int index_model) { }
-
-void TableView::onHorizontalSectionRightClicked(int index_model) { }
-
-void TableView::onVerticalSectionClicked(int index_model) { }
-
-void TableView::onVerticalSectionCtrlClicked(int index_model) { }
-
-void TableView::onVerticalSectionShiftClicked(int index_model) { }
-
-void TableView::onVerticalSectionRightClicked(int index_model) { }
-
-// ---- Header drags -----------------------------------------------------------------------
-
-void TableView::onHorizontalSectionEntered(int index_model) { }
-
-void TableView::onVerticalSectionEntered(int index_model) { }
-
-void TableView::onArrayDragStart(Axis axis, int index) { }
-
-void TableView::onArrayDragIndexChanged(Axis axis, int index) { }
-
-void TableView::onArrayDragStop(Axis axis, int index) { }
 
 // ---- Animated insertion and removal ---------------------------------------------------
 
