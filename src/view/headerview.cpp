@@ -144,15 +144,7 @@ void HeaderView::mouseReleaseEvent(QMouseEvent* event)
         emit arrayDragStopSignal(axis, index);
         array_drag = false;
     }
-    // The press already reported its section. The standard release would
-    // report a Shift-press released on its own section as a click (which
-    // selects the whole line over the drop's result) and would move the sort
-    // indicator, so it runs with clicks switched off: it only ends a resize
-    // and resets its state.
-    const bool clickable = sectionsClickable();
-    setSectionsClickable(false);
     QHeaderView::mouseReleaseEvent(event);
-    setSectionsClickable(clickable);
 }
 
 void HeaderView::mouseDoubleClickEvent(QMouseEvent* event) { QHeaderView::mouseDoubleClickEvent(event); }
