@@ -192,6 +192,7 @@ void TestHeaderView::sweepWithTheMouse()
     QCOMPARE(entered.at(0).at(0).toInt(), 2);
     QCOMPARE(header->getPressedSection(), -1);
     QCOMPARE(ModelTest::formatRanges(view->getModel()->selection), QStringLiteral("k0.2 k0.3 k0.4 k0.5*0"));
+    QVERIFY(!view->selectionModel()->hasSelection());
     // The sweep fixed the sizes only while the button was held.
     QCOMPARE(header->sectionResizeMode(0), QHeaderView::Interactive);
 }
