@@ -78,6 +78,8 @@ private slots:
     void pressNearBorder();
     void pressSignals_data();
     void pressSignals();
+    void pressPastTheLastSection_data();
+    void pressPastTheLastSection();
     void sweepWithTheMouse();
     void sectionLimitDropsMoves();
     void dropLines_data();
@@ -171,6 +173,41 @@ void TestHeaderView::pressSignals()
         if (spy->count() == 1)
             QCOMPARE(spy->at(0).at(0).toInt(), 3);
     }
+}
+
+void TestHeaderView::pressPastTheLastSection_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("modifiers");
+
+    QTest::newRow("plain") << int(Qt::LeftButton) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl") << int(Qt::LeftButton) << int(Qt::ControlModifier);
+    QTest::newRow("Shift") << int(Qt::LeftButton) << int(Qt::ShiftModifier);
+    QTest::newRow("right") << int(Qt::RightButton) << int(Qt::NoModifier);
+}
+
+// Past the last section there is no line: no press may select or drag one
+// (a line -1 would make an invalid main cell).
+void TestHeaderView::pressPastTheLastSection()
+{
+    QFETCH(int, button);
+    QFETCH(int, modifiers);
+
+    auto view = shownView(4, 3);
+    QVERIFY(view);
+    TableModel* model = view->getModel();
+    select(model, "k0.0 k0.1*0");
+    for (HeaderView* header : {view->getHorizontalHeader(), view->getVerticalHeader()}) {
+        const int past_end = header->sectionViewportPosition(header->count() - 1)
+            + header->sectionSize(header->count() - 1) + 10;
+        const auto mods = Qt::KeyboardModifiers(modifiers);
+        press(header, at(header, past_end), mods, Qt::MouseButton(button));
+        sendMouse(header, QEvent::MouseButtonRelease, at(header, past_end), Qt::MouseButton(button), Qt::NoButton,
+            mods);
+        QCOMPARE(ModelTest::formatRanges(model->selection), QStringLiteral("k0.0 k0.1*0"));
+        QVERIFY(!header->isArrayDrag());
+    }
+    QCOMPARE(view->getUndoStack()->count(), 0);
 }
 
 void TestHeaderView::sweepWithTheMouse()
