@@ -89,6 +89,7 @@ void TableView::setEncoding(EncodingType encoding, bool emit_signal) { }
 
 void TableView::setParsingStandard(ParsingStandard parsing_standard, bool emit_signal) { }
 
+
 // ---- Animated insertion and removal ---------------------------------------------------
 
 void TableView::insertRowsSlot(std::vector<int>& rows) { }
