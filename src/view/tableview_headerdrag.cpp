@@ -7,6 +7,7 @@
 #include "tableview.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "frozentableview.h"
 #include "headerview.h"
@@ -81,6 +82,14 @@ std::vector<int> dropLinePositions(std::vector<int> const& indexes, int d)
     return positions;
 }
 
+void setArrayDragFlags(std::initializer_list<AbstractTableView*> grids, Axis axis, bool flag)
+{
+    for (AbstractTableView* grid : grids) {
+        if (grid)
+            (axis == Axis::VERTICAL ? grid->getVerticalHeader() : grid->getHorizontalHeader())->setArrayDrag(flag);
+    }
+}
+
 } // namespace
 
 // ---- Sweeping a header ----------------------------------------------------------------------
@@ -146,12 +155,8 @@ void TableView::onArrayDragStart(Axis axis, int index)
     array_drag_start = index;
     array_drag_current = index;
     array_drag_axis = axis;
-    for (AbstractTableView* grid : {static_cast<AbstractTableView*>(this),
-             static_cast<AbstractTableView*>(rows ? frozen_rows_table : frozen_cols_table),
-             static_cast<AbstractTableView*>(frozen_corner_table)}) {
-        if (grid)
-            (rows ? grid->getVerticalHeader() : grid->getHorizontalHeader())->setArrayDrag(true);
-    }
+    // The headers that show these lines: any of them may end the drag.
+    setArrayDragFlags({this, rows ? frozen_rows_table : frozen_cols_table, frozen_corner_table}, axis, true);
 
     // The whole lines of the selection are dragged; anything else is dropped
     // from it. The pressed line is dragged in any case and holds the main cell.
@@ -205,12 +210,7 @@ void TableView::onArrayDragStop(Axis axis, int index)
     const int d = index - array_drag_start;
     const bool rows = axis == Axis::VERTICAL;
     if (table_model && axis == array_drag_axis && (axis == Axis::VERTICAL || axis == Axis::HORIZONTAL)) {
-        for (AbstractTableView* grid : {static_cast<AbstractTableView*>(this),
-                 static_cast<AbstractTableView*>(rows ? frozen_rows_table : frozen_cols_table),
-                 static_cast<AbstractTableView*>(frozen_corner_table)}) {
-            if (grid)
-                (rows ? grid->getVerticalHeader() : grid->getHorizontalHeader())->setArrayDrag(false);
-        }
+        setArrayDragFlags({this, rows ? frozen_rows_table : frozen_cols_table, frozen_corner_table}, axis, false);
         // The drag cannot start on a read-only table; it may have become one
         // while the button was held.
         if (!read_only) {
