@@ -10,6 +10,7 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
+#include "headerview.h"
 #include "tablemodel.h"
 
 namespace {
@@ -98,6 +99,8 @@ void AbstractTableView::setupContextMenus(const Commands& new_commands)
     // call must not open two menus per click.
     connect(this, SIGNAL(customContextMenuRequested(const QPoint&)), this, SLOT(onCustomContextMenu(const QPoint&)),
         Qt::UniqueConnection);
+    horizontal_header->setupContextMenus(new_commands);
+    vertical_header->setupContextMenus(new_commands);
 }
 
 std::unique_ptr<QMenu> AbstractTableView::prepareCellContextMenu(const QPoint& pos)

@@ -16,6 +16,7 @@
 #include "filterdata.h"
 #include "findreplacequery.h"
 #include "rangesize.h"
+#include "sortdata.h"
 #include "theme.h"
 
 class FrozenTableView;
@@ -87,6 +88,23 @@ public:
     void moveSelectionAbsolute(int row, int col) override;
     void refreshView() override;
     void deleteCells() override;
+
+    // ---- Header drags -----------------------------------------------------------
+    // Also sets up the context menus of the three strips.
+    void setupContextMenus(Commands const& new_commands) override;
+    // Shows where the dragged rows (columns) will land as line highlights.
+    void highlightDragArrays();
+    void clearHighlightDragArrays();
+
+    // ---- Table operations -------------------------------------------------------
+    // One move command for the selected whole rows (columns); nothing for a
+    // delta of 0 or a selection holding whole columns (rows) or the table. A
+    // move up (left) stops at line 0.
+    void moveRowContentsRelative(int delta);
+    void moveColContentsRelative(int delta);
+    // A sort as a record describes it; nothing for a record without axis,
+    // type or key.
+    void sortRowsOrCols(SortData sort_data);
 
     // ---- Frozen header strips -----------------------------------------------
     void setupFrozenHeaders();

@@ -18,11 +18,9 @@
 
 
 
-void TableView::onHorizontalSectionDoubleClicked(int index_model) { }
 
 
 
-void TableView::onVerticalSectionDoubleClicked(int index_model) { }
 
 
 
@@ -59,35 +57,6 @@ void TableView::setShadeEveryOtherRow(bool shade) { }
 
 void TableView::setShadeEveryOtherColumn(bool shade) { }
 
-// ---- Header section clicks ------------------------------------------------------------
-
-void TableView::onHorizontalSectionClicked(int index_model) { }
-
-void TableView::onHorizontalSectionCtrlClicked(int index_model) { }
-
-void TableView::onHorizontalSectionShiftClicked(int index_model) { }
-
-void TableView::onHorizontalSectionRightClicked(int index_model) { }
-
-void TableView::onVerticalSectionClicked(int index_model) { }
-
-void TableView::onVerticalSectionCtrlClicked(int index_model) { }
-
-void TableView::onVerticalSectionShiftClicked(int index_model) { }
-
-void TableView::onVerticalSectionRightClicked(int index_model) { }
-
-// ---- Header drags -----------------------------------------------------------------------
-
-void TableView::onHorizontalSectionEntered(int index_model) { }
-
-void TableView::onVerticalSectionEntered(int index_model) { }
-
-void TableView::onArrayDragStart(Axis axis, int index) { }
-
-void TableView::onArrayDragIndexChanged(Axis axis, int index) { }
-
-void TableView::onArrayDragStop(Axis axis, int index) { }
 
 // ---- Table operations -----------------------------------------------------------------------
 
