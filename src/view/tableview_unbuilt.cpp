@@ -47,22 +47,6 @@ void TableView::selectRow(int row) { }
 
 void TableView::selectCol(int col) { }
 
-// ---- In-cell editing -----------------------------------------------------------------
-
-void TableView::onCellEditorCreated(QWidget* editor) { }
-
-void TableView::onCellTextEdited(QString text) { }
-
-void TableView::onCellEditingFinished() { }
-
-void TableView::startEditing(bool blank, bool move_cursor_to_end) { }
-
-void TableView::startEditing(bool blank, QKeyEvent* ke) { }
-
-void TableView::stopEditing(bool make_undo_command) { }
-
-void TableView::onNewPendingSelectionCorner(Range range) { }
-
 // ---- Frozen header strips ----------------------------------------------------------
 
 void TableView::refreshHeaders() { }
