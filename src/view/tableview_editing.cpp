@@ -257,7 +257,10 @@ void TableView::startEditing(bool blank, QKeyEvent* ke)
     cancelEditingIfEditorWasNotCreated();
 }
 
-void TableView::edit(const QModelIndex& index) { QAbstractItemView::edit(index); }
+// The item view's own edit of one index, without its warning when no editor
+// opens: an edit that went to the pane opens none, and a start that made no
+// editor is undone by cancelEditingIfEditorWasNotCreated.
+void TableView::edit(const QModelIndex& index) { edit(index, AllEditTriggers, nullptr); }
 
 bool TableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
