@@ -5,6 +5,8 @@
 #include "tableview.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -142,6 +144,9 @@ void TableView::startEditing(bool blank, bool move_cursor_to_end)
 {
     if (!table_model || hasContext(context, Context::READ_ONLY))
         return;
+    // A new start would take the typed text for the old values.
+    if (edit_in_progress)
+        stopEditing(true);
 
     bool use_editor_pane = hasContext(context, Context::EDITOR_PANE);
     const QModelIndex main_index = table_model->index(table_model->mainCell.row, table_model->mainCell.col);
@@ -193,6 +198,8 @@ void TableView::startEditing(bool blank, QKeyEvent* ke)
 {
     if (!table_model || !ke || hasContext(context, Context::READ_ONLY))
         return;
+    if (edit_in_progress)
+        stopEditing(true);
 
     bool use_editor_pane = hasContext(context, Context::EDITOR_PANE);
     const QModelIndex main_index = table_model->index(table_model->mainCell.row, table_model->mainCell.col);
@@ -369,7 +376,7 @@ void TableView::onCellTextEdited(QString text)
         fitEditedColumnsWhileTyping(text);
     edit_main_cell.value = text;
 
-    if (auto_fit_col_width && !pane_edits) {
+    if (auto_fit_col_width && !pane_edits && edit_main_cell.isValid()) {
         const int col = edit_main_cell.col;
         const int right_edge = horizontalHeader()->sectionPosition(col) + columnWidth(col);
         if (right_edge > horizontalScrollBar()->value() + viewport()->width())
@@ -564,10 +571,25 @@ void TableView::onCellEditingFinished()
         changed = changed || rangeHasValueChange(range);
     }
 
+    // The rows and columns where the edited ranges start, each once, for
+    // the fitting below: the ranges and their values go to the command.
+    std::vector<int> fit_rows;
+    std::vector<int> fit_cols;
+    for (const Range& range : edited_cells) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        fit_rows.push_back(range.row);
+        fit_cols.push_back(range.col);
+    }
+    for (std::vector<int>* lines : {&fit_rows, &fit_cols}) {
+        std::sort(lines->begin(), lines->end());
+        lines->erase(std::unique(lines->begin(), lines->end()), lines->end());
+    }
+
     if (changed) {
         // The typed text so far reached only the cells on screen; the command
         // writes the whole edit once.
-        auto* command = new SetModelDataCommand(table_model, edited_cells, true, false);
+        auto* command = new SetModelDataCommand(table_model, std::move(edited_cells), true, false);
         command->setRawCountsAtEditStart(edit_start_raw_rows, edit_start_raw_cols);
         previewed_cells.clear();
         pushUndoCommand(command);
@@ -578,19 +600,19 @@ void TableView::onCellEditingFinished()
     emit addContextSignal(Context::TABLE_FOCUSED);
     cell_editor = nullptr;
 
-    for (const Range& range : edited_cells) {
-        if (range.type == RangeType::INVALID)
-            continue;
-        if (auto_fit_row_height) {
-            const int height = calculateAutoFitRowHeight(range.row);
+    if (auto_fit_row_height) {
+        for (int row : fit_rows) {
+            const int height = calculateAutoFitRowHeight(row);
             if (height > 0)
-                setRowHeight(range.row, height);
-            enforceMinimumRowHeight(range.row);
-            enforceMaximumRowHeight(range.row);
+                setRowHeight(row, height);
+            enforceMinimumRowHeight(row);
+            enforceMaximumRowHeight(row);
         }
-        if (auto_fit_col_width) {
-            resizeColumnToContents(range.col, 50);
-            enforceMaximumColumnWidth(range.col);
+    }
+    if (auto_fit_col_width) {
+        for (int col : fit_cols) {
+            resizeColumnToContents(col, 50);
+            enforceMaximumColumnWidth(col);
         }
     }
     resetEditState();

@@ -51,6 +51,7 @@ private slots:
     void wholeColumnPreviewsOnlyVisibleCells();
     void unchangedWholeColumnRestoresPreview();
     void stopWithoutCommandLeavesTableUnchanged();
+    void newStartCommitsRunningEdit();
     void inputMethodStartOnLargeCellIsBlank();
     void itemViewEditGoesToPane();
     void pendingCornerScrollsUnlessFrozen_data();
@@ -786,6 +787,24 @@ void TestEditing::stopWithoutCommandLeavesTableUnchanged()
     f.view->stopEditing(false);
     QVERIFY(!f.editing());
     QCOMPARE(f.stack()->count(), 0);
+    QCOMPARE(f.text(1, 1), QStringLiteral("r1c1"));
+    QCOMPARE(f.text(2, 1), QStringLiteral("r2c1"));
+}
+
+void TestEditing::newStartCommitsRunningEdit()
+{
+    EDIT_FIXTURE(f);
+    f.select(QStringLiteral("c1.1* c2.1"));
+    QTest::keyClick(f.view.get(), Qt::Key_E);
+    QVERIFY(f.editor);
+    // A start that arrives while the edit runs (from the pane taking the
+    // focus, say) first ends it with its command.
+    f.view->startEditing(false);
+    QCOMPARE(f.stack()->count(), 1);
+    QVERIFY(f.editing());
+    f.view->stopEditing(true);
+    QCOMPARE(f.stack()->count(), 1);
+    f.view->undo();
     QCOMPARE(f.text(1, 1), QStringLiteral("r1c1"));
     QCOMPARE(f.text(2, 1), QStringLiteral("r2c1"));
 }
