@@ -159,15 +159,7 @@ void TableView::startEditing(bool blank, bool move_cursor_to_end)
     scrollToMainCell(true, true);
     deselectAllButTheMainCell();
 
-    edited_cells = table_model->selection;
-    edit_main_cell = table_model->mainCell;
-    // Only the old values are read: the new text replaces the first stores
-    // as soon as something is typed.
-    table_model->populateCellDataValues(edited_cells, false, true);
-    table_model->populateCellDataValues(edit_main_cell, true, true);
-    edit_start_raw_rows = table_model->rowCountRaw();
-    edit_start_raw_cols = table_model->columnCountRaw();
-    previewed_cells.clear();
+    captureEditedCells(true);
 
     text_edited = false;
     edit_in_progress = true;
@@ -222,13 +214,7 @@ void TableView::startEditing(bool blank, QKeyEvent* ke)
     scrollToMainCell(true, true);
 
     // The selection is kept: the typed text goes into every selected cell.
-    edited_cells = table_model->selection;
-    edit_main_cell = table_model->mainCell;
-    table_model->populateCellDataValues(edited_cells, false, true);
-    table_model->populateCellDataValues(edit_main_cell, false, true);
-    edit_start_raw_rows = table_model->rowCountRaw();
-    edit_start_raw_cols = table_model->columnCountRaw();
-    previewed_cells.clear();
+    captureEditedCells(false);
 
     text_edited = false;
     edit_in_progress = true;
@@ -268,6 +254,19 @@ void TableView::startEditing(bool blank, QKeyEvent* ke)
 // opens: an edit that went to the pane opens none, and a start that made no
 // editor is undone by cancelEditingIfEditorWasNotCreated.
 void TableView::edit(const QModelIndex& index) { edit(index, AllEditTriggers, nullptr); }
+
+void TableView::captureEditedCells(bool main_cell_text)
+{
+    edited_cells = table_model->selection;
+    edit_main_cell = table_model->mainCell;
+    // Only the old values of the edited cells are read: the typed text
+    // replaces their first stores as soon as something is typed.
+    table_model->populateCellDataValues(edited_cells, false, true);
+    table_model->populateCellDataValues(edit_main_cell, main_cell_text, true);
+    edit_start_raw_rows = table_model->rowCountRaw();
+    edit_start_raw_cols = table_model->columnCountRaw();
+    previewed_cells.clear();
+}
 
 bool TableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
