@@ -244,7 +244,8 @@ void TestEditing::delegateKeys_data()
     QTest::newRow("Backtab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier)
                              << QStringList {"stop", "previous column"} << true;
     QTest::newRow("keypad Enter with Shift")
-        << int(Qt::Key_Enter) << int(Qt::KeypadModifier | Qt::ShiftModifier) << QStringList {"stop", "next row"} << true;
+        << int(Qt::Key_Enter) << int(Qt::KeypadModifier | Qt::ShiftModifier) << QStringList {"stop", "next row"}
+        << true;
     QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << QStringList {"stop", "next row"} << true;
     QTest::newRow("Escape commits") << int(Qt::Key_Escape) << int(Qt::NoModifier) << QStringList {"stop"} << true;
     QTest::newRow("Return with Shift") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << QStringList {} << false;
