@@ -47,19 +47,17 @@ void TableView::selectRow(int row) { }
 
 void TableView::selectCol(int col) { }
 
-// ---- Frozen header strips ----------------------------------------------------------
+void TableView::onTopLeftCornerButtonClicked() { }
 
-void TableView::refreshHeaders() { }
+void TableView::onTopLeftCornerButtonCtrlClicked() { }
 
-void TableView::toggleTranspose() { }
+void TableView::moveSelectionRelativeSlot(int vertical, int horizontal) { }
 
-void TableView::setFrozenPos() { }
+// ---- Settings and theme -------------------------------------------------------------
 
-void TableView::setFrozenColWidths(bool include_hor_table) { }
+void TableView::setShadeEveryOtherRow(bool shade) { }
 
-void TableView::setFrozenRowHeights(bool include_ver_table) { }
-
-void TableView::setVerticalFrozenHeight() { }
+void TableView::setShadeEveryOtherColumn(bool shade) { }
 
 // ---- File format and save state -------------------------------------------------
 

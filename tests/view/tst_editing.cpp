@@ -662,10 +662,11 @@ void TestEditing::editorPaneTakesTypedKey()
 void TestEditing::frozenHeaderEditUsesStripDelegate()
 {
     EDIT_FIXTURE(f);
-    ViewTestAccess::setHeaderRows(*f.view, 2, true, true);
+    f.view->setNumberOfHeaderRows(2, false);
+    f.view->setHighlightHeaderRows(true, false);
+    f.view->setFreezeHeaderRows(true, false);
     FrozenTableView* strip = f.view->getHorizontalFrozenTable();
-    strip->setGeometry(f.view->viewport()->geometry());
-    strip->show();
+    QVERIFY(strip->isVisible());
     QPointer<QuickEdit> strip_editor;
     connect(qobject_cast<TableDelegate*>(strip->itemDelegate()), &TableDelegate::editorCreatedSignal, this,
         [&](QWidget* made) { strip_editor = qobject_cast<QuickEdit*>(made); });
@@ -689,6 +690,20 @@ void TestEditing::frozenHeaderEditUsesStripDelegate()
     QVERIFY(f.editor);
     QVERIFY(!f.editor->font().bold());
     f.view->stopEditing(true);
+
+    // A main cell in both the header rows and columns is the corner's.
+    f.view->setNumberOfHeaderColumns(1, false);
+    f.view->setFreezeHeaderColumns(true, false);
+    FrozenTableView* corner = f.view->getCornerFrozenTable();
+    QPointer<QWidget> corner_editor;
+    connect(qobject_cast<TableDelegate*>(corner->itemDelegate()), &TableDelegate::editorCreatedSignal, this,
+        [&](QWidget* made) { corner_editor = made; });
+    f.select(QStringLiteral("c0.0*"));
+    f.view->startEditing(false);
+    QVERIFY(corner_editor);
+    QCOMPARE(corner_editor->parentWidget(), corner->viewport());
+    f.view->stopEditing(true);
+    QVERIFY(!f.editing());
 }
 
 void TestEditing::reopenWithAutoFitKeepsTextAndCursor()
@@ -871,7 +886,8 @@ void TestEditing::pendingCornerScrollsUnlessFrozen()
     bar->setValue(f.view->rowViewportPosition(100));
     const int before = bar->value();
     QVERIFY(before > 0);
-    ViewTestAccess::setHeaderRows(*f.view, 2, frozen, false);
+    f.view->setNumberOfHeaderRows(2, false);
+    f.view->setFreezeHeaderRows(frozen, false);
     f.view->onNewPendingSelectionCorner(Range(row, 0, RangeIndexType::MODEL));
     QCOMPARE(bar->value() != before, scrolls);
 }

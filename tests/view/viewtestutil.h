@@ -14,19 +14,6 @@
 class ViewTestAccess {
 public:
     static void setReadOnly(TableView& view, bool read_only) { view.read_only = read_only; }
-    // Header rows as the frozen strips' setters leave them, in the view and
-    // in the four delegates.
-    static void setHeaderRows(TableView& view, int rows, bool freeze, bool highlight)
-    {
-        view.num_header_rows = rows;
-        view.freeze_header_rows = freeze;
-        view.highlight_header_rows = highlight;
-        for (TableDelegate* delegate : {view.item_delegate, view.frozen_rows_delegate, view.frozen_cols_delegate,
-                 view.frozen_corner_delegate}) {
-            delegate->setNumHeaderRows(rows);
-            delegate->setHighlightHeaderRows(highlight);
-        }
-    }
     static void setCharWidthEstimate(TableView& view, int width) { view.average_char_width = width; }
     static void setColAutoFitCount(TableView& view, int count) { view.col_auto_fit_count = count; }
     static int colAutoFitCount(TableView const& view) { return view.col_auto_fit_count; }
