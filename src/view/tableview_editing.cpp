@@ -68,20 +68,40 @@ bool isWholeColumnExcluded(const Range& range, int col)
 
 // Gives the range's write stores the final text of the edit, laid out like
 // its old values, so that both can be compared element by element; the fill
-// value covers what the old values do not.
+// value covers what the old values do not. A cell cut out of the range keeps
+// its old value, so that writing the range leaves it as it was.
 void setWriteStores(Range& range, const QVariant& text)
 {
     range.value = text;
+    const bool has_exclusions = !range.excluded_rows.empty() || !range.excluded_cols.empty();
     switch (range.type) {
     case RangeType::ROW:
-    case RangeType::COLUMN:
+    case RangeType::COLUMN: {
         range.values.assign(range.prev_values.size(), text);
+        if (!has_exclusions)
+            break;
+        const bool is_row = range.type == RangeType::ROW;
+        const int start = is_row ? range.col : range.row;
+        for (std::size_t i = 0; i < range.values.size(); ++i) {
+            const int position = start + int(i);
+            if (isExcluded(range, is_row ? range.row : position, is_row ? position : range.col))
+                range.values[i] = range.prev_values[i];
+        }
         break;
+    }
     case RangeType::TABLE:
         range.values_2d.clear();
         range.values_2d.reserve(range.prev_values_2d.size());
-        for (const std::vector<QVariant>& line : range.prev_values_2d)
-            range.values_2d.emplace_back(line.size(), text);
+        for (std::size_t i = 0; i < range.prev_values_2d.size(); ++i) {
+            const std::vector<QVariant>& old_line = range.prev_values_2d[i];
+            std::vector<QVariant>& line = range.values_2d.emplace_back(old_line.size(), text);
+            if (!has_exclusions)
+                continue;
+            for (std::size_t j = 0; j < line.size(); ++j) {
+                if (isExcluded(range, range.row + int(i), range.col + int(j)))
+                    line[j] = old_line[j];
+            }
+        }
         break;
     default:
         break;

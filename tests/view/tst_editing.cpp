@@ -52,6 +52,8 @@ private slots:
     void unchangedWholeColumnRestoresPreview();
     void stopWithoutCommandLeavesTableUnchanged();
     void newStartCommitsRunningEdit();
+    void excludedCellsKeepTheirText_data();
+    void excludedCellsKeepTheirText();
     void inputMethodStartOnLargeCellIsBlank();
     void itemViewEditGoesToPane();
     void pendingCornerScrollsUnlessFrozen_data();
@@ -823,6 +825,40 @@ void TestEditing::newStartCommitsRunningEdit()
     f.view->undo();
     QCOMPARE(f.text(1, 1), QStringLiteral("r1c1"));
     QCOMPARE(f.text(2, 1), QStringLiteral("r2c1"));
+}
+
+void TestEditing::excludedCellsKeepTheirText_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<int>("excluded_row");
+    QTest::addColumn<int>("excluded_col");
+    QTest::addColumn<int>("written_row");
+    QTest::addColumn<int>("written_col");
+
+    QTest::newRow("column") << "k0.1/r3*1" << 3 << 1 << 4 << 1;
+    QTest::newRow("row") << "r2.0/c3*1" << 2 << 3 << 2 << 4;
+    QTest::newRow("block cell") << "t1.1-3.2/x2.2*0.0" << 2 << 2 << 3 << 2;
+    QTest::newRow("block column") << "t1.1-3.3/c2*0.0" << 3 << 2 << 3 << 3;
+}
+
+void TestEditing::excludedCellsKeepTheirText()
+{
+    QFETCH(QString, selection);
+    QFETCH(int, excluded_row);
+    QFETCH(int, excluded_col);
+    QFETCH(int, written_row);
+    QFETCH(int, written_col);
+
+    EDIT_FIXTURE(f);
+    f.select(selection);
+    QVERIFY(!f.model->isCellSelected(excluded_row, excluded_col));
+    QTest::keyClick(f.view.get(), Qt::Key_H);
+    QVERIFY(f.editor);
+    QCOMPARE(f.text(excluded_row, excluded_col), QStringLiteral("r%1c%2").arg(excluded_row).arg(excluded_col));
+    QTest::keyClick(f.editor, Qt::Key_Return);
+    QCOMPARE(f.stack()->count(), 1);
+    QCOMPARE(f.text(written_row, written_col), QStringLiteral("h"));
+    QCOMPARE(f.text(excluded_row, excluded_col), QStringLiteral("r%1c%2").arg(excluded_row).arg(excluded_col));
 }
 
 void TestEditing::inputMethodStartOnLargeCellIsBlank()
