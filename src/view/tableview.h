@@ -406,9 +406,12 @@ private:
     int frozenColsWidth() const;
 
     // ---- In-cell editing --------------------------------------------------------
-    // Copies the selection and the main cell as the edited cells, with their
-    // old values (and the main cell's text as its new one when asked).
+    // Copies the selection and the main cell as the edited cells, with the
+    // main cell's old value (and its text as the new one when asked).
     void captureEditedCells(bool main_cell_text);
+    // Fills the edited cells' old values, from the table and, for the cells
+    // that typing wrote, from what they held before.
+    void readOldValuesOfEditedCells();
     // Writes the text into the edited cells that are on screen, the skipped
     // cell excepted; a whole column or table is never walked.
     void previewEditedCells(const QString& text, bool skip_main_cell);

@@ -279,13 +279,54 @@ void TableView::captureEditedCells(bool main_cell_text)
 {
     edited_cells = table_model->selection;
     edit_main_cell = table_model->mainCell;
-    // Only the old values of the edited cells are read: the typed text
-    // replaces their first stores as soon as something is typed.
-    table_model->populateCellDataValues(edited_cells, false, true);
+    // The old values of the edited cells are read when the edit ends, once:
+    // a whole selected column is not read at the first key.
     table_model->populateCellDataValues(edit_main_cell, main_cell_text, true);
     edit_start_raw_rows = table_model->rowCountRaw();
     edit_start_raw_cols = table_model->columnCountRaw();
     previewed_cells.clear();
+}
+
+void TableView::readOldValuesOfEditedCells()
+{
+    table_model->populateCellDataValues(edited_cells, false, true);
+    if (previewed_cells.empty())
+        return;
+    // The cells on screen hold the typed text by now; their old values were
+    // kept when it was first written.
+    for (Range& range : edited_cells) {
+        if (range.type == RangeType::CELL) {
+            const auto found = previewed_cells.find(cellKey(range.row, range.col));
+            if (found != previewed_cells.end())
+                range.prev_value = found->second;
+            continue;
+        }
+        for (const auto& [key, old_value] : previewed_cells) {
+            const int row = int(key >> 32);
+            const int col = int(key & 0xffffffffu);
+            switch (range.type) {
+            case RangeType::ROW:
+                if (row == range.row && col >= range.col && std::size_t(col - range.col) < range.prev_values.size())
+                    range.prev_values[std::size_t(col - range.col)] = old_value;
+                break;
+            case RangeType::COLUMN:
+                if (col == range.col && row >= range.row && std::size_t(row - range.row) < range.prev_values.size())
+                    range.prev_values[std::size_t(row - range.row)] = old_value;
+                break;
+            case RangeType::TABLE: {
+                if (row < range.row || col < range.col)
+                    break;
+                const std::size_t i = std::size_t(row - range.row);
+                const std::size_t j = std::size_t(col - range.col);
+                if (i < range.prev_values_2d.size() && j < range.prev_values_2d[i].size())
+                    range.prev_values_2d[i][j] = old_value;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
 }
 
 bool TableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
@@ -387,7 +428,7 @@ void TableView::onCellTextEdited(QString text)
     emit mainCellLengthChangedSignal(int(text.size()));
 
     const bool pane_edits = !cell_editor;
-    const int scroll_before = horizontalScrollBar()->value() + verticalScrollBar()->value();
+    const QPoint scroll_before(horizontalScrollBar()->value(), verticalScrollBar()->value());
     // The editor covers the main cell; the pane covers nothing.
     previewEditedCells(text, !pane_edits);
 
@@ -402,7 +443,7 @@ void TableView::onCellTextEdited(QString text)
             reopenEditorAfterScroll();
     }
     // Cells that came into view show the typed text too.
-    if (horizontalScrollBar()->value() + verticalScrollBar()->value() != scroll_before)
+    if (QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()) != scroll_before)
         previewEditedCells(text, !pane_edits);
 }
 
@@ -583,6 +624,7 @@ void TableView::onCellEditingFinished()
         return;
     }
 
+    readOldValuesOfEditedCells();
     const QVariant final_text = edit_main_cell.value;
     bool changed = false;
     for (Range& range : edited_cells) {

@@ -859,6 +859,10 @@ void TestEditing::excludedCellsKeepTheirText()
     QCOMPARE(f.stack()->count(), 1);
     QCOMPARE(f.text(written_row, written_col), QStringLiteral("h"));
     QCOMPARE(f.text(excluded_row, excluded_col), QStringLiteral("r%1c%2").arg(excluded_row).arg(excluded_col));
+    // The written cell showed the text while typing; undo still knows what
+    // it held before.
+    f.view->undo();
+    QCOMPARE(f.text(written_row, written_col), QStringLiteral("r%1c%2").arg(written_row).arg(written_col));
 }
 
 void TestEditing::inputMethodStartOnLargeCellIsBlank()
