@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include <QtCore/QPointer>
@@ -288,6 +289,23 @@ public:
     static void convertRowAndCountToVector(std::vector<int>& out, int& first, int& count);
     QVariantAnimation* getRowAnimation() const { return row_animation; }
     QVariantAnimation* getColAnimation() const { return col_animation; }
+    // ---- In-cell editing --------------------------------------------------------
+    // The longest text the one-line cell editor takes; a longer cell is edited
+    // in the editor pane.
+    static constexpr int max_cell_editor_length = 32767;
+    // Whether the edit goes on: true at once when the pane edits or the main
+    // cell fits the cell editor; otherwise the user is asked whether to open
+    // the pane (which then sets use_editor_pane).
+    bool resolveEditPathForLargeMainCell(bool& use_editor_pane);
+    void cancelEditingIfEditorWasNotCreated();
+    // The grid that shows the main cell, which opens the editor: the main
+    // view or one of the frozen strips, and its delegate.
+    TableDelegate* getCurrentlyEditedDelegate() const;
+    AbstractTableView* getCurrentlyEditedView();
+    // A cell too large for the cell editor went to the editor pane; the pane
+    // clears it when it takes the edit.
+    bool isLargeCellEdit() const { return large_cell_edit; }
+    void setLargeCellEdit(bool large) { large_cell_edit = large; }
 
 signals:
     void undoStackCleanChangedSignal(bool is_saved);
@@ -329,6 +347,7 @@ public slots:
     void startEditing(bool blank, QKeyEvent* ke);
     void stopEditing(bool make_undo_command = true);
     void onNewPendingSelectionCorner(Range range);
+    void edit(const QModelIndex& index);
 
     // ---- Middle-button fill ---------------------------------------------------
     void onDataChanged(RangeVector cells);
@@ -499,6 +518,8 @@ protected:
 
     // ---- Frozen header strips -----------------------------------------------
     void updateGeometries() override;
+    // ---- In-cell editing --------------------------------------------------------
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     // Lets the view tests reach state that only later steps of a table's life
@@ -542,6 +563,21 @@ private:
     std::vector<int> finishColAnimation();
     void releaseMinimumRowHeight();
     void releaseMinimumColWidth();
+    // ---- In-cell editing --------------------------------------------------------
+    // Copies the selection and the main cell as the edited cells, with the
+    // main cell's old value (and its text as the new one when asked).
+    void captureEditedCells(bool main_cell_text);
+    // Fills the edited cells' old values, from the table and, for the cells
+    // that typing wrote, from what they held before.
+    void readOldValuesOfEditedCells();
+    // Writes the text into the edited cells that are on screen, the skipped
+    // cell excepted; a whole column or table is never walked.
+    void previewEditedCells(const QString& text, bool skip_main_cell);
+    // Puts the previewed cells' old texts back.
+    void restorePreviewedCells();
+    void resetEditState();
+    void fitEditedColumnsWhileTyping(const QString& text);
+    void reopenEditorAfterScroll();
 
     QUndoStack* undo_stack = nullptr;
     FrozenTableView* frozen_rows_table = nullptr;
@@ -574,6 +610,14 @@ private:
     // and the question about such a cell is on screen.
     bool large_cell_edit = false;
     bool large_cell_prompt_open = false;
+    // The stored counts when the edit began, so that its undo also removes
+    // the lines that typing appended.
+    int edit_start_raw_rows = -1;
+    int edit_start_raw_cols = -1;
+    // Cells that typing wrote for display (the visible part of the edited
+    // cells), with the text each held before; packed row << 32 | column.
+    // The undo command writes the whole edit once, when it ends.
+    std::unordered_map<quint64, QVariant> previewed_cells;
     QTableWidget* five_cell_table = nullptr;
     QTableWidgetItem* five_cell_items[5] = {};
     int average_char_width = 0;

@@ -35,22 +35,6 @@
 
 
 
-// ---- In-cell editing -----------------------------------------------------------------
-
-void TableView::onCellEditorCreated(QWidget* editor) { }
-
-void TableView::onCellTextEdited(QString text) { }
-
-void TableView::onCellEditingFinished() { }
-
-void TableView::startEditing(bool blank, bool move_cursor_to_end) { }
-
-void TableView::startEditing(bool blank, QKeyEvent* ke) { }
-
-void TableView::stopEditing(bool make_undo_command) { }
-
-void TableView::onNewPendingSelectionCorner(Range range) { }
-
 // ---- Settings and theme -------------------------------------------------------------
 
 void TableView::setShadeEveryOtherRow(bool shade) { }
