@@ -2,6 +2,8 @@
 
 #include "abstracttableview.h"
 
+class Theme;
+
 // One of the three strips that keep a table's header rows, header columns and
 // their corner in view over the main grid. A child of its TableView, which
 // places it, feeds it the same model and handles its edits and moves.
@@ -21,6 +23,8 @@ public:
     int getNumCols() const { return num_cols; }
     // The strip's own type; its headers act as a main view's.
     void setTableType(TableType type);
+    // Editor colours of the strip's delegate.
+    void setTheme(Theme theme);
 
     // A strip hands keyboard moves and deletions to the main view.
     void moveSelectionRelative(int vertical, int horizontal) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGui/QColor>
+#include <QtGui/QFont>
 #include <QtWidgets/QStyledItemDelegate>
 
 // The item delegate of a grid: opens the one-line cell editor and reports the
@@ -19,6 +20,9 @@ public:
     void setTextColor(QColor color) { editor_text_color = color; }
     QColor getEditorBackgroundColor() const { return editor_background_color; }
     QColor getTextColor() const { return editor_text_color; }
+    // The editor's font; the text size sets its pixel size.
+    void setFont(QFont font);
+    void setTextSize(int size);
     // Whether the editors it makes open with their text selected; otherwise
     // the cursor goes after the text. Applies to editors made afterwards.
     bool getKeepSelection() const { return keep_selection; }

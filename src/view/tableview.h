@@ -24,6 +24,7 @@ class QStyledItemDelegate;
 class QUndoStack;
 class QVariantAnimation;
 class ScrollAreaBottomRightCornerWidget;
+class Settings;
 class TableDelegate;
 class TableModel;
 class TableUndoCommand;
@@ -88,6 +89,50 @@ public:
 
     // ---- Frozen header strips -----------------------------------------------
     void setupFrozenHeaders();
+    void setFreezeHeaderRows(bool freeze, bool notify);
+    void setFreezeHeaderColumns(bool freeze, bool notify);
+    void setNumberOfHeaderRows(int n, bool notify);
+    void setNumberOfHeaderColumns(int n, bool notify);
+    void setShowRowLabels(bool show);
+    void setShowColLabels(bool show);
+    void setFirstRowIndex(int n, bool notify);
+    void setFirstColIndex(int n, bool notify, bool restore_stored);
+    void setRepresentColumnsAsLetters(bool letters);
+    void setHighlightHeaderRows(bool highlight, bool notify);
+    void setHighlightHeaderColumns(bool highlight, bool notify);
+
+    // ---- Loading, reloading and read-only mode --------------------------------
+    void setReadOnly(bool read_only, bool notify);
+
+    // ---- Settings and theme ---------------------------------------------------
+    // Applies the user's settings: the first call everything, the table-scope
+    // settings of the new file included; later calls only the global settings
+    // that differ from the view's copy, and the theme.
+    void propagateSettings(Settings settings);
+    // The view's current values over a default set; the theme only on request.
+    Settings getSettings(bool with_theme) const;
+    void setTheme(Theme new_theme);
+    // Hides QWidget::setFont: the grid's cells, editors and measuring cells
+    // all take the font, at the view's text size.
+    void setFont(QFont font);
+    void setTextSize(int size);
+    void setShadeEveryOtherRow(bool shade);
+    void setShadeEveryOtherColumn(bool shade);
+    void setHighlightMainCellRow(bool highlight);
+    void setHighlightMainCellColumn(bool highlight);
+    void setCaseSensitiveSorting(bool case_sensitive);
+    void setMinimumFileSizeAskAboutReadOnlyMb(int size_mb);
+    void setMinNumTableRows(int rows);
+    void setMinNumTableCols(int cols);
+    void setNumBufferRows(int rows);
+    void setNumBufferCols(int cols);
+    void setSaveWithTrailingDelimiters(bool trailing);
+    void setOnlineMap(QString online_map);
+    void setSearchEngine(QString search_engine);
+    void setTextEditor(QString text_editor);
+    // Passed on to the three strips, then kept as the grid's own.
+    void setLetEditorPaneConsumeNavigationKeystrokes(bool consume) override;
+    void setUuidType(UuidType type) override;
 
     // ---- Scrolling and snapping -----------------------------------------------
     // Brings the cell into view along the axis (rows, columns or both) unless
@@ -357,8 +402,10 @@ private:
     int horizontal_anchor = -1;
     int vertical_anchor = -1;
     RangeVector kept_selection;
-    bool first_settings_application = true;
-    bool first_theme_application = true;
+    // Set only at construction: the first propagation applies every setting,
+    // and the table-scope settings are taken from the user's settings once.
+    bool apply_all_settings = true;
+    bool apply_table_settings = true;
     int resize_contents_precision = 500;
     Axis array_drag_axis = Axis::NONE;
     std::vector<int> array_drag_indexes;

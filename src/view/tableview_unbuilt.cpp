@@ -3,6 +3,8 @@
 // the file of its topic when its behaviour is written, and delete this file
 // once it is empty.
 
+#include "frozentableview.h"
+#include "tabledelegate.h"
 #include "tableview.h"
 
 // ---- Scrolling and snapping ------------------------------------------------------
@@ -63,6 +65,10 @@ void TableView::stopEditing(bool make_undo_command) { }
 
 void TableView::onNewPendingSelectionCorner(Range range) { }
 
+void TableDelegate::setFont(QFont font) { }
+
+void TableDelegate::setTextSize(int size) { }
+
 // ---- Frozen header strips ----------------------------------------------------------
 
 void TableView::refreshHeaders() { }
@@ -76,6 +82,34 @@ void TableView::setFrozenColWidths(bool include_hor_table) { }
 void TableView::setFrozenRowHeights(bool include_ver_table) { }
 
 void TableView::setVerticalFrozenHeight() { }
+
+void TableView::setFreezeHeaderRows(bool freeze, bool notify) { }
+
+void TableView::setFreezeHeaderColumns(bool freeze, bool notify) { }
+
+void TableView::setNumberOfHeaderRows(int n, bool notify) { }
+
+void TableView::setNumberOfHeaderColumns(int n, bool notify) { }
+
+void TableView::setShowRowLabels(bool show) { }
+
+void TableView::setShowColLabels(bool show) { }
+
+void TableView::setFirstRowIndex(int n, bool notify) { }
+
+void TableView::setFirstColIndex(int n, bool notify, bool restore_stored) { }
+
+void TableView::setRepresentColumnsAsLetters(bool letters) { }
+
+void TableView::setHighlightHeaderRows(bool highlight, bool notify) { }
+
+void TableView::setHighlightHeaderColumns(bool highlight, bool notify) { }
+
+void FrozenTableView::setTheme(Theme theme) { }
+
+// ---- Loading, reloading and read-only mode ---------------------------------------------
+
+void TableView::setReadOnly(bool read_only, bool notify) { }
 
 // ---- File format and save state -------------------------------------------------
 
