@@ -89,17 +89,30 @@ public:
 
     // ---- Frozen header strips -----------------------------------------------
     void setupFrozenHeaders();
+    // Frozen header rows (columns) stay in view over the data while it
+    // scrolls; the corner strip shows only when both axes are frozen.
     void setFreezeHeaderRows(bool freeze, bool notify);
     void setFreezeHeaderColumns(bool freeze, bool notify);
-    void setNumberOfHeaderRows(int n, bool notify);
-    void setNumberOfHeaderColumns(int n, bool notify);
+    // The model owns the number of header rows; the view shows the count of
+    // them that is visible.
+    void setNumberOfHeaderRows(int rows, bool notify);
+    void applyVisibleHeaderRows(int rows, bool notify, bool refit);
+    void syncVisibleHeaderRowsFromModel(bool notify);
+    void setNumberOfHeaderColumns(int cols, bool notify);
     void setShowRowLabels(bool show);
     void setShowColLabels(bool show);
-    void setFirstRowIndex(int n, bool notify);
-    void setFirstColIndex(int n, bool notify, bool restore_stored);
+    void setFirstRowIndex(int index, bool notify);
+    // The user's first column number is kept apart from the one in effect,
+    // which is 0 while columns are shown as letters; restore_stored puts the
+    // kept number back in effect and ignores index.
+    void setFirstColIndex(int index, bool notify, bool restore_stored = false);
     void setRepresentColumnsAsLetters(bool letters);
     void setHighlightHeaderRows(bool highlight, bool notify);
     void setHighlightHeaderColumns(bool highlight, bool notify);
+    // Keeps the strips placed, sized and scrolled with the grid, hands mouse
+    // moves and wheel turns over a strip to the grid, and reacts to the
+    // top-left corner button.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // ---- Loading, reloading and read-only mode --------------------------------
     void setReadOnly(bool read_only, bool notify);
@@ -116,8 +129,6 @@ public:
     // all take the font, at the view's text size.
     void setFont(QFont font);
     void setTextSize(int size);
-    void setShadeEveryOtherRow(bool shade);
-    void setShadeEveryOtherColumn(bool shade);
     void setHighlightMainCellRow(bool highlight);
     void setHighlightMainCellColumn(bool highlight);
     void setCaseSensitiveSorting(bool case_sensitive);
@@ -242,6 +253,16 @@ public slots:
     void setFrozenPos();
     void setFrozenColWidths(bool include_hor_table);
     void setFrozenRowHeights(bool include_ver_table);
+    void setHeaderRowsFrozenSlot(bool freeze);
+    void setHeaderColsFrozenSlot(bool freeze);
+    void setNumHeaderRowsSlot(int rows);
+    void setNumHeaderColsSlot(int cols);
+    void setHeaderRowsHighlightedSlot(bool highlight);
+    void setHeaderColsHighlightedSlot(bool highlight);
+
+    // ---- Settings and theme -------------------------------------------------
+    void setShadeEveryOtherRow(bool shade);
+    void setShadeEveryOtherColumn(bool shade);
 
     // ---- Scrolling and snapping -----------------------------------------------
     void scrollToMainCell(bool only_if_outside_view = true, bool keep_cell_on_edge = false);
@@ -286,6 +307,9 @@ protected slots:
     void columnsInserted(const QModelIndex& parent, int first, int last);
     void columnResized(int column, int oldWidth, int newWidth);
     void rowResized(int row, int oldHeight, int newHeight);
+    // A size changed in a strip's header goes back to the grid.
+    void frozenColResized(int col, int oldWidth, int newWidth);
+    void frozenRowResized(int row, int oldHeight, int newHeight);
 
 private slots:
     void onUndoStackCleanChanged(bool is_clean);
@@ -305,7 +329,21 @@ private slots:
     void resizeColsBeforeInsert(std::vector<int> cols);
 
     // ---- Frozen header strips -----------------------------------------------
+    void setHorizontalFrozenWidth();
+    void setHorizontalFrozenHeight();
+    void setHorizontalFrozenRowHidden(int row, bool hide);
+    void setVerticalFrozenWidth();
     void setVerticalFrozenHeight();
+    void setVerticalFrozenColHidden(int col, bool hide);
+    void setCornerFrozenWidth();
+    void setCornerFrozenHeight();
+    void setCornerFrozenRowHidden(int row, bool hide);
+    void setCornerFrozenColHidden(int col, bool hide);
+
+    // ---- Keyboard selection ---------------------------------------------------
+    void onTopLeftCornerButtonClicked();
+    void onTopLeftCornerButtonCtrlClicked();
+    void moveSelectionRelativeSlot(int vertical, int horizontal);
 
     // ---- Header section clicks ------------------------------------------------
     void onHorizontalSectionClicked(int index_model);

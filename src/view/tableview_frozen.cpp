@@ -31,3 +31,41 @@ void TableView::setupFrozenHeaders()
     for (FrozenTableView* strip : strips)
         strip->hide();
 }
+
+void TableView::setFreezeHeaderRows(bool freeze, bool notify) { }
+void TableView::setFreezeHeaderColumns(bool freeze, bool notify) { }
+void TableView::setNumberOfHeaderRows(int rows, bool notify) { }
+void TableView::applyVisibleHeaderRows(int rows, bool notify, bool refit) { }
+void TableView::syncVisibleHeaderRowsFromModel(bool notify) { }
+void TableView::setNumberOfHeaderColumns(int cols, bool notify) { }
+void TableView::setShowRowLabels(bool show) { }
+void TableView::setShowColLabels(bool show) { }
+void TableView::setFirstRowIndex(int index, bool notify) { }
+void TableView::setFirstColIndex(int index, bool notify, bool restore_stored) { }
+void TableView::setRepresentColumnsAsLetters(bool letters) { }
+void TableView::setHighlightHeaderRows(bool highlight, bool notify) { }
+void TableView::setHighlightHeaderColumns(bool highlight, bool notify) { }
+bool TableView::eventFilter(QObject* watched, QEvent* event) { return AbstractTableView::eventFilter(watched, event); }
+void TableView::refreshHeaders() { }
+void TableView::toggleTranspose() { }
+void TableView::setFrozenPos() { }
+void TableView::setFrozenColWidths(bool include_hor_table) { }
+void TableView::setFrozenRowHeights(bool include_ver_table) { }
+void TableView::setHeaderRowsFrozenSlot(bool freeze) { setFreezeHeaderRows(freeze, false); }
+void TableView::setHeaderColsFrozenSlot(bool freeze) { setFreezeHeaderColumns(freeze, false); }
+void TableView::setNumHeaderRowsSlot(int rows) { setNumberOfHeaderRows(rows, false); }
+void TableView::setNumHeaderColsSlot(int cols) { setNumberOfHeaderColumns(cols, false); }
+void TableView::setHeaderRowsHighlightedSlot(bool highlight) { setHighlightHeaderRows(highlight, false); }
+void TableView::setHeaderColsHighlightedSlot(bool highlight) { setHighlightHeaderColumns(highlight, false); }
+void TableView::frozenColResized(int col, int oldWidth, int newWidth) { }
+void TableView::frozenRowResized(int row, int oldHeight, int newHeight) { }
+void TableView::setHorizontalFrozenWidth() { }
+void TableView::setHorizontalFrozenHeight() { }
+void TableView::setHorizontalFrozenRowHidden(int row, bool hide) { }
+void TableView::setVerticalFrozenWidth() { }
+void TableView::setVerticalFrozenHeight() { }
+void TableView::setVerticalFrozenColHidden(int col, bool hide) { }
+void TableView::setCornerFrozenWidth() { }
+void TableView::setCornerFrozenHeight() { }
+void TableView::setCornerFrozenRowHidden(int row, bool hide) { }
+void TableView::setCornerFrozenColHidden(int col, bool hide) { }

@@ -49,6 +49,12 @@ void TableView::selectRow(int row) { }
 
 void TableView::selectCol(int col) { }
 
+void TableView::onTopLeftCornerButtonClicked() { }
+
+void TableView::onTopLeftCornerButtonCtrlClicked() { }
+
+void TableView::moveSelectionRelativeSlot(int vertical, int horizontal) { }
+
 // ---- In-cell editing -----------------------------------------------------------------
 
 void TableView::onCellEditorCreated(QWidget* editor) { }
@@ -70,40 +76,6 @@ void TableDelegate::setFont(QFont font) { }
 void TableDelegate::setTextSize(int size) { }
 
 // ---- Frozen header strips ----------------------------------------------------------
-
-void TableView::refreshHeaders() { }
-
-void TableView::toggleTranspose() { }
-
-void TableView::setFrozenPos() { }
-
-void TableView::setFrozenColWidths(bool include_hor_table) { }
-
-void TableView::setFrozenRowHeights(bool include_ver_table) { }
-
-void TableView::setVerticalFrozenHeight() { }
-
-void TableView::setFreezeHeaderRows(bool freeze, bool notify) { }
-
-void TableView::setFreezeHeaderColumns(bool freeze, bool notify) { }
-
-void TableView::setNumberOfHeaderRows(int n, bool notify) { }
-
-void TableView::setNumberOfHeaderColumns(int n, bool notify) { }
-
-void TableView::setShowRowLabels(bool show) { }
-
-void TableView::setShowColLabels(bool show) { }
-
-void TableView::setFirstRowIndex(int n, bool notify) { }
-
-void TableView::setFirstColIndex(int n, bool notify, bool restore_stored) { }
-
-void TableView::setRepresentColumnsAsLetters(bool letters) { }
-
-void TableView::setHighlightHeaderRows(bool highlight, bool notify) { }
-
-void TableView::setHighlightHeaderColumns(bool highlight, bool notify) { }
 
 void FrozenTableView::setTheme(Theme theme) { }
 
