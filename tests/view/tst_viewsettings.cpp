@@ -133,8 +133,10 @@ void TestViewSettings::unchangedSecondCallReappliesOnlyTheTheme()
     model->font.setPixelSize(40);
     model->theme = Theme();
     QSignalSpy metadata(view.get(), &TableView::fileMetadataChangedSignal);
-    view->setRowHeights(55);
-    const int fitted_height = view->rowHeight(3);
+    // Rows are fitted here: a new fitting pass would take this height back.
+    QVERIFY(view->rowHeight(3) < 77);
+    view->resizeRow(3, 77);
+    QCOMPARE(view->rowHeight(3), 77);
 
     view->propagateSettings(s);
 
@@ -143,7 +145,7 @@ void TestViewSettings::unchangedSecondCallReappliesOnlyTheTheme()
     QCOMPARE(model->font.pixelSize(), 40);
     QCOMPARE(metadata.count(), 0);
     // Auto-fit did not run again.
-    QCOMPARE(view->rowHeight(3), fitted_height);
+    QCOMPARE(view->rowHeight(3), 77);
     QCOMPARE(model->theme.name, s.getTheme().name);
     QCOMPARE(model->theme.cellColor, s.getTheme().cellColor);
 }
