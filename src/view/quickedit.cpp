@@ -1,8 +1,26 @@
 #include "quickedit.h"
 
+#include <QtGui/QCloseEvent>
+#include <QtGui/QFocusEvent>
+#include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 
 QuickEdit::QuickEdit(QWidget* parent) : QLineEdit(parent) { }
+
+void QuickEdit::setEditorColors(QColor background, QColor text)
+{
+    setStyleSheet(QStringLiteral("QLineEdit {background: %1;\n").arg(background.name())
+        + QStringLiteral("color: %1;}\n").arg(text.name()));
+}
+
+void QuickEdit::mousePressEvent(QMouseEvent* e)
+{
+    right_press = e->button() == Qt::RightButton;
+    QLineEdit::mousePressEvent(e);
+}
+
+void QuickEdit::mouseDoubleClickEvent(QMouseEvent* e) { QLineEdit::mouseDoubleClickEvent(e); }
 
 void QuickEdit::keyPressEvent(QKeyEvent* e)
 {
@@ -29,4 +47,48 @@ void QuickEdit::keyReleaseEvent(QKeyEvent* e)
     typing = false;
     emit unicodeTypingSignal(false);
     QLineEdit::keyReleaseEvent(e);
+}
+
+void QuickEdit::focusInEvent(QFocusEvent* e)
+{
+    if (!keep_selection && !right_press) {
+        deselect();
+        end(false);
+        // The line edit selects all of its text when it gains the focus by
+        // some reasons; a Right-arrow afterwards leaves just the cursor after
+        // the text.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        keyPressEvent(&press);
+        QKeyEvent release(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        keyReleaseEvent(&release);
+    }
+    QLineEdit::focusInEvent(e);
+}
+
+void QuickEdit::focusOutEvent(QFocusEvent* e) { QLineEdit::focusOutEvent(e); }
+
+void QuickEdit::closeEvent(QCloseEvent* e)
+{
+    // Closing between a key's press and its release would lose the key's text.
+    if (typing)
+        e->ignore();
+    else
+        e->accept();
+}
+
+void QuickEdit::inputMethodEvent(QInputMethodEvent* e)
+{
+    const bool was_composing = composing;
+    QLineEdit::inputMethodEvent(e);
+    const QString& preedit = e->preeditString();
+    composing = !preedit.isEmpty();
+    if (composing) {
+        // The table shows the composition while it is typed.
+        QString shown = text();
+        shown.insert(cursorPosition(), preedit);
+        emit textEdited(shown);
+    } else if (was_composing && e->commitString().isEmpty()) {
+        // A cancelled composition: the table goes back to the editor's text.
+        emit textEdited(text());
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGui/QColor>
 #include <QtWidgets/QLineEdit>
 
 // The native virtual-key code with which Windows reports a key that an input
@@ -18,14 +19,30 @@ public:
 
     // From a key press that reaches the line edit until the next key release.
     bool isTyping() const { return typing; }
+    // When false, gaining the focus puts the cursor after the text instead of
+    // keeping the text selected.
+    bool getKeepSelection() const { return keep_selection; }
+    void setKeepSelection(bool keep) { keep_selection = keep; }
+    void setEditorColors(QColor background, QColor text);
 
 signals:
     void unicodeTypingSignal(bool enabled);
 
 protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
 
 private:
+    bool keep_selection = true;
     bool typing = false;
+    // The last mouse press in the editor was a right-click: the focus that
+    // comes back after its context menu leaves the cursor where it was.
+    bool right_press = false;
+    bool composing = false;
 };

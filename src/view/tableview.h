@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 #include <QtCore/QPointer>
@@ -207,6 +208,24 @@ public:
     void setHighlightedRange(RangeVector ranges);
     void clearHighlightedRange();
 
+    // ---- In-cell editing --------------------------------------------------------
+    // The longest text the one-line cell editor takes; a longer cell is edited
+    // in the editor pane.
+    static constexpr int max_cell_editor_length = 32767;
+    // Whether the edit goes on: true at once when the pane edits or the main
+    // cell fits the cell editor; otherwise the user is asked whether to open
+    // the pane (which then sets use_editor_pane).
+    bool resolveEditPathForLargeMainCell(bool& use_editor_pane);
+    void cancelEditingIfEditorWasNotCreated();
+    // The grid that shows the main cell, which opens the editor: the main
+    // view or one of the frozen strips, and its delegate.
+    TableDelegate* getCurrentlyEditedDelegate() const;
+    AbstractTableView* getCurrentlyEditedView();
+    // A cell too large for the cell editor went to the editor pane; the pane
+    // clears it when it takes the edit.
+    bool isLargeCellEdit() const { return large_cell_edit; }
+    void setLargeCellEdit(bool large) { large_cell_edit = large; }
+
 signals:
     void undoStackCleanChangedSignal(bool is_saved);
     void startProgressUpdateSignal();
@@ -243,6 +262,7 @@ public slots:
     void startEditing(bool blank, QKeyEvent* ke);
     void stopEditing(bool make_undo_command = true);
     void onNewPendingSelectionCorner(Range range);
+    void edit(const QModelIndex& index);
 
     // ---- Middle-button fill ---------------------------------------------------
     void onDataChanged(RangeVector cells);
@@ -392,6 +412,9 @@ protected:
     // ---- Scrolling and snapping -----------------------------------------------
     void wheelEvent(QWheelEvent* event) override;
 
+    // ---- In-cell editing --------------------------------------------------------
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
 private:
     // Lets the view tests reach state that only later steps of a table's life
     // (loading, mode switches) set.
@@ -408,6 +431,16 @@ private:
     // rows (columns) are frozen.
     int frozenRowsHeight() const;
     int frozenColsWidth() const;
+
+    // ---- In-cell editing --------------------------------------------------------
+    // Writes the text into the edited cells that are on screen, the skipped
+    // cell excepted; a whole column or table is never walked.
+    void previewEditedCells(const QString& text, bool skip_main_cell);
+    // Puts the previewed cells' old texts back.
+    void restorePreviewedCells();
+    void resetEditState();
+    void fitEditedColumnsWhileTyping(const QString& text);
+    void reopenEditorAfterScroll();
 
     QUndoStack* undo_stack = nullptr;
     FrozenTableView* frozen_rows_table = nullptr;
@@ -429,6 +462,14 @@ private:
     // and the question about such a cell is on screen.
     bool large_cell_edit = false;
     bool large_cell_prompt_open = false;
+    // The stored counts when the edit began, so that its undo also removes
+    // the lines that typing appended.
+    int edit_start_raw_rows = -1;
+    int edit_start_raw_cols = -1;
+    // Cells that typing wrote for display (the visible part of the edited
+    // cells), with the text each held before; packed row << 32 | column.
+    // The undo command writes the whole edit once, when it ends.
+    std::unordered_map<quint64, QVariant> previewed_cells;
     QTableWidget* five_cell_table = nullptr;
     QTableWidgetItem* five_cell_items[5] = {};
     int average_char_width = 0;

@@ -55,26 +55,6 @@ void TableView::onTopLeftCornerButtonCtrlClicked() { }
 
 void TableView::moveSelectionRelativeSlot(int vertical, int horizontal) { }
 
-// ---- In-cell editing -----------------------------------------------------------------
-
-void TableView::onCellEditorCreated(QWidget* editor) { }
-
-void TableView::onCellTextEdited(QString text) { }
-
-void TableView::onCellEditingFinished() { }
-
-void TableView::startEditing(bool blank, bool move_cursor_to_end) { }
-
-void TableView::startEditing(bool blank, QKeyEvent* ke) { }
-
-void TableView::stopEditing(bool make_undo_command) { }
-
-void TableView::onNewPendingSelectionCorner(Range range) { }
-
-void TableDelegate::setFont(QFont font) { }
-
-void TableDelegate::setTextSize(int size) { }
-
 // ---- Frozen header strips ----------------------------------------------------------
 
 void FrozenTableView::setTheme(Theme theme) { }

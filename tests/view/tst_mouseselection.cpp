@@ -249,10 +249,10 @@ void TestMouseSelection::dragPastEdges()
     press(*view, cellCenter(*view, 1, 1));
     const QPoint out = vertical ? QPoint(cellCenter(*view, 1, 1).x(), port->height() + 10)
                                 : QPoint(port->width() + 10, cellCenter(*view, 1, 1).y());
-    moveHeld(*view, out);
-    // One line past the line the edge cuts.
+    // One line past the line the edge cuts, before the view scrolls to it.
     const int expected = vertical ? view->rowAt(port->height()) + 1 : view->columnAt(port->width()) + 1;
     QVERIFY(expected > 1);
+    moveHeld(*view, out);
     QCOMPARE(vertical ? model.pendingMovingCorner.row : model.pendingMovingCorner.col, expected);
     release(*view, out);
     QVERIFY(cornersUnset(model));

@@ -1,0 +1,617 @@
+// In-cell editing: starting an edit in the cell editor or the editor pane,
+// showing the typed text in the table while it is typed, and ending the edit
+// with one undo command.
+
+#include "tableview.h"
+
+#include <algorithm>
+
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableWidget>
+
+#include "frozentableview.h"
+#include "headerview.h"
+#include "msgbox.h"
+#include "quickedit.h"
+#include "setmodeldatacommand.h"
+#include "tabledelegate.h"
+#include "tablemodel.h"
+
+namespace {
+
+bool hasContext(Context context, Context bit) { return (context & bit) != Context::NONE; }
+
+quint64 cellKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
+
+bool listHas(const std::vector<int>& list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// Whether the range's exclusions cut the cell out of it.
+bool isExcluded(const Range& range, int row, int col)
+{
+    switch (range.type) {
+    case RangeType::ROW:
+        return listHas(range.excluded_cols, col);
+    case RangeType::COLUMN:
+        return listHas(range.excluded_rows, row);
+    case RangeType::TABLE: {
+        const std::size_t n = std::min(range.excluded_rows.size(), range.excluded_cols.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const int excluded_row = range.excluded_rows[i];
+            const int excluded_col = range.excluded_cols[i];
+            if ((excluded_row == row || excluded_row == -1) && (excluded_col == col || excluded_col == -1))
+                return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+// Whether a block's exclusions cut out the whole column.
+bool isWholeColumnExcluded(const Range& range, int col)
+{
+    const std::size_t n = std::min(range.excluded_rows.size(), range.excluded_cols.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (range.excluded_rows[i] == -1 && range.excluded_cols[i] == col)
+            return true;
+    }
+    return false;
+}
+
+// Gives the range's write stores the final text of the edit, laid out like
+// its old values, so that both can be compared element by element; the fill
+// value covers what the old values do not.
+void setWriteStores(Range& range, const QVariant& text)
+{
+    range.value = text;
+    switch (range.type) {
+    case RangeType::ROW:
+    case RangeType::COLUMN:
+        range.values.assign(range.prev_values.size(), text);
+        break;
+    case RangeType::TABLE:
+        range.values_2d.clear();
+        range.values_2d.reserve(range.prev_values_2d.size());
+        for (const std::vector<QVariant>& line : range.prev_values_2d)
+            range.values_2d.emplace_back(line.size(), text);
+        break;
+    default:
+        break;
+    }
+}
+
+// Whether writing the range's first value store would change what its second
+// store recorded.
+bool rangeHasValueChange(const Range& range)
+{
+    switch (range.type) {
+    case RangeType::CELL:
+        return range.value != range.prev_value;
+    case RangeType::ROW:
+    case RangeType::COLUMN:
+        return range.values != range.prev_values;
+    case RangeType::TABLE:
+        return range.values_2d != range.prev_values_2d;
+    case RangeType::INVALID:
+        return false;
+    }
+    return false;
+}
+
+// The sorted, distinct indexes of a header's sections that cover the pixel
+// span [0, length), plus the first `frozen` sections that a strip shows.
+std::vector<int> shownSections(const QHeaderView* header, int length, int count, int frozen)
+{
+    std::vector<int> sections;
+    if (count <= 0)
+        return sections;
+    int first = header->logicalIndexAt(0);
+    int last = header->logicalIndexAt(std::max(0, length - 1));
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = count - 1;
+    for (int i = 0; i < std::min(frozen, count); ++i)
+        sections.push_back(i);
+    for (int i = first; i <= last && i < count; ++i)
+        sections.push_back(i);
+    std::sort(sections.begin(), sections.end());
+    sections.erase(std::unique(sections.begin(), sections.end()), sections.end());
+    return sections;
+}
+
+// The part of `sections` that lies in [first, last].
+std::pair<std::vector<int>::const_iterator, std::vector<int>::const_iterator> sectionsWithin(
+    const std::vector<int>& sections, int first, int last)
+{
+    return {std::lower_bound(sections.begin(), sections.end(), first),
+        std::upper_bound(sections.begin(), sections.end(), last)};
+}
+
+} // namespace
+
+// ---- Starting -------------------------------------------------------------------------
+
+void TableView::startEditing(bool blank, bool move_cursor_to_end)
+{
+    if (!table_model || hasContext(context, Context::READ_ONLY))
+        return;
+
+    bool use_editor_pane = hasContext(context, Context::EDITOR_PANE);
+    const QModelIndex main_index = table_model->index(table_model->mainCell.row, table_model->mainCell.col);
+    if (main_index.isValid() && use_editor_pane
+        && main_index.data(Qt::EditRole).toString().size() > max_cell_editor_length)
+        large_cell_edit = true;
+    if (!resolveEditPathForLargeMainCell(use_editor_pane))
+        return;
+
+    scrollToMainCell(true, true);
+    deselectAllButTheMainCell();
+
+    edited_cells = table_model->selection;
+    edit_main_cell = table_model->mainCell;
+    // Only the old values are read: the new text replaces the first stores
+    // as soon as something is typed.
+    table_model->populateCellDataValues(edited_cells, false, true);
+    table_model->populateCellDataValues(edit_main_cell, true, true);
+    edit_start_raw_rows = table_model->rowCountRaw();
+    edit_start_raw_cols = table_model->columnCountRaw();
+    previewed_cells.clear();
+
+    text_edited = false;
+    edit_in_progress = true;
+    emit addContextSignal(Context::CELL_EDITING);
+
+    if (use_editor_pane) {
+        emit startOffCellEditSignal(blank, large_cell_edit ? false : move_cursor_to_end);
+        return;
+    }
+
+    TableDelegate* delegate = getCurrentlyEditedDelegate();
+    AbstractTableView* view = getCurrentlyEditedView();
+    if (!delegate || !view) {
+        cancelEditingIfEditorWasNotCreated();
+        return;
+    }
+    view->setFocus(Qt::OtherFocusReason);
+    delegate->setKeepSelection(blank);
+    cell_editor = nullptr;
+    delegate->setEchoSuppressed(true);
+    view->edit(main_index);
+    delegate->setEchoSuppressed(false);
+    delegate->setKeepSelection(true);
+    cancelEditingIfEditorWasNotCreated();
+}
+
+void TableView::startEditing(bool blank, QKeyEvent* ke)
+{
+    if (!table_model || !ke || hasContext(context, Context::READ_ONLY))
+        return;
+
+    bool use_editor_pane = hasContext(context, Context::EDITOR_PANE);
+    const QModelIndex main_index = table_model->index(table_model->mainCell.row, table_model->mainCell.col);
+    bool large = false;
+    if (!use_editor_pane && main_index.isValid())
+        large = main_index.data(Qt::EditRole).toString().size() > max_cell_editor_length;
+
+    // A typed character replaces a large cell without loading it into the
+    // editor, so nothing needs asking.
+    bool blank_start = false;
+    if (large
+        && (ke->nativeVirtualKey() == ime_processing_virtual_key || ke->key() == Qt::Key_unknown
+            || !ke->text().isEmpty())) {
+        blank_start = true;
+    } else if (!resolveEditPathForLargeMainCell(use_editor_pane)) {
+        return;
+    }
+
+    emit addContextSignal(Context::CELL_EDITING);
+    scrollToMainCell(true, true);
+
+    // The selection is kept: the typed text goes into every selected cell.
+    edited_cells = table_model->selection;
+    edit_main_cell = table_model->mainCell;
+    table_model->populateCellDataValues(edited_cells, false, true);
+    table_model->populateCellDataValues(edit_main_cell, false, true);
+    edit_start_raw_rows = table_model->rowCountRaw();
+    edit_start_raw_cols = table_model->columnCountRaw();
+    previewed_cells.clear();
+
+    text_edited = false;
+    edit_in_progress = true;
+
+    if (use_editor_pane) {
+        if (large_cell_edit)
+            emit startOffCellEditSignal(blank, false);
+        else
+            emit startOffCellEditSignal(blank, ke);
+        onCellTextEdited(ke->text());
+        return;
+    }
+
+    TableDelegate* delegate = getCurrentlyEditedDelegate();
+    AbstractTableView* view = getCurrentlyEditedView();
+    if (!delegate || !view) {
+        cancelEditingIfEditorWasNotCreated();
+        return;
+    }
+    view->setFocus(Qt::OtherFocusReason);
+    delegate->setBlankStart(blank_start);
+    delegate->setKeepSelection(blank);
+    cell_editor = nullptr;
+    delegate->setEchoSuppressed(true);
+    if (ke->key() == Qt::Key_unknown || ke->nativeVirtualKey() == ime_processing_virtual_key)
+        view->edit(main_index);
+    else
+        view->editOnAnyKeyPressed(main_index, ke);
+    delegate->setEchoSuppressed(false);
+    delegate->setKeepSelection(true);
+    // Meant for the editor just made; none may have been.
+    delegate->setBlankStart(false);
+    cancelEditingIfEditorWasNotCreated();
+}
+
+void TableView::edit(const QModelIndex& index) { QAbstractItemView::edit(index); }
+
+bool TableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (hasContext(context, Context::CELL_EDITING))
+        return QTableView::edit(index, trigger, event);
+    bool use_editor_pane = hasContext(context, Context::EDITOR_PANE);
+    if (!resolveEditPathForLargeMainCell(use_editor_pane))
+        return false;
+    if (!use_editor_pane)
+        return QTableView::edit(index, trigger, event);
+    if (!index.isValid())
+        return false;
+    startEditing(index.data(Qt::EditRole).toString().isEmpty(), true);
+    return false;
+}
+
+bool TableView::resolveEditPathForLargeMainCell(bool& use_editor_pane)
+{
+    if (use_editor_pane)
+        return true;
+    if (large_cell_prompt_open)
+        return false;
+    if (!table_model)
+        return true;
+    const QModelIndex main_index = table_model->index(table_model->mainCell.row, table_model->mainCell.col);
+    if (!main_index.isValid() || main_index.data(Qt::EditRole).toString().size() <= max_cell_editor_length)
+        return true;
+
+    MsgBox box;
+    box.setTheme(theme);
+    box.setText(QStringLiteral("This is a large cell which can only be edited in the editor pane.\n"
+                               "Would you like to open the editor pane?"));
+    QPushButton* open = box.addButton(QStringLiteral("&Open"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Do&n't Open"), QMessageBox::RejectRole);
+    box.conditionButtons();
+    box.setDefaultButton(open);
+    large_cell_prompt_open = true;
+    box.exec();
+    large_cell_prompt_open = false;
+    if (box.clickedButton() != open)
+        return false;
+
+    emit showEditorPaneSignal(true, false);
+    large_cell_edit = true;
+    use_editor_pane = true;
+    return true;
+}
+
+void TableView::onCellEditorCreated(QWidget* editor) { cell_editor = editor; }
+
+void TableView::cancelEditingIfEditorWasNotCreated()
+{
+    if (cell_editor)
+        return;
+    edit_in_progress = false;
+    text_edited = false;
+    edit_main_cell = Range();
+    edited_cells.clear();
+    previewed_cells.clear();
+    emit removeContextSignal(Context::CELL_EDITING);
+}
+
+// ---- Which grid edits -------------------------------------------------------------
+
+AbstractTableView* TableView::getCurrentlyEditedView()
+{
+    const bool in_rows = freeze_header_rows && edit_main_cell.row < num_header_rows;
+    const bool in_cols = freeze_header_cols && edit_main_cell.col < num_header_cols;
+    if (in_rows && in_cols)
+        return frozen_corner_table;
+    if (in_rows)
+        return frozen_rows_table;
+    if (in_cols)
+        return frozen_cols_table;
+    return this;
+}
+
+TableDelegate* TableView::getCurrentlyEditedDelegate() const
+{
+    const bool in_rows = freeze_header_rows && edit_main_cell.row < num_header_rows;
+    const bool in_cols = freeze_header_cols && edit_main_cell.col < num_header_cols;
+    if (in_rows && in_cols)
+        return frozen_corner_delegate;
+    if (in_rows)
+        return frozen_rows_delegate;
+    if (in_cols)
+        return frozen_cols_delegate;
+    return item_delegate;
+}
+
+// ---- Typing ---------------------------------------------------------------------------
+
+void TableView::onCellTextEdited(QString text)
+{
+    if (!table_model)
+        return;
+    text_edited = true;
+    emit mainCellLengthChangedSignal(int(text.size()));
+
+    const bool pane_edits = !cell_editor;
+    const int scroll_before = horizontalScrollBar()->value() + verticalScrollBar()->value();
+    // The editor covers the main cell; the pane covers nothing.
+    previewEditedCells(text, !pane_edits);
+
+    if (auto_fit_col_width)
+        fitEditedColumnsWhileTyping(text);
+    edit_main_cell.value = text;
+
+    if (auto_fit_col_width && !pane_edits) {
+        const int col = edit_main_cell.col;
+        const int right_edge = horizontalHeader()->sectionPosition(col) + columnWidth(col);
+        if (right_edge > horizontalScrollBar()->value() + viewport()->width())
+            reopenEditorAfterScroll();
+    }
+    // Cells that came into view show the typed text too.
+    if (horizontalScrollBar()->value() + verticalScrollBar()->value() != scroll_before)
+        previewEditedCells(text, !pane_edits);
+}
+
+void TableView::previewEditedCells(const QString& text, bool skip_main_cell)
+{
+    const int rows = table_model->rowCount();
+    const int cols = table_model->columnCount();
+    const std::vector<int> shown_rows
+        = shownSections(verticalHeader(), viewport()->height(), rows, freeze_header_rows ? num_header_rows : 0);
+    const std::vector<int> shown_cols
+        = shownSections(horizontalHeader(), viewport()->width(), cols, freeze_header_cols ? num_header_cols : 0);
+    const QVariant value(text);
+
+    auto write = [&](const Range& range, int row, int col) {
+        if (skip_main_cell && row == edit_main_cell.row && col == edit_main_cell.col)
+            return;
+        if (isExcluded(range, row, col))
+            return;
+        const QModelIndex cell = table_model->index(row, col);
+        if (!cell.isValid())
+            return;
+        // The first write keeps what the cell held before the edit.
+        previewed_cells.try_emplace(cellKey(row, col), cell.data(Qt::EditRole));
+        table_model->setData(cell, value, Qt::EditRole);
+    };
+
+    for (const Range& range : edited_cells) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        // A selection may hold many single cells: each is looked up, never
+        // the whole screen per cell.
+        if (range.type == RangeType::CELL) {
+            if (std::binary_search(shown_rows.begin(), shown_rows.end(), range.row)
+                && std::binary_search(shown_cols.begin(), shown_cols.end(), range.col))
+                write(range, range.row, range.col);
+            continue;
+        }
+        const int last_row = range.type == RangeType::ROW ? range.row : lastRowIn(range, rows);
+        const int last_col = range.type == RangeType::COLUMN ? range.col : lastColIn(range, cols);
+        const auto [row_begin, row_end] = sectionsWithin(shown_rows, range.row, last_row);
+        const auto [col_begin, col_end] = sectionsWithin(shown_cols, range.col, last_col);
+        for (auto row = row_begin; row != row_end; ++row) {
+            for (auto col = col_begin; col != col_end; ++col)
+                write(range, *row, *col);
+        }
+    }
+}
+
+void TableView::restorePreviewedCells()
+{
+    if (!table_model)
+        return;
+    for (const auto& [key, old_value] : previewed_cells) {
+        const QModelIndex cell = table_model->index(int(key >> 32), int(key & 0xffffffffu));
+        if (cell.isValid())
+            table_model->setData(cell, old_value, Qt::EditRole);
+    }
+    previewed_cells.clear();
+}
+
+void TableView::fitEditedColumnsWhileTyping(const QString& text)
+{
+    // Measured on a hidden one-cell table, never over the column's cells.
+    one_cell_item->setText(text);
+    one_cell_table->resizeColumnToContents(0);
+    const int width = one_cell_table->columnWidth(0);
+    auto widen = [&](int col) {
+        if (width > columnWidth(col)) {
+            setColumnWidth(col, width);
+            enforceMaximumColumnWidth(col);
+        }
+    };
+
+    const int cols = table_model->columnCount();
+    for (const Range& range : edited_cells) {
+        switch (range.type) {
+        case RangeType::CELL:
+        case RangeType::COLUMN:
+            if (range.col >= 0 && range.col < cols)
+                widen(range.col);
+            break;
+        case RangeType::ROW:
+        case RangeType::TABLE: {
+            const int last_col = lastColIn(range, cols);
+            for (int col = std::max(0, range.col); col <= last_col; ++col) {
+                const bool excluded = range.type == RangeType::ROW ? listHas(range.excluded_cols, col)
+                                                                   : isWholeColumnExcluded(range, col);
+                if (!excluded)
+                    widen(col);
+            }
+            break;
+        }
+        case RangeType::INVALID:
+            break;
+        }
+    }
+}
+
+// Auto-fit widened the main cell's column past the viewport: the grid
+// scrolls and the editor is made again at the cell's new place. The
+// delegate's closeEditor is cut meanwhile, so closing the old editor does not
+// end the edit.
+void TableView::reopenEditorAfterScroll()
+{
+    TableDelegate* delegate = getCurrentlyEditedDelegate();
+    AbstractTableView* view = getCurrentlyEditedView();
+    auto* old_editor = qobject_cast<QLineEdit*>(cell_editor.data());
+    if (!delegate || !view || !old_editor)
+        return;
+
+    disconnect(delegate, SIGNAL(closeEditor(QWidget*)), this, SLOT(onCellEditingFinished()));
+    disconnect(delegate, SIGNAL(closeEditor(QWidget*)), this, SLOT(onEditorClosed()));
+    saved_cursor_position = old_editor->cursorPosition();
+    const QString text = old_editor->text();
+    delegate->setEchoSuppressed(true);
+
+    scrollToMainCell(true, true);
+    view->setFocus(Qt::OtherFocusReason);
+    const QModelIndex main_index = table_model->index(edit_main_cell.row, edit_main_cell.col);
+    // The focus change closes the old editor only where the window is
+    // active; otherwise it is closed here.
+    if (QWidget* still_open = view->indexWidget(main_index))
+        view->closeEditorPublic(still_open);
+    view->edit(main_index);
+
+    if (auto* new_editor = qobject_cast<QLineEdit*>(cell_editor.data())) {
+        new_editor->setText(text);
+        new_editor->setCursorPosition(saved_cursor_position);
+    }
+    delegate->setEchoSuppressed(false);
+    wire(delegate, SIGNAL(closeEditor(QWidget*)), this, SLOT(onCellEditingFinished()));
+    wire(delegate, SIGNAL(closeEditor(QWidget*)), this, SLOT(onEditorClosed()));
+}
+
+// ---- Finishing ------------------------------------------------------------------------
+
+void TableView::stopEditing(bool make_undo_command)
+{
+    const bool was_editing = edit_in_progress;
+    edit_in_progress = false;
+    if (!hasContext(context, Context::CELL_EDITING))
+        return;
+
+    if (was_editing) {
+        if (edited_cells.empty() && !edit_main_cell.isValid()) {
+            emit removeContextSignal(Context::CELL_EDITING);
+            return;
+        }
+        if (QWidget* editor = cell_editor.data()) {
+            // Only the grid whose viewport holds the editor may close it.
+            for (AbstractTableView* view : std::initializer_list<AbstractTableView*> {
+                     this, frozen_rows_table, frozen_cols_table, frozen_corner_table }) {
+                if (view && editor->parentWidget() == view->viewport())
+                    view->closeEditorPublic(editor);
+            }
+        }
+        setFocus(Qt::OtherFocusReason);
+        if (make_undo_command) {
+            onCellEditingFinished();
+        } else {
+            // No command records the edit, so the table keeps none of it.
+            restorePreviewedCells();
+            resetEditState();
+        }
+    }
+    emit removeContextSignal(Context::CELL_EDITING);
+}
+
+void TableView::onCellEditingFinished()
+{
+    if (edited_cells.empty() && !edit_main_cell.isValid()) {
+        cell_editor = nullptr;
+        text_edited = false;
+        return;
+    }
+    if (!text_edited || !table_model) {
+        resetEditState();
+        return;
+    }
+
+    const QVariant final_text = edit_main_cell.value;
+    bool changed = false;
+    for (Range& range : edited_cells) {
+        setWriteStores(range, final_text);
+        changed = changed || rangeHasValueChange(range);
+    }
+
+    if (changed) {
+        // The typed text so far reached only the cells on screen; the command
+        // writes the whole edit once.
+        auto* command = new SetModelDataCommand(table_model, edited_cells, true, false);
+        command->setRawCountsAtEditStart(edit_start_raw_rows, edit_start_raw_cols);
+        previewed_cells.clear();
+        pushUndoCommand(command);
+    } else {
+        restorePreviewedCells();
+    }
+
+    emit addContextSignal(Context::TABLE_FOCUSED);
+    cell_editor = nullptr;
+
+    for (const Range& range : edited_cells) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        if (auto_fit_row_height) {
+            const int height = calculateAutoFitRowHeight(range.row);
+            if (height > 0)
+                setRowHeight(range.row, height);
+            enforceMinimumRowHeight(range.row);
+            enforceMaximumRowHeight(range.row);
+        }
+        if (auto_fit_col_width) {
+            resizeColumnToContents(range.col, 50);
+            enforceMaximumColumnWidth(range.col);
+        }
+    }
+    resetEditState();
+}
+
+void TableView::resetEditState()
+{
+    edit_main_cell = Range();
+    edited_cells.clear();
+    previewed_cells.clear();
+    cell_editor = nullptr;
+    text_edited = false;
+    edit_start_raw_rows = -1;
+    edit_start_raw_cols = -1;
+}
+
+// ---- Pending selection corner -------------------------------------------------------
+
+void TableView::onNewPendingSelectionCorner(Range range)
+{
+    // A strip shows that cell already.
+    if (freeze_header_rows && range.row < num_header_rows)
+        return;
+    if (freeze_header_cols && range.col < num_header_cols)
+        return;
+    scrollToCell(range.row, range.col, true, false, Axis::BOTH);
+}
