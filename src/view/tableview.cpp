@@ -263,7 +263,8 @@ void TableView::connectSignalsWithModel()
         {SIGNAL(selectionChangedSignal()), SLOT(onSelectionChanged())},
         {SIGNAL(mainCellChangedSignal(Range)), SIGNAL(mainCellChangedSignal(Range))},
         {SIGNAL(tableSizeChangedSignal(int,int,int,int)), SIGNAL(tableSizeChangedSignal(int,int,int,int))},
-        {SIGNAL(setDelimiterSignal(QString)), SLOT(setDelimiter(QString))},
+        // The save-delimiter undo step changes only the delimiter for saving.
+        {SIGNAL(setDelimiterSignal(QString)), SLOT(setSaveDelimiter(QString))},
         {SIGNAL(setLineEndingSignal(LineEndingType)), SLOT(setLineEnding(LineEndingType))},
         {SIGNAL(setEncodingSignal(EncodingType)), SLOT(setEncoding(EncodingType))},
         {SIGNAL(setParsingStandardSignal(ParsingStandard)), SLOT(setParsingStandard(ParsingStandard))},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "abstracttableview.h"
 #include "encodings.h"
+#include "extensiondata.h"
 #include "fileformats.h"
 #include "filterdata.h"
 #include "findreplacequery.h"
@@ -116,7 +118,54 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // ---- Loading, reloading and read-only mode --------------------------------
+    // Files larger than this load on a thread of their own, with the view
+    // hidden meanwhile.
+    static constexpr qint64 large_file_size = 25'165'824;
+    static bool loadsOnOwnThread(qint64 file_size) { return file_size > large_file_size; }
+    // How many rows (columns) the headers measure when they size sections to
+    // their contents after a load that ended with this many model rows.
+    static int resizeContentsPrecisionForRows(int rows);
+    int getResizeContentsPrecision() const { return resize_contents_precision; }
+    // The size in bytes of the file at a path; tests stand in for the file
+    // system with one. An empty function restores the file system.
+    using FileSizeSource = std::function<qint64(const QString& path)>;
+    void setFileSizeSource(FileSizeSource source) { file_size_source = std::move(source); }
+    // Loads the file with the view's load options. A threaded load hides the
+    // view until onLoadFinished.
+    void loadCSV(QString path, bool threaded);
+    // Switches the mode without loading the file again; a switch to read-only
+    // with unsaved edits asks first. The two preference files stay editable.
     void setReadOnly(bool read_only, bool notify);
+    // Closes an open cell edit, then asks about unsaved edits: true when a
+    // reload may go ahead.
+    bool confirmDiscardUnsavedEditsForReload();
+    void reloadFile(QString delimiter, EncodingType encoding, ParsingStandard parsing_standard);
+    void reloadFileWithDelimiter(QString delimiter);
+    void reloadFileWithEncoding(EncodingType encoding);
+    void reloadFileWithParsingStandard(ParsingStandard parsing_standard);
+
+    // ---- File format and save state -----------------------------------------
+    QString getExtension() const { return extension; }
+    QString getOpenDelimiter() const { return delimiter_open; }
+    QString getSaveDelimiter() const { return delimiter_save; }
+    LineEndingType getLineEnding() const { return line_ending; }
+    EncodingType getEncoding() const { return encoding; }
+    ParsingStandard getParsingStandard() const { return parsing_standard; }
+    void setExtension(QString extension);
+    // The save options as undo steps; the flag does not change what they do.
+    void setDelimiterForFileSaveCommand(QString delimiter, bool from_prompt);
+    void setLineEndingForFileSaveCommand(LineEndingType line_ending, bool from_prompt);
+    void setEncodingForFileSaveCommand(EncodingType encoding, bool from_prompt);
+    void setParsingStandardForFileSaveCommand(ParsingStandard parsing_standard, bool from_prompt);
+    // Replaces every line break in the visible cells (model) or in every
+    // stored cell as one undo step; false, and nothing pushed, when no cell
+    // held one.
+    bool replaceLineBreaksForDelimiterOnlySave(bool model, QString const& replacement);
+    // After a successful save: a save delimiter that differed from the open
+    // one is now the file's delimiter.
+    void onTableSaved();
+    void renameFile(QString filepath_new);
+    void moveFile();
 
     // ---- Settings and theme ---------------------------------------------------
     // Applies the user's settings: the first call everything, the table-scope
@@ -306,6 +355,22 @@ public slots:
     void setLineEnding(LineEndingType line_ending, bool emit_signal = true);
     void setEncoding(EncodingType encoding, bool emit_signal = true);
     void setParsingStandard(ParsingStandard parsing_standard, bool emit_signal = true);
+    // Only the delimiter used for saving; the open delimiter stays, so that a
+    // reload before the save still reads the file as it is. The save-delimiter
+    // undo step ends here.
+    void setSaveDelimiter(QString delimiter_save, bool emit_signal = true);
+    void setExtensionData(ExtensionData ext_data);
+    // "(auto)" stands for the delimiter detected in the table's file.
+    void setDelimiterSaveSlot(QString delimiter);
+    void setLineEndingSaveSlot(LineEndingType line_ending);
+    void setEncodingSavedSlot(EncodingType encoding);
+    void setParsingStandardSaveSlot(ParsingStandard parsing_standard);
+    void saveFileSlot();
+
+    // ---- Loading, reloading and read-only mode --------------------------------
+    void onLoadFinished();
+    void setReadOnlyAndLoad(bool read_only);
+    void reloadFileSlot(QString delimiter, EncodingType encoding, ParsingStandard parsing_standard);
 
     // ---- Row heights and column widths --------------------------------------
     void enforceTableSize();
@@ -425,6 +490,15 @@ private:
     void wire(QObject* sender, const char* signal, QObject* receiver, const char* method);
     // The header-rows, header-columns and corner strips, in that order.
     std::array<FrozenTableView*, 3> frozenStrips() const;
+
+    // ---- Loading, reloading and read-only mode --------------------------------
+    // The table's file path (empty without a data container) and its size.
+    QString tableFilepath() const;
+    qint64 tableFileSize(const QString& path) const;
+    bool isPreferenceFile(const QString& path) const;
+    // Shows the view again after a load on its own thread.
+    void endThreadedLoad();
+    void applyReadOnly(bool read_only, bool notify);
 
     // ---- Scrolling and snapping -----------------------------------------------
     // The part of the viewport that the frozen strips cover: 0 unless header
@@ -547,6 +621,13 @@ private:
     QString online_map_text;
     QString search_engine_text;
     QString text_editor_path;
+
+    // Loading: the stand-in for file sizes, and the connection that shows the
+    // view again when a threaded load fails instead of finishing.
+    FileSizeSource file_size_source;
+    QMetaObject::Connection load_failed_connection;
+    // A threaded load hid the view: it is shown again when the load ends.
+    bool hidden_for_load = false;
 
     // Owned: the destructor deletes both.
     TableModel* table_model = nullptr;

@@ -59,24 +59,6 @@ void TableView::moveSelectionRelativeSlot(int vertical, int horizontal) { }
 
 void FrozenTableView::setTheme(Theme theme) { }
 
-// ---- Loading, reloading and read-only mode ---------------------------------------------
-
-void TableView::setReadOnly(bool read_only, bool notify) { }
-
-// ---- File format and save state -------------------------------------------------
-
-void TableView::onSaveStarted(QString filepath) { }
-
-void TableView::onSaveFinished(QString filepath) { }
-
-void TableView::setDelimiter(QString delimiter_open, QString delimiter_save, bool emit_signal) { }
-
-void TableView::setLineEnding(LineEndingType line_ending, bool emit_signal) { }
-
-void TableView::setEncoding(EncodingType encoding, bool emit_signal) { }
-
-void TableView::setParsingStandard(ParsingStandard parsing_standard, bool emit_signal) { }
-
 // ---- Header section clicks ------------------------------------------------------------
 
 void TableView::onHorizontalSectionClicked(int index_model) { }

@@ -1,0 +1,259 @@
+#include "tableview.h"
+
+#include <QtGui/QFontMetrics>
+#include <QtGui/QUndoStack>
+#include <QtWidgets/QPushButton>
+
+#include "appdata.h"
+#include "msgbox.h"
+#include "tablemodel.h"
+
+// Loading the table's file, reloading it with other options, and switching
+// between the editable and the read-only container. Every path that would
+// throw away unsaved edits asks first.
+
+namespace {
+
+// Precision bands: the more rows a table has, the fewer the headers measure.
+constexpr int many_rows = 100'000;
+constexpr int very_many_rows = 1'000'000;
+constexpr int precision_few_rows = 500;
+constexpr int precision_many_rows = 100;
+constexpr int precision_very_many_rows = 50;
+constexpr int discard_button_padding = 20;
+
+} // namespace
+
+int TableView::resizeContentsPrecisionForRows(int rows)
+{
+    if (rows < many_rows)
+        return precision_few_rows;
+    if (rows < very_many_rows)
+        return precision_many_rows;
+    return precision_very_many_rows;
+}
+
+QString TableView::tableFilepath() const
+{
+    if (!table_model || !table_model->tableData.getDataContainer())
+        return {};
+    return table_model->tableData.getFilepath();
+}
+
+qint64 TableView::tableFileSize(const QString& path) const
+{
+    if (file_size_source)
+        return file_size_source(path);
+    return Utilities::getFolderFileInfoFromPath(path).size;
+}
+
+bool TableView::isPreferenceFile(const QString& path) const
+{
+    if (path.isEmpty())
+        return false;
+    return path == Utilities::getSettingsFilepath() || path == Utilities::getShortcutsFilepath();
+}
+
+// ---- Loading ------------------------------------------------------------------------------
+
+void TableView::loadCSV(QString path, bool threaded)
+{
+    if (!table_model)
+        return;
+    if (threaded) {
+        // Painting, fitting and edits must not touch the container while the
+        // loading thread fills it.
+        // A view that its owner hid stays hidden afterwards.
+        hidden_for_load = hidden_for_load || !isHidden();
+        hide();
+        loading = true;
+        setUpdatesEnabled(false);
+        // A load that fails never reports its end as finished.
+        disconnect(load_failed_connection);
+        load_failed_connection = connect(
+            table_model, &TableModel::loadFailedSignal, this, [this] { endThreadedLoad(); },
+            Qt::SingleShotConnection);
+    }
+    table_model->loadCSV(path, threaded, read_only, delimiter_open, delimiter_save, encoding, parsing_standard);
+    if (threaded)
+        return;
+    setResizeContentsPrecision(precision_very_many_rows);
+    warnAutoFitIfLargeFile();
+    enforceAutoFitColWidth(true);
+    enforceAutoFitRowHeight(true);
+    refreshView();
+}
+
+void TableView::onLoadFinished()
+{
+    if (!table_model)
+        return;
+    setResizeContentsPrecision(resizeContentsPrecisionForRows(table_model->rowCountModel()));
+    warnAutoFitIfLargeFile();
+    enforceAutoFitColWidth(false);
+    enforceAutoFitRowHeight(false);
+    setHorizontalFrozenWidth();
+    endThreadedLoad();
+}
+
+void TableView::endThreadedLoad()
+{
+    disconnect(load_failed_connection);
+    setUpdatesEnabled(true);
+    loading = false;
+    // Only a view that this load hid: the pane may have hidden it itself.
+    if (hidden_for_load)
+        show();
+    hidden_for_load = false;
+}
+
+// ---- Read-only mode -------------------------------------------------------------------------
+
+void TableView::applyReadOnly(bool new_read_only, bool notify)
+{
+    // Emptied before the flag changes: on the way to read-only the window
+    // must still hear that discarded edits no longer count, which a
+    // read-only view would not pass on.
+    clearUndoStack();
+    read_only = new_read_only;
+    if (read_only)
+        emit addContextSignal(Context::READ_ONLY);
+    else
+        emit removeContextSignal(Context::READ_ONLY);
+    setResizeContentsPrecision(read_only ? precision_very_many_rows : precision_few_rows);
+    if (table_model)
+        table_model->setReadOnly(read_only);
+    if (notify)
+        emit fileMetadataChangedSignal();
+}
+
+void TableView::setReadOnly(bool new_read_only, bool notify)
+{
+    // The program reads and writes its preference files itself: they are
+    // always held editable.
+    if (isPreferenceFile(tableFilepath())) {
+        if (read_only)
+            applyReadOnly(false, notify);
+        return;
+    }
+    if (read_only == new_read_only)
+        return;
+    if (!new_read_only) {
+        applyReadOnly(false, notify);
+        return;
+    }
+
+    if (hasUnsavedEdits()) {
+        MsgBox box;
+        box.setTheme(theme);
+        const QString name = table_model ? table_model->getTableName() : QStringLiteral("untitled");
+        box.setText(tr("Do you want to save changes to %1?").arg(name));
+        QPushButton* save = box.addButton(tr("&Save"), QMessageBox::AcceptRole);
+        QPushButton* dont_save = box.addButton(tr("Do&n't Save"), QMessageBox::DestructiveRole);
+        box.addButton(tr("&Cancel"), QMessageBox::RejectRole);
+        box.conditionButtons();
+        box.setDefaultButton(save);
+        box.exec();
+        QAbstractButton* const answer = box.clickedButton();
+        if (answer == save) {
+            // The window saves before the emit returns (a direct connection);
+            // a failed or cancelled save leaves the edits unsaved.
+            emit saveFileSignal(this);
+            if (hasUnsavedEdits())
+                return;
+        } else if (answer != dont_save) {
+            return;
+        }
+    }
+    applyReadOnly(true, notify);
+}
+
+void TableView::setReadOnlyAndLoad(bool new_read_only)
+{
+    if (read_only == new_read_only)
+        return;
+    setReadOnly(new_read_only, true);
+    if (read_only != new_read_only)
+        return;
+    // The mode's container holds the table only once the file is read again.
+    const QString path = tableFilepath();
+    loadCSV(path, loadsOnOwnThread(tableFileSize(path)));
+    emit updateStatusBarSignal();
+}
+
+// ---- Reloading ----------------------------------------------------------------------------------
+
+bool TableView::confirmDiscardUnsavedEditsForReload()
+{
+    // An open cell edit becomes an undo step first, so the question covers it.
+    stopEditing(true);
+    if (!hasUnsavedEdits())
+        return true;
+
+    MsgBox box;
+    box.setTheme(theme);
+    box.setText(tr("This file has unsaved changes.") + QStringLiteral("\n\n")
+        + tr("Would you like to save the file first, discard the changes, or cancel?"));
+    QPushButton* save = box.addButton(tr("&Save"), QMessageBox::DestructiveRole);
+    QPushButton* discard = box.addButton(tr("&Discard"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(tr("&Cancel"), QMessageBox::RejectRole);
+    box.conditionButtons();
+    discard->setFixedWidth(QFontMetrics(discard->font()).horizontalAdvance(discard->text()) + discard_button_padding);
+    box.setDefaultButton(cancel);
+    box.exec();
+    QAbstractButton* const answer = box.clickedButton();
+    if (answer == save) {
+        emit saveFileSignal(this);
+        return !hasUnsavedEdits();
+    }
+    return answer == discard;
+}
+
+void TableView::reloadFile(QString new_delimiter, EncodingType new_encoding, ParsingStandard new_parsing_standard)
+{
+    if (new_delimiter == delimiter_open && new_encoding == encoding && new_parsing_standard == parsing_standard)
+        return;
+    if (!confirmDiscardUnsavedEditsForReload())
+        return;
+    delimiter_open = new_delimiter;
+    delimiter_save = new_delimiter;
+    encoding = new_encoding;
+    parsing_standard = new_parsing_standard;
+    clearUndoStack();
+    if (!table_model)
+        return;
+
+    const QString path = tableFilepath();
+    if (path.isEmpty()) {
+        // Nothing to read again: the model only keeps the new options.
+        table_model->reloadFile(delimiter_open, encoding, parsing_standard);
+        return;
+    }
+    // The load takes the delimiters and the encoding as arguments; the
+    // parsing standard is the model's to hold.
+    table_model->setParsingStandard(parsing_standard);
+    // A small file is read again at once, like one that is opened: the view
+    // then never shows or edits a container that a thread is still filling.
+    // A large one loads on its own thread with the view hidden.
+    loadCSV(path, loadsOnOwnThread(tableFileSize(path)));
+}
+
+void TableView::reloadFileWithDelimiter(QString new_delimiter)
+{
+    reloadFile(new_delimiter, encoding, parsing_standard);
+}
+
+void TableView::reloadFileWithEncoding(EncodingType new_encoding)
+{
+    reloadFile(delimiter_open, new_encoding, parsing_standard);
+}
+
+void TableView::reloadFileWithParsingStandard(ParsingStandard new_parsing_standard)
+{
+    reloadFile(delimiter_open, encoding, new_parsing_standard);
+}
+
+void TableView::reloadFileSlot(QString new_delimiter, EncodingType new_encoding, ParsingStandard new_parsing_standard)
+{
+    reloadFile(new_delimiter, new_encoding, new_parsing_standard);
+}
