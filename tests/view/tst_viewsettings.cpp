@@ -85,6 +85,8 @@ private slots:
     void reportedSettings();
     void fontSetsEstimatesAndMeasuringCells();
     void textSizeKeepsEstimates();
+    void stripEditorsFollowFontAndZoom();
+    void readOnlyTakenOnce();
     void themeReachesModelDelegateAndCorner();
     void newScrollBarsStillSnap();
     void newScrollBarsKeepTheFilter();
@@ -333,6 +335,42 @@ void TestViewSettings::textSizeKeepsEstimates()
     // The reported font keeps its family; its size is reported apart.
     QCOMPARE(view->getSettings(false).getFont().family(), QStringLiteral("DejaVu Sans"));
     QCOMPARE(view->getSettings(false).getValueInt(ST::TEXT_SIZE), 30);
+}
+
+void TestViewSettings::stripEditorsFollowFontAndZoom()
+{
+    auto view = ViewTestUtil::makeView();
+    view->setFont(QFont(QStringLiteral("DejaVu Serif")));
+    view->setTextSize(21);
+
+    const QFont main_font = view->getItemDelegate()->getFont();
+    QCOMPARE(main_font.pixelSize(), 21);
+    QCOMPARE(main_font.family(), QStringLiteral("DejaVu Serif"));
+    for (FrozenTableView* strip :
+        {view->getHorizontalFrozenTable(), view->getVerticalFrozenTable(), view->getCornerFrozenTable()}) {
+        auto* delegate = qobject_cast<TableDelegate*>(strip->itemDelegate());
+        QVERIFY(delegate);
+        QCOMPARE(delegate->getFont(), main_font);
+    }
+}
+
+void TestViewSettings::readOnlyTakenOnce()
+{
+    auto view = ViewTestUtil::makeView();
+    Settings s;
+    s.setValue(ST::READ_ONLY, true);
+    view->propagateSettings(s);
+    QVERIFY(view->isReadOnly());
+    QVERIFY(view->getSettings(false).getValueBool(ST::READ_ONLY));
+
+    // Later changes of the setting leave the open file's mode alone.
+    s.setValue(ST::READ_ONLY, false);
+    view->propagateSettings(s);
+    QVERIFY(view->isReadOnly());
+
+    auto copy = ViewTestUtil::makeView();
+    copy->propagateSettings(view->getSettings(false));
+    QVERIFY(copy->isReadOnly());
 }
 
 void TestViewSettings::themeReachesModelDelegateAndCorner()
