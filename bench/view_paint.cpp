@@ -3,6 +3,7 @@
 //   rows=… load_s=… first_paint_ms=… set_model_ms=… page_down_mean_ms=…
 //   page_down_median_ms=… page_down_max_ms=… scrolled_px=… drag_select_ms=…
 //   drag_selection_mb=… cell_ranges_mb=… model_mb=… view_mb=… view_over_model=…
+//   freeze_ms=… frozen_mb=…
 // first_paint: the view takes the loaded model and paints its first screen
 // (section setup included); set_model is the part of it spent in setModel,
 // where the headers of the grid and of its strips size their sections.
@@ -13,7 +14,9 @@
 // comparison, the list of one cell range per cell for a full 1,000 x 1,000
 // rectangle (the file may have fewer columns), before any copy the selection
 // setters would make of it. model_mb and view_mb: resident growth of the load and of the
-// view on top of it (before the cell-range comparison).
+// view on top of it (before the cell-range comparison). freeze_ms and
+// frozen_mb: freezing header rows and columns, which gives the model to the
+// three header strips, with the repaint, and the resident growth it causes.
 // usage: view_paint FILE
 
 #include <algorithm>
@@ -133,12 +136,23 @@ int main(int argc, char** argv)
         }
         cell_ranges_mb = Bench::currentRssMb() - rss_view;
     }
+    // Last, so that it disturbs none of the figures above: freezing header
+    // rows and columns gives the model to the three strips, whose headers
+    // then hold a section per row and column.
+    const double rss_unfrozen = Bench::currentRssMb();
+    timer.restart();
+    view.setFreezeHeaderRows(true, false);
+    view.setFreezeHeaderColumns(true, false);
+    paintNow(view);
+    const double freeze_ms = msSince(timer);
+    const double frozen_mb = Bench::currentRssMb() - rss_unfrozen;
     const double model_mb = rss_model - rss_start;
     const double view_mb = rss_view - rss_model;
     std::printf("rows=%d load_s=%.2f first_paint_ms=%.1f set_model_ms=%.1f page_down_mean_ms=%.2f "
                 "page_down_median_ms=%.2f page_down_max_ms=%.2f scrolled_px=%d drag_select_ms=%.1f "
-                "drag_selection_mb=%.1f cell_ranges_mb=%.1f model_mb=%.1f view_mb=%.1f view_over_model=%.3f\n",
+                "drag_selection_mb=%.1f cell_ranges_mb=%.1f model_mb=%.1f view_mb=%.1f view_over_model=%.3f freeze_ms=%.1f "
+                "frozen_mb=%.1f\n",
         rows, load_s, first_paint_ms, set_model_ms, page_sum / pages, page_ms[pages / 2], page_ms.back(), scrolled_to,
-        drag_ms, drag_selection_mb, cell_ranges_mb, model_mb, view_mb, model_mb > 0 ? view_mb / model_mb : 0.0);
+        drag_ms, drag_selection_mb, cell_ranges_mb, model_mb, view_mb, model_mb > 0 ? view_mb / model_mb : 0.0, freeze_ms, frozen_mb);
     return 0;
 }

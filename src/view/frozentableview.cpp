@@ -1,7 +1,9 @@
 #include "frozentableview.h"
 
 #include "headerview.h"
+#include "tabledelegate.h"
 #include "tablemodel.h"
+#include "theme.h"
 
 FrozenTableView::FrozenTableView(QWidget* parent) : AbstractTableView(parent), num_rows(-1), num_cols(-1)
 {
@@ -69,3 +71,12 @@ void FrozenTableView::refreshView()
 }
 
 void FrozenTableView::deleteCells() { emit deleteCellsSignal(); }
+
+void FrozenTableView::setTheme(Theme const& theme)
+{
+    auto* delegate = qobject_cast<TableDelegate*>(itemDelegate());
+    if (!delegate)
+        return;
+    delegate->setEditorBackgroundColor(theme.mainCellColor);
+    delegate->setTextColor(theme.textColor);
+}

@@ -23,8 +23,9 @@ public:
     int getNumCols() const { return num_cols; }
     // The strip's own type; its headers act as a main view's.
     void setTableType(TableType type);
-    // Editor colours of the strip's delegate.
-    void setTheme(Theme theme);
+    // The strip's editor takes the theme's main-cell and text colours; the
+    // strip's own look comes from the application style sheet.
+    void setTheme(Theme const& theme);
 
     // A strip hands keyboard moves and deletions to the main view.
     void moveSelectionRelative(int vertical, int horizontal) override;

@@ -198,8 +198,7 @@ void TableView::setModel(QAbstractItemModel* model)
     Q_ASSERT(table_model || !model);
     QTableView::setModel(table_model);
     connectSignalsWithModel();
-    for (FrozenTableView* strip : {frozen_rows_table, frozen_cols_table, frozen_corner_table})
-        strip->setModel(table_model);
+    attachModelToStrips();
     // A replaced model is no longer shown anywhere.
     if (previous != table_model)
         delete previous;

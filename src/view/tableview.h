@@ -500,6 +500,11 @@ private:
     void endThreadedLoad();
     void applyReadOnly(bool read_only, bool notify);
 
+    // ---- Frozen header strips -----------------------------------------------
+    // Gives the model to the strips whose axis is frozen and takes it from
+    // the others.
+    void attachModelToStrips();
+
     // ---- Scrolling and snapping -----------------------------------------------
     // The part of the viewport that the frozen strips cover: 0 unless header
     // rows (columns) are frozen.

@@ -1,18 +1,55 @@
+// The frozen header strips: three overlay grids that keep the header rows, the
+// header columns and their corner in view while the data scrolls. The view
+// places and sizes them, keeps their sections and scroll positions in step
+// with its own, and carries out what the user does in them. This file also
+// holds the header counts, the label numbering and the header highlighting,
+// and their exchange when the table is transposed.
+
 #include "tableview.h"
 
-#include "frozentableview.h"
-#include "tabledelegate.h"
+#include <QtCore/QSignalBlocker>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPointingDevice>
+#include <QtGui/QWheelEvent>
+#include <QtCore/QItemSelectionModel>
+#include <QtWidgets/QScrollBar>
 
-// Builds the three strips and wires their delegates to this view, so that an
-// edit in a strip is handled like an edit in the main grid. They stay hidden
-// until header rows or columns are frozen.
+#include "frozentableview.h"
+#include "headerview.h"
+#include "tabledelegate.h"
+#include "tablemodel.h"
+#include "tlcornerbutton.h"
+
+namespace {
+
+struct Wire {
+    const char* signal;
+    const char* method;
+};
+
+// A mouse move over a strip's viewport, re-made for the main grid's viewport:
+// the same screen point, buttons and modifiers.
+QMouseEvent mouseMoveFor(QWidget* target, QWidget* source, QMouseEvent const* event)
+{
+    const QPointF local = target->mapFromGlobal(source->mapToGlobal(event->position()));
+    return QMouseEvent(QEvent::MouseMove, local, event->globalPosition(), event->button(), event->buttons(),
+        event->modifiers(), QPointingDevice::primaryPointingDevice());
+}
+
+} // namespace
+
+// ---- Building ----------------------------------------------------------------------
+
+// Builds the three strips and wires them to this view, so that an edit, a
+// click or a move in a strip is handled like one in the main grid. They stay
+// hidden, and without a model, until header lines are frozen.
 void TableView::setupFrozenHeaders()
 {
     frozen_rows_table = new FrozenTableView(TableType::HEADER_ROWS, this);
     frozen_cols_table = new FrozenTableView(TableType::HEADER_COLUMNS, this);
     frozen_corner_table = new FrozenTableView(TableType::CORNER, this);
 
-    FrozenTableView* const strips[] = {frozen_rows_table, frozen_cols_table, frozen_corner_table};
+    const std::array<FrozenTableView*, 3> strips = frozenStrips();
     for (FrozenTableView* strip : strips) {
         strip->setNumRows(num_header_rows);
         strip->setNumCols(num_header_cols);
@@ -28,44 +65,626 @@ void TableView::setupFrozenHeaders()
     frozen_rows_table->stackUnder(frozen_corner_table);
     frozen_cols_table->stackUnder(frozen_corner_table);
 
+    frozen_rows_table->horizontalHeader()->hide();
+    frozen_rows_table->verticalHeader()->setVisible(show_row_labels);
+    frozen_cols_table->horizontalHeader()->setVisible(show_col_labels);
+    frozen_cols_table->verticalHeader()->hide();
+    frozen_corner_table->horizontalHeader()->hide();
+    frozen_corner_table->verticalHeader()->hide();
+    frozen_rows_table->horizontalScrollBar()->setEnabled(true);
+    frozen_rows_table->verticalScrollBar()->setEnabled(false);
+    frozen_cols_table->horizontalScrollBar()->setEnabled(false);
+    frozen_cols_table->verticalScrollBar()->setEnabled(true);
+    frozen_corner_table->horizontalScrollBar()->setEnabled(false);
+    frozen_corner_table->verticalScrollBar()->setEnabled(false);
+    for (FrozenTableView* strip : strips) {
+        strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    frozen_rows_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    frozen_cols_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+
     for (FrozenTableView* strip : strips)
         strip->hide();
+    setVerticalFrozenHeight();
+    setHorizontalFrozenWidth();
+
+    frozen_rows_table->viewport()->installEventFilter(this);
+    frozen_cols_table->viewport()->installEventFilter(this);
+    frozen_corner_table->installEventFilter(this);
+
+    // Sizes made in a strip's header come back to the grid (the constructor
+    // wires the grid's own headers to the strips).
+    for (FrozenTableView* strip : {frozen_rows_table, frozen_corner_table})
+        wire(strip->verticalHeader(), SIGNAL(sectionResized(int,int,int)), this, SLOT(frozenRowResized(int,int,int)));
+    for (FrozenTableView* strip : {frozen_cols_table, frozen_corner_table})
+        wire(strip->horizontalHeader(), SIGNAL(sectionResized(int,int,int)), this, SLOT(frozenColResized(int,int,int)));
+
+    // Section clicks and drags in a strip's shown header act on the grid.
+    static const Wire vertical_wires[] = {
+        {SIGNAL(sectionClicked(int)), SLOT(onVerticalSectionClicked(int))},
+        {SIGNAL(sectionDoubleClicked(int)), SLOT(onVerticalSectionDoubleClicked(int))},
+        {SIGNAL(sectionCtrlClicked(int)), SLOT(onVerticalSectionCtrlClicked(int))},
+        {SIGNAL(sectionShiftClicked(int)), SLOT(onVerticalSectionShiftClicked(int))},
+        {SIGNAL(sectionRightClicked(int)), SLOT(onVerticalSectionRightClicked(int))},
+        {SIGNAL(sectionEntered(int)), SLOT(onVerticalSectionEntered(int))},
+        {SIGNAL(mouseReleased(int)), SLOT(onVerticalMouseReleased())},
+        {SIGNAL(geometriesChanged()), SLOT(onVerticalGeometryChanged())},
+        {SIGNAL(headerShiftClickSignal(Axis,int)), SLOT(onArrayDragStart(Axis,int))},
+        {SIGNAL(arrayDragStopSignal(Axis,int)), SLOT(onArrayDragStop(Axis,int))},
+    };
+    static const Wire horizontal_wires[] = {
+        {SIGNAL(sectionClicked(int)), SLOT(onHorizontalSectionClicked(int))},
+        {SIGNAL(sectionDoubleClicked(int)), SLOT(onHorizontalSectionDoubleClicked(int))},
+        {SIGNAL(sectionCtrlClicked(int)), SLOT(onHorizontalSectionCtrlClicked(int))},
+        {SIGNAL(sectionShiftClicked(int)), SLOT(onHorizontalSectionShiftClicked(int))},
+        {SIGNAL(sectionRightClicked(int)), SLOT(onHorizontalSectionRightClicked(int))},
+        {SIGNAL(sectionEntered(int)), SLOT(onHorizontalSectionEntered(int))},
+        {SIGNAL(mouseReleased(int)), SLOT(onHorizontalMouseReleased())},
+        {SIGNAL(geometriesChanged()), SLOT(onHorizontalGeometryChanged())},
+        {SIGNAL(headerShiftClickSignal(Axis,int)), SLOT(onArrayDragStart(Axis,int))},
+        {SIGNAL(arrayDragStopSignal(Axis,int)), SLOT(onArrayDragStop(Axis,int))},
+    };
+    const auto wireHeader = [this](QObject* header, Wire const(&wires)[10], bool with_shift_click) {
+        for (Wire const& w : wires) {
+            if (!with_shift_click && qstrcmp(w.signal, SIGNAL(sectionShiftClicked(int))) == 0)
+                continue;
+            wire(header, w.signal, this, w.method);
+        }
+    };
+    wireHeader(frozen_rows_table->verticalHeader(), vertical_wires, true);
+    wireHeader(frozen_cols_table->horizontalHeader(), horizontal_wires, true);
+    wireHeader(frozen_corner_table->verticalHeader(), vertical_wires, false);
+    wireHeader(frozen_corner_table->horizontalHeader(), horizontal_wires, false);
+    wire(frozen_rows_table->verticalHeader(), SIGNAL(selectRowSignal(int)), this, SLOT(selectRow(int)));
+    wire(frozen_cols_table->horizontalHeader(), SIGNAL(selectColSignal(int)), this, SLOT(selectCol(int)));
+
+    static const Wire strip_wires[] = {
+        {SIGNAL(startEditingSignal(bool)), SLOT(startEditing(bool))},
+        {SIGNAL(startEditingSignal(bool,QKeyEvent*)), SLOT(startEditing(bool,QKeyEvent*))},
+        {SIGNAL(moveSelectionRelativeSignal(int,int)), SLOT(moveSelectionRelativeSlot(int,int))},
+        {SIGNAL(moveCellContentsAbsoluteSignal(RangeVector,Range,int,int)),
+            SLOT(onMoveCellContentsAbsolute(RangeVector,Range,int,int))},
+        {SIGNAL(scrollSignal(Direction,bool)), SLOT(scroll(Direction,bool))},
+        {SIGNAL(scrollToMainCellSignal(bool,bool)), SLOT(scrollToMainCell(bool,bool))},
+    };
+    for (FrozenTableView* strip : strips) {
+        for (Wire const& w : strip_wires)
+            wire(strip, w.signal, this, w.method);
+        // The strips show the grid's own selection: a delete made in one
+        // clears the selected cells as in the grid.
+        connect(strip, &FrozenTableView::deleteCellsSignal, this, &TableView::deleteCells);
+    }
 }
 
-void TableView::setFreezeHeaderRows(bool freeze, bool notify) { }
-void TableView::setFreezeHeaderColumns(bool freeze, bool notify) { }
-void TableView::setNumberOfHeaderRows(int rows, bool notify) { }
-void TableView::applyVisibleHeaderRows(int rows, bool notify, bool refit) { }
-void TableView::syncVisibleHeaderRowsFromModel(bool notify) { }
-void TableView::setNumberOfHeaderColumns(int cols, bool notify) { }
-void TableView::setShowRowLabels(bool show) { }
-void TableView::setShowColLabels(bool show) { }
-void TableView::setFirstRowIndex(int index, bool notify) { }
-void TableView::setFirstColIndex(int index, bool notify, bool restore_stored) { }
-void TableView::setRepresentColumnsAsLetters(bool letters) { }
-void TableView::setHighlightHeaderRows(bool highlight, bool notify) { }
-void TableView::setHighlightHeaderColumns(bool highlight, bool notify) { }
-bool TableView::eventFilter(QObject* watched, QEvent* event) { return AbstractTableView::eventFilter(watched, event); }
-void TableView::refreshHeaders() { }
-void TableView::toggleTranspose() { }
-void TableView::setFrozenPos() { }
-void TableView::setFrozenColWidths(bool include_hor_table) { }
-void TableView::setFrozenRowHeights(bool include_ver_table) { }
+// A strip shows the table only while lines are frozen on its axis: a hidden
+// strip with the model would keep a header of every row (column) of a large
+// table and answer all of its model's signals for nothing. A strip that gets
+// the model takes the grid's sizes and scroll position at once.
+void TableView::attachModelToStrips()
+{
+    const auto attach = [this](FrozenTableView* strip, bool wanted) {
+        TableModel* const model = wanted ? table_model : nullptr;
+        if (!strip || strip->model() == static_cast<QAbstractItemModel*>(model))
+            return false;
+        if (!model && !strip->model())
+            return false;
+        strip->setModel(model);
+        // The item view and each of its headers make a selection model per
+        // model and keep the old ones as children; only the view's current
+        // one is in use (its headers share it).
+        for (QItemSelectionModel* selection : strip->findChildren<QItemSelectionModel*>()) {
+            if (selection != strip->selectionModel())
+                delete selection;
+        }
+        return model != nullptr;
+    };
+    if (!table_model) {
+        for (FrozenTableView* strip : frozenStrips())
+            attach(strip, false);
+        return;
+    }
+
+    if (attach(frozen_rows_table, freeze_header_rows)) {
+        const QSignalBlocker blocker(frozen_rows_table->horizontalHeader());
+        const int cols = horizontalHeader()->count();
+        for (int col = 0; col < cols; ++col)
+            frozen_rows_table->setColumnWidth(col, columnWidth(col));
+        for (int row = 0; row < num_header_rows && row < verticalHeader()->count(); ++row)
+            frozen_rows_table->setRowHeight(row, rowHeight(row));
+        frozen_rows_table->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    }
+    if (attach(frozen_cols_table, freeze_header_cols)) {
+        const QSignalBlocker blocker(frozen_cols_table->verticalHeader());
+        const int rows = verticalHeader()->count();
+        for (int row = 0; row < rows; ++row) {
+            const int height = rowHeight(row);
+            // Most rows keep the default height: skip the section update.
+            if (frozen_cols_table->rowHeight(row) != height)
+                frozen_cols_table->setRowHeight(row, height);
+        }
+        for (int col = 0; col < num_header_cols && col < horizontalHeader()->count(); ++col)
+            frozen_cols_table->setColumnWidth(col, columnWidth(col));
+        frozen_cols_table->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    }
+    if (attach(frozen_corner_table, freeze_header_rows && freeze_header_cols)) {
+        const QSignalBlocker rows_blocker(frozen_corner_table->verticalHeader());
+        const QSignalBlocker cols_blocker(frozen_corner_table->horizontalHeader());
+        for (int row = 0; row < num_header_rows && row < verticalHeader()->count(); ++row)
+            frozen_corner_table->setRowHeight(row, rowHeight(row));
+        for (int col = 0; col < num_header_cols && col < horizontalHeader()->count(); ++col)
+            frozen_corner_table->setColumnWidth(col, columnWidth(col));
+    }
+    // Header lines resized while their strip had no model: its size is due.
+    setHorizontalFrozenHeight();
+    setVerticalFrozenWidth();
+    setCornerFrozenWidth();
+    setCornerFrozenHeight();
+}
+
+// ---- Layout ----------------------------------------------------------------------------
+
+void TableView::setFrozenPos()
+{
+    const int x0 = show_row_labels ? verticalHeader()->width() : 0;
+    const int y0 = show_col_labels ? horizontalHeader()->height() : 0;
+    frozen_rows_table->move(0, y0);
+    frozen_cols_table->move(x0, 0);
+    frozen_corner_table->move(x0, y0);
+}
+
+// Resizing a long strip re-lays its headers; their signals must not reach
+// the section-size slots, which would copy the strip's sizes back.
+void TableView::setHorizontalFrozenWidth()
+{
+    const QSignalBlocker blocker(frozen_rows_table);
+    frozen_rows_table->resize(viewport()->width() + verticalHeader()->width() + frameWidth(),
+        frozen_rows_table->height());
+}
+
+void TableView::setHorizontalFrozenHeight()
+{
+    int height = 0;
+    for (int row = 0; row < num_header_rows; ++row)
+        height += rowHeight(row);
+    const QSignalBlocker blocker(frozen_rows_table);
+    frozen_rows_table->resize(frozen_rows_table->width(), height + 2);
+}
+
+void TableView::setVerticalFrozenWidth()
+{
+    int width = 0;
+    for (int col = 0; col < num_header_cols; ++col)
+        width += columnWidth(col);
+    const QSignalBlocker blocker(frozen_cols_table);
+    frozen_cols_table->resize(width, frozen_cols_table->height());
+}
+
+void TableView::setVerticalFrozenHeight()
+{
+    const QSignalBlocker blocker(frozen_cols_table);
+    frozen_cols_table->resize(frozen_cols_table->width(),
+        viewport()->height() + horizontalHeader()->height() + frameWidth());
+}
+
+void TableView::setCornerFrozenWidth()
+{
+    int width = 0;
+    for (int col = 0; col < num_header_cols; ++col)
+        width += columnWidth(col);
+    frozen_corner_table->resize(width, frozen_corner_table->height());
+}
+
+void TableView::setCornerFrozenHeight()
+{
+    int height = 0;
+    for (int row = 0; row < num_header_rows; ++row)
+        height += rowHeight(row);
+    frozen_corner_table->resize(frozen_corner_table->width(), height);
+}
+
+void TableView::setFrozenColWidths(bool include_hor_table)
+{
+    const int cols = horizontalHeader()->count();
+    for (int col = 0; col < num_header_cols && col < cols; ++col) {
+        const int width = columnWidth(col);
+        frozen_cols_table->setColumnWidth(col, width);
+        frozen_corner_table->setColumnWidth(col, width);
+    }
+    // A strip without the model has no sections to size.
+    if (include_hor_table && frozen_rows_table->model() == table_model && table_model) {
+        for (int col = 0; col < cols; ++col)
+            frozen_rows_table->setColumnWidth(col, columnWidth(col));
+    }
+}
+
+void TableView::setFrozenRowHeights(bool include_ver_table)
+{
+    const int rows = verticalHeader()->count();
+    for (int row = 0; row < num_header_rows && row < rows; ++row) {
+        const int height = rowHeight(row);
+        frozen_rows_table->setRowHeight(row, height);
+        frozen_corner_table->setRowHeight(row, height);
+    }
+    if (include_ver_table && frozen_cols_table->model() == table_model && table_model) {
+        for (int row = 0; row < rows; ++row) {
+            const int height = rowHeight(row);
+            if (frozen_cols_table->rowHeight(row) != height)
+                frozen_cols_table->setRowHeight(row, height);
+        }
+    }
+}
+
+void TableView::setHorizontalFrozenRowHidden(int row, bool hide)
+{
+    if (row < num_header_rows)
+        frozen_rows_table->setRowHidden(row, hide);
+}
+
+void TableView::setVerticalFrozenColHidden(int col, bool hide)
+{
+    if (col < num_header_cols)
+        frozen_cols_table->setColumnHidden(col, hide);
+}
+
+void TableView::setCornerFrozenRowHidden(int row, bool hide)
+{
+    if (row < num_header_rows)
+        frozen_corner_table->setRowHidden(row, hide);
+}
+
+void TableView::setCornerFrozenColHidden(int col, bool hide)
+{
+    if (col < num_header_cols)
+        frozen_corner_table->setColumnHidden(col, hide);
+}
+
+void TableView::frozenColResized(int col, int, int newWidth)
+{
+    setColumnWidth(col, newWidth);
+    setVerticalFrozenWidth();
+    setCornerFrozenWidth();
+}
+
+void TableView::frozenRowResized(int row, int, int newHeight)
+{
+    setRowHeight(row, newHeight);
+    setHorizontalFrozenHeight();
+    setCornerFrozenHeight();
+}
+
+// ---- Freezing ---------------------------------------------------------------------------
+
+void TableView::setFreezeHeaderRows(bool freeze, bool notify)
+{
+    freeze_header_rows = freeze;
+    if (table_model)
+        table_model->freezeHeaderRows = freeze;
+    attachModelToStrips();
+    if (freeze) {
+        frozen_rows_table->show();
+        setFrozenRowHeights(false);
+        if (freeze_header_cols && num_header_cols > 0) {
+            frozen_corner_table->show();
+            frozen_corner_table->raise();
+        }
+    } else {
+        frozen_rows_table->hide();
+        frozen_corner_table->hide();
+    }
+    refreshView();
+    if (notify)
+        emit fileMetadataChangedSignal();
+}
+
+void TableView::setFreezeHeaderColumns(bool freeze, bool notify)
+{
+    freeze_header_cols = freeze;
+    if (table_model)
+        table_model->freezeHeaderColumns = freeze;
+    attachModelToStrips();
+    if (freeze) {
+        frozen_cols_table->show();
+        setFrozenColWidths(false);
+        if (freeze_header_rows && num_header_rows > 0) {
+            frozen_corner_table->show();
+            frozen_corner_table->raise();
+        }
+    } else {
+        frozen_cols_table->hide();
+        frozen_corner_table->hide();
+    }
+    refreshView();
+    if (notify)
+        emit fileMetadataChangedSignal();
+}
+
 void TableView::setHeaderRowsFrozenSlot(bool freeze) { setFreezeHeaderRows(freeze, false); }
+
 void TableView::setHeaderColsFrozenSlot(bool freeze) { setFreezeHeaderColumns(freeze, false); }
+
+// ---- Header counts ----------------------------------------------------------------------
+
+void TableView::setNumberOfHeaderRows(int rows, bool notify)
+{
+    const bool refit = highlight_header_rows;
+    if (!table_model) {
+        applyVisibleHeaderRows(std::max(rows, 0), notify, refit);
+        return;
+    }
+    table_model->setNumberOfHeaderRows(rows);
+    applyVisibleHeaderRows(table_model->numVisibleHeaderRows, notify, refit);
+}
+
+void TableView::applyVisibleHeaderRows(int rows, bool notify, bool refit)
+{
+    const bool from_zero = num_header_rows == 0 && rows > 0;
+    num_header_rows = rows;
+    for (TableDelegate* delegate : {item_delegate, frozen_rows_delegate, frozen_cols_delegate, frozen_corner_delegate}) {
+        if (delegate)
+            delegate->setNumHeaderRows(rows);
+    }
+    frozen_rows_table->setNumRows(rows);
+    setHorizontalFrozenHeight();
+    setCornerFrozenHeight();
+    setFrozenRowHeights(false);
+    if (from_zero)
+        frozen_rows_table->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    refreshView();
+    if (refit) {
+        enforceAutoFitColWidth(true);
+        enforceAutoFitRowHeight(true);
+    }
+    if (notify)
+        emit fileMetadataChangedSignal();
+}
+
+void TableView::syncVisibleHeaderRowsFromModel(bool notify)
+{
+    if (table_model && table_model->numVisibleHeaderRows != num_header_rows)
+        applyVisibleHeaderRows(table_model->numVisibleHeaderRows, notify, false);
+}
+
+void TableView::setNumberOfHeaderColumns(int cols, bool notify)
+{
+    cols = std::max(cols, 0);
+    const bool from_zero = num_header_cols == 0 && cols > 0;
+    num_header_cols = cols;
+    if (table_model)
+        table_model->numHeaderCols = cols;
+    for (TableDelegate* delegate : {item_delegate, frozen_rows_delegate, frozen_cols_delegate, frozen_corner_delegate}) {
+        if (delegate)
+            delegate->setNumHeaderCols(cols);
+    }
+    frozen_cols_table->setNumCols(cols);
+    setVerticalFrozenWidth();
+    setCornerFrozenWidth();
+    setFrozenColWidths(false);
+    if (from_zero)
+        frozen_cols_table->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    refreshView();
+    if (highlight_header_cols) {
+        enforceAutoFitColWidth(true);
+        enforceAutoFitRowHeight(true);
+    }
+    if (notify)
+        emit fileMetadataChangedSignal();
+}
+
 void TableView::setNumHeaderRowsSlot(int rows) { setNumberOfHeaderRows(rows, false); }
+
 void TableView::setNumHeaderColsSlot(int cols) { setNumberOfHeaderColumns(cols, false); }
+
+void TableView::refreshHeaders()
+{
+    syncVisibleHeaderRowsFromModel(true);
+    horizontalHeader()->reset();
+    verticalHeader()->reset();
+    // The strips' shown labels read the same numbering.
+    if (frozen_rows_table->model())
+        frozen_rows_table->verticalHeader()->reset();
+    if (frozen_cols_table->model())
+        frozen_cols_table->horizontalHeader()->reset();
+}
+
+// ---- Labels -----------------------------------------------------------------------------
+
+void TableView::setShowRowLabels(bool show)
+{
+    show_row_labels = show;
+    verticalHeader()->setVisible(show);
+    frozen_rows_table->verticalHeader()->setVisible(show);
+    setFrozenPos();
+    setHorizontalFrozenWidth();
+}
+
+void TableView::setShowColLabels(bool show)
+{
+    show_col_labels = show;
+    horizontalHeader()->setVisible(show);
+    frozen_cols_table->horizontalHeader()->setVisible(show);
+    setFrozenPos();
+    setVerticalFrozenHeight();
+}
+
+void TableView::setFirstRowIndex(int index, bool notify)
+{
+    first_row_index = index;
+    if (table_model)
+        table_model->firstRowIndex = index;
+    refreshHeaders();
+    if (notify)
+        emit fileMetadataChangedSignal();
+}
+
+void TableView::setFirstColIndex(int index, bool notify, bool restore_stored)
+{
+    if (restore_stored) {
+        first_col_index = stored_first_col_index;
+    } else {
+        stored_first_col_index = index;
+        first_col_index = represent_cols_as_letters ? 0 : index;
+    }
+    if (table_model)
+        table_model->firstColIndex = first_col_index;
+    refreshHeaders();
+    if (notify)
+        emit fileMetadataChangedSignal();
+}
+
+void TableView::setRepresentColumnsAsLetters(bool letters)
+{
+    represent_cols_as_letters = letters;
+    // On: the user's number stays stored and 0 goes in effect. Off: the
+    // stored number comes back. The stored number, not the one in effect, is
+    // passed on: the same while letters were off, and a second "on" must not
+    // store the 0 that letters put in effect.
+    if (letters)
+        setFirstColIndex(stored_first_col_index, true, false);
+    else
+        setFirstColIndex(stored_first_col_index, true, true);
+    if (table_model)
+        table_model->representColumnsAsLetters = letters;
+    refreshHeaders();
+}
+
+// ---- Highlighting -----------------------------------------------------------------------
+
+void TableView::setHighlightHeaderRows(bool highlight, bool notify)
+{
+    highlight_header_rows = highlight;
+    if (table_model)
+        table_model->highlightHeaderRows = highlight;
+    for (TableDelegate* delegate : {item_delegate, frozen_rows_delegate, frozen_cols_delegate, frozen_corner_delegate}) {
+        if (delegate)
+            delegate->setHighlightHeaderRows(highlight);
+    }
+    refreshView();
+    enforceAutoFitColWidth(true);
+    if (notify)
+        emit fileMetadataChangedSignal();
+}
+
+void TableView::setHighlightHeaderColumns(bool highlight, bool notify)
+{
+    highlight_header_cols = highlight;
+    if (table_model)
+        table_model->highlightHeaderColumns = highlight;
+    for (TableDelegate* delegate : {item_delegate, frozen_rows_delegate, frozen_cols_delegate, frozen_corner_delegate}) {
+        if (delegate)
+            delegate->setHighlightHeaderCols(highlight);
+    }
+    refreshView();
+    enforceAutoFitRowHeight(true);
+    if (notify)
+        emit fileMetadataChangedSignal();
+}
+
 void TableView::setHeaderRowsHighlightedSlot(bool highlight) { setHighlightHeaderRows(highlight, false); }
+
 void TableView::setHeaderColsHighlightedSlot(bool highlight) { setHighlightHeaderColumns(highlight, false); }
-void TableView::frozenColResized(int col, int oldWidth, int newWidth) { }
-void TableView::frozenRowResized(int row, int oldHeight, int newHeight) { }
-void TableView::setHorizontalFrozenWidth() { }
-void TableView::setHorizontalFrozenHeight() { }
-void TableView::setHorizontalFrozenRowHidden(int row, bool hide) { }
-void TableView::setVerticalFrozenWidth() { }
-void TableView::setVerticalFrozenHeight() { }
-void TableView::setVerticalFrozenColHidden(int col, bool hide) { }
-void TableView::setCornerFrozenWidth() { }
-void TableView::setCornerFrozenHeight() { }
-void TableView::setCornerFrozenRowHidden(int row, bool hide) { }
-void TableView::setCornerFrozenColHidden(int col, bool hide) { }
+
+// ---- Transposition ---------------------------------------------------------------------
+
+// Runs after the model has transposed the table: every row setting takes the
+// value its column twin had, each pair read before it is applied.
+void TableView::toggleTranspose()
+{
+    const bool shade_rows = shade_every_other_row;
+    const bool shade_cols = shade_every_other_col;
+    setShadeEveryOtherRow(shade_cols);
+    setShadeEveryOtherColumn(shade_rows);
+
+    const bool freeze_rows = freeze_header_rows;
+    const bool freeze_cols = freeze_header_cols;
+    setFreezeHeaderRows(freeze_cols, true);
+    setFreezeHeaderColumns(freeze_rows, true);
+
+    const int header_rows = num_header_rows;
+    const int header_cols = num_header_cols;
+    setNumberOfHeaderRows(header_cols, true);
+    setNumberOfHeaderColumns(header_rows, true);
+
+    const bool highlight_rows = highlight_header_rows;
+    const bool highlight_cols = highlight_header_cols;
+    setHighlightHeaderRows(highlight_cols, true);
+    setHighlightHeaderColumns(highlight_rows, true);
+
+    const int first_row = first_row_index;
+    const int first_col = first_col_index;
+    setFirstRowIndex(first_col, true);
+    setFirstColIndex(first_row, true, false);
+}
+
+// ---- Event filter -----------------------------------------------------------------------
+
+bool TableView::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+
+    if (type == QEvent::Resize && (watched == verticalHeader() || watched == horizontalHeader())) {
+        setFrozenPos();
+        if (watched == verticalHeader())
+            setHorizontalFrozenWidth();
+        else
+            setVerticalFrozenWidth();
+    } else if (type == QEvent::Resize && watched == viewport()) {
+        setHorizontalFrozenWidth();
+        setVerticalFrozenHeight();
+    } else if (type == QEvent::MouseButtonPress && watched == corner_button) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton) {
+            const Qt::KeyboardModifiers modifiers = press->modifiers();
+            if (modifiers == Qt::NoModifier)
+                onTopLeftCornerButtonClicked();
+            else if (modifiers == Qt::ControlModifier)
+                onTopLeftCornerButtonCtrlClicked();
+            // A focus gain for this reason is otherwise taken to be Qt's own
+            // hand-back and ignored.
+            if (!hasFocus())
+                acceptOtherReasonFocusOnce();
+            setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    } else if (type == QEvent::Wheel
+        && (watched == frozen_rows_table->viewport() || watched == frozen_cols_table->viewport())) {
+        // Qt's plain wheel scrolling, not the grid's own steps.
+        QAbstractScrollArea::wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    } else if (type == QEvent::MouseMove && watched == frozen_rows_table->viewport()) {
+        // A drag that leaves the strip downwards goes on selecting in the data.
+        auto* move = static_cast<QMouseEvent*>(event);
+        QWidget* const strip_viewport = frozen_rows_table->viewport();
+        if (move->position().toPoint().y() >= strip_viewport->height()) {
+            QMouseEvent main_move = mouseMoveFor(viewport(), strip_viewport, move);
+            mouseMoveEvent(&main_move);
+            return true;
+        }
+    } else if (type == QEvent::MouseMove && watched == frozen_cols_table->viewport()) {
+        auto* move = static_cast<QMouseEvent*>(event);
+        QWidget* const strip_viewport = frozen_cols_table->viewport();
+        if (move->position().toPoint().x() >= strip_viewport->width()) {
+            QMouseEvent main_move = mouseMoveFor(viewport(), strip_viewport, move);
+            mouseMoveEvent(&main_move);
+            return true;
+        }
+    } else if (watched == verticalScrollBar() || watched == horizontalScrollBar()) {
+        const bool vertical = watched == verticalScrollBar();
+        auto* const bar = static_cast<QScrollBar*>(watched);
+        if (type == QEvent::Paint) {
+            // The strips follow the grid when its scroll bars repaint, not
+            // on every step of a scroll.
+            const int value = bar->value();
+            int& last_value = vertical ? last_vertical_scroll_value : last_horizontal_scroll_value;
+            FrozenTableView* const strip = vertical ? frozen_cols_table : frozen_rows_table;
+            (vertical ? strip->verticalScrollBar() : strip->horizontalScrollBar())->setValue(value);
+            if (value != last_value) {
+                onScrollBarValueChanged();
+                last_value = value;
+            }
+        } else if (type == QEvent::MouseButtonRelease || type == QEvent::HoverLeave) {
+            snapScrollBarPosition(vertical ? Axis::VERTICAL : Axis::HORIZONTAL);
+        }
+    }
+    return AbstractTableView::eventFilter(watched, event);
+}

@@ -325,10 +325,21 @@ void TableView::resizeColumnToContents(int col, int num_eval_rows)
 {
     bool empty = true;
     const int estimate = estimateMaxWidthForColumnMainTable(col, num_eval_rows, default_col_width, max_col_width, empty);
-    // The header rows take part through the strip that shows them.
+    // The header rows take part through the strip that shows them; while
+    // they are not frozen the strip has no model, and they are measured in
+    // the grid itself.
     // (public in the base class, protected in QTableView)
     QAbstractItemView* const strip = frozen_rows_table;
-    const int header_hint = strip ? strip->sizeHintForColumn(col) : -1;
+    int header_hint = -1;
+    if (strip && strip->model() == table_model && table_model) {
+        header_hint = strip->sizeHintForColumn(col);
+    } else if (table_model) {
+        const int rows = std::min(num_header_rows, table_model->rowCount());
+        for (int row = 0; row < rows; ++row)
+            header_hint = std::max(header_hint, sizeHintForIndex(table_model->index(row, col)).width());
+        if (header_hint >= 0 && showGrid())
+            ++header_hint;
+    }
     horizontalHeader()->resizeSection(col, std::min(std::max(estimate, header_hint), max_col_width));
 }
 

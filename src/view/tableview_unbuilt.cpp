@@ -3,8 +3,6 @@
 // the file of its topic when its behaviour is written, and delete this file
 // once it is empty.
 
-#include "frozentableview.h"
-#include "tabledelegate.h"
 #include "tableview.h"
 
 // ---- Scrolling and snapping ------------------------------------------------------
@@ -54,10 +52,6 @@ void TableView::onTopLeftCornerButtonClicked() { }
 void TableView::onTopLeftCornerButtonCtrlClicked() { }
 
 void TableView::moveSelectionRelativeSlot(int vertical, int horizontal) { }
-
-// ---- Frozen header strips ----------------------------------------------------------
-
-void FrozenTableView::setTheme(Theme theme) { }
 
 // ---- Header section clicks ------------------------------------------------------------
 

@@ -331,6 +331,8 @@ void TestSizes::stripsFollowSectionSizes()
     FrozenTableView* rows_strip = view->getHorizontalFrozenTable();
     FrozenTableView* cols_strip = view->getVerticalFrozenTable();
     FrozenTableView* corner = view->getCornerFrozenTable();
+    view->setFreezeHeaderRows(true, false);
+    view->setFreezeHeaderColumns(true, false);
     // Column 0 is the header column, row 0 the header row.
     view->setColumnWidth(0, 111);
     view->setColumnWidth(3, 133);

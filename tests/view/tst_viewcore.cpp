@@ -216,6 +216,12 @@ void TestViewCore::setModelSelectsTheFirstCell()
     QCOMPARE(table_model->mainCell.row, 0);
     QCOMPARE(table_model->mainCell.col, 0);
     QVERIFY(!view.selectionModel()->hasSelection());
+    // A strip shows the model only while its lines are frozen.
+    QVERIFY(!view.getHorizontalFrozenTable()->model());
+    QVERIFY(!view.getVerticalFrozenTable()->model());
+    QVERIFY(!view.getCornerFrozenTable()->model());
+    view.setFreezeHeaderRows(true, false);
+    view.setFreezeHeaderColumns(true, false);
     QCOMPARE(view.getHorizontalFrozenTable()->model(), view.model());
     QCOMPARE(view.getVerticalFrozenTable()->model(), view.model());
     QCOMPARE(view.getCornerFrozenTable()->model(), view.model());
@@ -226,6 +232,8 @@ void TestViewCore::replacedModelAndDelegateAreFreed()
     auto view = ViewTestUtil::makeView();
     QPointer<TableModel> old_model = view->getModel();
     QPointer<TableDelegate> old_delegate = view->getItemDelegate();
+    view->setFreezeHeaderRows(true, false);
+    view->setFreezeHeaderColumns(true, false);
 
     view->setModel(FilledModel::grid(3, 3).release());
     view->setItemDelegate(new TableDelegate);

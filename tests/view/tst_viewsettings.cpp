@@ -90,6 +90,7 @@ private slots:
     void themeReachesModelDelegateAndCorner();
     void newScrollBarsStillSnap();
     void newScrollBarsKeepTheFilter();
+    void newScrollBarsSyncTheStrips();
     void simpleSetters();
 };
 
@@ -383,6 +384,13 @@ void TestViewSettings::themeReachesModelDelegateAndCorner()
     QCOMPARE(view->getModel()->theme.cellColor, light.cellColor);
     QCOMPARE(view->getItemDelegate()->getEditorBackgroundColor(), light.mainCellColor);
     QCOMPARE(view->getItemDelegate()->getTextColor(), light.textColor);
+    for (FrozenTableView* strip :
+        {view->getHorizontalFrozenTable(), view->getVerticalFrozenTable(), view->getCornerFrozenTable()}) {
+        auto* delegate = qobject_cast<TableDelegate*>(strip->itemDelegate());
+        QVERIFY(delegate);
+        QCOMPARE(delegate->getEditorBackgroundColor(), light.mainCellColor);
+        QCOMPARE(delegate->getTextColor(), light.textColor);
+    }
     auto* corner = qobject_cast<ScrollAreaBottomRightCornerWidget*>(view->cornerWidget());
     QVERIFY(corner);
     QCOMPARE(corner->getFillColor(), light.background3Color);
@@ -437,6 +445,27 @@ void TestViewSettings::newScrollBarsKeepTheFilter()
     // Exactly one: the filter is on the new bar once, however often the
     // theme changes.
     QCOMPARE(view.scroll_bar_paints, 1);
+}
+
+void TestViewSettings::newScrollBarsSyncTheStrips()
+{
+    auto view = ViewTestUtil::makeView(400, 60, QSize(500, 500));
+    view->setDefaultRowHeight(24);
+    view->setNumberOfHeaderColumns(1, false);
+    view->setFreezeHeaderColumns(true, false);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+
+    view->setTheme(Theme(QStringLiteral("light")));
+
+    QScrollBar* const strip_bar = view->getVerticalFrozenTable()->verticalScrollBar();
+    view->verticalScrollBar()->setValue(240);
+    QPaintEvent paint(QRect(0, 0, 5, 5));
+    QCoreApplication::sendEvent(view->verticalScrollBar(), &paint);
+    QCOMPARE(strip_bar->value(), 240);
+    // Scrolling through a repaint, as the bar does when it moves on screen.
+    view->verticalScrollBar()->setValue(480);
+    QTRY_COMPARE(strip_bar->value(), 480);
 }
 
 void TestViewSettings::simpleSetters()

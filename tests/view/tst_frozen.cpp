@@ -1,0 +1,464 @@
+#include <memory>
+
+#include <QtGui/QPaintEvent>
+#include <QtGui/QPointingDevice>
+#include <QtGui/QWheelEvent>
+#include <QtTest/QtTest>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
+
+#include "frozentableview.h"
+#include "headerview.h"
+#include "tlcornerbutton.h"
+#include "viewtestutil.h"
+
+// The frozen header strips of a table view: where they lie and how large they
+// are, when each one is shown and given the model, the header counts and
+// numbering and their exchange on transposition, and the event filter that
+// hands scrolling and mouse moves over a strip to the grid.
+class TestFrozen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void positionsFollowTheLabels();
+    void sizesFollowTheHeaderLines();
+    void cornerVisibility_data();
+    void cornerVisibility();
+    void cornerShownOnlyByAFreezeSetter();
+    void modelOnlyWhileFrozen();
+    void headerRowsFromZeroTakeTheScrollPosition();
+    void stripSizesReachTheGrid();
+    void transposeExchangesTheSettings();
+    void lettersKeepTheStoredFirstColumn();
+    void settersNotifyOnlyWhenAsked();
+    void wheelOverAStripUsesPlainScrolling();
+    void dragOutOfTheHeaderRowsGoesOnInTheData();
+    void scrollBarPaintSyncsTheStrips();
+    void scrollBarReleaseSnaps();
+    void cornerButtonTakesTheFocus();
+
+private:
+    // A shown view whose row labels are 40 px wide and column labels 25 px
+    // high, rows 24 px and columns 80 px.
+    void makeShownView(int rows = 60, int cols = 30);
+    FrozenTableView* rowsStrip() const { return view->getHorizontalFrozenTable(); }
+    FrozenTableView* colsStrip() const { return view->getVerticalFrozenTable(); }
+    FrozenTableView* corner() const { return view->getCornerFrozenTable(); }
+
+    std::unique_ptr<TableView> view;
+};
+
+void TestFrozen::init() { makeShownView(); }
+
+void TestFrozen::cleanup() { view.reset(); }
+
+void TestFrozen::makeShownView(int rows, int cols)
+{
+    view = ViewTestUtil::makeView(rows, cols);
+    view->setDefaultRowHeight(24);
+    view->setDefaultColumnWidth(80);
+    view->verticalHeader()->setFixedWidth(40);
+    // The strip's row labels line up with the grid's.
+    rowsStrip()->verticalHeader()->setFixedWidth(40);
+    view->horizontalHeader()->setFixedHeight(25);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QCoreApplication::processEvents();
+    QCOMPARE(view->verticalHeader()->width(), 40);
+    QCOMPARE(view->horizontalHeader()->height(), 25);
+}
+
+void TestFrozen::positionsFollowTheLabels()
+{
+    // The header resizes of the layout reached the strips through the filter.
+    QCOMPARE(rowsStrip()->pos(), QPoint(0, 25));
+    QCOMPARE(colsStrip()->pos(), QPoint(40, 0));
+    QCOMPARE(corner()->pos(), QPoint(40, 25));
+
+    view->setShowRowLabels(false);
+    QCOMPARE(rowsStrip()->pos(), QPoint(0, 25));
+    QCOMPARE(colsStrip()->pos(), QPoint(0, 0));
+    QCOMPARE(corner()->pos(), QPoint(0, 25));
+    QVERIFY(rowsStrip()->verticalHeader()->isHidden());
+
+    view->setShowColLabels(false);
+    QCOMPARE(rowsStrip()->pos(), QPoint(0, 0));
+    QCOMPARE(corner()->pos(), QPoint(0, 0));
+    QVERIFY(colsStrip()->horizontalHeader()->isHidden());
+}
+
+void TestFrozen::sizesFollowTheHeaderLines()
+{
+    view->setRowHeight(0, 24);
+    view->setRowHeight(1, 30);
+    view->setColumnWidth(0, 80);
+    view->setColumnWidth(1, 100);
+    view->setNumberOfHeaderRows(2, false);
+    view->setNumberOfHeaderColumns(2, false);
+    QCOMPARE(rowsStrip()->height(), 56);
+    QCOMPARE(corner()->height(), 54);
+    QCOMPARE(colsStrip()->width(), 180);
+    QCOMPARE(corner()->width(), 180);
+
+    // The long strips follow the viewport through the filter.
+    view->resize(view->size() + QSize(50, 30));
+    QCoreApplication::processEvents();
+    const int frame = view->frameWidth();
+    QCOMPARE(rowsStrip()->width(), view->viewport()->width() + 40 + frame);
+    QCOMPARE(colsStrip()->height(), view->viewport()->height() + 25 + frame);
+
+    view->setNumberOfHeaderRows(0, false);
+    view->setNumberOfHeaderColumns(0, false);
+    QCOMPARE(rowsStrip()->height(), 2);
+    QCOMPARE(colsStrip()->width(), 0);
+    QCOMPARE(corner()->size(), QSize(0, 0));
+}
+
+void TestFrozen::cornerVisibility_data()
+{
+    QTest::addColumn<int>("header_rows");
+    QTest::addColumn<int>("header_cols");
+    QTest::addColumn<bool>("rows_first");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("1 x 1, rows frozen first") << 1 << 1 << true << true;
+    QTest::newRow("1 x 1, columns frozen first") << 1 << 1 << false << true;
+    QTest::newRow("no header rows") << 0 << 1 << true << false;
+    QTest::newRow("no header columns") << 1 << 0 << false << false;
+}
+
+void TestFrozen::cornerVisibility()
+{
+    QFETCH(int, header_rows);
+    QFETCH(int, header_cols);
+    QFETCH(bool, rows_first);
+    QFETCH(bool, shown);
+
+    view->setNumberOfHeaderRows(header_rows, false);
+    view->setNumberOfHeaderColumns(header_cols, false);
+    if (rows_first) {
+        view->setFreezeHeaderRows(true, false);
+        QVERIFY(corner()->isHidden());
+        view->setFreezeHeaderColumns(true, false);
+    } else {
+        view->setFreezeHeaderColumns(true, false);
+        QVERIFY(corner()->isHidden());
+        view->setFreezeHeaderRows(true, false);
+    }
+    QVERIFY(rowsStrip()->isVisible());
+    QVERIFY(colsStrip()->isVisible());
+    QCOMPARE(corner()->isVisible(), shown);
+    if (shown) {
+        // Stacked above both long strips.
+        QObjectList const& children = view->children();
+        QVERIFY(children.indexOf(corner()) > children.indexOf(rowsStrip()));
+        QVERIFY(children.indexOf(corner()) > children.indexOf(colsStrip()));
+    }
+
+    // Unfreezing either axis hides the corner.
+    view->setFreezeHeaderRows(false, false);
+    QVERIFY(rowsStrip()->isHidden());
+    QVERIFY(corner()->isHidden());
+    QVERIFY(colsStrip()->isVisible());
+    view->setFreezeHeaderRows(true, false);
+    view->setFreezeHeaderColumns(false, false);
+    QVERIFY(corner()->isHidden());
+    QVERIFY(colsStrip()->isHidden());
+    QVERIFY(rowsStrip()->isVisible());
+}
+
+void TestFrozen::cornerShownOnlyByAFreezeSetter()
+{
+    view->setNumberOfHeaderColumns(0, false);
+    view->setFreezeHeaderColumns(true, false);
+    view->setFreezeHeaderRows(true, false);
+    QVERIFY(corner()->isHidden());
+
+    view->setColumnWidth(0, 70);
+    view->setColumnWidth(1, 90);
+    view->setNumberOfHeaderColumns(2, false);
+    QCOMPARE(corner()->width(), 160);
+    QVERIFY(corner()->isHidden());
+
+    view->setFreezeHeaderColumns(true, false);
+    QVERIFY(corner()->isVisible());
+}
+
+void TestFrozen::modelOnlyWhileFrozen()
+{
+    for (FrozenTableView* strip : {rowsStrip(), colsStrip(), corner()})
+        QVERIFY(!strip->model());
+
+    // Sizes set while a strip had no model reach it when it gets one.
+    view->setColumnWidth(3, 133);
+    view->setRowHeight(0, 44);
+    view->setRowHeight(7, 55);
+    view->setFreezeHeaderRows(true, false);
+    QCOMPARE(rowsStrip()->model(), view->model());
+    QVERIFY(!colsStrip()->model());
+    QVERIFY(!corner()->model());
+    QCOMPARE(rowsStrip()->columnWidth(3), 133);
+    QCOMPARE(rowsStrip()->rowHeight(0), 44);
+    QCOMPARE(rowsStrip()->height(), 46);
+
+    view->setFreezeHeaderColumns(true, false);
+    QCOMPARE(colsStrip()->model(), view->model());
+    QCOMPARE(corner()->model(), view->model());
+    QCOMPARE(colsStrip()->rowHeight(7), 55);
+    QCOMPARE(corner()->rowHeight(0), 44);
+
+    // One selection model per strip, however often the model comes and goes.
+    const int selection_models = colsStrip()->findChildren<QItemSelectionModel*>().size();
+    for (int i = 0; i < 3; ++i) {
+        view->setFreezeHeaderColumns(false, false);
+        view->setFreezeHeaderColumns(true, false);
+    }
+    QCOMPARE(colsStrip()->findChildren<QItemSelectionModel*>().size(), selection_models);
+
+    view->setFreezeHeaderColumns(false, false);
+    QVERIFY(!colsStrip()->model());
+    QVERIFY(!corner()->model());
+    QCOMPARE(rowsStrip()->model(), view->model());
+    view->setFreezeHeaderRows(false, false);
+    QVERIFY(!rowsStrip()->model());
+}
+
+void TestFrozen::headerRowsFromZeroTakeTheScrollPosition()
+{
+    view->setFreezeHeaderRows(true, false);
+    view->setNumberOfHeaderRows(0, false);
+    view->horizontalScrollBar()->setValue(300);
+    QCOMPARE(view->horizontalScrollBar()->value(), 300);
+    view->setNumberOfHeaderRows(2, false);
+    QCOMPARE(rowsStrip()->horizontalScrollBar()->value(), 300);
+
+    view->setFreezeHeaderColumns(true, false);
+    view->setNumberOfHeaderColumns(0, false);
+    view->verticalScrollBar()->setValue(200);
+    view->setNumberOfHeaderColumns(1, false);
+    QCOMPARE(colsStrip()->verticalScrollBar()->value(), 200);
+}
+
+void TestFrozen::stripSizesReachTheGrid()
+{
+    view->setNumberOfHeaderRows(2, false);
+    view->setNumberOfHeaderColumns(1, false);
+    view->setFreezeHeaderRows(true, false);
+    view->setFreezeHeaderColumns(true, false);
+
+    // A header row dragged taller in the strip: the grid, the corner and the
+    // strip's own height follow.
+    rowsStrip()->verticalHeader()->resizeSection(1, 50);
+    QCOMPARE(view->rowHeight(1), 50);
+    QCOMPARE(corner()->rowHeight(1), 50);
+    QCOMPARE(rowsStrip()->height(), 24 + 50 + 2);
+    QCOMPARE(corner()->height(), 24 + 50);
+
+    colsStrip()->horizontalHeader()->resizeSection(0, 120);
+    QCOMPARE(view->columnWidth(0), 120);
+    QCOMPARE(rowsStrip()->columnWidth(0), 120);
+    QCOMPARE(colsStrip()->width(), 120);
+    QCOMPARE(corner()->width(), 120);
+    QVERIFY(view->getUnmadeConnections().isEmpty());
+}
+
+void TestFrozen::transposeExchangesTheSettings()
+{
+    view->setNumberOfHeaderRows(2, false);
+    view->setNumberOfHeaderColumns(1, false);
+    view->setFreezeHeaderRows(true, false);
+    view->setFreezeHeaderColumns(false, false);
+    view->setHighlightHeaderRows(true, false);
+    view->setHighlightHeaderColumns(false, false);
+    view->setFirstRowIndex(1, false);
+    view->setFirstColIndex(0, false);
+
+    QSignalSpy metadata(view.get(), SIGNAL(fileMetadataChangedSignal()));
+    view->toggleTranspose();
+    QVERIFY(metadata.count() >= 8);
+
+    TableModel* model = view->getModel();
+    QCOMPARE(model->numVisibleHeaderRows, 1);
+    QCOMPARE(model->numHeaderCols, 2);
+    QCOMPARE(colsStrip()->getNumCols(), 2);
+    QCOMPARE(rowsStrip()->getNumRows(), 1);
+    QVERIFY(model->freezeHeaderColumns);
+    QVERIFY(!model->freezeHeaderRows);
+    QVERIFY(colsStrip()->isVisible());
+    QVERIFY(rowsStrip()->isHidden());
+    QVERIFY(!model->highlightHeaderRows);
+    QVERIFY(model->highlightHeaderColumns);
+    QCOMPARE(model->firstRowIndex, 0);
+    QCOMPARE(model->firstColIndex, 1);
+
+    // And back.
+    view->toggleTranspose();
+    QCOMPARE(model->numVisibleHeaderRows, 2);
+    QCOMPARE(model->numHeaderCols, 1);
+    QVERIFY(model->freezeHeaderRows);
+    QVERIFY(!model->freezeHeaderColumns);
+    QCOMPARE(model->firstRowIndex, 1);
+    QCOMPARE(model->firstColIndex, 0);
+}
+
+void TestFrozen::lettersKeepTheStoredFirstColumn()
+{
+    TableModel* model = view->getModel();
+    view->setFirstColIndex(5, false);
+    QCOMPARE(model->firstColIndex, 5);
+    const QString numbered = model->headerData(0, Qt::Horizontal).toString();
+
+    view->setRepresentColumnsAsLetters(true);
+    QVERIFY(model->representColumnsAsLetters);
+    QCOMPARE(model->firstColIndex, 0);
+    // A number chosen while letters are shown is kept for later.
+    view->setFirstColIndex(7, false);
+    QCOMPARE(model->firstColIndex, 0);
+
+    // Letters turned on again keep the stored number.
+    view->setRepresentColumnsAsLetters(true);
+    QCOMPARE(model->firstColIndex, 0);
+
+    view->setRepresentColumnsAsLetters(false);
+    QVERIFY(!model->representColumnsAsLetters);
+    QCOMPARE(model->firstColIndex, 7);
+
+    view->setFirstColIndex(5, false);
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), numbered);
+}
+
+void TestFrozen::settersNotifyOnlyWhenAsked()
+{
+    QSignalSpy metadata(view.get(), SIGNAL(fileMetadataChangedSignal()));
+    view->setFreezeHeaderRows(true, false);
+    view->setHeaderColsFrozenSlot(true);
+    view->setNumHeaderRowsSlot(2);
+    view->setNumHeaderColsSlot(2);
+    view->setHeaderRowsHighlightedSlot(true);
+    view->setFirstRowIndex(3, false);
+    QCOMPARE(metadata.count(), 0);
+
+    view->setFreezeHeaderRows(false, true);
+    view->setNumberOfHeaderColumns(1, true);
+    view->setFirstRowIndex(1, true);
+    QCOMPARE(metadata.count(), 3);
+}
+
+void TestFrozen::wheelOverAStripUsesPlainScrolling()
+{
+    view->setNumberOfHeaderColumns(1, false);
+    view->setFreezeHeaderColumns(true, false);
+    QScrollBar* bar = view->verticalScrollBar();
+
+    const auto turn = [](QWidget* target) {
+        const QPointF pos(10, 200);
+        QWheelEvent wheel(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &wheel);
+        return wheel.isAccepted();
+    };
+
+    // What Qt's own scroll area makes of the turn: the bar's wheel handling.
+    bar->setValue(0);
+    turn(bar);
+    const int plain = bar->value();
+    QVERIFY(plain > 0);
+
+    bar->setValue(0);
+    turn(colsStrip()->viewport());
+    QCOMPARE(bar->value(), plain);
+    // The strip itself did not scroll on its own account.
+    QCOMPARE(colsStrip()->verticalScrollBar()->value(), 0);
+}
+
+void TestFrozen::dragOutOfTheHeaderRowsGoesOnInTheData()
+{
+    view->setNumberOfHeaderRows(1, false);
+    view->setFreezeHeaderRows(true, false);
+    TableModel* model = view->getModel();
+    QWidget* strip_viewport = rowsStrip()->viewport();
+
+    const QPoint press_at(rowsStrip()->columnViewportPosition(1) + 10, 5);
+    QTest::mousePress(strip_viewport, Qt::LeftButton, Qt::NoModifier, press_at);
+
+    const auto move = [&](QPoint pos) {
+        QMouseEvent event(QEvent::MouseMove, pos, strip_viewport->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
+            Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+        QCoreApplication::sendEvent(strip_viewport, &event);
+    };
+
+    // Inside the strip its own handling applies: still the header row.
+    move(QPoint(press_at.x() + 80, 10));
+    QCOMPARE(model->pendingMovingCorner.row, 0);
+    QCOMPARE(model->pendingMovingCorner.col, 2);
+
+    // Below it the grid takes over at the same screen point.
+    const QPoint below(press_at.x() + 80, strip_viewport->height() + 60);
+    move(below);
+    const QPoint in_grid = view->viewport()->mapFromGlobal(strip_viewport->mapToGlobal(below));
+    QCOMPARE(model->pendingMovingCorner.row, view->rowAt(in_grid.y()));
+    QVERIFY(model->pendingMovingCorner.row > 1);
+    QCOMPARE(model->pendingMovingCorner.col, 2);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, in_grid);
+}
+
+void TestFrozen::scrollBarPaintSyncsTheStrips()
+{
+    view->setFreezeHeaderRows(true, false);
+    view->setFreezeHeaderColumns(true, false);
+    {
+        const QSignalBlocker blocker(view->verticalScrollBar());
+        view->verticalScrollBar()->setValue(120);
+    }
+    {
+        const QSignalBlocker blocker(view->horizontalScrollBar());
+        view->horizontalScrollBar()->setValue(160);
+    }
+    QCOMPARE(colsStrip()->verticalScrollBar()->value(), 0);
+    QCOMPARE(rowsStrip()->horizontalScrollBar()->value(), 0);
+
+    view->verticalScrollBar()->repaint();
+    view->horizontalScrollBar()->repaint();
+    QCOMPARE(colsStrip()->verticalScrollBar()->value(), 120);
+    QCOMPARE(rowsStrip()->horizontalScrollBar()->value(), 160);
+}
+
+void TestFrozen::scrollBarReleaseSnaps()
+{
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setValue(24 * 5 + 7);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), bar->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &release);
+    QCOMPARE(bar->value() % 24, 0);
+
+    bar->setValue(24 * 8 + 5);
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), bar->mapToGlobal(QPointF(-1, -1)), QPointF(2, 2));
+    QCoreApplication::sendEvent(bar, &leave);
+    QCOMPARE(bar->value() % 24, 0);
+}
+
+void TestFrozen::cornerButtonTakesTheFocus()
+{
+    view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(view.get()));
+    TLCornerButton* button = view->getCornerButton();
+    QSignalSpy pressed(button, &QAbstractButton::pressed);
+
+    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier),
+             Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        button->setFocus();
+        QVERIFY(!view->hasFocus());
+        QTest::mousePress(button, Qt::LeftButton, modifiers, QPoint(3, 3));
+        QVERIFY(view->hasFocus());
+        QTest::mouseRelease(button, Qt::LeftButton, modifiers, QPoint(3, 3));
+    }
+    // The press never reached the button.
+    QCOMPARE(pressed.count(), 0);
+}
+
+QTEST_MAIN(TestFrozen)
+#include "tst_frozen.moc"
