@@ -49,6 +49,12 @@ Settings changedSettings()
     s.setValue(ST::MAX_COLUMN_WIDTH_FOR_AUTO_FIT, 500);
     s.setValue(ST::AUTO_FIT_ROW_HEIGHT, true);
     s.setValue(ST::AUTO_FIT_COLUMN_WIDTH, false);
+    s.setValue(ST::COLUMNS_AS_LETTERS, true);
+    s.setValue(ST::FIRST_COLUMN_INDEX, 5);
+    s.setValue(ST::FIRST_ROW_INDEX, 1);
+    s.setValue(ST::HEADER_ROWS, 2);
+    s.setValue(ST::FREEZE_HEADER_ROWS, true);
+    s.setValue(ST::HIGHLIGHT_HEADER_COLUMNS, true);
     s.setTheme(Theme(QStringLiteral("light")));
     s.settings_by_type.at(ST::SEARCH_ENGINE)->value = QStringLiteral("https://search.example/?q=");
     s.settings_by_type.at(ST::FONT)->value = QStringLiteral("DejaVu Serif");
@@ -163,6 +169,9 @@ void TestViewSettings::laterCallsApplyChangedGlobalsOnly()
 
     Settings changed = changedSettings();
     changed.setValue(ST::HEADER_ROWS, header_rows + 2);
+    // Switching letters re-applies the first column index, which announces
+    // itself; nothing else applied here may.
+    changed.setValue(ST::COLUMNS_AS_LETTERS, false);
     QSignalSpy metadata(view.get(), &TableView::fileMetadataChangedSignal);
     view->propagateSettings(changed);
 
@@ -251,6 +260,13 @@ void TestViewSettings::settingsRoundTripToNewView()
     QVERIFY(again.getValueBool(ST::AUTO_FIT_COLUMN_WIDTH));
     QVERIFY(again.getValueBool(ST::AUTO_FIT_ROW_HEIGHT));
     QCOMPARE(again.getValueInt(ST::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY), 7);
+    QCOMPARE(again.getValueInt(ST::HEADER_ROWS), 2);
+    QCOMPARE(again.getValueInt(ST::FIRST_ROW_INDEX), 1);
+    QVERIFY(again.getValueBool(ST::FREEZE_HEADER_ROWS));
+    QVERIFY(again.getValueBool(ST::HIGHLIGHT_HEADER_COLUMNS));
+    // Letters put 0 in effect; the user's number is what is reported.
+    QCOMPARE(reported.getValueInt(ST::FIRST_COLUMN_INDEX), 5);
+    QCOMPARE(again.getValueInt(ST::FIRST_COLUMN_INDEX), 5);
     QCOMPARE(again.getValueString(ST::SEARCH_ENGINE), QStringLiteral("https://search.example/?q="));
     QCOMPARE(again.getValueString(ST::ONLINE_MAP), QStringLiteral("https://maps.example/?q="));
     QCOMPARE(again.getValueString(ST::TEXT_EDITOR), QStringLiteral("/opt/editor"));
