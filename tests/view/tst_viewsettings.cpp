@@ -1,7 +1,6 @@
 #include <memory>
 
 #include <QtGui/QFontMetrics>
-#include <QtGui/QPaintEvent>
 #include <QtTest/QtTest>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
@@ -27,6 +26,17 @@ public:
         return TableView::eventFilter(watched, event);
     }
     int scroll_bar_paints = 0;
+};
+
+// Stands in for a table's analysis window, which takes every propagation.
+class FakeAnalysisWindow : public QWidget {
+    Q_OBJECT
+
+public slots:
+    void propagateSettings(Settings settings) { received.push_back(settings); }
+
+public:
+    std::vector<Settings> received;
 };
 
 // A full settings set whose global settings all differ from a new view's
@@ -98,6 +108,7 @@ private slots:
     void newScrollBarsKeepTheFilter();
     void newScrollBarsSyncTheStrips();
     void simpleSetters();
+    void analysisWindowReceivesEveryPropagation();
 };
 
 void TestViewSettings::cleanup() { TableView::suppress_auto_fit_warnings = false; }
@@ -453,11 +464,15 @@ void TestViewSettings::newScrollBarsKeepTheFilter()
     view.resize(500, 500);
     view.setModel(FilledModel::grid(400, 60).release());
     view.setItemDelegate(new TableDelegate);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.setTheme(Theme(QStringLiteral("dracula")));
     view.setTheme(Theme(QStringLiteral("light")));
+    QCoreApplication::processEvents();
+    QVERIFY(view.verticalScrollBar()->isVisible());
 
-    QPaintEvent paint(QRect(0, 0, 5, 5));
-    QCoreApplication::sendEvent(view.verticalScrollBar(), &paint);
+    view.scroll_bar_paints = 0;
+    view.verticalScrollBar()->repaint();
     // Exactly one: the filter is on the new bar once, however often the
     // theme changes.
     QCOMPARE(view.scroll_bar_paints, 1);
@@ -475,9 +490,9 @@ void TestViewSettings::newScrollBarsSyncTheStrips()
     view->setTheme(Theme(QStringLiteral("light")));
 
     QScrollBar* const strip_bar = view->getVerticalFrozenTable()->verticalScrollBar();
+    QCoreApplication::processEvents();
     view->verticalScrollBar()->setValue(240);
-    QPaintEvent paint(QRect(0, 0, 5, 5));
-    QCoreApplication::sendEvent(view->verticalScrollBar(), &paint);
+    view->verticalScrollBar()->repaint();
     QCOMPARE(strip_bar->value(), 240);
     // Scrolling through a repaint, as the bar does when it moves on screen.
     view->verticalScrollBar()->setValue(480);
@@ -508,6 +523,24 @@ void TestViewSettings::simpleSetters()
     QVERIFY(model->highlightMainCellColumn);
     view->setShadeEveryOtherColumn(true);
     QVERIFY(model->shadeEveryOtherColumn);
+}
+
+
+void TestViewSettings::analysisWindowReceivesEveryPropagation()
+{
+    auto view = ViewTestUtil::makeView();
+    FakeAnalysisWindow window;
+    view->setFileAnalysisWindow(&window);
+    Settings s;
+    s.setValue(ST::TEXT_SIZE, 19);
+    view->propagateSettings(s);
+    view->propagateSettings(s);
+
+    QCOMPARE(int(window.received.size()), 2);
+    QCOMPARE(window.received[1].getValueInt(ST::TEXT_SIZE), 19);
+    // A copy: the window cannot change the caller's settings.
+    window.received[1].setValue(ST::TEXT_SIZE, 30);
+    QCOMPARE(s.getValueInt(ST::TEXT_SIZE), 19);
 }
 
 QTEST_MAIN(TestViewSettings)
