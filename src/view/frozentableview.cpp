@@ -72,7 +72,7 @@ void FrozenTableView::refreshView()
 
 void FrozenTableView::deleteCells() { emit deleteCellsSignal(); }
 
-void FrozenTableView::setTheme(Theme const& theme)
+void FrozenTableView::setTheme(Theme theme)
 {
     auto* delegate = qobject_cast<TableDelegate*>(itemDelegate());
     if (!delegate)

@@ -25,7 +25,7 @@ public:
     void setTableType(TableType type);
     // The strip's editor takes the theme's main-cell and text colours; the
     // strip's own look comes from the application style sheet.
-    void setTheme(Theme const& theme);
+    void setTheme(Theme theme);
 
     // A strip hands keyboard moves and deletions to the main view.
     void moveSelectionRelative(int vertical, int horizontal) override;

@@ -480,6 +480,9 @@ protected:
     // ---- In-cell editing --------------------------------------------------------
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
+    // ---- Frozen header strips -----------------------------------------------
+    void updateGeometries() override;
+
 private:
     // Lets the view tests reach state that only later steps of a table's life
     // (loading, mode switches) set.

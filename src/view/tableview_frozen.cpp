@@ -353,6 +353,17 @@ void TableView::frozenRowResized(int row, int, int newHeight)
     setCornerFrozenHeight();
 }
 
+// The viewport can change size during the first show without a resize event
+// reaching the filter: the long strips follow each layout of the grid too.
+void TableView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (!frozen_rows_table)
+        return;
+    setHorizontalFrozenWidth();
+    setVerticalFrozenHeight();
+}
+
 // ---- Freezing ---------------------------------------------------------------------------
 
 void TableView::setFreezeHeaderRows(bool freeze, bool notify)
@@ -424,7 +435,10 @@ void TableView::applyVisibleHeaderRows(int rows, bool notify, bool refit)
         if (delegate)
             delegate->setNumHeaderRows(rows);
     }
+    // The corner stands for the same header rows: its repaint range and its
+    // header's section limit must not keep an old count.
     frozen_rows_table->setNumRows(rows);
+    frozen_corner_table->setNumRows(rows);
     setHorizontalFrozenHeight();
     setCornerFrozenHeight();
     setFrozenRowHeights(false);
@@ -457,6 +471,7 @@ void TableView::setNumberOfHeaderColumns(int cols, bool notify)
             delegate->setNumHeaderCols(cols);
     }
     frozen_cols_table->setNumCols(cols);
+    frozen_corner_table->setNumCols(cols);
     setVerticalFrozenWidth();
     setCornerFrozenWidth();
     setFrozenColWidths(false);

@@ -9,6 +9,7 @@
 
 #include "frozentableview.h"
 #include "headerview.h"
+#include "theme.h"
 #include "tlcornerbutton.h"
 #include "viewtestutil.h"
 
@@ -39,6 +40,7 @@ private slots:
     void scrollBarPaintSyncsTheStrips();
     void scrollBarReleaseSnaps();
     void cornerButtonTakesTheFocus();
+    void themeColoursTheStripEditor();
 
 private:
     // A shown view whose row labels are 40 px wide and column labels 25 px
@@ -102,11 +104,22 @@ void TestFrozen::sizesFollowTheHeaderLines()
     QCOMPARE(corner()->height(), 54);
     QCOMPARE(colsStrip()->width(), 180);
     QCOMPARE(corner()->width(), 180);
+    // The strips that stand for the header lines know their counts.
+    QCOMPARE(rowsStrip()->getNumRows(), 2);
+    QCOMPARE(colsStrip()->getNumCols(), 2);
+    QCOMPARE(corner()->getNumRows(), 2);
+    QCOMPARE(corner()->getNumCols(), 2);
+    QCOMPARE(corner()->getVerticalHeader()->getSectionLimit(), 2);
+    QCOMPARE(corner()->getHorizontalHeader()->getSectionLimit(), 2);
 
-    // The long strips follow the viewport through the filter.
-    view->resize(view->size() + QSize(50, 30));
     QCoreApplication::processEvents();
     const int frame = view->frameWidth();
+    QCOMPARE(rowsStrip()->width(), view->viewport()->width() + 40 + frame);
+    QCOMPARE(colsStrip()->height(), view->viewport()->height() + 25 + frame);
+
+    // The long strips follow the viewport.
+    view->resize(view->size() + QSize(50, 30));
+    QCoreApplication::processEvents();
     QCOMPARE(rowsStrip()->width(), view->viewport()->width() + 40 + frame);
     QCOMPARE(colsStrip()->height(), view->viewport()->height() + 25 + frame);
 
@@ -458,6 +471,18 @@ void TestFrozen::cornerButtonTakesTheFocus()
     }
     // The press never reached the button.
     QCOMPARE(pressed.count(), 0);
+}
+
+void TestFrozen::themeColoursTheStripEditor()
+{
+    Theme theme;
+    theme.draculaTheme();
+    colsStrip()->setTheme(theme);
+    auto* delegate = qobject_cast<TableDelegate*>(colsStrip()->itemDelegate());
+    QVERIFY(delegate);
+    QVERIFY(delegate != view->getItemDelegate());
+    QCOMPARE(delegate->getEditorBackgroundColor(), theme.mainCellColor);
+    QCOMPARE(delegate->getTextColor(), theme.textColor);
 }
 
 QTEST_MAIN(TestFrozen)
