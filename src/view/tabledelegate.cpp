@@ -6,7 +6,8 @@
 
 TableDelegate::TableDelegate(QObject* parent) : QStyledItemDelegate(parent) { }
 
-QWidget* TableDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+QWidget* TableDelegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     auto* editor = new QuickEdit(parent);
     editor->setEditorColors(editor_background_color, editor_text_color);

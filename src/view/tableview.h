@@ -515,6 +515,9 @@ private:
     int frozenColsWidth() const;
 
     // ---- In-cell editing --------------------------------------------------------
+    // Copies the selection and the main cell as the edited cells, with their
+    // old values (and the main cell's text as its new one when asked).
+    void captureEditedCells(bool main_cell_text);
     // Writes the text into the edited cells that are on screen, the skipped
     // cell excepted; a whole column or table is never walked.
     void previewEditedCells(const QString& text, bool skip_main_cell);

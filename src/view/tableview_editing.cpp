@@ -5,6 +5,8 @@
 #include "tableview.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -66,20 +68,40 @@ bool isWholeColumnExcluded(const Range& range, int col)
 
 // Gives the range's write stores the final text of the edit, laid out like
 // its old values, so that both can be compared element by element; the fill
-// value covers what the old values do not.
+// value covers what the old values do not. A cell cut out of the range keeps
+// its old value, so that writing the range leaves it as it was.
 void setWriteStores(Range& range, const QVariant& text)
 {
     range.value = text;
+    const bool has_exclusions = !range.excluded_rows.empty() || !range.excluded_cols.empty();
     switch (range.type) {
     case RangeType::ROW:
-    case RangeType::COLUMN:
+    case RangeType::COLUMN: {
         range.values.assign(range.prev_values.size(), text);
+        if (!has_exclusions)
+            break;
+        const bool is_row = range.type == RangeType::ROW;
+        const int start = is_row ? range.col : range.row;
+        for (std::size_t i = 0; i < range.values.size(); ++i) {
+            const int position = start + int(i);
+            if (isExcluded(range, is_row ? range.row : position, is_row ? position : range.col))
+                range.values[i] = range.prev_values[i];
+        }
         break;
+    }
     case RangeType::TABLE:
         range.values_2d.clear();
         range.values_2d.reserve(range.prev_values_2d.size());
-        for (const std::vector<QVariant>& line : range.prev_values_2d)
-            range.values_2d.emplace_back(line.size(), text);
+        for (std::size_t i = 0; i < range.prev_values_2d.size(); ++i) {
+            const std::vector<QVariant>& old_line = range.prev_values_2d[i];
+            std::vector<QVariant>& line = range.values_2d.emplace_back(old_line.size(), text);
+            if (!has_exclusions)
+                continue;
+            for (std::size_t j = 0; j < line.size(); ++j) {
+                if (isExcluded(range, range.row + int(i), range.col + int(j)))
+                    line[j] = old_line[j];
+            }
+        }
         break;
     default:
         break;
@@ -142,6 +164,9 @@ void TableView::startEditing(bool blank, bool move_cursor_to_end)
 {
     if (!table_model || hasContext(context, Context::READ_ONLY))
         return;
+    // A new start would take the typed text for the old values.
+    if (edit_in_progress)
+        stopEditing(true);
 
     bool use_editor_pane = hasContext(context, Context::EDITOR_PANE);
     const QModelIndex main_index = table_model->index(table_model->mainCell.row, table_model->mainCell.col);
@@ -154,15 +179,7 @@ void TableView::startEditing(bool blank, bool move_cursor_to_end)
     scrollToMainCell(true, true);
     deselectAllButTheMainCell();
 
-    edited_cells = table_model->selection;
-    edit_main_cell = table_model->mainCell;
-    // Only the old values are read: the new text replaces the first stores
-    // as soon as something is typed.
-    table_model->populateCellDataValues(edited_cells, false, true);
-    table_model->populateCellDataValues(edit_main_cell, true, true);
-    edit_start_raw_rows = table_model->rowCountRaw();
-    edit_start_raw_cols = table_model->columnCountRaw();
-    previewed_cells.clear();
+    captureEditedCells(true);
 
     text_edited = false;
     edit_in_progress = true;
@@ -193,6 +210,8 @@ void TableView::startEditing(bool blank, QKeyEvent* ke)
 {
     if (!table_model || !ke || hasContext(context, Context::READ_ONLY))
         return;
+    if (edit_in_progress)
+        stopEditing(true);
 
     bool use_editor_pane = hasContext(context, Context::EDITOR_PANE);
     const QModelIndex main_index = table_model->index(table_model->mainCell.row, table_model->mainCell.col);
@@ -215,13 +234,7 @@ void TableView::startEditing(bool blank, QKeyEvent* ke)
     scrollToMainCell(true, true);
 
     // The selection is kept: the typed text goes into every selected cell.
-    edited_cells = table_model->selection;
-    edit_main_cell = table_model->mainCell;
-    table_model->populateCellDataValues(edited_cells, false, true);
-    table_model->populateCellDataValues(edit_main_cell, false, true);
-    edit_start_raw_rows = table_model->rowCountRaw();
-    edit_start_raw_cols = table_model->columnCountRaw();
-    previewed_cells.clear();
+    captureEditedCells(false);
 
     text_edited = false;
     edit_in_progress = true;
@@ -257,7 +270,23 @@ void TableView::startEditing(bool blank, QKeyEvent* ke)
     cancelEditingIfEditorWasNotCreated();
 }
 
-void TableView::edit(const QModelIndex& index) { QAbstractItemView::edit(index); }
+// The item view's own edit of one index, without its warning when no editor
+// opens: an edit that went to the pane opens none, and a start that made no
+// editor is undone by cancelEditingIfEditorWasNotCreated.
+void TableView::edit(const QModelIndex& index) { edit(index, AllEditTriggers, nullptr); }
+
+void TableView::captureEditedCells(bool main_cell_text)
+{
+    edited_cells = table_model->selection;
+    edit_main_cell = table_model->mainCell;
+    // Only the old values of the edited cells are read: the typed text
+    // replaces their first stores as soon as something is typed.
+    table_model->populateCellDataValues(edited_cells, false, true);
+    table_model->populateCellDataValues(edit_main_cell, main_cell_text, true);
+    edit_start_raw_rows = table_model->rowCountRaw();
+    edit_start_raw_cols = table_model->columnCountRaw();
+    previewed_cells.clear();
+}
 
 bool TableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
@@ -366,7 +395,7 @@ void TableView::onCellTextEdited(QString text)
         fitEditedColumnsWhileTyping(text);
     edit_main_cell.value = text;
 
-    if (auto_fit_col_width && !pane_edits) {
+    if (auto_fit_col_width && !pane_edits && edit_main_cell.isValid()) {
         const int col = edit_main_cell.col;
         const int right_edge = horizontalHeader()->sectionPosition(col) + columnWidth(col);
         if (right_edge > horizontalScrollBar()->value() + viewport()->width())
@@ -561,10 +590,25 @@ void TableView::onCellEditingFinished()
         changed = changed || rangeHasValueChange(range);
     }
 
+    // The rows and columns where the edited ranges start, each once, for
+    // the fitting below: the ranges and their values go to the command.
+    std::vector<int> fit_rows;
+    std::vector<int> fit_cols;
+    for (const Range& range : edited_cells) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        fit_rows.push_back(range.row);
+        fit_cols.push_back(range.col);
+    }
+    for (std::vector<int>* lines : {&fit_rows, &fit_cols}) {
+        std::sort(lines->begin(), lines->end());
+        lines->erase(std::unique(lines->begin(), lines->end()), lines->end());
+    }
+
     if (changed) {
         // The typed text so far reached only the cells on screen; the command
         // writes the whole edit once.
-        auto* command = new SetModelDataCommand(table_model, edited_cells, true, false);
+        auto* command = new SetModelDataCommand(table_model, std::move(edited_cells), true, false);
         command->setRawCountsAtEditStart(edit_start_raw_rows, edit_start_raw_cols);
         previewed_cells.clear();
         pushUndoCommand(command);
@@ -575,19 +619,19 @@ void TableView::onCellEditingFinished()
     emit addContextSignal(Context::TABLE_FOCUSED);
     cell_editor = nullptr;
 
-    for (const Range& range : edited_cells) {
-        if (range.type == RangeType::INVALID)
-            continue;
-        if (auto_fit_row_height) {
-            const int height = calculateAutoFitRowHeight(range.row);
+    if (auto_fit_row_height) {
+        for (int row : fit_rows) {
+            const int height = calculateAutoFitRowHeight(row);
             if (height > 0)
-                setRowHeight(range.row, height);
-            enforceMinimumRowHeight(range.row);
-            enforceMaximumRowHeight(range.row);
+                setRowHeight(row, height);
+            enforceMinimumRowHeight(row);
+            enforceMaximumRowHeight(row);
         }
-        if (auto_fit_col_width) {
-            resizeColumnToContents(range.col, 50);
-            enforceMaximumColumnWidth(range.col);
+    }
+    if (auto_fit_col_width) {
+        for (int col : fit_cols) {
+            resizeColumnToContents(col, 50);
+            enforceMaximumColumnWidth(col);
         }
     }
     resetEditState();
