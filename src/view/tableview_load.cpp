@@ -14,12 +14,14 @@
 
 namespace {
 
-// Precision bands: the more rows a table has, the fewer the headers measure.
+// How many lines the headers measure when they size sections to their
+// contents: the more rows a table has, the fewer. A load on the GUI thread and
+// a read-only table measure the fewest.
 constexpr int many_rows = 100'000;
 constexpr int very_many_rows = 1'000'000;
-constexpr int precision_few_rows = 500;
-constexpr int precision_many_rows = 100;
-constexpr int precision_very_many_rows = 50;
+constexpr int measured_lines_most = 500;
+constexpr int measured_lines_fewer = 100;
+constexpr int measured_lines_fewest = 50;
 constexpr int discard_button_padding = 20;
 
 } // namespace
@@ -27,10 +29,10 @@ constexpr int discard_button_padding = 20;
 int TableView::resizeContentsPrecisionForRows(int rows)
 {
     if (rows < many_rows)
-        return precision_few_rows;
+        return measured_lines_most;
     if (rows < very_many_rows)
-        return precision_many_rows;
-    return precision_very_many_rows;
+        return measured_lines_fewer;
+    return measured_lines_fewest;
 }
 
 QString TableView::tableFilepath() const
@@ -62,8 +64,8 @@ void TableView::loadCSV(QString path, bool threaded)
         return;
     if (threaded) {
         // Painting, fitting and edits must not touch the container while the
-        // loading thread fills it.
-        // A view that its owner hid stays hidden afterwards.
+        // loading thread fills it. A view that its owner hid stays hidden
+        // afterwards.
         hidden_for_load = hidden_for_load || !isHidden();
         hide();
         loading = true;
@@ -77,7 +79,7 @@ void TableView::loadCSV(QString path, bool threaded)
     table_model->loadCSV(path, threaded, read_only, delimiter_open, delimiter_save, encoding, parsing_standard);
     if (threaded)
         return;
-    setResizeContentsPrecision(precision_very_many_rows);
+    setResizeContentsPrecision(measured_lines_fewest);
     warnAutoFitIfLargeFile();
     enforceAutoFitColWidth(true);
     enforceAutoFitRowHeight(true);
@@ -120,7 +122,7 @@ void TableView::applyReadOnly(bool new_read_only, bool notify)
         emit addContextSignal(Context::READ_ONLY);
     else
         emit removeContextSignal(Context::READ_ONLY);
-    setResizeContentsPrecision(read_only ? precision_very_many_rows : precision_few_rows);
+    setResizeContentsPrecision(read_only ? measured_lines_fewest : measured_lines_most);
     if (table_model)
         table_model->setReadOnly(read_only);
     if (notify)
