@@ -2,7 +2,6 @@
 
 #include <QtGui/QFontMetrics>
 #include <QtTest/QtTest>
-#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableWidget>
 
@@ -39,8 +38,9 @@ public:
     std::vector<Settings> received;
 };
 
-// A full settings set whose global settings all differ from a new view's
-// construction values, so that what reaches the view shows which setter ran.
+// A full settings set whose values differ from a new view's construction
+// values and from the defaults, so that what reaches the view shows which
+// setter ran.
 Settings changedSettings()
 {
     Settings s;
@@ -360,9 +360,15 @@ void TestViewSettings::textSizeKeepsEstimates()
         for (int row = 0; row < rows; ++row)
             QCOMPARE(table->item(row, 0)->data(Qt::FontRole).value<QFont>().pixelSize(), 30);
     }
+    // Fitted rows are measured at the new size, as the cells are painted.
+    view->setTextSize(12);
+    view->setAutoFitRowHeight(true, false);
+    const int small_height = view->rowHeight(1);
+    view->setTextSize(40);
+    QVERIFY(view->rowHeight(1) > small_height);
     // The reported font keeps its family; its size is reported apart.
     QCOMPARE(view->getSettings(false).getFont().family(), QStringLiteral("DejaVu Sans"));
-    QCOMPARE(view->getSettings(false).getValueInt(ST::TEXT_SIZE), 30);
+    QCOMPARE(view->getSettings(false).getValueInt(ST::TEXT_SIZE), 40);
 }
 
 void TestViewSettings::stripEditorsFollowFontAndZoom()
