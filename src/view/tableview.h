@@ -28,6 +28,7 @@ class QStyledItemDelegate;
 class QUndoStack;
 class QVariantAnimation;
 class ScrollAreaBottomRightCornerWidget;
+class Settings;
 class TableDelegate;
 class TableModel;
 class TableUndoCommand;
@@ -182,6 +183,34 @@ public:
     // moves and wheel turns over a strip to the grid, and reacts to the
     // top-left corner button.
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // ---- Settings and theme ---------------------------------------------------
+    // Applies the user's settings: the first call everything, the table-scope
+    // settings of the new file included; later calls only the global settings
+    // that differ from the view's copy, and the theme.
+    void propagateSettings(Settings settings);
+    // The view's current values over a default set; the theme only on request.
+    Settings getSettings(bool with_theme) const;
+    void setTheme(Theme new_theme);
+    // Hides QWidget::setFont: the grid's cells, editors and measuring cells
+    // all take the font, at the view's text size.
+    void setFont(QFont font);
+    void setTextSize(int size);
+    void setHighlightMainCellRow(bool highlight);
+    void setHighlightMainCellColumn(bool highlight);
+    void setCaseSensitiveSorting(bool case_sensitive);
+    void setMinimumFileSizeAskAboutReadOnlyMb(int size_mb);
+    void setMinNumTableRows(int rows);
+    void setMinNumTableCols(int cols);
+    void setNumBufferRows(int rows);
+    void setNumBufferCols(int cols);
+    void setSaveWithTrailingDelimiters(bool trailing);
+    void setOnlineMap(QString online_map);
+    void setSearchEngine(QString search_engine);
+    void setTextEditor(QString text_editor);
+    // Passed on to the three strips, then kept as the grid's own.
+    void setLetEditorPaneConsumeNavigationKeystrokes(bool consume) override;
+    void setUuidType(UuidType type) override;
 
     // ---- Scrolling and snapping -----------------------------------------------
     // Brings the cell into view along the axis (rows, columns or both) unless
@@ -520,6 +549,11 @@ protected:
     void updateGeometries() override;
     // ---- In-cell editing --------------------------------------------------------
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // ---- In-cell editing --------------------------------------------------------
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+    // ---- Frozen header strips -----------------------------------------------
+    void updateGeometries() override;
 
 private:
     // Lets the view tests reach state that only later steps of a table's life
@@ -540,6 +574,7 @@ private:
     // Shows the view again after a load on its own thread.
     void endThreadedLoad();
     void applyReadOnly(bool read_only, bool notify);
+
     // ---- Frozen header strips -----------------------------------------------
     // Gives the model to the strips whose axis is frozen and takes it from
     // the others.
@@ -629,8 +664,10 @@ private:
     int horizontal_anchor = -1;
     int vertical_anchor = -1;
     RangeVector kept_selection;
-    bool first_settings_application = true;
-    bool first_theme_application = true;
+    // Set only at construction: the first propagation applies every setting,
+    // and the table-scope settings are taken from the user's settings once.
+    bool apply_all_settings = true;
+    bool apply_table_settings = true;
     int resize_contents_precision = 500;
     Axis array_drag_axis = Axis::NONE;
     std::vector<int> array_drag_indexes;

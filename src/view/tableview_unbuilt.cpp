@@ -5,43 +5,6 @@
 
 #include "tableview.h"
 
-// ---- Scrolling and snapping ------------------------------------------------------
-
-
-
-
-
-
-
-
-// ---- Row heights and column widths ---------------------------------------------
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-// ---- Settings and theme -------------------------------------------------------------
-
-void TableView::setShadeEveryOtherRow(bool shade) { }
-
-void TableView::setShadeEveryOtherColumn(bool shade) { }
-
-
 // ---- Table operations -----------------------------------------------------------------------
 
 void TableView::deleteCells() { }

@@ -15,6 +15,8 @@ class ViewTestAccess {
 public:
     static void setReadOnly(TableView& view, bool read_only) { view.read_only = read_only; }
     static void setCharWidthEstimate(TableView& view, int width) { view.average_char_width = width; }
+    static int charWidthEstimate(TableView const& view) { return view.average_char_width; }
+    static int boldCharWidthEstimate(TableView const& view) { return view.max_char_width; }
     static void setColAutoFitCount(TableView& view, int count) { view.col_auto_fit_count = count; }
     static int colAutoFitCount(TableView const& view) { return view.col_auto_fit_count; }
     // The row-fitting flag alone, without the pass its setter runs.
