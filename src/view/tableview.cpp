@@ -89,38 +89,13 @@ TableView::TableView(QWidget* parent) : AbstractTableView(parent)
     wheel_snap_timer->setTimerType(Qt::CoarseTimer);
     wheel_snap_timer->setInterval(100);
 
-    static const Wire horizontal_wires[] = {
-        {SIGNAL(sectionClicked(int)), SLOT(onHorizontalSectionClicked(int))},
-        {SIGNAL(sectionDoubleClicked(int)), SLOT(onHorizontalSectionDoubleClicked(int))},
-        {SIGNAL(sectionCtrlClicked(int)), SLOT(onHorizontalSectionCtrlClicked(int))},
-        {SIGNAL(sectionShiftClicked(int)), SLOT(onHorizontalSectionShiftClicked(int))},
-        {SIGNAL(sectionRightClicked(int)), SLOT(onHorizontalSectionRightClicked(int))},
-        {SIGNAL(sectionEntered(int)), SLOT(onHorizontalSectionEntered(int))},
-        {SIGNAL(mouseReleased(int)), SLOT(onHorizontalMouseReleased())},
-        {SIGNAL(geometriesChanged()), SLOT(onHorizontalGeometryChanged())},
-        {SIGNAL(selectColSignal(int)), SLOT(selectCol(int))},
-        {SIGNAL(headerShiftClickSignal(Axis,int)), SLOT(onArrayDragStart(Axis,int))},
-        {SIGNAL(arrayDragStopSignal(Axis,int)), SLOT(onArrayDragStop(Axis,int))},
-    };
-    for (Wire const& w : horizontal_wires)
-        wire(horizontal_header, w.signal, this, w.method);
-
+    wireHeaderSignals(horizontal_header, Qt::Horizontal, true);
+    wire(horizontal_header, SIGNAL(selectColSignal(int)), this, SLOT(selectCol(int)));
+    wire(horizontal_header, SIGNAL(headerShiftClickSignal(Axis,int)), this, SLOT(onArrayDragStart(Axis,int)));
     // The vertical header's headerShiftClickSignal stays unconnected: row
     // drags start from the header's own press handling.
-    static const Wire vertical_wires[] = {
-        {SIGNAL(sectionClicked(int)), SLOT(onVerticalSectionClicked(int))},
-        {SIGNAL(sectionDoubleClicked(int)), SLOT(onVerticalSectionDoubleClicked(int))},
-        {SIGNAL(sectionCtrlClicked(int)), SLOT(onVerticalSectionCtrlClicked(int))},
-        {SIGNAL(sectionShiftClicked(int)), SLOT(onVerticalSectionShiftClicked(int))},
-        {SIGNAL(sectionRightClicked(int)), SLOT(onVerticalSectionRightClicked(int))},
-        {SIGNAL(sectionEntered(int)), SLOT(onVerticalSectionEntered(int))},
-        {SIGNAL(mouseReleased(int)), SLOT(onVerticalMouseReleased())},
-        {SIGNAL(geometriesChanged()), SLOT(onVerticalGeometryChanged())},
-        {SIGNAL(selectRowSignal(int)), SLOT(selectRow(int))},
-        {SIGNAL(arrayDragStopSignal(Axis,int)), SLOT(onArrayDragStop(Axis,int))},
-    };
-    for (Wire const& w : vertical_wires)
-        wire(vertical_header, w.signal, this, w.method);
+    wireHeaderSignals(vertical_header, Qt::Vertical, true);
+    wire(vertical_header, SIGNAL(selectRowSignal(int)), this, SLOT(selectRow(int)));
 
     static const Wire own_wires[] = {
         {SIGNAL(startEditingSignal(bool)), SLOT(startEditing(bool))},
@@ -180,6 +155,40 @@ TableView::~TableView()
     delete frozen_corner_delegate;
     if (file_analysis_window)
         file_analysis_window->close();
+}
+
+// Section clicks, drags and geometry changes of a header (the grid's own or
+// a strip's) act on the grid; the corner strip's headers leave out the
+// Shift-click, which would start a drag of frozen lines.
+void TableView::wireHeaderSignals(QHeaderView* header, Qt::Orientation orientation, bool with_shift_click)
+{
+    static const Wire horizontal_wires[] = {
+        {SIGNAL(sectionClicked(int)), SLOT(onHorizontalSectionClicked(int))},
+        {SIGNAL(sectionDoubleClicked(int)), SLOT(onHorizontalSectionDoubleClicked(int))},
+        {SIGNAL(sectionCtrlClicked(int)), SLOT(onHorizontalSectionCtrlClicked(int))},
+        {SIGNAL(sectionRightClicked(int)), SLOT(onHorizontalSectionRightClicked(int))},
+        {SIGNAL(sectionEntered(int)), SLOT(onHorizontalSectionEntered(int))},
+        {SIGNAL(mouseReleased(int)), SLOT(onHorizontalMouseReleased())},
+        {SIGNAL(geometriesChanged()), SLOT(onHorizontalGeometryChanged())},
+        {SIGNAL(arrayDragStopSignal(Axis,int)), SLOT(onArrayDragStop(Axis,int))},
+    };
+    static const Wire vertical_wires[] = {
+        {SIGNAL(sectionClicked(int)), SLOT(onVerticalSectionClicked(int))},
+        {SIGNAL(sectionDoubleClicked(int)), SLOT(onVerticalSectionDoubleClicked(int))},
+        {SIGNAL(sectionCtrlClicked(int)), SLOT(onVerticalSectionCtrlClicked(int))},
+        {SIGNAL(sectionRightClicked(int)), SLOT(onVerticalSectionRightClicked(int))},
+        {SIGNAL(sectionEntered(int)), SLOT(onVerticalSectionEntered(int))},
+        {SIGNAL(mouseReleased(int)), SLOT(onVerticalMouseReleased())},
+        {SIGNAL(geometriesChanged()), SLOT(onVerticalGeometryChanged())},
+        {SIGNAL(arrayDragStopSignal(Axis,int)), SLOT(onArrayDragStop(Axis,int))},
+    };
+    const bool horizontal = orientation == Qt::Horizontal;
+    for (Wire const& w : horizontal ? horizontal_wires : vertical_wires)
+        wire(header, w.signal, this, w.method);
+    if (with_shift_click) {
+        wire(header, SIGNAL(sectionShiftClicked(int)), this,
+            horizontal ? SLOT(onHorizontalSectionShiftClicked(int)) : SLOT(onVerticalSectionShiftClicked(int)));
+    }
 }
 
 void TableView::wire(QObject* sender, const char* signal, QObject* receiver, const char* method)

@@ -547,13 +547,9 @@ protected:
 
     // ---- Frozen header strips -----------------------------------------------
     void updateGeometries() override;
-    // ---- In-cell editing --------------------------------------------------------
-    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
-    // ---- In-cell editing --------------------------------------------------------
-    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
-    // ---- Frozen header strips -----------------------------------------------
-    void updateGeometries() override;
+    // ---- In-cell editing --------------------------------------------------------
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     // Lets the view tests reach state that only later steps of a table's life
@@ -563,6 +559,7 @@ private:
     // connect() by signature text; a signature that matches no declaration is
     // recorded in unmade_connections (and Qt warns).
     void wire(QObject* sender, const char* signal, QObject* receiver, const char* method);
+    void wireHeaderSignals(QHeaderView* header, Qt::Orientation orientation, bool with_shift_click);
     // The header-rows, header-columns and corner strips, in that order.
     std::array<FrozenTableView*, 3> frozenStrips() const;
 
@@ -579,6 +576,11 @@ private:
     // Gives the model to the strips whose axis is frozen and takes it from
     // the others.
     void attachModelToStrips();
+
+    // ---- Keyboard navigation and selection ------------------------------------
+    // Extends every selected range to the table's first (up, left: header
+    // lines excluded) or last data line; the main cell stays.
+    void extendSelectionToEnd(Direction direction);
 
     // ---- Scrolling and snapping -----------------------------------------------
     // The part of the viewport that the frozen strips cover: 0 unless header

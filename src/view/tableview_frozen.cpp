@@ -101,41 +101,14 @@ void TableView::setupFrozenHeaders()
         wire(strip->horizontalHeader(), SIGNAL(sectionResized(int,int,int)), this, SLOT(frozenColResized(int,int,int)));
 
     // Section clicks and drags in a strip's shown header act on the grid.
-    static const Wire vertical_wires[] = {
-        {SIGNAL(sectionClicked(int)), SLOT(onVerticalSectionClicked(int))},
-        {SIGNAL(sectionDoubleClicked(int)), SLOT(onVerticalSectionDoubleClicked(int))},
-        {SIGNAL(sectionCtrlClicked(int)), SLOT(onVerticalSectionCtrlClicked(int))},
-        {SIGNAL(sectionShiftClicked(int)), SLOT(onVerticalSectionShiftClicked(int))},
-        {SIGNAL(sectionRightClicked(int)), SLOT(onVerticalSectionRightClicked(int))},
-        {SIGNAL(sectionEntered(int)), SLOT(onVerticalSectionEntered(int))},
-        {SIGNAL(mouseReleased(int)), SLOT(onVerticalMouseReleased())},
-        {SIGNAL(geometriesChanged()), SLOT(onVerticalGeometryChanged())},
-        {SIGNAL(headerShiftClickSignal(Axis,int)), SLOT(onArrayDragStart(Axis,int))},
-        {SIGNAL(arrayDragStopSignal(Axis,int)), SLOT(onArrayDragStop(Axis,int))},
-    };
-    static const Wire horizontal_wires[] = {
-        {SIGNAL(sectionClicked(int)), SLOT(onHorizontalSectionClicked(int))},
-        {SIGNAL(sectionDoubleClicked(int)), SLOT(onHorizontalSectionDoubleClicked(int))},
-        {SIGNAL(sectionCtrlClicked(int)), SLOT(onHorizontalSectionCtrlClicked(int))},
-        {SIGNAL(sectionShiftClicked(int)), SLOT(onHorizontalSectionShiftClicked(int))},
-        {SIGNAL(sectionRightClicked(int)), SLOT(onHorizontalSectionRightClicked(int))},
-        {SIGNAL(sectionEntered(int)), SLOT(onHorizontalSectionEntered(int))},
-        {SIGNAL(mouseReleased(int)), SLOT(onHorizontalMouseReleased())},
-        {SIGNAL(geometriesChanged()), SLOT(onHorizontalGeometryChanged())},
-        {SIGNAL(headerShiftClickSignal(Axis,int)), SLOT(onArrayDragStart(Axis,int))},
-        {SIGNAL(arrayDragStopSignal(Axis,int)), SLOT(onArrayDragStop(Axis,int))},
-    };
-    const auto wireHeader = [this](QObject* header, Wire const(&wires)[10], bool with_shift_click) {
-        for (Wire const& w : wires) {
-            if (!with_shift_click && qstrcmp(w.signal, SIGNAL(sectionShiftClicked(int))) == 0)
-                continue;
-            wire(header, w.signal, this, w.method);
-        }
-    };
-    wireHeader(frozen_rows_table->verticalHeader(), vertical_wires, true);
-    wireHeader(frozen_cols_table->horizontalHeader(), horizontal_wires, true);
-    wireHeader(frozen_corner_table->verticalHeader(), vertical_wires, false);
-    wireHeader(frozen_corner_table->horizontalHeader(), horizontal_wires, false);
+    wireHeaderSignals(frozen_rows_table->verticalHeader(), Qt::Vertical, true);
+    wireHeaderSignals(frozen_cols_table->horizontalHeader(), Qt::Horizontal, true);
+    wireHeaderSignals(frozen_corner_table->verticalHeader(), Qt::Vertical, false);
+    wireHeaderSignals(frozen_corner_table->horizontalHeader(), Qt::Horizontal, false);
+    wire(frozen_rows_table->verticalHeader(), SIGNAL(headerShiftClickSignal(Axis,int)), this,
+        SLOT(onArrayDragStart(Axis,int)));
+    wire(frozen_cols_table->horizontalHeader(), SIGNAL(headerShiftClickSignal(Axis,int)), this,
+        SLOT(onArrayDragStart(Axis,int)));
     wire(frozen_rows_table->verticalHeader(), SIGNAL(selectRowSignal(int)), this, SLOT(selectRow(int)));
     wire(frozen_cols_table->horizontalHeader(), SIGNAL(selectColSignal(int)), this, SLOT(selectCol(int)));
 

@@ -497,47 +497,39 @@ void TableView::selectEntireColsHeaderExcluded()
 // The data counts bound the downward and rightward extensions: buffer lines
 // are never added. The main cell stays where it is.
 
-void TableView::selectUpToTopOfColumnHeaderExcluded()
+void TableView::extendSelectionToEnd(Direction direction)
 {
     if (!table_model)
         return;
-    RangeVector ranges = extendToEnd(table_model->selection, Direction::UP, std::max(num_header_rows, 0), 0);
+    int first = 0;
+    int last = 0;
+    switch (direction) {
+    case Direction::UP:
+        first = std::max(num_header_rows, 0);
+        break;
+    case Direction::DOWN:
+        last = table_model->rowCountModel() - 1;
+        break;
+    case Direction::LEFT:
+        first = std::max(num_header_cols, 0);
+        break;
+    case Direction::RIGHT:
+        last = table_model->columnCountModel() - 1;
+        break;
+    }
+    RangeVector ranges = extendToEnd(table_model->selection, direction, first, last);
     Range main_cell = table_model->mainCell;
     table_model->setSelection(main_cell, ranges);
     refreshView();
 }
 
-void TableView::selectDownToBottomOfColumn()
-{
-    if (!table_model)
-        return;
-    RangeVector ranges =
-        extendToEnd(table_model->selection, Direction::DOWN, 0, table_model->rowCountModel() - 1);
-    Range main_cell = table_model->mainCell;
-    table_model->setSelection(main_cell, ranges);
-    refreshView();
-}
+void TableView::selectUpToTopOfColumnHeaderExcluded() { extendSelectionToEnd(Direction::UP); }
 
-void TableView::selectLeftToStartOfRowHeaderExcluded()
-{
-    if (!table_model)
-        return;
-    RangeVector ranges = extendToEnd(table_model->selection, Direction::LEFT, std::max(num_header_cols, 0), 0);
-    Range main_cell = table_model->mainCell;
-    table_model->setSelection(main_cell, ranges);
-    refreshView();
-}
+void TableView::selectDownToBottomOfColumn() { extendSelectionToEnd(Direction::DOWN); }
 
-void TableView::selectRightToEndOfRow()
-{
-    if (!table_model)
-        return;
-    RangeVector ranges =
-        extendToEnd(table_model->selection, Direction::RIGHT, 0, table_model->columnCountModel() - 1);
-    Range main_cell = table_model->mainCell;
-    table_model->setSelection(main_cell, ranges);
-    refreshView();
-}
+void TableView::selectLeftToStartOfRowHeaderExcluded() { extendSelectionToEnd(Direction::LEFT); }
+
+void TableView::selectRightToEndOfRow() { extendSelectionToEnd(Direction::RIGHT); }
 
 void TableView::selectFromMainCellTo(int row, int col)
 {

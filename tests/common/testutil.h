@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QString>
 
 // Helpers shared by the test programs.
@@ -10,6 +12,15 @@ namespace TestUtil {
 inline QString dataPath(const QString& name)
 {
     return QDir(qEnvironmentVariable("GRIDLARK_TEST_DATA")).filePath(name);
+}
+
+// Writes the bytes as the whole file; false when it cannot be written.
+inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write(bytes) == bytes.size();
 }
 
 } // namespace TestUtil

@@ -35,15 +35,6 @@ private slots:
 
 namespace {
 
-std::unique_ptr<TableView> shownView(int rows, int cols)
-{
-    auto view = ViewTestUtil::makeView(rows, cols);
-    view->show();
-    if (!QTest::qWaitForWindowExposed(view.get()))
-        return nullptr;
-    return view;
-}
-
 QPoint cellCenter(TableView& view, int row, int col) { return view.visualRect(view.model()->index(row, col)).center(); }
 
 void sendMouse(TableView& view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
@@ -118,7 +109,7 @@ void selectBlock(TableModel& model, int top, int left, int bottom, int right)
 } // namespace
 
 #define SHOWN_VIEW(name, rows, cols)                                                                                   \
-    auto name = shownView(rows, cols);                                                                                 \
+    auto name = ViewTestUtil::shownView(rows, cols);                                                                                 \
     QVERIFY(name);                                                                                                     \
     TableModel& model = *name->getModel()
 
@@ -297,7 +288,7 @@ void TestCellDrag::dropOnStartCellMovesNothing()
 void TestCellDrag::dropOnAnotherViewChangesNothing()
 {
     SHOWN_VIEW(source, 20, 6);
-    auto target = shownView(20, 6);
+    auto target = ViewTestUtil::shownView(20, 6);
     QVERIFY(target);
     const QStringList source_before = FilledModel::rawCells(model);
     const QStringList target_before = FilledModel::rawCells(*target->getModel());

@@ -5,20 +5,13 @@
 #include <QtWidgets/QPushButton>
 
 #include "msgbox.h"
+#include "testutil.h"
 #include "viewtestutil.h"
 
 // The file options a view keeps for its table, their undoable changes and
 // what the view passes on about saving.
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return file.write(bytes) == bytes.size();
-}
 
 QString cellText(TableView& view, int row, int col)
 {
@@ -146,7 +139,7 @@ void TestFileFormat::saveDelimiterStepChangesOnlyTheSaveDelimiter()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("t.csv"));
-    QVERIFY(writeFile(path, "a,b\n1,2\n"));
+    QVERIFY(TestUtil::writeFile(path, "a,b\n1,2\n"));
     auto view = ViewTestUtil::makeView(2, 2);
     view->loadCSV(path, false);
     QSignalSpy metadata(view.get(), &TableView::fileMetadataChangedSignal);
@@ -184,7 +177,7 @@ void TestFileFormat::saveDelimiterAuto()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("t.txt"));
-    QVERIFY(writeFile(path, "a|b|c\n1|2|3\n"));
+    QVERIFY(TestUtil::writeFile(path, "a|b|c\n1|2|3\n"));
     auto view = ViewTestUtil::makeView(2, 2);
     view->loadCSV(path, false);
     view->setDelimiterSaveSlot(QStringLiteral("(auto)"));
@@ -244,7 +237,7 @@ void TestFileFormat::refusedEncodingIsNotReported()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("t.csv"));
-    QVERIFY(writeFile(path, "a,b\n1,2\n"));
+    QVERIFY(TestUtil::writeFile(path, "a,b\n1,2\n"));
     auto view = ViewTestUtil::makeView(2, 2);
     view->setReadOnly(true, false);
     view->loadCSV(path, false);
@@ -350,7 +343,7 @@ void TestFileFormat::saveRenameAndMoveSignals()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("t.csv"));
-    QVERIFY(writeFile(path, "a\n"));
+    QVERIFY(TestUtil::writeFile(path, "a\n"));
     view->loadCSV(path, false);
     view->renameFile(dir.filePath(QStringLiteral("u.csv")));
     view->moveFile();

@@ -50,15 +50,6 @@ void release(HeaderView* header, QPoint pos, Qt::KeyboardModifiers modifiers = Q
     sendMouse(header, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, modifiers);
 }
 
-std::unique_ptr<TableView> shownView(int rows, int cols)
-{
-    auto view = ViewTestUtil::makeView(rows, cols);
-    view->show();
-    if (!QTest::qWaitForWindowExposed(view.get()))
-        return nullptr;
-    return view;
-}
-
 void select(TableModel* model, QString const& ranges)
 {
     RangeVector selection = ModelTest::parseRanges(ranges);
@@ -110,7 +101,7 @@ void TestHeaderView::pressNearBorder()
     QFETCH(int, from_border);
     QFETCH(bool, selects);
 
-    auto view = shownView(12, 8);
+    auto view = ViewTestUtil::shownView(12, 8);
     QVERIFY(view);
     HeaderView* header = view->getHorizontalHeader();
     TableModel* model = view->getModel();
@@ -152,7 +143,7 @@ void TestHeaderView::pressSignals()
     QFETCH(int, modifiers);
     QFETCH(QString, signal);
 
-    auto view = shownView(12, 8);
+    auto view = ViewTestUtil::shownView(12, 8);
     QVERIFY(view);
     HeaderView* header = view->getVerticalHeader();
     QSignalSpy clicked(header, &QHeaderView::sectionClicked);
@@ -193,7 +184,7 @@ void TestHeaderView::pressPastTheLastSection()
     QFETCH(int, button);
     QFETCH(int, modifiers);
 
-    auto view = shownView(4, 3);
+    auto view = ViewTestUtil::shownView(4, 3);
     QVERIFY(view);
     TableModel* model = view->getModel();
     select(model, "k0.0 k0.1*0");
@@ -212,7 +203,7 @@ void TestHeaderView::pressPastTheLastSection()
 
 void TestHeaderView::sweepWithTheMouse()
 {
-    auto view = shownView(12, 8);
+    auto view = ViewTestUtil::shownView(12, 8);
     QVERIFY(view);
     HeaderView* header = view->getHorizontalHeader();
     QSignalSpy entered(header, &QHeaderView::sectionEntered);
@@ -236,7 +227,7 @@ void TestHeaderView::sweepWithTheMouse()
 
 void TestHeaderView::sectionLimitDropsMoves()
 {
-    auto view = shownView(12, 8);
+    auto view = ViewTestUtil::shownView(12, 8);
     QVERIFY(view);
     HeaderView* header = view->getVerticalHeader();
     header->setSectionLimit(3);
@@ -300,7 +291,7 @@ void TestHeaderView::dropLines()
 
 void TestHeaderView::dragRowsWithTheMouse()
 {
-    auto view = shownView(10, 3);
+    auto view = ViewTestUtil::shownView(10, 3);
     QVERIFY(view);
     TableModel* model = view->getModel();
     HeaderView* header = view->getVerticalHeader();
@@ -332,7 +323,7 @@ void TestHeaderView::dragRowsWithTheMouse()
 
 void TestHeaderView::dragColumnsWithTheMouse()
 {
-    auto view = shownView(4, 8);
+    auto view = ViewTestUtil::shownView(4, 8);
     QVERIFY(view);
     TableModel* model = view->getModel();
     HeaderView* header = view->getHorizontalHeader();
@@ -355,7 +346,7 @@ void TestHeaderView::dragColumnsWithTheMouse()
 
 void TestHeaderView::shiftClickOnOneSectionMovesNothing()
 {
-    auto view = shownView(10, 3);
+    auto view = ViewTestUtil::shownView(10, 3);
     QVERIFY(view);
     TableModel* model = view->getModel();
     HeaderView* header = view->getVerticalHeader();
@@ -373,7 +364,7 @@ void TestHeaderView::shiftClickOnOneSectionMovesNothing()
 
 void TestHeaderView::releaseOffTheSectionsDropsAtTheLastOne()
 {
-    auto view = shownView(6, 3);
+    auto view = ViewTestUtil::shownView(6, 3);
     QVERIFY(view);
     TableModel* model = view->getModel();
     HeaderView* header = view->getVerticalHeader();
@@ -391,7 +382,7 @@ void TestHeaderView::releaseOffTheSectionsDropsAtTheLastOne()
 
 void TestHeaderView::dragOnReadOnlyTableMovesNothing()
 {
-    auto view = shownView(10, 3);
+    auto view = ViewTestUtil::shownView(10, 3);
     QVERIFY(view);
     TableModel* model = view->getModel();
     ViewTestAccess::setReadOnly(*view, true);
@@ -446,7 +437,7 @@ void TestHeaderView::contextMenuEntries()
 
     Commands commands;
     commands.populate(nullptr);
-    auto view = shownView(12, 8);
+    auto view = ViewTestUtil::shownView(12, 8);
     QVERIFY(view);
     view->setupContextMenus(commands);
     HeaderView* header
@@ -473,7 +464,7 @@ void TestHeaderView::contextMenuOverNoSection()
 {
     Commands commands;
     commands.populate(nullptr);
-    auto view = shownView(4, 3);
+    auto view = ViewTestUtil::shownView(4, 3);
     QVERIFY(view);
     view->setupContextMenus(commands);
     HeaderView* header = view->getVerticalHeader();

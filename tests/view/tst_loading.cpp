@@ -10,20 +10,13 @@
 #include "appdata.h"
 #include "msgbox.h"
 #include "setmodeldatacommand.h"
+#include "testutil.h"
 #include "viewtestutil.h"
 
 // Loading, reloading and the switch between the editable and the read-only
 // container of a view.
 
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return file.write(bytes) == bytes.size();
-}
 
 // One undoable cell edit, as typing makes it.
 void editCell(TableView& view, int row, int col, const QString& text)
@@ -131,7 +124,7 @@ void TestLoading::cleanup()
 
 std::unique_ptr<TableView> TestLoading::loadedView(const QByteArray& contents)
 {
-    if (!writeFile(filePath(), contents))
+    if (!TestUtil::writeFile(filePath(), contents))
         return nullptr;
     auto view = ViewTestUtil::makeView(2, 2);
     view->loadCSV(filePath(), false);
@@ -248,7 +241,7 @@ void TestLoading::failedThreadedLoadShowsTheView()
 // and one inside a window not yet up appears with that window.
 void TestLoading::threadedLoadKeepsTheOwnersVisibility()
 {
-    QVERIFY(writeFile(filePath(), "a,b\n"));
+    QVERIFY(TestUtil::writeFile(filePath(), "a,b\n"));
     QWidget window;
     auto hidden = ViewTestUtil::makeView(2, 2);
     auto child = ViewTestUtil::makeView(2, 2);
@@ -320,7 +313,7 @@ void TestLoading::preferenceFilesStayEditable()
     const QString folder = Utilities::getAppDataLocation();
     QVERIFY(QDir().mkpath(folder));
     const QString path = QDir(folder).absoluteFilePath(name);
-    QVERIFY(writeFile(path, "Setting,Value\n"));
+    QVERIFY(TestUtil::writeFile(path, "Setting,Value\n"));
     auto view = ViewTestUtil::makeView(2, 2);
     view->loadCSV(path, false);
     QSignalSpy added(view.get(), &AbstractTableView::addContextSignal);

@@ -31,15 +31,6 @@ private slots:
 
 namespace {
 
-std::unique_ptr<TableView> shownView(int rows, int cols, QSize size = QSize(640, 480))
-{
-    auto view = ViewTestUtil::makeView(rows, cols, size);
-    view->show();
-    if (!QTest::qWaitForWindowExposed(view.get()))
-        return nullptr;
-    return view;
-}
-
 QPoint cellCenter(TableView& view, int row, int col)
 {
     return view.visualRect(view.model()->index(row, col)).center();
@@ -108,7 +99,7 @@ bool cornersUnset(const TableModel& model)
 } // namespace
 
 #define SHOWN_VIEW(name, rows, cols)                                                                                   \
-    auto name = shownView(rows, cols);                                                                                 \
+    auto name = ViewTestUtil::shownView(rows, cols);                                                                                 \
     QVERIFY(name);                                                                                                     \
     TableModel& model = *name->getModel()
 
@@ -312,7 +303,7 @@ void TestMouseSelection::dragBelowCutLastRowStaysInTable()
 {
     // The bottom edge cuts the table's last row in half: the row after it
     // does not exist.
-    auto probe = shownView(200, 3);
+    auto probe = ViewTestUtil::shownView(200, 3);
     QVERIFY(probe);
     const int rh = probe->rowHeight(0);
     const int h = probe->viewport()->height();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QtCore/QStringList>
+#include <QtTest/QTest>
 
 #include "../model/filledmodel.h"
 #include "tabledelegate.h"
@@ -50,6 +51,16 @@ inline std::unique_ptr<TableView> makeView(int rows = 20, int cols = 6, QSize si
     view->resize(size);
     view->setModel(FilledModel::grid(rows, cols).release());
     view->setItemDelegate(new TableDelegate);
+    return view;
+}
+
+// makeView, shown and exposed; null when the window never got exposed.
+inline std::unique_ptr<TableView> shownView(int rows = 20, int cols = 6, QSize size = QSize(640, 480))
+{
+    auto view = makeView(rows, cols, size);
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        return nullptr;
     return view;
 }
 
