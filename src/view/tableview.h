@@ -581,6 +581,8 @@ private:
     // Extends every selected range to the table's first (up, left: header
     // lines excluded) or last data line; the main cell stays.
     void extendSelectionToEnd(Direction direction);
+    // Whole rows (columns) for every line the selection touches.
+    void selectEntireLines(bool rows, bool header_excluded);
 
     // ---- Scrolling and snapping -----------------------------------------------
     // The part of the viewport that the frozen strips cover: 0 unless header

@@ -419,53 +419,26 @@ void TableView::addWholeTableToSelection()
 
 void TableView::onTopLeftCornerButtonCtrlClicked() { addWholeTableToSelection(); }
 
-void TableView::selectEntireRows()
+void TableView::selectEntireLines(bool rows, bool header_excluded)
 {
     if (!table_model)
         return;
-    const std::vector<int> rows = touchedLines(table_model->selection, true, table_model->rowCount() - 1);
-    // Only open-ended lines and blocks: they cover every row already.
-    if (rows.empty())
+    const int last = rows ? table_model->rowCount() - 1 : table_model->columnCount() - 1;
+    const std::vector<int> lines = touchedLines(table_model->selection, rows, last);
+    // Only open-ended lines and blocks: they cover every line already.
+    if (lines.empty())
         return;
+    // A header-excluded row starts after the header columns, a column after
+    // the header rows.
+    const int first = header_excluded ? std::max(rows ? num_header_cols : num_header_rows, 0) : 0;
     RangeVector ranges;
-    ranges.reserve(rows.size());
-    for (int row : rows)
-        ranges.emplace_back(row, RangeType::ROW, RangeIndexType::MODEL);
-    Range main_cell = table_model->mainCell;
-    table_model->setSelection(main_cell, ranges);
-    emit addContextSignal(Context::MULTI_SELECTION);
-    refreshView();
-}
-
-void TableView::selectEntireCols()
-{
-    if (!table_model)
-        return;
-    const std::vector<int> cols = touchedLines(table_model->selection, false, table_model->columnCount() - 1);
-    if (cols.empty())
-        return;
-    RangeVector ranges;
-    ranges.reserve(cols.size());
-    for (int col : cols)
-        ranges.emplace_back(col, RangeType::COLUMN, RangeIndexType::MODEL);
-    Range main_cell = table_model->mainCell;
-    table_model->setSelection(main_cell, ranges);
-    emit addContextSignal(Context::MULTI_SELECTION);
-    refreshView();
-}
-
-void TableView::selectEntireRowsHeaderExcluded()
-{
-    if (!table_model)
-        return;
-    const std::vector<int> rows = touchedLines(table_model->selection, true, table_model->rowCount() - 1);
-    if (rows.empty())
-        return;
-    RangeVector ranges;
-    ranges.reserve(rows.size());
-    for (int row : rows) {
-        Range& line = ranges.emplace_back(row, RangeType::ROW, RangeIndexType::MODEL);
-        line.col = std::max(num_header_cols, 0);
+    ranges.reserve(lines.size());
+    for (int index : lines) {
+        Range& line = ranges.emplace_back(index, rows ? RangeType::ROW : RangeType::COLUMN, RangeIndexType::MODEL);
+        if (rows)
+            line.col = first;
+        else
+            line.row = first;
     }
     Range main_cell = table_model->mainCell;
     table_model->setSelection(main_cell, ranges);
@@ -473,24 +446,13 @@ void TableView::selectEntireRowsHeaderExcluded()
     refreshView();
 }
 
-void TableView::selectEntireColsHeaderExcluded()
-{
-    if (!table_model)
-        return;
-    const std::vector<int> cols = touchedLines(table_model->selection, false, table_model->columnCount() - 1);
-    if (cols.empty())
-        return;
-    RangeVector ranges;
-    ranges.reserve(cols.size());
-    for (int col : cols) {
-        Range& line = ranges.emplace_back(col, RangeType::COLUMN, RangeIndexType::MODEL);
-        line.row = std::max(num_header_rows, 0);
-    }
-    Range main_cell = table_model->mainCell;
-    table_model->setSelection(main_cell, ranges);
-    emit addContextSignal(Context::MULTI_SELECTION);
-    refreshView();
-}
+void TableView::selectEntireRows() { selectEntireLines(true, false); }
+
+void TableView::selectEntireCols() { selectEntireLines(false, false); }
+
+void TableView::selectEntireRowsHeaderExcluded() { selectEntireLines(true, true); }
+
+void TableView::selectEntireColsHeaderExcluded() { selectEntireLines(false, true); }
 
 // ---- Extending the selection ------------------------------------------------------------
 
