@@ -109,7 +109,7 @@ void selectBlock(TableModel& model, int top, int left, int bottom, int right)
 } // namespace
 
 #define SHOWN_VIEW(name, rows, cols)                                                                                   \
-    auto name = ViewTestUtil::shownView(rows, cols);                                                                                 \
+    auto name = ViewTestUtil::shownView(rows, cols);                                                                   \
     QVERIFY(name);                                                                                                     \
     TableModel& model = *name->getModel()
 
