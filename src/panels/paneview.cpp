@@ -76,7 +76,18 @@ PaneView::PaneView(Commands const& commands, QWidget* parent)
     connect(tab_bar, &TabBar::tabBarIndexChangedSignal, this, &PaneView::onTabIndexChanged);
 }
 
-PaneView::~PaneView() = default;
+PaneView::~PaneView()
+{
+    // The children (tables, launcher, rows) die after this part of the pane:
+    // nothing they send on the way, such as the launcher's destroyed(), may
+    // reach a half-destroyed pane.
+    for (TableView* table : getTableViews())
+        disconnect(table, nullptr, this, nullptr);
+    if (launcher)
+        disconnect(launcher, nullptr, this, nullptr);
+    for (PrevOptionWidget* row : prev_options)
+        disconnect(row, nullptr, this, nullptr);
+}
 
 // ---- Tables -------------------------------------------------------------------------------------
 
