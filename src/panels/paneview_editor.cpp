@@ -5,11 +5,6 @@
 
 void PaneView::setupEditorPane() {}
 
-void PaneView::setEditorPaneFont(QFont const& font)
-{
-    Q_UNUSED(font);
-}
-
 void PaneView::showEditorPane(bool show, bool animate)
 {
     Q_UNUSED(show);
