@@ -298,7 +298,7 @@ void PaneView::setLauncher(Launcher* new_launcher)
     if (!new_launcher)
         return;
     // The one it replaces deletes itself later; onLauncherDestroyed ignores it.
-    if (launcher)
+    if (launcher && launcher != new_launcher)
         launcher->closeLauncher();
     emit addContextSignal(Context::LAUNCHER);
     launcher = new_launcher;

@@ -458,6 +458,11 @@ void TestPaneView::replacedLauncherDestroyedLaterKeepsTheContext()
     QTRY_VERIFY(!old_launcher);
     QCOMPARE(remove.count(), 0);
     QCOMPARE(pane->launcher, new_launcher.data());
+    // Handing over the open launcher again keeps it open.
+    pane->setLauncher(new_launcher);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(new_launcher);
+    QCOMPARE(remove.count(), 0);
 
     // Closing the current one ends the launcher context.
     pane->closeLauncher();
