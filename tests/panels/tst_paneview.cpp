@@ -130,6 +130,7 @@ private slots:
     void goBackInTheLauncherGoesToTheNewestRow();
     void replacedLauncherDestroyedLaterKeepsTheContext();
     void launcherTakesTheFocusAgainAfterPendingEvents();
+    void focusGoesOnToTheLauncherOrTheTable();
 
     void loadProgressLabel();
     void labelChangesBeforeTheTablesSlot();
@@ -491,6 +492,23 @@ void TestPaneView::launcherTakesTheFocusAgainAfterPendingEvents()
     // With the launcher gone the active table gets the focus back.
     launcher->closeLauncher();
     QTRY_VERIFY(f.a()->hasFocus());
+}
+
+void TestPaneView::focusGoesOnToTheLauncherOrTheTable()
+{
+    PaneFixture f;
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    PaneView* pane = f.pane;
+    QVERIFY(pane->setActiveTable(f.b()));
+    pane->setFocus(Qt::OtherFocusReason);
+    QVERIFY(f.b()->hasFocus());
+
+    auto* launcher = new Launcher(Settings());
+    pane->setLauncher(launcher);
+    QTRY_VERIFY(launcher->getPromptEditor()->hasFocus());
+    pane->setFocus(Qt::OtherFocusReason);
+    QVERIFY(launcher->getPromptEditor()->hasFocus());
 }
 
 void TestPaneView::loadProgressLabel()
