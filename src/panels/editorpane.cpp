@@ -18,7 +18,10 @@ bool EditorPane::event(QEvent* event)
     switch (key_event->key()) {
     case Qt::Key_Tab:
         if (modifiers == Qt::NoModifier) {
-            key_event->ignore();
+            // Accepted: an ignored key goes on to the parent widgets, whose
+            // focus traversal would move the focus on from the table that
+            // has just taken it back.
+            key_event->accept();
             emit editingFinishedSignal();
             emit nextColumnWithColumnResetSignal();
             return true;
@@ -30,7 +33,7 @@ bool EditorPane::event(QEvent* event)
         }
         break;
     case Qt::Key_Backtab:
-        key_event->ignore();
+        key_event->accept();
         emit editingFinishedSignal();
         emit previousColumnWithColumnResetSignal();
         return true;

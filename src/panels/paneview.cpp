@@ -21,6 +21,7 @@ PaneView::PaneView(Commands const& commands, QWidget* parent)
     table_stack->setContentsMargins(0, 0, 0, 0);
     table_stack_widget->setMinimumHeight(100);
     splitter->addWidget(table_stack_widget);
+    setupEditorPane();
     layout->addWidget(splitter);
 }
 

@@ -1,11 +1,22 @@
+#include <memory>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QTextDocument>
+#include <QtGui/QUndoStack>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QVBoxLayout>
 
+#include "../view/viewtestutil.h"
+#include "commands.h"
 #include "editorpane.h"
+#include "paneview.h"
 
 namespace {
 
@@ -23,6 +34,69 @@ QStringList* recordSignals(EditorPane& pane, QObject* context)
     return names;
 }
 
+Range cellHolding(QString const& text)
+{
+    Range cell(0, 0, RangeIndexType::MODEL);
+    cell.value = text;
+    return cell;
+}
+
+int editorHeight(PaneView const& pane)
+{
+    return pane.splitter->sizes().value(1);
+}
+
+// A shown pane whose context follows its own add and remove signals, as the
+// main window passes them back.
+struct PaneFixture {
+    PaneFixture()
+        : pane(std::make_unique<PaneView>(commands))
+    {
+        PaneView* p = pane.get();
+        QObject::connect(p, &PaneView::addContextSignal, p, [p](Context bit) { p->setContext(p->getContext() | bit); });
+        QObject::connect(
+            p, &PaneView::removeContextSignal, p, [p](Context bit) { p->setContext(p->getContext() & ~bit); });
+        pane->resize(600, 400);
+        pane->show();
+        pane->activateWindow();
+        shown = QTest::qWaitForWindowActive(pane.get());
+        timer = pane->findChild<QTimer*>(QStringLiteral("editor_pane_chunk_timer"));
+    }
+
+    QTextDocument* document() const { return pane->editor_pane->document(); }
+    QString text() const { return pane->editor_pane->toPlainText(); }
+    // Waits until the fill asked for last has put all of its text in.
+    bool settled(int length) const
+    {
+        return QTest::qWaitFor([&] { return !timer->isActive() && text().size() == length; }, 5000);
+    }
+
+    Commands commands;
+    std::unique_ptr<PaneView> pane;
+    QTimer* timer = nullptr;
+    bool shown = false;
+};
+
+#define PANE_FIXTURE(name)                                                                                            \
+    PaneFixture name;                                                                                                 \
+    QVERIFY(name.shown);                                                                                              \
+    QVERIFY(name.timer)
+
+// Makes the table the pane's active one with the editing connections of an
+// activation.
+void activate(PaneView& pane, TableView* table)
+{
+    pane.addTable(table);
+    pane.setActiveTable(table);
+    if (pane.active_table == table)
+        return;
+    pane.active_table = table;
+    QObject::connect(table, qOverload<bool, bool>(&TableView::startOffCellEditSignal), &pane,
+        qOverload<bool, bool>(&PaneView::onStartOffCellEdit));
+    QObject::connect(table, qOverload<bool, QKeyEvent*>(&TableView::startOffCellEditSignal), &pane,
+        qOverload<bool, QKeyEvent*>(&PaneView::onStartOffCellEdit));
+}
+
 } // namespace
 
 class TestEditorPane : public QObject {
@@ -33,6 +107,21 @@ private slots:
     void keys();
     void keyThatStartsAnEditIsTyped();
     void focusReasons();
+
+    void fillChunks_data();
+    void fillChunks();
+    void mainCellMoveCancelsFill_data();
+    void mainCellMoveCancelsFill();
+    void userScrollHoldsView_data();
+    void userScrollHoldsView();
+    void manyChangesFillOnce();
+    void showEditorPane_data();
+    void showEditorPane();
+    void animatedHide();
+    void splitterHandleRelease();
+    void typingOverLargeCellDuringFill();
+    void typingDuringFillReachesTable();
+    void navigationAndFocusReachTable();
 };
 
 void TestEditorPane::keys_data()
@@ -105,6 +194,10 @@ void TestEditorPane::keys()
 
     QCOMPARE(*names, emitted);
     QCOMPARE(pane.toPlainText(), text);
+    // A navigation key the pane acted on must not travel on to the parents,
+    // whose focus chain would take the focus away from the table.
+    if (!emitted.isEmpty())
+        QVERIFY(press.isAccepted());
 }
 
 // The key that starts an edit by typing goes straight to keyPressEvent.
@@ -160,6 +253,333 @@ void TestEditorPane::focusReasons()
     QTest::mouseClick(above, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QTRY_VERIFY(above->hasFocus());
     QCOMPARE(*names, (QStringList {"focusIn", "finished"}));
+}
+
+// A fill never happens inside the main-cell change; long texts go in
+// 16,384 characters per turn of the event loop, the first chunk at once.
+void TestEditorPane::fillChunks_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QList<int>>("chunks");
+    QTest::addColumn<QList<int>>("length_after_tick");
+
+    QTest::newRow("65,536 at once") << 65'536 << QList<int> {65'536} << QList<int> {};
+    QTest::newRow("65,537 in five chunks") << 65'537 << QList<int> {16'384, 16'384, 16'384, 16'384, 1}
+                                           << QList<int> {32'768, 49'152, 65'536, 65'537};
+}
+
+void TestEditorPane::fillChunks()
+{
+    QFETCH(int, length);
+    QFETCH(QList<int>, chunks);
+    QFETCH(QList<int>, length_after_tick);
+    PANE_FIXTURE(f);
+
+    QList<int> inserted;
+    int length_before = 0;
+    connect(f.document(), &QTextDocument::contentsChanged, this, [&] {
+        const int now = int(f.text().size());
+        if (now > length_before)
+            inserted << now - length_before;
+        length_before = now;
+    });
+    QList<int> after_tick;
+    connect(f.timer, &QTimer::timeout, this, [&] { after_tick << f.text().size(); });
+    QSignalSpy changed(f.pane->editor_pane, &QPlainTextEdit::textChanged);
+    QSignalSpy relayed(f.pane.get(), &PaneView::mainCellChangedSignal);
+
+    const QString value(length, QLatin1Char('v'));
+    f.pane->onMainCellChanged(cellHolding(value));
+    QCOMPARE(relayed.count(), 1);
+    QVERIFY(inserted.isEmpty());
+    QVERIFY(f.settled(length));
+
+    QCOMPARE(f.text(), value);
+    QCOMPARE(inserted, chunks);
+    QCOMPARE(after_tick, length_after_tick);
+    QVERIFY(f.document()->isUndoRedoEnabled());
+    // The fill is not an edit of the cell.
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestEditorPane::mainCellMoveCancelsFill_data()
+{
+    QTest::addColumn<bool>("undo_redo");
+    QTest::newRow("undo on") << true;
+    QTest::newRow("undo off") << false;
+}
+
+void TestEditorPane::mainCellMoveCancelsFill()
+{
+    QFETCH(bool, undo_redo);
+    PANE_FIXTURE(f);
+    f.document()->setUndoRedoEnabled(undo_redo);
+
+    f.pane->onMainCellChanged(cellHolding(QString(100'000, QLatin1Char('a'))));
+    QTRY_VERIFY(f.timer->isActive());
+    QVERIFY(!f.document()->isUndoRedoEnabled());
+    QVERIFY(f.text().size() < 100'000);
+
+    f.pane->onMainCellChanged(cellHolding(QStringLiteral("next cell")));
+    QVERIFY(!f.timer->isActive());
+    QCOMPARE(f.document()->isUndoRedoEnabled(), undo_redo);
+    QVERIFY(f.settled(9));
+    QCOMPARE(f.text(), QStringLiteral("next cell"));
+    QCOMPARE(f.document()->isUndoRedoEnabled(), undo_redo);
+}
+
+void TestEditorPane::userScrollHoldsView_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("drag") << "drag";
+    QTest::newRow("page step") << "page";
+    QTest::newRow("none") << "none";
+}
+
+// Each chunk and the end of the fill scroll to the top of the text, unless
+// the user has moved the scroll bar meanwhile.
+void TestEditorPane::userScrollHoldsView()
+{
+    QFETCH(QString, gesture);
+    PANE_FIXTURE(f);
+    f.pane->showEditorPane(true, false);
+    QVERIFY(editorHeight(*f.pane) > 0);
+    QScrollBar* bar = f.pane->editor_pane->verticalScrollBar();
+
+    QString lines;
+    while (lines.size() < 200'000)
+        lines += QStringLiteral("line %1\n").arg(lines.size());
+    f.pane->onMainCellChanged(cellHolding(lines));
+    QTRY_VERIFY(f.timer->isActive());
+    QVERIFY(bar->maximum() > 100);
+    QCOMPARE(bar->value(), 0);
+
+    if (gesture == QLatin1String("drag")) {
+        bar->setSliderDown(true);
+        bar->setSliderPosition(bar->maximum() / 2);
+        bar->setSliderDown(false);
+    } else if (gesture == QLatin1String("page")) {
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    } else {
+        // The pane's own moves do not count as the user's.
+        bar->setValue(bar->maximum() / 2);
+    }
+    const int position = bar->value();
+    QVERIFY(position > 0);
+    QVERIFY(f.timer->isActive());
+
+    QVERIFY(f.settled(int(lines.size())));
+    QCOMPARE(bar->value(), gesture == QLatin1String("none") ? 0 : position);
+    QCOMPARE(f.pane->editor_pane->textCursor().position(), 0);
+}
+
+void TestEditorPane::manyChangesFillOnce()
+{
+    // The document changes of one fill, for comparison.
+    int single = 0;
+    {
+        PANE_FIXTURE(f);
+        connect(f.document(), &QTextDocument::contentsChanged, this, [&] { ++single; });
+        f.pane->onMainCellChanged(cellHolding(QStringLiteral("cell 999")));
+        QVERIFY(f.settled(8));
+    }
+    QVERIFY(single > 0);
+
+    PANE_FIXTURE(f);
+    int changes = 0;
+    connect(f.document(), &QTextDocument::contentsChanged, this, [&] { ++changes; });
+    QSignalSpy relayed(f.pane.get(), &PaneView::mainCellChangedSignal);
+    for (int i = 0; i < 1000; ++i)
+        f.pane->onMainCellChanged(cellHolding(QStringLiteral("cell %1").arg(i)));
+    QCOMPARE(relayed.count(), 1000);
+    QCOMPARE(changes, 0);
+    QVERIFY(f.settled(8));
+    QCOMPARE(f.text(), QStringLiteral("cell 999"));
+    QCoreApplication::processEvents();
+    QCOMPARE(changes, single);
+}
+
+void TestEditorPane::showEditorPane_data()
+{
+    QTest::addColumn<int>("start_height");
+    QTest::addColumn<bool>("show");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("show_height");
+    QTest::addColumn<QString>("emitted");
+    QTest::addColumn<bool>("visible");
+
+    QTest::newRow("show hidden") << 0 << true << 80 << 80 << "add" << true;
+    QTest::newRow("show visible") << 120 << true << 120 << 120 << "" << true;
+    QTest::newRow("hide visible") << 120 << false << 0 << 120 << "remove" << false;
+    QTest::newRow("hide hidden") << 0 << false << 0 << 80 << "remove" << false;
+}
+
+void TestEditorPane::showEditorPane()
+{
+    QFETCH(int, start_height);
+    QFETCH(bool, show);
+    QFETCH(int, height);
+    QFETCH(int, show_height);
+    QFETCH(QString, emitted);
+    QFETCH(bool, visible);
+    PANE_FIXTURE(f);
+    PaneView& pane = *f.pane;
+    if (start_height > 0) {
+        pane.setEditorPaneShowHeight(start_height);
+        pane.showEditorPane(true, false);
+        pane.setEditorPaneShowHeight(80);
+    }
+    QCOMPARE(editorHeight(pane), start_height);
+
+    QStringList log;
+    connect(&pane, &PaneView::addContextSignal, this, [&](Context bit) {
+        QCOMPARE(bit, Context::EDITOR_PANE);
+        log << "add";
+    });
+    connect(&pane, &PaneView::removeContextSignal, this, [&](Context bit) {
+        QCOMPARE(bit, Context::EDITOR_PANE);
+        log << "remove";
+    });
+    pane.showEditorPane(show, false);
+
+    QCOMPARE(editorHeight(pane), height);
+    QCOMPARE(pane.editor_pane_show_height, show_height);
+    QCOMPARE(log.join(' '), emitted);
+    QCOMPARE(pane.editor_pane->isVisible(), visible);
+    QCOMPARE(pane.getSettings().getValueBool(SettingType::SHOW_EDITOR_PANE), show);
+    QCOMPARE((pane.getContext() & Context::EDITOR_PANE) != Context::NONE, visible);
+}
+
+void TestEditorPane::animatedHide()
+{
+    PANE_FIXTURE(f);
+    PaneView& pane = *f.pane;
+    pane.showEditorPane(true, false);
+    QCOMPARE(editorHeight(pane), 80);
+
+    QElapsedTimer clock;
+    clock.start();
+    pane.showEditorPane(false, true);
+    // The height goes down over the animation, not at once.
+    QCOMPARE(editorHeight(pane), 80);
+    QVERIFY(pane.editor_pane->isVisible());
+    QTRY_COMPARE(editorHeight(pane), 0);
+    QVERIFY(clock.elapsed() >= 120);
+    QVERIFY(!pane.editor_pane->isVisible());
+    QCOMPARE(pane.editor_pane_show_height, 80);
+}
+
+void TestEditorPane::splitterHandleRelease()
+{
+    PANE_FIXTURE(f);
+    PaneView& pane = *f.pane;
+    QSignalSpy added(&pane, &PaneView::addContextSignal);
+    QSignalSpy removed(&pane, &PaneView::removeContextSignal);
+    QSplitterHandle* handle = pane.splitter->handle(1);
+
+    pane.splitter->setSizes({pane.splitter->height() - 150, 150});
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(2, 0));
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(added.at(0).at(0).value<Context>(), Context::EDITOR_PANE);
+    QCOMPARE(pane.editor_pane_show_height, 150);
+
+    pane.splitter->setSizes({pane.splitter->height(), 0});
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(2, 0));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(pane.editor_pane_show_height, 150);
+}
+
+namespace {
+
+// A table in the pane whose first cell holds `big`, edited in the editor
+// pane; its context follows its own signals.
+std::unique_ptr<TableView> largeCellTable(PaneView& pane, QString const& big)
+{
+    auto table = ViewTestUtil::makeView(3, 2);
+    TableModel* model = table->getModel();
+    model->setData(model->index(0, 0), big, Qt::EditRole);
+    TableView* v = table.get();
+    QObject::connect(v, &AbstractTableView::addContextSignal, v, [v](Context bit) { v->setContext(v->getContext() | bit); });
+    QObject::connect(
+        v, &AbstractTableView::removeContextSignal, v, [v](Context bit) { v->setContext(v->getContext() & ~bit); });
+    v->setContext(Context::TABLE | Context::TABLE_FOCUSED | Context::EDITOR_PANE);
+    v->setMainCell(Range(0, 0, RangeIndexType::MODEL));
+    activate(pane, v);
+    return table;
+}
+
+} // namespace
+
+// Typing over a large cell while its chunks still go in replaces the whole
+// value: no rest of the old text follows the typed key, now or later.
+void TestEditorPane::typingOverLargeCellDuringFill()
+{
+    PANE_FIXTURE(f);
+    const QString big(100'000, QLatin1Char('o'));
+    auto table = largeCellTable(*f.pane, big);
+    f.pane->onMainCellChanged(table->getMainCell(true));
+    QTRY_VERIFY(f.timer->isActive());
+    QVERIFY(!f.document()->isUndoRedoEnabled());
+
+    QTest::keyClick(table.get(), Qt::Key_X);
+    QCOMPARE(f.text(), QStringLiteral("x"));
+    QVERIFY(!f.timer->isActive());
+    QVERIFY(f.document()->isUndoRedoEnabled());
+    QTest::qWait(20);
+    QCOMPARE(f.text(), QStringLiteral("x"));
+
+    QTest::keyClick(f.pane->editor_pane, Qt::Key_Y);
+    QCOMPARE(f.text(), QStringLiteral("xy"));
+    table->stopEditing(true);
+    QCOMPARE(table->getModel()->index(0, 0).data(Qt::EditRole).toString(), QStringLiteral("xy"));
+    table->undo();
+    QCOMPARE(table->getModel()->index(0, 0).data(Qt::EditRole).toString(), big);
+}
+
+// An edit that keeps the old text, started while its chunks go in: what is
+// typed meanwhile reaches the table once the editor holds the whole text.
+void TestEditorPane::typingDuringFillReachesTable()
+{
+    PANE_FIXTURE(f);
+    const QString big(100'000, QLatin1Char('o'));
+    auto table = largeCellTable(*f.pane, big);
+    f.pane->onMainCellChanged(table->getMainCell(true));
+    QTRY_VERIFY(f.timer->isActive());
+
+    table->startEditing(false, false);
+    QVERIFY(f.pane->editor_pane->hasFocus());
+    QCOMPARE(f.pane->editor_pane->textCursor().position(), 0);
+    QTest::keyClick(f.pane->editor_pane, Qt::Key_Z);
+    QVERIFY(f.settled(100'001));
+    QCOMPARE(f.text(), QStringLiteral("z") + big);
+    table->stopEditing(true);
+    QCOMPARE(table->getModel()->index(0, 0).data(Qt::EditRole).toString(), QStringLiteral("z") + big);
+}
+
+void TestEditorPane::navigationAndFocusReachTable()
+{
+    PANE_FIXTURE(f);
+    auto table = largeCellTable(*f.pane, QStringLiteral("short"));
+    f.pane->showEditorPane(true, false);
+    f.pane->setLetEditorPaneConsumeNavigationKeystrokes(false);
+    f.pane->onMainCellChanged(table->getMainCell(true));
+    QVERIFY(f.settled(5));
+    table->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(table->hasFocus());
+
+    // A click into the editor starts an edit of the main cell there.
+    QTest::mouseClick(f.pane->editor_pane->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTRY_VERIFY((table->getContext() & Context::CELL_EDITING) != Context::NONE);
+    QTest::keyClick(f.pane->editor_pane, Qt::Key_End);
+    QTest::keyClick(f.pane->editor_pane, Qt::Key_S);
+    QCOMPARE(table->getModel()->index(0, 0).data(Qt::EditRole).toString(), QStringLiteral("shorts"));
+
+    // Tab finishes the edit, gives the table the focus and moves right.
+    QTest::keyClick(f.pane->editor_pane, Qt::Key_Tab);
+    QVERIFY((table->getContext() & Context::CELL_EDITING) == Context::NONE);
+    QVERIFY(table->hasFocus());
+    QCOMPARE(table->getMainCell(false).col, 1);
+    QCOMPARE(table->getUndoStack()->count(), 1);
 }
 
 QTEST_MAIN(TestEditorPane)
