@@ -5,6 +5,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
 #include "context.h"
@@ -152,6 +153,7 @@ private:
     // Builds the editor pane as the splitter's second widget, with its
     // animation, chunk timer and connections.
     void setupEditorPane();
+    void setEditorPaneFont(QFont const& font);
     void beginDeferredEditorPaneUpdate(int generation);
     void appendEditorPaneChunk();
     void finishEditorPaneProgrammaticUpdate();

@@ -28,12 +28,8 @@ void PaneView::setupEditorPane()
 {
     editor_pane = new EditorPane(splitter);
     splitter->addWidget(editor_pane);
-    // The editor pane starts with no height; the table area never collapses.
-    splitter->setHandleWidth(0);
-    splitter->setContentsMargins(0, 0, 0, 0);
-    splitter->setCollapsible(0, false);
+    // The handle between the table area and the editor pane.
     splitter->handle(1)->installEventFilter(this);
-    splitter->setSizes({std::max(1, height()), 0});
     editor_pane->show();
 
     editor_pane_animation = new QVariantAnimation(this);
@@ -61,6 +57,11 @@ void PaneView::setupEditorPane()
 }
 
 // ---- Showing and hiding -------------------------------------------------------------
+
+void PaneView::setEditorPaneFont(QFont const& font)
+{
+    editor_pane->setFont(font);
+}
 
 void PaneView::showEditorPane(bool show, bool animate)
 {

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QTextDocument>
@@ -16,6 +17,7 @@
 #include "../view/viewtestutil.h"
 #include "commands.h"
 #include "editorpane.h"
+#include "msgbox.h"
 #include "paneview.h"
 
 namespace {
@@ -103,6 +105,8 @@ class TestEditorPane : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void init();
     void keys_data();
     void keys();
     void keyThatStartsAnEditIsTyped();
@@ -123,6 +127,21 @@ private slots:
     void typingDuringFillReachesTable();
     void navigationAndFocusReachTable();
 };
+
+void TestEditorPane::initTestCase()
+{
+    // A large cell reaching the in-cell editor would ask the user; the
+    // question counts as a failure here instead of waiting for an answer.
+    MsgBox::setAnswerer([](MsgBox& box) -> QAbstractButton* {
+        qWarning("unexpected question: %s", qPrintable(box.text()));
+        return nullptr;
+    });
+}
+
+void TestEditorPane::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^unexpected question")));
+}
 
 void TestEditorPane::keys_data()
 {
@@ -505,6 +524,8 @@ std::unique_ptr<TableView> largeCellTable(PaneView& pane, QString const& big)
     v->setContext(Context::TABLE | Context::TABLE_FOCUSED | Context::EDITOR_PANE);
     v->setMainCell(Range(0, 0, RangeIndexType::MODEL));
     activate(pane, v);
+    // The pane passes its context down to the active table from now on.
+    pane.showEditorPane(true, false);
     return table;
 }
 
@@ -548,8 +569,12 @@ void TestEditorPane::typingDuringFillReachesTable()
 
     table->startEditing(false, false);
     QVERIFY(f.pane->editor_pane->hasFocus());
+    // Starting the edit selects the main cell again, which starts the fill
+    // anew; the user types once it is under way.
+    QTRY_VERIFY(f.timer->isActive());
     QCOMPARE(f.pane->editor_pane->textCursor().position(), 0);
     QTest::keyClick(f.pane->editor_pane, Qt::Key_Z);
+    QVERIFY(f.timer->isActive());
     QVERIFY(f.settled(100'001));
     QCOMPARE(f.text(), QStringLiteral("z") + big);
     table->stopEditing(true);
@@ -560,7 +585,6 @@ void TestEditorPane::navigationAndFocusReachTable()
 {
     PANE_FIXTURE(f);
     auto table = largeCellTable(*f.pane, QStringLiteral("short"));
-    f.pane->showEditorPane(true, false);
     f.pane->setLetEditorPaneConsumeNavigationKeystrokes(false);
     f.pane->onMainCellChanged(table->getMainCell(true));
     QVERIFY(f.settled(5));
