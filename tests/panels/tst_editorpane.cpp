@@ -84,19 +84,10 @@ struct PaneFixture {
     QVERIFY(name.shown);                                                                                              \
     QVERIFY(name.timer)
 
-// Makes the table the pane's active one with the editing connections of an
-// activation.
-void activate(PaneView& pane, TableView* table)
+// Puts the table into the pane and makes it the active one.
+bool activate(PaneView& pane, TableView* table)
 {
-    pane.addTable(table);
-    pane.setActiveTable(table);
-    if (pane.active_table == table)
-        return;
-    pane.active_table = table;
-    QObject::connect(table, qOverload<bool, bool>(&TableView::startOffCellEditSignal), &pane,
-        qOverload<bool, bool>(&PaneView::onStartOffCellEdit));
-    QObject::connect(table, qOverload<bool, QKeyEvent*>(&TableView::startOffCellEditSignal), &pane,
-        qOverload<bool, QKeyEvent*>(&PaneView::onStartOffCellEdit));
+    return pane.addTable(table) && pane.setActiveTable(table) && pane.active_table == table;
 }
 
 } // namespace
@@ -512,7 +503,7 @@ namespace {
 
 // A table in the pane whose first cell holds `big`, edited in the editor
 // pane; its context follows its own signals.
-std::unique_ptr<TableView> largeCellTable(PaneView& pane, QString const& big)
+std::unique_ptr<TableView> largeCellTable(PaneView& pane, QString const& big, bool& active)
 {
     auto table = ViewTestUtil::makeView(3, 2);
     TableModel* model = table->getModel();
@@ -523,7 +514,7 @@ std::unique_ptr<TableView> largeCellTable(PaneView& pane, QString const& big)
         v, &AbstractTableView::removeContextSignal, v, [v](Context bit) { v->setContext(v->getContext() & ~bit); });
     v->setContext(Context::TABLE | Context::TABLE_FOCUSED | Context::EDITOR_PANE);
     v->setMainCell(Range(0, 0, RangeIndexType::MODEL));
-    activate(pane, v);
+    active = activate(pane, v);
     // The pane passes its context down to the active table from now on.
     pane.showEditorPane(true, false);
     return table;
@@ -537,7 +528,9 @@ void TestEditorPane::typingOverLargeCellDuringFill()
 {
     PANE_FIXTURE(f);
     const QString big(100'000, QLatin1Char('o'));
-    auto table = largeCellTable(*f.pane, big);
+    bool active = false;
+    auto table = largeCellTable(*f.pane, big, active);
+    QVERIFY(active);
     f.pane->onMainCellChanged(table->getMainCell(true));
     QTRY_VERIFY(f.timer->isActive());
     QVERIFY(!f.document()->isUndoRedoEnabled());
@@ -563,7 +556,9 @@ void TestEditorPane::typingDuringFillReachesTable()
 {
     PANE_FIXTURE(f);
     const QString big(100'000, QLatin1Char('o'));
-    auto table = largeCellTable(*f.pane, big);
+    bool active = false;
+    auto table = largeCellTable(*f.pane, big, active);
+    QVERIFY(active);
     f.pane->onMainCellChanged(table->getMainCell(true));
     QTRY_VERIFY(f.timer->isActive());
 
@@ -584,7 +579,9 @@ void TestEditorPane::typingDuringFillReachesTable()
 void TestEditorPane::navigationAndFocusReachTable()
 {
     PANE_FIXTURE(f);
-    auto table = largeCellTable(*f.pane, QStringLiteral("short"));
+    bool active = false;
+    auto table = largeCellTable(*f.pane, QStringLiteral("short"), active);
+    QVERIFY(active);
     f.pane->setLetEditorPaneConsumeNavigationKeystrokes(false);
     f.pane->onMainCellChanged(table->getMainCell(true));
     QVERIFY(f.settled(5));
@@ -604,6 +601,8 @@ void TestEditorPane::navigationAndFocusReachTable()
     QVERIFY(table->hasFocus());
     QCOMPARE(table->getMainCell(false).col, 1);
     QCOMPARE(table->getUndoStack()->count(), 1);
+    // The new main cell reaches the editor through the pane's relay.
+    QTRY_COMPARE(f.text(), QStringLiteral("r0c1"));
 }
 
 QTEST_MAIN(TestEditorPane)
