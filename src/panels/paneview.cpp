@@ -67,16 +67,23 @@ PaneView::PaneView(Commands const& commands, QWidget* parent)
     table_stack_widget->setMinimumHeight(100);
     splitter->addWidget(table_stack_widget);
     setupEditorPane();
-    splitter->setHandleWidth(0);
-    splitter->setContentsMargins(0, 0, 0, 0);
-    splitter->setCollapsible(0, false);
-    splitter->setSizes({height() - tab_bar->height(), 0});
     layout->addWidget(splitter);
 
     connect(tab_bar, &TabBar::tabBarIndexChangedSignal, this, &PaneView::onTabIndexChanged);
 }
 
-PaneView::~PaneView() = default;
+PaneView::~PaneView()
+{
+    // The children (tables, launcher, rows) die after this part of the pane:
+    // nothing they send on the way, such as the launcher's destroyed(), may
+    // reach a half-destroyed pane.
+    for (TableView* table : getTableViews())
+        disconnect(table, nullptr, this, nullptr);
+    if (launcher)
+        disconnect(launcher, nullptr, this, nullptr);
+    for (PrevOptionWidget* row : prev_options)
+        disconnect(row, nullptr, this, nullptr);
+}
 
 // ---- Tables -------------------------------------------------------------------------------------
 
@@ -381,7 +388,9 @@ void PaneView::propagateSettings()
     showEditorPane(settings.getValueBool(SettingType::SHOW_EDITOR_PANE), true);
     QFont font = settings.getFont();
     font.setPointSize(settings.getValueInt(SettingType::TEXT_SIZE));
-    setEditorPaneFont(font);
+    // The editor pane is the splitter's lower widget.
+    if (QWidget* editor = splitter->widget(1))
+        editor->setFont(font);
     setLetEditorPaneConsumeNavigationKeystrokes(
         settings.getValueBool(SettingType::LET_EDITOR_PANE_CONSUME_NAVIGATION_KEYSTROKES));
     if (launcher)

@@ -5,7 +5,6 @@
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
-#include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
 #include "context.h"
@@ -39,6 +38,7 @@ class TableView;
 // slots and its prompt chains read them directly. GUI thread only.
 class PaneView : public QWidget {
     Q_OBJECT
+    Q_MOC_INCLUDE("tableview.h")
 
 public:
     explicit PaneView(Commands const& commands, QWidget* parent = nullptr);
@@ -153,7 +153,6 @@ private:
     // Builds the editor pane as the splitter's second widget, with its
     // animation, chunk timer and connections.
     void setupEditorPane();
-    void setEditorPaneFont(QFont const& font);
     void beginDeferredEditorPaneUpdate(int generation);
     void appendEditorPaneChunk();
     void finishEditorPaneProgrammaticUpdate();

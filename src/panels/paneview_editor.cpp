@@ -13,6 +13,7 @@
 #include <QtWidgets/QSplitter>
 
 #include "editorpane.h"
+#include "tabbar.h"
 #include "tableview.h"
 
 namespace {
@@ -28,8 +29,15 @@ void PaneView::setupEditorPane()
 {
     editor_pane = new EditorPane(splitter);
     splitter->addWidget(editor_pane);
-    // The handle between the table area and the editor pane.
+    splitter->setHandleWidth(0);
+    splitter->setContentsMargins(0, 0, 0, 0);
+    splitter->setCollapsible(0, false);
+    // The handle between the table area and the editor pane reports the
+    // user's drags (eventFilter).
     splitter->handle(1)->installEventFilter(this);
+    // The editor pane starts with no height.
+    const int tab_bar_height = tab_bar ? tab_bar->height() : 0;
+    splitter->setSizes({std::max(0, height() - tab_bar_height), 0});
     editor_pane->show();
 
     editor_pane_animation = new QVariantAnimation(this);
@@ -57,11 +65,6 @@ void PaneView::setupEditorPane()
 }
 
 // ---- Showing and hiding -------------------------------------------------------------
-
-void PaneView::setEditorPaneFont(QFont const& font)
-{
-    editor_pane->setFont(font);
-}
 
 void PaneView::showEditorPane(bool show, bool animate)
 {

@@ -1,1 +1,1 @@
-gridlark_add_folder_tests(panels GUI)
+gridlark_add_folder_tests(panels LIBS resources GUI)
