@@ -157,6 +157,12 @@ private:
     void appendEditorPaneChunk();
     void finishEditorPaneProgrammaticUpdate();
     void cancelEditorPaneProgrammaticUpdate();
+    // Puts the cursor where the fill leaves it and shows it.
+    void placeCursorAfterFill();
+    // Scrolls the editor to its end or start while a chunked fill runs.
+    void scrollEditorForFill();
+    // Ends a fill, and forgets a pending one, before an edit from blank.
+    void dropFillForBlankEdit();
 
     void connectRelays(TableView* table);
     void disconnectRelays(TableView* table);
@@ -179,4 +185,6 @@ private:
     bool scrolling_programmatically = false;
     bool move_cursor_to_end = false;
     bool keep_cursor_at_start = false;
+    // The user typed into the editor while a chunked fill ran.
+    bool edited_during_fill = false;
 };
