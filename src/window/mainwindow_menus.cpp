@@ -37,9 +37,13 @@ void MainWindow::setupMenus()
     };
 
     QMenuBar* menu_bar = menuBar();
-    // The old menus are children of the bar; clear() deletes them, the
-    // commands' actions (children of the window) stay.
+    // The bar's clear() keeps the menus it created, so a rebuild deletes the
+    // old ones itself (submenus go with their parents). The commands' actions
+    // are children of the window and stay.
     menu_bar->clear();
+    for (QMenu* menu : {file_menu, edit_menu, data_menu, selection_menu, find_menu, view_menu, tools_menu, go_to_menu,
+                        preferences_menu, contact_us_menu, help_menu})
+        delete menu;
     const QFont font(QStringLiteral("Lucida Sans Unicode"), 10);
     menu_bar->setFont(font);
 
