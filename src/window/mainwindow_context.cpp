@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
 #include <QtWidgets/QTabWidget>
 
@@ -52,15 +53,22 @@ void MainWindow::setActiveTable(TableView* table_view)
             current_table_view->stopEditing(true);
     }
 
-    if (current_pane_view)
+    // The copy as it stood when the table was last active: the pane's switch
+    // below would overwrite it.
+    const Context table_copy = table_view->getContext();
+    if (current_pane_view) {
+        // The pane reports TABLE for the table it shows; the steps below work
+        // that out themselves, and the context is applied once, at the end.
+        const QSignalBlocker blocker(current_pane_view);
         current_pane_view->setActiveTable(table_view);
+    }
 
     current_table_view = table_view;
     current_table_model = table_view->getModel();
     current_table_delegate = qobject_cast<TableDelegate*>(table_view->itemDelegate());
 
     // The window keeps its own bits and takes the table's from its copy.
-    window_context = (window_context & global_context_mask) | (table_view->getContext() & table_context_mask);
+    window_context = (window_context & global_context_mask) | (table_copy & table_context_mask);
     const bool loading = table_view->isLoading();
     if (!loading)
         addContext(Context::TABLE, false);
