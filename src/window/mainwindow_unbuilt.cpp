@@ -7,39 +7,126 @@
 
 // ---- Opening and table assembly (winopen) ----
 
-TableView* MainWindow::addEmptyTableEditor()
-{
-    return nullptr;
-}
-
-bool MainWindow::openFile(QString filepath)
+// The import window's topic: it is opened and shown the document.
+void MainWindow::importFile(QString const& filepath)
 {
     Q_UNUSED(filepath);
-    return false;
 }
 
-bool MainWindow::commandNewFile()
+void MainWindow::onFilesImported(QList<QString> filepaths, ExtensionData parameters)
 {
-    return false;
+    Q_UNUSED(filepaths);
+    Q_UNUSED(parameters);
 }
 
-bool MainWindow::commandOpenFile(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-void MainWindow::onLoadFinished(TableView* table_view)
+void MainWindow::addTableToSideBar(TableView* table_view)
 {
     Q_UNUSED(table_view);
 }
 
-void MainWindow::dropEvent(QDropEvent* event)
+bool MainWindow::openFolderInSideBar(QString folderpath)
 {
-    QMainWindow::dropEvent(event);
+    Q_UNUSED(folderpath);
+    return false;
+}
+
+void MainWindow::includeRetainedFilters(TableView* table_view)
+{
+    Q_UNUSED(table_view);
+}
+
+void MainWindow::showEditorPane(bool show, bool animate)
+{
+    Q_UNUSED(show);
+    Q_UNUSED(animate);
+}
+
+void MainWindow::onNoMatch(QString find_string)
+{
+    Q_UNUSED(find_string);
+}
+
+void MainWindow::renameFile(QString filepath_old, QString filepath_new)
+{
+    Q_UNUSED(filepath_old);
+    Q_UNUSED(filepath_new);
+}
+
+void MainWindow::moveFile(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::onTableViewDestroyed()
+{
+}
+
+void MainWindow::onUseThousandsSeparatedToggled(bool use)
+{
+    Q_UNUSED(use);
+}
+
+void MainWindow::onHideColsWithNoDataToggled(bool hide)
+{
+    Q_UNUSED(hide);
+}
+
+void MainWindow::onExcludeEmptyCellsToggled(bool exclude)
+{
+    Q_UNUSED(exclude);
+}
+
+void MainWindow::onStatsLabelUpdated(QString text)
+{
+    Q_UNUSED(text);
+}
+
+void MainWindow::addFilepathToRecentFilepaths(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::handleMissingRecentFile(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::recordWatchedFileState(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::resetFilepathSavedList()
+{
 }
 
 // ---- Saving and closing (winsave) ----
+
+QString MainWindow::getFiletypeFilter(bool open)
+{
+    Q_UNUSED(open);
+    return {};
+}
+
+void MainWindow::onSavedStatusChanged(bool saved)
+{
+    Q_UNUSED(saved);
+}
+
+void MainWindow::onSaveStarted(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::onSaveFinished(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::saveFileSlot(TableView* table_view)
+{
+    Q_UNUSED(table_view);
+}
 
 bool MainWindow::closeFile(TableView* table_view)
 {
