@@ -1,11 +1,18 @@
 #pragma once
 
+#include <QtCore/QString>
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
+class QLabel;
+class ToggleButtonBase;
+
 // The toggle switch. The application style sheet sets the colours of its track
 // and thumb, for the on and off states, through its colour properties.
+// It holds one switch (`toggle_switch`, whose isChecked/setChecked the users
+// call) and an optional text beside it, and relays the switch's toggled(bool).
 // GUI thread only.
+// Not built yet: the switch draws nothing.
 class ToggleButton : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor trackTrueColor READ getTrackTrueColor WRITE setTrackTrueColor NOTIFY trackTrueColorChanged)
@@ -14,7 +21,10 @@ class ToggleButton : public QWidget {
     Q_PROPERTY(QColor thumbFalseColor READ getThumbFalseColor WRITE setThumbFalseColor NOTIFY thumbFalseColorChanged)
 
 public:
-    using QWidget::QWidget;
+    explicit ToggleButton(QWidget* parent = nullptr);
+    explicit ToggleButton(QString text, QWidget* parent = nullptr);
+
+    void setAlignment(Qt::Alignment alignment);
 
     QColor getTrackTrueColor() const { return track_true_color; }
     QColor getTrackFalseColor() const { return track_false_color; }
@@ -31,8 +41,13 @@ signals:
     void trackFalseColorChanged();
     void thumbTrueColorChanged();
     void thumbFalseColorChanged();
+    void toggled(bool checked);
+
+public:
+    ToggleButtonBase* toggle_switch = nullptr;
 
 private:
+    void setup();
     void change(QColor& member, QColor const& color, void (ToggleButton::*changed)())
     {
         if (member == color)
@@ -46,4 +61,8 @@ private:
     QColor track_false_color;
     QColor thumb_true_color;
     QColor thumb_false_color;
+    QLabel* label = nullptr;
+    QString text;
+    int track_radius = 6;
+    int thumb_radius = 8;
 };

@@ -174,10 +174,10 @@ private slots:
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<std::function<QWidget*()>>("make");
         QTest::newRow("TLCornerButton") << QByteArray("TLCornerButton") << std::function<QWidget*()>([] { return new TLCornerButton; });
-        QTest::newRow("Launcher") << QByteArray("Launcher") << std::function<QWidget*()>([] { return new Launcher; });
+        QTest::newRow("Launcher") << QByteArray("Launcher") << std::function<QWidget*()>([] { return new Launcher(Settings()); });
         QTest::newRow("OptionListWidget") << QByteArray("OptionListWidget") << std::function<QWidget*()>([] { return new OptionListWidget; });
         QTest::newRow("ListWidget") << QByteArray("ListWidget") << std::function<QWidget*()>([] { return new ListWidget; });
-        QTest::newRow("PrevOptionWidget") << QByteArray("PrevOptionWidget") << std::function<QWidget*()>([] { return new PrevOptionWidget; });
+        QTest::newRow("PrevOptionWidget") << QByteArray("PrevOptionWidget") << std::function<QWidget*()>([] { return new PrevOptionWidget(QString(), QString()); });
         QTest::newRow("SideButton") << QByteArray("SideButton") << std::function<QWidget*()>([] { return new SideButton; });
         QTest::newRow("FindReplaceWidget") << QByteArray("FindReplaceWidget") << std::function<QWidget*()>([] { return new FindReplaceWidget; });
         QTest::newRow("FindResultsWidget") << QByteArray("FindResultsWidget") << std::function<QWidget*()>([] { return new FindResultsWidget; });

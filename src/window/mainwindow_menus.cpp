@@ -1,0 +1,7 @@
+#include "mainwindow.h"
+
+#include <QtWidgets/QMenuBar>
+
+void MainWindow::setupMenus()
+{
+}

@@ -1,0 +1,321 @@
+#include "mainwindow.h"
+
+#include "tableview.h"
+
+// Calls into topics that are not built yet. Each does nothing (or reports
+// failure) until its topic replaces it.
+
+// ---- Opening and table assembly (winopen) ----
+
+TableView* MainWindow::addEmptyTableEditor()
+{
+    return nullptr;
+}
+
+bool MainWindow::openFile(QString filepath)
+{
+    Q_UNUSED(filepath);
+    return false;
+}
+
+bool MainWindow::commandNewFile()
+{
+    return false;
+}
+
+bool MainWindow::commandOpenFile(QString filepath)
+{
+    Q_UNUSED(filepath);
+    return false;
+}
+
+void MainWindow::onLoadFinished(TableView* table_view)
+{
+    Q_UNUSED(table_view);
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    QMainWindow::dropEvent(event);
+}
+
+// ---- Saving and closing (winsave) ----
+
+bool MainWindow::closeFile(TableView* table_view)
+{
+    Q_UNUSED(table_view);
+    return false;
+}
+
+bool MainWindow::commandCloseFile(QString filepath)
+{
+    Q_UNUSED(filepath);
+    return false;
+}
+
+// ---- Later topics ----
+
+void MainWindow::loadThemesDirectory(bool set_theme, bool startup)
+{
+    Q_UNUSED(set_theme);
+    Q_UNUSED(startup);
+}
+
+void MainWindow::loadCommandsFromFile()
+{
+}
+
+void MainWindow::loadSettingsFromFile()
+{
+}
+
+void MainWindow::setupExtensions()
+{
+}
+
+void MainWindow::updateStatusBar()
+{
+}
+
+void MainWindow::closeLauncher()
+{
+}
+
+void MainWindow::closeFindReplace()
+{
+}
+
+void MainWindow::lookupHighlightSelection(TableView* table_view)
+{
+    Q_UNUSED(table_view);
+}
+
+void MainWindow::setCurrentFileAnalysisWindow()
+{
+}
+
+void MainWindow::bumpUpFileInRecentFilepaths(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::updateConfigFile()
+{
+}
+
+void MainWindow::onThemesDirectoryChanged(QString path)
+{
+    Q_UNUSED(path);
+}
+
+void MainWindow::onThemesFileChanged(QString path)
+{
+    Q_UNUSED(path);
+}
+
+void MainWindow::setTabbarHeightSlot(const QVariant& value)
+{
+    Q_UNUSED(value);
+}
+
+void MainWindow::setSidebarWidthSlot(const QVariant& value)
+{
+    Q_UNUSED(value);
+}
+
+void MainWindow::setMetadataWidthSlot(const QVariant& value)
+{
+    Q_UNUSED(value);
+}
+
+void MainWindow::onFinishedMetadataAnimation()
+{
+}
+
+void MainWindow::onHorizontalSplitterMoved(int pos, int index)
+{
+    Q_UNUSED(pos);
+    Q_UNUSED(index);
+}
+
+void MainWindow::onLauncherDestroyed()
+{
+}
+
+void MainWindow::onTableSizeChanged(int num_raw_rows, int num_raw_cols, int num_model_rows, int num_model_cols)
+{
+    Q_UNUSED(num_raw_rows);
+    Q_UNUSED(num_raw_cols);
+    Q_UNUSED(num_model_rows);
+    Q_UNUSED(num_model_cols);
+}
+
+void MainWindow::onSelectionSizeChanged(RangeSize selection_size)
+{
+    Q_UNUSED(selection_size);
+}
+
+void MainWindow::onMainCellChanged(Range main_cell)
+{
+    Q_UNUSED(main_cell);
+}
+
+void MainWindow::onSelectionChanged(TableView* table_view)
+{
+    Q_UNUSED(table_view);
+}
+
+void MainWindow::onMainCellLengthChanged(int cell_length)
+{
+    Q_UNUSED(cell_length);
+}
+
+void MainWindow::onFindReplaceClosed()
+{
+}
+
+void MainWindow::onFindReplaceEdited(FindReplaceQuery query)
+{
+    Q_UNUSED(query);
+}
+
+void MainWindow::onFindAllResultSelected(Range range)
+{
+    Q_UNUSED(range);
+}
+
+void MainWindow::onFileChanged(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::onPreferenceChanged(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::closeFiles(std::vector<TableView*> table_views)
+{
+    Q_UNUSED(table_views);
+}
+
+void MainWindow::commandToggleShowTabBar()
+{
+}
+
+void MainWindow::commandToggleShowSideBarOpenFiles()
+{
+}
+
+void MainWindow::commandToggleShowSideBarFolders()
+{
+}
+
+void MainWindow::commandCloseAllFiles()
+{
+}
+
+void MainWindow::commandCloseFolder(QString folderpath)
+{
+    Q_UNUSED(folderpath);
+}
+
+void MainWindow::commandRenameFolder(QString folderpath)
+{
+    Q_UNUSED(folderpath);
+}
+
+void MainWindow::commandRevealFolderInFileSystem(QString folderpath)
+{
+    Q_UNUSED(folderpath);
+}
+
+void MainWindow::commandRenameFile(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::commandDuplicateFile(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+bool MainWindow::commandMoveFile(QString filepath)
+{
+    Q_UNUSED(filepath);
+    return false;
+}
+
+void MainWindow::commandDeleteFile(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::commandCopyFilePathToClipboard(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::commandCopyFolderPathToClipboard(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::commandCopyFileNameToClipboard(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::commandShowFileInFileSystem(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::commandOpenTerminalToFilesDirectory(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::commandOpenFileInTextEditor(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::commandFindNextMatch()
+{
+}
+
+void MainWindow::commandFindPrevMatch()
+{
+}
+
+void MainWindow::commandFindAllMatches()
+{
+}
+
+void MainWindow::commandReplaceNextMatch()
+{
+}
+
+void MainWindow::commandReplacePreviousMatch()
+{
+}
+
+void MainWindow::commandReplaceAllMatches()
+{
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Status-bar buttons ----
+
+void MainWindow::commandToggleShowSideBar()
+{
+}
+
+void MainWindow::commandToggleShowFileMetadata()
+{
+}
