@@ -12,6 +12,14 @@ TableView* MainWindow::addEmptyTableEditor()
     return nullptr;
 }
 
+TableView* MainWindow::addTableEditorFromFile(QString filepath, bool read_only, bool preference_file)
+{
+    Q_UNUSED(filepath);
+    Q_UNUSED(read_only);
+    Q_UNUSED(preference_file);
+    return nullptr;
+}
+
 bool MainWindow::openFile(QString filepath)
 {
     Q_UNUSED(filepath);
@@ -39,15 +47,66 @@ void MainWindow::dropEvent(QDropEvent* event)
     QMainWindow::dropEvent(event);
 }
 
-// ---- Saving and closing (winsave) ----
+// ---- Later topics called by saving and closing (winsave) ----
 
-bool MainWindow::closeFile(TableView* table_view)
+// Delimiter-only saves with line breaks are not examined yet: every save
+// goes on.
+bool MainWindow::resolveDelimiterOnlyLineBreakSave(TableView* table, DelimiterOnlyPendingSaveType type,
+    bool visible_only, QString filepath)
 {
-    Q_UNUSED(table_view);
-    return false;
+    Q_UNUSED(table);
+    Q_UNUSED(type);
+    Q_UNUSED(visible_only);
+    Q_UNUSED(filepath);
+    return true;
 }
 
-bool MainWindow::commandCloseFile(QString filepath)
+void MainWindow::addFilepathToRecentFilepaths(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::clearWatchedFileState(QString const& filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::startInternalFileChangeCooldown(QString const& filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::recordWatchedFileState(QString const& filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::resetFilepathSavedList()
+{
+}
+
+void MainWindow::showTutorial(bool show, bool window_only)
+{
+    Q_UNUSED(show);
+    Q_UNUSED(window_only);
+}
+
+void MainWindow::updateFileAnalysisWindow(TableView* table)
+{
+    Q_UNUSED(table);
+}
+
+void MainWindow::removeTableFromSideBar(TableView* table)
+{
+    Q_UNUSED(table);
+}
+
+void MainWindow::renameTableInSideBar(TableView* table)
+{
+    Q_UNUSED(table);
+}
+
+bool MainWindow::commandRemoveExtraneousRowsAndColumns(QString filepath)
 {
     Q_UNUSED(filepath);
     return false;
