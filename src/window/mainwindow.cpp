@@ -16,10 +16,14 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "appdata.h"
+#include "filemetadatawidget.h"
 #include "findreplacewidget.h"
 #include "findresultswidget.h"
+#include "launcher.h"
+#include "paneview.h"
 #include "sidebar.h"
 #include "sidebutton.h"
+#include "tabbar.h"
 #include "tablemodel.h"
 #include "tableview.h"
 
@@ -146,14 +150,20 @@ void MainWindow::setupWidgetTree()
     central_layout->setContentsMargins(0, 0, 0, 0);
     setCentralWidget(central_widget);
 
-    side_bar = new SideBar;
+    side_bar = new SideBar(commands);
     horizontal_splitter->addWidget(side_bar);
+
+    setActivePaneView(addEmptyPaneView());
+
 
     metadata_scroll_area = new QScrollArea;
     metadata_scroll_area->setFrameShape(QFrame::NoFrame);
     metadata_scroll_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     metadata_scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     metadata_scroll_area->setAttribute(Qt::WA_TranslucentBackground);
+    file_metadata_widget = new FileMetadataWidget;
+    file_metadata_widget->setMaximumHeight(10000);
+    metadata_scroll_area->setWidget(file_metadata_widget);
     horizontal_splitter->addWidget(metadata_scroll_area);
 }
 
@@ -224,20 +234,147 @@ void MainWindow::setupStatusBar()
 
 void MainWindow::connectPanels()
 {
+    connect(current_tab_bar, &TabBar::tabBarIndexChangedSignal, this, &MainWindow::onTabIndexChanged);
+    connect(current_tab_bar, &TabBar::closeFileSignal, this, &MainWindow::closeFile);
+    connect(current_tab_bar, &TabBar::closeFilesSignal, this, &MainWindow::closeFiles);
+    connect(current_tab_bar, &TabBar::closeFileCommandSignal, this, &MainWindow::commandCloseFile);
+    connect(current_tab_bar, &TabBar::closeAllFilesCommandSignal, this, &MainWindow::commandCloseAllFiles);
+    connect(current_tab_bar, &TabBar::copyFilePathToClipboardCommandSignal, this,
+            &MainWindow::commandCopyFilePathToClipboard);
+    connect(current_tab_bar, &TabBar::copyFolderPathToClipboardCommandSignal, this,
+            &MainWindow::commandCopyFolderPathToClipboard);
+    connect(current_tab_bar, &TabBar::copyFileNameToClipboardCommandSignal, this,
+            &MainWindow::commandCopyFileNameToClipboard);
+    connect(current_tab_bar, &TabBar::duplicateFileCommandSignal, this, &MainWindow::commandDuplicateFile);
+    connect(current_tab_bar, &TabBar::moveFileCommandSignal, this, &MainWindow::commandMoveFile);
+    connect(current_tab_bar, &TabBar::renameFileCommandSignal, this, &MainWindow::commandRenameFile);
+    connect(current_tab_bar, &TabBar::deleteFileCommandSignal, this, &MainWindow::commandDeleteFile);
+    connect(current_tab_bar, &TabBar::showFileInFileSystemCommandSignal, this,
+            &MainWindow::commandShowFileInFileSystem);
+    connect(current_tab_bar, &TabBar::openTerminalToFilesDirectoryCommandSignal, this,
+            &MainWindow::commandOpenTerminalToFilesDirectory);
+    connect(current_tab_bar, &TabBar::openFileInTextEditorCommandSignal, this,
+            &MainWindow::commandOpenFileInTextEditor);
+    connect(current_tab_bar, &TabBar::newFileCommandSignal, this, &MainWindow::commandNewFile);
+    connect(current_tab_bar, &TabBar::hideTabBarCommandSignal, this, &MainWindow::commandToggleShowTabBar);
+
+    connect(side_bar, &SideBar::sideBarItemActivatedSignal, this, &MainWindow::onSideBarItemActivated);
+    connect(side_bar, &SideBar::openNewFileSignal, this, &MainWindow::openFile);
+    connect(side_bar, &SideBar::numOpenFoldersChangedSignal, this, &MainWindow::onNumOpenFoldersChanged);
+    connect(side_bar, &SideBar::openFileCommandSignal, this, &MainWindow::commandOpenFile);
+    connect(side_bar, &SideBar::closeFolderCommandSignal, this, &MainWindow::commandCloseFolder);
+    connect(side_bar, &SideBar::renameFolderCommandSignal, this, &MainWindow::commandRenameFolder);
+    connect(side_bar, &SideBar::revealFolderInFileSystemCommandSignal, this,
+            &MainWindow::commandRevealFolderInFileSystem);
+    connect(side_bar, &SideBar::renameFileCommandSignal, this, &MainWindow::commandRenameFile);
+    connect(side_bar, &SideBar::duplicateFileCommandSignal, this, &MainWindow::commandDuplicateFile);
+    connect(side_bar, &SideBar::moveFileCommandSignal, this, &MainWindow::commandMoveFile);
+    connect(side_bar, &SideBar::deleteFileCommandSignal, this, &MainWindow::commandDeleteFile);
+    connect(side_bar, &SideBar::copyFilePathToClipboardCommandSignal, this,
+            &MainWindow::commandCopyFilePathToClipboard);
+    connect(side_bar, &SideBar::copyFolderPathToClipboardCommandSignal, this,
+            &MainWindow::commandCopyFolderPathToClipboard);
+    connect(side_bar, &SideBar::copyFileNameToClipboardCommandSignal, this,
+            &MainWindow::commandCopyFileNameToClipboard);
+    connect(side_bar, &SideBar::showFileInFileSystemCommandSignal, this, &MainWindow::commandShowFileInFileSystem);
+    connect(side_bar, &SideBar::openTerminalToFilesDirectoryCommandSignal, this,
+            &MainWindow::commandOpenTerminalToFilesDirectory);
+    connect(side_bar, &SideBar::openFileInTextEditorCommandSignal, this, &MainWindow::commandOpenFileInTextEditor);
+    connect(side_bar, &SideBar::hideSideBarCommandSignal, this, &MainWindow::commandToggleShowSideBar);
+    connect(side_bar, &SideBar::toggleOpenFilesCommandSignal, this, &MainWindow::commandToggleShowSideBarOpenFiles);
+    connect(side_bar, &SideBar::toggleFoldersCommandSignal, this, &MainWindow::commandToggleShowSideBarFolders);
+
+    connectMetadataPanel();
+
+    // The buttons' query is not passed on: the command slots read the bar.
+    connect(find_replace_widget, &FindReplaceWidget::closedSignal, this, &MainWindow::onFindReplaceClosed);
+    connect(find_replace_widget, &FindReplaceWidget::findNextMatchButtonClickedSignal, this,
+            &MainWindow::commandFindNextMatch);
+    connect(find_replace_widget, &FindReplaceWidget::findPrevMatchClickedSignal, this,
+            &MainWindow::commandFindPrevMatch);
+    connect(find_replace_widget, &FindReplaceWidget::findAllButtonClickedSignal, this,
+            &MainWindow::commandFindAllMatches);
+    connect(find_replace_widget, &FindReplaceWidget::replaceNextMatchButtonClickedSignal, this,
+            &MainWindow::commandReplaceNextMatch);
+    connect(find_replace_widget, &FindReplaceWidget::replacePrevButtonClickedSignal, this,
+            &MainWindow::commandReplacePreviousMatch);
+    connect(find_replace_widget, &FindReplaceWidget::replaceAllButtonClickedSignal, this,
+            &MainWindow::commandReplaceAllMatches);
+    connect(find_replace_widget, &FindReplaceWidget::findReplaceQuerySignal, this, &MainWindow::onFindReplaceEdited);
+    connect(find_replace_widget, &FindReplaceWidget::closeButtonClickedSignal, this, &MainWindow::closeFindReplace);
+
+    connect(find_results_widget, &FindResultsWidget::findAllResultSelected, this,
+            &MainWindow::onFindAllResultSelected);
 }
 
 void MainWindow::connectMetadataPanel()
 {
+    // Each edit goes to the table that is active in the pane when it arrives.
+    auto forward = [this](auto signal, auto call) {
+        connect(file_metadata_widget, signal, this, [this, call](auto... args) {
+            if (TableView* table = current_pane_view ? current_pane_view->activeTable() : nullptr)
+                call(table, args...);
+        });
+    };
+    using W = FileMetadataWidget;
+    forward(&W::renameFileSignal, [](TableView* t, QString path) { t->renameFile(path); });
+    forward(&W::moveFileSignal, [](TableView* t) { t->moveFile(); });
+    forward(&W::readOnlyChangedSignal, [](TableView* t, bool on) { t->setReadOnlyAndLoad(on); });
+    forward(&W::numHeaderRowsChangedSignal, [](TableView* t, int n) { t->setNumHeaderRowsSlot(n); });
+    forward(&W::numHeaderColsChangedSignal, [](TableView* t, int n) { t->setNumHeaderColsSlot(n); });
+    forward(&W::headerRowsFrozenChangedSignal, [](TableView* t, bool on) { t->setHeaderRowsFrozenSlot(on); });
+    forward(&W::headerColsFrozenChangedSignal, [](TableView* t, bool on) { t->setHeaderColsFrozenSlot(on); });
+    forward(&W::headerRowsHighlightedChangedSignal, [](TableView* t, bool on) { t->setHeaderRowsHighlightedSlot(on); });
+    forward(&W::headerColsHighlightedChangedSignal, [](TableView* t, bool on) { t->setHeaderColsHighlightedSlot(on); });
+    // The true asks the table to report fileMetadataChangedSignal, which
+    // refreshes the panel.
+    forward(&W::autoFitRowsSignal, [](TableView* t, bool on) { t->setAutoFitRowHeight(on, true); });
+    forward(&W::autoFitColsSignal, [](TableView* t, bool on) { t->setAutoFitColWidth(on, true); });
+    forward(&W::maxRowSizeSignal, [](TableView* t, int size) { t->setMaximumRowHeight(size, true); });
+    forward(&W::maxColSizeSignal, [](TableView* t, int size) { t->setMaximumColumnWidth(size, true); });
+    forward(&W::firstRowIndexSignal, [](TableView* t, int index) { t->setFirstRowIndex(index, true); });
+    // The panel's number is the stored first-column number, not the one that
+    // letters may be showing.
+    forward(&W::firstColIndexSignal, [](TableView* t, int index) { t->setFirstColIndex(index, true, false); });
+    forward(&W::delimiterSaveChangedSignal, [](TableView* t, QString delimiter) { t->setDelimiterSaveSlot(delimiter); });
+    forward(&W::encodingSavedChangedSignal, [](TableView* t, EncodingType encoding) { t->setEncodingSavedSlot(encoding); });
+    forward(&W::lineEndingSaveChangedSignal,
+            [](TableView* t, LineEndingType line_ending) { t->setLineEndingSaveSlot(line_ending); });
+    forward(&W::parsingStandardSaveChangedSignal,
+            [](TableView* t, ParsingStandard standard) { t->setParsingStandardSaveSlot(standard); });
+    forward(&W::reloadFileSignal, [](TableView* t, QString delimiter, EncodingType encoding, ParsingStandard standard) {
+        t->reloadFileSlot(delimiter, encoding, standard);
+    });
+    forward(&W::saveFileSignal, [](TableView* t) { t->saveFileSlot(); });
 }
 
 PaneView* MainWindow::addEmptyPaneView()
 {
-    return nullptr;
+    auto* pane_view = new PaneView(commands);
+    horizontal_splitter->addWidget(pane_view);
+    horizontal_splitter->setStretchFactor(1, 1);
+
+    // By signature: the slots' second parameter takes its default.
+    connect(pane_view, SIGNAL(addContextSignal(Context)), this, SLOT(addContext(Context)));
+    connect(pane_view, SIGNAL(removeContextSignal(Context)), this, SLOT(removeContext(Context)));
+    connect(pane_view, &PaneView::launcherDestroyedSignal, this, &MainWindow::onLauncherDestroyed);
+    connect(pane_view, &PaneView::tableSizeChangedSignal, this, &MainWindow::onTableSizeChanged);
+    connect(pane_view, &PaneView::selectionSizeChangedSignal, this, &MainWindow::onSelectionSizeChanged);
+    connect(pane_view, &PaneView::mainCellChangedSignal, this, &MainWindow::onMainCellChanged);
+    connect(pane_view, &PaneView::selectionChangedSignal, this, &MainWindow::onSelectionChanged);
+    connect(pane_view, &PaneView::selectionExpandingSignal, this, &MainWindow::onSelectionExpanding);
+    connect(pane_view, &PaneView::mainCellLengthChangedSignal, this, &MainWindow::onMainCellLengthChanged);
+    connect(pane_view, &PaneView::loadFinishedSignal, this, &MainWindow::onLoadFinished);
+    return pane_view;
 }
 
 void MainWindow::setActivePaneView(PaneView* pane_view)
 {
     current_pane_view = pane_view;
+    current_tab_bar = pane_view->tab_bar;
+    current_table_container = pane_view->table_stack_widget;
+    current_table_stack = pane_view->table_stack;
+    pane_views.push_back(pane_view);
 }
 
 void MainWindow::updateWindowTitle()
@@ -250,31 +387,61 @@ void MainWindow::updateWindowTitle()
 
 TableView* MainWindow::getTableView(QString filepath) const
 {
-    Q_UNUSED(filepath);
+    for (PaneView* pane_view : pane_views) {
+        if (TableView* table_view = pane_view->getTableView(filepath))
+            return table_view;
+    }
     return nullptr;
 }
 
 std::vector<TableView*> MainWindow::getAllTableViews() const
 {
-    return {};
+    std::vector<TableView*> table_views;
+    for (PaneView* pane_view : pane_views) {
+        const std::vector<TableView*> pane_tables = pane_view->getTableViews();
+        table_views.insert(table_views.end(), pane_tables.begin(), pane_tables.end());
+    }
+    return table_views;
 }
 
 void MainWindow::switchToTab(int n)
 {
-    Q_UNUSED(n);
+    const int index = n - 1;
+    if (current_tab_bar && index >= 0 && index < current_tab_bar->count())
+        current_tab_bar->selectTabByIndex(index);
 }
 
 void MainWindow::onFileMetadataChanged()
 {
+    if (file_metadata_widget)
+        file_metadata_widget->populateWithData();
 }
 
 void MainWindow::openFileMetadataSlot()
 {
+    showMetadata(true, true);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    QMainWindow::keyPressEvent(event);
+    if (event->key() != Qt::Key_Escape) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    auto has = [this](Context bit) { return (window_context & bit) != Context::NONE; };
+    if (has(Context::CELL_EDITING) && !has(Context::READ_ONLY)) {
+        // Escape in the window keeps what was typed, as an undoable edit.
+        if (current_table_view)
+            current_table_view->stopEditing(true);
+    } else if (has(Context::TABLE_FOCUSED) && has(Context::LAUNCHER)) {
+        closeLauncher();
+    } else if (has(Context::TABLE_FOCUSED) && has(Context::FIND_REPLACE)) {
+        closeFindReplace();
+    } else if (has(Context::TABLE_FOCUSED) && has(Context::MULTI_SELECTION)) {
+        deselectAllButTheMainCell();
+    } else {
+        QMainWindow::keyPressEvent(event);
+    }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -285,7 +452,16 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    QMainWindow::closeEvent(event);
+    // Each close activates the next table, so the count is read up front.
+    const int num_tables = current_pane_view ? current_pane_view->getNumTables() : 0;
+    for (int i = 0; i < num_tables; ++i) {
+        if (!closeFile(current_table_view)) {
+            event->ignore();
+            return;
+        }
+    }
+    emit mainWindowClosedSignal();
+    event->accept();
 }
 
 static bool holdsLocalFile(const QMimeData* mime_data)
@@ -314,5 +490,27 @@ void MainWindow::dragMoveEvent(QDragMoveEvent* event)
 
 void MainWindow::changeEvent(QEvent* event)
 {
+    if (event->type() != QEvent::ActivationChange) {
+        QMainWindow::changeEvent(event);
+        return;
+    }
+    const bool active = isActiveWindow();
+    if (active)
+        emit mainWindowFocusChangedSignal();
+    TableView* table_view = current_pane_view ? current_pane_view->activeTable() : nullptr;
+    if (table_view) {
+        // The find bar keeps the focus it has; the event ends here.
+        if (find_replace_widget && find_replace_widget->hasFocus())
+            return;
+        if (!active) {
+            // The release of a press made just before the switch never comes.
+            table_view->releasePendingMousePress();
+        } else if (current_pane_view->launcher) {
+            current_pane_view->launcher->putFocusInPromptEditor();
+        } else {
+            table_view->acceptOtherReasonFocusOnce();
+            table_view->setFocus(Qt::OtherFocusReason);
+        }
+    }
     QMainWindow::changeEvent(event);
 }

@@ -226,6 +226,7 @@ public slots:
     // ---- Not built yet: panels, status bar, preferences, themes, find glue,
     // ---- recent files, watchers, window state, command slots ----------------
 public:
+    void showMetadata(bool show, bool animate);
     void loadThemesDirectory(bool set_theme, bool startup);
     void loadCommandsFromFile();
     void loadSettingsFromFile();

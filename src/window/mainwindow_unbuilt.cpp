@@ -114,6 +114,12 @@ bool MainWindow::commandRemoveExtraneousRowsAndColumns(QString filepath)
 
 // ---- Later topics ----
 
+void MainWindow::showMetadata(bool show, bool animate)
+{
+    Q_UNUSED(show);
+    Q_UNUSED(animate);
+}
+
 void MainWindow::loadThemesDirectory(bool set_theme, bool startup)
 {
     Q_UNUSED(set_theme);
