@@ -91,53 +91,8 @@ void MainWindow::handleMissingRecentFile(QString filepath)
     Q_UNUSED(filepath);
 }
 
-void MainWindow::recordWatchedFileState(QString filepath)
-{
-    Q_UNUSED(filepath);
-}
-
 void MainWindow::resetFilepathSavedList()
 {
-}
-
-// ---- Saving and closing (winsave) ----
-
-QString MainWindow::getFiletypeFilter(bool open)
-{
-    Q_UNUSED(open);
-    return {};
-}
-
-void MainWindow::onSavedStatusChanged(bool saved)
-{
-    Q_UNUSED(saved);
-}
-
-void MainWindow::onSaveStarted(QString filepath)
-{
-    Q_UNUSED(filepath);
-}
-
-void MainWindow::onSaveFinished(QString filepath)
-{
-    Q_UNUSED(filepath);
-}
-
-void MainWindow::saveFileSlot(TableView* table_view)
-{
-    Q_UNUSED(table_view);
-}
-
-bool MainWindow::closeFile(TableView* table_view)
-{
-    Q_UNUSED(table_view);
-    return false;
-}
-
-bool MainWindow::commandCloseFile(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
 }
 
 // ---- Later topics ----
@@ -411,4 +366,58 @@ void MainWindow::commandToggleShowSideBar()
 
 void MainWindow::commandToggleShowFileMetadata()
 {
+}
+
+// ---- Later topics called by saving and closing ----
+
+void MainWindow::clearWatchedFileState(QString const& filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::startInternalFileChangeCooldown(QString const& filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::updateFileAnalysisWindow(TableView* table)
+{
+    Q_UNUSED(table);
+}
+
+void MainWindow::removeTableFromSideBar(TableView* table)
+{
+    Q_UNUSED(table);
+}
+
+void MainWindow::renameTableInSideBar(TableView* table)
+{
+    Q_UNUSED(table);
+}
+
+bool MainWindow::commandRemoveExtraneousRowsAndColumns(QString filepath)
+{
+    Q_UNUSED(filepath);
+    return false;
+}
+
+bool MainWindow::resolveDelimiterOnlyLineBreakSave(TableView* table, DelimiterOnlyPendingSaveType type,
+    bool visible_only, QString filepath)
+{
+    Q_UNUSED(table);
+    Q_UNUSED(type);
+    Q_UNUSED(visible_only);
+    Q_UNUSED(filepath);
+    return true;
+}
+
+void MainWindow::recordWatchedFileState(QString const& filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::showTutorial(bool show, bool window_only)
+{
+    Q_UNUSED(show);
+    Q_UNUSED(window_only);
 }

@@ -51,7 +51,10 @@ namespace {
         BY_POINTER(left_bar_button, QPushButton::clicked, commandToggleShowSideBar),
         BY_POINTER(right_bar_button, QPushButton::clicked, commandToggleShowFileMetadata),
         BY_POINTER(current_tab_bar, TabBar::tabBarIndexChangedSignal, onTabIndexChanged),
-        BY_POINTER(current_tab_bar, TabBar::closeFileSignal, closeFile),
+        ConnectionCheck{"current_tab_bar TabBar::closeFileSignal", [](MainWindow& w) {
+                            return QObject::disconnect(w.current_tab_bar, &TabBar::closeFileSignal, &w,
+                                                       qOverload<TableView*>(&MainWindow::closeFile));
+                        }},
         BY_POINTER(current_tab_bar, TabBar::closeFilesSignal, closeFiles),
         BY_POINTER(current_tab_bar, TabBar::closeFileCommandSignal, commandCloseFile),
         BY_POINTER(current_tab_bar, TabBar::closeAllFilesCommandSignal, commandCloseAllFiles),
