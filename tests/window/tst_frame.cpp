@@ -2,9 +2,11 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QAction>
+#include <QtGui/QUndoCommand>
 #include <QtGui/QUndoStack>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
@@ -13,6 +15,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "filemetadatawidget.h"
+#include "msgbox.h"
 #include "findreplacewidget.h"
 #include "findresultswidget.h"
 #include "sidebar.h"
@@ -147,6 +150,10 @@ private slots:
             QCOMPARE(animation->duration(), 125);
             QCOMPARE(animation->easingCurve().type(), QEasingCurve::Linear);
         }
+        // The window opens with one empty table, active.
+        QVERIFY(window.current_table_view);
+        QCOMPARE(window.current_pane_view->activeTable(), window.current_table_view);
+        QCOMPARE(window.windowTitle(), QStringLiteral("untitled - Gridlark"));
         // No "Themes" folder in the fresh application-data folder.
         QCOMPARE(window.themes_watcher, nullptr);
     }
@@ -418,6 +425,50 @@ private slots:
                  QStringLiteral("typed"));
         // Kept as one undoable edit.
         QVERIFY(table->getUndoStack()->canUndo());
+    }
+
+    void closeStopsAtTheFirstCancel()
+    {
+        MainWindow window;
+        TableView* edited = addTable(window);
+        TableView* last_clean = addTable(window);
+        edited->getUndoStack()->push(new QUndoCommand(QStringLiteral("edit")));
+        window.setActiveTable(last_clean);
+        const int before = window.current_pane_view->getNumTables();
+        QCOMPARE(before, 3);
+
+        int questions = 0;
+        MsgBox::setAnswerer([&questions](MsgBox& box) -> QAbstractButton* {
+            ++questions;
+            for (QAbstractButton* button : box.buttons()) {
+                if (button->text() == u"&Cancel")
+                    return button;
+            }
+            return nullptr;
+        });
+        QSignalSpy closed_spy(&window, &MainWindow::mainWindowClosedSignal);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(&window, &close);
+        MsgBox::setAnswerer({});
+
+        QVERIFY(!close.isAccepted());
+        QCOMPARE(closed_spy.count(), 0);
+        QCOMPARE(questions, 1);
+        QVERIFY(window.current_pane_view->getTableIndex(edited) >= 0);
+        QCOMPARE(window.current_table_view, edited);
+        // Tables closed before the refusal stay closed.
+        QVERIFY(window.current_pane_view->getNumTables() < before);
+    }
+
+    void closeWithEveryTableClean()
+    {
+        MainWindow window;
+        addTable(window);
+        QSignalSpy closed_spy(&window, &MainWindow::mainWindowClosedSignal);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(&window, &close);
+        QVERIFY(close.isAccepted());
+        QCOMPARE(closed_spy.count(), 1);
     }
 
     void resizeCapsTheFindResults()
