@@ -9,6 +9,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSplitter>
@@ -111,6 +112,10 @@ MainWindow::~MainWindow()
 {
     commands.clear();
     updateConfigFile();
+    // The widget tree is deleted after this body, when the members are gone;
+    // signals its widgets send while they are deleted must not reach them.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     // The animations have no parent; their targets are gone with the tree.
     delete tab_bar_animation;
     delete side_bar_animation;
@@ -500,7 +505,9 @@ void MainWindow::changeEvent(QEvent* event)
     TableView* table_view = current_pane_view ? current_pane_view->activeTable() : nullptr;
     if (table_view) {
         // The find bar keeps the focus it has; the event ends here.
-        if (find_replace_widget && find_replace_widget->hasFocus())
+        QWidget* focus = QApplication::focusWidget();
+        if (find_replace_widget && focus
+            && (focus == find_replace_widget || find_replace_widget->isAncestorOf(focus)))
             return;
         if (!active) {
             // The release of a press made just before the switch never comes.

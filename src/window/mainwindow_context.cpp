@@ -2,6 +2,7 @@
 
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 
 #include "command.h"
@@ -45,8 +46,10 @@ void MainWindow::setActiveTable(TableView* table_view)
         return;
 
     if (current_table_view) {
-        if (file_analysis_stack) {
-            if (auto* tabs = current_table_view->findChild<QTabWidget*>())
+        // The stack shows the previous table's analysis window; its page is
+        // shown again for the new table.
+        if (file_analysis_stack && file_analysis_stack->currentWidget()) {
+            if (auto* tabs = file_analysis_stack->currentWidget()->findChild<QTabWidget*>())
                 analysis_tab_index = tabs->currentIndex();
         }
         if ((window_context & Context::CELL_EDITING) != Context::NONE)
