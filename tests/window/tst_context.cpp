@@ -3,6 +3,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 
+#include "filemetadatawidget.h"
 #include "paneview.h"
 #include "testutil.h"
 #include "windowtestutil.h"
@@ -95,6 +96,8 @@ private slots:
         QCOMPARE(uint(table->getContext()), expected);
         QString mismatch;
         QVERIFY2(actionsFollow(window, window.window_context, &mismatch), qPrintable(mismatch));
+        QCOMPARE(window.file_metadata_widget->isEnabled(), has(Context(expected), Context::TABLE));
+        QCOMPARE(window.file_metadata_widget->table_model, table->getModel());
 
         QTRY_VERIFY(!table->isLoading());
     }
