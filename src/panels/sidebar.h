@@ -1,12 +1,48 @@
 #pragma once
 
+#include <QtCore/QString>
 #include <QtWidgets/QScrollArea>
 
-// The side bar of open files and folders.
-// The application style sheet selects it by its class name. GUI thread only.
+class Commands;
+class TableView;
+
+// The side bar of open files and folders. The application style sheet selects
+// it by its class name. Owned by the main window's splitter; GUI thread only.
+// Not built yet: it shows no lists, never emits its signals, and its
+// operations keep nothing.
 class SideBar : public QScrollArea {
     Q_OBJECT
+    Q_MOC_INCLUDE("tableview.h")
 
 public:
-    using QScrollArea::QScrollArea;
+    explicit SideBar(Commands const& commands, QWidget* parent = nullptr)
+        : QScrollArea(parent)
+    {
+        Q_UNUSED(commands);
+    }
+
+    // Marks the table's entry in the list of open files.
+    void selectItem(TableView* table_view) { Q_UNUSED(table_view); }
+
+signals:
+    void sideBarItemActivatedSignal(TableView* table_view);
+    void openNewFileSignal(QString filepath);
+    void numOpenFoldersChangedSignal(int num_open_folders);
+    void openFileCommandSignal(QString filepath);
+    void closeFolderCommandSignal(QString folderpath);
+    void renameFolderCommandSignal(QString folderpath);
+    void revealFolderInFileSystemCommandSignal(QString folderpath);
+    void renameFileCommandSignal(QString filepath);
+    void duplicateFileCommandSignal(QString filepath);
+    void moveFileCommandSignal(QString filepath);
+    void deleteFileCommandSignal(QString filepath);
+    void copyFilePathToClipboardCommandSignal(QString filepath);
+    void copyFolderPathToClipboardCommandSignal(QString folderpath);
+    void copyFileNameToClipboardCommandSignal(QString filepath);
+    void showFileInFileSystemCommandSignal(QString filepath);
+    void openTerminalToFilesDirectoryCommandSignal(QString filepath);
+    void openFileInTextEditorCommandSignal(QString filepath);
+    void hideSideBarCommandSignal();
+    void toggleOpenFilesCommandSignal();
+    void toggleFoldersCommandSignal();
 };

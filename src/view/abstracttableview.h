@@ -118,6 +118,9 @@ public:
     // Moves the model's moving corner of a drag selection to the cell.
     void expandSelection(Range cell);
     void deselectAllButTheMainCell();
+    // Finishes a press whose release never came (the window lost activation
+    // in between) as if the button had been released; nothing without one.
+    void releasePendingMousePress();
 
     // ---- Dragging and dropping cells ------------------------------------------
     // Runs a cell drag to its end. The default runs the platform's drag loop

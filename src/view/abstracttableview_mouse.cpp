@@ -229,6 +229,15 @@ void AbstractTableView::mouseReleaseEvent(QMouseEvent* event)
     last_mouse_press.reset();
 }
 
+void AbstractTableView::releasePendingMousePress()
+{
+    // Taken out first: the release handler clears the stored press, which
+    // would free the event it is still reading.
+    std::unique_ptr<QMouseEvent> press = std::move(last_mouse_press);
+    if (press)
+        mouseReleaseEvent(press.get());
+}
+
 void AbstractTableView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     TableModel* m = tableModel();

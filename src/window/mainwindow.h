@@ -1,0 +1,514 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <QtWidgets/QMainWindow>
+
+#include "commands.h"
+#include "context.h"
+#include "datetext.h"
+#include "delimiteronlypendingsavetype.h"
+#include "extensiondata.h"
+#include "filetype.h"
+#include "filterdata.h"
+#include "findreplacequery.h"
+#include "numbertext.h"
+#include "printsettings.h"
+#include "range.h"
+#include "rangesize.h"
+#include "settings.h"
+#include "sortdata.h"
+#include "tableview.h"
+#include "theme.h"
+
+class FileMetadataWidget;
+class FindReplaceWidget;
+class FindResultsWidget;
+class ImportWindow;
+class Launcher;
+class PaneView;
+class PreferencesWindow;
+class QFileSystemWatcher;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QSplitter;
+class QStackedLayout;
+class QStackedWidget;
+class QStatusBar;
+class QVariantAnimation;
+class QVBoxLayout;
+class SideBar;
+class SideButton;
+class TabBar;
+class TableDelegate;
+class TableModel;
+class TutorialWindow;
+struct ConfigData;
+
+// One top-level editor window: the widget tree around the tables (side bar,
+// pane of tables, metadata panel, find/replace bar and results, status bar),
+// the window's command table, settings and context bits, and the state that
+// the file operations and prompt chains share. The application creates each
+// window without a parent; the window deletes itself when it closes.
+// GUI thread only.
+//
+// The members are implemented in topic files: mainwindow.cpp (frame and
+// events), mainwindow_context.cpp (context bits and the active table),
+// mainwindow_menus.cpp (menu bar), and the files of the other topics below.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~MainWindow() override;
+
+signals:
+    void mainWindowFocusChangedSignal();
+    void mainWindowClosedSignal();
+    // By reference: ConfigData belongs to the application shell.
+    void updateConfigFileSignal(const ConfigData& config_data);
+    void setThemeSignal(Theme theme);
+    void createNewInstanceSignal(bool default_geometry, QList<QString> filepaths);
+    void aboutWindowSignal(Settings settings);
+    void checkForUpdatesSignal();
+    void openTerminalToFilesDirectorySignal(QString folderpath);
+    void showFileInFileSystemSignal(QString filepath);
+
+    // ---- Frame --------------------------------------------------------------
+public:
+    // Creates a pane of tables and wires it to the window; does not make it
+    // current.
+    PaneView* addEmptyPaneView();
+    void setActivePaneView(PaneView* pane_view);
+    // The open table of that file path in any pane, or null.
+    TableView* getTableView(QString filepath) const;
+    std::vector<TableView*> getAllTableViews() const;
+    // Selects the n-th tab (from 1) of the current tab bar; out of range does
+    // nothing.
+    void switchToTab(int n);
+
+public slots:
+    void updateWindowTitle();
+    void onFileMetadataChanged();
+    void openFileMetadataSlot();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void setupWidgetTree();
+    void setupStatusBar();
+    void connectPanels();
+    void connectMetadataPanel();
+    SideButton* makeSideButton(QString const& icon, QString const& object_name, QString const& tool_tip);
+
+    // ---- Context bits and the active table ----------------------------------
+public:
+    // Applies window_context to the pane and active table, every command's
+    // action, the editor-pane setting, the metadata panel and the status bar.
+    void setContext();
+
+public slots:
+    void addContext(Context context, bool set_context = true);
+    void removeContext(Context context, bool set_context = true);
+    void setActiveTable(TableView* table_view);
+    void onTabIndexChanged(TableView* table_view);
+    void onSideBarItemActivated(TableView* table_view);
+    void onSelectionExpanding(AbstractTableView* view);
+    bool deselectAllButTheMainCell();
+    void onNumOpenFoldersChanged(int num_open_folders);
+
+    // ---- Menu bar -----------------------------------------------------------
+public:
+    // Rebuilds the whole menu bar from the command table.
+    void setupMenus();
+
+    // ---- Status-bar buttons -------------------------------------------------
+public slots:
+    void commandToggleShowSideBar();
+    void commandToggleShowFileMetadata();
+
+    // ---- Opening files, table assembly and load parameters (winopen) -------
+public:
+    // Opens the paths as tables (mainwindow_open.cpp); true when at least one
+    // table was opened or found open and made active. Only the first becomes
+    // active.
+    bool openFiles(QList<QString> filepaths);
+    bool openFolder(QString folderpath);
+    // The folder of the active table's file when it exists, else empty.
+    QString getCurrentTableDir();
+    void importFile(QString const& filepath);
+    // Offers to import the JSON and XML documents of the list and removes
+    // the imported ones from it.
+    void handleImportableFiles(QList<QString>& filepaths);
+    // Builds, configures and loads the table of one file; always returns the
+    // new view, which the pane now holds.
+    TableView* addTableEditorFromFile(QString filepath, bool read_only, bool preference_file);
+    TableView* addTableEditorFromFile(QString filepath, bool read_only, ExtensionData parameters);
+
+    // Table assembly (mainwindow_assembly.cpp): model, view and delegate
+    // with the "csv" defaults, wired to the window; not yet in the pane.
+    TableView* makeEmptyTableObject(Settings table_settings);
+    void addTableEditorFromView(TableView* table_view, bool read_only);
+    // A new "untitled" table in the pane, not made active.
+    TableView* addEmptyTableEditor();
+
+    // Load parameters from user_extensions (mainwindow_loadparameters.cpp).
+    ExtensionData getExtensionDataFromFileExtension(QString extension);
+    LineEndingType getLineEndingFromFileExtension(QString extension);
+    EncodingType getEncodingFromFileExtension(QString extension);
+    ParsingStandard getParsingStandardFromFileExtension(QString extension);
+    QString getDelimiterFromFileExtension(QString extension, bool load, bool new_table);
+    QString getDelimiterFromUserEntry(QString entry, bool new_table);
+    EncodingType getEncodingFromBom(EncodingType encoding, QString filepath);
+    EncodingType guessEncodingFromFile(EncodingType encoding, QString filepath);
+
+    // The file path of a table's data container; empty for null or a table
+    // without a file.
+    static QString filepathOfTable(TableView const* table_view);
+
+    // The size in bytes of the file at a path, as the large-file question
+    // and the choice of a threaded load see it. Tests stand in for the file
+    // system with one; an empty function restores it.
+    using FileSizeSource = std::function<qint64(QString const& filepath)>;
+    void setFileSizeSource(FileSizeSource source) { file_size_source = std::move(source); }
+
+public slots:
+    bool openFiles(QList<QString> filepaths, ExtensionData parameters);
+    void openFile(QString filepath);
+    void openRecentFile();
+    void onFilesImported(QList<QString> filepaths, ExtensionData parameters);
+    void onLoadFinished(TableView* table_view);
+    bool commandNewFile();
+    bool commandOpenFile(QString filepath = QString());
+
+private:
+    enum class LargeFileAnswer { READ_ONLY, EDIT, CANCEL };
+    enum class ImportAnswer { IMPORT, DONT_IMPORT, CANCEL };
+
+    // parameters: null for the extension list's parameters.
+    bool openFilesWith(QList<QString> const& filepaths, ExtensionData const* parameters);
+    // Null when the path was skipped (cancelled or imported).
+    TableView* openOneFile(QString const& filepath, ExtensionData const* parameters);
+    LargeFileAnswer askLargeFile(qint64 size_mb);
+    ImportAnswer askImportOne(FileType type);
+    // Resolves "(auto)", empty delimiters and an open byte order against the
+    // file, then loads it and hands the view to the pane.
+    void loadFileWithParameters(TableView* table_view, QString const& filepath, bool read_only,
+                                ExtensionData parameters, bool little_endian_fallback);
+    qint64 fileSize(QString const& filepath) const;
+
+    FileSizeSource file_size_source;
+    // The folder of the first file last chosen in the open dialog.
+    QString last_directory;
+
+    // ---- Called by opening and assembly; stubs in mainwindow_unbuilt.cpp ----
+public:
+public slots:
+    // Later topics: panels, recent files, watchers, status bar, window state,
+    // renaming and moving, find glue.
+    void showEditorPane(bool show, bool animate);
+    void onNoMatch(QString find_string);
+    void renameFile(QString filepath_old, QString filepath_new);
+    void moveFile(QString filepath);
+    void onTableViewDestroyed();
+    void onUseThousandsSeparatedToggled(bool use);
+    void onHideColsWithNoDataToggled(bool hide);
+    void onExcludeEmptyCellsToggled(bool exclude);
+    void onStatsLabelUpdated(QString text);
+public:
+    void handleMissingRecentFile(QString filepath);
+private:
+    // The side bar's "Open Files" entry of a table and its folder trees.
+    void addTableToSideBar(TableView* table_view);
+    bool openFolderInSideBar(QString folderpath);
+    // Each retained filter replaces the table's filter of its row or column.
+    void includeRetainedFilters(TableView* table_view);
+
+    // ---- Saving and closing (winsave) ---------------------------------------
+public:
+    // Saves the table to its own file; a table without one goes through the
+    // save dialog. False when a dialog was cancelled, a check stopped the
+    // save, or the write failed (the failure has then been shown).
+    bool saveFile(TableView* table);
+    // The save dialog, then the new extension's options for the parameters
+    // the user did not set, then the write. A write that fails, and a
+    // visible-only save (the table stays on its file), leave the table with
+    // its old extension and parameters.
+    bool saveFileAs(TableView* table, bool visible_only);
+    bool finishSaveFileAs(TableView* table, QString filepath, bool visible_only);
+    // The filter of the open dialog (true) or the save dialog (false), from
+    // the extension list in its order.
+    QString getFiletypeFilter(bool for_open) const;
+    // Closes the table without asking; the last table of the window is
+    // replaced by a new empty one. The table is deleted at once.
+    bool closeFileNoSave(TableView* table);
+    // Closes every table (each may ask to save), then the window. False, and
+    // the window stays, when a close was refused. Hides QWidget::close.
+    bool close();
+
+public slots:
+    void saveFileSlot(TableView* table_view);
+    void onSaveStarted(QString filepath);
+    void onSaveFinished(QString filepath);
+    // From a table's undoStackCleanChangedSignal: the sender's tab follows.
+    void onSavedStatusChanged(bool is_saved);
+    // Overloaded: connect to the table form with qOverload<TableView*>.
+    bool closeFile(TableView* table_view);
+    bool closeFile(QString filepath);
+    bool commandSaveFile(QString filepath = QString());
+    bool commandSaveFileAs(QString filepath = QString());
+    bool commandSaveVisibleDataAs(QString filepath = QString());
+    bool commandCloseFile(QString filepath = QString());
+    bool commandExit();
+
+private:
+    // The n closes of a window close, n counted first; false at the first
+    // refusal.
+    bool closeAllTables();
+    // The open table of the path, or the pane's current table for an empty
+    // path.
+    TableView* commandTargetTable(QString const& filepath) const;
+    // The question after a visible-only save of a large file: false for
+    // "Don't Open", else read_only tells the chosen mode.
+    bool askHowToOpenSavedCopy(qint64 size_mb, bool& read_only);
+    void showSaveFailureMessage(QString const& message);
+    // Refreshes the metadata panel when it shows this table.
+    void refreshFileMetadataFor(TableView* table);
+
+    // ---- Later topics that saving and closing call (stubs in
+    // ---- mainwindow_unbuilt.cpp) -------------------------------------------
+public:
+    bool resolveDelimiterOnlyLineBreakSave(TableView* table, DelimiterOnlyPendingSaveType type, bool visible_only,
+        QString filepath);
+    void addFilepathToRecentFilepaths(QString filepath);
+    void clearWatchedFileState(QString const& filepath);
+    void startInternalFileChangeCooldown(QString const& filepath);
+    void recordWatchedFileState(QString const& filepath);
+    void showTutorial(bool show, bool window_only);
+    void updateFileAnalysisWindow(TableView* table);
+    void removeTableFromSideBar(TableView* table);
+    void renameTableInSideBar(TableView* table);
+
+public slots:
+    void resetFilepathSavedList();
+    bool commandRemoveExtraneousRowsAndColumns(QString filepath = QString());
+
+    // ---- Not built yet: panels, status bar, preferences, themes, find glue,
+    // ---- recent files, watchers, window state, command slots ----------------
+public:
+    void showMetadata(bool show, bool animate);
+    void loadThemesDirectory(bool set_theme, bool startup);
+    void loadCommandsFromFile();
+    void loadSettingsFromFile();
+    void setupExtensions();
+    void updateStatusBar();
+    void closeLauncher();
+    void closeFindReplace();
+    void lookupHighlightSelection(TableView* table_view);
+    void setCurrentFileAnalysisWindow();
+    void bumpUpFileInRecentFilepaths(QString filepath);
+    void updateConfigFile();
+
+public slots:
+    void onThemesDirectoryChanged(QString path);
+    void onThemesFileChanged(QString path);
+    void setTabbarHeightSlot(const QVariant& value);
+    void setSidebarWidthSlot(const QVariant& value);
+    void setMetadataWidthSlot(const QVariant& value);
+    void onFinishedMetadataAnimation();
+    void onHorizontalSplitterMoved(int pos, int index);
+    void onLauncherDestroyed();
+    void onTableSizeChanged(int num_raw_rows, int num_raw_cols, int num_model_rows, int num_model_cols);
+    void onSelectionSizeChanged(RangeSize selection_size);
+    void onMainCellChanged(Range main_cell);
+    void onSelectionChanged(TableView* table_view);
+    void onMainCellLengthChanged(int cell_length);
+    void onFindReplaceClosed();
+    void onFindReplaceEdited(FindReplaceQuery query);
+    void onFindAllResultSelected(Range range);
+    void onFileChanged(QString filepath);
+    void onPreferenceChanged(QString filepath);
+    void closeFiles(std::vector<TableView*> table_views);
+    void commandToggleShowTabBar();
+    void commandToggleShowSideBarOpenFiles();
+    void commandToggleShowSideBarFolders();
+    void commandCloseAllFiles();
+    void commandCloseFolder(QString folderpath = QString());
+    void commandRenameFolder(QString folderpath = QString());
+    void commandRevealFolderInFileSystem(QString folderpath = QString());
+    void commandRenameFile(QString filepath = QString());
+    void commandDuplicateFile(QString filepath = QString());
+    bool commandMoveFile(QString filepath = QString());
+    void commandDeleteFile(QString filepath = QString());
+    void commandCopyFilePathToClipboard(QString filepath = QString());
+    void commandCopyFolderPathToClipboard(QString filepath = QString());
+    void commandCopyFileNameToClipboard(QString filepath = QString());
+    void commandShowFileInFileSystem(QString filepath = QString());
+    void commandOpenTerminalToFilesDirectory(QString filepath = QString());
+    void commandOpenFileInTextEditor(QString filepath = QString());
+    void commandFindNextMatch();
+    void commandFindPrevMatch();
+    void commandFindAllMatches();
+    void commandReplaceNextMatch();
+    void commandReplacePreviousMatch();
+    void commandReplaceAllMatches();
+
+    // ---- Data members -------------------------------------------------------
+public:
+    QVariantAnimation* tab_bar_animation = nullptr;
+    QVariantAnimation* side_bar_animation = nullptr;
+    QVariantAnimation* metadata_animation = nullptr;
+    QWidget* central_widget = nullptr;
+    QVBoxLayout* central_layout = nullptr;
+    QWidget* editor_area_widget = nullptr;
+    QVBoxLayout* editor_area_layout = nullptr;
+    QSplitter* horizontal_splitter = nullptr;
+    QSplitter* vertical_splitter = nullptr;
+    FindReplaceWidget* find_replace_widget = nullptr;
+    FindResultsWidget* find_results_widget = nullptr;
+    SideBar* side_bar = nullptr;
+    std::vector<PaneView*> pane_views;
+    PaneView* current_pane_view = nullptr;
+    TabBar* current_tab_bar = nullptr;
+    QWidget* current_table_container = nullptr;
+    QStackedLayout* current_table_stack = nullptr;
+    TableView* current_table_view = nullptr;
+    TableModel* current_table_model = nullptr;
+    TableDelegate* current_table_delegate = nullptr;
+    QScrollArea* metadata_scroll_area = nullptr;
+    FileMetadataWidget* file_metadata_widget = nullptr;
+    QStackedWidget* file_analysis_stack = nullptr;
+    Launcher* launcher = nullptr;
+    DelimiterOnlyPendingSaveType pending_save_type = DelimiterOnlyPendingSaveType::NONE;
+    QPointer<TableView> pending_save_table;
+    bool pending_save_flag = false;
+    QString pending_save_filepath;
+    Context window_context = Context::TABLE | Context::TABLE_FOCUSED;
+    int default_side_bar_width = 300;
+    // Recorded by the first show operation that finds the panel open.
+    int tab_bar_height = 0;
+    int side_bar_width = 0;
+    int metadata_width = 0;
+    QString default_open_folderpath;
+    QFileSystemWatcher* file_watcher = nullptr;
+    QFileSystemWatcher* preference_watcher = nullptr;
+    QFileSystemWatcher* themes_watcher = nullptr;
+    QStringList saving_filepaths;
+    bool save_in_progress = false;
+    QSet<QString> reloading_filepaths;
+    QSet<QString> changes_during_reload;
+    QHash<QString, int> deferred_change_generations;
+    QHash<QString, QDateTime> internal_change_cooldown_until;
+    QHash<QString, QDateTime> watched_file_mtimes;
+    QHash<QString, qint64> watched_file_sizes;
+    // Settings, shortcuts and file-extension preference files, in that order.
+    std::vector<QString> preference_filepaths;
+    QString rename_file_filepath;
+    QString rename_folder_folderpath;
+    QString duplicate_file_filepath;
+    QString delete_file_filepath;
+    PreferencesWindow* preferences_window = nullptr;
+    bool use_thousands_separators = true;
+    bool hide_cols_with_no_data = false;
+    bool exclude_empty_cells = false;
+    ImportWindow* import_window = nullptr;
+    ExtensionData import_extension_data;
+    bool import_save_local_in_originating_dir = true;
+    bool import_open_files_after_import = true;
+    bool import_preserve_structure = true;
+    TutorialWindow* tutorial_window = nullptr;
+    bool ignore_preference_change = false;
+    QString window_title;
+    QStringList recent_filepaths;
+    std::vector<ExtensionData> user_extensions;
+    int prompt_num_selected_cells = 0;
+    // Page of the file analysis window for the next active table; 4 is no page.
+    int analysis_tab_index = 4;
+    PrintSettings print_settings;
+    QDateTime prompt_date_time;
+    bool filter_with_regex = false;
+    bool move_rest_of_row = false;
+    QString parse_table_format;
+    QString parse_table_delimiter;
+    std::vector<TableView*> export_tables;
+    std::map<TableView*, QString> export_targets;
+    bool export_to_originating_folders = false;
+    int export_num_with_file = 0;
+    int export_num_without_file = 0;
+    // 6 is "no format" for both, source then target.
+    DateTimeFormatType date_time_convert_options[2] = {static_cast<DateTimeFormatType>(6),
+                                                       static_cast<DateTimeFormatType>(6)};
+    QString custom_date_time_formats[2];
+    // 2 is neither format, source then target.
+    NumberFormatType number_convert_options[2] = {static_cast<NumberFormatType>(2),
+                                                  static_cast<NumberFormatType>(2)};
+    Commands commands;
+    Settings settings;
+    QString find_string;
+    FindReplaceQuery replace_query;
+    Range edit_filter_range;
+    SortData retained_row_sort;
+    SortData retained_col_sort;
+    std::vector<FilterData> retained_filters;
+    QStatusBar* status_bar = nullptr;
+    QLabel* mode_label = nullptr;
+    QLabel* encoding_label = nullptr;
+    QLabel* line_ending_label = nullptr;
+    QLabel* delimiter_label = nullptr;
+    QLabel* filters_label = nullptr;
+    QLabel* table_size_label = nullptr;
+    QLabel* selection_size_label = nullptr;
+    QLabel* cell_length_label = nullptr;
+    QLabel* stats_label = nullptr;
+    SideButton* left_bar_button = nullptr;
+    SideButton* right_bar_button = nullptr;
+    QMenu* file_menu = nullptr;
+    QMenu* edit_menu = nullptr;
+    QMenu* data_menu = nullptr;
+    QMenu* selection_menu = nullptr;
+    QMenu* find_menu = nullptr;
+    QMenu* view_menu = nullptr;
+    QMenu* tools_menu = nullptr;
+    QMenu* go_to_menu = nullptr;
+    QMenu* preferences_menu = nullptr;
+    QMenu* contact_us_menu = nullptr;
+    QMenu* help_menu = nullptr;
+    QMenu* recent_files_menu = nullptr;
+    QMenu* reload_menu = nullptr;
+    QMenu* save_options_menu = nullptr;
+    QMenu* file_location_menu = nullptr;
+    QMenu* case_menu = nullptr;
+    QMenu* format_menu = nullptr;
+    QMenu* numbers_menu = nullptr;
+    QMenu* delete_menu = nullptr;
+    QMenu* duplicate_menu = nullptr;
+    QMenu* multi_cell_menu = nullptr;
+    QMenu* string_menu = nullptr;
+    QMenu* insert_menu = nullptr;
+    QMenu* transpose_menu = nullptr;
+    QMenu* move_menu = nullptr;
+    QMenu* sort_menu = nullptr;
+    QMenu* filter_menu = nullptr;
+    QMenu* hide_show_menu = nullptr;
+    QMenu* headers_menu = nullptr;
+    QMenu* grid_size_menu = nullptr;
+    QMenu* table_size_menu = nullptr;
+};

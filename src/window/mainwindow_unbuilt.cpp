@@ -1,0 +1,423 @@
+#include "mainwindow.h"
+
+#include "tableview.h"
+
+// Calls into topics that are not built yet. Each does nothing (or reports
+// failure) until its topic replaces it.
+
+// ---- Opening and table assembly (winopen) ----
+
+// The import window's topic: it is opened and shown the document.
+void MainWindow::importFile(QString const& filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::onFilesImported(QList<QString> filepaths, ExtensionData parameters)
+{
+    Q_UNUSED(filepaths);
+    Q_UNUSED(parameters);
+}
+
+void MainWindow::addTableToSideBar(TableView* table_view)
+{
+    Q_UNUSED(table_view);
+}
+
+bool MainWindow::openFolderInSideBar(QString folderpath)
+{
+    Q_UNUSED(folderpath);
+    return false;
+}
+
+void MainWindow::includeRetainedFilters(TableView* table_view)
+{
+    Q_UNUSED(table_view);
+}
+
+void MainWindow::showEditorPane(bool show, bool animate)
+{
+    Q_UNUSED(show);
+    Q_UNUSED(animate);
+}
+
+void MainWindow::onNoMatch(QString find_string)
+{
+    Q_UNUSED(find_string);
+}
+
+void MainWindow::renameFile(QString filepath_old, QString filepath_new)
+{
+    Q_UNUSED(filepath_old);
+    Q_UNUSED(filepath_new);
+}
+
+void MainWindow::moveFile(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::onTableViewDestroyed()
+{
+}
+
+void MainWindow::onUseThousandsSeparatedToggled(bool use)
+{
+    Q_UNUSED(use);
+}
+
+void MainWindow::onHideColsWithNoDataToggled(bool hide)
+{
+    Q_UNUSED(hide);
+}
+
+void MainWindow::onExcludeEmptyCellsToggled(bool exclude)
+{
+    Q_UNUSED(exclude);
+}
+
+void MainWindow::onStatsLabelUpdated(QString text)
+{
+    Q_UNUSED(text);
+}
+
+void MainWindow::addFilepathToRecentFilepaths(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::handleMissingRecentFile(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::resetFilepathSavedList()
+{
+}
+
+// ---- Later topics ----
+
+void MainWindow::showMetadata(bool show, bool animate)
+{
+    Q_UNUSED(show);
+    Q_UNUSED(animate);
+}
+
+void MainWindow::loadThemesDirectory(bool set_theme, bool startup)
+{
+    Q_UNUSED(set_theme);
+    Q_UNUSED(startup);
+}
+
+void MainWindow::loadCommandsFromFile()
+{
+}
+
+void MainWindow::loadSettingsFromFile()
+{
+}
+
+void MainWindow::setupExtensions()
+{
+}
+
+void MainWindow::updateStatusBar()
+{
+}
+
+void MainWindow::closeLauncher()
+{
+}
+
+void MainWindow::closeFindReplace()
+{
+}
+
+void MainWindow::lookupHighlightSelection(TableView* table_view)
+{
+    Q_UNUSED(table_view);
+}
+
+void MainWindow::setCurrentFileAnalysisWindow()
+{
+}
+
+void MainWindow::bumpUpFileInRecentFilepaths(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::updateConfigFile()
+{
+}
+
+void MainWindow::onThemesDirectoryChanged(QString path)
+{
+    Q_UNUSED(path);
+}
+
+void MainWindow::onThemesFileChanged(QString path)
+{
+    Q_UNUSED(path);
+}
+
+void MainWindow::setTabbarHeightSlot(const QVariant& value)
+{
+    Q_UNUSED(value);
+}
+
+void MainWindow::setSidebarWidthSlot(const QVariant& value)
+{
+    Q_UNUSED(value);
+}
+
+void MainWindow::setMetadataWidthSlot(const QVariant& value)
+{
+    Q_UNUSED(value);
+}
+
+void MainWindow::onFinishedMetadataAnimation()
+{
+}
+
+void MainWindow::onHorizontalSplitterMoved(int pos, int index)
+{
+    Q_UNUSED(pos);
+    Q_UNUSED(index);
+}
+
+void MainWindow::onLauncherDestroyed()
+{
+}
+
+void MainWindow::onTableSizeChanged(int num_raw_rows, int num_raw_cols, int num_model_rows, int num_model_cols)
+{
+    Q_UNUSED(num_raw_rows);
+    Q_UNUSED(num_raw_cols);
+    Q_UNUSED(num_model_rows);
+    Q_UNUSED(num_model_cols);
+}
+
+void MainWindow::onSelectionSizeChanged(RangeSize selection_size)
+{
+    Q_UNUSED(selection_size);
+}
+
+void MainWindow::onMainCellChanged(Range main_cell)
+{
+    Q_UNUSED(main_cell);
+}
+
+void MainWindow::onSelectionChanged(TableView* table_view)
+{
+    Q_UNUSED(table_view);
+}
+
+void MainWindow::onMainCellLengthChanged(int cell_length)
+{
+    Q_UNUSED(cell_length);
+}
+
+void MainWindow::onFindReplaceClosed()
+{
+}
+
+void MainWindow::onFindReplaceEdited(FindReplaceQuery query)
+{
+    Q_UNUSED(query);
+}
+
+void MainWindow::onFindAllResultSelected(Range range)
+{
+    Q_UNUSED(range);
+}
+
+void MainWindow::onFileChanged(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::onPreferenceChanged(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::closeFiles(std::vector<TableView*> table_views)
+{
+    Q_UNUSED(table_views);
+}
+
+void MainWindow::commandToggleShowTabBar()
+{
+}
+
+void MainWindow::commandToggleShowSideBarOpenFiles()
+{
+}
+
+void MainWindow::commandToggleShowSideBarFolders()
+{
+}
+
+void MainWindow::commandCloseAllFiles()
+{
+}
+
+void MainWindow::commandCloseFolder(QString folderpath)
+{
+    Q_UNUSED(folderpath);
+}
+
+void MainWindow::commandRenameFolder(QString folderpath)
+{
+    Q_UNUSED(folderpath);
+}
+
+void MainWindow::commandRevealFolderInFileSystem(QString folderpath)
+{
+    Q_UNUSED(folderpath);
+}
+
+void MainWindow::commandRenameFile(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::commandDuplicateFile(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+bool MainWindow::commandMoveFile(QString filepath)
+{
+    Q_UNUSED(filepath);
+    return false;
+}
+
+void MainWindow::commandDeleteFile(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::commandCopyFilePathToClipboard(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::commandCopyFolderPathToClipboard(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::commandCopyFileNameToClipboard(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::commandShowFileInFileSystem(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::commandOpenTerminalToFilesDirectory(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::commandOpenFileInTextEditor(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::commandFindNextMatch()
+{
+}
+
+void MainWindow::commandFindPrevMatch()
+{
+}
+
+void MainWindow::commandFindAllMatches()
+{
+}
+
+void MainWindow::commandReplaceNextMatch()
+{
+}
+
+void MainWindow::commandReplacePreviousMatch()
+{
+}
+
+void MainWindow::commandReplaceAllMatches()
+{
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Status-bar buttons ----
+
+void MainWindow::commandToggleShowSideBar()
+{
+}
+
+void MainWindow::commandToggleShowFileMetadata()
+{
+}
+
+// ---- Later topics called by saving and closing ----
+
+void MainWindow::clearWatchedFileState(QString const& filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::startInternalFileChangeCooldown(QString const& filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::updateFileAnalysisWindow(TableView* table)
+{
+    Q_UNUSED(table);
+}
+
+void MainWindow::removeTableFromSideBar(TableView* table)
+{
+    Q_UNUSED(table);
+}
+
+void MainWindow::renameTableInSideBar(TableView* table)
+{
+    Q_UNUSED(table);
+}
+
+bool MainWindow::commandRemoveExtraneousRowsAndColumns(QString filepath)
+{
+    Q_UNUSED(filepath);
+    return false;
+}
+
+bool MainWindow::resolveDelimiterOnlyLineBreakSave(TableView* table, DelimiterOnlyPendingSaveType type,
+    bool visible_only, QString filepath)
+{
+    Q_UNUSED(table);
+    Q_UNUSED(type);
+    Q_UNUSED(visible_only);
+    Q_UNUSED(filepath);
+    return true;
+}
+
+void MainWindow::recordWatchedFileState(QString const& filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::showTutorial(bool show, bool window_only)
+{
+    Q_UNUSED(show);
+    Q_UNUSED(window_only);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QStandardPaths>
+
+#include "../view/viewtestutil.h"
+#include "appdata.h"
+#include "mainwindow.h"
+#include "paneview.h"
+#include "tabbar.h"
+
+// Helpers of the main-window tests. They run in Qt's test-mode
+// application-data folder under the temporary HOME.
+namespace WindowTest {
+
+inline bool useTestAppData()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setApplicationName(QStringLiteral("Gridlark"));
+    const QString location = Utilities::getAppDataLocation();
+    return location.startsWith(QDir::homePath()) && QDir().mkpath(location);
+}
+
+// A filled rows x cols table put into the window's pane and tab bar, the way
+// the window's own assembly does; the pane's stack owns it.
+inline TableView* addTable(MainWindow& window, int rows = 6, int cols = 4)
+{
+    TableView* view = ViewTestUtil::makeView(rows, cols).release();
+    view->setupContextMenus(window.commands);
+    window.current_pane_view->addTable(view);
+    window.current_tab_bar->addTable(view);
+    return view;
+}
+
+inline bool has(Context context, Context bit) { return (context & bit) != Context::NONE; }
+
+} // namespace WindowTest
