@@ -17,7 +17,11 @@ class QWidget;
 // stands for a cancelled dialog).
 class FileDialogHelper {
 public:
-    enum class Kind { OPEN_FILE_NAMES, OPEN_FILE_NAME };
+    enum class Kind {
+        OPEN_FILE_NAMES,
+        OPEN_FILE_NAME,
+        SAVE_FILE_NAME,
+    };
 
     // What a dialog would have been opened with. The answerer may write the
     // chosen filter through selected_filter when it is not null.
@@ -40,6 +44,18 @@ public:
     static QString getOpenFileName(QWidget* parent, QString const& caption, QString const& dir,
                                    QString const& filter, QString* selectedFilter,
                                    QFileDialog::Options options = QFileDialog::Options());
+
+    // ---- Saving ----
+    // The path to save to, or an empty text when the user cancels. A chosen
+    // name without a suffix gets the suffix of the selected filter's first
+    // pattern ("*.csv" gives ".csv"; "*.*" and "*." give none), also when the
+    // answer comes from the answerer.
+    static QString getSaveFileName(QWidget* parent, QString const& caption, QString const& dir,
+                                   QString const& filter, QString* selectedFilter,
+                                   QFileDialog::Options options = QFileDialog::Options());
+    // The suffix that a name chosen under the filter entry gets: the first
+    // pattern's, without the dot; empty for a wildcard or no suffix.
+    static QString defaultSuffixOfFilter(QString const& filter_entry);
 
     // The answerer that stands in for the user; an empty function restores
     // the real dialogs.

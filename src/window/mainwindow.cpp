@@ -235,7 +235,7 @@ void MainWindow::setupStatusBar()
 void MainWindow::connectPanels()
 {
     connect(current_tab_bar, &TabBar::tabBarIndexChangedSignal, this, &MainWindow::onTabIndexChanged);
-    connect(current_tab_bar, &TabBar::closeFileSignal, this, &MainWindow::closeFile);
+    connect(current_tab_bar, &TabBar::closeFileSignal, this, qOverload<TableView*>(&MainWindow::closeFile));
     connect(current_tab_bar, &TabBar::closeFilesSignal, this, &MainWindow::closeFiles);
     connect(current_tab_bar, &TabBar::closeFileCommandSignal, this, &MainWindow::commandCloseFile);
     connect(current_tab_bar, &TabBar::closeAllFilesCommandSignal, this, &MainWindow::commandCloseAllFiles);

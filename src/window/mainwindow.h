@@ -220,14 +220,7 @@ private:
     QString last_directory;
 
     // ---- Called by opening and assembly; stubs in mainwindow_unbuilt.cpp ----
-public:
-    // Saving (winsave).
-    QString getFiletypeFilter(bool open);
 public slots:
-    void onSavedStatusChanged(bool saved);
-    void onSaveStarted(QString filepath);
-    void onSaveFinished(QString filepath);
-    void saveFileSlot(TableView* table_view);
     // Later topics: panels, recent files, watchers, status bar, window state,
     // renaming and moving, find glue.
     void showEditorPane(bool show, bool animate);
@@ -240,10 +233,7 @@ public slots:
     void onExcludeEmptyCellsToggled(bool exclude);
     void onStatsLabelUpdated(QString text);
 public:
-    void addFilepathToRecentFilepaths(QString filepath);
     void handleMissingRecentFile(QString filepath);
-    void recordWatchedFileState(QString filepath);
-    void resetFilepathSavedList();
 private:
     // The side bar's "Open Files" entry of a table and its folder trees.
     void addTableToSideBar(TableView* table_view);
@@ -252,9 +242,73 @@ private:
     void includeRetainedFilters(TableView* table_view);
 
     // ---- Saving and closing (winsave) ---------------------------------------
+public:
+    // Saves the table to its own file; a table without one goes through the
+    // save dialog. False when a dialog was cancelled, a check stopped the
+    // save, or the write failed (the failure has then been shown).
+    bool saveFile(TableView* table);
+    // The save dialog, then the new extension's options for the parameters
+    // the user did not set, then the write. A write that fails, and a
+    // visible-only save (the table stays on its file), leave the table with
+    // its old extension and parameters.
+    bool saveFileAs(TableView* table, bool visible_only);
+    bool finishSaveFileAs(TableView* table, QString filepath, bool visible_only);
+    // The filter of the open dialog (true) or the save dialog (false), from
+    // the extension list in its order.
+    QString getFiletypeFilter(bool for_open) const;
+    // Closes the table without asking; the last table of the window is
+    // replaced by a new empty one. The table is deleted at once.
+    bool closeFileNoSave(TableView* table);
+    // Closes every table (each may ask to save), then the window. False, and
+    // the window stays, when a close was refused. Hides QWidget::close.
+    bool close();
+
 public slots:
+    void saveFileSlot(TableView* table_view);
+    void onSaveStarted(QString filepath);
+    void onSaveFinished(QString filepath);
+    // From a table's undoStackCleanChangedSignal: the sender's tab follows.
+    void onSavedStatusChanged(bool is_saved);
+    // Overloaded: connect to the table form with qOverload<TableView*>.
     bool closeFile(TableView* table_view);
+    bool closeFile(QString filepath);
+    bool commandSaveFile(QString filepath = QString());
+    bool commandSaveFileAs(QString filepath = QString());
+    bool commandSaveVisibleDataAs(QString filepath = QString());
     bool commandCloseFile(QString filepath = QString());
+    bool commandExit();
+
+private:
+    // The n closes of a window close, n counted first; false at the first
+    // refusal.
+    bool closeAllTables();
+    // The open table of the path, or the pane's current table for an empty
+    // path.
+    TableView* commandTargetTable(QString const& filepath) const;
+    // The question after a visible-only save of a large file: false for
+    // "Don't Open", else read_only tells the chosen mode.
+    bool askHowToOpenSavedCopy(qint64 size_mb, bool& read_only);
+    void showSaveFailureMessage(QString const& message);
+    // Refreshes the metadata panel when it shows this table.
+    void refreshFileMetadataFor(TableView* table);
+
+    // ---- Later topics that saving and closing call (stubs in
+    // ---- mainwindow_unbuilt.cpp) -------------------------------------------
+public:
+    bool resolveDelimiterOnlyLineBreakSave(TableView* table, DelimiterOnlyPendingSaveType type, bool visible_only,
+        QString filepath);
+    void addFilepathToRecentFilepaths(QString filepath);
+    void clearWatchedFileState(QString const& filepath);
+    void startInternalFileChangeCooldown(QString const& filepath);
+    void recordWatchedFileState(QString const& filepath);
+    void showTutorial(bool show, bool window_only);
+    void updateFileAnalysisWindow(TableView* table);
+    void removeTableFromSideBar(TableView* table);
+    void renameTableInSideBar(TableView* table);
+
+public slots:
+    void resetFilepathSavedList();
+    bool commandRemoveExtraneousRowsAndColumns(QString filepath = QString());
 
     // ---- Not built yet: panels, status bar, preferences, themes, find glue,
     // ---- recent files, watchers, window state, command slots ----------------

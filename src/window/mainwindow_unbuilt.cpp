@@ -81,17 +81,41 @@ void MainWindow::onStatsLabelUpdated(QString text)
     Q_UNUSED(text);
 }
 
-void MainWindow::addFilepathToRecentFilepaths(QString filepath)
-{
-    Q_UNUSED(filepath);
-}
-
 void MainWindow::handleMissingRecentFile(QString filepath)
 {
     Q_UNUSED(filepath);
 }
 
-void MainWindow::recordWatchedFileState(QString filepath)
+// ---- Later topics called by saving and closing (winsave) ----
+
+// Delimiter-only saves with line breaks are not examined yet: every save
+// goes on.
+bool MainWindow::resolveDelimiterOnlyLineBreakSave(TableView* table, DelimiterOnlyPendingSaveType type,
+    bool visible_only, QString filepath)
+{
+    Q_UNUSED(table);
+    Q_UNUSED(type);
+    Q_UNUSED(visible_only);
+    Q_UNUSED(filepath);
+    return true;
+}
+
+void MainWindow::addFilepathToRecentFilepaths(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::clearWatchedFileState(QString const& filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::startInternalFileChangeCooldown(QString const& filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::recordWatchedFileState(QString const& filepath)
 {
     Q_UNUSED(filepath);
 }
@@ -100,41 +124,28 @@ void MainWindow::resetFilepathSavedList()
 {
 }
 
-// ---- Saving and closing (winsave) ----
-
-QString MainWindow::getFiletypeFilter(bool open)
+void MainWindow::showTutorial(bool show, bool window_only)
 {
-    Q_UNUSED(open);
-    return {};
+    Q_UNUSED(show);
+    Q_UNUSED(window_only);
 }
 
-void MainWindow::onSavedStatusChanged(bool saved)
+void MainWindow::updateFileAnalysisWindow(TableView* table)
 {
-    Q_UNUSED(saved);
+    Q_UNUSED(table);
 }
 
-void MainWindow::onSaveStarted(QString filepath)
+void MainWindow::removeTableFromSideBar(TableView* table)
 {
-    Q_UNUSED(filepath);
+    Q_UNUSED(table);
 }
 
-void MainWindow::onSaveFinished(QString filepath)
+void MainWindow::renameTableInSideBar(TableView* table)
 {
-    Q_UNUSED(filepath);
+    Q_UNUSED(table);
 }
 
-void MainWindow::saveFileSlot(TableView* table_view)
-{
-    Q_UNUSED(table_view);
-}
-
-bool MainWindow::closeFile(TableView* table_view)
-{
-    Q_UNUSED(table_view);
-    return false;
-}
-
-bool MainWindow::commandCloseFile(QString filepath)
+bool MainWindow::commandRemoveExtraneousRowsAndColumns(QString filepath)
 {
     Q_UNUSED(filepath);
     return false;
