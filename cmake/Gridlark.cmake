@@ -66,6 +66,8 @@ function(gridlark_add_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  # A folder's main.cpp is its program, built by the folder itself.
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   set(target gridlark_${folder})
   if(NOT sources MATCHES "\\.cpp")
     # A folder whose first sources have not arrived yet still gives a library.

@@ -38,6 +38,7 @@ class TableView;
 // slots and its prompt chains read them directly. GUI thread only.
 class PaneView : public QWidget {
     Q_OBJECT
+    Q_MOC_INCLUDE("tableview.h")
 
 public:
     explicit PaneView(Commands const& commands, QWidget* parent = nullptr);

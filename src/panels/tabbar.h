@@ -135,4 +135,8 @@ private:
     QString commandPath();
     QIcon closeIcon(int index) const;
     int tabAtWrapperPos(QPoint pos) const;
+
+    // The right-clicked tab's table, so that a command still finds its tab
+    // after a move. Only compared, never dereferenced.
+    TableView* context_menu_table = nullptr;
 };

@@ -119,6 +119,10 @@ public:
     // their contents after a load that ended with this many model rows.
     static int resizeContentsPrecisionForRows(int rows);
     int getResizeContentsPrecision() const { return resize_contents_precision; }
+    // Column auto-fit passes still allowed: -1 unlimited, 0 none. The window
+    // allows one while it assembles a table.
+    int getAutoFitAllowance() const { return col_auto_fit_count; }
+    void setAutoFitAllowance(int passes) { col_auto_fit_count = passes; }
     // The size in bytes of the file at a path; tests stand in for the file
     // system with one. An empty function restores the file system.
     using FileSizeSource = std::function<qint64(const QString& path)>;

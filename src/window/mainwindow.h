@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "datetext.h"
 #include "delimiteronlypendingsavetype.h"
 #include "extensiondata.h"
+#include "filetype.h"
 #include "filterdata.h"
 #include "findreplacequery.h"
 #include "numbertext.h"
@@ -143,16 +145,105 @@ public slots:
     void commandToggleShowSideBar();
     void commandToggleShowFileMetadata();
 
-    // ---- Opening and table assembly (winopen) -------------------------------
+    // ---- Opening files, table assembly and load parameters (winopen) -------
 public:
-    TableView* addEmptyTableEditor();
+    // Opens the paths as tables (mainwindow_open.cpp); true when at least one
+    // table was opened or found open and made active. Only the first becomes
+    // active.
+    bool openFiles(QList<QString> filepaths);
+    bool openFolder(QString folderpath);
+    // The folder of the active table's file when it exists, else empty.
+    QString getCurrentTableDir();
+    void importFile(QString const& filepath);
+    // Offers to import the JSON and XML documents of the list and removes
+    // the imported ones from it.
+    void handleImportableFiles(QList<QString>& filepaths);
+    // Builds, configures and loads the table of one file; always returns the
+    // new view, which the pane now holds.
     TableView* addTableEditorFromFile(QString filepath, bool read_only, bool preference_file);
+    TableView* addTableEditorFromFile(QString filepath, bool read_only, ExtensionData parameters);
+
+    // Table assembly (mainwindow_assembly.cpp): model, view and delegate
+    // with the "csv" defaults, wired to the window; not yet in the pane.
+    TableView* makeEmptyTableObject(Settings table_settings);
+    void addTableEditorFromView(TableView* table_view, bool read_only);
+    // A new "untitled" table in the pane, not made active.
+    TableView* addEmptyTableEditor();
+
+    // Load parameters from user_extensions (mainwindow_loadparameters.cpp).
+    ExtensionData getExtensionDataFromFileExtension(QString extension);
+    LineEndingType getLineEndingFromFileExtension(QString extension);
+    EncodingType getEncodingFromFileExtension(QString extension);
+    ParsingStandard getParsingStandardFromFileExtension(QString extension);
+    QString getDelimiterFromFileExtension(QString extension, bool load, bool new_table);
+    QString getDelimiterFromUserEntry(QString entry, bool new_table);
+    EncodingType getEncodingFromBom(EncodingType encoding, QString filepath);
+    EncodingType guessEncodingFromFile(EncodingType encoding, QString filepath);
+
+    // The file path of a table's data container; empty for null or a table
+    // without a file.
+    static QString filepathOfTable(TableView const* table_view);
+
+    // The size in bytes of the file at a path, as the large-file question
+    // and the choice of a threaded load see it. Tests stand in for the file
+    // system with one; an empty function restores it.
+    using FileSizeSource = std::function<qint64(QString const& filepath)>;
+    void setFileSizeSource(FileSizeSource source) { file_size_source = std::move(source); }
 
 public slots:
-    bool openFile(QString filepath);
+    bool openFiles(QList<QString> filepaths, ExtensionData parameters);
+    void openFile(QString filepath);
+    void openRecentFile();
+    void onFilesImported(QList<QString> filepaths, ExtensionData parameters);
+    void onLoadFinished(TableView* table_view);
     bool commandNewFile();
     bool commandOpenFile(QString filepath = QString());
-    void onLoadFinished(TableView* table_view);
+
+private:
+    enum class LargeFileAnswer { READ_ONLY, EDIT, CANCEL };
+    enum class ImportAnswer { IMPORT, DONT_IMPORT, CANCEL };
+
+    // parameters: null for the extension list's parameters.
+    bool openFilesWith(QList<QString> const& filepaths, ExtensionData const* parameters);
+    // Null when the path was skipped (cancelled or imported).
+    TableView* openOneFile(QString const& filepath, ExtensionData const* parameters);
+    LargeFileAnswer askLargeFile(qint64 size_mb);
+    ImportAnswer askImportOne(FileType type);
+    // Resolves "(auto)", empty delimiters and an open byte order against the
+    // file, then loads it and hands the view to the pane.
+    void loadFileWithParameters(TableView* table_view, QString const& filepath, bool read_only,
+                                ExtensionData parameters, bool little_endian_fallback);
+    qint64 fileSize(QString const& filepath) const;
+
+    FileSizeSource file_size_source;
+    // The folder of the first file last chosen in the open dialog.
+    QString last_directory;
+
+    // ---- Called by opening and assembly; stubs in mainwindow_unbuilt.cpp ----
+public:
+public slots:
+    // Later topics: panels, recent files, watchers, status bar, window state,
+    // renaming and moving, find glue.
+    void showEditorPane(bool show, bool animate);
+    void onNoMatch(QString find_string);
+    void renameFile(QString filepath_old, QString filepath_new);
+    void moveFile(QString filepath);
+    void onTableViewDestroyed();
+    void onUseThousandsSeparatedToggled(bool use);
+    void onHideColsWithNoDataToggled(bool hide);
+    void onExcludeEmptyCellsToggled(bool exclude);
+    void onStatsLabelUpdated(QString text);
+public:
+    void addFilepathToRecentFilepaths(QString filepath);
+    void handleMissingRecentFile(QString filepath);
+    void recordWatchedFileState(QString filepath);
+    void resetFilepathSavedList();
+private:
+    // The side bar's "Open Files" entry of a table and its folder trees.
+    void addTableToSideBar(TableView* table_view);
+    bool openFolderInSideBar(QString folderpath);
+    // Each retained filter replaces the table's filter of its row or column.
+    void includeRetainedFilters(TableView* table_view);
 
     // ---- Saving and closing (winsave) ---------------------------------------
 public:
@@ -210,17 +301,14 @@ private:
 public:
     bool resolveDelimiterOnlyLineBreakSave(TableView* table, DelimiterOnlyPendingSaveType type, bool visible_only,
         QString filepath);
-    void addFilepathToRecentFilepaths(QString filepath);
     void clearWatchedFileState(QString const& filepath);
     void startInternalFileChangeCooldown(QString const& filepath);
-    void recordWatchedFileState(QString const& filepath);
     void showTutorial(bool show, bool window_only);
     void updateFileAnalysisWindow(TableView* table);
     void removeTableFromSideBar(TableView* table);
     void renameTableInSideBar(TableView* table);
 
 public slots:
-    void resetFilepathSavedList();
     bool commandRemoveExtraneousRowsAndColumns(QString filepath = QString());
 
     // ---- Not built yet: panels, status bar, preferences, themes, find glue,

@@ -7,44 +7,97 @@
 
 // ---- Opening and table assembly (winopen) ----
 
-TableView* MainWindow::addEmptyTableEditor()
-{
-    return nullptr;
-}
-
-TableView* MainWindow::addTableEditorFromFile(QString filepath, bool read_only, bool preference_file)
+// The import window's topic: it is opened and shown the document.
+void MainWindow::importFile(QString const& filepath)
 {
     Q_UNUSED(filepath);
-    Q_UNUSED(read_only);
-    Q_UNUSED(preference_file);
-    return nullptr;
 }
 
-bool MainWindow::openFile(QString filepath)
+void MainWindow::onFilesImported(QList<QString> filepaths, ExtensionData parameters)
 {
-    Q_UNUSED(filepath);
-    return false;
+    Q_UNUSED(filepaths);
+    Q_UNUSED(parameters);
 }
 
-bool MainWindow::commandNewFile()
-{
-    return false;
-}
-
-bool MainWindow::commandOpenFile(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-void MainWindow::onLoadFinished(TableView* table_view)
+void MainWindow::addTableToSideBar(TableView* table_view)
 {
     Q_UNUSED(table_view);
 }
 
-void MainWindow::dropEvent(QDropEvent* event)
+bool MainWindow::openFolderInSideBar(QString folderpath)
 {
-    QMainWindow::dropEvent(event);
+    Q_UNUSED(folderpath);
+    return false;
+}
+
+void MainWindow::includeRetainedFilters(TableView* table_view)
+{
+    Q_UNUSED(table_view);
+}
+
+void MainWindow::showEditorPane(bool show, bool animate)
+{
+    Q_UNUSED(show);
+    Q_UNUSED(animate);
+}
+
+void MainWindow::onNoMatch(QString find_string)
+{
+    Q_UNUSED(find_string);
+}
+
+void MainWindow::renameFile(QString filepath_old, QString filepath_new)
+{
+    Q_UNUSED(filepath_old);
+    Q_UNUSED(filepath_new);
+}
+
+void MainWindow::moveFile(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::onTableViewDestroyed()
+{
+}
+
+void MainWindow::onUseThousandsSeparatedToggled(bool use)
+{
+    Q_UNUSED(use);
+}
+
+void MainWindow::onHideColsWithNoDataToggled(bool hide)
+{
+    Q_UNUSED(hide);
+}
+
+void MainWindow::onExcludeEmptyCellsToggled(bool exclude)
+{
+    Q_UNUSED(exclude);
+}
+
+void MainWindow::onStatsLabelUpdated(QString text)
+{
+    Q_UNUSED(text);
+}
+
+void MainWindow::addFilepathToRecentFilepaths(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::handleMissingRecentFile(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::recordWatchedFileState(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::resetFilepathSavedList()
+{
 }
 
 // ---- Later topics called by saving and closing (winsave) ----
@@ -61,11 +114,6 @@ bool MainWindow::resolveDelimiterOnlyLineBreakSave(TableView* table, DelimiterOn
     return true;
 }
 
-void MainWindow::addFilepathToRecentFilepaths(QString filepath)
-{
-    Q_UNUSED(filepath);
-}
-
 void MainWindow::clearWatchedFileState(QString const& filepath)
 {
     Q_UNUSED(filepath);
@@ -74,15 +122,6 @@ void MainWindow::clearWatchedFileState(QString const& filepath)
 void MainWindow::startInternalFileChangeCooldown(QString const& filepath)
 {
     Q_UNUSED(filepath);
-}
-
-void MainWindow::recordWatchedFileState(QString const& filepath)
-{
-    Q_UNUSED(filepath);
-}
-
-void MainWindow::resetFilepathSavedList()
-{
 }
 
 void MainWindow::showTutorial(bool show, bool window_only)

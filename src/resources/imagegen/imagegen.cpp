@@ -80,6 +80,30 @@ QImage branch(const QColor& color, bool open)
     return image;
 }
 
+// The tab close button (16 x 16). The tab bar draws the same ring itself for
+// a colour that has no image here; keep the two shapes alike.
+QImage closeCross(const QColor& color)
+{
+    QImage image = canvas(16, 16);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
+    painter.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
+    return image;
+}
+
+QImage closeRing(const QColor& color)
+{
+    QImage image = canvas(16, 16);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 2.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(8.0, 8.0), 5.0, 5.0);
+    return image;
+}
+
 // The colour of a "family- rrggbb.png" name; invalid when the name has none.
 QColor colorOf(const QString& name, const QString& family)
 {
@@ -104,6 +128,12 @@ QImage draw(const QString& name)
         return spinArrow(c, false);
     if (const QColor c = colorOf(name, QStringLiteral("Search")); c.isValid())
         return magnifier(c);
+    if (const QColor c = colorOf(name, QStringLiteral("Close File O")); c.isValid())
+        return closeRing(c);
+    if (name == QStringLiteral("Close File X- Windows- Black.png"))
+        return closeCross(Qt::black);
+    if (name == QStringLiteral("Close File X- Windows- White.png"))
+        return closeCross(Qt::white);
     for (const bool open : {false, true}) {
         const QString prefix = open ? QStringLiteral("Branch- Open, ") : QStringLiteral("Branch- Closed, ");
         if (name == prefix + QStringLiteral("Black.png"))

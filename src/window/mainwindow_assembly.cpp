@@ -1,0 +1,104 @@
+#include "mainwindow.h"
+
+#include <QtCore/QFileSystemWatcher>
+
+#include "filemetadatawidget.h"
+#include "paneview.h"
+#include "tabbar.h"
+#include "tabledelegate.h"
+#include "tablemodel.h"
+#include "tableview.h"
+
+// Every table of the window is assembled here from a model, a view and a
+// delegate, given the window's default file parameters, wired to the window
+// and handed to the pane; a threaded load is completed here too.
+
+TableView* MainWindow::makeEmptyTableObject(Settings table_settings)
+{
+    // No parents: the view takes the model and the delegate over, and the
+    // pane's stack becomes the view's parent when it is added.
+    auto* model = new TableModel(true, nullptr);
+    auto* view = new TableView(nullptr);
+    auto* delegate = new TableDelegate(nullptr);
+
+    view->setupContextMenus(commands);
+    view->setModel(model);
+    view->setItemDelegate(delegate);
+
+    const QString csv = QStringLiteral("csv");
+    const QString load_delimiter = getDelimiterFromFileExtension(csv, true, true);
+    const QString save_delimiter = getDelimiterFromFileExtension(csv, false, true);
+    view->setDelimiter(load_delimiter, save_delimiter, true);
+    // A new model has no user-chosen line ending to clear.
+    view->setLineEnding(getLineEndingFromFileExtension(csv), true);
+    view->setEncoding(getEncodingFromFileExtension(csv), true);
+    view->setParsingStandard(getParsingStandardFromFileExtension(csv), true);
+    view->propagateSettings(table_settings);
+
+    connect(view, &TableView::undoStackCleanChangedSignal, this, &MainWindow::onSavedStatusChanged);
+    connect(view, &TableView::saveStartedSignal, this, &MainWindow::onSaveStarted);
+    connect(view, &TableView::saveFinishedSignal, this, &MainWindow::onSaveFinished);
+    connect(view, &TableView::tableSizeChangedSignal, this, &MainWindow::onTableSizeChanged);
+    connect(view, &TableView::updateStatusBarSignal, this, &MainWindow::updateStatusBar);
+    connect(view, &TableView::showEditorPaneSignal, this,
+        [this](bool show, bool animate) { showEditorPane(show, animate); });
+    connect(view, &TableView::noMatchSignal, this, &MainWindow::onNoMatch);
+    connect(view, &TableView::renameFileSignal, this, &MainWindow::renameFile);
+    connect(view, &TableView::moveFileSignal, this, &MainWindow::moveFile);
+    connect(view, &TableView::saveFileSignal, this, &MainWindow::saveFileSlot);
+    connect(view, &TableView::fileMetadataChangedSignal, this, &MainWindow::onFileMetadataChanged);
+    connect(view, &TableView::tableViewDestroyedSignal, this, &MainWindow::onTableViewDestroyed);
+    connect(view, &TableView::thousandsSeparatorsToggledSignal, this, &MainWindow::onUseThousandsSeparatedToggled);
+    connect(view, &TableView::hideColsWithNoDataToggledSignal, this, &MainWindow::onHideColsWithNoDataToggled);
+    connect(view, &TableView::excludeEmptyCellsToggledSignal, this, &MainWindow::onExcludeEmptyCellsToggled);
+    connect(model, &TableModel::updateStatsLabelSignal, this, &MainWindow::onStatsLabelUpdated);
+    return view;
+}
+
+void MainWindow::addTableEditorFromView(TableView* view, bool read_only)
+{
+    current_pane_view->addTable(view);
+    current_tab_bar->addTable(view);
+    addTableToSideBar(view);
+
+    // An independent copy: a plain copy shares the records, and the table's
+    // own read-only state must never become the window's.
+    Settings table_settings = settings.copySettings();
+    table_settings.setValue(SettingType::READ_ONLY, read_only);
+    view->propagateSettings(table_settings);
+
+    const QString filepath = filepathOfTable(view);
+    if (!filepath.isEmpty()) {
+        file_watcher->addPath(filepath);
+        recordWatchedFileState(filepath);
+    }
+}
+
+TableView* MainWindow::addEmptyTableEditor()
+{
+    TableView* view = makeEmptyTableObject(settings.copySettings());
+    addTableEditorFromView(view, false);
+    return view;
+}
+
+void MainWindow::onLoadFinished(TableView* view)
+{
+    const QString filepath = filepathOfTable(view);
+    reloading_filepaths.remove(filepath);
+    recordWatchedFileState(filepath);
+    resetFilepathSavedList();
+
+    if (settings.getValueBool(SettingType::RETAIN_SORT_AND_FILTERS_ON_REFRESH)) {
+        view->sortRowsOrCols(retained_row_sort);
+        view->sortRowsOrCols(retained_col_sort);
+        includeRetainedFilters(view);
+    }
+
+    if (changes_during_reload.contains(filepath)) {
+        view->clearUndoStack();
+        changes_during_reload.remove(filepath);
+    }
+
+    if (file_metadata_widget && file_metadata_widget->table_model == view->getModel())
+        file_metadata_widget->populateWithData();
+}

@@ -1,0 +1,403 @@
+#include "mainwindow.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
+#include <QtGui/QAction>
+#include <QtWidgets/QPushButton>
+
+#include "appdata.h"
+#include "filedialoghelper.h"
+#include "importwindow.h"
+#include "msgbox.h"
+#include "paneview.h"
+#include "tablemodel.h"
+#include "tableview.h"
+
+// Every way of opening a file ends in openFiles: it decides per path whether
+// the table is open already, whether the document should be imported
+// instead, whether it opens read-only and whether the user is asked about
+// its size; then the table is built, configured and loaded.
+
+namespace {
+
+constexpr qint64 bytes_per_mb = 1'048'576;
+constexpr int large_file_button_width = 130;
+
+const QString auto_delimiter = QStringLiteral("(auto)");
+
+QString fileTypeName(FileType type)
+{
+    return type == FileType::JSON ? QStringLiteral("JSON") : QStringLiteral("XML");
+}
+
+bool isImportable(FileType type) { return type == FileType::JSON || type == FileType::XML; }
+
+// The program's own preference files always open editable with fixed
+// parameters, wherever they lie.
+bool isPreferenceFilepath(QString const& filepath)
+{
+    return filepath.contains(QLatin1String("Settings (User).csv"))
+        || filepath.contains(QLatin1String("Shortcuts (User).csv"))
+        || filepath.contains(QLatin1String("File Extensions (User).csv"));
+}
+
+// Whether the file can be written, found without writing: opening for
+// appending changes neither its bytes nor its modification time, and an
+// existing-only open never creates a file.
+bool isWritableFile(QString const& filepath)
+{
+    QFile file(filepath);
+    if (!file.open(QIODevice::Append | QIODevice::ExistingOnly))
+        return false;
+    file.close();
+    return true;
+}
+
+} // namespace
+
+// ---- Opening a list of paths ----------------------------------------------------------------
+
+bool MainWindow::openFiles(QList<QString> filepaths)
+{
+    if (settings.getValueBool(SettingType::DETECT_IMPORTED_FILE_TYPE))
+        handleImportableFiles(filepaths);
+    if (filepaths.isEmpty())
+        return false;
+    return openFilesWith(filepaths, nullptr);
+}
+
+bool MainWindow::openFiles(QList<QString> filepaths, ExtensionData parameters)
+{
+    if (filepaths.isEmpty())
+        return false;
+    return openFilesWith(filepaths, &parameters);
+}
+
+bool MainWindow::openFilesWith(QList<QString> const& filepaths, ExtensionData const* parameters)
+{
+    bool first_table = true;
+    bool opened = false;
+    for (QString const& filepath : filepaths) {
+        TableView* view = current_pane_view->getTableView(filepath);
+        const bool already_open = view != nullptr;
+        if (!already_open) {
+            // The steps below expect a file: a missing path would become an
+            // empty table that a later save creates.
+            if (!QFileInfo(filepath).isFile())
+                continue;
+            view = openOneFile(filepath, parameters);
+            if (!view)
+                continue;
+            addFilepathToRecentFilepaths(filepath);
+        }
+        if (first_table) {
+            setActiveTable(view);
+            // A table that was open already keeps its unsaved state.
+            if (!already_open)
+                view->onTableSavedOrLoaded();
+            first_table = false;
+        }
+        opened = true;
+    }
+    if (!opened)
+        return false;
+
+    addContext(Context::TABLE, true);
+
+    // A new window's empty "untitled" table gives way to the first file.
+    const std::vector<TableView*> tables = current_pane_view->getTableViews();
+    if (!tables.empty()) {
+        TableView* first = tables.front();
+        TableModel* model = first->getModel();
+        if (model && model->getTableName() == QLatin1String("untitled") && model->rowCountModel() == 0
+            && model->columnCountModel() == 0)
+            closeFile(first);
+    }
+    return true;
+}
+
+TableView* MainWindow::openOneFile(QString const& filepath, ExtensionData const* parameters)
+{
+    const bool preference_file = !parameters && isPreferenceFilepath(filepath);
+    const bool read_only = settings.getValueBool(SettingType::READ_ONLY) || !isWritableFile(filepath);
+
+    if (parameters && settings.getValueBool(SettingType::DETECT_IMPORTED_FILE_TYPE)) {
+        const FileType type = ImportWindow::getFileType(filepath);
+        if (isImportable(type)) {
+            switch (askImportOne(type)) {
+            case ImportAnswer::IMPORT:
+                importFile(filepath);
+                return nullptr;
+            case ImportAnswer::CANCEL:
+                return nullptr;
+            case ImportAnswer::DONT_IMPORT:
+                break;
+            }
+        }
+    }
+
+    if (preference_file)
+        return addTableEditorFromFile(filepath, false, true);
+
+    bool open_read_only = read_only;
+    if (!read_only) {
+        const qint64 size_mb = fileSize(filepath) / bytes_per_mb;
+        if (size_mb >= settings.getValueInt(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY)) {
+            switch (askLargeFile(size_mb)) {
+            case LargeFileAnswer::READ_ONLY:
+                open_read_only = true;
+                break;
+            case LargeFileAnswer::EDIT:
+                break;
+            case LargeFileAnswer::CANCEL:
+                return nullptr;
+            }
+        }
+    }
+    if (parameters)
+        return addTableEditorFromFile(filepath, open_read_only, *parameters);
+    return addTableEditorFromFile(filepath, open_read_only, false);
+}
+
+MainWindow::LargeFileAnswer MainWindow::askLargeFile(qint64 size_mb)
+{
+    MsgBox box(this);
+    box.setTheme(settings.getTheme());
+    box.setText(tr("This file is large (%1 MB).\n").arg(size_mb) + tr("Would you like to open it in read-only mode?"));
+    QPushButton* read_only = box.addButton(tr("Open as &Read-Only"), QMessageBox::AcceptRole);
+    QPushButton* edit = box.addButton(tr("Open in &Edit Mode"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(tr("&Cancel"), QMessageBox::DestructiveRole);
+    box.conditionButtons();
+    read_only->setFixedWidth(large_file_button_width);
+    edit->setFixedWidth(large_file_button_width);
+    box.setDefaultButton(read_only);
+    box.exec();
+    QAbstractButton* const answer = box.clickedButton();
+    if (answer == read_only)
+        return LargeFileAnswer::READ_ONLY;
+    if (answer == cancel)
+        return LargeFileAnswer::CANCEL;
+    // Closing the box any other way opens the file as usual.
+    return LargeFileAnswer::EDIT;
+}
+
+MainWindow::ImportAnswer MainWindow::askImportOne(FileType type)
+{
+    MsgBox box(this);
+    box.setTheme(settings.getTheme());
+    box.setText(tr("This appears to be a %1 file.\n").arg(fileTypeName(type)) + tr("Would you like to import it?"));
+    QPushButton* import = box.addButton(tr("&Import"), QMessageBox::AcceptRole);
+    box.addButton(tr("Do&n't Import"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(tr("&Cancel"), QMessageBox::DestructiveRole);
+    box.conditionButtons();
+    box.setDefaultButton(import);
+    box.exec();
+    QAbstractButton* const answer = box.clickedButton();
+    if (answer == import)
+        return ImportAnswer::IMPORT;
+    if (answer == cancel)
+        return ImportAnswer::CANCEL;
+    return ImportAnswer::DONT_IMPORT;
+}
+
+void MainWindow::handleImportableFiles(QList<QString>& filepaths)
+{
+    QList<std::pair<QString, FileType>> importable;
+    for (QString const& filepath : filepaths) {
+        const FileType type = ImportWindow::getFileType(filepath);
+        if (isImportable(type))
+            importable.append({filepath, type});
+    }
+    if (importable.isEmpty())
+        return;
+
+    MsgBox box(this);
+    box.setTheme(settings.getTheme());
+    if (importable.size() == 1) {
+        box.setText(tr("This appears to be a %1 file.\n").arg(fileTypeName(importable.front().second))
+            + tr("Would you like to import it?"));
+    } else {
+        box.setText(tr("The following files are importable.\nWould you like to import them?"));
+        QStringList lines;
+        for (auto const& [filepath, type] : importable)
+            lines.append(QStringLiteral("%1 (%2)").arg(filepath, fileTypeName(type)));
+        box.setInformativeText(lines.join(QLatin1Char('\n')));
+    }
+    QPushButton* import = box.addButton(tr("&Import"), QMessageBox::AcceptRole);
+    box.addButton(tr("Do&n't Import"), QMessageBox::AcceptRole);
+    box.conditionButtons();
+    box.setDefaultButton(import);
+    box.exec();
+    if (box.clickedButton() != import)
+        return;
+    for (auto const& [filepath, type] : importable) {
+        filepaths.removeOne(filepath);
+        importFile(filepath);
+    }
+}
+
+// ---- Building a table from a file -------------------------------------------------------------
+
+TableView* MainWindow::addTableEditorFromFile(QString filepath, bool read_only, bool preference_file)
+{
+    TableView* view = makeEmptyTableObject(settings.copySettings());
+    // One column fit while the table is put together; the load fits again.
+    view->setAutoFitAllowance(1);
+    if (preference_file) {
+        view->setReadOnly(false, true);
+        view->setExtension(QStringLiteral("csv"));
+        view->setDelimiter(QStringLiteral(","), QStringLiteral(","), true);
+        view->setLineEnding(Utilities::getLineEndingFromPlatform(), true);
+        view->setEncoding(EncodingType::UTF_8, true);
+        view->setParsingStandard(ParsingStandard::RFC_4180, true);
+        view->loadCSV(filepath, false);
+        addTableEditorFromView(view, false);
+        view->setFrozenColWidths(true);
+        view->setFrozenRowHeights(true);
+    } else {
+        const QString suffix = QFileInfo(filepath).suffix();
+        const QString extension = suffix.isEmpty() ? QStringLiteral("(none)") : suffix;
+        loadFileWithParameters(view, filepath, read_only, getExtensionDataFromFileExtension(extension), false);
+    }
+    view->scrollToTopLeft();
+    view->setAutoFitAllowance(-1);
+    return view;
+}
+
+TableView* MainWindow::addTableEditorFromFile(QString filepath, bool read_only, ExtensionData parameters)
+{
+    TableView* view = makeEmptyTableObject(settings.copySettings());
+    view->setAutoFitAllowance(1);
+    loadFileWithParameters(view, filepath, read_only, std::move(parameters), true);
+    view->scrollToTopLeft();
+    view->setAutoFitAllowance(-1);
+    return view;
+}
+
+void MainWindow::loadFileWithParameters(
+    TableView* view, QString const& filepath, bool read_only, ExtensionData parameters, bool little_endian_fallback)
+{
+    view->setReadOnly(read_only, true);
+
+    // An empty extension means that no entry was found.
+    const bool no_entry = parameters.extension.isEmpty();
+    if (no_entry || parameters.delimiter == auto_delimiter)
+        parameters.delimiter = Utilities::getDelimiterFromAutoDetect(filepath);
+    if (!Utilities::delimiterValid(parameters.delimiter))
+        parameters.delimiter = QStringLiteral(",");
+    if (no_entry || parameters.save_delimiter == auto_delimiter)
+        parameters.save_delimiter = Utilities::getDelimiterFromAutoDetect(filepath);
+    if (!Utilities::delimiterValid(parameters.save_delimiter))
+        parameters.save_delimiter = parameters.delimiter;
+
+    if (parameters.encoding == EncodingType::UTF_16 || parameters.encoding == EncodingType::UTF_32) {
+        parameters.encoding = getEncodingFromBom(parameters.encoding, filepath);
+        // Only an unreadable file leaves the byte order open.
+        if (little_endian_fallback && parameters.encoding == EncodingType::UTF_16)
+            parameters.encoding = EncodingType::UTF_16LE;
+        else if (little_endian_fallback && parameters.encoding == EncodingType::UTF_32)
+            parameters.encoding = EncodingType::UTF_32LE;
+    }
+    view->setExtensionData(parameters);
+
+    view->loadCSV(filepath, TableView::loadsOnOwnThread(fileSize(filepath)));
+    addTableEditorFromView(view, read_only);
+    view->setFrozenColWidths(true);
+    view->setFrozenRowHeights(true);
+}
+
+qint64 MainWindow::fileSize(QString const& filepath) const
+{
+    if (file_size_source)
+        return file_size_source(filepath);
+    return Utilities::getFolderFileInfoFromPath(filepath).size;
+}
+
+// ---- Other ways in ------------------------------------------------------------------------------
+
+void MainWindow::openFile(QString filepath)
+{
+    if (filepath.isEmpty())
+        return;
+    openFiles(QList<QString>{filepath});
+}
+
+void MainWindow::openRecentFile()
+{
+    auto* action = qobject_cast<QAction*>(sender());
+    if (!action)
+        return;
+    const QString filepath = action->text();
+    if (QFile::exists(filepath))
+        openFile(filepath);
+    else
+        handleMissingRecentFile(filepath);
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QMimeData* mime = event->mimeData();
+    if (!mime || !mime->hasUrls())
+        return;
+    QList<QString> filepaths;
+    for (QUrl const& url : mime->urls()) {
+        const QString filepath = url.toLocalFile();
+        if (QFileInfo(filepath).isDir())
+            openFolderInSideBar(filepath);
+        else if (url.isLocalFile())
+            filepaths.append(filepath);
+    }
+    openFiles(filepaths);
+}
+
+bool MainWindow::openFolder(QString folderpath)
+{
+    if (!openFolderInSideBar(folderpath))
+        return false;
+    default_open_folderpath = folderpath;
+    return true;
+}
+
+QString MainWindow::getCurrentTableDir()
+{
+    const QString filepath = filepathOfTable(current_pane_view->activeTable());
+    const QString folderpath = Utilities::getFolderFileInfoFromPath(filepath).folder_path;
+    if (folderpath.isEmpty() || !QDir(folderpath).exists())
+        return {};
+    return folderpath;
+}
+
+// ---- Command slots ------------------------------------------------------------------------------
+
+bool MainWindow::commandNewFile()
+{
+    TableView* view = addEmptyTableEditor();
+    setActiveTable(view);
+    // A new table is editable whatever the read-only setting says.
+    view->setReadOnly(false, true);
+    addContext(Context::TABLE, true);
+    removeContext(Context::FILE_BACKED, true);
+    return true;
+}
+
+bool MainWindow::commandOpenFile(QString filepath)
+{
+    if (!filepath.isEmpty()) {
+        openFile(filepath);
+        return true;
+    }
+    const QString filter = getFiletypeFilter(true);
+    QString selected_filter = filter.split(QStringLiteral(";;")).last();
+    if (!QDir(last_directory).exists())
+        last_directory = QDir::homePath();
+    const QStringList files = FileDialogHelper::getOpenFileNames(
+        this, tr("Select one or more files to open."), getCurrentTableDir(), filter, &selected_filter);
+    if (files.isEmpty())
+        return false;
+    last_directory = QFileInfo(files.front()).absolutePath();
+    return openFiles(files);
+}
