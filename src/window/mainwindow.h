@@ -297,17 +297,14 @@ private:
 public:
     bool resolveDelimiterOnlyLineBreakSave(TableView* table, DelimiterOnlyPendingSaveType type, bool visible_only,
         QString filepath);
-    void addFilepathToRecentFilepaths(QString filepath);
     void clearWatchedFileState(QString const& filepath);
     void startInternalFileChangeCooldown(QString const& filepath);
-    void recordWatchedFileState(QString const& filepath);
     void showTutorial(bool show, bool window_only);
     void updateFileAnalysisWindow(TableView* table);
     void removeTableFromSideBar(TableView* table);
     void renameTableInSideBar(TableView* table);
 
 public slots:
-    void resetFilepathSavedList();
     bool commandRemoveExtraneousRowsAndColumns(QString filepath = QString());
 
     // ---- Not built yet: panels, status bar, preferences, themes, find glue,

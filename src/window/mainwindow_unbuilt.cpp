@@ -100,11 +100,6 @@ bool MainWindow::resolveDelimiterOnlyLineBreakSave(TableView* table, DelimiterOn
     return true;
 }
 
-void MainWindow::addFilepathToRecentFilepaths(QString filepath)
-{
-    Q_UNUSED(filepath);
-}
-
 void MainWindow::clearWatchedFileState(QString const& filepath)
 {
     Q_UNUSED(filepath);
@@ -113,15 +108,6 @@ void MainWindow::clearWatchedFileState(QString const& filepath)
 void MainWindow::startInternalFileChangeCooldown(QString const& filepath)
 {
     Q_UNUSED(filepath);
-}
-
-void MainWindow::recordWatchedFileState(QString const& filepath)
-{
-    Q_UNUSED(filepath);
-}
-
-void MainWindow::resetFilepathSavedList()
-{
 }
 
 void MainWindow::showTutorial(bool show, bool window_only)
