@@ -233,7 +233,10 @@ public slots:
     void onExcludeEmptyCellsToggled(bool exclude);
     void onStatsLabelUpdated(QString text);
 public:
+    void addFilepathToRecentFilepaths(QString filepath);
     void handleMissingRecentFile(QString filepath);
+    void recordWatchedFileState(QString const& filepath);
+    void resetFilepathSavedList();
 private:
     // The side bar's "Open Files" entry of a table and its folder trees.
     void addTableToSideBar(TableView* table_view);

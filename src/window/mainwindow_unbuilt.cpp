@@ -86,6 +86,20 @@ void MainWindow::handleMissingRecentFile(QString filepath)
     Q_UNUSED(filepath);
 }
 
+void MainWindow::addFilepathToRecentFilepaths(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::recordWatchedFileState(QString const& filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::resetFilepathSavedList()
+{
+}
+
 // ---- Later topics called by saving and closing (winsave) ----
 
 // Delimiter-only saves with line breaks are not examined yet: every save
