@@ -220,7 +220,6 @@ private:
     QString last_directory;
 
     // ---- Called by opening and assembly; stubs in mainwindow_unbuilt.cpp ----
-public:
 public slots:
     // Later topics: panels, recent files, watchers, status bar, window state,
     // renaming and moving, find glue.
@@ -234,7 +233,10 @@ public slots:
     void onExcludeEmptyCellsToggled(bool exclude);
     void onStatsLabelUpdated(QString text);
 public:
+    void addFilepathToRecentFilepaths(QString filepath);
     void handleMissingRecentFile(QString filepath);
+    void recordWatchedFileState(QString const& filepath);
+    void resetFilepathSavedList();
 private:
     // The side bar's "Open Files" entry of a table and its folder trees.
     void addTableToSideBar(TableView* table_view);
@@ -298,17 +300,14 @@ private:
 public:
     bool resolveDelimiterOnlyLineBreakSave(TableView* table, DelimiterOnlyPendingSaveType type, bool visible_only,
         QString filepath);
-    void addFilepathToRecentFilepaths(QString filepath);
     void clearWatchedFileState(QString const& filepath);
     void startInternalFileChangeCooldown(QString const& filepath);
-    void recordWatchedFileState(QString const& filepath);
     void showTutorial(bool show, bool window_only);
     void updateFileAnalysisWindow(TableView* table);
     void removeTableFromSideBar(TableView* table);
     void renameTableInSideBar(TableView* table);
 
 public slots:
-    void resetFilepathSavedList();
     bool commandRemoveExtraneousRowsAndColumns(QString filepath = QString());
 
     // ---- Not built yet: panels, status bar, preferences, themes, find glue,

@@ -16,17 +16,6 @@
 // Closing tables and the window. A window always keeps one table: closing
 // the last one leaves a new empty table in its place.
 
-namespace {
-
-QString tableFilepath(TableView const* table)
-{
-    TableModel const* model = table->getModel();
-    if (!model || !model->tableData.getDataContainer())
-        return {};
-    return model->tableData.getFilepath();
-}
-
-} // namespace
 
 // ---- Closing one table ----------------------------------------------------------------
 
@@ -37,7 +26,7 @@ bool MainWindow::closeFile(TableView* table_view)
 
     // The tutorial's window goes with its example file, whatever the user
     // answers below.
-    const QString filepath = tableFilepath(table_view);
+    const QString filepath = filepathOfTable(table_view);
     if (!filepath.isEmpty() && filepath == Utilities::getTutorialFilepath())
         showTutorial(false, true);
 
@@ -88,7 +77,7 @@ bool MainWindow::closeFileNoSave(TableView* table)
     if (!table || !current_pane_view)
         return false;
 
-    const QString filepath = tableFilepath(table);
+    const QString filepath = filepathOfTable(table);
     if (!filepath.isEmpty() && file_watcher->files().contains(filepath))
         file_watcher->removePath(filepath);
     clearWatchedFileState(filepath);

@@ -10,7 +10,6 @@
 
 #include "filedialoghelper.h"
 #include "filemetadatawidget.h"
-#include "loadparameters.h"
 #include "msgbox.h"
 #include "paneview.h"
 #include "tabbar.h"
@@ -22,26 +21,17 @@
 
 namespace {
 
-// The file path of the table's cell container; empty for a table never saved
-// or a model without a container.
-QString containerFilepath(TableModel const* model)
-{
-    if (!model || !model->tableData.getDataContainer())
-        return {};
-    return model->tableData.getFilepath();
-}
-
 QString buildSaveFailureMessage(TableModel* model, QString const& path)
 {
     QString message = QStringLiteral("File failed to save.");
-    const QString shown_path = path.isEmpty() ? containerFilepath(model) : path;
+    // Storage answers an empty path and an empty reason for a model without
+    // a cell container.
+    const QString shown_path = path.isEmpty() ? model->tableData.getFilepath() : path;
     if (!shown_path.isEmpty())
         message += QStringLiteral("\n\nFile: %1").arg(shown_path);
-    if (model && model->tableData.getDataContainer()) {
-        const QString reason = model->tableData.getLastSaveError();
-        if (!reason.isEmpty())
-            message += QStringLiteral("\nReason: %1").arg(reason);
-    }
+    const QString reason = model->tableData.getLastSaveError();
+    if (!reason.isEmpty())
+        message += QStringLiteral("\nReason: %1").arg(reason);
     return message;
 }
 
@@ -108,7 +98,7 @@ bool MainWindow::saveFile(TableView* table)
     if (!table || !table->getModel())
         return false;
     TableModel* model = table->getModel();
-    const QString filepath = containerFilepath(model);
+    const QString filepath = filepathOfTable(table);
 
     // A table that has never been written goes through the dialog, also when
     // it is not the current table (saving every table).
@@ -153,7 +143,7 @@ bool MainWindow::saveFileAs(TableView* table, bool visible_only)
         selected_filter = filter.section(QStringLiteral(";;"), 0, 0);
 
     const QString filepath = FileDialogHelper::getSaveFileName(this, QStringLiteral("Save File"),
-        containerFilepath(table->getModel()), filter, &selected_filter, QFileDialog::Options());
+        filepathOfTable(table), filter, &selected_filter, QFileDialog::Options());
     if (filepath.isEmpty())
         return false;
 
@@ -162,14 +152,9 @@ bool MainWindow::saveFileAs(TableView* table, bool visible_only)
         extension = QStringLiteral("(none)");
 
     const SaveParameters previous = saveParametersOf(table);
-    const LoadParameters lookup(user_extensions);
-    const QString active_path = containerFilepath(current_table_view ? current_table_view->getModel() : nullptr);
-    const QString shown_path = current_pane_view && current_pane_view->activeTable()
-        ? containerFilepath(current_pane_view->activeTable()->getModel())
-        : QString();
-    const SaveParameters next {extension, lookup.getDelimiter(extension, true, false, active_path, shown_path),
-        lookup.getDelimiter(extension, false, false, active_path, shown_path), lookup.getLineEnding(extension),
-        lookup.getEncoding(extension), lookup.getParsingStandard(extension)};
+    const SaveParameters next {extension, getDelimiterFromFileExtension(extension, true, false),
+        getDelimiterFromFileExtension(extension, false, false), getLineEndingFromFileExtension(extension),
+        getEncodingFromFileExtension(extension), getParsingStandardFromFileExtension(extension)};
     applySaveParameters(table, next, true);
 
     if (!resolveDelimiterOnlyLineBreakSave(table, DelimiterOnlyPendingSaveType::SAVE_AS, visible_only, filepath))
@@ -189,7 +174,7 @@ bool MainWindow::finishSaveFileAs(TableView* table, QString filepath, bool visib
     if (!table || !table->getModel())
         return false;
     TableModel* model = table->getModel();
-    const QString old_filepath = containerFilepath(model);
+    const QString old_filepath = filepathOfTable(table);
 
     if (!model->saveCSV(filepath, !isPreferencePath(preference_filepaths, filepath), visible_only)) {
         showSaveFailureMessage(buildSaveFailureMessage(model, filepath));

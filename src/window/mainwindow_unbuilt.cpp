@@ -81,18 +81,74 @@ void MainWindow::onStatsLabelUpdated(QString text)
     Q_UNUSED(text);
 }
 
+void MainWindow::handleMissingRecentFile(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
 void MainWindow::addFilepathToRecentFilepaths(QString filepath)
 {
     Q_UNUSED(filepath);
 }
 
-void MainWindow::handleMissingRecentFile(QString filepath)
+void MainWindow::recordWatchedFileState(QString const& filepath)
 {
     Q_UNUSED(filepath);
 }
 
 void MainWindow::resetFilepathSavedList()
 {
+}
+
+// ---- Later topics called by saving and closing ----
+
+// Delimiter-only saves with line breaks are not examined yet: every save
+// goes on.
+bool MainWindow::resolveDelimiterOnlyLineBreakSave(TableView* table, DelimiterOnlyPendingSaveType type,
+    bool visible_only, QString filepath)
+{
+    Q_UNUSED(table);
+    Q_UNUSED(type);
+    Q_UNUSED(visible_only);
+    Q_UNUSED(filepath);
+    return true;
+}
+
+void MainWindow::clearWatchedFileState(QString const& filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::startInternalFileChangeCooldown(QString const& filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::showTutorial(bool show, bool window_only)
+{
+    Q_UNUSED(show);
+    Q_UNUSED(window_only);
+}
+
+void MainWindow::updateFileAnalysisWindow(TableView* table)
+{
+    Q_UNUSED(table);
+}
+
+void MainWindow::removeTableFromSideBar(TableView* table)
+{
+    Q_UNUSED(table);
+}
+
+void MainWindow::renameTableInSideBar(TableView* table)
+{
+    Q_UNUSED(table);
+}
+
+bool MainWindow::commandRemoveExtraneousRowsAndColumns(QString filepath)
+{
+    Q_UNUSED(filepath);
+    return false;
 }
 
 // ---- Later topics ----
@@ -366,58 +422,4 @@ void MainWindow::commandToggleShowSideBar()
 
 void MainWindow::commandToggleShowFileMetadata()
 {
-}
-
-// ---- Later topics called by saving and closing ----
-
-void MainWindow::clearWatchedFileState(QString const& filepath)
-{
-    Q_UNUSED(filepath);
-}
-
-void MainWindow::startInternalFileChangeCooldown(QString const& filepath)
-{
-    Q_UNUSED(filepath);
-}
-
-void MainWindow::updateFileAnalysisWindow(TableView* table)
-{
-    Q_UNUSED(table);
-}
-
-void MainWindow::removeTableFromSideBar(TableView* table)
-{
-    Q_UNUSED(table);
-}
-
-void MainWindow::renameTableInSideBar(TableView* table)
-{
-    Q_UNUSED(table);
-}
-
-bool MainWindow::commandRemoveExtraneousRowsAndColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::resolveDelimiterOnlyLineBreakSave(TableView* table, DelimiterOnlyPendingSaveType type,
-    bool visible_only, QString filepath)
-{
-    Q_UNUSED(table);
-    Q_UNUSED(type);
-    Q_UNUSED(visible_only);
-    Q_UNUSED(filepath);
-    return true;
-}
-
-void MainWindow::recordWatchedFileState(QString const& filepath)
-{
-    Q_UNUSED(filepath);
-}
-
-void MainWindow::showTutorial(bool show, bool window_only)
-{
-    Q_UNUSED(show);
-    Q_UNUSED(window_only);
 }
