@@ -220,7 +220,6 @@ private:
     QString last_directory;
 
     // ---- Called by opening and assembly; stubs in mainwindow_unbuilt.cpp ----
-public:
 public slots:
     // Later topics: panels, recent files, watchers, status bar, window state,
     // renaming and moving, find glue.
@@ -236,7 +235,7 @@ public slots:
 public:
     void addFilepathToRecentFilepaths(QString filepath);
     void handleMissingRecentFile(QString filepath);
-    void recordWatchedFileState(QString filepath);
+    void recordWatchedFileState(QString const& filepath);
     void resetFilepathSavedList();
 private:
     // The side bar's "Open Files" entry of a table and its folder trees.

@@ -81,17 +81,17 @@ void MainWindow::onStatsLabelUpdated(QString text)
     Q_UNUSED(text);
 }
 
-void MainWindow::addFilepathToRecentFilepaths(QString filepath)
-{
-    Q_UNUSED(filepath);
-}
-
 void MainWindow::handleMissingRecentFile(QString filepath)
 {
     Q_UNUSED(filepath);
 }
 
-void MainWindow::recordWatchedFileState(QString filepath)
+void MainWindow::addFilepathToRecentFilepaths(QString filepath)
+{
+    Q_UNUSED(filepath);
+}
+
+void MainWindow::recordWatchedFileState(QString const& filepath)
 {
     Q_UNUSED(filepath);
 }

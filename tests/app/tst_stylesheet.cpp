@@ -23,6 +23,7 @@
 #include "sidebutton.h"
 #include "findreplacewidget.h"
 #include "findresultswidget.h"
+#include "commands.h"
 #include "sidebar.h"
 #include "progressdialog.h"
 #include "searchedit.h"
@@ -181,7 +182,10 @@ private slots:
         QTest::newRow("SideButton") << QByteArray("SideButton") << std::function<QWidget*()>([] { return new SideButton; });
         QTest::newRow("FindReplaceWidget") << QByteArray("FindReplaceWidget") << std::function<QWidget*()>([] { return new FindReplaceWidget; });
         QTest::newRow("FindResultsWidget") << QByteArray("FindResultsWidget") << std::function<QWidget*()>([] { return new FindResultsWidget; });
-        QTest::newRow("SideBar") << QByteArray("SideBar") << std::function<QWidget*()>([] { return new SideBar; });
+        QTest::newRow("SideBar") << QByteArray("SideBar") << std::function<QWidget*()>([] {
+            static Commands commands;
+            return new SideBar(commands);
+        });
         QTest::newRow("ProgressDialog") << QByteArray("ProgressDialog") << std::function<QWidget*()>([] { return new ProgressDialog; });
         QTest::newRow("SearchEdit") << QByteArray("SearchEdit") << std::function<QWidget*()>([] { return new SearchEdit; });
         QTest::newRow("ToggleButton") << QByteArray("ToggleButton") << std::function<QWidget*()>([] { return new ToggleButton; });

@@ -1,0 +1,137 @@
+// Opens a large delimited file in a main window (offscreen) the way a user
+// does, edits one cell and saves, printing one line of figures:
+//   rows=… pre_thread_ms=… open_s=… first_paint_s=… edit_ms=… save_s=…
+//   set_context_us=… peak_rss_mb=…
+// pre_thread: the window's own work in openFiles, which returns once the
+// table's load thread has started (the large-file question is answered
+// "Open in Edit Mode" by the message-box seam). open: from openFiles to the
+// end of the load; first_paint: to the first paint of the loaded table.
+// edit: one typed cell, committed with Return. save: saveFile on the table's
+// own file (the file is rewritten). set_context: one application of the
+// window's context to the pane, the table and every command's action.
+// usage: window_open FILE
+
+#include <cstdio>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QUndoStack>
+#include <QtWidgets/QApplication>
+
+#include "benchutil.h"
+#include "mainwindow.h"
+#include "msgbox.h"
+#include "paneview.h"
+#include "tabledelegate.h"
+#include "tablemodel.h"
+#include "tableview.h"
+
+namespace {
+
+double secondsSince(QElapsedTimer const& timer) { return double(timer.nsecsElapsed()) / 1e9; }
+
+void sendKey(QWidget* widget, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window reads and watches preference files: keep them out of the
+    // user's own folder.
+    QTemporaryDir data_home;
+    qputenv("XDG_DATA_HOME", data_home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Gridlark"));
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: window_open FILE\n");
+        return 2;
+    }
+    const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    MsgBox::setAnswerer([](MsgBox& box) { return box.buttonWithText(QStringLiteral("Open in &Edit Mode")); });
+
+    auto* window = new MainWindow;
+    window->resize(1280, 800);
+    window->show();
+    QCoreApplication::processEvents();
+
+    bool finished = false;
+    QEventLoop loop;
+    QObject::connect(window->current_pane_view, &PaneView::loadFinishedSignal, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    if (!window->openFiles({path})) {
+        std::fprintf(stderr, "cannot open %s\n", argv[1]);
+        return 1;
+    }
+    const double pre_thread_ms = secondsSince(timer) * 1e3;
+    TableView* view = window->current_pane_view->activeTable();
+    if (view->isLoading() && !finished) {
+        QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (view->isLoading()) {
+        std::fprintf(stderr, "the load did not finish\n");
+        return 1;
+    }
+    const double open_s = secondsSince(timer);
+    QCoreApplication::processEvents();
+    view->repaint();
+    const double first_paint_s = secondsSince(timer);
+
+    QWidget* editor = nullptr;
+    QObject::connect(view->getItemDelegate(), &TableDelegate::editorCreatedSignal, view,
+        [&editor](QWidget* made) { editor = made; });
+    view->moveSelectionAbsolute(1, 1);
+    // A text the cell does not hold already, so that a rerun on the saved
+    // file edits too.
+    const bool holds_z = view->getModel()->data(view->getModel()->index(1, 1)).toString() == QLatin1String("Z");
+    const int key = holds_z ? Qt::Key_Y : Qt::Key_Z;
+    timer.restart();
+    sendKey(view, key, holds_z ? QStringLiteral("Y") : QStringLiteral("Z"));
+    if (!editor) {
+        std::fprintf(stderr, "no editor opened\n");
+        return 1;
+    }
+    sendKey(editor, Qt::Key_Return, QString());
+    const double edit_ms = secondsSince(timer) * 1e3;
+    if (view->getUndoStack()->count() != 1) {
+        std::fprintf(stderr, "expected one edit, found %d\n", view->getUndoStack()->count());
+        return 1;
+    }
+
+    timer.restart();
+    if (!window->saveFile(view)) {
+        std::fprintf(stderr, "the save failed\n");
+        return 1;
+    }
+    const double save_s = secondsSince(timer);
+
+    constexpr int context_rounds = 1000;
+    timer.restart();
+    for (int i = 0; i < context_rounds; ++i)
+        window->setContext();
+    const double set_context_us = secondsSince(timer) * 1e6 / context_rounds;
+
+    std::printf("rows=%d pre_thread_ms=%.1f open_s=%.3f first_paint_s=%.3f edit_ms=%.1f save_s=%.3f "
+                "set_context_us=%.1f peak_rss_mb=%.1f\n",
+        view->getModel()->rowCountModel(), pre_thread_ms, open_s, first_paint_s, edit_ms, save_s, set_context_us,
+        Bench::peakRssMb());
+    MsgBox::setAnswerer({});
+    delete window;
+    return 0;
+}

@@ -1,0 +1,506 @@
+#include <memory>
+
+#include <unistd.h>
+
+#include <QtCore/QMimeData>
+#include <QtCore/QStandardPaths>
+#include <QtGui/QUndoStack>
+#include <QtTest/QtTest>
+
+#include "filedialoghelper.h"
+#include "mainwindow.h"
+#include "msgbox.h"
+#include "paneview.h"
+#include "tablemodel.h"
+#include "tableview.h"
+#include "testutil.h"
+
+// Opening files in a main window: the questions (answered by the message-box
+// seam), read-only and threaded decisions (file sizes injected), the load
+// parameters a table gets, and the other ways in (drops, the open dialog,
+// New File).
+class TestOpen : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<MainWindow> window;
+    // Texts of the message boxes shown, and the button text to click (empty:
+    // close the box without a click).
+    QStringList asked;
+    QStringList informative;
+    QString answer;
+
+    QString file(QString const& name, QByteArray const& content = "a,b\n1,2\n")
+    {
+        const QString path = dir->filePath(name);
+        return TestUtil::writeFile(path, content) ? path : QString();
+    }
+
+    TableView* tableOf(QString const& path) const { return window->current_pane_view->getTableView(path); }
+    int tableCount() const { return window->current_pane_view->getNumTables(); }
+    TableView* active() const { return window->current_pane_view->activeTable(); }
+
+    // A drag that enters the window and is dropped on it, as the platform
+    // delivers one: the drop goes to the widget that took the drag.
+    void drop(QMimeData& mime)
+    {
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &drop);
+    }
+
+    void waitForLoads()
+    {
+        for (TableView* view : window->current_pane_view->getTableViews())
+            QTRY_VERIFY_WITH_TIMEOUT(!view->isLoading(), 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setApplicationName(QStringLiteral("Gridlark"));
+        MsgBox::setAnswerer([this](MsgBox& box) -> QAbstractButton* {
+            asked.append(box.text());
+            informative.append(box.informativeText());
+            return answer.isEmpty() ? nullptr : box.buttonWithText(answer);
+        });
+    }
+
+    void cleanupTestCase()
+    {
+        MsgBox::setAnswerer({});
+        FileDialogHelper::setAnswerer({});
+    }
+
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        asked.clear();
+        informative.clear();
+        answer.clear();
+        window = std::make_unique<MainWindow>();
+    }
+
+    void cleanup()
+    {
+        if (window)
+            waitForLoads();
+        window.reset();
+        FileDialogHelper::setAnswerer({});
+    }
+
+    // ---- The large-file question ------------------------------------------------------------
+
+    void largeFileQuestion_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("minimumMb");
+        QTest::addColumn<QString>("answerText");
+        QTest::addColumn<bool>("expectAsked");
+        QTest::addColumn<bool>("expectTable");
+        QTest::addColumn<bool>("expectReadOnly");
+
+        QTest::newRow("99 MB unasked") << qint64(104'857'599) << 100 << "" << false << true << false;
+        QTest::newRow("100 MB, read-only") << qint64(104'857'600) << 100 << "Open as &Read-Only" << true << true
+                                           << true;
+        QTest::newRow("100 MB, edit") << qint64(104'857'600) << 100 << "Open in &Edit Mode" << true << true << false;
+        QTest::newRow("100 MB, cancel") << qint64(104'857'600) << 100 << "&Cancel" << true << false << false;
+        QTest::newRow("100 MB, closed unanswered") << qint64(104'857'600) << 100 << "" << true << true << false;
+        QTest::newRow("setting 0 asks about an empty file") << qint64(0) << 0 << "Open in &Edit Mode" << true << true
+                                                             << false;
+    }
+
+    void largeFileQuestion()
+    {
+        QFETCH(qint64, size);
+        QFETCH(int, minimumMb);
+        QFETCH(QString, answerText);
+        QFETCH(bool, expectAsked);
+        QFETCH(bool, expectTable);
+        QFETCH(bool, expectReadOnly);
+
+        const QString path = file(QStringLiteral("big.csv"));
+        window->setFileSizeSource([size](QString const&) { return size; });
+        window->settings.setValue(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, minimumMb);
+        answer = answerText;
+
+        QCOMPARE(window->openFiles({path}), expectTable);
+        QCOMPARE(asked.size(), expectAsked ? 1 : 0);
+        if (expectAsked) {
+            QCOMPARE(asked.front(), QStringLiteral("This file is large (%1 MB).\nWould you like to open it in "
+                                                   "read-only mode?")
+                                        .arg(size / 1'048'576));
+        }
+        waitForLoads();
+        TableView* view = tableOf(path);
+        QCOMPARE(view != nullptr, expectTable);
+        if (!expectTable) {
+            // Nothing opened: the empty table stays.
+            QCOMPARE(tableCount(), 1);
+            return;
+        }
+        QCOMPARE(active(), view);
+        QCOMPARE(view->isReadOnly(), expectReadOnly);
+        QCOMPARE(view->getModel()->data(view->getModel()->index(1, 1)).toString(), QStringLiteral("2"));
+    }
+
+    // ---- Threaded loads -------------------------------------------------------------------------
+
+    void threadedLoad_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("threaded");
+        QTest::newRow("24 MiB on the GUI thread") << qint64(25'165'824) << false;
+        QTest::newRow("one byte more on a thread") << qint64(25'165'825) << true;
+    }
+
+    void threadedLoad()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, threaded);
+        const QString path = file(QStringLiteral("data.csv"));
+        window->setFileSizeSource([size](QString const&) { return size; });
+        // A reload over unsaved edits that the user confirmed: its end drops
+        // the undo history and both marks.
+        window->reloading_filepaths.insert(path);
+        window->changes_during_reload.insert(path);
+        QSignalSpy finished(window->current_pane_view, &PaneView::loadFinishedSignal);
+
+        QVERIFY(window->openFiles({path}));
+        TableView* view = tableOf(path);
+        QVERIFY(view);
+        QCOMPARE(view->isLoading(), threaded);
+        if (!threaded) {
+            QCOMPARE(view->getModel()->rowCountModel(), 2);
+            return;
+        }
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.front().front().value<TableView*>(), view);
+        QVERIFY(!view->isLoading());
+        QCOMPARE(view->getModel()->rowCountModel(), 2);
+        QVERIFY(!window->reloading_filepaths.contains(path));
+        QVERIFY(!window->changes_during_reload.contains(path));
+    }
+
+    // ---- Read-only decisions and preference files -------------------------------------------------
+
+    void readOnlySettingAsksNothing()
+    {
+        const QString data = file(QStringLiteral("data.csv"));
+        const QString preference = file(QStringLiteral("Settings (User).csv"), "Setting,User Value\nx,1\n");
+        window->settings.setValue(SettingType::READ_ONLY, true);
+        window->setFileSizeSource([](QString const&) { return qint64(500) * 1'048'576; });
+
+        QVERIFY(window->openFiles({data, preference}));
+        QVERIFY(asked.isEmpty());
+        waitForLoads();
+        QVERIFY(tableOf(data)->isReadOnly());
+        QVERIFY(!tableOf(preference)->isReadOnly());
+        // The table's read-only state never becomes the window's.
+        QVERIFY(window->settings.getValueBool(SettingType::READ_ONLY));
+    }
+
+    void preferenceFileParameters()
+    {
+        std::vector<ExtensionData> extensions{ExtensionData(QStringLiteral("csv"), QStringLiteral(";"),
+            QStringLiteral(";"))};
+        extensions[0].line_ending = LineEndingType::WINDOWS;
+        extensions[0].encoding = EncodingType::UTF_16;
+        extensions[0].parsing_standard = ParsingStandard::ALL_QUOTES;
+        window->user_extensions = extensions;
+        // Large enough to be asked about and threaded, were it not a
+        // preference file.
+        window->setFileSizeSource([](QString const&) { return qint64(300) * 1'048'576; });
+        const QString path = file(QStringLiteral("File Extensions (User).csv"), "a;b,c\n");
+
+        QVERIFY(window->openFiles({path}));
+        QVERIFY(asked.isEmpty());
+        TableView* view = tableOf(path);
+        QVERIFY(view);
+        QVERIFY(!view->isLoading());
+        QVERIFY(!view->isReadOnly());
+        QCOMPARE(view->getOpenDelimiter(), QStringLiteral(","));
+        QCOMPARE(view->getSaveDelimiter(), QStringLiteral(","));
+        QCOMPARE(view->getEncoding(), EncodingType::UTF_8);
+        QCOMPARE(view->getParsingStandard(), ParsingStandard::RFC_4180);
+        QCOMPARE(view->getLineEnding(), LineEndingType::UNIX);
+        QCOMPARE(view->getModel()->data(view->getModel()->index(0, 0)).toString(), QStringLiteral("a;b"));
+    }
+
+    // The writability test neither writes nor touches the file.
+    void writabilityTestLeavesFileAlone()
+    {
+        const QByteArray content("x,y\n1,2\n");
+        const QString path = file(QStringLiteral("keep.csv"), content);
+        const QDateTime old_time = QDateTime::currentDateTimeUtc().addDays(-400);
+        {
+            QFile touch(path);
+            QVERIFY(touch.open(QIODevice::ReadWrite));
+            QVERIFY(touch.setFileTime(old_time, QFileDevice::FileModificationTime));
+        }
+        const QDateTime recorded = QFileInfo(path).lastModified();
+
+        QVERIFY(window->openFiles({path}));
+        QVERIFY(!tableOf(path)->isReadOnly());
+        QCOMPARE(QFileInfo(path).lastModified(), recorded);
+        QFile check(path);
+        QVERIFY(check.open(QIODevice::ReadOnly));
+        QCOMPARE(check.readAll(), content);
+    }
+
+    void unwritableFileOpensReadOnly()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root may write any file");
+        const QString path = file(QStringLiteral("locked.csv"));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        QVERIFY(window->openFiles({path}));
+        QVERIFY(asked.isEmpty());
+        QVERIFY(tableOf(path)->isReadOnly());
+    }
+
+    // A path that names no file opens nothing and creates nothing.
+    void missingPathOpensNothing()
+    {
+        const QString path = dir->filePath(QStringLiteral("missing.csv"));
+        QVERIFY(!window->openFiles({path}));
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(tableCount(), 1);
+    }
+
+    // ---- Lists of files ---------------------------------------------------------------------------
+
+    void threeFilesFirstAlreadyOpen()
+    {
+        const QString a = file(QStringLiteral("a.csv"));
+        const QString b = file(QStringLiteral("b.csv"));
+        const QString c = file(QStringLiteral("c.csv"));
+        QVERIFY(window->openFiles({a}));
+        // The empty table gave way to the first file.
+        QCOMPARE(tableCount(), 1);
+        TableView* first = tableOf(a);
+
+        // Unsaved edits in a, then another table becomes active.
+        first->getUndoStack()->push(new QUndoCommand(QStringLiteral("edit")));
+        QVERIFY(first->hasUnsavedEdits());
+        QVERIFY(window->openFiles({b}));
+        QCOMPARE(active(), tableOf(b));
+
+        QVERIFY(window->openFiles({a, b, c}));
+        QCOMPARE(tableCount(), 3);
+        QCOMPARE(active(), first);
+        QCOMPARE(window->current_table_view, first);
+        // Found open: not reloaded, its changes still unsaved.
+        QCOMPARE(tableOf(a), first);
+        QVERIFY(first->hasUnsavedEdits());
+        QVERIFY(tableOf(c));
+        QCOMPARE(window->windowTitle(), QStringLiteral("a.csv - Gridlark"));
+    }
+
+    void typedIntoUntitledStays()
+    {
+        TableView* untitled = active();
+        QVERIFY(untitled);
+        untitled->getModel()->setData(untitled->getModel()->index(0, 0), QStringLiteral("typed"));
+        QVERIFY(window->openFiles({file(QStringLiteral("a.csv"))}));
+        QCOMPARE(tableCount(), 2);
+    }
+
+    // ---- Drops --------------------------------------------------------------------------------------
+
+    void dropFolderAndTwoFiles()
+    {
+        const QString folder = dir->filePath(QStringLiteral("folder"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString a = file(QStringLiteral("a.csv"));
+        const QString b = file(QStringLiteral("b.tsv"), "x\ty\n");
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(a), QUrl::fromLocalFile(b),
+            QUrl(QStringLiteral("https://example.org/c.csv"))});
+        drop(mime);
+
+        QCOMPARE(tableCount(), 2);
+        QCOMPARE(active(), tableOf(a));
+        QVERIFY(tableOf(b));
+        QCOMPARE(tableOf(b)->getOpenDelimiter(), QStringLiteral("\t"));
+        QVERIFY(!tableOf(folder));
+    }
+
+    void dropOnlyWebUrls()
+    {
+        TableView* untitled = active();
+        QMimeData mime;
+        mime.setUrls({QUrl(QStringLiteral("https://example.org/c.csv"))});
+        drop(mime);
+        QCOMPARE(tableCount(), 1);
+        QCOMPARE(active(), untitled);
+    }
+
+    // ---- Import offers --------------------------------------------------------------------------------
+
+    void importOffer_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("answerText");
+        QTest::addColumn<QString>("expectText");
+        QTest::addColumn<QStringList>("expectOpened");
+
+        QTest::newRow("one, imported") << QStringList{"x.json", "a.csv"} << "&Import"
+                                       << "This appears to be a JSON file.\nWould you like to import it?"
+                                       << QStringList{"a.csv"};
+        QTest::newRow("one, not imported") << QStringList{"x.XML", "a.csv"} << "Do&n't Import"
+                                           << "This appears to be a XML file.\nWould you like to import it?"
+                                           << QStringList{"x.XML", "a.csv"};
+        QTest::newRow("two, imported") << QStringList{"x.json", "y.xml"} << "&Import"
+                                       << "The following files are importable.\nWould you like to import them?"
+                                       << QStringList{};
+    }
+
+    void importOffer()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, answerText);
+        QFETCH(QString, expectText);
+        QFETCH(QStringList, expectOpened);
+        QList<QString> paths;
+        for (QString const& name : names)
+            paths.append(file(name));
+        answer = answerText;
+
+        QCOMPARE(window->openFiles(paths), !expectOpened.isEmpty());
+        QCOMPARE(asked, QStringList{expectText});
+        if (names.size() == 2 && expectOpened.isEmpty()) {
+            QVERIFY(informative.front().contains(paths[0] + QStringLiteral(" (JSON)")));
+            QVERIFY(informative.front().contains(paths[1] + QStringLiteral(" (XML)")));
+        }
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(tableOf(paths[i]) != nullptr, expectOpened.contains(names[i]));
+        // Everything imported: the empty table stays.
+        if (expectOpened.isEmpty())
+            QCOMPARE(tableCount(), 1);
+    }
+
+    // The form with fixed parameters asks per path; "&Cancel" skips it.
+    void importOfferPerPath()
+    {
+        const QString json = file(QStringLiteral("x.json"));
+        const QString csv = file(QStringLiteral("a.csv"), "a;b\n");
+        answer = QStringLiteral("&Cancel");
+        ExtensionData parameters(QStringLiteral("csv"), QStringLiteral(";"), QStringLiteral(";"));
+        QVERIFY(window->openFiles({json, csv}, parameters));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(!tableOf(json));
+        QCOMPARE(tableOf(csv)->getOpenDelimiter(), QStringLiteral(";"));
+    }
+
+    // ---- Load parameters of an opened file ------------------------------------------------------
+
+    void loadParameters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("openDelimiter");
+        QTest::addColumn<QString>("saveDelimiter");
+        QTest::addColumn<int>("encoding");
+
+        const int utf8 = int(EncodingType::UTF_8);
+        QTest::newRow("no suffix takes (none)") << "plain" << QByteArray("a^b\n") << "^" << "^" << utf8;
+        QTest::newRow("no entry: detected") << "data.dat" << QByteArray("a|b|c\n") << "|" << "|" << utf8;
+        QTest::newRow("(auto) entry: detected") << "data.csv" << QByteArray("a;b;c\n") << ";" << "," << utf8;
+        QTest::newRow("empty save: the load delimiter") << "data.emp" << QByteArray("a;b\n") << "~" << "~" << utf8;
+        QTest::newRow("(auto) save: detected") << "data.aut" << QByteArray("a|b\n") << "~" << "|" << utf8;
+        QTest::newRow("utf16 open order, be mark")
+            << "data.u16" << QByteArray("\xFE\xFF\x04\x10\x00,\x04\x11\x00\n", 10) << "," << ","
+            << int(EncodingType::UTF_16_DETECTED_BE);
+        QTest::newRow("utf32 open order, le data")
+            << "data.u32" << QByteArray("a\0\0\0,\0\0\0b\0\0\0", 12) << "," << ","
+            << int(EncodingType::UTF_32_DETECTED_LE);
+    }
+
+    void loadParameters()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, openDelimiter);
+        QFETCH(QString, saveDelimiter);
+        QFETCH(int, encoding);
+
+        std::vector<ExtensionData> extensions{
+            ExtensionData(QStringLiteral("(none)"), QStringLiteral("^"), QStringLiteral("^")),
+            ExtensionData(QStringLiteral("csv"), QStringLiteral("(auto)"), QStringLiteral(",")),
+            ExtensionData(QStringLiteral("emp"), QStringLiteral("~"), QString()),
+            ExtensionData(QStringLiteral("aut"), QStringLiteral("~"), QStringLiteral("(auto)")),
+            ExtensionData(QStringLiteral("u16"), QStringLiteral(","), QStringLiteral(",")),
+            ExtensionData(QStringLiteral("u32"), QStringLiteral(","), QStringLiteral(",")),
+        };
+        extensions[4].encoding = EncodingType::UTF_16;
+        extensions[5].encoding = EncodingType::UTF_32;
+        window->user_extensions = extensions;
+
+        const QString path = file(name, content);
+        QVERIFY(window->openFiles({path}));
+        TableView* view = tableOf(path);
+        QVERIFY(view);
+        QCOMPARE(view->getOpenDelimiter(), openDelimiter);
+        QCOMPARE(view->getSaveDelimiter(), saveDelimiter);
+        QCOMPARE(int(view->getEncoding()), encoding);
+    }
+
+    // ---- Commands -----------------------------------------------------------------------------------
+
+    void openFileDialogOpensTwo()
+    {
+        const QString a = file(QStringLiteral("a.csv"));
+        const QString b = file(QStringLiteral("b.csv"));
+        FileDialogHelper::Request seen;
+        QString chosen_filter;
+        FileDialogHelper::setAnswerer([&](FileDialogHelper::Request const& request) {
+            seen = request;
+            chosen_filter = request.selected_filter ? *request.selected_filter : QString();
+            return QStringList{a, b};
+        });
+        QVERIFY(window->commandOpenFile());
+        QCOMPARE(seen.kind, FileDialogHelper::Kind::OPEN_FILE_NAMES);
+        QCOMPARE(seen.caption, QStringLiteral("Select one or more files to open."));
+        QCOMPARE(seen.parent, window.get());
+        QCOMPARE(chosen_filter, seen.filter.split(QStringLiteral(";;")).last());
+        QCOMPARE(tableCount(), 2);
+        QCOMPARE(active(), tableOf(a));
+        QVERIFY(tableOf(b));
+
+        // Cancelled: nothing changes.
+        FileDialogHelper::setAnswerer([](FileDialogHelper::Request const&) { return QStringList(); });
+        QVERIFY(!window->commandOpenFile());
+        QCOMPARE(tableCount(), 2);
+    }
+
+    void newFile()
+    {
+        window->settings.setValue(SettingType::READ_ONLY, true);
+        std::vector<ExtensionData> extensions{ExtensionData(QStringLiteral("csv"), QStringLiteral("(auto)"),
+            QStringLiteral("(auto)"))};
+        extensions[0].line_ending = LineEndingType::RECORD_SEPARATOR;
+        window->user_extensions = extensions;
+
+        QVERIFY(window->commandNewFile());
+        TableView* view = active();
+        QCOMPARE(tableCount(), 2);
+        QCOMPARE(window->current_table_view, view);
+        QVERIFY(!view->isReadOnly());
+        QVERIFY(!view->hasFile());
+        QCOMPARE(view->getModel()->getTableName(), QStringLiteral("untitled"));
+        QVERIFY((window->window_context & Context::FILE_BACKED) == Context::NONE);
+        QVERIFY((window->window_context & Context::TABLE) != Context::NONE);
+        // "(auto)" is never a new table's delimiter.
+        QCOMPARE(view->getOpenDelimiter(), QStringLiteral(","));
+        QCOMPARE(view->getSaveDelimiter(), QStringLiteral(","));
+        QCOMPARE(view->getLineEnding(), LineEndingType::RECORD_SEPARATOR);
+    }
+};
+
+QTEST_MAIN(TestOpen)
+#include "tst_open.moc"
