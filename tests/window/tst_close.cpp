@@ -1,0 +1,223 @@
+#include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include "paneview.h"
+#include "savetestutil.h"
+
+using namespace SaveTest;
+
+// Closing tables and the window: which table becomes active, when the user
+// is asked, and where a refusal stops.
+class TestClose : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useTestAppData(); }
+    void init();
+    void cleanup();
+
+    void lastTableLeavesUntitled();
+    void activeTableHandsOver_data();
+    void activeTableHandsOver();
+    void unsavedInactiveTableIsActivatedThenAsked();
+    void cancelledSaveAsKeepsTable();
+    void closesWithoutQuestion_data();
+    void closesWithoutQuestion();
+    void windowCloseStopsAtFirstCancel();
+
+private:
+    // Opens a.csv, b.csv, c.csv (in that pane order) and makes the last one
+    // active.
+    std::vector<TableView*> openThree();
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QPointer<MainWindow> window;
+};
+
+void TestClose::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    window = new MainWindow;
+    setExtensions(*window);
+}
+
+void TestClose::cleanup()
+{
+    delete window.data();
+    dir.reset();
+}
+
+std::vector<TableView*> TestClose::openThree()
+{
+    std::vector<TableView*> tables;
+    for (QString const name : {QStringLiteral("a.csv"), QStringLiteral("b.csv"), QStringLiteral("c.csv")}) {
+        const QString file = dir->filePath(name);
+        writeFile(file, name.toUtf8() + ",1\n");
+        window->openFiles({file});
+    }
+    tables = window->current_pane_view->getTableViews();
+    if (tables.size() == 3)
+        window->setActiveTable(tables[2]);
+    return tables;
+}
+
+void TestClose::lastTableLeavesUntitled()
+{
+    const QString file = dir->filePath(QStringLiteral("a.csv"));
+    QVERIFY(writeFile(file, "x\n"));
+    QVERIFY(window->openFiles({file}));
+    QCOMPARE(window->current_pane_view->getNumTables(), 1);
+    TableView* table = window->current_table_view;
+    window->addContext(Context::FILE_BACKED);
+
+    QVERIFY(window->commandCloseFile());
+    QCOMPARE(window->current_pane_view->getNumTables(), 1);
+    TableView* fresh = window->current_table_view;
+    QVERIFY(fresh && fresh != table);
+    QCOMPARE(window->current_pane_view->activeTable(), fresh);
+    QCOMPARE(fresh->getModel()->getTableName(), QStringLiteral("untitled"));
+    QCOMPARE(window->window_context & Context::TABLE, Context::TABLE);
+    QCOMPARE(window->window_context & Context::FILE_BACKED, Context::NONE);
+}
+
+void TestClose::activeTableHandsOver_data()
+{
+    QTest::addColumn<int>("closed");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("index 0 of 3") << 0 << "b.csv";
+    QTest::newRow("index 1 of 3") << 1 << "a.csv";
+    QTest::newRow("index 2 of 3") << 2 << "b.csv";
+}
+
+void TestClose::activeTableHandsOver()
+{
+    QFETCH(int, closed);
+    QFETCH(QString, next);
+    std::vector<TableView*> tables = openThree();
+    QCOMPARE(tables.size(), size_t(3));
+    window->setActiveTable(tables[size_t(closed)]);
+    QPointer<TableView> gone = tables[size_t(closed)];
+
+    QVERIFY(window->closeFile(tables[size_t(closed)]));
+    // Deleted at once, not later.
+    QVERIFY(gone.isNull());
+    QCOMPARE(window->current_pane_view->getNumTables(), 2);
+    QCOMPARE(window->current_table_view->getModel()->getTableName(), next);
+    QCOMPARE(window->current_pane_view->activeTable(), window->current_table_view);
+}
+
+void TestClose::unsavedInactiveTableIsActivatedThenAsked()
+{
+    std::vector<TableView*> tables = openThree();
+    QCOMPARE(tables.size(), size_t(3));
+    editCell(tables[0], 0, 1, QStringLiteral("2"));
+
+    BoxAnswers boxes;
+    TableView* active_when_asked = nullptr;
+    boxes.on_ask = [&] { active_when_asked = window->current_table_view; };
+    boxes.script << QStringLiteral("Do&n't Save");
+    QVERIFY(window->closeFile(dir->filePath(QStringLiteral("a.csv"))));
+    QCOMPARE(active_when_asked, tables[0]);
+    QCOMPARE(boxes.texts, QStringList {QStringLiteral("Do you want to save changes to a.csv?")});
+    // The box lays its buttons out by role; compare the set.
+    QStringList buttons = boxes.buttons[0];
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList {QStringLiteral("&Cancel"), QStringLiteral("&Save"), QStringLiteral("Do&n't Save")}));
+    QCOMPARE(boxes.defaults[0], QStringLiteral("&Save"));
+    QCOMPARE(window->current_pane_view->getNumTables(), 2);
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("a.csv"))), QByteArray("a.csv,1\n"));
+
+    // "&Save" writes the file before the table goes.
+    editCell(tables[1], 0, 1, QStringLiteral("3"));
+    boxes.script << QStringLiteral("&Save");
+    QVERIFY(window->closeFile(tables[1]));
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("b.csv"))), QByteArray("b.csv,3\n"));
+    QCOMPARE(window->current_pane_view->getNumTables(), 1);
+
+    // A path that no table holds closes nothing.
+    QVERIFY(!window->closeFile(dir->filePath(QStringLiteral("none.csv"))));
+}
+
+void TestClose::cancelledSaveAsKeepsTable()
+{
+    TableView* table = window->current_table_view;
+    editCell(table, 0, 0, QStringLiteral("typed"));
+    BoxAnswers boxes;
+    DialogAnswers dialogs;
+    boxes.script << QStringLiteral("&Save");
+    QVERIFY(!window->closeFile(table));
+    QCOMPARE(boxes.texts, QStringList {QStringLiteral("Do you want to save changes to untitled?")});
+    QCOMPARE(dialogs.requests.size(), 1);
+    QCOMPARE(window->current_table_view, table);
+    QCOMPARE(cellText(table, 0, 0), QStringLiteral("typed"));
+
+    // "&Cancel" and a box closed without an answer keep it too.
+    boxes.script << QStringLiteral("&Cancel") << QString();
+    QVERIFY(!window->closeFile(table));
+    QVERIFY(!window->closeFile(table));
+    QCOMPARE(window->current_table_view, table);
+}
+
+void TestClose::closesWithoutQuestion_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("clean") << "clean" << false;
+    QTest::newRow("read-only") << "read-only" << false;
+    QTest::newRow("saved after each edit") << "auto-saved" << false;
+    // Without a file nothing was saved after the edits: they exist only here.
+    QTest::newRow("saved after each edit, no file") << "auto-saved untitled" << true;
+}
+
+void TestClose::closesWithoutQuestion()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, asked);
+    TableView* table = window->current_table_view;
+    if (kind != QStringLiteral("auto-saved untitled")) {
+        const QString file = dir->filePath(QStringLiteral("a.csv"));
+        QVERIFY(writeFile(file, "x,y\n"));
+        QVERIFY(window->openFiles({file}));
+        table = window->current_table_view;
+    }
+    if (kind == QStringLiteral("read-only"))
+        table->setReadOnly(true, false);
+    if (kind.startsWith(QStringLiteral("auto-saved")))
+        table->setSaveAfterEachEdit(true);
+    if (kind != QStringLiteral("clean"))
+        editCell(table, 0, 0, QStringLiteral("z"));
+
+    BoxAnswers boxes;
+    boxes.script << QStringLiteral("Do&n't Save");
+    QVERIFY(window->closeFile(table));
+    QCOMPARE(boxes.texts.size(), asked ? 1 : 0);
+}
+
+void TestClose::windowCloseStopsAtFirstCancel()
+{
+    std::vector<TableView*> tables = openThree();
+    QCOMPARE(tables.size(), size_t(3));
+    editCell(tables[0], 0, 1, QStringLiteral("2"));
+    editCell(tables[1], 0, 1, QStringLiteral("2"));
+    QPointer<TableView> c = tables[2];
+
+    BoxAnswers boxes;
+    boxes.script << QStringLiteral("&Cancel");
+    QVERIFY(!window->close());
+    // c closed unasked; b asked and kept; a never reached.
+    QVERIFY(c.isNull());
+    QCOMPARE(boxes.texts, QStringList {QStringLiteral("Do you want to save changes to b.csv?")});
+    QCOMPARE(window->current_pane_view->getNumTables(), 2);
+    QCOMPARE(window->current_table_view, tables[1]);
+
+    // With every table answered, the window goes.
+    boxes.script << QStringLiteral("Do&n't Save") << QStringLiteral("Do&n't Save");
+    QVERIFY(window->commandExit());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.isNull());
+}
+
+QTEST_MAIN(TestClose)
+#include "tst_close.moc"

@@ -1,0 +1,307 @@
+#include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include "paneview.h"
+#include "savetestutil.h"
+
+using namespace SaveTest;
+
+// The window's saves: its own file, Save As with the dialog and the new
+// extension's options, the visible-data copy, the filters and the failure
+// message.
+class TestSave : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useTestAppData(); }
+    void init();
+    void cleanup();
+
+    void unchangedFileSavesByteIdentical();
+    void untitledTableSavesThroughDialog();
+    void filterStrings_data();
+    void filterStrings();
+    void failureShowsFileAndReason();
+    void failedSaveAsKeepsOldFormat();
+    void userLineEndingSurvivesSaveAs();
+    void visibleDataSaveAsOpensCopy();
+    void visibleDataLargeFileQuestion_data();
+    void visibleDataLargeFileQuestion();
+
+private:
+    QString path(QString const& name) const { return dir->filePath(name); }
+    // Opens the file in the window and answers its active table.
+    TableView* open(QString const& filepath);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QPointer<MainWindow> window;
+};
+
+void TestSave::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    window = new MainWindow;
+    setExtensions(*window);
+}
+
+void TestSave::cleanup()
+{
+    delete window.data();
+    dir.reset();
+}
+
+TableView* TestSave::open(QString const& filepath)
+{
+    if (!window->openFiles({filepath}))
+        return nullptr;
+    return window->current_table_view;
+}
+
+void TestSave::unchangedFileSavesByteIdentical()
+{
+    // UTF-16LE with its mark, CR LF, and a line break inside a quoted field.
+    const QString text = QStringLiteral("name,note\r\nAnn,\"two\nlines\"\r\nBo\u00e9,x\r\n");
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<char const*>(text.utf16()), text.size() * 2);
+    const QString file = path(QStringLiteral("wide.csv"));
+    QVERIFY(writeFile(file, bytes));
+    window->user_extensions[0].line_ending = LineEndingType::WINDOWS;
+    window->user_extensions[0].encoding = EncodingType::UTF_16LE;
+
+    BoxAnswers boxes;
+    TableView* table = open(file);
+    QVERIFY(table);
+    QCOMPARE(cellText(table, 1, 1), QStringLiteral("two\nlines"));
+    QVERIFY(window->saveFile(table));
+    QVERIFY(boxes.texts.isEmpty());
+    QCOMPARE(readFile(file), bytes);
+    QVERIFY(table->getUndoStack()->isClean());
+}
+
+void TestSave::untitledTableSavesThroughDialog()
+{
+    TableView* table = window->current_table_view;
+    QVERIFY(table);
+    QCOMPARE(table->getModel()->getTableName(), QStringLiteral("untitled"));
+    QCOMPARE(window->window_context & Context::FILE_BACKED, Context::NONE);
+    editCell(table, 0, 0, QStringLiteral("hello"));
+
+    DialogAnswers dialogs;
+    dialogs.paths << path(QStringLiteral("fresh"));
+    QVERIFY(window->commandSaveFile());
+    QCOMPARE(dialogs.requests.size(), 1);
+    QCOMPARE(dialogs.requests[0].kind, FileDialogHelper::Kind::SAVE_FILE_NAME);
+    QCOMPARE(dialogs.requests[0].caption, QStringLiteral("Save File"));
+    QCOMPARE(dialogs.requests[0].dir, QString());
+    QCOMPARE(dialogs.selected_filters[0], QStringLiteral("CSV File (*.csv)"));
+
+    // The bare name took the selected filter's suffix.
+    const QString written = path(QStringLiteral("fresh.csv"));
+    QCOMPARE(MainWindow::filepathOfTable(table), written);
+    QCOMPARE(readFile(written), QByteArray("hello\n"));
+    QCOMPARE(window->window_context & Context::FILE_BACKED, Context::FILE_BACKED);
+    QVERIFY(table->getUndoStack()->isClean());
+    QCOMPARE(table->getModel()->getTableName(), QStringLiteral("fresh.csv"));
+    QVERIFY(window->windowTitle().contains(QStringLiteral("fresh.csv")));
+
+    // A cancelled dialog changes nothing.
+    editCell(table, 0, 0, QStringLiteral("again"));
+    QVERIFY(!window->commandSaveFileAs());
+    QCOMPARE(MainWindow::filepathOfTable(table), written);
+    QVERIFY(!table->getUndoStack()->isClean());
+}
+
+void TestSave::filterStrings_data()
+{
+    QTest::addColumn<QStringList>("extensions");
+    QTest::addColumn<QString>("save_filter");
+    QTest::addColumn<QString>("open_filter");
+
+    QTest::newRow("csv and tsv") << QStringList {"csv", "tsv"}
+                                 << "All Files (*.*);;CSV File (*.csv);;TSV File (*.tsv);;No Extension (*.)"
+                                 << "All Files (*.*);;Table Files (*.csv *.tsv)";
+    QTest::newRow("none, empty and upper case")
+        << QStringList {"(none)", "", "TXT", "txt"}
+        << "All Files (*.*);; File (*.);;TXT File (*.txt);;TXT File (*.txt);;No Extension (*.)"
+        << "All Files (*.*);;Table Files (* * *.txt *.txt)";
+    QTest::newRow("no extensions") << QStringList {} << "All Files (*.*);;No Extension (*.)"
+                                   << "All Files (*.*);;Table Files ()";
+}
+
+void TestSave::filterStrings()
+{
+    QFETCH(QStringList, extensions);
+    QFETCH(QString, save_filter);
+    QFETCH(QString, open_filter);
+    window->user_extensions.clear();
+    for (QString const& extension : extensions)
+        window->user_extensions.emplace_back(extension, QStringLiteral(","), QStringLiteral(","));
+    QCOMPARE(window->getFiletypeFilter(false), save_filter);
+    QCOMPARE(window->getFiletypeFilter(true), open_filter);
+}
+
+void TestSave::failureShowsFileAndReason()
+{
+    const QString file = path(QStringLiteral("a.csv"));
+    QVERIFY(writeFile(file, "x,y\n"));
+    const QString regular = path(QStringLiteral("plain.txt"));
+    QVERIFY(writeFile(regular, "not a folder"));
+    TableView* table = open(file);
+    QVERIFY(table);
+    editCell(table, 0, 0, QStringLiteral("z"));
+
+    // A path below a regular file cannot be written, also by root.
+    const QString impossible = regular + QStringLiteral("/b.csv");
+    table->getModel()->tableData.getDataContainer()->setFilepath(impossible);
+    BoxAnswers boxes;
+    QVERIFY(!window->saveFile(table));
+    QCOMPARE(boxes.texts.size(), 1);
+    const QStringList lines = boxes.texts[0].split(u'\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], QStringLiteral("File failed to save."));
+    QCOMPARE(lines[1], QString());
+    QCOMPARE(lines[2], QStringLiteral("File: ") + impossible);
+    QVERIFY(lines[3].startsWith(QStringLiteral("Reason: ")));
+    QVERIFY(lines[3].size() > QStringLiteral("Reason: ").size());
+    QCOMPARE(boxes.buttons[0], QStringList {QStringLiteral("OK")});
+    QVERIFY(!table->getUndoStack()->isClean());
+    QCOMPARE(readFile(file), QByteArray("x,y\n"));
+}
+
+// A Save As whose write fails leaves the table as it was: the next save
+// writes its own file in its own format.
+void TestSave::failedSaveAsKeepsOldFormat()
+{
+    const QString file = path(QStringLiteral("a.csv"));
+    QVERIFY(writeFile(file, "x,y\n"));
+    const QString regular = path(QStringLiteral("plain.txt"));
+    QVERIFY(writeFile(regular, "not a folder"));
+    window->user_extensions[1].line_ending = LineEndingType::WINDOWS;
+    TableView* table = open(file);
+    QVERIFY(table);
+    editCell(table, 0, 0, QStringLiteral("z"));
+
+    BoxAnswers boxes;
+    DialogAnswers dialogs;
+    const QString impossible = regular + QStringLiteral("/b.tsv");
+    dialogs.paths << impossible;
+    QVERIFY(!window->commandSaveFileAs());
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts[0].contains(QStringLiteral("\n\nFile: ") + impossible + QStringLiteral("\nReason: ")));
+    QCOMPARE(table->getExtension(), QStringLiteral("csv"));
+    QCOMPARE(table->getOpenDelimiter(), QStringLiteral(","));
+    QCOMPARE(table->getSaveDelimiter(), QStringLiteral(","));
+    QCOMPARE(table->getLineEnding(), LineEndingType::UNIX);
+    QCOMPARE(MainWindow::filepathOfTable(table), file);
+
+    QVERIFY(window->saveFile(table));
+    QCOMPARE(readFile(file), QByteArray("z,y\n"));
+}
+
+void TestSave::userLineEndingSurvivesSaveAs()
+{
+    const QString file = path(QStringLiteral("a.csv"));
+    QVERIFY(writeFile(file, "x,y\n1,2\n"));
+    TableView* table = open(file);
+    QVERIFY(table);
+    table->setLineEndingForFileSaveCommand(LineEndingType::WINDOWS, true);
+
+    DialogAnswers dialogs;
+    const QString target = path(QStringLiteral("b.tsv"));
+    dialogs.paths << target;
+    QVERIFY(window->commandSaveFileAs());
+    // The user's line ending stays; the delimiter follows the new extension.
+    QCOMPARE(readFile(target), QByteArray("x\ty\r\n1\t2\r\n"));
+    QCOMPARE(table->getLineEnding(), LineEndingType::WINDOWS);
+    QCOMPARE(table->getSaveDelimiter(), QStringLiteral("\t"));
+    QCOMPARE(table->getExtension(), QStringLiteral("tsv"));
+    QCOMPARE(MainWindow::filepathOfTable(table), target);
+    QVERIFY(table->getUndoStack()->isClean());
+    QCOMPARE(readFile(file), QByteArray("x,y\n1,2\n"));
+}
+
+void TestSave::visibleDataSaveAsOpensCopy()
+{
+    const QString file = path(QStringLiteral("a.csv"));
+    QVERIFY(writeFile(file, "h1,h2\nkeep,1\ndrop,2\nkeep,3\n"));
+    TableView* table = open(file);
+    QVERIFY(table);
+    table->getModel()->concealRawRow(2);
+    editCell(table, 0, 0, QStringLiteral("H1"));
+    const int tables_before = window->current_pane_view->getNumTables();
+
+    DialogAnswers dialogs;
+    BoxAnswers boxes;
+    const QString target = path(QStringLiteral("b.tsv"));
+    dialogs.paths << target;
+    QVERIFY(window->commandSaveVisibleDataAs());
+    QVERIFY(boxes.texts.isEmpty());
+    QCOMPARE(readFile(target), QByteArray("H1\th2\nkeep\t1\nkeep\t3\n"));
+
+    // The source stays on its file, unsaved, in its own format.
+    QCOMPARE(MainWindow::filepathOfTable(table), file);
+    QVERIFY(!table->getUndoStack()->isClean());
+    QCOMPARE(table->getExtension(), QStringLiteral("csv"));
+    QCOMPARE(table->getSaveDelimiter(), QStringLiteral(","));
+    QCOMPARE(readFile(file), QByteArray("h1,h2\nkeep,1\ndrop,2\nkeep,3\n"));
+
+    // The copy is a table of its own, active and saved.
+    QCOMPARE(window->current_pane_view->getNumTables(), tables_before + 1);
+    TableView* copy = window->current_table_view;
+    QVERIFY(copy != table);
+    QCOMPARE(MainWindow::filepathOfTable(copy), target);
+    QVERIFY(copy->getUndoStack()->isClean());
+    QCOMPARE(cellText(copy, 2, 0), QStringLiteral("keep"));
+}
+
+void TestSave::visibleDataLargeFileQuestion_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("read_only");
+
+    QTest::newRow("read-only") << "&Read-Only\nMode" << true << true;
+    QTest::newRow("edit") << "&Edit Mode" << true << false;
+    QTest::newRow("don't open") << "Do&n't Open" << false << false;
+    QTest::newRow("closed") << "" << false << false;
+}
+
+void TestSave::visibleDataLargeFileQuestion()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, opened);
+    QFETCH(bool, read_only);
+    const QString file = path(QStringLiteral("a.csv"));
+    QVERIFY(writeFile(file, "x,y\n"));
+    TableView* table = open(file);
+    QVERIFY(table);
+    // With the threshold at 0 every copy counts as large, even a tiny one.
+    window->settings.setValue(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, 0);
+    const int tables_before = window->current_pane_view->getNumTables();
+
+    DialogAnswers dialogs;
+    BoxAnswers boxes;
+    boxes.script << answer;
+    const QString target = path(QStringLiteral("b.csv"));
+    dialogs.paths << target;
+    // The file is written whatever the answer.
+    QVERIFY(window->commandSaveVisibleDataAs());
+    QCOMPARE(readFile(target), QByteArray("x,y\n"));
+    QCOMPARE(boxes.texts, QStringList {QStringLiteral("The new file is large (0 MB).\nHow would you like to open it?")});
+    QCOMPARE(boxes.buttons[0],
+             (QStringList {QStringLiteral("&Read-Only\nMode"), QStringLiteral("&Edit Mode"), QStringLiteral("Do&n't Open")}));
+    QCOMPARE(boxes.defaults[0], QStringLiteral("&Read-Only\nMode"));
+
+    QCOMPARE(window->current_pane_view->getNumTables(), tables_before + (opened ? 1 : 0));
+    if (opened) {
+        QCOMPARE(MainWindow::filepathOfTable(window->current_table_view), target);
+        QCOMPARE(window->current_table_view->isReadOnly(), read_only);
+    } else {
+        QCOMPARE(window->current_table_view, table);
+    }
+}
+
+QTEST_MAIN(TestSave)
+#include "tst_save.moc"
