@@ -19,6 +19,7 @@
 #include <QtWidgets/QApplication>
 
 #include "benchmodel.h"
+#include "benchkeys.h"
 #include "benchutil.h"
 #include "quickedit.h"
 #include "tabledelegate.h"
@@ -28,14 +29,6 @@
 namespace {
 
 double msSince(QElapsedTimer const& timer) { return double(timer.nsecsElapsed()) / 1e6; }
-
-void sendKey(QWidget* widget, int key, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &release);
-}
 
 } // namespace
 
@@ -75,7 +68,7 @@ int main(int argc, char** argv)
     const double rss_before = Bench::currentRssMb();
     QElapsedTimer timer;
     timer.start();
-    sendKey(&view, Qt::Key_A, QStringLiteral("a"));
+    Bench::sendKey(&view, Qt::Key_A, QStringLiteral("a"));
     const double start_ms = msSince(timer);
     if (!editor) {
         std::fprintf(stderr, "no editor opened\n");
@@ -85,7 +78,7 @@ int main(int argc, char** argv)
     std::vector<double> keystrokes;
     for (int i = 0; i < 20; ++i) {
         timer.restart();
-        sendKey(editor, Qt::Key_B, QStringLiteral("b"));
+        Bench::sendKey(editor, Qt::Key_B, QStringLiteral("b"));
         keystrokes.push_back(msSince(timer));
     }
     double sum = 0;
@@ -93,7 +86,7 @@ int main(int argc, char** argv)
         sum += ms;
 
     timer.restart();
-    sendKey(editor, Qt::Key_Return, QString());
+    Bench::sendKey(editor, Qt::Key_Return, QString());
     const double commit_ms = msSince(timer);
     const double rss_after = Bench::currentRssMb();
     if (view.getUndoStack()->count() != 1) {

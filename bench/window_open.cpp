@@ -22,6 +22,8 @@
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QApplication>
 
+#include "benchkeys.h"
+#include "benchmodel.h"
 #include "benchutil.h"
 #include "mainwindow.h"
 #include "msgbox.h"
@@ -29,20 +31,6 @@
 #include "tabledelegate.h"
 #include "tablemodel.h"
 #include "tableview.h"
-
-namespace {
-
-double secondsSince(QElapsedTimer const& timer) { return double(timer.nsecsElapsed()) / 1e9; }
-
-void sendKey(QWidget* widget, int key, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &release);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -78,7 +66,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 1;
     }
-    const double pre_thread_ms = secondsSince(timer) * 1e3;
+    const double pre_thread_ms = Bench::secondsSince(timer) * 1e3;
     TableView* view = window->current_pane_view->activeTable();
     if (view->isLoading() && !finished) {
         QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
@@ -88,10 +76,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the load did not finish\n");
         return 1;
     }
-    const double open_s = secondsSince(timer);
+    const double open_s = Bench::secondsSince(timer);
     QCoreApplication::processEvents();
     view->repaint();
-    const double first_paint_s = secondsSince(timer);
+    const double first_paint_s = Bench::secondsSince(timer);
 
     QWidget* editor = nullptr;
     QObject::connect(view->getItemDelegate(), &TableDelegate::editorCreatedSignal, view,
@@ -102,13 +90,13 @@ int main(int argc, char** argv)
     const bool holds_z = view->getModel()->data(view->getModel()->index(1, 1)).toString() == QLatin1String("Z");
     const int key = holds_z ? Qt::Key_Y : Qt::Key_Z;
     timer.restart();
-    sendKey(view, key, holds_z ? QStringLiteral("Y") : QStringLiteral("Z"));
+    Bench::sendKey(view, key, holds_z ? QStringLiteral("Y") : QStringLiteral("Z"));
     if (!editor) {
         std::fprintf(stderr, "no editor opened\n");
         return 1;
     }
-    sendKey(editor, Qt::Key_Return, QString());
-    const double edit_ms = secondsSince(timer) * 1e3;
+    Bench::sendKey(editor, Qt::Key_Return, QString());
+    const double edit_ms = Bench::secondsSince(timer) * 1e3;
     if (view->getUndoStack()->count() != 1) {
         std::fprintf(stderr, "expected one edit, found %d\n", view->getUndoStack()->count());
         return 1;
@@ -119,13 +107,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the save failed\n");
         return 1;
     }
-    const double save_s = secondsSince(timer);
+    const double save_s = Bench::secondsSince(timer);
 
     constexpr int context_rounds = 1000;
     timer.restart();
     for (int i = 0; i < context_rounds; ++i)
         window->setContext();
-    const double set_context_us = secondsSince(timer) * 1e6 / context_rounds;
+    const double set_context_us = Bench::secondsSince(timer) * 1e6 / context_rounds;
 
     std::printf("rows=%d pre_thread_ms=%.1f open_s=%.3f first_paint_s=%.3f edit_ms=%.1f save_s=%.3f "
                 "set_context_us=%.1f peak_rss_mb=%.1f\n",

@@ -123,3 +123,22 @@ void MsgBox::showEvent(QShowEvent* event)
     QRect const area = screen->availableGeometry();
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
+
+MsgBox::SaveChangesAnswer MsgBox::askToSaveChanges(QWidget* parent, const Theme& theme, const QString& table_name)
+{
+    MsgBox box(parent);
+    box.setTheme(theme);
+    box.setText(tr("Do you want to save changes to %1?").arg(table_name));
+    QPushButton* save = box.addButton(tr("&Save"), QMessageBox::AcceptRole);
+    QPushButton* dont_save = box.addButton(tr("Do&n't Save"), QMessageBox::DestructiveRole);
+    box.addButton(tr("&Cancel"), QMessageBox::RejectRole);
+    box.conditionButtons();
+    box.setDefaultButton(save);
+    box.exec();
+    QAbstractButton* const answer = box.clickedButton();
+    if (answer == save)
+        return SaveChangesAnswer::SAVE;
+    if (answer == dont_save)
+        return SaveChangesAnswer::DONT_SAVE;
+    return SaveChangesAnswer::CANCEL;
+}

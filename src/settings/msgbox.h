@@ -38,6 +38,12 @@ public:
 
     int exec() override;
 
+    enum class SaveChangesAnswer { SAVE, DONT_SAVE, CANCEL };
+    // Asks "Do you want to save changes to <name>?" with "&Save" (the
+    // default), "Do&n't Save" and "&Cancel"; Escape or closing the box is
+    // CANCEL.
+    static SaveChangesAnswer askToSaveChanges(QWidget* parent, const Theme& theme, const QString& table_name);
+
     // The answerer that stands in for the user; an empty function restores
     // the real dialog.
     static void setAnswerer(Answerer answerer);

@@ -146,25 +146,16 @@ void TableView::setReadOnly(bool new_read_only, bool notify)
     }
 
     if (hasUnsavedEdits()) {
-        MsgBox box;
-        box.setTheme(theme);
         const QString name = table_model ? table_model->getTableName() : QStringLiteral("untitled");
-        box.setText(tr("Do you want to save changes to %1?").arg(name));
-        QPushButton* save = box.addButton(tr("&Save"), QMessageBox::AcceptRole);
-        QPushButton* dont_save = box.addButton(tr("Do&n't Save"), QMessageBox::DestructiveRole);
-        box.addButton(tr("&Cancel"), QMessageBox::RejectRole);
-        box.conditionButtons();
-        box.setDefaultButton(save);
-        box.exec();
-        QAbstractButton* const answer = box.clickedButton();
-        if (answer == save) {
+        const MsgBox::SaveChangesAnswer answer = MsgBox::askToSaveChanges(nullptr, theme, name);
+        if (answer == MsgBox::SaveChangesAnswer::CANCEL)
+            return;
+        if (answer == MsgBox::SaveChangesAnswer::SAVE) {
             // The window saves before the emit returns (a direct connection);
             // a failed or cancelled save leaves the edits unsaved.
             emit saveFileSignal(this);
             if (hasUnsavedEdits())
                 return;
-        } else if (answer != dont_save) {
-            return;
         }
     }
     applyReadOnly(true, notify);

@@ -457,13 +457,9 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // Each close activates the next table, so the count is read up front.
-    const int num_tables = current_pane_view ? current_pane_view->getNumTables() : 0;
-    for (int i = 0; i < num_tables; ++i) {
-        if (!closeFile(current_table_view)) {
-            event->ignore();
-            return;
-        }
+    if (!closeAllTables()) {
+        event->ignore();
+        return;
     }
     emit mainWindowClosedSignal();
     event->accept();

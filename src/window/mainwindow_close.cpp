@@ -42,24 +42,18 @@ bool MainWindow::closeFile(TableView* table_view)
     if (table_view != current_table_view)
         setActiveTable(table_view);
 
-    MsgBox box(this);
-    box.setTheme(settings.getTheme());
-    box.setText(QStringLiteral("Do you want to save changes to %1?").arg(table_view->getModel()->getTableName()));
-    QPushButton* save_button = box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
-    QPushButton* dont_save_button = box.addButton(QStringLiteral("Do&n't Save"), QMessageBox::DestructiveRole);
-    box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
-    box.conditionButtons();
-    box.setDefaultButton(save_button);
-    box.exec();
-
-    if (box.clickedButton() == save_button) {
+    switch (MsgBox::askToSaveChanges(this, settings.getTheme(), table_view->getModel()->getTableName())) {
+    case MsgBox::SaveChangesAnswer::SAVE: {
         const bool saved = filepath.isEmpty() ? saveFileAs(table_view, false) : saveFile(table_view);
         if (!saved)
             return false;
         return closeFileNoSave(table_view);
     }
-    if (box.clickedButton() == dont_save_button)
+    case MsgBox::SaveChangesAnswer::DONT_SAVE:
         return closeFileNoSave(table_view);
+    case MsgBox::SaveChangesAnswer::CANCEL:
+        break;
+    }
     // "&Cancel", Escape or the box closed.
     return false;
 }
