@@ -466,10 +466,24 @@ public:
     // A cell and the save delimiter after it.
     void raw(std::vector<char>& out, std::vector<char> const& rawText, bool keepQuoted) const
     {
-        if (keepQuoted && m_container.keepsQuotes(rawText)) {
-            out.insert(out.end(), rawText.begin(), rawText.end());
-            out.insert(out.end(), m_saveDelimiter.begin(), m_saveDelimiter.end());
-            return;
+        if (keepQuoted) {
+            // Text after a closing quote may leave ISO 2022-JP in a double-byte
+            // set, where the delimiter written next would read as half of a
+            // character: it is shifted back first, as a written value is.
+            if (m_iso2022 && !m_saveDelimiter.empty()
+                && m_scanner.scan(std::string_view(rawText.data(), rawText.size())).endsShifted) {
+                std::vector<char> text = rawText;
+                text.insert(text.end(), std::begin(LegacyCharset::kAsciiReset), std::end(LegacyCharset::kAsciiReset));
+                if (m_container.keepsQuotes(text)) {
+                    out.insert(out.end(), text.begin(), text.end());
+                    out.insert(out.end(), m_saveDelimiter.begin(), m_saveDelimiter.end());
+                    return;
+                }
+            } else if (m_container.keepsQuotes(rawText)) {
+                out.insert(out.end(), rawText.begin(), rawText.end());
+                out.insert(out.end(), m_saveDelimiter.begin(), m_saveDelimiter.end());
+                return;
+            }
         }
         value(out, rawText);
     }
