@@ -69,13 +69,16 @@ void TestClose::lastTableLeavesUntitled()
     QVERIFY(writeFile(file, "x\n"));
     QVERIFY(window->openFiles({file}));
     QCOMPARE(window->current_pane_view->getNumTables(), 1);
-    TableView* table = window->current_table_view;
+    // The closed table is deleted at once, so the new one may take its
+    // address: only a guarded pointer tells the two apart.
+    QPointer<TableView> closed = window->current_table_view;
     window->addContext(Context::FILE_BACKED);
 
     QVERIFY(window->commandCloseFile());
     QCOMPARE(window->current_pane_view->getNumTables(), 1);
     TableView* fresh = window->current_table_view;
-    QVERIFY(fresh && fresh != table);
+    QVERIFY(fresh);
+    QVERIFY(closed.isNull());
     QCOMPARE(window->current_pane_view->activeTable(), fresh);
     QCOMPARE(fresh->getModel()->getTableName(), QStringLiteral("untitled"));
     QCOMPARE(window->window_context & Context::TABLE, Context::TABLE);

@@ -108,7 +108,7 @@ private slots:
     void rebuild()
     {
         MainWindow window;
-        QMenu* old_file_menu = window.file_menu;
+        QPointer<QMenu> old_file_menu = window.file_menu;
         const int window_actions = window.actions().size();
         const int menus = window.menuBar()->findChildren<QMenu*>().size();
         QCOMPARE(menus, 31);
@@ -117,7 +117,7 @@ private slots:
 
         window.commands.newFile.action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F12")));
         window.setupMenus();
-        QVERIFY(window.file_menu != old_file_menu);
+        QVERIFY(old_file_menu.isNull()); // deleted, not merely replaced: a new menu may reuse its address
         QVERIFY(old_recent.isNull());
         QVERIFY(window.recent_files_menu->actions().isEmpty());
         QCOMPARE(window.menuBar()->findChildren<QMenu*>().size(), 31);
