@@ -57,17 +57,25 @@ function(gridlark_add_test_pch)
   target_precompile_headers(gridlark_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h <QtTest/QtTest>)
 endfunction()
 
-# gridlark_add_library(<folder> [DEPS <folder>...])
+# gridlark_add_library(<folder> [DEPS <folder>...] [ONLY <regex>] [EXCLUDE <regex>])
 # Builds every source of the calling folder into the static library
 # gridlark_<folder>. Headers are included by file name; a library sees only its
 # own folder and the folders of the libraries it depends on, so a layer cannot
-# include a layer above it.
+# include a layer above it. A folder whose top sits above another layer splits
+# in two: the lower library EXCLUDEs the top's files, and a second call with
+# another name takes ONLY them.
 function(gridlark_add_library folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ONLY;EXCLUDE" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   # A folder's main.cpp is its program, built by the folder itself.
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  if(ARG_ONLY)
+    list(FILTER sources INCLUDE REGEX "${ARG_ONLY}")
+  endif()
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   set(target gridlark_${folder})
   if(NOT sources MATCHES "\\.cpp")
     # A folder whose first sources have not arrived yet still gives a library.
@@ -77,7 +85,7 @@ function(gridlark_add_library folder)
   # The glob picks up new files at build time, but moc would not rescan an
   # existing build for a new Q_OBJECT header: when the file list changes, drop
   # the moc step's stamp so that it runs again.
-  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/sources.txt)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
   set(old_sources "")
   if(EXISTS ${list_file})
     file(READ ${list_file} old_sources)
