@@ -1,15 +1,20 @@
 #pragma once
 
+#include <vector>
+
 #include <QtCore/QString>
 #include <QtWidgets/QScrollArea>
+
+#include "extensiondata.h"
+#include "settings.h"
 
 class Commands;
 class TableView;
 
 // The side bar of open files and folders. The application style sheet selects
 // it by its class name. Owned by the main window's splitter; GUI thread only.
-// Not built yet: it shows no lists, never emits its signals, and its
-// operations keep nothing.
+// Not built yet: it shows no lists and never emits its signals; its
+// operations only keep what they are given.
 class SideBar : public QScrollArea {
     Q_OBJECT
     Q_MOC_INCLUDE("tableview.h")
@@ -23,6 +28,14 @@ public:
 
     // Marks the table's entry in the list of open files.
     void selectItem(TableView* table_view) { Q_UNUSED(table_view); }
+    // The folder trees list the files of these extensions.
+    void setFilenameFilters(std::vector<ExtensionData> extensions) { filename_filters = std::move(extensions); }
+    // Rebuilds every open folder.
+    void refresh() {}
+    void propagateSettings(Settings new_settings) { settings = std::move(new_settings); }
+
+    std::vector<ExtensionData> filename_filters;
+    Settings settings;
 
 signals:
     void sideBarItemActivatedSignal(TableView* table_view);

@@ -36,6 +36,7 @@ class FindResultsWidget;
 class ImportWindow;
 class Launcher;
 class PaneView;
+class PreferenceTable;
 class PreferencesWindow;
 class QFileSystemWatcher;
 class QLabel;
@@ -310,14 +311,49 @@ public:
 public slots:
     bool commandRemoveExtraneousRowsAndColumns(QString filepath = QString());
 
+    // ---- Preference files, themes and applying settings ---------------------
+public:
+    // Reads "Shortcuts (User).csv" into the command actions' shortcuts.
+    void loadCommandsFromFile();
+    // Reads "Settings (User).csv" into the window's settings; nothing is
+    // applied to the widgets until propagateSettings().
+    void loadSettingsFromFile();
+    void addUserSettings(PreferenceTable const& table);
+    // Reads "File Extensions (User).csv" into user_extensions and hands the
+    // list to the side bar's file filter.
+    void setupExtensions();
+    void setUserExtensions(PreferenceTable const& table);
+    // Exact text comparison with the three preference paths.
+    bool isPreferenceFilepath(QString const& filepath) const;
+
+    // Scans the "Themes" folder into the "Theme" setting; propagate applies
+    // the settings afterwards. The second flag is kept for callers and has
+    // no effect.
+    void loadThemesDirectory(bool propagate, bool startup);
+    // Adds the theme file at the path to the theme's list, or replaces the
+    // entry of the same name; a file without entries leaves the list alone.
+    void loadThemeFile(QString const& filepath, Theme& theme);
+
+    // Applies the window's settings to every panel, the table views, the
+    // check-for-updates action and the application (setThemeSignal). While
+    // ignore_preference_change is set, one call only clears it.
+    void propagateSettings();
+    void setTheme(Theme theme);
+
+public slots:
+    void onPreferenceChanged(QString filepath);
+    void onThemesDirectoryChanged(QString path);
+    void onThemesFileChanged(QString path);
+
+    // ---- Panel operations called by propagateSettings (winstate) -----------
+public:
+    void showSideBar(bool show, bool animate);
+    void showTabBar(bool show, bool animate);
+
     // ---- Not built yet: panels, status bar, preferences, themes, find glue,
     // ---- recent files, watchers, window state, command slots ----------------
 public:
     void showMetadata(bool show, bool animate);
-    void loadThemesDirectory(bool set_theme, bool startup);
-    void loadCommandsFromFile();
-    void loadSettingsFromFile();
-    void setupExtensions();
     void updateStatusBar();
     void closeLauncher();
     void closeFindReplace();
@@ -327,8 +363,6 @@ public:
     void updateConfigFile();
 
 public slots:
-    void onThemesDirectoryChanged(QString path);
-    void onThemesFileChanged(QString path);
     void setTabbarHeightSlot(const QVariant& value);
     void setSidebarWidthSlot(const QVariant& value);
     void setMetadataWidthSlot(const QVariant& value);
@@ -344,7 +378,6 @@ public slots:
     void onFindReplaceEdited(FindReplaceQuery query);
     void onFindAllResultSelected(Range range);
     void onFileChanged(QString filepath);
-    void onPreferenceChanged(QString filepath);
     void closeFiles(std::vector<TableView*> table_views);
     void commandToggleShowTabBar();
     void commandToggleShowSideBarOpenFiles();

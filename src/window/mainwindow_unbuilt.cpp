@@ -159,24 +159,6 @@ void MainWindow::showMetadata(bool show, bool animate)
     Q_UNUSED(animate);
 }
 
-void MainWindow::loadThemesDirectory(bool set_theme, bool startup)
-{
-    Q_UNUSED(set_theme);
-    Q_UNUSED(startup);
-}
-
-void MainWindow::loadCommandsFromFile()
-{
-}
-
-void MainWindow::loadSettingsFromFile()
-{
-}
-
-void MainWindow::setupExtensions()
-{
-}
-
 void MainWindow::updateStatusBar()
 {
 }
@@ -205,16 +187,6 @@ void MainWindow::bumpUpFileInRecentFilepaths(QString filepath)
 
 void MainWindow::updateConfigFile()
 {
-}
-
-void MainWindow::onThemesDirectoryChanged(QString path)
-{
-    Q_UNUSED(path);
-}
-
-void MainWindow::onThemesFileChanged(QString path)
-{
-    Q_UNUSED(path);
 }
 
 void MainWindow::setTabbarHeightSlot(const QVariant& value)
@@ -289,11 +261,6 @@ void MainWindow::onFindAllResultSelected(Range range)
 }
 
 void MainWindow::onFileChanged(QString filepath)
-{
-    Q_UNUSED(filepath);
-}
-
-void MainWindow::onPreferenceChanged(QString filepath)
 {
     Q_UNUSED(filepath);
 }
@@ -422,4 +389,18 @@ void MainWindow::commandToggleShowSideBar()
 
 void MainWindow::commandToggleShowFileMetadata()
 {
+}
+
+// ---- Panel operations (winstate) ----
+
+void MainWindow::showSideBar(bool show, bool animate)
+{
+    Q_UNUSED(show);
+    Q_UNUSED(animate);
+}
+
+void MainWindow::showTabBar(bool show, bool animate)
+{
+    Q_UNUSED(show);
+    Q_UNUSED(animate);
 }
