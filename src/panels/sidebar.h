@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtWidgets/QScrollArea>
+
+#include "folderfileinfo.h"
 
 class Commands;
 class TableView;
@@ -23,6 +26,24 @@ public:
 
     // Marks the table's entry in the list of open files.
     void selectItem(TableView* table_view) { Q_UNUSED(table_view); }
+
+    // Shows or hides the "Open Files" and the "Folders" list.
+    void showOpenFiles(bool show) { Q_UNUSED(show); }
+    void showFolders(bool show) { Q_UNUSED(show); }
+
+    // Opens an existing folder that is not open yet at the position (-1: at
+    // the end), with `selected` marked in its tree; false for a missing or an
+    // already open folder.
+    bool openFolder(QString const& folderpath, int position, FolderFileInfo selected)
+    {
+        Q_UNUSED(folderpath);
+        Q_UNUSED(position);
+        Q_UNUSED(selected);
+        return false;
+    }
+
+    // The paths of the open top-level folders, in the side bar's order.
+    QStringList getRootFolderpaths() const { return {}; }
 
 signals:
     void sideBarItemActivatedSignal(TableView* table_view);
