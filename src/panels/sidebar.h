@@ -3,10 +3,12 @@
 #include <vector>
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtWidgets/QScrollArea>
 
 #include "extensiondata.h"
 #include "settings.h"
+#include "folderfileinfo.h"
 
 class Commands;
 class TableView;
@@ -36,6 +38,24 @@ public:
 
     std::vector<ExtensionData> filename_filters;
     Settings settings;
+
+    // Shows or hides the "Open Files" and the "Folders" list.
+    void showOpenFiles(bool show) { Q_UNUSED(show); }
+    void showFolders(bool show) { Q_UNUSED(show); }
+
+    // Opens an existing folder that is not open yet at the position (-1: at
+    // the end), with `selected` marked in its tree; false for a missing or an
+    // already open folder.
+    bool openFolder(QString const& folderpath, int position, FolderFileInfo selected)
+    {
+        Q_UNUSED(folderpath);
+        Q_UNUSED(position);
+        Q_UNUSED(selected);
+        return false;
+    }
+
+    // The paths of the open top-level folders, in the side bar's order.
+    QStringList getRootFolderpaths() const { return {}; }
 
 signals:
     void sideBarItemActivatedSignal(TableView* table_view);

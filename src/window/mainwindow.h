@@ -141,11 +141,6 @@ public:
     // Rebuilds the whole menu bar from the command table.
     void setupMenus();
 
-    // ---- Status-bar buttons -------------------------------------------------
-public slots:
-    void commandToggleShowSideBar();
-    void commandToggleShowFileMetadata();
-
     // ---- Opening files, table assembly and load parameters (winopen) -------
 public:
     // Opens the paths as tables (mainwindow_open.cpp); true when at least one
@@ -224,18 +219,12 @@ private:
 public slots:
     // Later topics: panels, recent files, watchers, status bar, window state,
     // renaming and moving, find glue.
-    void showEditorPane(bool show, bool animate);
     void onNoMatch(QString find_string);
     void renameFile(QString filepath_old, QString filepath_new);
     void moveFile(QString filepath);
     void onTableViewDestroyed();
-    void onUseThousandsSeparatedToggled(bool use);
-    void onHideColsWithNoDataToggled(bool hide);
-    void onExcludeEmptyCellsToggled(bool exclude);
     void onStatsLabelUpdated(QString text);
 public:
-    void addFilepathToRecentFilepaths(QString filepath);
-    void handleMissingRecentFile(QString filepath);
     void recordWatchedFileState(QString const& filepath);
     void resetFilepathSavedList();
 private:
@@ -345,29 +334,16 @@ public slots:
     void onThemesDirectoryChanged(QString path);
     void onThemesFileChanged(QString path);
 
-    // ---- Panel operations called by propagateSettings (winstate) -----------
-public:
-    void showSideBar(bool show, bool animate);
-    void showTabBar(bool show, bool animate);
-
     // ---- Not built yet: panels, status bar, preferences, themes, find glue,
     // ---- recent files, watchers, window state, command slots ----------------
 public:
-    void showMetadata(bool show, bool animate);
     void updateStatusBar();
     void closeLauncher();
     void closeFindReplace();
     void lookupHighlightSelection(TableView* table_view);
     void setCurrentFileAnalysisWindow();
-    void bumpUpFileInRecentFilepaths(QString filepath);
-    void updateConfigFile();
 
 public slots:
-    void setTabbarHeightSlot(const QVariant& value);
-    void setSidebarWidthSlot(const QVariant& value);
-    void setMetadataWidthSlot(const QVariant& value);
-    void onFinishedMetadataAnimation();
-    void onHorizontalSplitterMoved(int pos, int index);
     void onLauncherDestroyed();
     void onTableSizeChanged(int num_raw_rows, int num_raw_cols, int num_model_rows, int num_model_cols);
     void onSelectionSizeChanged(RangeSize selection_size);
@@ -379,9 +355,6 @@ public slots:
     void onFindAllResultSelected(Range range);
     void onFileChanged(QString filepath);
     void closeFiles(std::vector<TableView*> table_views);
-    void commandToggleShowTabBar();
-    void commandToggleShowSideBarOpenFiles();
-    void commandToggleShowSideBarFolders();
     void commandCloseAllFiles();
     void commandCloseFolder(QString folderpath = QString());
     void commandRenameFolder(QString folderpath = QString());
@@ -402,6 +375,89 @@ public slots:
     void commandReplaceNextMatch();
     void commandReplacePreviousMatch();
     void commandReplaceAllMatches();
+
+    // ---- Panels, recent files and window state ----------------------------
+public:
+    // Panels (mainwindow_panels.cpp). Each show operation records the panel's
+    // visibility in `settings` (memory only) and remembers the size an open
+    // panel had, so that showing it again restores that size.
+    void showSideBar(bool show, bool animate);
+    void showMetadata(bool show, bool animate);
+    void showTabBar(bool show, bool animate);
+    void showEditorPane(bool show, bool animate);
+    void showSideBarOpenFiles(bool show);
+    void showSideBarFolders(bool show);
+    // The remembered side-bar width becomes the default; an open side bar
+    // takes it at once.
+    void initializeSidebarWidth();
+    // Fits the metadata panel to the third splitter size.
+    void adjustMetadataPaneSize();
+    // The height the editor pane takes when it is next shown.
+    void setEditorPaneShowHeight(int height);
+
+    // Recent files (mainwindow_recent.cpp), most recent first.
+    // Replaces the list (from the configuration), cleans it and rebuilds the
+    // menu; writes nothing.
+    void setRecentFiles(QList<QString> filepaths);
+    // Puts the path at the top, then has the configuration written.
+    void addFilepathToRecentFilepaths(QString filepath);
+    // Removes every entry leading to the path, then has the configuration
+    // written.
+    void removeFilepathFromRecentFilepaths(QString filepath);
+    // Moves a listed path to the top (the menu follows without a rebuild),
+    // or adds it.
+    void bumpUpFileInRecentFilepaths(QString const& filepath);
+    // Tells the user the file is gone and removes it from the list.
+    void handleMissingRecentFile(QString const& filepath);
+    // Drops later duplicates and blank entries.
+    void sanitizeRecentFilepathsList();
+    void refreshRecentFilesMenu();
+
+    // Window state for the configuration file (mainwindow_windowstate.cpp).
+    void setImportDefaults(ExtensionData extension_data, bool save_local_in_originating_dir,
+                           bool open_files_after_import, bool preserve_structure);
+    void setUseThousandsSeparators(bool use, bool refresh);
+    void setHideColsWithNoData(bool hide, bool refresh);
+    void setExcludeEmptyCells(bool exclude, bool refresh);
+    // Opens each folder at the top level of the side bar, in list order.
+    void setSidebarTopFolderpathList(QList<QString> folderpaths);
+    int mainWinX() const;
+    int mainWinY() const;
+    // The print dialog's settings become the window's; after an export to
+    // PDF the window keeps its printer name.
+    void takePrintSettingsFromDialog(PrintSettings const& dialog_settings, bool exporting_to_pdf);
+
+public slots:
+    void setSidebarWidthSlot(const QVariant& value);
+    void setMetadataWidthSlot(const QVariant& value);
+    void setTabbarHeightSlot(const QVariant& value);
+    void onFinishedMetadataAnimation();
+    void onHorizontalSplitterMoved(int pos, int index);
+    void commandToggleShowSideBar();
+    void commandToggleShowFileMetadata();
+    void commandToggleShowTabBar();
+    void commandToggleShowSideBarOpenFiles();
+    void commandToggleShowSideBarFolders();
+    void commandToggleShowEditorPane();
+
+    // Gathers the window's state into a ConfigData and emits
+    // updateConfigFileSignal; the application writes it before this returns.
+    void updateConfigFile();
+    // From the analysis windows: the flag only.
+    void onUseThousandsSeparatedToggled(bool use);
+    void onHideColsWithNoDataToggled(bool hide);
+    void onExcludeEmptyCellsToggled(bool exclude);
+    // From the print dialog as it closes: its settings become the window's.
+    void onPrintDialogClosing();
+
+private:
+    enum class AnalysisOption { USE_THOUSANDS_SEPARATORS, HIDE_COLS_WITH_NO_DATA, EXCLUDE_EMPTY_CELLS };
+    // Hands an analysis option to the current table's analysis window
+    // without its toggle signal.
+    void setCurrentAnalysisWindowOption(AnalysisOption option, bool value, bool refresh);
+    // Runs a panel animation from one size to another, replacing a running
+    // one.
+    static void startPanelAnimation(QVariantAnimation* animation, int from, int to);
 
     // ---- Data members -------------------------------------------------------
 public:
@@ -544,3 +600,7 @@ public:
     QMenu* grid_size_menu = nullptr;
     QMenu* table_size_menu = nullptr;
 };
+
+// The form in which a path is stored in and compared with the recent files:
+// canonical when the file exists, else absolute; empty for a blank path.
+QString normalizeRecentFilepath(QString const& filepath);
