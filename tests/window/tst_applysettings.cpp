@@ -1,12 +1,24 @@
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <QtWidgets/QSplitter>
 
 #include "paneview.h"
 #include "sidebar.h"
 #include "windowtestutil.h"
 
 using WindowTest::addTable;
+
+namespace {
+
+// How far each panel is open, side bar, tab bar, metadata; 0 when hidden.
+QList<int> panelExtents(MainWindow const& window)
+{
+    QList<int> const sizes = window.horizontal_splitter->sizes();
+    return {sizes.value(0), window.current_tab_bar->height(), sizes.value(2)};
+}
+
+} // namespace
 
 class TestApplySettings : public QObject {
     Q_OBJECT
@@ -31,6 +43,37 @@ private slots:
         // read through it.
         window.settings.setValue(SettingType::TEXT_SIZE, 22);
         QCOMPARE(window.side_bar->settings.getValueInt(SettingType::TEXT_SIZE), 22);
+    }
+
+    void panelsFollowTheirSettings()
+    {
+        MainWindow window;
+        window.resize(1200, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.settings.setValue(SettingType::SHOW_SIDE_BAR, true);
+        window.settings.setValue(SettingType::SHOW_TAB_BAR, true);
+        window.settings.setValue(SettingType::SHOW_FILE_METADATA, true);
+        window.propagateSettings();
+        QList<int> const open = panelExtents(window);
+        QVERIFY2(open.value(0) > 0 && open.value(1) > 0 && open.value(2) > 0, qPrintable(QDebug::toString(open)));
+
+        window.settings.setValue(SettingType::SHOW_SIDE_BAR, false);
+        window.settings.setValue(SettingType::SHOW_TAB_BAR, false);
+        window.settings.setValue(SettingType::SHOW_FILE_METADATA, false);
+        // Skipped while the preference files are migrated: nothing moves.
+        window.ignore_preference_change = true;
+        window.propagateSettings();
+        QCOMPARE(panelExtents(window), open);
+
+        // Without animation: closed when the call returns.
+        window.propagateSettings();
+        QCOMPARE(panelExtents(window), (QList<int>{0, 0, 0}));
+        QCOMPARE(window.settings.getValueBool(SettingType::SHOW_SIDE_BAR), false);
+
+        window.settings.setValue(SettingType::SHOW_SIDE_BAR, true);
+        window.propagateSettings();
+        QCOMPARE(panelExtents(window).value(0), open.value(0));
     }
 
     void themeGoesToTheApplication()
