@@ -6,6 +6,7 @@
 
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 
 #include <memory>
@@ -144,6 +145,16 @@ private slots:
         QCOMPARE(trace->size.width(), 900);
         QVERIFY2(trace->files.contains(path(QStringLiteral("elsewhere/sub/a.csv"))),
                  qPrintable(trace->files.join(u',')));
+
+        // The program's INI file lies beside its preference files, and the
+        // opened file reached its recent files.
+        QString const ini = path(QStringLiteral("data/Gridlark/Gridlark.ini"));
+        QTRY_VERIFY_WITH_TIMEOUT(QSettings(ini, QSettings::IniFormat)
+                                     .value(QStringLiteral("main/recent_filepath_list"))
+                                     .toStringList()
+                                     .contains(path(QStringLiteral("elsewhere/sub/a.csv"))),
+                                 10000);
+        QVERIFY(QFileInfo::exists(path(QStringLiteral("data/Gridlark/Settings (User).csv"))));
     }
 
     // A crashed instance leaves its socket behind; the next start runs as
