@@ -83,6 +83,10 @@ int runStartProbe(int argc, char** argv)
     report[QStringLiteral("message")] = shown_message;
     report[QStringLiteral("new_file_shortcut")] = window->commands.newFile.action->shortcut().toString();
     report[QStringLiteral("style_sheet")] = !app.styleSheet().isEmpty();
+    report[QStringLiteral("panels")] = QStringLiteral("%1%2%3")
+                                           .arg(int(window->settings.getValueBool(SettingType::SHOW_SIDE_BAR)))
+                                           .arg(int(window->settings.getValueBool(SettingType::SHOW_FILE_METADATA)))
+                                           .arg(int(window->settings.getValueBool(SettingType::SHOW_EDITOR_PANE)));
     std::printf("%s\n", QJsonDocument(report).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
     return 0;
@@ -177,25 +181,32 @@ private slots:
         QTest::addColumn<bool>("first_start");
         QTest::addColumn<bool>("migrates");
         QTest::addColumn<int>("changelogs");
+        // Side bar, metadata pane, editor pane: stored in the INI file
+        // (1/0 each), or empty for none stored.
+        QTest::addColumn<QString>("stored_panels");
+        QTest::addColumn<QString>("panels");
 
         QString const own = Utilities::programVersion();
         QString const older = QStringLiteral("0.0.1");
         QString const none;
         using F = FileForm;
         QTest::newRow("first start") << false << none << F::Absent << F::Absent << F::Absent << false
-                                     << true << false << 0;
+                                     << true << false << 0 << QString() << QStringLiteral("100");
         QTest::newRow("own version") << true << own << F::Old << F::Old << F::Old << true
-                                     << false << false << 0;
+                                     << false << false << 0 << QString() << QStringLiteral("100");
         QTest::newRow("older version") << true << older << F::Old << F::Old << F::Old << true
-                                       << false << true << 1;
+                                       << false << true << 1 << QString() << QStringLiteral("100");
         QTest::newRow("no INI file") << true << none << F::Old << F::Old << F::Old << true
-                                     << false << true << 1;
-        QTest::newRow("older version, settings missing") << true << older << F::Absent << F::Old << F::Old
-                                                         << true << false << true << 1;
+                                     << false << true << 1 << QString() << QStringLiteral("100");
+        QTest::newRow("older version, settings missing")
+            << true << older << F::Absent << F::Old << F::Old << true << false << true << 1 << QString()
+            << QStringLiteral("100");
         QTest::newRow("tutorial deleted") << true << own << F::Old << F::Old << F::Old << false
-                                          << true << false << 0;
+                                          << true << false << 0 << QString() << QStringLiteral("100");
+        QTest::newRow("panels stored") << true << own << F::Old << F::Old << F::Old << true
+                                       << false << false << 0 << QStringLiteral("011") << QStringLiteral("011");
         QTest::newRow("settings re-saved with ;") << true << own << F::Invalid << F::Old << F::Old << true
-                                                  << false << false << 0;
+                                                  << false << false << 0 << QString() << QStringLiteral("100");
     }
 
     void starts()
@@ -209,6 +220,8 @@ private slots:
         QFETCH(bool, first_start);
         QFETCH(bool, migrates);
         QFETCH(int, changelogs);
+        QFETCH(QString, stored_panels);
+        QFETCH(QString, panels);
 
         QTemporaryDir root;
         QVERIFY(root.isValid());
@@ -228,6 +241,11 @@ private slots:
             if (!ini_version.isNull()) {
                 QSettings ini(folder + QStringLiteral("/Gridlark.ini"), QSettings::IniFormat);
                 ini.setValue(QStringLiteral("main/preference_file_version"), ini_version);
+                if (!stored_panels.isEmpty()) {
+                    ini.setValue(QStringLiteral("main/show_side_bar"), stored_panels[0] == u'1');
+                    ini.setValue(QStringLiteral("main/show_file_metadata"), stored_panels[1] == u'1');
+                    ini.setValue(QStringLiteral("main/show_editor_pane"), stored_panels[2] == u'1');
+                }
             }
             if (settings != FileForm::Absent)
                 QVERIFY(writeFile(settings_path, settings == FileForm::Old ? minimal_settings : semicolon_settings));
@@ -270,6 +288,7 @@ private slots:
         QCOMPARE(report[QStringLiteral("tutorial_window")].toBool(), first_start);
         QCOMPARE(report[QStringLiteral("tutorial_open")].toBool(), first_start);
         QCOMPARE(report[QStringLiteral("changelogs")].toInt(), changelogs);
+        QCOMPARE(report[QStringLiteral("panels")].toString(), panels);
 
         // Migration rewrites each file that was there: the settings file in
         // full, the shortcuts with the user's key (which the window's action
