@@ -114,8 +114,13 @@ void MainWindow::refreshRecentFilesMenu()
 {
     if (!recent_files_menu)
         return;
-    // The old actions go with the clear; none is left connected.
-    recent_files_menu->clear();
+    // The rebuild may run inside the triggered() of one of the old actions
+    // (a recent file found missing): they are deleted once that returns.
+    for (QAction* action : recent_files_menu->actions()) {
+        recent_files_menu->removeAction(action);
+        if (action->parent() == recent_files_menu)
+            action->deleteLater();
+    }
     if (recent_filepaths.isEmpty()) {
         recent_files_menu->addAction(QStringLiteral("(none)"));
         return;

@@ -32,10 +32,16 @@ QStringList numberedPaths(int count)
 // Every configuration the window hands over.
 struct ConfigRecorder {
     explicit ConfigRecorder(MainWindow& window)
+        : connection(QObject::connect(&window, &MainWindow::updateConfigFileSignal, &window,
+                                      [this](ConfigData const& data) { written.push_back(data); }))
     {
-        QObject::connect(&window, &MainWindow::updateConfigFileSignal, &window,
-                         [this](ConfigData const& data) { written.push_back(data); });
     }
+    // The window writes once more when it is destroyed, after the recorder.
+    ~ConfigRecorder() { QObject::disconnect(connection); }
+    ConfigRecorder(ConfigRecorder const&) = delete;
+    ConfigRecorder& operator=(ConfigRecorder const&) = delete;
+
+    QMetaObject::Connection connection;
     std::vector<ConfigData> written;
 };
 
