@@ -292,7 +292,6 @@ public:
         QString filepath);
     void clearWatchedFileState(QString const& filepath);
     void startInternalFileChangeCooldown(QString const& filepath);
-    void showTutorial(bool show, bool window_only);
     void updateFileAnalysisWindow(TableView* table);
     void removeTableFromSideBar(TableView* table);
     void renameTableInSideBar(TableView* table);
@@ -458,6 +457,18 @@ private:
     // Runs a panel animation from one size to another, replacing a running
     // one.
     static void startPanelAnimation(QVariantAnimation* animation, int from, int to);
+
+    // ---- Changelog and tutorial windows (mainwindow_shellwindows.cpp) ------
+public:
+    // A new changelog window centred over this one; not tracked.
+    void showChangelog();
+    // Shows a new tutorial window (and, unless window_only, opens the
+    // tutorial file), or closes the tracked one (and the file).
+    void showTutorial(bool show, bool window_only);
+
+public slots:
+    void onTutorialFileRestored();
+    void onTutorialWindowClosed();
 
     // ---- Data members -------------------------------------------------------
 public:

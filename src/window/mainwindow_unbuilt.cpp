@@ -93,12 +93,6 @@ void MainWindow::startInternalFileChangeCooldown(QString const& filepath)
     Q_UNUSED(filepath);
 }
 
-void MainWindow::showTutorial(bool show, bool window_only)
-{
-    Q_UNUSED(show);
-    Q_UNUSED(window_only);
-}
-
 void MainWindow::updateFileAnalysisWindow(TableView* table)
 {
     Q_UNUSED(table);
