@@ -11,6 +11,7 @@
 #include "paneview.h"
 #include "sidebar.h"
 #include "tabbar.h"
+#include "tutorialwindow.h"
 
 void MainWindow::propagateSettings()
 {
@@ -62,5 +63,7 @@ void MainWindow::propagateSettings()
 
 void MainWindow::setTheme(Theme theme)
 {
-    Q_UNUSED(theme);
+    // The tutorial's instructions are rich text coloured by the theme.
+    if (tutorial_window)
+        tutorial_window->loadTutorialInstructions(theme);
 }

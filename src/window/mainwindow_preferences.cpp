@@ -111,9 +111,9 @@ void MainWindow::setUserExtensions(PreferenceTable const& table)
         records.push_back(std::move(csv));
     }
     if (!has_tsv) {
-        // Saved with commas: a tsv file the user never described is read as
-        // tab-separated but written as the default format.
-        ExtensionData tsv(QStringLiteral("tsv"), QStringLiteral("\t"), QStringLiteral(","));
+        // Saved with tabs too: a tsv file written back with commas would no
+        // longer be what its name says.
+        ExtensionData tsv(QStringLiteral("tsv"), QStringLiteral("\t"), QStringLiteral("\t"));
         tsv.line_ending = platform;
         records.push_back(std::move(tsv));
     }

@@ -48,7 +48,7 @@ QStringList describe(std::vector<ExtensionData> const& list)
 
 // Appended to every list read from a file without these extensions.
 QString const csvFallback = QStringLiteral("csv/,/,/1/0/0");
-QString const tsvFallback = QStringLiteral("tsv/<tab>/,/1/0/0");
+QString const tsvFallback = QStringLiteral("tsv/<tab>/<tab>/1/0/0");
 
 void removePreferenceFiles()
 {
@@ -182,6 +182,18 @@ private slots:
         QCOMPARE(describe(window.user_extensions), expected);
         // The side bar's folder trees list the same extensions.
         QCOMPARE(describe(window.side_bar->filename_filters), expected);
+    }
+
+    void tsvWithoutRowSavesWithTabs()
+    {
+        QVERIFY(TestUtil::writeFile(Utilities::getExtensionsFilepath(),
+                                    "Extension,Delimiter,Line Ending,Encoding,Parsing Standard\n"
+                                    "csv,;,Unix,UTF-8,RFC 4180\n"));
+        MainWindow window;
+        QCOMPARE(window.getDelimiterFromFileExtension(QStringLiteral("tsv"), true, true), QStringLiteral("\t"));
+        QCOMPARE(window.getDelimiterFromFileExtension(QStringLiteral("tsv"), false, true), QStringLiteral("\t"));
+        // The file's own csv row is used, not a fall-back.
+        QCOMPARE(window.getDelimiterFromFileExtension(QStringLiteral("csv"), false, true), QStringLiteral(";"));
     }
 
     void extensionsWithoutFileAtConstruction()
