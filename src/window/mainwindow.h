@@ -327,6 +327,9 @@ public:
     // ignore_preference_change is set, one call only clears it.
     void propagateSettings();
     void setTheme(Theme theme);
+    // Shows or hides the "Check for Updates" command, in the menu and in the
+    // command palette, after its setting.
+    void applyCheckForUpdatesSetting();
 
 public slots:
     void onPreferenceChanged(QString filepath);

@@ -32,16 +32,7 @@ void MainWindow::propagateSettings()
     Theme const theme = settings.getTheme();
     emit setThemeSignal(theme);
 
-    // Hidden from the palette as well as from the menu, as at construction.
-    bool const check_for_updates = settings.getValueBool(SettingType::ENABLE_CHECK_FOR_UPDATES);
-    if (commands.checkForUpdates.action) {
-        commands.checkForUpdates.action->setVisible(check_for_updates);
-        commands.checkForUpdates.show_in_launcher = check_for_updates;
-        for (Command& command : commands.command_list) {
-            if (command.action == commands.checkForUpdates.action)
-                command.show_in_launcher = check_for_updates;
-        }
-    }
+    applyCheckForUpdatesSetting();
 
     // Each panel gets a handle on the window's records: a new handle is what
     // makes it apply the values again.
@@ -59,6 +50,20 @@ void MainWindow::propagateSettings()
         current_pane_view->propagateSettings(settings);
 
     setTheme(theme);
+}
+
+void MainWindow::applyCheckForUpdatesSetting()
+{
+    // Hidden from the command palette as well as from the menu.
+    bool const check_for_updates = settings.getValueBool(SettingType::ENABLE_CHECK_FOR_UPDATES);
+    if (!commands.checkForUpdates.action)
+        return;
+    commands.checkForUpdates.action->setVisible(check_for_updates);
+    commands.checkForUpdates.show_in_launcher = check_for_updates;
+    for (Command& command : commands.command_list) {
+        if (command.action == commands.checkForUpdates.action)
+            command.show_in_launcher = check_for_updates;
+    }
 }
 
 void MainWindow::setTheme(Theme theme)
