@@ -37,8 +37,8 @@
 
 namespace {
 
-// Notes when the first object changes its thread: storage moves the loading
-// container to its new thread just before it starts the thread.
+// Notes when storage moves the loading container to its new thread, which it
+// does just before it starts the thread.
 class ThreadStartProbe : public QObject {
 public:
     explicit ThreadStartProbe(QElapsedTimer const& timer) : timer(timer) { }
@@ -47,7 +47,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (started_ms < 0 && event->type() == QEvent::ThreadChange)
+        if (started_ms < 0 && event->type() == QEvent::ThreadChange && watched->inherits("AbstractDataContainer"))
             started_ms = timer.nsecsElapsed() / 1e6;
         return QObject::eventFilter(watched, event);
     }
