@@ -1,32 +1,25 @@
-#include <QtCore/QDir>
-#include <QtCore/QFileInfo>
-#include <QtWidgets/QApplication>
+#include <QtCore/QtGlobal>
+#include <QtGui/QGuiApplication>
 
-#include "appdata.h"
-#include "mainwindow.h"
+#include "application.h"
+#include "instancemessage.h"
 
-// Starts Gridlark: one main window, themed, with the files named on the
-// command line open in it.
+// Starts Gridlark. A start while Gridlark already runs for this user hands
+// its working folder and command line to the running instance and ends.
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Gridlark"));
-    QDir().mkpath(Utilities::getAppDataLocation());
+    qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
+    // Kept for the platforms where it still counts; Qt 6 always scales.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling, true);
+    QT_WARNING_POP
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 
-    // The window deletes itself when it closes.
-    auto* window = new MainWindow;
-    app.setStyleSheet(window->settings.getTheme().getStyleSheet());
-
-    // Names that are not files (folders, missing paths, options) are left out.
-    QList<QString> filepaths;
-    const QStringList arguments = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QFileInfo info(arguments[i]);
-        if (info.isFile())
-            filepaths.append(info.absoluteFilePath());
-    }
-    if (!filepaths.isEmpty())
-        window->openFiles(filepaths);
-    window->show();
+    Application app(argc, argv, true, SingleInstanceApplication::Mode::User, 1000);
+    // A command line that does not reach the running instance is reported on
+    // standard error and gives a non-zero exit code.
+    if (app.isSecondary())
+        return InstanceMessage::sendCommandLine(app, 100);
     return app.exec();
 }

@@ -1,15 +1,22 @@
 #pragma once
 
+#include <vector>
+
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtWidgets/QScrollArea>
+
+#include "extensiondata.h"
+#include "settings.h"
+#include "folderfileinfo.h"
 
 class Commands;
 class TableView;
 
 // The side bar of open files and folders. The application style sheet selects
 // it by its class name. Owned by the main window's splitter; GUI thread only.
-// Not built yet: it shows no lists, never emits its signals, and its
-// operations keep nothing.
+// Not built yet: it shows no lists and never emits its signals; its
+// operations only keep what they are given.
 class SideBar : public QScrollArea {
     Q_OBJECT
     Q_MOC_INCLUDE("tableview.h")
@@ -23,6 +30,32 @@ public:
 
     // Marks the table's entry in the list of open files.
     void selectItem(TableView* table_view) { Q_UNUSED(table_view); }
+    // The folder trees list the files of these extensions.
+    void setFilenameFilters(std::vector<ExtensionData> extensions) { filename_filters = std::move(extensions); }
+    // Rebuilds every open folder.
+    void refresh() {}
+    void propagateSettings(Settings new_settings) { settings = std::move(new_settings); }
+
+    std::vector<ExtensionData> filename_filters;
+    Settings settings;
+
+    // Shows or hides the "Open Files" and the "Folders" list.
+    void showOpenFiles(bool show) { Q_UNUSED(show); }
+    void showFolders(bool show) { Q_UNUSED(show); }
+
+    // Opens an existing folder that is not open yet at the position (-1: at
+    // the end), with `selected` marked in its tree; false for a missing or an
+    // already open folder.
+    bool openFolder(QString const& folderpath, int position, FolderFileInfo selected)
+    {
+        Q_UNUSED(folderpath);
+        Q_UNUSED(position);
+        Q_UNUSED(selected);
+        return false;
+    }
+
+    // The paths of the open top-level folders, in the side bar's order.
+    QStringList getRootFolderpaths() const { return {}; }
 
 signals:
     void sideBarItemActivatedSignal(TableView* table_view);

@@ -66,13 +66,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     loadSettingsFromFile();
     setupMenus();
 
-    const bool check_for_updates = settings.getValueBool(SettingType::ENABLE_CHECK_FOR_UPDATES);
-    commands.checkForUpdates.action->setVisible(check_for_updates);
-    commands.checkForUpdates.show_in_launcher = check_for_updates;
-    for (Command& command : commands.command_list) {
-        if (command.action == commands.checkForUpdates.action)
-            command.show_in_launcher = check_for_updates;
-    }
+    applyCheckForUpdatesSetting();
 
     setupWidgetTree();
     setupStatusBar();

@@ -36,6 +36,7 @@ class FindResultsWidget;
 class ImportWindow;
 class Launcher;
 class PaneView;
+class PreferenceTable;
 class PreferencesWindow;
 class QFileSystemWatcher;
 class QLabel;
@@ -140,11 +141,6 @@ public:
     // Rebuilds the whole menu bar from the command table.
     void setupMenus();
 
-    // ---- Status-bar buttons -------------------------------------------------
-public slots:
-    void commandToggleShowSideBar();
-    void commandToggleShowFileMetadata();
-
     // ---- Opening files, table assembly and load parameters (winopen) -------
 public:
     // Opens the paths as tables (mainwindow_open.cpp); true when at least one
@@ -224,18 +220,12 @@ private:
 public slots:
     // Later topics: panels, recent files, watchers, status bar, window state,
     // renaming and moving, find glue.
-    void showEditorPane(bool show, bool animate);
     void onNoMatch(QString find_string);
     void renameFile(QString filepath_old, QString filepath_new);
     void moveFile(QString filepath);
     void onTableViewDestroyed();
-    void onUseThousandsSeparatedToggled(bool use);
-    void onHideColsWithNoDataToggled(bool hide);
-    void onExcludeEmptyCellsToggled(bool exclude);
     void onStatsLabelUpdated(QString text);
 public:
-    void addFilepathToRecentFilepaths(QString filepath);
-    void handleMissingRecentFile(QString filepath);
     void recordWatchedFileState(QString const& filepath);
     void resetFilepathSavedList();
 private:
@@ -303,7 +293,6 @@ public:
         QString filepath);
     void clearWatchedFileState(QString const& filepath);
     void startInternalFileChangeCooldown(QString const& filepath);
-    void showTutorial(bool show, bool window_only);
     void updateFileAnalysisWindow(TableView* table);
     void removeTableFromSideBar(TableView* table);
     void renameTableInSideBar(TableView* table);
@@ -311,30 +300,53 @@ public:
 public slots:
     bool commandRemoveExtraneousRowsAndColumns(QString filepath = QString());
 
+    // ---- Preference files, themes and applying settings ---------------------
+public:
+    // Reads "Shortcuts (User).csv" into the command actions' shortcuts.
+    void loadCommandsFromFile();
+    // Reads "Settings (User).csv" into the window's settings; nothing is
+    // applied to the widgets until propagateSettings().
+    void loadSettingsFromFile();
+    void addUserSettings(PreferenceTable const& table);
+    // Reads "File Extensions (User).csv" into user_extensions and hands the
+    // list to the side bar's file filter.
+    void setupExtensions();
+    void setUserExtensions(PreferenceTable const& table);
+    // Exact text comparison with the three preference paths.
+    bool isPreferenceFilepath(QString const& filepath) const;
+
+    // Scans the "Themes" folder into the "Theme" setting; propagate applies
+    // the settings afterwards. The second flag is kept for callers and has
+    // no effect.
+    void loadThemesDirectory(bool propagate, bool startup);
+    // Adds the theme file at the path to the theme's list, or replaces the
+    // entry of the same name; a file without entries leaves the list alone.
+    void loadThemeFile(QString const& filepath, Theme& theme);
+
+    // Applies the window's settings to every panel, the table views, the
+    // check-for-updates action and the application (setThemeSignal). While
+    // ignore_preference_change is set, one call only clears it.
+    void propagateSettings();
+    void setTheme(Theme theme);
+    // Shows or hides the "Check for Updates" command, in the menu and in the
+    // command palette, after its setting.
+    void applyCheckForUpdatesSetting();
+
+public slots:
+    void onPreferenceChanged(QString filepath);
+    void onThemesDirectoryChanged(QString path);
+    void onThemesFileChanged(QString path);
+
     // ---- Not built yet: panels, status bar, preferences, themes, find glue,
     // ---- recent files, watchers, window state, command slots ----------------
 public:
-    void showMetadata(bool show, bool animate);
-    void loadThemesDirectory(bool set_theme, bool startup);
-    void loadCommandsFromFile();
-    void loadSettingsFromFile();
-    void setupExtensions();
     void updateStatusBar();
     void closeLauncher();
     void closeFindReplace();
     void lookupHighlightSelection(TableView* table_view);
     void setCurrentFileAnalysisWindow();
-    void bumpUpFileInRecentFilepaths(QString filepath);
-    void updateConfigFile();
 
 public slots:
-    void onThemesDirectoryChanged(QString path);
-    void onThemesFileChanged(QString path);
-    void setTabbarHeightSlot(const QVariant& value);
-    void setSidebarWidthSlot(const QVariant& value);
-    void setMetadataWidthSlot(const QVariant& value);
-    void onFinishedMetadataAnimation();
-    void onHorizontalSplitterMoved(int pos, int index);
     void onLauncherDestroyed();
     void onTableSizeChanged(int num_raw_rows, int num_raw_cols, int num_model_rows, int num_model_cols);
     void onSelectionSizeChanged(RangeSize selection_size);
@@ -345,11 +357,7 @@ public slots:
     void onFindReplaceEdited(FindReplaceQuery query);
     void onFindAllResultSelected(Range range);
     void onFileChanged(QString filepath);
-    void onPreferenceChanged(QString filepath);
     void closeFiles(std::vector<TableView*> table_views);
-    void commandToggleShowTabBar();
-    void commandToggleShowSideBarOpenFiles();
-    void commandToggleShowSideBarFolders();
     void commandCloseAllFiles();
     void commandCloseFolder(QString folderpath = QString());
     void commandRenameFolder(QString folderpath = QString());
@@ -370,6 +378,101 @@ public slots:
     void commandReplaceNextMatch();
     void commandReplacePreviousMatch();
     void commandReplaceAllMatches();
+
+    // ---- Panels, recent files and window state ----------------------------
+public:
+    // Panels (mainwindow_panels.cpp). Each show operation records the panel's
+    // visibility in `settings` (memory only) and remembers the size an open
+    // panel had, so that showing it again restores that size.
+    void showSideBar(bool show, bool animate);
+    void showMetadata(bool show, bool animate);
+    void showTabBar(bool show, bool animate);
+    void showEditorPane(bool show, bool animate);
+    void showSideBarOpenFiles(bool show);
+    void showSideBarFolders(bool show);
+    // The remembered side-bar width becomes the default; an open side bar
+    // takes it at once.
+    void initializeSidebarWidth();
+    // Fits the metadata panel to the third splitter size.
+    void adjustMetadataPaneSize();
+    // The height the editor pane takes when it is next shown.
+    void setEditorPaneShowHeight(int height);
+
+    // Recent files (mainwindow_recent.cpp), most recent first.
+    // Replaces the list (from the configuration), cleans it and rebuilds the
+    // menu; writes nothing.
+    void setRecentFiles(QList<QString> filepaths);
+    // Puts the path at the top, then has the configuration written.
+    void addFilepathToRecentFilepaths(QString filepath);
+    // Removes every entry leading to the path, then has the configuration
+    // written.
+    void removeFilepathFromRecentFilepaths(QString filepath);
+    // Moves a listed path to the top (the menu follows without a rebuild),
+    // or adds it.
+    void bumpUpFileInRecentFilepaths(QString const& filepath);
+    // Tells the user the file is gone and removes it from the list.
+    void handleMissingRecentFile(QString const& filepath);
+    // Drops later duplicates and blank entries.
+    void sanitizeRecentFilepathsList();
+    void refreshRecentFilesMenu();
+
+    // Window state for the configuration file (mainwindow_windowstate.cpp).
+    void setImportDefaults(ExtensionData extension_data, bool save_local_in_originating_dir,
+                           bool open_files_after_import, bool preserve_structure);
+    void setUseThousandsSeparators(bool use, bool refresh);
+    void setHideColsWithNoData(bool hide, bool refresh);
+    void setExcludeEmptyCells(bool exclude, bool refresh);
+    // Opens each folder at the top level of the side bar, in list order.
+    void setSidebarTopFolderpathList(QList<QString> folderpaths);
+    int mainWinX() const;
+    int mainWinY() const;
+    // The print dialog's settings become the window's; after an export to
+    // PDF the window keeps its printer name.
+    void takePrintSettingsFromDialog(PrintSettings const& dialog_settings, bool exporting_to_pdf);
+
+public slots:
+    void setSidebarWidthSlot(const QVariant& value);
+    void setMetadataWidthSlot(const QVariant& value);
+    void setTabbarHeightSlot(const QVariant& value);
+    void onFinishedMetadataAnimation();
+    void onHorizontalSplitterMoved(int pos, int index);
+    void commandToggleShowSideBar();
+    void commandToggleShowFileMetadata();
+    void commandToggleShowTabBar();
+    void commandToggleShowSideBarOpenFiles();
+    void commandToggleShowSideBarFolders();
+    void commandToggleShowEditorPane();
+
+    // Gathers the window's state into a ConfigData and emits
+    // updateConfigFileSignal; the application writes it before this returns.
+    void updateConfigFile();
+    // From the analysis windows: the flag only.
+    void onUseThousandsSeparatedToggled(bool use);
+    void onHideColsWithNoDataToggled(bool hide);
+    void onExcludeEmptyCellsToggled(bool exclude);
+    // From the print dialog as it closes: its settings become the window's.
+    void onPrintDialogClosing();
+
+private:
+    enum class AnalysisOption { USE_THOUSANDS_SEPARATORS, HIDE_COLS_WITH_NO_DATA, EXCLUDE_EMPTY_CELLS };
+    // Hands an analysis option to the current table's analysis window
+    // without its toggle signal.
+    void setCurrentAnalysisWindowOption(AnalysisOption option, bool value, bool refresh);
+    // Runs a panel animation from one size to another, replacing a running
+    // one.
+    static void startPanelAnimation(QVariantAnimation* animation, int from, int to);
+
+    // ---- Changelog and tutorial windows (mainwindow_shellwindows.cpp) ------
+public:
+    // A new changelog window centred over this one; not tracked.
+    void showChangelog();
+    // Shows a new tutorial window (and, unless window_only, opens the
+    // tutorial file), or closes the tracked one (and the file).
+    void showTutorial(bool show, bool window_only);
+
+public slots:
+    void onTutorialFileRestored();
+    void onTutorialWindowClosed();
 
     // ---- Data members -------------------------------------------------------
 public:
@@ -514,3 +617,7 @@ public:
     QMenu* grid_size_menu = nullptr;
     QMenu* table_size_menu = nullptr;
 };
+
+// The form in which a path is stored in and compared with the recent files:
+// canonical when the file exists, else absolute; empty for a blank path.
+QString normalizeRecentFilepath(QString const& filepath);

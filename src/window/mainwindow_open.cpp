@@ -38,7 +38,7 @@ bool isImportable(FileType type) { return type == FileType::JSON || type == File
 
 // The program's own preference files always open editable with fixed
 // parameters, wherever they lie.
-bool isPreferenceFilepath(QString const& filepath)
+bool namesPreferenceFile(QString const& filepath)
 {
     return filepath.contains(QLatin1String("Settings (User).csv"))
         || filepath.contains(QLatin1String("Shortcuts (User).csv"))
@@ -122,7 +122,7 @@ bool MainWindow::openFilesWith(QList<QString> const& filepaths, ExtensionData co
 
 TableView* MainWindow::openOneFile(QString const& filepath, ExtensionData const* parameters)
 {
-    const bool preference_file = !parameters && isPreferenceFilepath(filepath);
+    const bool preference_file = !parameters && namesPreferenceFile(filepath);
     const bool read_only = settings.getValueBool(SettingType::READ_ONLY) || !isWritableFile(filepath);
 
     if (parameters && settings.getValueBool(SettingType::DETECT_IMPORTED_FILE_TYPE)) {

@@ -35,12 +35,6 @@ void MainWindow::includeRetainedFilters(TableView* table_view)
     Q_UNUSED(table_view);
 }
 
-void MainWindow::showEditorPane(bool show, bool animate)
-{
-    Q_UNUSED(show);
-    Q_UNUSED(animate);
-}
-
 void MainWindow::onNoMatch(QString find_string)
 {
     Q_UNUSED(find_string);
@@ -61,34 +55,9 @@ void MainWindow::onTableViewDestroyed()
 {
 }
 
-void MainWindow::onUseThousandsSeparatedToggled(bool use)
-{
-    Q_UNUSED(use);
-}
-
-void MainWindow::onHideColsWithNoDataToggled(bool hide)
-{
-    Q_UNUSED(hide);
-}
-
-void MainWindow::onExcludeEmptyCellsToggled(bool exclude)
-{
-    Q_UNUSED(exclude);
-}
-
 void MainWindow::onStatsLabelUpdated(QString text)
 {
     Q_UNUSED(text);
-}
-
-void MainWindow::handleMissingRecentFile(QString filepath)
-{
-    Q_UNUSED(filepath);
-}
-
-void MainWindow::addFilepathToRecentFilepaths(QString filepath)
-{
-    Q_UNUSED(filepath);
 }
 
 void MainWindow::recordWatchedFileState(QString const& filepath)
@@ -124,12 +93,6 @@ void MainWindow::startInternalFileChangeCooldown(QString const& filepath)
     Q_UNUSED(filepath);
 }
 
-void MainWindow::showTutorial(bool show, bool window_only)
-{
-    Q_UNUSED(show);
-    Q_UNUSED(window_only);
-}
-
 void MainWindow::updateFileAnalysisWindow(TableView* table)
 {
     Q_UNUSED(table);
@@ -153,30 +116,6 @@ bool MainWindow::commandRemoveExtraneousRowsAndColumns(QString filepath)
 
 // ---- Later topics ----
 
-void MainWindow::showMetadata(bool show, bool animate)
-{
-    Q_UNUSED(show);
-    Q_UNUSED(animate);
-}
-
-void MainWindow::loadThemesDirectory(bool set_theme, bool startup)
-{
-    Q_UNUSED(set_theme);
-    Q_UNUSED(startup);
-}
-
-void MainWindow::loadCommandsFromFile()
-{
-}
-
-void MainWindow::loadSettingsFromFile()
-{
-}
-
-void MainWindow::setupExtensions()
-{
-}
-
 void MainWindow::updateStatusBar()
 {
 }
@@ -196,50 +135,6 @@ void MainWindow::lookupHighlightSelection(TableView* table_view)
 
 void MainWindow::setCurrentFileAnalysisWindow()
 {
-}
-
-void MainWindow::bumpUpFileInRecentFilepaths(QString filepath)
-{
-    Q_UNUSED(filepath);
-}
-
-void MainWindow::updateConfigFile()
-{
-}
-
-void MainWindow::onThemesDirectoryChanged(QString path)
-{
-    Q_UNUSED(path);
-}
-
-void MainWindow::onThemesFileChanged(QString path)
-{
-    Q_UNUSED(path);
-}
-
-void MainWindow::setTabbarHeightSlot(const QVariant& value)
-{
-    Q_UNUSED(value);
-}
-
-void MainWindow::setSidebarWidthSlot(const QVariant& value)
-{
-    Q_UNUSED(value);
-}
-
-void MainWindow::setMetadataWidthSlot(const QVariant& value)
-{
-    Q_UNUSED(value);
-}
-
-void MainWindow::onFinishedMetadataAnimation()
-{
-}
-
-void MainWindow::onHorizontalSplitterMoved(int pos, int index)
-{
-    Q_UNUSED(pos);
-    Q_UNUSED(index);
 }
 
 void MainWindow::onLauncherDestroyed()
@@ -293,26 +188,9 @@ void MainWindow::onFileChanged(QString filepath)
     Q_UNUSED(filepath);
 }
 
-void MainWindow::onPreferenceChanged(QString filepath)
-{
-    Q_UNUSED(filepath);
-}
-
 void MainWindow::closeFiles(std::vector<TableView*> table_views)
 {
     Q_UNUSED(table_views);
-}
-
-void MainWindow::commandToggleShowTabBar()
-{
-}
-
-void MainWindow::commandToggleShowSideBarOpenFiles()
-{
-}
-
-void MainWindow::commandToggleShowSideBarFolders()
-{
 }
 
 void MainWindow::commandCloseAllFiles()
@@ -414,12 +292,20 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-// ---- Status-bar buttons ----
+// ---- Analysis windows ----
 
-void MainWindow::commandToggleShowSideBar()
+// The analysis window has no options to take yet.
+void MainWindow::setCurrentAnalysisWindowOption(AnalysisOption option, bool value, bool refresh)
 {
+    Q_UNUSED(option);
+    Q_UNUSED(value);
+    Q_UNUSED(refresh);
 }
 
-void MainWindow::commandToggleShowFileMetadata()
+// ---- Printing ----
+
+// The print dialog does not exist yet; once it does, its settings pass
+// through takePrintSettingsFromDialog.
+void MainWindow::onPrintDialogClosing()
 {
 }

@@ -14,3 +14,13 @@ gridlark_target_defaults(gridlark_instance_helper)
 gridlark_use_pch(gridlark_instance_helper)
 target_link_libraries(gridlark_instance_helper PRIVATE gridlark_app)
 add_dependencies(tst_app_singleinstance gridlark_instance_helper)
+
+# The application object with real main windows; its table of starts runs
+# the test program itself once per start.
+gridlark_add_test(tst_app_application SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_application.cpp
+                  LIBS shell app window resources GUI)
+
+# The program itself, started twice.
+gridlark_add_test(tst_app_twoprocesses SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_twoprocesses.cpp GUI)
+target_compile_definitions(tst_app_twoprocesses PRIVATE GRIDLARK_PROGRAM="$<TARGET_FILE:Gridlark>")
+add_dependencies(tst_app_twoprocesses Gridlark)

@@ -1,0 +1,62 @@
+#include "mainwindow.h"
+
+#include <algorithm>
+
+#include "appdata.h"
+#include "changelogwindow.h"
+#include "tutorialfile.h"
+#include "tutorialwindow.h"
+
+// The application shell's own windows that a main window opens over itself:
+// the changelog and the tutorial.
+
+void MainWindow::showChangelog()
+{
+    // Not tracked: each request makes a new window, which its parent deletes.
+    auto* changelog = new ChangelogWindow(settings, this);
+    changelog->setFixedSize(600, 600);
+    changelog->move(mainWinX() + (width() - changelog->width()) / 2,
+                    mainWinY() + (height() - changelog->height()) / 2);
+    changelog->show();
+    changelog->activateWindow();
+}
+
+void MainWindow::showTutorial(bool show, bool window_only)
+{
+    if (show) {
+        // A tutorial window shown earlier stays; the pointer is to the newest.
+        tutorial_window = new TutorialWindow(settings, this);
+        connect(tutorial_window, &TutorialWindow::restoreFileSignal, this, &MainWindow::onTutorialFileRestored);
+        connect(tutorial_window, &QObject::destroyed, this, &MainWindow::onTutorialWindowClosed);
+        tutorial_window->resize(600, 600);
+        tutorial_window->move(std::max(mainWinX() + 400, mainWinX() + (width() - tutorial_window->width()) - 20),
+                              mainWinY() + 40);
+        tutorial_window->show();
+        if (!window_only)
+            openFile(Utilities::getTutorialFilepath());
+        return;
+    }
+
+    if (tutorial_window) {
+        // Blocked first, so that closing it does not come back here.
+        tutorial_window->blockSignals(true);
+        tutorial_window->close();
+        tutorial_window = nullptr;
+    }
+    if (!window_only)
+        closeFile(Utilities::getTutorialFilepath());
+}
+
+void MainWindow::onTutorialFileRestored()
+{
+    makeTutorialFile();
+}
+
+void MainWindow::onTutorialWindowClosed()
+{
+    // The window that sent this is being destroyed: it must not be closed
+    // again.
+    if (sender() && sender() == tutorial_window)
+        tutorial_window = nullptr;
+    showTutorial(false, false);
+}

@@ -1,0 +1,344 @@
+#include <functional>
+
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QAction>
+#include <QtGui/QUndoStack>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QSplitter>
+
+#include "filemetadatawidget.h"
+#include "windowtestutil.h"
+
+using WindowTest::addTable;
+
+namespace {
+
+int sideBarWidth(MainWindow const& window) { return window.horizontal_splitter->sizes().value(0); }
+int metadataWidth(MainWindow const& window) { return window.horizontal_splitter->sizes().value(2); }
+
+bool showWindow(MainWindow& window, int width)
+{
+    window.resize(width, 600);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
+bool waitForAnimation(QVariantAnimation* animation)
+{
+    if (animation->state() == QAbstractAnimation::Stopped)
+        return true;
+    QSignalSpy finished(animation, &QVariantAnimation::finished);
+    return finished.wait(2000);
+}
+
+using ShowOperation = std::function<void(MainWindow&, bool show)>;
+// How far a panel is open: above 0 when shown.
+using Extent = std::function<int(MainWindow const&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(ShowOperation)
+Q_DECLARE_METATYPE(Extent)
+Q_DECLARE_METATYPE(SettingType)
+
+class TestPanels : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(WindowTest::useTestAppData()); }
+
+    void sideBarWidthRules_data()
+    {
+        QTest::addColumn<int>("window_width");
+        QTest::addColumn<int>("open_width"); // 0: hidden
+        QTest::addColumn<int>("remembered");
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<bool>("animate");
+        QTest::addColumn<int>("expected_width");
+        QTest::addColumn<int>("expected_remembered");
+
+        for (bool animate : {false, true}) {
+            const char* how = animate ? " (animated)" : "";
+            QTest::addRow("open, hide%s", how) << 1200 << 250 << 100 << false << animate << 0 << 250;
+            // Nothing moves; only the remembered width follows the panel.
+            QTest::addRow("open, show%s", how) << 1200 << 250 << 100 << true << animate << 250 << 250;
+            QTest::addRow("hidden, show%s", how) << 1200 << 0 << 250 << true << animate << 250 << 250;
+            QTest::addRow("hidden, show, capped%s", how) << 600 << 0 << 500 << true << animate << 400 << 500;
+            QTest::addRow("hidden, hide%s", how) << 1200 << 0 << 250 << false << animate << 0 << 250;
+        }
+    }
+
+    void sideBarWidthRules()
+    {
+        QFETCH(int, window_width);
+        QFETCH(int, open_width);
+        QFETCH(int, remembered);
+        QFETCH(bool, show);
+        QFETCH(bool, animate);
+        QFETCH(int, expected_width);
+        QFETCH(int, expected_remembered);
+
+        MainWindow window;
+        QVERIFY(showWindow(window, window_width));
+        window.showMetadata(false, false);
+        window.setSidebarWidthSlot(open_width);
+        QCOMPARE(sideBarWidth(window), open_width);
+        window.side_bar_width = remembered;
+
+        window.showSideBar(show, animate);
+        QVERIFY(waitForAnimation(window.side_bar_animation));
+        QCOMPARE(sideBarWidth(window), expected_width);
+        QCOMPARE(window.side_bar_width, expected_remembered);
+        QCOMPARE(window.settings.getValueBool(SettingType::SHOW_SIDE_BAR), show);
+    }
+
+    void sideBarComesBackAtTheWidthItWasHiddenAt()
+    {
+        MainWindow window;
+        QVERIFY(showWindow(window, 1200));
+        // Never shown by the window: the splitter's own first width counts.
+        const int first = sideBarWidth(window);
+        QVERIFY(first > 0);
+        window.showSideBar(false, false);
+        QCOMPARE(sideBarWidth(window), 0);
+        window.showSideBar(true, false);
+        QCOMPARE(sideBarWidth(window), first);
+
+        window.setSidebarWidthSlot(250);
+        window.showSideBar(false, true);
+        QVERIFY(waitForAnimation(window.side_bar_animation));
+        window.showSideBar(true, true);
+        QVERIFY(waitForAnimation(window.side_bar_animation));
+        QCOMPARE(sideBarWidth(window), 250);
+    }
+
+    void sideBarWidthChangeLeavesTheMetadataPanelAlone()
+    {
+        MainWindow window;
+        QVERIFY(showWindow(window, 1200));
+        window.showMetadata(true, false);
+        const QList<int> before = window.horizontal_splitter->sizes();
+        window.setSidebarWidthSlot(before[0] + 60);
+        const QList<int> after = window.horizontal_splitter->sizes();
+        QCOMPARE(after[0], before[0] + 60);
+        QCOMPARE(after[1], before[1] - 60);
+        QCOMPARE(after[2], before[2]);
+    }
+
+    void initializeSidebarWidth()
+    {
+        MainWindow window;
+        QVERIFY(showWindow(window, 1200));
+        window.setSidebarWidthSlot(120);
+        window.initializeSidebarWidth();
+        QCOMPARE(sideBarWidth(window), 300);
+        QCOMPARE(window.side_bar_width, 300);
+
+        window.side_bar_width = 50;
+        window.setSidebarWidthSlot(0);
+        window.initializeSidebarWidth();
+        QCOMPARE(sideBarWidth(window), 0);
+        QCOMPARE(window.side_bar_width, 300);
+    }
+
+    void metadataHiddenWithoutAnimation()
+    {
+        MainWindow window;
+        QVERIFY(showWindow(window, 1200));
+        window.showMetadata(true, false);
+        const int open_width = metadataWidth(window);
+        QVERIFY(open_width > 0);
+
+        window.showMetadata(false, false);
+        QCOMPARE(metadataWidth(window), 0);
+        QCOMPARE(window.metadata_scroll_area->minimumWidth(), 380);
+        QCOMPARE(window.metadata_width, open_width);
+        QVERIFY(!window.settings.getValueBool(SettingType::SHOW_FILE_METADATA));
+    }
+
+    void metadataAnimationFreesTheScrollAreaUntilItEnds()
+    {
+        MainWindow window;
+        TableView* table = addTable(window);
+        window.setActiveTable(table);
+        QVERIFY(showWindow(window, 1200));
+        window.showMetadata(false, false);
+        window.metadata_width = 420;
+        window.file_metadata_widget->table_model = nullptr;
+
+        window.showMetadata(true, true);
+        // The panel shows the active table from the start of the animation.
+        QCOMPARE(window.file_metadata_widget->table_model, table->getModel());
+        QCOMPARE(window.metadata_animation->state(), QAbstractAnimation::Running);
+        QCOMPARE(window.metadata_scroll_area->minimumWidth(), 0);
+        QVERIFY(waitForAnimation(window.metadata_animation));
+        QCOMPARE(window.metadata_scroll_area->minimumWidth(), 380);
+        QCOMPARE(metadataWidth(window), 420);
+        // The content is fitted to the panel's final width.
+        QCOMPARE(window.file_metadata_widget->width(), 420);
+    }
+
+    void onlyThePaneMetadataHandleRefitsThePanel()
+    {
+        MainWindow window;
+        QVERIFY(showWindow(window, 1200));
+        window.showMetadata(true, false);
+        QList<int> sizes = window.horizontal_splitter->sizes();
+        const int fitted = window.file_metadata_widget->width();
+
+        sizes[1] -= 40;
+        sizes[2] += 40;
+        window.horizontal_splitter->setSizes(sizes);
+        emit window.horizontal_splitter->splitterMoved(sizes[0] + sizes[1], 1);
+        QCOMPARE(window.file_metadata_widget->width(), fitted);
+        emit window.horizontal_splitter->splitterMoved(sizes[0] + sizes[1], 2);
+        QCOMPARE(window.file_metadata_widget->width(), sizes[2]);
+    }
+
+    void tabBarHeightRules_data()
+    {
+        QTest::addColumn<int>("measured");
+        QTest::addColumn<int>("expected_remembered");
+
+        QTest::newRow("ordinary") << 28 << 28;
+        QTest::newRow("at the limit") << 100 << 100;
+        // Taller than any tab bar the user keeps: it comes back at 21.
+        QTest::newRow("stretched") << 120 << 21;
+    }
+
+    void tabBarHeightRules()
+    {
+        QFETCH(int, measured);
+        QFETCH(int, expected_remembered);
+
+        MainWindow window;
+        QVERIFY(showWindow(window, 1200));
+        window.current_tab_bar->setFixedHeight(measured);
+        window.showTabBar(true, false);
+        QCOMPARE(window.current_tab_bar->height(), measured);
+        QCOMPARE(window.tab_bar_height, expected_remembered);
+
+        window.showTabBar(false, true);
+        QVERIFY(waitForAnimation(window.tab_bar_animation));
+        QCOMPARE(window.current_tab_bar->height(), 0);
+        QVERIFY(!window.settings.getValueBool(SettingType::SHOW_TAB_BAR));
+
+        window.showTabBar(true, false);
+        QCOMPARE(window.current_tab_bar->height(), expected_remembered);
+        QVERIFY(window.settings.getValueBool(SettingType::SHOW_TAB_BAR));
+    }
+
+    void showOperationsRecordTheSetting_data()
+    {
+        QTest::addColumn<SettingType>("setting");
+        QTest::addColumn<ShowOperation>("operation");
+
+        QTest::newRow("side bar") << SettingType::SHOW_SIDE_BAR
+                                  << ShowOperation([](MainWindow& w, bool s) { w.showSideBar(s, false); });
+        QTest::newRow("metadata") << SettingType::SHOW_FILE_METADATA
+                                  << ShowOperation([](MainWindow& w, bool s) { w.showMetadata(s, false); });
+        QTest::newRow("tab bar") << SettingType::SHOW_TAB_BAR
+                                 << ShowOperation([](MainWindow& w, bool s) { w.showTabBar(s, false); });
+        QTest::newRow("editor pane") << SettingType::SHOW_EDITOR_PANE
+                                     << ShowOperation([](MainWindow& w, bool s) { w.showEditorPane(s, false); });
+        QTest::newRow("open files") << SettingType::SHOW_SIDE_BAR_OPEN_FILES
+                                    << ShowOperation([](MainWindow& w, bool s) { w.showSideBarOpenFiles(s); });
+        QTest::newRow("folders") << SettingType::SHOW_SIDE_BAR_FOLDERS
+                                 << ShowOperation([](MainWindow& w, bool s) { w.showSideBarFolders(s); });
+    }
+
+    void showOperationsRecordTheSetting()
+    {
+        QFETCH(SettingType, setting);
+        QFETCH(ShowOperation, operation);
+
+        MainWindow window;
+        window.setActiveTable(addTable(window));
+        QVERIFY(showWindow(window, 1200));
+        for (bool show : {false, true, false}) {
+            operation(window, show);
+            QCOMPARE(window.settings.getValueBool(setting), show);
+        }
+    }
+
+    void toggleCommandsFlipThePanels_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<SettingType>("setting");
+        // Null where the side bar's stub has no list to look at.
+        QTest::addColumn<Extent>("extent");
+
+        QTest::newRow("side bar") << "Toggle Show Side Bar" << SettingType::SHOW_SIDE_BAR << Extent(sideBarWidth);
+        QTest::newRow("metadata") << "Toggle Show File Metadata" << SettingType::SHOW_FILE_METADATA
+                                  << Extent(metadataWidth);
+        QTest::newRow("tab bar") << "Toggle Show Tab Bar" << SettingType::SHOW_TAB_BAR
+                                 << Extent([](MainWindow const& w) { return w.current_tab_bar->height(); });
+        QTest::newRow("editor pane") << "Toggle Show Editor Pane" << SettingType::SHOW_EDITOR_PANE
+                                     << Extent([](MainWindow const& w) {
+                                            return WindowTest::has(w.window_context, Context::EDITOR_PANE) ? 1 : 0;
+                                        });
+        QTest::newRow("open files") << "Toggle Show Side Bar Open Files" << SettingType::SHOW_SIDE_BAR_OPEN_FILES
+                                    << Extent();
+        QTest::newRow("folders") << "Toggle Show Side Bar Folders" << SettingType::SHOW_SIDE_BAR_FOLDERS << Extent();
+    }
+
+    void toggleCommandsFlipThePanels()
+    {
+        QFETCH(QString, command);
+        QFETCH(SettingType, setting);
+        QFETCH(Extent, extent);
+
+        MainWindow window;
+        window.setActiveTable(addTable(window));
+        QVERIFY(showWindow(window, 1200));
+        QAction* action = nullptr;
+        for (Command const& c : window.commands.command_list) {
+            if (c.name == command)
+                action = c.action;
+        }
+        QVERIFY(action);
+
+        const bool initially = window.settings.getValueBool(setting);
+        for (bool expected : {!initially, initially, !initially}) {
+            action->trigger();
+            QCOMPARE(window.settings.getValueBool(setting), expected);
+            for (QVariantAnimation* a : {window.side_bar_animation, window.metadata_animation, window.tab_bar_animation})
+                QVERIFY(waitForAnimation(a));
+            if (extent)
+                QTRY_COMPARE(extent(window) > 0, expected);
+        }
+    }
+
+    void editorPaneEndsCellEditingAndKeepsTheEdit()
+    {
+        MainWindow window;
+        TableView* table = addTable(window);
+        window.setActiveTable(table);
+        QVERIFY(showWindow(window, 900));
+        table->startEditing(true, true);
+        QVERIFY(WindowTest::has(window.window_context, Context::CELL_EDITING));
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != table);
+        QTest::keyClicks(editor, QStringLiteral("kept"));
+
+        window.showEditorPane(true, false);
+        QVERIFY(!WindowTest::has(window.window_context, Context::CELL_EDITING));
+        QVERIFY(WindowTest::has(window.window_context, Context::EDITOR_PANE));
+        const Range main_cell = table->getModel()->mainCell;
+        QCOMPARE(table->getModel()->index(main_cell.row, main_cell.col).data(Qt::EditRole).toString(),
+                 QStringLiteral("kept"));
+        QVERIFY(table->getUndoStack()->canUndo());
+    }
+
+    void editorPaneShowHeightIsThePanes()
+    {
+        MainWindow window;
+        window.setEditorPaneShowHeight(144);
+        QCOMPARE(window.current_pane_view->editor_pane_show_height, 144);
+    }
+};
+
+QTEST_MAIN(TestPanels)
+#include "tst_panels.moc"
