@@ -1,11 +1,14 @@
 // Opens a large delimited file in a main window (offscreen) the way a user
 // does, edits one cell and saves, printing one line of figures:
-//   rows=… pre_thread_ms=… open_s=… first_paint_s=… edit_ms=… save_s=…
-//   set_context_us=… peak_rss_mb=…
-// pre_thread: the window's own work in openFiles, which returns once the
-// table's load thread has started (the large-file question is answered
-// "Open in Edit Mode" by the message-box seam). open: from openFiles to the
-// end of the load; first_paint: to the first paint of the loaded table.
+//   rows=… pre_thread_ms=… open_call_ms=… open_s=… first_paint_s=… edit_ms=…
+//   save_s=… set_context_us=… peak_rss_mb=…
+// pre_thread: the window's own work in openFiles until the table's storage
+// hands its container to the load thread (the large-file question is
+// answered "Open in Edit Mode" by the message-box seam). open_call: until
+// openFiles returns, which also counts what follows the thread's start
+// (adding the table to the pane, making it active, closing "untitled").
+// open: from openFiles to the end of the load; first_paint: to the first
+// paint of the loaded table.
 // edit: one typed cell, committed with Return. save: saveFile on the table's
 // own file (the file is rewritten). set_context: one application of the
 // window's context to the pane, the table and every command's action.
@@ -31,6 +34,30 @@
 #include "tabledelegate.h"
 #include "tablemodel.h"
 #include "tableview.h"
+
+namespace {
+
+// Notes when storage moves the loading container to its new thread, which it
+// does just before it starts the thread.
+class ThreadStartProbe : public QObject {
+public:
+    explicit ThreadStartProbe(QElapsedTimer const& timer) : timer(timer) { }
+    double startedMs() const { return started_ms; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (started_ms < 0 && event->type() == QEvent::ThreadChange && watched->inherits("AbstractDataContainer"))
+            started_ms = timer.nsecsElapsed() / 1e6;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QElapsedTimer const& timer;
+    double started_ms = -1;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -61,12 +88,20 @@ int main(int argc, char** argv)
         loop.quit();
     });
     QElapsedTimer timer;
+    ThreadStartProbe thread_start(timer);
+    app.installEventFilter(&thread_start);
     timer.start();
     if (!window->openFiles({path})) {
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 1;
     }
-    const double pre_thread_ms = Bench::secondsSince(timer) * 1e3;
+    const double open_call_ms = Bench::secondsSince(timer) * 1e3;
+    app.removeEventFilter(&thread_start);
+    if (thread_start.startedMs() < 0) {
+        std::fprintf(stderr, "the file did not load on its own thread\n");
+        return 1;
+    }
+    const double pre_thread_ms = thread_start.startedMs();
     TableView* view = window->current_pane_view->activeTable();
     if (view->isLoading() && !finished) {
         QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
@@ -115,10 +150,10 @@ int main(int argc, char** argv)
         window->setContext();
     const double set_context_us = Bench::secondsSince(timer) * 1e6 / context_rounds;
 
-    std::printf("rows=%d pre_thread_ms=%.1f open_s=%.3f first_paint_s=%.3f edit_ms=%.1f save_s=%.3f "
-                "set_context_us=%.1f peak_rss_mb=%.1f\n",
-        view->getModel()->rowCountModel(), pre_thread_ms, open_s, first_paint_s, edit_ms, save_s, set_context_us,
-        Bench::peakRssMb());
+    std::printf("rows=%d pre_thread_ms=%.1f open_call_ms=%.1f open_s=%.3f first_paint_s=%.3f edit_ms=%.1f "
+                "save_s=%.3f set_context_us=%.1f peak_rss_mb=%.1f\n",
+        view->getModel()->rowCountModel(), pre_thread_ms, open_call_ms, open_s, first_paint_s, edit_ms, save_s,
+        set_context_us, Bench::peakRssMb());
     MsgBox::setAnswerer({});
     delete window;
     return 0;

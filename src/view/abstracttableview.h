@@ -56,6 +56,9 @@ public:
     // Makes the cell context menu take its entries from the window's command
     // table (whose actions the copy shares). Called once per grid.
     virtual void setupContextMenus(Commands const& new_commands);
+    // The same with a copy made already: a grid, its strips and all their
+    // headers share one, as they all show the same actions.
+    void setupContextMenus(std::shared_ptr<const Commands> const& shared_commands);
     virtual void setLetEditorPaneConsumeNavigationKeystrokes(bool consume);
     virtual void setUuidType(UuidType type);
     // Makes the model re-announce the cells in view, so that they repaint.
@@ -197,8 +200,8 @@ protected:
     HeaderView* horizontal_header = nullptr;
     HeaderView* vertical_header = nullptr;
     Context context = Context::TABLE_FOCUSED;
-    // Shares the main window's actions.
-    Commands commands;
+    // Shares the main window's actions; null until the menus are set up.
+    std::shared_ptr<const Commands> commands;
     std::unique_ptr<QMouseEvent> last_mouse_press;
     // Keys held during a middle-button drag: until all are released, keys do
     // nothing in the grid and the input method goes to the base view.

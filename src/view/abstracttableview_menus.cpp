@@ -93,14 +93,19 @@ std::vector<Command Commands::*> AbstractTableView::cellContextMenuEntries(bool 
 
 void AbstractTableView::setupContextMenus(const Commands& new_commands)
 {
+    setupContextMenus(std::make_shared<const Commands>(new_commands));
+}
+
+void AbstractTableView::setupContextMenus(std::shared_ptr<const Commands> const& shared_commands)
+{
     setContextMenuPolicy(Qt::CustomContextMenu);
-    commands = new_commands;
+    commands = shared_commands;
     // Connected once: the main window calls this once per grid, and a second
     // call must not open two menus per click.
     connect(this, SIGNAL(customContextMenuRequested(const QPoint&)), this, SLOT(onCustomContextMenu(const QPoint&)),
         Qt::UniqueConnection);
-    horizontal_header->setupContextMenus(new_commands);
-    vertical_header->setupContextMenus(new_commands);
+    horizontal_header->setupContextMenus(shared_commands);
+    vertical_header->setupContextMenus(shared_commands);
 }
 
 std::unique_ptr<QMenu> AbstractTableView::prepareCellContextMenu(const QPoint& pos)
@@ -133,7 +138,7 @@ std::unique_ptr<QMenu> AbstractTableView::prepareCellContextMenu(const QPoint& p
     for (Entry entry : cellContextMenuEntries(multi_selection)) {
         if (!entry)
             menu->addSeparator();
-        else if (QAction* action = (commands.*entry).action)
+        else if (QAction* action = commands ? ((*commands).*entry).action : nullptr)
             menu->addAction(action);
     }
     return menu;

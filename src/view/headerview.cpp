@@ -153,8 +153,13 @@ void HeaderView::mouseDoubleClickEvent(QMouseEvent* event) { QHeaderView::mouseD
 
 void HeaderView::setupContextMenus(Commands const& new_commands)
 {
+    setupContextMenus(std::make_shared<const Commands>(new_commands));
+}
+
+void HeaderView::setupContextMenus(std::shared_ptr<const Commands> const& shared_commands)
+{
     setContextMenuPolicy(Qt::CustomContextMenu);
-    commands = new_commands;
+    commands = shared_commands;
     // Connected once: a second setup must not open two menus per click.
     connect(this, SIGNAL(customContextMenuRequested(const QPoint&)), this, SLOT(onCustomContextMenu(const QPoint&)),
         Qt::UniqueConnection);
@@ -176,7 +181,7 @@ std::unique_ptr<QMenu> HeaderView::prepareContextMenu(QPoint const& pos)
     for (Entry entry : contextMenuEntries(axis)) {
         if (!entry)
             menu->addSeparator();
-        else if (QAction* action = (commands.*entry).action)
+        else if (QAction* action = commands ? ((*commands).*entry).action : nullptr)
             menu->addAction(action);
     }
     return menu;

@@ -36,6 +36,8 @@ public:
     void setArrayDrag(bool drag) { array_drag = drag; }
 
     virtual void setupContextMenus(Commands const& new_commands);
+    // The same with the copy its grid made (shared by the grid's headers).
+    void setupContextMenus(std::shared_ptr<const Commands> const& shared_commands);
     // The context menu's commands for a header of this axis, in menu order;
     // a null entry is a separator.
     static std::vector<Command Commands::*> contextMenuEntries(Axis axis);
@@ -77,5 +79,6 @@ protected:
     int start_margin = 3;
     int section_limit = -1;
     bool array_drag = false;
-    Commands commands;
+    // Null until the menu is set up.
+    std::shared_ptr<const Commands> commands;
 };

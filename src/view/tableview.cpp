@@ -59,19 +59,6 @@ TableView::TableView(QWidget* parent) : AbstractTableView(parent)
 
     setupFrozenHeaders();
 
-    one_cell_table = new QTableWidget(1, 1, this);
-    one_cell_item = new QTableWidgetItem;
-    one_cell_table->setItem(0, 0, one_cell_item);
-    one_cell_table->hide();
-
-    five_cell_table = new QTableWidget(5, 1, this);
-    for (int row = 0; row < 5; ++row) {
-        five_cell_items[row] = new QTableWidgetItem(QString());
-        five_cell_items[row]->setData(Qt::FontRole, cell_font);
-        five_cell_table->setItem(row, 0, five_cell_items[row]);
-    }
-    five_cell_table->hide();
-
     corner_button = new TLCornerButton(this);
     corner_button->move(0, 0);
     corner_button->resize(vertical_header->width(), horizontal_header->height());
@@ -121,6 +108,25 @@ TableView::TableView(QWidget* parent) : AbstractTableView(parent)
 
     horizontalScrollBar()->installEventFilter(this);
     verticalScrollBar()->installEventFilter(this);
+}
+
+void TableView::ensureMeasuringTables()
+{
+    if (one_cell_table)
+        return;
+    one_cell_table = new QTableWidget(1, 1, this);
+    one_cell_item = new QTableWidgetItem;
+    one_cell_item->setData(Qt::FontRole, cell_font);
+    one_cell_table->setItem(0, 0, one_cell_item);
+    one_cell_table->hide();
+
+    five_cell_table = new QTableWidget(5, 1, this);
+    for (int row = 0; row < 5; ++row) {
+        five_cell_items[row] = new QTableWidgetItem(QString());
+        five_cell_items[row]->setData(Qt::FontRole, cell_font);
+        five_cell_table->setItem(row, 0, five_cell_items[row]);
+    }
+    five_cell_table->hide();
 }
 
 TableView::~TableView()

@@ -647,6 +647,10 @@ private:
     // that lines pass through every size; -1 when none is held.
     int held_min_row_height = -1;
     int held_min_col_width = -1;
+    // The hidden tables that measure texts in the cell font, made at the
+    // first measurement: a table made for a file measures nothing before
+    // its load ends.
+    void ensureMeasuringTables();
     QTableWidget* one_cell_table = nullptr;
     QTableWidgetItem* one_cell_item = nullptr;
     // In-cell editing: a cell too large for the cell editor went to the pane,

@@ -507,6 +507,7 @@ void TableView::restorePreviewedCells()
 void TableView::fitEditedColumnsWhileTyping(const QString& text)
 {
     // Measured on a hidden one-cell table, never over the column's cells.
+    ensureMeasuringTables();
     one_cell_item->setText(text);
     one_cell_table->resizeColumnToContents(0);
     const int width = one_cell_table->columnWidth(0);

@@ -265,9 +265,11 @@ void TableView::clearHighlightDragArrays()
 
 void TableView::setupContextMenus(Commands const& new_commands)
 {
-    AbstractTableView::setupContextMenus(new_commands);
+    // One copy for the grid, the strips and their headers.
+    const auto shared_commands = std::make_shared<const Commands>(new_commands);
+    AbstractTableView::setupContextMenus(shared_commands);
     for (FrozenTableView* strip : frozenStrips()) {
         if (strip)
-            strip->setupContextMenus(new_commands);
+            strip->AbstractTableView::setupContextMenus(shared_commands);
     }
 }

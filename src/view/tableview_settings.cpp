@@ -223,9 +223,12 @@ void TableView::setFont(QFont font)
     average_char_width = charWidthEstimate(cell_font);
     max_char_width = charWidthEstimate(bold);
 
-    one_cell_item->setData(Qt::FontRole, cell_font);
-    for (QTableWidgetItem* item : five_cell_items)
-        item->setData(Qt::FontRole, cell_font);
+    // Measuring tables made later take the cell font then.
+    if (one_cell_item) {
+        one_cell_item->setData(Qt::FontRole, cell_font);
+        for (QTableWidgetItem* item : five_cell_items)
+            item->setData(Qt::FontRole, cell_font);
+    }
 
     refreshView();
     enforceAutoFitRowHeight(true);
@@ -242,11 +245,13 @@ void TableView::setTextSize(int size)
             delegate->setTextSize(size);
     }
 
-    QFont measuring = one_cell_item->data(Qt::FontRole).value<QFont>();
-    measuring.setPixelSize(size);
-    one_cell_item->setData(Qt::FontRole, measuring);
-    for (QTableWidgetItem* item : five_cell_items)
-        item->setData(Qt::FontRole, measuring);
+    if (one_cell_item) {
+        QFont measuring = one_cell_item->data(Qt::FontRole).value<QFont>();
+        measuring.setPixelSize(size);
+        one_cell_item->setData(Qt::FontRole, measuring);
+        for (QTableWidgetItem* item : five_cell_items)
+            item->setData(Qt::FontRole, measuring);
+    }
     // Row fitting measures wrapped text in the cell font: it must be the size
     // the cells are painted in. The character-width estimates stay as the
     // font last set them.

@@ -307,15 +307,19 @@ int TableView::estimateMaxWidthForColumnMainTable(int col, int num_eval_rows, in
         longest.offer(text);
     }
 
+    // A column without text takes the empty width whatever a layout says:
+    // new and freshly emptied tables are sized without measuring anything.
+    if (empty && empty_width >= 0)
+        return max_width >= 0 ? std::min(empty_width, max_width) : empty_width;
+
     // Qt lays out the few longest texts in the cell font; it knows the
     // style's margins, which a width estimate from the metrics would miss.
     QList<QString> const& texts = longest.texts();
+    ensureMeasuringTables();
     for (int i = 0; i < 5; ++i)
         five_cell_items[i]->setText(i < texts.size() ? texts[i] : QString());
     five_cell_table->resizeColumnToContents(0);
     int width = five_cell_table->columnWidth(0);
-    if (empty_width >= 0 && empty)
-        width = empty_width;
     if (max_width >= 0 && width > max_width)
         width = max_width;
     return width;

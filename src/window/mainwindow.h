@@ -161,7 +161,8 @@ public:
 
     // Table assembly (mainwindow_assembly.cpp): model, view and delegate
     // with the "csv" defaults, wired to the window; not yet in the pane.
-    TableView* makeEmptyTableObject(Settings table_settings);
+    // A table made for a file load leaves its columns unfitted until the load.
+    TableView* makeEmptyTableObject(Settings table_settings, bool for_file_load = false);
     void addTableEditorFromView(TableView* table_view, bool read_only);
     // A new "untitled" table in the pane, not made active.
     TableView* addEmptyTableEditor();
@@ -552,6 +553,8 @@ public:
     QString parse_table_delimiter;
     std::vector<TableView*> export_tables;
     std::map<TableView*, QString> export_targets;
+    // The format the export chain chose; NONE until it is chosen.
+    FileType export_file_type = FileType::NONE;
     bool export_to_originating_folders = false;
     int export_num_with_file = 0;
     int export_num_without_file = 0;

@@ -13,7 +13,7 @@
 // delegate, given the window's default file parameters, wired to the window
 // and handed to the pane; a threaded load is completed here too.
 
-TableView* MainWindow::makeEmptyTableObject(Settings table_settings)
+TableView* MainWindow::makeEmptyTableObject(Settings table_settings, bool for_file_load)
 {
     // No parents: the view takes the model and the delegate over, and the
     // pane's stack becomes the view's parent when it is added.
@@ -33,7 +33,14 @@ TableView* MainWindow::makeEmptyTableObject(Settings table_settings)
     view->setLineEnding(getLineEndingFromFileExtension(csv), true);
     view->setEncoding(getEncodingFromFileExtension(csv), true);
     view->setParsingStandard(getParsingStandardFromFileExtension(csv), true);
+    // The settings fit the columns of the empty table several times. A load
+    // removes every column before it reads the file and fits the new ones
+    // itself, so a table made for a file skips those fits.
+    const int fit_allowance = view->getAutoFitAllowance();
+    if (for_file_load)
+        view->setAutoFitAllowance(0);
     view->propagateSettings(table_settings);
+    view->setAutoFitAllowance(fit_allowance);
 
     connect(view, &TableView::undoStackCleanChangedSignal, this, &MainWindow::onSavedStatusChanged);
     connect(view, &TableView::saveStartedSignal, this, &MainWindow::onSaveStarted);

@@ -244,7 +244,7 @@ void MainWindow::handleImportableFiles(QList<QString>& filepaths)
 
 TableView* MainWindow::addTableEditorFromFile(QString filepath, bool read_only, bool preference_file)
 {
-    TableView* view = makeEmptyTableObject(settings.copySettings());
+    TableView* view = makeEmptyTableObject(settings.copySettings(), true);
     // One column fit while the table is put together; the load fits again.
     view->setAutoFitAllowance(1);
     if (preference_file) {
@@ -270,7 +270,7 @@ TableView* MainWindow::addTableEditorFromFile(QString filepath, bool read_only, 
 
 TableView* MainWindow::addTableEditorFromFile(QString filepath, bool read_only, ExtensionData parameters)
 {
-    TableView* view = makeEmptyTableObject(settings.copySettings());
+    TableView* view = makeEmptyTableObject(settings.copySettings(), true);
     view->setAutoFitAllowance(1);
     loadFileWithParameters(view, filepath, read_only, std::move(parameters), true);
     view->scrollToTopLeft();
@@ -285,12 +285,19 @@ void MainWindow::loadFileWithParameters(
 
     // An empty extension means that no entry was found.
     const bool no_entry = parameters.extension.isEmpty();
+    // Both delimiters may ask for detection: the file's head is read once.
+    QString detected;
+    const auto autoDetected = [&detected, &filepath] {
+        if (detected.isEmpty())
+            detected = Utilities::getDelimiterFromAutoDetect(filepath);
+        return detected;
+    };
     if (no_entry || parameters.delimiter == auto_delimiter)
-        parameters.delimiter = Utilities::getDelimiterFromAutoDetect(filepath);
+        parameters.delimiter = autoDetected();
     if (!Utilities::delimiterValid(parameters.delimiter))
         parameters.delimiter = QStringLiteral(",");
     if (no_entry || parameters.save_delimiter == auto_delimiter)
-        parameters.save_delimiter = Utilities::getDelimiterFromAutoDetect(filepath);
+        parameters.save_delimiter = autoDetected();
     if (!Utilities::delimiterValid(parameters.save_delimiter))
         parameters.save_delimiter = parameters.delimiter;
 

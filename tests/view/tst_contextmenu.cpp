@@ -243,7 +243,7 @@ void TestContextMenu::setupMakesMenuPolicy()
     QCOMPARE(f.grid->contextMenuPolicy(), Qt::DefaultContextMenu);
     f.grid->setupContextMenus(commands);
     QCOMPARE(f.grid->contextMenuPolicy(), Qt::CustomContextMenu);
-    QCOMPARE(f.grid->commands.pasteCells.action, commands.pasteCells.action);
+    QCOMPARE(f.grid->commands->pasteCells.action, commands.pasteCells.action);
 }
 
 QTEST_MAIN(TestContextMenu)

@@ -99,7 +99,11 @@ private slots:
     void suppressWarningsTakenOnFirstPropagation();
     void settingsRoundTripToNewView();
     void reportedSettings();
+    // Measuring tables made before the font changes follow them; tables made
+    // later start in the cell font.
+    void fontSetsEstimatesAndMeasuringCells_data();
     void fontSetsEstimatesAndMeasuringCells();
+    void textSizeKeepsEstimates_data();
     void textSizeKeepsEstimates();
     void stripEditorsFollowFontAndZoom();
     void readOnlyTakenOnce();
@@ -315,13 +319,24 @@ void TestViewSettings::reportedSettings()
     QVERIFY(without.getValueBool(ST::HIGHLIGHT_MAIN_CELL_COLUMN));
 }
 
+void TestViewSettings::fontSetsEstimatesAndMeasuringCells_data()
+{
+    QTest::addColumn<bool>("tables_first");
+    QTest::newRow("tables made first") << true;
+    QTest::newRow("tables made later") << false;
+}
+
 void TestViewSettings::fontSetsEstimatesAndMeasuringCells()
 {
+    QFETCH(bool, tables_first);
     auto view = ViewTestUtil::makeView();
+    if (tables_first)
+        ViewTestAccess::makeMeasuringTables(*view);
     view->setTextSize(15);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(40);
     view->setFont(font);
+    ViewTestAccess::makeMeasuringTables(*view);
 
     QFont expected = font;
     expected.setPixelSize(15);
@@ -341,14 +356,25 @@ void TestViewSettings::fontSetsEstimatesAndMeasuringCells()
     }
 }
 
+void TestViewSettings::textSizeKeepsEstimates_data()
+{
+    QTest::addColumn<bool>("tables_first");
+    QTest::newRow("tables made first") << true;
+    QTest::newRow("tables made later") << false;
+}
+
 void TestViewSettings::textSizeKeepsEstimates()
 {
+    QFETCH(bool, tables_first);
     auto view = ViewTestUtil::makeView();
+    if (tables_first)
+        ViewTestAccess::makeMeasuringTables(*view);
     view->setFont(QFont(QStringLiteral("DejaVu Sans")));
     const int width = ViewTestAccess::charWidthEstimate(*view);
     const int bold_width = ViewTestAccess::boldCharWidthEstimate(*view);
 
     view->setTextSize(30);
+    ViewTestAccess::makeMeasuringTables(*view);
 
     QCOMPARE(view->getModel()->font.pixelSize(), 30);
     QCOMPARE(view->getModel()->headerFont.pixelSize(), 30);

@@ -34,6 +34,8 @@ public:
         view.freeze_header_cols = cols;
     }
     static int columnResetStart(TableView const& view) { return view.column_reset_start_column; }
+    // The hidden measuring tables, which the view makes at its first fit.
+    static void makeMeasuringTables(TableView& view) { view.ensureMeasuringTables(); }
     static void wire(TableView& view, QObject* sender, const char* signal, QObject* receiver, const char* method)
     {
         view.wire(sender, signal, receiver, method);

@@ -58,6 +58,9 @@ private slots:
         QTest::newRow("window bits stay, table bits come from the copy")
             << 0x34117u << 0x1u << false << false << false << 0x117u;
         QTest::newRow("copy's window bits are ignored") << 0x5u << 0x103u << false << false << false << 0x5u;
+        // The find bar belongs to the window: a table last active with the
+        // bar open does not bring it back.
+        QTest::newRow("copy's find bar bits are ignored") << 0x5u << 0x601u << false << false << false << 0x5u;
         QTest::newRow("file") << 0x5u << 0x1u << false << true << false << 0x85u;
         QTest::newRow("file, read-only") << 0x5u << 0x1u << false << true << true << 0x20085u;
         QTest::newRow("stale file and read-only bits in the copy")

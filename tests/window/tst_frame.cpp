@@ -8,6 +8,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSplitter>
@@ -20,6 +21,7 @@
 #include "findresultswidget.h"
 #include "sidebar.h"
 #include "sidebutton.h"
+#include "tablemodel.h"
 #include "testutil.h"
 #include "windowtestutil.h"
 
@@ -497,6 +499,60 @@ private slots:
         QCoreApplication::sendEvent(&window, &activation);
         QCOMPARE(focus_spy.count(), 1);
         QTRY_VERIFY(table->hasFocus());
+    }
+
+    // Activation with the keyboard in the find bar still reports the focus,
+    // but leaves the keyboard where the user was typing.
+    void activationLeavesTheFindBarItsFocus()
+    {
+        MainWindow window;
+        TableView* table = addTable(window);
+        window.setActiveTable(table);
+        auto* find_field = new QLineEdit(window.find_replace_widget);
+        window.find_replace_widget->show();
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        find_field->setFocus();
+        QTRY_VERIFY(find_field->hasFocus());
+        QSignalSpy focus_spy(&window, &MainWindow::mainWindowFocusChangedSignal);
+        QEvent activation(QEvent::ActivationChange);
+        QCoreApplication::sendEvent(&window, &activation);
+        QCOMPARE(focus_spy.count(), 1);
+        QCoreApplication::processEvents();
+        QVERIFY(find_field->hasFocus());
+        QVERIFY(!table->hasFocus());
+    }
+
+    // A press whose release goes to another window (the switch happens with
+    // the button down) is released by the deactivation, so the table does
+    // not stay in the middle of a mouse selection.
+    void deactivationReleasesAPendingPress()
+    {
+        MainWindow window;
+        TableView* table = addTable(window, 20, 6);
+        window.setActiveTable(table);
+        window.resize(900, 700);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        TableModel* model = table->getModel();
+        const QPoint cell(table->columnViewportPosition(2) + table->columnWidth(2) / 2,
+            table->rowViewportPosition(3) + table->rowHeight(3) / 2);
+        QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        QVERIFY(model->isMousePressed());
+
+        QSignalSpy focus_spy(&window, &MainWindow::mainWindowFocusChangedSignal);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTRY_VERIFY(!window.isActiveWindow());
+        QTRY_VERIFY(!model->isMousePressed());
+        QCOMPARE(model->pendingAnchorCorner.row, -1);
+        QVERIFY(model->isCellSelected(3, 2));
+        // Losing the activation is not a focus change to report.
+        QCOMPARE(focus_spy.count(), 0);
     }
 };
 
