@@ -7,7 +7,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QMenu>
 
-#include "configdata.h"
+#include "configrecorder.h"
 #include "msgbox.h"
 #include "windowtestutil.h"
 
@@ -28,22 +28,6 @@ QStringList numberedPaths(int count)
         paths.append(QStringLiteral("/no/such/folder/file%1.csv").arg(i));
     return paths;
 }
-
-// Every configuration the window hands over.
-struct ConfigRecorder {
-    explicit ConfigRecorder(MainWindow& window)
-        : connection(QObject::connect(&window, &MainWindow::updateConfigFileSignal, &window,
-                                      [this](ConfigData const& data) { written.push_back(data); }))
-    {
-    }
-    // The window writes once more when it is destroyed, after the recorder.
-    ~ConfigRecorder() { QObject::disconnect(connection); }
-    ConfigRecorder(ConfigRecorder const&) = delete;
-    ConfigRecorder& operator=(ConfigRecorder const&) = delete;
-
-    QMetaObject::Connection connection;
-    std::vector<ConfigData> written;
-};
 
 bool touch(QString const& path)
 {

@@ -3,25 +3,10 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QSplitter>
 
-#include "configdata.h"
+#include "configrecorder.h"
 #include "windowtestutil.h"
 
 namespace {
-
-struct ConfigRecorder {
-    explicit ConfigRecorder(MainWindow& window)
-        : connection(QObject::connect(&window, &MainWindow::updateConfigFileSignal, &window,
-                                      [this](ConfigData const& data) { written.push_back(data); }))
-    {
-    }
-    // The window writes once more when it is destroyed, after the recorder.
-    ~ConfigRecorder() { QObject::disconnect(connection); }
-    ConfigRecorder(ConfigRecorder const&) = delete;
-    ConfigRecorder& operator=(ConfigRecorder const&) = delete;
-
-    QMetaObject::Connection connection;
-    std::vector<ConfigData> written;
-};
 
 ConfigData gather(MainWindow& window)
 {
