@@ -10,13 +10,14 @@
 // open: from openFiles to the end of the load; first_paint: to the first
 // paint of the loaded table.
 // edit: one typed cell, committed with Return. save: saveFile on the table's
-// own file (the file is rewritten). set_context: one application of the
+// own file, a copy of FILE in a temporary folder (FILE itself is left alone). set_context: one application of the
 // window's context to the pane, the table and every command's action.
 // usage: window_open FILE
 
 #include <cstdio>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtCore/QStandardPaths>
@@ -73,7 +74,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: window_open FILE\n");
         return 2;
     }
-    const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    // The benchmark edits and saves its table: work on a copy. Copying also
+    // leaves the file in the page cache, as for a user opening it again.
+    const QString path = data_home.filePath(QFileInfo(QString::fromLocal8Bit(argv[1])).fileName());
+    if (!QFile::copy(QString::fromLocal8Bit(argv[1]), path)) {
+        std::fprintf(stderr, "cannot copy %s to %s\n", argv[1], qPrintable(path));
+        return 1;
+    }
     MsgBox::setAnswerer([](MsgBox& box) { return box.buttonWithText(QStringLiteral("Open in &Edit Mode")); });
 
     auto* window = new MainWindow;
@@ -120,8 +127,8 @@ int main(int argc, char** argv)
     QObject::connect(view->getItemDelegate(), &TableDelegate::editorCreatedSignal, view,
         [&editor](QWidget* made) { editor = made; });
     view->moveSelectionAbsolute(1, 1);
-    // A text the cell does not hold already, so that a rerun on the saved
-    // file edits too.
+    // A text the cell does not hold already, so that the edit changes the
+    // table whatever the file holds.
     const bool holds_z = view->getModel()->data(view->getModel()->index(1, 1)).toString() == QLatin1String("Z");
     const int key = holds_z ? Qt::Key_Y : Qt::Key_Z;
     timer.restart();
