@@ -70,6 +70,15 @@ std::size_t CellRow::blockSize(std::uint32_t header, std::size_t bytes)
     return sizeof(std::uint32_t) + count * width + bytes;
 }
 
+bool CellRow::pointsIntoBlock(std::string_view bytes) const
+{
+    if (!m_block || bytes.empty())
+        return false;
+    auto const at = reinterpret_cast<std::uintptr_t>(bytes.data());
+    auto const start = reinterpret_cast<std::uintptr_t>(m_block);
+    return at >= start && at < start + blockSize(header(), byteCount());
+}
+
 std::size_t CellRow::byteCount() const
 {
     int const n = size();
@@ -197,11 +206,80 @@ CellRow CellRow::fromVectors(std::vector<std::vector<char>> const& cells)
 
 void CellRow::setCell(int i, std::string_view bytes)
 {
-    std::vector<std::string_view> cells = views();
-    if (i >= static_cast<int>(cells.size()))
-        cells.resize(i + 1);
-    cells[i] = bytes;
-    replace(fromCells(cells));
+    int const n = size();
+    std::uint32_t const begin
+        = i == 0 ? 0u : (i <= n ? endOffset(i - 1) : static_cast<std::uint32_t>(byteCount()));
+    std::uint32_t const end = i < n ? endOffset(i) : begin;
+    // A value of the old length is written in place: no offset moves. The
+    // block belongs to this row alone, in an arena or not.
+    if (i < n && end - begin == bytes.size()) {
+        if (!bytes.empty())
+            std::memmove(const_cast<char*>(byteArea()) + begin, bytes.data(), bytes.size());
+        return;
+    }
+    std::size_t const old_total = byteCount();
+    std::size_t const total = old_total - (end - begin) + bytes.size();
+    bool const wide = total > kNarrowLimit;
+    // A shorter value that keeps the offset width fits in the block as it is:
+    // the later cells move down and their offsets with them. Not when the
+    // value lies in this block, which the move would overwrite.
+    if (i < n && bytes.size() < end - begin && wide == bool(header() & kWideFlag) && !pointsIntoBlock(bytes)) {
+        std::uint32_t const h = header();
+        char* area = const_cast<char*>(byteArea(h));
+        std::uint32_t const shrink = (end - begin) - static_cast<std::uint32_t>(bytes.size());
+        if (!bytes.empty())
+            std::memcpy(area + begin, bytes.data(), bytes.size());
+        if (old_total > end)
+            std::memmove(area + end - shrink, area + end, old_total - end);
+        char* offsets = m_block + sizeof h;
+        for (int j = i; j < n; ++j) {
+            std::uint32_t const e = endOffset(h, j) - shrink;
+            if (wide) {
+                std::memcpy(offsets + 4 * std::size_t(j), &e, 4);
+            } else {
+                std::uint16_t const v = static_cast<std::uint16_t>(e);
+                std::memcpy(offsets + 2 * std::size_t(j), &v, 2);
+            }
+        }
+        return;
+    }
+
+    // Otherwise one new block: the cells before i, the new bytes, the cells
+    // after i with their end offsets shifted. Filled completely before the
+    // old block (which bytes may point into) is freed.
+    int const count = std::max(n, i + 1);
+    std::uint32_t const h = std::uint32_t(count) | (wide ? kWideFlag : 0u);
+    CellRow row;
+    row.m_block = static_cast<char*>(std::malloc(blockSize(h, total)));
+    if (!row.m_block)
+        throw std::bad_alloc();
+    std::memcpy(row.m_block, &h, sizeof h);
+    char* offsets = row.m_block + sizeof h;
+    char* area = offsets + std::size_t(count) * (wide ? 4 : 2);
+    char const* old_area = m_block ? byteArea() : nullptr;
+    if (begin > 0)
+        std::memcpy(area, old_area, begin);
+    if (!bytes.empty())
+        std::memcpy(area + begin, bytes.data(), bytes.size());
+    if (old_total > end)
+        std::memcpy(area + begin + bytes.size(), old_area + end, old_total - end);
+    std::int64_t const delta = std::int64_t(bytes.size()) - std::int64_t(end - begin);
+    for (int j = 0; j < count; ++j) {
+        std::uint32_t e = 0;
+        if (j < i)
+            e = j < n ? endOffset(j) : begin;
+        else if (j < n)
+            e = std::uint32_t(std::int64_t(endOffset(j)) + delta);
+        else
+            e = std::uint32_t(begin + bytes.size());
+        if (wide) {
+            std::memcpy(offsets + 4 * std::size_t(j), &e, 4);
+        } else {
+            std::uint16_t const v = static_cast<std::uint16_t>(e);
+            std::memcpy(offsets + 2 * std::size_t(j), &v, 2);
+        }
+    }
+    replace(std::move(row));
 }
 
 void CellRow::resize(int n)

@@ -113,6 +113,8 @@ private:
     }
     char const* byteArea() const { return byteArea(header()); }
     static std::size_t blockSize(std::uint32_t header, std::size_t bytes);
+    // Whether bytes lie in this row's block.
+    bool pointsIntoBlock(std::string_view bytes) const;
     void replace(CellRow&& other);
     void release();
 

@@ -56,6 +56,53 @@ private slots:
         QVERIFY(row.empty());
     }
 
+    void setCellMatchesRebuild_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("ownCell"); // the value is read from this cell of the row itself; -1: none
+        std::string const wide(70000, 'w');
+        QTest::newRow("same length in place") << 1 << QByteArray("zz") << -1;
+        QTest::newRow("first cell longer") << 0 << QByteArray("longer value") << -1;
+        QTest::newRow("first cell shorter") << 0 << QByteArray("ab") << -1;
+        QTest::newRow("first cell emptied") << 0 << QByteArray() << -1;
+        QTest::newRow("last cell shorter") << 3 << QByteArray("d") << -1;
+        QTest::newRow("past the end pads") << 6 << QByteArray("new") << -1;
+        QTest::newRow("grows past the narrow limit") << 2 << QByteArray(wide.data(), qsizetype(wide.size())) << -1;
+        QTest::newRow("third cell replaced") << 2 << QByteArray("c") << -1;
+        QTest::newRow("shorter, from a later cell") << 0 << QByteArray() << 3;
+        QTest::newRow("longer, from a later cell") << 1 << QByteArray() << 3;
+    }
+
+    void setCellMatchesRebuild()
+    {
+        // A change must leave the row exactly as a row built from the
+        // changed cells, whether written in place or rebuilt.
+        QFETCH(int, at);
+        QFETCH(QByteArray, value);
+        QFETCH(int, ownCell);
+        for (bool const startWide : {false, true}) {
+            std::vector<std::string> cells {"aaaaaa", "bb", startWide ? std::string(70000, 'x') : "", "dddd"};
+            std::vector<std::string_view> views(cells.begin(), cells.end());
+            CellRow row = CellRow::fromCells(views);
+            std::string_view written(value.constData(), std::size_t(value.size()));
+            if (ownCell >= 0)
+                written = row.cell(ownCell);
+            std::string const expectedValue(written);
+            row.setCell(at, written);
+            if (at >= int(cells.size()))
+                cells.resize(std::size_t(at) + 1);
+            cells[std::size_t(at)] = expectedValue;
+            QCOMPARE(row.size(), int(cells.size()));
+            for (int i = 0; i < int(cells.size()); ++i)
+                QCOMPARE(row.cell(i), std::string_view(cells[std::size_t(i)]));
+            std::size_t total = 0;
+            for (auto const& c : cells)
+                total += c.size();
+            QCOMPARE(row.byteCount(), total);
+        }
+    }
+
     void setValueGrowsTheTable()
     {
         EditableDataContainer c;
