@@ -171,7 +171,7 @@ public:
     void resizeColsBeforeInsert(std::vector<int> cols);
     // Auto-fits what an edit touched: everything for a block or for rows and
     // columns together, else the touched rows and/or columns.
-    void enforceAutoFitOnModel(RangeVector ranges);
+    void enforceAutoFitOnModel(const RangeVector& ranges);
     void scrollToMainCell(bool only_if_outside_view, bool keep_cell_on_edge);
     void scrollToRow(int row, bool only_if_outside_view, bool keep_cell_on_edge);
     void scrollToCol(int col, bool only_if_outside_view, bool keep_cell_on_edge);

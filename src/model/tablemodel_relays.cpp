@@ -54,7 +54,7 @@ void TableModel::scrollToCol(int col, bool only_if_outside_view, bool keep_cell_
     emit scrollToColSignal(col, only_if_outside_view, keep_cell_on_edge);
 }
 
-void TableModel::enforceAutoFitOnModel(RangeVector ranges)
+void TableModel::enforceAutoFitOnModel(const RangeVector& ranges)
 {
     const bool rows = ranges.hasRowCell();
     const bool cols = ranges.hasColCell();
@@ -68,7 +68,13 @@ void TableModel::enforceAutoFitOnModel(RangeVector ranges)
     std::vector<int> touched_rows;
     std::vector<int> touched_cols;
     for (const Range& r : ranges) {
-        const Range m = getModelRange(r);
+        // Only where the range lies matters: the values an edit carries (a
+        // whole column of them) are not copied.
+        Range place;
+        copyWithoutValues(place, r);
+        place.end_row = r.end_row;
+        place.end_col = r.end_col;
+        const Range m = getModelRange(std::move(place));
         if (m.type == RangeType::INVALID)
             continue;
         if (m.row >= 0 && m.type != RangeType::COLUMN)
