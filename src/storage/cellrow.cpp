@@ -197,11 +197,52 @@ CellRow CellRow::fromVectors(std::vector<std::vector<char>> const& cells)
 
 void CellRow::setCell(int i, std::string_view bytes)
 {
+    if (i >= 0 && i < size() && setCellInPlace(i, bytes))
+        return;
     std::vector<std::string_view> cells = views();
     if (i >= static_cast<int>(cells.size()))
         cells.resize(i + 1);
     cells[i] = bytes;
     replace(fromCells(cells));
+}
+
+// Writing a column of many rows (one edit of a whole column) would otherwise
+// allocate a new block for every row. The part of the block that the row no
+// longer uses stays with it until the block is freed.
+bool CellRow::setCellInPlace(int i, std::string_view bytes)
+{
+    std::uint32_t const h = header();
+    int const n = static_cast<int>(h & kCountMask);
+    std::uint32_t const begin = i > 0 ? endOffset(h, i - 1) : 0;
+    std::uint32_t const end = endOffset(h, i);
+    std::uint32_t const total = endOffset(h, n - 1);
+    if (bytes.size() > end - begin)
+        return false;
+    std::uint32_t const shrink = end - begin - static_cast<std::uint32_t>(bytes.size());
+    bool const wide = (h & kWideFlag) != 0;
+    // The offset width follows the row's size: a row that drops below the
+    // limit is rebuilt with narrow offsets.
+    if (wide && total - shrink <= kNarrowLimit)
+        return false;
+    char* const area = m_block + sizeof h + std::size_t(n) * (wide ? 4 : 2);
+    // The new bytes may be another cell of this very row: memmove copes with
+    // the overlap, and they are in place before the rest of the row moves.
+    if (!bytes.empty())
+        std::memmove(area + begin, bytes.data(), bytes.size());
+    if (shrink == 0)
+        return true;
+    std::memmove(area + begin + bytes.size(), area + end, total - end);
+    char* const offsets = m_block + sizeof h;
+    for (int k = i; k < n; ++k) {
+        if (wide) {
+            std::uint32_t const v = endOffset(h, k) - shrink;
+            std::memcpy(offsets + 4 * std::size_t(k), &v, sizeof v);
+        } else {
+            std::uint16_t const v = static_cast<std::uint16_t>(endOffset(h, k) - shrink);
+            std::memcpy(offsets + 2 * std::size_t(k), &v, sizeof v);
+        }
+    }
+    return true;
 }
 
 void CellRow::resize(int n)

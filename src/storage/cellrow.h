@@ -21,8 +21,10 @@ class RowArena;
 //   bytes    the cells' bytes back to back, in the file's encoding
 // A row with no cells holds no block at all.
 //
-// Rows are rebuilt whole on every change: they are short, and reads (the hot
-// path of loading, saving, sorting and display) stay a pointer and two offsets.
+// Rows are rebuilt whole on every change, except a cell rewritten with no more
+// bytes than it had, which is rewritten inside the block: rows are short, and
+// reads (the hot path of loading, saving, sorting and display) stay a pointer
+// and two offsets.
 // A plain value owned by its container; no locking.
 class CellRow {
 public:
@@ -75,7 +77,8 @@ public:
     // The position after the last non-empty cell (0 when none holds a byte).
     int lengthWithoutTrailingEmpty() const;
 
-    // Changes; each rebuilds the block.
+    // Changes; each rebuilds the block, but setCell rewrites a cell that does
+    // not grow inside it.
     void setCell(int i, std::string_view bytes); // pads with empty cells up to i
     void resize(int n);                          // cuts or pads with empty cells
     void insertCells(int at, std::vector<std::string_view> const& cells);
@@ -113,6 +116,9 @@ private:
     }
     char const* byteArea() const { return byteArea(header()); }
     static std::size_t blockSize(std::uint32_t header, std::size_t bytes);
+    // Rewrites cell i (which exists) inside the current block when the row
+    // does not grow; false, with nothing changed, when it would.
+    bool setCellInPlace(int i, std::string_view bytes);
     void replace(CellRow&& other);
     void release();
 

@@ -656,9 +656,12 @@ bool TableData::setValueStorage(int row, int col, QString const& text, bool& gre
         grew = true;
     }
     std::vector<char> const bytes = encodeText(text, m_encoding, m_codec);
-    std::vector<char> const old = m_dataContainer->getValue(row, col, false);
+    // Compared where the old cell is stored (the container is editable
+    // here): a copy would cost an allocation per cell of a column edit.
+    std::string_view const old = static_cast<EditableDataContainer const*>(m_dataContainer)->cellView(row, col);
+    bool const changed = old != std::string_view(bytes.data(), bytes.size());
     m_dataContainer->setValue(row, col, bytes);
-    return old != bytes;
+    return changed;
 }
 
 bool TableData::setValueRaw(int row, int col, QString text, bool ignoreTranspose)

@@ -1,5 +1,6 @@
 #include <QtTest/QtTest>
 
+#include "rowarena.h"
 #include "storagetestutil.h"
 
 using namespace StorageTest;
@@ -54,6 +55,67 @@ private slots:
         QCOMPARE(row.cellOrEmpty(99), std::string_view());
         row.resize(0);
         QVERIFY(row.empty());
+    }
+
+    // A cell that does not grow is rewritten inside the row's block; every
+    // other cell, the count and copies must read as after a rebuild.
+    void setCellInPlace_data()
+    {
+        QTest::addColumn<int>("wide"); // bytes of a big last cell; 0: none
+        QTest::addColumn<bool>("arena");
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("from"); // another cell of the row to copy; -1: text
+        QTest::newRow("shorter") << 0 << false << 1 << QByteArray("x") << -1;
+        QTest::newRow("same length") << 0 << false << 1 << QByteArray("XYZW") << -1;
+        QTest::newRow("emptied") << 0 << false << 0 << QByteArray() << -1;
+        QTest::newRow("longer") << 0 << false << 2 << QByteArray("longer text") << -1;
+        QTest::newRow("last cell") << 0 << false << 3 << QByteArray("e") << -1;
+        QTest::newRow("arena row") << 0 << true << 1 << QByteArray("x") << -1;
+        QTest::newRow("arena row grows") << 0 << true << 1 << QByteArray("much longer") << -1;
+        QTest::newRow("wide stays wide") << 70000 << false << 1 << QByteArray("x") << -1;
+        QTest::newRow("wide becomes narrow") << 70000 << false << 3 << QByteArray("x") << -1;
+        QTest::newRow("copy of a later cell") << 0 << false << 1 << QByteArray() << 2;
+        QTest::newRow("copy of an earlier cell") << 0 << false << 1 << QByteArray() << 0;
+    }
+
+    void setCellInPlace()
+    {
+        QFETCH(int, wide);
+        QFETCH(bool, arena);
+        QFETCH(int, cell);
+        QFETCH(QByteArray, text);
+        QFETCH(int, from);
+        std::vector<std::string> cells {"ab", "cdef", "g", wide > 0 ? std::string(std::size_t(wide), 'w') : "hij"};
+        std::string packed;
+        std::vector<std::uint32_t> ends;
+        for (std::string const& c : cells) {
+            packed += c;
+            ends.push_back(std::uint32_t(packed.size()));
+        }
+        RowArena row_arena;
+        CellRow row = CellRow::fromPacked(packed.data(), ends.data(), int(ends.size()), arena ? &row_arena : nullptr);
+        CellRow const before = row;
+
+        std::string const written = from >= 0 ? cells[std::size_t(from)] : text.toStdString();
+        if (from >= 0)
+            row.setCell(cell, row.cell(from));
+        else
+            row.setCell(cell, std::string_view(text.constData(), std::size_t(text.size())));
+        cells[std::size_t(cell)] = written;
+
+        CellRow const copy = row;
+        for (CellRow const* r : std::initializer_list<CellRow const*> {&row, &copy}) {
+            QCOMPARE(r->size(), int(cells.size()));
+            std::size_t total = 0;
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                QCOMPARE(r->cell(int(i)), std::string_view(cells[i]));
+                total += cells[i].size();
+            }
+            QCOMPARE(r->byteCount(), total);
+        }
+        // A copy taken before owns its own block.
+        QCOMPARE(before.cell(1), std::string_view("cdef"));
     }
 
     void setValueGrowsTheTable()
