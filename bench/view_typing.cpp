@@ -1,11 +1,12 @@
 // Types into a whole selected column of a large file in a table view
 // (offscreen) and times the edit, printing one line of figures:
 //   rows=… start_ms=… keystroke_mean_ms=… keystroke_max_ms=… commit_ms=…
-//   undo_ms=… edit_mb=…
+//   commit_mb=… undo_ms=… redo_ms=… edit_mb=…
 // start: the first key, which opens the editor and shows the text in the
 // cells on screen; keystroke: each further key, which does the same for the
 // new text; commit: Return, which reads the column's old values and writes
-// the whole column as one undo command; undo: that command undone. edit_mb:
+// the whole column as one undo command; commit_mb: resident growth over the
+// commit alone; undo: that command undone; redo: done again. edit_mb:
 // resident growth from before the first key to after the commit.
 // usage: view_typing FILE
 
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
     for (double ms : keystrokes)
         sum += ms;
 
+    const double rss_before_commit = Bench::currentRssMb();
     timer.restart();
     Bench::sendKey(editor, Qt::Key_Return, QString());
     const double commit_ms = msSince(timer);
@@ -98,9 +100,14 @@ int main(int argc, char** argv)
     view.undo();
     const double undo_ms = msSince(timer);
 
-    std::printf("rows=%d start_ms=%.1f keystroke_mean_ms=%.2f keystroke_max_ms=%.2f commit_ms=%.1f undo_ms=%.1f "
-                "edit_mb=%.1f\n",
+    timer.restart();
+    view.redo();
+    const double redo_ms = msSince(timer);
+
+    std::printf("rows=%d start_ms=%.1f keystroke_mean_ms=%.2f keystroke_max_ms=%.2f commit_ms=%.1f commit_mb=%.1f "
+                "undo_ms=%.1f redo_ms=%.1f edit_mb=%.1f\n",
         model->rowCountRaw(), start_ms, sum / double(keystrokes.size()),
-        *std::max_element(keystrokes.begin(), keystrokes.end()), commit_ms, undo_ms, rss_after - rss_before);
+        *std::max_element(keystrokes.begin(), keystrokes.end()), commit_ms, rss_after - rss_before_commit, undo_ms,
+        redo_ms, rss_after - rss_before);
     return 0;
 }

@@ -8,7 +8,7 @@ SetModelDataCommand::SetModelDataCommand(
     TableModel* model, RangeVector cells, bool select, bool capture, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
 {
-    this->cells = model->getModelRange(this->cells);
+    this->cells = model->getModelRange(std::move(this->cells));
     // Reads the stored text in full; the display form is cut short for long
     // cells.
     if (capture)
@@ -21,7 +21,7 @@ SetModelDataCommand::SetModelDataCommand(TableModel* model, RangeVector cells, R
     , writeSecond(write_second)
 {
     setText(QStringLiteral("SetModelDataCommand"));
-    this->cells = model->getModelRange(this->cells);
+    this->cells = model->getModelRange(std::move(this->cells));
     secondCells = model->getModelRange(std::move(second_cells));
     model->populateCellDataValues(this->cells, false, true);
     model->populateCellDataValues(secondCells, false, true);
@@ -37,10 +37,19 @@ void SetModelDataCommand::setRawCountsAtEditStart(int rows, int cols)
 
 namespace {
 
-RangeVector joined(const RangeVector& first, const RangeVector& second)
+// Both vectors' places, for fitting: their values are not copied.
+RangeVector joinedPlaces(const RangeVector& first, const RangeVector& second)
 {
-    RangeVector out = first;
-    out.insert(out.end(), second.begin(), second.end());
+    RangeVector out;
+    out.reserve(first.size() + second.size());
+    for (const RangeVector* ranges : {&first, &second}) {
+        for (const Range& range : *ranges) {
+            Range& place = out.emplace_back();
+            copyWithoutValues(place, range);
+            place.end_row = range.end_row;
+            place.end_col = range.end_col;
+        }
+    }
     return out;
 }
 
@@ -61,7 +70,7 @@ void SetModelDataCommand::redo()
         // a cell.
         model->populateModel(secondCells, false, no_skip, false);
         model->populateModel(cells, false, no_skip, false);
-        model->enforceAutoFitOnModel(joined(cells, secondCells));
+        model->enforceAutoFitOnModel(joinedPlaces(cells, secondCells));
     } else {
         model->populateModel(cells, false, no_skip, false);
         model->enforceAutoFitOnModel(cells);
@@ -81,7 +90,7 @@ void SetModelDataCommand::undo()
     if (!secondCells.empty()) {
         model->populateModel(cells, true, no_skip, false);
         model->populateModel(secondCells, true, no_skip, false);
-        model->enforceAutoFitOnModel(joined(cells, secondCells));
+        model->enforceAutoFitOnModel(joinedPlaces(cells, secondCells));
         if (select) {
             RangeVector selection = undoSelection;
             model->setSelection(selection, true);

@@ -38,7 +38,7 @@ TableUndoCommand::TableUndoCommand(
     : TableUndoCommand(model, std::move(cells), select, parent, 0)
 {
     if (select)
-        setSelectionCells(this->cells, std::move(undo_cells));
+        setSelectionCells(this->cells, undo_cells);
 }
 
 TableUndoCommand::~TableUndoCommand() = default;
@@ -73,13 +73,13 @@ RangeVector placesOnly(const RangeVector& cells)
 
 } // namespace
 
-void TableUndoCommand::setSelectionCells(RangeVector cells)
+void TableUndoCommand::setSelectionCells(const RangeVector& cells)
 {
     redoSelection = model->getModelRange(placesOnly(cells));
     undoSelection = redoSelection;
 }
 
-void TableUndoCommand::setSelectionCells(RangeVector redo_cells, RangeVector undo_cells)
+void TableUndoCommand::setSelectionCells(const RangeVector& redo_cells, const RangeVector& undo_cells)
 {
     redoSelection = model->getModelRange(placesOnly(redo_cells));
     undoSelection = model->getModelRange(placesOnly(undo_cells));

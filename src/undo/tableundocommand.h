@@ -33,8 +33,9 @@ public:
     TableUndoCommand(const TableUndoCommand&) = delete;
     TableUndoCommand& operator=(const TableUndoCommand&) = delete;
 
-    void setSelectionCells(RangeVector cells);
-    void setSelectionCells(RangeVector redo_cells, RangeVector undo_cells);
+    // Only the places are kept, never the values the cells carry.
+    void setSelectionCells(const RangeVector& cells);
+    void setSelectionCells(const RangeVector& redo_cells, const RangeVector& undo_cells);
 
     void retainModelRowSortData();
     void retainModelColSortData();

@@ -66,20 +66,24 @@ bool isWholeColumnExcluded(const Range& range, int col)
     return false;
 }
 
-// Gives the range's write stores the final text of the edit, laid out like
-// its old values, so that both can be compared element by element; the fill
-// value covers what the old values do not. A cell cut out of the range keeps
-// its old value, so that writing the range leaves it as it was.
+// Gives the range's write stores the final text of the edit. Without
+// exclusions the fill value alone covers every cell of a line or block: a
+// whole column then carries one value, not one per cell. A range with
+// exclusions gets its values laid out like its old values, a cell cut out
+// keeping its old value, so that writing the range leaves that cell as it was.
 void setWriteStores(Range& range, const QVariant& text)
 {
     range.value = text;
     const bool has_exclusions = !range.excluded_rows.empty() || !range.excluded_cols.empty();
+    if (!has_exclusions) {
+        range.values.clear();
+        range.values_2d.clear();
+        return;
+    }
     switch (range.type) {
     case RangeType::ROW:
     case RangeType::COLUMN: {
         range.values.assign(range.prev_values.size(), text);
-        if (!has_exclusions)
-            break;
         const bool is_row = range.type == RangeType::ROW;
         const int start = is_row ? range.col : range.row;
         for (std::size_t i = 0; i < range.values.size(); ++i) {
@@ -95,8 +99,6 @@ void setWriteStores(Range& range, const QVariant& text)
         for (std::size_t i = 0; i < range.prev_values_2d.size(); ++i) {
             const std::vector<QVariant>& old_line = range.prev_values_2d[i];
             std::vector<QVariant>& line = range.values_2d.emplace_back(old_line.size(), text);
-            if (!has_exclusions)
-                continue;
             for (std::size_t j = 0; j < line.size(); ++j) {
                 if (isExcluded(range, range.row + int(i), range.col + int(j)))
                     line[j] = old_line[j];
@@ -109,16 +111,25 @@ void setWriteStores(Range& range, const QVariant& text)
 }
 
 // Whether writing the range's first value store would change what its second
-// store recorded.
+// store recorded. Lines and blocks whose values are left empty write their
+// fill value into every cell the old values cover.
 bool rangeHasValueChange(const Range& range)
 {
+    auto differs = [&range](const std::vector<QVariant>& old_values) {
+        return std::any_of(old_values.begin(), old_values.end(),
+            [&range](const QVariant& old_value) { return old_value != range.value; });
+    };
     switch (range.type) {
     case RangeType::CELL:
         return range.value != range.prev_value;
     case RangeType::ROW:
     case RangeType::COLUMN:
+        if (range.values.empty())
+            return differs(range.prev_values);
         return range.values != range.prev_values;
     case RangeType::TABLE:
+        if (range.values_2d.empty())
+            return std::any_of(range.prev_values_2d.begin(), range.prev_values_2d.end(), differs);
         return range.values_2d != range.prev_values_2d;
     case RangeType::INVALID:
         return false;

@@ -1,5 +1,6 @@
 #include <QtTest/QtTest>
 
+#include "rowarena.h"
 #include "storagetestutil.h"
 
 using namespace StorageTest;
@@ -72,6 +73,7 @@ private slots:
         QTest::newRow("third cell replaced") << 2 << QByteArray("c") << -1;
         QTest::newRow("shorter, from a later cell") << 0 << QByteArray() << 3;
         QTest::newRow("longer, from a later cell") << 1 << QByteArray() << 3;
+        QTest::newRow("shorter, from an earlier cell") << 3 << QByteArray() << 0;
     }
 
     void setCellMatchesRebuild()
@@ -82,24 +84,41 @@ private slots:
         QFETCH(QByteArray, value);
         QFETCH(int, ownCell);
         for (bool const startWide : {false, true}) {
-            std::vector<std::string> cells {"aaaaaa", "bb", startWide ? std::string(70000, 'x') : "", "dddd"};
-            std::vector<std::string_view> views(cells.begin(), cells.end());
-            CellRow row = CellRow::fromCells(views);
-            std::string_view written(value.constData(), std::size_t(value.size()));
-            if (ownCell >= 0)
-                written = row.cell(ownCell);
-            std::string const expectedValue(written);
-            row.setCell(at, written);
-            if (at >= int(cells.size()))
-                cells.resize(std::size_t(at) + 1);
-            cells[std::size_t(at)] = expectedValue;
-            QCOMPARE(row.size(), int(cells.size()));
-            for (int i = 0; i < int(cells.size()); ++i)
-                QCOMPARE(row.cell(i), std::string_view(cells[std::size_t(i)]));
-            std::size_t total = 0;
-            for (auto const& c : cells)
-                total += c.size();
-            QCOMPARE(row.byteCount(), total);
+            for (bool const inArena : {false, true}) {
+                std::vector<std::string> cells {"aaaaaa", "bb", startWide ? std::string(70000, 'x') : "", "dddd"};
+                std::string packed;
+                std::vector<std::uint32_t> ends;
+                for (std::string const& c : cells) {
+                    packed += c;
+                    ends.push_back(std::uint32_t(packed.size()));
+                }
+                // Rows read from a file live in an arena, edited ones on the heap.
+                RowArena arena;
+                CellRow row = CellRow::fromPacked(packed.data(), ends.data(), int(ends.size()), inArena ? &arena : nullptr);
+                CellRow const before = row;
+                std::string_view written(value.constData(), std::size_t(value.size()));
+                if (ownCell >= 0)
+                    written = row.cell(ownCell);
+                std::string const expectedValue(written);
+                row.setCell(at, written);
+                std::vector<std::string> const old_cells = cells;
+                if (at >= int(cells.size()))
+                    cells.resize(std::size_t(at) + 1);
+                cells[std::size_t(at)] = expectedValue;
+                CellRow const after = row;
+                for (CellRow const* r : std::initializer_list<CellRow const*> {&row, &after}) {
+                    QCOMPARE(r->size(), int(cells.size()));
+                    std::size_t total = 0;
+                    for (int i = 0; i < int(cells.size()); ++i) {
+                        QCOMPARE(r->cell(i), std::string_view(cells[std::size_t(i)]));
+                        total += cells[std::size_t(i)].size();
+                    }
+                    QCOMPARE(r->byteCount(), total);
+                }
+                // A copy taken before owns its own block.
+                for (int i = 0; i < int(old_cells.size()); ++i)
+                    QCOMPARE(before.cell(i), std::string_view(old_cells[std::size_t(i)]));
+            }
         }
     }
 

@@ -54,6 +54,8 @@ private slots:
     void newStartCommitsRunningEdit();
     void excludedCellsKeepTheirText_data();
     void excludedCellsKeepTheirText();
+    void lineAndBlockEditsWriteEveryCell_data();
+    void lineAndBlockEditsWriteEveryCell();
     void inputMethodStartOnLargeCellIsBlank();
     void itemViewEditGoesToPane();
     void pendingCornerScrollsUnlessFrozen_data();
@@ -863,6 +865,52 @@ void TestEditing::excludedCellsKeepTheirText()
     // it held before.
     f.view->undo();
     QCOMPARE(f.text(written_row, written_col), QStringLiteral("r%1c%2").arg(written_row).arg(written_col));
+}
+
+void TestEditing::lineAndBlockEditsWriteEveryCell_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QRect>("written"); // columns as x, rows as y
+
+    QTest::newRow("column") << "k0.1*3" << QRect(1, 0, 1, 20);
+    QTest::newRow("row") << "r2.0*1" << QRect(0, 2, 6, 1);
+    QTest::newRow("block") << "t1.1-3.2*0.0" << QRect(1, 1, 2, 3);
+    QTest::newRow("block to the end") << "t17.4*0.0" << QRect(4, 17, 2, 3);
+}
+
+// A line or block without exclusions carries the typed text once, not per
+// cell: commit, undo and redo must still write exactly its cells.
+void TestEditing::lineAndBlockEditsWriteEveryCell()
+{
+    QFETCH(QString, selection);
+    QFETCH(QRect, written);
+
+    EDIT_FIXTURE(f);
+    f.select(selection);
+    auto check = [&](bool edited) {
+        for (int row = 0; row < 20; ++row) {
+            for (int col = 0; col < 6; ++col) {
+                const QString expected = edited && written.contains(col, row)
+                    ? QStringLiteral("hi")
+                    : QStringLiteral("r%1c%2").arg(row).arg(col);
+                if (f.text(row, col) != expected)
+                    return QStringLiteral("%1,%2: %3").arg(row).arg(col).arg(f.text(row, col));
+            }
+        }
+        return QString();
+    };
+    QTest::keyClick(f.view.get(), Qt::Key_H);
+    QVERIFY(f.editor);
+    QTest::keyClick(f.editor, Qt::Key_I);
+    QTest::keyClick(f.editor, Qt::Key_Return);
+    QCOMPARE(f.stack()->count(), 1);
+    QCOMPARE(check(true), QString());
+    QCOMPARE(f.model->rowCountRaw(), 20);
+    QCOMPARE(f.model->columnCountRaw(), 6);
+    f.view->undo();
+    QCOMPARE(check(false), QString());
+    f.view->redo();
+    QCOMPARE(check(true), QString());
 }
 
 void TestEditing::inputMethodStartOnLargeCellIsBlank()
