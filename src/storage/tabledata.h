@@ -409,7 +409,8 @@ private:
     void failLoad(QString const& path, QString const& reason);
     void deleteRetiredContainers();
 
-    // The fields below follow the order in which the table was designed.
+    // The table's state: its container, sizes and concealed lines, its file
+    // format, and the threads that load, save and sort it.
     AbstractDataContainer* m_dataContainer = nullptr;
     DataContainerType m_dataContainerType = DataContainerType::NONE;
     int m_numRawRows = 0;
@@ -446,7 +447,8 @@ private:
     std::shared_ptr<QMutex> m_cancelMutex;
     std::shared_ptr<bool> m_cancelFlag;
 
-    // Beyond the design: what keeps loads and saves safe.
+    // What keeps loads and saves safe: the lock every access takes, and the
+    // state that tells a finished, failed or replaced load apart.
     mutable QReadWriteLock m_tableLock;
     // Counts the loads, so that the end of a replaced load is recognised.
     quint64 m_loadGeneration = 0;
