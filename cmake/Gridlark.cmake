@@ -66,22 +66,30 @@ function(gridlark_test_compile_options target)
   endif()
 endfunction()
 
-# Called once from the top CMakeLists.txt: the precompiled headers,
-# gridlark_pch_<set> for libraries, programs and benchmarks and
-# gridlark_test_pch_<set> for tests. cmake/pch_<set>.h says what is in each.
+# Called once from the top CMakeLists.txt: gridlark_pch_<set>, the
+# precompiled header of each set for libraries, programs and benchmarks.
+# cmake/pch_<set>.h says what is in each.
 function(gridlark_add_pchs)
   foreach(set IN LISTS GRIDLARK_QT_SETS)
     add_library(gridlark_pch_${set} STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
     gridlark_target_defaults(gridlark_pch_${set} ${set})
     target_precompile_headers(gridlark_pch_${set} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_${set}.h)
-    if(GRIDLARK_BUILD_TESTS)
-      add_library(gridlark_test_pch_${set} STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
-      gridlark_target_defaults(gridlark_test_pch_${set} ${set})
-      gridlark_test_compile_options(gridlark_test_pch_${set})
-      target_link_libraries(gridlark_test_pch_${set} PUBLIC Qt6::Test)
-      target_precompile_headers(gridlark_test_pch_${set} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_${set}.h
-                                <QtTest/QtTest>)
-    endif()
+  endforeach()
+endfunction()
+
+# Called once from tests/CMakeLists.txt: gridlark_test_pch_<set>, the
+# precompiled header of each set for tests. It must be made in the tests'
+# own folder scope: Qt Test defines QT_TESTCASE_BUILDDIR after the current
+# binary folder, and a precompiled header made under another definition is
+# silently not used.
+function(gridlark_add_test_pchs)
+  foreach(set IN LISTS GRIDLARK_QT_SETS)
+    add_library(gridlark_test_pch_${set} STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+    gridlark_target_defaults(gridlark_test_pch_${set} ${set})
+    gridlark_test_compile_options(gridlark_test_pch_${set})
+    target_link_libraries(gridlark_test_pch_${set} PUBLIC Qt6::Test)
+    target_precompile_headers(gridlark_test_pch_${set} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_${set}.h
+                              <QtTest/QtTest>)
   endforeach()
 endfunction()
 
