@@ -169,7 +169,11 @@ function(gridlark_add_test name)
     target_link_libraries(${name} PRIVATE Qt6::${module})
   endforeach()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
-  target_precompile_headers(${name} REUSE_FROM gridlark_test_pch_${set})
+  # Qt Test's headers look at each module's definition (QT_NETWORK_LIB …),
+  # so a test with a further module cannot use its set's precompiled header.
+  if(NOT ARG_QT)
+    target_precompile_headers(${name} REUSE_FROM gridlark_test_pch_${set})
+  endif()
   gridlark_test_compile_options(${name})
   list(GET ARG_SOURCES 0 first_source)
   gridlark_moc_source(${name} ${first_source})
