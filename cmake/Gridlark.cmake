@@ -14,6 +14,10 @@ function(gridlark_target_defaults target)
                            -fno-sanitize-recover=undefined)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
+  if(GRIDLARK_TSAN)
+    target_compile_options(${target} PUBLIC -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PUBLIC -fsanitize=thread)
+  endif()
   if(GRIDLARK_FUZZ)
     # Coverage for libFuzzer in every library; only the fuzz programs link
     # libFuzzer's main.

@@ -15,6 +15,7 @@ namespace {
 [[maybe_unused]] const int range_vector_type_id = qRegisterMetaType<RangeVector>("RangeVector");
 [[maybe_unused]] const int model_pointer_type_id = qRegisterMetaType<TableModel*>("TableModel*");
 [[maybe_unused]] const int table_data_pointer_type_id = qRegisterMetaType<TableData*>("TableData*");
+[[maybe_unused]] const int sorted_row_edges_type_id = qRegisterMetaType<SortedRowEdges>("SortedRowEdges");
 
 const QString number_pattern = QStringLiteral(
     "(?<num>(((\\+|-)?((\\d+|\\d*(\\.\\d+)?))(e|E)(\\+|-)?\\d+)|(\\+|-)?\\d*(\\.\\d+)?))");
@@ -46,6 +47,9 @@ TableModel::TableModel(bool is_table_of_open_file, QObject* parent)
     progressWaitCondition = ownedProgressWaitCondition.get();
     tableData.setProgressUpdateMutex(progressMutex, progressWaitCondition);
 
+    // The worker reaches only the storage: every request hands it plain
+    // values and &tableData, every answer comes back by value to the slots
+    // below and to the waiting caller, on this thread.
     worker = new TableModelWorker();
     worker->moveToThread(&modelThread);
     connect(this, &TableModel::isColumnAllNumbersSignal, worker, &TableModelWorker::isColumnAllNumbers,
@@ -550,7 +554,7 @@ void TableModel::setCancelPointers(std::shared_ptr<bool> cancel_flag, std::share
         cancelFlag = cancel_flag;
         cancelMutex = cancel_mutex;
     }
-    worker->setCancelPointers(cancel_flag, cancel_mutex);
+    worker->shareCancelPointers(cancel_flag, cancel_mutex);
     tableData.setCancelPointers(cancel_flag, cancel_mutex);
 }
 
