@@ -4,6 +4,7 @@
 
 #include "colors.h"
 #include "tablemodelworker.h"
+#include "threadhandoff.h"
 
 namespace {
 
@@ -16,6 +17,10 @@ namespace {
 [[maybe_unused]] const int model_pointer_type_id = qRegisterMetaType<TableModel*>("TableModel*");
 [[maybe_unused]] const int table_data_pointer_type_id = qRegisterMetaType<TableData*>("TableData*");
 [[maybe_unused]] const int sorted_row_edges_type_id = qRegisterMetaType<SortedRowEdges>("SortedRowEdges");
+[[maybe_unused]] const int const_table_data_pointer_type_id
+    = qRegisterMetaType<const TableData*>("const TableData*");
+[[maybe_unused]] const int generation_counter_pointer_type_id
+    = qRegisterMetaType<const std::atomic<quint64>*>("const std::atomic<quint64>*");
 
 const QString number_pattern = QStringLiteral(
     "(?<num>(((\\+|-)?((\\d+|\\d*(\\.\\d+)?))(e|E)(\\+|-)?\\d+)|(\\+|-)?\\d*(\\.\\d+)?))");
@@ -76,6 +81,7 @@ TableModel::~TableModel()
 {
     modelThread.quit();
     modelThread.wait();
+    ThreadHandoff::acquire(worker);
     // The thread has ended: nothing runs the worker any more.
     delete worker;
     worker = nullptr;

@@ -6,6 +6,7 @@
 #include <QtCore/QEventLoop>
 
 #include "tablemodelworker.h"
+#include "threadhandoff.h"
 
 // Table-wide jobs of the model and the selection statistics.
 
@@ -27,10 +28,12 @@ void waitForWorkerJob(TableModelWorker* worker, void (TableModelWorker::*end_sig
     QObject::connect(worker, end_signal, &loop, [&](Args... args) {
         if (std::get<sizeof...(Args) - 1>(std::forward_as_tuple(args...)) != generation)
             return;
+        ThreadHandoff::acquire(worker);
         take(args...);
         ended = true;
         loop.quit();
     });
+    ThreadHandoff::release(worker);
     request();
     // A loop left for a nested wait's quit would return early: only our own
     // end lets us go.
@@ -219,22 +222,20 @@ void TableModel::updateStatusBarStatsInBackground()
     const quint64 generation = ++statsRequestGeneration;
     if (readOnly)
         return;
-    TableModelWorker* job = worker;
+    // The job gets a copy of the selection, the storage and the request
+    // counter, never the model.
     const TableData* table = &tableData;
     const std::atomic<quint64>* latest = &statsRequestGeneration;
-    // The job gets the storage and the request counter, never the model.
-    QMetaObject::invokeMethod(
-        worker,
-        [job, ranges = selection, generation, table, latest] {
-            job->computeSelectionStats(ranges, generation, table, latest);
-        },
-        Qt::QueuedConnection);
+    ThreadHandoff::release(worker);
+    QMetaObject::invokeMethod(worker, "computeSelectionStats", Qt::QueuedConnection, Q_ARG(RangeVector, selection),
+        Q_ARG(quint64, generation), Q_ARG(const TableData*, table), Q_ARG(const std::atomic<quint64>*, latest));
 }
 
 void TableModel::onSelectionStatsFinished(QString stats_str, quint64 generation)
 {
     if (generation != statsRequestGeneration.load() || readOnly)
         return;
+    ThreadHandoff::acquire(worker);
     emit updateStatsLabelSignal(stats_str);
 }
 

@@ -12,6 +12,7 @@
 #include "sortdata.h"
 #include "tabledata.h"
 #include "tabledataworker.h"
+#include "threadhandoff.h"
 
 namespace {
 
@@ -231,6 +232,7 @@ QString TableModelWorker::selectionSumMeanText(const TableData& table, const Ran
 
 void TableModelWorker::isColumnAllNumbers(int col_model, int first_row, TableData* table, quint64 generation)
 {
+    ThreadHandoff::acquire(this);
     initiateProgressUpdate();
     const int first = std::max(first_row, 0);
     bool seen_number = false;
@@ -256,12 +258,14 @@ void TableModelWorker::isColumnAllNumbers(int col_model, int first_row, TableDat
             seen_number = true;
         }
     }
+    ThreadHandoff::release(this);
     emit isColumnAllNumbersFinishedSignal(completed, completed && all_numbers && seen_number, generation);
 }
 
 void TableModelWorker::getModelWithColModelSubset(TableData* new_table, TableData* table_data,
     std::vector<int> col_model_list, int num_rows, int num_cols, quint64 generation)
 {
+    ThreadHandoff::acquire(this);
     initiateProgressUpdate();
     const int width = std::min(num_cols, int(col_model_list.size()));
     bool completed = true;
@@ -283,12 +287,14 @@ void TableModelWorker::getModelWithColModelSubset(TableData* new_table, TableDat
             }
         }
     }
+    ThreadHandoff::release(this);
     emit getModelWithColSubsetFinishedSignal(completed, generation);
 }
 
 void TableModelWorker::getEdgeIndexesOfSortedColumns(std::vector<int> col_model_list, bool include_end_index,
     int num_header_rows, int first_row, TableData* table, quint64 generation)
 {
+    ThreadHandoff::acquire(this);
     initiateProgressUpdate();
     SortedRowEdges result;
     // A row sort moves no column: the raw key columns stay what they are now.
@@ -330,16 +336,21 @@ void TableModelWorker::getEdgeIndexesOfSortedColumns(std::vector<int> col_model_
             result.edges.push_back(rows);
         result.completed = true;
     }
+    ThreadHandoff::release(this);
     emit getEdgeIndexesOfSortedColumnsFinishedSignal(result.completed, result, generation);
 }
 
 void TableModelWorker::computeSelectionStats(RangeVector selection, quint64 generation, const TableData* table,
     const std::atomic<quint64>* latest_generation)
 {
+    ThreadHandoff::acquire(this);
     const auto superseded = [latest_generation, generation] { return latest_generation->load() != generation; };
-    if (superseded())
+    if (superseded()) {
+        ThreadHandoff::release(this);
         return;
+    }
     const QString text = selectionSumMeanText(*table, selection, superseded);
+    ThreadHandoff::release(this);
     if (!text.isEmpty())
         emit selectionStatsFinishedSignal(text, generation);
 }
