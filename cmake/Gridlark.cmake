@@ -21,6 +21,10 @@ function(gridlark_compile_defaults target)
                            -fno-sanitize-recover=undefined)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
+  if(GRIDLARK_TSAN)
+    target_compile_options(${target} PUBLIC -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PUBLIC -fsanitize=thread)
+  endif()
   if(GRIDLARK_FUZZ)
     # Coverage for libFuzzer in every library; only the fuzz programs link
     # libFuzzer's main.
@@ -180,6 +184,17 @@ function(gridlark_add_test name)
   foreach(lib IN LISTS ARG_LIBS)
     target_link_libraries(${name} PRIVATE gridlark_${lib})
   endforeach()
+  if(GRIDLARK_TSAN)
+    # Shows ThreadSanitizer the order that the table lock gives (Qt is not
+    # built with it); see tests/common/tsanlocks.cpp.
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/tsanlocks.cpp)
+    foreach(symbol _ZN14QReadWriteLock11lockForReadEv _ZN14QReadWriteLock12lockForWriteEv
+                   _ZN14QReadWriteLock14tryLockForReadEv _ZN14QReadWriteLock14tryLockForReadEi
+                   _ZN14QReadWriteLock15tryLockForWriteEv _ZN14QReadWriteLock15tryLockForWriteEi
+                   _ZN14QReadWriteLock6unlockEv)
+      target_link_options(${name} PRIVATE -Wl,--wrap=${symbol})
+    endforeach()
+  endif()
   get_filename_component(data_dir ${first_source} DIRECTORY)
   add_test(NAME ${name} COMMAND ${name})
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
@@ -192,7 +207,7 @@ function(gridlark_add_test name)
   set_tests_properties(${name} PROPERTIES
     LABELS ${label}
     TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;GRIDLARK_TEST_DATA=${data_dir}/data;TZ=UTC;LC_ALL=C.UTF-8;LANG=C.UTF-8;ASAN_OPTIONS=detect_leaks=0")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;GRIDLARK_TEST_DATA=${data_dir}/data;TZ=UTC;LC_ALL=C.UTF-8;LANG=C.UTF-8;ASAN_OPTIONS=detect_leaks=0;TSAN_OPTIONS=second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
 endfunction()
 
 # gridlark_add_test_rerun(<test> <name> <VAR=value>...)
