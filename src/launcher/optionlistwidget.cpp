@@ -210,8 +210,9 @@ void OptionListWidget::placeRows()
     std::vector<OptionWidget*> now;
     if (visible_count > 0 && row_height > 0) {
         int const top = verticalScrollBar()->value();
-        int const first = std::max(0, top / row_height - 1);
-        int const last = std::min(visible_count - 1, (top + viewport()->height()) / row_height + 1);
+        // Rows cut by the view's edges count as in view.
+        int const first = std::max(0, top / row_height);
+        int const last = std::min(visible_count - 1, (top + std::max(viewport()->height(), 1) - 1) / row_height);
         int const width = list_widget->width();
         for (int position = first; position <= last; ++position) {
             OptionWidget* row = display_order[std::size_t(position)];

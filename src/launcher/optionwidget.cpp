@@ -148,6 +148,12 @@ void OptionWidget::fillWidget()
 
     label_state = 2;
     updateColors();
+    // Styling a row the first time it is shown is the dearest part of
+    // showing it; done here, it happens while the row is built, mostly in
+    // the background, instead of on the keystroke that brings it into view.
+    ensurePolished();
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->ensurePolished();
 }
 
 QString OptionWidget::getHighlightedText() const

@@ -251,7 +251,8 @@ void TestOptionList::onlyRowsInViewAreShown()
             shown += row->isVisible() ? 1 : 0;
         return shown;
     };
-    int const in_view = list->viewport()->height() / pitch + 3;
+    // The rows in view, two of them perhaps cut by the edges.
+    int const in_view = list->viewport()->height() / pitch + 2;
     QVERIFY(shownRows() <= in_view);
     QCOMPARE(list->getListWidget()->height(), 500 * pitch);
 
