@@ -332,6 +332,7 @@ void PaneView::onLauncherDestroyed()
     emit removeContextSignal(Context::LAUNCHER);
     if (active_table)
         active_table->setFocus(Qt::OtherFocusReason);
+    emit launcherDestroyedSignal();
 }
 
 void PaneView::onTabIndexChanged(TableView* table)

@@ -108,7 +108,7 @@ public:
 signals:
     void addContextSignal(Context context);
     void removeContextSignal(Context context);
-    // Never emitted by the pane; the window connects it to its own slot.
+    // The launcher the pane held is gone.
     void launcherDestroyedSignal();
     void tableSizeChangedSignal(int num_raw_rows, int num_raw_cols, int num_model_rows, int num_model_cols);
     void selectionSizeChangedSignal(RangeSize selection_size);

@@ -340,13 +340,11 @@ public slots:
     // ---- file watching, analysis window, folder and file commands ----------
 public:
     void updateStatusBar();
-    void closeLauncher();
     void closeFindReplace();
     void lookupHighlightSelection(TableView* table_view);
     void setCurrentFileAnalysisWindow();
 
 public slots:
-    void onLauncherDestroyed();
     void onTableSizeChanged(int num_raw_rows, int num_raw_cols, int num_model_rows, int num_model_cols);
     void onSelectionSizeChanged(RangeSize selection_size);
     void onMainCellChanged(Range main_cell);
@@ -377,6 +375,91 @@ public slots:
     void commandReplaceNextMatch();
     void commandReplacePreviousMatch();
     void commandReplaceAllMatches();
+
+    // ---- Prompt protocol (mainwindow_prompts.cpp) ---------------------------
+    // A command that needs parameters asks for them one step at a time: a
+    // builder poses the step's launcher, its answer slot checks the answer and
+    // either acts, poses the next step (recording this one above it) or shows
+    // a message.
+public:
+    // A new launcher for a step: a copy of the window's settings and the
+    // step's question. The builder adds what the step needs, then poses it.
+    Launcher* makePromptLauncher(QString const& title);
+    // Connects the launcher's answer to `answer_slot` (a SLOT() signature) of
+    // the receiver, makes it the window's launcher and hands it to the
+    // current pane, which closes the one it held.
+    void posePromptLauncher(Launcher* new_launcher, const char* answer_slot);
+    void posePromptLauncher(Launcher* new_launcher, QObject* receiver, const char* answer_slot);
+    // Records the step answered by `answering_launcher` (null: the window's
+    // launcher) as a row above the next launcher, with the step's title and
+    // the answer; going back to the row calls `builder` (a SLOT() signature)
+    // of the receiver.
+    void recordPromptStep(Launcher* answering_launcher, QString const& answer, const char* builder);
+    void recordPromptStep(Launcher* answering_launcher, QString const& answer, QObject* receiver,
+                          const char* builder);
+    // A rejected answer: the themed message box with one Ok button, modal.
+    void showPromptMessage(QString const& message);
+
+public slots:
+    // Ends the prompt: the answered-step rows and the launcher go, and the
+    // current table loses the prompt's highlights and scrolls back to where
+    // it stood. Escape calls it.
+    bool closeLauncher();
+    // The pane's launcher is gone.
+    void onLauncherDestroyed();
+
+    // ---- Setting prompts (mainwindow_settingprompts.cpp) --------------------
+    // Each builder poses its step and returns true; each answer slot returns
+    // true when the setting changed, false when the answer was refused
+    // without a new question, else what the builder it calls again returns.
+    // Window-wide settings are written to the settings file, and reach the
+    // widgets when the preference watcher reloads it; table settings go to
+    // the current table only.
+public slots:
+    bool onSetDefaultRowHeightPrompt();
+    bool onSetDefaultRowHeightPromptReceived(QString answer);
+    bool onSetDefaultColumnWidthPrompt();
+    bool onSetDefaultColumnWidthPromptReceived(QString answer);
+    bool onSetMaxRowHeightPrompt();
+    bool onSetMaxRowHeightPromptReceived(QString answer);
+    bool onSetMaxColWidthPrompt();
+    bool onSetMaxColWidthPromptReceived(QString answer);
+    bool onSetTextSizePrompt();
+    bool onSetTextSizePromptReceived(QString answer);
+    bool onSetNumberOfHeaderRowsPrompt();
+    bool onSetNumberOfHeaderRowsPromptReceived(QString answer);
+    bool onSetNumberOfHeaderColsPrompt();
+    bool onSetNumberOfHeaderColsPromptReceived(QString answer);
+    bool onSetFirstRowIndexPrompt();
+    bool onSetFirstRowIndexPromptReceived(QString answer);
+    bool onSetFirstColIndexPrompt();
+    bool onSetFirstColIndexPromptReceived(QString answer);
+    bool onSetMinNumTableRowsPrompt();
+    bool onSetMinNumTableRowsPromptReceived(QString answer);
+    bool onSetMinNumTableColsPrompt();
+    bool onSetMinNumTableColsPromptReceived(QString answer);
+    bool onSetNumBufferRowsPrompt();
+    bool onSetNumBufferRowsPromptReceived(QString answer);
+    bool onSetNumBufferColsPrompt();
+    bool onSetNumBufferColsPromptReceived(QString answer);
+    bool onSetMinFileSizeReadOnlyQuery();
+    bool onSetMinFileSizeReadOnlyQueryReceived(QString answer);
+    bool onSetFontPrompt();
+    bool onSetFontPromptReceived(QString answer);
+    bool onSetThemePrompt();
+    bool onSetThemePromptReceived(QString answer);
+    bool onSetUuidTypePrompt();
+    bool onSetUuidTypePromptReceived(QString answer);
+    bool onSetBehaviorWhenFileIsChangedExternally();
+    bool onSetBehaviorWhenFileIsChangedExternallyReceived(QString answer);
+    bool onSetSearchEnginePrompt();
+    bool onSetSearchEnginePromptReceived(QString answer);
+    bool onCustomSearchEnginePrompt();
+    bool onCustomSearchEnginePromptReceived(QString answer);
+    bool onSetOnlineMapPrompt();
+    bool onSetOnlineMapPromptReceived(QString answer);
+    bool onCustomOnlineMapPrompt();
+    bool onCustomOnlineMapPromptReceived(QString answer);
 
     // ---- Panels, recent files and window state ----------------------------
 public:

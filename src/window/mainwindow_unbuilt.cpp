@@ -120,10 +120,6 @@ void MainWindow::updateStatusBar()
 {
 }
 
-void MainWindow::closeLauncher()
-{
-}
-
 void MainWindow::closeFindReplace()
 {
 }
@@ -134,10 +130,6 @@ void MainWindow::lookupHighlightSelection(TableView* table_view)
 }
 
 void MainWindow::setCurrentFileAnalysisWindow()
-{
-}
-
-void MainWindow::onLauncherDestroyed()
 {
 }
 

@@ -66,13 +66,17 @@ struct PaneFixture {
     std::vector<TableView*> tables;
 };
 
-// An earlier-answer row whose two labels are `label_height` px high each.
-PrevOptionWidget* makeRow(int label_height, QString const& title = QStringLiteral("Step:"))
+// An earlier-answer row.
+PrevOptionWidget* makeRow(QString const& title = QStringLiteral("Step:"),
+                          QString const& answer = QStringLiteral("answer"))
 {
-    auto* row = new PrevOptionWidget(title, QStringLiteral("answer"));
-    for (QLabel* label : row->findChildren<QLabel*>())
-        label->setFixedHeight(label_height);
-    return row;
+    return new PrevOptionWidget(title, answer);
+}
+
+// The height the pane gives a row: 85 % of its labels' size hints, plus 20.
+int placedRowHeight(PrevOptionWidget const* row)
+{
+    return int((row->getTitleLabel()->sizeHint().height() + row->getAnswerLabel()->sizeHint().height()) * 0.85) + 20;
 }
 
 QString contextText(Context context)
@@ -360,9 +364,12 @@ void TestPaneView::earlierAnswersStandAboveTheLauncher()
     QVERIFY(pane->setActiveTable(f.a()));
     QVERIFY(f.a()->horizontalHeader()->height() > 0);
     pane->resize(600, 600);
-    // 85 % of the two labels, plus 20: 12 + 12 px give 40, 18 + 18 px give 50.
-    PrevOptionWidget* upper = makeRow(12);
-    PrevOptionWidget* lower = makeRow(18);
+    // A two-line answer makes a taller row.
+    PrevOptionWidget* upper = makeRow();
+    PrevOptionWidget* lower = makeRow(QStringLiteral("Step:"), QStringLiteral("first line\nsecond line"));
+    int const upper_height = placedRowHeight(upper);
+    int const lower_height = placedRowHeight(lower);
+    QVERIFY(lower_height > upper_height);
     pane->addPrevOption(upper);
     pane->addPrevOption(lower);
     QCOMPARE(upper->parentWidget(), pane);
@@ -370,9 +377,9 @@ void TestPaneView::earlierAnswersStandAboveTheLauncher()
     pane->setLauncher(launcher);
 
     int const y0 = f.y0();
-    QCOMPARE(upper->geometry(), QRect(60, y0, 480, 40));
-    QCOMPARE(lower->geometry(), QRect(60, y0 + 50, 480, 50));
-    QCOMPARE(launcher->pos(), QPoint(60, y0 + 110));
+    QCOMPARE(upper->geometry(), QRect(60, y0, 480, upper_height));
+    QCOMPARE(lower->geometry(), QRect(60, y0 + upper_height + 10, 480, lower_height));
+    QCOMPARE(launcher->pos(), QPoint(60, y0 + upper_height + 10 + lower_height + 10));
     QVERIFY(upper->isVisible() && lower->isVisible());
 }
 
@@ -398,9 +405,9 @@ void TestPaneView::goingBackToARowClosesItAndTheLaterOnes()
     QVERIFY(f.exposed());
     PaneView* pane = f.pane;
     QVERIFY(pane->setActiveTable(f.a()));
-    QPointer<PrevOptionWidget> first = makeRow(12, QStringLiteral("First:"));
-    QPointer<PrevOptionWidget> second = makeRow(12, QStringLiteral("Second:"));
-    QPointer<PrevOptionWidget> third = makeRow(12, QStringLiteral("Third:"));
+    QPointer<PrevOptionWidget> first = makeRow(QStringLiteral("First:"));
+    QPointer<PrevOptionWidget> second = makeRow(QStringLiteral("Second:"));
+    QPointer<PrevOptionWidget> third = makeRow(QStringLiteral("Third:"));
     for (PrevOptionWidget* row : {first.data(), second.data(), third.data()})
         pane->addPrevOption(row);
     auto* launcher = new Launcher(Settings());
@@ -423,8 +430,8 @@ void TestPaneView::goBackInTheLauncherGoesToTheNewestRow()
     QVERIFY(f.exposed());
     PaneView* pane = f.pane;
     QVERIFY(pane->setActiveTable(f.a()));
-    QPointer<PrevOptionWidget> first = makeRow(12);
-    QPointer<PrevOptionWidget> second = makeRow(12);
+    QPointer<PrevOptionWidget> first = makeRow();
+    QPointer<PrevOptionWidget> second = makeRow();
     pane->addPrevOption(first);
     pane->addPrevOption(second);
     auto* launcher = new Launcher(Settings());
@@ -448,6 +455,7 @@ void TestPaneView::replacedLauncherDestroyedLaterKeepsTheContext()
     QVERIFY(pane->setActiveTable(f.a()));
     QSignalSpy add(pane, &PaneView::addContextSignal);
     QSignalSpy remove(pane, &PaneView::removeContextSignal);
+    QSignalSpy gone(pane, &PaneView::launcherDestroyedSignal);
 
     QPointer<Launcher> old_launcher = new Launcher(Settings());
     pane->setLauncher(old_launcher);
@@ -458,6 +466,7 @@ void TestPaneView::replacedLauncherDestroyedLaterKeepsTheContext()
     QCOMPARE(add.at(1).at(0).value<Context>(), Context::LAUNCHER);
     QTRY_VERIFY(!old_launcher);
     QCOMPARE(remove.count(), 0);
+    QCOMPARE(gone.count(), 0);
     QCOMPARE(pane->launcher, new_launcher.data());
     // Handing over the open launcher again keeps it open.
     pane->setLauncher(new_launcher);
@@ -472,6 +481,7 @@ void TestPaneView::replacedLauncherDestroyedLaterKeepsTheContext()
     QCOMPARE(pane->launcher, nullptr);
     QCOMPARE(remove.count(), 1);
     QCOMPARE(remove.at(0).at(0).value<Context>(), Context::LAUNCHER);
+    QCOMPARE(gone.count(), 1);
 }
 
 void TestPaneView::launcherTakesTheFocusAgainAfterPendingEvents()

@@ -1,0 +1,80 @@
+// The protocol every prompt chain follows: posing a step's launcher in the
+// current pane, recording answered steps above the next launcher, telling the
+// user why an answer was refused, and ending the prompt.
+
+#include "mainwindow.h"
+
+#include <QtWidgets/QLabel>
+
+#include "launcher.h"
+#include "msgbox.h"
+#include "paneview.h"
+#include "prevoptionwidget.h"
+#include "tableview.h"
+
+Launcher* MainWindow::makePromptLauncher(QString const& title)
+{
+    auto* new_launcher = new Launcher(settings);
+    new_launcher->setQueryTitle(title);
+    return new_launcher;
+}
+
+void MainWindow::posePromptLauncher(Launcher* new_launcher, const char* answer_slot)
+{
+    posePromptLauncher(new_launcher, this, answer_slot);
+}
+
+void MainWindow::posePromptLauncher(Launcher* new_launcher, QObject* receiver, const char* answer_slot)
+{
+    connect(new_launcher, SIGNAL(launcherResponseSignal(QString)), receiver, answer_slot);
+    // The launcher posed before is the pane's to close.
+    launcher = new_launcher;
+    current_pane_view->setLauncher(new_launcher);
+}
+
+void MainWindow::recordPromptStep(Launcher* answering_launcher, QString const& answer, const char* builder)
+{
+    recordPromptStep(answering_launcher, answer, this, builder);
+}
+
+void MainWindow::recordPromptStep(Launcher* answering_launcher, QString const& answer, QObject* receiver,
+                                  const char* builder)
+{
+    // The answering launcher is already closing, but its deletion waits for
+    // the event loop: its title is still there to read.
+    Launcher const* answered = answering_launcher ? answering_launcher : launcher;
+    QString const title = answered ? answered->getTitleLabel()->text() : QString();
+    auto* row = new PrevOptionWidget(title, answer);
+    connect(row, SIGNAL(expandThisSignal()), receiver, builder);
+    current_pane_view->addPrevOption(row);
+}
+
+void MainWindow::showPromptMessage(QString const& message)
+{
+    MsgBox box(this);
+    box.setTheme(settings.getTheme());
+    box.setText(message);
+    box.addButton(QMessageBox::Ok);
+    box.conditionButtons();
+    box.exec();
+}
+
+bool MainWindow::closeLauncher()
+{
+    if (current_pane_view) {
+        current_pane_view->clearPrevOptionList();
+        current_pane_view->closeLauncher();
+    }
+    if (current_table_view) {
+        current_table_view->clearHighlightedRange();
+        current_table_view->clearRowLineHighlightIndexes();
+        current_table_view->clearColLineHighlightIndexes();
+        current_table_view->returnToInitialScrollBarLocations();
+    }
+    return true;
+}
+
+void MainWindow::onLauncherDestroyed()
+{
+    launcher = nullptr;
+}
