@@ -113,6 +113,12 @@ void TestCellWriters::writers_data()
     QTest::newRow("a short series fills the first cells in row order")
         << QByteArray("a,b\nc,d\ne,f\n") << "t0.0*0.0"
         << "series" << "x y z" << QStringList {"x|y", "z|d", "e|f"};
+    QTest::newRow("a series over a row and a column, in row order")
+        << QByteArray("a,b,c\nd,e,f\ng,h,i\n") << "r0.0*0 k0.1"
+        << "series" << "1 1" << QStringList {"1|2|3", "d|4|f", "g|5|i"};
+    QTest::newRow("a short series over a wide block")
+        << QByteArray("a,b,c\nd,e,f\n") << "t0.0*0.0"
+        << "series" << "p q r s" << QStringList {"p|q|r", "s|e|f"};
     QTest::newRow("a counting series") << QByteArray("a\nb\nc\n") << "k0.0*0"
                                        << "series" << "1 2" << QStringList {"1", "3", "5"};
     QTest::newRow("a series prepended") << QByteArray("a,b\nc,d\n") << "t0.0*0.0"
