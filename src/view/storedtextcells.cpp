@@ -28,9 +28,11 @@ bool rectOf(const Range& range, int rows, int cols, Rect& out)
         return false;
     }
     out.r0 = std::max(range.row, 0);
-    out.r1 = std::min(lastRowIn(range, rows), rows - 1);
     out.c0 = std::max(range.col, 0);
-    out.c1 = std::min(lastColIn(range, cols), cols - 1);
+    // A selected cell counts wherever it is, a buffer cell too; lines and
+    // blocks reach only as far as the data.
+    out.r1 = range.type == RangeType::CELL ? range.row : std::min(lastRowIn(range, rows), rows - 1);
+    out.c1 = range.type == RangeType::CELL ? range.col : std::min(lastColIn(range, cols), cols - 1);
     out.range = &range;
     return out.r0 <= out.r1 && out.c0 <= out.c1;
 }

@@ -11,10 +11,10 @@
 
 class TableModel;
 
-// The data cells that a set of model ranges covers, each cell once and the
-// cells the ranges exclude left out, walked row by row and left to right.
-// Whole rows, columns and blocks reach only the data cells, never the buffer
-// cells past them. Each cell is read as the text it stores: never the display
+// The cells that a set of model ranges covers, each cell once and the cells
+// the ranges exclude left out, walked row by row and left to right. Whole
+// rows, columns and blocks reach only the data cells, never the buffer cells
+// past them; a selected single cell counts wherever it is. Each cell is read as the text it stores: never the display
 // text, which cuts long cells short and shows find/replace previews, since
 // what an operation writes back must be built from what the cell holds.
 //

@@ -107,6 +107,9 @@ void TestCellWriters::writers_data()
     QTest::newRow("append to a cell covered twice")
         << QByteArray("a,b\nc,d\n") << "k0.0*0 c0.0 t0.0-1.0"
         << "append" << "x" << QStringList {"ax|b", "cx|d"};
+    QTest::newRow("append to a single cell past the data")
+        << QByteArray("a\n") << "c0.0* c1.0"
+        << "append" << "x" << QStringList {"ax", "x"};
     QTest::newRow("append to a column less a row")
         << QByteArray("a\nb\nc\n") << "k0.0/r1*0"
         << "append" << "x" << QStringList {"ax", "b", "cx"};
