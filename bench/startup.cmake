@@ -1,1 +1,1 @@
-gridlark_add_bench(startup SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup.cpp LIBS shell app window resources)
+gridlark_add_bench(startup SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup.cpp LIBS app startup window resources)

@@ -1,18 +1,29 @@
 # Build helpers shared by every folder.
 #
-# Every target links the same Qt modules so that all of them can reuse one
-# precompiled header (its flags and definitions must match): gridlark_pch for
-# the libraries, the program and the benchmarks, gridlark_test_pch for tests.
-set(GRIDLARK_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::PrintSupport
-    Qt6::Core5Compat)
+# Qt module sets. A target links the smallest set that covers what it uses,
+# and each set has one precompiled header for the libraries and one for the
+# tests (a precompiled header only serves code compiled with the same modules'
+# definitions and the same flags):
+#   data     Core, Gui and Core5Compat: the layers that hold, read, write and
+#            change tables (core, settings, storage, model, undo)
+#   widgets  data and Widgets: every layer that shows something
+# A library that needs a further module links it privately (the
+# single-instance channel's Network), so that its users keep their set.
+set(GRIDLARK_QT_data Qt6::Core Qt6::Gui Qt6::Core5Compat)
+set(GRIDLARK_QT_widgets ${GRIDLARK_QT_data} Qt6::Widgets)
+set(GRIDLARK_QT_SETS data widgets)
 
-function(gridlark_target_defaults target)
-  target_link_libraries(${target} PUBLIC ${GRIDLARK_QT_LIBS})
+# Compile and link flags every target shares, without any Qt module.
+function(gridlark_compile_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   if(GRIDLARK_SANITIZE)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer
                            -fno-sanitize-recover=undefined)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+  if(GRIDLARK_TSAN)
+    target_compile_options(${target} PUBLIC -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PUBLIC -fsanitize=thread)
   endif()
   if(GRIDLARK_FUZZ)
     # Coverage for libFuzzer in every library; only the fuzz programs link
@@ -23,10 +34,31 @@ function(gridlark_target_defaults target)
   endif()
 endfunction()
 
-function(gridlark_use_pch target)
-  if(NOT target STREQUAL "gridlark_pch")
-    target_precompile_headers(${target} REUSE_FROM gridlark_pch)
+# gridlark_target_defaults(<target> [<set>])
+# The shared flags and the Qt modules of <set> (default: data).
+function(gridlark_target_defaults target)
+  set(set data)
+  if(ARGC GREATER 1)
+    set(set ${ARGV1})
   endif()
+  gridlark_compile_defaults(${target})
+  target_link_libraries(${target} PUBLIC ${GRIDLARK_QT_${set}})
+  set_target_properties(${target} PROPERTIES GRIDLARK_QT_SET ${set})
+endfunction()
+
+# The set that covers every library named (folder names): widgets as soon as
+# one of them uses widgets.
+function(gridlark_qt_set_of out)
+  set(result data)
+  foreach(folder IN LISTS ARGN)
+    if(TARGET gridlark_${folder})
+      get_target_property(folder_set gridlark_${folder} GRIDLARK_QT_SET)
+      if(folder_set STREQUAL "widgets")
+        set(result widgets)
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
 # Test code is compiled at -O1 without debug information: the libraries under
@@ -38,87 +70,131 @@ function(gridlark_test_compile_options target)
   endif()
 endfunction()
 
-# A test or benchmark includes its own moc output (if any), so the generated
-# moc file is empty; loading the precompiled header for it would cost seconds
-# for nothing.
-function(gridlark_skip_pch_for_moc target)
-  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
-                              TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+# Called once from the top CMakeLists.txt: gridlark_pch_<set>, the
+# precompiled header of each set for libraries, programs and benchmarks.
+# cmake/pch_<set>.h says what is in each.
+function(gridlark_add_pchs)
+  foreach(set IN LISTS GRIDLARK_QT_SETS)
+    add_library(gridlark_pch_${set} STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+    gridlark_target_defaults(gridlark_pch_${set} ${set})
+    target_precompile_headers(gridlark_pch_${set} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_${set}.h)
+  endforeach()
 endfunction()
 
-# Called once from tests/CMakeLists.txt. Test folders are include()d there, not
-# added as subdirectories, so that every test shares that folder's scope and
-# therefore the one test precompiled header.
-function(gridlark_add_test_pch)
-  add_library(gridlark_test_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
-  gridlark_target_defaults(gridlark_test_pch)
-  gridlark_test_compile_options(gridlark_test_pch)
-  target_link_libraries(gridlark_test_pch PUBLIC Qt6::Test)
-  target_precompile_headers(gridlark_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h <QtTest/QtTest>)
+# Called once from tests/CMakeLists.txt: gridlark_test_pch_<set>, the
+# precompiled header of each set for tests. It must be made in the tests'
+# own folder scope: Qt Test defines QT_TESTCASE_BUILDDIR after the current
+# binary folder, and a precompiled header made under another definition is
+# silently not used.
+function(gridlark_add_test_pchs)
+  foreach(set IN LISTS GRIDLARK_QT_SETS)
+    add_library(gridlark_test_pch_${set} STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+    gridlark_target_defaults(gridlark_test_pch_${set} ${set})
+    gridlark_test_compile_options(gridlark_test_pch_${set})
+    target_link_libraries(gridlark_test_pch_${set} PUBLIC Qt6::Test)
+    target_precompile_headers(gridlark_test_pch_${set} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_${set}.h
+                              <QtTest/QtTest>)
+  endforeach()
 endfunction()
 
-# gridlark_add_library(<folder> [DEPS <folder>...] [ONLY <regex>] [EXCLUDE <regex>])
-# Builds every source of the calling folder into the static library
-# gridlark_<folder>. Headers are included by file name; a library sees only its
-# own folder and the folders of the libraries it depends on, so a layer cannot
-# include a layer above it. A folder whose top sits above another layer splits
-# in two: the lower library EXCLUDEs the top's files, and a second call with
-# another name takes ONLY them.
+# gridlark_use_pch(<target>): the library precompiled header of the target's set.
+function(gridlark_use_pch target)
+  get_target_property(set ${target} GRIDLARK_QT_SET)
+  target_precompile_headers(${target} REUSE_FROM gridlark_pch_${set})
+endfunction()
+
+# gridlark_add_library(<folder> [WIDGETS] [DEPS <folder>...] [QT <module>...]
+#                      SOURCES <file>...)
+# Builds the listed sources of the calling folder into the static library
+# gridlark_<folder>; the list is explicit, so that adding a file changes this
+# folder's CMakeLists.txt and every step that depends on the list reruns.
+# Headers are included by file name; a library sees only its own folder and
+# the folders of the libraries it depends on. The Qt module set is widgets
+# with WIDGETS or when a dependency has it, else data; QT names further Qt
+# modules, linked privately. src/CMakeLists.txt checks the layer order.
 function(gridlark_add_library folder)
-  cmake_parse_arguments(ARG "" "ONLY;EXCLUDE" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  # A folder's main.cpp is its program, built by the folder itself.
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  if(ARG_ONLY)
-    list(FILTER sources INCLUDE REGEX "${ARG_ONLY}")
-  endif()
-  if(ARG_EXCLUDE)
-    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
-  endif()
+  cmake_parse_arguments(ARG "WIDGETS" "" "DEPS;QT;SOURCES" ${ARGN})
   set(target gridlark_${folder})
-  if(NOT sources MATCHES "\\.cpp")
-    # A folder whose first sources have not arrived yet still gives a library.
-    list(APPEND sources ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "gridlark_add_library(${folder}) lists no SOURCES")
   endif()
-  add_library(${target} STATIC ${sources})
-  # The glob picks up new files at build time, but moc would not rescan an
-  # existing build for a new Q_OBJECT header: when the file list changes, drop
-  # the moc step's stamp so that it runs again.
-  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
-  set(old_sources "")
-  if(EXISTS ${list_file})
-    file(READ ${list_file} old_sources)
+  if(ARG_WIDGETS)
+    set(set widgets)
+  else()
+    gridlark_qt_set_of(set ${ARG_DEPS})
   endif()
-  if(NOT old_sources STREQUAL "${sources}")
-    file(WRITE ${list_file} "${sources}")
-    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
-  endif()
+  add_library(${target} STATIC ${ARG_SOURCES})
+  # moc runs on the files that declare Q_OBJECT, Q_GADGET or Q_NAMESPACE.
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  gridlark_target_defaults(${target})
+  gridlark_target_defaults(${target} ${set})
   gridlark_use_pch(${target})
   foreach(dep IN LISTS ARG_DEPS)
     target_link_libraries(${target} PUBLIC gridlark_${dep})
   endforeach()
+  foreach(module IN LISTS ARG_QT)
+    target_link_libraries(${target} PRIVATE Qt6::${module})
+  endforeach()
 endfunction()
 
-# gridlark_add_test(<name> SOURCES <file>... LIBS <folder>... [GUI])
+# gridlark_moc_source(<target> <source>)
+# A source that declares its own Q_OBJECT class and ends with
+# #include "<name>.moc": moc writes that file for it, from the source alone.
+function(gridlark_moc_source target source)
+  get_filename_component(base ${source} NAME_WE)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/moc/${target})
+  add_custom_command(
+    OUTPUT ${dir}/${base}.moc
+    COMMAND Qt6::moc ${source} -o ${dir}/${base}.moc
+    DEPENDS ${source} Qt6::moc
+    COMMENT "moc ${base}.cpp"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${dir}/${base}.moc)
+  set_source_files_properties(${dir}/${base}.moc TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  target_include_directories(${target} PRIVATE ${dir})
+endfunction()
+
+# gridlark_add_test(<name> SOURCES <file>... LIBS <folder>... [QT <module>...] [GUI])
 # A Qt Test program registered with CTest. It runs on the offscreen platform
 # with its own temporary HOME and fixed time zone and locale. Tests that do not
 # need widgets carry the label "headless" and also run under the sanitizers.
+# The first source holds the test class; moc reads only that file.
 function(gridlark_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;QT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  gridlark_target_defaults(${name})
+  if(ARG_GUI)
+    set(set widgets)
+  else()
+    gridlark_qt_set_of(set ${ARG_LIBS})
+  endif()
+  gridlark_target_defaults(${name} ${set})
   target_link_libraries(${name} PRIVATE Qt6::Test)
+  foreach(module IN LISTS ARG_QT)
+    target_link_libraries(${name} PRIVATE Qt6::${module})
+  endforeach()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
-  target_precompile_headers(${name} REUSE_FROM gridlark_test_pch)
+  # Qt Test's headers look at each module's definition (QT_NETWORK_LIB …),
+  # so a test with a further module cannot use its set's precompiled header.
+  if(NOT ARG_QT)
+    target_precompile_headers(${name} REUSE_FROM gridlark_test_pch_${set})
+  endif()
   gridlark_test_compile_options(${name})
-  gridlark_skip_pch_for_moc(${name})
+  list(GET ARG_SOURCES 0 first_source)
+  gridlark_moc_source(${name} ${first_source})
   foreach(lib IN LISTS ARG_LIBS)
     target_link_libraries(${name} PRIVATE gridlark_${lib})
   endforeach()
-  list(GET ARG_SOURCES 0 first_source)
+  if(GRIDLARK_TSAN)
+    # Shows ThreadSanitizer the order that the table lock gives (Qt is not
+    # built with it); see tests/common/tsanlocks.cpp.
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/tsanlocks.cpp)
+    foreach(symbol _ZN14QReadWriteLock11lockForReadEv _ZN14QReadWriteLock12lockForWriteEv
+                   _ZN14QReadWriteLock14tryLockForReadEv _ZN14QReadWriteLock14tryLockForReadEi
+                   _ZN14QReadWriteLock15tryLockForWriteEv _ZN14QReadWriteLock15tryLockForWriteEi
+                   _ZN14QReadWriteLock6unlockEv)
+      target_link_options(${name} PRIVATE -Wl,--wrap=${symbol})
+    endforeach()
+  endif()
   get_filename_component(data_dir ${first_source} DIRECTORY)
   add_test(NAME ${name} COMMAND ${name})
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
@@ -131,7 +207,7 @@ function(gridlark_add_test name)
   set_tests_properties(${name} PROPERTIES
     LABELS ${label}
     TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;GRIDLARK_TEST_DATA=${data_dir}/data;TZ=UTC;LC_ALL=C.UTF-8;LANG=C.UTF-8;ASAN_OPTIONS=detect_leaks=0")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;GRIDLARK_TEST_DATA=${data_dir}/data;TZ=UTC;LC_ALL=C.UTF-8;LANG=C.UTF-8;ASAN_OPTIONS=detect_leaks=0;TSAN_OPTIONS=second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
 endfunction()
 
 # gridlark_add_test_rerun(<test> <name> <VAR=value>...)
@@ -151,7 +227,8 @@ endfunction()
 
 # gridlark_add_folder_tests(<folder> [LIBS <folder>...] [GUI])
 # Adds one test program per tests/<folder>/tst_<area>.cpp, linked with the
-# library of <folder> and any further LIBS.
+# library of <folder> and any further LIBS. A new test file is a new program,
+# so the glob needs nothing beyond the configure step it triggers.
 function(gridlark_add_folder_tests folder)
   cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/tst_*.cpp)
@@ -166,15 +243,22 @@ function(gridlark_add_folder_tests folder)
   endforeach()
 endfunction()
 
-# gridlark_add_bench(<name> SOURCES <file>... LIBS <folder>...)
-# A benchmark program: prints one line of name=value figures.
-function(gridlark_add_bench name)
+# gridlark_add_program(<name> SOURCES <file>... LIBS <folder>...)
+# A program without moc (a benchmark or a test's helper) in the Qt module set
+# of its libraries.
+function(gridlark_add_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  gridlark_target_defaults(${name})
+  gridlark_qt_set_of(set ${ARG_LIBS})
+  gridlark_target_defaults(${name} ${set})
   gridlark_use_pch(${name})
-  gridlark_skip_pch_for_moc(${name})
   foreach(lib IN LISTS ARG_LIBS)
     target_link_libraries(${name} PRIVATE gridlark_${lib})
   endforeach()
+endfunction()
+
+# gridlark_add_bench(<name> SOURCES <file>... LIBS <folder>...)
+# A benchmark program: prints one line of name=value figures.
+function(gridlark_add_bench name)
+  gridlark_add_program(${name} ${ARGN})
 endfunction()

@@ -1,1 +1,2 @@
-// Compiles the shared precompiled header once.
+// An empty translation unit: it compiles a precompiled header once, and it is
+// the one source of a library whose contents are generated (the resources).

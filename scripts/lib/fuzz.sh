@@ -1,4 +1,4 @@
-# Shared by scripts/fuzz and scripts/test: builds the libFuzzer programs with
+# Used by scripts/fuzz: builds the libFuzzer programs with
 # clang, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/ and
 # runs them. Needs common.sh.
 

@@ -10,8 +10,6 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
-#include "filedialoghelper.h"
-
 namespace {
 
 // The folder that older versions nested inside the application-data folder.
@@ -158,17 +156,6 @@ void copyFolderPathToClipboard(QString path)
 void copyFileNameToClipboard(QString path)
 {
     putOnClipboard(getFolderFileInfoFromPath(std::move(path)).file_name);
-}
-
-QString textEditorFilepathDialog(bool* accepted)
-{
-    QString selected_filter;
-    const QString path = FileDialogHelper::getOpenFileName(
-        nullptr, QStringLiteral("Select a text editor."), QStringLiteral("/bin/"),
-        QStringLiteral("Any files(*)"), &selected_filter);
-    if (accepted)
-        *accepted = !path.isEmpty();
-    return path;
 }
 
 QString sanitizeExtension(QString extension)

@@ -27,11 +27,6 @@ void copyFilePathToClipboard(QString path);
 void copyFolderPathToClipboard(QString path);
 void copyFileNameToClipboard(QString path);
 
-// Asks for a text editor program. Returns its path, empty when the user
-// cancels; *accepted tells which. The path is meant to be started directly
-// with a file as its argument, never through a shell.
-QString textEditorFilepathDialog(bool* accepted);
-
 // A typed extension lower-cased and trimmed, without one leading ".".
 QString sanitizeExtension(QString extension);
 

@@ -4,6 +4,7 @@
 
 #include "colors.h"
 #include "tablemodelworker.h"
+#include "threadhandoff.h"
 
 namespace {
 
@@ -15,6 +16,11 @@ namespace {
 [[maybe_unused]] const int range_vector_type_id = qRegisterMetaType<RangeVector>("RangeVector");
 [[maybe_unused]] const int model_pointer_type_id = qRegisterMetaType<TableModel*>("TableModel*");
 [[maybe_unused]] const int table_data_pointer_type_id = qRegisterMetaType<TableData*>("TableData*");
+[[maybe_unused]] const int sorted_row_edges_type_id = qRegisterMetaType<SortedRowEdges>("SortedRowEdges");
+[[maybe_unused]] const int const_table_data_pointer_type_id
+    = qRegisterMetaType<const TableData*>("const TableData*");
+[[maybe_unused]] const int generation_counter_pointer_type_id
+    = qRegisterMetaType<const std::atomic<quint64>*>("const std::atomic<quint64>*");
 
 const QString number_pattern = QStringLiteral(
     "(?<num>(((\\+|-)?((\\d+|\\d*(\\.\\d+)?))(e|E)(\\+|-)?\\d+)|(\\+|-)?\\d*(\\.\\d+)?))");
@@ -46,6 +52,9 @@ TableModel::TableModel(bool is_table_of_open_file, QObject* parent)
     progressWaitCondition = ownedProgressWaitCondition.get();
     tableData.setProgressUpdateMutex(progressMutex, progressWaitCondition);
 
+    // The worker reaches only the storage: every request hands it plain
+    // values and &tableData, every answer comes back by value to the slots
+    // below and to the waiting caller, on this thread.
     worker = new TableModelWorker();
     worker->moveToThread(&modelThread);
     connect(this, &TableModel::isColumnAllNumbersSignal, worker, &TableModelWorker::isColumnAllNumbers,
@@ -72,6 +81,7 @@ TableModel::~TableModel()
 {
     modelThread.quit();
     modelThread.wait();
+    ThreadHandoff::acquire(worker);
     // The thread has ended: nothing runs the worker any more.
     delete worker;
     worker = nullptr;
@@ -550,7 +560,7 @@ void TableModel::setCancelPointers(std::shared_ptr<bool> cancel_flag, std::share
         cancelFlag = cancel_flag;
         cancelMutex = cancel_mutex;
     }
-    worker->setCancelPointers(cancel_flag, cancel_mutex);
+    worker->shareCancelPointers(cancel_flag, cancel_mutex);
     tableData.setCancelPointers(cancel_flag, cancel_mutex);
 }
 

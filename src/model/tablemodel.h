@@ -41,8 +41,9 @@ class TableModelWorker;
 // do (insert sections, resize, auto-fit, scroll) it asks for with a signal.
 //
 // Owned by the table view of an open file, or by whoever builds a temporary
-// table. An object of the GUI thread: every operation is called there, except
-// the worker jobs that read it from its worker thread while their caller waits.
+// table. An object of the GUI thread: every operation is called there, every
+// field is written there and every signal is emitted there. Its worker thread
+// reaches only the storage (tableData), under the table's lock.
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -473,10 +474,14 @@ public:
     void removeExtraneousCols(bool& changed);
 
     // The jobs below run on the model's worker thread while the caller waits
-    // in a local event loop. Until a job ends the model refuses cell writes
-    // and structural edits (isWorkerJobRunning), and the job reads the table
-    // only while it holds the table lock, so that the result describes the
-    // table the caller gets back.
+    // in a local event loop. The job touches only the storage, under its
+    // lock, and hands back plain values; everything the model keeps (sort
+    // marks, filters, hidden lists) changes and every signal is emitted here,
+    // on the GUI thread, once the wait has ended. Until a job ends the model
+    // refuses cell writes and structural edits (isWorkerJobRunning), so that
+    // the result describes the table the caller gets back. Each request
+    // carries a generation, and a caller takes only the result of its own:
+    // a job started from within another's wait cannot hand over its result.
     //
     // Whether every non-empty cell of the model column below the visible
     // header rows is a number, with at least one of them; false when
@@ -488,7 +493,10 @@ public:
     TableModel* getModelWithColModelSubset(std::vector<int> col_model_list);
     // Sorts the rows by the columns (the first listed is the primary key) and
     // returns the model rows below the header where a key value changes; with
-    // include_end_index the model row count follows. Empty after a cancel.
+    // include_end_index the model row count follows. Empty after a cancel,
+    // and refused (empty, nothing sorted) while another job runs, as a
+    // structural edit would be. The sorts done before a cancel stay, with the
+    // model's lists carried along.
     std::vector<int> getEdgeIndexesOfSortedColumns(std::vector<int> cols, bool include_end_index);
     std::vector<int> getEdgeIndexesOfSortedColumn(int col, bool include_end_index);
     // Sorts by the columns (all displayed ones for an empty list) and removes
@@ -632,11 +640,12 @@ signals:
     void undoStackCleanChangedSignal(bool is_saved);
     void updateStatsLabelSignal(QString stats_str);
     void updateProgressSignal(float proportion);
-    void getModelWithColModelSubsetSignal(TableModel* new_model, TableData* table_data,
-        std::vector<int>* col_model_list, int num_rows, int num_cols);
+    // Requests to the worker: plain values and the storage, never the model.
+    void getModelWithColModelSubsetSignal(TableData* new_table, TableData* table_data,
+        std::vector<int> col_model_list, int num_rows, int num_cols, quint64 generation);
     void getEdgeIndexesOfSortedColumnsSignal(std::vector<int> col_model_list, bool include_end_index,
-        TableModel* model);
-    void isColumnAllNumbersSignal(int col_model, TableModel* model);
+        int num_header_rows, int first_row, TableData* table, quint64 generation);
+    void isColumnAllNumbersSignal(int col_model, int first_row, TableData* table, quint64 generation);
     void endGetModelWithColModelSubsetLoopSignal();
     void endGetEdgeIndexesOfSortedColumnsLoopSignal();
     void endIsColumnAllNumbersSignal();
@@ -883,6 +892,12 @@ private:
     // The raw lines raw_at..raw_at+count-1 that are stored.
     std::vector<int> rawLinesOfRawRange(Qt::Orientation orientation, int raw_at, int count) const;
     void removeExtraneousLines(Qt::Orientation orientation, bool& changed);
+    // getEdgeIndexesOfSortedColumns, telling whether every sort ran.
+    std::vector<int> sortRowsAndFindEdges(std::vector<int> cols, bool include_end_index, bool& completed);
+    // On the GUI thread after the edge-index job: the model's raw row
+    // indexes follow the rows the job moved, the row sort mark records its
+    // last sort, and the view is told.
+    void followRowsSortedByWorker(const std::vector<int>& moved, int last_sorted_col);
     bool conditionMatches(std::vector<FilterData::ParsedFilterData>& pieces, QString& text,
         Qt::CaseSensitivity case_sensitivity);
 
@@ -916,10 +931,13 @@ private:
     std::unique_ptr<QMutex> ownedProgressMutex;
     std::unique_ptr<QWaitCondition> ownedProgressWaitCondition;
     mutable SelectionLookup selectionLookup;
-    // Jobs the GUI thread is waiting for, and whether one of them reorders
-    // the stored rows (the view is then shown no cell texts).
+    // Jobs the GUI thread is waiting for, and how many of them reorder the
+    // stored rows (the view is then shown no cell texts).
     std::atomic<int> runningWorkerJobs {0};
-    std::atomic<bool> workerJobReordersRows {false};
+    std::atomic<int> workerJobsReorderingRows {0};
+    // The number of the last job requested; GUI thread only.
+    quint64 workerJobGeneration = 0;
+    // Read by the statistics job on the worker thread to give up early.
     std::atomic<quint64> statsRequestGeneration {0};
     // Counts a job from its request to its end on the GUI thread.
     class WorkerJobScope;

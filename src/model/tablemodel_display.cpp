@@ -87,11 +87,11 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         // A worker job is moving the stored rows: nothing is read from them
         // until it ends and the view is refreshed.
-        if (workerJobReordersRows.load())
+        if (workerJobsReorderingRows.load() > 0)
             return QVariant();
         return cutForDisplay(shownValue(row, col).toString());
     case Qt::EditRole:
-        if (workerJobReordersRows.load())
+        if (workerJobsReorderingRows.load() > 0)
             return QVariant();
         return shownValue(row, col);
     case Qt::FontRole:

@@ -1,27 +1,63 @@
 #include "tablemodel.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include <QtCore/QEventLoop>
 
 #include "tablemodelworker.h"
+#include "threadhandoff.h"
 
 // Table-wide jobs of the model and the selection statistics.
+
+namespace {
+
+// Waits on the GUI thread, in a local event loop, for the end of one request
+// to the worker: request() sends it, and take() receives the end signal's
+// arguments once the signal carries the generation (its last argument) of
+// that request. The end of any other request, such as a job started from
+// within this wait by an event it handled, is not ours and is left to its own
+// caller. The end signal reaches this thread queued, so the loop is running
+// (or our result is already taken) when it comes.
+template <typename... Args, typename Request, typename Take>
+void waitForWorkerJob(TableModelWorker* worker, void (TableModelWorker::*end_signal)(Args...), quint64 generation,
+    Request request, Take take)
+{
+    bool ended = false;
+    QEventLoop loop;
+    QObject::connect(worker, end_signal, &loop, [&](Args... args) {
+        if (std::get<sizeof...(Args) - 1>(std::forward_as_tuple(args...)) != generation)
+            return;
+        ThreadHandoff::acquire(worker);
+        take(args...);
+        ended = true;
+        loop.quit();
+    });
+    ThreadHandoff::release(worker);
+    request();
+    // A loop left for a nested wait's quit would return early: only our own
+    // end lets us go.
+    while (!ended)
+        loop.exec();
+}
+
+} // namespace
 
 class TableModel::WorkerJobScope {
 public:
     WorkerJobScope(TableModel& model, bool reorders_rows)
         : m_model(model)
         , m_reordersRows(reorders_rows)
+        , m_generation(++model.workerJobGeneration)
     {
         ++m_model.runningWorkerJobs;
         if (m_reordersRows)
-            m_model.workerJobReordersRows = true;
+            ++m_model.workerJobsReorderingRows;
     }
     ~WorkerJobScope()
     {
         if (m_reordersRows) {
-            m_model.workerJobReordersRows = false;
+            --m_model.workerJobsReorderingRows;
             // The view was shown no texts while the rows moved.
             m_model.refreshView(0, 0, m_model.rowCount() - 1, m_model.columnCount() - 1);
         }
@@ -30,9 +66,12 @@ public:
     WorkerJobScope(const WorkerJobScope&) = delete;
     WorkerJobScope& operator=(const WorkerJobScope&) = delete;
 
+    quint64 generation() const { return m_generation; }
+
 private:
     TableModel& m_model;
     bool m_reordersRows;
+    quint64 m_generation;
 };
 
 // ---- Jobs on the worker thread ---------------------------------------------------
@@ -40,13 +79,15 @@ private:
 bool TableModel::isColumnAllNumbers(int col_model)
 {
     WorkerJobScope job(*this, false);
-    QEventLoop loop;
-    connect(this, &TableModel::endIsColumnAllNumbersSignal, &loop, &QEventLoop::quit);
-    emit isColumnAllNumbersSignal(col_model, this);
-    // The end signal reaches this thread queued, so it cannot come before
-    // the loop runs.
-    loop.exec();
-    return worker->columnAllNumbers;
+    bool all_numbers = false;
+    waitForWorkerJob(
+        worker, &TableModelWorker::isColumnAllNumbersFinishedSignal, job.generation(),
+        [&] {
+            emit isColumnAllNumbersSignal(col_model, std::max(numVisibleHeaderRows, 0), &tableData,
+                job.generation());
+        },
+        [&](bool, bool answer, quint64) { all_numbers = answer; });
+    return all_numbers;
 }
 
 void TableModel::onIsColumnAllNumbersFinished(bool) { emit endIsColumnAllNumbersSignal(); }
@@ -65,13 +106,15 @@ TableModel* TableModel::getModelWithColModelSubset(std::vector<int> col_model_li
     colSubsetDone = false;
 
     WorkerJobScope job(*this, false);
-    QEventLoop loop;
-    connect(this, &TableModel::endGetModelWithColModelSubsetLoopSignal, &loop, &QEventLoop::quit);
-    emit getModelWithColModelSubsetSignal(subset, &tableData, &col_model_list, rows, cols);
-    // Waiting in the loop rather than polling keeps the thread asleep until
-    // the job ends; the flag guards against an early quit.
-    while (!colSubsetDone)
-        loop.exec();
+    // The worker writes only the new table's storage, which nothing else
+    // knows until this returns.
+    waitForWorkerJob(
+        worker, &TableModelWorker::getModelWithColSubsetFinishedSignal, job.generation(),
+        [&] {
+            emit getModelWithColModelSubsetSignal(&subset->tableData, &tableData, col_model_list, rows, cols,
+                job.generation());
+        },
+        [](bool, quint64) {});
     return subset;
 }
 
@@ -83,12 +126,50 @@ void TableModel::onGetModelWithColSubsetFinished(bool)
 
 std::vector<int> TableModel::getEdgeIndexesOfSortedColumns(std::vector<int> cols, bool include_end_index)
 {
-    WorkerJobScope job(*this, true);
-    QEventLoop loop;
-    connect(this, &TableModel::endGetEdgeIndexesOfSortedColumnsLoopSignal, &loop, &QEventLoop::quit);
-    emit getEdgeIndexesOfSortedColumnsSignal(cols, include_end_index, this);
-    loop.exec();
-    return worker->edgeIndexes;
+    bool completed = false;
+    return sortRowsAndFindEdges(std::move(cols), include_end_index, completed);
+}
+
+std::vector<int> TableModel::sortRowsAndFindEdges(std::vector<int> cols, bool include_end_index, bool& completed)
+{
+    completed = false;
+    // The job reorders the rows: a second one from within this wait would
+    // move them under the first, whose moves the model has not followed yet.
+    if (isWorkerJobRunning())
+        return {};
+    SortedRowEdges result;
+    {
+        WorkerJobScope job(*this, true);
+        waitForWorkerJob(
+            worker, &TableModelWorker::getEdgeIndexesOfSortedColumnsFinishedSignal, job.generation(),
+            [&] {
+                emit getEdgeIndexesOfSortedColumnsSignal(cols, include_end_index, numHeaderRows,
+                    std::max(numVisibleHeaderRows, 0), &tableData, job.generation());
+            },
+            [&](bool, SortedRowEdges edges, quint64) { result = std::move(edges); });
+        // Before the scope ends, which repaints: the lists must name the
+        // rows' new places first.
+        followRowsSortedByWorker(result.moved, result.last_sorted_col);
+    }
+    completed = result.completed;
+    return completed ? std::move(result.edges) : std::vector<int>();
+}
+
+void TableModel::followRowsSortedByWorker(const std::vector<int>& moved, int last_sorted_col)
+{
+    if (last_sorted_col < 0)
+        return;
+    row_sort_data = SortData {SortType::ASCENDING, Axis::VERTICAL, last_sorted_col};
+    if (!moved.empty()) {
+        std::vector<int> order = moved;
+        carryStoredIndexes(Qt::Vertical, order);
+        // Storage moved its concealment with the rows; applying the carried
+        // lists rebuilds the model's own record of what the filters conceal.
+        if (!filter_list.empty() || !hidden_rows.empty() || !hidden_cols.empty())
+            setAndApplyFilterAndHiddenArraysList(filter_list, hidden_rows, hidden_cols);
+    }
+    // The cells follow when the job's scope ends and repaints every one.
+    emit refreshHeadersSignal();
 }
 
 std::vector<int> TableModel::getEdgeIndexesOfSortedColumn(int col, bool include_end_index)
@@ -105,10 +186,11 @@ void TableModel::removeDuplicateRows(std::vector<int> cols)
         for (std::size_t c = 0; c < cols.size(); ++c)
             cols[c] = int(c);
     }
-    const std::vector<int> edges = getEdgeIndexesOfSortedColumns(cols, false);
+    bool completed = false;
+    const std::vector<int> edges = sortRowsAndFindEdges(cols, false, completed);
     // Without the edges of a finished sort every data row would count as a
     // repeat: a cancelled sort removes nothing.
-    if (!worker->edgeIndexesCompleted)
+    if (!completed)
         return;
     std::vector<int> rows;
     const int first = std::max(numVisibleHeaderRows, 0);
@@ -140,16 +222,20 @@ void TableModel::updateStatusBarStatsInBackground()
     const quint64 generation = ++statsRequestGeneration;
     if (readOnly)
         return;
-    TableModelWorker* job = worker;
-    QMetaObject::invokeMethod(
-        worker, [job, ranges = selection, generation, this] { job->computeSelectionStats(ranges, generation, this); },
-        Qt::QueuedConnection);
+    // The job gets a copy of the selection, the storage and the request
+    // counter, never the model.
+    const TableData* table = &tableData;
+    const std::atomic<quint64>* latest = &statsRequestGeneration;
+    ThreadHandoff::release(worker);
+    QMetaObject::invokeMethod(worker, "computeSelectionStats", Qt::QueuedConnection, Q_ARG(RangeVector, selection),
+        Q_ARG(quint64, generation), Q_ARG(const TableData*, table), Q_ARG(const std::atomic<quint64>*, latest));
 }
 
 void TableModel::onSelectionStatsFinished(QString stats_str, quint64 generation)
 {
     if (generation != statsRequestGeneration.load() || readOnly)
         return;
+    ThreadHandoff::acquire(worker);
     emit updateStatsLabelSignal(stats_str);
 }
 

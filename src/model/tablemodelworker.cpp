@@ -11,7 +11,8 @@
 #include "numbertext.h"
 #include "sortdata.h"
 #include "tabledata.h"
-#include "tablemodel.h"
+#include "tabledataworker.h"
+#include "threadhandoff.h"
 
 namespace {
 
@@ -140,6 +141,22 @@ void forEachCellByRows(std::vector<Span>& spans, Visit visit)
     }
 }
 
+// Follows the rows through one more reordering: total[p] becomes where the
+// step takes the row that total had taken p to.
+void composeMoves(std::vector<int>& total, const std::vector<int>& step)
+{
+    if (step.empty())
+        return;
+    if (total.empty()) {
+        total = step;
+        return;
+    }
+    for (int& row : total) {
+        if (row >= 0 && std::size_t(row) < step.size())
+            row = step[std::size_t(row)];
+    }
+}
+
 // The model column's cells below the header, compared as the texts they show.
 void appendEdgesOfColumn(std::vector<int>& edges, const TableData& table, int col, int first, int rows)
 {
@@ -159,7 +176,18 @@ void appendEdgesOfColumn(std::vector<int>& edges, const TableData& table, int co
 
 TableModelWorker::TableModelWorker(QObject* parent)
     : Worker(nullptr, nullptr, parent)
+    , m_sorter(new TableDataWorker(this))
 {
+    // The sorter reports on this thread, inside our own job: its whole 0..1
+    // becomes the current slice of ours.
+    connect(m_sorter, &Worker::updateProgressSignal, this, [this](float proportion) { updateProgress(proportion); },
+        Qt::DirectConnection);
+}
+
+void TableModelWorker::shareCancelPointers(std::shared_ptr<bool> cancel_flag, std::shared_ptr<QMutex> cancel_mutex)
+{
+    setCancelPointers(cancel_flag, cancel_mutex);
+    m_sorter->setCancelPointers(std::move(cancel_flag), std::move(cancel_mutex));
 }
 
 QString TableModelWorker::selectionSumMeanText(const TableData& table, const RangeVector& selection,
@@ -202,25 +230,25 @@ QString TableModelWorker::selectionSumMeanText(const TableData& table, const Ran
         .arg(Utilities::convertNumberToString(sum, true), Utilities::convertNumberToString(mean, true));
 }
 
-void TableModelWorker::isColumnAllNumbers(int col_model, TableModel* model)
+void TableModelWorker::isColumnAllNumbers(int col_model, int first_row, TableData* table, quint64 generation)
 {
+    ThreadHandoff::acquire(this);
     initiateProgressUpdate();
-    const TableData& table = model->tableData;
-    const int first = std::max(model->numVisibleHeaderRows, 0);
+    const int first = std::max(first_row, 0);
     bool seen_number = false;
     bool all_numbers = true;
     bool completed = true;
     {
-        QReadLocker lock(&table.tableLock());
+        QReadLocker lock(&table->tableLock());
         if (onTableLocked)
             onTableLocked();
-        const int rows = table.numModelRowsLocked();
+        const int rows = table->numModelRowsLocked();
         for (int row = first; row < rows; ++row) {
             if (readyForUpdate() && !updateProgress(float(row) / float(rows))) {
                 completed = false;
                 break;
             }
-            const QString text = table.getValueModelLocked(row, col_model).toString().trimmed();
+            const QString text = table->getValueModelLocked(row, col_model).toString().trimmed();
             if (text.isEmpty())
                 continue;
             if (std::isnan(Utilities::convertStringToDoubleFlexible(text, true))) {
@@ -230,16 +258,16 @@ void TableModelWorker::isColumnAllNumbers(int col_model, TableModel* model)
             seen_number = true;
         }
     }
-    columnAllNumbers = completed && all_numbers && seen_number;
-    emit isColumnAllNumbersFinishedSignal(completed);
+    ThreadHandoff::release(this);
+    emit isColumnAllNumbersFinishedSignal(completed, completed && all_numbers && seen_number, generation);
 }
 
-void TableModelWorker::getModelWithColModelSubset(TableModel* new_model, TableData* table_data,
-    std::vector<int>* col_model_list, int num_rows, int num_cols)
+void TableModelWorker::getModelWithColModelSubset(TableData* new_table, TableData* table_data,
+    std::vector<int> col_model_list, int num_rows, int num_cols, quint64 generation)
 {
+    ThreadHandoff::acquire(this);
     initiateProgressUpdate();
-    const std::vector<int>& cols = *col_model_list;
-    const int width = std::min(num_cols, int(cols.size()));
+    const int width = std::min(num_cols, int(col_model_list.size()));
     bool completed = true;
     {
         QReadLocker lock(&table_data->tableLock());
@@ -251,84 +279,78 @@ void TableModelWorker::getModelWithColModelSubset(TableModel* new_model, TableDa
                 break;
             }
             for (int c = 0; c < width; ++c) {
-                const QVariant value = table_data->getValueModelLocked(row, cols[std::size_t(c)]);
-                // The new model starts empty: only texts need writing. Its
-                // storage has a lock of its own, which nobody else holds.
-                if (!value.toString().isEmpty())
-                    new_model->setDataDirectly(new_model->index(row, c), value);
+                const QString text = table_data->getValueModelLocked(row, col_model_list[std::size_t(c)]).toString();
+                // The new table starts empty: only texts need writing. Its
+                // own lock, which nobody else holds, guards each write.
+                if (!text.isEmpty())
+                    new_table->setValueModel(row, c, text);
             }
         }
     }
-    emit getModelWithColSubsetFinishedSignal(completed);
+    ThreadHandoff::release(this);
+    emit getModelWithColSubsetFinishedSignal(completed, generation);
 }
 
 void TableModelWorker::getEdgeIndexesOfSortedColumns(std::vector<int> col_model_list, bool include_end_index,
-    TableModel* model)
+    int num_header_rows, int first_row, TableData* table, quint64 generation)
 {
+    ThreadHandoff::acquire(this);
     initiateProgressUpdate();
-    listenToProgressUpdates(true, &model->tableData);
-    edgeIndexes.clear();
-    edgeIndexesCompleted = false;
+    SortedRowEdges result;
+    // A row sort moves no column: the raw key columns stay what they are now.
+    const int n = int(col_model_list.size());
+    std::vector<int> keys(col_model_list.size());
+    for (int i = 0; i < n; ++i)
+        keys[std::size_t(i)] = table->getRawFromModelCol(col_model_list[std::size_t(i)], false);
 
     // The last listed column is sorted first, so that the first one, sorted
     // last, is the primary key as far as each sort keeps equal keys in order.
-    const int n = int(col_model_list.size());
-    for (int i = 0; i < n && !isCanceled(); ++i) {
+    // Each sort moves the concealed rows with their lines, so the model rows
+    // read below are the rows shown once the caller's lists follow.
+    bool all_sorted = true;
+    for (int i = 0; i < n; ++i) {
         progress_boundaries.setCurrentMinMax(i, n);
-        SortData sort;
-        sort.type = SortType::ASCENDING;
-        sort.axis = Axis::VERTICAL;
-        // The sort takes its key as a raw column; the list names model
-        // columns, which differ from raw ones when columns are hidden.
-        sort.index = model->tableData.getRawFromModelCol(col_model_list[std::size_t(n - 1 - i)], false);
-        model->sortRows(sort, true);
-    }
-    listenToProgressUpdates(false, &model->tableData);
-    if (isCanceled()) {
-        emit getEdgeIndexesOfSortedColumnsFinishedSignal(false);
-        return;
-    }
-    // The sorts carried the hidden and filter lists to the rows' new places,
-    // but storage still conceals the old ones: until the lists are applied
-    // again the model rows walked below would be the wrong ones. That is GUI
-    // thread work; the caller waits there in an event loop, holding no lock.
-    if (n > 0) {
-        QMetaObject::invokeMethod(
-            model,
-            [model] {
-                if (!model->filter_list.empty() || !model->hidden_rows.empty() || !model->hidden_cols.empty())
-                    model->setAndApplyFilterAndHiddenArraysList(model->filter_list, model->hidden_rows,
-                        model->hidden_cols);
-            },
-            Qt::BlockingQueuedConnection);
+        const int key = keys[std::size_t(n - 1 - i)];
+        std::vector<int> moved;
+        if (!table->sortRowsWithWorker(*m_sorter, key, SortType::ASCENDING, num_header_rows, moved)) {
+            all_sorted = false;
+            break;
+        }
+        composeMoves(result.moved, moved);
+        result.last_sorted_col = key;
     }
 
-    const TableData& table = model->tableData;
-    const int first = std::max(model->numVisibleHeaderRows, 0);
-    std::vector<int> edges;
-    {
-        QReadLocker lock(&table.tableLock());
+    if (all_sorted && !isCanceled()) {
+        const int first = std::max(first_row, 0);
+        std::vector<int> edges;
+        QReadLocker lock(&table->tableLock());
         if (onTableLocked)
             onTableLocked();
-        const int rows = table.numModelRowsLocked();
+        const int rows = table->numModelRowsLocked();
         for (int col : col_model_list)
-            appendEdgesOfColumn(edges, table, col, first, rows);
-        Utilities::getOrderedSet(edgeIndexes, edges);
+            appendEdgesOfColumn(edges, *table, col, first, rows);
+        Utilities::getOrderedSet(result.edges, edges);
         // The edges are model rows: with concealed rows the stored count
         // would stretch the last group over rows that are not there.
         if (include_end_index)
-            edgeIndexes.push_back(rows);
+            result.edges.push_back(rows);
+        result.completed = true;
     }
-    edgeIndexesCompleted = true;
-    emit getEdgeIndexesOfSortedColumnsFinishedSignal(true);
+    ThreadHandoff::release(this);
+    emit getEdgeIndexesOfSortedColumnsFinishedSignal(result.completed, result, generation);
 }
 
-void TableModelWorker::computeSelectionStats(RangeVector selection, quint64 generation, TableModel* model)
+void TableModelWorker::computeSelectionStats(RangeVector selection, quint64 generation, const TableData* table,
+    const std::atomic<quint64>* latest_generation)
 {
-    const auto superseded = [model, generation] { return model->statsGeneration() != generation; };
-    if (superseded())
+    ThreadHandoff::acquire(this);
+    const auto superseded = [latest_generation, generation] { return latest_generation->load() != generation; };
+    if (superseded()) {
+        ThreadHandoff::release(this);
         return;
-    const QString text = selectionSumMeanText(model->tableData, selection, superseded);
+    }
+    const QString text = selectionSumMeanText(*table, selection, superseded);
+    ThreadHandoff::release(this);
     if (!text.isEmpty())
         emit selectionStatsFinishedSignal(text, generation);
 }

@@ -1,38 +1,61 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
+#include <QtCore/QMetaType>
 #include <QtCore/QString>
 
 #include "rangevector.h"
 #include "worker.h"
 
 class TableData;
-class TableModel;
+class TableDataWorker;
+
+// What the edge-index job did to the table and what it found there: plain
+// values, handed to the GUI thread, which carries its own state along.
+struct SortedRowEdges {
+    // The model rows below the visible header rows where a key value
+    // changes, ascending, with the model row count last when it was asked
+    // for. Empty unless completed.
+    std::vector<int> edges;
+    // For each raw row before the job, its raw row after it; empty when no
+    // row moved. Covers the sorts that were applied, also when the job was
+    // cancelled between two of them.
+    std::vector<int> moved;
+    // The raw key column of the last sort applied (the primary key once all
+    // of them ran); -1 when none was.
+    int last_sorted_col = -1;
+    // Every sort ran and the edges were found.
+    bool completed = false;
+};
+Q_DECLARE_METATYPE(SortedRowEdges)
 
 // Runs the table-wide jobs of one TableModel on the model's worker thread:
 // whether a column holds only numbers, a copy of some columns into a new
-// model, the rows where sorted key columns change value, and the sum and mean
-// of the selected numbers. Each job reads the table only while it holds the
-// table's lock for reading, so that nothing changes the cells under it, and
-// hands its result back by member and end signal (by value, with a
-// generation, for the statistics).
+// table, the sorts by key columns with the rows where their values change,
+// and the sum and mean of the selected numbers.
+//
+// A job touches nothing but TableData: it reads the table only while it
+// holds the table's lock for reading, writes it only through the storage's
+// own locked operations, and never reaches the model, its fields or its
+// signals. Whatever the model needs comes with the request as plain values,
+// and the result goes back by value in the end signal, with the generation of
+// the request so that the waiting caller takes only its own.
 //
 // Created and owned by the model, moved to the model's worker thread for its
-// whole life. Its slots run there; the members hold a job's result until the
-// next job of the same kind and are read by the model after the end signal.
+// whole life. Its slots run there; shareCancelPointers and the static
+// statistics may be called from any thread.
 class TableModelWorker : public Worker {
     Q_OBJECT
 
 public:
     explicit TableModelWorker(QObject* parent = nullptr);
 
-    std::vector<int> edgeIndexes;
-    // Whether the last edge-index job ran to its end: a cancelled sort leaves
-    // the table partly sorted and its edges unusable.
-    bool edgeIndexesCompleted = false;
-    bool columnAllNumbers = false;
+    // Hands the cancel flag and its mutex to this worker and to the sorter its
+    // edge-index job uses, so that a cancel also stops a sort half-way.
+    void shareCancelPointers(std::shared_ptr<bool> cancel_flag, std::shared_ptr<QMutex> cancel_mutex);
 
     // Called on the worker thread by each job once it holds the table lock,
     // before it reads: lets a test look at the table from inside a job.
@@ -48,17 +71,32 @@ public:
         const std::function<bool()>& superseded = {});
 
 public slots:
-    void isColumnAllNumbers(int col_model, TableModel* model);
-    void getModelWithColModelSubset(TableModel* new_model, TableData* table_data, std::vector<int>* col_model_list,
-        int num_rows, int num_cols);
-    void getEdgeIndexesOfSortedColumns(std::vector<int> col_model_list, bool include_end_index, TableModel* model);
+    // Whether every non-empty cell of the model column from first_row down is
+    // a number, with at least one of them.
+    void isColumnAllNumbers(int col_model, int first_row, TableData* table, quint64 generation);
+    // Copies the listed model columns of table_data's first num_rows model
+    // rows into the cells of new_table, which nobody else knows yet.
+    void getModelWithColModelSubset(TableData* new_table, TableData* table_data, std::vector<int> col_model_list,
+        int num_rows, int num_cols, quint64 generation);
+    // Sorts the rows ascending by each listed model column, the last listed
+    // first (each sort keeps equal keys in order, so the first listed is the
+    // primary key), keeping num_header_rows raw rows in place, then finds the
+    // model rows from first_row down where a key value changes.
+    void getEdgeIndexesOfSortedColumns(std::vector<int> col_model_list, bool include_end_index, int num_header_rows,
+        int first_row, TableData* table, quint64 generation);
     // The statistics of a copy of the selection; a request that a newer one
-    // has replaced (the model's statistics generation moved on) stops early.
-    void computeSelectionStats(RangeVector selection, quint64 generation, TableModel* model);
+    // has replaced (latest_generation moved on) stops early and sends nothing.
+    void computeSelectionStats(RangeVector selection, quint64 generation, const TableData* table,
+        const std::atomic<quint64>* latest_generation);
 
 signals:
-    void isColumnAllNumbersFinishedSignal(bool completed);
-    void getModelWithColSubsetFinishedSignal(bool completed);
-    void getEdgeIndexesOfSortedColumnsFinishedSignal(bool completed);
+    void isColumnAllNumbersFinishedSignal(bool completed, bool all_numbers, quint64 generation);
+    void getModelWithColSubsetFinishedSignal(bool completed, quint64 generation);
+    void getEdgeIndexesOfSortedColumnsFinishedSignal(bool completed, SortedRowEdges result, quint64 generation);
     void selectionStatsFinishedSignal(QString stats_str, quint64 generation);
+
+private:
+    // Sorts for the edge-index job on this thread: the table's own sort
+    // workers serve the GUI thread's calls. A child, so it moves with us.
+    TableDataWorker* m_sorter = nullptr;
 };

@@ -242,6 +242,20 @@ public:
     void sortCols(std::vector<int>& indexes, bool ignoreTranspose, bool async);
     void unsortRows(std::vector<int>& indexes, bool ignoreTranspose, bool async);
     void unsortCols(std::vector<int>& indexes, bool ignoreTranspose, bool async);
+    // For a job on another thread, which must not use this table's own sort
+    // workers (they serve this object's thread): sorts the rows, as the table
+    // is presented, by the raw column `col` with the header rows in place,
+    // computing the order with `sorter` on the calling thread. The keys are
+    // read under the read lock and ordered without it; the order is applied
+    // under the write lock, where the concealed rows move with their lines,
+    // so that no reader ever sees the rows of one order concealed by the
+    // other. `moved` gets, for each raw row before the sort, its raw row after
+    // it, whatever form the container keeps the order in (empty when no row
+    // moved). False, with nothing changed, when the sort was cancelled through
+    // the sorter's flag, or the table is loading or changed size meanwhile.
+    // Emits nothing.
+    bool sortRowsWithWorker(TableDataWorker& sorter, int col, SortType sort_type, int num_header_rows,
+                            std::vector<int>& moved);
 
 signals:
     void sortRowsEditableSignal(std::vector<int>* indexes, EditableDataContainer* data_container);
@@ -409,7 +423,8 @@ private:
     void failLoad(QString const& path, QString const& reason);
     void deleteRetiredContainers();
 
-    // The fields below follow the order in which the table was designed.
+    // The table's state: its container, sizes and concealed lines, its file
+    // format, and the threads that load, save and sort it.
     AbstractDataContainer* m_dataContainer = nullptr;
     DataContainerType m_dataContainerType = DataContainerType::NONE;
     int m_numRawRows = 0;
@@ -446,7 +461,8 @@ private:
     std::shared_ptr<QMutex> m_cancelMutex;
     std::shared_ptr<bool> m_cancelFlag;
 
-    // Beyond the design: what keeps loads and saves safe.
+    // What keeps loads and saves safe: the lock every access takes, and the
+    // state that tells a finished, failed or replaced load apart.
     mutable QReadWriteLock m_tableLock;
     // Counts the loads, so that the end of a replaced load is recognised.
     quint64 m_loadGeneration = 0;

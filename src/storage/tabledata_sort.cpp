@@ -1,6 +1,9 @@
 // Sorting: computing an order on a sort worker and applying it to the table.
 #include "tabledata.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include <QtCore/QEventLoop>
 #include <QtCore/QReadLocker>
 #include <QtCore/QWriteLocker>
@@ -158,4 +161,76 @@ void TableData::unsortCols(std::vector<int>& indexes, bool ignoreTranspose, bool
     }
     std::vector<int> inverse = TableDataWorker::inverseOrder(indexes);
     applyOrder(false, inverse, async);
+}
+
+namespace {
+
+// Where the line shown at each position under the view order `before` is
+// shown under `after`; both name the stored line shown at each position.
+std::vector<int> movedBetweenViews(std::vector<int> const& before, std::vector<int> const& after)
+{
+    std::vector<int> position(after.size(), -1);
+    for (std::size_t p = 0; p < after.size(); ++p)
+        position[std::size_t(after[p])] = int(p);
+    std::vector<int> moved(before.size());
+    for (std::size_t q = 0; q < before.size(); ++q)
+        moved[q] = position[std::size_t(before[q])];
+    return moved;
+}
+
+} // namespace
+
+bool TableData::sortRowsWithWorker(TableDataWorker& sorter, int col, SortType sort_type, int num_header_rows,
+                                   std::vector<int>& moved)
+{
+    moved.clear();
+    std::vector<int> order;
+    // Takes the read lock while it copies the keys, and none while it sorts.
+    sorter.getSortIndexes(&order, col, Axis::VERTICAL, sort_type, num_header_rows, this);
+
+    QWriteLocker lock(&m_tableLock);
+    // Checked once, here, under the lock: an order is either applied whole,
+    // concealment included, or not at all.
+    if (sorter.isCanceled() || m_loading || !m_dataContainer)
+        return false;
+    // A key line without cells orders nothing.
+    if (order.empty())
+        return true;
+    Dim const dim = dimOf(Dim::Row, false);
+    bool const storageRows = dim == Dim::Row;
+    int const lines = rawCount(dim);
+
+    if (m_dataContainerType == DataContainerType::READ_ONLY) {
+        auto* container = static_cast<ReadOnlyDataContainer*>(m_dataContainer);
+        if (order.size() != std::size_t(lines))
+            return false;
+        bool const hadOrder = storageRows ? container->hasRowViewOrder() : container->hasColViewOrder();
+        std::vector<int> before = hadOrder ? (storageRows ? container->rowViewOrder() : container->colViewOrder())
+                                           : std::vector<int>();
+        if (before.size() != order.size()) {
+            before.resize(order.size());
+            std::iota(before.begin(), before.end(), 0);
+        }
+        bool const set = storageRows ? container->setRowViewOrder(order) : container->setColViewOrder(order);
+        if (!set)
+            return false;
+        moved = movedBetweenViews(before, order);
+    } else {
+        auto* container = static_cast<EditableDataContainer*>(m_dataContainer);
+        if (order.size() > std::size_t(lines))
+            return false;
+        bool const applied = storageRows ? sorter.permuteRows(*container, order)
+                                         : TableDataWorker::permuteCols(*container, order);
+        if (!applied)
+            return false;
+        moved = std::move(order);
+    }
+
+    std::vector<int>& concealed = concealedOf(dim);
+    for (int& line : concealed) {
+        if (line >= 0 && std::size_t(line) < moved.size())
+            line = moved[std::size_t(line)];
+    }
+    std::sort(concealed.begin(), concealed.end());
+    return true;
 }

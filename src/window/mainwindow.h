@@ -141,7 +141,7 @@ public:
     // Rebuilds the whole menu bar from the command table.
     void setupMenus();
 
-    // ---- Opening files, table assembly and load parameters (winopen) -------
+    // ---- Opening files, table assembly and load parameters ----------------
 public:
     // Opens the paths as tables (mainwindow_open.cpp); true when at least one
     // table was opened or found open and made active. Only the first becomes
@@ -218,8 +218,8 @@ private:
 
     // ---- Called by opening and assembly; stubs in mainwindow_unbuilt.cpp ----
 public slots:
-    // Later topics: panels, recent files, watchers, status bar, window state,
-    // renaming and moving, find glue.
+    // Still stubs: the side bar's entries, file watching, the status bar,
+    // renaming and moving files, find glue and retained filters.
     void onNoMatch(QString find_string);
     void renameFile(QString filepath_old, QString filepath_new);
     void moveFile(QString filepath);
@@ -235,7 +235,7 @@ private:
     // Each retained filter replaces the table's filter of its row or column.
     void includeRetainedFilters(TableView* table_view);
 
-    // ---- Saving and closing (winsave) ---------------------------------------
+    // ---- Saving and closing -------------------------------------------------
 public:
     // Saves the table to its own file; a table without one goes through the
     // save dialog. False when a dialog was cancelled, a check stopped the
@@ -286,8 +286,7 @@ private:
     // Refreshes the metadata panel when it shows this table.
     void refreshFileMetadataFor(TableView* table);
 
-    // ---- Later topics that saving and closing call (stubs in
-    // ---- mainwindow_unbuilt.cpp) -------------------------------------------
+    // ---- Called by saving and closing; stubs in mainwindow_unbuilt.cpp -----
 public:
     bool resolveDelimiterOnlyLineBreakSave(TableView* table, DelimiterOnlyPendingSaveType type, bool visible_only,
         QString filepath);
@@ -337,8 +336,8 @@ public slots:
     void onThemesDirectoryChanged(QString path);
     void onThemesFileChanged(QString path);
 
-    // ---- Not built yet: panels, status bar, preferences, themes, find glue,
-    // ---- recent files, watchers, window state, command slots ----------------
+    // ---- Stubs in mainwindow_unbuilt.cpp: status bar, launcher, find glue,
+    // ---- file watching, analysis window, folder and file commands ----------
 public:
     void updateStatusBar();
     void closeLauncher();

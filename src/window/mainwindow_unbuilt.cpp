@@ -5,9 +5,9 @@
 // Calls into topics that are not built yet. Each does nothing (or reports
 // failure) until its topic replaces it.
 
-// ---- Opening and table assembly (winopen) ----
+// ---- Opening and table assembly ----
 
-// The import window's topic: it is opened and shown the document.
+// Importing opens the import window on the file.
 void MainWindow::importFile(QString const& filepath)
 {
     Q_UNUSED(filepath);

@@ -43,8 +43,8 @@ QString upperCamelWords(QString name)
 
 } // namespace
 
-// Invariants of the command table as the registry builds it: a transcription
-// slip in one of the rows shows up as a wrong count, name or key here.
+// Invariants of the command table as the registry builds it: a slip in an
+// edited row shows up as a wrong count, name or key here.
 class TestCommandTable : public QObject {
     Q_OBJECT
 

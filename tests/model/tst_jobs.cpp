@@ -1,14 +1,19 @@
 #include <atomic>
 #include <memory>
 
+#include <QtCore/QFile>
 #include <QtCore/QMetaObject>
+#include <QtCore/QSemaphore>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include "filledmodel.h"
 #include "modeltestutil.h"
 #include "numbertext.h"
+#include "offthreadsignals.h"
 #include "tablemodel.h"
 #include "tablemodelworker.h"
 
@@ -56,6 +61,33 @@ struct LockProbe {
     }
 };
 
+FilterData columnFilter(int raw_col, const QString& text)
+{
+    FilterData filter;
+    filter.range = Range(raw_col, RangeType::COLUMN, RangeIndexType::RAW);
+    filter.filter_string = text;
+    filter.convertFilterStrToRegexList();
+    return filter;
+}
+
+// The texts of a model column, top to bottom.
+QStringList modelColumn(const TableModel& model, int col)
+{
+    QStringList texts;
+    for (int r = 0; r < model.rowCountModel(); ++r)
+        texts << model.tableData.getValueModel(r, col).toString();
+    return texts;
+}
+
+std::vector<int> concealedRows(const TableModel& model)
+{
+    std::vector<int> rows;
+    model.tableData.getConcealedRowsRaw(rows, false);
+    return rows;
+}
+
+enum class Job { AllNumbers, ColumnSubset, EdgeIndexes, DuplicateRemoval, Statistics };
+
 } // namespace
 
 class TestJobs : public QObject {
@@ -83,6 +115,14 @@ private slots:
     void removeExtraneousRows_data();
     void removeExtraneousRows();
     void removeExtraneousColsOnReadOnlyTable();
+    void offThreadEmissionIsCaught();
+    void signalsStayOnGuiThread_data();
+    void signalsStayOnGuiThread();
+    void edgeJobCarriesConcealment_data();
+    void edgeJobCarriesConcealment();
+    void sortMarkChangesAfterTheWait();
+    void nestedJobsTakeTheirOwnResults();
+    void edgeJobRefusedWhileAnotherJobWaits();
 };
 
 void TestJobs::allNumbers_data()
@@ -469,6 +509,215 @@ void TestJobs::removeExtraneousColsOnReadOnlyTable()
     QCOMPARE(model.columnCount(), 1);
     QCOMPARE(model.mainCell.col, 0);
     QCOMPARE(model.selection.size(), std::size_t(1));
+}
+
+void TestJobs::offThreadEmissionIsCaught()
+{
+    // The watch of the tests below sees a signal sent from another thread.
+    auto model = withHeader({"a|1"});
+    OffThreadSignals watch(model.get());
+    QVERIFY(watch.watchedSignals() > 50);
+    std::unique_ptr<QThread> other(QThread::create([&model] { emit model->refreshHeadersSignal(); }));
+    other->start();
+    QVERIFY(other->wait(5000));
+    emit model->refreshHeadersSignal();
+    QCOMPARE(watch.offThread(), QStringList({"refreshHeadersSignal()"}));
+    QCOMPARE(watch.emitted(), 2);
+}
+
+void TestJobs::signalsStayOnGuiThread_data()
+{
+    QTest::addColumn<Job>("job");
+    QTest::addColumn<bool>("with_lists");
+    QTest::newRow("all numbers") << Job::AllNumbers << false;
+    QTest::newRow("column subset") << Job::ColumnSubset << true;
+    QTest::newRow("edge indexes") << Job::EdgeIndexes << false;
+    QTest::newRow("edge indexes, hidden rows and a filter") << Job::EdgeIndexes << true;
+    QTest::newRow("duplicate removal") << Job::DuplicateRemoval << false;
+    QTest::newRow("duplicate removal, hidden rows and a filter") << Job::DuplicateRemoval << true;
+    QTest::newRow("statistics") << Job::Statistics << false;
+}
+
+void TestJobs::signalsStayOnGuiThread()
+{
+    QFETCH(Job, job);
+    QFETCH(bool, with_lists);
+    auto model = withHeader({"c|3", "a|1", "b|2", "a|1", "c|40", "b|2"});
+    if (with_lists)
+        model->setAndApplyFilterAndHiddenArraysList({columnFilter(1, QStringLiteral("<10"))}, {3}, {});
+    OffThreadSignals watch(model.get());
+    std::unique_ptr<TableModel> subset;
+
+    switch (job) {
+    case Job::AllNumbers:
+        QVERIFY(model->isColumnAllNumbers(1));
+        break;
+    case Job::ColumnSubset:
+        subset.reset(model->getModelWithColModelSubset({1, 0}));
+        QCOMPARE(subset->rowCountModel(), model->rowCountModel());
+        break;
+    case Job::EdgeIndexes:
+        QVERIFY(!model->getEdgeIndexesOfSortedColumns({0, 1}, true).empty());
+        break;
+    case Job::DuplicateRemoval:
+        model->removeDuplicateRows({0, 1});
+        QCOMPARE(modelColumn(*model, 0), with_lists ? QStringList({"h0", "a", "b", "c"})
+                                                    : QStringList({"h0", "a", "b", "c", "c"}));
+        break;
+    case Job::Statistics: {
+        Range column(1, RangeType::COLUMN, RangeIndexType::MODEL);
+        column.main_cell_index = 0;
+        model->setSelection(column);
+        QSignalSpy stats(model.get(), &TableModel::updateStatsLabelSignal);
+        model->updateStatusBarStatsInBackground();
+        QVERIFY(stats.wait(5000));
+        break;
+    }
+    }
+    QVERIFY2(watch.offThread().isEmpty(), qPrintable(watch.offThread().join(QLatin1Char(' '))));
+    // The job's end was announced, here.
+    QVERIFY(watch.emitted() > 0);
+}
+
+void TestJobs::edgeJobCarriesConcealment_data()
+{
+    QTest::addColumn<bool>("read_only");
+    QTest::addColumn<bool>("transposed");
+    QTest::newRow("editable") << false << false;
+    QTest::newRow("editable, transposed") << false << true;
+    QTest::newRow("read-only") << true << false;
+    QTest::newRow("read-only, transposed") << true << true;
+}
+
+void TestJobs::edgeJobCarriesConcealment()
+{
+    QFETCH(bool, read_only);
+    QFETCH(bool, transposed);
+    // The table as shown; raw row 2 (b|5) is hidden, and the filter on
+    // column 1 conceals raw row 4 (c|9).
+    const QList<QStringList> shown {{"k", "v"}, {"d", "1"}, {"b", "5"}, {"a", "2"}, {"c", "9"}, {"a", "7"}};
+    QStringList lines;
+    if (transposed) {
+        for (int c = 0; c < 2; ++c) {
+            QStringList line;
+            for (const QStringList& row : shown)
+                line << row[c];
+            lines << line.join(QLatin1Char(','));
+        }
+    } else {
+        for (const QStringList& row : shown)
+            lines << row.join(QLatin1Char(','));
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto model = std::make_unique<TableModel>(read_only);
+    if (read_only) {
+        const QString path = dir.filePath(QStringLiteral("t.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(lines.join(QLatin1Char('\n')).toUtf8() + "\n");
+        file.close();
+        model->loadCSV(path, false, true, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
+            ParsingStandard::RFC_4180);
+        QVERIFY(model->tableData.isReadOnly());
+    } else {
+        for (int r = 0; r < lines.size(); ++r) {
+            const QStringList cells = lines[r].split(QLatin1Char(','));
+            for (int c = 0; c < cells.size(); ++c)
+                model->tableData.setValueRaw(r, c, cells[c], false);
+        }
+        model->enforceTableSize();
+    }
+    if (transposed)
+        model->toggleTranspose();
+    model->setAndApplyFilterAndHiddenArraysList({columnFilter(1, QStringLiteral("<8"))}, {2}, {});
+    QCOMPARE(modelColumn(*model, 0), QStringList({"k", "d", "a", "a"}));
+
+    const std::vector<int> edges = model->getEdgeIndexesOfSortedColumn(0, true);
+    // Sorted: k, a|2, a|7, b|5, c|9, d|1. The hidden and the filtered row
+    // moved with their texts, and the edges count only the rows shown.
+    QCOMPARE(edges, std::vector<int>({1, 3, 4}));
+    QCOMPARE(modelColumn(*model, 0), QStringList({"k", "a", "a", "d"}));
+    QCOMPARE(modelColumn(*model, 1), QStringList({"v", "2", "7", "1"}));
+    QCOMPARE(model->hidden_rows, std::vector<int>({3}));
+    QCOMPARE(model->filtered_rows, std::vector<int>({4}));
+    QCOMPARE(concealedRows(*model), std::vector<int>({3, 4}));
+    QCOMPARE(model->tableData.getValueRaw(3, 0).toString(), QStringLiteral("b"));
+    QCOMPARE(model->row_sort_data.index, 0);
+}
+
+void TestJobs::sortMarkChangesAfterTheWait()
+{
+    auto model = withHeader({"c|1", "a|2", "b|3"});
+    const QString before = model->headerData(1, Qt::Horizontal).toString();
+    QString during;
+    QSemaphore sorted;
+    QSemaphore read;
+    // Holds the job, after its sorts, until the headers were read here.
+    model->getWorker()->onTableLocked = [&] {
+        sorted.release();
+        QVERIFY(read.tryAcquire(1, 10000));
+    };
+    QTimer reader;
+    reader.setInterval(0);
+    connect(&reader, &QTimer::timeout, model.get(), [&] {
+        if (!during.isNull() || !sorted.tryAcquire())
+            return;
+        // The view asks for headers while the job runs.
+        during = model->headerData(1, Qt::Horizontal).toString();
+        for (int c = 0; c < model->columnCount(); ++c)
+            model->headerData(c, Qt::Horizontal);
+        read.release();
+    });
+    reader.start();
+    QCOMPARE(model->getEdgeIndexesOfSortedColumn(1, false), std::vector<int>({1, 2, 3}));
+    reader.stop();
+    // The mark is the GUI thread's: it changes once the wait is over.
+    QCOMPARE(during, before);
+    const QString after = model->headerData(1, Qt::Horizontal).toString();
+    QCOMPARE(after, before + QLatin1Char(' ') + QChar(0x2191));
+}
+
+void TestJobs::nestedJobsTakeTheirOwnResults()
+{
+    // Column 1 holds numbers, column 0 texts.
+    auto model = withHeader({"a|1", "b|2"});
+    QSemaphore nested_sent;
+    bool first = true;
+    model->getWorker()->onTableLocked = [&] {
+        if (first) {
+            first = false;
+            QVERIFY(nested_sent.tryAcquire(1, 10000));
+        }
+    };
+    bool inner = true;
+    // An event handled during the outer wait starts a job of the same kind.
+    QMetaObject::invokeMethod(
+        model.get(),
+        [&] {
+            nested_sent.release();
+            inner = model->isColumnAllNumbers(0);
+        },
+        Qt::QueuedConnection);
+    const bool outer = model->isColumnAllNumbers(1);
+    QVERIFY(outer);
+    QVERIFY(!inner);
+    QVERIFY(!model->isWorkerJobRunning());
+}
+
+void TestJobs::edgeJobRefusedWhileAnotherJobWaits()
+{
+    auto model = withHeader({"c|1", "a|2", "b|3"});
+    const QStringList before = FilledModel::rawCells(*model);
+    std::vector<int> edges {-1};
+    QMetaObject::invokeMethod(
+        model.get(), [&] { edges = model->getEdgeIndexesOfSortedColumn(0, true); }, Qt::QueuedConnection);
+    QVERIFY(model->isColumnAllNumbers(1));
+    QVERIFY(edges.empty());
+    QCOMPARE(FilledModel::rawCells(*model), before);
+    QCOMPARE(model->row_sort_data.type, SortType::NONE);
+    // Afterwards it runs.
+    QCOMPARE(model->getEdgeIndexesOfSortedColumn(0, true), std::vector<int>({1, 2, 3, 4}));
 }
 
 QTEST_MAIN(TestJobs)

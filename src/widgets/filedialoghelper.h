@@ -62,3 +62,12 @@ public:
     static void setAnswerer(Answerer answerer);
     static bool hasAnswerer();
 };
+
+namespace Utilities {
+
+// Asks for a text editor program. Returns its path, empty when the user
+// cancels; *accepted tells which. The path is meant to be started directly
+// with a file as its argument, never through a shell.
+QString textEditorFilepathDialog(bool* accepted);
+
+} // namespace Utilities

@@ -86,3 +86,18 @@ QString FileDialogHelper::defaultSuffixOfFilter(QString const& filter_entry)
 void FileDialogHelper::setAnswerer(Answerer answerer) { answererSlot() = std::move(answerer); }
 
 bool FileDialogHelper::hasAnswerer() { return static_cast<bool>(answererSlot()); }
+
+namespace Utilities {
+
+QString textEditorFilepathDialog(bool* accepted)
+{
+    QString selected_filter;
+    const QString path = FileDialogHelper::getOpenFileName(
+        nullptr, QStringLiteral("Select a text editor."), QStringLiteral("/bin/"),
+        QStringLiteral("Any files(*)"), &selected_filter);
+    if (accepted)
+        *accepted = !path.isEmpty();
+    return path;
+}
+
+} // namespace Utilities

@@ -1,3 +1,4 @@
+// The precompiled header of the Qt module set "data" (cmake/Gridlark.cmake).
 #pragma once
 
 #include <algorithm>
@@ -28,4 +29,3 @@
 #include <QtCore/QVector>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
-#include <QtWidgets/QWidget>
