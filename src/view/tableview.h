@@ -11,11 +11,14 @@
 #include <QtGui/QFont>
 
 #include "abstracttableview.h"
+#include "datetext.h"
 #include "encodings.h"
 #include "extensiondata.h"
 #include "fileformats.h"
 #include "filterdata.h"
 #include "findreplacequery.h"
+#include "numbertext.h"
+#include "randomvalues.h"
 #include "rangesize.h"
 #include "sortdata.h"
 #include "theme.h"
@@ -99,14 +102,94 @@ public:
     void clearHighlightDragArrays();
 
     // ---- Table operations -------------------------------------------------------
-    // One move command for the selected whole rows (columns); nothing for a
-    // delta of 0 or a selection holding whole columns (rows) or the table. A
-    // move up (left) stops at line 0.
-    void moveRowContentsRelative(int delta);
-    void moveColContentsRelative(int delta);
     // A sort as a record describes it; nothing for a record without axis,
     // type or key.
     void sortRowsOrCols(SortData sort_data);
+
+    // ---- Cell transforms (tableview_celltransforms.cpp) -------------------------
+    // Each rewrites every cell the selection covers, buffer and empty cells
+    // included, through one text function, as one undo step: the old texts
+    // are all read before any is written, and the step is pushed even when
+    // no text changes. Neither tests read-only mode nor an empty selection.
+    void upperCase();
+    void lowerCase();
+    void titleCase();
+    void upperCamelCase();
+    void lowerCamelCase();
+    void upperSnakeCase();
+    void lowerSnakeCase();
+    void convertToAcronym();
+    void trimSelectedCells();
+    void removeLeadingZeros();
+    void keepOnlyLeftPartOfCells(int n);
+    void keepOnlyRightPartOfCells(int n);
+    // An index at or below minus a text's length counts from the right past
+    // the text's start, and the kept span is cut to the text.
+    void keepOnlyMiddlePartOfCells(int index, int count);
+    void setNumDigitsForZeroFill(int digits);
+    void setNumDecimals(int decimals);
+    // A cell the conversion cannot read keeps its text.
+    void convertNumberFormat(NumberFormatType from, NumberFormatType to);
+    void convertDateTimeFormat(DateTimeFormatType from, DateTimeFormatType to, QString custom_from,
+        QString custom_to);
+
+    // ---- Cell value writers (tableview_writers.cpp) -----------------------------
+    // Each is one undo step. Copy-main, populateCells, UUIDs and random values
+    // write range by range, buffer cells included (a value written there
+    // grows the stored table); append, prepend and series write the selected
+    // data cells one by one, from their stored texts.
+    void copyMainCellContentsToAllSelectedCells();
+    // Empty cells: the selection.
+    void populateCells(QString text, RangeVector cells);
+    void appendSingleValueToSelectedCells(QString text);
+    void prependSingleValueToSelectedCells(QString text);
+    // The series' values go into the selected cells in row order; with
+    // prepend (append) before (after) each old text. A series with fewer
+    // values than cells leaves the later cells alone; an empty series empties
+    // every cell, or, with prepend or append, pushes nothing.
+    void fillSelectedCellsWithSeries(QString series, bool prepend, bool append);
+    // The cells carry their old values in their second stores; the values go
+    // in, in order, and the cells move into the pushed command. The
+    // selection restored after undo and redo is selection_after.
+    void fillRangeVectorWithValues(
+        RangeVector& cells, RangeVector const& selection_after, std::vector<QString> const& values);
+    // Empty cells: the selection.
+    void fillCellsWithUuids(bool braced, bool upper_case, UuidType type, RangeVector cells);
+    // One draw per selected cell; cells (the selection when empty) is the
+    // selection restored after undo and redo. Nothing for an empty pool.
+    void placeRandomValuesInt(std::vector<std::pair<int, int>> ranges, std::vector<int> values, RangeVector cells);
+    void placeRandomValuesDouble(
+        std::vector<std::pair<double, double>> ranges, std::vector<double> values, RangeVector cells);
+    // Empties the first cell of every selected range straight in the model,
+    // with no undo step.
+    void clearCellContents();
+
+    // ---- Row and column structure edits (tableview_structure.cpp) ---------------
+    // Each pushes one structural command built from a copy of the selection.
+    void insertRows(int count, bool before);
+    void insertCols(int count, bool before);
+    // Empty rows (cols): the selection.
+    void removeRows(int count, RangeVector rows);
+    void removeCols(int count, RangeVector cols);
+    // Nothing is pushed when no shown row (column) is empty. The plain form
+    // disregards the header columns (rows); the other looks only at the
+    // selected columns (rows), header ones included.
+    void removeEmptyRows(bool selected_cols_only);
+    void removeEmptyCols(bool selected_rows_only);
+    void removeAllFilteredOutAndHiddenData();
+    void removeEmptyRowsColsAtEnd();
+    void duplicateRows(bool before, int count);
+    void duplicateColumns(bool before, int count);
+    // One move command for the selected rows (columns); nothing for a delta
+    // of 0 or a selection holding a whole column (row) or a block that runs
+    // to the table's end. A bounded block moves its rows (columns) like the
+    // same cells selected one by one. A move up (left) stops at line 0.
+    void moveRowContentsRelative(int delta);
+    void moveColContentsRelative(int delta);
+    // The selected rows (columns) land just above (left of) the model line;
+    // nothing for -1.
+    void moveRowContentsAbsolute(int row);
+    void moveColContentsAbsolute(int col);
 
     // ---- Frozen header strips -----------------------------------------------
     void setupFrozenHeaders();
@@ -749,6 +832,9 @@ private:
     QMetaObject::Connection load_failed_connection;
     // A threaded load hid the view: it is shown again when the load ends.
     bool hidden_for_load = false;
+
+    // The random-value fills' generators.
+    RandomValues random_values;
 
     // Owned: the destructor deletes both.
     TableModel* table_model = nullptr;

@@ -7,6 +7,4 @@
 
 // ---- Table operations -----------------------------------------------------------------------
 
-void TableView::deleteCells() { }
-
 void TableView::updateFindReplaceMatches() { }

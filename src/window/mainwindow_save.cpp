@@ -113,8 +113,11 @@ bool MainWindow::saveFile(TableView* table)
     const bool is_preference_file = isPreferencePath(preference_filepaths, filepath);
     if (!resolveDelimiterOnlyLineBreakSave(table, DelimiterOnlyPendingSaveType::SAVE, false, QString()))
         return false;
-    if (settings.getValueBool(SettingType::REMOVE_EXTRANEOUS_ROWS_COLS_ON_SAVE))
-        commandRemoveExtraneousRowsAndColumns(filepath);
+    // The empty rows and columns at the table's end go as one undo step
+    // before the write; a table without any gets no step.
+    if (settings.getValueBool(SettingType::REMOVE_EXTRANEOUS_ROWS_COLS_ON_SAVE)
+        && (model->numEmptyRowsRawAtEnd() > 0 || model->numEmptyColumnsRawAtEnd() > 0))
+        table->removeEmptyRowsColsAtEnd();
 
     const bool saved = model->saveCSV(!is_preference_file, false);
     if (saved) {

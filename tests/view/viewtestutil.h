@@ -36,6 +36,8 @@ public:
     static int columnResetStart(TableView const& view) { return view.column_reset_start_column; }
     // The hidden measuring tables, which the view makes at its first fit.
     static void makeMeasuringTables(TableView& view) { view.ensureMeasuringTables(); }
+    // Every later random-value fill of the view draws from this seed.
+    static void setRandomSeed(TableView& view, std::uint32_t seed) { view.random_values.setFixedSeed(seed); }
     static void wire(TableView& view, QObject* sender, const char* signal, QObject* receiver, const char* method)
     {
         view.wire(sender, signal, receiver, method);

@@ -28,6 +28,8 @@ private slots:
     void visibleDataSaveAsOpensCopy();
     void visibleDataLargeFileQuestion_data();
     void visibleDataLargeFileQuestion();
+    void extraneousLinesGoBeforeTheWrite_data();
+    void extraneousLinesGoBeforeTheWrite();
 
 private:
     QString path(QString const& name) const { return dir->filePath(name); }
@@ -301,6 +303,46 @@ void TestSave::visibleDataLargeFileQuestion()
     } else {
         QCOMPARE(window->current_table_view, table);
     }
+}
+
+void TestSave::extraneousLinesGoBeforeTheWrite_data()
+{
+    QTest::addColumn<bool>("setting");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("on, trailing empty lines")
+        << true << QByteArray("a,b,\n1,2,\n,,\n") << QByteArray("a,b\n1,2\n") << 1;
+    QTest::newRow("on, nothing trailing") << true << QByteArray("a,b\n1,2\n") << QByteArray("a,b\n1,2\n") << 0;
+    QTest::newRow("off") << false << QByteArray("a,b,\n1,2,\n,,\n") << QByteArray("a,b,\n1,2,\n,,\n") << 0;
+}
+
+// With "remove extraneous rows and columns on save" on, the empty rows and
+// columns at the table's end are removed as one undo step before the file
+// is written; undo brings them back into the table.
+void TestSave::extraneousLinesGoBeforeTheWrite()
+{
+    QFETCH(bool, setting);
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+    QFETCH(int, steps);
+    const QString filepath = path(QStringLiteral("t.csv"));
+    QVERIFY(writeFile(filepath, file));
+    TableView* table = open(filepath);
+    QVERIFY(table);
+    window->settings.setValue(SettingType::REMOVE_EXTRANEOUS_ROWS_COLS_ON_SAVE, setting);
+    const int rows = table->getModel()->rowCountRaw();
+    const int cols = table->getModel()->columnCountRaw();
+
+    QVERIFY(window->saveFile(table));
+    QCOMPARE(readFile(filepath), saved);
+    QCOMPARE(table->getUndoStack()->count(), steps);
+    QVERIFY(table->getUndoStack()->isClean());
+    if (steps == 0)
+        return;
+    table->undo();
+    QCOMPARE(table->getModel()->rowCountRaw(), rows);
+    QCOMPARE(table->getModel()->columnCountRaw(), cols);
 }
 
 QTEST_MAIN(TestSave)

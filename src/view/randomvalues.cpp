@@ -1,0 +1,113 @@
+#include "randomvalues.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QtCore/QRandomGenerator>
+
+namespace {
+
+// How far past a range's end a draw may fall and still be that range's: the
+// running sum of widths may round a draw a hair past the range it belongs to.
+constexpr double range_tolerance = 0.00001;
+
+std::int64_t rangeSize(const std::pair<int, int>& range)
+{
+    return std::max<std::int64_t>(std::int64_t(range.second) - std::int64_t(range.first) + 1, 0);
+}
+
+double rangeWidth(const std::pair<double, double>& range) { return std::max(range.second - range.first, 0.0); }
+
+} // namespace
+
+std::mt19937 RandomValues::makeGenerator() const
+{
+    if (fixed_seed)
+        return std::mt19937(*fixed_seed);
+    return std::mt19937(QRandomGenerator::system()->generate());
+}
+
+std::int64_t RandomValues::integerPoolSize(
+    const std::vector<std::pair<int, int>>& ranges, const std::vector<int>& values)
+{
+    std::int64_t size = std::int64_t(values.size());
+    for (const auto& range : ranges)
+        size += rangeSize(range);
+    return size;
+}
+
+std::vector<QString> RandomValues::drawIntegers(const std::vector<std::pair<int, int>>& ranges,
+    const std::vector<int>& values, int count, std::mt19937& generator)
+{
+    std::vector<QString> out;
+    const std::int64_t pool = integerPoolSize(ranges, values);
+    if (pool <= 0 || count <= 0)
+        return out;
+    out.reserve(std::size_t(count));
+    std::uniform_int_distribution<std::int64_t> pick(0, pool - 1);
+    for (int i = 0; i < count; ++i) {
+        std::int64_t k = pick(generator);
+        std::int64_t number = 0;
+        bool in_range = false;
+        for (const auto& range : ranges) {
+            const std::int64_t size = rangeSize(range);
+            if (k < size) {
+                number = std::int64_t(range.first) + k;
+                in_range = true;
+                break;
+            }
+            k -= size;
+        }
+        if (!in_range)
+            number = values[std::size_t(k)];
+        out.push_back(QString::number(number));
+    }
+    return out;
+}
+
+std::vector<QString> RandomValues::drawDecimals(const std::vector<std::pair<double, double>>& ranges,
+    const std::vector<double>& values, int count, std::mt19937& generator)
+{
+    std::vector<QString> out;
+    if (count <= 0)
+        return out;
+    if (ranges.empty()) {
+        if (values.empty())
+            return out;
+        out.reserve(std::size_t(count));
+        std::uniform_int_distribution<std::size_t> pick(0, values.size() - 1);
+        for (int i = 0; i < count; ++i)
+            out.push_back(QString::number(values[pick(generator)], 'g', 4));
+        return out;
+    }
+
+    double total = 0;
+    for (const auto& range : ranges)
+        total += rangeWidth(range);
+    const double below_one = std::nextafter(1.0, 0.0);
+    const double two_to_minus_64 = std::ldexp(1.0, -64);
+    out.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const double x1 = double(generator());
+        const double x2 = double(generator());
+        const double u = std::min((x1 + x2 * 4294967296.0) * two_to_minus_64, below_one);
+        const double r = u * total;
+        double s = 0;
+        // A draw that rounding carries past every range goes to the end of
+        // the last one; a draw inside the tolerance stays at its range's end.
+        const std::pair<double, double>* taker = &ranges.back();
+        double number = ranges.back().second;
+        for (const auto& range : ranges) {
+            const double width = rangeWidth(range);
+            if (width + range_tolerance >= r - s) {
+                taker = &range;
+                number = range.first + (r - s);
+                break;
+            }
+            s += width;
+        }
+        number = std::clamp(number, taker->first, std::max(taker->first, taker->second));
+        out.push_back(QString::number(number, 'g', 5));
+    }
+    return out;
+}

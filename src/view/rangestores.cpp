@@ -1,0 +1,149 @@
+#include "rangestores.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The cells a block excludes, looked up per cell of its grid.
+class BlockCut {
+public:
+    explicit BlockCut(const Range& block)
+    {
+        const std::size_t n = std::min(block.excluded_rows.size(), block.excluded_cols.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const int r = block.excluded_rows[i];
+            const int c = block.excluded_cols[i];
+            if (c == -1)
+                rows.push_back(r);
+            else if (r == -1)
+                cols.push_back(c);
+            else
+                cells.emplace_back(r, c);
+        }
+        std::sort(rows.begin(), rows.end());
+        std::sort(cols.begin(), cols.end());
+        std::sort(cells.begin(), cells.end());
+    }
+
+    bool empty() const { return rows.empty() && cols.empty() && cells.empty(); }
+
+    bool cuts(int row, int col) const
+    {
+        return std::binary_search(rows.begin(), rows.end(), row) || std::binary_search(cols.begin(), cols.end(), col)
+            || std::binary_search(cells.begin(), cells.end(), std::make_pair(row, col));
+    }
+
+private:
+    std::vector<int> rows;
+    std::vector<int> cols;
+    std::vector<std::pair<int, int>> cells;
+};
+
+bool hasExclusions(const Range& range) { return !range.excluded_rows.empty() || !range.excluded_cols.empty(); }
+
+} // namespace
+
+namespace RangeStores {
+
+void fillFirstStore(Range& range, const QVariant& value)
+{
+    range.value = value;
+    range.values.clear();
+    range.values_2d.clear();
+    if (!hasExclusions(range))
+        return;
+    // The fill past a range's list writes every covered cell, excluded or
+    // not; full lists leave nothing to that fill.
+    switch (range.type) {
+    case RangeType::ROW:
+    case RangeType::COLUMN:
+        range.values.assign(range.prev_values.size(), value);
+        break;
+    case RangeType::TABLE:
+        range.values_2d.reserve(range.prev_values_2d.size());
+        for (const std::vector<QVariant>& row : range.prev_values_2d)
+            range.values_2d.emplace_back(row.size(), value);
+        keepExcludedCells(range);
+        break;
+    case RangeType::CELL:
+    case RangeType::INVALID:
+        break;
+    }
+}
+
+void mapFirstStore(Range& range, const std::function<QVariant(const QVariant&)>& map)
+{
+    switch (range.type) {
+    case RangeType::CELL:
+        range.value = map(range.prev_value);
+        break;
+    case RangeType::ROW:
+    case RangeType::COLUMN: {
+        const std::vector<int>& excluded = range.type == RangeType::ROW ? range.excluded_cols : range.excluded_rows;
+        const int start = range.type == RangeType::ROW ? range.col : range.row;
+        std::vector<QVariant> values;
+        values.reserve(range.prev_values.size());
+        for (std::size_t i = 0; i < range.prev_values.size(); ++i) {
+            const QVariant& old = range.prev_values[i];
+            // The write skips an excluded cell; its old value costs nothing.
+            const bool cut = !excluded.empty()
+                && std::find(excluded.begin(), excluded.end(), start + int(i)) != excluded.end();
+            values.push_back(cut ? old : map(old));
+        }
+        range.values = std::move(values);
+        break;
+    }
+    case RangeType::TABLE: {
+        const BlockCut cut(range);
+        std::vector<std::vector<QVariant>> grid;
+        grid.reserve(range.prev_values_2d.size());
+        for (std::size_t i = 0; i < range.prev_values_2d.size(); ++i) {
+            const std::vector<QVariant>& old_row = range.prev_values_2d[i];
+            std::vector<QVariant>& row = grid.emplace_back();
+            row.reserve(old_row.size());
+            for (std::size_t j = 0; j < old_row.size(); ++j) {
+                const bool keep = !cut.empty() && cut.cuts(range.row + int(i), range.col + int(j));
+                row.push_back(keep ? old_row[j] : map(old_row[j]));
+            }
+        }
+        range.values_2d = std::move(grid);
+        break;
+    }
+    case RangeType::INVALID:
+        break;
+    }
+}
+
+void keepExcludedCells(Range& range)
+{
+    if (range.type != RangeType::TABLE || !hasExclusions(range))
+        return;
+    const BlockCut cut(range);
+    for (std::size_t i = 0; i < range.values_2d.size() && i < range.prev_values_2d.size(); ++i) {
+        std::vector<QVariant>& row = range.values_2d[i];
+        const std::vector<QVariant>& old_row = range.prev_values_2d[i];
+        for (std::size_t j = 0; j < row.size() && j < old_row.size(); ++j) {
+            if (cut.cuts(range.row + int(i), range.col + int(j)))
+                row[j] = old_row[j];
+        }
+    }
+}
+
+RangeVector placesOf(const RangeVector& ranges)
+{
+    RangeVector out;
+    out.last_row = ranges.last_row;
+    out.last_col = ranges.last_col;
+    out.reserve(ranges.size());
+    for (const Range& range : ranges) {
+        Range& place = out.emplace_back();
+        copyWithoutValues(place, range);
+        place.end_row = range.end_row;
+        place.end_col = range.end_col;
+    }
+    return out;
+}
+
+} // namespace RangeStores

@@ -1,0 +1,253 @@
+#include "storedtextcells.h"
+
+#include <algorithm>
+
+#include "tablemodel.h"
+
+namespace {
+
+// The data cells a range spans, before its exclusions: rows r0..r1 and
+// columns c0..c1, inclusive.
+struct Rect {
+    int r0 = 0;
+    int r1 = -1;
+    int c0 = 0;
+    int c1 = -1;
+    const Range* range = nullptr;
+};
+
+bool rectOf(const Range& range, int rows, int cols, Rect& out)
+{
+    switch (range.type) {
+    case RangeType::CELL:
+    case RangeType::ROW:
+    case RangeType::COLUMN:
+    case RangeType::TABLE:
+        break;
+    case RangeType::INVALID:
+        return false;
+    }
+    out.r0 = std::max(range.row, 0);
+    out.c0 = std::max(range.col, 0);
+    // A selected cell counts wherever it is, a buffer cell too; lines and
+    // blocks reach only as far as the data.
+    out.r1 = range.type == RangeType::CELL ? range.row : std::min(lastRowIn(range, rows), rows - 1);
+    out.c1 = range.type == RangeType::CELL ? range.col : std::min(lastColIn(range, cols), cols - 1);
+    out.range = &range;
+    return out.r0 <= out.r1 && out.c0 <= out.c1;
+}
+
+bool has(const std::vector<int>& list, int value) { return std::find(list.begin(), list.end(), value) != list.end(); }
+
+// The rows at which a range's exclusions start or end a band of their own.
+void addExclusionBounds(const Rect& rect, std::vector<int>& bounds)
+{
+    const Range& range = *rect.range;
+    auto add = [&](int row) {
+        if (row >= rect.r0 && row <= rect.r1) {
+            bounds.push_back(row);
+            bounds.push_back(row + 1);
+        }
+    };
+    if (range.type == RangeType::COLUMN) {
+        for (int row : range.excluded_rows)
+            add(row);
+    } else if (range.type == RangeType::TABLE) {
+        const std::size_t n = std::min(range.excluded_rows.size(), range.excluded_cols.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            if (range.excluded_rows[i] >= 0)
+                add(range.excluded_rows[i]);
+        }
+    }
+}
+
+// The column runs a range contributes to the band that starts at row `row`:
+// its columns less the ones it excludes there. A band holding an excluded
+// row or cell is one row high, so `row` stands for the whole band.
+void addRuns(const Rect& rect, int row, std::vector<std::pair<int, int>>& runs)
+{
+    const Range& range = *rect.range;
+    std::vector<int> cut;
+    switch (range.type) {
+    case RangeType::ROW:
+        cut = range.excluded_cols;
+        break;
+    case RangeType::COLUMN:
+        if (has(range.excluded_rows, row))
+            return;
+        break;
+    case RangeType::TABLE: {
+        const std::size_t n = std::min(range.excluded_rows.size(), range.excluded_cols.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const int er = range.excluded_rows[i];
+            const int ec = range.excluded_cols[i];
+            if (ec == -1) {
+                if (er == row)
+                    return;
+            } else if (er == -1 || er == row) {
+                cut.push_back(ec);
+            }
+        }
+        break;
+    }
+    case RangeType::CELL:
+    case RangeType::INVALID:
+        break;
+    }
+    std::sort(cut.begin(), cut.end());
+    int from = rect.c0;
+    for (int col : cut) {
+        if (col < from || col > rect.c1)
+            continue;
+        if (col > from)
+            runs.emplace_back(from, col - 1);
+        from = col + 1;
+    }
+    if (from <= rect.c1)
+        runs.emplace_back(from, rect.c1);
+}
+
+void mergeRuns(std::vector<std::pair<int, int>>& runs)
+{
+    std::sort(runs.begin(), runs.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (kept > 0 && qint64(runs[i].first) <= qint64(runs[kept - 1].second) + 1) {
+            runs[kept - 1].second = std::max(runs[kept - 1].second, runs[i].second);
+            continue;
+        }
+        runs[kept++] = runs[i];
+    }
+    runs.resize(kept);
+}
+
+} // namespace
+
+StoredTextCells::StoredTextCells(const TableModel& model, const RangeVector& ranges)
+    : model(model)
+{
+    const int rows = model.rowCountModel();
+    const int cols = model.columnCountModel();
+    std::vector<Rect> rects;
+    rects.reserve(ranges.size());
+    std::vector<int> bounds;
+    for (const Range& range : ranges) {
+        Rect rect;
+        if (!rectOf(range, rows, cols, rect))
+            continue;
+        rects.push_back(rect);
+        bounds.push_back(rect.r0);
+        bounds.push_back(rect.r1 + 1);
+        addExclusionBounds(rect, bounds);
+    }
+    std::sort(bounds.begin(), bounds.end());
+    bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+    std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.r0 < b.r0; });
+
+    // A sweep down the rows: every range that starts at or before a band
+    // and ends at or after it covers the whole band, since each range's
+    // first and last rows are bounds.
+    std::vector<const Rect*> active;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+        const int first = bounds[i];
+        const int last = bounds[i + 1] - 1;
+        while (next < rects.size() && rects[next].r0 <= first)
+            active.push_back(&rects[next++]);
+        active.erase(
+            std::remove_if(active.begin(), active.end(), [first](const Rect* rect) { return rect->r1 < first; }),
+            active.end());
+        if (active.empty())
+            continue;
+        std::vector<std::pair<int, int>> runs;
+        for (const Rect* rect : active)
+            addRuns(*rect, first, runs);
+        if (runs.empty())
+            continue;
+        mergeRuns(runs);
+        if (!bands.empty() && bands.back().last_row + 1 == first && bands.back().runs == runs) {
+            bands.back().last_row = last;
+            continue;
+        }
+        std::int64_t width = 0;
+        for (const auto& [from, to] : runs)
+            width += std::int64_t(to) - from + 1;
+        bands.push_back(Band {first, last, std::move(runs), width});
+    }
+    for (const Band& band : bands)
+        cell_count += (std::int64_t(band.last_row) - band.first_row + 1) * band.width;
+}
+
+QString StoredTextCells::storedText(const TableModel& model, int row, int col)
+{
+    return model.tableData.getValueModel(row, col).toString();
+}
+
+RangeVector StoredTextCells::writes(const MakeText& make, std::int64_t limit) const
+{
+    RangeVector out;
+    std::int64_t k = 0;
+    auto reached = [&] { return limit >= 0 && k >= limit; };
+    for (const Band& band : bands) {
+        if (reached())
+            break;
+        const std::int64_t height = std::int64_t(band.last_row) - band.first_row + 1;
+        // Tall bands are written as one column range per column, wide ones
+        // as one row range per run of each row.
+        if (height > 1 && height >= band.width) {
+            const std::size_t first_line = out.size();
+            for (const auto& [from, to] : band.runs) {
+                for (int col = from; col <= to; ++col) {
+                    Range& line = out.emplace_back(col, RangeType::COLUMN, RangeIndexType::MODEL);
+                    line.row = band.first_row;
+                    line.values.reserve(std::size_t(height));
+                    line.prev_values.reserve(std::size_t(height));
+                }
+            }
+            for (int row = band.first_row; row <= band.last_row && !reached(); ++row) {
+                std::size_t j = first_line;
+                for (const auto& [from, to] : band.runs) {
+                    for (int col = from; col <= to && !reached(); ++col, ++j) {
+                        Range& line = out[j];
+                        const QString old_text = storedText(model, row, col);
+                        line.values.emplace_back(make(k, old_text));
+                        line.prev_values.emplace_back(old_text);
+                        ++k;
+                    }
+                }
+            }
+            // A walk that ended inside the band leaves the later columns
+            // shorter, or empty.
+            for (std::size_t j = first_line; j < out.size(); ++j)
+                out[j].end_row = out[j].row + int(out[j].values.size()) - 1;
+            out.erase(std::remove_if(out.begin() + std::ptrdiff_t(first_line), out.end(),
+                          [](const Range& line) { return line.values.empty(); }),
+                out.end());
+            continue;
+        }
+        for (int row = band.first_row; row <= band.last_row && !reached(); ++row) {
+            for (const auto& [from, to] : band.runs) {
+                if (reached())
+                    break;
+                if (from == to) {
+                    Range& cell = out.emplace_back(row, from, RangeIndexType::MODEL);
+                    const QString old_text = storedText(model, row, from);
+                    cell.value = make(k, old_text);
+                    cell.prev_value = old_text;
+                    ++k;
+                    continue;
+                }
+                Range& line = out.emplace_back(row, RangeType::ROW, RangeIndexType::MODEL);
+                line.col = from;
+                for (int col = from; col <= to && !reached(); ++col) {
+                    const QString old_text = storedText(model, row, col);
+                    line.values.emplace_back(make(k, old_text));
+                    line.prev_values.emplace_back(old_text);
+                    ++k;
+                }
+                line.end_col = line.col + int(line.values.size()) - 1;
+            }
+        }
+    }
+    return out;
+}

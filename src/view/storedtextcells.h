@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <QtCore/QString>
+
+#include "rangevector.h"
+
+class TableModel;
+
+// The cells that a set of model ranges covers, each cell once and the cells
+// the ranges exclude left out, walked row by row and left to right. Whole
+// rows, columns and blocks reach only the data cells, never the buffer cells
+// past them; a selected single cell counts wherever it is. Each cell is read as the text it stores: never the display
+// text, which cuts long cells short and shows find/replace previews, since
+// what an operation writes back must be built from what the cell holds.
+//
+// The cells are held as bands of rows that share one set of column runs, so
+// a whole column of a million rows costs one band, and the writes come back
+// as one line range per column (or per row) of a band rather than one range
+// per cell.
+//
+// Built on the GUI thread for one operation, over a model that does not
+// change while it lives.
+class StoredTextCells {
+public:
+    StoredTextCells(const TableModel& model, const RangeVector& ranges);
+
+    // The text a model cell stores; empty past the stored data.
+    static QString storedText(const TableModel& model, int row, int col);
+
+    // How many cells the walk visits.
+    std::int64_t count() const { return cell_count; }
+
+    // The new text of the cell that is k-th in the walk, from its stored text.
+    using MakeText = std::function<QString(std::int64_t k, const QString& old_text)>;
+
+    // Walks the cells in row order and answers the writes as model ranges:
+    // each carries the new texts in its first value store and the stored
+    // texts in its second, so that a SetModelDataCommand needs to read
+    // nothing more. The walk ends after `limit` cells (all of them when
+    // negative); the cells after that are not written.
+    RangeVector writes(const MakeText& make, std::int64_t limit = -1) const;
+
+private:
+    // Rows first_row..last_row, each with the same selected column runs
+    // (ascending, disjoint, inclusive).
+    struct Band {
+        int first_row = 0;
+        int last_row = 0;
+        std::vector<std::pair<int, int>> runs;
+        std::int64_t width = 0;
+    };
+
+    const TableModel& model;
+    std::vector<Band> bands;
+    std::int64_t cell_count = 0;
+};

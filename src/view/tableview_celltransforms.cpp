@@ -1,0 +1,118 @@
+// The cell transforms: case changes, trimming, keeping a part of each cell,
+// number and date texts. Each is one frame around one text function: the
+// selection is copied, every covered cell's stored text is read into the
+// copy before anything is written (so a cell that two ranges cover ends as
+// f(old) once), the new texts go into the copy's write stores, and the copy
+// moves into one SetModelDataCommand.
+
+#include "tableview.h"
+
+#include <functional>
+
+#include "numbertext.h"
+#include "rangestores.h"
+#include "setmodeldatacommand.h"
+#include "tablemodel.h"
+#include "textcase.h"
+
+namespace {
+
+using TextFunction = std::function<QString(const QString&)>;
+
+// keep_when_empty: an empty result means the text could not be read, and the
+// cell keeps its text.
+void transformSelection(TableView& view, const TextFunction& f, bool keep_when_empty)
+{
+    TableModel* model = view.getModel();
+    if (!model)
+        return;
+    RangeVector cells = model->selection;
+    // The old values are read once, into the stores that undo writes back;
+    // the command is told not to read them again.
+    model->populateCellDataValues(cells, false, true);
+    const auto map = [&](const QVariant& old) -> QVariant {
+        const QString text = old.toString();
+        const QString result = f(text);
+        // An unchanged text shares the old one's storage.
+        if ((keep_when_empty && result.isEmpty()) || result == text)
+            return old;
+        return result;
+    };
+    for (Range& range : cells)
+        RangeStores::mapFirstStore(range, map);
+    view.pushUndoCommand(new SetModelDataCommand(model, std::move(cells), true, false));
+}
+
+} // namespace
+
+void TableView::upperCase()
+{
+    transformSelection(*this, [](const QString& text) { return text.toUpper(); }, false);
+}
+
+void TableView::lowerCase()
+{
+    transformSelection(*this, [](const QString& text) { return text.toLower(); }, false);
+}
+
+void TableView::titleCase() { transformSelection(*this, Utilities::convertToTitleCase, false); }
+
+void TableView::upperCamelCase() { transformSelection(*this, Utilities::convertToUpperCamelCase, false); }
+
+void TableView::lowerCamelCase() { transformSelection(*this, Utilities::convertToLowerCamelCase, false); }
+
+void TableView::upperSnakeCase() { transformSelection(*this, Utilities::convertToUpperSnakeCase, false); }
+
+void TableView::lowerSnakeCase() { transformSelection(*this, Utilities::convertToLowerSnakeCase, false); }
+
+void TableView::convertToAcronym() { transformSelection(*this, Utilities::convertToAcronym, false); }
+
+void TableView::trimSelectedCells()
+{
+    transformSelection(*this, [](const QString& text) { return text.trimmed(); }, false);
+}
+
+void TableView::removeLeadingZeros() { transformSelection(*this, Utilities::removeLeadingZeros, false); }
+
+void TableView::keepOnlyLeftPartOfCells(int n)
+{
+    transformSelection(*this, [n](const QString& text) { return Utilities::keepLeftPart(text, n); }, false);
+}
+
+void TableView::keepOnlyRightPartOfCells(int n)
+{
+    transformSelection(*this, [n](const QString& text) { return Utilities::keepRightPart(text, n); }, false);
+}
+
+void TableView::keepOnlyMiddlePartOfCells(int index, int count)
+{
+    transformSelection(
+        *this, [index, count](const QString& text) { return Utilities::keepMiddlePart(text, index, count); }, false);
+}
+
+void TableView::setNumDigitsForZeroFill(int digits)
+{
+    transformSelection(
+        *this, [digits](const QString& text) { return Utilities::zeroFillWholeNumbers(text, digits); }, false);
+}
+
+void TableView::setNumDecimals(int decimals)
+{
+    transformSelection(
+        *this, [decimals](const QString& text) { return Utilities::setNumDecimals(text, decimals); }, false);
+}
+
+void TableView::convertNumberFormat(NumberFormatType from, NumberFormatType to)
+{
+    transformSelection(
+        *this, [from, to](const QString& text) { return Utilities::convertNumberFormat(text, from, to); }, true);
+}
+
+void TableView::convertDateTimeFormat(
+    DateTimeFormatType from, DateTimeFormatType to, QString custom_from, QString custom_to)
+{
+    transformSelection(
+        *this,
+        [&](const QString& text) { return Utilities::convertDateTimeFormat(text, from, to, custom_from, custom_to); },
+        true);
+}

@@ -1,0 +1,178 @@
+// The operations that change the table's rows and columns as a whole:
+// inserting, removing, duplicating and moving them, removing the empty ones,
+// what filters and hiding conceal, and the empty lines at the table's end.
+// Each builds one structural undo command from a copy of the selection; the
+// command works out which lines it touches and what undo needs.
+
+#include "tableview.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "duplicatecolscommand.h"
+#include "duplicaterowscommand.h"
+#include "insertcolscommand.h"
+#include "insertrowscommand.h"
+#include "movelinescommands.h"
+#include "removecommands.h"
+#include "removedatacommands.h"
+#include "tablemodel.h"
+
+namespace {
+
+// Whether a range runs across the moved lines to the table's end: a whole
+// column (a whole row for column moves) or a block without an end on that
+// axis. Such a range names no lines of its own to move. A bounded block, as
+// a mouse drag or a keyboard extension holds a rectangle, names its lines
+// like the cells it stands for.
+bool spansTableAcross(const RangeVector& cells, bool rows)
+{
+    const RangeType across = rows ? RangeType::COLUMN : RangeType::ROW;
+    return std::any_of(cells.begin(), cells.end(), [&](const Range& range) {
+        if (range.type != across && range.type != RangeType::TABLE)
+            return false;
+        return (rows ? range.end_row : range.end_col) == INT_MAX;
+    });
+}
+
+} // namespace
+
+void TableView::insertRows(int count, bool before)
+{
+    if (!table_model)
+        return;
+    pushUndoCommand(new InsertRowsCommand(table_model, table_model->selection, count, before, true));
+}
+
+void TableView::insertCols(int count, bool before)
+{
+    if (!table_model)
+        return;
+    pushUndoCommand(new InsertColsCommand(table_model, table_model->selection, count, before, true));
+}
+
+void TableView::removeRows(int count, RangeVector rows)
+{
+    if (!table_model)
+        return;
+    if (rows.empty())
+        rows = table_model->selection;
+    pushUndoCommand(new RemoveRowsCommand(table_model, std::move(rows), count, true));
+}
+
+void TableView::removeCols(int count, RangeVector cols)
+{
+    if (!table_model)
+        return;
+    if (cols.empty())
+        cols = table_model->selection;
+    pushUndoCommand(new RemoveColsCommand(table_model, std::move(cols), count, true));
+}
+
+void TableView::removeEmptyRows(bool selected_cols_only)
+{
+    if (!table_model)
+        return;
+    std::vector<int> rows;
+    if (selected_cols_only) {
+        std::vector<int> cols;
+        table_model->getOrderedSetOfSelectedCols(cols, RangeIndexType::MODEL, false);
+        rows = table_model->getEmptyRowsModel(true, GetRowColMaskType::ONLY_LISTED, cols);
+    } else {
+        rows = table_model->getEmptyRowsModel(true, GetRowColMaskType::ALL, {});
+    }
+    if (rows.empty())
+        return;
+    pushUndoCommand(
+        new RemoveRowsCommand(table_model, table_model->selection, table_model->getRawFromModelRows(rows), true));
+}
+
+void TableView::removeEmptyCols(bool selected_rows_only)
+{
+    if (!table_model)
+        return;
+    std::vector<int> cols;
+    if (selected_rows_only) {
+        std::vector<int> rows;
+        table_model->getOrderedSetOfSelectedRows(rows, RangeIndexType::MODEL, false);
+        cols = table_model->getEmptyColumnsModel(true, GetRowColMaskType::ONLY_LISTED, rows);
+    } else {
+        cols = table_model->getEmptyColumnsModel(true, GetRowColMaskType::ALL, {});
+    }
+    if (cols.empty())
+        return;
+    pushUndoCommand(
+        new RemoveColsCommand(table_model, table_model->selection, table_model->getRawFromModelCols(cols), true));
+}
+
+void TableView::removeAllFilteredOutAndHiddenData()
+{
+    if (!table_model)
+        return;
+    pushUndoCommand(new RemoveAllFilteredOutAndHiddenDataCommand(table_model, table_model->selection, true));
+}
+
+void TableView::removeEmptyRowsColsAtEnd()
+{
+    if (!table_model)
+        return;
+    pushUndoCommand(new RemoveEmptyRowsColsAtEndCommand(table_model, table_model->selection, false));
+}
+
+void TableView::duplicateRows(bool before, int count)
+{
+    if (!table_model)
+        return;
+    pushUndoCommand(new DuplicateRowsCommand(table_model, table_model->selection, count, before, true));
+}
+
+void TableView::duplicateColumns(bool before, int count)
+{
+    if (!table_model)
+        return;
+    pushUndoCommand(new DuplicateColsCommand(table_model, table_model->selection, count, before, true));
+}
+
+void TableView::moveRowContentsRelative(int delta)
+{
+    if (!table_model || delta == 0)
+        return;
+    RangeVector cells = table_model->selection;
+    if (spansTableAcross(cells, true))
+        return;
+    if (delta < 0 && !cells.empty()) {
+        std::stable_sort(cells.begin(), cells.end(), sortRangeRowAscending);
+        delta = -std::min(cells.front().row, -delta);
+    }
+    // A delta clamped to 0 leaves the command's push flag clear, and the push
+    // discards it.
+    pushUndoCommand(new MoveRowsRelativeCommand(table_model, std::move(cells), delta, true));
+}
+
+void TableView::moveColContentsRelative(int delta)
+{
+    if (!table_model || delta == 0)
+        return;
+    RangeVector cells = table_model->selection;
+    if (spansTableAcross(cells, false))
+        return;
+    if (delta < 0 && !cells.empty()) {
+        std::stable_sort(cells.begin(), cells.end(), sortRangeColAscending);
+        delta = -std::min(cells.front().col, -delta);
+    }
+    pushUndoCommand(new MoveColsRelativeCommand(table_model, std::move(cells), delta, true));
+}
+
+void TableView::moveRowContentsAbsolute(int row)
+{
+    if (!table_model || row == -1)
+        return;
+    pushUndoCommand(new MoveRowsAbsoluteCommand(table_model, table_model->selection, row, true));
+}
+
+void TableView::moveColContentsAbsolute(int col)
+{
+    if (!table_model || col == -1)
+        return;
+    pushUndoCommand(new MoveColsAbsoluteCommand(table_model, table_model->selection, col, true));
+}

@@ -1,0 +1,210 @@
+// The cell value writers: emptying cells, copying the main cell, one text
+// everywhere, appending and prepending, series, UUIDs and random values.
+// Each pushes one SetModelDataCommand. Texts that are extended or copied are
+// the cells' stored texts, never what the grid displays (a long cell is
+// displayed cut short, a cell under a replace preview shows the
+// replacement).
+
+#include "tableview.h"
+
+#include "rangestores.h"
+#include "series.h"
+#include "setmodeldatacommand.h"
+#include "storedtextcells.h"
+#include "tablemodel.h"
+#include "uuids.h"
+
+namespace {
+
+// The selection's copy with the current values read into its previous
+// stores: what the range-by-range writers start from.
+RangeVector selectionWithOldValues(TableModel& model)
+{
+    RangeVector cells = model.selection;
+    model.populateCellDataValues(cells, false, true);
+    return cells;
+}
+
+} // namespace
+
+void TableView::deleteCells()
+{
+    if (!table_model)
+        return;
+    RangeVector cells = selectionWithOldValues(*table_model);
+    for (Range& range : cells)
+        RangeStores::fillFirstStore(range, QVariant());
+    pushUndoCommand(new SetModelDataCommand(table_model, std::move(cells), true, false));
+}
+
+void TableView::copyMainCellContentsToAllSelectedCells()
+{
+    if (!table_model)
+        return;
+    RangeVector cells = selectionWithOldValues(*table_model);
+    const QVariant text
+        = StoredTextCells::storedText(*table_model, table_model->mainCell.row, table_model->mainCell.col);
+    for (Range& range : cells)
+        RangeStores::fillFirstStore(range, text);
+    pushUndoCommand(new SetModelDataCommand(table_model, std::move(cells), false, false));
+}
+
+void TableView::populateCells(QString text, RangeVector cells)
+{
+    if (!table_model)
+        return;
+    if (cells.empty())
+        cells = table_model->selection;
+    table_model->populateCellDataValues(cells, false, true);
+    const QVariant value(text);
+    for (Range& range : cells)
+        RangeStores::fillFirstStore(range, value);
+    pushUndoCommand(new SetModelDataCommand(table_model, std::move(cells), false, false));
+}
+
+namespace {
+
+// Writes the texts that make gives the selected data cells, walked in row
+// order up to limit cells, and restores the selection of the moment after
+// undo and redo.
+void writeSelectedDataCells(TableView& view, const StoredTextCells::MakeText& make, std::int64_t limit = -1)
+{
+    TableModel* model = view.getModel();
+    const StoredTextCells cells(*model, model->selection);
+    auto* command = new SetModelDataCommand(model, cells.writes(make, limit), true, false);
+    command->setSelectionCells(model->selection);
+    view.pushUndoCommand(command);
+}
+
+} // namespace
+
+void TableView::appendSingleValueToSelectedCells(QString text)
+{
+    if (!table_model)
+        return;
+    writeSelectedDataCells(*this, [&text](std::int64_t, const QString& old_text) { return old_text + text; });
+}
+
+void TableView::prependSingleValueToSelectedCells(QString text)
+{
+    if (!table_model)
+        return;
+    writeSelectedDataCells(*this, [&text](std::int64_t, const QString& old_text) { return text + old_text; });
+}
+
+void TableView::fillSelectedCellsWithSeries(QString series, bool prepend, bool append)
+{
+    if (!table_model)
+        return;
+    const QStringList values = Utilities::computeSeriesStrings(series, table_model->numSelectedCells());
+    // Nothing to put before or after any text: no cell would change.
+    if ((prepend || append) && values.isEmpty())
+        return;
+    const std::int64_t n = values.size();
+    StoredTextCells::MakeText make;
+    if (prepend)
+        make = [&values](std::int64_t k, const QString& old_text) { return values[qsizetype(k)] + old_text; };
+    else if (append)
+        make = [&values](std::int64_t k, const QString& old_text) { return old_text + values[qsizetype(k)]; };
+    else
+        make = [&values, n](std::int64_t k, const QString&) { return k < n ? values[qsizetype(k)] : QString(); };
+    // The walk ends with the last value; an empty plain series has no last
+    // value and empties every selected cell.
+    writeSelectedDataCells(*this, make, n > 0 ? n : -1);
+}
+
+void TableView::fillRangeVectorWithValues(
+    RangeVector& cells, RangeVector const& selection_after, std::vector<QString> const& values)
+{
+    if (!table_model)
+        return;
+    // Taken first: selection_after may be the cells themselves.
+    const RangeVector after = RangeStores::placesOf(selection_after);
+    std::size_t i = 0;
+    // The callers count the values from the cells; a short list leaves the
+    // rest empty rather than reading past its end.
+    auto next = [&]() -> QVariant { return i < values.size() ? QVariant(values[i++]) : QVariant(QString()); };
+    for (Range& range : cells) {
+        switch (range.type) {
+        case RangeType::CELL:
+            range.value = next();
+            break;
+        case RangeType::ROW:
+        case RangeType::COLUMN: {
+            std::vector<QVariant> list;
+            list.reserve(range.prev_values.size());
+            for (std::size_t k = 0; k < range.prev_values.size(); ++k)
+                list.push_back(next());
+            range.values = std::move(list);
+            break;
+        }
+        case RangeType::TABLE: {
+            if (range.prev_values_2d.empty())
+                break;
+            const std::size_t rows = range.prev_values_2d.size();
+            const std::size_t cols = range.prev_values_2d.front().size();
+            std::vector<std::vector<QVariant>> grid(rows);
+            for (std::vector<QVariant>& row : grid) {
+                row.reserve(cols);
+                for (std::size_t k = 0; k < cols; ++k)
+                    row.push_back(next());
+            }
+            range.values_2d = std::move(grid);
+            RangeStores::keepExcludedCells(range);
+            break;
+        }
+        case RangeType::INVALID:
+            break;
+        }
+    }
+    auto* command = new SetModelDataCommand(table_model, std::move(cells), true, false);
+    command->setSelectionCells(after);
+    pushUndoCommand(command);
+}
+
+void TableView::fillCellsWithUuids(bool braced, bool upper_case, UuidType type, RangeVector cells)
+{
+    if (!table_model)
+        return;
+    if (cells.empty())
+        cells = table_model->selection;
+    table_model->populateCellDataValues(cells, false, true);
+    std::vector<QString> uuids(std::size_t(cells.numCells()));
+    Utilities::generateUuids(uuids, braced, upper_case, type);
+    fillRangeVectorWithValues(cells, cells, uuids);
+}
+
+void TableView::placeRandomValuesInt(
+    std::vector<std::pair<int, int>> ranges, std::vector<int> values, RangeVector cells)
+{
+    if (!table_model || RandomValues::integerPoolSize(ranges, values) <= 0)
+        return;
+    if (cells.empty())
+        cells = table_model->selection;
+    std::mt19937 generator = random_values.makeGenerator();
+    RangeVector targets = selectionWithOldValues(*table_model);
+    const std::vector<QString> texts = RandomValues::drawIntegers(ranges, values, targets.numCells(), generator);
+    fillRangeVectorWithValues(targets, cells, texts);
+}
+
+void TableView::placeRandomValuesDouble(
+    std::vector<std::pair<double, double>> ranges, std::vector<double> values, RangeVector cells)
+{
+    if (!table_model || (ranges.empty() && values.empty()))
+        return;
+    if (cells.empty())
+        cells = table_model->selection;
+    std::mt19937 generator = random_values.makeGenerator();
+    RangeVector targets = selectionWithOldValues(*table_model);
+    const std::vector<QString> texts = RandomValues::drawDecimals(ranges, values, targets.numCells(), generator);
+    fillRangeVectorWithValues(targets, cells, texts);
+}
+
+void TableView::clearCellContents()
+{
+    if (!table_model)
+        return;
+    const RangeVector selection = table_model->selection;
+    for (const Range& range : selection)
+        table_model->setData(table_model->index(range.row, range.col), QVariant(), Qt::EditRole);
+}

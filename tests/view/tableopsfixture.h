@@ -1,0 +1,143 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QUndoStack>
+#include <QtTest/QTest>
+
+#include "../model/modeltestutil.h"
+#include "filterdata.h"
+#include "tabledelegate.h"
+#include "tablemodel.h"
+#include "tableview.h"
+#include "testutil.h"
+#include "viewtestutil.h"
+
+// The table-operation tests' table: an offscreen TableView over a small CSV
+// file written from the test's own text and loaded the way the program loads
+// files, with no header rows or columns and no buffer lines unless a test
+// asks for them. Selections are written in the model tests' notation (see
+// modeltestutil.h). oneStep runs an operation and checks that it is one undo
+// step (or none) and that undo and redo move exactly between the states
+// before and after it.
+class TableOpsFixture {
+public:
+    // Comma-delimited UTF-8; false when the file cannot be written.
+    bool load(const QByteArray& csv)
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        if (!dir->isValid())
+            return false;
+        const QString path = dir->filePath(QStringLiteral("table.csv"));
+        if (!TestUtil::writeFile(path, csv))
+            return false;
+        table = std::make_unique<TableView>();
+        table->resize(640, 480);
+        table->setModel(new TableModel(true));
+        table->setItemDelegate(new TableDelegate);
+        table->setNumBufferRows(0);
+        table->setNumBufferCols(0);
+        table->loadCSV(path, false);
+        table->setNumberOfHeaderRows(0, false);
+        table->setNumberOfHeaderColumns(0, false);
+        select(QStringLiteral("c0.0*"));
+        return table->getModel()->rowCountRaw() > 0;
+    }
+
+    TableView& view() const { return *table; }
+    TableModel& model() const { return *table->getModel(); }
+    QUndoStack& stack() const { return *table->getUndoStack(); }
+
+    void select(const QString& ranges)
+    {
+        RangeVector selection = ModelTest::parseRanges(ranges);
+        model().setSelection(selection, true);
+    }
+    QString selection() const { return ModelTest::formatRanges(model().selection); }
+
+    // The stored cells, raw row by raw row, cells joined by "|".
+    QStringList cells() const { return FilledModel::rawCells(model()); }
+    // The stored text of a model cell.
+    QString cell(int row, int col) const { return model().tableData.getValueModel(row, col).toString(); }
+
+    // Everything an operation may change, one labelled line each after the
+    // stored cells.
+    QStringList snapshot() const
+    {
+        const TableModel& m = model();
+        QStringList out = cells();
+        out << QStringLiteral("stored %1x%2").arg(m.rowCountRaw()).arg(m.columnCountRaw());
+        out << QStringLiteral("selection ") + selection();
+        out << QStringLiteral("main %1.%2").arg(m.mainCell.row).arg(m.mainCell.col);
+        out << QStringLiteral("sort rows %1 cols %2").arg(formatSort(m.row_sort_data), formatSort(m.col_sort_data));
+        QStringList filters;
+        for (const FilterData& filter : m.filter_list)
+            filters << QStringLiteral("%1%2:%3")
+                           .arg(filter.range.type == RangeType::ROW ? QLatin1Char('r') : QLatin1Char('k'))
+                           .arg(filter.range.type == RangeType::ROW ? filter.range.row : filter.range.col)
+                           .arg(filter.filter_string);
+        out << QStringLiteral("filters ") + filters.join(QLatin1Char(' '));
+        out << QStringLiteral("hidden rows ") + formatList(m.hidden_rows);
+        out << QStringLiteral("hidden cols ") + formatList(m.hidden_cols);
+        return out;
+    }
+
+    // Runs op and checks: the undo stack grew by `steps` (0 or 1); with a
+    // step, undo gives back the snapshot from before and redo the one from
+    // after; without, nothing changed. Reports the first difference at the
+    // caller's file and line.
+    bool oneStep(const std::function<void()>& op, int steps, const char* file, int line)
+    {
+        const QStringList before = snapshot();
+        const int count = stack().count();
+        op();
+        if (!QTest::qCompare(stack().count(), count + steps, "undo steps after", "expected", file, line))
+            return false;
+        const QStringList after = snapshot();
+        if (steps == 0)
+            return QTest::qCompare(after, before, "state after", "state before", file, line);
+        table->undo();
+        if (!QTest::qCompare(snapshot(), before, "state after undo", "state before", file, line))
+            return false;
+        table->redo();
+        return QTest::qCompare(snapshot(), after, "state after redo", "state after the operation", file, line);
+    }
+
+    // Filters rows by a column's text straight in the model, with no undo
+    // step, so that a checked operation starts from a filtered table.
+    void filterColumn(int raw_col, const QString& text)
+    {
+        FilterData filter;
+        filter.range = Range(raw_col, RangeType::COLUMN, RangeIndexType::RAW);
+        filter.filter_string = text;
+        filter.convertFilterStrToRegexList();
+        model().setAndApplyFilterList({filter});
+    }
+
+private:
+    static QString formatSort(const SortData& sort)
+    {
+        return QStringLiteral("%1/%2/%3").arg(int(sort.type)).arg(int(sort.axis)).arg(sort.index);
+    }
+    static QString formatList(const std::vector<int>& list)
+    {
+        QStringList out;
+        for (int v : list)
+            out << QString::number(v);
+        return out.join(QLatin1Char(' '));
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TableView> table;
+};
+
+// Checks one operation with the fixture's oneStep at the test's own line, and
+// ends the test function when the check failed (oneStep has reported why).
+#define CHECK_ONE_STEP(fixture, steps, ...) \
+    do { \
+        if (!(fixture).oneStep([&] { __VA_ARGS__; }, (steps), __FILE__, __LINE__)) \
+            return; \
+    } while (false)

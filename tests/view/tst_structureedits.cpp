@@ -1,0 +1,227 @@
+#include <QtTest/QtTest>
+
+#include "tableopsfixture.h"
+
+// The row and column structure edits: inserting, removing, duplicating and
+// moving whole rows and columns, removing empty and concealed ones, each one
+// undo step or, where nothing is to be done, none.
+class TestStructureEdits : public QObject {
+    Q_OBJECT
+
+private slots:
+    void edits_data();
+    void edits();
+};
+
+namespace {
+
+// Runs the edit named op: a name and an optional ":number" argument.
+void runEdit(TableView& view, const QString& op)
+{
+    const QString name = op.section(QLatin1Char(':'), 0, 0);
+    const int n = op.section(QLatin1Char(':'), 1, 1).toInt();
+    if (name == QLatin1String("moveRows"))
+        view.moveRowContentsRelative(n);
+    else if (name == QLatin1String("moveCols"))
+        view.moveColContentsRelative(n);
+    else if (name == QLatin1String("moveRowsTo"))
+        view.moveRowContentsAbsolute(n);
+    else if (name == QLatin1String("moveColsTo"))
+        view.moveColContentsAbsolute(n);
+    else if (name == QLatin1String("insertRowsBefore"))
+        view.insertRows(n, true);
+    else if (name == QLatin1String("insertRowsAfter"))
+        view.insertRows(n, false);
+    else if (name == QLatin1String("insertColsBefore"))
+        view.insertCols(n, true);
+    else if (name == QLatin1String("removeRows"))
+        view.removeRows(1, RangeVector());
+    else if (name == QLatin1String("removeCols"))
+        view.removeCols(1, RangeVector());
+    else if (name == QLatin1String("removeEmptyRows"))
+        view.removeEmptyRows(false);
+    else if (name == QLatin1String("removeEmptyRowsSelected"))
+        view.removeEmptyRows(true);
+    else if (name == QLatin1String("removeEmptyCols"))
+        view.removeEmptyCols(false);
+    else if (name == QLatin1String("removeEmptyColsSelected"))
+        view.removeEmptyCols(true);
+    else if (name == QLatin1String("removeConcealed"))
+        view.removeAllFilteredOutAndHiddenData();
+    else if (name == QLatin1String("removeAtEnd"))
+        view.removeEmptyRowsColsAtEnd();
+    else if (name == QLatin1String("duplicateRows"))
+        view.duplicateRows(false, n);
+    else if (name == QLatin1String("duplicateCols"))
+        view.duplicateColumns(false, n);
+    else
+        QFAIL(qPrintable(QStringLiteral("unknown edit ") + op));
+}
+
+// Prepares the table: "headerCols:n", "hideRows:r" (raw rows, "+" between
+// them), "filter:c=text" (raw column c must read text); ";" between steps.
+void applySetup(TableOpsFixture& fx, const QString& setup)
+{
+    for (const QString& step : setup.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = step.section(QLatin1Char(':'), 0, 0);
+        const QString arg = step.section(QLatin1Char(':'), 1);
+        if (name == QLatin1String("headerCols")) {
+            fx.view().setNumberOfHeaderColumns(arg.toInt(), false);
+        } else if (name == QLatin1String("hideRows")) {
+            std::vector<int> rows;
+            for (const QString& row : arg.split(QLatin1Char('+')))
+                rows.push_back(row.toInt());
+            fx.model().setAndApplyHiddenRowsList(rows);
+        } else if (name == QLatin1String("filter")) {
+            fx.filterColumn(arg.section(QLatin1Char('='), 0, 0).toInt(), arg.section(QLatin1Char('='), 1));
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown setup ") + step));
+        }
+    }
+}
+
+} // namespace
+
+void TestStructureEdits::edits_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QStringList>("cells");
+
+    const QByteArray abcd("a\nb\nc\nd\n");
+    const QStringList abcd_cells {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    const QByteArray pairs("a,1\nb,2\nc,3\nd,4\n");
+    const QStringList pairs_cells {QStringLiteral("a|1"), QStringLiteral("b|2"), QStringLiteral("c|3"),
+        QStringLiteral("d|4")};
+    const QByteArray wide("a,b,c\n1,2,3\n");
+    const QStringList wide_cells {QStringLiteral("a|b|c"), QStringLiteral("1|2|3")};
+
+    QTest::newRow("up at row 0: no step") << abcd << QString() << "r0.0*0"
+                                          << "moveRows:-1" << 0 << abcd_cells;
+    QTest::newRow("up from row 2") << abcd << QString() << "r2.0*0"
+                                   << "moveRows:-1" << 1
+                                   << QStringList {"a", "c", "b", "d"};
+    QTest::newRow("header drag of five up from row 2 moves two")
+        << abcd << QString() << "r2.0*0"
+        << "moveRows:-5" << 1 << QStringList {"c", "a", "b", "d"};
+    QTest::newRow("down") << abcd << QString() << "r1.0 r2.0*0"
+                          << "moveRows:1" << 1 << QStringList {"a", "d", "b", "c"};
+    QTest::newRow("move by 0: no step") << abcd << QString() << "r1.0*0"
+                                        << "moveRows:0" << 0 << abcd_cells;
+    QTest::newRow("whole column blocks row moves") << pairs << QString() << "k0.0*0"
+                                                   << "moveRows:1" << 0 << pairs_cells;
+    QTest::newRow("whole row blocks column moves") << wide << QString() << "r0.0*0"
+                                                   << "moveCols:1" << 0 << wide_cells;
+    QTest::newRow("table blocks row moves") << pairs << QString() << "t0.0*0.0"
+                                            << "moveRows:1" << 0 << pairs_cells;
+    QTest::newRow("table blocks column moves") << wide << QString() << "t0.0*0.0"
+                                               << "moveCols:1" << 0 << wide_cells;
+    // A mouse-dragged rectangle is one bounded block: it moves its rows
+    // (columns) as the same cells selected one by one would.
+    QTest::newRow("dragged block moves its rows down")
+        << pairs << QString() << "t1.0-2.1*0.0"
+        << "moveRows:1" << 1 << QStringList {"a|1", "d|4", "b|2", "c|3"};
+    QTest::newRow("dragged block moves its rows up")
+        << pairs << QString() << "t2.0-3.0*0.0"
+        << "moveRows:-1" << 1 << QStringList {"a|1", "c|3", "d|4", "b|2"};
+    QTest::newRow("dragged block moves its columns")
+        << wide << QString() << "t0.0-1.1*0.0"
+        << "moveCols:1" << 1 << QStringList {"c|a|b", "3|1|2"};
+    QTest::newRow("bounded column moves its rows")
+        << pairs << QString() << "k1.1-2*0"
+        << "moveRows:-1" << 1 << QStringList {"b|2", "c|3", "a|1", "d|4"};
+    QTest::newRow("column twin: left at column 0") << wide << QString() << "k0.0*0"
+                                                  << "moveCols:-1" << 0 << wide_cells;
+    QTest::newRow("column twin: right") << wide << QString() << "k0.0*0"
+                                        << "moveCols:1" << 1 << QStringList {"b|a|c", "2|1|3"};
+
+    QTest::newRow("absolute move to -1: no step") << abcd << QString() << "r3.0*0"
+                                                  << "moveRowsTo:-1" << 0 << abcd_cells;
+    QTest::newRow("absolute move above row 0") << abcd << QString() << "r2.0 r3.0*0"
+                                               << "moveRowsTo:0" << 1
+                                               << QStringList {"c", "d", "a", "b"};
+    QTest::newRow("absolute column move") << wide << QString() << "k0.2*0"
+                                          << "moveColsTo:0" << 1 << QStringList {"c|a|b", "3|1|2"};
+
+    QTest::newRow("remove empty rows: text only in a header column")
+        << QByteArray("h1,x\nh2,\nh3,y\n") << "headerCols:1"
+        << "c0.0*"
+        << "removeEmptyRows" << 1 << QStringList {"h1|x", "h3|y"};
+    QTest::newRow("remove empty rows by the selected columns")
+        << QByteArray("a,\n,b\nc,d\n") << QString() << "k0.0*0"
+        << "removeEmptyRowsSelected" << 1 << QStringList {"a|", "c|d"};
+    QTest::newRow("selected columns include a header column")
+        << QByteArray("h1,x\n,y\nh3,\n") << "headerCols:1"
+        << "k0.0*0"
+        << "removeEmptyRowsSelected" << 1 << QStringList {"h1|x", "h3|"};
+    QTest::newRow("no empty row: no step") << abcd << QString() << "c0.0*"
+                                           << "removeEmptyRows" << 0 << abcd_cells;
+    QTest::newRow("hidden empty row stays")
+        << QByteArray("a,b\n,\nc,d\n,\n") << "hideRows:1"
+        << "c0.0*"
+        << "removeEmptyRows" << 1 << QStringList {"a|b", "|", "c|d"};
+    QTest::newRow("filtered-out empty rows stay: no step")
+        << QByteArray("a,x\n,\nb,x\n,\n") << "filter:1=x"
+        << "c0.0*"
+        << "removeEmptyRows" << 0 << QStringList {"a|x", "|", "b|x", "|"};
+    QTest::newRow("remove empty columns")
+        << QByteArray("a,,b\nc,,d\n") << QString() << "c0.0*"
+        << "removeEmptyCols" << 1 << QStringList {"a|b", "c|d"};
+    QTest::newRow("remove empty columns by the selected rows")
+        << QByteArray("a,,b\n,c,d\n") << QString() << "r0.0*0"
+        << "removeEmptyColsSelected" << 1 << QStringList {"a|b", "|d"};
+
+    QTest::newRow("remove rows with a whole column removes every shown row")
+        << abcd << "hideRows:1+3"
+        << "k0.0*0"
+        << "removeRows" << 1 << QStringList {"b", "d"};
+    QTest::newRow("remove rows") << abcd << QString() << "c1.0 c3.0*"
+                                 << "removeRows" << 1 << QStringList {"a", "c"};
+    QTest::newRow("remove columns") << wide << QString() << "c0.1*"
+                                    << "removeCols" << 1 << QStringList {"a|c", "1|3"};
+    QTest::newRow("remove concealed rows")
+        << abcd << "hideRows:2"
+        << "c0.0*"
+        << "removeConcealed" << 1 << QStringList {"a", "b", "d"};
+    QTest::newRow("remove empty lines at the end")
+        << QByteArray("a,b,\n,,\n") << QString() << "c0.0*"
+        << "removeAtEnd" << 1 << QStringList {"a|b"};
+
+    QTest::newRow("insert three before each selected row")
+        << QByteArray("a\nb\nc\n") << QString() << "r0.0 r2.0*0"
+        << "insertRowsBefore:3" << 1 << QStringList {"", "", "", "a", "b", "", "", "", "c"};
+    QTest::newRow("insert after") << QByteArray("a\nb\n") << QString() << "c0.0*"
+                                  << "insertRowsAfter:1" << 1 << QStringList {"a", "", "b"};
+    QTest::newRow("insert a column before") << wide << QString() << "c0.1*"
+                                            << "insertColsBefore:1" << 1
+                                            << QStringList {"a||b|c", "1||2|3"};
+    QTest::newRow("duplicate two rows apart") << QByteArray("a\nb\nc\n") << QString() << "r0.0 r2.0*0"
+                                              << "duplicateRows:1" << 1
+                                              << QStringList {"a", "a", "b", "c", "c"};
+    QTest::newRow("duplicate a column twice") << wide << QString() << "c0.2*"
+                                              << "duplicateCols:2" << 1
+                                              << QStringList {"a|b|c|c|c", "1|2|3|3|3"};
+}
+
+void TestStructureEdits::edits()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, setup);
+    QFETCH(QString, selection);
+    QFETCH(QString, op);
+    QFETCH(int, steps);
+    QFETCH(QStringList, cells);
+
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    applySetup(fx, setup);
+    fx.select(selection);
+    CHECK_ONE_STEP(fx, steps, runEdit(fx.view(), op));
+    QCOMPARE(fx.cells(), cells);
+}
+
+QTEST_MAIN(TestStructureEdits)
+#include "tst_structureedits.moc"
