@@ -586,7 +586,12 @@ QString savesReadBack(QByteArray const& input)
     int const rows = readOnly->numRows();
     std::vector<int> const chosen = rowsToRead(rows, readOnly->numCols());
     Table values = snapshot(*readOnly, chosen);
-    if (!roundTripExpected(*readOnly, values, s.standard))
+    // The read-only save writes every field that was quoted in the file as it
+    // stands, and quotes an open quote, so under "ASCII Separated Values" its
+    // values read back too; only a standard that reads no quotes can lose one.
+    ParsingStandard const lossy
+        = s.standard == ParsingStandard::DELIMITER_ONLY ? s.standard : ParsingStandard::RFC_4180;
+    if (!roundTripExpected(*readOnly, values, lossy))
         return {};
     QString const saved = scratchPath(QStringLiteral("saves-readonly.csv"));
     if (!readOnly->saveCSV(saved, false, false, {}, {}))

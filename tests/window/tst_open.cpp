@@ -423,7 +423,7 @@ private slots:
         // A byte-order mark decides the family and order of a Unicode
         // encoding; a legacy encoding keeps its bytes as text.
         QTest::newRow("utf8 entry, utf16le mark")
-            << "data.csv" << QByteArray("\xFF\xFEa\0;\0b\0\n\0", 10) << ";" << ","
+            << "data.csv" << QByteArray("\xFF\xFE" "a\0;\0b\0\n\0", 10) << ";" << ","
             << int(EncodingType::UTF_16LE);
         QTest::newRow("utf8 entry, utf32be mark")
             << "data.csv" << QByteArray("\0\0\xFE\xFF\0\0\0a\0\0\0;\0\0\0b", 16) << ";" << ","
@@ -432,7 +432,7 @@ private slots:
             << "data.u16" << QByteArray("\xFF\xFE\0\0a\0\0\0,\0\0\0b\0\0\0", 16) << "," << ","
             << int(EncodingType::UTF_32_DETECTED_LE);
         QTest::newRow("latin-1 entry keeps")
-            << "data.lat" << QByteArray("\xFF\xFEa,b\n", 7) << "," << "," << int(EncodingType::ISO_8859_1);
+            << "data.lat" << QByteArray("\xFF\xFE" "a,b\n", 7) << "," << "," << int(EncodingType::ISO_8859_1);
     }
 
     void loadParameters()
