@@ -1,6 +1,9 @@
 #include "encodings.h"
 
 #include <array>
+#include <initializer_list>
+
+#include <QtCore/QFile>
 
 namespace {
 
@@ -135,6 +138,39 @@ constexpr std::array<EncodingType, 40> list_order{{
     EncodingType::KOI8_R,
 }};
 
+bool startsWithMark(QByteArrayView bytes, std::initializer_list<unsigned char> mark)
+{
+    if (bytes.size() < qsizetype(mark.size()))
+        return false;
+    qsizetype i = 0;
+    for (unsigned char byte : mark) {
+        if (static_cast<unsigned char>(bytes[i++]) != byte)
+            return false;
+    }
+    return true;
+}
+
+bool isUnicodeFamily(EncodingType type)
+{
+    const auto value = static_cast<std::int32_t>(type);
+    return value >= 0 && value <= 10;
+}
+
+bool leavesByteOrderOpen(EncodingType type)
+{
+    switch (type) {
+    case EncodingType::UTF_16:
+    case EncodingType::UTF_16_DETECTED_BE:
+    case EncodingType::UTF_16_DETECTED_LE:
+    case EncodingType::UTF_32:
+    case EncodingType::UTF_32_DETECTED_BE:
+    case EncodingType::UTF_32_DETECTED_LE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 namespace Utilities {
@@ -195,6 +231,37 @@ int getEndianness(EncodingType type)
     default:
         return 2;
     }
+}
+
+EncodingType getEncodingFromByteOrderMark(EncodingType chosen, QByteArrayView head)
+{
+    if (!isUnicodeFamily(chosen))
+        return chosen;
+    const bool open = leavesByteOrderOpen(chosen);
+    // The UTF-32 marks first: FF FE 00 00 also starts with the UTF-16 one.
+    if (startsWithMark(head, {0xEF, 0xBB, 0xBF}))
+        return EncodingType::UTF_8;
+    if (startsWithMark(head, {0xFF, 0xFE, 0x00, 0x00}))
+        return open ? EncodingType::UTF_32_DETECTED_LE : EncodingType::UTF_32LE;
+    if (startsWithMark(head, {0x00, 0x00, 0xFE, 0xFF}))
+        return open ? EncodingType::UTF_32_DETECTED_BE : EncodingType::UTF_32BE;
+    if (startsWithMark(head, {0xFF, 0xFE}))
+        return open ? EncodingType::UTF_16_DETECTED_LE : EncodingType::UTF_16LE;
+    if (startsWithMark(head, {0xFE, 0xFF}))
+        return open ? EncodingType::UTF_16_DETECTED_BE : EncodingType::UTF_16BE;
+    return chosen;
+}
+
+EncodingType getEncodingFromFileByteOrderMark(EncodingType chosen, QString const& path)
+{
+    if (!isUnicodeFamily(chosen) || path.isEmpty())
+        return chosen;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return chosen;
+    char head[4] = {};
+    const qint64 got = file.read(head, sizeof(head));
+    return getEncodingFromByteOrderMark(chosen, QByteArrayView(head, got > 0 ? qsizetype(got) : 0));
 }
 
 void getEncodingStringList(QList<QString>& list)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include <QtCore/QByteArrayView>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -72,6 +73,18 @@ bool encodingValid(QString text);
 int numBytesPerChar(EncodingType type);
 // 0 little-endian, 1 big-endian, 2 no fixed byte order.
 int getEndianness(EncodingType type);
+// The encoding a file is read and saved in, given the one its options name
+// and the first bytes of the file. Under UTF-8, UTF-16 or UTF-32 a byte-order
+// mark at the start decides the family as well as the byte order: EF BB BF is
+// UTF-8, FF FE 00 00 and 00 00 FE FF are UTF-32 little- and big-endian, and
+// otherwise FF FE and FE FF are UTF-16 little- and big-endian. Where the
+// options leave the byte order open, the result is the detected form of the
+// family the mark names. Without a mark, and for every single-byte or legacy
+// encoding (whose bytes those are ordinary text in), chosen is returned.
+EncodingType getEncodingFromByteOrderMark(EncodingType chosen, QByteArrayView head);
+// The same decision on the first bytes of the file at path; an unreadable
+// file leaves chosen as it is.
+EncodingType getEncodingFromFileByteOrderMark(EncodingType chosen, QString const& path);
 // Appends the 40 texts offered in pickers; the list is not cleared first.
 void getEncodingStringList(QList<QString>& list);
 QList<QString> getEncodingOptions();

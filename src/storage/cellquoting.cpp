@@ -28,14 +28,19 @@ char* writeCell(char* w, std::string_view cell, std::vector<char> const& saveDel
 {
     if (saveDelimiter.empty())
         return copy(w, cell.data(), cell.size());
-    bool const needScan = iso2022
-        || (standard != ParsingStandard::DELIMITER_ONLY && standard != ParsingStandard::ASCII_SEPARATED_VALUES
-            && standard != ParsingStandard::ALL_QUOTES);
+    bool const needScan
+        = iso2022 || (standard != ParsingStandard::DELIMITER_ONLY && standard != ParsingStandard::ALL_QUOTES);
     CellScan const scan = needScan ? scanner.scan(cell) : CellScan();
     bool quoted = false;
     switch (standard) {
     case ParsingStandard::DELIMITER_ONLY:
+        break;
     case ParsingStandard::ASCII_SEPARATED_VALUES:
+        // Delimiters and line breaks in a cell stay unquoted, but a cell
+        // without them must read back as itself: a leading quote would open
+        // a quoted field, and an end that runs into the delimiter after it
+        // would split the cell elsewhere.
+        quoted = scan.startsWithQuote || scan.delimiterAtEnd;
         break;
     case ParsingStandard::ALL_QUOTES:
         quoted = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -21,6 +22,9 @@ struct CellScan {
     bool lineBreak = false;       // CR or LF
     bool recordSeparator = false; // RS, single-byte encodings only
     bool startsWithQuote = false;
+    // Ends with the start of the delimiter, so that the delimiter written
+    // after it would be found earlier (also counted in delimiter).
+    bool delimiterAtEnd = false;
     bool endsShifted = false;     // ISO 2022-JP: ends with a double-byte set shifted in
 };
 
@@ -51,12 +55,15 @@ public:
         std::uint8_t const keys[] = {'"', '\r', '\n', 0x1E,
                                      static_cast<std::uint8_t>(m_delimiter.empty() ? '"' : m_delimiter[0])};
         m_anyKey.set(keys, 5);
-        // The lengths k at which the delimiter's first k bytes are also its
-        // last k ("||", "::", "aba"): a cell ending in them would run into
-        // the delimiter written after it and read back split elsewhere.
-        for (std::size_t k = 1; k < m_delimiter.size(); ++k) {
-            if (std::memcmp(m_delimiter.data(), m_delimiter.data() + m_delimiter.size() - k, k) == 0)
-                m_borders.push_back(k);
+        // The lengths k for which the delimiter read from its k-th byte on
+        // starts again with itself ("||" and "::" for k = 1, "-|-" for k = 2):
+        // a cell ending in the delimiter's first k bytes would run into the
+        // delimiter written after it, which a reader would then find k bytes
+        // too early.
+        std::size_t const n = m_delimiter.size();
+        for (std::size_t k = 1; k < n; ++k) {
+            if (std::memcmp(m_delimiter.data() + k, m_delimiter.data(), n - k) == 0)
+                m_periods.push_back(k);
         }
     }
 
@@ -100,19 +107,47 @@ public:
             if (seen & DELIM)
                 result.delimiter = m_delimiter.size() == 1
                     || cell.find(std::string_view(m_delimiter.data(), m_delimiter.size())) != std::string_view::npos;
-            result.delimiter = result.delimiter || endsInDelimiterStart(cell);
+            result.delimiterAtEnd = (seen & DELIM) && endsInDelimiterStartRaw(cell);
+            result.delimiter = result.delimiter || result.delimiterAtEnd;
             return result;
         }
-        walkCharacters(cell, [&](std::size_t i) {
-            unsigned char const cls = m_classes[static_cast<unsigned char>(cell[i])];
-            result.quote |= (cls & QUOTE) != 0;
-            result.lineBreak |= (cls & BREAK) != 0;
-            result.recordSeparator |= (cls & RS) != 0;
-            if ((cls & DELIM) && delimiterAt(cell, i))
-                result.delimiter = true;
+        // A reader of these encodings looks for the delimiter only where a
+        // character begins: a trail byte equal to the delimiter's first byte
+        // ("|" in Shift-JIS or Big5 before "||") neither ends the cell early
+        // nor asks for quotes.
+        walkCharacters(cell, [&](std::size_t i, bool singleByte) {
+            if (singleByte) {
+                unsigned char const cls = m_classes[static_cast<unsigned char>(cell[i])];
+                result.quote |= (cls & QUOTE) != 0;
+                result.lineBreak |= (cls & BREAK) != 0;
+                result.recordSeparator |= (cls & RS) != 0;
+            }
+            if (!m_delimiter.empty() && cell[i] == m_delimiter[0]) {
+                if (delimiterAt(cell, i))
+                    result.delimiter = true;
+                else if (endsInDelimiterStartAt(cell, i))
+                    result.delimiterAtEnd = true;
+            }
         }, &result.endsShifted);
-        result.delimiter = result.delimiter || endsInDelimiterStart(cell);
+        result.delimiter = result.delimiter || result.delimiterAtEnd;
         return result;
+    }
+
+    // Whether the delimiter written after the text would be found where the
+    // text's end runs into it, as scan's delimiterAtEnd (single-byte
+    // encodings only; a multi-unit delimiter is never read in UTF-16 and
+    // UTF-32).
+    bool endsInDelimiterStart(std::string_view text) const
+    {
+        if (m_width > 1 || m_periods.empty() || text.empty())
+            return false;
+        if (!m_legacy)
+            return endsInDelimiterStartRaw(text);
+        bool found = false;
+        walkCharacters(text, [&](std::size_t i, bool) {
+            found = found || (text[i] == m_delimiter[0] && endsInDelimiterStartAt(text, i));
+        }, nullptr);
+        return found;
     }
 
     // Writes the cell at w with every quote character doubled; returns the
@@ -148,8 +183,8 @@ public:
             }
         }
         std::size_t from = 0;
-        walkCharacters(cell, [&](std::size_t i) {
-            if (cell[i] == '"') {
+        walkCharacters(cell, [&](std::size_t i, bool singleByte) {
+            if (singleByte && cell[i] == '"') {
                 put(cell.data() + from, i + 1 - from);
                 *w++ = '"';
                 from = i + 1;
@@ -166,14 +201,22 @@ private:
     }
 
     // Whether the cell ends with the start of the delimiter in a way that the
-    // delimiter written after it would be found earlier (see m_borders).
-    bool endsInDelimiterStart(std::string_view cell) const
+    // delimiter written after it would be found earlier (see m_periods).
+    bool endsInDelimiterStartRaw(std::string_view cell) const
     {
-        for (std::size_t k : m_borders) {
+        for (std::size_t k : m_periods) {
             if (cell.size() >= k && std::memcmp(cell.data() + cell.size() - k, m_delimiter.data(), k) == 0)
                 return true;
         }
         return false;
+    }
+
+    // The same for the bytes from i to the end of the cell only.
+    bool endsInDelimiterStartAt(std::string_view cell, std::size_t i) const
+    {
+        std::size_t const k = cell.size() - i;
+        return std::find(m_periods.begin(), m_periods.end(), k) != m_periods.end()
+            && std::memcmp(cell.data() + i, m_delimiter.data(), k) == 0;
     }
 
     bool delimiterAt(std::string_view cell, std::size_t i) const
@@ -181,8 +224,10 @@ private:
         return unitIs(cell, i, m_delimiter);
     }
 
-    // Calls visit(i) for every position i where a single-byte character
-    // stands outside a multi-byte sequence.
+    // Calls visit(i, singleByte) for every position i where a character
+    // begins and a reader would look for a delimiter: singleByte is true for
+    // a character of one byte, false for the start of a multi-byte character
+    // or shift sequence. The halves of ISO 2022-JP characters are skipped.
     template <typename Visit>
     void walkCharacters(std::string_view cell, Visit visit, bool* endsShifted) const
     {
@@ -194,9 +239,10 @@ private:
             if (charset.isShifted() && b >= 0x21 && b <= 0x7E) {
                 ++i;
             } else if (charset.opensSequence(b)) {
+                visit(i, false);
                 i += std::size_t(std::max(1, charset.sequenceLength(bytes + i, cell.size() - i)));
             } else {
-                visit(i);
+                visit(i, true);
                 ++i;
             }
         }
@@ -207,7 +253,7 @@ private:
     int m_width;
     EncodingType m_encoding;
     std::vector<char> m_delimiter;
-    std::vector<std::size_t> m_borders;
+    std::vector<std::size_t> m_periods;
     std::vector<char> m_quote;
     std::vector<char> m_cr;
     std::vector<char> m_lf;

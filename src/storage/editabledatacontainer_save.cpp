@@ -51,8 +51,7 @@ public:
         m_cellExtra = std::max(cellBound(0, m_keys, m_saveDelimiter), m_fill.size());
         // Cells written as they are: without quoting, or (under the standards
         // that quote only what needs it) where the row holds nothing to quote.
-        bool const unquoted = standard == ParsingStandard::DELIMITER_ONLY
-            || standard == ParsingStandard::ASCII_SEPARATED_VALUES;
+        bool const unquoted = standard == ParsingStandard::DELIMITER_ONLY;
         m_neverQuoted = !m_saveDelimiter.empty() && unquoted && !m_iso2022;
         m_plainWhenClean = !m_saveDelimiter.empty() && !unquoted && standard != ParsingStandard::ALL_QUOTES;
     }

@@ -139,7 +139,9 @@ private:
     int mapCol(int col, bool ignoreViewOrder) const;
     bool isQuotedRaw(std::vector<char> const& raw) const;
     // A raw text the save writes as it stands: a quoted field of the file.
-    bool keepsQuotes(std::vector<char> const& raw) const;
+    // endsInDelimiterStart tells whether the save delimiter written after it
+    // would be found where its end runs into it.
+    bool keepsQuotes(std::vector<char> const& raw, bool endsInDelimiterStart) const;
     bool writeLines(QIODevice& device, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols);
 
     QFile* m_file = nullptr;

@@ -209,19 +209,6 @@ QuotedForm quotedForm(std::vector<char> const& raw, std::vector<char> const& quo
     return QuotedForm::UNCLOSED;
 }
 
-// Whether text ends with the first bytes of the delimiter in such a way that
-// the delimiter written after it would be found earlier ("a:" before "::").
-bool endsInDelimiterStart(std::vector<char> const& text, std::vector<char> const& delimiter)
-{
-    std::size_t const n = delimiter.size();
-    for (std::size_t k = 1; k < n && k <= text.size(); ++k) {
-        if (std::memcmp(text.data() + text.size() - k, delimiter.data(), k) == 0
-            && std::memcmp(delimiter.data() + k, delimiter.data(), n - k) == 0)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 bool ReadOnlyDataContainer::isQuotedRaw(std::vector<char> const& raw) const
@@ -474,12 +461,12 @@ public:
                 && m_scanner.scan(std::string_view(rawText.data(), rawText.size())).endsShifted) {
                 std::vector<char> text = rawText;
                 text.insert(text.end(), std::begin(LegacyCharset::kAsciiReset), std::end(LegacyCharset::kAsciiReset));
-                if (m_container.keepsQuotes(text)) {
+                if (m_container.keepsQuotes(text, endsInDelimiterStart(text))) {
                     out.insert(out.end(), text.begin(), text.end());
                     out.insert(out.end(), m_saveDelimiter.begin(), m_saveDelimiter.end());
                     return;
                 }
-            } else if (m_container.keepsQuotes(rawText)) {
+            } else if (m_container.keepsQuotes(rawText, endsInDelimiterStart(rawText))) {
                 out.insert(out.end(), rawText.begin(), rawText.end());
                 out.insert(out.end(), m_saveDelimiter.begin(), m_saveDelimiter.end());
                 return;
@@ -505,6 +492,11 @@ public:
     std::size_t delimiterSize() const { return m_saveDelimiter.size(); }
 
 private:
+    bool endsInDelimiterStart(std::vector<char> const& text) const
+    {
+        return m_scanner.endsInDelimiterStart(std::string_view(text.data(), text.size()));
+    }
+
     ReadOnlyDataContainer const& m_container;
     CellQuoting::KeyUnits m_keys;
     CellQuoting::CellScanner m_scanner;
@@ -515,7 +507,7 @@ private:
     std::vector<char> m_lineEnd{'\n'};
 };
 
-bool ReadOnlyDataContainer::keepsQuotes(std::vector<char> const& raw) const
+bool ReadOnlyDataContainer::keepsQuotes(std::vector<char> const& raw, bool endsInDelimiterStart) const
 {
     // In a single-byte file the quotes of a field are its own only where the
     // file was read with quoting; UTF-16 and UTF-32 values always lose them.
@@ -535,7 +527,7 @@ bool ReadOnlyDataContainer::keepsQuotes(std::vector<char> const& raw) const
     // would change the value shown under the standards that show raw texts.
     return form == QuotedForm::WHOLE
         || (form == QuotedForm::CLOSED_THEN_TEXT && saveDelimiterBytes == delimiterBytes
-            && !endsInDelimiterStart(raw, saveDelimiterBytes));
+            && !endsInDelimiterStart);
 }
 
 void ReadOnlyDataContainer::getRowCSVString(std::vector<char>& out, int row, GetRowColMaskType mask,

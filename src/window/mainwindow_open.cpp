@@ -301,6 +301,7 @@ void MainWindow::loadFileWithParameters(
     if (!Utilities::delimiterValid(parameters.save_delimiter))
         parameters.save_delimiter = parameters.delimiter;
 
+    parameters.encoding = Utilities::getEncodingFromFileByteOrderMark(parameters.encoding, filepath);
     if (parameters.encoding == EncodingType::UTF_16 || parameters.encoding == EncodingType::UTF_32) {
         parameters.encoding = getEncodingFromBom(parameters.encoding, filepath);
         // Only an unreadable file leaves the byte order open.

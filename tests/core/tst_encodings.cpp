@@ -2,6 +2,7 @@
 #include <QtCore5Compat/QTextCodec>
 
 #include "encodings.h"
+#include "testutil.h"
 
 Q_DECLARE_METATYPE(EncodingType)
 
@@ -74,6 +75,79 @@ private slots:
         QCOMPARE(Utilities::getEndianness(type), order);
         QCOMPARE(Utilities::numBytesPerChar(plain), unit);
         QCOMPARE(Utilities::getEndianness(plain), 2);
+    }
+
+    // A byte-order mark decides both the family and the byte order of a
+    // Unicode encoding; the encodings of other character sets keep their
+    // bytes as text.
+    void byteOrderMarkDecides_data()
+    {
+        QTest::addColumn<EncodingType>("chosen");
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<EncodingType>("expected");
+        const QByteArray utf8("\xEF\xBB\xBF" "a,b", 6);
+        const QByteArray le16("\xFF\xFE" "a\0", 4);
+        const QByteArray be16("\xFE\xFF\0" "a", 4);
+        const QByteArray le32("\xFF\xFE\0\0" "a\0\0\0", 8);
+        const QByteArray be32("\0\0\xFE\xFF\0\0\0" "a", 8);
+        const QByteArray plain("a,b\n");
+        using E = EncodingType;
+        QTest::newRow("utf-8, utf-16le mark") << E::UTF_8 << le16 << E::UTF_16LE;
+        QTest::newRow("utf-8, utf-16be mark") << E::UTF_8 << be16 << E::UTF_16BE;
+        QTest::newRow("utf-8, utf-32le mark") << E::UTF_8 << le32 << E::UTF_32LE;
+        QTest::newRow("utf-8, utf-32be mark") << E::UTF_8 << be32 << E::UTF_32BE;
+        QTest::newRow("utf-8, utf-8 mark") << E::UTF_8 << utf8 << E::UTF_8;
+        QTest::newRow("utf-8, no mark") << E::UTF_8 << plain << E::UTF_8;
+        QTest::newRow("utf-16le, utf-8 mark") << E::UTF_16LE << utf8 << E::UTF_8;
+        QTest::newRow("utf-16le, utf-16be mark") << E::UTF_16LE << be16 << E::UTF_16BE;
+        QTest::newRow("utf-16le, utf-32le mark") << E::UTF_16LE << le32 << E::UTF_32LE;
+        QTest::newRow("utf-16be, no mark") << E::UTF_16BE << plain << E::UTF_16BE;
+        QTest::newRow("utf-32be, utf-16le mark") << E::UTF_32BE << le16 << E::UTF_16LE;
+        // An open byte order stays the detected form of the marked family.
+        QTest::newRow("utf-16, utf-16be mark") << E::UTF_16 << be16 << E::UTF_16_DETECTED_BE;
+        QTest::newRow("utf-16, utf-32le mark") << E::UTF_16 << le32 << E::UTF_32_DETECTED_LE;
+        QTest::newRow("utf-32, utf-16le mark") << E::UTF_32 << le16 << E::UTF_16_DETECTED_LE;
+        QTest::newRow("utf-32, utf-8 mark") << E::UTF_32 << utf8 << E::UTF_8;
+        QTest::newRow("utf-16, no mark") << E::UTF_16 << plain << E::UTF_16;
+        // FF FE alone, or followed by anything but two zero bytes, is UTF-16.
+        QTest::newRow("utf-16le mark only") << E::UTF_8 << QByteArray("\xFF\xFE", 2) << E::UTF_16LE;
+        QTest::newRow("ff fe 00 then end") << E::UTF_8 << QByteArray("\xFF\xFE\0", 3) << E::UTF_16LE;
+        QTest::newRow("00 00 fe then end") << E::UTF_8 << QByteArray("\0\0\xFE", 3) << E::UTF_8;
+        QTest::newRow("empty") << E::UTF_16LE << QByteArray() << E::UTF_16LE;
+        QTest::newRow("half a utf-8 mark") << E::UTF_16BE << QByteArray("\xEF\xBB", 2) << E::UTF_16BE;
+        // The same bytes are ordinary text in a single-byte or legacy encoding.
+        QTest::newRow("latin-1 keeps") << E::ISO_8859_1 << le16 << E::ISO_8859_1;
+        QTest::newRow("windows-1252 keeps") << E::WINDOWS_1252 << utf8 << E::WINDOWS_1252;
+        QTest::newRow("shift-jis keeps") << E::SHIFT_JIS << be16 << E::SHIFT_JIS;
+        QTest::newRow("gb 18030 keeps") << E::GB18030 << le32 << E::GB18030;
+        QTest::newRow("invalid keeps") << E::INVALID << le16 << E::INVALID;
+    }
+
+    void byteOrderMarkDecides()
+    {
+        QFETCH(EncodingType, chosen);
+        QFETCH(QByteArray, head);
+        QFETCH(EncodingType, expected);
+        QCOMPARE(Utilities::getEncodingFromByteOrderMark(chosen, head), expected);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("data.csv"));
+        QVERIFY(TestUtil::writeFile(path, head + QByteArray(64, 'x')));
+        QCOMPARE(Utilities::getEncodingFromFileByteOrderMark(chosen, path), expected);
+    }
+
+    void byteOrderMarkOfUnreadableFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString missing = dir.filePath(QStringLiteral("missing.csv"));
+        QCOMPARE(Utilities::getEncodingFromFileByteOrderMark(EncodingType::UTF_8, missing), EncodingType::UTF_8);
+        QCOMPARE(Utilities::getEncodingFromFileByteOrderMark(EncodingType::UTF_32, missing), EncodingType::UTF_32);
+        QCOMPARE(Utilities::getEncodingFromFileByteOrderMark(EncodingType::UTF_16LE, dir.path()),
+                 EncodingType::UTF_16LE);
+        QCOMPARE(Utilities::getEncodingFromFileByteOrderMark(EncodingType::UTF_16BE, QString()),
+                 EncodingType::UTF_16BE);
     }
 
     void layout_data()

@@ -6,10 +6,11 @@ namespace FuzzTargets {
 
 namespace {
 
-constexpr std::array<Entry, 10> kTargets{{
+constexpr std::array<Entry, 11> kTargets{{
     {"editable_load", editableLoad, "storage", true},
     {"readonly_read", readOnlyRead, "storage", true},
     {"containers_agree", containersAgree, "storage", true},
+    {"saves_read_back", savesReadBack, "storage", true},
     {"pasted_tables", pastedTables, "pasted_tables", false},
     {"filter_expression", filterExpression, "filter_expression", false},
     {"number_text", numberText, "number_text", false},

@@ -39,6 +39,7 @@ Target find(QByteArrayView name);
 QString editableLoad(QByteArray const& input);
 QString readOnlyRead(QByteArray const& input);
 QString containersAgree(QByteArray const& input);
+QString savesReadBack(QByteArray const& input);
 
 // Text readers. The first byte chooses options; the rest is the text.
 QString pastedTables(QByteArray const& input);

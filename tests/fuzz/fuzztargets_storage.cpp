@@ -250,28 +250,28 @@ bool holdsDelimiter(Bytes cell, Bytes const& delimiter)
 }
 
 // Whether saving under the table's own standard must give back the same
-// cells. Where a standard never quotes, a delimiter, a line break or a
-// leading quote in a cell reads back differently by design; the check is made
-// on bytes, so it errs towards skipping.
+// cells. "Delimiter Only" and "ASCII Separated Values" leave a delimiter or a
+// line break in a cell unquoted, so such a cell reads back differently by
+// design; under "Delimiter Only", which reads no quotes, so does a cell whose
+// end runs into the delimiter written after it. With the quote as delimiter
+// nothing is quoted. The check is made on bytes, so it errs towards skipping.
 bool roundTripExpected(AbstractDataContainer const& c, Table const& table, ParsingStandard standard)
 {
     if (anyEndsInsideCharacter(table, c.getEncoding()))
         return false;
-    Bytes d, s, cr, lf, rs, quote, doubled;
+    // setKeyCharVecs fills these only for UTF-16 and UTF-32.
+    Bytes d, s, cr{'\r'}, lf{'\n'}, rs{'\x1e'}, quote{'"'}, doubled;
     c.setKeyCharVecs(d, s, cr, lf, rs, quote, doubled);
-    // With the quote as delimiter nothing is ever quoted.
-    bool const neverQuoted = standard == ParsingStandard::DELIMITER_ONLY
-        || standard == ParsingStandard::ASCII_SEPARATED_VALUES || c.getSaveDelimiterBytes() == quote;
+    bool const readsNoQuotes = standard == ParsingStandard::DELIMITER_ONLY || c.getSaveDelimiterBytes() == quote;
+    bool const neverQuoted = readsNoQuotes || standard == ParsingStandard::ASCII_SEPARATED_VALUES;
     if (!neverQuoted || c.getDelimiterBytes().empty())
         return true;
     bool const singleByte = c.getNumBytesPerChar() == 1;
+    Bytes const& delimiter = c.getSaveDelimiterBytes();
     for (auto const& row : table) {
         for (auto const& cell : row) {
-            bool const leadingQuote = cell.size() >= quote.size() && std::equal(quote.begin(), quote.end(), cell.begin());
-            if (holdsDelimiter(cell, c.getSaveDelimiterBytes()) || contains(cell, cr) || contains(cell, lf)
-                || (singleByte && contains(cell, rs)))
-                return false;
-            if (standard == ParsingStandard::ASCII_SEPARATED_VALUES && leadingQuote)
+            bool const delimiterInside = readsNoQuotes ? holdsDelimiter(cell, delimiter) : contains(cell, delimiter);
+            if (delimiterInside || contains(cell, cr) || contains(cell, lf) || (singleByte && contains(cell, rs)))
                 return false;
         }
     }
@@ -477,9 +477,9 @@ QString readOnlyRead(QByteArray const& input)
     // A quote left open at the end of the file cannot be written back as it
     // stands, since whatever follows joins the field; quoting it shows as
     // other text where the values are raw texts (single-byte Sparse Quotes
-    // and ASCII Separated Values), and ASCII Separated Values never quotes.
-    bool const openQuoteLost
-        = s.standard == ParsingStandard::SPARSE_QUOTES || s.standard == ParsingStandard::ASCII_SEPARATED_VALUES;
+    // and ASCII Separated Values).
+    bool const openQuoteLost = c->getNumBytesPerChar() == 1
+        && (s.standard == ParsingStandard::SPARSE_QUOTES || s.standard == ParsingStandard::ASCII_SEPARATED_VALUES);
     Bytes const quote = quoteUnit(*c);
     // Where values are raw texts, one that ends in the start of a delimiter
     // (it stood before a line end) must be quoted before a delimiter, and so
@@ -548,6 +548,70 @@ QString containersAgree(QByteArray const& input)
     if (!singleByte && (s.standard == ParsingStandard::DELIMITER_ONLY || !delimited))
         unquoteAll(expected, quote, s.encoding);
     return compareTables(expected, got, why + QStringLiteral("read-only against editable"));
+}
+
+// Both containers read the file; the save of each, made without an edit and
+// read back by the same kind of container, gives the cells it read. Where a
+// single-byte read-only table shows raw field texts (the standards that keep
+// the enclosing quotes of a value), the texts are compared without their
+// enclosing quotes, as the editable table shows them.
+QString savesReadBack(QByteArray const& input)
+{
+    Setup const s = readSetup(input);
+    QString const why = describe(s);
+    QString const path = scratchPath(QStringLiteral("saves.csv"));
+    if (!writeFile(path, s.file))
+        return QStringLiteral("cannot write the scratch file");
+    auto editable = configure<EditableDataContainer>(s, path, true);
+    auto readOnly = configure<ReadOnlyDataContainer>(s, path, true);
+    if (!editable->loadCSV() || !readOnly->loadCSV())
+        return {};
+
+    Table const table = snapshot(*editable);
+    if (roundTripExpected(*editable, table, s.standard)) {
+        QString const saved = scratchPath(QStringLiteral("saves-editable.csv"));
+        if (!editable->saveCSV(saved, false, false, {}, {}))
+            return why + QStringLiteral("editable save failed: ") + editable->getLastSaveError();
+        auto again = configure<EditableDataContainer>(s, saved, true);
+        if (!again->loadCSV())
+            return why + QStringLiteral("loading the editable save failed");
+        Table expected = table;
+        Table got = snapshot(*again);
+        dropAsciiResets(expected, s.encoding);
+        dropAsciiResets(got, s.encoding);
+        if (QString const diff = compareTables(expected, got, QStringLiteral("editable save read back")); !diff.isEmpty())
+            return why + diff;
+    }
+
+    int const rows = readOnly->numRows();
+    std::vector<int> const chosen = rowsToRead(rows, readOnly->numCols());
+    Table values = snapshot(*readOnly, chosen);
+    // The read-only save writes every field that was quoted in the file as it
+    // stands, and quotes an open quote, so under "ASCII Separated Values" its
+    // values read back too; only a standard that reads no quotes can lose one.
+    ParsingStandard const lossy
+        = s.standard == ParsingStandard::DELIMITER_ONLY ? s.standard : ParsingStandard::RFC_4180;
+    if (!roundTripExpected(*readOnly, values, lossy))
+        return {};
+    QString const saved = scratchPath(QStringLiteral("saves-readonly.csv"));
+    if (!readOnly->saveCSV(saved, false, false, {}, {}))
+        return why + QStringLiteral("read-only save failed: ") + readOnly->getLastSaveError();
+    auto again = configure<ReadOnlyDataContainer>(s, saved, true);
+    if (!again->loadCSV())
+        return why + QStringLiteral("indexing the read-only save failed");
+    if (again->numRows() != rows)
+        return why + QStringLiteral("the read-only save has %1 rows instead of %2").arg(again->numRows()).arg(rows);
+    Table got = snapshot(*again, chosen);
+    bool const rawTexts = readOnly->getNumBytesPerChar() == 1 && !readOnly->getDelimiterBytes().empty()
+        && (s.standard == ParsingStandard::SPARSE_QUOTES || s.standard == ParsingStandard::ASCII_SEPARATED_VALUES);
+    if (rawTexts) {
+        Bytes const quote = quoteUnit(*readOnly);
+        unquoteAll(values, quote, s.encoding);
+        unquoteAll(got, quote, s.encoding);
+    }
+    dropAsciiResets(values, s.encoding);
+    dropAsciiResets(got, s.encoding);
+    return compareTables(values, got, why + QStringLiteral("read-only save read back"));
 }
 
 } // namespace FuzzTargets

@@ -68,8 +68,12 @@ private slots:
             {"delimiter and quote", "a,\"b", {"\"a,\"\"b\"", "a,\"b", "\"a,\"\"b\"", "\"a,\"\"b\"", "a,\"b"}},
             // Quoted so that the reader does not end the row there.
             {"record separator", "a\x1e" "b", {"\"a\x1e" "b\"", "a\x1e" "b", "\"a\x1e" "b\"", "\"a\x1e" "b\"", "a\x1e" "b"}},
-            // Quoted so that the reader does not open a quoted field there.
-            {"leading quote", "\"b", {"\"\"\"b\"", "\"b", "\"\"\"b\"", "\"\"\"b\"", "\"b"}},
+            // Quoted so that the reader does not open a quoted field there;
+            // "ASCII Separated Values" reads quoted fields too.
+            {"leading quote", "\"b", {"\"\"\"b\"", "\"b", "\"\"\"b\"", "\"\"\"b\"", "\"\"\"b\""}},
+            {"quoted text", "\"x\"", {"\"\"\"x\"\"\"", "\"x\"", "\"\"\"x\"\"\"", "\"\"\"x\"\"\"", "\"\"\"x\"\"\""}},
+            {"leading quote and delimiter", "\"a,b",
+             {"\"\"\"a,b\"", "\"a,b", "\"\"\"a,b\"", "\"\"\"a,b\"", "\"\"\"a,b\""}},
         };
         for (Case const& c : cases) {
             for (int s = 0; s < 5; ++s) {
@@ -167,6 +171,79 @@ private slots:
         std::vector<char> out;
         c->getRowCSVString(out, 0, GetRowColMaskType::ALL, {});
         QCOMPARE(decode(out, enc), expected);
+    }
+
+    // A cell that ends with the first bytes of a delimiter of several
+    // characters is quoted when the delimiter written after it would be found
+    // earlier, and only then. In the legacy multi-byte encodings that test
+    // looks only where a character begins: a trail byte "|" of Shift-JIS,
+    // Big5 or GB 18030 before "||" is not the start of a delimiter.
+    void cellEndingInDelimiterStart_data()
+    {
+        QTest::addColumn<QByteArray>("cell");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<int>("standard");
+        QTest::addColumn<QByteArray>("expected"); // the row [cell][z]
+        int const utf8 = int(EncodingType::UTF_8);
+        int const sjis = int(EncodingType::SHIFT_JIS);
+        int const rfc = int(ParsingStandard::RFC_4180);
+        int const sparse = int(ParsingStandard::SPARSE_QUOTES);
+        int const asv = int(ParsingStandard::ASCII_SEPARATED_VALUES);
+        QString const bars = QStringLiteral("||");
+        QString const dashBar = QStringLiteral("-|-");
+        QTest::newRow("utf-8 a| before ||") << QByteArray("a|") << bars << utf8 << rfc << QByteArray("\"a|\"||z\n");
+        QTest::newRow("utf-8 x-| before -|-") << QByteArray("x-|") << dashBar << utf8 << rfc
+                                             << QByteArray("\"x-|\"-|-z\n");
+        QTest::newRow("utf-8 x- before -|-") << QByteArray("x-") << dashBar << utf8 << rfc << QByteArray("x--|-z\n");
+        QTest::newRow("utf-8 x-|- holds -|-") << QByteArray("x-|-") << dashBar << utf8 << sparse
+                                              << QByteArray("\"x-|-\"-|-z\n");
+        QTest::newRow("ascii separated a: before ::") << QByteArray("a:") << QStringLiteral("::") << utf8 << asv
+                                                      << QByteArray("\"a:\"::z\n");
+        QTest::newRow("ascii separated a:b before ::") << QByteArray("a:b") << QStringLiteral("::") << utf8 << asv
+                                                       << QByteArray("a:b::z\n");
+        QTest::newRow("shift-jis trail bar") << QByteArray("\x83|") << bars << sjis << rfc
+                                             << QByteArray("\x83|||z\n");
+        QTest::newRow("shift-jis trail bar, sparse") << QByteArray("a\x93|") << bars << sjis << sparse
+                                                     << QByteArray("a\x93|||z\n");
+        QTest::newRow("shift-jis trail bar, ascii separated") << QByteArray("\x83|") << bars << sjis << asv
+                                                              << QByteArray("\x83|||z\n");
+        QTest::newRow("shift-jis trail bar, then a bar") << QByteArray("\x83||") << bars << sjis << rfc
+                                                         << QByteArray("\"\x83||\"||z\n");
+        QTest::newRow("shift-jis trail bar, then ||") << QByteArray("\x83|||") << bars << sjis << rfc
+                                                      << QByteArray("\"\x83|||\"||z\n");
+        QTest::newRow("big5 trail bar") << QByteArray("\xa3|") << bars << int(EncodingType::BIG5) << rfc
+                                        << QByteArray("\xa3|||z\n");
+        QTest::newRow("gb 18030 trail bar") << QByteArray("\x81|") << bars << int(EncodingType::GB18030) << rfc
+                                            << QByteArray("\x81|||z\n");
+        QTest::newRow("latin-1 byte 83 then bar") << QByteArray("\x83|") << bars << int(EncodingType::ISO_8859_1)
+                                                  << rfc << QByteArray("\"\x83|\"||z\n");
+    }
+
+    void cellEndingInDelimiterStart()
+    {
+        QFETCH(QByteArray, cell);
+        QFETCH(QString, delimiter);
+        QFETCH(int, encoding);
+        QFETCH(int, standard);
+        QFETCH(QByteArray, expected);
+        auto const enc = EncodingType(encoding);
+        QString const file = path(QStringLiteral("tail.csv"));
+        auto c = makeContainer(file, delimiter, enc, ParsingStandard(standard));
+        c->setValue(0, 0, bytes(cell));
+        c->setValue(0, 1, bytes("z"));
+        std::vector<char> out;
+        c->getRowCSVString(out, 0, GetRowColMaskType::ALL, {});
+        QCOMPARE(toBytes(out), expected);
+
+        // What is written reads back as the same two cells.
+        QVERIFY(c->saveCSV(false, false, {}, {}));
+        auto back = makeContainer(file, delimiter, enc, ParsingStandard(standard));
+        QVERIFY(back->loadCSV());
+        QCOMPARE(back->numRows(), 1);
+        QCOMPARE(back->numCols(), 2);
+        QCOMPARE(toBytes(back->getValue(0, 0, false)), cell);
+        QCOMPARE(toBytes(back->getValue(0, 1, false)), QByteArray("z"));
     }
 
     void masks()
@@ -303,7 +380,8 @@ private slots:
 
     // Random tables of awkward cells, saved and read back in every encoding
     // and standard: the cells come back. "Delimiter Only" and "ASCII Separated
-    // Values" never quote, so their tables leave out what only quotes protect.
+    // Values" leave delimiters and line breaks in cells unquoted, so their
+    // tables leave those out; cells that begin with a quote are in every table.
     void randomizedRoundTrip_data()
     {
         QTest::addColumn<int>("encoding");
@@ -322,6 +400,8 @@ private slots:
                     delimiters << QStringLiteral("::");
                 else if (Utilities::numBytesPerChar(enc) == 1)
                     delimiters << QStringLiteral("|"); // a trail byte in Shift-JIS and Big5
+                if (enc == EncodingType::SHIFT_JIS || enc == EncodingType::BIG5 || enc == EncodingType::GB18030)
+                    delimiters << QStringLiteral("||");
                 for (QString const& delimiter : delimiters) {
                     QTest::addRow("%s %s %s", qPrintable(Utilities::convertEncodingTypeToCodecName(enc)),
                                   qPrintable(standardName(standard)), qPrintable(delimiter))
@@ -351,13 +431,13 @@ private slots:
             nonAscii = QStringLiteral("жЯё");
             break;
         case EncodingType::BIG5:
-            nonAscii = QStringLiteral("功許蓋");
+            nonAscii = QStringLiteral("功許蓋ㄍ"); // trail bytes "\\" and "|"
             break;
         case EncodingType::EUC_KR:
             nonAscii = QStringLiteral("한국어");
             break;
         case EncodingType::GB18030:
-            nonAscii = QStringLiteral("丂€𝄞");
+            nonAscii = QStringLiteral("丂€𝄞亅"); // 亅: trail byte "|"
             break;
         case EncodingType::SHIFT_JIS:
         case EncodingType::EUC_JP:
@@ -379,6 +459,8 @@ private slots:
         if (!neverQuotes) {
             pieces << delimiter << QStringLiteral("\n") << QStringLiteral("\r") << QStringLiteral("\r\n");
             pieces << QString(QChar(0x1E));
+            if (delimiter.size() > 1)
+                pieces << delimiter.left(1); // cells that end in the delimiter's start
         } else if (!singleByte) {
             pieces << QString(QChar(0x1E)); // data in UTF-16 and UTF-32
         }
@@ -397,10 +479,6 @@ private slots:
                     int const n = int(random->bounded(4));
                     for (int i = 0; i < n; ++i)
                         cell += pieces[int(random->bounded(pieces.size()))];
-                    // A leading quote opens a quoted field when read under
-                    // "ASCII Separated Values", which never quotes.
-                    if (std_ == ParsingStandard::ASCII_SEPARATED_VALUES && cell.startsWith(QLatin1Char('"')))
-                        cell.prepend(QLatin1Char('x'));
                     row << cell;
                 }
                 table << row;

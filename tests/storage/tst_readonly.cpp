@@ -68,6 +68,8 @@ private slots:
     void viewOrders();
     void saveRewritesDelimitersAndLineEnds();
     void saveQuotesFieldsHoldingNewDelimiter();
+    void unchangedSaveKeepsBytes_data();
+    void unchangedSaveKeepsBytes();
     void transposedSave();
     void saveErrors();
     void emptyAndUnopenableFilesFinish();
@@ -319,6 +321,51 @@ void TestReadOnly::saveQuotesFieldsHoldingNewDelimiter()
     reread->loadCSV();
     QCOMPARE(toBytes(reread->getValue(0, 0, false)), QByteArray("a;b"));
     QCOMPARE(toBytes(reread->getValue(1, 0, false)), QByteArray("\"q\"x"));
+}
+
+void TestReadOnly::unchangedSaveKeepsBytes_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<int>("standard");
+    int const sparse = int(ParsingStandard::SPARSE_QUOTES);
+    // The text after the quoted part ends in a Shift-JIS character whose
+    // trail byte is "|": the delimiter after it is where the file has it.
+    QTest::newRow("shift-jis trail bar after a quoted part")
+        << QByteArray("\"a\"\x83|||z\nb||\"c\"\x93|\n") << QStringLiteral("||") << int(EncodingType::SHIFT_JIS)
+        << sparse;
+    QTest::newRow("big5 trail bar after a quoted part")
+        << QByteArray("\"a\"\xa3|||z\n") << QStringLiteral("||") << int(EncodingType::BIG5) << sparse;
+    QTest::newRow("ascii separated quoted fields")
+        << QByteArray("\"x\"\x1f\"a\x1f" "b\"\x1e" "c\x1f\"q\"r\x1e") << QStringLiteral("\x1f") << int(EncodingType::UTF_8)
+        << int(ParsingStandard::ASCII_SEPARATED_VALUES);
+    // Files whose byte-order mark chose the encoding they are read in.
+    QTest::newRow("utf-16be with mark") << QByteArray("\xfe\xff\0a\0,\0b\0\n", 10) << QStringLiteral(",")
+                                        << int(EncodingType::UTF_16BE) << int(ParsingStandard::RFC_4180);
+    QTest::newRow("utf-32le with mark") << QByteArray("\xff\xfe\0\0a\0\0\0,\0\0\0b\0\0\0\n\0\0\0", 20)
+                                        << QStringLiteral(",") << int(EncodingType::UTF_32LE)
+                                        << int(ParsingStandard::RFC_4180);
+}
+
+// A file in the form the save writes (line ends, quotes) saves back byte for
+// byte: the fields that were quoted in the file keep their text.
+void TestReadOnly::unchangedSaveKeepsBytes()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, delimiter);
+    QFETCH(int, encoding);
+    QFETCH(int, standard);
+    QString const file = path(QStringLiteral("keep.csv"));
+    QVERIFY(writeFile(file, content));
+    auto c = makeReadOnly(file, delimiter, EncodingType(encoding), ParsingStandard(standard));
+    c->setLineEnding(standard == int(ParsingStandard::ASCII_SEPARATED_VALUES) ? LineEndingType::RECORD_SEPARATOR
+                                                                              : LineEndingType::UNIX);
+    c->loadCSV();
+    QVERIFY(c->numRows() > 0);
+    QString const out = path(QStringLiteral("keep-out.csv"));
+    QVERIFY(c->saveCSV(out, false, false, {}, {}));
+    QCOMPARE(readFile(out), content);
 }
 
 void TestReadOnly::transposedSave()

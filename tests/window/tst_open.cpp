@@ -4,6 +4,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QStandardPaths>
+#include <QtCore5Compat/QTextCodec>
 #include <QtGui/QUndoStack>
 #include <QtTest/QtTest>
 
@@ -419,6 +420,19 @@ private slots:
         QTest::newRow("utf32 open order, le data")
             << "data.u32" << QByteArray("a\0\0\0,\0\0\0b\0\0\0", 12) << "," << ","
             << int(EncodingType::UTF_32_DETECTED_LE);
+        // A byte-order mark decides the family and order of a Unicode
+        // encoding; a legacy encoding keeps its bytes as text.
+        QTest::newRow("utf8 entry, utf16le mark")
+            << "data.csv" << QByteArray("\xFF\xFE" "a\0;\0b\0\n\0", 10) << ";" << ","
+            << int(EncodingType::UTF_16LE);
+        QTest::newRow("utf8 entry, utf32be mark")
+            << "data.csv" << QByteArray("\0\0\xFE\xFF\0\0\0a\0\0\0;\0\0\0b", 16) << ";" << ","
+            << int(EncodingType::UTF_32BE);
+        QTest::newRow("utf16 open order, utf32le mark")
+            << "data.u16" << QByteArray("\xFF\xFE\0\0a\0\0\0,\0\0\0b\0\0\0", 16) << "," << ","
+            << int(EncodingType::UTF_32_DETECTED_LE);
+        QTest::newRow("latin-1 entry keeps")
+            << "data.lat" << QByteArray("\xFF\xFE" "a,b\n", 7) << "," << "," << int(EncodingType::ISO_8859_1);
     }
 
     void loadParameters()
@@ -436,9 +450,11 @@ private slots:
             ExtensionData(QStringLiteral("aut"), QStringLiteral("~"), QStringLiteral("(auto)")),
             ExtensionData(QStringLiteral("u16"), QStringLiteral(","), QStringLiteral(",")),
             ExtensionData(QStringLiteral("u32"), QStringLiteral(","), QStringLiteral(",")),
+            ExtensionData(QStringLiteral("lat"), QStringLiteral(","), QStringLiteral(",")),
         };
         extensions[4].encoding = EncodingType::UTF_16;
         extensions[5].encoding = EncodingType::UTF_32;
+        extensions[6].encoding = EncodingType::ISO_8859_1;
         window->user_extensions = extensions;
 
         const QString path = file(name, content);
@@ -448,6 +464,43 @@ private slots:
         QCOMPARE(view->getOpenDelimiter(), openDelimiter);
         QCOMPARE(view->getSaveDelimiter(), saveDelimiter);
         QCOMPARE(int(view->getEncoding()), encoding);
+    }
+
+    // A .csv file (UTF-8 by its options) that begins with a UTF-16 or UTF-32
+    // mark shows its text, not NUL boxes, and saves back byte for byte.
+    void byteOrderMarkDecidesEncoding_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QByteArray>("mark");
+        QTest::newRow("utf-16le") << int(EncodingType::UTF_16LE) << QByteArray("\xFF\xFE", 2);
+        QTest::newRow("utf-16be") << int(EncodingType::UTF_16BE) << QByteArray("\xFE\xFF", 2);
+        QTest::newRow("utf-32le") << int(EncodingType::UTF_32LE) << QByteArray("\xFF\xFE\0\0", 4);
+        QTest::newRow("utf-32be") << int(EncodingType::UTF_32BE) << QByteArray("\0\0\xFE\xFF", 4);
+    }
+
+    void byteOrderMarkDecidesEncoding()
+    {
+        QFETCH(int, encoding);
+        QFETCH(QByteArray, mark);
+        QTextCodec* const codec
+            = QTextCodec::codecForName(Utilities::convertEncodingTypeToCodecName(EncodingType(encoding)).toUtf8());
+        QVERIFY(codec);
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        const QString text = QStringLiteral("name,note\nZo\u00eb,\"a,b\"\n");
+        const QByteArray content = mark + codec->fromUnicode(text.constData(), int(text.size()), &state);
+        const QString path = file(QStringLiteral("marked.csv"), content);
+
+        QVERIFY(window->openFiles({path}));
+        TableView* view = tableOf(path);
+        QVERIFY(view);
+        QCOMPARE(int(view->getEncoding()), encoding);
+        TableModel* model = view->getModel();
+        QCOMPARE(model->data(model->index(1, 0)).toString(), QStringLiteral("Zo\u00eb"));
+        QCOMPARE(model->data(model->index(1, 1)).toString(), QStringLiteral("a,b"));
+        QVERIFY(window->saveFile(view));
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), content);
     }
 
     // ---- Commands -----------------------------------------------------------------------------------
