@@ -165,8 +165,12 @@ TableView* MainWindow::openOneFile(QString const& filepath, ExtensionData const*
     // Said once, when the table opens: typing into it does nothing, and the
     // status bar alone would not tell why.
     if (!write_problem.isEmpty()) {
+        const QPointer<TableView> guarded(view);
         showFileMessage(tr("The file was opened read-only because it cannot be written.")
             + QStringLiteral("\n\nFile: %1\nReason: %2").arg(filepath, write_problem));
+        // While the message was up, a load on its own thread may have failed
+        // and taken the table with it.
+        return guarded.data();
     }
     return view;
 }
