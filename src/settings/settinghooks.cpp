@@ -14,11 +14,7 @@
 
 namespace SettingHooks {
 
-namespace {
-
-// The smallest number a setting of this data type may hold; the label of the
-// data type in the settings file promises it to every reader.
-int minimumOf(SettingDataType type)
+int minimumNumber(SettingDataType type)
 {
     switch (type) {
     case SettingDataType::NON_NEGATIVE_INTEGER: return 0;
@@ -26,6 +22,26 @@ int minimumOf(SettingDataType type)
     default: return std::numeric_limits<int>::min();
     }
 }
+
+int maximumNumber(SettingType type)
+{
+    switch (type) {
+    // Every table shows at least these lines, also an empty one at start-up,
+    // and fits the width of every column it shows: a thousand columns cost
+    // about a tenth of a second, ten thousand more than two seconds. Rows
+    // cost little to show, but an edit of whole columns writes every one.
+    case SettingType::MIN_TABLE_COLUMNS:
+    case SettingType::BUFFER_COLUMNS:
+        return 1'000;
+    case SettingType::MIN_TABLE_ROWS:
+    case SettingType::BUFFER_ROWS:
+        return 100'000;
+    default:
+        return std::numeric_limits<int>::max();
+    }
+}
+
+namespace {
 
 void setTheme(Setting* s, const QString& text)
 {
@@ -84,7 +100,8 @@ std::function<void(QString)> makeSetFromText(Setting* setting, SetFamily family)
         return [s](QString text) {
             bool ok = false;
             const int number = text.toInt(&ok, 10);
-            s->value = ok && number >= minimumOf(s->data_type) ? QVariant(number) : s->default_value;
+            const bool within = ok && number >= minimumNumber(s->data_type) && number <= maximumNumber(s->type);
+            s->value = within ? QVariant(number) : s->default_value;
         };
     case SetFamily::FONT_FAMILY:
         // Whether the family is installed is left to the font machinery.

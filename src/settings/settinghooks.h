@@ -4,6 +4,9 @@
 
 #include <QtCore/QString>
 
+#include "settingdatatype.h"
+#include "settingtype.h"
+
 struct Setting;
 
 // The set-from-text and value-label hooks that Settings installs on its
@@ -39,6 +42,14 @@ enum class LabelFamily {
     THEME_NAME,
     UUID_KIND_TEXT,
 };
+
+// The smallest and the largest number a numeric setting takes; a text
+// outside them gives the default. The smallest follows from the data type,
+// which the settings file names for every reader. The largest bounds the
+// settings whose size is work the program does for every table it shows,
+// at start-up too: above it one value would keep the window from appearing.
+int minimumNumber(SettingDataType type);
+int maximumNumber(SettingType type);
 
 std::function<void(QString)> makeSetFromText(Setting* setting, SetFamily family);
 // onWord and offWord are used by SWITCH_WORDS only.

@@ -46,9 +46,12 @@ CommandLineRequest CommandLineRequest::fromArguments(QStringList const& argument
         if (item.isEmpty())
             continue;
         QFileInfo const info(QDir::cleanPath(base.absoluteFilePath(item)));
+        // A folder opens in the side bar; anything else goes to the window
+        // as a file, which tells the user when it names nothing readable (a
+        // missing file, a pipe, a device).
         if (info.isDir())
             request.folders.append(info.filePath());
-        else if (info.isFile()) // not a pipe or device, which would stall the loader
+        else
             request.files.append(info.filePath());
     }
     return request;

@@ -26,8 +26,9 @@ struct CommandLineRequest {
     // Walks arguments from item 1 on (item 0 is the program path). "-w", "-h",
     // "-x" and "-y" take the next item as a decimal value, 0 when it is none
     // or out of range; such an option as the last item ends the walk. Every
-    // other item is a path, relative ones taken against working_directory;
-    // items naming nothing, and empty ones, are dropped.
+    // other item is a path, relative ones taken against working_directory:
+    // a folder, or else a file (also one that is missing or no regular file,
+    // which opening reports); empty items are dropped.
     static CommandLineRequest fromArguments(QStringList const& arguments, QString const& working_directory);
 
     // The window's new size or position, the missing part taken from current;

@@ -69,6 +69,11 @@ public:
     // Unsaved: the undo stack is not clean, unless every edit is saved as it
     // is made and the last of those saves worked.
     bool hasUnsavedEdits() const;
+    // Ends an edit under way in the cell editor or the editor pane with its
+    // undo command, so that the typed text counts as a change of the table.
+    // Whatever closes, saves, exports, reloads or switches the table to
+    // read-only calls it first; without an edit it does nothing.
+    void commitEditInProgress();
     bool isReadOnly() const { return read_only; }
     bool isSaveAfterEachEdit() const { return save_after_each_edit; }
     void setSaveAfterEachEdit(bool save);

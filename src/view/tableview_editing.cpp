@@ -624,6 +624,13 @@ void TableView::stopEditing(bool make_undo_command)
     emit removeContextSignal(Context::CELL_EDITING);
 }
 
+void TableView::commitEditInProgress()
+{
+    if (!edit_in_progress && !hasContext(context, Context::CELL_EDITING))
+        return;
+    stopEditing(true);
+}
+
 void TableView::onCellEditingFinished()
 {
     if (edited_cells.empty() && !edit_main_cell.isValid()) {

@@ -7,6 +7,8 @@
 
 #include "tableview.h"
 
+#include <algorithm>
+
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPointingDevice>
@@ -208,6 +210,8 @@ void TableView::setFrozenPos()
 
 // Resizing a long strip re-lays its headers; their signals must not reach
 // the section-size slots, which would copy the strip's sizes back.
+// A header count may pass the table's lines (the user's number of header
+// columns is kept as given): the sums stop at the last line there is.
 void TableView::setHorizontalFrozenWidth()
 {
     const QSignalBlocker blocker(frozen_rows_table);
@@ -218,7 +222,7 @@ void TableView::setHorizontalFrozenWidth()
 void TableView::setHorizontalFrozenHeight()
 {
     int height = 0;
-    for (int row = 0; row < num_header_rows; ++row)
+    for (int row = 0; row < std::min(num_header_rows, verticalHeader()->count()); ++row)
         height += rowHeight(row);
     const QSignalBlocker blocker(frozen_rows_table);
     frozen_rows_table->resize(frozen_rows_table->width(), height + 2);
@@ -227,7 +231,7 @@ void TableView::setHorizontalFrozenHeight()
 void TableView::setVerticalFrozenWidth()
 {
     int width = 0;
-    for (int col = 0; col < num_header_cols; ++col)
+    for (int col = 0; col < std::min(num_header_cols, horizontalHeader()->count()); ++col)
         width += columnWidth(col);
     const QSignalBlocker blocker(frozen_cols_table);
     frozen_cols_table->resize(width, frozen_cols_table->height());
@@ -243,7 +247,7 @@ void TableView::setVerticalFrozenHeight()
 void TableView::setCornerFrozenWidth()
 {
     int width = 0;
-    for (int col = 0; col < num_header_cols; ++col)
+    for (int col = 0; col < std::min(num_header_cols, horizontalHeader()->count()); ++col)
         width += columnWidth(col);
     frozen_corner_table->resize(width, frozen_corner_table->height());
 }
@@ -251,7 +255,7 @@ void TableView::setCornerFrozenWidth()
 void TableView::setCornerFrozenHeight()
 {
     int height = 0;
-    for (int row = 0; row < num_header_rows; ++row)
+    for (int row = 0; row < std::min(num_header_rows, verticalHeader()->count()); ++row)
         height += rowHeight(row);
     frozen_corner_table->resize(frozen_corner_table->width(), height);
 }

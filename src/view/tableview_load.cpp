@@ -145,6 +145,8 @@ void TableView::setReadOnly(bool new_read_only, bool notify)
         return;
     }
 
+    // Text typed but not yet committed is an unsaved edit too.
+    commitEditInProgress();
     if (hasUnsavedEdits()) {
         const QString name = table_model ? table_model->getTableName() : QStringLiteral("untitled");
         const MsgBox::SaveChangesAnswer answer = MsgBox::askToSaveChanges(nullptr, theme, name);
@@ -179,7 +181,7 @@ void TableView::setReadOnlyAndLoad(bool new_read_only)
 bool TableView::confirmDiscardUnsavedEditsForReload()
 {
     // An open cell edit becomes an undo step first, so the question covers it.
-    stopEditing(true);
+    commitEditInProgress();
     if (!hasUnsavedEdits())
         return true;
 

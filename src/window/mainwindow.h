@@ -186,6 +186,12 @@ public:
     // system with one; an empty function restores it.
     using FileSizeSource = std::function<qint64(QString const& filepath)>;
     void setFileSizeSource(FileSizeSource source) { file_size_source = std::move(source); }
+    // Why a path cannot be read (for_writing false) or written (true) as
+    // opening sees it, as a sentence; empty when it can. Tests stand in for
+    // the file system with one (a test running as root reads and writes
+    // every file); an empty function restores it.
+    using FileAccessCheck = std::function<QString(QString const& filepath, bool for_writing)>;
+    void setFileAccessCheck(FileAccessCheck check) { file_access_check = std::move(check); }
 
 public slots:
     bool openFiles(QList<QString> filepaths, ExtensionData parameters);
@@ -211,8 +217,15 @@ private:
     void loadFileWithParameters(TableView* table_view, QString const& filepath, bool read_only,
                                 ExtensionData parameters, bool little_endian_fallback);
     qint64 fileSize(QString const& filepath) const;
+    QString fileAccessProblem(QString const& filepath, bool for_writing) const;
+    // Whether the table's first load failed; a failed load is reported and
+    // its table closed. A load on its own thread is followed to its end.
+    bool reportFailedFirstLoad(TableView* table_view, QString const& filepath);
+    void followFirstThreadedLoad(TableView* table_view, QString const& filepath);
+    void showOpenFailure(QString const& filepath, QString const& reason);
 
     FileSizeSource file_size_source;
+    FileAccessCheck file_access_check;
     // The folder of the first file last chosen in the open dialog.
     QString last_directory;
 
@@ -282,7 +295,8 @@ private:
     // The question after a visible-only save of a large file: false for
     // "Don't Open", else read_only tells the chosen mode.
     bool askHowToOpenSavedCopy(qint64 size_mb, bool& read_only);
-    void showSaveFailureMessage(QString const& message);
+    // A themed box with the text and an Ok button.
+    void showFileMessage(QString const& message);
     // Refreshes the metadata panel when it shows this table.
     void refreshFileMetadataFor(TableView* table);
 

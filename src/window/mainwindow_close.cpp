@@ -23,6 +23,9 @@ bool MainWindow::closeFile(TableView* table_view)
 {
     if (!table_view)
         return false;
+    // Text still in the cell editor or the editor pane becomes an edit of
+    // the table first, so that the question below covers it.
+    table_view->commitEditInProgress();
 
     // The tutorial's window goes with its example file, whatever the user
     // answers below.

@@ -1,15 +1,19 @@
 #include "mainwindow.h"
 
+#include <memory>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
+#include <QtCore/QPointer>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
 #include <QtGui/QAction>
 #include <QtWidgets/QPushButton>
 
 #include "appdata.h"
+#include "fileaccess.h"
 #include "filedialoghelper.h"
 #include "importwindow.h"
 #include "msgbox.h"
@@ -45,18 +49,6 @@ bool namesPreferenceFile(QString const& filepath)
         || filepath.contains(QLatin1String("File Extensions (User).csv"));
 }
 
-// Whether the file can be written, found without writing: opening for
-// appending changes neither its bytes nor its modification time, and an
-// existing-only open never creates a file.
-bool isWritableFile(QString const& filepath)
-{
-    QFile file(filepath);
-    if (!file.open(QIODevice::Append | QIODevice::ExistingOnly))
-        return false;
-    file.close();
-    return true;
-}
-
 } // namespace
 
 // ---- Opening a list of paths ----------------------------------------------------------------
@@ -85,10 +77,14 @@ bool MainWindow::openFilesWith(QList<QString> const& filepaths, ExtensionData co
         TableView* view = current_pane_view->getTableView(filepath);
         const bool already_open = view != nullptr;
         if (!already_open) {
-            // The steps below expect a file: a missing path would become an
-            // empty table that a later save creates.
-            if (!QFileInfo(filepath).isFile())
+            // The steps below expect a readable file: a missing path would
+            // become an empty table that a later save creates, and a pipe or
+            // a device would block the window.
+            const QString problem = fileAccessProblem(filepath, false);
+            if (!problem.isEmpty()) {
+                showOpenFailure(filepath, problem);
                 continue;
+            }
             view = openOneFile(filepath, parameters);
             if (!view)
                 continue;
@@ -123,7 +119,9 @@ bool MainWindow::openFilesWith(QList<QString> const& filepaths, ExtensionData co
 TableView* MainWindow::openOneFile(QString const& filepath, ExtensionData const* parameters)
 {
     const bool preference_file = !parameters && namesPreferenceFile(filepath);
-    const bool read_only = settings.getValueBool(SettingType::READ_ONLY) || !isWritableFile(filepath);
+    const bool read_only_setting = settings.getValueBool(SettingType::READ_ONLY);
+    const QString write_problem = read_only_setting ? QString() : fileAccessProblem(filepath, true);
+    const bool read_only = read_only_setting || !write_problem.isEmpty();
 
     if (parameters && settings.getValueBool(SettingType::DETECT_IMPORTED_FILE_TYPE)) {
         const FileType type = ImportWindow::getFileType(filepath);
@@ -140,8 +138,10 @@ TableView* MainWindow::openOneFile(QString const& filepath, ExtensionData const*
         }
     }
 
-    if (preference_file)
-        return addTableEditorFromFile(filepath, false, true);
+    if (preference_file) {
+        TableView* view = addTableEditorFromFile(filepath, false, true);
+        return reportFailedFirstLoad(view, filepath) ? nullptr : view;
+    }
 
     bool open_read_only = read_only;
     if (!read_only) {
@@ -158,9 +158,69 @@ TableView* MainWindow::openOneFile(QString const& filepath, ExtensionData const*
             }
         }
     }
-    if (parameters)
-        return addTableEditorFromFile(filepath, open_read_only, *parameters);
-    return addTableEditorFromFile(filepath, open_read_only, false);
+    TableView* view = parameters ? addTableEditorFromFile(filepath, open_read_only, *parameters)
+                                 : addTableEditorFromFile(filepath, open_read_only, false);
+    if (reportFailedFirstLoad(view, filepath))
+        return nullptr;
+    // Said once, when the table opens: typing into it does nothing, and the
+    // status bar alone would not tell why.
+    if (!write_problem.isEmpty()) {
+        const QPointer<TableView> guarded(view);
+        showFileMessage(tr("The file was opened read-only because it cannot be written.")
+            + QStringLiteral("\n\nFile: %1\nReason: %2").arg(filepath, write_problem));
+        // While the message was up, a load on its own thread may have failed
+        // and taken the table with it.
+        return guarded.data();
+    }
+    return view;
+}
+
+bool MainWindow::reportFailedFirstLoad(TableView* view, QString const& filepath)
+{
+    TableModel* model = view ? view->getModel() : nullptr;
+    if (!model)
+        return false;
+    if (model->tableData.isLoading()) {
+        followFirstThreadedLoad(view, filepath);
+        return false;
+    }
+    if (model->tableData.isLoadComplete())
+        return false;
+    // An empty table standing for a file it could not read would be saved
+    // over that file.
+    const QString reason = model->tableData.getLastLoadError();
+    closeFileNoSave(view);
+    showOpenFailure(filepath, reason);
+    return true;
+}
+
+void MainWindow::followFirstThreadedLoad(TableView* view, QString const& filepath)
+{
+    TableModel* model = view->getModel();
+    const QPointer<TableView> guarded(view);
+    auto failed = std::make_shared<QMetaObject::Connection>();
+    // Queued: the table is closed once its model has finished announcing the
+    // failure, never inside that announcement.
+    *failed = connect(
+        model, &TableModel::loadFailedSignal, this,
+        [this, guarded, filepath](QString, QString reason) {
+            if (!guarded)
+                return;
+            closeFileNoSave(guarded.data());
+            removeFilepathFromRecentFilepaths(filepath);
+            showOpenFailure(filepath, reason);
+        },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    connect(model, &TableModel::loadFinishedSignal, this, [failed] { disconnect(*failed); },
+        Qt::SingleShotConnection);
+}
+
+void MainWindow::showOpenFailure(QString const& filepath, QString const& reason)
+{
+    QString message = tr("File failed to open.") + QStringLiteral("\n\nFile: %1").arg(filepath);
+    if (!reason.isEmpty())
+        message += QStringLiteral("\nReason: %1").arg(reason);
+    showFileMessage(message);
 }
 
 MainWindow::LargeFileAnswer MainWindow::askLargeFile(qint64 size_mb)
@@ -323,6 +383,13 @@ qint64 MainWindow::fileSize(QString const& filepath) const
     if (file_size_source)
         return file_size_source(filepath);
     return Utilities::getFolderFileInfoFromPath(filepath).size;
+}
+
+QString MainWindow::fileAccessProblem(QString const& filepath, bool for_writing) const
+{
+    if (file_access_check)
+        return file_access_check(filepath, for_writing);
+    return for_writing ? FileAccess::writeProblem(filepath) : FileAccess::readProblem(filepath);
 }
 
 // ---- Other ways in ------------------------------------------------------------------------------

@@ -99,15 +99,26 @@ bool MainWindow::saveFile(TableView* table)
         return false;
     TableModel* model = table->getModel();
     const QString filepath = filepathOfTable(table);
+    table->commitEditInProgress();
 
     // A table that has never been written goes through the dialog, also when
     // it is not the current table (saving every table).
     if (filepath.isEmpty()) {
-        table->stopEditing(true);
         const bool saved = saveFileAs(table, false);
         if (saved)
             addContext(Context::FILE_BACKED);
         return saved;
+    }
+
+    // Unchanged since the file was read or last written: writing it again
+    // could only alter it (the save options' line endings, quoting and
+    // trailing delimiters), and would turn a file opened by mistake into a
+    // table. A change of a save option is an undo step, so such a table is
+    // not clean and is written. A file that is gone is written again.
+    if (table->getUndoStack()->isClean() && !table->hasAutoSaveFailed() && QFileInfo(filepath).isFile()) {
+        table->scrollToMainCell(true, false);
+        refreshFileMetadataFor(table);
+        return true;
     }
 
     const bool is_preference_file = isPreferencePath(preference_filepaths, filepath);
@@ -124,7 +135,7 @@ bool MainWindow::saveFile(TableView* table)
         table->onTableSavedOrLoaded();
         table->onTableSaved();
     } else {
-        showSaveFailureMessage(buildSaveFailureMessage(model, QString()));
+        showFileMessage(buildSaveFailureMessage(model, QString()));
     }
 
     table->scrollToMainCell(true, false);
@@ -139,6 +150,7 @@ bool MainWindow::saveFileAs(TableView* table, bool visible_only)
 {
     if (!table || !table->getModel())
         return false;
+    table->commitEditInProgress();
 
     const QString filter = getFiletypeFilter(false);
     QString selected_filter = saveFilterEntry(table->getExtension());
@@ -180,7 +192,7 @@ bool MainWindow::finishSaveFileAs(TableView* table, QString filepath, bool visib
     const QString old_filepath = filepathOfTable(table);
 
     if (!model->saveCSV(filepath, !isPreferencePath(preference_filepaths, filepath), visible_only)) {
-        showSaveFailureMessage(buildSaveFailureMessage(model, filepath));
+        showFileMessage(buildSaveFailureMessage(model, filepath));
         return false;
     }
 
@@ -253,7 +265,7 @@ bool MainWindow::askHowToOpenSavedCopy(qint64 size_mb, bool& read_only)
     return false;
 }
 
-void MainWindow::showSaveFailureMessage(QString const& message)
+void MainWindow::showFileMessage(QString const& message)
 {
     MsgBox box(this);
     box.setTheme(settings.getTheme());
@@ -336,7 +348,7 @@ bool MainWindow::commandSaveFile(QString filepath)
     TableView* table = commandTargetTable(filepath);
     if (!table)
         return false;
-    table->stopEditing(true);
+    table->commitEditInProgress();
     const bool saved = saveFile(table);
     if (saved)
         addContext(Context::FILE_BACKED);
@@ -348,7 +360,7 @@ bool MainWindow::commandSaveFileAs(QString filepath)
     TableView* table = commandTargetTable(filepath);
     if (!table)
         return false;
-    table->stopEditing(true);
+    table->commitEditInProgress();
     const bool saved = saveFileAs(table, false);
     if (saved)
         addContext(Context::FILE_BACKED);
@@ -360,7 +372,7 @@ bool MainWindow::commandSaveVisibleDataAs(QString filepath)
     TableView* table = commandTargetTable(filepath);
     if (!table)
         return false;
-    table->stopEditing(true);
+    table->commitEditInProgress();
     const bool saved = saveFileAs(table, true);
     if (saved)
         addContext(Context::FILE_BACKED);

@@ -116,10 +116,6 @@ bool MainWindow::commandRemoveExtraneousRowsAndColumns(QString filepath)
 
 // ---- Later topics ----
 
-void MainWindow::updateStatusBar()
-{
-}
-
 void MainWindow::closeFindReplace()
 {
 }

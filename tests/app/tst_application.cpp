@@ -540,6 +540,35 @@ private slots:
         }
     }
 
+    // Paths of a later start that name no readable file are each reported
+    // by name and reason, and open nothing.
+    void unopenablePathsOfAStartAreReported()
+    {
+        QString const sender = QDir(work.path()).filePath(QStringLiteral("sender"));
+        QVERIFY(QDir().mkpath(sender));
+        QStringList texts;
+        MsgBox::setAnswerer([&texts](MsgBox& box) -> QAbstractButton* {
+            texts << box.text();
+            return nullptr;
+        });
+        MainWindow* focused = app.focusedMainWindow();
+        QVERIFY(focused);
+        std::size_t const tables = focused->getAllTableViews().size();
+
+        QByteArray message = sender.toUtf8();
+        message.append('\0');
+        message.append(InstanceMessage::encodeArguments(
+            {QStringLiteral("/usr/bin/Gridlark"), QStringLiteral("missing.csv"), QStringLiteral("/dev/null")}));
+        app.onMessageReceived(7, message);
+
+        QCOMPARE(texts, (QStringList {
+            QStringLiteral("File failed to open.\n\nFile: %1\nReason: The file does not exist.")
+                .arg(QDir(sender).filePath(QStringLiteral("missing.csv"))),
+            QStringLiteral("File failed to open.\n\nFile: /dev/null\nReason: It is a device, not a regular file.")}));
+        QCOMPARE(app.focusedMainWindow(), focused);
+        QCOMPARE(focused->getAllTableViews().size(), tables);
+    }
+
     // A new window takes what the INI file holds, as the focused window's
     // updateConfigFile last wrote it.
     void newWindowShowsTheStoredValues()

@@ -83,12 +83,16 @@ private slots:
             << args({"-w", "-h", "600"}) << true << QStringList{inRoot("600")} << QStringList() << Rect(unchanged);
         QTest::newRow("empty argument names nothing")
             << args({""}) << true << QStringList() << QStringList() << Rect(unchanged);
+        // What is no option is a path, found or not (opening reports the
+        // missing ones).
         QTest::newRow("options are whole words, case-sensitive")
-            << args({"-W", "700", "-q", "--w", "5"}) << true << QStringList() << QStringList{inRoot("-q")}
-            << Rect(unchanged);
+            << args({"-W", "700", "-q", "--w", "5"}) << true << QStringList()
+            << QStringList{inRoot("-W"), inRoot("700"), inRoot("-q"), inRoot("--w"), inRoot("5")} << Rect(unchanged);
+        // "other" is a folder of ours only: in the sender's folder it names nothing.
         QTest::newRow("sender's folder before ours")
             << args({"report.csv", "other", "sub/a.csv", "./sub/../b.csv"}) << true << QStringList()
-            << QStringList{inRoot("report.csv"), inRoot("sub/a.csv"), inRoot("b.csv")} << Rect(unchanged);
+            << QStringList{inRoot("report.csv"), inRoot("other"), inRoot("sub/a.csv"), inRoot("b.csv")}
+            << Rect(unchanged);
         QTest::newRow("relative folder in the sender's folder")
             << args({"data dir", "sub/"}) << true << QStringList{inRoot("data dir"), inRoot("sub")}
             << QStringList() << Rect(unchanged);
@@ -96,9 +100,11 @@ private slots:
             << args({root.filePath("a.csv").toUtf8().constData(), home.filePath("report.csv").toUtf8().constData()})
             << true << QStringList() << QStringList{inRoot("a.csv"), QDir::cleanPath(home.filePath("report.csv"))}
             << Rect(unchanged);
-        QTest::newRow("names with <, missing files dropped")
+        // A missing file goes on to the window, which says that it is missing.
+        QTest::newRow("names with <, missing files handed on")
             << args({"x<y.csv", "missing.csv", "a.csv", "a.csv"}) << true << QStringList()
-            << QStringList{inRoot("x<y.csv"), inRoot("a.csv"), inRoot("a.csv")} << Rect(unchanged);
+            << QStringList{inRoot("x<y.csv"), inRoot("missing.csv"), inRoot("a.csv"), inRoot("a.csv")}
+            << Rect(unchanged);
     }
 
     void walk()

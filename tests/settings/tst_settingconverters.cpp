@@ -4,6 +4,7 @@
 
 #include "settingcompare.h"
 #include "settingrows.h"
+#include "settinghooks.h"
 #include "settings.h"
 
 class TestSettingConverters : public QObject {
@@ -175,13 +176,18 @@ void TestSettingConverters::fileTextReadsBackThroughHook_data()
             same(s, false);
             break;
         case SettingDataType::NON_NEGATIVE_INTEGER:
-            for (int n : {0, 1, 250, intMax})
-                same(s, n);
+        case SettingDataType::POSITIVE_INTEGER: {
+            const int largest = SettingHooks::maximumNumber(s->type);
+            const int smallest = SettingHooks::minimumNumber(s->data_type);
+            for (int n : {0, 1, 13, 250, largest}) {
+                if (n >= smallest)
+                    same(s, n);
+            }
+            // Above a setting's bound the file text reads back as the default.
+            if (largest < intMax)
+                add(s, intMax, s->default_value);
             break;
-        case SettingDataType::POSITIVE_INTEGER:
-            for (int n : {1, 13, intMax})
-                same(s, n);
-            break;
+        }
         case SettingDataType::INTEGER:
             for (int n : {std::numeric_limits<int>::min(), -1, 0, 1, intMax})
                 same(s, n);

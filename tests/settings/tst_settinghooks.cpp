@@ -113,6 +113,22 @@ void TestSettingHooks::setFromText_data()
     QTest::newRow("text size 20") << "Text Size" << "20" << QVariant(20) << "20";
     QTest::newRow("row height negative") << "Default Row Height" << "-24" << QVariant(24) << "24";
     QTest::newRow("minimum rows negative") << "Minimum Number of Table Rows" << "-1" << QVariant(50) << "50";
+    // The counts of lines every table shows have an upper bound too: above
+    // it the default, as below the lower one.
+    QTest::newRow("minimum columns 1000") << "Minimum Number of Table Columns" << "1000" << QVariant(1000) << "1000";
+    QTest::newRow("minimum columns 1001") << "Minimum Number of Table Columns" << "1001" << QVariant(50) << "50";
+    QTest::newRow("minimum columns two billion") << "Minimum Number of Table Columns" << "2000000000" << QVariant(50)
+                                                 << "50";
+    QTest::newRow("buffer columns 1000") << "Number of Buffer Columns" << "1000" << QVariant(1000) << "1000";
+    QTest::newRow("buffer columns 1001") << "Number of Buffer Columns" << "1001" << QVariant(2) << "2";
+    QTest::newRow("minimum rows 100000") << "Minimum Number of Table Rows" << "100000" << QVariant(100000)
+                                         << "100000";
+    QTest::newRow("minimum rows 100001") << "Minimum Number of Table Rows" << "100001" << QVariant(50) << "50";
+    QTest::newRow("buffer rows 100000") << "Number of Buffer Rows" << "100000" << QVariant(100000) << "100000";
+    QTest::newRow("buffer rows two billion") << "Number of Buffer Rows" << "2000000000" << QVariant(2) << "2";
+    // A header count costs nothing beyond the table's lines: any number.
+    QTest::newRow("header columns two billion") << "Number of Header Columns" << "2000000000"
+                                                << QVariant(2000000000) << "2000000000";
 
     QTest::newRow("editor empty") << "Text Editor" << "" << QVariant(QStringLiteral("/usr/bin/gedit"))
                                   << "/usr/bin/gedit";

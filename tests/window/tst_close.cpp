@@ -1,9 +1,15 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QTabBar>
 
+#include "editorpane.h"
 #include "paneview.h"
 #include "savetestutil.h"
+#include "tabbar.h"
+#include "windowtestutil.h"
 
 using namespace SaveTest;
 
@@ -25,11 +31,19 @@ private slots:
     void closesWithoutQuestion_data();
     void closesWithoutQuestion();
     void windowCloseStopsAtFirstCancel();
+    void typedTextIsAskedAbout_data();
+    void typedTextIsAskedAbout();
+    void typedTextIsCommittedBefore_data();
+    void typedTextIsCommittedBefore();
 
 private:
     // Opens a.csv, b.csv, c.csv (in that pane order) and makes the last one
     // active.
     std::vector<TableView*> openThree();
+    // Opens "x,y\n1,2\n" as a.csv in a shown window and types "typed" over
+    // its first cell, in the cell editor or in the editor pane, without
+    // ending the edit.
+    TableView* typeIntoFirstCell(bool in_editor_pane);
 
     std::unique_ptr<QTemporaryDir> dir;
     QPointer<MainWindow> window;
@@ -220,6 +234,126 @@ void TestClose::windowCloseStopsAtFirstCancel()
     QVERIFY(window->commandExit());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(window.isNull());
+}
+
+TableView* TestClose::typeIntoFirstCell(bool in_editor_pane)
+{
+    const QString file = dir->filePath(QStringLiteral("a.csv"));
+    if (!writeFile(file, "x,y\n1,2\n") || !window->openFiles({file}))
+        return nullptr;
+    TableView* table = window->current_table_view;
+    window->resize(900, 600);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    table->setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
+
+    QWidget* editor = nullptr;
+    if (in_editor_pane) {
+        window->showEditorPane(true, false);
+        editor = window->current_pane_view->editor_pane;
+        // A click into the pane starts the edit there.
+        QTest::mouseClick(window->current_pane_view->editor_pane->viewport(), Qt::LeftButton);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    } else {
+        table->startEditing(true, true);
+        editor = QApplication::focusWidget();
+        if (editor == table)
+            return nullptr;
+    }
+    if (!editor || !WindowTest::has(window->window_context, Context::CELL_EDITING))
+        return nullptr;
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    return table;
+}
+
+void TestClose::typedTextIsAskedAbout_data()
+{
+    QTest::addColumn<bool>("in_editor_pane");
+    QTest::addColumn<QString>("path");
+    for (bool pane : {false, true}) {
+        const char* where = pane ? "editor pane" : "cell editor";
+        for (const char* path : {"Ctrl+W", "close button", "middle click", "window close"})
+            QTest::addRow("%s, %s", where, path) << pane << QString::fromLatin1(path);
+    }
+}
+
+// Text typed and not yet committed is a change of the table: every way of
+// closing it asks, and "&Save" writes the text.
+void TestClose::typedTextIsAskedAbout()
+{
+    QFETCH(bool, in_editor_pane);
+    QFETCH(QString, path);
+    TableView* table = typeIntoFirstCell(in_editor_pane);
+    QVERIFY(table);
+    QPointer<TableView> guarded(table);
+
+    BoxAnswers boxes;
+    boxes.script << QStringLiteral("&Save");
+    TabBar* tab_bar = window->current_tab_bar;
+    const int tab = tab_bar->tabs->currentIndex();
+    if (path == QStringLiteral("Ctrl+W")) {
+        window->commands.closeFile.action->trigger();
+    } else if (path == QStringLiteral("close button")) {
+        auto* button = qobject_cast<QAbstractButton*>(tab_bar->tabs->tabButton(tab, QTabBar::RightSide));
+        QVERIFY(button);
+        button->click();
+    } else if (path == QStringLiteral("middle click")) {
+        const QPoint centre = tab_bar->tabs->tabRect(tab).center();
+        QTest::mousePress(tab_bar->tabs, Qt::MiddleButton, Qt::NoModifier, centre);
+        QTest::mouseRelease(tab_bar->tabs, Qt::MiddleButton, Qt::NoModifier, centre);
+    } else {
+        QVERIFY(window->close());
+    }
+
+    QCOMPARE(boxes.texts, QStringList {QStringLiteral("Do you want to save changes to a.csv?")});
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("a.csv"))), QByteArray("typed,y\n1,2\n"));
+    QVERIFY(guarded.isNull());
+}
+
+void TestClose::typedTextIsCommittedBefore_data()
+{
+    QTest::addColumn<bool>("in_editor_pane");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("question"); // empty: none is asked
+    const QString save_changes = QStringLiteral("Do you want to save changes to a.csv?");
+    for (bool pane : {false, true}) {
+        const char* where = pane ? "editor pane" : "cell editor";
+        QTest::addRow("%s, save", where) << pane << "save" << QString();
+        QTest::addRow("%s, read-only", where) << pane << "read-only" << save_changes;
+        QTest::addRow("%s, reload", where) << pane << "reload"
+            << QStringLiteral("This file has unsaved changes.\n\n"
+                              "Would you like to save the file first, discard the changes, or cancel?");
+    }
+}
+
+// Saving (as the table's own save asks for it), switching to read-only and
+// reloading take the typed text as an undoable edit first; the file gets it.
+void TestClose::typedTextIsCommittedBefore()
+{
+    QFETCH(bool, in_editor_pane);
+    QFETCH(QString, step);
+    QFETCH(QString, question);
+    TableView* table = typeIntoFirstCell(in_editor_pane);
+    QVERIFY(table);
+
+    BoxAnswers boxes;
+    boxes.script << QStringLiteral("&Save");
+    if (step == QStringLiteral("save"))
+        table->saveFileSlot();
+    else if (step == QStringLiteral("read-only"))
+        table->setReadOnlyAndLoad(true);
+    else
+        table->reloadFileWithDelimiter(QStringLiteral(";"));
+
+    QCOMPARE(boxes.texts, question.isEmpty() ? QStringList() : QStringList {question});
+    QVERIFY(!WindowTest::has(window->window_context, Context::CELL_EDITING));
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("a.csv"))), QByteArray("typed,y\n1,2\n"));
+    if (step == QStringLiteral("save")) {
+        QVERIFY(table->getUndoStack()->canUndo());
+        QVERIFY(table->getUndoStack()->isClean());
+    }
 }
 
 QTEST_MAIN(TestClose)

@@ -1,5 +1,13 @@
 #include <memory>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QtCore/QMimeData>
@@ -7,7 +15,9 @@
 #include <QtCore5Compat/QTextCodec>
 #include <QtGui/QUndoStack>
 #include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
 
+#include "fileaccess.h"
 #include "filedialoghelper.h"
 #include "mainwindow.h"
 #include "msgbox.h"
@@ -15,6 +25,55 @@
 #include "tablemodel.h"
 #include "tableview.h"
 #include "testutil.h"
+
+namespace {
+
+// Keeps a test on a named pipe from hanging should the program ever read the
+// pipe: after a wait it opens the pipe for writing and closes it again, over
+// and over, so that a reader blocked in open() or read() sees the end of the
+// file. Tells whether it had to.
+class PipeWatchdog {
+public:
+    explicit PipeWatchdog(QString const& path)
+        : pipe(QFile::encodeName(path))
+        , worker([this] { run(); })
+    {
+    }
+    ~PipeWatchdog()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        worker.join();
+    }
+    bool fired() const { return has_fired; }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        if (wake.wait_for(lock, std::chrono::seconds(5), [this] { return stop; }))
+            return;
+        while (!stop) {
+            has_fired = true;
+            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return stop; });
+        }
+    }
+
+    QByteArray pipe;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stop = false;
+    std::atomic<bool> has_fired {false};
+    std::thread worker;
+};
+
+} // namespace
 
 // Opening files in a main window: the questions (answered by the message-box
 // seam), read-only and threaded decisions (file sizes injected), the load
@@ -260,8 +319,143 @@ private slots:
         const QString path = file(QStringLiteral("locked.csv"));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
         QVERIFY(window->openFiles({path}));
-        QVERIFY(asked.isEmpty());
+        // No question; only the notice that the table is read-only.
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked[0].startsWith(QStringLiteral("The file was opened read-only because it cannot be written.")));
         QVERIFY(tableOf(path)->isReadOnly());
+    }
+
+    // A table read-only because its file cannot be written says so when it
+    // opens, once; the status bar shows the mode. (The write test is stood
+    // in for: root may write any file.)
+    void unwritableFileSaysSoOnce()
+    {
+        const QString locked = file(QStringLiteral("locked.csv"));
+        const QString open = file(QStringLiteral("open.csv"));
+        const QString reason = QStringLiteral("The file cannot be written: Permission denied.");
+        window->setFileAccessCheck([&](QString const& path, bool for_writing) {
+            if (for_writing && path == locked)
+                return reason;
+            return for_writing ? FileAccess::writeProblem(path) : FileAccess::readProblem(path);
+        });
+
+        QVERIFY(window->openFiles({locked}));
+        QCOMPARE(asked, QStringList {QStringLiteral("The file was opened read-only because it cannot be written."
+                                                   "\n\nFile: %1\nReason: %2").arg(locked, reason)});
+        QVERIFY(tableOf(locked)->isReadOnly());
+        QCOMPARE(window->mode_label->text(), QStringLiteral("Read-Only"));
+
+        // Found open: nothing more is said.
+        QVERIFY(window->openFiles({locked}));
+        QCOMPARE(asked.size(), 1);
+
+        QVERIFY(window->openFiles({open}));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(!tableOf(open)->isReadOnly());
+        QCOMPARE(window->mode_label->text(), QStringLiteral("Editable"));
+
+        // Read-only by the user's setting: no notice either.
+        QVERIFY(window->closeFile(locked));
+        window->settings.setValue(SettingType::READ_ONLY, true);
+        QVERIFY(window->openFiles({locked}));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(tableOf(locked)->isReadOnly());
+    }
+
+    // ---- Paths that cannot be opened --------------------------------------------------------------
+
+    void unreadablePathIsReported_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing" << "The file does not exist.";
+        QTest::newRow("folder") << "folder" << "It is a folder, not a file.";
+        QTest::newRow("named pipe") << "pipe" << "It is a named pipe, not a regular file.";
+        QTest::newRow("device") << "device" << "It is a device, not a regular file.";
+        QTest::newRow("no permission") << "mode 000" << "The file cannot be read: Permission denied.";
+        // What the row above shows where the test runs as root, who reads
+        // every file.
+        QTest::newRow("no permission, as the check reports it") << "stood in" << "The file cannot be read: Permission denied.";
+    }
+
+    // A path that names nothing readable is reported by name and reason and
+    // gets no table, no recent-file entry, and never blocks the window.
+    void unreadablePathIsReported()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QString path = dir->filePath(QStringLiteral("target.csv"));
+        std::unique_ptr<PipeWatchdog> watchdog;
+        if (kind == QStringLiteral("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == QStringLiteral("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            watchdog = std::make_unique<PipeWatchdog>(path);
+        } else if (kind == QStringLiteral("device")) {
+            path = QStringLiteral("/dev/null");
+        } else if (kind == QStringLiteral("mode 000")) {
+            if (::geteuid() == 0)
+                QSKIP("root reads every file; the next row stands in for it");
+            path = file(QStringLiteral("target.csv"));
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        } else if (kind == QStringLiteral("stood in")) {
+            path = file(QStringLiteral("target.csv"));
+            window->setFileAccessCheck([path, reason](QString const& p, bool for_writing) {
+                if (p == path)
+                    return reason;
+                return for_writing ? FileAccess::writeProblem(p) : FileAccess::readProblem(p);
+            });
+        }
+
+        QVERIFY(!window->openFiles({path}));
+        QCOMPARE(asked, QStringList {QStringLiteral("File failed to open.\n\nFile: %1\nReason: %2").arg(path, reason)});
+        QCOMPARE(tableCount(), 1);
+        QVERIFY(!tableOf(path));
+        QCOMPARE(active()->getModel()->getTableName(), QStringLiteral("untitled"));
+        QVERIFY(!window->recent_filepaths.contains(normalizeRecentFilepath(path)));
+        if (watchdog)
+            QVERIFY2(!watchdog->fired(), "the pipe was opened for reading");
+    }
+
+    // Each path of a list that cannot be opened is reported; the others open.
+    void reportsEachAndOpensTheRest()
+    {
+        const QString good = file(QStringLiteral("good.csv"));
+        const QString gone = dir->filePath(QStringLiteral("gone.csv"));
+        const QString also_gone = dir->filePath(QStringLiteral("also gone.csv"));
+        QVERIFY(window->openFiles({gone, good, also_gone}));
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(asked[0].contains(gone));
+        QVERIFY(asked[1].contains(also_gone));
+        QCOMPARE(tableCount(), 1);
+        QCOMPARE(active(), tableOf(good));
+    }
+
+    void failedLoadLeavesNoTable_data()
+    {
+        QTest::addColumn<bool>("threaded");
+        QTest::newRow("on the GUI thread") << false;
+        QTest::newRow("on its own thread") << true;
+    }
+
+    // A file that goes between the check and the load (here: a check that
+    // finds nothing wrong with a missing file) fails to load: that is
+    // reported too, and its empty table closed, since saving it would
+    // overwrite the file with nothing.
+    void failedLoadLeavesNoTable()
+    {
+        QFETCH(bool, threaded);
+        const QString path = dir->filePath(QStringLiteral("gone.csv"));
+        window->setFileAccessCheck([](QString const&, bool) { return QString(); });
+        window->setFileSizeSource([threaded](QString const&) { return threaded ? qint64(30'000'000) : qint64(10); });
+
+        QCOMPARE(window->openFiles({path}), threaded);
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 10000);
+        QCOMPARE(asked[0], QStringLiteral("File failed to open.\n\nFile: %1\nReason: The file does not exist.").arg(path));
+        QCOMPARE(tableCount(), 1);
+        QVERIFY(!tableOf(path));
+        QCOMPARE(active()->getModel()->getTableName(), QStringLiteral("untitled"));
+        QVERIFY(!window->recent_filepaths.contains(normalizeRecentFilepath(path)));
     }
 
     // A path that names no file opens nothing and creates nothing.

@@ -12,6 +12,7 @@
 #include "preferencefiles.h"
 #include "preferencetable.h"
 #include "sidebar.h"
+#include "tablemodel.h"
 #include "testutil.h"
 #include "windowtestutil.h"
 
@@ -120,6 +121,31 @@ private slots:
         // Tables made now start from the values of the file.
         TableView* table = window.addEmptyTableEditor();
         QCOMPARE(table->getSettings(false).getValueInt(SettingType::TEXT_SIZE), 18);
+    }
+
+    // One number too many in the settings file must not keep the window
+    // from appearing: a table-size count above its bound is read as its
+    // default, and the first table is built with the defaults' size.
+    void tableSizeCountsAboveTheirBounds()
+    {
+        QVERIFY(TestUtil::writeFile(Utilities::getSettingsFilepath(),
+            settingsHeader + "Minimum Number of Table Columns,,,,1001\nNumber of Buffer Columns,,,,1001\n"
+                             "Minimum Number of Table Rows,,,,100001\nNumber of Buffer Rows,,,,100001\n"));
+        MainWindow window;
+        QCOMPARE(window.settings.getValueInt(SettingType::MIN_TABLE_COLUMNS), 50);
+        QCOMPARE(window.settings.getValueInt(SettingType::BUFFER_COLUMNS), 2);
+        QCOMPARE(window.settings.getValueInt(SettingType::MIN_TABLE_ROWS), 50);
+        QCOMPARE(window.settings.getValueInt(SettingType::BUFFER_ROWS), 2);
+        TableModel* model = window.current_table_view->getModel();
+        QCOMPARE(model->columnCount(), 50);
+        QCOMPARE(model->rowCount(), 50);
+
+        // At the bounds the numbers are taken.
+        QVERIFY(TestUtil::writeFile(Utilities::getSettingsFilepath(),
+            settingsHeader + "Minimum Number of Table Columns,,,,1000\nMinimum Number of Table Rows,,,,100000\n"));
+        window.loadSettingsFromFile();
+        QCOMPARE(window.settings.getValueInt(SettingType::MIN_TABLE_COLUMNS), 1000);
+        QCOMPARE(window.settings.getValueInt(SettingType::MIN_TABLE_ROWS), 100000);
     }
 
     void extensionsFile_data()

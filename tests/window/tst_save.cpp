@@ -19,6 +19,10 @@ private slots:
     void cleanup();
 
     void unchangedFileSavesByteIdentical();
+    void ctrlSOnJustOpenedTableWritesNothing_data();
+    void ctrlSOnJustOpenedTableWritesNothing();
+    void changedSaveOptionIsWritten();
+    void missingFileIsWrittenAgain();
     void untitledTableSavesThroughDialog();
     void filterStrings_data();
     void filterStrings();
@@ -80,6 +84,84 @@ void TestSave::unchangedFileSavesByteIdentical()
     QVERIFY(boxes.texts.isEmpty());
     QCOMPARE(readFile(file), bytes);
     QVERIFY(table->getUndoStack()->isClean());
+}
+
+void TestSave::ctrlSOnJustOpenedTableWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // The csv options save LF, RFC 4180 quoting and trailing delimiters.
+    QTest::newRow("CR LF") << QByteArray("a,b\r\n1,2\r\n");
+    QTest::newRow("short rows") << QByteArray("a,b,c\n1\n2,3\n");
+    QTest::newRow("needless quotes") << QByteArray("\"a\",b\n\"1\",\"x\"\"y\"\n");
+    QTest::newRow("no final line break") << QByteArray("a,b\n1,2");
+    QByteArray binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20);
+    for (int i = 0; i < 512; ++i)
+        binary.append(char((i * 37 + 11) % 256));
+    QTest::newRow("binary file") << binary;
+}
+
+// A table just opened and saved with Ctrl+S leaves its file as it is: the
+// save options would rewrite line endings, quoting and short rows, and a
+// file that is no table at all would be destroyed.
+void TestSave::ctrlSOnJustOpenedTableWritesNothing()
+{
+    QFETCH(QByteArray, bytes);
+    const QString file = path(QStringLiteral("a.csv"));
+    QVERIFY(writeFile(file, bytes));
+    const QDateTime old_time = QDateTime::currentDateTimeUtc().addDays(-30);
+    {
+        QFile touch(file);
+        QVERIFY(touch.open(QIODevice::ReadWrite));
+        QVERIFY(touch.setFileTime(old_time, QFileDevice::FileModificationTime));
+    }
+    const QDateTime written = QFileInfo(file).lastModified();
+
+    BoxAnswers boxes;
+    TableView* table = open(file);
+    QVERIFY(table);
+    QVERIFY(table->getUndoStack()->isClean());
+    window->commands.saveFile.action->trigger();
+    QVERIFY(boxes.texts.isEmpty());
+    QCOMPARE(readFile(file), bytes);
+    QCOMPARE(QFileInfo(file).lastModified(), written);
+    QVERIFY(table->getUndoStack()->isClean());
+    QVERIFY((window->window_context & Context::FILE_BACKED) != Context::NONE);
+    QVERIFY(window->commandSaveFile());
+}
+
+// A save option chosen for the table is a change: the save writes it, and
+// undoing it back to the saved state writes the file as it was.
+void TestSave::changedSaveOptionIsWritten()
+{
+    const QString file = path(QStringLiteral("a.csv"));
+    QVERIFY(writeFile(file, "a,b\n1,2\n"));
+    TableView* table = open(file);
+    QVERIFY(table);
+
+    table->setLineEndingForFileSaveCommand(LineEndingType::WINDOWS, false);
+    QVERIFY(!table->getUndoStack()->isClean());
+    QVERIFY(window->commandSaveFile());
+    QCOMPARE(readFile(file), QByteArray("a,b\r\n1,2\r\n"));
+
+    // Saved: a second save has nothing to write.
+    QVERIFY(window->commandSaveFile());
+    QCOMPARE(readFile(file), QByteArray("a,b\r\n1,2\r\n"));
+
+    table->undo();
+    QVERIFY(!table->getUndoStack()->isClean());
+    QVERIFY(window->commandSaveFile());
+    QCOMPARE(readFile(file), QByteArray("a,b\n1,2\n"));
+}
+
+void TestSave::missingFileIsWrittenAgain()
+{
+    const QString file = path(QStringLiteral("a.csv"));
+    QVERIFY(writeFile(file, "a,b\n1,2\n"));
+    TableView* table = open(file);
+    QVERIFY(table);
+    QVERIFY(QFile::remove(file));
+    QVERIFY(window->commandSaveFile());
+    QCOMPARE(readFile(file), QByteArray("a,b\n1,2\n"));
 }
 
 void TestSave::untitledTableSavesThroughDialog()
