@@ -164,8 +164,8 @@ QString OptionWidget::getHighlightedText() const
 
 void OptionWidget::highlightOption(std::vector<int> new_matches)
 {
-    // Clearing a highlight that is not there changes nothing on screen.
-    if (new_matches.empty() && matches.empty() && !label_stale)
+    // The same matches need no new label: a pending one is still pending.
+    if (new_matches == matches)
         return;
     matches = std::move(new_matches);
     label_stale = true;
