@@ -393,10 +393,17 @@ void TestSave::extraneousLinesGoBeforeTheWrite_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("saved");
     QTest::addColumn<int>("steps");
+    QTest::addColumn<bool>("changed");
     QTest::newRow("on, trailing empty lines")
-        << true << QByteArray("a,b,\n1,2,\n,,\n") << QByteArray("a,b\n1,2\n") << 1;
-    QTest::newRow("on, nothing trailing") << true << QByteArray("a,b\n1,2\n") << QByteArray("a,b\n1,2\n") << 0;
-    QTest::newRow("off") << false << QByteArray("a,b,\n1,2,\n,,\n") << QByteArray("a,b,\n1,2,\n,,\n") << 0;
+        << true << QByteArray("a,b,\n1,2,\n,,\n") << QByteArray("a,b\n1,2\n") << 1 << true;
+    QTest::newRow("on, nothing trailing")
+        << true << QByteArray("a,b\n1,2\n") << QByteArray("a,b\n1,2\n") << 0 << true;
+    QTest::newRow("off") << false << QByteArray("a,b,\n1,2,\n,,\n") << QByteArray("a,b,\n1,2,\n,,\n") << 0
+                         << true;
+    // A table unchanged since it was read is not written at all, so its
+    // file keeps its trailing lines.
+    QTest::newRow("on, unchanged table")
+        << true << QByteArray("a,b,\n1,2,\n,,\n") << QByteArray("a,b,\n1,2,\n,,\n") << 0 << false;
 }
 
 // With "remove extraneous rows and columns on save" on, the empty rows and
@@ -408,11 +415,16 @@ void TestSave::extraneousLinesGoBeforeTheWrite()
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, saved);
     QFETCH(int, steps);
+    QFETCH(bool, changed);
     const QString filepath = path(QStringLiteral("t.csv"));
     QVERIFY(writeFile(filepath, file));
     TableView* table = open(filepath);
     QVERIFY(table);
     window->settings.setValue(SettingType::REMOVE_EXTRANEOUS_ROWS_COLS_ON_SAVE, setting);
+    // The table no longer matches its file, as after an edit, so the save
+    // writes it.
+    if (changed)
+        table->getUndoStack()->resetClean();
     const int rows = table->getModel()->rowCountRaw();
     const int cols = table->getModel()->columnCountRaw();
 
