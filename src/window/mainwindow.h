@@ -295,8 +295,6 @@ private:
     // The question after a visible-only save of a large file: false for
     // "Don't Open", else read_only tells the chosen mode.
     bool askHowToOpenSavedCopy(qint64 size_mb, bool& read_only);
-    // A themed box with the text and an Ok button.
-    void showFileMessage(QString const& message);
     // Refreshes the metadata panel when it shows this table.
     void refreshFileMetadataFor(TableView* table);
 
@@ -411,8 +409,9 @@ public:
     void recordPromptStep(Launcher* answering_launcher, QString const& answer, const char* builder);
     void recordPromptStep(Launcher* answering_launcher, QString const& answer, QObject* receiver,
                           const char* builder);
-    // A rejected answer: the themed message box with one Ok button, modal.
-    void showPromptMessage(QString const& message);
+    // A themed message box with the text and one Ok button, modal: a refused
+    // answer, or an open or save that failed.
+    void showMessage(QString const& message);
 
 public slots:
     // Ends the prompt: the answered-step rows and the launcher go, and the

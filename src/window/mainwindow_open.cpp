@@ -166,7 +166,7 @@ TableView* MainWindow::openOneFile(QString const& filepath, ExtensionData const*
     // status bar alone would not tell why.
     if (!write_problem.isEmpty()) {
         const QPointer<TableView> guarded(view);
-        showFileMessage(tr("The file was opened read-only because it cannot be written.")
+        showMessage(tr("The file was opened read-only because it cannot be written.")
             + QStringLiteral("\n\nFile: %1\nReason: %2").arg(filepath, write_problem));
         // While the message was up, a load on its own thread may have failed
         // and taken the table with it.
@@ -220,7 +220,7 @@ void MainWindow::showOpenFailure(QString const& filepath, QString const& reason)
     QString message = tr("File failed to open.") + QStringLiteral("\n\nFile: %1").arg(filepath);
     if (!reason.isEmpty())
         message += QStringLiteral("\nReason: %1").arg(reason);
-    showFileMessage(message);
+    showMessage(message);
 }
 
 MainWindow::LargeFileAnswer MainWindow::askLargeFile(qint64 size_mb)

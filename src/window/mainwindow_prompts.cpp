@@ -49,16 +49,6 @@ void MainWindow::recordPromptStep(Launcher* answering_launcher, QString const& a
     current_pane_view->addPrevOption(row);
 }
 
-void MainWindow::showPromptMessage(QString const& message)
-{
-    MsgBox box(this);
-    box.setTheme(settings.getTheme());
-    box.setText(message);
-    box.addButton(QMessageBox::Ok);
-    box.conditionButtons();
-    box.exec();
-}
-
 bool MainWindow::closeLauncher()
 {
     if (current_pane_view) {

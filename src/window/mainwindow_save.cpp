@@ -135,7 +135,7 @@ bool MainWindow::saveFile(TableView* table)
         table->onTableSavedOrLoaded();
         table->onTableSaved();
     } else {
-        showFileMessage(buildSaveFailureMessage(model, QString()));
+        showMessage(buildSaveFailureMessage(model, QString()));
     }
 
     table->scrollToMainCell(true, false);
@@ -192,7 +192,7 @@ bool MainWindow::finishSaveFileAs(TableView* table, QString filepath, bool visib
     const QString old_filepath = filepathOfTable(table);
 
     if (!model->saveCSV(filepath, !isPreferencePath(preference_filepaths, filepath), visible_only)) {
-        showFileMessage(buildSaveFailureMessage(model, filepath));
+        showMessage(buildSaveFailureMessage(model, filepath));
         return false;
     }
 
@@ -265,7 +265,7 @@ bool MainWindow::askHowToOpenSavedCopy(qint64 size_mb, bool& read_only)
     return false;
 }
 
-void MainWindow::showFileMessage(QString const& message)
+void MainWindow::showMessage(QString const& message)
 {
     MsgBox box(this);
     box.setTheme(settings.getTheme());

@@ -62,7 +62,7 @@ bool acceptWholeNumber(MainWindow& window, QString const& answer, Reading readin
 {
     int number = 0;
     if (!readWholeNumber(answer, reading, number) || number < minimum) {
-        window.showPromptMessage(message);
+        window.showMessage(message);
         return false;
     }
     value = number;
