@@ -20,6 +20,7 @@
 #include "optiondata.h"
 #include "paneview.h"
 #include "preferencefiles.h"
+#include "settinghooks.h"
 #include "tableview.h"
 
 namespace {
@@ -67,6 +68,21 @@ bool acceptWholeNumber(MainWindow& window, QString const& answer, Reading readin
     }
     value = number;
     return true;
+}
+
+// The same for a setting with an upper bound (the counts of lines every
+// table shows): a larger number is refused with the range, since the
+// settings file would read it back as the default.
+bool acceptBoundedNumber(MainWindow& window, QString const& answer, SettingType type, int minimum,
+                         QString const& message, int& value)
+{
+    if (!acceptWholeNumber(window, answer, Reading::WHOLE, minimum, message, value))
+        return false;
+    int const maximum = SettingHooks::maximumNumber(type);
+    if (value <= maximum)
+        return true;
+    window.showPromptMessage(QStringLiteral("Must be a whole number from %1 to %2.").arg(minimum).arg(maximum));
+    return false;
 }
 
 bool poseWholeNumberPrompt(MainWindow& window, QString const& title, char const* answer_slot,
@@ -294,8 +310,8 @@ bool MainWindow::onSetMinNumTableRowsPromptReceived(QString answer)
 {
     current_pane_view->clearPrevOptionList();
     int value = 0;
-    if (!acceptWholeNumber(*this, answer, Reading::WHOLE, 1, QStringLiteral("Must be a whole number 1 or greater."),
-                           value))
+    if (!acceptBoundedNumber(*this, answer, SettingType::MIN_TABLE_ROWS, 1,
+                             QStringLiteral("Must be a whole number 1 or greater."), value))
         return onSetMinNumTableRowsPrompt();
     writeGlobalSetting(*this, SettingType::MIN_TABLE_ROWS, value);
     return true;
@@ -311,8 +327,8 @@ bool MainWindow::onSetMinNumTableColsPromptReceived(QString answer)
 {
     current_pane_view->clearPrevOptionList();
     int value = 0;
-    if (!acceptWholeNumber(*this, answer, Reading::WHOLE, 1, QStringLiteral("Must be a whole number 1 or greater."),
-                           value))
+    if (!acceptBoundedNumber(*this, answer, SettingType::MIN_TABLE_COLUMNS, 1,
+                             QStringLiteral("Must be a whole number 1 or greater."), value))
         return onSetMinNumTableColsPrompt();
     writeGlobalSetting(*this, SettingType::MIN_TABLE_COLUMNS, value);
     return true;
@@ -328,8 +344,8 @@ bool MainWindow::onSetNumBufferRowsPromptReceived(QString answer)
 {
     current_pane_view->clearPrevOptionList();
     int value = 0;
-    if (!acceptWholeNumber(*this, answer, Reading::WHOLE, 0, QStringLiteral("Must be a whole number 0 or greater."),
-                           value))
+    if (!acceptBoundedNumber(*this, answer, SettingType::BUFFER_ROWS, 0,
+                             QStringLiteral("Must be a whole number 0 or greater."), value))
         return onSetNumBufferRowsPrompt();
     writeGlobalSetting(*this, SettingType::BUFFER_ROWS, value);
     return true;
@@ -345,8 +361,8 @@ bool MainWindow::onSetNumBufferColsPromptReceived(QString answer)
 {
     current_pane_view->clearPrevOptionList();
     int value = 0;
-    if (!acceptWholeNumber(*this, answer, Reading::WHOLE, 0, QStringLiteral("Must be a whole number 0 or greater."),
-                           value))
+    if (!acceptBoundedNumber(*this, answer, SettingType::BUFFER_COLUMNS, 0,
+                             QStringLiteral("Must be a whole number 0 or greater."), value))
         return onSetNumBufferColsPrompt();
     writeGlobalSetting(*this, SettingType::BUFFER_COLUMNS, value);
     return true;

@@ -195,6 +195,17 @@ void TestSettingPrompts::answers_data()
     row("buffer rows 0", "onSetNumBufferRowsPrompt", "0", ST::BUFFER_ROWS, false, "0");
     row("buffer rows -1", "onSetNumBufferRowsPrompt", "-1", ST::BUFFER_ROWS, false, unchanged, zero_or_more, true);
     row("buffer columns 5", "onSetNumBufferColsPrompt", "5", ST::BUFFER_COLUMNS, false, "5");
+    // The counts of lines every table shows have an upper bound.
+    row("min table rows 100000", "onSetMinNumTableRowsPrompt", "100000", ST::MIN_TABLE_ROWS, false, "100000");
+    row("min table rows 100001", "onSetMinNumTableRowsPrompt", "100001", ST::MIN_TABLE_ROWS, false, unchanged,
+        QStringLiteral("Must be a whole number from 1 to 100000."), true);
+    row("min table columns 1000", "onSetMinNumTableColsPrompt", "1000", ST::MIN_TABLE_COLUMNS, false, "1000");
+    row("min table columns 2000000000", "onSetMinNumTableColsPrompt", "2000000000", ST::MIN_TABLE_COLUMNS, false,
+        unchanged, QStringLiteral("Must be a whole number from 1 to 1000."), true);
+    row("buffer rows 100001", "onSetNumBufferRowsPrompt", "100001", ST::BUFFER_ROWS, false, unchanged,
+        QStringLiteral("Must be a whole number from 0 to 100000."), true);
+    row("buffer columns 1001", "onSetNumBufferColsPrompt", "1001", ST::BUFFER_COLUMNS, false, unchanged,
+        QStringLiteral("Must be a whole number from 0 to 1000."), true);
     row("min file size 0", "onSetMinFileSizeReadOnlyQuery", "0", ST::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, false, "0");
     row("min file size past int", "onSetMinFileSizeReadOnlyQuery", "99999999999",
         ST::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, false, unchanged, zero_or_more, true);
