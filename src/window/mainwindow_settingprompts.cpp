@@ -81,7 +81,7 @@ bool acceptBoundedNumber(MainWindow& window, QString const& answer, SettingType 
     int const maximum = SettingHooks::maximumNumber(type);
     if (value <= maximum)
         return true;
-    window.showPromptMessage(QStringLiteral("Must be a whole number from %1 to %2.").arg(minimum).arg(maximum));
+    window.showMessage(QStringLiteral("Must be a whole number from %1 to %2.").arg(minimum).arg(maximum));
     return false;
 }
 
