@@ -73,6 +73,7 @@ OptionListWidget::OptionListWidget(std::vector<OptionData> options, Settings set
         row->setHeights(total, text_height, description_height);
         row->setStyleSheetAndHTMLTagStrings(normal_style_sheet, selected_style_sheet, text_span_open_tag,
                                             text_span_close_tag, match_open_tag, match_close_tag);
+        row->setHighlightColors(text_color, match_color);
         row->updateColors();
         row->highlightOption({});
         row->setIndex(i);
@@ -324,4 +325,6 @@ void OptionListWidget::makeStrings(Theme const& theme)
     text_span_close_tag = QStringLiteral("</span>");
     match_open_tag = Utilities::getBoldColorTag(theme.fuzzySearchHighlightedTextColor.name());
     match_close_tag = QStringLiteral("</b>");
+    text_color = theme.textColor;
+    match_color = theme.fuzzySearchHighlightedTextColor;
 }

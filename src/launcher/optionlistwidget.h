@@ -112,5 +112,7 @@ private:
     QString text_span_close_tag;
     QString match_open_tag;
     QString match_close_tag;
+    QColor text_color;
+    QColor match_color;
     OptionWidget* selected_row = nullptr;
 };

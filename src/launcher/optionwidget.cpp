@@ -8,6 +8,7 @@
 #include <QtWidgets/QStyleOption>
 
 #include "fuzzymatch.h"
+#include "highlightlabel.h"
 #include "pilllabel.h"
 
 namespace {
@@ -54,6 +55,14 @@ void OptionWidget::setStyleSheetAndHTMLTagStrings(QString& normal_style_sheet_in
     label_stale = true;
 }
 
+void OptionWidget::setHighlightColors(QColor const& text_colour, QColor const& match_colour)
+{
+    text_color = text_colour;
+    match_color = match_colour;
+    if (text_label)
+        text_label->setColors(text_color, match_color);
+}
+
 void OptionWidget::setHeights(int total, int text_h, int description_h)
 {
     if (total == 0) {
@@ -84,9 +93,10 @@ void OptionWidget::fillWidget()
         return;
     label_state = 1;
 
-    text_label = new QLabel(getHighlightedText(), this);
-    text_label->setTextFormat(Qt::RichText);
-    text_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    text_label = new HighlightLabel(this);
+    text_label->setText(text);
+    text_label->setMatches(matches);
+    text_label->setColors(text_color, match_color);
     text_label->setMinimumWidth(200);
     text_label->setFixedHeight(text_height);
     text_label->setFont(QFont(row_font_family, 12));
@@ -178,7 +188,7 @@ void OptionWidget::updateOptionLabel()
     // A row that is not built yet takes the current highlight when it is.
     if (label_state != 2)
         return;
-    text_label->setText(getHighlightedText());
+    text_label->setMatches(matches);
     label_stale = false;
 }
 

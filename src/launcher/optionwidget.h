@@ -3,10 +3,12 @@
 #include <vector>
 
 #include <QtCore/QString>
+#include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
 #include "optiondata.h"
 
+class HighlightLabel;
 class PillLabel;
 class QLabel;
 
@@ -30,6 +32,8 @@ public:
     void setStyleSheetAndHTMLTagStrings(QString& normal_style_sheet, QString& selected_style_sheet,
                                         QString& text_span_open_tag, QString& text_span_close_tag,
                                         QString& match_open_tag, QString& match_close_tag);
+    // The colours of the text and of its matched characters.
+    void setHighlightColors(QColor const& text, QColor const& match);
     // Fixes the row to `total` px and keeps the label heights for the build.
     void setHeights(int total, int text, int description);
     // The row's total and the size-hint heights of its parts (0 for a part it
@@ -51,9 +55,9 @@ public:
     void setSelected(bool is_selected);
     void updateColors();
 
-    // The rich text of the text label for the current matches: the option's
-    // text escaped, each run of matched characters in the match tags, the
-    // whole in the text-span tags.
+    // The current matches as rich text: the option's text escaped, each run
+    // of matched characters in the match tags, the whole in the text-span
+    // tags. The label draws the same without parsing it.
     QString getHighlightedText() const;
 
     bool isBuilt() const { return label_state == 2; }
@@ -66,7 +70,7 @@ public:
     QString const& getText() const { return text; }
     QString const& getResponse() const { return response; }
     QString const& getDescription() const { return description; }
-    QLabel* getTextLabel() const { return text_label; }
+    HighlightLabel* getTextLabel() const { return text_label; }
     QLabel* getDescriptionLabel() const { return description_label; }
     PillLabel* getPrimaryPill() const { return primary_pill; }
     PillLabel* getSecondaryPill() const { return secondary_pill; }
@@ -92,7 +96,7 @@ private:
     // The style sheet the row shows now: 0 none, 1 normal, 2 selected.
     int applied_sheet = 0;
     std::vector<int> matches;
-    QLabel* text_label = nullptr;
+    HighlightLabel* text_label = nullptr;
     QLabel* description_label = nullptr;
     PillLabel* primary_pill = nullptr;
     PillLabel* secondary_pill = nullptr;
@@ -112,4 +116,6 @@ private:
     QString match_close_tag;
     QString text_span_open_tag;
     QString text_span_close_tag;
+    QColor text_color;
+    QColor match_color;
 };

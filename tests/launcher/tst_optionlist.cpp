@@ -1,6 +1,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
-#include <QtGui/QTextDocument>
+#include <QtGui/QFontMetrics>
 #include <QtTest/QtTest>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -9,6 +9,7 @@
 
 #include "launcher.h"
 #include "fuzzymatch.h"
+#include "highlightlabel.h"
 #include "listwidget.h"
 #include "optionlistwidget.h"
 #include "optionwidget.h"
@@ -45,11 +46,22 @@ QStringList shownTexts(OptionListWidget const& list)
     return texts;
 }
 
-QString plainText(QString const& rich_text)
+// The columns of the image that hold a pixel near the colour.
+QList<int> columnsInColour(QImage const& image, QColor const& colour)
 {
-    QTextDocument document;
-    document.setHtml(rich_text);
-    return document.toPlainText();
+    QList<int> columns;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            QColor const pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                    + std::abs(pixel.blue() - colour.blue())
+                < 40) {
+                columns << x;
+                break;
+            }
+        }
+    }
+    return columns;
 }
 
 } // namespace
@@ -68,6 +80,8 @@ private slots:
     void selectionStaysInView();
     void textIsEscapedAndMatchesMarked_data();
     void textIsEscapedAndMatchesMarked();
+    void labelDrawsMatchesInTheirColour_data();
+    void labelDrawsMatchesInTheirColour();
     void styleStrings();
     void primaryPillAloneKeepsRoomForTheSecond();
     void descriptionsNeedTheFirstOption();
@@ -201,7 +215,8 @@ void TestOptionList::rowsAreBuiltFromTheEventLoop()
     for (OptionWidget const* row : list.getRows())
         QVERIFY(row->isBuilt());
     // A row built after the query shows that query's matches.
-    QVERIFY(list.getRows().at(28)->getTextLabel()->text().contains(list.getMatchOpenTag()));
+    QVERIFY(!list.getRows().at(28)->getMatches().empty());
+    QCOMPARE(list.getRows().at(28)->getTextLabel()->matches(), list.getRows().at(28)->getMatches());
 }
 
 void TestOptionList::closingWhileBuilding()
@@ -287,7 +302,7 @@ void TestOptionList::onlyRowsInViewAreShown()
             continue;
         QVERIFY(row->isVisible());
         QCOMPARE(row->y(), i * pitch);
-        QCOMPARE(row->getTextLabel()->text(), row->getHighlightedText());
+        QCOMPARE(row->getTextLabel()->matches(), row->getMatches());
     }
     for (int i = matching; i < 500; ++i)
         QVERIFY(!list->getDisplayOrder().at(std::size_t(i))->isVisible());
@@ -343,9 +358,9 @@ void TestOptionList::textIsEscapedAndMatchesMarked()
     expected.replace(QStringLiteral("B("), open).replace(QStringLiteral(")B"), QStringLiteral("</b>"));
     expected = list.getTextSpanOpenTag() + expected + QStringLiteral("</span>");
     QCOMPARE(row->getHighlightedText(), expected);
-    QCOMPARE(row->getTextLabel()->text(), expected);
-    // Shown as it is named.
-    QCOMPARE(plainText(row->getTextLabel()->text()), text);
+    // The label shows the text as it is named, with the same matches.
+    QCOMPARE(row->getTextLabel()->text(), text);
+    QCOMPARE(row->getTextLabel()->matches(), row->getMatches());
 }
 
 void TestOptionList::styleStrings()
@@ -446,4 +461,65 @@ void TestOptionList::currentFileOptionFollowsTheTable()
 }
 
 QTEST_MAIN(TestOptionList)
+void TestOptionList::labelDrawsMatchesInTheirColour_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::vector<int>>("matches");
+    QTest::newRow("middle run") << QStringLiteral("WWWWMMWWWW") << std::vector<int> {4, 5};
+    QTest::newRow("two runs") << QStringLiteral("MWWWWWWWWM") << std::vector<int> {0, 9};
+    QTest::newRow("none") << QStringLiteral("WWWWWW") << std::vector<int> {};
+    // Positions outside the text are passed over.
+    QTest::newRow("outside") << QStringLiteral("WWMW") << std::vector<int> {2, 7, 9};
+    // Markup in an option's text is text.
+    QTest::newRow("markup") << QStringLiteral("<b>W</b>") << std::vector<int> {};
+}
+
+void TestOptionList::labelDrawsMatchesInTheirColour()
+{
+    QFETCH(QString, text);
+    QFETCH(std::vector<int>, matches);
+    QColor const ink(Qt::blue);
+    QColor const marked(Qt::red);
+    HighlightLabel label;
+    QFont font = label.font();
+    font.setPixelSize(24);
+    label.setFont(font);
+    label.setAutoFillBackground(true);
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    label.setPalette(palette);
+    label.setText(text);
+    label.setMatches(matches);
+    label.setColors(ink, marked);
+    label.resize(label.sizeHint() + QSize(10, 10));
+    QImage const image = label.grab().toImage();
+
+    // Where each character is drawn, from the text laid out as the label does
+    // (matched characters bold).
+    QFont bold = font;
+    bold.setBold(true);
+    QList<int> const red = columnsInColour(image, marked);
+    QList<int> const blue = columnsInColour(image, ink);
+    bool const any_inside = std::any_of(matches.begin(), matches.end(), [&](int p) { return p < text.size(); });
+    QCOMPARE(!red.isEmpty(), any_inside);
+    QVERIFY(!blue.isEmpty() || any_inside);
+    // Every red column lies over a matched character.
+    int x = 0;
+    QList<QPair<int, int>> matched_spans;
+    for (int i = 0; i < text.size(); ++i) {
+        bool const is_match = std::find(matches.begin(), matches.end(), i) != matches.end();
+        int const advance = QFontMetrics(is_match ? bold : font).horizontalAdvance(text.at(i));
+        if (is_match)
+            matched_spans.append({x - 1, x + advance + 1});
+        x += advance;
+    }
+    for (int column : red) {
+        bool const inside = std::any_of(matched_spans.begin(), matched_spans.end(), [column](auto const& span) {
+            return column >= span.first && column <= span.second;
+        });
+        QVERIFY2(inside, qPrintable(QString::number(column)));
+    }
+    QCOMPARE(label.text(), text);
+}
+
 #include "tst_optionlist.moc"
