@@ -4,12 +4,15 @@
 // benchmark file) is selected, and each named operation is pushed, undone
 // and redone; then it is undone and the undo stack emptied, so that every
 // operation starts from the file as loaded. One line per operation:
-//   op=… push_s=… undo_s=… redo_s=… step_mb=… steps=…
+//   op=… push_s=… push_cpu_s=… undo_s=… redo_s=… step_mb=… steps=…
 // push: the operation as a command slot calls it, which builds and pushes
-// its undo step; undo and redo: that step. step_mb: resident growth from
-// before the push to after it, free heap handed back first: what the undo
-// step keeps. Since the heap is handed back before each push, the push also
-// pays for the first touch of every page the step keeps. steps: the undo
+// its undo step (push_cpu_s: the processor time of all threads meanwhile);
+// undo and redo: that step. step_mb: the growth of the heap's allocated bytes
+// from before the push to after it: what the undo step keeps (and what the
+// storage grows by when a row first needs more room). The heap is
+// not handed back to the system between operations, as in the program: the
+// first touch of memory new to the process is dear on some virtual machines
+// and would otherwise dominate the push. steps: the undo
 // steps pushed (0 for an operation that found nothing to do; undo and redo
 // are then not timed).
 // usage: table_ops FILE OP…   (OP: see `table_ops` without arguments)
@@ -71,12 +74,11 @@ void usage(const char* program)
     std::fprintf(stderr, "\n");
 }
 
-// Resident size with the heap's free memory handed back, so that what is
-// left is what is still held.
+// The bytes the heap has handed out and not had back, in every arena.
 double heldMb()
 {
-    malloc_trim(0);
-    return Bench::currentRssMb();
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 bool loadIntoView(TableView& view, const QString& path)
@@ -153,9 +155,11 @@ int main(int argc, char** argv)
         const double before_mb = heldMb();
         const int count = stack.count();
         QElapsedTimer timer;
+        const double cpu_start = Bench::processCpuSeconds();
         timer.start();
         operations().at(argv[i])(view);
         const double push_s = Bench::secondsSince(timer);
+        const double push_cpu_s = Bench::processCpuSeconds() - cpu_start;
         const double step_mb = heldMb() - before_mb;
         const int steps = stack.count() - count;
         double undo_s = 0;
@@ -170,8 +174,8 @@ int main(int argc, char** argv)
             view.undo();
         }
         view.clearUndoStack();
-        std::printf("op=%s push_s=%.3f undo_s=%.3f redo_s=%.3f step_mb=%.1f steps=%d\n", argv[i], push_s, undo_s,
-            redo_s, step_mb, steps);
+        std::printf("op=%s push_s=%.3f push_cpu_s=%.3f undo_s=%.3f redo_s=%.3f step_mb=%.1f steps=%d\n", argv[i],
+            push_s, push_cpu_s, undo_s, redo_s, step_mb, steps);
         std::fflush(stdout);
     }
     return 0;
