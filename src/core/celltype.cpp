@@ -15,7 +15,7 @@ const QRegularExpression& isoDateTimeExpression()
     static const QRegularExpression expression = [] {
         QRegularExpression e(QStringLiteral(R"(\d{4}-(1[0-2]|0\d)-([0-2]\d|3[0-1])(T|\s)([0-1]\d|2[0-3]):[0-5]\d:[0-5]\dZ?)"),
                              QRegularExpression::CaseInsensitiveOption);
-        e.isValid(); // compiles the pattern now, so that later matches only read it
+        e.optimize(); // compiles the pattern now, so that later matches only read it
         return e;
     }();
     return expression;

@@ -17,7 +17,6 @@
 namespace {
 
 QString const launcher_font_family = QStringLiteral("Lucida Sans Unicode");
-constexpr int kMaximumListHeight = 300;
 constexpr int kPageRows = 5;
 
 } // namespace
@@ -135,7 +134,7 @@ void Launcher::setOptions(std::vector<OptionData> options)
     int const position = (entry_feedback_label ? 4 : 3) - (description_label ? 0 : 1);
     main_layout->insertWidget(position, option_list);
     QWidget const* inner = option_list->widget();
-    option_list->resize(width(), inner ? std::min(inner->height(), kMaximumListHeight) : -1);
+    option_list->resize(width(), inner ? std::min(inner->height(), OptionListWidget::maximum_height) : -1);
 
     connect(prompt_editor, &QLineEdit::textChanged, option_list, &OptionListWidget::updateOptionList);
     connect(option_list, &OptionListWidget::itemClicked, this, &Launcher::returnOptionResponseString);

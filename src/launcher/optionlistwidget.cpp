@@ -20,7 +20,6 @@ constexpr int kRowsBuiltAtOnce = 20;
 // The background building lets pending events through after every row whose
 // index is a multiple of this.
 constexpr int kRowsPerYield = 5;
-constexpr int kMaximumListHeight = 300;
 
 } // namespace
 
@@ -118,7 +117,7 @@ QSize OptionListWidget::sizeHint() const
 {
     QSize hint = QScrollArea::sizeHint();
     if (list_widget)
-        hint.setHeight(std::min(list_widget->sizeHint().height() + 2 * frameWidth(), kMaximumListHeight));
+        hint.setHeight(std::min(list_widget->sizeHint().height() + 2 * frameWidth(), maximum_height));
     return hint;
 }
 

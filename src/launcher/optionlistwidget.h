@@ -28,6 +28,9 @@ class OptionListWidget : public QScrollArea {
     Q_OBJECT
 
 public:
+    // The tallest the list grows before it scrolls, in pixels.
+    static constexpr int maximum_height = 300;
+
     OptionListWidget(std::vector<OptionData> options, Settings settings, QWidget* parent = nullptr);
     explicit OptionListWidget(QWidget* parent = nullptr);
     ~OptionListWidget() override;

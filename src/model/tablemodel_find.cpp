@@ -5,14 +5,11 @@
 
 #include "tablemodel.h"
 
+#include "indexlist.h"
+
 #include <algorithm>
 
 namespace {
-
-bool listHas(const std::vector<int>& list, int value)
-{
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
 
 // A block's two exclusion lists run in parallel: (r, c) cuts out one cell,
 // (r, -1) the whole row r and (-1, c) the whole column c.

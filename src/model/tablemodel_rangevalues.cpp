@@ -3,14 +3,11 @@
 
 #include "tablemodel.h"
 
+#include "indexlist.h"
+
 #include <algorithm>
 
 namespace {
-
-bool listHas(const std::vector<int>& list, int value)
-{
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
 
 bool isSkipCell(const Range& skip, int row, int col) { return skip.row == row && skip.col == col; }
 

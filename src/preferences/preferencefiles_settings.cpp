@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int kHelpLines = 6;
+constexpr int kSettingsHelpLines = 6;
 // Help lines, the marker row and the header row.
-constexpr int kRowsBeforeSettings = kHelpLines + 2;
+constexpr int kRowsBeforeSettings = kSettingsHelpLines + 2;
 
 // Lays the file out; a setting in `kept` gets that text as its user value
 // instead of its own value's text.
@@ -31,7 +31,7 @@ void layOutSettings(PreferenceTable& table, Settings const& settings, std::map<S
     QString const& user_value = PreferenceFiles::userValueTitle;
     QString const type_title = QStringLiteral("Type");
     QString const default_title = QStringLiteral("Default Value");
-    QString const help[kHelpLines] = {
+    QString const help[kSettingsHelpLines] = {
         QStringLiteral("Place your desired setting in the \"%1\" column.").arg(user_value),
         QStringLiteral("If \"%1\" is blank or invalid, the default value will be used.").arg(user_value),
         QStringLiteral("The \"%1\" and \"%2\" columns are for informative").arg(type_title, default_title),
@@ -39,10 +39,10 @@ void layOutSettings(PreferenceTable& table, Settings const& settings, std::map<S
         QStringLiteral("Scope: Global applies immediately to the whole program."),
         QStringLiteral("Table scope Settings are defaults for newly opened files."),
     };
-    for (int i = 0; i < kHelpLines; ++i)
+    for (int i = 0; i < kSettingsHelpLines; ++i)
         table.setText(i, 0, help[i]);
-    table.setText(kHelpLines, 4, PreferenceFiles::changesMarker);
-    int const header = kHelpLines + 1;
+    table.setText(kSettingsHelpLines, 4, PreferenceFiles::changesMarker);
+    int const header = kSettingsHelpLines + 1;
     table.setText(header, 0, PreferenceFiles::settingTitle);
     table.setText(header, 1, QStringLiteral("Scope"));
     table.setText(header, 2, type_title);

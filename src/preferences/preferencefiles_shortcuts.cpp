@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int kHelpLines = 10;
+constexpr int kShortcutsHelpLines = 10;
 // Help lines, the marker row and the header row.
-constexpr int kRowsBeforeCommands = kHelpLines + 2;
+constexpr int kRowsBeforeCommands = kShortcutsHelpLines + 2;
 
 QString const noneKeyword = QStringLiteral("(none)");
 
@@ -40,7 +40,7 @@ void PreferenceFiles::makeShortcutsTable(PreferenceTable& table, Commands const&
     table.insertRows(0, int(commands.command_list.size()) + kRowsBeforeCommands);
     table.insertColumns(0, 3);
 
-    QString const help[kHelpLines] = {
+    QString const help[kShortcutsHelpLines] = {
         QStringLiteral("Place your desired shortcuts in the \"%1\" column.").arg(userShortcutTitle),
         QStringLiteral("If \"%1\" is blank or invalid,").arg(userShortcutTitle),
         QStringLiteral("the default shortcut will be used."),
@@ -52,10 +52,10 @@ void PreferenceFiles::makeShortcutsTable(PreferenceTable& table, Commands const&
         QStringLiteral("The \"%1\" column is for informative").arg(defaultShortcutTitle),
         QStringLiteral("purposes only. Changing it won't make any difference."),
     };
-    for (int i = 0; i < kHelpLines; ++i)
+    for (int i = 0; i < kShortcutsHelpLines; ++i)
         table.setText(i, 0, help[i]);
-    table.setText(kHelpLines, 2, changesMarker);
-    int const header = kHelpLines + 1;
+    table.setText(kShortcutsHelpLines, 2, changesMarker);
+    int const header = kShortcutsHelpLines + 1;
     table.setText(header, 0, commandTitle);
     table.setText(header, 1, defaultShortcutTitle);
     table.setText(header, 2, userShortcutTitle);

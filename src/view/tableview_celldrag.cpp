@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "indexlist.h"
 #include "setmodeldatacommand.h"
 #include "shiftedrange.h"
 #include "tablemodel.h"
@@ -10,11 +11,6 @@
 // undoable step.
 
 namespace {
-
-bool listHas(const std::vector<int>& list, int value)
-{
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
 
 // Whether a block's exclusion lists cut out the cell: an entry names a cell,
 // a row of -1 a whole column and a column of -1 a whole row.

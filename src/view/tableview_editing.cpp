@@ -15,6 +15,7 @@
 
 #include "frozentableview.h"
 #include "headerview.h"
+#include "indexlist.h"
 #include "msgbox.h"
 #include "quickedit.h"
 #include "setmodeldatacommand.h"
@@ -26,11 +27,6 @@ namespace {
 bool hasContext(Context context, Context bit) { return (context & bit) != Context::NONE; }
 
 quint64 cellKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
-
-bool listHas(const std::vector<int>& list, int value)
-{
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
 
 // Whether the range's exclusions cut the cell out of it.
 bool isExcluded(const Range& range, int row, int col)

@@ -5,7 +5,7 @@
 
 namespace {
 
-FileDialogHelper::Answerer& answererSlot()
+FileDialogHelper::Answerer& fileDialogAnswerer()
 {
     static FileDialogHelper::Answerer answerer;
     return answerer;
@@ -18,7 +18,7 @@ QStringList FileDialogHelper::getOpenFileNames(QWidget* parent, QString const& c
                                                QFileDialog::Options options)
 {
     options &= ~QFileDialog::DontUseNativeDialog;
-    if (Answerer& answerer = answererSlot())
+    if (Answerer& answerer = fileDialogAnswerer())
         return answerer({Kind::OPEN_FILE_NAMES, parent, caption, dir, filter, selectedFilter, options});
     return QFileDialog::getOpenFileNames(parent, caption, dir, filter, selectedFilter, options);
 }
@@ -28,7 +28,7 @@ QString FileDialogHelper::getOpenFileName(QWidget* parent, QString const& captio
                                           QFileDialog::Options options)
 {
     options &= ~QFileDialog::DontUseNativeDialog;
-    if (Answerer& answerer = answererSlot()) {
+    if (Answerer& answerer = fileDialogAnswerer()) {
         const QStringList answer
             = answerer({Kind::OPEN_FILE_NAME, parent, caption, dir, filter, selectedFilter, options});
         return answer.isEmpty() ? QString() : answer.first();
@@ -47,7 +47,7 @@ QString FileDialogHelper::getSaveFileName(QWidget* parent, QString const& captio
     // no place for the dialog to report the chosen one.
     QString chosen_filter = selectedFilter ? *selectedFilter : QString();
     QString path;
-    if (Answerer& answerer = answererSlot()) {
+    if (Answerer& answerer = fileDialogAnswerer()) {
         const QStringList answer
             = answerer({Kind::SAVE_FILE_NAME, parent, caption, dir, filter, &chosen_filter, options});
         path = answer.isEmpty() ? QString() : answer.first();
@@ -83,9 +83,9 @@ QString FileDialogHelper::defaultSuffixOfFilter(QString const& filter_entry)
     return suffix;
 }
 
-void FileDialogHelper::setAnswerer(Answerer answerer) { answererSlot() = std::move(answerer); }
+void FileDialogHelper::setAnswerer(Answerer answerer) { fileDialogAnswerer() = std::move(answerer); }
 
-bool FileDialogHelper::hasAnswerer() { return static_cast<bool>(answererSlot()); }
+bool FileDialogHelper::hasAnswerer() { return static_cast<bool>(fileDialogAnswerer()); }
 
 namespace Utilities {
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-MsgBox::Answerer& answererSlot()
+MsgBox::Answerer& msgBoxAnswerer()
 {
     static MsgBox::Answerer answerer;
     return answerer;
@@ -77,7 +77,7 @@ void MsgBox::conditionCheckBox() { }
 
 int MsgBox::exec()
 {
-    Answerer& answerer = answererSlot();
+    Answerer& answerer = msgBoxAnswerer();
     if (!answerer)
         return QMessageBox::exec();
     if (QAbstractButton* button = answerer(*this)) {
@@ -90,9 +90,9 @@ int MsgBox::exec()
     return result();
 }
 
-void MsgBox::setAnswerer(Answerer answerer) { answererSlot() = std::move(answerer); }
+void MsgBox::setAnswerer(Answerer answerer) { msgBoxAnswerer() = std::move(answerer); }
 
-bool MsgBox::hasAnswerer() { return static_cast<bool>(answererSlot()); }
+bool MsgBox::hasAnswerer() { return static_cast<bool>(msgBoxAnswerer()); }
 
 QAbstractButton* MsgBox::buttonWithText(const QString& text) const
 {
