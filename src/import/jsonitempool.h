@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <QtCore/QString>
+
+class JsonItem;
+
+// The text a JsonContainer parsed, shared by its pooled items: their keys and
+// values are spans of it, and lineStarts (the position after each line feed
+// the reader counted, 0 first) gives their lines and columns.
+struct JsonSource {
+    QString text;
+    std::vector<qint32> lineStarts;
+
+    // The line of a position that the reader reached.
+    qint32 lineOf(qint32 position) const;
+};
+
+// The memory of the items that one parse makes: blocks of 1 MiB aligned to
+// their size, so that an item finds the block's header, and through it the
+// source, from its own address. Items are never freed one by one; the pool
+// returns every block to the system when it goes. Owned by a JsonContainer;
+// one thread at a time.
+class JsonItemPool {
+public:
+    explicit JsonItemPool(JsonSource const* source);
+    ~JsonItemPool();
+    JsonItemPool(JsonItemPool const&) = delete;
+    JsonItemPool& operator=(JsonItemPool const&) = delete;
+
+    // Room for one JsonItem.
+    void* allocate();
+
+    static JsonSource const* sourceOf(JsonItem const* item);
+
+private:
+    static constexpr std::size_t kBlockSize = std::size_t(1) << 20;
+    struct BlockHeader {
+        JsonSource const* source;
+        void* pad;
+    };
+
+    JsonSource const* m_source;
+    std::vector<void*> m_blocks;
+    char* m_next = nullptr;
+    char* m_end = nullptr;
+};
