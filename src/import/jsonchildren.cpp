@@ -6,7 +6,7 @@
 
 JsonChildren::~JsonChildren()
 {
-    std::free(m_block);
+    clear();
 }
 
 int JsonChildren::indexOf(JsonItem const* item, int from) const
@@ -26,18 +26,37 @@ QList<JsonItem*> JsonChildren::toList() const
 
 void JsonChildren::resize(int capacity)
 {
-    auto* block = static_cast<Block*>(std::realloc(m_block, sizeof(Block) + sizeof(JsonItem*) * std::size_t(capacity)));
-    if (!block)
-        throw std::bad_alloc();
-    if (!m_block)
-        block->size = 0;
+    Block* block;
+    if (m_block && !m_block->owned()) {
+        block = static_cast<Block*>(std::malloc(blockBytes(capacity)));
+        if (!block)
+            throw std::bad_alloc();
+        block->size = m_block->size;
+        std::memcpy(block->items(), m_block->items(), sizeof(JsonItem*) * std::size_t(m_block->size));
+    } else {
+        block = static_cast<Block*>(std::realloc(m_block, blockBytes(capacity)));
+        if (!block)
+            throw std::bad_alloc();
+        if (!m_block)
+            block->size = 0;
+    }
     block->capacity = capacity;
+    m_block = block;
+}
+
+void JsonChildren::adopt(void* memory, JsonItem* const* items, int count)
+{
+    clear();
+    auto* block = static_cast<Block*>(memory);
+    block->size = count;
+    block->capacity = -count;
+    std::memcpy(block->items(), items, sizeof(JsonItem*) * std::size_t(count));
     m_block = block;
 }
 
 void JsonChildren::reserve(int capacity)
 {
-    if (capacity > (m_block ? m_block->capacity : 0))
+    if (capacity > (m_block ? m_block->room() : 0))
         resize(capacity);
 }
 
@@ -49,7 +68,7 @@ void JsonChildren::append(JsonItem* item)
 void JsonChildren::insert(int i, JsonItem* item)
 {
     int const n = size();
-    if (!m_block || n == m_block->capacity)
+    if (!m_block || n == m_block->room())
         resize(n < 4 ? 4 : n + n / 2);
     JsonItem** items = m_block->items();
     std::memmove(items + i + 1, items + i, sizeof(JsonItem*) * std::size_t(n - i));
@@ -66,13 +85,14 @@ void JsonChildren::removeAt(int i)
 
 void JsonChildren::clear()
 {
-    std::free(m_block);
+    if (m_block && m_block->owned())
+        std::free(m_block);
     m_block = nullptr;
 }
 
 void JsonChildren::squeeze()
 {
-    if (!m_block || m_block->size == m_block->capacity)
+    if (!m_block || !m_block->owned() || m_block->size == m_block->capacity)
         return;
     if (m_block->size == 0)
         clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <QtCore/QList>
 #include <QtCore/QtGlobal>
 
@@ -8,8 +10,10 @@ class JsonItem;
 // The children of a JsonItem: a list of item pointers in document order that
 // costs one pointer while it is empty. A parsed document holds millions of
 // items, most of them leaves, so the list keeps its size and capacity in the
-// heap block rather than beside the pointer. It does not own the items: the
-// JsonItem that holds it does. Not copyable; one thread at a time.
+// heap block rather than beside the pointer. The reader places its blocks in
+// the container's pool instead of the heap; such a block moves to the heap
+// when it has to grow. It does not own the items: the JsonItem that holds it
+// does. Not copyable; one thread at a time.
 class JsonChildren {
 public:
     using const_iterator = JsonItem* const*;
@@ -44,11 +48,20 @@ public:
     // Frees the room beyond the size.
     void squeeze();
 
+    // The room adopt() needs for count items.
+    static std::size_t blockBytes(int count) { return sizeof(Block) + sizeof(JsonItem*) * std::size_t(count); }
+    // Makes the list the count items, held in memory that someone else owns
+    // (blockBytes(count) long); a list that held items before is cleared.
+    void adopt(void* memory, JsonItem* const* items, int count);
+
 private:
     struct Block {
         qint32 size;
+        // Negative for a block in memory the list does not own.
         qint32 capacity;
         JsonItem** items() { return reinterpret_cast<JsonItem**>(this + 1); }
+        int room() const { return capacity < 0 ? -capacity : capacity; }
+        bool owned() const { return capacity >= 0; }
     };
 
     void resize(int capacity);

@@ -42,6 +42,10 @@ private:
     void movePendingTo(JsonItem* item);
     void setValueSpan(JsonItem* item, qsizetype start, qsizetype end);
     bool finish(bool endOfText);
+    // Gives a container the children gathered for it, in one block of the
+    // pool: a list grown child by child would leave a trail of heap blocks.
+    void placeChildren(JsonItem* container);
+    void placeOpenChildren();
     bool fail(qsizetype position);
 
     JsonContainer& m_c;
@@ -63,7 +67,31 @@ private:
     qsizetype m_tokenStart = 0;
     bool m_leading = true;
     bool m_memberOpen = false;
+    // The children of each open container so far, by the container's indent.
+    std::vector<std::vector<JsonItem*>> m_children = std::vector<std::vector<JsonItem*>>(JsonContainer::kMaxDepth);
 };
+
+void JsonParser::placeChildren(JsonItem* container)
+{
+    std::vector<JsonItem*>& children = m_children[std::size_t(container->indent)];
+    if (children.empty())
+        return;
+    int const count = int(children.size());
+    if (void* memory = m_c.m_pool->allocateBytes(JsonChildren::blockBytes(count))) {
+        container->children.adopt(memory, children.data(), count);
+    } else {
+        container->children.reserve(count);
+        for (JsonItem* child : children)
+            container->children.append(child);
+    }
+    children.clear();
+}
+
+void JsonParser::placeOpenChildren()
+{
+    for (JsonItem* container = m_container; container; container = container->parent)
+        placeChildren(container);
+}
 
 bool JsonParser::run()
 {
@@ -161,9 +189,10 @@ JsonItem* JsonParser::newItem(JsonItem* parent)
     auto* item = new (m_c.m_pool->allocate()) JsonItem(JsonItem::PoolTag {});
     if (parent) {
         item->parent = parent;
+        std::vector<JsonItem*>& siblings = m_children[std::size_t(parent->indent)];
         // The index hint: the item is appended last.
-        item->m_slot = parent->children.size();
-        parent->children.append(item);
+        item->m_slot = qint32(siblings.size());
+        siblings.push_back(item);
     }
     m_c.items.append(item);
     if (m_pending.isEmpty()) {
@@ -195,7 +224,7 @@ bool JsonParser::closeContainer()
     JsonItem* closed = m_container;
     m_current = closed;
     closed->extra().back = DocumentLocation {m_line, qint32(m_pos - m_lineStart), qint32(m_pos), 1};
-    closed->children.squeeze();
+    placeChildren(closed);
     --m_depth;
     m_container = closed->parent;
     m_state = 3;
@@ -361,12 +390,15 @@ bool JsonParser::finish(bool endOfText)
     // A number that is the text's last character is complete too.
     if (endOfText && m_state == 9)
         setValueSpan(m_current, m_tokenStart, m_n);
+    placeOpenChildren();
+    m_c.items.squeeze();
     m_c.computeItemLengths();
     return m_limit == -1 || m_c.items.size() >= m_limit;
 }
 
 bool JsonParser::fail(qsizetype position)
 {
+    placeOpenChildren();
     std::vector<qint32> const& starts = m_c.m_source->lineStarts;
     qint32 const line = m_c.m_source->lineOf(qint32(position));
     m_c.m_failure = DocumentLocation {line, qint32(position) - starts[std::size_t(line)], qint32(position), -1};

@@ -73,6 +73,18 @@ JsonItem::JsonItem(Type type, QString const& key, QVariant const& value, JsonIte
 JsonItem::~JsonItem()
 {
     destroyChildren(children);
+    destroyExtra();
+}
+
+void JsonItem::destroyExtra()
+{
+    if (!m_extra)
+        return;
+    if (m_flags & kExtraPooled)
+        m_extra->~Extra();
+    else
+        delete m_extra;
+    m_extra = nullptr;
 }
 
 void* JsonItem::operator new(std::size_t size)
@@ -112,8 +124,14 @@ void JsonItem::destroyChildren(JsonChildren& children)
 
 JsonItem::Extra& JsonItem::extra()
 {
-    if (!m_extra)
-        m_extra = std::make_unique<Extra>();
+    if (!m_extra) {
+        if (m_flags & kPooled) {
+            m_extra = new (JsonItemPool::poolOf(this)->allocateBytes(sizeof(Extra))) Extra;
+            m_flags |= kExtraPooled;
+        } else {
+            m_extra = new Extra;
+        }
+    }
     return *m_extra;
 }
 
@@ -481,6 +499,11 @@ void appendLineEnding(Utf8Writer& out, LineEndingType lineEnding)
 void JsonItem::addJsonString(QByteArray& bytes, bool pretty, LineEndingType lineEnding) const
 {
     Utf8Writer out(bytes);
+    writeJson(out, pretty, lineEnding);
+}
+
+void JsonItem::writeJson(Utf8Writer& out, bool pretty, LineEndingType lineEnding) const
+{
     if (pretty)
         out.appendRepeated(' ', qsizetype(indent) * 4);
     if (isKeyValuePair()) {
@@ -499,7 +522,7 @@ void JsonItem::addJsonString(QByteArray& bytes, bool pretty, LineEndingType line
             appendLineEnding(out, lineEnding);
         int const n = children.size();
         for (int i = 0; i < n; ++i) {
-            children.at(i)->addJsonString(bytes, pretty, lineEnding);
+            children.at(i)->writeJson(out, pretty, lineEnding);
             if (i + 1 < n)
                 out.append(',');
             if (pretty)

@@ -34,6 +34,8 @@ enum class LineEndingType : std::int32_t;
 //
 // Not thread-safe: one thread at a time per tree, even for the const
 // functions (header() fills the path cache).
+class Utf8Writer;
+
 class JsonItem {
 public:
     enum Type : std::int32_t {
@@ -146,11 +148,14 @@ private:
         kKeySpan = 16, // the key is the text after the opening quote, m_slot long
         kCacheValid = 32,
         kCacheIsKey = 64, // the cached path ends in the key, else in the index held in m_slot
+        kExtraPooled = 128,
     };
 
     Extra& extra();
     Rare& rare();
     Rare* rareIfAny() const { return m_extra ? m_extra->rare.get() : nullptr; }
+    void destroyExtra();
+    void writeJson(Utf8Writer& out, bool pretty, LineEndingType lineEnding) const;
     QStringView spanText(qint32 position, qint32 length) const;
     // The comments a parsed item took at its creation, which moved its
     // location to the first of them from the character at quotePosition.
@@ -165,7 +170,8 @@ private:
 
     // Declared in this order so that the item packs into 48 bytes.
     qint32 m_position = -1;
-    std::unique_ptr<Extra> m_extra;
+    // From the pool for a pooled item (kExtraPooled), else from the heap.
+    Extra* m_extra = nullptr;
     qint32 m_length = -1;
     qint32 m_valuePosition = 0;
     // With kKeySpan: the key's length. Otherwise the index hint for index(),

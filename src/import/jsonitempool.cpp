@@ -7,6 +7,8 @@
 
 #include "jsonitem.h"
 
+static_assert(sizeof(JsonItem) == sizeof(void*) * 6);
+
 qint32 JsonSource::lineOf(qint32 position) const
 {
     auto const after = std::upper_bound(lineStarts.begin(), lineStarts.end(), position);
@@ -24,9 +26,12 @@ JsonItemPool::~JsonItemPool()
         munmap(block, kBlockSize);
 }
 
-void* JsonItemPool::allocate()
+void* JsonItemPool::allocateBytes(std::size_t bytes)
 {
-    if (m_end - m_next < std::ptrdiff_t(sizeof(JsonItem))) {
+    bytes = (bytes + alignof(void*) - 1) & ~(alignof(void*) - 1);
+    if (bytes > kBlockSize / 32)
+        return nullptr;
+    if (m_end - m_next < std::ptrdiff_t(bytes)) {
         // Map twice the size and unmap what lies outside the aligned block.
         void* mapped = mmap(nullptr, 2 * kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED)
@@ -37,19 +42,29 @@ void* JsonItemPool::allocate()
             munmap(mapped, aligned - start);
         if (std::uintptr_t const tail = start + 2 * kBlockSize - (aligned + kBlockSize); tail > 0)
             munmap(reinterpret_cast<void*>(aligned + kBlockSize), tail);
+#ifdef MADV_HUGEPAGE
+        madvise(reinterpret_cast<void*>(aligned), kBlockSize, MADV_HUGEPAGE);
+#endif
         auto* header = reinterpret_cast<BlockHeader*>(aligned);
         header->source = m_source;
+        header->pool = this;
         m_blocks.push_back(header);
         m_next = reinterpret_cast<char*>(header + 1);
         m_end = reinterpret_cast<char*>(aligned + kBlockSize);
     }
-    void* item = m_next;
-    m_next += sizeof(JsonItem);
-    return item;
+    void* memory = m_next;
+    m_next += bytes;
+    return memory;
 }
 
 JsonSource const* JsonItemPool::sourceOf(JsonItem const* item)
 {
     auto const block = reinterpret_cast<std::uintptr_t>(item) & ~(kBlockSize - 1);
     return reinterpret_cast<BlockHeader const*>(block)->source;
+}
+
+JsonItemPool* JsonItemPool::poolOf(JsonItem const* item)
+{
+    auto const block = reinterpret_cast<std::uintptr_t>(item) & ~(kBlockSize - 1);
+    return reinterpret_cast<BlockHeader const*>(block)->pool;
 }

@@ -19,9 +19,10 @@ struct JsonSource {
     qint32 lineOf(qint32 position) const;
 };
 
-// The memory of the items that one parse makes: blocks of 1 MiB aligned to
+// The memory of the items that one parse makes: blocks of 2 MiB aligned to
 // their size, so that an item finds the block's header, and through it the
-// source, from its own address. Items are never freed one by one; the pool
+// source, from its own address. The blocks ask for huge pages: a page fault
+// per 4 KiB would cost more than the items' own construction. Items are never freed one by one; the pool
 // returns every block to the system when it goes. Owned by a JsonContainer;
 // one thread at a time.
 class JsonItemPool {
@@ -32,15 +33,19 @@ public:
     JsonItemPool& operator=(JsonItemPool const&) = delete;
 
     // Room for one JsonItem.
-    void* allocate();
+    void* allocate() { return allocateBytes(sizeof(JsonItem*) * 6); }
+    // Room for bytes bytes, aligned for pointers; null for more than a
+    // small share of a block (the caller takes heap memory then).
+    void* allocateBytes(std::size_t bytes);
 
     static JsonSource const* sourceOf(JsonItem const* item);
+    static JsonItemPool* poolOf(JsonItem const* item);
 
 private:
-    static constexpr std::size_t kBlockSize = std::size_t(1) << 20;
+    static constexpr std::size_t kBlockSize = std::size_t(1) << 21;
     struct BlockHeader {
         JsonSource const* source;
-        void* pad;
+        JsonItemPool* pool;
     };
 
     JsonSource const* m_source;

@@ -3,54 +3,68 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QStringView>
 
-// Appends to a byte array with the array's room grown by doubling, and
-// encodes UTF-16 text as UTF-8 straight into it (a lone surrogate becomes
-// U+FFFD, as QString::toUtf8 writes it). The writers of large documents
-// append millions of short pieces; a temporary QByteArray per piece would
-// cost an allocation each. Plain value, one thread.
+// Appends to a byte array through a cursor, and encodes UTF-16 text as UTF-8
+// straight into it (a lone surrogate becomes U+FFFD, as QString::toUtf8
+// writes it). The writers of large documents append millions of short
+// pieces: a function call into QByteArray, or a temporary array, per piece
+// would cost more than the copying. While the writer lives the array holds
+// room beyond the text; its destructor cuts the array to what was written.
+// One writer per array at a time; one thread.
 class Utf8Writer {
 public:
     explicit Utf8Writer(QByteArray& out)
         : m_out(out)
+        , m_size(out.size())
     {
     }
+    ~Utf8Writer() { m_out.resize(m_size); }
+    Utf8Writer(Utf8Writer const&) = delete;
+    Utf8Writer& operator=(Utf8Writer const&) = delete;
 
     void append(char c)
     {
         room(1);
-        m_out.append(c);
+        m_data[m_size++] = c;
     }
     void append(char const* bytes, qsizetype n)
     {
         room(n);
-        m_out.append(bytes, n);
+        for (qsizetype i = 0; i < n; ++i)
+            m_data[m_size + i] = bytes[i];
+        m_size += n;
     }
     void appendRepeated(char c, qsizetype n)
     {
         if (n <= 0)
             return;
         room(n);
-        m_out.append(n, c);
+        for (qsizetype i = 0; i < n; ++i)
+            m_data[m_size + i] = c;
+        m_size += n;
     }
     void appendText(QStringView text);
 
 private:
     void room(qsizetype n)
     {
-        if (m_out.capacity() - m_out.size() < n)
-            m_out.reserve(qMax(m_out.capacity() * 2, m_out.size() + n + 64));
+        if (m_size + n > m_room) {
+            m_out.resize(qMax(m_room * 2, m_size + n + 4096));
+            m_room = m_out.size();
+            m_data = m_out.data();
+        }
     }
 
     QByteArray& m_out;
+    qsizetype m_size;
+    qsizetype m_room = 0;
+    char* m_data = nullptr;
 };
 
 inline void Utf8Writer::appendText(QStringView text)
 {
     qsizetype const n = text.size();
     room(3 * n);
-    qsizetype const start = m_out.size();
-    m_out.resize(start + 3 * n);
-    auto* out = reinterpret_cast<unsigned char*>(m_out.data()) + start;
+    auto* out = reinterpret_cast<unsigned char*>(m_data) + m_size;
     unsigned char* const begin = out;
     char16_t const* in = text.utf16();
     for (qsizetype i = 0; i < n; ++i) {
@@ -79,5 +93,5 @@ inline void Utf8Writer::appendText(QStringView text)
             *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         }
     }
-    m_out.resize(start + (out - begin));
+    m_size += out - begin;
 }

@@ -241,6 +241,11 @@ static_assert(sizeof(kDeclaration) - 1 == 38);
 void XmlItem::addXmlString(QByteArray& bytes, bool pretty, LineEndingType lineEnding) const
 {
     Utf8Writer out(bytes);
+    writeXml(out, pretty, lineEnding);
+}
+
+void XmlItem::writeXml(Utf8Writer& out, bool pretty, LineEndingType lineEnding) const
+{
     if (pretty)
         out.appendRepeated(' ', qsizetype(indent) * 4);
     switch (type) {
@@ -262,7 +267,7 @@ void XmlItem::addXmlString(QByteArray& bytes, bool pretty, LineEndingType lineEn
                 if (pretty)
                     appendLineEnding(out, lineEnding);
                 for (XmlItem const* child : children)
-                    child->addXmlString(bytes, pretty, lineEnding);
+                    child->writeXml(out, pretty, lineEnding);
                 if (pretty)
                     out.appendRepeated(' ', qsizetype(indent) * 4);
             }

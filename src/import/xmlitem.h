@@ -11,6 +11,7 @@
 #include "documentlocation.h"
 
 enum class LineEndingType : std::int32_t;
+class Utf8Writer;
 
 // One node of an XML document: an element, the declaration, a comment, a
 // CDATA section or a DTD. An item owns its children; destroying it destroys
@@ -97,4 +98,5 @@ public:
 
 private:
     static void destroyChildren(QList<XmlItem*>& children);
+    void writeXml(Utf8Writer& out, bool pretty, LineEndingType lineEnding) const;
 };
