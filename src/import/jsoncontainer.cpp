@@ -425,7 +425,8 @@ bool JsonContainer::parse(int limit)
     m_source = std::make_unique<JsonSource>();
     m_source->text = text;
     m_source->lineStarts.push_back(0);
-    m_pool = std::make_unique<JsonItemPool>(m_source.get());
+    // A document of a few MB makes more items than one block holds.
+    m_pool = std::make_unique<JsonItemPool>(m_source.get(), text.size() >= (1 << 22));
     // Positions are 32-bit.
     if (text.size() >= INT_MAX) {
         m_failure = DocumentLocation {0, 0, 0, -1};

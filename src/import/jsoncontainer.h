@@ -21,6 +21,17 @@ enum class LineEndingType : std::int32_t;
 // as the raw text that stands in the document, treats the end of the text as
 // success and stops at the first character it cannot place.
 //
+// Where the grammar leaves a choice, the reader decides so:
+// - After a complete top-level value, what follows is read as further
+//   top-level values (a document of one value per line reads whole); a
+//   character that cannot start a value fails.
+// - Where a value is expected, "]" or "}" right after "[" closes the empty
+//   array, and "]" after a trailing comma closes its array; any other
+//   closing bracket there fails.
+// - An object or array that would open at depth kMaxDepth fails.
+// - A string ends at the first quote that no backslash escapes; a number
+//   that ends the text keeps its text.
+//
 // The container owns its items: clearItems() and the destructor delete every
 // item of `items` that has no parent, and with it that item's tree. So
 // `items` may hold only the roots or every item of the trees. Parsed items

@@ -15,8 +15,9 @@ qint32 JsonSource::lineOf(qint32 position) const
     return after == lineStarts.begin() ? 0 : qint32(after - lineStarts.begin() - 1);
 }
 
-JsonItemPool::JsonItemPool(JsonSource const* source)
+JsonItemPool::JsonItemPool(JsonSource const* source, bool hugePages)
     : m_source(source)
+    , m_hugePages(hugePages)
 {
 }
 
@@ -43,7 +44,8 @@ void* JsonItemPool::allocateBytes(std::size_t bytes)
         if (std::uintptr_t const tail = start + 2 * kBlockSize - (aligned + kBlockSize); tail > 0)
             munmap(reinterpret_cast<void*>(aligned + kBlockSize), tail);
 #ifdef MADV_HUGEPAGE
-        madvise(reinterpret_cast<void*>(aligned), kBlockSize, MADV_HUGEPAGE);
+        if (m_hugePages)
+            madvise(reinterpret_cast<void*>(aligned), kBlockSize, MADV_HUGEPAGE);
 #endif
         auto* header = reinterpret_cast<BlockHeader*>(aligned);
         header->source = m_source;

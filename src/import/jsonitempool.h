@@ -21,13 +21,16 @@ struct JsonSource {
 
 // The memory of the items that one parse makes: blocks of 2 MiB aligned to
 // their size, so that an item finds the block's header, and through it the
-// source, from its own address. The blocks ask for huge pages: a page fault
-// per 4 KiB would cost more than the items' own construction. Items are never freed one by one; the pool
+// source, from its own address. For a large document the blocks ask for huge
+// pages: a page fault per 4 KiB would cost more than the items' own
+// construction. Items are never freed one by one; the pool
 // returns every block to the system when it goes. Owned by a JsonContainer;
 // one thread at a time.
 class JsonItemPool {
 public:
-    explicit JsonItemPool(JsonSource const* source);
+    // hugePages: the blocks ask for huge pages, for a large document; a
+    // small one touches only the first pages of one block.
+    JsonItemPool(JsonSource const* source, bool hugePages);
     ~JsonItemPool();
     JsonItemPool(JsonItemPool const&) = delete;
     JsonItemPool& operator=(JsonItemPool const&) = delete;
@@ -49,6 +52,7 @@ private:
     };
 
     JsonSource const* m_source;
+    bool m_hugePages;
     std::vector<void*> m_blocks;
     char* m_next = nullptr;
     char* m_end = nullptr;
