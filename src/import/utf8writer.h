@@ -48,8 +48,12 @@ private:
     void room(qsizetype n)
     {
         if (m_size + n > m_room) {
-            m_out.resize(qMax(m_room * 2, m_size + n + 4096));
-            m_room = m_out.size();
+            // Reserved first: a resize beyond the capacity would add the
+            // array's own growth on top of the doubling.
+            qsizetype const room = qMax(m_room * 2, m_size + n + 4096);
+            m_out.reserve(room);
+            m_out.resize(room);
+            m_room = room;
             m_data = m_out.data();
         }
     }
