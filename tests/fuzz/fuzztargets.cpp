@@ -6,7 +6,7 @@ namespace FuzzTargets {
 
 namespace {
 
-constexpr std::array<Entry, 11> kTargets{{
+constexpr std::array<Entry, 13> kTargets{{
     {"editable_load", editableLoad, "storage", true},
     {"readonly_read", readOnlyRead, "storage", true},
     {"containers_agree", containersAgree, "storage", true},
@@ -18,6 +18,8 @@ constexpr std::array<Entry, 11> kTargets{{
     {"location_texts", locationTexts, "location_texts", false},
     {"column_lists", columnLists, "column_lists", false},
     {"clipboard_cells", clipboardCells, "clipboard_cells", false},
+    {"json_reader", jsonReader, "json_reader", false},
+    {"xml_reader", xmlReader, "xml_reader", false},
 }};
 
 } // namespace

@@ -52,4 +52,9 @@ QString columnLists(QByteArray const& input);
 // Clipboard data read as cells. The first byte chooses the formats offered.
 QString clipboardCells(QByteArray const& input);
 
+// Document readers. The first byte chooses how the bytes become text and
+// the item limit; the rest is the document.
+QString jsonReader(QByteArray const& input);
+QString xmlReader(QByteArray const& input);
+
 } // namespace FuzzTargets
