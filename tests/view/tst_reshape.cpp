@@ -87,6 +87,8 @@ void TestReshape::reshapes_data()
                                               << "transpose" << QStringList {"a|b|d|f", "c|||", "e|||"} << "r0.1*0";
     QTest::newRow("transpose a whole row") << QByteArray("a,b\nc,d\ne,f\n") << "r1.0*0"
                                            << "transpose" << QStringList {"a|b", "c|", "d|f"} << "k1.0*0";
+    QTest::newRow("transpose a whole-table range") << kTwoByThree << "t0.0*1.2"
+                                                   << "transpose" << QStringList {"a|d|", "b|e|", "c|f|"} << "t0.0*2.1";
 }
 
 void TestReshape::reshapes()
