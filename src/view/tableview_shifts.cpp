@@ -162,22 +162,20 @@ void TableView::removeCells(bool up, bool select, RangeVector cells)
     for (CellLines::Line const& group : groups.lines()) {
         int const start = group.first();
         Range line = readLine(*table_model, !up, group.index, start);
-        // The cells behind each run close up over it, in one pass.
-        line.values = line.prev_values;
-        std::vector<QVariant>& values = line.values;
-        std::size_t kept = 0;
+        // The cells behind each run close up over it, in one pass; the kept
+        // values share their texts with the old ones.
+        std::vector<QVariant> const& old_values = line.prev_values;
+        std::vector<QVariant> values;
         std::size_t run = 0;
-        for (std::size_t i = 0; i < values.size(); ++i) {
+        for (std::size_t i = 0; i < old_values.size(); ++i) {
             int const position = start + int(i);
             while (run < group.runs.size() && group.runs[run].second < position)
                 ++run;
             if (run < group.runs.size() && group.runs[run].first <= position)
                 continue;
-            if (kept != i)
-                values[kept] = std::move(values[i]);
-            ++kept;
+            values.push_back(old_values[i]);
         }
-        values.erase(values.begin() + std::ptrdiff_t(kept), values.end());
+        line.values = std::move(values);
         lines.push_back(std::move(line));
 
         // One cell per run, where the cell that followed the run now stands.
