@@ -14,7 +14,8 @@
 // first touch of memory new to the process is dear on some virtual machines
 // and would otherwise dominate the push. steps: the undo
 // steps pushed (0 for an operation that found nothing to do; undo and redo
-// are then not timed).
+// are then not timed). The reshape and transposition of 100,000 cells
+// select their own block first.
 // usage: table_ops FILE OP…   (OP: see `table_ops` without arguments)
 
 #include <cstdio>
@@ -43,6 +44,23 @@ constexpr int notes_column = 8;
 
 using Operation = std::function<void(TableView&)>;
 
+// Replaces the selection with the block rows r0..r1 x columns c0..c1, its
+// top-left cell the main cell: for the operations timed on a given number
+// of cells rather than on the whole notes column.
+void selectBlock(TableView& view, int r0, int c0, int r1, int c1)
+{
+    Range block(RangeType::TABLE, RangeIndexType::MODEL);
+    block.row = r0;
+    block.col = c0;
+    block.end_row = r1;
+    block.end_col = c1;
+    block.has_main_cell = true;
+    block.main_cell_row = 0;
+    block.main_cell_col = 0;
+    RangeVector selection {block};
+    view.getModel()->setSelection(selection, true);
+}
+
 const std::map<std::string, Operation>& operations()
 {
     static const std::map<std::string, Operation> table {
@@ -62,6 +80,23 @@ const std::map<std::string, Operation>& operations()
         {"random-double",
             [](TableView& view) { view.placeRandomValuesDouble({{0.0, 1000.0}}, {}, RangeVector()); }},
         {"remove-empty-rows", [](TableView& view) { view.removeEmptyRows(false); }},
+        {"remove-up", [](TableView& view) { view.removeCells(true, true); }},
+        {"insert-down", [](TableView& view) { view.insertCells(true); }},
+        {"join-vertical", [](TableView& view) { view.joinSelectedCellsVertically(QStringLiteral(" ")); }},
+        {"transpose-table", [](TableView& view) { view.transposeTable(); }},
+        // 100,000 cells of the notes column laid out as two columns of
+        // 50,000, over the notes and status columns.
+        {"reshape-100k",
+            [](TableView& view) {
+                selectBlock(view, 0, notes_column, 99'999, notes_column);
+                view.reshapeSelectionColWise(50'000);
+            }},
+        // 10,000 rows of all ten columns mirrored into 10 rows of 10,000.
+        {"transpose-100k",
+            [](TableView& view) {
+                selectBlock(view, 0, 0, 9'999, 9);
+                view.transposeSelectedCells();
+            }},
     };
     return table;
 }

@@ -16,6 +16,36 @@ const QVariant& elementOr(const std::vector<QVariant>& list, std::size_t i, cons
     return i < list.size() ? list[i] : fallback;
 }
 
+// Displays rows (columns) up to index `last` before a write reaches it. An
+// earlier range of the same write may have stored lines past the display
+// already (a block or a line writes straight into storage): those are only
+// shown, since inserting them into storage at the display's end would push
+// the stored lines there further down (right).
+void showLinesUpTo(TableModel& model, bool rows, int last)
+{
+    const int displayed = rows ? model.rowCount() : model.columnCount();
+    if (last < displayed)
+        return;
+    const int stored = rows ? model.rowCountModel() : model.columnCountModel();
+    const int needed = last - displayed + 1;
+    const int shown_only = std::clamp(stored - displayed, 0, needed);
+    if (shown_only > 0) {
+        const bool was_view_only = model.resizingViewOnly;
+        model.resizingViewOnly = true;
+        if (rows)
+            model.insertRows(displayed, shown_only, QModelIndex());
+        else
+            model.insertColumns(displayed, shown_only, QModelIndex());
+        model.resizingViewOnly = was_view_only;
+    }
+    if (needed > shown_only) {
+        if (rows)
+            model.insertRows(displayed + shown_only, needed - shown_only, QModelIndex());
+        else
+            model.insertColumns(displayed + shown_only, needed - shown_only, QModelIndex());
+    }
+}
+
 } // namespace
 
 void TableModel::writeRangeCell(const Range& range, int row, int col, const QVariant& value, bool through_set_data)
@@ -81,10 +111,8 @@ void TableModel::writeRangeValues(const Range& range, bool second, const Range& 
             fillCell(range.row, range.col);
             return;
         }
-        if (range.row >= rowCount())
-            insertRows(rowCount(), range.row - rowCount() + 1, QModelIndex());
-        if (range.col >= columnCount())
-            insertColumns(columnCount(), range.col - columnCount() + 1, QModelIndex());
+        showLinesUpTo(*this, true, range.row);
+        showLinesUpTo(*this, false, range.col);
         writeRangeCell(range, range.row, range.col, fill, through_set_data);
         return;
     }
@@ -92,10 +120,10 @@ void TableModel::writeRangeValues(const Range& range, bool second, const Range& 
     case RangeType::COLUMN: {
         const bool is_row = range.type == RangeType::ROW;
         if (!second) {
-            if (is_row && range.row >= rowCount())
-                insertRows(rowCount(), range.row - rowCount() + 1, QModelIndex());
-            if (!is_row && range.col >= columnCount())
-                insertColumns(columnCount(), range.col - columnCount() + 1, QModelIndex());
+            if (is_row)
+                showLinesUpTo(*this, true, range.row);
+            else
+                showLinesUpTo(*this, false, range.col);
         }
         const std::vector<QVariant>& values = second ? range.prev_values : range.values;
         const std::vector<int>& excluded = is_row ? range.excluded_cols : range.excluded_rows;

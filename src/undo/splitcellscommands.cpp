@@ -91,7 +91,9 @@ SplitCellsCommand::~SplitCellsCommand() = default;
 
 // ---- Pieces -------------------------------------------------------------------------
 
-std::vector<int> SplitCellsCommand::cutsFor(qsizetype length) const
+std::vector<int> SplitCellsCommand::cutsFor(qsizetype length) const { return cutsOf(positions, length); }
+
+std::vector<int> SplitCellsCommand::cutsOf(const std::vector<int>& positions, qsizetype length)
 {
     std::vector<int> cuts;
     cuts.reserve(positions.size());
@@ -129,11 +131,17 @@ QStringList SplitCellsCommand::pieces(const QString& text) const
 
 int SplitCellsCommand::extraPieces(const QString& text) const
 {
-    if (byDelimiter && !delimiter.isEmpty())
+    return splitCount(text, delimiter, positions, byDelimiter);
+}
+
+int SplitCellsCommand::splitCount(
+    const QString& text, const QString& delimiter, const std::vector<int>& positions, bool by_delimiter)
+{
+    if (by_delimiter && !delimiter.isEmpty())
         return occurrences(text, delimiter);
-    if (byDelimiter)
+    if (by_delimiter)
         return int(std::max<qsizetype>(text.size() - 1, 0));
-    return int(cutsFor(text.size()).size());
+    return int(cutsOf(positions, text.size()).size());
 }
 
 void SplitCellsCommand::appendPieces(RangeVector& out, bool by_delimiter) const

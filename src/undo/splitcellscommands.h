@@ -38,6 +38,12 @@ public:
     void splitByIndex(RangeVector& out) const;
     void populateFilterLists();
 
+    // How many cells a split sets aside beside (below) a cell for the further
+    // parts of its text: the count by which the split commands make room.
+    // Callers that make the room themselves count with it too.
+    static int splitCount(
+        const QString& text, const QString& delimiter, const std::vector<int>& positions, bool by_delimiter);
+
 protected:
     SplitCellsCommand(TableModel* model, RangeVector cells, QString delimiter, std::vector<int> positions,
         bool by_delimiter, bool horizontal, bool insert, bool select, QUndoCommand* parent);
@@ -48,6 +54,7 @@ private:
     // The cuts of a text of the given length, ascending and distinct, none
     // at 0.
     std::vector<int> cutsFor(qsizetype length) const;
+    static std::vector<int> cutsOf(const std::vector<int>& positions, qsizetype length);
     // The line a split line (or any line between them) is at after redo, and
     // the count of new lines after a split line.
     int newPlace(int line) const;

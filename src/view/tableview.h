@@ -99,6 +99,64 @@ public:
     void refreshView() override;
     void deleteCells() override;
 
+    // ---- Cell shifts and moves (tableview_shifts.cpp) ---------------------------
+    // Each is one undo step, or none where it says so. Lines are the shown
+    // rows (columns), buffer included; a shift that pushes values past the
+    // end grows the table, and undo shrinks it again.
+    // Removes the cells and closes each gap from below (up) or from the
+    // right. An empty list in its default state stands for the selection;
+    // select makes the step set the selection.
+    void removeCells(bool up, bool select, RangeVector cells = RangeVector());
+    // Inserts empty cells at the cells, pushing the rest of each column down
+    // (down) or of each row right.
+    void insertCells(RangeVector cells, bool down);
+    void insertCells(bool down);
+    // Empties each selected row (column) from its first selected cell to its
+    // end, unselected cells included.
+    void removeRestOfRowsOrCols(bool columns);
+    // Along one axis only: nothing for a diagonal offset or a move that
+    // cannot go further up or left.
+    void moveCellContentsRelative(int d_row, int d_col);
+    void duplicateCellContentsRelative(Direction direction);
+    // The contents move so that the main cell's land at (row, col); -1 keeps
+    // that coordinate. Nothing for (-1, -1), and nothing at all when any
+    // moved cell would land above row 0 or left of column 0.
+    void moveCellContentsAbsolute(RangeVector cells, Range main_cell, int row, int col);
+    void moveCellContentsAbsolute(int row, int col);
+    // Copies: a cell that would land above row 0 (left of column 0) lands on
+    // it; where several land on one cell, the last in selection order wins.
+    void duplicateCellContentsAbsolute(int row, int col);
+
+    // ---- Split and join cells (tableview_splitjoin.cpp) -------------------------
+    void splitSelectedCellsHorizontally(QString delimiter);
+    void splitSelectedCellsHorizontally(std::vector<int> indexes);
+    void splitSelectedCellsVertically(QString delimiter);
+    void splitSelectedCellsVertically(std::vector<int> indexes);
+    // One macro: the rest of each row moves right to make room for the
+    // parts, then the cells split over the room made.
+    void splitSelectedCellsHorizontallyMoveRowRight(QString delimiter);
+    void splitSelectedCellsHorizontallyMoveRowRight(std::vector<int> indexes);
+    // Each run of adjacent selected cells of a row becomes its first cell,
+    // holding the stored texts joined by the separator, empty ones included.
+    // select makes the step select the joined cells.
+    void joinSelectedCellsHorizontally(QString separator, bool select);
+    // All selected cells of a column, adjacent or not, join into the topmost.
+    void joinSelectedCellsVertically(QString separator);
+    // One macro: the join, then the emptied cells removed with the rest of
+    // each row moving left.
+    void joinSelectedCellsHorizontallyMoveRowLeft(QString separator);
+
+    // ---- Reshape and transpose (tableview_reshape.cpp) --------------------------
+    // The selected values laid out again from the selection's top-left
+    // corner, n per row (column), in reading order by rows (columns); n >= 1.
+    void reshapeSelectionRowWise(int n);
+    void reshapeSelectionColWise(int n);
+    // Mirrors the selection about the diagonal through its top-left corner.
+    void transposeSelectedCells();
+    // Shows the table's rows as columns; no cell is copied, so it is allowed
+    // on a read-only table.
+    void transposeTable();
+
     // ---- Header drags -----------------------------------------------------------
     // Also sets up the context menus of the three strips.
     void setupContextMenus(Commands const& new_commands) override;

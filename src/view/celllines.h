@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "rangevector.h"
+
+class TableModel;
+
+// The cells that a list of model ranges covers, grouped by row or by column
+// and held as runs of consecutive positions along each line, so that a whole
+// column of a million rows is one line with one run rather than a million
+// cell ranges. Every cell counts once; cells that a range cuts out are left
+// out. Whole rows, columns and blocks reach the last data row or column (no
+// buffer lines); a single selected cell counts wherever it is.
+//
+// A plain value built on the GUI thread for one operation, over a model that
+// does not change while it is read.
+class CellLines {
+public:
+    struct Line {
+        int index = 0; // the row (lines by rows) or the column (by columns)
+        // Positions along the line: columns of a row, rows of a column;
+        // ascending, disjoint, inclusive, and never adjacent.
+        std::vector<std::pair<int, int>> runs;
+
+        int first() const { return runs.front().first; }
+        int last() const { return runs.back().second; }
+    };
+
+    CellLines(TableModel const& model, RangeVector const& ranges, bool by_rows);
+
+    bool byRows() const { return by_rows; }
+    std::vector<Line> const& lines() const { return line_list; }
+    std::int64_t count() const { return cell_count; }
+
+    // The cell that the ranges mark as the main cell: row and column, or -1
+    // and -1 when no range carries the mark or the marked cell is cut out.
+    int markedRow() const { return marked_row; }
+    int markedCol() const { return marked_col; }
+
+    // The cells of one line in order, as model cell ranges, the marked cell
+    // carrying the main-cell mark.
+    RangeVector cellsOf(Line const& line) const;
+    // A place covering the positions first..last of a line: a cell for one
+    // position, a bounded row or column range for more.
+    Range place(int line, int first, int last) const;
+
+private:
+    bool by_rows;
+    std::vector<Line> line_list;
+    std::int64_t cell_count = 0;
+    int marked_row = -1;
+    int marked_col = -1;
+};

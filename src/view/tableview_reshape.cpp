@@ -1,0 +1,282 @@
+// Reshaping and transposing: the selected cells' values laid out anew from
+// the selection's top-left corner (the smallest start row and column of its
+// ranges, selected or not), and the table shown with rows as columns.
+//
+// Each reshape or transposition of cells is one two-list write: the old
+// places emptied first, then the values written at their new places, so a
+// cell that is both ends with its new value. The texts moved are the stored
+// ones, never the display text, which cuts long cells short and shows
+// find/replace previews. Places are kept as whole lines and blocks wherever
+// the layout allows, so that the cost follows the number of ranges written
+// rather than one range per cell.
+
+#include "tableview.h"
+
+#include <algorithm>
+
+#include "celllines.h"
+#include "setmodeldatacommand.h"
+#include "tablemodel.h"
+#include "transposetablecommand.h"
+
+namespace {
+
+// A bounded block of rows x cols from (row, col) carrying the grid.
+Range blockWith(int row, int col, std::vector<std::vector<QVariant>> grid, int rows, int cols)
+{
+    Range block(RangeType::TABLE, RangeIndexType::MODEL);
+    block.row = row;
+    block.col = col;
+    block.end_row = row + rows - 1;
+    block.end_col = col + cols - 1;
+    block.values_2d = std::move(grid);
+    return block;
+}
+
+// A bounded row (column) of the values from (row, col), or a cell for one.
+Range lineWith(bool row_line, int row, int col, std::vector<QVariant> values)
+{
+    if (values.size() == 1) {
+        Range cell(row, col, RangeIndexType::MODEL);
+        cell.value = std::move(values.front());
+        return cell;
+    }
+    Range line(row_line ? row : col, row_line ? RangeType::ROW : RangeType::COLUMN, RangeIndexType::MODEL);
+    line.row = row;
+    line.col = col;
+    if (row_line)
+        line.end_col = col + int(values.size()) - 1;
+    else
+        line.end_row = row + int(values.size()) - 1;
+    line.values = std::move(values);
+    return line;
+}
+
+// Marks the cell (row, col) as the main cell on the range that covers it.
+void markMainCell(RangeVector& ranges, int row, int col)
+{
+    for (Range& range : ranges) {
+        switch (range.type) {
+        case RangeType::CELL:
+            if (range.row == row && range.col == col) {
+                range.has_main_cell = true;
+                return;
+            }
+            break;
+        case RangeType::ROW:
+            if (range.row == row && range.col <= col && col <= range.end_col) {
+                range.has_main_cell = true;
+                range.main_cell_index = col - range.col;
+                return;
+            }
+            break;
+        case RangeType::COLUMN:
+            if (range.col == col && range.row <= row && row <= range.end_row) {
+                range.has_main_cell = true;
+                range.main_cell_index = row - range.row;
+                return;
+            }
+            break;
+        case RangeType::TABLE:
+            if (range.row <= row && row <= range.end_row && range.col <= col && col <= range.end_col) {
+                range.has_main_cell = true;
+                range.main_cell_row = row - range.row;
+                range.main_cell_col = col - range.col;
+                return;
+            }
+            break;
+        case RangeType::INVALID:
+            break;
+        }
+    }
+}
+
+void reshape(TableView& view, int n, bool row_wise)
+{
+    TableModel& model = *view.getModel();
+    if (n < 1)
+        return;
+    const RangeVector start = model.getModelRange(model.selection);
+    RangeVector sorted = start;
+    int const top = model.findTopOccupiedRow(sorted);
+    int const left = model.findLeftmostOccupiedCol(sorted);
+    const CellLines lines(model, start, row_wise);
+    if (lines.count() == 0)
+        return;
+
+    // The values in reading order, and the old places, emptied.
+    std::vector<QVariant> values;
+    values.reserve(std::size_t(lines.count()));
+    std::int64_t marked_index = -1;
+    RangeVector old_places;
+    for (CellLines::Line const& line : lines.lines()) {
+        for (auto const& [first, last] : line.runs) {
+            old_places.push_back(lines.place(line.index, first, last));
+            for (int position = first; position <= last; ++position) {
+                int const row = row_wise ? line.index : position;
+                int const col = row_wise ? position : line.index;
+                if (row == lines.markedRow() && col == lines.markedCol())
+                    marked_index = std::int64_t(values.size());
+                values.push_back(model.tableData.getValueModel(row, col));
+            }
+        }
+    }
+
+    // The new places: n per row (column), the full rows (columns) as one
+    // block and the rest as one line.
+    const std::int64_t count = std::int64_t(values.size());
+    const std::int64_t full = count / n;
+    int const rest = int(count % n);
+    RangeVector new_places;
+    if (full > 0) {
+        int const rows = row_wise ? int(full) : n;
+        int const cols = row_wise ? n : int(full);
+        auto grid = std::vector<std::vector<QVariant>>(std::size_t(rows), std::vector<QVariant>(std::size_t(cols)));
+        for (std::int64_t i = 0; i < full * n; ++i) {
+            const std::int64_t major = i / n;
+            const std::int64_t minor = i % n;
+            const std::size_t r = std::size_t(row_wise ? major : minor);
+            const std::size_t c = std::size_t(row_wise ? minor : major);
+            grid[r][c] = std::move(values[std::size_t(i)]);
+        }
+        new_places.push_back(blockWith(top, left, std::move(grid), rows, cols));
+    }
+    if (rest > 0) {
+        std::vector<QVariant> tail(std::make_move_iterator(values.begin() + std::ptrdiff_t(full * n)),
+                                   std::make_move_iterator(values.end()));
+        if (row_wise)
+            new_places.push_back(lineWith(true, top + int(full), left, std::move(tail)));
+        else
+            new_places.push_back(lineWith(false, top, left + int(full), std::move(tail)));
+    }
+    if (marked_index >= 0) {
+        const std::int64_t major = marked_index / n;
+        const std::int64_t minor = marked_index % n;
+        markMainCell(new_places, top + int(row_wise ? major : minor), left + int(row_wise ? minor : major));
+    }
+
+    auto* command = new SetModelDataCommand(&model, new_places, std::move(old_places), true, true);
+    command->setSelectionCells(new_places, start);
+    view.pushUndoCommand(command);
+}
+
+// The grid with rows and columns swapped; rows may differ in length, and
+// the cells a short row lacks read as empty.
+std::vector<std::vector<QVariant>> transposedGrid(std::vector<std::vector<QVariant>> const& grid)
+{
+    std::size_t width = 0;
+    for (auto const& row : grid)
+        width = std::max(width, row.size());
+    std::vector<std::vector<QVariant>> out(width, std::vector<QVariant>(grid.size()));
+    for (std::size_t r = 0; r < grid.size(); ++r) {
+        for (std::size_t c = 0; c < grid[r].size(); ++c)
+            out[c][r] = grid[r][c];
+    }
+    return out;
+}
+
+int mirroredEnd(int end, int start, int new_start)
+{
+    return end == INT_MAX ? INT_MAX : new_start + (end - start);
+}
+
+} // namespace
+
+void TableView::reshapeSelectionRowWise(int n)
+{
+    if (table_model)
+        reshape(*this, n, true);
+}
+
+void TableView::reshapeSelectionColWise(int n)
+{
+    if (table_model)
+        reshape(*this, n, false);
+}
+
+void TableView::transposeSelectedCells()
+{
+    if (!table_model)
+        return;
+    const RangeVector start = table_model->getModelRange(table_model->selection);
+    // Ranges that cut cells out move cell by cell; the others move whole.
+    RangeVector old_places;
+    for (Range const& range : start) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        if (range.excluded_rows.empty() && range.excluded_cols.empty()) {
+            Range& place = old_places.emplace_back();
+            copyWithoutValues(place, range);
+            place.end_row = range.end_row;
+            place.end_col = range.end_col;
+        } else {
+            const CellLines cells(*table_model, RangeVector {range}, true);
+            for (CellLines::Line const& line : cells.lines()) {
+                const RangeVector line_cells = cells.cellsOf(line);
+                old_places.insert(old_places.end(), line_cells.begin(), line_cells.end());
+            }
+        }
+    }
+    if (old_places.empty())
+        return;
+    int const top = table_model->findTopOccupiedRow(old_places);
+    int const left = table_model->findLeftmostOccupiedCol(old_places);
+    table_model->populateCellDataValues(old_places, false, true);
+
+    // (r, c) goes to (top + c - left, left + r - top); a row becomes a
+    // column and a column a row, and a block's grid turns with it.
+    RangeVector new_places;
+    new_places.reserve(old_places.size());
+    for (Range& old_place : old_places) {
+        int const row = top + old_place.col - left;
+        int const col = left + old_place.row - top;
+        Range& place = new_places.emplace_back();
+        place.index_type = RangeIndexType::MODEL;
+        place.row = row;
+        place.col = col;
+        place.has_main_cell = old_place.has_main_cell;
+        switch (old_place.type) {
+        case RangeType::CELL:
+            place.type = RangeType::CELL;
+            place.value = old_place.prev_value;
+            break;
+        case RangeType::ROW:
+            place.type = RangeType::COLUMN;
+            place.end_row = mirroredEnd(old_place.end_col, old_place.col, row);
+            place.main_cell_index = old_place.main_cell_index;
+            place.values = old_place.prev_values;
+            break;
+        case RangeType::COLUMN:
+            place.type = RangeType::ROW;
+            place.end_col = mirroredEnd(old_place.end_row, old_place.row, col);
+            place.main_cell_index = old_place.main_cell_index;
+            place.values = old_place.prev_values;
+            break;
+        case RangeType::TABLE:
+            place.type = RangeType::TABLE;
+            place.end_row = mirroredEnd(old_place.end_col, old_place.col, row);
+            place.end_col = mirroredEnd(old_place.end_row, old_place.row, col);
+            place.main_cell_row = old_place.main_cell_col;
+            place.main_cell_col = old_place.main_cell_row;
+            place.values_2d = transposedGrid(old_place.prev_values_2d);
+            break;
+        case RangeType::INVALID:
+            break;
+        }
+        // The old place is emptied, to its end for a whole line or block.
+        old_place.value = QVariant();
+        old_place.values.clear();
+        old_place.values_2d.clear();
+    }
+
+    auto* command = new SetModelDataCommand(table_model, new_places, std::move(old_places), true, true);
+    command->setSelectionCells(new_places, start);
+    pushUndoCommand(command);
+}
+
+void TableView::transposeTable()
+{
+    if (!table_model)
+        return;
+    pushUndoCommand(new TransposeTableCommand(table_model, table_model->selection, true));
+}

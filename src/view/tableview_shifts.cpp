@@ -1,0 +1,373 @@
+// Cell shifts and moves: removing or inserting cells with the rest of their
+// rows (columns) closing up or moving on, emptying rows (columns) from the
+// first selected cell on, and moving or copying cell contents by one step or
+// to a named cell, the drop of dragged cells included.
+//
+// The shifts work on line ranges: one range per row (column) holding cells,
+// from its first such cell to the shown end, whose write store carries the
+// line's new contents. The old contents are read once and shared with the
+// new ones, so a step over a whole column keeps each text once.
+
+#include "tableview.h"
+
+#include <algorithm>
+
+#include "celllines.h"
+#include "duplicatecellcontentscommand.h"
+#include "movecellcontentscommand.h"
+#include "setmodeldatacommand.h"
+#include "shiftedrange.h"
+#include "tablemodel.h"
+
+namespace {
+
+bool listHas(std::vector<int> const& list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// Whether a block's exclusion lists cut out the cell: an entry names a cell,
+// a row of -1 a whole column and a column of -1 a whole row.
+bool blockExcludes(Range const& block, int row, int col)
+{
+    const std::size_t n = std::min(block.excluded_rows.size(), block.excluded_cols.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        int const r = block.excluded_rows[i];
+        int const c = block.excluded_cols[i];
+        if ((r == row || r == -1) && (c == col || c == -1))
+            return true;
+    }
+    return false;
+}
+
+// The cells of a range that cuts cells out, without those cells: the value
+// writers of the model fill a block whole, exclusions or not.
+void appendCellsOutsideExclusions(RangeVector& out, Range const& range, int rows, int cols)
+{
+    int main_row = -1;
+    int main_col = -1;
+    if (range.has_main_cell) {
+        main_row = range.row
+            + (range.type == RangeType::COLUMN ? range.main_cell_index
+                                               : (range.type == RangeType::TABLE ? range.main_cell_row : 0));
+        main_col = range.col
+            + (range.type == RangeType::ROW ? range.main_cell_index
+                                            : (range.type == RangeType::TABLE ? range.main_cell_col : 0));
+    }
+    auto add = [&out, main_row, main_col](int row, int col) {
+        Range& cell = out.emplace_back(row, col, RangeIndexType::MODEL);
+        cell.has_main_cell = row == main_row && col == main_col;
+    };
+    switch (range.type) {
+    case RangeType::ROW:
+        for (int col = range.col; col <= lastColIn(range, cols); ++col) {
+            if (!listHas(range.excluded_cols, col))
+                add(range.row, col);
+        }
+        break;
+    case RangeType::COLUMN:
+        for (int row = range.row; row <= lastRowIn(range, rows); ++row) {
+            if (!listHas(range.excluded_rows, row))
+                add(row, range.col);
+        }
+        break;
+    case RangeType::TABLE:
+        for (int row = range.row; row <= lastRowIn(range, rows); ++row) {
+            for (int col = range.col; col <= lastColIn(range, cols); ++col) {
+                if (!blockExcludes(range, row, col))
+                    add(row, col);
+            }
+        }
+        break;
+    case RangeType::CELL:
+    case RangeType::INVALID:
+        out.push_back(range);
+        break;
+    }
+}
+
+// The places of the ranges in model indexes, without values. Ranges become
+// cells only where they cut cells out; lines and blocks otherwise stay whole,
+// so that a whole column costs one range.
+RangeVector movedPlaces(TableModel const& model, RangeVector ranges)
+{
+    RangeVector places;
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    for (Range const& range : model.getModelRange(std::move(ranges))) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        if (range.excluded_rows.empty() && range.excluded_cols.empty()) {
+            Range& place = places.emplace_back();
+            copyWithoutValues(place, range);
+            place.end_row = range.end_row;
+            place.end_col = range.end_col;
+        } else {
+            appendCellsOutsideExclusions(places, range, rows, cols);
+        }
+    }
+    return places;
+}
+
+// A place moved by (d_row, d_col), carrying the values that the source
+// holds now in its write store.
+Range movedWithValues(TableModel& model, Range source, int d_row, int d_col)
+{
+    Range target = shiftedRange(source, d_row, d_col);
+    model.populateCellDataValues(source, true, false);
+    target.value = std::move(source.value);
+    target.values = std::move(source.values);
+    target.values_2d = std::move(source.values_2d);
+    return target;
+}
+
+// A range from position `start` of a row (column) to the shown end.
+Range lineFrom(bool by_rows, int index, int start)
+{
+    Range line(index, by_rows ? RangeType::ROW : RangeType::COLUMN, RangeIndexType::MODEL);
+    if (by_rows)
+        line.col = start;
+    else
+        line.row = start;
+    return line;
+}
+
+// Reads a line's contents into its second store, which keeps them for undo;
+// the new contents built from them share their texts.
+Range readLine(TableModel& model, bool by_rows, int index, int start)
+{
+    Range line = lineFrom(by_rows, index, start);
+    model.populateCellDataValues(line, false, true);
+    return line;
+}
+
+} // namespace
+
+void TableView::removeCells(bool up, bool select, RangeVector cells)
+{
+    if (!table_model)
+        return;
+    // An empty list stands for the selection only in its default state.
+    if (cells.empty() && cells.last_row == -1 && cells.last_col == -1)
+        cells = table_model->selection;
+    cells = table_model->getModelRange(std::move(cells));
+    const Range main_cell = table_model->mainCell;
+    int const main_line = up ? main_cell.col : main_cell.row;
+    int const main_along = up ? main_cell.row : main_cell.col;
+
+    const CellLines groups(*table_model, cells, !up);
+    RangeVector lines;
+    RangeVector after;
+    lines.reserve(groups.lines().size());
+    for (CellLines::Line const& group : groups.lines()) {
+        int const start = group.first();
+        Range line = readLine(*table_model, !up, group.index, start);
+        // The cells behind each run close up over it, in one pass; the kept
+        // values share their texts with the old ones.
+        std::vector<QVariant> const& old_values = line.prev_values;
+        std::vector<QVariant> values;
+        std::size_t run = 0;
+        for (std::size_t i = 0; i < old_values.size(); ++i) {
+            int const position = start + int(i);
+            while (run < group.runs.size() && group.runs[run].second < position)
+                ++run;
+            if (run < group.runs.size() && group.runs[run].first <= position)
+                continue;
+            values.push_back(old_values[i]);
+        }
+        line.values = std::move(values);
+        lines.push_back(std::move(line));
+
+        // One cell per run, where the cell that followed the run now stands.
+        int removed = 0;
+        for (auto const& [first, last] : group.runs) {
+            Range& cell = after.emplace_back(groups.place(group.index, first - removed, first - removed));
+            cell.has_main_cell = main_line == group.index && first <= main_along && main_along <= last;
+            removed += last - first + 1;
+        }
+    }
+    auto* command = new SetModelDataCommand(table_model, std::move(lines), select, false);
+    command->setSelectionCells(after, cells);
+    pushUndoCommand(command);
+}
+
+void TableView::insertCells(RangeVector cells, bool down)
+{
+    if (!table_model)
+        return;
+    cells = table_model->getModelRange(std::move(cells));
+    const CellLines groups(*table_model, cells, !down);
+    int const marked_line = down ? groups.markedCol() : groups.markedRow();
+    int const marked_along = down ? groups.markedRow() : groups.markedCol();
+
+    RangeVector lines;
+    RangeVector after;
+    lines.reserve(groups.lines().size());
+    for (CellLines::Line const& group : groups.lines()) {
+        int const start = group.first();
+        Range line = readLine(*table_model, !down, group.index, start);
+        std::vector<QVariant> const& old_values = line.prev_values;
+        std::int64_t inserted = 0;
+        for (auto const& [first, last] : group.runs)
+            inserted += std::int64_t(last) - first + 1;
+        std::vector<QVariant> values;
+        values.reserve(old_values.size() + std::size_t(inserted));
+        // Each run's cells and everything behind them move on by the run's
+        // length; empty cells fill the room.
+        std::size_t next_old = 0;
+        for (auto const& [first, last] : group.runs) {
+            const std::size_t at = std::size_t(first - start);
+            while (next_old < at) {
+                values.push_back(next_old < old_values.size() ? old_values[next_old] : QVariant());
+                ++next_old;
+            }
+            values.insert(values.end(), std::size_t(last - first + 1), QVariant());
+        }
+        for (; next_old < old_values.size(); ++next_old)
+            values.push_back(old_values[next_old]);
+        line.values = std::move(values);
+        lines.push_back(std::move(line));
+
+        // The selected cells, moved on by the runs before them, now name
+        // the empty cells.
+        int before = 0;
+        for (auto const& [first, last] : group.runs) {
+            Range& place = after.emplace_back(groups.place(group.index, first + before, last + before));
+            if (marked_line == group.index && first <= marked_along && marked_along <= last) {
+                place.has_main_cell = true;
+                place.main_cell_index = marked_along - first;
+            }
+            before += last - first + 1;
+        }
+    }
+    auto* command = new SetModelDataCommand(table_model, std::move(lines), true, false);
+    command->setSelectionCells(after, cells);
+    pushUndoCommand(command);
+}
+
+void TableView::insertCells(bool down)
+{
+    if (!table_model)
+        return;
+    insertCells(table_model->selection, down);
+}
+
+void TableView::removeRestOfRowsOrCols(bool columns)
+{
+    if (!table_model)
+        return;
+    const RangeVector selection = table_model->selection;
+    const CellLines groups(*table_model, selection, !columns);
+    RangeVector lines;
+    lines.reserve(groups.lines().size());
+    // An empty write store: the whole line from its first selected cell is
+    // emptied. The command reads the old contents.
+    for (CellLines::Line const& group : groups.lines())
+        lines.push_back(lineFrom(!columns, group.index, group.first()));
+    auto* command = new SetModelDataCommand(table_model, std::move(lines), true, true);
+    command->setSelectionCells(selection);
+    pushUndoCommand(command);
+}
+
+void TableView::moveCellContentsRelative(int d_row, int d_col)
+{
+    if (!table_model || (d_row != 0 && d_col != 0))
+        return;
+    RangeVector cells = table_model->selection;
+    table_model->populateCellDataValues(cells, false, true);
+    // The command clamps a move up (left) at the edge and refuses one that
+    // is left with nothing to do.
+    pushUndoCommand(new MoveCellContentsCommand(table_model, std::move(cells), d_row, d_col, true));
+}
+
+void TableView::duplicateCellContentsRelative(Direction direction)
+{
+    if (!table_model)
+        return;
+    RangeVector cells = table_model->selection;
+    table_model->populateCellDataValues(cells, false, true);
+    pushUndoCommand(new DuplicateCellContentsCommand(table_model, std::move(cells), direction, true));
+}
+
+void TableView::moveCellContentsAbsolute(RangeVector cells, Range main_cell, int row, int col)
+{
+    if (!table_model || (row == -1 && col == -1))
+        return;
+    int const d_row = row == -1 ? 0 : row - main_cell.row;
+    int const d_col = col == -1 ? 0 : col - main_cell.col;
+    RangeVector sources = movedPlaces(*table_model, std::move(cells));
+    if (sources.empty())
+        return;
+    // Nothing is moved when any cell would land before the table: its source
+    // would be emptied with nowhere to write its contents.
+    for (Range const& source : sources) {
+        if (qint64(source.row) + d_row < 0 || qint64(source.col) + d_col < 0)
+            return;
+    }
+    RangeVector targets;
+    targets.reserve(sources.size());
+    for (Range const& source : sources)
+        targets.push_back(movedWithValues(*table_model, source, d_row, d_col));
+    makeFirstCellMainIfNoMain(targets);
+    makeFirstCellMainIfNoMain(sources);
+    // The sources' empty write stores clear them; they are written first, so
+    // that where a source and a target overlap the moved contents win.
+    pushUndoCommand(new SetModelDataCommand(table_model, std::move(targets), std::move(sources), true, true));
+}
+
+void TableView::moveCellContentsAbsolute(int row, int col)
+{
+    if (!table_model)
+        return;
+    moveCellContentsAbsolute(table_model->selection, table_model->mainCell, row, col);
+}
+
+void TableView::onMoveCellContentsAbsolute(RangeVector selection, Range main_cell, int row_model, int col_model)
+{
+    if (!table_model || isTableReadOnly())
+        return;
+    // A drop where the drag began is no move.
+    int const d_row = row_model == -1 ? 0 : row_model - main_cell.row;
+    int const d_col = col_model == -1 ? 0 : col_model - main_cell.col;
+    if (d_row == 0 && d_col == 0)
+        return;
+    moveCellContentsAbsolute(std::move(selection), std::move(main_cell), row_model, col_model);
+}
+
+void TableView::duplicateCellContentsAbsolute(int row, int col)
+{
+    if (!table_model || (row == -1 && col == -1))
+        return;
+    const Range main_cell = table_model->mainCell;
+    int const d_row = row == -1 ? 0 : row - main_cell.row;
+    int const d_col = col == -1 ? 0 : col - main_cell.col;
+    RangeVector sources = movedPlaces(*table_model, table_model->selection);
+    if (sources.empty())
+        return;
+    int const rows = table_model->rowCountModel();
+    int const cols = table_model->columnCountModel();
+    RangeVector targets;
+    targets.reserve(sources.size());
+    for (Range const& source : sources) {
+        if (qint64(source.row) + d_row >= 0 && qint64(source.col) + d_col >= 0) {
+            targets.push_back(movedWithValues(*table_model, source, d_row, d_col));
+            continue;
+        }
+        // Each cell that would land before the table lands on its first row
+        // (column) instead, so a range that reaches past the edge goes cell
+        // by cell, in order: the last of them to land on a cell wins.
+        RangeVector one;
+        if (source.type == RangeType::CELL)
+            one.push_back(source);
+        else
+            appendCellsOutsideExclusions(one, source, rows, cols);
+        for (Range const& cell : one) {
+            int const clamped_d_row = std::max(d_row, -cell.row);
+            int const clamped_d_col = std::max(d_col, -cell.col);
+            targets.push_back(movedWithValues(*table_model, cell, clamped_d_row, clamped_d_col));
+        }
+    }
+    makeFirstCellMainIfNoMain(targets);
+    makeFirstCellMainIfNoMain(sources);
+    pushUndoCommand(new SetModelDataCommand(table_model, std::move(targets), std::move(sources), false, true));
+}

@@ -1,0 +1,259 @@
+#include <QtTest/QtTest>
+
+#include "tableopsfixture.h"
+
+// Cell shifts and moves: removing and inserting cells with the rest of their
+// rows or columns following, emptying the rest of rows and columns, moving
+// and duplicating contents by one step or to a named cell, and the drop of
+// dragged cells. Each is one undo step (or none where nothing is done) that
+// undo takes back whole, selection included.
+class TestCellShifts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void shifts_data();
+    void shifts();
+    void dropMovesAsTheCommandDoes();
+    void dropThatCannotMoveIsRefused_data();
+    void dropThatCannotMoveIsRefused();
+    void removeCellsOfAGivenList();
+};
+
+namespace {
+
+// Runs the operation named op: a name and an optional ":row.col" argument.
+void runShift(TableView& view, QString const& op)
+{
+    const QString name = op.section(QLatin1Char(':'), 0, 0);
+    const QString arg = op.section(QLatin1Char(':'), 1, 1);
+    int const row = arg.section(QLatin1Char('.'), 0, 0).toInt();
+    int const col = arg.section(QLatin1Char('.'), 1, 1).toInt();
+    if (name == QLatin1String("removeLeft"))
+        view.removeCells(false, true);
+    else if (name == QLatin1String("removeUp"))
+        view.removeCells(true, true);
+    else if (name == QLatin1String("insertRight"))
+        view.insertCells(false);
+    else if (name == QLatin1String("insertDown"))
+        view.insertCells(true);
+    else if (name == QLatin1String("restOfRows"))
+        view.removeRestOfRowsOrCols(false);
+    else if (name == QLatin1String("restOfCols"))
+        view.removeRestOfRowsOrCols(true);
+    else if (name == QLatin1String("move"))
+        view.moveCellContentsRelative(row, col);
+    else if (name == QLatin1String("dupUp"))
+        view.duplicateCellContentsRelative(Direction::UP);
+    else if (name == QLatin1String("dupDown"))
+        view.duplicateCellContentsRelative(Direction::DOWN);
+    else if (name == QLatin1String("dupLeft"))
+        view.duplicateCellContentsRelative(Direction::LEFT);
+    else if (name == QLatin1String("dupRight"))
+        view.duplicateCellContentsRelative(Direction::RIGHT);
+    else if (name == QLatin1String("moveTo"))
+        view.moveCellContentsAbsolute(row, col);
+    else if (name == QLatin1String("dupTo"))
+        view.duplicateCellContentsAbsolute(row, col);
+    else
+        QFAIL(qPrintable(QStringLiteral("unknown operation ") + op));
+}
+
+const QByteArray kRowThree("0,1,2,3,4\n5,6,7,8,9\nv,w,x,y,z\na,b,c,d,e\n");
+const QByteArray kGrid("a,b,c,d\ne,f,g,h\ni,j,k,l\nm,n,o,p\n");
+const QByteArray kColumn("a\nb\nc\nd\ne\nf\n");
+
+} // namespace
+
+void TestCellShifts::shifts_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QStringList>("cells");
+    // The selection after the step; "-" leaves it unchecked.
+    QTest::addColumn<QString>("after");
+
+    const QStringList first_rows {"0|1|2|3|4", "5|6|7|8|9", "v|w|x|y|z"};
+    QTest::newRow("remove left, main cell in column 1")
+        << kRowThree << "c3.1* c3.3"
+        << "removeLeft" << 1 << first_rows + QStringList {"a|c|e||"} << "c3.1* c3.2";
+    QTest::newRow("remove left, main cell in column 3")
+        << kRowThree << "c3.1 c3.3*"
+        << "removeLeft" << 1 << first_rows + QStringList {"a|c|e||"} << "c3.1 c3.2*";
+    QTest::newRow("insert right") << kRowThree << "c3.1* c3.3"
+                                  << "insertRight" << 1
+                                  << QStringList {"0|1|2|3|4||", "5|6|7|8|9||", "v|w|x|y|z||", "a||b|c||d|e"}
+                                  << "c3.1* c3.4";
+    QTest::newRow("remove up over a whole column") << QByteArray("a,b\nc,d\ne,f\n") << "k0.1*0"
+                                                   << "removeUp" << 1 << QStringList {"a|", "c|", "e|"} << "c0.1*";
+    QTest::newRow("remove up, two runs in a column")
+        << kColumn << "c1.0* c2.0 c4.0"
+        << "removeUp" << 1 << QStringList {"a", "d", "f", "", "", ""} << "c1.0* c2.0";
+    QTest::newRow("remove up, main cell in the second run")
+        << kColumn << "c1.0 c2.0 c4.0*"
+        << "removeUp" << 1 << QStringList {"a", "d", "f", "", "", ""} << "c1.0 c2.0*";
+    QTest::newRow("insert down over a whole column grows the table")
+        << QByteArray("a,b\nc,d\n") << "k0.0*0"
+        << "insertDown" << 1 << QStringList {"|b", "|d", "a|", "c|"} << "k0.0-1*0";
+    QTest::newRow("insert down, a run and a cell")
+        << kColumn << "c1.0* c2.0 c4.0"
+        << "insertDown" << 1 << QStringList {"a", "", "", "b", "c", "d", "", "e", "f"} << "k1.0-2*0 c6.0";
+    QTest::newRow("rest of rows: unselected cells too")
+        << QByteArray("a,b,c,d,e\nf,g,h,i,j\nk,l,m,n,o\np,q,r,s,t\n") << "c1.2* c3.4"
+        << "restOfRows" << 1 << QStringList {"a|b|c|d|e", "f|g|||", "k|l|m|n|o", "p|q|r|s|"} << "c1.2* c3.4";
+    QTest::newRow("rest of columns") << QByteArray("a,b\nc,d\ne,f\n") << "c1.0*"
+                                     << "restOfCols" << 1 << QStringList {"a|b", "|d", "|f"} << "c1.0*";
+
+    QTest::newRow("move up from row 0: no step")
+        << kGrid << "c0.1*"
+        << "move:-1.0" << 0 << QStringList {"a|b|c|d", "e|f|g|h", "i|j|k|l", "m|n|o|p"} << "c0.1*";
+    QTest::newRow("move up") << kGrid << "c2.1*"
+                             << "move:-1.0" << 1 << QStringList {"a|b|c|d", "e|j|g|h", "i|f|k|l", "m|n|o|p"} << "c1.1*";
+    QTest::newRow("diagonal move: no step")
+        << kGrid << "c1.1*"
+        << "move:1.1" << 0 << QStringList {"a|b|c|d", "e|f|g|h", "i|j|k|l", "m|n|o|p"} << "c1.1*";
+    QTest::newRow("duplicate a block down")
+        << kGrid << "t1.1-2.2*0.0"
+        << "dupDown" << 1 << QStringList {"a|b|c|d", "e|f|g|h", "i|f|g|l", "m|j|k|p"} << "-";
+    QTest::newRow("duplicate a block up")
+        << kGrid << "t1.1-2.2*0.0"
+        << "dupUp" << 1 << QStringList {"a|f|g|d", "e|j|k|h", "i|j|k|l", "m|n|o|p"} << "-";
+    QTest::newRow("duplicate a block left")
+        << kGrid << "t1.1-2.2*0.0"
+        << "dupLeft" << 1 << QStringList {"a|b|c|d", "f|g|g|h", "j|k|k|l", "m|n|o|p"} << "-";
+    QTest::newRow("duplicate a block right")
+        << kGrid << "t1.1-2.2*0.0"
+        << "dupRight" << 1 << QStringList {"a|b|c|d", "e|f|f|g", "i|j|j|k", "m|n|o|p"} << "-";
+    QTest::newRow("duplicate up from row 0: no target")
+        << kGrid << "c0.1*"
+        << "dupUp" << 1 << QStringList {"a|b|c|d", "e|f|g|h", "i|j|k|l", "m|n|o|p"} << "-";
+
+    // A move that would put cells above row 0 would empty their sources with
+    // nowhere to write them: it is refused whole.
+    QTest::newRow("move to row 0 from rows 3-5: refused")
+        << kColumn << "k3.0-5*2"
+        << "moveTo:0.0" << 0 << QStringList {"a", "b", "c", "d", "e", "f"} << "k3.0-5*2";
+    QTest::newRow("move cells to row 0: refused")
+        << kColumn << "c3.0 c4.0 c5.0*"
+        << "moveTo:0.-1" << 0 << QStringList {"a", "b", "c", "d", "e", "f"} << "c3.0 c4.0 c5.0*";
+    QTest::newRow("move onto the main cell's own place: a step that changes nothing")
+        << kColumn << "c3.0 c4.0 c5.0*"
+        << "moveTo:5.0" << 1 << QStringList {"a", "b", "c", "d", "e", "f"} << "c3.0 c4.0 c5.0*";
+    QTest::newRow("move to a named cell grows the table")
+        << kColumn << "c3.0 c4.0 c5.0*"
+        << "moveTo:7.1" << 1 << QStringList {"a|", "b|", "c|", "|", "|", "|d", "|e", "|f"} << "c5.1 c6.1 c7.1*";
+    QTest::newRow("move a bounded column, overlapping itself")
+        << kColumn << "k1.0-3*0"
+        << "moveTo:2.-1" << 1 << QStringList {"a", "", "b", "c", "d", "f"} << "k2.0-4*0";
+    QTest::newRow("duplicate to row 0: the last cell wins")
+        << kColumn << "c3.0 c4.0 c5.0*"
+        << "dupTo:0.0" << 1 << QStringList {"f", "b", "c", "d", "e", "f"} << "c0.0*";
+    QTest::newRow("duplicate a bounded column to row 0: the last cell wins")
+        << kColumn << "k3.0-5*2"
+        << "dupTo:0.-1" << 1 << QStringList {"f", "b", "c", "d", "e", "f"} << "-";
+    QTest::newRow("duplicate to a named cell")
+        << kColumn << "c3.0 c4.0 c5.0*"
+        << "dupTo:7.0" << 1 << QStringList {"a", "b", "c", "d", "e", "d", "e", "f"} << "c5.0 c6.0 c7.0*";
+    QTest::newRow("duplicate to (-1, -1): no step")
+        << kColumn << "c3.0*"
+        << "dupTo:-1.-1" << 0 << QStringList {"a", "b", "c", "d", "e", "f"} << "c3.0*";
+}
+
+void TestCellShifts::shifts()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, selection);
+    QFETCH(QString, op);
+    QFETCH(int, steps);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, after);
+
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    fx.select(selection);
+    CHECK_ONE_STEP(fx, steps, runShift(fx.view(), op));
+    QCOMPARE(fx.cells(), cells);
+    if (after != QLatin1String("-"))
+        QCOMPARE(fx.selection(), after);
+}
+
+namespace {
+
+void dropCells(TableView& view, RangeVector const& cells, Range const& main_cell, int row, int col)
+{
+    QVERIFY(QMetaObject::invokeMethod(&view, "onMoveCellContentsAbsolute", Q_ARG(RangeVector, cells),
+                                      Q_ARG(Range, main_cell), Q_ARG(int, row), Q_ARG(int, col)));
+}
+
+} // namespace
+
+void TestCellShifts::dropMovesAsTheCommandDoes()
+{
+    const QString selection = QStringLiteral("t1.1-2.2*1.1 c0.3");
+    TableOpsFixture by_command;
+    QVERIFY(by_command.load(kGrid));
+    by_command.select(selection);
+    CHECK_ONE_STEP(by_command, 1, by_command.view().moveCellContentsAbsolute(3, 3));
+
+    // The drop hands over the cells and main cell as the drag began.
+    TableOpsFixture by_drop;
+    QVERIFY(by_drop.load(kGrid));
+    by_drop.select(selection);
+    const RangeVector dragged = by_drop.model().selection;
+    const Range main_cell = by_drop.model().mainCell;
+    CHECK_ONE_STEP(by_drop, 1, dropCells(by_drop.view(), dragged, main_cell, 3, 3));
+
+    QCOMPARE(by_drop.cells(), by_command.cells());
+    QCOMPARE(by_drop.selection(), by_command.selection());
+    QCOMPARE(by_drop.cells(), (QStringList {"a|b|c||", "e|||h|d", "i||f|g|", "m|n|j|k|"}));
+}
+
+void TestCellShifts::dropThatCannotMoveIsRefused_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<bool>("read_only");
+
+    QTest::newRow("above row 0") << 0 << 2 << false;
+    QTest::newRow("left of column 0") << 2 << 0 << false;
+    QTest::newRow("where the drag began") << 2 << 2 << false;
+    QTest::newRow("read-only table") << 3 << 3 << true;
+}
+
+void TestCellShifts::dropThatCannotMoveIsRefused()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(bool, read_only);
+
+    TableOpsFixture fx;
+    QVERIFY(fx.load(kGrid));
+    fx.select(QStringLiteral("t1.1-2.2*1.1"));
+    if (read_only)
+        ViewTestAccess::setReadOnly(fx.view(), true);
+    const RangeVector dragged = fx.model().selection;
+    const Range main_cell = fx.model().mainCell;
+    CHECK_ONE_STEP(fx, 0, dropCells(fx.view(), dragged, main_cell, row, col));
+}
+
+void TestCellShifts::removeCellsOfAGivenList()
+{
+    // A list given (as the join's removal gives it) is removed instead of
+    // the selection, which the step leaves alone without its select flag.
+    TableOpsFixture fx;
+    QVERIFY(fx.load(kRowThree));
+    fx.select(QStringLiteral("c0.0*"));
+    RangeVector cells;
+    cells.emplace_back(3, 0, RangeIndexType::MODEL);
+    Range pair(3, RangeType::ROW, RangeIndexType::MODEL);
+    pair.col = 2;
+    pair.end_col = 3;
+    cells.push_back(pair);
+    CHECK_ONE_STEP(fx, 1, fx.view().removeCells(false, false, cells));
+    QCOMPARE(fx.cells(), (QStringList {"0|1|2|3|4", "5|6|7|8|9", "v|w|x|y|z", "b|e|||"}));
+    QCOMPARE(fx.selection(), QStringLiteral("c0.0*"));
+}
+
+QTEST_MAIN(TestCellShifts)
+#include "tst_cellshifts.moc"

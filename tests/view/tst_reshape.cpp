@@ -1,0 +1,181 @@
+#include <QtTest/QtTest>
+
+#include "displaytexts.h"
+#include "tableopsfixture.h"
+
+// Reshaping the selected cells row-wise and column-wise, transposing them
+// about their top-left corner, and transposing the whole table. Each is one
+// undo step that undo takes back whole, selection and table size included.
+class TestReshape : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reshapes_data();
+    void reshapes();
+    void transposeTableTwice_data();
+    void transposeTableTwice();
+    void storedTextsComeThroughWhole_data();
+    void storedTextsComeThroughWhole();
+};
+
+namespace {
+
+void runOp(TableView& view, QString const& op)
+{
+    const QString name = op.section(QLatin1Char(':'), 0, 0);
+    int const n = op.section(QLatin1Char(':'), 1, 1).toInt();
+    if (name == QLatin1String("rowWise"))
+        view.reshapeSelectionRowWise(n);
+    else if (name == QLatin1String("colWise"))
+        view.reshapeSelectionColWise(n);
+    else if (name == QLatin1String("transpose"))
+        view.transposeSelectedCells();
+    else
+        QFAIL(qPrintable(QStringLiteral("unknown operation ") + op));
+}
+
+const QByteArray kTwoByThree("a,b,c\nd,e,f\n");
+
+} // namespace
+
+void TestReshape::reshapes_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("seven cells, three per row")
+        << QByteArray("a,b,c,d,e,f,g\n") << "r0.0*0"
+        << "rowWise:3" << QStringList {"a|b|c||||", "d|e|f||||", "g||||||"} << "t0.0-1.2*0.0 c2.0";
+    QTest::newRow("seven cells from (1, 1)")
+        << QByteArray("z,z,z,z,z,z,z,z\nz,a,b,c,d,e,f,g\n") << "r1.1-7*0"
+        << "rowWise:3" << QStringList {"z|z|z|z|z|z|z|z", "z|a|b|c||||", "|d|e|f||||", "|g||||||"}
+        << "t1.1-2.3*0.0 c3.1";
+    QTest::newRow("2x3 to 3x2 row-wise") << kTwoByThree << "t0.0-1.2*0.0"
+                                         << "rowWise:2" << QStringList {"a|b|", "c|d|", "e|f|"} << "t0.0-2.1*0.0";
+    QTest::newRow("2x3 column-wise, 3 per column")
+        << kTwoByThree << "t0.0-1.2*0.0"
+        << "colWise:3" << QStringList {"a|e|", "d|c|", "b|f|"} << "t0.0-2.1*0.0";
+    QTest::newRow("n past the count: one row") << kTwoByThree << "t0.0-1.2*0.0"
+                                               << "rowWise:10" << QStringList {"a|b|c|d|e|f", "|||||"} << "r0.0-5*0";
+    QTest::newRow("n past the count: one column")
+        << kTwoByThree << "t0.0-1.2*0.0"
+        << "colWise:10" << QStringList {"a||", "d||", "b||", "e||", "c||", "f||"} << "k0.0-5*0";
+    QTest::newRow("ragged cells: the anchor is not selected")
+        << QByteArray("a,b\nc,d\n") << "c0.1* c1.0"
+        << "rowWise:2" << QStringList {"b|c", "|d"} << "t0.0-0.1*0.0";
+    QTest::newRow("the main cell follows its value")
+        << kTwoByThree << "t0.0-1.2*1.2"
+        << "rowWise:2" << QStringList {"a|b|", "c|d|", "e|f|"} << "t0.0-2.1*2.1";
+
+    QTest::newRow("transpose a 2x3 block at (1, 1)")
+        << QByteArray("z,z,z,z\nz,a,b,c\nz,d,e,f\nz,z,z,z\n") << "t1.1-2.3*0.0"
+        << "transpose" << QStringList {"z|z|z|z", "z|a|d|", "z|b|e|", "z|c|f|z"} << "t1.1-3.2*0.0";
+    QTest::newRow("transpose a square block: the diagonal stays")
+        << QByteArray("a,b\nc,d\n") << "t0.0-1.1*0.1"
+        << "transpose" << QStringList {"a|c", "b|d"} << "t0.0-1.1*1.0";
+    QTest::newRow("transposed cells: the main cell follows its value")
+        << QByteArray("a,b\nc,d\n") << "c0.0 c0.1*"
+        << "transpose" << QStringList {"a|", "b|d"} << "c0.0 c1.0*";
+    QTest::newRow("transpose ragged cells") << QByteArray("a,b\nc,d\n") << "c0.1* c1.0"
+                                            << "transpose" << QStringList {"a|c", "b|d"} << "c0.1 c1.0*";
+    // A whole line turns into the other kind and moves as one range to where
+    // its first cell goes; its old cells are emptied first.
+    QTest::newRow("transpose a whole column") << QByteArray("a,b\nc,d\ne,f\n") << "k0.1*0"
+                                              << "transpose" << QStringList {"a|b|d|f", "c|||", "e|||"} << "r0.1*0";
+    QTest::newRow("transpose a whole row") << QByteArray("a,b\nc,d\ne,f\n") << "r1.0*0"
+                                           << "transpose" << QStringList {"a|b", "c|", "d|f"} << "k1.0*0";
+    QTest::newRow("transpose a whole-table range") << kTwoByThree << "t0.0*1.2"
+                                                   << "transpose" << QStringList {"a|d|", "b|e|", "c|f|"} << "t0.0*2.1";
+}
+
+void TestReshape::reshapes()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, selection);
+    QFETCH(QString, op);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, after);
+
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    fx.select(selection);
+    CHECK_ONE_STEP(fx, 1, runOp(fx.view(), op));
+    QCOMPARE(fx.cells(), cells);
+    QCOMPARE(fx.selection(), after);
+}
+
+void TestReshape::transposeTableTwice_data()
+{
+    QTest::addColumn<bool>("read_only");
+    QTest::newRow("editable") << false;
+    QTest::newRow("read-only") << true;
+}
+
+void TestReshape::transposeTableTwice()
+{
+    QFETCH(bool, read_only);
+
+    TableOpsFixture fx;
+    QVERIFY(fx.load(QByteArray("a,b,c\nd,e,f\n")));
+    if (read_only)
+        ViewTestAccess::setReadOnly(fx.view(), true);
+    fx.select(QStringLiteral("c0.2* r1.0*0"));
+    const QStringList cells = fx.cells();
+    const QString selection = fx.selection();
+
+    CHECK_ONE_STEP(fx, 1, fx.view().transposeTable());
+    QCOMPARE(fx.model().rowCountModel(), 3);
+    QCOMPARE(fx.model().columnCountModel(), 2);
+    QCOMPARE(fx.cell(2, 0), QStringLiteral("c"));
+    QCOMPARE(fx.cell(0, 1), QStringLiteral("d"));
+    QCOMPARE(fx.selection(), QStringLiteral("k0.1 c2.0*"));
+
+    // The sort marks are not compared: the second step leaves "no sort" on
+    // each axis, recorded for that axis.
+    CHECK_ONE_STEP(fx, 1, fx.view().transposeTable());
+    QCOMPARE(fx.cells(), cells);
+    QCOMPARE(fx.selection(), selection);
+    QCOMPARE(fx.cell(0, 2), QStringLiteral("c"));
+}
+
+void TestReshape::storedTextsComeThroughWhole_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("selection");
+    // The expected texts of cells (0, 0), (0, 1), (1, 0) and (1, 1); "L" stands
+    // for the long text.
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("reshape row-wise") << "rowWise:1"
+                                      << "c0.0* c0.1" << QStringList {"L", "", "abc", "d"};
+    QTest::newRow("reshape column-wise") << "colWise:2"
+                                         << "c0.0* c0.1" << QStringList {"L", "", "abc", "d"};
+    QTest::newRow("transpose cells") << "transpose"
+                                     << "t0.0-1.1*0.0" << QStringList {"L", "c", "abc", "d"};
+}
+
+void TestReshape::storedTextsComeThroughWhole()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, selection);
+    QFETCH(QStringList, expected);
+
+    const QString long_text = DisplayTexts::longText(5000, QStringLiteral("end"));
+    TableOpsFixture fx;
+    QVERIFY(fx.load(long_text.toUtf8() + ",abc\nc,d\n"));
+    QVERIFY(DisplayTexts::displayIsCut(fx, 0, 0));
+    QVERIFY(DisplayTexts::previewReplacement(fx, 0, 1, QStringLiteral("ZZZ")));
+    fx.select(selection);
+    CHECK_ONE_STEP(fx, 1, runOp(fx.view(), op));
+    for (int i = 0; i < expected.size(); ++i) {
+        QString text = expected.at(i);
+        text.replace(QLatin1Char('L'), long_text);
+        QCOMPARE(fx.cell(i / 2, i % 2), text);
+    }
+}
+
+QTEST_MAIN(TestReshape)
+#include "tst_reshape.moc"
