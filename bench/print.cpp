@@ -1,9 +1,10 @@
 // Prints a large delimited file from a table view (offscreen) into a PDF
 // file and prints one line of figures:
-//   rows=… plan_s=… print_s=… pages=… pdf_mb=… peak_rss_mb=…
+//   rows=… plan_s=… plan_cpu_s=… print_s=… pages=… pdf_mb=… peak_rss_mb=…
 //   rss_growth_first_mb=… rss_growth_all_mb=…
 // plan_s: a print whose page range lies beyond the plan, so that only the
-// layout and the page plan of the whole table run. print_s: pages 1 to N
+// layout and the page plan of the whole table run; plan_cpu_s is the CPU
+// time of that step. print_s: pages 1 to N
 // (1,000 unless given) printed into the PDF file, the file closed.
 // rss_growth_first_mb and rss_growth_all_mb: resident growth after the
 // first tenth of the pages and after all of them; the memory of a print
@@ -12,6 +13,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <ctime>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
@@ -27,6 +29,15 @@
 #include "tableview.h"
 
 namespace {
+
+// CPU time of this thread: on a shared machine the wall time of a short step
+// depends on the other programs running.
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 // The options the print dialog starts with.
 void setDefaultOptions(TablePrinter& printer, TableModel const& model)
@@ -86,12 +97,16 @@ int main(int argc, char** argv)
     printer.setOutputFileName(dir.filePath(QStringLiteral("plan.pdf")));
     setRange(printer, INT_MAX - 1, INT_MAX);
     QElapsedTimer timer;
+    double plan_s = 0;
+    double plan_cpu_s = 0;
     {
         QPainter painter(&printer);
+        double const cpu_start = threadCpuSeconds();
         timer.start();
         printer.printTable(painter);
+        plan_s = Bench::secondsSince(timer);
+        plan_cpu_s = threadCpuSeconds() - cpu_start;
     }
-    double const plan_s = Bench::secondsSince(timer);
 
     double const rss_before = Bench::currentRssMb();
     int const first_part = pages / 10;
@@ -110,9 +125,11 @@ int main(int argc, char** argv)
     double const print_s = Bench::secondsSince(timer);
     double const rss_all = Bench::currentRssMb();
 
-    std::printf("rows=%d plan_s=%.4f print_s=%.3f pages=%d pdf_mb=%.1f peak_rss_mb=%.1f rss_growth_first_mb=%.1f "
+    std::printf("rows=%d plan_s=%.4f plan_cpu_s=%.4f print_s=%.3f pages=%d pdf_mb=%.1f peak_rss_mb=%.1f "
+                "rss_growth_first_mb=%.1f "
                 "rss_growth_all_mb=%.1f\n",
-                model->rowCountModel(), plan_s, print_s, pages, double(QFileInfo(pdf).size()) / (1024.0 * 1024.0),
-                Bench::peakRssMb(), rss_first - rss_before, rss_all - rss_before);
+                model->rowCountModel(), plan_s, plan_cpu_s, print_s, pages,
+                double(QFileInfo(pdf).size()) / (1024.0 * 1024.0), Bench::peakRssMb(), rss_first - rss_before,
+                rss_all - rss_before);
     return 0;
 }

@@ -6,41 +6,54 @@ namespace PagePlan {
 
 namespace {
 
-std::vector<PageIndexes> rangeBands(Axis const& axis, std::function<int(int)> const& section_size, int available)
+// The walk over a whole table, handing each band to `closeBand` as it is closed.
+// It runs twice: once to count the bands, once to store them into a list of
+// exactly that size. A plan of a million rows has tens of thousands of bands,
+// and growing the list step by step costs more than the second walk.
+template <typename Emit>
+void walkRange(Axis const& axis, std::function<int(int)> const& section_size, int available, Emit&& closeBand)
 {
-    std::vector<PageIndexes> out;
     int const first = axis.repeat_headers ? std::max(axis.header_count, 0) : 0;
     int start = first;
-    // Sums are kept wide: a band's running total may pass the int range only
-    // by one line, but a line may be as large as an int.
+    // Sums are kept wide: a running total may pass the int range by one line.
     long long total = 0;
     for (int i = first; i < axis.count;) {
         long long const next = total + scaled(section_size(i), axis.scale);
         if (i == start) {
             if (!(next < available)) {
-                out.push_back({start, start + 1, available, {}, true});
+                closeBand(start, start + 1, available, true);
                 start = start + 1;
                 total = 0;
                 i = start;
                 continue;
             }
         } else if (!(next <= available)) {
-            out.push_back({start, i, int(total), {}, false});
+            closeBand(start, i, int(total), false);
             start = i;
             total = 0;
             continue;
         }
         if (i == axis.count - 1)
-            out.push_back({start, i + 1, int(next), {}, false});
+            closeBand(start, i + 1, int(next), false);
         total = next;
         ++i;
     }
-    return out;
 }
 
-std::vector<PageIndexes> selectionBands(Axis const& axis, std::function<int(int)> const& section_size, int available)
+void rangeBands(Axis const& axis, std::function<int(int)> const& section_size, int available,
+                std::vector<PageIndexes>& out)
 {
-    std::vector<PageIndexes> out;
+    std::size_t count = 0;
+    walkRange(axis, section_size, available, [&](int, int, int, bool) { ++count; });
+    out.reserve(count);
+    walkRange(axis, section_size, available, [&](int start, int end, int extent, bool oversized) {
+        out.push_back({start, end, extent, {}, oversized});
+    });
+}
+
+void selectionBands(Axis const& axis, std::function<int(int)> const& section_size, int available,
+                    std::vector<PageIndexes>& out)
+{
     PageIndexes band;
     long long total = 0;
     for (std::size_t k = 0; k < axis.selected.size();) {
@@ -71,16 +84,24 @@ std::vector<PageIndexes> selectionBands(Axis const& axis, std::function<int(int)
     // empty band would print a page without body.
     if (!band.indexes.empty())
         out.push_back(std::move(band));
-    return out;
 }
 
 } // namespace
 
+void bands(Axis const& axis, std::function<int(int)> const& section_size, int available, std::vector<PageIndexes>& out)
+{
+    out.clear();
+    if (axis.selected_only)
+        selectionBands(axis, section_size, available, out);
+    else
+        rangeBands(axis, section_size, available, out);
+}
+
 std::vector<PageIndexes> bands(Axis const& axis, std::function<int(int)> const& section_size, int available)
 {
-    if (axis.selected_only)
-        return selectionBands(axis, section_size, available);
-    return rangeBands(axis, section_size, available);
+    std::vector<PageIndexes> out;
+    bands(axis, section_size, available, out);
+    return out;
 }
 
 } // namespace PagePlan

@@ -59,5 +59,8 @@ inline int scaled(int size, float scale)
 // fit gets an oversized band of its own. An empty table or selection gives no
 // band, and the walk ends whatever `available` is.
 std::vector<PageIndexes> bands(Axis const& axis, std::function<int(int)> const& section_size, int available);
+// The same into `out`, whose memory is kept: a table of a million rows has
+// tens of thousands of bands, and a preview plans again on every change.
+void bands(Axis const& axis, std::function<int(int)> const& section_size, int available, std::vector<PageIndexes>& out);
 
 } // namespace PagePlan

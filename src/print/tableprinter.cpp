@@ -129,8 +129,8 @@ void TablePrinter::planPages()
     if (selected_rows_only)
         model->getOrderedSetOfSelectedRows(rows.selected, RangeIndexType::MODEL, false);
     rows.scale = scale;
-    row_pages = PagePlan::bands(
-        rows, [this](int row) { return vertical_header->sectionSize(row); }, available_height);
+    PagePlan::bands(
+        rows, [this](int row) { return vertical_header->sectionSize(row); }, available_height, row_pages);
 
     PagePlan::Axis columns;
     columns.count = model->columnCountModel();
@@ -140,8 +140,8 @@ void TablePrinter::planPages()
     if (selected_columns_only)
         model->getOrderedSetOfSelectedCols(columns.selected, RangeIndexType::MODEL, false);
     columns.scale = scale;
-    column_pages = PagePlan::bands(
-        columns, [this](int column) { return horizontal_header->sectionSize(column); }, available_width);
+    PagePlan::bands(
+        columns, [this](int column) { return horizontal_header->sectionSize(column); }, available_width, column_pages);
 
     row_page_count = int(row_pages.size());
     column_page_count = int(column_pages.size());

@@ -119,8 +119,9 @@ private slots:
             return sizes.at(line);
         };
         QCOMPARE(planText(PagePlan::bands(axis, size, available)), plan);
-        // Each line is measured about once; the walk never loops.
-        QVERIFY(calls <= 2 * int(sizes.size()));
+        // The plan walks the lines twice (to count the bands, then to store
+        // them) and measures a line at most twice per walk: it never loops.
+        QVERIFY(calls <= 4 * int(sizes.size()));
     }
 
     // A long table: every line lands in exactly one band, in order, and no
