@@ -430,6 +430,10 @@ private slots:
             QCOMPARE(Access::availableWidth(printer), pw - (rl + hc + gc));
             // The page-number band is held back whether or not numbers print.
             QCOMPARE(Access::availableHeight(printer), ph - (title_height + tt + cl + hr + gr));
+            printer.show_page_numbers = !printer.show_page_numbers;
+            Access::plan(printer);
+            QCOMPARE(Access::availableHeight(printer), ph - (title_height + tt + cl + hr + gr));
+            QCOMPARE(Access::region(printer, 10), QRect(1, ph - title_height, pw, title_height));
         }
     }
 
