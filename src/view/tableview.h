@@ -346,6 +346,9 @@ public:
     // all take the font, at the view's text size.
     void setFont(QFont font);
     void setTextSize(int size);
+    // The cell font (at the text size) and the text size in pixels.
+    QFont getTableFont() const { return cell_font; }
+    int getTextSize() const { return text_size; }
     void setHighlightMainCellRow(bool highlight);
     void setHighlightMainCellColumn(bool highlight);
     void setCaseSensitiveSorting(bool case_sensitive);

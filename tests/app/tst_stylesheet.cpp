@@ -9,6 +9,7 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
+#include <QtPrintSupport/QPrinter>
 
 #include <functional>
 
@@ -50,6 +51,18 @@ Q_DECLARE_METATYPE(std::function<QWidget*()>)
 namespace {
 
 QStringList warnings;
+
+// The printer of the print previews made here: PDF output, never a real
+// printer. It lives until the program ends, after every preview on it.
+QPrinter& pdfPrinter()
+{
+    static QPrinter* printer = [] {
+        auto* made = new QPrinter(QPrinter::ScreenResolution);
+        made->setOutputFormat(QPrinter::PdfFormat);
+        return made;
+    }();
+    return *printer;
+}
 
 void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
@@ -163,7 +176,7 @@ private slots:
         QCOMPARE(toggle.property("thumbTrueColor").value<QColor>(), colours.toggleThumbTrueColor);
         QCOMPARE(toggle.property("thumbFalseColor").value<QColor>(), colours.toggleThumbFalseColor);
 
-        PrintPreviewWidget preview;
+        PrintPreviewWidget preview(&pdfPrinter());
         preview.ensurePolished();
         QCOMPARE(preview.property("navButtonColor").value<QColor>(), colours.checkBoxCheckedColor);
     }
@@ -202,7 +215,7 @@ private slots:
         QTest::newRow("ColumnListTableWidget") << QByteArray("ColumnListTableWidget") << std::function<QWidget*()>([] { return new ColumnListTableWidget; });
         QTest::newRow("EnableCheckBox") << QByteArray("EnableCheckBox") << std::function<QWidget*()>([] { return new EnableCheckBox; });
         QTest::newRow("DeleteButton") << QByteArray("DeleteButton") << std::function<QWidget*()>([] { return new DeleteButton; });
-        QTest::newRow("PrintPreviewWidget") << QByteArray("PrintPreviewWidget") << std::function<QWidget*()>([] { return new PrintPreviewWidget; });
+        QTest::newRow("PrintPreviewWidget") << QByteArray("PrintPreviewWidget") << std::function<QWidget*()>([] { return new PrintPreviewWidget(&pdfPrinter()); });
     }
     void programClassesCarryTheirNames()
     {

@@ -104,6 +104,23 @@ QImage closeRing(const QColor& color)
     return image;
 }
 
+// The page-navigation buttons of the print preview (16 x 16): a triangle
+// pointing back or on, with a bar before it for the first and last page.
+QImage navigationArrow(const QColor& color, bool forward, bool to_end)
+{
+    QImage image = canvas(16, 16);
+    QPolygonF triangle = forward ? QPolygonF{{5.0, 3.5}, {11.5, 8.0}, {5.0, 12.5}}
+                                 : QPolygonF{{11.0, 3.5}, {4.5, 8.0}, {11.0, 12.5}};
+    if (to_end)
+        triangle.translate(forward ? -1.5 : 1.5, 0.0);
+    fillPolygon(image, color, triangle);
+    if (to_end) {
+        const qreal x = forward ? 11.0 : 3.0;
+        fillPolygon(image, color, QPolygonF{{x, 3.5}, {x + 2.0, 3.5}, {x + 2.0, 12.5}, {x, 12.5}});
+    }
+    return image;
+}
+
 // The colour of a "family- rrggbb.png" name; invalid when the name has none.
 QColor colorOf(const QString& name, const QString& family)
 {
@@ -130,6 +147,14 @@ QImage draw(const QString& name)
         return magnifier(c);
     if (const QColor c = colorOf(name, QStringLiteral("Close File O")); c.isValid())
         return closeRing(c);
+    if (const QColor c = colorOf(name, QStringLiteral("Go First")); c.isValid())
+        return navigationArrow(c, false, true);
+    if (const QColor c = colorOf(name, QStringLiteral("Go Previous")); c.isValid())
+        return navigationArrow(c, false, false);
+    if (const QColor c = colorOf(name, QStringLiteral("Go Next")); c.isValid())
+        return navigationArrow(c, true, false);
+    if (const QColor c = colorOf(name, QStringLiteral("Go Last")); c.isValid())
+        return navigationArrow(c, true, true);
     if (name == QStringLiteral("Close File X- Windows- Black.png"))
         return closeCross(Qt::black);
     if (name == QStringLiteral("Close File X- Windows- White.png"))

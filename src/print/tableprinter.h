@@ -1,0 +1,125 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include <QtCore/QPoint>
+#include <QtCore/QString>
+#include <QtGui/QBrush>
+#include <QtGui/QFont>
+#include <QtGui/QPen>
+#include <QtPrintSupport/QPrinter>
+
+#include "pageplan.h"
+
+class QHeaderView;
+class QPainter;
+class TableModel;
+class TableView;
+
+// A printer that prints one table view: it measures the table as the view
+// shows it, converts every measure to device pixels with one scale, cuts the
+// body rows and columns into page bands and paints each page as a fixed grid
+// of regions (title, labels, repeated header rows and columns, body,
+// gridlines, page number).
+//
+// Owned by the print dialog, which writes the option fields at any time and
+// calls printTable with a painter open on this printer, for the preview and
+// for the real print alike. GUI thread only: the view, its headers and its
+// model are read while painting.
+class TablePrinter : public QPrinter {
+public:
+    TablePrinter(TableView* view, QPrinter::PrinterMode mode);
+    ~TablePrinter() override;
+
+    // Lays the page out, plans the bands and paints every page of the plan
+    // that the print range selects, with newPage() between printed pages
+    // only. The painter must be active on this printer.
+    void printTable(QPainter& painter);
+    // Paints one page; the page number counts from 1 over the whole plan.
+    void drawPage(QPainter& painter, PageIndexes row_band, PageIndexes column_band, int page_number);
+    void drawHorizontalLine(QPainter& painter, int x, int y, int length);
+    void drawVerticalLine(QPainter& painter, int x, int y, int length);
+
+    // The print options; a new printer prints row-wise and nothing else.
+    bool show_title = false;
+    bool show_page_numbers = false;
+    bool show_row_headers = false;
+    bool show_column_headers = false;
+    bool show_row_labels = false;
+    bool show_column_labels = false;
+    bool row_wise = true;
+    bool selected_rows_only = false;
+    bool selected_columns_only = false;
+    bool show_row_gridlines = false;
+    bool show_column_gridlines = false;
+    bool center_horizontally = false;
+    bool center_vertically = false;
+
+private:
+    // The tests read the layout and watch the pages drawn.
+    friend class TablePrinterTestAccess;
+
+    // The page regions, in the order of the region arrays.
+    enum Region {
+        TITLE,
+        COLUMN_LABELS,
+        ROW_LABELS,
+        LABEL_CORNER,
+        HEADER_ROWS,
+        HEADER_COLUMNS,
+        HEADER_CORNER,
+        HEADER_ROW_LABELS,
+        HEADER_COLUMN_LABELS,
+        BODY,
+        PAGE_NUMBER,
+        REGION_COUNT
+    };
+
+    void computeLayout();
+    void planPages();
+    int scaled(int size) const { return PagePlan::scaled(size, scale); }
+    int rowHeight(int row) const;
+    int columnWidth(int column) const;
+    // The text into the cell at (x, y) of size w x h, inset on every side and
+    // clipped there.
+    void drawCellText(QPainter& painter, int x, int y, int w, int h, int flags, QString const& text);
+    QString cellText(int row, int column) const;
+    QString labelText(int section, Qt::Orientation orientation) const;
+
+    TableView* view = nullptr;
+    TableModel* model = nullptr;
+    QHeaderView* horizontal_header = nullptr;
+    QHeaderView* vertical_header = nullptr;
+    int header_rows = 0;
+    int header_columns = 0;
+    QString title;
+    QBrush header_brush;
+    QPen clear_pen;
+    QPen line_pen;
+    QFont title_font;
+    QFont table_font;
+    int row_page_count = 0;
+    int column_page_count = 0;
+    std::vector<PageIndexes> row_pages;
+    std::vector<PageIndexes> column_pages;
+    int title_height = 0;
+    int text_height = 0;
+    int text_inset = 2;
+    float scale = 1.0f;
+    int left = 1;
+    int top = 1;
+    int page_height = 0;
+    int page_width = 0;
+    int available_width = 0;
+    int available_height = 0;
+    std::array<int, REGION_COUNT> region_widths {};
+    std::array<int, REGION_COUNT> region_heights {};
+    std::array<int, REGION_COUNT> region_xs {};
+    std::array<int, REGION_COUNT> region_ys {};
+    QPoint table_origin;
+
+    // Called at the start of every drawPage when set (tests only).
+    std::function<void(PageIndexes const& row_band, PageIndexes const& column_band, int page_number)> page_hook;
+};
