@@ -328,6 +328,25 @@ int TableModel::countCellsWithLineBreaks(bool model) const
     return count;
 }
 
+TableModel::UnquotableCellCount TableModel::countUnquotableCells(bool model, QString const& delimiter) const
+{
+    UnquotableCellCount count;
+    const int rows = model ? rowCountModel() : rowCountRaw();
+    const int cols = model ? columnCountModel() : columnCountRaw();
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            const QString text = (model ? tableData.getValueModel(row, col) : tableData.getValueRaw(row, col)).toString();
+            if (text.isEmpty())
+                continue;
+            if (containsLineBreak(text))
+                ++count.line_breaks;
+            if (!delimiter.isEmpty() && text.contains(delimiter))
+                ++count.delimiters;
+        }
+    }
+    return count;
+}
+
 RangeVector TableModel::getLineBreakReplacementCells(bool model, const QString& replacement) const
 {
     RangeVector cells;
