@@ -324,7 +324,7 @@ void MainWindow::onSaveFinished(QString filepath)
     startInternalFileChangeCooldown(filepath);
     recordWatchedFileState(filepath);
     // The watcher may have dropped a file that was replaced on disk.
-    QTimer::singleShot(1000, this, &MainWindow::resetFilepathSavedList);
+    QTimer::singleShot(file_watch_timings.saved_list_reset_delay_ms, this, &MainWindow::resetFilepathSavedList);
 }
 
 void MainWindow::onSavedStatusChanged(bool is_saved)
