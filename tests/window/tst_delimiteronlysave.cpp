@@ -32,6 +32,7 @@ private slots:
     void escapeDropsTheSave_data();
     void escapeDropsTheSave();
     void changeDuringSaveAs();
+    void cancelledSaveAsKeepsTheOldFormat();
     void anotherPromptKeepsTheSavePending();
     void closedTableWritesNothing();
     void cellsHoldingTheDelimiter();
@@ -263,6 +264,25 @@ void TestDelimiterOnlySave::changeDuringSaveAs()
     QVERIFY(table->getModel()->parsingStandardChangedByCommand);
     QCOMPARE(MainWindow::filepathOfTable(table), target);
     QVERIFY(has(window->window_context, Context::FILE_BACKED));
+}
+
+void TestDelimiterOnlySave::cancelledSaveAsKeepsTheOldFormat()
+{
+    TableView* table = openDelimiterOnly("\"a\nb\",2\n");
+    QVERIFY(table);
+    const QByteArray before = readFile(file());
+    BoxAnswers boxes;
+    DialogAnswers dialogs;
+    dialogs.paths << dir->filePath(QStringLiteral("new.tsv"));
+    boxes.script << QStringLiteral("Cancel");
+    QVERIFY(!window->commandSaveFileAs());
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("new.tsv"))));
+    // Still on a.csv, with its own delimiter and extension.
+    QCOMPARE(MainWindow::filepathOfTable(table), file());
+    QCOMPARE(table->getSaveDelimiter(), QStringLiteral(","));
+    QCOMPARE(table->getExtension(), QStringLiteral("csv"));
+    QCOMPARE(readFile(file()), before);
 }
 
 void TestDelimiterOnlySave::anotherPromptKeepsTheSavePending()
