@@ -747,6 +747,14 @@ public:
     void getRowString(std::string& out, int row, GetRowColMaskType mask, const std::vector<int>& cols) const;
     void getColumnString(std::string& out, int col, GetRowColMaskType mask, const std::vector<int>& rows) const;
     int countCellsWithLineBreaks(bool model) const;
+    // The cells that a save without quoting would break, counted in one pass
+    // over the shown cells (model) or every stored cell: those holding a line
+    // break, and those holding the delimiter (an empty one matches none).
+    struct UnquotableCellCount {
+        int line_breaks = 0;
+        int delimiters = 0;
+    };
+    UnquotableCellCount countUnquotableCells(bool model, QString const& delimiter) const;
     // One cell per cell holding CR or LF, its value the text with each CR LF,
     // then each CR, then each LF replaced.
     RangeVector getLineBreakReplacementCells(bool model, const QString& replacement) const;

@@ -5,6 +5,11 @@
 #include "tablemodel.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include <QtCore/QReadLocker>
 
 #include "celltype.h"
 
@@ -323,6 +328,51 @@ int TableModel::countCellsWithLineBreaks(bool model) const
             const QVariant value = model ? tableData.getValueModel(row, col) : tableData.getValueRaw(row, col);
             if (containsLineBreak(value.toString()))
                 ++count;
+        }
+    }
+    return count;
+}
+
+TableModel::UnquotableCellCount TableModel::countUnquotableCells(bool model, QString const& delimiter) const
+{
+    UnquotableCellCount count;
+    const QByteArray delimiter_utf8 = delimiter.toUtf8();
+    const std::string_view delimiter_bytes(delimiter_utf8.constData(), std::size_t(delimiter_utf8.size()));
+    auto const holds = [](std::string_view bytes, char c) {
+        return std::memchr(bytes.data(), c, bytes.size()) != nullptr;
+    };
+    auto const tally = [&](std::string_view bytes) {
+        if (bytes.empty())
+            return;
+        if (holds(bytes, '\n') || holds(bytes, '\r'))
+            ++count.line_breaks;
+        if (delimiter_bytes.size() == 1
+                ? holds(bytes, delimiter_bytes.front())
+                : !delimiter_bytes.empty() && bytes.find(delimiter_bytes) != std::string_view::npos)
+            ++count.delimiters;
+    };
+
+    // With nothing concealed the shown cells are every stored cell: read
+    // them as bytes, without a text per cell (a view into storage for an
+    // editable UTF-8 table).
+    bool const all_shown = rowCountModel() == rowCountRaw() && columnCountModel() == columnCountRaw();
+    if (model || all_shown) {
+        QReadLocker lock(&tableData.tableLock());
+        int const rows = tableData.numModelRowsLocked();
+        int const cols = tableData.numModelColsLocked();
+        std::string scratch;
+        for (int row = 0; row < rows; ++row) {
+            for (int col = 0; col < cols; ++col)
+                tally(tableData.getValueModelUtf8Locked(row, col, scratch));
+        }
+        return count;
+    }
+    int const rows = rowCountRaw();
+    int const cols = columnCountRaw();
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            const QByteArray text = tableData.getValueRaw(row, col).toString().toUtf8();
+            tally(std::string_view(text.constData(), std::size_t(text.size())));
         }
     }
     return count;

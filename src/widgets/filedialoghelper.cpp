@@ -36,6 +36,18 @@ QString FileDialogHelper::getOpenFileName(QWidget* parent, QString const& captio
     return QFileDialog::getOpenFileName(parent, caption, dir, filter, selectedFilter, options);
 }
 
+QString FileDialogHelper::getExistingDirectory(QWidget* parent, QString const& caption, QString const& dir,
+                                               QFileDialog::Options options)
+{
+    options &= ~QFileDialog::DontUseNativeDialog;
+    if (Answerer& answerer = answererSlot()) {
+        const QStringList answer
+            = answerer({Kind::EXISTING_DIRECTORY, parent, caption, dir, QString(), nullptr, options});
+        return answer.isEmpty() ? QString() : answer.first();
+    }
+    return QFileDialog::getExistingDirectory(parent, caption, dir, options);
+}
+
 // ---- Saving ----
 
 QString FileDialogHelper::getSaveFileName(QWidget* parent, QString const& caption, QString const& dir,

@@ -21,6 +21,7 @@ public:
         OPEN_FILE_NAMES,
         OPEN_FILE_NAME,
         SAVE_FILE_NAME,
+        EXISTING_DIRECTORY,
     };
 
     // What a dialog would have been opened with. The answerer may write the
@@ -44,6 +45,10 @@ public:
     static QString getOpenFileName(QWidget* parent, QString const& caption, QString const& dir,
                                    QString const& filter, QString* selectedFilter,
                                    QFileDialog::Options options = QFileDialog::Options());
+
+    // The chosen existing folder, or an empty text when the user cancels.
+    static QString getExistingDirectory(QWidget* parent, QString const& caption, QString const& dir,
+                                        QFileDialog::Options options = QFileDialog::ShowDirsOnly);
 
     // ---- Saving ----
     // The path to save to, or an empty text when the user cancels. A chosen

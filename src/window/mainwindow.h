@@ -19,12 +19,14 @@
 #include "delimiteronlypendingsavetype.h"
 #include "extensiondata.h"
 #include "filetype.h"
+#include "filewatchtimings.h"
 #include "filterdata.h"
 #include "findreplacequery.h"
 #include "numbertext.h"
 #include "printsettings.h"
 #include "range.h"
 #include "rangesize.h"
+#include "retainedtablestate.h"
 #include "settings.h"
 #include "sortdata.h"
 #include "tableview.h"
@@ -231,22 +233,12 @@ private:
 
     // ---- Called by opening and assembly; stubs in mainwindow_unbuilt.cpp ----
 public slots:
-    // Still stubs: the side bar's entries, file watching, the status bar,
-    // renaming and moving files, find glue and retained filters.
+    // Still stubs: the side bar's entries and find glue.
     void onNoMatch(QString find_string);
-    void renameFile(QString filepath_old, QString filepath_new);
-    void moveFile(QString filepath);
-    void onTableViewDestroyed();
-    void onStatsLabelUpdated(QString text);
-public:
-    void recordWatchedFileState(QString const& filepath);
-    void resetFilepathSavedList();
 private:
     // The side bar's "Open Files" entry of a table and its folder trees.
     void addTableToSideBar(TableView* table_view);
     bool openFolderInSideBar(QString folderpath);
-    // Each retained filter replaces the table's filter of its row or column.
-    void includeRetainedFilters(TableView* table_view);
 
     // ---- Saving and closing -------------------------------------------------
 public:
@@ -300,16 +292,120 @@ private:
 
     // ---- Called by saving and closing; stubs in mainwindow_unbuilt.cpp -----
 public:
-    bool resolveDelimiterOnlyLineBreakSave(TableView* table, DelimiterOnlyPendingSaveType type, bool visible_only,
-        QString filepath);
-    void clearWatchedFileState(QString const& filepath);
-    void startInternalFileChangeCooldown(QString const& filepath);
     void updateFileAnalysisWindow(TableView* table);
     void removeTableFromSideBar(TableView* table);
     void renameTableInSideBar(TableView* table);
 
 public slots:
     bool commandRemoveExtraneousRowsAndColumns(QString filepath = QString());
+
+    // ---- Watching files for outside changes (mainwindow_watch.cpp) ----------
+    // Per file path as the table holds it: the recorded modification time
+    // and size, a cooldown after the window's own save or reload, and a
+    // generation by which only the newest of several notifications acts.
+public:
+    // The file's modification time (UTC) and size now; forgotten when the
+    // file does not exist.
+    void recordWatchedFileState(QString const& filepath);
+    bool hasWatchedFileStateChanged(QString const& filepath) const;
+    // Forgets everything kept about the path; its scheduled handlings stop.
+    void clearWatchedFileState(QString const& filepath);
+    void startInternalFileChangeCooldown(QString const& filepath);
+    void deferExternalFileChange(QString const& filepath);
+    void processExternalFileChange(QString const& filepath, int generation);
+    FileWatchTimings file_watch_timings;
+
+public slots:
+    // Watches again and records each path of saving_filepaths, then empties
+    // it.
+    void resetFilepathSavedList();
+    void onFileChanged(QString filepath);
+
+private:
+    // Adds an existing file that the watcher dropped back to it.
+    void rewatchFile(QString const& filepath);
+    // "&Reload" (the default) against the declining button: true to reload.
+    bool askReloadChangedFile(QString const& text, QString const& decline);
+    // Keeps the table of a vanished file open as unsaved and tells the user.
+    void handleExternallyDeletedFile(TableView* table, QString const& filepath);
+    // Each retained filter of the table's path replaces the table's filter of
+    // its row or column.
+    void includeRetainedFilters(TableView* table_view);
+
+    // Sorts and filters taken before a reload, per path, until that reload
+    // ends.
+    QHash<QString, RetainedTableState> retained_states;
+    // Vanished files the user has been told about.
+    QSet<QString> missing_file_reported;
+
+    // ---- Closing several tables, renaming and moving (mainwindow_filemoves.cpp)
+    // File-system failures of a rename or move change no table and are
+    // reported by the result; the folder question of a move reports them to
+    // the user.
+public slots:
+    // Closes each in order; a refused close does not stop the others.
+    void closeFiles(std::vector<TableView*> table_views);
+    void onTableViewDestroyed();
+    // Renames the file, then points its open table at the new path.
+    bool renameFile(QString filepath_old, QString filepath_new);
+    // Renames the folder, then points every open table below it at its new
+    // path.
+    bool renameFolder(QString folderpath_old, QString folderpath_new);
+    // Asks for a target folder (asking again after "Don't Overwrite"), then
+    // moves the file there.
+    bool moveFile(QString src_filepath);
+
+public:
+    // Moves the file into the folder unless a file of its name is there, and
+    // points its open table at the new path.
+    bool moveFile(QString src_filepath, QString target_folderpath);
+
+private:
+    // The table holding the path as its own text, else the table of the same
+    // file.
+    TableView* tableHoldingPath(QString const& filepath) const;
+    // Watcher, watched state, container path, analysis window, tab, side bar
+    // and recent files follow the table to its new path.
+    void repointTable(TableView* table, QString const& old_filepath, QString const& new_filepath);
+    // The move itself: a rename, or across file systems a copy under a
+    // temporary name renamed over the target. Never removes the target or
+    // the source before the new file is in place; `reason` (when given)
+    // says why a move failed, or that the source could not be removed.
+    bool moveFileTo(QString const& src_filepath, QString const& target_folderpath, bool overwrite, QString* reason);
+
+    // ---- Delimiter-only saves (mainwindow_delimiteronly.cpp) ----------------
+    // A save without quoting stops while a cell holds a line break or the
+    // save delimiter; the user chooses a remedy in a question and prompts,
+    // and the interrupted save is kept as the pending save until it runs
+    // again (or Escape drops it).
+public:
+    // True: the save goes on; false: it stops here (a resumed save may write
+    // later).
+    bool resolveDelimiterOnlyLineBreakSave(TableView* table, DelimiterOnlyPendingSaveType type, bool visible_only,
+        QString filepath);
+    // The question; always false. With cells holding the delimiter only
+    // "Change" and "Cancel" are offered.
+    bool promptDelimiterOnlyLineBreakAction(TableView* table, DelimiterOnlyPendingSaveType type, int count,
+        bool visible_only, QString filepath, int delimiter_count = 0);
+    void setPendingDelimiterOnlySave(TableView* table, DelimiterOnlyPendingSaveType type, bool visible_only,
+        QString filepath);
+    void clearPendingDelimiterOnlySave();
+    // A pending save whose table still lives.
+    bool hasPendingDelimiterOnlySave() const;
+    bool resumePendingDelimiterOnlySave();
+    bool applyDelimiterOnlyLineBreakReplacement(QString replacement);
+    bool onDelimiterOnlyParsingStandardLauncher();
+    bool onDelimiterOnlyParsingStandardLauncherReceived(QString answer);
+    bool onDelimiterOnlyLineBreakReplacementLauncher();
+    bool onDelimiterOnlyLineBreakReplacementLauncherReceived(QString answer);
+    bool onDelimiterOnlyCustomLineBreakReplacementLauncher();
+    bool onDelimiterOnlyCustomLineBreakReplacementLauncherReceived(QString answer);
+
+private:
+    void poseDelimiterOnlyLauncher(Launcher* new_launcher, std::function<bool(QString)> answer_slot);
+    // False, after telling the user, for a replacement holding the pending
+    // table's save delimiter.
+    bool acceptDelimiterOnlyReplacement(QString const& replacement);
 
     // ---- Preference files, themes and applying settings ---------------------
 public:
@@ -348,13 +444,16 @@ public slots:
     void onThemesDirectoryChanged(QString path);
     void onThemesFileChanged(QString path);
 
-    // ---- Stubs in mainwindow_unbuilt.cpp: status bar, launcher, find glue,
-    // ---- file watching, analysis window, folder and file commands ----------
+    // ---- Status bar (mainwindow_statusbar.cpp) ------------------------------
 public:
+    // Mode, delimiter, encoding, line-ending and filter labels of the active
+    // table, then the statistics.
     void updateStatusBar();
-    void closeFindReplace();
-    void lookupHighlightSelection(TableView* table_view);
-    void setCurrentFileAnalysisWindow();
+    // Starts the sum and mean of the shown table's selection: at once below
+    // stats_thread_threshold cells, else on the model's worker, the label
+    // showing a placeholder meanwhile.
+    void updateStatsLabel();
+    static constexpr int stats_thread_threshold = 5000;
 
 public slots:
     void onTableSizeChanged(int num_raw_rows, int num_raw_cols, int num_model_rows, int num_model_cols);
@@ -362,11 +461,37 @@ public slots:
     void onMainCellChanged(Range main_cell);
     void onSelectionChanged(TableView* table_view);
     void onMainCellLengthChanged(int cell_length);
+    // Only a text of the shown table's model reaches the label.
+    void onStatsLabelUpdated(QString text);
+    // The option lists that a click on a label opens.
+    bool onFileModeOptionsPrompt();
+    bool onEncodingOptionsPrompt();
+    bool onLineEndingOptionsPrompt();
+    bool onDelimiterOptionsPrompt();
+    bool onFiltersOptionsPrompt();
+    bool onTableDimensionsOptionsPrompt();
+    // Runs the chosen command when it is enabled in the window's context.
+    bool onCommandListPromptReceived(QString answer);
+
+private:
+    QString filterItemsText(TableModel* model) const;
+    void showTableSize(int num_raw_rows, int num_raw_cols, int num_model_rows, int num_model_cols);
+    // The size, selection and main-cell labels from the table itself.
+    void refreshTableLabels(TableView* table_view);
+    // The commands of the list that the context enables, as a launcher.
+    bool poseCommandListPrompt(QString const& title, QStringList const& command_names);
+
+    // ---- Stubs in mainwindow_unbuilt.cpp: launcher, find glue,
+    // ---- file watching, analysis window, folder and file commands ----------
+public:
+    void closeFindReplace();
+    void lookupHighlightSelection(TableView* table_view);
+    void setCurrentFileAnalysisWindow();
+
+public slots:
     void onFindReplaceClosed();
     void onFindReplaceEdited(FindReplaceQuery query);
     void onFindAllResultSelected(Range range);
-    void onFileChanged(QString filepath);
-    void closeFiles(std::vector<TableView*> table_views);
     void commandCloseAllFiles();
     void commandCloseFolder(QString folderpath = QString());
     void commandRenameFolder(QString folderpath = QString());
@@ -665,9 +790,6 @@ public:
     QString find_string;
     FindReplaceQuery replace_query;
     Range edit_filter_range;
-    SortData retained_row_sort;
-    SortData retained_col_sort;
-    std::vector<FilterData> retained_filters;
     QStatusBar* status_bar = nullptr;
     QLabel* mode_label = nullptr;
     QLabel* encoding_label = nullptr;

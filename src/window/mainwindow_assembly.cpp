@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include <QtCore/QFileSystemWatcher>
+#include <QtWidgets/QScrollBar>
 
 #include "filemetadatawidget.h"
 #include "paneview.h"
@@ -51,7 +52,7 @@ TableView* MainWindow::makeEmptyTableObject(Settings table_settings, bool for_fi
         [this](bool show, bool animate) { showEditorPane(show, animate); });
     connect(view, &TableView::noMatchSignal, this, &MainWindow::onNoMatch);
     connect(view, &TableView::renameFileSignal, this, &MainWindow::renameFile);
-    connect(view, &TableView::moveFileSignal, this, &MainWindow::moveFile);
+    connect(view, &TableView::moveFileSignal, this, qOverload<QString>(&MainWindow::moveFile));
     connect(view, &TableView::saveFileSignal, this, &MainWindow::saveFileSlot);
     connect(view, &TableView::fileMetadataChangedSignal, this, &MainWindow::onFileMetadataChanged);
     connect(view, &TableView::tableViewDestroyedSignal, this, &MainWindow::onTableViewDestroyed);
@@ -91,17 +92,26 @@ TableView* MainWindow::addEmptyTableEditor()
 void MainWindow::onLoadFinished(TableView* view)
 {
     const QString filepath = filepathOfTable(view);
-    reloading_filepaths.remove(filepath);
+    const bool reloaded = reloading_filepaths.remove(filepath);
     recordWatchedFileState(filepath);
     resetFilepathSavedList();
 
-    if (settings.getValueBool(SettingType::RETAIN_SORT_AND_FILTERS_ON_REFRESH)) {
-        view->sortRowsOrCols(retained_row_sort);
-        view->sortRowsOrCols(retained_col_sort);
-        includeRetainedFilters(view);
+    // What the table showed before this file's reload, applied once.
+    if (reloaded && retained_states.contains(filepath)) {
+        RetainedTableState const retained = retained_states.value(filepath);
+        if (retained.has_sort_and_filters && settings.getValueBool(SettingType::RETAIN_SORT_AND_FILTERS_ON_REFRESH)) {
+            view->sortRowsOrCols(retained.row_sort);
+            view->sortRowsOrCols(retained.col_sort);
+            includeRetainedFilters(view);
+        }
+        view->verticalScrollBar()->setValue(retained.vertical_scroll);
+        view->horizontalScrollBar()->setValue(retained.horizontal_scroll);
     }
+    retained_states.remove(filepath);
 
-    if (changes_during_reload.contains(filepath)) {
+    // The undo steps were made on the content the reload replaced: undoing
+    // one now would write old cells over new ones.
+    if (reloaded || changes_during_reload.contains(filepath)) {
         view->clearUndoStack();
         changes_during_reload.remove(filepath);
     }

@@ -90,6 +90,9 @@ void MainWindow::setActiveTable(TableView* table_view)
     table_view->setFocus(Qt::OtherFocusReason);
     closeFindReplace();
     updateWindowTitle();
+    // The pane's relays of the new table's size, selection and main cell
+    // were silenced with the pane above: take them from the table itself.
+    refreshTableLabels(table_view);
     updateStatusBar();
 
     if (file_metadata_widget && current_pane_view && current_pane_view->activeTable()) {

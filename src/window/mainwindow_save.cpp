@@ -172,8 +172,14 @@ bool MainWindow::saveFileAs(TableView* table, bool visible_only)
         getEncodingFromFileExtension(extension), getParsingStandardFromFileExtension(extension)};
     applySaveParameters(table, next, true);
 
-    if (!resolveDelimiterOnlyLineBreakSave(table, DelimiterOnlyPendingSaveType::SAVE_AS, visible_only, filepath))
+    if (!resolveDelimiterOnlyLineBreakSave(table, DelimiterOnlyPendingSaveType::SAVE_AS, visible_only, filepath)) {
+        // Unless a prompt still holds this save, it is over (cancelled, or
+        // already run again): a table that did not move to the new file
+        // keeps writing its old file the way it was read.
+        if (!(hasPendingDelimiterOnlySave() && pending_save_table == table) && filepathOfTable(table) != filepath)
+            applySaveParameters(table, previous, false);
         return false;
+    }
 
     const bool saved = finishSaveFileAs(table, filepath, visible_only);
     // The table goes on living in its old file when the write failed, and
@@ -324,7 +330,7 @@ void MainWindow::onSaveFinished(QString filepath)
     startInternalFileChangeCooldown(filepath);
     recordWatchedFileState(filepath);
     // The watcher may have dropped a file that was replaced on disk.
-    QTimer::singleShot(1000, this, &MainWindow::resetFilepathSavedList);
+    QTimer::singleShot(file_watch_timings.saved_list_reset_delay_ms, this, &MainWindow::resetFilepathSavedList);
 }
 
 void MainWindow::onSavedStatusChanged(bool is_saved)

@@ -1,18 +1,330 @@
 #include "mainwindow.h"
 
+#include <algorithm>
+
+#include <QtGui/QAction>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QLabel>
 
+#include "command.h"
+#include "encodings.h"
+#include "fileformats.h"
+#include "launcher.h"
+#include "locations.h"
+#include "optiondata.h"
+#include "paneview.h"
+#include "tablemodel.h"
 #include "tableview.h"
 
-// The status bar's description of the active table. The mode label is
-// filled here; the other labels stay empty until they are built.
+// The status bar's description of the active table: its mode, file format,
+// filters, size, selection, main cell and the sum and mean of the selected
+// numbers; and the lists of commands that open when a label is clicked.
+
+namespace {
+
+// "s" unless the count is exactly one.
+QString plural(qint64 count)
+{
+    return count == 1 ? QString() : QStringLiteral("s");
+}
+
+// The command's name as the option lists show it, without mnemonic marks.
+QString plainCommandName(Command const& command)
+{
+    return QString(command.name).remove(u'&');
+}
+
+} // namespace
+
+// ---- File labels ----------------------------------------------------------------------
 
 void MainWindow::updateStatusBar()
 {
     if (!current_table_view || !mode_label)
         return;
+    TableView* view = current_table_view;
+    TableModel* model = view->getModel();
+
     // A table opened read-only, by choice or because its file cannot be
     // written, drops what is typed into it: the label says why.
-    mode_label->setText(current_table_view->isReadOnly() ? QStringLiteral("Read-Only") : QStringLiteral("Editable"));
+    mode_label->setText(view->isReadOnly() ? QStringLiteral("Read-Only") : QStringLiteral("Editable"));
     mode_label->adjustSize();
+
+    const QString load_name = Utilities::convertDelimiterFromActualToLongReadable(view->getOpenDelimiter());
+    const QString save_name = Utilities::convertDelimiterFromActualToLongReadable(view->getSaveDelimiter());
+    if (load_name == save_name)
+        delimiter_label->setText(QStringLiteral("Delimiter: %1").arg(load_name));
+    else
+        delimiter_label->setText(QStringLiteral("Delimiters (Load, Save): %1, %2").arg(load_name, save_name));
+    delimiter_label->adjustSize();
+
+    encoding_label->setText(Utilities::convertEncodingTypeToString(view->getEncoding()));
+    encoding_label->adjustSize();
+
+    line_ending_label->setText(Utilities::convertLineEndingTypeToShortString(view->getLineEnding(), true));
+    line_ending_label->adjustSize();
+
+    filters_label->setText(QStringLiteral("Filters: ") + (model ? filterItemsText(model) : QStringLiteral("none")));
+    filters_label->adjustSize();
+
+    updateStatsLabel();
+}
+
+QString MainWindow::filterItemsText(TableModel* model) const
+{
+    std::vector<FilterData> filters = model->filter_list;
+    // By row, then by column; the second sort decides and keeps the row
+    // order among filters of one column.
+    std::stable_sort(filters.begin(), filters.end(),
+                     [](FilterData const& a, FilterData const& b) { return a.range.row < b.range.row; });
+    std::stable_sort(filters.begin(), filters.end(),
+                     [](FilterData const& a, FilterData const& b) { return a.range.col < b.range.col; });
+
+    bool const letters = settings.getValueBool(SettingType::COLUMNS_AS_LETTERS);
+    QStringList items;
+    for (FilterData const& filter : filters) {
+        const RangeType type = filter.range.type;
+        if (type != RangeType::ROW && type != RangeType::COLUMN)
+            continue;
+        if (letters) {
+            const Range shown = model->getModelFromRawRange(filter.range, false);
+            items << (type == RangeType::ROW ? QString::number(shown.row)
+                                             : Utilities::convertNumberToLetters(shown.col));
+        } else {
+            const Range user = model->getUserFromRawRange(filter.range);
+            items << (type == RangeType::ROW ? QStringLiteral("R%1").arg(user.row)
+                                             : QStringLiteral("C%1").arg(user.col));
+        }
+    }
+    return items.isEmpty() ? QStringLiteral("none") : items.join(QStringLiteral(", "));
+}
+
+// ---- Table size, selection and main cell ----------------------------------------------
+
+void MainWindow::onTableSizeChanged(int num_raw_rows, int num_raw_cols, int num_model_rows, int num_model_cols)
+{
+    // Tables in the background report their sizes too.
+    auto* table = qobject_cast<TableView*>(sender());
+    if (table && (!current_pane_view || table != current_pane_view->activeTable()))
+        return;
+    showTableSize(num_raw_rows, num_raw_cols, num_model_rows, num_model_cols);
+}
+
+void MainWindow::showTableSize(int num_raw_rows, int num_raw_cols, int num_model_rows, int num_model_cols)
+{
+    if (!table_size_label)
+        return;
+    QString text = QStringLiteral("%L1 row%2 x %L3 column%4")
+                       .arg(num_raw_rows)
+                       .arg(plural(num_raw_rows))
+                       .arg(num_raw_cols)
+                       .arg(plural(num_raw_cols));
+    if (num_model_rows != num_raw_rows || num_model_cols != num_raw_cols) {
+        // The shown part counts 0 and 1 alike: "0 row".
+        text += QStringLiteral(" (%L1 row%2 x %L3 column%4)")
+                    .arg(num_model_rows)
+                    .arg(num_model_rows < 2 ? QString() : QStringLiteral("s"))
+                    .arg(num_model_cols)
+                    .arg(num_model_cols < 2 ? QString() : QStringLiteral("s"));
+    }
+    table_size_label->setText(text);
+    table_size_label->setFixedWidth(table_size_label->minimumSizeHint().width());
+}
+
+void MainWindow::onSelectionSizeChanged(RangeSize size)
+{
+    QString text;
+    if (size.num_cells > 0)
+        text = QStringLiteral("Selected: %1 cell%2").arg(size.num_cells).arg(plural(size.num_cells));
+    else if (size.num_rows > 0 && size.num_cols == 0)
+        text = QStringLiteral("Selected: %1 row%2").arg(size.num_rows).arg(plural(size.num_rows));
+    else if (size.num_rows > 0 && size.num_cols > 0)
+        text = QStringLiteral("Selected: %1 row%2, %3 column%4")
+                   .arg(size.num_rows)
+                   .arg(plural(size.num_rows))
+                   .arg(size.num_cols)
+                   .arg(plural(size.num_cols));
+    else if (size.num_rows == 0 && size.num_cols > 0)
+        text = QStringLiteral("Selected: %1 column%2").arg(size.num_cols).arg(plural(size.num_cols));
+    else if (size.rect_rows > 0 && size.rect_cols > 0)
+        text = QStringLiteral("Selected: %1 x %2").arg(size.rect_rows).arg(size.rect_cols);
+    if (selection_size_label)
+        selection_size_label->setText(text);
+    updateStatsLabel();
+}
+
+void MainWindow::onSelectionChanged(TableView* table_view)
+{
+    if (current_pane_view && current_pane_view->activeTable() && current_pane_view->launcher
+        && current_pane_view->launcher_wants_selection)
+        lookupHighlightSelection(table_view);
+    updateStatsLabel();
+}
+
+void MainWindow::onMainCellChanged(Range main_cell)
+{
+    onMainCellLengthChanged(int(main_cell.value.toString().size()));
+}
+
+void MainWindow::onMainCellLengthChanged(int cell_length)
+{
+    if (cell_length_label)
+        cell_length_label->setText(QStringLiteral("Cell Length: %1").arg(cell_length));
+}
+
+void MainWindow::refreshTableLabels(TableView* table_view)
+{
+    TableModel* model = table_view ? table_view->getModel() : nullptr;
+    if (!model)
+        return;
+    showTableSize(model->rowCountRaw(), model->columnCountRaw(), model->rowCountModel(), model->columnCountModel());
+    onMainCellChanged(table_view->getMainCell(true));
+    onSelectionSizeChanged(model->getSelectionSize());
+}
+
+// ---- Sum and mean ---------------------------------------------------------------------
+
+void MainWindow::updateStatsLabel()
+{
+    if (!stats_label)
+        return;
+    TableView* table = current_pane_view ? current_pane_view->activeTable() : nullptr;
+    TableModel* model = table ? table->getModel() : nullptr;
+    if ((window_context & Context::READ_ONLY) != Context::NONE) {
+        stats_label->setText(QStringLiteral("Sum: -      Mean: -"));
+        return;
+    }
+    if (!model)
+        return;
+    // Counted from the selection's ranges; a count beyond int comes back
+    // clamped, never negative, and counts as large.
+    if (model->numSelectedCells() < stats_thread_threshold) {
+        model->updateStatusBarStats();
+        return;
+    }
+    stats_label->setText(QStringLiteral("Sum: ...    Mean: ..."));
+    // The model's own worker computes it: one computation at a time, each
+    // request numbered, an older or superseded result dropped before it is
+    // announced.
+    model->updateStatusBarStatsInBackground();
+}
+
+void MainWindow::onStatsLabelUpdated(QString text)
+{
+    // A late result of a table no longer shown is dropped.
+    auto* model = qobject_cast<TableModel*>(sender());
+    TableView* table = current_pane_view ? current_pane_view->activeTable() : nullptr;
+    if (!model || !table || table->getModel() != model || !stats_label)
+        return;
+    stats_label->setText(text);
+    stats_label->show();
+}
+
+// ---- Label clicks ---------------------------------------------------------------------
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched) {
+        if (watched == mode_label)
+            onFileModeOptionsPrompt();
+        else if (watched == encoding_label)
+            onEncodingOptionsPrompt();
+        else if (watched == line_ending_label)
+            onLineEndingOptionsPrompt();
+        else if (watched == delimiter_label)
+            onDelimiterOptionsPrompt();
+        else if (watched == filters_label)
+            onFiltersOptionsPrompt();
+        else if (watched == table_size_label && (window_context & Context::READ_ONLY) == Context::NONE)
+            onTableDimensionsOptionsPrompt();
+    }
+    // The label still receives its press.
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::poseCommandListPrompt(QString const& title, QStringList const& command_names)
+{
+    if (!current_pane_view)
+        return false;
+    std::vector<OptionData> options;
+    for (QString const& name : command_names) {
+        for (Command const& command : commands.command_list) {
+            if (plainCommandName(command) == name && command.matchesContext(window_context))
+                options.emplace_back(name);
+        }
+    }
+    Launcher* new_launcher = makePromptLauncher(title);
+    new_launcher->setOptions(options);
+    new_launcher->adjustHeight(0);
+    posePromptLauncher(new_launcher, SLOT(onCommandListPromptReceived(QString)));
+    return true;
+}
+
+bool MainWindow::onCommandListPromptReceived(QString answer)
+{
+    for (Command const& command : commands.command_list) {
+        if (plainCommandName(command) == answer && command.action && command.matchesContext(window_context)) {
+            command.action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MainWindow::onFileModeOptionsPrompt()
+{
+    return poseCommandListPrompt(
+        QStringLiteral("File Mode Commands:"),
+        {QStringLiteral("Toggle Read-Only"), QStringLiteral("Set Minimum File Size for Read-Only Mode Query (MB)")});
+}
+
+bool MainWindow::onEncodingOptionsPrompt()
+{
+    return poseCommandListPrompt(
+        QStringLiteral("Encoding Commands:"),
+        {QStringLiteral("Reload File with Encoding"), QStringLiteral("Set Encoding for File Save")});
+}
+
+bool MainWindow::onLineEndingOptionsPrompt()
+{
+    if (current_table_view)
+        current_table_view->stopEditing(true);
+    return onCommandListPromptReceived(QStringLiteral("Set Line Ending for File Save"));
+}
+
+bool MainWindow::onDelimiterOptionsPrompt()
+{
+    return poseCommandListPrompt(
+        QStringLiteral("Delimiter Commands:"),
+        {QStringLiteral("Reload File with Delimiter"), QStringLiteral("Set Delimiter for File Save")});
+}
+
+bool MainWindow::onFiltersOptionsPrompt()
+{
+    QStringList first;
+    QStringList rest;
+    for (Command const& command : commands.command_list) {
+        const QString name = plainCommandName(command);
+        if (!name.contains(QStringLiteral("Filter")))
+            continue;
+        // With filters applied, the commands that view, edit and remove them
+        // come first.
+        bool const about_applied = name.startsWith(QStringLiteral("View")) || name.startsWith(QStringLiteral("Edit"))
+            || name.startsWith(QStringLiteral("Remove"));
+        (about_applied ? first : rest) << name;
+    }
+    bool const has_filters = current_table_model && !current_table_model->filter_list.empty();
+    return poseCommandListPrompt(QStringLiteral("Filter Commands:"), has_filters ? first + rest : rest + first);
+}
+
+bool MainWindow::onTableDimensionsOptionsPrompt()
+{
+    QStringList names {QStringLiteral("Remove Extraneous Rows and Columns")};
+    for (Command const& command : commands.command_list) {
+        const QString name = plainCommandName(command);
+        if (name.startsWith(QStringLiteral("Set Minimum Number of Table"))
+            || name.startsWith(QStringLiteral("Set Number of Buffer")))
+            names << name;
+    }
+    return poseCommandListPrompt(QStringLiteral("Table Dimensions Commands:"), names);
 }

@@ -30,68 +30,12 @@ bool MainWindow::openFolderInSideBar(QString folderpath)
     return false;
 }
 
-void MainWindow::includeRetainedFilters(TableView* table_view)
-{
-    Q_UNUSED(table_view);
-}
-
 void MainWindow::onNoMatch(QString find_string)
 {
     Q_UNUSED(find_string);
 }
 
-void MainWindow::renameFile(QString filepath_old, QString filepath_new)
-{
-    Q_UNUSED(filepath_old);
-    Q_UNUSED(filepath_new);
-}
-
-void MainWindow::moveFile(QString filepath)
-{
-    Q_UNUSED(filepath);
-}
-
-void MainWindow::onTableViewDestroyed()
-{
-}
-
-void MainWindow::onStatsLabelUpdated(QString text)
-{
-    Q_UNUSED(text);
-}
-
-void MainWindow::recordWatchedFileState(QString const& filepath)
-{
-    Q_UNUSED(filepath);
-}
-
-void MainWindow::resetFilepathSavedList()
-{
-}
-
 // ---- Later topics called by saving and closing ----
-
-// Delimiter-only saves with line breaks are not examined yet: every save
-// goes on.
-bool MainWindow::resolveDelimiterOnlyLineBreakSave(TableView* table, DelimiterOnlyPendingSaveType type,
-    bool visible_only, QString filepath)
-{
-    Q_UNUSED(table);
-    Q_UNUSED(type);
-    Q_UNUSED(visible_only);
-    Q_UNUSED(filepath);
-    return true;
-}
-
-void MainWindow::clearWatchedFileState(QString const& filepath)
-{
-    Q_UNUSED(filepath);
-}
-
-void MainWindow::startInternalFileChangeCooldown(QString const& filepath)
-{
-    Q_UNUSED(filepath);
-}
 
 void MainWindow::updateFileAnalysisWindow(TableView* table)
 {
@@ -129,34 +73,6 @@ void MainWindow::setCurrentFileAnalysisWindow()
 {
 }
 
-void MainWindow::onTableSizeChanged(int num_raw_rows, int num_raw_cols, int num_model_rows, int num_model_cols)
-{
-    Q_UNUSED(num_raw_rows);
-    Q_UNUSED(num_raw_cols);
-    Q_UNUSED(num_model_rows);
-    Q_UNUSED(num_model_cols);
-}
-
-void MainWindow::onSelectionSizeChanged(RangeSize selection_size)
-{
-    Q_UNUSED(selection_size);
-}
-
-void MainWindow::onMainCellChanged(Range main_cell)
-{
-    Q_UNUSED(main_cell);
-}
-
-void MainWindow::onSelectionChanged(TableView* table_view)
-{
-    Q_UNUSED(table_view);
-}
-
-void MainWindow::onMainCellLengthChanged(int cell_length)
-{
-    Q_UNUSED(cell_length);
-}
-
 void MainWindow::onFindReplaceClosed()
 {
 }
@@ -169,16 +85,6 @@ void MainWindow::onFindReplaceEdited(FindReplaceQuery query)
 void MainWindow::onFindAllResultSelected(Range range)
 {
     Q_UNUSED(range);
-}
-
-void MainWindow::onFileChanged(QString filepath)
-{
-    Q_UNUSED(filepath);
-}
-
-void MainWindow::closeFiles(std::vector<TableView*> table_views)
-{
-    Q_UNUSED(table_views);
 }
 
 void MainWindow::commandCloseAllFiles()
@@ -273,11 +179,6 @@ void MainWindow::commandReplacePreviousMatch()
 
 void MainWindow::commandReplaceAllMatches()
 {
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---- Analysis windows ----

@@ -17,6 +17,8 @@ private slots:
     void orderedSets();
     void selectedColumnsWithDrag();
     void lineBreaks();
+    void unquotableCells_data();
+    void unquotableCells();
     void fieldTypes_data();
     void fieldTypes();
     void emptyLines();
@@ -233,6 +235,38 @@ void TestCellArrays::lineBreaks()
     TableModel empty(false);
     QCOMPARE(empty.countCellsWithLineBreaks(true), 0);
     QVERIFY(empty.getLineBreakReplacementCells(false, QStringLiteral(" ")).empty());
+}
+
+void TestCellArrays::unquotableCells_data()
+{
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<bool>("conceal_first_row");
+    QTest::addColumn<QList<int>>("counts"); // stored line breaks, delimiters; shown line breaks, delimiters
+
+    QTest::newRow("comma") << "," << false << QList<int> { 2, 2, 2, 2 };
+    QTest::newRow("comma, first row concealed") << "," << true << QList<int> { 2, 2, 1, 1 };
+    QTest::newRow("tab") << "\t" << false << QList<int> { 2, 1, 2, 1 };
+    QTest::newRow("several characters") << "||" << false << QList<int> { 2, 0, 2, 0 };
+    QTest::newRow("no delimiter") << "" << false << QList<int> { 2, 0, 2, 0 };
+}
+
+// The cells a save without quoting cannot write: one pass counts those with
+// a line break and those with the delimiter, a cell with both in each count.
+void TestCellArrays::unquotableCells()
+{
+    QFETCH(QString, delimiter);
+    QFETCH(bool, conceal_first_row);
+    QFETCH(QList<int>, counts);
+
+    auto model = FilledModel::make({ QStringLiteral("a\r\nb,c|plain|x\ty"), QStringLiteral("k,l|m\rn|") });
+    if (conceal_first_row)
+        model->tableData.concealRawRow(0, false);
+    const TableModel::UnquotableCellCount stored = model->countUnquotableCells(false, delimiter);
+    const TableModel::UnquotableCellCount shown = model->countUnquotableCells(true, delimiter);
+    QCOMPARE(stored.line_breaks, counts[0]);
+    QCOMPARE(stored.delimiters, counts[1]);
+    QCOMPARE(shown.line_breaks, counts[2]);
+    QCOMPARE(shown.delimiters, counts[3]);
 }
 
 void TestCellArrays::fieldTypes_data()

@@ -1,0 +1,255 @@
+#include "mainwindow.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QFileSystemWatcher>
+#include <QtCore/QTimer>
+#include <QtGui/QUndoStack>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
+
+#include "msgbox.h"
+#include "paneview.h"
+#include "tablemodel.h"
+#include "tableview.h"
+
+// Files of open tables changed by other programs. Each notification is
+// handled a moment later, the newest of a burst only; the window's own saves
+// and reloads are waited out; then the table is reloaded, after a question
+// when the setting or unsaved edits call for one.
+
+// ---- Recorded state -------------------------------------------------------------------
+
+void MainWindow::recordWatchedFileState(QString const& filepath)
+{
+    if (filepath.isEmpty())
+        return;
+    const QFileInfo info(filepath);
+    if (!info.exists()) {
+        watched_file_mtimes.remove(filepath);
+        watched_file_sizes.remove(filepath);
+        return;
+    }
+    watched_file_mtimes.insert(filepath, info.fileTime(QFileDevice::FileModificationTime).toUTC());
+    watched_file_sizes.insert(filepath, info.size());
+    missing_file_reported.remove(filepath);
+}
+
+bool MainWindow::hasWatchedFileStateChanged(QString const& filepath) const
+{
+    const QFileInfo info(filepath);
+    if (!info.exists() || !watched_file_mtimes.contains(filepath) || !watched_file_sizes.contains(filepath))
+        return true;
+    return info.fileTime(QFileDevice::FileModificationTime).toUTC() != watched_file_mtimes.value(filepath)
+        || info.size() != watched_file_sizes.value(filepath);
+}
+
+void MainWindow::clearWatchedFileState(QString const& filepath)
+{
+    if (filepath.isEmpty())
+        return;
+    reloading_filepaths.remove(filepath);
+    changes_during_reload.remove(filepath);
+    deferred_change_generations.remove(filepath);
+    internal_change_cooldown_until.remove(filepath);
+    watched_file_mtimes.remove(filepath);
+    watched_file_sizes.remove(filepath);
+    retained_states.remove(filepath);
+    missing_file_reported.remove(filepath);
+}
+
+void MainWindow::startInternalFileChangeCooldown(QString const& filepath)
+{
+    if (filepath.isEmpty())
+        return;
+    internal_change_cooldown_until.insert(
+        filepath, QDateTime::currentDateTimeUtc().addMSecs(file_watch_timings.internal_change_cooldown_ms));
+}
+
+void MainWindow::resetFilepathSavedList()
+{
+    const QStringList watched = file_watcher->files();
+    for (QString const& filepath : std::as_const(saving_filepaths)) {
+        if (!watched.contains(filepath) && QFileInfo::exists(filepath))
+            file_watcher->addPath(filepath);
+        recordWatchedFileState(filepath);
+    }
+    saving_filepaths.clear();
+}
+
+void MainWindow::rewatchFile(QString const& filepath)
+{
+    // A file replaced on disk (written elsewhere and renamed over it) leaves
+    // the watcher's list.
+    if (!filepath.isEmpty() && QFileInfo::exists(filepath) && !file_watcher->files().contains(filepath))
+        file_watcher->addPath(filepath);
+}
+
+// ---- Notifications --------------------------------------------------------------------
+
+void MainWindow::onFileChanged(QString filepath)
+{
+    if (settings.getValueRefreshBehavior(SettingType::FILE_CHANGED_EXTERNALLY_BEHAVIOR) == RefreshBehavior::IGNORE)
+        return;
+    if (!tableHoldingPath(filepath))
+        return;
+    deferExternalFileChange(filepath);
+}
+
+void MainWindow::deferExternalFileChange(QString const& filepath)
+{
+    if (filepath.isEmpty())
+        return;
+    int const generation = deferred_change_generations.value(filepath, 0) + 1;
+    deferred_change_generations.insert(filepath, generation);
+    QTimer::singleShot(file_watch_timings.handling_delay_ms, this,
+                       [this, filepath, generation] { processExternalFileChange(filepath, generation); });
+}
+
+void MainWindow::processExternalFileChange(QString const& filepath, int generation)
+{
+    auto const retry = [this, filepath, generation] {
+        QTimer::singleShot(file_watch_timings.handling_delay_ms, this,
+                           [this, filepath, generation] { processExternalFileChange(filepath, generation); });
+    };
+
+    if (deferred_change_generations.contains(filepath)) {
+        if (deferred_change_generations.value(filepath) != generation)
+            return;
+    } else if (generation != 0) {
+        return;
+    }
+    const RefreshBehavior behavior = settings.getValueRefreshBehavior(SettingType::FILE_CHANGED_EXTERNALLY_BEHAVIOR);
+    if (behavior == RefreshBehavior::IGNORE)
+        return;
+    TableView* table = tableHoldingPath(filepath);
+    if (!table)
+        return;
+    if (save_in_progress || reloading_filepaths.contains(filepath) || table->isLoading()) {
+        retry();
+        return;
+    }
+    const QDateTime cooldown_end = internal_change_cooldown_until.value(filepath);
+    if (cooldown_end.isValid() && QDateTime::currentDateTimeUtc() < cooldown_end) {
+        retry();
+        return;
+    }
+
+    if (!QFile::exists(filepath)) {
+        handleExternallyDeletedFile(table, filepath);
+        return;
+    }
+    if (!hasWatchedFileStateChanged(filepath)) {
+        rewatchFile(filepath);
+        return;
+    }
+
+    QPointer<TableView> const guarded = table;
+    bool const has_unsaved_edits =
+        !table->getUndoStack()->isClean() && !(table->isSaveAfterEachEdit() && !table->hasAutoSaveFailed());
+    bool discard_edits = false;
+    if (behavior == RefreshBehavior::ASK) {
+        bool const reload = askReloadChangedFile(
+            QStringLiteral("This file has been changed externally.\n\nWould you like to reload it?")
+                + (has_unsaved_edits ? QStringLiteral("\n\nYour unsaved changes will be lost.") : QString()),
+            QStringLiteral("Do&n't Reload"));
+        if (!guarded)
+            return;
+        if (!reload) {
+            recordWatchedFileState(filepath);
+            rewatchFile(filepath);
+            return;
+        }
+        discard_edits = has_unsaved_edits;
+    } else if (has_unsaved_edits) {
+        bool const reload =
+            askReloadChangedFile(QStringLiteral("This file has been changed externally, but you have unsaved "
+                                                "changes.\n\nWould you like to reload the file or ignore the "
+                                                "external changes?"),
+                                 QStringLiteral("&Ignore"));
+        if (!guarded)
+            return;
+        if (!reload) {
+            recordWatchedFileState(filepath);
+            rewatchFile(filepath);
+            return;
+        }
+        discard_edits = true;
+    }
+    // The question ran an event loop: the table may have moved on.
+    if (filepathOfTable(table) != filepath)
+        return;
+
+    RetainedTableState retained;
+    TableModel* model = table->getModel();
+    if (settings.getValueBool(SettingType::RETAIN_SORT_AND_FILTERS_ON_REFRESH) && model) {
+        retained.has_sort_and_filters = true;
+        retained.row_sort = model->row_sort_data;
+        retained.col_sort = model->col_sort_data;
+        retained.filters = model->filter_list;
+    }
+    int const vertical = table->verticalScrollBar()->value();
+    int const horizontal = table->horizontalScrollBar()->value();
+    // The threaded load empties the table first, so the positions set back
+    // below are cut to nothing; the load's end sets them again.
+    retained.vertical_scroll = vertical;
+    retained.horizontal_scroll = horizontal;
+    retained_states.insert(filepath, retained);
+    saving_filepaths.append(filepath);
+    reloading_filepaths.insert(filepath);
+    if (discard_edits)
+        changes_during_reload.insert(filepath);
+    startInternalFileChangeCooldown(filepath);
+    table->loadCSV(filepath, true);
+    table->verticalScrollBar()->setValue(vertical);
+    table->horizontalScrollBar()->setValue(horizontal);
+    rewatchFile(filepath);
+}
+
+bool MainWindow::askReloadChangedFile(QString const& text, QString const& decline)
+{
+    MsgBox box(this);
+    box.setTheme(settings.getTheme());
+    box.setText(text);
+    QPushButton* reload_button = box.addButton(QStringLiteral("&Reload"), QMessageBox::AcceptRole);
+    QPushButton* decline_button = box.addButton(decline, QMessageBox::AcceptRole);
+    box.conditionButtons();
+    box.setDefaultButton(reload_button);
+    box.exec();
+    return box.clickedButton() != decline_button;
+}
+
+void MainWindow::handleExternallyDeletedFile(TableView* table, QString const& filepath)
+{
+    // The table is all that is left of the file: it stays open, counts as
+    // unsaved, and a save writes the file again.
+    bool const told = missing_file_reported.contains(filepath);
+    if (file_watcher->files().contains(filepath))
+        file_watcher->removePath(filepath);
+    clearWatchedFileState(filepath);
+    table->getUndoStack()->resetClean();
+    missing_file_reported.insert(filepath);
+    if (!told)
+        showMessage(QStringLiteral("This file has been deleted or moved by another program. Its table stays open "
+                                   "with unsaved changes; save it to write the file again.\n\nFile: %1")
+                        .arg(filepath));
+}
+
+// ---- Reload completion ----------------------------------------------------------------
+
+void MainWindow::includeRetainedFilters(TableView* table_view)
+{
+    TableModel* model = table_view ? table_view->getModel() : nullptr;
+    const QString filepath = filepathOfTable(table_view);
+    if (!model || !retained_states.contains(filepath))
+        return;
+    std::vector<FilterData> filters = model->filter_list;
+    for (FilterData const& retained : retained_states.value(filepath).filters) {
+        std::erase_if(filters, [&](FilterData const& filter) {
+            return filter.range.type == retained.range.type && filter.range.row == retained.range.row
+                && filter.range.col == retained.range.col;
+        });
+        filters.push_back(retained);
+    }
+    model->setAndApplyFilterList(filters);
+}

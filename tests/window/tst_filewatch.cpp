@@ -1,0 +1,391 @@
+#include <cstdio>
+
+#include <QtCore/QFileSystemWatcher>
+#include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QUndoStack>
+#include <QtTest/QtTest>
+#include <QtWidgets/QScrollBar>
+
+#include "paneview.h"
+#include "savetestutil.h"
+#include "windowtestutil.h"
+
+using namespace SaveTest;
+
+// Files of open tables changed by other programs, with the window's real
+// file watcher on a temporary folder and shortened waits.
+class TestFileWatch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useTestAppData(); }
+    void init();
+    void cleanup();
+
+    void burstOfNotificationsIsHandledOnce();
+    void ownSaveCausesNoReaction();
+    void refreshReloadsCleanTable();
+    void refreshRetainsSortAndFilters();
+    void unsavedEditsAreAskedAbout_data();
+    void unsavedEditsAreAskedAbout();
+    void askThenDontReload();
+    void ignoreDropsAtOnce();
+    void closingOrRenamingStopsTheHandling_data();
+    void closingOrRenamingStopsTheHandling();
+    void restoredTimeAndSizeIsNoChange();
+    void fileReplacedByRenameStaysWatched();
+    void deletedFileKeepsItsTable();
+    void readOnlyTableReloads();
+
+private:
+    QString path(QString const& name) const { return dir->filePath(name); }
+    TableView* open(QByteArray const& bytes, bool read_only = false);
+    void setBehavior(RefreshBehavior behavior)
+    {
+        window->settings.setValue(SettingType::FILE_CHANGED_EXTERNALLY_BEHAVIOR, int(behavior));
+    }
+    // Writes the file as another program would, with a modification time
+    // that differs from the recorded one even within the same second.
+    void changeOutside(QByteArray const& bytes, int seconds_ahead = 10);
+    // Lets every handling that could still be scheduled run.
+    void settle() { QTest::qWait(timings_total_ms); }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QPointer<MainWindow> window;
+    QString file;
+    int timings_total_ms = 0;
+};
+
+void TestFileWatch::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    window = new MainWindow;
+    setExtensions(*window);
+    window->file_watch_timings.handling_delay_ms = 40;
+    window->file_watch_timings.internal_change_cooldown_ms = 250;
+    window->file_watch_timings.saved_list_reset_delay_ms = 60;
+    timings_total_ms = 700;
+    file = path(QStringLiteral("a.csv"));
+}
+
+void TestFileWatch::cleanup()
+{
+    delete window.data();
+    dir.reset();
+}
+
+TableView* TestFileWatch::open(QByteArray const& bytes, bool read_only)
+{
+    if (!writeFile(file, bytes))
+        return nullptr;
+    if (read_only) {
+        ExtensionData csv(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(","));
+        TableView* table = window->addTableEditorFromFile(file, true, csv);
+        window->setActiveTable(table);
+        return table;
+    }
+    return window->openFiles({file}) ? window->current_table_view : nullptr;
+}
+
+void TestFileWatch::changeOutside(QByteArray const& bytes, int seconds_ahead)
+{
+    QVERIFY(writeFile(file, bytes));
+    QFile touch(file);
+    QVERIFY(touch.open(QIODevice::ReadWrite));
+    QVERIFY(
+        touch.setFileTime(QDateTime::currentDateTimeUtc().addSecs(seconds_ahead), QFileDevice::FileModificationTime));
+}
+
+void TestFileWatch::burstOfNotificationsIsHandledOnce()
+{
+    TableView* table = open("a\n");
+    QVERIFY(table);
+    setBehavior(RefreshBehavior::ASK);
+    BoxAnswers boxes;
+    boxes.script << QStringLiteral("Do&n't Reload") << QStringLiteral("Do&n't Reload");
+    changeOutside("b\n");
+    window->onFileChanged(file);
+    window->onFileChanged(file);
+    window->onFileChanged(file);
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    settle();
+    QCOMPARE(boxes.texts.size(), 1);
+    QCOMPARE(boxes.texts[0], QStringLiteral("This file has been changed externally.\n\nWould you like to reload it?"));
+    QStringList buttons = boxes.buttons[0];
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList {"&Reload", "Do&n't Reload"}));
+    QCOMPARE(boxes.defaults[0], QStringLiteral("&Reload"));
+}
+
+void TestFileWatch::ownSaveCausesNoReaction()
+{
+    TableView* table = open("a,1\n");
+    QVERIFY(table);
+    setBehavior(RefreshBehavior::ASK);
+    BoxAnswers boxes;
+    editCell(table, 0, 1, QStringLiteral("2"));
+    QSignalSpy changes(window->file_watcher, &QFileSystemWatcher::fileChanged);
+    QVERIFY(window->saveFile(table));
+    QCOMPARE(readFile(file), QByteArray("a,2\n"));
+    // The watcher reports the save (when it reports at all) ...
+    changes.wait(1000);
+    // ... and the handling waits out the cooldown, then finds the file as
+    // the save left it.
+    settle();
+    QCOMPARE(boxes.texts, QStringList());
+    QCOMPARE(cellText(table, 0, 1), QStringLiteral("2"));
+    QTRY_VERIFY(window->file_watcher->files().contains(file));
+    QVERIFY(!window->hasWatchedFileStateChanged(file));
+}
+
+void TestFileWatch::refreshReloadsCleanTable()
+{
+    QByteArray rows;
+    for (int row = 0; row < 300; ++row)
+        rows += QByteArray::number(row) + ",x\n";
+    TableView* table = open(rows);
+    QVERIFY(table);
+    window->resize(800, 600);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    QTRY_VERIFY(table->verticalScrollBar()->maximum() > 50);
+    table->verticalScrollBar()->setValue(40);
+    setBehavior(RefreshBehavior::REFRESH);
+    BoxAnswers boxes;
+    changeOutside("changed,x\n" + rows);
+    QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 0, 0), QStringLiteral("changed"), 10000);
+    QCOMPARE(boxes.texts, QStringList());
+    QTRY_COMPARE(table->verticalScrollBar()->value(), 40);
+    QVERIFY(table->getUndoStack()->isClean());
+    QCOMPARE(table->getUndoStack()->count(), 0);
+}
+
+void TestFileWatch::refreshRetainsSortAndFilters()
+{
+    TableView* table = open("k,v\n1,a\n2,b\n3,a\n");
+    QVERIFY(table);
+    window->settings.setValue(SettingType::RETAIN_SORT_AND_FILTERS_ON_REFRESH, true);
+    setBehavior(RefreshBehavior::REFRESH);
+    FilterData filter;
+    filter.range = Range(1, RangeType::COLUMN, RangeIndexType::RAW);
+    filter.filter_string = QStringLiteral("a");
+    table->getModel()->setAndApplyFilterList({filter});
+    int const shown_before = table->getModel()->rowCountModel();
+    QVERIFY(shown_before < table->getModel()->rowCountRaw());
+
+    // Another table's load must not take this file's filters.
+    TableView* other = nullptr;
+    {
+        const QString other_file = path(QStringLiteral("other.csv"));
+        QVERIFY(writeFile(other_file, "k,v\n1,b\n"));
+        QVERIFY(window->openFiles({other_file}));
+        other = window->current_table_view;
+    }
+    changeOutside("k,v\n1,a\n2,b\n3,a\n4,a\n5,b\n");
+    QTRY_COMPARE_WITH_TIMEOUT(table->getModel()->rowCountRaw(), 6, 10000);
+    QTRY_COMPARE(table->getModel()->filter_list.size(), size_t(1));
+    // The reloaded table shows what the same filter shows on it.
+    int const shown_after = table->getModel()->rowCountModel();
+    QVERIFY(shown_after < table->getModel()->rowCountRaw());
+    table->getModel()->setAndApplyFilterList({filter});
+    QCOMPARE(shown_after, table->getModel()->rowCountModel());
+    QVERIFY(other->getModel()->filter_list.empty());
+}
+
+void TestFileWatch::unsavedEditsAreAskedAbout_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("reload") << "&Reload";
+    QTest::newRow("ignore") << "&Ignore";
+}
+
+void TestFileWatch::unsavedEditsAreAskedAbout()
+{
+    QFETCH(QString, answer);
+    TableView* table = open("a,1\n");
+    QVERIFY(table);
+    setBehavior(RefreshBehavior::REFRESH);
+    editCell(table, 0, 1, QStringLiteral("edited"));
+    BoxAnswers boxes;
+    boxes.script << answer;
+    changeOutside("b,2\n");
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QCOMPARE(boxes.texts[0],
+             QStringLiteral("This file has been changed externally, but you have unsaved changes.\n\n"
+                            "Would you like to reload the file or ignore the external changes?"));
+    QStringList buttons = boxes.buttons[0];
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList {"&Ignore", "&Reload"}));
+    if (answer == QStringLiteral("&Reload")) {
+        QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 0, 0), QStringLiteral("b"), 10000);
+        // Undoing an edit of the old content onto the new is impossible.
+        QTRY_COMPARE(table->getUndoStack()->count(), 0);
+    } else {
+        settle();
+        QCOMPARE(cellText(table, 0, 1), QStringLiteral("edited"));
+        QVERIFY(!window->hasWatchedFileStateChanged(file));
+        QCOMPARE(boxes.texts.size(), 1);
+    }
+}
+
+void TestFileWatch::askThenDontReload()
+{
+    TableView* table = open("a\n");
+    QVERIFY(table);
+    setBehavior(RefreshBehavior::ASK);
+    BoxAnswers boxes;
+    boxes.script << QStringLiteral("Do&n't Reload");
+    changeOutside("b\n", 10);
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QCOMPARE(cellText(table, 0, 0), QStringLiteral("a"));
+    QVERIFY(!window->hasWatchedFileStateChanged(file));
+    settle();
+    QCOMPARE(boxes.texts.size(), 1);
+
+    // The next different version asks again, and says what reloading loses.
+    editCell(table, 0, 0, QStringLiteral("mine"));
+    boxes.script << QStringLiteral("&Reload");
+    changeOutside("c\n", 20);
+    QTRY_COMPARE(boxes.texts.size(), 2);
+    QVERIFY(boxes.texts[1].contains(QStringLiteral("unsaved changes will be lost")));
+    QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 0, 0), QStringLiteral("c"), 10000);
+    QTRY_COMPARE(table->getUndoStack()->count(), 0);
+}
+
+void TestFileWatch::ignoreDropsAtOnce()
+{
+    TableView* table = open("a\n");
+    QVERIFY(table);
+    setBehavior(RefreshBehavior::ASK);
+    BoxAnswers boxes;
+    changeOutside("b\n");
+    window->onFileChanged(file);
+    // Scheduled, then the setting changes before it runs.
+    setBehavior(RefreshBehavior::IGNORE);
+    window->deferred_change_generations.remove(file);
+    window->onFileChanged(file);
+    QVERIFY(!window->deferred_change_generations.contains(file));
+    settle();
+    QCOMPARE(boxes.texts, QStringList());
+    QCOMPARE(cellText(table, 0, 0), QStringLiteral("a"));
+}
+
+void TestFileWatch::closingOrRenamingStopsTheHandling_data()
+{
+    QTest::addColumn<bool>("rename");
+    QTest::newRow("close") << false;
+    QTest::newRow("rename") << true;
+}
+
+void TestFileWatch::closingOrRenamingStopsTheHandling()
+{
+    QFETCH(bool, rename);
+    TableView* table = open("a\n");
+    QVERIFY(table);
+    setBehavior(RefreshBehavior::ASK);
+    BoxAnswers boxes;
+    changeOutside("b\n");
+    window->deferExternalFileChange(file);
+    if (rename) {
+        QVERIFY(window->renameFile(file, path(QStringLiteral("b.csv"))));
+        // Another file now has the old name; it is no table's.
+        QVERIFY(writeFile(file, "c\n"));
+    } else {
+        QVERIFY(window->closeFile(table));
+    }
+    QVERIFY(!window->deferred_change_generations.contains(file));
+    settle();
+    QCOMPARE(boxes.texts, QStringList());
+}
+
+void TestFileWatch::restoredTimeAndSizeIsNoChange()
+{
+    TableView* table = open("a,1\n");
+    QVERIFY(table);
+    setBehavior(RefreshBehavior::ASK);
+    const QDateTime recorded = QFileInfo(file).fileTime(QFileDevice::FileModificationTime);
+    BoxAnswers boxes;
+    // Same size, then the old time put back.
+    QVERIFY(writeFile(file, "b,2\n"));
+    {
+        QFile touch(file);
+        QVERIFY(touch.open(QIODevice::ReadWrite));
+        QVERIFY(touch.setFileTime(recorded, QFileDevice::FileModificationTime));
+    }
+    QVERIFY(!window->hasWatchedFileStateChanged(file));
+    window->onFileChanged(file);
+    settle();
+    QCOMPARE(boxes.texts, QStringList());
+    QCOMPARE(cellText(table, 0, 0), QStringLiteral("a"));
+}
+
+void TestFileWatch::fileReplacedByRenameStaysWatched()
+{
+    TableView* table = open("a\n");
+    QVERIFY(table);
+    setBehavior(RefreshBehavior::ASK);
+    BoxAnswers boxes;
+    boxes.script << QStringLiteral("Do&n't Reload") << QStringLiteral("Do&n't Reload");
+    auto replace = [&](QByteArray const& bytes) {
+        const QString temporary = path(QStringLiteral("a.csv.tmp"));
+        QVERIFY(writeFile(temporary, bytes));
+        QVERIFY(std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(file).constData()) == 0);
+    };
+    replace("bb\n");
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    // Declined, and still watched: the next replacement is noticed.
+    QTRY_VERIFY(window->file_watcher->files().contains(file));
+    replace("ccc\n");
+    QTRY_COMPARE(boxes.texts.size(), 2);
+    QTRY_VERIFY(window->file_watcher->files().contains(file));
+    QCOMPARE(cellText(table, 0, 0), QStringLiteral("a"));
+}
+
+void TestFileWatch::deletedFileKeepsItsTable()
+{
+    TableView* table = open("a,1\n");
+    QVERIFY(table);
+    editCell(table, 0, 1, QStringLiteral("mine"));
+    setBehavior(RefreshBehavior::REFRESH);
+    BoxAnswers boxes;
+    QVERIFY(QFile::remove(file));
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts[0].contains(file));
+    QCOMPARE(window->current_pane_view->getTableViews(), std::vector<TableView*> {table});
+    QCOMPARE(cellText(table, 0, 1), QStringLiteral("mine"));
+    QVERIFY(!table->getUndoStack()->isClean());
+    settle();
+    QCOMPARE(boxes.texts.size(), 1);
+
+    // A clean table is kept as well, now unsaved; saving writes the file again.
+    table->getUndoStack()->setClean();
+    QVERIFY(window->saveFile(table));
+    QCOMPARE(readFile(file), QByteArray("a,mine\n"));
+    QTRY_VERIFY(window->file_watcher->files().contains(file));
+    QVERIFY(QFile::remove(file));
+    QTRY_COMPARE(boxes.texts.size(), 2);
+    QVERIFY(!table->getUndoStack()->isClean());
+}
+
+void TestFileWatch::readOnlyTableReloads()
+{
+    TableView* table = open("a,1\nb,2\n", true);
+    QVERIFY(table);
+    QTRY_VERIFY(!table->isLoading());
+    QVERIFY(table->isReadOnly());
+    setBehavior(RefreshBehavior::REFRESH);
+    BoxAnswers boxes;
+    // Rewritten in place: the old index would read the new bytes at old
+    // offsets.
+    changeOutside("longer first,1\nz,9\nthird,3\n");
+    QTRY_COMPARE_WITH_TIMEOUT(table->getModel()->rowCountRaw(), 3, 10000);
+    QTRY_COMPARE(cellText(table, 0, 0), QStringLiteral("longer first"));
+    QCOMPARE(cellText(table, 1, 0), QStringLiteral("z"));
+    QCOMPARE(boxes.texts, QStringList());
+    QVERIFY(table->isReadOnly());
+}
+
+QTEST_MAIN(TestFileWatch)
+#include "tst_filewatch.moc"

@@ -1,0 +1,362 @@
+#include <QtCore/QLocale>
+#include <QtCore/QPointer>
+#include <QtGui/QAction>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+
+#include "launcher.h"
+#include "windowtestutil.h"
+
+using namespace WindowTest;
+
+// The status bar: the texts of its labels, where the sum and mean are
+// computed, which results may reach the label, and the label clicks.
+class TestStatusBar : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void delimiterLabel_data();
+    void delimiterLabel();
+    void fileLabels();
+    void tableSizeLabel_data();
+    void tableSizeLabel();
+    void selectionSizeLabel_data();
+    void selectionSizeLabel();
+    void filtersLabel_data();
+    void filtersLabel();
+    void readOnlyStatsAndSizeClick();
+    void statsWhereComputed_data();
+    void statsWhereComputed();
+    void olderRequestNeverShows();
+    void otherTablesResultIsDropped();
+    void tabSwitchUpdatesEveryLabel();
+    void lineEndingLabelRunsCommand();
+    void labelClicksPoseCommandLists();
+
+private:
+    // A rows x cols table of "1" cells in the window's pane, made active.
+    TableView* addNumberTable(int rows, int cols);
+    // Selects the block from (0, 0) of the active table's model and reports
+    // the new size, as the pane's relay does.
+    void selectBlock(TableView* view, int rows, int cols);
+
+    QPointer<MainWindow> window;
+};
+
+void TestStatusBar::initTestCase()
+{
+    QVERIFY(useTestAppData());
+    // The table size is written with the locale's digit grouping.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestStatusBar::init()
+{
+    window = new MainWindow;
+}
+
+void TestStatusBar::cleanup()
+{
+    delete window.data();
+}
+
+TableView* TestStatusBar::addNumberTable(int rows, int cols)
+{
+    QStringList lines;
+    const QString line = QStringList(cols, QStringLiteral("1")).join(u'|');
+    for (int row = 0; row < rows; ++row)
+        lines << line;
+    auto* view = new TableView;
+    view->resize(640, 480);
+    view->setModel(FilledModel::make(lines).release());
+    view->setItemDelegate(new TableDelegate);
+    view->setupContextMenus(window->commands);
+    window->current_pane_view->addTable(view);
+    window->current_tab_bar->addTable(view);
+    QObject::connect(view->getModel(), &TableModel::updateStatsLabelSignal, window.data(),
+                     &MainWindow::onStatsLabelUpdated);
+    window->setActiveTable(view);
+    return view;
+}
+
+void TestStatusBar::selectBlock(TableView* view, int rows, int cols)
+{
+    Range block(RangeType::TABLE, RangeIndexType::MODEL);
+    block.row = 0;
+    block.col = 0;
+    block.end_row = rows - 1;
+    block.end_col = cols - 1;
+    block.main_cell_row = 0;
+    block.main_cell_col = 0;
+    view->getModel()->setSelection(block);
+    window->onSelectionSizeChanged(view->getModel()->getSelectionSize());
+}
+
+void TestStatusBar::delimiterLabel_data()
+{
+    QTest::addColumn<QString>("load");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("same") << ";"
+                          << ";"
+                          << "Delimiter: semi-colon (;)";
+    QTest::newRow("different") << "\t"
+                               << ","
+                               << "Delimiters (Load, Save): tab, comma (,)";
+}
+
+void TestStatusBar::delimiterLabel()
+{
+    QFETCH(QString, load);
+    QFETCH(QString, save);
+    QFETCH(QString, text);
+    TableView* view = addTable(*window);
+    view->setDelimiter(load, save, false);
+    window->setActiveTable(view);
+    QCOMPARE(window->delimiter_label->text(), text);
+}
+
+void TestStatusBar::fileLabels()
+{
+    TableView* view = addTable(*window);
+    view->setLineEnding(LineEndingType::WINDOWS, false);
+    view->setEncoding(EncodingType::UTF_8, false);
+    window->setActiveTable(view);
+    QCOMPARE(window->mode_label->text(), QStringLiteral("Editable"));
+    QCOMPARE(window->encoding_label->text(), QStringLiteral("UTF-8"));
+    QCOMPARE(window->line_ending_label->text(), QStringLiteral("CRLF"));
+    view->setLineEnding(LineEndingType::UNIX, false);
+    window->updateStatusBar();
+    QCOMPARE(window->line_ending_label->text(), QStringLiteral("LF"));
+}
+
+void TestStatusBar::tableSizeLabel_data()
+{
+    QTest::addColumn<QList<int>>("counts");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one by one") << QList<int> {1, 1, 1, 1} << "1 row x 1 column";
+    QTest::newRow("no columns") << QList<int> {1000, 0, 1000, 0} << "1,000 rows x 0 columns";
+    QTest::newRow("all filtered out") << QList<int> {1000, 5, 0, 5} << "1,000 rows x 5 columns (0 row x 5 columns)";
+    QTest::newRow("one shown") << QList<int> {3, 2, 1, 1} << "3 rows x 2 columns (1 row x 1 column)";
+    QTest::newRow("two shown") << QList<int> {3, 2, 2, 2} << "3 rows x 2 columns (2 rows x 2 columns)";
+}
+
+void TestStatusBar::tableSizeLabel()
+{
+    QFETCH(QList<int>, counts);
+    QFETCH(QString, text);
+    window->onTableSizeChanged(counts[0], counts[1], counts[2], counts[3]);
+    QCOMPARE(window->table_size_label->text(), text);
+}
+
+void TestStatusBar::selectionSizeLabel_data()
+{
+    QTest::addColumn<QList<int>>("size");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("cells") << QList<int> {1500, 2, 3, 4, 5} << "Selected: 1500 cells";
+    QTest::newRow("one cell") << QList<int> {1, 0, 0, 0, 0} << "Selected: 1 cell";
+    QTest::newRow("rows") << QList<int> {0, 2, 0, 4, 5} << "Selected: 2 rows";
+    QTest::newRow("one row") << QList<int> {0, 1, 0, 0, 0} << "Selected: 1 row";
+    QTest::newRow("rows and columns") << QList<int> {0, 1, 3, 0, 0} << "Selected: 1 row, 3 columns";
+    QTest::newRow("columns") << QList<int> {0, 0, 1, 0, 0} << "Selected: 1 column";
+    QTest::newRow("rectangle") << QList<int> {0, 0, 0, 1200, 3} << "Selected: 1200 x 3";
+    QTest::newRow("nothing") << QList<int> {0, 0, 0, 0, 7} << "";
+}
+
+void TestStatusBar::selectionSizeLabel()
+{
+    QFETCH(QList<int>, size);
+    QFETCH(QString, text);
+    addTable(*window);
+    window->setActiveTable(window->current_pane_view->getTableViews().back());
+    RangeSize range_size;
+    range_size.num_cells = size[0];
+    range_size.num_rows = size[1];
+    range_size.num_cols = size[2];
+    range_size.rect_rows = size[3];
+    range_size.rect_cols = size[4];
+    window->onSelectionSizeChanged(range_size);
+    QCOMPARE(window->selection_size_label->text(), text);
+}
+
+void TestStatusBar::filtersLabel_data()
+{
+    QTest::addColumn<bool>("letters");
+    QTest::addColumn<bool>("with_filters");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("numbers") << false << true << "Filters: R3, C2";
+    QTest::newRow("letters") << true << true << "Filters: 3, C";
+    QTest::newRow("none") << false << false << "Filters: none";
+}
+
+void TestStatusBar::filtersLabel()
+{
+    QFETCH(bool, letters);
+    QFETCH(bool, with_filters);
+    QFETCH(QString, text);
+    TableView* view = addTable(*window, 6, 4);
+    window->settings.setValue(SettingType::COLUMNS_AS_LETTERS, letters);
+    if (with_filters) {
+        // Stored without being applied, so that nothing is concealed and the
+        // model indexes equal the raw ones. Listed column first: the label
+        // orders them.
+        FilterData column_filter;
+        column_filter.range = Range(2, RangeType::COLUMN, RangeIndexType::RAW);
+        FilterData row_filter;
+        row_filter.range = Range(3, RangeType::ROW, RangeIndexType::RAW);
+        FilterData block_filter;
+        block_filter.range = Range(1, 1, RangeIndexType::RAW);
+        view->getModel()->setFilterListDontApply({column_filter, block_filter, row_filter});
+    }
+    window->setActiveTable(view);
+    QCOMPARE(window->filters_label->text(), text);
+}
+
+void TestStatusBar::readOnlyStatsAndSizeClick()
+{
+    TableView* view = addNumberTable(10, 3);
+    selectBlock(view, 10, 3);
+    QVERIFY(window->stats_label->text().startsWith(QStringLiteral("Sum: 30")));
+
+    ViewTestAccess::setReadOnly(*view, true);
+    window->setActiveTable(addTable(*window));
+    window->setActiveTable(view);
+    QVERIFY(has(window->window_context, Context::READ_ONLY));
+    selectBlock(view, 10, 3);
+    QCOMPARE(window->stats_label->text(), QStringLiteral("Sum: -      Mean: -"));
+
+    QTest::mouseClick(window->table_size_label, Qt::LeftButton);
+    QVERIFY(!window->launcher);
+    // Other labels still react.
+    QTest::mouseClick(window->mode_label, Qt::LeftButton);
+    QVERIFY(window->launcher);
+    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("File Mode Commands:"));
+}
+
+void TestStatusBar::statsWhereComputed_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("threaded");
+    QTest::newRow("4,999 cells") << 4999 << false;
+    QTest::newRow("5,000 cells") << 5000 << true;
+}
+
+void TestStatusBar::statsWhereComputed()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, threaded);
+    TableView* view = addNumberTable(5000, 1);
+    TableModel* model = view->getModel();
+    QSignalSpy spy(model, &TableModel::updateStatsLabelSignal);
+    selectBlock(view, rows, 1);
+    const QString expected = model->getSelectionSumMeanStr();
+    QVERIFY(expected.contains(QString::number(rows)) || expected.contains(QLocale().toString(rows)));
+    if (!threaded) {
+        // Already there when the slot returns.
+        QVERIFY(spy.count() >= 1);
+        QCOMPARE(window->stats_label->text(), expected);
+        return;
+    }
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(window->stats_label->text(), QStringLiteral("Sum: ...    Mean: ..."));
+    QVERIFY(spy.wait(10000));
+    QCOMPARE(window->stats_label->text(), expected);
+}
+
+void TestStatusBar::olderRequestNeverShows()
+{
+    TableView* view = addNumberTable(8000, 1);
+    TableModel* model = view->getModel();
+    QSignalSpy spy(model, &TableModel::updateStatsLabelSignal);
+    selectBlock(view, 6000, 1);
+    selectBlock(view, 7000, 1);
+    const QString newest = model->getSelectionSumMeanStr();
+    QVERIFY(spy.wait(10000));
+    // A later delivery of the first request would come in the same turns;
+    // let the worker and the queue drain.
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isWorkerJobRunning(), 10000);
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toString(), newest);
+    QCOMPARE(window->stats_label->text(), newest);
+}
+
+void TestStatusBar::otherTablesResultIsDropped()
+{
+    TableView* large = addNumberTable(6000, 1);
+    QSignalSpy spy(large->getModel(), &TableModel::updateStatsLabelSignal);
+    selectBlock(large, 6000, 1);
+    QCOMPARE(window->stats_label->text(), QStringLiteral("Sum: ...    Mean: ..."));
+
+    // The user switches before the result comes.
+    TableView* small = addNumberTable(2, 2);
+    selectBlock(small, 2, 2);
+    const QString shown = window->stats_label->text();
+    QCOMPARE(shown, small->getModel()->getSelectionSumMeanStr());
+    QVERIFY(spy.wait(10000));
+    QCOMPARE(window->stats_label->text(), shown);
+
+    // A computation of a table in the background, delivered at once.
+    large->getModel()->updateStatusBarStats();
+    QCOMPARE(window->stats_label->text(), shown);
+}
+
+void TestStatusBar::tabSwitchUpdatesEveryLabel()
+{
+    TableView* first = addNumberTable(3, 2);
+    TableView* second = addNumberTable(12, 7);
+    selectBlock(second, 4, 2);
+    QCOMPARE(window->table_size_label->text(), QStringLiteral("12 rows x 7 columns"));
+
+    // Through the tab bar, as the user switches.
+    window->current_tab_bar->selectTable(first);
+    window->onTabIndexChanged(first);
+    QCOMPARE(window->table_size_label->text(), QStringLiteral("3 rows x 2 columns"));
+    QCOMPARE(window->selection_size_label->text(), QStringLiteral("Selected: 1 cell"));
+    QCOMPARE(window->cell_length_label->text(), QStringLiteral("Cell Length: 1"));
+    QCOMPARE(window->stats_label->text(), first->getModel()->getSelectionSumMeanStr());
+
+    window->onTabIndexChanged(second);
+    QCOMPARE(window->table_size_label->text(), QStringLiteral("12 rows x 7 columns"));
+    QCOMPARE(window->selection_size_label->text(), QStringLiteral("Selected: 4 x 2"));
+    QCOMPARE(window->stats_label->text(), second->getModel()->getSelectionSumMeanStr());
+}
+
+void TestStatusBar::lineEndingLabelRunsCommand()
+{
+    addNumberTable(2, 2);
+    QAction* action = window->commands.setLineEndingForFileSave.action;
+    QVERIFY(action);
+    action->setEnabled(true);
+    QSignalSpy spy(action, &QAction::triggered);
+    QTest::mouseClick(window->line_ending_label, Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+    // No list in between.
+    QVERIFY(!window->launcher);
+}
+
+void TestStatusBar::labelClicksPoseCommandLists()
+{
+    addNumberTable(2, 2);
+    QList<QPair<QLabel*, QString>> const cases {
+        {window->mode_label, QStringLiteral("File Mode Commands:")},
+        {window->encoding_label, QStringLiteral("Encoding Commands:")},
+        {window->delimiter_label, QStringLiteral("Delimiter Commands:")},
+        {window->filters_label, QStringLiteral("Filter Commands:")},
+        {window->table_size_label, QStringLiteral("Table Dimensions Commands:")},
+    };
+    for (auto const& [label, title] : cases) {
+        QTest::mouseClick(label, Qt::LeftButton);
+        QVERIFY2(window->launcher, qPrintable(title));
+        QCOMPARE(window->launcher->getTitleLabel()->text(), title);
+        window->closeLauncher();
+    }
+}
+
+QTEST_MAIN(TestStatusBar)
+#include "tst_statusbar.moc"
