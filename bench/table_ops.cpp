@@ -90,6 +90,7 @@ double highlightPerScrollStep(TableView& view)
     }
     view.onFindReplaceClosed();
     view.setContext(Context::NONE);
+    std::printf("highlight_ms_per_step=%.3f\n", double(total_ns) / steps / 1e6);
     return double(total_ns) / steps / 1e9;
 }
 

@@ -97,18 +97,23 @@ qsizetype escapedLength(QString const& text)
 
 void appendEscaped(QString& out, QString const& text)
 {
-    for (const QChar c : text) {
+    if (!text.contains(u'|')) {
+        out += text;
+        return;
+    }
+    for (QChar const c : text) {
         if (c == u'|')
             out += u'\\';
         out += c;
     }
 }
 
-void appendMarkdownCell(QString& out, QString const& text, qsizetype width)
+// Padding is appended from a run of spaces as wide as the widest column.
+void appendMarkdownCell(QString& out, QString const& text, qsizetype width, QString const& spaces)
 {
     out += u' ';
     appendEscaped(out, text);
-    out.append(QString(width - escapedLength(text), u' '));
+    out.append(spaces.constData(), width - escapedLength(text));
     out += QLatin1String(" |");
 }
 
@@ -133,12 +138,13 @@ QString markdownTable(TableModel const& model, MarkupBlock const& block)
         line_size += w + 3;
     text_size = line_size * (qsizetype(block.bottom) - block.top + 3);
 
+    QString const spaces(*std::max_element(widths.begin(), widths.end()), u' ');
     QString out;
     out.reserve(text_size);
-    const QString empty;
+    QString const empty;
     out += u'|';
     for (std::size_t k = 0; k < width; ++k)
-        appendMarkdownCell(out, block.withHeader() ? block.header_texts[k] : empty, widths[k]);
+        appendMarkdownCell(out, block.withHeader() ? block.header_texts[k] : empty, widths[k], spaces);
     out += u'\n';
     out += u'|';
     for (std::size_t k = 0; k < width; ++k) {
@@ -155,13 +161,13 @@ QString markdownTable(TableModel const& model, MarkupBlock const& block)
         [&](int row, int col) {
             const std::size_t k = std::size_t(col - block.left);
             for (; next < k; ++next)
-                appendMarkdownCell(out, empty, widths[next]);
-            appendMarkdownCell(out, StoredTextCells::storedText(model, row, col), widths[k]);
+                appendMarkdownCell(out, empty, widths[next], spaces);
+            appendMarkdownCell(out, StoredTextCells::storedText(model, row, col), widths[k], spaces);
             next = k + 1;
         },
         [&](int row) {
             for (; next < width; ++next)
-                appendMarkdownCell(out, empty, widths[next]);
+                appendMarkdownCell(out, empty, widths[next], spaces);
             out += u'\n';
             if (row < block.bottom)
                 out += u'|';
