@@ -16,6 +16,10 @@
 // steps pushed (0 for an operation that found nothing to do; undo and redo
 // are then not timed). The reshape and transposition of 100,000 cells
 // select their own block first.
+// The look-only operations (copies, finds) push nothing: their push_s is
+// the time of the operation itself; for "highlight" it is the mean time of
+// one scroll step's highlight of the visible matches. Clipboard contents
+// that a paste reads are put there before the timer starts.
 // usage: table_ops FILE OP…   (OP: see `table_ops` without arguments)
 
 #include <cstdio>
@@ -29,8 +33,11 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
 
 #include "benchmodel.h"
 #include "benchutil.h"
@@ -61,9 +68,95 @@ void selectBlock(TableView& view, int r0, int c0, int r1, int c1)
     view.getModel()->setSelection(selection, true);
 }
 
+FindReplaceQuery replaceQuery(bool in_selection)
+{
+    FindReplaceQuery query;
+    query.mode = FindReplaceQuery::REPLACE_QUERY;
+    query.find_text = QStringLiteral("alpha");
+    query.replace_text = QStringLiteral("omega");
+    query.in_selected_cells = in_selection;
+    return query;
+}
+
+// The id of the last row of the benchmark file, as a whole cell: the only
+// match is in the last row.
+FindReplaceQuery lastRowQuery(TableView const& view)
+{
+    FindReplaceQuery query;
+    query.mode = FindReplaceQuery::FIND_QUERY;
+    query.find_text = QString::number(view.getModel()->rowCountModel() - 1);
+    query.whole_cell = true;
+    return query;
+}
+
+// One scroll step after another down the table while the find/replace bar
+// highlights "alpha" with previews; the mean time of one step's highlight.
+double highlightPerScrollStep(TableView& view)
+{
+    FindReplaceQuery query = replaceQuery(false);
+    query.highlight_matches = true;
+    query.preview_replace = true;
+    view.setContext(Context::FIND_REPLACE);
+    view.onFindReplaceEdited(query);
+    QScrollBar* bar = view.verticalScrollBar();
+    constexpr int steps = 200;
+    QElapsedTimer timer;
+    qint64 total_ns = 0;
+    for (int i = 1; i <= steps; ++i) {
+        bar->setValue(bar->value() + 24 * 50);
+        QCoreApplication::processEvents();
+        timer.start();
+        view.updateFindReplaceMatches();
+        total_ns += timer.nsecsElapsed();
+    }
+    view.onFindReplaceClosed();
+    view.setContext(Context::NONE);
+    std::printf("highlight_ms_per_step=%.3f\n", double(total_ns) / steps / 1e6);
+    return double(total_ns) / steps / 1e9;
+}
+
+// Text that pastes as 100,000 cells: 10,000 lines of 10 tab-separated
+// values.
+void put100kCellsOnClipboard(TableView&)
+{
+    QByteArray text;
+    text.reserve(10'000 * 80);
+    for (int row = 0; row < 10'000; ++row) {
+        for (int col = 0; col < 10; ++col) {
+            if (col > 0)
+                text += '\t';
+            text += "v" + QByteArray::number(row) + "." + QByteArray::number(col);
+        }
+        text += '\n';
+    }
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+}
+
+// Runs before the timer starts, with the notes column selected.
+std::map<std::string, Operation> const& preparations()
+{
+    static const std::map<std::string, Operation> table {
+        {"paste-100k", put100kCellsOnClipboard},
+        {"paste-column", [](TableView& view) { view.copyCells(false); }},
+    };
+    return table;
+}
+
+// The time that highlight measured, reported in place of the call's.
+double measured_seconds = -1;
+
 const std::map<std::string, Operation>& operations()
 {
     static const std::map<std::string, Operation> table {
+        {"replace-all", [](TableView& view) { view.replaceAll(replaceQuery(false)); }},
+        {"replace-next-in-selection", [](TableView& view) { view.replaceNextMatch(replaceQuery(true), true); }},
+        {"find-last-row", [](TableView& view) { view.findNextMatch(lastRowQuery(view), true); }},
+        {"highlight", [](TableView& view) { measured_seconds = highlightPerScrollStep(view); }},
+        {"markdown-copy", [](TableView& view) { view.copyCellsToMarkdown(false); }},
+        {"html-copy", [](TableView& view) { view.copyCellsToHtml(false); }},
+        {"copy", [](TableView& view) { view.copyCells(false); }},
+        {"paste-100k", [](TableView& view) { view.pasteCells(); }},
+        {"paste-column", [](TableView& view) { view.pasteCells(); }},
         {"upper", [](TableView& view) { view.upperCase(); }},
         {"lower", [](TableView& view) { view.lowerCase(); }},
         {"title", [](TableView& view) { view.titleCase(); }},
@@ -187,13 +280,16 @@ int main(int argc, char** argv)
     for (int i = 2; i < argc; ++i) {
         selectNotesColumn(model);
         QCoreApplication::processEvents();
+        if (auto const prepare = preparations().find(argv[i]); prepare != preparations().end())
+            prepare->second(view);
+        measured_seconds = -1;
         const double before_mb = heldMb();
         const int count = stack.count();
         QElapsedTimer timer;
         const double cpu_start = Bench::processCpuSeconds();
         timer.start();
         operations().at(argv[i])(view);
-        const double push_s = Bench::secondsSince(timer);
+        const double push_s = measured_seconds >= 0 ? measured_seconds : Bench::secondsSince(timer);
         const double push_cpu_s = Bench::processCpuSeconds() - cpu_start;
         const double step_mb = heldMb() - before_mb;
         const int steps = stack.count() - count;
@@ -209,6 +305,7 @@ int main(int argc, char** argv)
             view.undo();
         }
         view.clearUndoStack();
+        QGuiApplication::clipboard()->clear();
         std::printf("op=%s push_s=%.3f push_cpu_s=%.3f undo_s=%.3f redo_s=%.3f step_mb=%.1f steps=%d\n", argv[i],
             push_s, push_cpu_s, undo_s, redo_s, step_mb, steps);
         std::fflush(stdout);

@@ -59,8 +59,16 @@ void appendCell(RangeVector& out, int row, int col, QVariant value)
 // byte by byte.
 class CsvParser {
 public:
-    CsvParser(const char* data, qsizetype size, char delimiter, bool quoting, RangeVector* out)
-        : data_(data), size_(size), delimiter_(delimiter), quoting_(quoting), out_(out)
+    // The delimiter is one byte or the whole UTF-8 sequence of one
+    // character, so that a character beyond ASCII never splits another
+    // character's bytes.
+    CsvParser(char const* data, qsizetype size, QByteArrayView delimiter, bool quoting, RangeVector* out)
+        : data_(data)
+        , size_(size)
+        , delimiter_(delimiter.isEmpty() ? '\0' : delimiter.front())
+        , delimiter_rest_(delimiter.isEmpty() ? QByteArrayView() : delimiter.sliced(1))
+        , quoting_(quoting)
+        , out_(out)
     {
     }
 
@@ -71,14 +79,14 @@ public:
     {
         for (qsizetype i = 0; i < size_; ++i) {
             const char c = data_[i];
-            const bool is_delimiter = c == delimiter_;
+            const bool is_delimiter = c == delimiter_ && restOfDelimiterAt(i + 1);
             const bool is_line_end = c == '\n' || c == '\r';
             switch (state_) {
             case State::FieldStart:
                 start_ = i;
                 if (is_delimiter) {
                     emitField(i, false);
-                    endField();
+                    endField(i);
                 } else if (is_line_end) {
                     emitField(i, false);
                     endRecord(i);
@@ -91,7 +99,7 @@ public:
             case State::Unquoted:
                 if (is_delimiter) {
                     emitField(i, false);
-                    endField();
+                    endField(i);
                 } else if (is_line_end) {
                     emitField(i, false);
                     endRecord(i);
@@ -104,7 +112,7 @@ public:
             case State::QuoteInQuoted:
                 if (is_delimiter) {
                     emitField(i, true);
-                    endField();
+                    endField(i);
                 } else if (is_line_end) {
                     emitField(i, true);
                     endRecord(i);
@@ -140,8 +148,17 @@ private:
         appendCell(*out_, row_, col_, QVariant(std::move(bytes)));
     }
 
-    void endField()
+    bool restOfDelimiterAt(qsizetype i) const
     {
+        if (delimiter_rest_.isEmpty())
+            return true;
+        return size_ - i >= delimiter_rest_.size()
+            && std::memcmp(data_ + i, delimiter_rest_.data(), std::size_t(delimiter_rest_.size())) == 0;
+    }
+
+    void endField(qsizetype& i)
+    {
+        i += delimiter_rest_.size();
         ++col_;
         after_delimiter_ = true;
         state_ = State::FieldStart;
@@ -149,7 +166,8 @@ private:
 
     void endRecord(qsizetype& i)
     {
-        if (data_[i] == '\r' && i + 1 < size_ && data_[i + 1] == '\n' && delimiter_ != '\n')
+        if (data_[i] == '\r' && i + 1 < size_ && data_[i + 1] == '\n'
+            && !(delimiter_ == '\n' && delimiter_rest_.isEmpty()))
             ++i;
         ++row_;
         col_ = 0;
@@ -197,6 +215,7 @@ private:
     const char* data_;
     qsizetype size_;
     char delimiter_;
+    QByteArrayView delimiter_rest_;
     bool quoting_;
     RangeVector* out_;
     std::size_t count_ = 0;
@@ -309,6 +328,11 @@ namespace Utilities {
 
 void parseCsvByteArray(const QByteArray& text, RangeVector& out, char delimiter, bool quoting)
 {
+    parseCsvByteArray(text, out, QByteArrayView(&delimiter, 1), quoting);
+}
+
+void parseCsvByteArray(const QByteArray& text, RangeVector& out, QByteArrayView delimiter, bool quoting)
+{
     out.clear();
     const char* data = text.constData();
     qsizetype size = text.size();
@@ -316,6 +340,13 @@ void parseCsvByteArray(const QByteArray& text, RangeVector& out, char delimiter,
         size = static_cast<const char*>(zero) - data;
     if (size > 0 && data[size - 1] == '\x1e')
         --size;
+    // Text copied from other programs mostly ends with a line end, and may
+    // end with blank lines: neither is a row of the table. A line end that
+    // is itself the delimiter separates fields and stays.
+    if (!delimiter.contains('\n') && !delimiter.contains('\r')) {
+        while (size > 0 && (data[size - 1] == '\n' || data[size - 1] == '\r'))
+            --size;
+    }
     if (size == 0)
         return;
     // A cell range is large, so a first pass counts the cells: the list is

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 
 class RangeVector;
@@ -13,9 +14,13 @@ namespace Utilities {
 
 // Delimited text: quoted fields (when quoting is set) may hold delimiters,
 // line ends and doubled quotes. Cell values are QByteArray. A zero byte ends
-// the input; a final record separator byte (0x1E) or line end only ends the
-// last record.
+// the input; a final record separator byte (0x1E) only ends the last record,
+// and line ends and blank lines at the end of the text add no row. Empty
+// fields inside a record are cells ("a,," gives three).
 void parseCsvByteArray(const QByteArray& text, RangeVector& out, char delimiter, bool quoting);
+// The same with a delimiter of several bytes (the UTF-8 sequence of one
+// character): fields split only where the whole sequence stands.
+void parseCsvByteArray(const QByteArray& text, RangeVector& out, QByteArrayView delimiter, bool quoting);
 
 // Guesses the delimiter of pasted text: tab, comma, semicolon or vertical bar
 // by how consistently each occurs per line; tab when none qualifies.

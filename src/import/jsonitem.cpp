@@ -484,18 +484,6 @@ QString JsonItem::header() const
     return path;
 }
 
-namespace {
-
-void appendLineEnding(Utf8Writer& out, LineEndingType lineEnding)
-{
-    if (lineEnding == LineEndingType::WINDOWS)
-        out.append("\r\n", 2);
-    else
-        out.append('\n');
-}
-
-} // namespace
-
 void JsonItem::addJsonString(QByteArray& bytes, bool pretty, LineEndingType lineEnding) const
 {
     Utf8Writer out(bytes);
@@ -519,14 +507,14 @@ void JsonItem::writeJson(Utf8Writer& out, bool pretty, LineEndingType lineEnding
     case ARRAY: {
         out.append(type == OBJECT ? '{' : '[');
         if (pretty)
-            appendLineEnding(out, lineEnding);
+            out.appendLineEnding(lineEnding);
         int const n = children.size();
         for (int i = 0; i < n; ++i) {
             children.at(i)->writeJson(out, pretty, lineEnding);
             if (i + 1 < n)
                 out.append(',');
             if (pretty)
-                appendLineEnding(out, lineEnding);
+                out.appendLineEnding(lineEnding);
         }
         if (pretty)
             out.appendRepeated(' ', qsizetype(indent) * 4);

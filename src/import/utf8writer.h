@@ -3,6 +3,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QStringView>
 
+#include "fileformats.h"
+
 // Appends to a byte array through a cursor, and encodes UTF-16 text as UTF-8
 // straight into it (a lone surrogate becomes U+FFFD, as QString::toUtf8
 // writes it). The writers of large documents append millions of short
@@ -43,6 +45,14 @@ public:
         m_size += n;
     }
     void appendText(QStringView text);
+    // "\r\n" for Windows line endings, "\n" for every other kind.
+    void appendLineEnding(LineEndingType line_ending)
+    {
+        if (line_ending == LineEndingType::WINDOWS)
+            append("\r\n", 2);
+        else
+            append('\n');
+    }
 
 private:
     void room(qsizetype n)

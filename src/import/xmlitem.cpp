@@ -225,14 +225,6 @@ QString XmlItem::getAttributesString() const
 
 namespace {
 
-void appendLineEnding(Utf8Writer& out, LineEndingType lineEnding)
-{
-    if (lineEnding == LineEndingType::WINDOWS)
-        out.append("\r\n", 2);
-    else
-        out.append('\n');
-}
-
 constexpr char kDeclaration[] = R"(<?xml version="1.0" encoding="UTF-8"?>)";
 static_assert(sizeof(kDeclaration) - 1 == 38);
 
@@ -265,7 +257,7 @@ void XmlItem::writeXml(Utf8Writer& out, bool pretty, LineEndingType lineEnding) 
                 out.appendText(value);
             } else {
                 if (pretty)
-                    appendLineEnding(out, lineEnding);
+                    out.appendLineEnding(lineEnding);
                 for (XmlItem const* child : children)
                     child->writeXml(out, pretty, lineEnding);
                 if (pretty)
@@ -276,13 +268,13 @@ void XmlItem::writeXml(Utf8Writer& out, bool pretty, LineEndingType lineEnding) 
             out.append('>');
         }
         if (pretty)
-            appendLineEnding(out, lineEnding);
+            out.appendLineEnding(lineEnding);
         break;
     }
     case DECLARATION:
         out.append(kDeclaration, sizeof(kDeclaration) - 1);
         if (pretty)
-            appendLineEnding(out, lineEnding);
+            out.appendLineEnding(lineEnding);
         break;
     case COMMENT:
     case CDATA:

@@ -274,14 +274,23 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header) const
 {
     auto* mime = new QMimeData;
 
-    // The copied rectangle is the extent of the selected cells: whole rows,
-    // columns and blocks reach to the last model line.
+    // The copied rectangle comes from the edge finders: top and left where
+    // the first ranges start, and whole rows, columns and blocks reaching to
+    // the last model line. The walk below writes only the covered cells.
     SelectedCellRows rows(selection, rowCountModel(), columnCountModel());
     int top = 0;
     int left = 0;
     int bottom = -1;
     int right = -1;
-    const bool any = rows.bounds(top, left, bottom, right);
+    bool any = rows.bounds(top, left, bottom, right);
+    if (any) {
+        RangeVector ranges = selection;
+        top = findTopOccupiedRow(ranges);
+        left = findLeftmostOccupiedCol(ranges);
+        bottom = findBottomOccupiedRow(ranges, false);
+        right = findRightmostOccupiedCol(ranges, false);
+        any = top != INT_MAX && left != INT_MAX && bottom >= top && right >= left;
+    }
     const bool several = any && (bottom > top || right > left);
 
     std::vector<int> header_cols;
@@ -323,6 +332,8 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header) const
     QByteArray single_value;
     for (qint64 row = top; row <= bottom; ++row) {
         rows.columnsOfRow(int(row), cols);
+        // Selected cells outside the block's columns are not copied.
+        std::erase_if(cols, [&](int col) { return col < left || col > right; });
         if (cols.empty())
             continue;
 
@@ -380,8 +391,25 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header) const
             break;
     }
     if (row_open) {
+        out.separators(right - next_col);
         out.htmlEmptyCells(right - next_col + 1);
         out.htmlText(QLatin1String("</tr>\n"));
+        row_open = false;
+        if (last_row < bottom)
+            out.lineFeed();
+    }
+    // Rows of the block below its last selected cell: the block keeps its
+    // shape, down to the bottom row the edge finders give.
+    if (any && last_row >= top && last_row < bottom) {
+        for (qint64 empty = last_row + 1; empty <= bottom; ++empty) {
+            out.separators(width - 1);
+            out.lineFeed();
+            out.htmlText(QLatin1String("<tr>\n"));
+            out.htmlEmptyCells(width);
+            out.htmlText(QLatin1String("\n</tr>\n"));
+        }
+        if (out.csv.endsWith('\n'))
+            out.csv.chop(1);
     }
 
     if (several)

@@ -17,6 +17,7 @@
 #include "fileformats.h"
 #include "filterdata.h"
 #include "findreplacequery.h"
+#include "findresult.h"
 #include "numbertext.h"
 #include "randomvalues.h"
 #include "rangesize.h"
@@ -226,6 +227,62 @@ public:
     // Empties the first cell of every selected range straight in the model,
     // with no undo step.
     void clearCellContents();
+
+    // ---- Copy, cut and paste (tableview_clipboard.cpp) --------------------------
+    // All work on the system clipboard in its Clipboard mode. Copy goes to the
+    // table's analysis window instead when one is open and the view lacks the
+    // keyboard focus; with_header puts the last visible header row above a
+    // block that starts below the header rows.
+    void copyCells(bool with_header);
+    // Copies the table's own selection, whatever has the focus, then deletes
+    // the selected cells as one undo step.
+    void cutCells();
+    // One PasteCommand for the clipboard's cells (the format it offers first
+    // that gives cells); nothing for an empty block. A block of one cell fills
+    // every selected cell, a larger one lands with its top-left cell on the
+    // main cell.
+    void pasteCells();
+    // The clipboard's text read as "Delimiter" (the first character of the
+    // delimiter, a tab when it is empty), "Markdown", "HTML" or "Straight
+    // Text"; any other format pastes nothing.
+    void pasteCellsWithFormat(QString const& format, QString const& delimiter);
+
+    // ---- Markdown and HTML copy (tableview_markup.cpp) --------------------------
+    // The occupied block of the selection as a Markdown pipe table (plain
+    // text) or an HTML table (text and HTML), from the cells' stored texts.
+    // Header cells come only when the header question applies.
+    void copyCellsToMarkdown(bool include_header);
+    void copyCellsToHtml(bool include_header);
+    // Whether the two copies have a header row to offer: the table shows a
+    // header row and the block's top row is not one.
+    bool copyToMarkupOffersHeader() const;
+
+    // ---- Parsing cells as a table (tableview_parsetable.cpp) --------------------
+    // Each run of selected cells in one column is read as one table text
+    // ("Auto-Detect Format", "Delimiter", "Markdown" or "HTML") and written
+    // over its rows and the columns right of it, which are inserted first
+    // when insert_new_columns is set. One undo macro; nothing for a selection
+    // without cells.
+    void parseSelectedCellContentsAsTable(QString const& format, QString const& delimiter, bool insert_new_columns);
+
+    // ---- Find and replace (tableview_findreplace.cpp) ---------------------------
+    // The find/replace bar's requests. new_search lets the main cell itself
+    // match and reports a miss through noMatchSignal. Finds push nothing;
+    // each replace pushes one undo step, replaceAll even without a match.
+    void findNextMatch(FindReplaceQuery query, bool new_search);
+    void findPrevMatch(FindReplaceQuery query, bool new_search);
+    void replaceNextMatch(FindReplaceQuery query, bool new_search);
+    void replacePrevMatch(FindReplaceQuery query, bool new_search);
+    // Every match, its range in user indexes.
+    std::vector<FindResult> findAll(FindReplaceQuery query);
+    void replaceAll(FindReplaceQuery query);
+    // The bar's query as last edited, which the highlight follows.
+    void onFindReplaceEdited(FindReplaceQuery query);
+    void onFindReplaceClosed();
+    FindReplaceQuery getFindReplaceQuery() const { return find_replace_query; }
+    // Searches across files are the window's; the view does nothing.
+    void findInAllFiles(FindReplaceQuery query);
+    void replaceInAllFiles(FindReplaceQuery query);
 
     // ---- Row and column structure edits (tableview_structure.cpp) ---------------
     // Each pushes one structural command built from a copy of the selection.

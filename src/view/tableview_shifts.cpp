@@ -14,17 +14,13 @@
 
 #include "celllines.h"
 #include "duplicatecellcontentscommand.h"
+#include "indexlist.h"
 #include "movecellcontentscommand.h"
 #include "setmodeldatacommand.h"
 #include "shiftedrange.h"
 #include "tablemodel.h"
 
 namespace {
-
-bool listHas(std::vector<int> const& list, int value)
-{
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
 
 // Whether a block's exclusion lists cut out the cell: an entry names a cell,
 // a row of -1 a whole column and a column of -1 a whole row.

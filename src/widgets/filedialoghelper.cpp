@@ -40,7 +40,7 @@ QString FileDialogHelper::getExistingDirectory(QWidget* parent, QString const& c
                                                QFileDialog::Options options)
 {
     options &= ~QFileDialog::DontUseNativeDialog;
-    if (Answerer& answerer = answererSlot()) {
+    if (Answerer& answerer = fileDialogAnswerer()) {
         const QStringList answer
             = answerer({Kind::EXISTING_DIRECTORY, parent, caption, dir, QString(), nullptr, options});
         return answer.isEmpty() ? QString() : answer.first();

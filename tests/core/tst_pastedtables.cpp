@@ -56,8 +56,13 @@ private slots:
         QTest::newRow("CR-only lines") << QByteArray("a,b\rc\rd") << true << "0,0=a; 0,1=b; 1,0=c; 2,0=d";
         QTest::newRow("LF CR is two line ends") << QByteArray("a\n\rb") << true << "0,0=a; 1,0=; 2,0=b";
         QTest::newRow("blank line inside") << QByteArray("a\n\nb") << true << "0,0=a; 1,0=; 2,0=b";
-        QTest::newRow("blank last line") << QByteArray("a\n\n") << true << "0,0=a; 1,0=";
-        QTest::newRow("line end only") << QByteArray("\n") << true << "0,0=";
+        // Line ends and blank lines at the end of the text add no row.
+        QTest::newRow("blank last line") << QByteArray("a\n\n") << true << "0,0=a";
+        QTest::newRow("line end only") << QByteArray("\n") << true << "";
+        QTest::newRow("blank CRLF lines at the end") << QByteArray("a,b\r\n\r\n\r\n") << true << "0,0=a; 0,1=b";
+        QTest::newRow("blank lines inside and at the end") << QByteArray("a\n\nb\n\n") << true
+                                                            << "0,0=a; 1,0=; 2,0=b";
+        QTest::newRow("quoted line end at the end") << QByteArray("a,\"b\n\"\n") << true << "0,0=a; 0,1=b\n";
         QTest::newRow("ragged rows") << QByteArray("a\nb,c,d\ne,f") << true
                                      << "0,0=a; 1,0=b; 1,1=c; 1,2=d; 2,0=e; 2,1=f";
         QTest::newRow("quoting off") << QByteArray("\"a,b\",c") << false << "0,0=\"a; 0,1=b\"; 0,2=c";
@@ -96,8 +101,11 @@ private slots:
                     const int length = int(random.bounded(5));
                     for (int i = 0; i < length; ++i)
                         cell += alphabet[random.bounded(int(sizeof alphabet))];
+                    // A last line of one unquoted empty field would be a
+                    // blank line at the end, which is no row.
                     const bool quote = cell.contains(',') || cell.contains('"') || cell.contains('\n')
-                        || cell.contains('\r') || random.bounded(4) == 0;
+                        || cell.contains('\r') || random.bounded(4) == 0
+                        || (r == rows - 1 && cols == 1 && cell.isEmpty());
                     if (c > 0)
                         text += ',';
                     text += quote ? '"' + QByteArray(cell).replace("\"", "\"\"") + '"' : cell;
@@ -118,6 +126,35 @@ private slots:
         RangeVector out;
         Utilities::parseCsvByteArray("a\t\"b\tc\"\td,e", out, '\t', true);
         QCOMPARE(describe(out), QStringLiteral("0,0=a; 0,1=b\tc; 0,2=d,e"));
+    }
+
+    // A delimiter of several bytes splits only where its whole sequence
+    // stands: the bytes of other characters that share its first byte stay
+    // whole.
+    void csvMultiByteDelimiter_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<QString>("cells");
+        QTest::newRow("Latin-1 character") << QByteArray("a\xc2\xa7" "b\xc2\xa8" "c") << QStringLiteral("\u00a7")
+                                           << QString::fromUtf8("0,0=a; 0,1=b\xc2\xa8" "c");
+        QTest::newRow("character beyond Latin-1")
+            << QByteArray("x\xe2\x80\xa2y\ne\xe2\x80\xa2\"f\xe2\x80\xa2g\"") << QStringLiteral("\u2022")
+            << QString::fromUtf8("0,0=x; 0,1=y; 1,0=e; 1,1=f\xe2\x80\xa2g");
+        QTest::newRow("character beyond the basic plane")
+            << QByteArray("1\xf0\x9f\x98\x80" "2\xf0\x9f\x98\x81" "3") << QString::fromUtf8("\xf0\x9f\x98\x80")
+            << QString::fromUtf8("0,0=1; 0,1=2\xf0\x9f\x98\x81" "3");
+        QTest::newRow("first byte at the end") << QByteArray("a\xe2") << QStringLiteral("\u2022")
+                                               << QString::fromUtf8("0,0=a\xe2");
+    }
+    void csvMultiByteDelimiter()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, delimiter);
+        QFETCH(QString, cells);
+        RangeVector out;
+        Utilities::parseCsvByteArray(text, out, delimiter.toUtf8(), true);
+        QCOMPARE(describe(out), cells);
     }
 
     void sniffer_data()

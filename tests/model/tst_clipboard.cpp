@@ -114,8 +114,14 @@ void TestClipboard::copyTexts_data()
     QTest::newRow("gaps and an empty row")
         << QStringList { "a|b|c", "d|e|f", "g|h|i" } << "c0.0 c0.2 c2.1" << "a,,c\n,,\n,h," << "a\t\tc\n\t\t\n\th\t";
     QTest::newRow("whole row") << QStringList { "a|b|c", "d|e|f" } << "r1.0" << "d,e,f" << "d\te\tf";
+    // The block's bounds are the edge finders': a whole column (row) reaches
+    // the last model row (column) and ends the block there, so a selected
+    // cell beyond the data (an empty buffer cell) is left out, and a row of
+    // the block without selected cells is a row of empty fields.
     QTest::newRow("whole column and a cell below the data")
-        << QStringList { "a|b", "c|d" } << "k0.0 c3.1" << "a,\nc,\n,\n," << "a\t\nc\t\n\t\n\t";
+        << QStringList { "a|b", "c|d" } << "k0.0 c3.1" << "a,\nc," << "a\t\nc\t";
+    QTest::newRow("whole row and a cell right of the data")
+        << QStringList { "a|b", "c|d" } << "r0.0 c1.3" << "a,b\n," << "a\tb\n\t";
     QTest::newRow("whole column from row 1")
         << QStringList { "a|b", "c|d", "e|f" } << "k1.1" << "d\nf" << "d\nf";
     QTest::newRow("comma quoted only in the comma text")

@@ -1,0 +1,90 @@
+// Copy, cut and paste through the system clipboard (its Clipboard mode, never
+// the selection buffer). The model builds and reads the clipboard data; a
+// paste is one PasteCommand, which reads the values it overwrites itself.
+
+#include "tableview.h"
+
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
+#include "pastecommand.h"
+#include "tablemodel.h"
+#include "tabletexts.h"
+
+namespace {
+
+void putSelectionOnClipboard(TableModel const& model, bool with_header)
+{
+    QGuiApplication::clipboard()->setMimeData(model.convertCellDataToMime(with_header), QClipboard::Clipboard);
+}
+
+void pasteBlock(TableView& view, RangeVector block)
+{
+    if (block.empty())
+        return;
+    TableModel* model = view.getModel();
+    view.pushUndoCommand(new PasteCommand(model, model->selection, std::move(block), true));
+}
+
+} // namespace
+
+void TableView::copyCells(bool with_header)
+{
+    if (!table_model)
+        return;
+    // An analysis window that holds the focus copies its own selection.
+    if (file_analysis_window && !hasFocus() && file_analysis_window->metaObject()->indexOfMethod("onCopy()") >= 0) {
+        QMetaObject::invokeMethod(file_analysis_window, "onCopy", Qt::DirectConnection);
+        return;
+    }
+    putSelectionOnClipboard(*table_model, with_header);
+}
+
+void TableView::cutCells()
+{
+    if (!table_model)
+        return;
+    // Not copyCells: from the command launcher the view lacks the focus, and
+    // the cut cells would never reach the clipboard before they are deleted.
+    putSelectionOnClipboard(*table_model, false);
+    deleteCells();
+}
+
+void TableView::pasteCells()
+{
+    if (!table_model)
+        return;
+    QMimeData const* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!mime)
+        return;
+    RangeVector block;
+    TableModel::convertMimeToCellData(mime, block);
+    pasteBlock(*this, std::move(block));
+}
+
+void TableView::pasteCellsWithFormat(QString const& format, QString const& delimiter)
+{
+    if (!table_model)
+        return;
+    QMimeData const* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!mime)
+        return;
+    QByteArray text = TableTexts::clipboardTextBytes(*mime);
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\t' || text[end - 1] == '\n'))
+        --end;
+    text.truncate(end);
+
+    RangeVector block;
+    if (format == QLatin1String("Straight Text")) {
+        if (!text.isEmpty())
+            TableTexts::parseStraightText(text, block);
+    } else if (format == QLatin1String("HTML") && mime->hasHtml()) {
+        TableTexts::parseAs(format, mime->data(QStringLiteral("text/html")), delimiter, block);
+    } else {
+        TableTexts::parseAs(format, text, delimiter, block);
+    }
+    TableTexts::makeRelative(block);
+    pasteBlock(*this, std::move(block));
+}

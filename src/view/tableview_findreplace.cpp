@@ -1,0 +1,222 @@
+// Find and replace in one table: where the selection and the main cell go
+// after a find, the undo steps of the replacements, the no-match report, and
+// the highlight of the matches among the visible cells while the bar is open.
+// Matching, replacement texts and search order are the model's.
+
+#include "tableview.h"
+
+#include <algorithm>
+
+#include <QtWidgets/QScrollBar>
+
+#include "rangestores.h"
+#include "setmodeldatacommand.h"
+#include "tablemodel.h"
+
+namespace {
+
+bool isMatch(Range const& range)
+{
+    return range != Range();
+}
+
+} // namespace
+
+void TableView::findNextMatch(FindReplaceQuery query, bool new_search)
+{
+    if (!table_model)
+        return;
+    const QString find_text = query.find_text;
+    bool const in_selection = query.in_selected_cells;
+    Range match = table_model->findNextMatch(std::move(query), new_search);
+    if (!isMatch(match)) {
+        if (new_search)
+            emit noMatchSignal(find_text);
+        return;
+    }
+    if (in_selection)
+        table_model->setMainCell(match);
+    else
+        table_model->setSelection(match);
+    scrollToMainCell(true, false);
+}
+
+void TableView::findPrevMatch(FindReplaceQuery query, bool new_search)
+{
+    if (!table_model)
+        return;
+    const QString find_text = query.find_text;
+    bool const in_selection = query.in_selected_cells;
+    Range match = table_model->findPrevMatchMatch(std::move(query), new_search);
+    if (!isMatch(match)) {
+        if (new_search)
+            emit noMatchSignal(find_text);
+        return;
+    }
+    if (in_selection)
+        table_model->setMainCell(match);
+    else
+        table_model->setSelection(match);
+    scrollToMainCell(true, false);
+}
+
+namespace {
+
+// Pushes the step of one replaced cell (raw, new text first, old text
+// second). Within the selection, the selection stays and its main cell moves
+// to the replaced cell, after undo as after redo. Only the replaced cell's
+// texts are recorded: it is the only cell the step changes, and the
+// selections to restore need no values.
+void pushReplacement(TableView& view, Range replaced, bool in_selection)
+{
+    TableModel* model = view.getModel();
+    if (!in_selection) {
+        view.pushUndoCommand(new SetModelDataCommand(model, RangeVector {std::move(replaced)}, true, true));
+        view.scrollToMainCell(true, false);
+        return;
+    }
+    Range main_cell = replaced;
+    model->setMainCell(main_cell);
+    const RangeVector after = RangeStores::placesOf(model->selection);
+    auto* command = new SetModelDataCommand(model, RangeVector {std::move(replaced)}, true, false);
+    command->setSelectionCells(after);
+    view.pushUndoCommand(command);
+    view.scrollToMainCell(true, false);
+}
+
+} // namespace
+
+void TableView::replaceNextMatch(FindReplaceQuery query, bool new_search)
+{
+    if (!table_model)
+        return;
+    const QString find_text = query.find_text;
+    bool const in_selection = query.in_selected_cells;
+    Range replaced = table_model->replaceNextMatch(std::move(query), new_search);
+    if (!isMatch(replaced)) {
+        if (new_search)
+            emit noMatchSignal(find_text);
+        return;
+    }
+    pushReplacement(*this, std::move(replaced), in_selection);
+}
+
+void TableView::replacePrevMatch(FindReplaceQuery query, bool new_search)
+{
+    if (!table_model)
+        return;
+    const QString find_text = query.find_text;
+    bool const in_selection = query.in_selected_cells;
+    Range replaced = table_model->replacePrevMatch(std::move(query), new_search);
+    if (!isMatch(replaced)) {
+        if (new_search)
+            emit noMatchSignal(find_text);
+        return;
+    }
+    pushReplacement(*this, std::move(replaced), in_selection);
+}
+
+std::vector<FindResult> TableView::findAll(FindReplaceQuery query)
+{
+    if (!table_model)
+        return {};
+    std::vector<FindResult> results = table_model->findAll(std::move(query));
+    for (FindResult& result : results)
+        result.range = table_model->getUserRange(std::move(result.range));
+    return results;
+}
+
+void TableView::replaceAll(FindReplaceQuery query)
+{
+    if (!table_model)
+        return;
+    const RangeVector selection = RangeStores::placesOf(table_model->selection);
+    // The step reads the old texts of the replaced cells only, into their
+    // second stores: it holds each changed cell's old and new text once.
+    RangeVector cells = table_model->replaceAll(std::move(query));
+    auto* command = new SetModelDataCommand(table_model, std::move(cells), true, true);
+    command->setSelectionCells(selection);
+    pushUndoCommand(command);
+    scrollToMainCell(true, false);
+}
+
+void TableView::onFindReplaceEdited(FindReplaceQuery query)
+{
+    find_replace_query = std::move(query);
+    updateFindReplaceMatches();
+}
+
+void TableView::onFindReplaceClosed()
+{
+    if (table_model)
+        table_model->onFindReplaceClosed();
+    find_replace_query = FindReplaceQuery();
+    updateFindReplaceMatches();
+}
+
+void TableView::findInAllFiles(FindReplaceQuery)
+{
+}
+
+void TableView::replaceInAllFiles(FindReplaceQuery)
+{
+}
+
+namespace {
+
+// The model lines a viewport axis shows, plus one beyond: from the line at
+// 0 to the one after the line at the far edge. When no line stands at the
+// far edge, the lines end inside the viewport and every line to the last
+// one is shown.
+bool visibleLines(int first, int at_edge, int count, int& from, int& to)
+{
+    if (first < 0 || count <= 0)
+        return false;
+    from = first;
+    to = at_edge < 0 ? count - 1 : std::min(at_edge + 1, count - 1);
+    return from <= to;
+}
+
+} // namespace
+
+void TableView::updateFindReplaceMatches()
+{
+    if (!table_model)
+        return;
+    const Context context = getContext();
+    if ((context & Context::FIND_REPLACE) == Context::NONE || (context & Context::CELL_EDITING) != Context::NONE)
+        return;
+    FindReplaceQuery const& query = find_replace_query;
+    if (!query.highlight_matches && !query.preview_replace) {
+        clearHighlightedRange();
+        return;
+    }
+
+    int first_row = 0;
+    int last_row = -1;
+    int first_col = 0;
+    int last_col = -1;
+    RangeVector matches;
+    if (visibleLines(rowAt(0), rowAt(viewport()->height()), table_model->rowCountModel(), first_row, last_row)
+        && visibleLines(columnAt(0), columnAt(viewport()->width()), table_model->columnCountModel(), first_col,
+                        last_col)) {
+        std::vector<int> positions;
+        for (int row = first_row; row <= last_row; ++row) {
+            for (int col = first_col; col <= last_col; ++col) {
+                positions.clear();
+                if (!table_model->determineMatch(query, row, col, positions))
+                    continue;
+                Range cell(row, col, RangeIndexType::MODEL);
+                table_model->populateCellDataValues(cell, true, false);
+                if (query.preview_replace) {
+                    Range replaced = table_model->replace(query, cell, positions, true);
+                    if (isMatch(replaced))
+                        cell = std::move(replaced);
+                }
+                matches.push_back(std::move(cell));
+            }
+        }
+    }
+    setHighlightedRange(std::move(matches));
+    table_model->setFindReplaceQuery(query);
+}

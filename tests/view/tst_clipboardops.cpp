@@ -1,0 +1,453 @@
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QtTest>
+
+#include "tableopsfixture.h"
+
+// Copy, cut and paste, and the Markdown and HTML copies, on the offscreen
+// platform's own in-process clipboard (never the desktop's).
+class TestClipboardOps : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void pasteWithFormat_data();
+    void pasteWithFormat();
+    void pasteNothing_data();
+    void pasteNothing();
+    void oneCopiedCellFillsTheSelection();
+    void wideBlockAppendsColumns();
+    void pasteCopiedCellsBack();
+    void copyBlockBounds_data();
+    void copyBlockBounds();
+    void copyWithHeader_data();
+    void copyWithHeader();
+    void copyGoesToAnalysisWindowWithoutFocus();
+    void cutReachesClipboardWithoutFocus();
+    void markupWorkedExample_data();
+    void markupWorkedExample();
+    void markupEdgeCases_data();
+    void markupEdgeCases();
+    void markupOffersHeader_data();
+    void markupOffersHeader();
+    void markupReadsStoredTexts();
+};
+
+namespace {
+
+QClipboard& clipboard()
+{
+    return *QGuiApplication::clipboard();
+}
+
+// Plain text alone, or "html:" then a text offered as text/html beside an
+// empty plain text.
+void putOnClipboard(QByteArray const& text)
+{
+    auto* mime = new QMimeData;
+    if (text.startsWith("html:"))
+        mime->setHtml(QString::fromUtf8(text.mid(5)));
+    else
+        mime->setData(QStringLiteral("text/plain"), text);
+    clipboard().setMimeData(mime);
+}
+
+// Stands in for the table's analysis window: counts its copies.
+class FakeAnalysisWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    int copies = 0;
+
+public slots:
+    void onCopy() { ++copies; }
+};
+
+} // namespace
+
+void TestClipboardOps::init()
+{
+    clipboard().clear();
+}
+
+void TestClipboardOps::pasteWithFormat_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QStringList>("cells");
+
+    const QStringList dots {".|.|.", ".|.|.", ".|.|."};
+    QTest::newRow("two tab lines, two CR LF") << QByteArray("a\tb\r\nc\td\r\n\r\n") << "Delimiter"
+                                              << ""
+                                              << "c1.1*" << QStringList {".|.|.", ".|a|b", ".|c|d"};
+    QTest::newRow("last line ends in two tabs") << QByteArray("a\tb\nc\t\t") << "Delimiter"
+                                                << ""
+                                                << "c0.0*" << QStringList {"a|b|.", "c|.|.", ".|.|."};
+    QTest::newRow("block at the main cell, whatever the selection")
+        << QByteArray("a\tb") << "Delimiter"
+        << ""
+        << "t0.0-2.2*2.1" << QStringList {".|.|.", ".|.|.", ".|a|b"};
+    QTest::newRow("straight text") << QByteArray("x\r\n\r\ny") << "Straight Text"
+                                   << ""
+                                   << "c0.1*" << QStringList {".|x|.", ".||.", ".|y|."};
+    QTest::newRow("straight text keeps tabs") << QByteArray("p\tq\nr") << "Straight Text"
+                                              << ""
+                                              << "c0.0*" << QStringList {"p\tq|.|.", "r|.|.", ".|.|."};
+    QTest::newRow("HTML from plain text")
+        << QByteArray("<table><tr><td>p</td><td>q &amp; r</td></tr></table>") << "HTML"
+        << ""
+        << "c0.0*" << QStringList {"p|q & r|.", ".|.|.", ".|.|."};
+    QTest::newRow("HTML from text/html") << QByteArray("html:<table><tr><td>h</td></tr><tr><td>i</td></tr></table>")
+                                         << "HTML"
+                                         << ""
+                                         << "c0.2*" << QStringList {".|.|h", ".|.|i", ".|.|."};
+    QTest::newRow("Markdown") << QByteArray("| h1 | h2 |\n| --- | --- |\n| a | b |\n") << "Markdown"
+                              << ""
+                              << "c1.0*" << QStringList {".|.|.", "h1|h2|.", "a|b|."};
+    QTest::newRow("comma, quoted, blank lines at the end") << QByteArray("\"a,1\",b\n\n\n") << "Delimiter"
+                                                           << ","
+                                                           << "c2.0*" << QStringList {".|.|.", ".|.|.", "a,1|b|."};
+    QTest::newRow("first character of the delimiter") << QByteArray("a;b;c") << "Delimiter"
+                                                      << ";-"
+                                                      << "c0.0*" << QStringList {"a|b|c", ".|.|.", ".|.|."};
+    // A character beyond ASCII splits at its whole UTF-8 sequence and never
+    // inside another character.
+    QTest::newRow("delimiter U+00A7") << QByteArray("a\xc2\xa7"
+                                                    "b\xc2\xa8")
+                                      << "Delimiter" << QStringLiteral("\u00a7") << "c0.0*"
+                                      << QStringList {"a|b\u00a8|.", ".|.|.", ".|.|."};
+    QTest::newRow("delimiter beyond Latin-1")
+        << QByteArray("1\xe2\x80\xa2"
+                      "2")
+        << "Delimiter" << QStringLiteral("\u2022") << "c0.0*" << QStringList {"1|2|.", ".|.|.", ".|.|."};
+}
+
+void TestClipboardOps::pasteWithFormat()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, format);
+    QFETCH(QString, delimiter);
+    QFETCH(QString, selection);
+    QFETCH(QStringList, cells);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(".,.,.\n.,.,.\n.,.,.\n"));
+    fx.select(selection);
+    putOnClipboard(text);
+    CHECK_ONE_STEP(fx, 1, fx.view().pasteCellsWithFormat(format, delimiter));
+    QCOMPARE(fx.cells(), cells);
+    QCOMPARE(fx.selection(), selection);
+}
+
+void TestClipboardOps::pasteNothing_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("unknown format") << QByteArray("a\tb") << "Csv";
+    QTest::newRow("format names are case-sensitive") << QByteArray("a\tb") << "delimiter";
+    QTest::newRow("empty text") << QByteArray() << "Delimiter";
+    QTest::newRow("only line ends") << QByteArray("\r\n\t\n") << "Straight Text";
+    QTest::newRow("plain paste of nothing") << QByteArray() << "";
+}
+
+void TestClipboardOps::pasteNothing()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, format);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,b\nc,d\n"));
+    putOnClipboard(text);
+    if (format.isEmpty())
+        CHECK_ONE_STEP(fx, 0, fx.view().pasteCells());
+    else
+        CHECK_ONE_STEP(fx, 0, fx.view().pasteCellsWithFormat(format, QString()));
+}
+
+void TestClipboardOps::oneCopiedCellFillsTheSelection()
+{
+    TableOpsFixture fx;
+    QVERIFY(fx.load("v,b,c\nd,e,f\ng,h,i\n"));
+    fx.select(QStringLiteral("c0.0*"));
+    fx.view().copyCells(false);
+    fx.select(QStringLiteral("c1.1* c2.0 c0.2"));
+    CHECK_ONE_STEP(fx, 1, fx.view().pasteCells());
+    QCOMPARE(fx.cells(), (QStringList {"v|b|v", "d|v|f", "v|h|i"}));
+}
+
+void TestClipboardOps::wideBlockAppendsColumns()
+{
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,b\nc,d\n"));
+    fx.select(QStringLiteral("c0.1*"));
+    putOnClipboard("x\ty\tz\nu\tv\tw");
+    // The fixture's check: undo removes the appended columns and restores
+    // the overwritten values exactly.
+    CHECK_ONE_STEP(fx, 1, fx.view().pasteCells());
+    QCOMPARE(fx.cells(), (QStringList {"a|x|y|z", "c|u|v|w"}));
+    fx.view().undo();
+    QCOMPARE(fx.cells(), (QStringList {"a|b", "c|d"}));
+}
+
+void TestClipboardOps::pasteCopiedCellsBack()
+{
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,\"b,1\"\n\"c\nd\",e\nf,g\n"));
+    fx.select(QStringLiteral("t0.0-1.1*0.0"));
+    fx.view().copyCells(false);
+    fx.select(QStringLiteral("c1.0*"));
+    CHECK_ONE_STEP(fx, 1, fx.view().pasteCells());
+    QCOMPARE(fx.cells(), (QStringList {"a|b,1", "a|b,1", "c\nd|e"}));
+}
+
+void TestClipboardOps::copyBlockBounds_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole column and a cell left of it") << "k0.1*0 c2.0"
+                                                        << "\tb\n\te\ng\th";
+    QTest::newRow("whole row from a column") << "r1.1*0"
+                                             << "e\tf";
+    QTest::newRow("whole column from a row") << "k1.2*0"
+                                             << "f\ni";
+    QTest::newRow("irregular cells") << "c0.0* c2.2"
+                                     << "a\t\t\n\t\t\n\t\ti";
+    QTest::newRow("block") << "t1.0-2.1*0.0"
+                           << "d\te\ng\th";
+}
+
+void TestClipboardOps::copyBlockBounds()
+{
+    QFETCH(QString, selection);
+    QFETCH(QString, text);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,b,c\nd,e,f\ng,h,i\n"));
+    fx.select(selection);
+    CHECK_ONE_STEP(fx, 0, fx.view().copyCells(false));
+    QCOMPARE(clipboard().text(), text);
+}
+
+void TestClipboardOps::copyWithHeader_data()
+{
+    QTest::addColumn<int>("header_rows");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("block below the header") << 1 << "t1.0-2.1*0.0"
+                                            << "H1\tH2\na\tb\nc\td";
+    QTest::newRow("one selected column") << 1 << "c2.1*"
+                                         << "H2\nd";
+    QTest::newRow("top row is the header row") << 1 << "t0.0-1.1*0.0"
+                                               << "H1\tH2\na\tb";
+    QTest::newRow("no header rows") << 0 << "t1.0-2.1*0.0"
+                                    << "a\tb\nc\td";
+}
+
+void TestClipboardOps::copyWithHeader()
+{
+    QFETCH(int, header_rows);
+    QFETCH(QString, selection);
+    QFETCH(QString, text);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("H1,H2\na,b\nc,d\n"));
+    fx.view().setNumberOfHeaderRows(header_rows, false);
+    fx.select(selection);
+    fx.view().copyCells(true);
+    QCOMPARE(clipboard().text(), text);
+}
+
+void TestClipboardOps::copyGoesToAnalysisWindowWithoutFocus()
+{
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,b\nc,d\n"));
+    FakeAnalysisWindow window;
+    fx.view().setFileAnalysisWindow(&window);
+    QVERIFY(!fx.view().hasFocus());
+    clipboard().setText(QStringLiteral("kept"));
+    CHECK_ONE_STEP(fx, 0, fx.view().copyCells(false));
+    QCOMPARE(window.copies, 1);
+    QCOMPARE(clipboard().text(), QStringLiteral("kept"));
+
+    // Without the window the table itself is copied.
+    fx.view().setFileAnalysisWindow(nullptr);
+    fx.view().copyCells(false);
+    QCOMPARE(clipboard().text(), QStringLiteral("a"));
+}
+
+void TestClipboardOps::cutReachesClipboardWithoutFocus()
+{
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,b\nc,d\n"));
+    FakeAnalysisWindow window;
+    fx.view().setFileAnalysisWindow(&window);
+    QVERIFY(!fx.view().hasFocus());
+    fx.select(QStringLiteral("k0.1*0"));
+    CHECK_ONE_STEP(fx, 1, fx.view().cutCells());
+    QCOMPARE(window.copies, 0);
+    QCOMPARE(clipboard().text(), QStringLiteral("b\nd"));
+    QCOMPARE(fx.cells(), (QStringList {"a|", "c|"}));
+}
+
+// ---- Markdown and HTML ----------------------------------------------------------------------
+
+namespace {
+
+QString markdownOf(TableView& view, bool header)
+{
+    view.copyCellsToMarkdown(header);
+    return clipboard().text();
+}
+
+QString htmlOf(TableView& view, bool header)
+{
+    view.copyCellsToHtml(header);
+    QMimeData const* mime = clipboard().mimeData();
+    if (!mime || mime->html() != mime->text())
+        return QStringLiteral("<text and HTML differ>");
+    return mime->html();
+}
+
+} // namespace
+
+void TestClipboardOps::markupWorkedExample_data()
+{
+    QTest::addColumn<bool>("markdown");
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Markdown with header") << true << true
+                                          << "| Item     | Qty |\n| -------- | --- |\n| Pen      | 12  |\n"
+                                             "| A\\|B & C | 7   |";
+    QTest::newRow("Markdown without header") << true << false
+                                             << "|          |     |\n| -------- | --- |\n| Pen      | 12  |\n"
+                                                "| A\\|B & C | 7   |";
+    QTest::newRow("HTML with header") << false << true
+                                      << "<table>\n<tr><th>Item</th><th>Qty</th></tr>\n"
+                                         "<tr><td>Pen</td><td>12</td></tr>\n"
+                                         "<tr><td>A|B &amp; C</td><td>7</td></tr>\n</table>";
+    QTest::newRow("HTML without header") << false << false
+                                         << "<table>\n<tr><td>Pen</td><td>12</td></tr>\n"
+                                            "<tr><td>A|B &amp; C</td><td>7</td></tr>\n</table>";
+}
+
+void TestClipboardOps::markupWorkedExample()
+{
+    QFETCH(bool, markdown);
+    QFETCH(bool, header);
+    QFETCH(QString, expected);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("Item,Qty\nPen,12\nA|B & C,7\n"));
+    fx.view().setNumberOfHeaderRows(1, false);
+    fx.select(QStringLiteral("t1.0-2.1*0.0"));
+    QString text;
+    CHECK_ONE_STEP(fx, 0, text = markdown ? markdownOf(fx.view(), header) : htmlOf(fx.view(), header));
+    QCOMPARE(text, expected);
+    if (markdown)
+        QVERIFY(!clipboard().mimeData()->hasHtml());
+}
+
+void TestClipboardOps::markupEdgeCases_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<int>("header_rows");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("one cell") << QByteArray("x,y\n") << 0 << "c0.0*"
+                              << "|     |\n| --- |\n| x   |"
+                              << "<table>\n<tr><td>x</td></tr>\n</table>";
+    QTest::newRow("irregular selection") << QByteArray("a,b\nc,d\ne,f\n") << 0 << "c0.0* c2.1"
+                                         << "|     |     |\n| --- | --- |\n| a   |     |\n|     |     |\n|     | f   |"
+                                         << "<table>\n<tr><td>a</td><td></td></tr>\n<tr><td></td><td></td></tr>\n"
+                                            "<tr><td></td><td>f</td></tr>\n</table>";
+    QTest::newRow("header asked, top row is the header") << QByteArray("H,I\na,b\n") << 1 << "t0.0-1.1*0.0"
+                                                         << "|     |     |\n| --- | --- |\n| H   | I   |\n| a   | b   |"
+                                                         << "<table>\n<tr><td>H</td><td>I</td></tr>\n"
+                                                            "<tr><td>a</td><td>b</td></tr>\n</table>";
+    QTest::newRow("header of the selected columns only")
+        << QByteArray("H,I,J\na,b,c\n") << 1 << "c1.0* c1.2"
+        << "| H   |     | J   |\n| --- | --- | --- |\n| a   |     | c   |"
+        << "<table>\n<tr><th>H</th><th></th><th>J</th></tr>\n<tr><td>a</td><td></td><td>c</td></tr>\n</table>";
+    QTest::newRow("escapes") << QByteArray("\"<a> & \"\"q\"\"\",|x|\n") << 0 << "t0.0-0.1*0.0"
+                             << "|           |       |\n| --------- | ----- |\n| <a> & \"q\" | \\|x\\| |"
+                             << "<table>\n<tr><td>&lt;a&gt; &amp; &quot;q&quot;</td><td>|x|</td></tr>\n</table>";
+    QTest::newRow("line break inside a cell") << QByteArray("\"p\nq\"\n") << 0 << "c0.0*"
+                                              << "|     |\n| --- |\n| p\nq |"
+                                              << "<table>\n<tr><td>p\nq</td></tr>\n</table>";
+    QTest::newRow("whole column") << QByteArray("a,b\nc,d\n") << 0 << "k0.1*0"
+                                  << "|     |\n| --- |\n| b   |\n| d   |"
+                                  << "<table>\n<tr><td>b</td></tr>\n<tr><td>d</td></tr>\n</table>";
+}
+
+// The header is asked for in every case: it comes only where the table
+// offers one.
+void TestClipboardOps::markupEdgeCases()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(int, header_rows);
+    QFETCH(QString, selection);
+    QFETCH(QString, markdown);
+    QFETCH(QString, html);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    fx.view().setNumberOfHeaderRows(header_rows, false);
+    fx.select(selection);
+    QCOMPARE(markdownOf(fx.view(), true), markdown);
+    QCOMPARE(htmlOf(fx.view(), true), html);
+}
+
+void TestClipboardOps::markupOffersHeader_data()
+{
+    QTest::addColumn<int>("header_rows");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<bool>("offers");
+    QTest::newRow("no header rows") << 0 << "c1.0*" << false;
+    QTest::newRow("block below the header") << 1 << "t1.0-2.1*0.0" << true;
+    QTest::newRow("block from the header row") << 1 << "t0.0-1.1*0.0" << false;
+    QTest::newRow("a cell in the header row and one below") << 1 << "c2.1* c0.0" << false;
+    QTest::newRow("whole column from row 0") << 1 << "k0.1*0" << false;
+    QTest::newRow("two header rows, block in the second") << 2 << "c1.0*" << false;
+    QTest::newRow("two header rows, block below") << 2 << "c2.0*" << true;
+}
+
+void TestClipboardOps::markupOffersHeader()
+{
+    QFETCH(int, header_rows);
+    QFETCH(QString, selection);
+    QFETCH(bool, offers);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("H,I\na,b\nc,d\n"));
+    fx.view().setNumberOfHeaderRows(header_rows, false);
+    fx.select(selection);
+    QCOMPARE(fx.view().copyToMarkupOffersHeader(), offers);
+}
+
+// A long cell goes out whole, not as its shortened display text, and a cell
+// under a replace preview as what it holds.
+void TestClipboardOps::markupReadsStoredTexts()
+{
+    const QString long_text = QString(5000, QLatin1Char('L'));
+    TableOpsFixture fx;
+    QVERIFY(fx.load(long_text.toUtf8() + ",alpha\n"));
+    FindReplaceQuery query;
+    query.mode = FindReplaceQuery::REPLACE_QUERY;
+    query.find_text = QStringLiteral("alpha");
+    query.replace_text = QStringLiteral("omega");
+    query.highlight_matches = true;
+    query.preview_replace = true;
+    fx.view().setContext(Context::FIND_REPLACE);
+    fx.view().onFindReplaceEdited(query);
+    const QModelIndex previewed = fx.model().index(0, 1);
+    QCOMPARE(fx.model().data(previewed, Qt::DisplayRole).toString(), QStringLiteral("omega"));
+    QVERIFY(fx.model().data(fx.model().index(0, 0), Qt::DisplayRole).toString().size() < 5000);
+
+    fx.select(QStringLiteral("t0.0-0.1*0.0"));
+    const QString markdown = markdownOf(fx.view(), false);
+    QVERIFY(markdown.endsWith(QStringLiteral("| ") + long_text + QStringLiteral(" | alpha |")));
+    const QString html = htmlOf(fx.view(), false);
+    QCOMPARE(html,
+             QStringLiteral("<table>\n<tr><td>") + long_text + QStringLiteral("</td><td>alpha</td></tr>\n</table>"));
+}
+
+QTEST_MAIN(TestClipboardOps)
+#include "tst_clipboardops.moc"

@@ -1,0 +1,379 @@
+#include <set>
+#include <utility>
+
+#include <QtTest/QtTest>
+
+#include "tableopsfixture.h"
+
+// Find and replace on one table: where the selection and the main cell go,
+// the undo steps of replacements, the no-match report, find-all's index
+// space and the highlight of the visible matches.
+class TestFindReplace : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newSearchFlag_data();
+    void newSearchFlag();
+    void noMatchReport_data();
+    void noMatchReport();
+    void findWithinSelectionMovesOnlyMainCell_data();
+    void findWithinSelectionMovesOnlyMainCell();
+    void replaceNextWithinSelection();
+    void replaceNextCollapsesSelection();
+    void replaceAll_data();
+    void replaceAll();
+    void findAllAnswersInUserSpace();
+    void allFilesCallsChangeNothing();
+    void highlightClearsWithoutOptions();
+    void highlightNotRecomputedWhileEditing();
+    void highlightVisibleWindow_data();
+    void highlightVisibleWindow();
+};
+
+namespace {
+
+FindReplaceQuery query(QString const& find, QString const& replace = QString(), bool in_selection = false)
+{
+    FindReplaceQuery q;
+    q.mode = replace.isNull() ? FindReplaceQuery::FIND_QUERY : FindReplaceQuery::REPLACE_QUERY;
+    q.find_text = find;
+    q.replace_text = replace;
+    q.in_selected_cells = in_selection;
+    return q;
+}
+
+void runFind(TableView& view, QString const& op, FindReplaceQuery const& q, bool new_search)
+{
+    if (op == QLatin1String("findNext"))
+        view.findNextMatch(q, new_search);
+    else if (op == QLatin1String("findPrev"))
+        view.findPrevMatch(q, new_search);
+    else if (op == QLatin1String("replaceNext"))
+        view.replaceNextMatch(q, new_search);
+    else if (op == QLatin1String("replacePrev"))
+        view.replacePrevMatch(q, new_search);
+    else
+        QFAIL(qPrintable(QStringLiteral("unknown operation ") + op));
+}
+
+} // namespace
+
+// The only match is the main cell: without the flag it is no candidate.
+void TestFindReplace::newSearchFlag_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("new_search");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QString>("selection");
+    const QStringList unchanged {"a|x|b", "c|d|e"};
+    QTest::newRow("find next, flag clear") << "findNext" << false << 0 << unchanged << "";
+    QTest::newRow("find next, flag set") << "findNext" << true << 0 << unchanged << "c0.1*";
+    QTest::newRow("find previous, flag clear") << "findPrev" << false << 0 << unchanged << "";
+    QTest::newRow("find previous, flag set") << "findPrev" << true << 0 << unchanged << "c0.1*";
+    QTest::newRow("replace next, flag clear") << "replaceNext" << false << 0 << unchanged << "";
+    QTest::newRow("replace next, flag set") << "replaceNext" << true << 1 << QStringList {"a|y|b", "c|d|e"} << "c0.1*";
+    QTest::newRow("replace previous, flag set")
+        << "replacePrev" << true << 1 << QStringList {"a|y|b", "c|d|e"} << "c0.1*";
+}
+
+void TestFindReplace::newSearchFlag()
+{
+    QFETCH(QString, op);
+    QFETCH(bool, new_search);
+    QFETCH(int, steps);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, selection);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,x,b\nc,d,e\n"));
+    fx.select(QStringLiteral("c0.0 c1.2 c0.1*"));
+    const QString before = fx.selection();
+    bool const replace = op.startsWith(QLatin1String("replace"));
+    runFind(fx.view(), op, query("x", replace ? QStringLiteral("y") : QString()), new_search);
+    QCOMPARE(fx.stack().count(), steps);
+    QCOMPARE(fx.cells(), cells);
+    QCOMPARE(fx.selection(), new_search ? selection : before);
+    QCOMPARE(fx.model().mainCell.row, 0);
+    QCOMPARE(fx.model().mainCell.col, 1);
+    if (steps > 0) {
+        // Undo writes the old text back and keeps the replaced cell selected.
+        fx.view().undo();
+        QCOMPARE(fx.cells(), (QStringList {"a|x|b", "c|d|e"}));
+        QCOMPARE(fx.selection(), selection);
+        fx.view().redo();
+        QCOMPARE(fx.cells(), cells);
+    }
+}
+
+void TestFindReplace::noMatchReport_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("new_search");
+    QTest::addColumn<int>("reports");
+    for (char const* op : {"findNext", "findPrev", "replaceNext", "replacePrev"}) {
+        QTest::addRow("%s, flag set", op) << QString::fromLatin1(op) << true << 1;
+        QTest::addRow("%s, flag clear", op) << QString::fromLatin1(op) << false << 0;
+    }
+}
+
+void TestFindReplace::noMatchReport()
+{
+    QFETCH(QString, op);
+    QFETCH(bool, new_search);
+    QFETCH(int, reports);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,b\nc,d\n"));
+    fx.select(QStringLiteral("c1.0* c0.1"));
+    QSignalSpy spy(&fx.view(), &TableView::noMatchSignal);
+    bool const replace = op.startsWith(QLatin1String("replace"));
+    CHECK_ONE_STEP(fx, 0, runFind(fx.view(), op, query("abc", replace ? QStringLiteral("z") : QString()), new_search));
+    QCOMPARE(spy.count(), reports);
+    if (reports)
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("abc"));
+}
+
+void TestFindReplace::findWithinSelectionMovesOnlyMainCell_data()
+{
+    QTest::addColumn<bool>("in_selection");
+    QTest::addColumn<QString>("selection");
+    QTest::newRow("within the selection") << true << "t0.0-1.1*1.0";
+    QTest::newRow("whole table") << false << "c1.0*";
+}
+
+void TestFindReplace::findWithinSelectionMovesOnlyMainCell()
+{
+    QFETCH(bool, in_selection);
+    QFETCH(QString, selection);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,b,c\nm,d,e\nf,g,m\n"));
+    fx.select(QStringLiteral("t0.0-1.1*0.0"));
+    const QStringList cells = fx.cells();
+    fx.view().findNextMatch(query("m", QString(), in_selection), false);
+    QCOMPARE(fx.stack().count(), 0);
+    QCOMPARE(fx.cells(), cells);
+    QCOMPARE(fx.selection(), selection);
+    QCOMPARE(fx.model().mainCell.row, 1);
+    QCOMPARE(fx.model().mainCell.col, 0);
+}
+
+// Undo brings back every selected cell's text and the selection with its
+// main cell on the replaced cell; redo changes only that cell.
+void TestFindReplace::replaceNextWithinSelection()
+{
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a1,b1,c1\na2,b2,c2\na3,b3,c3\n"));
+    fx.select(QStringLiteral("t0.0-2.1*0.0 c2.2"));
+    fx.view().replaceNextMatch(query("2", "X", true), false);
+    QCOMPARE(fx.stack().count(), 1);
+    QCOMPARE(fx.cells(), (QStringList {"a1|b1|c1", "aX|b2|c2", "a3|b3|c3"}));
+    QCOMPARE(fx.selection(), QStringLiteral("t0.0-2.1*1.0 c2.2"));
+
+    fx.view().undo();
+    QCOMPARE(fx.cells(), (QStringList {"a1|b1|c1", "a2|b2|c2", "a3|b3|c3"}));
+    QCOMPARE(fx.selection(), QStringLiteral("t0.0-2.1*1.0 c2.2"));
+    fx.view().redo();
+    QCOMPARE(fx.cells(), (QStringList {"a1|b1|c1", "aX|b2|c2", "a3|b3|c3"}));
+    QCOMPARE(fx.selection(), QStringLiteral("t0.0-2.1*1.0 c2.2"));
+
+    // The next replacement continues after the replaced cell, still within
+    // the selection.
+    fx.view().replaceNextMatch(query("2", "X", true), false);
+    QCOMPARE(fx.stack().count(), 2);
+    QCOMPARE(fx.cells(), (QStringList {"a1|b1|c1", "aX|bX|c2", "a3|b3|c3"}));
+    QCOMPARE(fx.selection(), QStringLiteral("t0.0-2.1*1.1 c2.2"));
+}
+
+void TestFindReplace::replaceNextCollapsesSelection()
+{
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a1,b1\na2,b2\n"));
+    fx.select(QStringLiteral("t0.0-1.1*0.0"));
+    fx.view().replaceNextMatch(query("b", "Q"), false);
+    QCOMPARE(fx.stack().count(), 1);
+    QCOMPARE(fx.cells(), (QStringList {"a1|Q1", "a2|b2"}));
+    QCOMPARE(fx.selection(), QStringLiteral("c0.1*"));
+    fx.view().undo();
+    QCOMPARE(fx.cells(), (QStringList {"a1|b1", "a2|b2"}));
+    QCOMPARE(fx.selection(), QStringLiteral("c0.1*"));
+}
+
+void TestFindReplace::replaceAll_data()
+{
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<bool>("in_selection");
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("every match") << "a" << false << QStringList {"o1|b1|o", "o2|b2|c"};
+    QTest::newRow("within the selection") << "a" << true << QStringList {"a1|b1|o", "o2|b2|c"};
+    QTest::newRow("no match still a step") << "zzz" << false << QStringList {"a1|b1|a", "a2|b2|c"};
+}
+
+void TestFindReplace::replaceAll()
+{
+    QFETCH(QString, find);
+    QFETCH(bool, in_selection);
+    QFETCH(QStringList, cells);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a1,b1,a\na2,b2,c\n"));
+    fx.select(QStringLiteral("c1.0* c0.2"));
+    const QString selection = fx.selection();
+    CHECK_ONE_STEP(fx, 1, fx.view().replaceAll(query(find, "o", in_selection)));
+    QCOMPARE(fx.cells(), cells);
+    QCOMPARE(fx.selection(), selection);
+}
+
+void TestFindReplace::findAllAnswersInUserSpace()
+{
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,b\nc,hit\nhit,d\n"));
+    fx.view().setFirstRowIndex(1, false);
+    fx.view().setFirstColIndex(1, false);
+    std::vector<FindResult> results;
+    CHECK_ONE_STEP(fx, 0, results = fx.view().findAll(query("hit")));
+    std::set<std::pair<int, int>> cells;
+    for (FindResult const& result : results) {
+        QCOMPARE(result.range.index_type, RangeIndexType::USER);
+        cells.insert({result.range.row, result.range.col});
+    }
+    QCOMPARE(cells, (std::set<std::pair<int, int>> {{2, 2}, {3, 1}}));
+}
+
+void TestFindReplace::allFilesCallsChangeNothing()
+{
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,b\nc,d\n"));
+    fx.view().setContext(Context::FIND_REPLACE);
+    QSignalSpy spy(&fx.view(), &TableView::noMatchSignal);
+    CHECK_ONE_STEP(fx, 0, fx.view().findInAllFiles(query("a")));
+    CHECK_ONE_STEP(fx, 0, fx.view().replaceInAllFiles(query("a", "z")));
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(!fx.model().cellInHighlightedRange(Range(0, 0, RangeIndexType::MODEL)));
+}
+
+namespace {
+
+FindReplaceQuery highlightQuery(QString const& find, bool highlight, bool preview)
+{
+    FindReplaceQuery q = query(find, QStringLiteral("Z"));
+    q.highlight_matches = highlight;
+    q.preview_replace = preview;
+    return q;
+}
+
+} // namespace
+
+void TestFindReplace::highlightClearsWithoutOptions()
+{
+    TableOpsFixture fx;
+    QVERIFY(fx.load("ab,b\nc,ab\n"));
+    fx.view().setContext(Context::FIND_REPLACE);
+    fx.view().onFindReplaceEdited(highlightQuery("a", true, true));
+    const QModelIndex cell = fx.model().index(1, 1);
+    QVERIFY(fx.model().cellInHighlightedRange(Range(1, 1, RangeIndexType::MODEL)));
+    QCOMPARE(fx.model().data(cell, Qt::DisplayRole).toString(), QStringLiteral("Zb"));
+
+    fx.view().onFindReplaceEdited(highlightQuery("a", false, false));
+    QVERIFY(!fx.model().cellInHighlightedRange(Range(1, 1, RangeIndexType::MODEL)));
+    QVERIFY(!fx.model().cellInHighlightedRange(Range(0, 0, RangeIndexType::MODEL)));
+
+    // Closing the bar clears the highlight and the preview.
+    fx.view().onFindReplaceEdited(highlightQuery("a", true, true));
+    fx.view().onFindReplaceClosed();
+    QVERIFY(!fx.model().cellInHighlightedRange(Range(1, 1, RangeIndexType::MODEL)));
+    QCOMPARE(fx.model().data(cell, Qt::DisplayRole).toString(), QStringLiteral("ab"));
+    QCOMPARE(fx.view().getFindReplaceQuery().mode, FindReplaceQuery::NO_QUERY);
+}
+
+void TestFindReplace::highlightNotRecomputedWhileEditing()
+{
+    TableOpsFixture fx;
+    QVERIFY(fx.load("ab,b\nc,ab\n"));
+    fx.view().setContext(Context::FIND_REPLACE);
+    fx.view().onFindReplaceEdited(highlightQuery("a", true, false));
+    QVERIFY(fx.model().cellInHighlightedRange(Range(0, 0, RangeIndexType::MODEL)));
+
+    fx.view().setContext(Context::FIND_REPLACE | Context::CELL_EDITING);
+    fx.view().onFindReplaceEdited(highlightQuery("c", true, false));
+    fx.view().updateFindReplaceMatches();
+    QVERIFY(fx.model().cellInHighlightedRange(Range(0, 0, RangeIndexType::MODEL)));
+    QVERIFY(!fx.model().cellInHighlightedRange(Range(1, 0, RangeIndexType::MODEL)));
+
+    // Without the bar open nothing is recomputed either.
+    fx.view().setContext(Context::NONE);
+    fx.view().updateFindReplaceMatches();
+    QVERIFY(!fx.model().cellInHighlightedRange(Range(1, 0, RangeIndexType::MODEL)));
+
+    fx.view().setContext(Context::FIND_REPLACE);
+    fx.view().updateFindReplaceMatches();
+    QVERIFY(fx.model().cellInHighlightedRange(Range(1, 0, RangeIndexType::MODEL)));
+    QVERIFY(!fx.model().cellInHighlightedRange(Range(0, 0, RangeIndexType::MODEL)));
+}
+
+void TestFindReplace::highlightVisibleWindow_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("scroll_row");
+    QTest::newRow("large table from the top") << 200 << 30 << 0;
+    QTest::newRow("large table scrolled") << 200 << 30 << 100;
+    QTest::newRow("table that fits") << 4 << 3 << 0;
+}
+
+// On a shown 400 x 300 view, exactly the matches in the visible rows and
+// columns plus one more of each are highlighted; a table that fits the view
+// has every match highlighted.
+void TestFindReplace::highlightVisibleWindow()
+{
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(int, scroll_row);
+    QByteArray csv;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            if (c > 0)
+                csv += ',';
+            csv += (r + c) % 3 == 0 ? "m" : "o";
+        }
+        csv += '\n';
+    }
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    TableView& view = fx.view();
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.scrollToRow(scroll_row, false, true);
+    QCoreApplication::processEvents();
+
+    view.setContext(Context::FIND_REPLACE);
+    view.onFindReplaceEdited(highlightQuery("m", true, false));
+
+    int const first_row = view.rowAt(0);
+    int const first_col = view.columnAt(0);
+    int const edge_row = view.rowAt(view.viewport()->height());
+    int const edge_col = view.columnAt(view.viewport()->width());
+    int const last_row = edge_row < 0 ? rows - 1 : std::min(edge_row + 1, rows - 1);
+    int const last_col = edge_col < 0 ? cols - 1 : std::min(edge_col + 1, cols - 1);
+    QVERIFY(first_row >= 0 && first_col >= 0);
+    if (rows > 100) {
+        QVERIFY(first_row > 0 || scroll_row == 0);
+        QVERIFY(edge_row > 0 && edge_row < rows - 1);
+    } else {
+        QCOMPARE(edge_row, -1);
+    }
+
+    int highlighted = 0;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            bool const match = (r + c) % 3 == 0;
+            bool const shown = r >= first_row && r <= last_row && c >= first_col && c <= last_col;
+            bool const is_highlighted = fx.model().cellInHighlightedRange(Range(r, c, RangeIndexType::MODEL));
+            if (is_highlighted != (match && shown))
+                QFAIL(qPrintable(QStringLiteral("cell %1.%2 highlighted: %3").arg(r).arg(c).arg(is_highlighted)));
+            highlighted += is_highlighted;
+        }
+    }
+    QVERIFY(highlighted > 0);
+}
+
+QTEST_MAIN(TestFindReplace)
+#include "tst_findreplace.moc"
