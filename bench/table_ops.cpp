@@ -3,7 +3,9 @@
 // when it is large), the whole ninth column (the notes of the standard
 // benchmark file) is selected, and each named operation is pushed, undone
 // and redone; then it is undone and the undo stack emptied, so that every
-// operation starts from the file as loaded. One line per operation:
+// operation starts from the file as loaded. A few operations first prepare
+// the table, untimed (another selection, hidden rows), and put it back
+// afterwards. One line per operation:
 //   op=… push_s=… undo_s=… redo_s=… step_mb=… steps=…
 // push: the operation as a command slot calls it, which builds and pushes
 // its undo step; undo and redo: that step. step_mb: resident growth from
@@ -40,6 +42,53 @@ constexpr int notes_column = 8;
 
 using Operation = std::function<void(TableView&)>;
 
+// Untimed steps around an operation: before it, after the notes column is
+// selected, and after its undo.
+struct Preparation {
+    Operation prepare;
+    Operation restore;
+};
+
+void selectRows(TableModel& model, int first, int last)
+{
+    Range block(first, notes_column, RangeIndexType::MODEL);
+    block.type = RangeType::TABLE;
+    block.end_row = last;
+    block.end_col = notes_column;
+    block.has_main_cell = true;
+    block.main_cell_row = 0;
+    block.main_cell_col = 0;
+    RangeVector selection {block};
+    model.setSelection(selection, true);
+}
+
+const std::map<std::string, Preparation>& preparations()
+{
+    static const std::map<std::string, Preparation> table {
+        // The first half of the rows selected: the other half is hidden.
+        {"hide-all-but-rows",
+            {[](TableView& view) { selectRows(*view.getModel(), 0, view.getModel()->rowCountModel() / 2 - 1); },
+                {}}},
+        // Every second row hidden beforehand; the whole column selected shows
+        // them all.
+        {"show-in-selection-rows",
+            {[](TableView& view) {
+                 TableModel& model = *view.getModel();
+                 std::vector<int> odd;
+                 for (int r = 1; r < model.rowCountRaw(); r += 2)
+                     odd.push_back(r);
+                 model.setAndApplyHiddenRowsList(odd);
+                 Range column(notes_column, RangeType::COLUMN, RangeIndexType::MODEL);
+                 column.has_main_cell = true;
+                 column.main_cell_index = 0;
+                 RangeVector selection {column};
+                 model.setSelection(selection, true);
+             },
+                [](TableView& view) { view.getModel()->setAndApplyHiddenRowsList({}); }}},
+    };
+    return table;
+}
+
 const std::map<std::string, Operation>& operations()
 {
     static const std::map<std::string, Operation> table {
@@ -59,6 +108,10 @@ const std::map<std::string, Operation>& operations()
         {"random-double",
             [](TableView& view) { view.placeRandomValuesDouble({{0.0, 1000.0}}, {}, RangeVector()); }},
         {"remove-empty-rows", [](TableView& view) { view.removeEmptyRows(false); }},
+        {"sort-cells", [](TableView& view) { view.sortSelectedCells(Axis::VERTICAL, SortType::ASCENDING); }},
+        {"remove-duplicate-rows", [](TableView& view) { view.removeDuplicateRows(false); }},
+        {"hide-all-but-rows", [](TableView& view) { view.hideAllButSelectedRows(); }},
+        {"show-in-selection-rows", [](TableView& view) { view.showHiddenRowsInSelection(); }},
     };
     return table;
 }
@@ -149,6 +202,9 @@ int main(int argc, char** argv)
     QUndoStack& stack = *view.getUndoStack();
     for (int i = 2; i < argc; ++i) {
         selectNotesColumn(model);
+        const auto setting = preparations().find(argv[i]);
+        if (setting != preparations().end() && setting->second.prepare)
+            setting->second.prepare(view);
         QCoreApplication::processEvents();
         const double before_mb = heldMb();
         const int count = stack.count();
@@ -170,6 +226,8 @@ int main(int argc, char** argv)
             view.undo();
         }
         view.clearUndoStack();
+        if (setting != preparations().end() && setting->second.restore)
+            setting->second.restore(view);
         std::printf("op=%s push_s=%.3f undo_s=%.3f redo_s=%.3f step_mb=%.1f steps=%d\n", argv[i], push_s, undo_s,
             redo_s, step_mb, steps);
         std::fflush(stdout);
