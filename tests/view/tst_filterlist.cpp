@@ -157,13 +157,16 @@ void TestFilterList::clearTellsTheWindowFirst()
 {
     TableOpsFixture fx;
     QVERIFY(fx.load("a\nb\n"));
+    // The undo steps on the stack at each removal of the filtered bit (the
+    // pushed command may send more of its own).
     std::vector<int> steps_at_signal;
     QObject::connect(&fx.view(), &AbstractTableView::removeContextSignal, &fx.view(), [&](Context context) {
-        QCOMPARE(context, Context::FILTERED);
-        steps_at_signal.push_back(fx.stack().count());
+        if (context == Context::FILTERED)
+            steps_at_signal.push_back(fx.stack().count());
     });
     CHECK_ONE_STEP(fx, 1, fx.view().clearFilterList());
-    QCOMPARE(steps_at_signal, std::vector<int> {0});
+    QVERIFY(!steps_at_signal.empty());
+    QCOMPARE(steps_at_signal.front(), 0);
 
     fx.view().includeFilterInList(columnFilter(0, QStringLiteral("a")));
     QCOMPARE(fx.model().rowCountModel(), 1);
