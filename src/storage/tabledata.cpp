@@ -773,7 +773,55 @@ void TableData::lineKeys(Dim dim, std::vector<std::string>& out, std::vector<int
     GetRowColMaskType const used = exceptConcealed ? GetRowColMaskType::ALL_EXCEPT_LISTED : mask;
     std::vector<int> const& listed = exceptConcealed ? concealedOf(across) : list;
     int const count = rawCount(dim);
+    auto appendKey = [](std::string& key, std::vector<std::string_view> const& cells) {
+        std::size_t kept = cells.size();
+        while (kept > 0 && cells[kept - 1].empty())
+            --kept;
+        std::size_t total = 0;
+        for (std::size_t c = 0; c < kept; ++c)
+            total += 4 + cells[c].size();
+        key.reserve(total);
+        for (std::size_t c = 0; c < kept; ++c) {
+            auto const length = std::uint32_t(cells[c].size());
+            char const prefix[4] = {char(length >> 24), char(length >> 16), char(length >> 8), char(length)};
+            key.append(prefix, 4);
+            key.append(cells[c].data(), cells[c].size());
+        }
+    };
+    if (dim == Dim::Row && m_dataContainerType == DataContainerType::EDITABLE) {
+        // The stored rows' cells are read in place: no copy of any cell.
+        auto const* editable = static_cast<EditableDataContainer const*>(m_dataContainer);
+        bool const all = listed.empty() || used == GetRowColMaskType::ALL;
+        std::vector<std::string_view> views;
+        for (std::size_t i = 0; i < indexes.size(); ++i) {
+            int const index = indexes[i];
+            if (index < 0 || index >= count || index >= editable->numStoredRows())
+                continue;
+            CellRow const& row = editable->storedRow(index);
+            views.clear();
+            if (all) {
+                for (int c = 0; c < row.size(); ++c)
+                    views.push_back(row.cell(c));
+            } else if (used == GetRowColMaskType::ONLY_LISTED) {
+                for (int c : listed)
+                    views.push_back(row.cellOrEmpty(c));
+            } else {
+                // Every cell but the listed (ascending) ones.
+                std::size_t next = 0;
+                for (int c = 0; c < row.size(); ++c) {
+                    while (next < listed.size() && listed[next] < c)
+                        ++next;
+                    if (next < listed.size() && listed[next] == c)
+                        continue;
+                    views.push_back(row.cell(c));
+                }
+            }
+            appendKey(out[i], views);
+        }
+        return;
+    }
     std::vector<std::vector<char>> cells;
+    std::vector<std::string_view> views;
     for (std::size_t i = 0; i < indexes.size(); ++i) {
         int const index = indexes[i];
         if (index < 0 || index >= count)
@@ -783,20 +831,10 @@ void TableData::lineKeys(Dim dim, std::vector<std::string>& out, std::vector<int
             m_dataContainer->getRow(cells, index, false, used, listed);
         else
             m_dataContainer->getCol(cells, index, false, used, listed);
-        std::size_t kept = cells.size();
-        while (kept > 0 && cells[kept - 1].empty())
-            --kept;
-        std::size_t total = 0;
-        for (std::size_t c = 0; c < kept; ++c)
-            total += 4 + cells[c].size();
-        std::string& key = out[i];
-        key.reserve(total);
-        for (std::size_t c = 0; c < kept; ++c) {
-            auto const length = std::uint32_t(cells[c].size());
-            char const prefix[4] = {char(length >> 24), char(length >> 16), char(length >> 8), char(length)};
-            key.append(prefix, 4);
-            key.append(cells[c].data(), cells[c].size());
-        }
+        views.clear();
+        for (auto const& cell : cells)
+            views.emplace_back(cell.data(), cell.size());
+        appendKey(out[i], views);
     }
 }
 
