@@ -118,7 +118,8 @@ public:
     // The stored texts within each selected column (VERTICAL) or row (any
     // other axis), each sorted on its own by the natural comparison, with
     // case ignored unless sorting is case-sensitive; the texts keep their
-    // case. One undo step; the sorted cells end selected one by one.
+    // case. One undo step; the sorted cells end selected one by one. Nothing
+    // in a read-only table, whose cells cannot be written.
     void sortSelectedCells(Axis axis, SortType sort_type);
 
     // ---- Filter list (tableview_filterlist.cpp) -------------------------------
