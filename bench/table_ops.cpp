@@ -3,7 +3,9 @@
 // when it is large), the whole ninth column (the notes of the standard
 // benchmark file) is selected, and each named operation is pushed, undone
 // and redone; then it is undone and the undo stack emptied, so that every
-// operation starts from the file as loaded. One line per operation:
+// operation starts from the file as loaded. A few operations first prepare
+// the table, untimed (another selection, hidden rows, clipboard contents),
+// and put it back afterwards. One line per operation:
 //   op=… push_s=… push_cpu_s=… undo_s=… redo_s=… step_mb=… steps=…
 // push: the operation as a command slot calls it, which builds and pushes
 // its undo step (push_cpu_s: the processor time of all threads meanwhile);
@@ -132,12 +134,38 @@ void put100kCellsOnClipboard(TableView&)
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
 }
 
-// Runs before the timer starts, with the notes column selected.
-std::map<std::string, Operation> const& preparations()
+// Untimed steps around an operation: before it, after the notes column is
+// selected, and after its undo.
+struct Preparation {
+    Operation prepare;
+    Operation restore;
+};
+
+const std::map<std::string, Preparation>& preparations()
 {
-    static const std::map<std::string, Operation> table {
-        {"paste-100k", put100kCellsOnClipboard},
-        {"paste-column", [](TableView& view) { view.copyCells(false); }},
+    static const std::map<std::string, Preparation> table {
+        {"paste-100k", {put100kCellsOnClipboard, {}}},
+        {"paste-column", {[](TableView& view) { view.copyCells(false); }, {}}},
+        // The first half of the rows selected: the other half is hidden.
+        {"hide-all-but-rows",
+            {[](TableView& view) { selectBlock(view, 0, notes_column, view.getModel()->rowCountModel() / 2 - 1, notes_column); },
+                {}}},
+        // Every second row hidden beforehand; the whole column selected shows
+        // them all.
+        {"show-in-selection-rows",
+            {[](TableView& view) {
+                 TableModel& model = *view.getModel();
+                 std::vector<int> odd;
+                 for (int r = 1; r < model.rowCountRaw(); r += 2)
+                     odd.push_back(r);
+                 model.setAndApplyHiddenRowsList(odd);
+                 Range column(notes_column, RangeType::COLUMN, RangeIndexType::MODEL);
+                 column.has_main_cell = true;
+                 column.main_cell_index = 0;
+                 RangeVector selection {column};
+                 model.setSelection(selection, true);
+             },
+                [](TableView& view) { view.getModel()->setAndApplyHiddenRowsList({}); }}},
     };
     return table;
 }
@@ -279,9 +307,10 @@ int main(int argc, char** argv)
     QUndoStack& stack = *view.getUndoStack();
     for (int i = 2; i < argc; ++i) {
         selectNotesColumn(model);
+        const auto setting = preparations().find(argv[i]);
+        if (setting != preparations().end() && setting->second.prepare)
+            setting->second.prepare(view);
         QCoreApplication::processEvents();
-        if (auto const prepare = preparations().find(argv[i]); prepare != preparations().end())
-            prepare->second(view);
         measured_seconds = -1;
         const double before_mb = heldMb();
         const int count = stack.count();
@@ -306,6 +335,8 @@ int main(int argc, char** argv)
         }
         view.clearUndoStack();
         QGuiApplication::clipboard()->clear();
+        if (setting != preparations().end() && setting->second.restore)
+            setting->second.restore(view);
         std::printf("op=%s push_s=%.3f push_cpu_s=%.3f undo_s=%.3f redo_s=%.3f step_mb=%.1f steps=%d\n", argv[i],
             push_s, push_cpu_s, undo_s, redo_s, step_mb, steps);
         std::fflush(stdout);

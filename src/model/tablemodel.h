@@ -746,6 +746,13 @@ public:
     // (column) with no raw position.
     void getRowString(std::string& out, int row, GetRowColMaskType mask, const std::vector<int>& cols) const;
     void getColumnString(std::string& out, int col, GetRowColMaskType mask, const std::vector<int>& rows) const;
+    // One key per model row (column) of the list, in list order, comparing
+    // cell by cell as TableData::getRowKeys describes; the mask's list holds
+    // model columns (rows). A line outside the table gets an empty key.
+    void getRowKeys(std::vector<std::string>& out, const std::vector<int>& rows, GetRowColMaskType mask,
+        const std::vector<int>& cols) const;
+    void getColumnKeys(std::vector<std::string>& out, const std::vector<int>& cols, GetRowColMaskType mask,
+        const std::vector<int>& rows) const;
     int countCellsWithLineBreaks(bool model) const;
     // The cells that a save without quoting would break, counted in one pass
     // over the shown cells (model) or every stored cell: those holding a line

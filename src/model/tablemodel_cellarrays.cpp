@@ -318,6 +318,18 @@ void TableModel::getColumnString(std::string& out, int col, GetRowColMaskType ma
         tableData.getColString(out, raw, mask, getRawFromModelRows(rows), false);
 }
 
+void TableModel::getRowKeys(std::vector<std::string>& out, const std::vector<int>& rows, GetRowColMaskType mask,
+    const std::vector<int>& cols) const
+{
+    tableData.getRowKeys(out, getRawFromModelRows(rows), mask, getRawFromModelCols(cols), false);
+}
+
+void TableModel::getColumnKeys(std::vector<std::string>& out, const std::vector<int>& cols, GetRowColMaskType mask,
+    const std::vector<int>& rows) const
+{
+    tableData.getColKeys(out, getRawFromModelCols(cols), mask, getRawFromModelRows(rows), false);
+}
+
 int TableModel::countCellsWithLineBreaks(bool model) const
 {
     const int rows = model ? rowCountModel() : rowCountRaw();

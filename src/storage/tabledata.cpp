@@ -1,6 +1,7 @@
 #include "tabledata.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QMetaObject>
@@ -82,6 +83,13 @@ TableData::TableData(QObject* parent)
 
 TableData::~TableData()
 {
+    // The threaded worker is deleted on its own thread as that thread ends.
+    // Its connections with this table go first, so that its destruction
+    // there reads nothing of this object, which is being destroyed here.
+    if (m_threadedWorker) {
+        disconnect(this, nullptr, m_threadedWorker, nullptr);
+        disconnect(m_threadedWorker, nullptr, this, nullptr);
+    }
     m_workerThread.quit();
     m_workerThread.wait();
     stopLoadThread(true);
@@ -752,6 +760,96 @@ void TableData::getColString(std::string& out, int col, GetRowColMaskType mask, 
 {
     QReadLocker lock(&m_tableLock);
     lineString(dimOf(Dim::Col, ignoreTranspose), out, col, mask, list);
+}
+
+void TableData::lineKeys(Dim dim, std::vector<std::string>& out, std::vector<int> const& indexes,
+                         GetRowColMaskType mask, std::vector<int> const& list) const
+{
+    out.assign(indexes.size(), std::string());
+    if (!m_dataContainer || m_loading)
+        return;
+    Dim const across = dim == Dim::Row ? Dim::Col : Dim::Row;
+    bool const exceptConcealed = mask == GetRowColMaskType::ALL_EXCEPT_CONCEALED;
+    GetRowColMaskType const used = exceptConcealed ? GetRowColMaskType::ALL_EXCEPT_LISTED : mask;
+    std::vector<int> const& listed = exceptConcealed ? concealedOf(across) : list;
+    int const count = rawCount(dim);
+    auto appendKey = [](std::string& key, std::vector<std::string_view> const& cells) {
+        std::size_t kept = cells.size();
+        while (kept > 0 && cells[kept - 1].empty())
+            --kept;
+        std::size_t total = 0;
+        for (std::size_t c = 0; c < kept; ++c)
+            total += 4 + cells[c].size();
+        key.reserve(total);
+        for (std::size_t c = 0; c < kept; ++c) {
+            auto const length = std::uint32_t(cells[c].size());
+            char const prefix[4] = {char(length >> 24), char(length >> 16), char(length >> 8), char(length)};
+            key.append(prefix, 4);
+            key.append(cells[c].data(), cells[c].size());
+        }
+    };
+    if (dim == Dim::Row && m_dataContainerType == DataContainerType::EDITABLE) {
+        // The stored rows' cells are read in place: no copy of any cell.
+        auto const* editable = static_cast<EditableDataContainer const*>(m_dataContainer);
+        bool const all = listed.empty() || used == GetRowColMaskType::ALL;
+        std::vector<std::string_view> views;
+        for (std::size_t i = 0; i < indexes.size(); ++i) {
+            int const index = indexes[i];
+            if (index < 0 || index >= count || index >= editable->numStoredRows())
+                continue;
+            CellRow const& row = editable->storedRow(index);
+            views.clear();
+            if (all) {
+                for (int c = 0; c < row.size(); ++c)
+                    views.push_back(row.cell(c));
+            } else if (used == GetRowColMaskType::ONLY_LISTED) {
+                for (int c : listed)
+                    views.push_back(row.cellOrEmpty(c));
+            } else {
+                // Every cell but the listed (ascending) ones.
+                std::size_t next = 0;
+                for (int c = 0; c < row.size(); ++c) {
+                    while (next < listed.size() && listed[next] < c)
+                        ++next;
+                    if (next < listed.size() && listed[next] == c)
+                        continue;
+                    views.push_back(row.cell(c));
+                }
+            }
+            appendKey(out[i], views);
+        }
+        return;
+    }
+    std::vector<std::vector<char>> cells;
+    std::vector<std::string_view> views;
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        int const index = indexes[i];
+        if (index < 0 || index >= count)
+            continue;
+        cells.clear();
+        if (dim == Dim::Row)
+            m_dataContainer->getRow(cells, index, false, used, listed);
+        else
+            m_dataContainer->getCol(cells, index, false, used, listed);
+        views.clear();
+        for (auto const& cell : cells)
+            views.emplace_back(cell.data(), cell.size());
+        appendKey(out[i], views);
+    }
+}
+
+void TableData::getRowKeys(std::vector<std::string>& out, std::vector<int> const& rows, GetRowColMaskType mask,
+                           std::vector<int> const& list, bool ignoreTranspose) const
+{
+    QReadLocker lock(&m_tableLock);
+    lineKeys(dimOf(Dim::Row, ignoreTranspose), out, rows, mask, list);
+}
+
+void TableData::getColKeys(std::vector<std::string>& out, std::vector<int> const& cols, GetRowColMaskType mask,
+                           std::vector<int> const& list, bool ignoreTranspose) const
+{
+    QReadLocker lock(&m_tableLock);
+    lineKeys(dimOf(Dim::Col, ignoreTranspose), out, cols, mask, list);
 }
 
 void TableData::clear()

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +28,7 @@
 #include "findresult.h"
 #include "range.h"
 #include "rangevector.h"
+#include "sortjob.h"
 #include "sorttype.h"
 
 class QMutex;
@@ -145,6 +149,16 @@ public:
                       bool ignoreTranspose) const;
     void getColString(std::string& out, int col, GetRowColMaskType mask, std::vector<int> const& list,
                       bool ignoreTranspose) const;
+    // One key per listed raw row (column), in list order, that tells lines
+    // apart cell by cell: each counted cell as its byte length (four bytes)
+    // followed by its bytes, so that "ab","c" and "a","bc" differ. Trailing
+    // empty cells are left out: a cell past a line's stored end is empty too.
+    // The mask and list choose the cells as for getRowString. One read lock
+    // for the whole list.
+    void getRowKeys(std::vector<std::string>& out, std::vector<int> const& rows, GetRowColMaskType mask,
+                    std::vector<int> const& list, bool ignoreTranspose) const;
+    void getColKeys(std::vector<std::string>& out, std::vector<int> const& cols, GetRowColMaskType mask,
+                    std::vector<int> const& list, bool ignoreTranspose) const;
     void clear();
     bool areColumnsInRowBlank(std::vector<std::string> cells, int first, int last) const;
 
@@ -258,21 +272,27 @@ public:
                             std::vector<int>& moved);
 
 signals:
-    void sortRowsEditableSignal(std::vector<int>* indexes, EditableDataContainer* data_container);
-    void getSortIndexesSignal(std::vector<int>* indexes, int index, Axis sort_axis, SortType sort_type,
+    // Requests to the threaded worker, one job each.
+    void sortRowsEditableSignal(quint64 job, EditableDataContainer* data_container, TableData const* data);
+    void getSortIndexesSignal(quint64 job, int index, Axis sort_axis, SortType sort_type,
                               int num_header_rows_or_cols, TableData const* data);
-    void endLoopSignal();
-    void endGetSortIndexesLoopSignal();
-
-public slots:
-    void onSortRowsEditableFinished(bool completed);
-    void onGetSortIndexesFinished(bool completed);
+    // Relayed from the threaded worker, on this object's thread: the job of
+    // that number is done.
+    void sortJobFinishedSignal(quint64 id);
 
 private:
     void createSortWorkers();
     void deleteSortWorkers();
     // Applies an order to the stored rows (storageRows) or columns.
     void applyOrder(bool storageRows, std::vector<int>& indexes, bool async);
+    // Hands the job to the threaded worker with `request` and waits,
+    // dispatching events, until that very job is done. A sort started from
+    // an event of this wait waits for its own job in turn, and this wait
+    // ends only after it. True when the worker finished the job (false only
+    // when the application's exit ended the wait first).
+    bool runSortJob(std::shared_ptr<SortJob> const& job, std::function<void()> const& request);
+    // The listed job of that number, or null; any thread.
+    std::shared_ptr<SortJob> sortJob(quint64 id) const;
 
 public:
     // ------------------------------------------------ block moves (tabledata_move.cpp)
@@ -398,6 +418,8 @@ private:
     std::vector<int> emptyLines(Dim dim, int start, RangeIndexType type, GetRowColMaskType mask,
                                 std::vector<int> const& list) const;
     void lineString(Dim dim, std::string& out, int index, GetRowColMaskType mask, std::vector<int> const& list) const;
+    void lineKeys(Dim dim, std::vector<std::string>& out, std::vector<int> const& indexes, GetRowColMaskType mask,
+                  std::vector<int> const& list) const;
     bool saveTo(QString const* path, bool flag, bool excludeConcealed);
 
     // Emits tableSizeChangedSignal with the current counts; never called with
@@ -458,6 +480,12 @@ private:
     QThread m_workerThread;
     TableDataWorker* m_threadedWorker = nullptr;
     TableDataWorker* m_directWorker = nullptr;
+    // Numbers the asynchronous sort jobs; GUI thread only.
+    quint64 m_sortJobCounter = 0;
+    // The asynchronous sort jobs under way, by number, from which the
+    // threaded worker takes its job; guarded by m_sortJobsMutex.
+    std::map<quint64, std::shared_ptr<SortJob>> m_sortJobs;
+    mutable std::mutex m_sortJobsMutex;
     std::shared_ptr<QMutex> m_cancelMutex;
     std::shared_ptr<bool> m_cancelFlag;
 

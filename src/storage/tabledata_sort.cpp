@@ -17,7 +17,6 @@ void TableData::createSortWorkers()
     // Queued calls carry these by value across threads.
     qRegisterMetaType<Axis>("Axis");
     qRegisterMetaType<SortType>("SortType");
-    qRegisterMetaType<std::vector<int>*>("std::vector<int>*");
     qRegisterMetaType<TableData const*>("const TableData*");
     qRegisterMetaType<EditableDataContainer*>("EditableDataContainer*");
 
@@ -29,14 +28,12 @@ void TableData::createSortWorkers()
 
     connect(m_threadedWorker, &Worker::updateProgressSignal, this, &TableData::updateProgressSignal,
             Qt::QueuedConnection);
-    connect(this, &TableData::sortRowsEditableSignal, m_threadedWorker, &TableDataWorker::sortRowsEditable,
+    connect(this, &TableData::sortRowsEditableSignal, m_threadedWorker, &TableDataWorker::runSortRowsEditableJob,
             Qt::QueuedConnection);
-    connect(this, &TableData::getSortIndexesSignal, m_threadedWorker, &TableDataWorker::getSortIndexes,
+    connect(this, &TableData::getSortIndexesSignal, m_threadedWorker, &TableDataWorker::runSortIndexesJob,
             Qt::QueuedConnection);
-    connect(m_threadedWorker, &TableDataWorker::finishedSignal, this, &TableData::onSortRowsEditableFinished,
+    connect(m_threadedWorker, &TableDataWorker::sortJobFinishedSignal, this, &TableData::sortJobFinishedSignal,
             Qt::QueuedConnection);
-    connect(m_threadedWorker, &TableDataWorker::getSortIndexesFinishedSignal, this,
-            &TableData::onGetSortIndexesFinished, Qt::QueuedConnection);
     connect(&m_workerThread, &QThread::finished, m_threadedWorker, &QObject::deleteLater, Qt::UniqueConnection);
 }
 
@@ -45,6 +42,38 @@ void TableData::deleteSortWorkers()
     // The threaded worker goes with its thread (deleteLater on finished).
     delete m_directWorker;
     m_directWorker = nullptr;
+}
+
+std::shared_ptr<SortJob> TableData::sortJob(quint64 id) const
+{
+    std::lock_guard<std::mutex> lock(m_sortJobsMutex);
+    auto const found = m_sortJobs.find(id);
+    return found == m_sortJobs.end() ? nullptr : found->second;
+}
+
+bool TableData::runSortJob(std::shared_ptr<SortJob> const& job, std::function<void()> const& request)
+{
+    job->id = ++m_sortJobCounter;
+    {
+        std::lock_guard<std::mutex> lock(m_sortJobsMutex);
+        m_sortJobs[job->id] = job;
+    }
+    // Each wait ends with its own job only: the end of another job (one that
+    // an outer wait started, or one started from an event of this wait)
+    // leaves this loop running.
+    QEventLoop loop;
+    connect(this, &TableData::sortJobFinishedSignal, &loop, [&loop, id = job->id](quint64 finished) {
+        if (finished == id)
+            loop.quit();
+    });
+    request();
+    if (!job->done.load(std::memory_order_acquire))
+        loop.exec();
+    {
+        std::lock_guard<std::mutex> lock(m_sortJobsMutex);
+        m_sortJobs.erase(job->id);
+    }
+    return job->done.load(std::memory_order_acquire);
 }
 
 void TableData::getSortIndexes(std::vector<int>& indexes, int index, Axis sort_axis, SortType sort_type,
@@ -56,20 +85,15 @@ void TableData::getSortIndexes(std::vector<int>& indexes, int index, Axis sort_a
     }
     // Signals are not const; emitting them changes nothing of the table.
     auto* self = const_cast<TableData*>(this);
-    QEventLoop loop;
-    connect(self, &TableData::endGetSortIndexesLoopSignal, &loop, &QEventLoop::quit);
-    emit self->getSortIndexesSignal(&indexes, index, sort_axis, sort_type, num_header_rows_or_cols, this);
-    loop.exec();
-}
-
-void TableData::onGetSortIndexesFinished(bool)
-{
-    emit endGetSortIndexesLoopSignal();
-}
-
-void TableData::onSortRowsEditableFinished(bool)
-{
-    emit endLoopSignal();
+    auto job = std::make_shared<SortJob>();
+    bool const done = self->runSortJob(job, [&] {
+        emit self->getSortIndexesSignal(job->id, index, sort_axis, sort_type, num_header_rows_or_cols, this);
+    });
+    // An order the worker has not finished is no order.
+    if (done)
+        indexes = std::move(job->indexes);
+    else
+        indexes.clear();
 }
 
 void TableData::sortRows(std::vector<int>& indexes, bool ignoreTranspose, bool async)
@@ -125,10 +149,10 @@ void TableData::applyOrder(bool storageRows, std::vector<int>& indexes, bool asy
         m_directWorker->sortRowsEditable(&indexes, editable);
         return;
     }
-    QEventLoop loop;
-    connect(this, &TableData::endLoopSignal, &loop, &QEventLoop::quit);
-    emit sortRowsEditableSignal(&indexes, editable);
-    loop.exec();
+    // The worker moves the rows from its own copy of the order.
+    auto job = std::make_shared<SortJob>();
+    job->indexes = indexes;
+    runSortJob(job, [&] { emit sortRowsEditableSignal(job->id, editable, this); });
 }
 
 void TableData::unsortRows(std::vector<int>& indexes, bool ignoreTranspose, bool async)

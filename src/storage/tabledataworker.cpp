@@ -422,3 +422,25 @@ void TableDataWorker::sortRowsEditable(std::vector<int>* indexes, EditableDataCo
     }
     emit finishedSignal(done);
 }
+
+void TableDataWorker::runSortIndexesJob(quint64 id, int index, Axis sort_axis, SortType sort_type,
+                                        int num_header_rows_or_cols, const TableData* data)
+{
+    std::shared_ptr<SortJob> const job = data ? data->sortJob(id) : nullptr;
+    if (job) {
+        getSortIndexes(&job->indexes, index, sort_axis, sort_type, num_header_rows_or_cols, data);
+        job->done.store(true, std::memory_order_release);
+    }
+    emit sortJobFinishedSignal(id);
+}
+
+void TableDataWorker::runSortRowsEditableJob(quint64 id, EditableDataContainer* data_container,
+                                             const TableData* data)
+{
+    std::shared_ptr<SortJob> const job = data ? data->sortJob(id) : nullptr;
+    if (job) {
+        sortRowsEditable(&job->indexes, data_container);
+        job->done.store(true, std::memory_order_release);
+    }
+    emit sortJobFinishedSignal(id);
+}

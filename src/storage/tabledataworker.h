@@ -10,6 +10,10 @@
 #include "sorttype.h"
 #include "worker.h"
 
+#include <memory>
+
+#include "sortjob.h"
+
 class AbstractDataContainer;
 class EditableDataContainer;
 class QReadWriteLock;
@@ -78,10 +82,17 @@ public slots:
     // Applies a destination-form order to the rows and ends with
     // finishedSignal.
     void sortRowsEditable(std::vector<int>* indexes, EditableDataContainer* data_container);
+    // The same for the job of that number in the table's list of jobs; each
+    // ends with sortJobFinishedSignal(id) once the job is marked done (at
+    // once for a job no longer listed).
+    void runSortIndexesJob(quint64 id, int index, Axis sort_axis, SortType sort_type, int num_header_rows_or_cols,
+                           const TableData* data);
+    void runSortRowsEditableJob(quint64 id, EditableDataContainer* data_container, const TableData* data);
 
 signals:
     void finishedSignal(bool completed);
     void getSortIndexesFinishedSignal(bool completed);
+    void sortJobFinishedSignal(quint64 id);
 
 private:
     // The key cells' bytes, copied out of the table so that it is locked

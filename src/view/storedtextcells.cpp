@@ -251,3 +251,15 @@ RangeVector StoredTextCells::writes(const MakeText& make, std::int64_t limit) co
     }
     return out;
 }
+
+void StoredTextCells::forEachCell(const std::function<void(int row, int col)>& visit) const
+{
+    for (const Band& band : bands) {
+        for (int row = band.first_row; row <= band.last_row; ++row) {
+            for (const auto& [from, to] : band.runs) {
+                for (int col = from; col <= to; ++col)
+                    visit(row, col);
+            }
+        }
+    }
+}

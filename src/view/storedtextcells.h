@@ -45,6 +45,10 @@ public:
     // negative); the cells after that are not written.
     RangeVector writes(const MakeText& make, std::int64_t limit = -1) const;
 
+    // Calls visit(row, col) for each cell, in the walk's order: the k-th call
+    // names the cell that writes() gives index k.
+    void forEachCell(const std::function<void(int row, int col)>& visit) const;
+
 private:
     // Rows first_row..last_row, each with the same selected column runs
     // (ascending, disjoint, inclusive).

@@ -170,6 +170,81 @@ public:
     // type or key.
     void sortRowsOrCols(SortData sort_data);
 
+    // ---- Sorting (tableview_sorting.cpp) --------------------------------------
+    // Rows (VERTICAL) by the main cell's column, or columns by its row, as
+    // one sort command that restores the selection of the moment.
+    void sortRowsOrCols(Axis axis, SortType sort_type);
+    // The stored texts within each selected column (VERTICAL) or row (any
+    // other axis), each sorted on its own by the natural comparison, with
+    // case ignored unless sorting is case-sensitive; the texts keep their
+    // case. One undo step; the sorted cells end selected one by one. Nothing
+    // in a read-only table, whose cells cannot be written.
+    void sortSelectedCells(Axis axis, SortType sort_type);
+
+    // ---- Filter list (tableview_filterlist.cpp) -------------------------------
+    // A filter belongs to a line: its type and its row (row filter) or column
+    // (column filter) in raw indexes; ranges in other index spaces are
+    // converted first. Each change is one ApplyFiltersCommand.
+    // Nothing is pushed when the line has no filter.
+    void removeRangeFromFilterList(Range range);
+    // Conceals the shown lines that fail their filters now; undo shows them.
+    void refreshFilters();
+    // Tells the window that the table is no longer filtered, then pushes an
+    // empty list, also when there was none.
+    void clearFilterList();
+    // The line's filter, or an empty FilterData (invalid range) for none.
+    FilterData getFilterData(Range range);
+    // Each given filter replaces, in place and without exceptions, every
+    // filter of its line, or goes at the end with its own exceptions. Always
+    // one step.
+    void includeFiltersInList(std::vector<FilterData> filters);
+    void includeFilterInList(FilterData filter);
+    // One filter per selected row (column): the row's selected cells' stored
+    // texts, escaped, lower-cased and without repeats, joined with "|".
+    void filterSelectedRowWithContents();
+    void filterSelectedColWithContents();
+
+    // ---- Hiding and showing rows and columns (tableview_hiding.cpp) -----------
+    // Each installs one new hidden-row or hidden-column list as one undo
+    // step, also when the list does not change, except the hide-empty forms,
+    // which push nothing when no shown line is empty. Lines that filters
+    // conceal become hidden with hide-selected, hide-empty-rows and the
+    // show-in-selection and show-empty-columns forms, which start from every
+    // concealed line.
+    void showAllHiddenRows();
+    void showAllHiddenColumns();
+    void hideSelectedRows();
+    void hideSelectedColumns();
+    void hideEmptyRows();
+    void hideEmptyColumns();
+    void showEmptyRows();
+    void showEmptyColumns();
+    // Every data line that is not selected; header lines stay shown.
+    void hideAllButSelectedRows();
+    void hideAllButSelectedColumns();
+    // The lines concealed strictly inside each run of consecutive selected
+    // model lines.
+    void showHiddenRowsInSelection();
+    void showHiddenColumnsInSelection();
+
+    // ---- Repeated rows and columns (tableview_duplicates.cpp) -----------------
+    // Lines compare cell by cell over the shown columns (rows), or only the
+    // selected ones with the flag; hidden and filtered-out lines take no
+    // part. The first line of each group of equal lines is kept. Removal is
+    // one step, pushed also when nothing repeats; selection marks one cell
+    // per repeat in the first shown column (row) and pushes nothing.
+    void removeDuplicateRows(bool selected_cols_only);
+    void removeDuplicateCols(bool selected_rows_only);
+    void selectDuplicateRows(bool selected_cols_only);
+    void selectDuplicateCols(bool selected_rows_only);
+
+public slots:
+    // The unique-values panel's filter requests.
+    void removeFilterSlot(Range range);
+    void includeFilterInListSlot(FilterData filter);
+
+public:
+
     // ---- Cell transforms (tableview_celltransforms.cpp) -------------------------
     // Each rewrites every cell the selection covers, buffer and empty cells
     // included, through one text function, as one undo step: the old texts

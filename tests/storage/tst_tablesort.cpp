@@ -1,5 +1,6 @@
 #include <QtTest/QtTest>
 
+#include <functional>
 #include <random>
 
 #include "naturalcompare.h"
@@ -479,6 +480,82 @@ private slots:
             QCOMPARE(table.getValueRaw(r, 0).toString(), QString::number(r));
         table.unsortRows(order, false, true);
         QCOMPARE(savedBytes(table, m_dir.filePath("after.csv")), before);
+    }
+
+    // A sort started while another waits for the worker (from an event of
+    // that wait) waits for its own order: each wait ends with its own job,
+    // and each caller gets the order it asked for.
+    void nestedAsyncSortsEachGetTheirOwnOrder()
+    {
+        TableData table;
+        table.loadCSV(writeTable("nested.csv", "k\n3\n1\n2\n"), false, Type::EDITABLE, ",", ",",
+                      EncodingType::UTF_8, ParsingStandard::RFC_4180);
+        Order inner;
+        bool innerDone = false;
+        QMetaObject::Connection nest = connect(&table, &TableData::getSortIndexesSignal, &table, [&] {
+            QObject::disconnect(nest);
+            Order order;
+            table.getSortIndexes(order, 0, Axis::VERTICAL, SortType::DESCENDING, 1, true);
+            // Read at once: a wait that ended early would leave it unwritten.
+            inner = order;
+            innerDone = true;
+        });
+        Order outer;
+        table.getSortIndexes(outer, 0, Axis::VERTICAL, SortType::ASCENDING, 1, true);
+        QVERIFY(innerDone);
+        QCOMPARE(outer, (Order{0, 3, 1, 2}));
+        QCOMPARE(inner, (Order{0, 1, 3, 2}));
+
+        // The same for applying orders: the nested one waits until both
+        // moves are done, in the order they were asked for.
+        QString seenInside;
+        nest = connect(&table, &TableData::sortRowsEditableSignal, &table, [&] {
+            QObject::disconnect(nest);
+            Order again = outer;
+            table.sortRows(again, false, true);
+            seenInside = column(table, 0);
+        });
+        table.sortRows(outer, false, true);
+        QCOMPARE(seenInside, QStringLiteral("k|2|3|1"));
+        QCOMPARE(column(table, 0), QStringLiteral("k|2|3|1"));
+    }
+
+    // Many asynchronous sorts, each started from the wait of the one
+    // before: every one gets its own result, none returns early.
+    void deeplyNestedAsyncSorts()
+    {
+        TableData table;
+        QByteArray content;
+        for (int r = 0; r < 2000; ++r)
+            content += QByteArray::number((r * 7919) % 2000) + "\n";
+        table.loadCSV(writeTable("deep.csv", content), false, Type::EDITABLE, ",", ",", EncodingType::UTF_8,
+                      ParsingStandard::RFC_4180);
+        std::vector<Order> orders(8);
+        int depth = 0;
+        std::function<void()> nestOnce;
+        QMetaObject::Connection nest;
+        nestOnce = [&] {
+            if (depth + 1 >= int(orders.size()))
+                return;
+            QObject::disconnect(nest);
+            int const mine = ++depth;
+            nest = connect(&table, &TableData::getSortIndexesSignal, &table, nestOnce);
+            Order order;
+            table.getSortIndexes(order, 0, Axis::VERTICAL, mine % 2 ? SortType::DESCENDING : SortType::ASCENDING, 0,
+                                 true);
+            orders[std::size_t(mine)] = order;
+        };
+        nest = connect(&table, &TableData::getSortIndexesSignal, &table, nestOnce);
+        table.getSortIndexes(orders[0], 0, Axis::VERTICAL, SortType::ASCENDING, 0, true);
+        QObject::disconnect(nest);
+        QCOMPARE(depth, int(orders.size()) - 1);
+        Order ascending;
+        Order descending;
+        table.getSortIndexes(ascending, 0, Axis::VERTICAL, SortType::ASCENDING, 0, false);
+        table.getSortIndexes(descending, 0, Axis::VERTICAL, SortType::DESCENDING, 0, false);
+        QCOMPARE(int(ascending.size()), 2000);
+        for (std::size_t i = 0; i < orders.size(); ++i)
+            QCOMPARE(orders[i], i % 2 ? descending : ascending);
     }
 
     void workerReportsProgress()

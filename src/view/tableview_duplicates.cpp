@@ -1,0 +1,110 @@
+// Repeated rows and columns: each shown line gets one key, built once, that
+// compares it cell by cell with the others; the lines whose key an earlier
+// line already had are the repeats. They are removed as one step or
+// selected. The first line of each group of equal lines always stays.
+
+#include "tableview.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "removecommands.h"
+#include "tablemodel.h"
+
+namespace {
+
+// The model rows (columns) whose key equals that of an earlier one,
+// ascending. The keys hold each counted cell's length before its bytes, so
+// that lines repeat only when every cell does: a row holding "ab" and "c"
+// does not repeat one holding "a" and "bc". Grouping by hash in line order
+// keeps the first line of each group and needs no sorted copy of the keys.
+std::vector<int> repeatedLines(TableModel const& model, bool rows, bool selected_only)
+{
+    int const count = rows ? model.rowCountModel() : model.columnCountModel();
+    std::vector<int> lines(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        lines[std::size_t(i)] = i;
+
+    // The selected columns (rows), or every shown one.
+    std::vector<int> across;
+    GetRowColMaskType mask = GetRowColMaskType::ALL_EXCEPT_CONCEALED;
+    if (selected_only) {
+        if (rows)
+            model.getOrderedSetOfSelectedCols(across, RangeIndexType::MODEL, false);
+        else
+            model.getOrderedSetOfSelectedRows(across, RangeIndexType::MODEL, false);
+        mask = GetRowColMaskType::ONLY_LISTED;
+    }
+    std::vector<std::string> keys;
+    if (rows)
+        model.getRowKeys(keys, lines, mask, across);
+    else
+        model.getColumnKeys(keys, lines, mask, across);
+
+    std::vector<int> repeats;
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (!seen.insert(keys[i]).second)
+            repeats.push_back(int(i));
+    }
+    return repeats;
+}
+
+void removeRepeats(TableView& view, bool rows, bool selected_only)
+{
+    TableModel& model = *view.getModel();
+    const std::vector<int> repeats = repeatedLines(model, rows, selected_only);
+    std::vector<int> raw = rows ? model.getRawFromModelRows(repeats) : model.getRawFromModelCols(repeats);
+    std::sort(raw.begin(), raw.end());
+    // Pushed also when nothing repeats: a step that removes nothing.
+    if (rows)
+        view.pushUndoCommand(new RemoveRowsCommand(&model, model.selection, std::move(raw), false));
+    else
+        view.pushUndoCommand(new RemoveColsCommand(&model, model.selection, std::move(raw), false));
+}
+
+// One cell per repeat, in the first shown column (row), the first of them
+// the main cell. No undo step; nothing changes without repeats.
+void selectRepeats(TableView& view, bool rows, bool selected_only)
+{
+    TableModel& model = *view.getModel();
+    const std::vector<int> repeats = repeatedLines(model, rows, selected_only);
+    if (repeats.empty())
+        return;
+    RangeVector cells;
+    cells.reserve(repeats.size());
+    for (int line : repeats)
+        cells.emplace_back(rows ? line : 0, rows ? 0 : line, RangeIndexType::MODEL);
+    cells.front().has_main_cell = true;
+    model.setSelection(cells, true);
+    view.refreshView();
+}
+
+} // namespace
+
+void TableView::removeDuplicateRows(bool selected_cols_only)
+{
+    if (table_model)
+        removeRepeats(*this, true, selected_cols_only);
+}
+
+void TableView::removeDuplicateCols(bool selected_rows_only)
+{
+    if (table_model)
+        removeRepeats(*this, false, selected_rows_only);
+}
+
+void TableView::selectDuplicateRows(bool selected_cols_only)
+{
+    if (table_model)
+        selectRepeats(*this, true, selected_cols_only);
+}
+
+void TableView::selectDuplicateCols(bool selected_rows_only)
+{
+    if (table_model)
+        selectRepeats(*this, false, selected_rows_only);
+}

@@ -1,0 +1,99 @@
+// Sorting: whole rows by the main cell's column (or whole columns by its
+// row) through a sort command, and the texts inside the selection, each
+// selected column (or row) on its own, as one cell write.
+
+#include "tableview.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "naturalsortkey.h"
+#include "setmodeldatacommand.h"
+#include "sortcommand.h"
+#include "storedtextcells.h"
+#include "tablemodel.h"
+
+void TableView::sortRowsOrCols(Axis axis, SortType sort_type)
+{
+    if (!table_model || axis == Axis::NONE || sort_type == SortType::NONE)
+        return;
+    pushUndoCommand(new SortCommand(table_model, table_model->selection, true, axis, sort_type));
+}
+
+void TableView::sortSelectedCells(Axis axis, SortType sort_type)
+{
+    // Unlike a sort of whole lines, which a read-only table shows as another
+    // order of its lines, this one writes cells, which it cannot take.
+    if (!table_model || read_only)
+        return;
+    bool const by_columns = axis == Axis::VERTICAL;
+    bool const descending = sort_type == SortType::DESCENDING;
+
+    // The cells in walk order (row by row, left to right): cell k is at
+    // (rows[k], cols[k]) and stores texts[k]. Stored texts, never display
+    // texts: a long cell is displayed cut short and a replace preview shows
+    // another text, and what is written back must be what the cells hold.
+    const StoredTextCells cells(*table_model, table_model->selection);
+    auto const n = std::size_t(cells.count());
+    std::vector<int> rows;
+    std::vector<int> cols;
+    std::vector<QString> texts;
+    rows.reserve(n);
+    cols.reserve(n);
+    texts.reserve(n);
+    cells.forEachCell([&](int row, int col) {
+        rows.push_back(row);
+        cols.push_back(col);
+        texts.push_back(StoredTextCells::storedText(*table_model, row, col));
+    });
+
+    // The cells grouped by column (row), each group in walk order, which is
+    // top to bottom in a column and left to right in a row.
+    std::vector<int> const& group_of = by_columns ? cols : rows;
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return group_of[a] < group_of[b]; });
+
+    // Each key is prepared once (lower-cased when case is ignored, its number
+    // read), never per comparison. The comparison is not a strict weak
+    // ordering, hence the stable sort.
+    std::vector<QString> sorted(n);
+    std::vector<NaturalSortKey> keys;
+    std::vector<int> by_key;
+    for (std::size_t begin = 0; begin < n;) {
+        std::size_t end = begin + 1;
+        while (end < n && group_of[order[end]] == group_of[order[begin]])
+            ++end;
+        keys.clear();
+        for (std::size_t i = begin; i < end; ++i)
+            keys.emplace_back(texts[order[i]], case_sensitive_sorting);
+        by_key.resize(end - begin);
+        std::iota(by_key.begin(), by_key.end(), 0);
+        std::stable_sort(by_key.begin(), by_key.end(),
+                         [&](int a, int b) { return keys[std::size_t(a)].lessThan(keys[std::size_t(b)], descending); });
+        // The i-th cell of the group takes the i-th text in key order, in
+        // the case it was stored in.
+        for (std::size_t i = begin; i < end; ++i)
+            sorted[order[i]] = texts[order[begin + std::size_t(by_key[i - begin])]];
+        begin = end;
+    }
+    texts = {};
+    keys = {};
+
+    auto* command = new SetModelDataCommand(
+        table_model, cells.writes([&sorted](std::int64_t k, QString const&) { return sorted[std::size_t(k)]; }), n > 0,
+        false);
+    if (n > 0) {
+        // Undo and redo leave the sorted cells selected one by one.
+        RangeVector selection;
+        selection.reserve(n);
+        Range const& main_cell = table_model->mainCell;
+        for (std::size_t k = 0; k < n; ++k) {
+            Range& cell = selection.emplace_back(rows[k], cols[k], RangeIndexType::MODEL);
+            cell.has_main_cell = rows[k] == main_cell.row && cols[k] == main_cell.col;
+        }
+        makeFirstCellMainIfNoMain(selection);
+        command->setSelectionCells(selection);
+    }
+    pushUndoCommand(command);
+}

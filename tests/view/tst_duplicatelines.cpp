@@ -1,0 +1,157 @@
+#include <QtTest/QtTest>
+
+#include "tableopssetup.h"
+
+// Repeated rows and columns: removal is one undo step (also when nothing
+// repeats) and keeps the first line of each group; selection marks one cell
+// per repeat and adds no step. Lines compare cell by cell.
+class TestDuplicateLines : public QObject {
+    Q_OBJECT
+
+private slots:
+    void remove_data();
+    void remove();
+    void select_data();
+    void select();
+};
+
+namespace {
+
+void runOperation(TableView& view, QString const& op)
+{
+    if (op == QLatin1String("removeRows"))
+        view.removeDuplicateRows(false);
+    else if (op == QLatin1String("removeRowsBySelected"))
+        view.removeDuplicateRows(true);
+    else if (op == QLatin1String("removeCols"))
+        view.removeDuplicateCols(false);
+    else if (op == QLatin1String("removeColsBySelected"))
+        view.removeDuplicateCols(true);
+    else if (op == QLatin1String("selectRows"))
+        view.selectDuplicateRows(false);
+    else if (op == QLatin1String("selectRowsBySelected"))
+        view.selectDuplicateRows(true);
+    else if (op == QLatin1String("selectCols"))
+        view.selectDuplicateCols(false);
+    else if (op == QLatin1String("selectColsBySelected"))
+        view.selectDuplicateCols(true);
+    else
+        QFAIL(qPrintable(QStringLiteral("unknown operation ") + op));
+}
+
+} // namespace
+
+void TestDuplicateLines::remove_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QStringList>("cells");
+
+    QTest::newRow("rows 1, 4 and 7 equal: 4 and 7 go")
+        << QByteArray("h,h\nx,1\na,2\nb,3\nx,1\nc,4\nd,5\nx,1\n") << QString() << "c0.0*"
+        << "removeRows" << QStringList {"h|h", "x|1", "a|2", "b|3", "c|4", "d|5"};
+    QTest::newRow("a header row equal to a data row stays") << QByteArray("a,b\nc,d\na,b\n") << "headerRows:1"
+                                                            << "c0.0*"
+                                                            << "removeRows" << QStringList {"a|b", "c|d"};
+    QTest::newRow("nothing repeats: a step that removes nothing") << QByteArray("a,b\nc,d\n") << QString() << "c0.0*"
+                                                                  << "removeRows" << QStringList {"a|b", "c|d"};
+    // The same characters divided otherwise between the cells are other
+    // rows.
+    QTest::newRow("ab,c is not a,bc") << QByteArray("ab,c\na,bc\n") << QString() << "c0.0*"
+                                      << "removeRows" << QStringList {"ab|c", "a|bc"};
+    QTest::newRow("x and empty is not empty and x") << QByteArray("x,\n,x\n") << QString() << "c0.0*"
+                                                    << "removeRows" << QStringList {"x|", "|x"};
+    QTest::newRow("a missing cell equals an empty one") << QByteArray("a,b,c\nd\nd,,\n") << QString() << "c0.0*"
+                                                        << "removeRows" << QStringList {"a|b|c", "d||"};
+    QTest::newRow("by the selected column 2 only")
+        << QByteArray("a,1,x\nb,2,y\nc,3,x\nd,4,y\ne,5,z\n") << QString() << "k0.2*0"
+        << "removeRowsBySelected" << QStringList {"a|1|x", "b|2|y", "e|5|z"};
+    QTest::newRow("a hidden column takes no part") << QByteArray("a,1,x\na,2,x\nb,3,x\n") << "hideCols:1"
+                                                   << "c0.0*"
+                                                   << "removeRows" << QStringList {"a|1|x", "b|3|x"};
+    QTest::newRow("a hidden repeat stays") << QByteArray("a\nb\na\na\n") << "hideRows:2"
+                                           << "c0.0*"
+                                           << "removeRows" << QStringList {"a", "b", "a"};
+    QTest::newRow("a filtered-out repeat of the selected column stays")
+        << QByteArray("a,1\na,2\na,1\n") << "filter:1=1"
+        << "k0.0*0"
+        << "removeRowsBySelected" << QStringList {"a|1", "a|2"};
+    QTest::newRow("columns: the first of each group stays") << QByteArray("a,b,a,a\n1,2,1,1\n") << QString() << "c0.0*"
+                                                            << "removeCols" << QStringList {"a|b", "1|2"};
+    QTest::newRow("columns by the selected row 0 only") << QByteArray("a,b,a,b\n1,2,3,4\n") << QString() << "r0.0*0"
+                                                        << "removeColsBySelected" << QStringList {"a|b", "1|2"};
+    QTest::newRow("columns: ab over c is not a over bc") << QByteArray("ab,a\nc,bc\n") << QString() << "c0.0*"
+                                                         << "removeCols" << QStringList {"ab|a", "c|bc"};
+}
+
+void TestDuplicateLines::remove()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, setup);
+    QFETCH(QString, selection);
+    QFETCH(QString, op);
+    QFETCH(QStringList, cells);
+
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    if (!TableOpsSetup::apply(fx, setup))
+        return;
+    fx.select(selection);
+    // Removal keeps the selection as it was.
+    const QString selected = fx.selection();
+    CHECK_ONE_STEP(fx, 1, runOperation(fx.view(), op));
+    QCOMPARE(fx.cells(), cells);
+    QCOMPARE(fx.selection(), selected);
+}
+
+void TestDuplicateLines::select_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("rows 1, 4 and 7 equal")
+        << QByteArray("h,h\nx,1\na,2\nb,3\nx,1\nc,4\nd,5\nx,1\n") << QString() << "selectRows"
+        << "c4.0* c7.0";
+    // The first shown column is model column 0, whatever raw column it is.
+    QTest::newRow("a hidden first column") << QByteArray("1,a\n2,a\n3,b\n") << "hideCols:0"
+                                           << "selectRows"
+                                           << "c1.0*";
+    QTest::newRow("a hidden repeat is not selected") << QByteArray("a\nb\na\na\n") << "hideRows:2"
+                                                     << "selectRows"
+                                                     << "c2.0*";
+    QTest::newRow("by the selected column only") << QByteArray("a,1\nb,1\nc,2\n") << QString() << "selectRowsBySelected"
+                                                 << "c1.0*";
+    QTest::newRow("columns") << QByteArray("a,b,a,b\n") << QString() << "selectCols"
+                             << "c0.2* c0.3";
+    QTest::newRow("nothing repeats: the selection stays") << QByteArray("a,1\nb,2\n") << QString() << "selectRows"
+                                                          << "k0.1*0";
+}
+
+void TestDuplicateLines::select()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, setup);
+    QFETCH(QString, op);
+    QFETCH(QString, selected);
+
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    if (!TableOpsSetup::apply(fx, setup))
+        return;
+    // Column 1 for the forms by the selected columns; the plain forms
+    // disregard the selection.
+    fx.select(QStringLiteral("k0.1*0"));
+    const QStringList before = fx.cells();
+    int const steps = fx.stack().count();
+    runOperation(fx.view(), op);
+    QCOMPARE(fx.stack().count(), steps);
+    QCOMPARE(fx.cells(), before);
+    QCOMPARE(fx.selection(), selected);
+}
+
+QTEST_MAIN(TestDuplicateLines)
+#include "tst_duplicatelines.moc"

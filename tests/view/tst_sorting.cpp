@@ -1,0 +1,224 @@
+#include <QtTest/QtTest>
+
+#include "tableopsfixture.h"
+
+// Sorting: whole rows or columns through a sort command (header double
+// clicks, the main cell's line, a sort record), and the texts inside the
+// selection, each selected column or row on its own.
+class TestSorting : public QObject {
+    Q_OBJECT
+
+private slots:
+    void headerDoubleClicksAlternate();
+    void rowHeaderDoubleClicksSortColumns();
+    void recordsThatMeanNoSortPushNothing_data();
+    void recordsThatMeanNoSortPushNothing();
+    void sortByMainCell_data();
+    void sortByMainCell();
+    void selectionSort_data();
+    void selectionSort();
+    void selectionSortIgnoringCase();
+    void selectionSortUndoKeepsCellsSelectedSingly();
+};
+
+namespace {
+
+QString sortMark(SortData const& sort)
+{
+    return QStringLiteral("%1/%2/%3").arg(int(sort.type)).arg(int(sort.axis)).arg(sort.index);
+}
+
+// The stored texts of a model column, top to bottom.
+QStringList columnTexts(TableOpsFixture const& fx, int col)
+{
+    QStringList out;
+    for (int row = 0; row < fx.model().rowCountModel(); ++row)
+        out << fx.cell(row, col);
+    return out;
+}
+
+} // namespace
+
+// The same column three times: ascending, descending, ascending; another
+// column then ascending; after a cell edit, ascending again.
+void TestSorting::headerDoubleClicksAlternate()
+{
+    TableOpsFixture fx;
+    QVERIFY(fx.load("b,2\nc,1\na,3\n"));
+    const QStringList ascending {"a", "b", "c"};
+    const QStringList descending {"c", "b", "a"};
+
+    CHECK_ONE_STEP(fx, 1, fx.view().onHorizontalSectionDoubleClicked(0));
+    QCOMPARE(columnTexts(fx, 0), ascending);
+    QCOMPARE(sortMark(fx.model().row_sort_data), QStringLiteral("0/0/0"));
+    CHECK_ONE_STEP(fx, 1, fx.view().onHorizontalSectionDoubleClicked(0));
+    QCOMPARE(columnTexts(fx, 0), descending);
+    CHECK_ONE_STEP(fx, 1, fx.view().onHorizontalSectionDoubleClicked(0));
+    QCOMPARE(columnTexts(fx, 0), ascending);
+
+    CHECK_ONE_STEP(fx, 1, fx.view().onHorizontalSectionDoubleClicked(1));
+    QCOMPARE(columnTexts(fx, 1), (QStringList {"1", "2", "3"}));
+    QCOMPARE(sortMark(fx.model().row_sort_data), QStringLiteral("0/0/1"));
+
+    // Any cell edit forgets the sort: the next double click sorts ascending,
+    // not descending.
+    fx.select(QStringLiteral("c0.0*"));
+    fx.view().upperCase();
+    QCOMPARE(fx.model().row_sort_data.type, SortType::NONE);
+    CHECK_ONE_STEP(fx, 1, fx.view().onHorizontalSectionDoubleClicked(1));
+    QCOMPARE(columnTexts(fx, 1), (QStringList {"1", "2", "3"}));
+    QCOMPARE(sortMark(fx.model().row_sort_data), QStringLiteral("0/0/1"));
+}
+
+void TestSorting::rowHeaderDoubleClicksSortColumns()
+{
+    TableOpsFixture fx;
+    QVERIFY(fx.load("b,c,a\n1,2,3\n"));
+    CHECK_ONE_STEP(fx, 1, fx.view().onVerticalSectionDoubleClicked(0));
+    QCOMPARE(fx.cells(), (QStringList {"a|b|c", "3|1|2"}));
+    CHECK_ONE_STEP(fx, 1, fx.view().onVerticalSectionDoubleClicked(0));
+    QCOMPARE(fx.cells(), (QStringList {"c|b|a", "2|1|3"}));
+}
+
+void TestSorting::recordsThatMeanNoSortPushNothing_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("axis");
+    QTest::addColumn<int>("index");
+
+    QTest::newRow("no sort type") << int(SortType::NONE) << int(Axis::VERTICAL) << 0;
+    QTest::newRow("no axis") << int(SortType::ASCENDING) << int(Axis::NONE) << 0;
+    QTest::newRow("index -1") << int(SortType::ASCENDING) << int(Axis::VERTICAL) << -1;
+}
+
+void TestSorting::recordsThatMeanNoSortPushNothing()
+{
+    QFETCH(int, type);
+    QFETCH(int, axis);
+    QFETCH(int, index);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("b\na\n"));
+    CHECK_ONE_STEP(fx, 0, fx.view().sortRowsOrCols(SortData {SortType(type), Axis(axis), index}));
+}
+
+void TestSorting::sortByMainCell_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<int>("axis");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("cells");
+
+    // Rows by the main cell's column, whatever else is selected.
+    const QByteArray rows("a,2,y\nb,10,x\nc,1,z\n");
+    QTest::newRow("rows by column 1, ascending")
+        << rows << "k0.0 c0.1*" << int(Axis::VERTICAL) << int(SortType::ASCENDING)
+        << QStringList {"c|1|z", "a|2|y", "b|10|x"};
+    QTest::newRow("rows by column 2, descending") << rows << "c1.2*" << int(Axis::VERTICAL) << int(SortType::DESCENDING)
+                                                  << QStringList {"c|1|z", "a|2|y", "b|10|x"};
+    QTest::newRow("columns by row 0, descending") << QByteArray("b,c,a\n1,2,3\n") << "c0.0*" << int(Axis::HORIZONTAL)
+                                                  << int(SortType::DESCENDING) << QStringList {"c|b|a", "2|1|3"};
+}
+
+void TestSorting::sortByMainCell()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, selection);
+    QFETCH(int, axis);
+    QFETCH(int, type);
+    QFETCH(QStringList, cells);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    fx.select(selection);
+    const QString selected = fx.selection();
+    CHECK_ONE_STEP(fx, 1, fx.view().sortRowsOrCols(Axis(axis), SortType(type)));
+    QCOMPARE(fx.cells(), cells);
+    QCOMPARE(fx.selection(), selected);
+}
+
+void TestSorting::selectionSort_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<int>("axis");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("cells");
+
+    // No text moves to the other column.
+    QTest::newRow("two columns by three rows, each on its own")
+        << QByteArray("c,2,k\na,3,k\nb,1,k\n") << "t0.0-2.1*0.0" << int(Axis::VERTICAL) << int(SortType::ASCENDING)
+        << QStringList {"a|1|k", "b|2|k", "c|3|k"};
+    QTest::newRow("numbers compare as numbers") << QByteArray("10\n9\n1\n") << "k0.0*0" << int(Axis::VERTICAL)
+                                                << int(SortType::ASCENDING) << QStringList {"1", "9", "10"};
+    QTest::newRow("descending") << QByteArray("10\n9\n1\n") << "k0.0*0" << int(Axis::VERTICAL)
+                                << int(SortType::DESCENDING) << QStringList {"10", "9", "1"};
+    QTest::newRow("only the selected cells move") << QByteArray("z\nc\nb\na\n") << "c1.0* c3.0" << int(Axis::VERTICAL)
+                                                  << int(SortType::ASCENDING) << QStringList {"z", "a", "b", "c"};
+    QTest::newRow("within rows") << QByteArray("b,c,a\n3,1,2\n") << "t0.0-1.2*0.0" << int(Axis::HORIZONTAL)
+                                 << int(SortType::ASCENDING) << QStringList {"a|b|c", "1|2|3"};
+    QTest::newRow("within rows, descending") << QByteArray("b,c,a\n") << "r0.0*0" << int(Axis::HORIZONTAL)
+                                             << int(SortType::DESCENDING) << QStringList {"c|b|a"};
+    // A cell over 4,096 characters is displayed cut short; it moves whole.
+    QTest::newRow("a long cell keeps its whole text")
+        << QByteArray("b\n" + QByteArray(5000, 'x') + "\na\n") << "k0.0*0" << int(Axis::VERTICAL)
+        << int(SortType::ASCENDING) << QStringList {"a", "b", QString(5000, QLatin1Char('x'))};
+}
+
+void TestSorting::selectionSort()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, selection);
+    QFETCH(int, axis);
+    QFETCH(int, type);
+    QFETCH(QStringList, cells);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    fx.select(selection);
+    const QStringList before = fx.cells();
+    int const steps = fx.stack().count();
+    fx.view().sortSelectedCells(Axis(axis), SortType(type));
+    QCOMPARE(fx.stack().count(), steps + 1);
+    QCOMPARE(fx.cells(), cells);
+    fx.view().undo();
+    QCOMPARE(fx.cells(), before);
+    fx.view().redo();
+    QCOMPARE(fx.cells(), cells);
+}
+
+// With case-insensitive sorting, b, a, B give a first, then b and B in
+// either order, each in its own case.
+void TestSorting::selectionSortIgnoringCase()
+{
+    TableOpsFixture fx;
+    QVERIFY(fx.load("b\na\nB\n"));
+    fx.view().setCaseSensitiveSorting(false);
+    fx.select(QStringLiteral("k0.0*0"));
+    fx.view().sortSelectedCells(Axis::VERTICAL, SortType::ASCENDING);
+    const QStringList sorted = fx.cells();
+    QCOMPARE(sorted.value(0), QStringLiteral("a"));
+    QCOMPARE(QSet<QString>({sorted.value(1), sorted.value(2)}), QSet<QString>({"b", "B"}));
+}
+
+// Undo brings every text back; after undo and redo the sorted cells are
+// selected one by one, the main cell where it was.
+void TestSorting::selectionSortUndoKeepsCellsSelectedSingly()
+{
+    TableOpsFixture fx;
+    QVERIFY(fx.load("c,2\na,3\nb,1\n"));
+    fx.select(QStringLiteral("t0.0-2.1*1.0"));
+    const QStringList before = fx.cells();
+    fx.view().sortSelectedCells(Axis::VERTICAL, SortType::ASCENDING);
+    const QString singly = QStringLiteral("c0.0 c0.1 c1.0* c1.1 c2.0 c2.1");
+    QCOMPARE(fx.selection(), singly);
+    QCOMPARE(fx.model().mainCell.row, 1);
+    QCOMPARE(fx.model().mainCell.col, 0);
+    fx.view().undo();
+    QCOMPARE(fx.cells(), before);
+    QCOMPARE(fx.selection(), singly);
+    fx.view().redo();
+    QCOMPARE(fx.cells(), (QStringList {"a|1", "b|2", "c|3"}));
+    QCOMPARE(fx.selection(), singly);
+}
+
+QTEST_MAIN(TestSorting)
+#include "tst_sorting.moc"
