@@ -6,6 +6,7 @@
 #include "tableview.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QtWidgets/QScrollBar>
 
@@ -20,47 +21,31 @@ bool isMatch(Range const& range)
     return range != Range();
 }
 
-} // namespace
-
-void TableView::findNextMatch(FindReplaceQuery query, bool new_search)
+// One find or replace step: `step` asks the model for the next match (or
+// replaces it) and answers the cell, or an empty range when there is none.
+// A new search that finds nothing tells the bar, with the text it looked
+// for.
+template <typename Step>
+std::optional<Range> stepToMatch(TableView& view, FindReplaceQuery query, bool new_search, Step step)
 {
-    if (!table_model)
-        return;
     const QString find_text = query.find_text;
-    bool const in_selection = query.in_selected_cells;
-    Range match = table_model->findNextMatch(std::move(query), new_search);
-    if (!isMatch(match)) {
-        if (new_search)
-            emit noMatchSignal(find_text);
-        return;
-    }
-    if (in_selection)
-        table_model->setMainCell(match);
-    else
-        table_model->setSelection(match);
-    scrollToMainCell(true, false);
+    Range match = step(*view.getModel(), std::move(query), new_search);
+    if (isMatch(match))
+        return match;
+    if (new_search)
+        emit view.noMatchSignal(find_text);
+    return std::nullopt;
 }
 
-void TableView::findPrevMatch(FindReplaceQuery query, bool new_search)
+// A found cell becomes the selection, or within the selection its main cell.
+void showMatch(TableView& view, Range match, bool in_selection)
 {
-    if (!table_model)
-        return;
-    const QString find_text = query.find_text;
-    bool const in_selection = query.in_selected_cells;
-    Range match = table_model->findPrevMatchMatch(std::move(query), new_search);
-    if (!isMatch(match)) {
-        if (new_search)
-            emit noMatchSignal(find_text);
-        return;
-    }
     if (in_selection)
-        table_model->setMainCell(match);
+        view.getModel()->setMainCell(match);
     else
-        table_model->setSelection(match);
-    scrollToMainCell(true, false);
+        view.getModel()->setSelection(match);
+    view.scrollToMainCell(true, false);
 }
-
-namespace {
 
 // Pushes the step of one replaced cell (raw, new text first, old text
 // second). Within the selection, the selection stays and its main cell moves
@@ -86,34 +71,44 @@ void pushReplacement(TableView& view, Range replaced, bool in_selection)
 
 } // namespace
 
+void TableView::findNextMatch(FindReplaceQuery query, bool new_search)
+{
+    if (!table_model)
+        return;
+    bool const in_selection = query.in_selected_cells;
+    if (auto match = stepToMatch(*this, std::move(query), new_search,
+            [](TableModel& model, FindReplaceQuery q, bool s) { return model.findNextMatch(std::move(q), s); }))
+        showMatch(*this, std::move(*match), in_selection);
+}
+
+void TableView::findPrevMatch(FindReplaceQuery query, bool new_search)
+{
+    if (!table_model)
+        return;
+    bool const in_selection = query.in_selected_cells;
+    if (auto match = stepToMatch(*this, std::move(query), new_search,
+            [](TableModel& model, FindReplaceQuery q, bool s) { return model.findPrevMatchMatch(std::move(q), s); }))
+        showMatch(*this, std::move(*match), in_selection);
+}
+
 void TableView::replaceNextMatch(FindReplaceQuery query, bool new_search)
 {
     if (!table_model)
         return;
-    const QString find_text = query.find_text;
     bool const in_selection = query.in_selected_cells;
-    Range replaced = table_model->replaceNextMatch(std::move(query), new_search);
-    if (!isMatch(replaced)) {
-        if (new_search)
-            emit noMatchSignal(find_text);
-        return;
-    }
-    pushReplacement(*this, std::move(replaced), in_selection);
+    if (auto replaced = stepToMatch(*this, std::move(query), new_search,
+            [](TableModel& model, FindReplaceQuery q, bool s) { return model.replaceNextMatch(std::move(q), s); }))
+        pushReplacement(*this, std::move(*replaced), in_selection);
 }
 
 void TableView::replacePrevMatch(FindReplaceQuery query, bool new_search)
 {
     if (!table_model)
         return;
-    const QString find_text = query.find_text;
     bool const in_selection = query.in_selected_cells;
-    Range replaced = table_model->replacePrevMatch(std::move(query), new_search);
-    if (!isMatch(replaced)) {
-        if (new_search)
-            emit noMatchSignal(find_text);
-        return;
-    }
-    pushReplacement(*this, std::move(replaced), in_selection);
+    if (auto replaced = stepToMatch(*this, std::move(query), new_search,
+            [](TableModel& model, FindReplaceQuery q, bool s) { return model.replacePrevMatch(std::move(q), s); }))
+        pushReplacement(*this, std::move(*replaced), in_selection);
 }
 
 std::vector<FindResult> TableView::findAll(FindReplaceQuery query)
