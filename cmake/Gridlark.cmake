@@ -261,7 +261,11 @@ function(gridlark_add_program name)
 endfunction()
 
 # gridlark_add_bench(<name> SOURCES <file>... LIBS <folder>...)
-# A benchmark program: prints one line of name=value figures.
+# A benchmark program: prints one line of name=value figures. Benchmarks are
+# not part of the default build (which the tests need): the target
+# `benches` builds them all.
 function(gridlark_add_bench name)
   gridlark_add_program(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  add_dependencies(benches ${name})
 endfunction()
