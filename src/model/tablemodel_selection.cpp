@@ -1,5 +1,7 @@
 #include "tablemodel.h"
 
+#include "blockexclusions.h"
+
 #include <algorithm>
 #include <numeric>
 #include <stdexcept>
@@ -72,47 +74,6 @@ qint64 blockCellCount(const Range& block, int rows, int cols)
 }
 
 std::uint64_t cellKey(int row, int col) { return (std::uint64_t(std::uint32_t(row)) << 32) | std::uint32_t(col); }
-
-// The exclusions of a TABLE range, whose two lists run in parallel: an entry
-// (r, -1) drops row r, (-1, c) drops column c and (r, c) one cell.
-struct BlockExclusions {
-    std::vector<int> rows;
-    std::vector<int> cols;
-    std::vector<std::pair<int, int>> cells;
-
-    explicit BlockExclusions(const Range& block)
-    {
-        const std::size_t n = std::min(block.excluded_rows.size(), block.excluded_cols.size());
-        for (std::size_t i = 0; i < n; ++i) {
-            const int r = block.excluded_rows[i];
-            const int c = block.excluded_cols[i];
-            if (c == -1)
-                rows.push_back(r);
-            else if (r == -1)
-                cols.push_back(c);
-            else
-                cells.emplace_back(r, c);
-        }
-    }
-
-    void writeTo(Range& block) const
-    {
-        block.excluded_rows.clear();
-        block.excluded_cols.clear();
-        for (int r : rows) {
-            block.excluded_rows.push_back(r);
-            block.excluded_cols.push_back(-1);
-        }
-        for (int c : cols) {
-            block.excluded_rows.push_back(-1);
-            block.excluded_cols.push_back(c);
-        }
-        for (const auto& [r, c] : cells) {
-            block.excluded_rows.push_back(r);
-            block.excluded_cols.push_back(c);
-        }
-    }
-};
 
 // Whether a range lies wholly inside the rows first_row..last_row and the
 // columns first_col..last_col (open extents reach INT_MAX).

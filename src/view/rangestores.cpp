@@ -1,5 +1,7 @@
 #include "rangestores.h"
 
+#include "blockexclusions.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -10,35 +12,26 @@ namespace {
 class BlockCut {
 public:
     explicit BlockCut(const Range& block)
+        : exclusions(block)
     {
-        const std::size_t n = std::min(block.excluded_rows.size(), block.excluded_cols.size());
-        for (std::size_t i = 0; i < n; ++i) {
-            const int r = block.excluded_rows[i];
-            const int c = block.excluded_cols[i];
-            if (c == -1)
-                rows.push_back(r);
-            else if (r == -1)
-                cols.push_back(c);
-            else
-                cells.emplace_back(r, c);
-        }
-        std::sort(rows.begin(), rows.end());
-        std::sort(cols.begin(), cols.end());
-        std::sort(cells.begin(), cells.end());
+        std::sort(exclusions.rows.begin(), exclusions.rows.end());
+        std::sort(exclusions.cols.begin(), exclusions.cols.end());
+        std::sort(exclusions.cells.begin(), exclusions.cells.end());
     }
 
-    bool empty() const { return rows.empty() && cols.empty() && cells.empty(); }
+    bool empty() const { return exclusions.rows.empty() && exclusions.cols.empty() && exclusions.cells.empty(); }
 
     bool cuts(int row, int col) const
     {
-        return std::binary_search(rows.begin(), rows.end(), row) || std::binary_search(cols.begin(), cols.end(), col)
-            || std::binary_search(cells.begin(), cells.end(), std::make_pair(row, col));
+        const BlockExclusions& e = exclusions;
+        return std::binary_search(e.rows.begin(), e.rows.end(), row)
+            || std::binary_search(e.cols.begin(), e.cols.end(), col)
+            || std::binary_search(e.cells.begin(), e.cells.end(), std::make_pair(row, col));
     }
 
 private:
-    std::vector<int> rows;
-    std::vector<int> cols;
-    std::vector<std::pair<int, int>> cells;
+    // Sorted, for the lookups.
+    BlockExclusions exclusions;
 };
 
 bool hasExclusions(const Range& range) { return !range.excluded_rows.empty() || !range.excluded_cols.empty(); }
