@@ -201,6 +201,7 @@ public slots:
     void openRecentFile();
     void onFilesImported(QList<QString> filepaths, ExtensionData parameters);
     void onLoadFinished(TableView* table_view);
+    void onReloadFailed(TableView* table_view, QString const& reason);
     bool commandNewFile();
     bool commandOpenFile(QString filepath = QString());
 
