@@ -390,7 +390,10 @@ public:
         bool visible_only, QString filepath, int delimiter_count = 0);
     void setPendingDelimiterOnlySave(TableView* table, DelimiterOnlyPendingSaveType type, bool visible_only,
         QString filepath);
+    // Drops the pending save; a held Save As gives the table its old format back.
     void clearPendingDelimiterOnlySave();
+    // Empties the pending save and nothing else (it runs, or is replaced).
+    void forgetPendingDelimiterOnlySave();
     // A pending save whose table still lives.
     bool hasPendingDelimiterOnlySave() const;
     bool resumePendingDelimiterOnlySave();
@@ -725,6 +728,9 @@ public:
     QPointer<TableView> pending_save_table;
     bool pending_save_flag = false;
     QString pending_save_filepath;
+    // Puts back the format a held Save As replaced, if that save is dropped
+    // or fails; empty for other saves.
+    std::function<void()> pending_save_restore;
     Context window_context = Context::TABLE | Context::TABLE_FOCUSED;
     int default_side_bar_width = 300;
     // Recorded by the first show operation that finds the panel open.
