@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include <QtCore/QReadLocker>
@@ -55,6 +56,39 @@ double readStatisticsNumber(std::string_view bytes, std::string& buffer)
         return std::nan("");
     buffer.assign(bytes.data(), bytes.size());
     return Utilities::convertStringToDouble(buffer.c_str(), true);
+}
+
+// Puts every value that the percentiles of `percents` read at the place it
+// would have in ascending order (the first and last values among them), so
+// that Utilities::computePercentile gives on the partly ordered numbers what
+// it gives on sorted ones: a few selections instead of a full sort.
+void placeOrderStatistics(std::vector<double>& numbers, std::initializer_list<int> percents)
+{
+    const std::size_t n = numbers.size();
+    if (n < 2)
+        return;
+    std::vector<std::size_t> ranks {0, n - 1};
+    for (int percent : percents) {
+        // The same position computePercentile takes.
+        double const h = (percent / 100.0) * static_cast<double>(n - 1);
+        double whole = 0.0;
+        std::modf(h, &whole);
+        auto const i = static_cast<std::size_t>(whole);
+        for (std::size_t rank : {i, i + 1}) {
+            if (rank < n)
+                ranks.push_back(rank);
+        }
+    }
+    std::sort(ranks.begin(), ranks.end());
+    ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+    // Each selection leaves everything before its rank no greater, so the
+    // next one only has to look behind it.
+    auto first = numbers.begin();
+    for (std::size_t rank : ranks) {
+        auto const at = numbers.begin() + std::ptrdiff_t(rank);
+        std::nth_element(first, at, numbers.end());
+        first = at + 1;
+    }
 }
 
 QString columnNumberText(int column)
@@ -164,6 +198,7 @@ void StatisticsWidget::readColumnNumbers(int column, int firstRow, std::vector<d
     int const rows = table.numModelRowsLocked();
     if (column < 0 || column >= table.numModelColsLocked())
         return;
+    numbers.reserve(std::size_t(std::max(rows - firstRow, 0)));
     std::string scratch;
     std::string buffer;
     for (int row = firstRow; row < rows; ++row) {
@@ -260,7 +295,7 @@ void StatisticsWidget::populateColumnFromNumbers(int column, QString const& titl
     setValue(StatisticType::VARIANCE, variance);
     setValue(StatisticType::STANDARD_DEVIATION, std::sqrt(variance));
 
-    std::sort(numbers.begin(), numbers.end());
+    placeOrderStatistics(numbers, {50, 0, 100, 20, 40, 60, 80});
     setValue(StatisticType::MEDIAN, Utilities::computePercentile(numbers, 50));
     setValue(StatisticType::MIN, Utilities::computePercentile(numbers, 0));
     setValue(StatisticType::MAX, Utilities::computePercentile(numbers, 100));

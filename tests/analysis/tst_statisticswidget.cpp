@@ -8,7 +8,9 @@
 
 #include "analysistablemodel.h"
 #include "analysistableview.h"
+#include "numbertext.h"
 #include "settings.h"
+#include "statistics.h"
 #include "statisticswidget.h"
 #include "tablemodel.h"
 #include "testutil.h"
@@ -24,6 +26,8 @@ private slots:
     void initTestCase();
     void wholeColumn_data();
     void wholeColumn();
+    void orderStatisticsMatchFullSort_data();
+    void orderStatisticsMatchFullSort();
     void layoutOfTheGrid();
     void columnWithoutNumbersHidesAndShows();
     void numericHeaderCountsOnlyInSelectionModes();
@@ -160,6 +164,39 @@ void TestStatisticsWidget::wholeColumn()
     QCOMPARE(columnHeaders(widget), QStringList {"0"});
     QVERIFY(!widget.gridView()->isHidden());
     QVERIFY(!widget.gridView()->isRowHidden(0));
+}
+
+void TestStatisticsWidget::orderStatisticsMatchFullSort_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("distinct"); // values drawn from this many, so that repeats occur
+    for (int count : {2, 3, 5, 6, 11, 101, 1000}) {
+        QTest::addRow("%d values, many repeats", count) << count << 4;
+        QTest::addRow("%d values, few repeats", count) << count << 1000000;
+    }
+}
+
+void TestStatisticsWidget::orderStatisticsMatchFullSort()
+{
+    QFETCH(int, count);
+    QFETCH(int, distinct);
+    QRandomGenerator random(quint32(count * 7919 + distinct));
+    std::vector<double> numbers;
+    QByteArray csv("n\n");
+    for (int i = 0; i < count; ++i) {
+        double const value = double(random.bounded(distinct)) / 8.0 - 3.0;
+        numbers.push_back(value);
+        csv += QByteArray::number(value, 'g', 17) + "\n";
+    }
+    auto model = load(csv);
+    StatisticsWidget widget(model.get(), Settings());
+    widget.populateTableWithStats(StatisticsWidget::ALL_COLUMNS);
+
+    std::sort(numbers.begin(), numbers.end());
+    QStringList expected;
+    for (int percent : {50, 0, 100, 20, 40, 60, 80})
+        expected << Utilities::convertNumberToString(Utilities::computePercentile(numbers, percent), false);
+    QCOMPARE(statisticTexts(widget, 0).mid(5), expected);
 }
 
 void TestStatisticsWidget::layoutOfTheGrid()
