@@ -12,6 +12,7 @@
 
 #include "mainwindow.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "launcher.h"
@@ -105,6 +106,36 @@ bool locationReadWholeNumber(QString const& text, int& value)
     return true;
 }
 
+int locationShiftedIndex(int index, int delta)
+{
+    long long const moved = (long long)index + delta;
+    return int(std::clamp<long long>(moved, 0, INT_MAX - 1));
+}
+
+// The selection as it would stand moved by (d_row, d_col): blocks, row and
+// column ranges carry their last row or column and the cells they leave out
+// along, which the ranges' own move keeps in place.
+void locationMoveSelection(RangeVector& selection, int d_row, int d_col)
+{
+    for (Range& range : selection) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        range.moveRelative(d_row, d_col, false);
+        if (range.end_row != INT_MAX)
+            range.end_row = locationShiftedIndex(range.end_row, d_row);
+        if (range.end_col != INT_MAX)
+            range.end_col = locationShiftedIndex(range.end_col, d_col);
+        for (int& row : range.excluded_rows) {
+            if (row >= 0)
+                row = locationShiftedIndex(row, d_row);
+        }
+        for (int& col : range.excluded_cols) {
+            if (col >= 0)
+                col = locationShiftedIndex(col, d_col);
+        }
+    }
+}
+
 } // namespace
 
 // ---- Help text ----------------------------------------------------------------------------------
@@ -150,7 +181,7 @@ bool MainWindow::highlightRangeFromUserResponse(QString text)
     if (col == -1)
         col = main_cell.col;
     current_table_view->scrollToCell(row, col, true, false, Axis::BOTH);
-    selection.moveRelative(row - main_cell.row, col - main_cell.col, false);
+    locationMoveSelection(selection, row - main_cell.row, col - main_cell.col);
     current_table_view->setHighlightedRange(selection);
     return true;
 }

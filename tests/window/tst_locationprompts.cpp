@@ -96,6 +96,7 @@ private slots:
 
     void goToCell_data();
     void goToCell();
+    void blockSelectionHighlightMoves();
     void selectToCell_data();
     void selectToCell();
     void moveAndDuplicateFallBack_data();
@@ -192,6 +193,23 @@ void TestLocationPrompts::goToCell()
     QCOMPARE(f.model->mainCell.col, col);
     QVERIFY(f.model->highlighted_ranges.empty());
     QVERIFY(f.table->getCellBorderRanges().empty());
+}
+
+void TestLocationPrompts::blockSelectionHighlightMoves()
+{
+    Fixture f;
+    QVERIFY(f.exposed);
+    // Rows 2 to 3, columns 1 to 2, the main cell at (2, 1).
+    f.setMainCell(2, 1);
+    f.table->selectFromMainCellTo(3, 2);
+    QVERIFY(f.window.onGoToCellPrompt());
+    f.type(QStringLiteral("r10 c5"));
+    for (int row = 0; row < 14; ++row) {
+        for (int col = 0; col < 9; ++col) {
+            bool const inside = row >= 10 && row <= 11 && col >= 5 && col <= 6;
+            QCOMPARE(f.model->cellInHighlightedRange(Range(row, col, RangeIndexType::MODEL)), inside);
+        }
+    }
 }
 
 // ---- "Select to Cell:" --------------------------------------------------------------------------
