@@ -255,6 +255,9 @@ void TestFilterPrompts::addFilter()
     QVERIFY(f.model->highlighted_ranges.empty());
     QVERIFY(f.stepRows().isEmpty());
     QCOMPARE(f.table->getUndoStack()->count(), 1);
+    // The option names the line as the step's title did.
+    QVERIFY(f.window.onViewEditFiltersPrompt());
+    QCOMPARE(f.options().front(), title.mid(16).chopped(1) + QStringLiteral(": abc"));
 }
 
 void TestFilterPrompts::lineWithFilterOpensItsText_data()

@@ -297,19 +297,28 @@ void TestLocationPrompts::moveAndDuplicateFallBack_data()
     QTest::addColumn<Prompt>("prompt");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("letters");
-    // Where the main cell's contents land.
+    QTest::addColumn<int>("first_row_index");
+    QTest::addColumn<bool>("hide_first_col");
+    // Where the main cell's (2, 1) contents land, model indexes.
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("col");
 
     // Moving: a missing row is the file's first row.
-    QTest::newRow("move c5") << MOVE << "c5" << false << 0 << 5;
-    QTest::newRow("move 25") << MOVE << "25" << false << 25 << 0;
-    QTest::newRow("move letters 25") << MOVE << "25" << true << 25 << 1;
-    QTest::newRow("move letters e") << MOVE << "e" << true << 0 << 4;
+    QTest::newRow("move c5") << MOVE << "c5" << false << 0 << false << 0 << 5;
+    QTest::newRow("move 25") << MOVE << "25" << false << 0 << false << 25 << 0;
+    QTest::newRow("move letters 25") << MOVE << "25" << true << 0 << false << 25 << 1;
+    QTest::newRow("move letters e") << MOVE << "e" << true << 0 << false << 0 << 4;
+    // The file's first column is hidden: the missing column keeps the main
+    // cell's; letters count the shown columns.
+    QTest::newRow("move 25, hidden first column") << MOVE << "25" << false << 0 << true << 25 << 1;
+    QTest::newRow("move letters A8, hidden first column") << MOVE << "A8" << true << 0 << true << 8 << 0;
+    QTest::newRow("move first row index 1: r5 c2") << MOVE << "r5 c2" << false << 1 << false << 4 << 2;
     // Duplicating keeps the main cell's row or column.
-    QTest::newRow("duplicate c5") << DUPLICATE << "c5" << false << 2 << 5;
-    QTest::newRow("duplicate 25") << DUPLICATE << "25" << false << 25 << 1;
-    QTest::newRow("duplicate letters e9") << DUPLICATE << "e9" << true << 9 << 4;
+    QTest::newRow("duplicate c5") << DUPLICATE << "c5" << false << 0 << false << 2 << 5;
+    QTest::newRow("duplicate 25") << DUPLICATE << "25" << false << 0 << false << 25 << 1;
+    QTest::newRow("duplicate letters e9") << DUPLICATE << "e9" << true << 0 << false << 9 << 4;
+    QTest::newRow("duplicate c3, hidden first column") << DUPLICATE << "c3" << false << 0 << true << 2 << 2;
+    QTest::newRow("duplicate first row index 1: 5") << DUPLICATE << "5" << false << 1 << false << 4 << 1;
 }
 
 void TestLocationPrompts::moveAndDuplicateFallBack()
@@ -317,20 +326,27 @@ void TestLocationPrompts::moveAndDuplicateFallBack()
     QFETCH(Prompt, prompt);
     QFETCH(QString, text);
     QFETCH(bool, letters);
+    QFETCH(int, first_row_index);
+    QFETCH(bool, hide_first_col);
     QFETCH(int, row);
     QFETCH(int, col);
 
     Fixture f;
     QVERIFY(f.exposed);
     f.setLetters(letters);
+    f.table->setFirstRowIndex(first_row_index, false);
+    if (hide_first_col)
+        f.hideFirstColumn();
     f.setMainCell(2, 1);
+    QString const moved = f.cellText(2, 1);
+    int const undo_steps = f.table->getUndoStack()->count();
     QVERIFY(pose(f.window, prompt));
     f.type(text);
     f.enter();
     QVERIFY(f.model->highlighted_ranges.empty());
-    QCOMPARE(f.cellText(row, col), QStringLiteral("r2c1"));
-    QCOMPARE(f.cellText(2, 1), prompt == MOVE ? QString() : QStringLiteral("r2c1"));
-    QCOMPARE(f.table->getUndoStack()->count(), 1);
+    QCOMPARE(f.cellText(row, col), moved);
+    QCOMPARE(f.cellText(2, 1), prompt == MOVE ? QString() : moved);
+    QCOMPARE(f.table->getUndoStack()->count(), undo_steps + 1);
 }
 
 void TestLocationPrompts::promptTexts_data()
