@@ -23,6 +23,7 @@
 #include "filterdata.h"
 #include "findreplacequery.h"
 #include "numbertext.h"
+#include "optiondata.h"
 #include "printsettings.h"
 #include "range.h"
 #include "rangesize.h"
@@ -602,6 +603,80 @@ public slots:
     bool onSetOnlineMapPromptReceived(QString answer);
     bool onCustomOnlineMapPrompt();
     bool onCustomOnlineMapPromptReceived(QString answer);
+
+    // ---- File-format, cell-location and filter prompts ---------------------
+    // File formats (mainwindow_formatprompts.cpp): one-step chains that reload
+    // the current table's file with another delimiter, encoding or parsing
+    // standard, set what its next save uses, or copy an encoding's name.
+    // Answer slots return false for an answer that names nothing known.
+public slots:
+    bool onReloadFileWithDelimiterPrompt();
+    bool onReloadFileWithDelimiterPromptReceived(QString answer);
+    bool onSetDelimiterForFileSavePrompt();
+    bool onSetDelimiterForFileSavePromptReceived(QString answer);
+    bool onReloadFileWithEncodingPrompt();
+    bool onReloadFileWithEncodingPromptReceived(QString answer);
+    bool onSetEncodingForFileSavePrompt();
+    bool onSetEncodingForFileSavePromptReceived(QString answer);
+    bool onSetLineEndingForFileSavePrompt();
+    bool onSetLineEndingForFileSavePromptReceived(QString answer);
+    bool onReloadFileWithParsingStandardPrompt();
+    bool onReloadFileWithParsingStandardPromptReceived(QString answer);
+    bool onSetParsingStandardForFileSavePrompt();
+    bool onSetParsingStandardForFileSavePromptReceived(QString answer);
+    bool onListCharacterEncodingsPrompt();
+    bool onListCharacterEncodingsPromptReceived(QString answer);
+
+    // Cell locations (mainwindow_locationprompts.cpp): one typed step each,
+    // showing in the table where the typed place lies while the user types.
+    bool onGoToCellPrompt();
+    bool onGoToCellPromptResponseReceived(QString answer);
+    bool onSelectFromMainCellToPrompt();
+    bool onSelectFromMainCellToPromptReceived(QString answer);
+    bool onMoveCellContentsToPrompt();
+    bool onMoveCellContentsToPromptReceived(QString answer);
+    bool onDuplicateCellContentsToPrompt();
+    bool onDuplicateCellContentsToPromptReceived(QString answer);
+    bool onMoveRowContentsToPrompt();
+    bool onMoveRowContentsToPromptReceived(QString answer);
+    bool onMoveColContentsToPrompt();
+    bool onMoveColContentsToPromptReceived(QString answer);
+    bool highlightRangeFromUserResponse(QString text);
+    bool highlightFromMainCellToUserResponse(QString text);
+    bool highlightRowLineFromUserResponse(QString text);
+    bool highlightColLineFromUserResponse(QString text);
+
+    // Filters (mainwindow_filterprompts.cpp): add, edit, list and remove the
+    // current table's row and column filters.
+    bool onAddFilterPrompt();
+    void onAddFilterPromptEdited(QString text);
+    bool onAddFilterPromptReceived(QString answer);
+    // The range may be in any index space.
+    bool onEditSpecificFilterPrompt(Range range, QString text);
+    bool onEditSpecificFilterPromptReceived(QString answer);
+    bool onViewEditFiltersPrompt();
+    bool onViewEditFiltersPromptReceived(QString response);
+    bool onRemoveIndividualFiltersPrompt();
+    bool onRemoveIndividualFiltersPromptReceived(QString response);
+    void highlightRangeFromFilterString(QString response);
+
+public:
+    QString getCellInputInstructions() const;
+    // "Row 5", "Column 3" or "Column C" for a row or column range; empty for
+    // any other range.
+    QString cellDataToString(Range range) const;
+    // A user-space row or column range from such a text; the invalid range
+    // for any other text.
+    Range stringToCellData(QString text) const;
+    // One option per filter, ordered by row, then column.
+    std::vector<OptionData> populateFilterOptionsList(std::vector<FilterData> filters) const;
+    QString getFilterResponseString(FilterData filter) const;
+
+private:
+    // The filter of the current table that an option's response names, found
+    // again in the list the options were built from rather than read back
+    // from its label.
+    bool findFilterByResponse(QString const& response, FilterData& filter) const;
 
     // ---- Panels, recent files and window state ----------------------------
 public:
