@@ -280,8 +280,11 @@ void SideBar::closeFolder(QString folderpath)
     consented_roots.remove(folderpath);
     scheduled_rebuilds.removeAll(folderpath);
 
-    // The root's item is the top-level item whose record names the folder.
-    QTreeWidgetItem* root = nullptr;
+    // The root's item stands at the folder's position; should it not name
+    // the folder, the first top-level item that names it is taken.
+    QTreeWidgetItem* root = folders_tree->topLevelItem(position);
+    if (root && recordOfItem(root).folder_path != folderpath)
+        root = nullptr;
     for (int i = 0; i < folders_tree->topLevelItemCount() && !root; ++i) {
         QTreeWidgetItem* item = folders_tree->topLevelItem(i);
         auto const found = item_to_record.find(item);
