@@ -3,11 +3,16 @@
 #include <utility>
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QFileSystemWatcher>
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QTimer>
 #include <QtWidgets/QPushButton>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "appdata.h"
 #include "msgbox.h"
@@ -18,31 +23,52 @@ namespace {
 
 constexpr int max_records_without_question = 10000;
 
-// The record of a listed entry, as Utilities::getFolderFileInfoFromPath
-// gives it for the entry's absolute path, without asking the disk again.
-FolderFileInfo folderRecordOf(QFileInfo const& info)
+// The records of a listed subfolder and file, as
+// Utilities::getFolderFileInfoFromPath gives them for the entry's absolute
+// path. Built from the listed name: a QFileInfo per entry costs more than
+// the rest of the scan together.
+FolderFileInfo subfolderRecordOf(QString const& folder_path, QString const& name)
 {
     FolderFileInfo record;
     record.is_file = false;
-    record.folder_path = info.absoluteFilePath();
-    record.folder_name = info.fileName();
+    record.folder_path = folder_path;
+    record.folder_name = name;
     return record;
 }
 
-FolderFileInfo fileRecordOf(QFileInfo const& info, QString const& folder_path, QString const& folder_name)
+FolderFileInfo fileRecordOf(QString const& file_path, QString const& name, QString const& folder_path,
+                            QString const& folder_name, std::int64_t size)
 {
     FolderFileInfo record;
     record.is_file = true;
-    record.file_name = info.fileName();
-    record.file_path = info.absoluteFilePath();
+    record.file_name = name;
+    record.file_path = file_path;
     record.folder_path = folder_path;
     record.folder_name = folder_name;
-    record.extension = info.suffix();
-    record.base_name = info.completeBaseName();
+    qsizetype const dot = name.lastIndexOf(u'.');
+    if (dot >= 0) {
+        record.extension = name.mid(dot + 1);
+        record.base_name = name.left(dot);
+    }
     if (record.base_name.isEmpty())
-        record.base_name = record.file_name;
-    record.size = info.size();
+        record.base_name = name;
+    record.size = size;
     return record;
+}
+
+// The size of a listed file (of its target for a link), 0 when it cannot be
+// read. `folder_fd` is the open folder the name is relative to.
+std::int64_t listedFileSize(int folder_fd, QString const& name)
+{
+    struct stat status { };
+    if (folder_fd < 0 || ::fstatat(folder_fd, QFile::encodeName(name).constData(), &status, 0) != 0)
+        return 0;
+    return static_cast<std::int64_t>(status.st_size);
+}
+
+QString childPath(QString const& folder_path, QString const& name)
+{
+    return folder_path.endsWith(u'/') ? folder_path + name : folder_path + u'/' + name;
 }
 
 // Whether `path` is `root` or lies inside it.
@@ -119,27 +145,38 @@ bool SideBar::populateFolderFileInfoVector(std::vector<FolderFileInfo>& records,
                 continue;
             visited.insert(canonical);
 
-            QFileInfoList const folders = dir.entryInfoList(folder_name_filters, QDir::Dirs | QDir::NoDotAndDotDot,
-                                                            QDir::Name | QDir::IgnoreCase);
-            for (QFileInfo const& info : folders) {
-                FolderFileInfo record = folderRecordOf(info);
+            QString const folder_path = dir.absolutePath();
+            QString const folder_name = dir.dirName();
+            QStringList const folders =
+                dir.entryList(folder_name_filters, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+            for (QString const& name : folders) {
+                FolderFileInfo record = subfolderRecordOf(childPath(folder_path, name), name);
                 record.index = index;
                 stack.push_back(static_cast<int>(records.size()));
                 records.push_back(std::move(record));
                 if (overLimit(folderpath))
                     return false;
             }
-            QFileInfoList const files =
-                dir.entryInfoList(file_name_filters, QDir::Files, QDir::Name | QDir::IgnoreCase);
-            QString const folder_path = dir.absolutePath();
-            QString const folder_name = dir.dirName();
-            for (QFileInfo const& info : files) {
-                FolderFileInfo record = fileRecordOf(info, folder_path, folder_name);
+            QStringList const files = dir.entryList(file_name_filters, QDir::Files, QDir::Name | QDir::IgnoreCase);
+            if (files.isEmpty())
+                continue;
+            int const folder_fd =
+                ::open(QFile::encodeName(folder_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            bool stopped = false;
+            for (QString const& name : files) {
+                FolderFileInfo record = fileRecordOf(childPath(folder_path, name), name, folder_path, folder_name,
+                                                     listedFileSize(folder_fd, name));
                 record.index = index;
                 records.push_back(std::move(record));
-                if (overLimit(folderpath))
-                    return false;
+                if (overLimit(folderpath)) {
+                    stopped = true;
+                    break;
+                }
             }
+            if (folder_fd >= 0)
+                ::close(folder_fd);
+            if (stopped)
+                return false;
         }
     }
     return true;
