@@ -235,4 +235,6 @@ private:
     // Roots reported changed, rebuilt together when the timer fires.
     QStringList scheduled_rebuilds;
     QTimer* rebuild_timer = nullptr;
+    // The root being rebuilt: its watch stays in place meanwhile.
+    QString rebuilding_root;
 };

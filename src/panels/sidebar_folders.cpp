@@ -275,7 +275,8 @@ bool SideBar::openFolder(QString folderpath, int index, FolderFileInfo selected_
         return false;
     int const count = static_cast<int>(top_folderpath_list.size());
     top_folderpath_list.insert(index < 0 || index > count ? count : index, folderpath);
-    folder_watcher->addPath(folderpath);
+    if (!folder_watcher->directories().contains(folderpath))
+        folder_watcher->addPath(folderpath);
     resizeTrees();
     emit numOpenFoldersChangedSignal(static_cast<int>(top_folderpath_list.size()));
     return true;
@@ -311,7 +312,9 @@ void SideBar::closeFolder(QString folderpath)
     int const position = rootIndexOf(folderpath);
     if (position < 0)
         return;
-    if (folder_watcher->directories().contains(folderpath))
+    // A rebuild keeps watching: a change made while the folder is scanned
+    // is still reported, and rebuilds the folder once more.
+    if (folderpath != rebuilding_root && folder_watcher->directories().contains(folderpath))
         folder_watcher->removePath(folderpath);
     top_folderpath_list.removeAt(position);
     consented_roots.remove(folderpath);
@@ -369,16 +372,18 @@ void SideBar::onFolderChanged(QString folderpath)
 
     // The consent given for this root holds for its rebuilds.
     bool const consented = consented_roots.contains(folderpath);
+    rebuilding_root = folderpath;
     closeFolder(folderpath);
-    if (!QFileInfo(folderpath).isDir()) {
-        emit numOpenFoldersChangedSignal(static_cast<int>(top_folderpath_list.size()));
-        return;
-    }
     if (consented)
         consented_roots.insert(folderpath);
-    if (!openFolder(folderpath, position, current)) {
-        // Declined at the limit warning: the folder stays closed, and the
-        // window learns the new count.
+    bool const reopened = QFileInfo(folderpath).isDir() && openFolder(folderpath, position, current);
+    rebuilding_root.clear();
+    if (!reopened) {
+        // Gone from disk, or declined at the limit warning: the folder stays
+        // closed, and the window learns the new count.
+        consented_roots.remove(folderpath);
+        if (folder_watcher->directories().contains(folderpath))
+            folder_watcher->removePath(folderpath);
         emit numOpenFoldersChangedSignal(static_cast<int>(top_folderpath_list.size()));
         return;
     }
