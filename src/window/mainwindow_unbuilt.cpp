@@ -19,17 +19,6 @@ void MainWindow::onFilesImported(QList<QString> filepaths, ExtensionData paramet
     Q_UNUSED(parameters);
 }
 
-void MainWindow::addTableToSideBar(TableView* table_view)
-{
-    Q_UNUSED(table_view);
-}
-
-bool MainWindow::openFolderInSideBar(QString folderpath)
-{
-    Q_UNUSED(folderpath);
-    return false;
-}
-
 void MainWindow::onNoMatch(QString find_string)
 {
     Q_UNUSED(find_string);
@@ -38,16 +27,6 @@ void MainWindow::onNoMatch(QString find_string)
 // ---- Later topics called by saving and closing ----
 
 void MainWindow::updateFileAnalysisWindow(TableView* table)
-{
-    Q_UNUSED(table);
-}
-
-void MainWindow::removeTableFromSideBar(TableView* table)
-{
-    Q_UNUSED(table);
-}
-
-void MainWindow::renameTableInSideBar(TableView* table)
 {
     Q_UNUSED(table);
 }

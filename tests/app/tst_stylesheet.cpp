@@ -199,7 +199,7 @@ private slots:
             static Commands commands;
             return new SideBar(commands);
         });
-        QTest::newRow("ProgressDialog") << QByteArray("ProgressDialog") << std::function<QWidget*()>([] { return new ProgressDialog; });
+        QTest::newRow("ProgressDialog") << QByteArray("ProgressDialog") << std::function<QWidget*()>([] { return new ProgressDialog(QString(), QString(), 0, 100); });
         QTest::newRow("SearchEdit") << QByteArray("SearchEdit") << std::function<QWidget*()>([] { return new SearchEdit; });
         QTest::newRow("ToggleButton") << QByteArray("ToggleButton") << std::function<QWidget*()>([] { return new ToggleButton; });
         QTest::newRow("FramelessGroupBox") << QByteArray("FramelessGroupBox") << std::function<QWidget*()>([] { return new FramelessGroupBox; });
