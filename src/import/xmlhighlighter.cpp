@@ -10,7 +10,8 @@ constexpr int kInsideComment = 1;
 
 XMLHighlighter::XMLHighlighter(QTextDocument* document)
     : StyleSyntaxHighlighter(document)
-    // "Z-_" is a range: it takes "[", "\", "]" and "^" into element names too.
+    // A hyphen right after a range is a literal in these patterns: the name
+    // class holds letters, "-", "_" and ":" (not the code points from "Z" to "_").
     , m_xmlElementRegex(QStringLiteral(R"(<[\s]*[/]?[\s]*([^\n][a-zA-Z-_:]*)(?=[\s/>]))"))
     , m_xmlAttributeRegex(QStringLiteral(R"(\w+(?=\=))"))
     , m_xmlValueRegex(QStringLiteral(R"("[^\n"]+"(?=\??[\s/>]))"))
