@@ -5,6 +5,7 @@
 #include <QtCore/QPair>
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QFontDatabase>
+#include <QtGui/QFontInfo>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
@@ -92,6 +93,24 @@ int findPartnerPosition(QTextDocument const* document, int position, int directi
     return -1;
 }
 
+// The system's fixed font when it matches a fixed-pitch font, else the first
+// installed family that does; empty when none does. An alias such as
+// "monospace" may be listed as fixed-pitch yet resolve to a font that is not,
+// so each candidate is checked as matched. Looked up once.
+QString fixedPitchFallbackFamily()
+{
+    static QString const family = [] {
+        QStringList candidates{QFontDatabase::systemFont(QFontDatabase::FixedFont).family()};
+        candidates += QFontDatabase::families();
+        for (QString const& candidate : std::as_const(candidates)) {
+            if (QFontDatabase::isFixedPitch(candidate) && QFontInfo(QFont(candidate, 10)).fixedPitch())
+                return candidate;
+        }
+        return QString();
+    }();
+    return family;
+}
+
 } // namespace
 
 CodeEditor::CodeEditor(Settings const& settings, FileType type, QWidget* parent)
@@ -121,14 +140,18 @@ void CodeEditor::setUpEditor()
 void CodeEditor::initFont()
 {
     // The preferred family is rarely installed on Linux, and font matching
-    // may then fall back to a proportional family: the system's fixed font
-    // comes second and the monospace hint steers the fallback, so that the
-    // text is always fixed-pitch.
-    QFont const systemFixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // may then settle on a family that is not fixed-pitch (the system's
+    // monospace alias included): the monospace hint steers the fallback, and
+    // when the match is still not fixed-pitch an installed fixed-pitch family
+    // stands in.
     QFont font(QStringLiteral("Consolas"), 10);
-    font.setFamilies({QStringLiteral("Consolas"), systemFixed.family()});
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
+    if (!QFontInfo(font).fixedPitch()) {
+        QString const fallback = fixedPitchFallbackFamily();
+        if (!fallback.isEmpty())
+            font.setFamilies({QStringLiteral("Consolas"), fallback});
+    }
     setFont(font);
 }
 

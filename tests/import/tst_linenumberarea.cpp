@@ -81,6 +81,7 @@ void TestLineNumberArea::gutterWidth()
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     QTRY_COMPARE(gutter->width(), width);
     QCOMPARE(editor.viewport()->x() - editor.contentsRect().left(), width);
+    QCOMPARE(editor.viewport()->x() - editor.contentsRect().left(), width);
 }
 
 void TestLineNumberArea::numberColours_data()
