@@ -3,6 +3,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QPair>
+#include <QtCore/QTimer>
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontInfo>
@@ -38,6 +39,13 @@ QList<QPair<QString, QString>> const& parentheses()
     return pairs;
 }
 
+// A bracket scan reads this many lines one by one before it takes a copy of
+// the whole text.
+constexpr int kNearbyLines = 64;
+
+// Lines longer than this keep their layout between paints.
+constexpr int kLongLine = 1024;
+
 // At most this many occurrences of a selected word are highlighted.
 constexpr int kMaxOccurrenceHighlights = 512;
 
@@ -56,41 +64,64 @@ QString schemeFileOfTheme(QString const& name)
     return QStringLiteral("dark.xml");
 }
 
-// Steps from position one character at a time in direction (+1 or -1) while
-// the position lies strictly inside the document (above 0, below the final
-// paragraph separator), raising the depth on active and lowering it on
-// counter. Returns the position where the depth reaches 0, or -1. Reads whole
-// block texts instead of one character look-up per step.
-int findPartnerPosition(QTextDocument const* document, int position, int direction, QChar active, QChar counter)
+// One stretch of a bracket scan: steps position one character at a time in
+// direction (+1 or -1) while it lies strictly inside the document (above 0,
+// below the final paragraph separator at last), raising depth on active and
+// lowering it on counter. text holds the document's characters from
+// textStart on (block separators as U+2029). Returns the position where the
+// depth reaches 0, or -1 when the scan leaves the document or the stretch;
+// position is then the last position read.
+int scanStretch(QStringView text, int textStart, int& position, int direction, int last, QChar active,
+                QChar counter, int& depth)
 {
-    int const last = document->characterCount() - 1;
-    int depth = 1;
-    QTextBlock block = document->findBlock(position);
-    QString text = block.text();
-    int blockStart = block.position();
     while (position > 0 && position < last) {
-        position += direction;
-        // A block covers its text and the separator after it.
-        while (position > blockStart + text.size() && block.next().isValid()) {
-            block = block.next();
-            text = block.text();
-            blockStart = block.position();
-        }
-        while (position < blockStart && block.previous().isValid()) {
-            block = block.previous();
-            text = block.text();
-            blockStart = block.position();
-        }
-        int const index = position - blockStart;
+        int const index = position + direction - textStart;
         if (index < 0 || index >= text.size())
-            continue; // a paragraph separator: never a bracket
-        QChar const character = text.at(index);
+            return -1;
+        position += direction;
+        QChar const character = text[index];
         if (character == active)
             ++depth;
         else if (character == counter && --depth == 0)
             return position;
     }
     return -1;
+}
+
+// The stretch [from, to) of a block's text that lies on its lines in the
+// viewport's rows up to bottom, one line more on either side; top is the
+// block's top in viewport coordinates. The whole text for a block that lies
+// wholly inside. A long wrapped line, such as a minified document, may fill
+// the viewport many times over: what lies outside cannot be seen.
+QPair<int, int> visibleTextRange(QTextBlock const& block, qreal top, int bottom)
+{
+    int const length = block.length() - 1;
+    QTextLayout* const layout = block.layout();
+    int const lines = layout ? layout->lineCount() : 0;
+    if (lines <= 1)
+        return {0, length};
+    auto lineTop = [&](int line) { return top + layout->lineAt(line).y(); };
+    auto lineBottom = [&](int line) { return lineTop(line) + layout->lineAt(line).height(); };
+    if (lineTop(0) >= 0 && lineBottom(lines - 1) <= bottom)
+        return {0, length};
+    // Lines are in top-to-bottom order: the first whose bottom lies below row
+    // 0, and the first whose top lies below bottom.
+    auto firstLineWhere = [&](auto&& predicate) {
+        int low = 0;
+        int high = lines;
+        while (low < high) {
+            int const middle = (low + high) / 2;
+            if (predicate(middle))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    };
+    int const first = qMax(0, firstLineWhere([&](int line) { return lineBottom(line) > 0; }) - 1);
+    int const past = qMin(lines, firstLineWhere([&](int line) { return lineTop(line) > bottom; }) + 1);
+    QTextLine const lastLine = layout->lineAt(past - 1);
+    return {layout->lineAt(first).textStart(), lastLine.textStart() + lastLine.textLength()};
 }
 
 // The system's fixed font when it matches a fixed-pitch font, else the first
@@ -168,6 +199,31 @@ void CodeEditor::performConnections()
     });
     connect(this, SIGNAL(cursorPositionChanged()), this, SLOT(updateExtraSelection()));
     connect(this, SIGNAL(selectionChanged()), this, SLOT(onSelectionChanged()));
+    // The toolkit drops a line's shaped text after each paint unless told to
+    // keep it; a long line (a minified document is one) would then be shaped
+    // anew for every paint and cursor move.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+        m_textSnapshot.clear();
+        m_textSnapshotValid = false;
+        // A read-only text will not change again soon: copy it while the
+        // reader has not moved yet, not on the first far bracket scan.
+        if (isReadOnly() && !m_textSnapshotPending) {
+            m_textSnapshotPending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_textSnapshotPending = false;
+                if (!m_textSnapshotValid && isReadOnly()) {
+                    m_textSnapshot = document()->toRawText();
+                    m_textSnapshotValid = true;
+                }
+            });
+        }
+        int const end = from + added;
+        for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= end;
+             block = block.next()) {
+            if (block.length() > kLongLine)
+                block.layout()->setCacheEnabled(true);
+        }
+    });
 }
 
 void CodeEditor::propagateSettings(Settings const& settings)
@@ -345,7 +401,7 @@ void CodeEditor::highlightParenthesis(QList<QTextEdit::ExtraSelection>& extraSel
     if (direction == 0 || active == counter)
         return;
 
-    int const found = findPartnerPosition(document(), position, direction, active, counter);
+    int const found = findPartnerPosition(position, direction, active, counter);
     if (found < 0)
         return;
 
@@ -364,6 +420,29 @@ void CodeEditor::highlightParenthesis(QList<QTextEdit::ExtraSelection>& extraSel
     atCursor.cursor.clearSelection();
     atCursor.cursor.movePosition(direction > 0 ? QTextCursor::Right : QTextCursor::Left, QTextCursor::KeepAnchor);
     extraSelection.append(atCursor);
+}
+
+int CodeEditor::findPartnerPosition(int position, int direction, QChar active, QChar counter)
+{
+    int const last = document()->characterCount() - 1;
+    int depth = 1;
+    if (!m_textSnapshotValid) {
+        // Most partners are near: read the lines around the cursor one by one
+        // before copying the whole text.
+        QTextBlock block = document()->findBlock(position);
+        for (int lines = 0; lines < kNearbyLines && block.isValid(); ++lines) {
+            QString const text = block.text() + QChar(QChar::ParagraphSeparator);
+            int const found = scanStretch(text, block.position(), position, direction, last, active, counter, depth);
+            if (found >= 0 || position <= 0 || position >= last)
+                return found;
+            block = direction > 0 ? block.next() : block.previous();
+        }
+    }
+    if (!m_textSnapshotValid) {
+        m_textSnapshot = document()->toRawText();
+        m_textSnapshotValid = true;
+    }
+    return scanStretch(m_textSnapshot, 0, position, direction, last, active, counter, depth);
 }
 
 void CodeEditor::onSelectionChanged()
@@ -392,17 +471,19 @@ void CodeEditor::updateSelectionHighlights()
     QTextCharFormat const format = styleFormat(QStringLiteral("Occurrences"));
     int const bottom = viewport()->rect().bottom();
     for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
-        if (blockBoundingGeometryViewport(block).top() > bottom)
+        qreal const top = blockBoundingGeometryViewport(block).top();
+        if (top > bottom)
             break;
         QString const text = block.text();
+        auto const [from, to] = visibleTextRange(block, top, bottom);
         // Matches do not overlap, and those inside longer words count.
-        for (qsizetype index = text.indexOf(selected); index >= 0;
+        for (qsizetype index = text.indexOf(selected, from); index >= 0 && index < to;
              index = text.indexOf(selected, index + selected.size())) {
             QTextEdit::ExtraSelection selection;
             selection.format = format;
             selection.cursor = QTextCursor(document());
             selection.cursor.setPosition(block.position() + int(index));
-            selection.cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, int(selected.size()));
+            selection.cursor.setPosition(block.position() + int(index + selected.size()), QTextCursor::KeepAnchor);
             m_selectionHighlights.append(selection);
             if (m_selectionHighlights.size() >= kMaxOccurrenceHighlights)
                 return;

@@ -95,6 +95,9 @@ private:
     void performConnections();
     void highlightCurrentLine(QList<QTextEdit::ExtraSelection>& extraSelection);
     void highlightParenthesis(QList<QTextEdit::ExtraSelection>& extraSelection);
+    // The position of the bracket that matches the one the scan starts from,
+    // or -1 (see highlightParenthesis).
+    int findPartnerPosition(int position, int direction, QChar active, QChar counter);
     void updateSelectionHighlights();
     void updateLineGeometry();
     bool proceedCompleterBegin(QKeyEvent* event);
@@ -111,4 +114,9 @@ private:
     bool m_autoParentheses = true;
     bool m_replaceTab = true;
     QString m_tabReplace = QString(4, QLatin1Char(' '));
+    // A copy of the whole text (block separators as U+2029) for bracket scans
+    // that reach far; dropped on every change.
+    QString m_textSnapshot;
+    bool m_textSnapshotValid = false;
+    bool m_textSnapshotPending = false;
 };

@@ -57,12 +57,14 @@ void placeCursor(CodeEditor& editor, int position)
     placeCursor(editor, position, position);
 }
 
-// The extra selections as "start-end" in list order.
+// The extra selections but the current line as "start-end" in list order.
 QString describeSelections(CodeEditor const& editor)
 {
     QStringList parts;
-    for (QTextEdit::ExtraSelection const& selection : editor.extraSelections())
-        parts << QStringLiteral("%1-%2").arg(selection.cursor.selectionStart()).arg(selection.cursor.selectionEnd());
+    for (QTextEdit::ExtraSelection const& selection : editor.extraSelections()) {
+        if (!selection.format.boolProperty(QTextFormat::FullWidthSelection))
+            parts << QStringLiteral("%1-%2").arg(selection.cursor.selectionStart()).arg(selection.cursor.selectionEnd());
+    }
     return parts.join(QLatin1Char(','));
 }
 
@@ -97,10 +99,13 @@ private slots:
     void bracketMatching_data();
     void bracketMatching();
     void bracketMatchingOverLongText();
+    void bracketMatchingFollowsEdits_data();
+    void bracketMatchingFollowsEdits();
     void occurrences_data();
     void occurrences();
     void occurrencesStopAt512();
     void occurrencesFollowScrolling();
+    void occurrencesInLongWrappedLine();
     void readOnlyKeysChangeNothing_data();
     void readOnlyKeysChangeNothing();
     void currentLineOnlyWhenEditable();
@@ -278,6 +283,51 @@ void TestCodeEditor::bracketMatchingOverLongText()
     QCOMPARE(describeSelections(editor), QStringLiteral("1-2,%1-%2").arg(closing).arg(closing + 1));
 }
 
+void TestCodeEditor::bracketMatchingFollowsEdits_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("editable") << false;
+    QTest::newRow("read-only") << true;
+}
+
+// Far partners are found in a copy of the text: every change must be seen.
+void TestCodeEditor::bracketMatchingFollowsEdits()
+{
+    QFETCH(bool, readOnly);
+    CodeEditor editor;
+    editor.setReadOnly(readOnly);
+    QString text = QStringLiteral("x{") + QStringList(300, QStringLiteral("  [1]")).join(QLatin1Char('\n'))
+        + QStringLiteral("\n}");
+    editor.setPlainText(text);
+    QCoreApplication::processEvents(); // a read-only editor copies its text here
+    placeCursor(editor, 1);
+    int closing = int(text.size()) - 1;
+    QCOMPARE(describeSelections(editor), QStringLiteral("%1-%2,1-2").arg(closing).arg(closing + 1));
+
+    // An edit far from the cursor moves the partner.
+    QTextCursor cursor(editor.document());
+    cursor.setPosition(int(text.size()) / 2);
+    cursor.insertText(QStringLiteral("abc"));
+    closing += 3;
+    placeCursor(editor, 2);
+    placeCursor(editor, 1);
+    QCOMPARE(describeSelections(editor), QStringLiteral("%1-%2,1-2").arg(closing).arg(closing + 1));
+
+    // A new text replaces the old one at once.
+    text = QStringLiteral("y{") + QStringList(200, QStringLiteral("  (1)")).join(QLatin1Char('\n'))
+        + QStringLiteral("\n}");
+    editor.setPlainText(text);
+    placeCursor(editor, 1);
+    closing = int(text.size()) - 1;
+    QCOMPARE(describeSelections(editor), QStringLiteral("%1-%2,1-2").arg(closing).arg(closing + 1));
+    // The partner removed: no match.
+    cursor.setPosition(closing);
+    cursor.deleteChar();
+    placeCursor(editor, 2);
+    placeCursor(editor, 1);
+    QCOMPARE(describeSelections(editor), QString());
+}
+
 void TestCodeEditor::occurrences_data()
 {
     QTest::addColumn<QString>("text");
@@ -365,6 +415,39 @@ void TestCodeEditor::occurrencesFollowScrolling()
     placeCursor(editor, 0);
     editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum());
     QCOMPARE(describeSelections(editor), QString());
+}
+
+// A wrapped line that fills the view many times over: only the occurrences
+// on its visible part are highlighted, and scrolling brings the others.
+void TestCodeEditor::occurrencesInLongWrappedLine()
+{
+    CodeEditor editor;
+    editor.setReadOnly(true);
+    QString const text = QStringList(20000, QStringLiteral("ab filler12345678")).join(QLatin1Char(' '));
+    editor.setPlainText(text);
+    showEditor(editor);
+    QTextLayout const* const layout = editor.document()->begin().layout();
+    QVERIFY(layout->lineCount() > 200);
+
+    placeCursor(editor, 0, 2);
+    auto checkVisible = [&] {
+        QList<QTextEdit::ExtraSelection> const selections = editor.extraSelections();
+        QVERIFY(selections.size() > 20);
+        QVERIFY(selections.size() < 512);
+        qreal const top = editor.blockBoundingGeometryViewport(editor.document()->begin()).top();
+        for (QTextEdit::ExtraSelection const& selection : selections) {
+            QTextLine const line = layout->lineForTextPosition(selection.cursor.selectionStart());
+            // Within a line of the viewport's rows.
+            QVERIFY(top + line.y() + line.height() >= -line.height());
+            QVERIFY(top + line.y() <= editor.viewport()->height() + line.height());
+        }
+    };
+    checkVisible();
+    QCOMPARE(editor.extraSelections().first().cursor.selectionStart(), 0);
+
+    editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum());
+    checkVisible();
+    QCOMPARE(editor.extraSelections().last().cursor.selectionStart(), int(text.size()) - 17);
 }
 
 void TestCodeEditor::readOnlyKeysChangeNothing_data()
