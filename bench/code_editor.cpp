@@ -42,7 +42,10 @@ double median(std::vector<double>& values)
     return values[values.size() / 2];
 }
 
-double msSince(QElapsedTimer const& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+double msSince(QElapsedTimer const& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
 
 // Lays out and paints whatever is pending.
 void paintNow(CodeEditor& editor)
@@ -143,7 +146,7 @@ Figures measure(QString const& text)
     int const size = int(text.size());
     // The machine is shared: each move is timed in five rounds and counts
     // with its median.
-    std::vector<int> const moves{middle, size, 1, firstRecord, unmatched, quote, quote + 1, 0};
+    std::vector<int> const moves {middle, size, 1, firstRecord, unmatched, quote, quote + 1, 0};
     std::vector<std::vector<double>> moveTimes(moves.size());
     for (int round = 0; round < kRounds; ++round) {
         for (std::size_t i = 0; i < moves.size(); ++i)

@@ -29,11 +29,9 @@ namespace {
 // The bracket pairs the editor matches and closes, in the order they are tried.
 QList<QPair<QString, QString>> const& parentheses()
 {
-    static QList<QPair<QString, QString>> const pairs{
-        {QStringLiteral("("), QStringLiteral(")")},
-        {QStringLiteral("{"), QStringLiteral("}")},
-        {QStringLiteral("["), QStringLiteral("]")},
-        {QStringLiteral("\""), QStringLiteral("\"")},
+    static QList<QPair<QString, QString>> const pairs {
+        {QStringLiteral("("), QStringLiteral(")")}, {QStringLiteral("{"), QStringLiteral("}")},
+        {QStringLiteral("["), QStringLiteral("]")}, {QStringLiteral("\""), QStringLiteral("\"")},
         {QStringLiteral("'"), QStringLiteral("'")},
     };
     return pairs;
@@ -71,8 +69,8 @@ QString schemeFileOfTheme(QString const& name)
 // textStart on (block separators as U+2029). Returns the position where the
 // depth reaches 0, or -1 when the scan leaves the document or the stretch;
 // position is then the last position read.
-int scanStretch(QStringView text, int textStart, int& position, int direction, int last, QChar active,
-                QChar counter, int& depth)
+int scanStretch(QStringView text, int textStart, int& position, int direction, int last, QChar active, QChar counter,
+                int& depth)
 {
     while (position > 0 && position < last) {
         int const index = position + direction - textStart;
@@ -131,7 +129,7 @@ QPair<int, int> visibleTextRange(QTextBlock const& block, qreal top, int bottom)
 QString fixedPitchFallbackFamily()
 {
     static QString const family = [] {
-        QStringList candidates{QFontDatabase::systemFont(QFontDatabase::FixedFont).family()};
+        QStringList candidates {QFontDatabase::systemFont(QFontDatabase::FixedFont).family()};
         candidates += QFontDatabase::families();
         for (QString const& candidate : std::as_const(candidates)) {
             if (QFontDatabase::isFixedPitch(candidate) && QFontInfo(QFont(candidate, 10)).fixedPitch())
@@ -499,8 +497,7 @@ void CodeEditor::updateLineNumberAreaWidth(int)
 void CodeEditor::updateLineGeometry()
 {
     QRect const rect = contentsRect();
-    m_lineNumberArea->setGeometry(
-        QRect(rect.left(), rect.top(), m_lineNumberArea->sizeHint().width(), rect.height()));
+    m_lineNumberArea->setGeometry(QRect(rect.left(), rect.top(), m_lineNumberArea->sizeHint().width(), rect.height()));
 }
 
 void CodeEditor::updateLineNumberArea(QRect const& rect)
@@ -651,8 +648,7 @@ void CodeEditor::proceedCompleterEnd(QKeyEvent* event)
     static QString const endOfWord = QStringLiteral(R"(~!@#$%^&*()_+{}|:"<>?,./;'[]\-=)");
     bool const isShortcut = event->modifiers().testFlag(Qt::ControlModifier) && event->key() == Qt::Key_Space;
     QString const prefix = wordUnderCursor();
-    if (!isShortcut
-        && (event->text().isEmpty() || prefix.size() < 2 || endOfWord.contains(event->text().right(1)))) {
+    if (!isShortcut && (event->text().isEmpty() || prefix.size() < 2 || endOfWord.contains(event->text().right(1)))) {
         m_completer->popup()->hide();
         return;
     }

@@ -33,9 +33,8 @@ void FramedTextAttribute::drawObject(QPainter* painter, QRectF const& rect, QTex
     QRectF const frameRect(rect.left(), rect.top() - bounds.height() + 4, bounds.width(), bounds.height());
 
     painter->save();
-    QColor const color = m_syntaxStyle
-        ? m_syntaxStyle->getFormat(QStringLiteral("Occurrences")).background().color()
-        : QColor(Qt::black);
+    QColor const color = m_syntaxStyle ? m_syntaxStyle->getFormat(QStringLiteral("Occurrences")).background().color()
+                                       : QColor(Qt::black);
     painter->setPen(color);
     painter->setBrush(Qt::NoBrush);
     painter->setRenderHint(QPainter::Antialiasing);

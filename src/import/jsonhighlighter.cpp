@@ -5,8 +5,10 @@ JSONHighlighter::JSONHighlighter(QTextDocument* document)
     , m_keyRegex(QStringLiteral(R"(("[^\r\n:]+?")\s*:)"))
 {
     for (QString const& keyword : {QStringLiteral("null"), QStringLiteral("true"), QStringLiteral("false")})
-        m_highlightRules.append({QRegularExpression(QStringLiteral(R"(\b%1\b)").arg(keyword)), QStringLiteral("Keyword")});
-    m_highlightRules.append({QRegularExpression(QStringLiteral(R"(\b(0b|0x){0,1}[\d.']+\b)")), QStringLiteral("Number")});
+        m_highlightRules.append(
+            {QRegularExpression(QStringLiteral(R"(\b%1\b)").arg(keyword)), QStringLiteral("Keyword")});
+    m_highlightRules.append(
+        {QRegularExpression(QStringLiteral(R"(\b(0b|0x){0,1}[\d.']+\b)")), QStringLiteral("Number")});
     m_highlightRules.append({QRegularExpression(QStringLiteral(R"("[^\n"]*")")), QStringLiteral("String")});
 }
 

@@ -41,8 +41,8 @@ QColor LineNumberArea::numberColor(int blockNumber) const
 void LineNumberArea::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    QColor const background
-        = m_syntaxStyle ? m_syntaxStyle->getFormat(QStringLiteral("Text")).background().color() : QColor();
+    QColor const background =
+        m_syntaxStyle ? m_syntaxStyle->getFormat(QStringLiteral("Text")).background().color() : QColor();
     painter.fillRect(event->rect(), background);
 
     int const lineHeight = m_codeEditor->fontMetrics().height();

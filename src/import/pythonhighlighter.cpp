@@ -25,7 +25,8 @@ PythonHighlighter::PythonHighlighter(QTextDocument* document)
         for (QString const& name : language.names(key))
             m_highlightRules.append({QRegularExpression(QStringLiteral(R"(\b%1\b)").arg(name)), key});
     }
-    m_highlightRules.append({QRegularExpression(QStringLiteral(R"(\b(0b|0x){0,1}[\d.']+\b)")), QStringLiteral("Number")});
+    m_highlightRules.append(
+        {QRegularExpression(QStringLiteral(R"(\b(0b|0x){0,1}[\d.']+\b)")), QStringLiteral("Number")});
     m_highlightRules.append({QRegularExpression(QStringLiteral(R"("[^\n"]*")")), QStringLiteral("String")});
     // Excludes double quotes, not single ones.
     m_highlightRules.append({QRegularExpression(QStringLiteral(R"('[^\n"]*')")), QStringLiteral("String")});

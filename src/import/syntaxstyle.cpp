@@ -52,8 +52,7 @@ bool SyntaxStyle::load(QString const& text)
                 format.setBackground(QColor::fromString(attributes.value(QLatin1String("background"))));
             if (attributes.hasAttribute(QLatin1String("foreground")))
                 format.setForeground(QColor::fromString(attributes.value(QLatin1String("foreground"))));
-            if (attributes.hasAttribute(QLatin1String("bold"))
-                && attributes.value(QLatin1String("bold")) == u"true")
+            if (attributes.hasAttribute(QLatin1String("bold")) && attributes.value(QLatin1String("bold")) == u"true")
                 format.setFontWeight(QFont::Bold);
             if (attributes.hasAttribute(QLatin1String("italic"))
                 && attributes.value(QLatin1String("italic")) == u"true")

@@ -63,7 +63,8 @@ QString describeSelections(CodeEditor const& editor)
     QStringList parts;
     for (QTextEdit::ExtraSelection const& selection : editor.extraSelections()) {
         if (!selection.format.boolProperty(QTextFormat::FullWidthSelection))
-            parts << QStringLiteral("%1-%2").arg(selection.cursor.selectionStart()).arg(selection.cursor.selectionEnd());
+            parts
+                << QStringLiteral("%1-%2").arg(selection.cursor.selectionStart()).arg(selection.cursor.selectionEnd());
     }
     return parts.join(QLatin1Char(','));
 }
@@ -123,16 +124,25 @@ void TestCodeEditor::schemeOfTheme_data()
     QTest::addColumn<QString>("theme");
     QTest::addColumn<QString>("scheme");
     QTest::addColumn<QColor>("base"); // the scheme's "Text" background
-    QTest::newRow("Dark") << "Dark" << "Dark" << QColor(0x22, 0x22, 0x22);
-    QTest::newRow("Light") << "Light" << "Light" << QColor(0xf8, 0xf8, 0xf8);
-    QTest::newRow("Dracula") << "Dracula" << "Dracula" << QColor(0x28, 0x2a, 0x36);
-    QTest::newRow("Solarized Dark") << "Solarized Dark" << "Solarized Dark" << QColor(0x07, 0x36, 0x42);
-    QTest::newRow("Solarized Light") << "Solarized Light" << "Solarized Light" << QColor(0xee, 0xe8, 0xd5);
+    QTest::newRow("Dark") << "Dark"
+                          << "Dark" << QColor(0x22, 0x22, 0x22);
+    QTest::newRow("Light") << "Light"
+                           << "Light" << QColor(0xf8, 0xf8, 0xf8);
+    QTest::newRow("Dracula") << "Dracula"
+                             << "Dracula" << QColor(0x28, 0x2a, 0x36);
+    QTest::newRow("Solarized Dark") << "Solarized Dark"
+                                    << "Solarized Dark" << QColor(0x07, 0x36, 0x42);
+    QTest::newRow("Solarized Light") << "Solarized Light"
+                                     << "Solarized Light" << QColor(0xee, 0xe8, 0xd5);
     // The names are compared exactly; every other name is a user theme.
-    QTest::newRow("solarized light") << "solarized light" << "Dark" << QColor(0x22, 0x22, 0x22);
-    QTest::newRow("LIGHT") << "LIGHT" << "Dark" << QColor(0x22, 0x22, 0x22);
-    QTest::newRow("user theme") << "My Theme" << "Dark" << QColor(0x22, 0x22, 0x22);
-    QTest::newRow("empty name") << "" << "Dark" << QColor(0x22, 0x22, 0x22);
+    QTest::newRow("solarized light") << "solarized light"
+                                     << "Dark" << QColor(0x22, 0x22, 0x22);
+    QTest::newRow("LIGHT") << "LIGHT"
+                           << "Dark" << QColor(0x22, 0x22, 0x22);
+    QTest::newRow("user theme") << "My Theme"
+                                << "Dark" << QColor(0x22, 0x22, 0x22);
+    QTest::newRow("empty name") << ""
+                                << "Dark" << QColor(0x22, 0x22, 0x22);
 }
 
 void TestCodeEditor::schemeOfTheme()
@@ -270,7 +280,8 @@ void TestCodeEditor::bracketMatchingOverLongText()
 {
     CodeEditor editor;
     editor.setReadOnly(true);
-    QString const middle = QString(5000, QLatin1Char('x')) + QStringLiteral("()\n[]\n") + QString(5000, QLatin1Char('y'));
+    QString const middle =
+        QString(5000, QLatin1Char('x')) + QStringLiteral("()\n[]\n") + QString(5000, QLatin1Char('y'));
     QString text = QStringLiteral("a{");
     for (int i = 0; i < 200; ++i)
         text += middle + QLatin1Char('\n');
@@ -531,15 +542,23 @@ void TestCodeEditor::autoParentheses_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("cursor");
-    QTest::newRow("(") << "(" << "()" << 1;
-    QTest::newRow("( then )") << "()" << "()" << 2;
-    QTest::newRow("[ x ]") << "[x]" << "[x]" << 3;
-    QTest::newRow("{") << "{" << "{}" << 1;
+    QTest::newRow("(") << "("
+                       << "()" << 1;
+    QTest::newRow("( then )") << "()"
+                              << "()" << 2;
+    QTest::newRow("[ x ]") << "[x]"
+                           << "[x]" << 3;
+    QTest::newRow("{") << "{"
+                       << "{}" << 1;
     // A quote always brings its partner, even before the same quote.
-    QTest::newRow("quote") << "\"" << "\"\"" << 1;
-    QTest::newRow("quote twice") << "\"\"" << "\"\"\"\"" << 2;
-    QTest::newRow("single quote") << "'" << "''" << 1;
-    QTest::newRow(") alone") << ")" << ")" << 1;
+    QTest::newRow("quote") << "\""
+                           << "\"\"" << 1;
+    QTest::newRow("quote twice") << "\"\""
+                                 << "\"\"\"\"" << 2;
+    QTest::newRow("single quote") << "'"
+                                  << "''" << 1;
+    QTest::newRow(") alone") << ")"
+                             << ")" << 1;
 }
 
 void TestCodeEditor::autoParentheses()
@@ -626,7 +645,7 @@ void TestCodeEditor::cursorHelpers()
 void TestCodeEditor::completerInsertsCompletion()
 {
     CodeEditor editor;
-    QStringListModel model(QStringList{QStringLiteral("maximum"), QStringLiteral("minimum")});
+    QStringListModel model(QStringList {QStringLiteral("maximum"), QStringLiteral("minimum")});
     QCompleter completer(&model);
     editor.setCompleter(&completer);
     QCOMPARE(editor.completer(), &completer);

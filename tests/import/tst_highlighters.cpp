@@ -71,35 +71,71 @@ void TestHighlighters::highlight_data()
     QTest::addColumn<QString>("states"); // the line state of each line
 
     // JSON keeps no line state: every line stays at -1.
-    QTest::newRow("json key and string value") << "json" << R"(    "name": "value",)"
-                                               << "....KKKKKK..SSSSSSS." << "-1";
+    QTest::newRow("json key and string value") << "json"
+                                               << R"(    "name": "value",)"
+                                               << "....KKKKKK..SSSSSSS."
+                                               << "-1";
     // The second key match runs from the quote of the value b to the quote
     // of the key n.
-    QTest::newRow("json two members") << "json" << R"({"a": "b", "n": 1})" << ".KKK..KKKKKKKK..N." << "-1";
-    QTest::newRow("json exponent") << "json" << "12.5e3" << "NNN..." << "-1";
-    QTest::newRow("json hex and quote digits") << "json" << "0x12 1'000 0x1F" << "NNNN.NNNNN....." << "-1";
-    QTest::newRow("json words") << "json" << R"([true, True, "true", null, false])"
-                                << ".KKKK........SSSSSS..KKKK..KKKKK." << "-1";
-    QTest::newRow("json numbers in strings") << "json" << R"("v1": "a 12 null")" << "KKKK..SSSSSSSSSSS" << "-1";
-    QTest::newRow("json pretty object")
-        << "json" << "{\n    \"id\": 42,\n    \"ok\": false\n}" << ".\n....KKKK..NN.\n....KKKK..KKKKK\n."
-        << "-1,-1,-1,-1";
+    QTest::newRow("json two members") << "json"
+                                      << R"({"a": "b", "n": 1})"
+                                      << ".KKK..KKKKKKKK..N."
+                                      << "-1";
+    QTest::newRow("json exponent") << "json"
+                                   << "12.5e3"
+                                   << "NNN..."
+                                   << "-1";
+    QTest::newRow("json hex and quote digits") << "json"
+                                               << "0x12 1'000 0x1F"
+                                               << "NNNN.NNNNN....."
+                                               << "-1";
+    QTest::newRow("json words") << "json"
+                                << R"([true, True, "true", null, false])"
+                                << ".KKKK........SSSSSS..KKKK..KKKKK."
+                                << "-1";
+    QTest::newRow("json numbers in strings") << "json"
+                                             << R"("v1": "a 12 null")"
+                                             << "KKKK..SSSSSSSSSSS"
+                                             << "-1";
+    QTest::newRow("json pretty object") << "json"
+                                        << "{\n    \"id\": 42,\n    \"ok\": false\n}"
+                                        << ".\n....KKKK..NN.\n....KKKK..KKKKK\n."
+                                        << "-1,-1,-1,-1";
 
-    QTest::newRow("xml declaration") << "xml" << R"(<?xml version="1.0" encoding="UTF-8"?>)"
-                                     << "KKKKK.TTTTTTT.SSSSS.TTTTTTTT.SSSSSSSKK" << "0";
-    QTest::newRow("xml element with attribute") << "xml" << R"(<item id="7">x</item>)"
-                                                << "KKKKK.TT.SSSK.KKKKKKK" << "0";
+    QTest::newRow("xml declaration") << "xml"
+                                     << R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                                     << "KKKKK.TTTTTTT.SSSSS.TTTTTTTT.SSSSSSSKK"
+                                     << "0";
+    QTest::newRow("xml element with attribute") << "xml"
+                                                << R"(<item id="7">x</item>)"
+                                                << "KKKKK.TT.SSSK.KKKKKKK"
+                                                << "0";
     // "-" after the range A-Z is a literal: "^" ends a name.
-    QTest::newRow("xml name characters") << "xml" << "<a-b_c:d>\n<x^y>" << "KKKKKKKKK\nK...K" << "0,0";
-    QTest::newRow("xml empty element") << "xml" << "<b/>" << "KKKK" << "0";
-    QTest::newRow("xml comment over four lines")
-        << "xml" << "<!-- one\ntwo\nthree\nfour -->\n<b/>" << "CCCCCCCC\nCCC\nCCCCC\nCCCCCCCC\nKKKK"
-        << "1,1,1,0,0";
-    QTest::newRow("xml comment, tag, open comment") << "xml" << "<!-- c --><t a=\"v\"/><!-- open\n<x>"
-                                                    << "CCCCCCCCCCKK.T.SSSKKCCCCCCCCC\nCCC" << "1,1";
+    QTest::newRow("xml name characters") << "xml"
+                                         << "<a-b_c:d>\n<x^y>"
+                                         << "KKKKKKKKK\nK...K"
+                                         << "0,0";
+    QTest::newRow("xml empty element") << "xml"
+                                       << "<b/>"
+                                       << "KKKK"
+                                       << "0";
+    QTest::newRow("xml comment over four lines") << "xml"
+                                                 << "<!-- one\ntwo\nthree\nfour -->\n<b/>"
+                                                 << "CCCCCCCC\nCCC\nCCCCC\nCCCCCCCC\nKKKK"
+                                                 << "1,1,1,0,0";
+    QTest::newRow("xml comment, tag, open comment") << "xml"
+                                                    << "<!-- c --><t a=\"v\"/><!-- open\n<x>"
+                                                    << "CCCCCCCCCCKK.T.SSSKKCCCCCCCCC\nCCC"
+                                                    << "1,1";
     // Values come last: a quoted value shows as a string inside a comment.
-    QTest::newRow("xml value inside comment") << "xml" << R"(<!-- "q" -->)" << "CCCCCSSSCCCC" << "0";
-    QTest::newRow("xml text content") << "xml" << "plain text" << ".........." << "0";
+    QTest::newRow("xml value inside comment") << "xml"
+                                              << R"(<!-- "q" -->)"
+                                              << "CCCCCSSSCCCC"
+                                              << "0";
+    QTest::newRow("xml text content") << "xml"
+                                      << "plain text"
+                                      << ".........."
+                                      << "0";
 }
 
 void TestHighlighters::highlight()
@@ -147,7 +183,8 @@ void TestHighlighters::schemeChangeTakesEffectOnRehighlight()
 
     // Setting a scheme alone does not re-highlight.
     auto* other = new SyntaxStyle(&document);
-    QVERIFY(other->load(QStringLiteral("<style-scheme><style name=\"Keyword\" foreground=\"#000002\"/></style-scheme>")));
+    QVERIFY(
+        other->load(QStringLiteral("<style-scheme><style name=\"Keyword\" foreground=\"#000002\"/></style-scheme>")));
     highlighter.setSyntaxStyle(other);
     QCOMPARE(describeBlock(document.begin()), QStringLiteral("KKKK"));
     highlighter.rehighlight();

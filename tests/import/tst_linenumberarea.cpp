@@ -21,8 +21,9 @@ QStringList framedObjects(QTextDocument const& document)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (QTextLayout::FormatRange const& range : block.textFormats()) {
             if (range.format.objectType() == FramedTextAttribute::type())
-                objects << QStringLiteral("%1:%2").arg(block.position() + range.start).arg(
-                    range.format.property(1).toString());
+                objects << QStringLiteral("%1:%2")
+                               .arg(block.position() + range.start)
+                               .arg(range.format.property(1).toString());
         }
     }
     return objects;
@@ -138,11 +139,11 @@ void TestLineNumberArea::frameAndClear()
     // Selected from right to left: the object still goes before the text.
     frames.frame(selection(&document, 3, 0));
     QCOMPARE(document.toPlainText(), kObject + QStringLiteral("abc\nxy"));
-    QCOMPARE(framedObjects(document), QStringList{QStringLiteral("0:abc")});
+    QCOMPARE(framedObjects(document), QStringList {QStringLiteral("0:abc")});
 
     frames.frame(selection(&document, 5, 7));
     QCOMPARE(document.toPlainText(), kObject + QStringLiteral("abc\n") + kObject + QStringLiteral("xy"));
-    QCOMPARE(framedObjects(document), (QStringList{QStringLiteral("0:abc"), QStringLiteral("5:xy")}));
+    QCOMPARE(framedObjects(document), (QStringList {QStringLiteral("0:abc"), QStringLiteral("5:xy")}));
 
     frames.clear(QTextCursor(&document));
     QCOMPARE(document.toPlainText(), QStringLiteral("abc\nxy"));
@@ -157,7 +158,7 @@ void TestLineNumberArea::clearTwoFramesInOneBlock()
     frames.frame(selection(&document, 4, 7));
     frames.frame(selection(&document, 0, 3));
     QCOMPARE(document.toPlainText(), kObject + QStringLiteral("abc ") + kObject + QStringLiteral("def ghi"));
-    QCOMPARE(framedObjects(document), (QStringList{QStringLiteral("0:abc"), QStringLiteral("5:def")}));
+    QCOMPARE(framedObjects(document), (QStringList {QStringLiteral("0:abc"), QStringLiteral("5:def")}));
 
     frames.clear(QTextCursor(&document));
     QCOMPARE(document.toPlainText(), QStringLiteral("abc def ghi"));

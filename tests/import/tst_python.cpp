@@ -26,8 +26,8 @@ struct StyleLetter {
     char const* color;
 };
 StyleLetter const kStyleLetters[] = {
-    {"Keyword", 'K', "#000001"}, {"String", 'S', "#000002"},        {"Number", 'N', "#000003"},
-    {"Comment", 'C', "#000004"}, {"Type", 'T', "#000005"},          {"Function", 'F', "#000006"},
+    {"Keyword", 'K', "#000001"},       {"String", 'S', "#000002"}, {"Number", 'N', "#000003"},
+    {"Comment", 'C', "#000004"},       {"Type", 'T', "#000005"},   {"Function", 'F', "#000006"},
     {"PrimitiveType", 'P', "#000007"},
 };
 
@@ -56,10 +56,10 @@ QString describeBlock(QTextBlock const& block)
     return description;
 }
 
-QStringList const kFunctionWords{"min", "max", "len"};
-QStringList const kKeywordWords{"break", "continue", "do",    "for",    "while", "if", "else", "def",      "import",
-                                "return", "class",  "in", "is", "not", "or", "and", "enumerate"};
-QStringList const kPrimitiveWords{"float", "int", "bool", "True", "False", "str", "unicode", "byte", "set", "dict"};
+QStringList const kFunctionWords {"min", "max", "len"};
+QStringList const kKeywordWords {"break",  "continue", "do", "for", "while", "if", "else", "def",      "import",
+                                 "return", "class",    "in", "is",  "not",   "or", "and",  "enumerate"};
+QStringList const kPrimitiveWords {"float", "int", "bool", "True", "False", "str", "unicode", "byte", "set", "dict"};
 
 } // namespace
 
@@ -85,7 +85,7 @@ void TestPython::keywordList()
     QVERIFY(file.open(QIODevice::ReadOnly));
     Language language(&file);
     QVERIFY(language.isLoaded());
-    QCOMPARE(language.keys(), (QStringList{"Function", "Keyword", "PrimitiveType"}));
+    QCOMPARE(language.keys(), (QStringList {"Function", "Keyword", "PrimitiveType"}));
     QCOMPARE(language.names(QStringLiteral("Function")), kFunctionWords);
     QCOMPARE(language.names(QStringLiteral("Keyword")), kKeywordWords);
     QCOMPARE(language.names(QStringLiteral("PrimitiveType")), kPrimitiveWords);
@@ -107,8 +107,8 @@ void TestPython::languageReader_data()
                                                "<section name=\"A\"><name>y</name></section></root>"
                                             << true << "A:y";
     QTest::newRow("empty section stores nothing") << "<root><section name=\"A\"/></root>" << true << "";
-    QTest::newRow("malformed keeps what was read") << "<root><section name=\"A\"><name>x</name></section><oops>"
-                                                   << false << "A:x";
+    QTest::newRow("malformed keeps what was read")
+        << "<root><section name=\"A\"><name>x</name></section><oops>" << false << "A:x";
 }
 
 void TestPython::languageReader()
@@ -133,7 +133,7 @@ void TestPython::absentSectionIsAddedEmpty()
     QVERIFY(!language.isLoaded());
     QVERIFY(language.keys().isEmpty());
     QVERIFY(language.names(QStringLiteral("X")).isEmpty());
-    QCOMPARE(language.keys(), QStringList{QStringLiteral("X")});
+    QCOMPARE(language.keys(), QStringList {QStringLiteral("X")});
 }
 
 void TestPython::nullDevice()
@@ -150,19 +150,41 @@ void TestPython::highlight_data()
     QTest::addColumn<QString>("states");
 
     // max: first "Type" and "Function" from the call, then "Function" again.
-    QTest::newRow("max") << "x = max(a, b)" << "....FFF......" << "0";
+    QTest::newRow("max") << "x = max(a, b)"
+                         << "....FFF......"
+                         << "0";
     // The number rule comes later and takes the points between words.
-    QTest::newRow("dotted call") << "os.path.join(p)" << "TTNTTTTNFFFF..." << "0";
-    QTest::newRow("keywords and call") << "for i in range(3):" << "KKK...KK.FFFFF.N.." << "0";
-    QTest::newRow("primitive types") << "x = int(True)" << "....PPP.PPPP." << "0";
-    QTest::newRow("single-quoted holding a double quote") << "'a\"b'" << "....." << "0";
-    QTest::newRow("single-quoted") << "'ab'" << "SSSS" << "0";
-    QTest::newRow("hash inside a string") << "s = \"a # b\"" << "....SSSCCCC" << "0";
-    QTest::newRow("comment") << "# if x" << "CCCCCC" << "0";
-    QTest::newRow("number") << "x = 12.5" << "....NNNN" << "0";
+    QTest::newRow("dotted call") << "os.path.join(p)"
+                                 << "TTNTTTTNFFFF..."
+                                 << "0";
+    QTest::newRow("keywords and call") << "for i in range(3):"
+                                       << "KKK...KK.FFFFF.N.."
+                                       << "0";
+    QTest::newRow("primitive types") << "x = int(True)"
+                                     << "....PPP.PPPP."
+                                     << "0";
+    QTest::newRow("single-quoted holding a double quote") << "'a\"b'"
+                                                          << "....."
+                                                          << "0";
+    QTest::newRow("single-quoted") << "'ab'"
+                                   << "SSSS"
+                                   << "0";
+    QTest::newRow("hash inside a string") << "s = \"a # b\""
+                                          << "....SSSCCCC"
+                                          << "0";
+    QTest::newRow("comment") << "# if x"
+                             << "CCCCCC"
+                             << "0";
+    QTest::newRow("number") << "x = 12.5"
+                            << "....NNNN"
+                            << "0";
     // Only the end of the rule that opened the string is sought.
-    QTest::newRow("''' then \"\"\"") << "x = '''abc\n\"\"\"\nz'''\ny" << "....SSSSSS\nSSS\nSSSS\n." << "1,1,0,0";
-    QTest::newRow("\"\"\" closed on its line") << "\"\"\"doc\"\"\" x" << "SSSSSSSSS.." << "0";
+    QTest::newRow("''' then \"\"\"") << "x = '''abc\n\"\"\"\nz'''\ny"
+                                     << "....SSSSSS\nSSS\nSSSS\n."
+                                     << "1,1,0,0";
+    QTest::newRow("\"\"\" closed on its line") << "\"\"\"doc\"\"\" x"
+                                               << "SSSSSSSSS.."
+                                               << "0";
 }
 
 void TestPython::highlight()

@@ -10,20 +10,72 @@
 
 namespace {
 
-QStringList const kStyleNames{
-    "Text", "Link", "Selection", "LineNumber", "SearchResult", "SearchScope", "Parentheses", "ParenthesesMismatch",
-    "AutoComplete", "CurrentLine", "CurrentLineNumber", "Occurrences", "Occurrences.Unused", "Occurrences.Rename",
-    "Number", "String", "Type", "Local", "Global", "Field", "Static", "VirtualMethod", "Function", "Keyword",
-    "PrimitiveType", "Operator", "Overloaded Operator", "Preprocessor", "Label", "Comment", "Doxygen.Comment",
-    "Doxygen.Tag", "VisualWhitespace", "QmlLocalId", "QmlExternalId", "QmlTypeId", "QmlRootObjectProperty",
-    "QmlScopeObjectProperty", "QmlExternalObjectProperty", "JsScopeVar", "JsImportVar", "JsGlobalVar",
-    "QmlStateName", "Binding", "DisabledCode", "AddedLine", "RemovedLine", "DiffFile", "DiffLocation",
-    "DiffFileLine", "DiffContextLine", "DiffSourceLine", "DiffSourceChar", "DiffDestLine", "DiffDestChar",
-    "LogChangeLine", "Warning", "WarningContext", "Error", "ErrorContext", "Declaration", "FunctionDefinition",
-    "OutputArgument"};
+QStringList const kStyleNames {"Text",
+                               "Link",
+                               "Selection",
+                               "LineNumber",
+                               "SearchResult",
+                               "SearchScope",
+                               "Parentheses",
+                               "ParenthesesMismatch",
+                               "AutoComplete",
+                               "CurrentLine",
+                               "CurrentLineNumber",
+                               "Occurrences",
+                               "Occurrences.Unused",
+                               "Occurrences.Rename",
+                               "Number",
+                               "String",
+                               "Type",
+                               "Local",
+                               "Global",
+                               "Field",
+                               "Static",
+                               "VirtualMethod",
+                               "Function",
+                               "Keyword",
+                               "PrimitiveType",
+                               "Operator",
+                               "Overloaded Operator",
+                               "Preprocessor",
+                               "Label",
+                               "Comment",
+                               "Doxygen.Comment",
+                               "Doxygen.Tag",
+                               "VisualWhitespace",
+                               "QmlLocalId",
+                               "QmlExternalId",
+                               "QmlTypeId",
+                               "QmlRootObjectProperty",
+                               "QmlScopeObjectProperty",
+                               "QmlExternalObjectProperty",
+                               "JsScopeVar",
+                               "JsImportVar",
+                               "JsGlobalVar",
+                               "QmlStateName",
+                               "Binding",
+                               "DisabledCode",
+                               "AddedLine",
+                               "RemovedLine",
+                               "DiffFile",
+                               "DiffLocation",
+                               "DiffFileLine",
+                               "DiffContextLine",
+                               "DiffSourceLine",
+                               "DiffSourceChar",
+                               "DiffDestLine",
+                               "DiffDestChar",
+                               "LogChangeLine",
+                               "Warning",
+                               "WarningContext",
+                               "Error",
+                               "ErrorContext",
+                               "Declaration",
+                               "FunctionDefinition",
+                               "OutputArgument"};
 
-QString const kFiles[] = {"default.xml", "light.xml", "dark.xml", "dracula.xml", "solarized-light.xml",
-                          "solarized-dark.xml"};
+QString const kFiles[] = {"default.xml", "light.xml",           "dark.xml",
+                          "dracula.xml", "solarized-light.xml", "solarized-dark.xml"};
 
 QString readResource(QString const& path)
 {
@@ -118,17 +170,16 @@ void TestSyntaxStyle::usedStyles_data()
         {"LineNumber", {"f #6272a4", "f gray", "f gray", "f #6272a4", "f #93a1a1", "f #586e75"}},
         {"CurrentLineNumber", {"f #808080, bold", "f black", "f white", "f #f8f8f2", "f #657b83", "f #839496"}},
         {"CurrentLine",
-         {"b #eeeeee", "f #000000, b #dddddd", "f #000000, b #2a2a2a", "f #000000, b #383b4c",
-          "f #000000, b #e6e0cf", "f #000000, b #00232d"}},
+         {"b #eeeeee", "f #000000, b #dddddd", "f #000000, b #2a2a2a", "f #000000, b #383b4c", "f #000000, b #e6e0cf",
+          "f #000000, b #00232d"}},
         {"Parentheses",
          {"f #ff0000, b #b4eeb4", "f black, bold", "f white, bold", "f #f8f8f2, bold", "f #657b83, bold",
           "f #839496, bold"}},
         {"Occurrences",
-         {"b #b4b4b4", "f #000000, b #191919", "f #000000, b #e6e6e6", "f #000000, b #f8f8f2",
-          "f #000000, b #586e75", "f #000000, b #93a1a1"}},
+         {"b #b4b4b4", "f #000000, b #191919", "f #000000, b #e6e6e6", "f #000000, b #f8f8f2", "f #000000, b #586e75",
+          "f #000000, b #93a1a1"}},
         {"Keyword",
-         {"f #808000", "f #4444ff, bold", "f #bbbb00, bold", "f #ff79c6, bold", "f #d33682, bold",
-          "f #d33682, bold"}},
+         {"f #808000", "f #4444ff, bold", "f #bbbb00, bold", "f #ff79c6, bold", "f #d33682, bold", "f #d33682, bold"}},
         {"String", {"f #008000", "f #ff0000", "f #99bbff", "f #f1fa8c", "f #b58900", "f #b58900"}},
         {"Number", {"f #000080", "f #bb0000", "f #dd5555", "f #bd93f9", "f #f45a1a", "f #6c71c4"}},
         {"Comment",
@@ -235,8 +286,8 @@ void TestSyntaxStyle::onlyTrueSwitchesOn()
     QFETCH(QString, value);
     QFETCH(bool, on);
     SyntaxStyle scheme;
-    QVERIFY(scheme.load(schemeDocument(QStringLiteral("<style name=\"B\" bold=\"%1\"/><style name=\"I\" italic=\"%1\"/>")
-                                    .arg(value))));
+    QVERIFY(scheme.load(
+        schemeDocument(QStringLiteral("<style name=\"B\" bold=\"%1\"/><style name=\"I\" italic=\"%1\"/>").arg(value))));
     QTextCharFormat const bold = scheme.getFormat(QStringLiteral("B"));
     QTextCharFormat const italic = scheme.getFormat(QStringLiteral("I"));
     QCOMPARE(bold.hasProperty(QTextFormat::FontWeight), on);
@@ -283,7 +334,7 @@ void TestSyntaxStyle::laterStyleWins()
 {
     SyntaxStyle scheme;
     QVERIFY(scheme.load(schemeDocument(QStringLiteral("<style name=\"S\" foreground=\"#111111\" bold=\"true\"/>"
-                                               "<style name=\"S\" background=\"#222222\"/>"))));
+                                                      "<style name=\"S\" background=\"#222222\"/>"))));
     QTextCharFormat const format = scheme.getFormat(QStringLiteral("S"));
     QCOMPARE(format.background().color(), QColor(0x22, 0x22, 0x22));
     QVERIFY(!format.hasProperty(QTextFormat::ForegroundBrush));
