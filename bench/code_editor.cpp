@@ -11,9 +11,9 @@
 // highlight: installing the JSON highlighter, which colours the whole text,
 // and the repaint. cursor_move: the slowest of several cursor moves with the
 // repaint each causes: to the middle, to the end after the closing bracket
-// (its partner is the first character), before an opening bracket whose
-// partner is far away, before a bracket with no partner (the scan runs to the
-// end), beside a quote. select_word: the slowest of selecting the word "name",
+// (its partner is the first character, the whole text lies between), to the
+// start, before the first record's bracket, before a bracket with no partner
+// (the scan runs to the end), on either side of a quote. select_word: the slowest of selecting the word "name",
 // which occurs thousands of times, at the top and in the middle, with the
 // repaint of its occurrences. Each move and selection is timed in five
 // rounds; its median counts.

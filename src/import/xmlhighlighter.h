@@ -14,11 +14,12 @@ class XMLHighlighter : public StyleSyntaxHighlighter {
 public:
     explicit XMLHighlighter(QTextDocument* document = nullptr);
 
+    // Applies format to every whole match of pattern in text (while a line is
+    // being highlighted).
+    void highlightByRegex(QTextCharFormat const& format, QRegularExpression const& pattern, QString const& text);
+
 protected:
     void highlightBlock(QString const& text) override;
-
-    // Applies format to every whole match of pattern in text.
-    void highlightByRegex(QTextCharFormat const& format, QRegularExpression const& pattern, QString const& text);
 
 private:
     QList<QRegularExpression> m_xmlKeywordRegexes;
