@@ -6,7 +6,9 @@
 // The *_above_mb figures are the resident peak of each export above the
 // loaded table; the import peaks are the resident peak of each import above
 // what the process held before it, the document text included.
-// usage: convert FILE
+// usage: convert FILE [--export-only]   (a make-csv file; about 300,000 rows
+// make a 100 MB JSON document; --export-only skips the imports, for the
+// 1,000,000-row table)
 
 #include <cstdio>
 #include <fstream>
@@ -116,8 +118,10 @@ int main(int argc, char** argv)
     double exportJsonAbove = 0, exportXmlAbove = 0, importJsonPeak = 0, importXmlPeak = 0;
     bool ok = exportTo(FileType::JSON, jsonPath, exportJson, exportJsonAbove);
     ok = exportTo(FileType::XML, xmlPath, exportXml, exportXmlAbove) && ok;
-    ok = importFrom(FileType::JSON, jsonPath, importJson, importJsonPeak) && ok;
-    ok = importFrom(FileType::XML, xmlPath, importXml, importXmlPeak) && ok;
+    if (!(argc > 2 && qstrcmp(argv[2], "--export-only") == 0)) {
+        ok = importFrom(FileType::JSON, jsonPath, importJson, importJsonPeak) && ok;
+        ok = importFrom(FileType::XML, xmlPath, importXml, importXmlPeak) && ok;
+    }
 
     std::printf("rows=%d loaded_mb=%.1f export_json_s=%.3f export_xml_s=%.3f import_json_s=%.3f import_xml_s=%.3f "
                 "json_mb=%.1f xml_mb=%.1f export_json_above_mb=%.1f export_xml_above_mb=%.1f "

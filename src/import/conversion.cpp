@@ -1,13 +1,6 @@
 #include "conversion.h"
 
-#include <algorithm>
-#include <unordered_map>
-
-#include <QtCore/QModelIndex>
-
 #include "conversion_p.h"
-#include "jsoncontainer.h"
-#include "jsonitem.h"
 #include "tabledata.h"
 #include "tablemodel.h"
 #include "tableview.h"

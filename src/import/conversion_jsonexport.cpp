@@ -21,7 +21,7 @@ namespace {
 // header split at "/").
 class JsonEntries {
 public:
-    JsonEntries(TableReader& table)
+    explicit JsonEntries(TableReader& table)
         : m_table(table)
     {
     }

@@ -13,7 +13,7 @@ using namespace ConversionDetail;
 
 namespace {
 
-int hexValue(QChar c)
+int jsonHexDigit(QChar c)
 {
     ushort const u = c.unicode();
     if (u >= '0' && u <= '9')
@@ -26,13 +26,13 @@ int hexValue(QChar c)
 }
 
 // The four hex digits after "\u" at i, or -1.
-int unicodeEscapeAt(QStringView text, qsizetype i)
+int unicodeEscapeAt(QString const& text, qsizetype i)
 {
     if (i + 6 > text.size() || text[i] != u'\\' || text[i + 1] != u'u')
         return -1;
     int value = 0;
     for (qsizetype k = i + 2; k < i + 6; ++k) {
-        int const digit = hexValue(text[k]);
+        int const digit = jsonHexDigit(text[k]);
         if (digit < 0)
             return -1;
         value = value * 16 + digit;
@@ -43,10 +43,10 @@ int unicodeEscapeAt(QStringView text, qsizetype i)
 // The text of a JSON string with its escapes decoded; a pair of "\u"
 // escapes for a surrogate pair becomes one character, a lone surrogate
 // U+FFFD. An escape the grammar does not know stays as written.
-QString decodeJsonString(QStringView raw)
+QString decodeJsonString(QString const& raw)
 {
     if (!raw.contains(u'\\'))
-        return raw.toString();
+        return raw;
     QString out;
     out.reserve(raw.size());
     qsizetype i = 0;
@@ -131,13 +131,13 @@ QString cellTextOfItem(JsonItem const* item)
     }
 }
 
-bool isContainer(JsonItem const* item)
+bool isJsonContainer(JsonItem const* item)
 {
     return item->type == JsonItem::OBJECT || item->type == JsonItem::ARRAY;
 }
 
 // The path of the base's descendant relative to the base.
-QString relativePath(QString const& path, QString const& base)
+QString pathBelow(QString const& path, QString const& base)
 {
     if (base.isEmpty())
         return path;
@@ -266,9 +266,9 @@ ConversionResult Conversion::convertJsonToTable(NonTableFile const& source, QStr
                 ++records;
                 // A record that is a value of its own fills the column
                 // "value".
-                if (!isContainer(item) && !item->valueText().isEmpty())
+                if (!isJsonContainer(item) && !item->valueText().isEmpty())
                     registerKey(valueKey);
-            } else if (depth > recordDepth && !isContainer(item) && !item->valueText().isEmpty()) {
+            } else if (depth > recordDepth && !isJsonContainer(item) && !item->valueText().isEmpty()) {
                 registerKey(paths.path());
             }
         }
@@ -298,13 +298,13 @@ ConversionResult Conversion::convertJsonToTable(NonTableFile const& source, QStr
             if (depth == recordDepth) {
                 ++row;
                 if (preserve_structure)
-                    model.setDataDirectly(model.index(row, 0), relativePath(paths.path(), parentPath));
-                if (!isContainer(item)) {
+                    model.setDataDirectly(model.index(row, 0), pathBelow(paths.path(), parentPath));
+                if (!isJsonContainer(item)) {
                     QString const text = cellTextOfItem(item);
                     if (!text.isEmpty())
                         model.setDataDirectly(model.index(row, columns.at(valueKey)), text);
                 }
-            } else if (depth > recordDepth && row > 0 && !isContainer(item)) {
+            } else if (depth > recordDepth && row > 0 && !isJsonContainer(item)) {
                 QString const text = cellTextOfItem(item);
                 if (text.isEmpty())
                     continue;

@@ -72,7 +72,6 @@ public:
     // Valid until the next call.
     std::string_view cell(int row, int column);
     std::string cellCopy(int row, int column) { return std::string(cell(row, column)); }
-    bool cellEmpty(int row, int column) { return cell(row, column).empty(); }
 
 private:
     TableData const& m_data;
@@ -127,7 +126,7 @@ void appendXmlEscaped(DocumentOutput& out, std::string_view utf8, bool attribute
 bool isJsonNumber(std::string_view text);
 // Whether the text is an integer: an optional sign and ASCII digits.
 bool readsAsInteger(std::string_view text, long long* value = nullptr);
-// The header cells of row 0 split at "/", as views into `storage`.
+// The parts of a path between its "/" characters, as views into the path.
 std::vector<std::string_view> splitPath(std::string_view path, bool keep_empty);
 
 } // namespace ConversionDetail

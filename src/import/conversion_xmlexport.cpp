@@ -218,9 +218,20 @@ private:
     }
     Path const& path(qint64 i);
     void buildRow(RowPaths& cache, int row);
+    // Splits the text into the segment list, whose room is reused from row
+    // to row.
     static void finishPath(Path& path)
     {
-        path.segments = splitPath(path.text, true);
+        path.segments.clear();
+        std::string_view const text = path.text;
+        std::size_t start = 0;
+        for (;;) {
+            std::size_t const slash = text.find('/', start);
+            path.segments.push_back(text.substr(start, slash == std::string_view::npos ? slash : slash - start));
+            if (slash == std::string_view::npos)
+                break;
+            start = slash + 1;
+        }
         path.firstEmpty = int(path.segments.size());
         for (std::size_t k = 0; k < path.segments.size(); ++k) {
             if (path.segments[k].empty()) {
