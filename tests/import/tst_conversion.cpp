@@ -231,6 +231,9 @@ void TestConversion::xmlImport_data()
                                                      << false << QByteArray("e/p/0/a_,e/p/0/q/0,e/p/0\n1,x,t\n,,\n");
     QTest::newRow("ancestor text comes last") << QStringLiteral("<r>top<e><v>1</v></e><e><v>2</v></e></r>") << true
                                               << QByteArray("r/,e/v/0,r\n,,top\n,1,\n,2,\n");
+    QTest::newRow("external entity not fetched")
+        << QStringLiteral("<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><r><a>&x;</a><a>1</a></r>")
+        << false << QByteArray("a\n\n1\n");
     QTest::newRow("empty text") << QString() << false << QByteArray();
     QTest::newRow("comment only") << QStringLiteral("<!-- nothing -->") << false << QByteArray();
 }
@@ -267,6 +270,11 @@ void TestConversion::importSyntaxErrorWritesNothing_data()
                           << QStringLiteral("line 2, column");
     QTest::newRow("xml missing end tag") << int(FileType::XML) << QStringLiteral("<r>\n<a>1</a>\n<a>2</r>")
                                          << QStringLiteral("line 3, column");
+    QString laughs = QStringLiteral("<!DOCTYPE r [<!ENTITY a0 \"ha\">");
+    for (int k = 1; k < 12; ++k)
+        laughs += QStringLiteral("<!ENTITY a%1 \"&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;\">").arg(k).arg(k - 1);
+    laughs += QStringLiteral("]>\n<r><e>&a11;</e><e>x</e></r>");
+    QTest::newRow("xml entity expansion limit") << int(FileType::XML) << laughs << QStringLiteral("line 2");
     QTest::newRow("xml undeclared prefix")
         << int(FileType::XML) << QStringLiteral("<r><p:a>1</p:a><p:a>2</p:a></r>") << QStringLiteral("line 1");
 }
