@@ -436,7 +436,19 @@ public:
     void addContainer(int level, qint64 begin, qint64 end, int depth)
     {
         std::size_t const mark = m_names.size();
-        std::vector<Group> const groups = groupsAt(level, begin, end);
+        writeGroups(level, groupsAt(level, begin, end), depth);
+        m_names.resize(mark);
+    }
+
+private:
+    struct Group {
+        std::string_view name;
+        qint64 begin;
+        qint64 end;
+    };
+
+    void writeGroups(int level, std::vector<Group> const& groups, int depth)
+    {
         for (Group const& group : groups) {
             if (m_stopped)
                 return;
@@ -462,10 +474,17 @@ public:
             m_out.append('>');
             if (plan.leaf >= 0) {
                 appendXmlEscaped(m_out, m_entries.value(plan.leaf), false);
-            } else if (hasChildren(level + 1, group.begin, group.end)) {
-                m_out.appendLineEnding();
-                addContainer(level + 1, group.begin, group.end, depth + 1);
-                indent(depth);
+            } else {
+                std::size_t const mark = m_names.size();
+                std::vector<Group> const children = groupsAt(level + 1, group.begin, group.end);
+                bool const any = std::any_of(children.begin(), children.end(),
+                                             [&](Group const& child) { return !planOf(child, level + 1).skip; });
+                if (any) {
+                    m_out.appendLineEnding();
+                    writeGroups(level + 1, children, depth + 1);
+                    indent(depth);
+                }
+                m_names.resize(mark);
             }
             m_out.append("</");
             m_out.append(name);
@@ -475,15 +494,7 @@ public:
             if (!m_ticker.step(double(group.begin)))
                 m_stopped = true;
         }
-        m_names.resize(mark);
     }
-
-private:
-    struct Group {
-        std::string_view name;
-        qint64 begin;
-        qint64 end;
-    };
     struct Plan {
         bool skip = true;
         qint64 leaf = -1; // the entry whose text the element takes
@@ -549,6 +560,14 @@ private:
                 if (!m_entries.value(i).empty())
                     content = true;
             }
+            // Enough is known once the first text entry is found and either
+            // it goes deeper and there is content, or it ends here and has a
+            // text or the element has attributes of its own.
+            if (first >= 0 && content) {
+                bool const leaf = m_entries.segmentCount(first) == level + 1;
+                if (!leaf || ownAttributes || !m_entries.value(first).empty())
+                    break;
+            }
         }
         if (!content)
             return plan;
@@ -559,20 +578,6 @@ private:
         }
         plan.skip = false;
         return plan;
-    }
-
-    bool hasChildren(int level, qint64 begin, qint64 end)
-    {
-        std::size_t const mark = m_names.size();
-        bool found = false;
-        for (Group const& group : groupsAt(level, begin, end)) {
-            if (!planOf(group, level).skip) {
-                found = true;
-                break;
-            }
-        }
-        m_names.resize(mark);
-        return found;
     }
 
     void indent(int depth) { m_out.appendRepeated(' ', std::size_t(depth) * 4); }
