@@ -81,16 +81,20 @@ QString actualDelimiter(QString const& text)
 
 } // namespace
 
+// The table is filled in UTF-8 and takes the save encoding only when full:
+// the change of encoding refuses a cell the encoding cannot hold, which a
+// cell written straight in that encoding would lose without a word.
 void setUpImportModel(TableModel& model, ExtensionData const& params)
 {
     model.setDelimiter(actualDelimiter(params.delimiter), actualDelimiter(params.save_delimiter));
     model.setLineEnding(params.line_ending);
-    model.setEncoding(params.encoding);
     model.setParsingStandard(params.parsing_standard);
 }
 
-ConversionResult saveImportModel(TableModel& model, QString const& path)
+ConversionResult saveImportModel(TableModel& model, ExtensionData const& params, QString const& path)
 {
+    if (params.encoding != EncodingType::UTF_8 && !model.setEncoding(params.encoding))
+        return ConversionResult::failure(model.tableData.getLastEncodingError());
     if (model.saveCSV(path, false, false))
         return {};
     QString reason = model.tableData.getLastSaveError();

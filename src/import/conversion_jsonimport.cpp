@@ -211,7 +211,7 @@ ConversionResult Conversion::convertJsonToTable(NonTableFile const& source, QStr
     setUpImportModel(model, params);
     QList<JsonItem*> const& items = container.items;
     if (items.isEmpty())
-        return saveImportModel(model, path);
+        return saveImportModel(model, params, path);
 
     // Record depth: the smallest depth held by two items or more, else the
     // largest depth.
@@ -318,5 +318,5 @@ ConversionResult Conversion::convertJsonToTable(NonTableFile const& source, QStr
     emit model.layoutChanged();
     if (!sized)
         return ConversionResult::failure(tr("The table could not hold the document."));
-    return saveImportModel(model, path);
+    return saveImportModel(model, params, path);
 }

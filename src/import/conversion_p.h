@@ -56,10 +56,13 @@ private:
     int m_countdown;
 };
 
-// Gives the temporary table of an import the save format of params.
+// Gives the temporary table of an import the save format of params, but
+// for the encoding, which saveImportModel sets.
 void setUpImportModel(TableModel& model, ExtensionData const& params);
-// Saves the temporary table; the save's error text on failure.
-ConversionResult saveImportModel(TableModel& model, QString const& path);
+// Gives the filled table the encoding of params and saves it; the reason on
+// failure (a cell the encoding cannot hold, or the save's error), with
+// nothing written.
+ConversionResult saveImportModel(TableModel& model, ExtensionData const& params, QString const& path);
 
 // The cells of a table's model space, read as UTF-8 under the table's read
 // lock, which the reader holds while it lives. The texts are full, never cut

@@ -258,7 +258,7 @@ ConversionResult Conversion::convertXmlToTable(NonTableFile const& source, QStri
     TableModel model(false);
     setUpImportModel(model, params);
     if (histogram.empty())
-        return saveImportModel(model, path);
+        return saveImportModel(model, params, path);
     int recordDepth = int(histogram.size()) - 1;
     for (std::size_t depth = 0; depth < histogram.size(); ++depth) {
         if (histogram[depth] > 1) {
@@ -272,7 +272,7 @@ ConversionResult Conversion::convertXmlToTable(NonTableFile const& source, QStri
     if (!discovery.run(ticker, length))
         return ConversionResult::cancel();
     if (columns.names.empty())
-        return saveImportModel(model, path);
+        return saveImportModel(model, params, path);
 
     bool const ancestorRow = discovery.ancestorRowFound();
     model.suppressLayoutSignals = true;
@@ -291,5 +291,5 @@ ConversionResult Conversion::convertXmlToTable(NonTableFile const& source, QStri
     emit model.layoutChanged();
     if (!sized)
         return ConversionResult::failure(tr("The table could not hold the document."));
-    return saveImportModel(model, path);
+    return saveImportModel(model, params, path);
 }

@@ -58,6 +58,7 @@ private slots:
     void xmlImport_data();
     void xmlImport();
     void importSaveFormat();
+    void importEncoding();
     void importSyntaxErrorWritesNothing_data();
     void importSyntaxErrorWritesNothing();
     void importFailedSave();
@@ -258,6 +259,25 @@ void TestConversion::importSaveFormat()
         source(FileType::JSON, QStringLiteral(R"([{"a": "x,y", "b": 1}, {"a": "z"}])")), out, params, false);
     QVERIFY(result.success);
     QCOMPARE(TestUtil::readFile(out), QByteArray("a\tb\r\nx,y\t1\r\nz\t\r\n"));
+}
+
+void TestConversion::importEncoding()
+{
+    ExtensionData params;
+    params.encoding = EncodingType::ISO_8859_1;
+    QString const out = path(QStringLiteral("latin1.csv"));
+    ConversionResult result = Conversion().convertToTable(
+        source(FileType::JSON, QStringLiteral("[{\"a\": \"\u00e9\"}, {\"a\": \"x\"}]")), out, params, false);
+    QVERIFY2(result.success, qPrintable(result.error));
+    QCOMPARE(TestUtil::readFile(out), QByteArray("a\n\xE9\nx\n"));
+
+    // A character the encoding cannot hold is refused, not lost.
+    QVERIFY(TestUtil::writeFile(out, "old"));
+    result = Conversion().convertToTable(source(FileType::XML, QStringLiteral("<r><a>\u4e2d</a><a>x</a></r>")), out,
+                                         params, false);
+    QVERIFY(!result.success);
+    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(TestUtil::readFile(out), QByteArray("old"));
 }
 
 void TestConversion::importSyntaxErrorWritesNothing_data()
