@@ -218,6 +218,7 @@ private:
     }
     Path const& path(qint64 i);
     void buildRow(RowPaths& cache, int row);
+    void placeAttributesBeforeTheirElements();
     // Splits the text into the segment list, whose room is reused from row
     // to row.
     static void finishPath(Path& path)
@@ -350,8 +351,58 @@ void XmlEntries::build()
         for (Path& path : m_ancestorPaths)
             finishPath(path);
     }
+    placeAttributesBeforeTheirElements();
     qint64 const records = qMax(rows - m_firstRecordRow, 0);
     m_count = qint64(m_ancestorSlots.size()) + (m_slots.empty() ? 0 : records * qint64(m_slots.size()));
+}
+
+// Elements are groups of adjacent entries, so an attribute column away from
+// its element's columns would make a second element of the same name: each
+// attribute goes just before the first element column at or below its
+// element, which keeps every other group together. One without such a
+// column stays where it is.
+void XmlEntries::placeAttributesBeforeTheirElements()
+{
+    auto under = [&](XmlSlot const& element, XmlSlot const& attribute) {
+        // With a structure column an empty attribute path takes the id first
+        // and leads elsewhere.
+        if (attribute.segments.empty() && m_structure >= 0)
+            return false;
+        return attribute.segments.size() <= element.segments.size()
+            && std::equal(attribute.segments.begin(), attribute.segments.end(), element.segments.begin());
+    };
+    std::vector<int> target(m_slots.size(), -1);
+    for (std::size_t a = 0; a < m_slots.size(); ++a) {
+        if (!m_slots[a].attribute)
+            continue;
+        for (std::size_t e = 0; e < m_slots.size(); ++e) {
+            if (!m_slots[e].attribute && under(m_slots[e], m_slots[a])) {
+                target[a] = int(e);
+                break;
+            }
+        }
+    }
+    std::vector<XmlSlot> ordered;
+    ordered.reserve(m_slots.size());
+    for (std::size_t e = 0; e < m_slots.size(); ++e) {
+        if (m_slots[e].attribute) {
+            if (target[e] < 0)
+                ordered.push_back(m_slots[e]);
+            continue;
+        }
+        // Shorter paths first: each then leads on into the next, and no
+        // attribute of an outer element falls between an inner one and its
+        // element.
+        std::size_t const first = ordered.size();
+        for (std::size_t a = 0; a < m_slots.size(); ++a) {
+            if (target[a] == int(e))
+                ordered.push_back(m_slots[a]);
+        }
+        std::stable_sort(ordered.begin() + qsizetype(first), ordered.end(),
+                         [](XmlSlot const& x, XmlSlot const& y) { return x.segments.size() < y.segments.size(); });
+        ordered.push_back(m_slots[e]);
+    }
+    m_slots = std::move(ordered);
 }
 
 XmlEntries::Path const& XmlEntries::path(qint64 i)

@@ -481,6 +481,11 @@ void TestConversion::xmlExport_data()
         << QList<QStringList> {{"p/cur_", "t"}, {"EUR", "x"}} << int(LineEndingType::UNIX)
         << declaration
             + "<root>\n    <record>\n        <p cur=\"EUR\"></p>\n        <t>x</t>\n    </record>\n</root>\n";
+    QTest::newRow("attribute column away from its element")
+        << QList<QStringList> {{"a/x", "b", "a/y_", "id_"}, {"1", "2", "3", "4"}} << int(LineEndingType::UNIX)
+        << declaration
+            + "<root>\n    <record id=\"4\">\n        <a y=\"3\">\n            <x>1</x>\n        </a>\n"
+              "        <b>2</b>\n    </record>\n</root>\n";
     QTest::newRow("names beginning with a digit or dot")
         << QList<QStringList> {{"1st", ".x", "a/2b_"}, {"v", "w", "z"}} << int(LineEndingType::UNIX)
         << declaration
