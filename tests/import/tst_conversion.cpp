@@ -47,6 +47,15 @@ NonTableFile source(FileType type, QString const& text)
 
 } // namespace
 
+// Hands the worker's results over to the test's thread, where a signal spy
+// may record them.
+class ResultRelay : public QObject {
+    Q_OBJECT
+
+signals:
+    void finishedSignal(quint64 generation, ConversionResult result);
+};
+
 class TestConversion : public QObject {
     Q_OBJECT
 
@@ -655,7 +664,9 @@ void TestConversion::workerThread()
     worker->moveToThread(&thread);
     connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
     thread.start();
-    QSignalSpy finished(worker, &ConversionWorker::conversionFinishedSignal);
+    ResultRelay relay;
+    connect(worker, &ConversionWorker::conversionFinishedSignal, &relay, &ResultRelay::finishedSignal);
+    QSignalSpy finished(&relay, &ResultRelay::finishedSignal);
 
     auto const model = makeTable({{"a", "b/0"}, {"1", "x"}, {"2", "y"}});
     QString const jsonPath = path(QStringLiteral("worker.json"));
@@ -685,7 +696,9 @@ void TestConversion::workerCancel()
     worker->moveToThread(&thread);
     connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
     thread.start();
-    QSignalSpy finished(worker, &ConversionWorker::conversionFinishedSignal);
+    ResultRelay relay;
+    connect(worker, &ConversionWorker::conversionFinishedSignal, &relay, &ResultRelay::finishedSignal);
+    QSignalSpy finished(&relay, &ResultRelay::finishedSignal);
 
     QString text = QStringLiteral("[");
     for (int k = 0; k < 20000; ++k)
