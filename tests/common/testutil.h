@@ -23,4 +23,13 @@ inline bool writeFile(const QString& path, const QByteArray& bytes)
     return file.write(bytes) == bytes.size();
 }
 
+// The whole file; empty when it cannot be read.
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
 } // namespace TestUtil
