@@ -189,7 +189,9 @@ void PivotTableWidgetWorker::computePivotTableData(TableModel* model, Configurat
     progress_boundaries.incrementIndex();
     float const num_groups = float(std::max<std::size_t>(groups.size(), 1));
     int done = 0;
-    for (auto& [group_key, group] : groups) {
+    // Each group leaves the table as it is done: its key moves into the
+    // result instead of being copied, and its numbers are freed at once.
+    while (!groups.empty()) {
         bool const forced = groupDoneHook && groupDoneHook(done);
         if (forced || readyForUpdate()) {
             if (!updateProgress(float(done) / num_groups)) {
@@ -197,17 +199,15 @@ void PivotTableWidgetWorker::computePivotTableData(TableModel* model, Configurat
                 return;
             }
         }
+        auto node = groups.extract(groups.begin());
+        PivotGroup& group = node.mapped();
         std::vector<StatParams> measures;
         measures.reserve(num_data);
-        for (std::size_t k = 0; k < num_data; ++k) {
+        for (std::size_t k = 0; k < num_data; ++k)
             measures.push_back(pivotMeasures(group.values[k], group.count));
-            // The numbers are no longer needed: free them as we go.
-            std::vector<double>().swap(group.values[k]);
-        }
-        result.emplace(group_key, std::move(measures));
+        result.emplace(std::move(node.key()), std::move(measures));
         ++done;
     }
-    groups = PivotGroupTable();
     if (isCanceled()) {
         finish(false, relevant_model, nullptr, result, config);
         return;
