@@ -93,10 +93,14 @@ void PivotTableWidgetWorker::finish(bool completed, TableModel* relevant_model, 
     // use them, the GUI thread, before they change hands.
     QThread* gui = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr;
     if (gui) {
-        if (relevant_model && relevant_model->thread() == QThread::currentThread())
-            relevant_model->moveToThread(gui);
-        if (header_set_model && header_set_model->thread() == QThread::currentThread())
-            header_set_model->moveToThread(gui);
+        for (TableModel* handed : {relevant_model, header_set_model}) {
+            if (!handed || handed->thread() != QThread::currentThread())
+                continue;
+            handed->moveToThread(gui);
+            // The storage is a member, not a child, so it does not move with
+            // the model; its sorts wait for answers queued to its thread.
+            handed->tableData.moveToThread(gui);
+        }
     }
     emit finishedSignal(completed, relevant_model, header_set_model, map, config);
 }

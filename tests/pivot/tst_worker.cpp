@@ -27,6 +27,8 @@ struct PivotRun {
     QList<float> progress;
     QThread* relevant_thread = nullptr;
     QThread* header_set_thread = nullptr;
+    QThread* relevant_storage_thread = nullptr;
+    QThread* header_set_storage_thread = nullptr;
 };
 
 std::vector<int> cols(std::initializer_list<int> list)
@@ -144,6 +146,8 @@ PivotRun TestWorker::run(TableModel* model, Configuration const& config, bool th
             result.header_set.reset(header_set);
             result.relevant_thread = relevant ? relevant->thread() : nullptr;
             result.header_set_thread = header_set ? header_set->thread() : nullptr;
+            result.relevant_storage_thread = relevant ? relevant->tableData.thread() : nullptr;
+            result.header_set_storage_thread = header_set ? header_set->tableData.thread() : nullptr;
             result.map = std::move(map);
             result.config = std::move(config);
         },
@@ -429,10 +433,16 @@ void TestWorker::resultModelsWorkOnGuiThread()
     QVERIFY(r.completed);
     QCOMPARE(r.relevant_thread, QThread::currentThread());
     QCOMPARE(r.header_set_thread, QThread::currentThread());
+    QCOMPARE(r.relevant_storage_thread, QThread::currentThread());
+    QCOMPARE(r.header_set_storage_thread, QThread::currentThread());
     // Their own jobs answer through queued calls to them: on the GUI thread
     // now.
     const std::vector<int> edges = r.relevant->getEdgeIndexesOfSortedColumns({0}, true);
     QCOMPARE(edges, cols({1, 2, 4}));
+    // The storage's own threaded sort answers to the storage's thread.
+    std::vector<int> order;
+    r.relevant->tableData.getSortIndexes(order, 0, Axis::VERTICAL, SortType::ASCENDING, 1, true);
+    QCOMPARE(order.size(), std::size_t(4));
     QCOMPARE(rowsOf(*r.header_set), QStringList({"l|t", "a|y", "b|x"}));
     std::unique_ptr<TableModel> copy(r.header_set->getModelWithColModelSubset({1}));
     QCOMPARE(rowsOf(*copy), QStringList({"t", "y", "x"}));
