@@ -198,7 +198,17 @@ void TableModel::removeDuplicateRows(std::vector<int> cols)
         rows.push_back(row);
     Utilities::removeItemsInVec2FromVec1(rows, edges);
     std::sort(rows.begin(), rows.end());
-    removeRows(rows);
+    // The repeats of a combination are neighbours after the sort: each run
+    // of them goes in one removal, last run first, instead of row by row,
+    // which costs a pass over the table per row.
+    std::size_t end = rows.size();
+    while (end > 0) {
+        std::size_t begin = end - 1;
+        while (begin > 0 && rows[begin - 1] + 1 == rows[begin])
+            --begin;
+        removeRows(rows[begin], int(end - begin));
+        end = begin;
+    }
 }
 
 // ---- Selection statistics ----------------------------------------------------------

@@ -182,6 +182,10 @@ TableModelWorker::TableModelWorker(QObject* parent)
     // becomes the current slice of ours.
     connect(m_sorter, &Worker::updateProgressSignal, this, [this](float proportion) { updateProgress(proportion); },
         Qt::DirectConnection);
+    // Its sorts serve the jobs that compare neighbouring keys exactly (the
+    // edges of sorted columns, duplicate removal): equal texts must be
+    // neighbours even where the cell ordering holds different texts equal.
+    m_sorter->setExactTextTies(true);
 }
 
 void TableModelWorker::shareCancelPointers(std::shared_ptr<bool> cancel_flag, std::shared_ptr<QMutex> cancel_mutex)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <string_view>
 
 #include <QtCore/QReadLocker>
@@ -278,15 +279,42 @@ bool TableDataWorker::orderKeys(std::vector<int>& indexes, const KeyCells& keys,
     const int h = keys.num_headers;
     const bool descending = sort_type == SortType::DESCENDING;
 
+    // Exact ties: the keys are first put in the order of their bytes, which
+    // the stable sorts below keep among equivalent keys; the sorted lines
+    // are then mapped back to the keys' own numbering.
+    const KeyCells* sort_keys = &keys;
+    KeyCells exact_keys;
+    std::vector<int> exact_order;
+    if (m_exactTextTies) {
+        const std::size_t n = keys.ends.size();
+        exact_order.resize(n);
+        std::iota(exact_order.begin(), exact_order.end(), 0);
+        std::stable_sort(exact_order.begin(), exact_order.end(),
+                         [&keys](int a, int b) { return keys.cell(std::size_t(a)) < keys.cell(std::size_t(b)); });
+        exact_keys.num_values = keys.num_values;
+        exact_keys.num_headers = keys.num_headers;
+        exact_keys.bytes.reserve(keys.bytes.size());
+        exact_keys.ends.reserve(n);
+        for (const int line : exact_order) {
+            exact_keys.bytes.append(keys.cell(std::size_t(line)));
+            exact_keys.ends.push_back(exact_keys.bytes.size());
+        }
+        sort_keys = &exact_keys;
+    }
+
     std::vector<int> sorted;
     bool all_numbers = false;
     // Number texts are the same bytes in UTF-8 and ISO 8859-1; other
     // encodings go the way of texts.
     const bool ascii_bytes = source.encoding == EncodingType::UTF_8 || source.encoding == EncodingType::ISO_8859_1;
-    if (ascii_bytes && !sortNumbers(sorted, keys, descending, all_numbers))
+    if (ascii_bytes && !sortNumbers(sorted, *sort_keys, descending, all_numbers))
         return false;
-    if (!all_numbers && !sortTexts(sorted, keys, descending, source))
+    if (!all_numbers && !sortTexts(sorted, *sort_keys, descending, source))
         return false;
+    if (m_exactTextTies) {
+        for (int& line : sorted)
+            line = exact_order[std::size_t(line)];
+    }
     // A cancel that came after the last progress report.
     if (isCanceled())
         return false;

@@ -39,6 +39,13 @@ class TableDataWorker : public Worker {
 public:
     explicit TableDataWorker(QObject* parent = nullptr);
 
+    // With the flag set, lines whose keys the cell ordering holds equivalent
+    // but whose texts differ ("1" and "1.0", "a7" and "a07") are ordered by
+    // their stored bytes, so that equal texts end up next to each other. The
+    // jobs that look for changes between neighbouring keys need that; the
+    // user's sorts keep such lines in their old order. Set before a job.
+    void setExactTextTies(bool exact) { m_exactTextTies = exact; }
+
     // The lock of the table this worker serves: held for reading while the
     // keys are read and for writing while rows move. Not owned; may be null.
     void setTableLock(QReadWriteLock* lock) { m_tableLock = lock; }
@@ -123,4 +130,5 @@ private:
     void countComparison(std::uint64_t& comparisons, std::uint64_t expected);
 
     QReadWriteLock* m_tableLock = nullptr;
+    bool m_exactTextTies = false;
 };

@@ -101,6 +101,8 @@ private slots:
     void edgeIndexesEndAtModelRowCount();
     void removeDuplicateRows_data();
     void removeDuplicateRows();
+    void equivalentTextsAreNotDuplicates_data();
+    void equivalentTextsAreNotDuplicates();
     void hiddenRowsSurviveDuplicateRemoval();
     void cancelledSortRemovesNothing();
     void columnSubset();
@@ -241,6 +243,37 @@ void TestJobs::removeDuplicateRows()
     QFETCH(QStringList, expected);
     auto model = withHeader({"x|1", "y|2", "x|1", "x|3"});
     model->removeDuplicateRows(std::vector<int>(cols.begin(), cols.end()));
+    QCOMPARE(FilledModel::rawCells(*model), expected);
+}
+
+void TestJobs::equivalentTextsAreNotDuplicates_data()
+{
+    // The cell ordering holds these texts equal; the comparison of
+    // neighbours does not, so equal texts must end up next to each other.
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QList<int>>("cols");
+    QTest::addColumn<QList<int>>("edges");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a7 a07 a7") << QStringList {"a7", "a07", "a7"} << QList<int> {0} << QList<int> {1, 2, 4}
+                               << QStringList {"h0", "a07", "a7"};
+    QTest::newRow("1 1.0 1") << QStringList {"1", "1.0", "1"} << QList<int> {0} << QList<int> {1, 3, 4}
+                             << QStringList {"h0", "1", "1.0"};
+    QTest::newRow("two keys") << QStringList {"a7|x", "a07|x", "a7|x", "a07|y"} << QList<int> {0, 1}
+                              << QList<int> {1, 2, 3, 5} << QStringList {"h0|h1", "a07|x", "a07|y", "a7|x"};
+}
+
+void TestJobs::equivalentTextsAreNotDuplicates()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QList<int>, cols);
+    QFETCH(QList<int>, edges);
+    QFETCH(QStringList, expected);
+    const std::vector<int> keys(cols.begin(), cols.end());
+    auto sorted = withHeader(rows);
+    const std::vector<int> found = sorted->getEdgeIndexesOfSortedColumns(keys, true);
+    QCOMPARE(QList<int>(found.begin(), found.end()), edges);
+    auto model = withHeader(rows);
+    model->removeDuplicateRows(keys);
     QCOMPARE(FilledModel::rawCells(*model), expected);
 }
 

@@ -1,0 +1,72 @@
+// Loads a make-csv file into a table model (not timed) and times the pivot
+// computation worker, called on this thread as the page's thread would run
+// it, for two configurations, then prints one line of figures:
+//   rows=… groups=… pivot_worker_s=… pivot_worker_ids_s=… ids_groups=…
+//   loaded_rss_mb=… peak_rss_mb=…  (the peak may come from the load itself)
+// The first run groups by city (Left) and status (Top) over the amount and
+// quantity columns; the second by the id column, one group per row, over the
+// amount column.
+// usage: pivot_worker FILE   (a make-csv file)
+
+#include <cstdio>
+
+#include <QtCore/QElapsedTimer>
+#include <QtWidgets/QApplication>
+
+#include "benchmodel.h"
+#include "benchutil.h"
+#include "pivottablewidgetworker.h"
+#include "tablemodel.h"
+
+namespace {
+
+// Runs one computation and deletes what it hands back; the seconds it took.
+double timeWorker(TableModel& model, Configuration const& config, std::size_t& groups)
+{
+    PivotTableWidgetWorker worker(nullptr, nullptr);
+    bool completed = false;
+    QObject::connect(
+        &worker, &PivotTableWidgetWorker::finishedSignal,
+        [&](bool done, TableModel* relevant, TableModel* header_set, PivotResultMap const& map, Configuration const&) {
+            completed = done;
+            groups = map.size();
+            delete relevant;
+            delete header_set;
+        });
+    QElapsedTimer timer;
+    timer.start();
+    worker.computePivotTableData(&model, config);
+    double const seconds = Bench::secondsSince(timer);
+    return completed ? seconds : -1.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TableModel model(false);
+    if (!Bench::loadArgumentFile(model, argc, argv))
+        return 2;
+    model.setNumberOfHeaderRows(1);
+    double const loaded_rss = Bench::currentRssMb();
+
+    Configuration by_city;
+    by_city.left_cols = {7};
+    by_city.top_cols = {9};
+    by_city.data_cols = {5, 6};
+    std::size_t groups = 0;
+    double const city_s = timeWorker(model, by_city, groups);
+
+    Configuration by_id;
+    by_id.left_cols = {0};
+    by_id.data_cols = {5};
+    std::size_t id_groups = 0;
+    double const ids_s = timeWorker(model, by_id, id_groups);
+
+    std::printf("rows=%d groups=%zu pivot_worker_s=%.3f pivot_worker_ids_s=%.3f ids_groups=%zu loaded_rss_mb=%.0f "
+                "peak_rss_mb=%.0f\n",
+                model.rowCountRaw(), groups, city_s, ids_s, id_groups, loaded_rss, Bench::peakRssMb());
+    return 0;
+}

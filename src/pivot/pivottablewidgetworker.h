@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include <QtCore/QMetaType>
+#include <QtCore/QString>
+
+#include "configuration.h"
+#include "tablemodel.h"
+#include "worker.h"
+
+// The measures of one group in one data column. The doubles stay NaN when the
+// group holds no number in that column; count is the group's row count.
+struct StatParams {
+    double sum = std::nan("");
+    double mean = std::nan("");
+    double median = std::nan("");
+    qint32 count = 0;
+    double variance = std::nan("");
+    double stdDev = std::nan("");
+};
+
+// Group key (the stored texts of the left, then top header columns of a row)
+// to one StatParams per data column, ordered by QString's case-sensitive <.
+using PivotResultMap = std::map<std::vector<QString>, std::vector<StatParams>>;
+
+Q_DECLARE_METATYPE(PivotResultMap)
+
+// Computes the numbers behind the pivot tables: copies the configured columns
+// out of the open table, groups the data rows by their header values in one
+// pass and works out sum, mean, median, count, variance and standard deviation
+// of every group and data column. The pivot page owns it and moves it to a
+// thread of its own; the slot runs there, and everything it hands back crosses
+// by value with finishedSignal.
+class PivotTableWidgetWorker : public Worker {
+    Q_OBJECT
+
+public:
+    PivotTableWidgetWorker(std::shared_ptr<bool> cancel_flag, std::shared_ptr<QMutex> cancel_mutex,
+                           QObject* parent = nullptr);
+    ~PivotTableWidgetWorker() override;
+
+    // Test seams, called on the worker's thread: after each scanned data row
+    // (with the number of rows scanned) and after each finished group (with
+    // the number of groups done). A true answer makes the worker report
+    // progress, and so look at the cancel flag, at once.
+    std::function<bool(int)> rowScannedHook;
+    std::function<bool(int)> groupDoneHook;
+
+public slots:
+    void computePivotTableData(TableModel* model, Configuration config);
+    // Reports progress like the base, except that a report that would lie
+    // below the last one of this computation is dropped: relayed reports of
+    // a model job can arrive after the job, queued, once a later stage runs.
+    bool updateProgress(float fraction);
+
+signals:
+    void finishedSignal(bool completed, TableModel* relevant_model, TableModel* header_set_model,
+                        PivotResultMap headers_values_map, Configuration config);
+
+private:
+    void finish(bool completed, TableModel* relevant_model, TableModel* header_set_model, PivotResultMap const& map,
+                Configuration const& config);
+
+    float last_reported = 0.0f;
+};

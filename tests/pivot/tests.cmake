@@ -1,0 +1,1 @@
+gridlark_add_folder_tests(pivot LIBS resources GUI)
