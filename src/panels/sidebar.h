@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <QtCore/QDir>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtWidgets/QScrollArea>
@@ -46,16 +47,29 @@ public:
     // Opens an existing folder that is not open yet at the position (-1: at
     // the end), with `selected` marked in its tree; false for a missing or an
     // already open folder.
+    // The stand-in keeps the list of open folders without their trees.
     bool openFolder(QString const& folderpath, int position, FolderFileInfo selected)
     {
-        Q_UNUSED(folderpath);
-        Q_UNUSED(position);
         Q_UNUSED(selected);
-        return false;
+        if (!QDir(folderpath).exists() || top_folderpath_list.contains(folderpath))
+            return false;
+        top_folderpath_list.insert(position < 0 ? top_folderpath_list.size() : position, folderpath);
+        emit numOpenFoldersChangedSignal(int(top_folderpath_list.size()));
+        return true;
+    }
+    // Closes one open folder; announces nothing.
+    void closeFolder(QString const& folderpath) { top_folderpath_list.removeAll(folderpath); }
+    // Closes the first open folder, if any, and announces the count.
+    void closeFolder()
+    {
+        if (!top_folderpath_list.isEmpty())
+            top_folderpath_list.removeFirst();
+        emit numOpenFoldersChangedSignal(int(top_folderpath_list.size()));
     }
 
     // The paths of the open top-level folders, in the side bar's order.
-    QStringList getRootFolderpaths() const { return {}; }
+    QStringList getRootFolderpaths() const { return top_folderpath_list; }
+    QStringList top_folderpath_list;
 
 signals:
     void sideBarItemActivatedSignal(TableView* table_view);
