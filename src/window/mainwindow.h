@@ -744,6 +744,9 @@ public slots:
     bool commandCopyFolderPathToClipboard(QString filepath = QString());
     bool commandPrint(QString filepath = QString());
     bool commandExportToPdf(QString filepath = QString());
+    // "Close Folder:" offers the side bar's open folders.
+    bool onCloseFolderPrompt();
+    bool onCloseFolderPromptResponseReceived(QString answer);
 
 public:
     // Starts the editor program with the file as its one argument, never
@@ -781,7 +784,6 @@ public slots:
     bool onDuplicateFilePrompt();
     bool onRenameFilePrompt();
     bool onRenameFolderPrompt();
-    bool onCloseFolderPrompt();
     bool commandUndo(QString filepath = QString());
     bool commandRedo(QString filepath = QString());
     bool commandCutCells(QString filepath = QString());

@@ -8,6 +8,7 @@
 
 #include "appdata.h"
 #include "filedialoghelper.h"
+#include "launcher.h"
 #include "msgbox.h"
 #include "paneview.h"
 #include "sidebar.h"
@@ -234,6 +235,32 @@ bool MainWindow::commandCloseFolder(QString folderpath)
         side_bar->closeFolder();
     else
         onCloseFolderPrompt();
+    return true;
+}
+
+bool MainWindow::onCloseFolderPrompt()
+{
+    Launcher* new_launcher = makePromptLauncher(QStringLiteral("Close Folder:"));
+    std::vector<OptionData> options;
+    if (side_bar) {
+        for (QString const& folderpath : side_bar->top_folderpath_list) {
+            OptionData option;
+            option.text = folderpath;
+            options.push_back(std::move(option));
+        }
+    }
+    new_launcher->setOptions(std::move(options));
+    posePromptLauncher(new_launcher, SLOT(onCloseFolderPromptResponseReceived(QString)));
+    return true;
+}
+
+bool MainWindow::onCloseFolderPromptResponseReceived(QString answer)
+{
+    // A text that names no open folder closes nothing.
+    if (!side_bar || !side_bar->top_folderpath_list.contains(answer))
+        return false;
+    side_bar->closeFolder(answer);
+    announceNumOpenFolders();
     return true;
 }
 

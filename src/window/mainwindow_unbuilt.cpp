@@ -164,11 +164,6 @@ bool MainWindow::onRenameFolderPrompt()
     return false;
 }
 
-bool MainWindow::onCloseFolderPrompt()
-{
-    return false;
-}
-
 // ---- Command slots of later topics ----
 
 bool MainWindow::commandUndo(QString filepath)

@@ -163,40 +163,94 @@ void TestCommandSlots::openEditIsCommittedFirst_data()
     QTest::addColumn<int>("steps");
     // Cell (1, 1) after the command, before any undo.
     QTest::addColumn<QString>("cell");
-    // Text of the file t.csv afterwards; empty: unchanged.
+    // The file the dialog answers with (none: no dialog), the file that is
+    // checked afterwards and its text (empty: t.csv unchanged).
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("checked");
     QTest::addColumn<QByteArray>("file");
 
     const QByteArray unchanged;
-    QTest::newRow("Stop Editing") << QByteArray("commandStopEditing") << 0 << "mixed Word" << unchanged;
-    QTest::newRow("Upper Case") << QByteArray("commandUpperCase") << 1 << "MIXED WORD" << unchanged;
-    QTest::newRow("Lower Case") << QByteArray("commandLowerCase") << 1 << "mixed word" << unchanged;
-    QTest::newRow("Title Case") << QByteArray("commandTitleCase") << 1 << "Mixed Word" << unchanged;
-    QTest::newRow("Upper Camel Case") << QByteArray("commandUpperCamelCase") << 1 << "MixedWord" << unchanged;
-    QTest::newRow("Lower Camel Case") << QByteArray("commandLowerCamelCase") << 1 << "mixedWord" << unchanged;
-    QTest::newRow("Upper Snake Case") << QByteArray("commandUpperSnakeCase") << 1 << "MIXED_WORD" << unchanged;
-    QTest::newRow("Lower Snake Case") << QByteArray("commandLowerSnakeCase") << 1 << "mixed_word" << unchanged;
-    QTest::newRow("Acronym") << QByteArray("commandConvertToAcronym") << 1 << "MW" << unchanged;
-    QTest::newRow("Move Rows Up") << QByteArray("commandMoveRowsUp") << 1 << "h2" << unchanged;
-    QTest::newRow("Move Rows Down") << QByteArray("commandMoveRowsDown") << 1 << "e" << unchanged;
-    QTest::newRow("Move Columns Left") << QByteArray("commandMoveColumnsLeft") << 1 << "a" << unchanged;
-    QTest::newRow("Move Columns Right") << QByteArray("commandMoveColumnsRight") << 1 << "c" << unchanged;
-    QTest::newRow("Duplicate Rows") << QByteArray("commandDuplicateRows") << 1 << "mixed Word" << unchanged;
-    QTest::newRow("Duplicate Columns") << QByteArray("commandDuplicateColumns") << 1 << "mixed Word" << unchanged;
-    QTest::newRow("Remove Rows") << QByteArray("commandRemoveRows") << 1 << "e" << unchanged;
-    QTest::newRow("Remove Columns") << QByteArray("commandRemoveColumns") << 1 << "c" << unchanged;
+    QTest::newRow("Stop Editing") << QByteArray("commandStopEditing") << 0 << "mixed Word"
+                                  << ""
+                                  << "t.csv" << unchanged;
+    QTest::newRow("Upper Case") << QByteArray("commandUpperCase") << 1 << "MIXED WORD"
+                                << ""
+                                << "t.csv" << unchanged;
+    QTest::newRow("Lower Case") << QByteArray("commandLowerCase") << 1 << "mixed word"
+                                << ""
+                                << "t.csv" << unchanged;
+    QTest::newRow("Title Case") << QByteArray("commandTitleCase") << 1 << "Mixed Word"
+                                << ""
+                                << "t.csv" << unchanged;
+    QTest::newRow("Upper Camel Case") << QByteArray("commandUpperCamelCase") << 1 << "MixedWord"
+                                      << ""
+                                      << "t.csv" << unchanged;
+    QTest::newRow("Lower Camel Case") << QByteArray("commandLowerCamelCase") << 1 << "mixedWord"
+                                      << ""
+                                      << "t.csv" << unchanged;
+    QTest::newRow("Upper Snake Case") << QByteArray("commandUpperSnakeCase") << 1 << "MIXED_WORD"
+                                      << ""
+                                      << "t.csv" << unchanged;
+    QTest::newRow("Lower Snake Case") << QByteArray("commandLowerSnakeCase") << 1 << "mixed_word"
+                                      << ""
+                                      << "t.csv" << unchanged;
+    QTest::newRow("Acronym") << QByteArray("commandConvertToAcronym") << 1 << "MW"
+                             << ""
+                             << "t.csv" << unchanged;
+    QTest::newRow("Move Rows Up") << QByteArray("commandMoveRowsUp") << 1 << "h2"
+                                  << ""
+                                  << "t.csv" << unchanged;
+    QTest::newRow("Move Rows Down") << QByteArray("commandMoveRowsDown") << 1 << "e"
+                                    << ""
+                                    << "t.csv" << unchanged;
+    QTest::newRow("Move Columns Left") << QByteArray("commandMoveColumnsLeft") << 1 << "a"
+                                       << ""
+                                       << "t.csv" << unchanged;
+    QTest::newRow("Move Columns Right") << QByteArray("commandMoveColumnsRight") << 1 << "c"
+                                        << ""
+                                        << "t.csv" << unchanged;
+    QTest::newRow("Duplicate Rows") << QByteArray("commandDuplicateRows") << 1 << "mixed Word"
+                                    << ""
+                                    << "t.csv" << unchanged;
+    QTest::newRow("Duplicate Columns") << QByteArray("commandDuplicateColumns") << 1 << "mixed Word"
+                                       << ""
+                                       << "t.csv" << unchanged;
+    QTest::newRow("Remove Rows") << QByteArray("commandRemoveRows") << 1 << "e"
+                                 << ""
+                                 << "t.csv" << unchanged;
+    QTest::newRow("Remove Columns") << QByteArray("commandRemoveColumns") << 1 << "c"
+                                    << ""
+                                    << "t.csv" << unchanged;
     QTest::newRow("Duplicate Up") << QByteArray("commandDuplicateSelectedCellContentsUp") << 1 << "mixed Word"
-                                  << unchanged;
+                                  << ""
+                                  << "t.csv" << unchanged;
     QTest::newRow("Duplicate Down") << QByteArray("commandDuplicateSelectedCellContentsDown") << 1 << "mixed Word"
-                                    << unchanged;
+                                    << ""
+                                    << "t.csv" << unchanged;
     QTest::newRow("Duplicate Left") << QByteArray("commandDuplicateSelectedCellContentsLeft") << 1 << "mixed Word"
-                                    << unchanged;
+                                    << ""
+                                    << "t.csv" << unchanged;
     QTest::newRow("Duplicate Right") << QByteArray("commandDuplicateSelectedCellContentsRight") << 1 << "mixed Word"
-                                     << unchanged;
+                                     << ""
+                                     << "t.csv" << unchanged;
     const QByteArray saved("h1,h2,h3\na,mixed Word,c\nd,e,f\ng,h,i\n");
-    QTest::newRow("Save File") << QByteArray("commandSaveFile") << 0 << "mixed Word" << saved;
-    QTest::newRow("Save All Files") << QByteArray("commandSaveAllFiles") << 0 << "mixed Word" << saved;
-    // The dialog answers with t.csv itself.
-    QTest::newRow("Save File As") << QByteArray("commandSaveFileAs") << 0 << "mixed Word" << saved;
+    const QByteArray original("h1,h2,h3\na,b,c\nd,e,f\ng,h,i\n");
+    QTest::newRow("Save File") << QByteArray("commandSaveFile") << 0 << "mixed Word"
+                               << ""
+                               << "t.csv" << saved;
+    QTest::newRow("Save All Files") << QByteArray("commandSaveAllFiles") << 0 << "mixed Word"
+                                    << ""
+                                    << "t.csv" << saved;
+    QTest::newRow("Save File As") << QByteArray("commandSaveFileAs") << 0 << "mixed Word"
+                                  << "t.csv"
+                                  << "t.csv" << saved;
+    QTest::newRow("Save Visible Data As") << QByteArray("commandSaveVisibleDataAs") << 0 << "mixed Word"
+                                          << "v.csv"
+                                          << "v.csv" << saved;
+    // The move writes nothing: the file moves as it was.
+    QTest::newRow("Move File") << QByteArray("commandMoveFile") << 0 << "mixed Word"
+                               << "moved"
+                               << "moved/t.csv" << original;
 }
 
 // The edit is one step, the command's work the next: undoing the command's
@@ -206,13 +260,17 @@ void TestCommandSlots::openEditIsCommittedFirst()
     QFETCH(QByteArray, slot);
     QFETCH(int, steps);
     QFETCH(QString, cell);
+    QFETCH(QString, answer);
+    QFETCH(QString, checked);
     QFETCH(QByteArray, file);
 
     TableView* table = typeIntoCell(QStringLiteral("mixed Word"));
     QVERIFY(table);
     QCOMPARE(table->getUndoStack()->count(), 0);
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("moved")));
     DialogAnswers dialogs;
-    dialogs.paths << dir->filePath(QStringLiteral("t.csv"));
+    if (!answer.isEmpty())
+        dialogs.paths << dir->filePath(answer);
     BoxAnswers boxes;
 
     bool result = false;
@@ -226,8 +284,11 @@ void TestCommandSlots::openEditIsCommittedFirst()
     QUndoStack* stack = table->getUndoStack();
     QCOMPARE(stack->count(), 1 + steps);
     QCOMPARE(cellText(table, 1, 1), cell);
-    if (!file.isEmpty())
-        QCOMPARE(readFile(dir->filePath(QStringLiteral("t.csv"))), file);
+    QCOMPARE(dialogs.requests.size(), answer.isEmpty() ? 0 : 1);
+    if (file.isEmpty())
+        QCOMPARE(readFile(dir->filePath(checked)), QByteArray("h1,h2,h3\na,b,c\nd,e,f\ng,h,i\n"));
+    else
+        QCOMPARE(readFile(dir->filePath(checked)), file);
 
     for (int i = 0; i < steps; ++i)
         table->undo();

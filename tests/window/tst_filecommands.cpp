@@ -6,7 +6,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 
+#include "launcher.h"
 #include "paneview.h"
 #include "savetestutil.h"
 #include "sidebar.h"
@@ -292,20 +294,21 @@ void TestFileCommands::reloadThreshold()
 {
     QFETCH(qint64, size);
     QFETCH(bool, threaded);
-    // The file is that large: its head is the table, the rest blank lines.
+    // The file is that large: a small table whose last cell fills the rest.
     const QString file = dir->filePath(QStringLiteral("large.csv"));
     {
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        const QByteArray head("a,b\n1,2\n");
+        const QByteArray head("a,b\n1,2\n3,");
         QVERIFY(out.write(head) == head.size());
-        const QByteArray block(1 << 20, '\n');
-        qint64 left = size - head.size();
+        const QByteArray block(1 << 20, 'x');
+        qint64 left = size - head.size() - 1;
         while (left > 0) {
             const qint64 n = std::min<qint64>(left, block.size());
             QVERIFY(out.write(block.constData(), n) == n);
             left -= n;
         }
+        QVERIFY(out.write("\n", 1) == 1);
     }
     QCOMPARE(QFileInfo(file).size(), size);
     QVERIFY(window->openFiles({file}));
@@ -431,6 +434,14 @@ void TestFileCommands::closeFolder()
     QVERIFY(side_bar->openFolder(two, -1, FolderFileInfo()));
     QVERIFY(window->commandCloseFolder());
     QCOMPARE(side_bar->top_folderpath_list, (QStringList {one, two}));
+    QVERIFY(window->launcher);
+    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Close Folder:"));
+    QVERIFY(!window->onCloseFolderPromptResponseReceived(dir->filePath(QStringLiteral("other"))));
+    QCOMPARE(side_bar->top_folderpath_list, (QStringList {one, two}));
+    QVERIFY(window->onCloseFolderPromptResponseReceived(one));
+    QCOMPARE(side_bar->top_folderpath_list, QStringList {two});
+    QVERIFY(WindowTest::has(window->window_context, Context::FOLDERS));
+    QVERIFY(side_bar->openFolder(one, -1, FolderFileInfo()));
 
     // By path (the side bar's menu): the count follows each close.
     QVERIFY(window->commandCloseFolder(two));
