@@ -682,6 +682,9 @@ public:
     bool runTableCommand(QString filepath, OpenEdit open_edit, std::function<void(TableView*)> const& call);
 
 public slots:
+    bool commandUndo(QString filepath = QString());
+    bool commandRedo(QString filepath = QString());
+    bool commandEditSelectedCell(QString filepath = QString());
     bool commandStopEditing(QString filepath = QString());
     bool commandUpperCase(QString filepath = QString());
     bool commandLowerCase(QString filepath = QString());
@@ -784,8 +787,6 @@ public slots:
     bool onDuplicateFilePrompt();
     bool onRenameFilePrompt();
     bool onRenameFolderPrompt();
-    bool commandUndo(QString filepath = QString());
-    bool commandRedo(QString filepath = QString());
     bool commandCutCells(QString filepath = QString());
     bool commandCopyCells(QString filepath = QString());
     bool commandCopyCellsWithHeader(QString filepath = QString());
@@ -793,7 +794,6 @@ public slots:
     bool commandCopyCellsToHtml(QString filepath = QString());
     bool commandPasteCells(QString filepath = QString());
     bool commandPasteCellsSpecial(QString filepath = QString());
-    bool commandEditSelectedCell(QString filepath = QString());
     bool commandMoveCellContentsUp(QString filepath = QString());
     bool commandMoveCellContentsDown(QString filepath = QString());
     bool commandMoveCellContentsLeft(QString filepath = QString());

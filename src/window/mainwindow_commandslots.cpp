@@ -57,6 +57,23 @@ bool MainWindow::runTableCommand(QString filepath, OpenEdit open_edit, std::func
     return true;
 }
 
+// ---- Editing, undo and redo ----------------------------------------------------------
+
+bool MainWindow::commandEditSelectedCell(QString filepath)
+{
+    return runTableCommand(filepath, OpenEdit::KEEP, [](TableView* table) { table->editMainCellAppend(); });
+}
+
+bool MainWindow::commandUndo(QString filepath)
+{
+    return runTableCommand(filepath, OpenEdit::KEEP, [](TableView* table) { table->undo(); });
+}
+
+bool MainWindow::commandRedo(QString filepath)
+{
+    return runTableCommand(filepath, OpenEdit::KEEP, [](TableView* table) { table->redo(); });
+}
+
 // ---- Commands that act on the committed text of an open edit ----------------
 
 bool MainWindow::commandStopEditing(QString filepath)

@@ -166,18 +166,6 @@ bool MainWindow::onRenameFolderPrompt()
 
 // ---- Command slots of later topics ----
 
-bool MainWindow::commandUndo(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRedo(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
 bool MainWindow::commandCutCells(QString filepath)
 {
     Q_UNUSED(filepath);
@@ -215,12 +203,6 @@ bool MainWindow::commandPasteCells(QString filepath)
 }
 
 bool MainWindow::commandPasteCellsSpecial(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandEditSelectedCell(QString filepath)
 {
     Q_UNUSED(filepath);
     return false;

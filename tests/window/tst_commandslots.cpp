@@ -30,6 +30,7 @@ private slots:
     void openEditIsCommittedFirst_data();
     void openEditIsCommittedFirst();
     void upperCaseUndoKeepsTypedText();
+    void editSelectedCellAppends();
 
 private:
     // Opens "h1,h2,h3\na,b,c\nd,e,f\ng,h,i\n" as t.csv in a shown window and
@@ -301,14 +302,32 @@ void TestCommandSlots::upperCaseUndoKeepsTypedText()
 {
     TableView* table = typeIntoCell(QStringLiteral("typed text"));
     QVERIFY(table);
-    // Through the action, as the menu and the shortcut reach it.
+    // Through the actions, as the menu and the shortcuts reach them.
     window->commands.upperCase.action->trigger();
     QCOMPARE(cellText(table, 1, 1), QStringLiteral("TYPED TEXT"));
-    table->undo();
+    window->commands.undo.action->trigger();
     QCOMPARE(cellText(table, 1, 1), QStringLiteral("typed text"));
-    QVERIFY(table->getUndoStack()->canUndo());
-    table->undo();
+    window->commands.undo.action->trigger();
     QCOMPARE(cellText(table, 1, 1), QStringLiteral("b"));
+    window->commands.redo.action->trigger();
+    window->commands.redo.action->trigger();
+    QCOMPARE(cellText(table, 1, 1), QStringLiteral("TYPED TEXT"));
+}
+
+void TestCommandSlots::editSelectedCellAppends()
+{
+    TableView* table = typeIntoCell(QStringLiteral("typed"));
+    QVERIFY(table);
+    QVERIFY(window->commandStopEditing());
+    QVERIFY(!WindowTest::has(window->window_context, Context::CELL_EDITING));
+    QVERIFY(window->commandEditSelectedCell());
+    QVERIFY(WindowTest::has(window->window_context, Context::CELL_EDITING));
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != table);
+    QTest::keyClicks(editor, QStringLiteral(" more"));
+    QVERIFY(window->commandStopEditing());
+    QCOMPARE(cellText(table, 1, 1), QStringLiteral("typed more"));
+    QCOMPARE(table->getUndoStack()->count(), 2);
 }
 
 QTEST_MAIN(TestCommandSlots)
