@@ -787,6 +787,8 @@ public slots:
     bool onDuplicateFilePrompt();
     bool onRenameFilePrompt();
     bool onRenameFolderPrompt();
+
+    // Command slots, in the order of the command table.
     bool commandCutCells(QString filepath = QString());
     bool commandCopyCells(QString filepath = QString());
     bool commandCopyCellsWithHeader(QString filepath = QString());
