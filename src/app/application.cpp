@@ -30,6 +30,8 @@ Application::Application(int& argc, char** argv, bool allowSecondary, Options op
     working_directory = QDir::currentPath();
     if (isSecondary())
         return;
+    // Message boxes centre on the window the user last worked in.
+    MsgBox::setFocusedMainWindowGetter([this]() -> QWidget* { return focused_main_window; });
 
     trace_state = qEnvironmentVariableIsSet("GRIDLARK_TRACE_INSTANCE");
     connect(this, SIGNAL(receivedMessage(quint32,QByteArray)), this, SLOT(onMessageReceived(quint32,QByteArray)));
@@ -38,6 +40,7 @@ Application::Application(int& argc, char** argv, bool allowSecondary, Options op
 
 Application::~Application()
 {
+    MsgBox::setFocusedMainWindowGetter({});
     // Each window closes its tables (which may ask about unsaved changes) and
     // hands its state to updateConfigFile while it is destroyed.
     std::vector<QPointer<MainWindow>> const windows(main_windows.begin(), main_windows.end());

@@ -1,5 +1,6 @@
 #include "celltype.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QtCore/QRegularExpression>
@@ -29,6 +30,12 @@ void setDataType(FieldDataType& types, const QString& text)
 {
     if (text.isEmpty())
         return;
+    // A text without any digit ("." or "," alone, a lone month name) would
+    // otherwise pass as a date shape and skew the column's kinds.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); })) {
+        types |= FieldDataType::STRING;
+        return;
+    }
     if (!std::isnan(convertStringToDoubleFlexible(text, true))) {
         types |= FieldDataType::NUMERIC;
         return;

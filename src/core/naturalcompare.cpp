@@ -46,6 +46,29 @@ std::int64_t digitValue(QStringView digits)
     return value;
 }
 
+// Compares the runs without digits that start at pos_a and pos_b as
+// comparePlain compares them: the first differing unit decides, and a run
+// that is a prefix of the other sorts first. When they are equal both
+// positions move past them.
+int compareOtherRuns(QStringView a, qsizetype& pos_a, QStringView b, qsizetype& pos_b)
+{
+    qsizetype i = pos_a;
+    qsizetype j = pos_b;
+    for (;; ++i, ++j) {
+        const bool a_ended = i == a.size() || isAsciiDigit(a[i]);
+        const bool b_ended = j == b.size() || isAsciiDigit(b[j]);
+        if (a_ended || b_ended) {
+            if (a_ended != b_ended)
+                return a_ended ? -1 : 1;
+            pos_a = i;
+            pos_b = j;
+            return 0;
+        }
+        if (a[i] != b[j])
+            return a[i].unicode() < b[j].unicode() ? -1 : 1;
+    }
+}
+
 } // namespace
 
 double readNumber(QStringView text)
@@ -115,17 +138,25 @@ int compareAsText(QStringView a, QStringView b)
     qsizetype pos_a = 0;
     qsizetype pos_b = 0;
     while (pos_a < a.size() && pos_b < b.size()) {
-        const QStringView piece_a = nextRun(a, pos_a, digits);
-        const QStringView piece_b = nextRun(b, pos_b, digits);
+        if (!digits) {
+            // Two runs without digits order as plain texts: walked together
+            // up to their first difference, never to their ends first, since
+            // most texts differ early.
+            const int order = compareOtherRuns(a, pos_a, b, pos_b);
+            if (order != 0)
+                return order;
+            digits = true;
+            continue;
+        }
+        const QStringView piece_a = nextRun(a, pos_a, true);
+        const QStringView piece_b = nextRun(b, pos_b, true);
         if (piece_a != piece_b) {
-            if (!digits)
-                return comparePlain(piece_a, piece_b);
             const std::int64_t x = digitValue(piece_a);
             const std::int64_t y = digitValue(piece_b);
             if (x != y)
                 return x < y ? -1 : 1;
         }
-        digits = !digits;
+        digits = false;
     }
     // Every pair was equal: fewer pieces first.
     const bool a_done = pos_a == a.size();

@@ -187,6 +187,12 @@ bool TableModel::cellInHighlightedRange(const Range& cell) const
         Range model = range;
         model.row = tableData.getModelFromRawRow(range.row, false, false);
         model.col = tableData.getModelFromRawCol(range.col, false, false);
+        // A block's last row or column is raw too: with lines concealed inside
+        // the block it lies further down than the shown line it ends on.
+        if (model.end_row != INT_MAX)
+            model.end_row = modelEndFromRawRow(range.end_row);
+        if (model.end_col != INT_MAX)
+            model.end_col = modelEndFromRawCol(range.end_col);
         model.index_type = RangeIndexType::MODEL;
         if (rangeHoldsCell(model, cell.row, cell.col))
             return true;

@@ -1,6 +1,7 @@
 #include "tablemodel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 
 #include <QtCore/QReadLocker>
@@ -78,13 +79,43 @@ std::vector<int> carryBetweenViews(const std::vector<int>& before, const std::ve
     return carry;
 }
 
+// Marks the model as running a job while a sort waits for storage's worker
+// in a local event loop: edits and other sorts handled from within that wait
+// are refused, so the order computed describes the table it is applied to.
+class SortWaitMark {
+public:
+    explicit SortWaitMark(std::atomic<int>& running, bool active)
+        : counter(active ? &running : nullptr)
+    {
+        if (counter)
+            ++*counter;
+    }
+    ~SortWaitMark()
+    {
+        if (counter)
+            --*counter;
+    }
+    SortWaitMark(const SortWaitMark&) = delete;
+    SortWaitMark& operator=(const SortWaitMark&) = delete;
+
+private:
+    std::atomic<int>* counter;
+};
+
 } // namespace
 
 void TableModel::getSortIndexes(std::vector<int>& indexes, SortData sort_data, int num_header_rows_or_cols,
     bool async) const
 {
+    // A sort started from within another job's wait would reorder the lines
+    // under it: refused, with no order.
+    if (isWorkerJobRunning()) {
+        indexes.clear();
+        return;
+    }
     // Relaying progress changes nothing that the model holds.
     auto* self = const_cast<TableModel*>(this);
+    SortWaitMark const waiting(self->runningWorkerJobs, async);
     ProgressRelay relay(self->tableData, *self);
     tableData.getSortIndexes(indexes, sort_data.index, sort_data.axis, sort_data.type, num_header_rows_or_cols,
         async);
@@ -114,8 +145,8 @@ void TableModel::sortRows(SortData sort_data, bool async)
     progressBoundaries.incrementIndex();
     std::vector<int> order;
     getSortIndexes(order, sort_data, numHeaderRows, async);
-    // A cancelled order is unusable: the table stays as it was.
-    if (async && sortCanceled())
+    // A cancelled or refused order is unusable: the table stays as it was.
+    if ((async && sortCanceled()) || order.empty())
         return;
     progressBoundaries.incrementIndex();
     sortRows(order, sort_data.type, sort_data.index, async);
@@ -164,6 +195,7 @@ bool TableModel::orderFitsLines(Qt::Orientation orientation, const std::vector<i
 void TableModel::reorderLines(Qt::Orientation orientation, std::vector<int>& indexes, bool unsort, bool async)
 {
     const bool rows = orientation == Qt::Vertical;
+    SortWaitMark const waiting(runningWorkerJobs, async);
     auto apply = [&] {
         if (rows && unsort)
             tableData.unsortRows(indexes, false, async);

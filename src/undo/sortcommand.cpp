@@ -74,7 +74,9 @@ void SortCommand::computeOrder(OrderThread thread)
         model->initiateProgressUpdate();
     }
     model->getSortIndexes(sortIndexes, sortData, headers, on_worker);
-    if (on_worker && model->isCancelRequested()) {
+    // Cancelled, or refused because another sort or job is waiting for its
+    // result: no step.
+    if ((on_worker && model->isCancelRequested()) || sortIndexes.empty()) {
         sortIndexes.clear();
         pushFlag = false;
         return;

@@ -65,6 +65,7 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
         while (end < n && group_of[order[end]] == group_of[order[begin]])
             ++end;
         keys.clear();
+        keys.reserve(end - begin);
         for (std::size_t i = begin; i < end; ++i)
             keys.emplace_back(texts[order[i]], case_sensitive_sorting);
         by_key.resize(end - begin);
@@ -83,8 +84,13 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
     auto* command = new SetModelDataCommand(
         table_model, cells.writes([&sorted](std::int64_t k, QString const&) { return sorted[std::size_t(k)]; }), n > 0,
         false);
-    if (n > 0) {
-        // Undo and redo leave the sorted cells selected one by one.
+    // Undo and redo leave the sorted cells selected one by one. A selection
+    // larger than this keeps its own ranges instead (the same cells): a range
+    // per cell costs some hundred bytes, and the step keeps several copies.
+    constexpr std::size_t most_cells_selected_singly = 100'000;
+    if (n > most_cells_selected_singly) {
+        command->setSelectionCells(table_model->selection);
+    } else if (n > 0) {
         RangeVector selection;
         selection.reserve(n);
         Range const& main_cell = table_model->mainCell;

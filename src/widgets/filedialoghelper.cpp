@@ -68,31 +68,43 @@ QString FileDialogHelper::getSaveFileName(QWidget* parent, QString const& captio
     }
     if (selectedFilter)
         *selectedFilter = chosen_filter;
-    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
-        return path;
-    const QString suffix = defaultSuffixOfFilter(chosen_filter);
-    if (suffix.isEmpty())
-        return path;
-    // "name." has an empty suffix; a second dot would make "name..csv".
-    if (path.endsWith(u'.'))
-        return path + suffix;
-    return path + u'.' + suffix;
+    return correctSaveSuffix(path, &chosen_filter);
+}
+
+QStringList FileDialogHelper::suffixesOfFilter(QString const& filter_entry)
+{
+    // An asterisk, a dot, then everything up to a blank, ")" or ";".
+    static const QRegularExpression pattern_expression(QStringLiteral("\\*\\.([^\\s\\);]+)"));
+    QStringList suffixes;
+    for (QRegularExpressionMatchIterator it = pattern_expression.globalMatch(filter_entry); it.hasNext();) {
+        const QString suffix = it.next().captured(1);
+        if (suffix != QStringLiteral("*"))
+            suffixes.append(suffix);
+    }
+    return suffixes;
 }
 
 QString FileDialogHelper::defaultSuffixOfFilter(QString const& filter_entry)
 {
-    // The patterns stand in the last parentheses: "CSV File (*.csv *.txt)".
-    static const QRegularExpression patterns_expression(QStringLiteral("\\(([^()]*)\\)\\s*$"));
-    const QRegularExpressionMatch match = patterns_expression.match(filter_entry);
-    const QString patterns = match.hasMatch() ? match.captured(1) : filter_entry;
-    const QString first = patterns.section(u' ', 0, 0, QString::SectionSkipEmpty);
-    const qsizetype dot = first.lastIndexOf(u'.');
-    if (dot < 0)
-        return {};
-    const QString suffix = first.mid(dot + 1);
-    if (suffix.isEmpty() || suffix.contains(u'*') || suffix.contains(u'?') || suffix.contains(u'['))
-        return {};
-    return suffix;
+    const QStringList suffixes = suffixesOfFilter(filter_entry);
+    return suffixes.isEmpty() ? QString() : suffixes.first();
+}
+
+QString FileDialogHelper::correctSaveSuffix(QString const& answer, QString const* chosenFilter)
+{
+    if (answer.isEmpty() || !chosenFilter)
+        return answer;
+    const QStringList suffixes = suffixesOfFilter(*chosenFilter);
+    if (suffixes.isEmpty())
+        return answer;
+    // A suffix the user typed stays, even one the filter does not name: a
+    // typed name is never changed behind the user's back.
+    if (!QFileInfo(answer).suffix().isEmpty())
+        return answer;
+    // "name." has an empty suffix; a second dot would make "name..csv".
+    if (answer.endsWith(u'.'))
+        return answer + suffixes.first();
+    return answer + u'.' + suffixes.first();
 }
 
 void FileDialogHelper::setAnswerer(Answerer answerer) { fileDialogAnswerer() = std::move(answerer); }

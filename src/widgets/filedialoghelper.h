@@ -51,16 +51,25 @@ public:
                                         QFileDialog::Options options = QFileDialog::ShowDirsOnly);
 
     // ---- Saving ----
-    // The path to save to, or an empty text when the user cancels. A chosen
-    // name without a suffix gets the suffix of the selected filter's first
-    // pattern ("*.csv" gives ".csv"; "*.*" and "*." give none), also when the
-    // answer comes from the answerer.
+    // The path to save to, or an empty text when the user cancels, corrected
+    // by correctSaveSuffix with the filter the user chose (also when the
+    // answer comes from the answerer, and also when the caller passes no
+    // place for the chosen filter: the dialog still reports one).
     static QString getSaveFileName(QWidget* parent, QString const& caption, QString const& dir,
                                    QString const& filter, QString* selectedFilter,
                                    QFileDialog::Options options = QFileDialog::Options());
-    // The suffix that a name chosen under the filter entry gets: the first
-    // pattern's, without the dot; empty for a wildcard or no suffix.
+    // The suffixes a filter entry names, in order, without "*.": every
+    // "*.xyz" pattern except "*.*" ("CSV files (*.csv *.tsv)" gives csv, tsv).
+    static QStringList suffixesOfFilter(QString const& filter_entry);
+    // The first of suffixesOfFilter, or an empty text.
     static QString defaultSuffixOfFilter(QString const& filter_entry);
+    // A name chosen for saving under the chosen filter: a name without a
+    // suffix gets the filter's first suffix ("report" and "report." become
+    // "report.csv"); a suffix the user typed is kept, whatever the filter,
+    // and so is every name when the filter names no suffix or there is no
+    // chosen filter at all. Only the file name counts: "/a.b/report" has no
+    // suffix.
+    static QString correctSaveSuffix(QString const& answer, QString const* chosenFilter);
 
     // The answerer that stands in for the user; an empty function restores
     // the real dialogs.

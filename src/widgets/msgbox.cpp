@@ -8,6 +8,7 @@
 
 #include "colors.h"
 #include "fuzzymatch.h"
+#include "scaledfont.h"
 #include "theme.h"
 
 namespace {
@@ -18,15 +19,10 @@ MsgBox::Answerer& msgBoxAnswerer()
     return answerer;
 }
 
-// The dialog font at a point size divided by the screen scaling, truncated.
-QFont scaledDialogFont(const QFont& base, float points)
+MsgBox::HostGetter& focusedMainWindowGetter()
 {
-    QFont font(base);
-    font.setFamily(QStringLiteral("Lucida Sans Unicode"));
-    int const size = static_cast<int>(points / Utilities::getDpiScalingFactor());
-    if (size > 0)
-        font.setPointSize(size);
-    return font;
+    static MsgBox::HostGetter getter;
+    return getter;
 }
 
 } // namespace
@@ -36,7 +32,7 @@ MsgBox::MsgBox(QWidget* parent) : QMessageBox(parent) { }
 void MsgBox::setTheme(const Theme& theme)
 {
     bold_tag = Utilities::getBoldColorTag(theme.fuzzySearchHighlightedTextColor.name());
-    setFont(scaledDialogFont(font(), 10.0f));
+    setFont(Utilities::scaledDialogFont(font(), 10.0f));
 }
 
 void MsgBox::setText(const QString& text)
@@ -64,7 +60,7 @@ void MsgBox::setInformativeText(const QString& text)
 
 void MsgBox::conditionButtons()
 {
-    QFont const button_font = scaledDialogFont(font(), 9.0f);
+    QFont const button_font = Utilities::scaledDialogFont(font(), 9.0f);
     for (QAbstractButton* button : buttons()) {
         button->setFixedSize(100, 25);
         button->setFont(button_font);
@@ -107,10 +103,15 @@ void MsgBox::showEvent(QShowEvent* event)
 {
     QMessageBox::showEvent(event);
 
-    QWidget* host = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    QWidget* host = nullptr;
+    if (HostGetter& getter = focusedMainWindowGetter())
+        host = getter();
+    if (!host && parentWidget())
+        host = parentWidget()->window();
+    if (!host)
+        host = QApplication::activeWindow();
     if (host && host != this && host->isVisible()) {
-        QPoint const origin = host->mapToGlobal(QPoint(0, 0));
-        move(origin.x() + (host->width() - width()) / 2, origin.y() + (host->height() - height()) / 2);
+        move(centredPosition(QRect(host->mapToGlobal(QPoint(0, 0)), host->size()), size()));
         return;
     }
     QScreen* screen = host ? host->screen() : nullptr;
@@ -120,15 +121,24 @@ void MsgBox::showEvent(QShowEvent* event)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QRect const area = screen->availableGeometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    move(centredPosition(screen->availableGeometry(), size()));
+}
+
+void MsgBox::setFocusedMainWindowGetter(HostGetter getter) { focusedMainWindowGetter() = std::move(getter); }
+
+QString MsgBox::escaped(const QString& name) { return name.toHtmlEscaped(); }
+
+QPoint MsgBox::centredPosition(const QRect& area, const QSize& box)
+{
+    return QPoint(area.x() + (area.width() - box.width()) / 2, area.y() + (area.height() - box.height()) / 2);
 }
 
 MsgBox::SaveChangesAnswer MsgBox::askToSaveChanges(QWidget* parent, const Theme& theme, const QString& table_name)
 {
     MsgBox box(parent);
     box.setTheme(theme);
-    box.setText(tr("Do you want to save changes to %1?").arg(table_name));
+    box.setTextFormat(Qt::RichText);
+    box.setText(tr("Do you want to save changes to %1?").arg(escaped(table_name)));
     QPushButton* save = box.addButton(tr("&Save"), QMessageBox::AcceptRole);
     QPushButton* dont_save = box.addButton(tr("Do&n't Save"), QMessageBox::DestructiveRole);
     box.addButton(tr("&Cancel"), QMessageBox::RejectRole);

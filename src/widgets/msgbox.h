@@ -20,6 +20,8 @@ class MsgBox : public QMessageBox {
 
 public:
     using Answerer = std::function<QAbstractButton*(MsgBox& box)>;
+    // Gives the main window that last had the focus, or null.
+    using HostGetter = std::function<QWidget*()>;
 
     explicit MsgBox(QWidget* parent = nullptr);
 
@@ -50,6 +52,22 @@ public:
     static bool hasAnswerer();
     // The first button whose text is exactly `text`, or null.
     QAbstractButton* buttonWithText(const QString& text) const;
+
+    // The application tells every box which main window has the focus; a box
+    // centres on that window before its parent's.
+    static void setFocusedMainWindowGetter(HostGetter getter);
+
+    // A file or folder name (or any text from outside) made safe to put into
+    // a box's rich text: "<b>x</b>.csv" shows as written. The box must show
+    // its text as rich text (setTextFormat(Qt::RichText)): an automatic
+    // format may take a text with an escaped name for plain text and show
+    // "&amp;".
+    static QString escaped(const QString& name);
+
+    // Where a box of `box` size goes to be centred on `area`: halves are
+    // truncated toward zero, so an area narrower than the box gives a
+    // position left of (or above) the area's corner.
+    static QPoint centredPosition(const QRect& area, const QSize& box);
 
 protected:
     void showEvent(QShowEvent* event) override;

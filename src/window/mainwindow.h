@@ -23,6 +23,7 @@
 #include "filterdata.h"
 #include "findreplacequery.h"
 #include "numbertext.h"
+#include "optiondata.h"
 #include "printsettings.h"
 #include "range.h"
 #include "rangesize.h"
@@ -201,6 +202,7 @@ public slots:
     void openRecentFile();
     void onFilesImported(QList<QString> filepaths, ExtensionData parameters);
     void onLoadFinished(TableView* table_view);
+    void onReloadFailed(TableView* table_view, QString const& reason);
 
 private:
     enum class LargeFileAnswer { READ_ONLY, EDIT, CANCEL };
@@ -374,7 +376,10 @@ public:
         bool visible_only, QString filepath, int delimiter_count = 0);
     void setPendingDelimiterOnlySave(TableView* table, DelimiterOnlyPendingSaveType type, bool visible_only,
         QString filepath);
+    // Drops the pending save; a held Save As gives the table its old format back.
     void clearPendingDelimiterOnlySave();
+    // Empties the pending save and nothing else (it runs, or is replaced).
+    void forgetPendingDelimiterOnlySave();
     // A pending save whose table still lives.
     bool hasPendingDelimiterOnlySave() const;
     bool resumePendingDelimiterOnlySave();
@@ -569,6 +574,80 @@ public slots:
     bool onCustomOnlineMapPrompt();
     bool onCustomOnlineMapPromptReceived(QString answer);
 
+    // ---- File-format, cell-location and filter prompts ---------------------
+    // File formats (mainwindow_formatprompts.cpp): one-step chains that reload
+    // the current table's file with another delimiter, encoding or parsing
+    // standard, set what its next save uses, or copy an encoding's name.
+    // Answer slots return false for an answer that names nothing known.
+public slots:
+    bool onReloadFileWithDelimiterPrompt();
+    bool onReloadFileWithDelimiterPromptReceived(QString answer);
+    bool onSetDelimiterForFileSavePrompt();
+    bool onSetDelimiterForFileSavePromptReceived(QString answer);
+    bool onReloadFileWithEncodingPrompt();
+    bool onReloadFileWithEncodingPromptReceived(QString answer);
+    bool onSetEncodingForFileSavePrompt();
+    bool onSetEncodingForFileSavePromptReceived(QString answer);
+    bool onSetLineEndingForFileSavePrompt();
+    bool onSetLineEndingForFileSavePromptReceived(QString answer);
+    bool onReloadFileWithParsingStandardPrompt();
+    bool onReloadFileWithParsingStandardPromptReceived(QString answer);
+    bool onSetParsingStandardForFileSavePrompt();
+    bool onSetParsingStandardForFileSavePromptReceived(QString answer);
+    bool onListCharacterEncodingsPrompt();
+    bool onListCharacterEncodingsPromptReceived(QString answer);
+
+    // Cell locations (mainwindow_locationprompts.cpp): one typed step each,
+    // showing in the table where the typed place lies while the user types.
+    bool onGoToCellPrompt();
+    bool onGoToCellPromptResponseReceived(QString answer);
+    bool onSelectFromMainCellToPrompt();
+    bool onSelectFromMainCellToPromptReceived(QString answer);
+    bool onMoveCellContentsToPrompt();
+    bool onMoveCellContentsToPromptReceived(QString answer);
+    bool onDuplicateCellContentsToPrompt();
+    bool onDuplicateCellContentsToPromptReceived(QString answer);
+    bool onMoveRowContentsToPrompt();
+    bool onMoveRowContentsToPromptReceived(QString answer);
+    bool onMoveColContentsToPrompt();
+    bool onMoveColContentsToPromptReceived(QString answer);
+    bool highlightRangeFromUserResponse(QString text);
+    bool highlightFromMainCellToUserResponse(QString text);
+    bool highlightRowLineFromUserResponse(QString text);
+    bool highlightColLineFromUserResponse(QString text);
+
+    // Filters (mainwindow_filterprompts.cpp): add, edit, list and remove the
+    // current table's row and column filters.
+    bool onAddFilterPrompt();
+    void onAddFilterPromptEdited(QString text);
+    bool onAddFilterPromptReceived(QString answer);
+    // The range may be in any index space.
+    bool onEditSpecificFilterPrompt(Range range, QString text);
+    bool onEditSpecificFilterPromptReceived(QString answer);
+    bool onViewEditFiltersPrompt();
+    bool onViewEditFiltersPromptReceived(QString response);
+    bool onRemoveIndividualFiltersPrompt();
+    bool onRemoveIndividualFiltersPromptReceived(QString response);
+    void highlightRangeFromFilterString(QString response);
+
+public:
+    QString getCellInputInstructions() const;
+    // "Row 5", "Column 3" or "Column C" for a row or column range; empty for
+    // any other range.
+    QString cellDataToString(Range range) const;
+    // A user-space row or column range from such a text; the invalid range
+    // for any other text.
+    Range stringToCellData(QString text) const;
+    // One option per filter, ordered by row, then column.
+    std::vector<OptionData> populateFilterOptionsList(std::vector<FilterData> filters) const;
+    QString getFilterResponseString(FilterData filter) const;
+
+private:
+    // The filter of the current table that an option's response names, found
+    // again in the list the options were built from rather than read back
+    // from its label.
+    bool findFilterByResponse(QString const& response, FilterData& filter) const;
+
     // ---- Panels, recent files and window state ----------------------------
 public:
     // Panels (mainwindow_panels.cpp). Each show operation records the panel's
@@ -730,6 +809,14 @@ public slots:
     bool commandCloseAllFilesExceptCurrent(QString filepath = QString());
     bool commandCloseFolder(QString folderpath = QString());
     bool commandReloadFile(QString filepath = QString());
+    bool commandReloadFileWithDelimiter(QString filepath = QString());
+    bool commandReloadFileWithEncoding(QString filepath = QString());
+    bool commandReloadFileWithParsingStandard(QString filepath = QString());
+    bool commandSetDelimiterForFileSave(QString filepath = QString());
+    bool commandSetLineEndingForFileSave(QString filepath = QString());
+    bool commandSetEncodingForFileSave(QString filepath = QString());
+    bool commandSetParsingStandardForFileSave(QString filepath = QString());
+    bool commandListCharacterEncodings();
     bool commandReloadFileWithDifferentParameters(QString filepath = QString());
     bool commandSetParametersForFileSave(QString filepath = QString());
     bool commandToggleReadOnly(QString filepath = QString());
@@ -888,7 +975,6 @@ public slots:
     bool commandAppendCellContents(QString filepath = QString());
     bool commandTrimSelectedCells(QString filepath = QString());
     bool commandFillSelectedCellsWithUuidGuid(QString filepath = QString());
-    bool commandListCharacterEncodings(QString filepath = QString());
     bool commandRemoveExtraneousRowsAndColumns(QString filepath = QString());
     bool commandAddOrUpdateIdColumn(QString filepath = QString());
     bool commandParseSelectedCellContentsAsTable(QString filepath = QString());
@@ -996,13 +1082,6 @@ public slots:
     bool commandSwitchToTab8();
     bool commandSwitchToTab9();
     bool commandSwitchToTab10();
-    bool commandReloadFileWithDelimiter(QString filepath = QString());
-    bool commandReloadFileWithEncoding(QString filepath = QString());
-    bool commandReloadFileWithParsingStandard(QString filepath = QString());
-    bool commandSetDelimiterForFileSave(QString filepath = QString());
-    bool commandSetLineEndingForFileSave(QString filepath = QString());
-    bool commandSetEncodingForFileSave(QString filepath = QString());
-    bool commandSetParsingStandardForFileSave(QString filepath = QString());
     bool commandToggleSaveWithTrailingDelimiters();
     bool commandSetBehaviorWhenFileIsChangedExternally();
     bool commandSetTextEditor();
@@ -1078,6 +1157,9 @@ public:
     QPointer<TableView> pending_save_table;
     bool pending_save_flag = false;
     QString pending_save_filepath;
+    // Puts back the format a held Save As replaced, if that save is dropped
+    // or fails; empty for other saves.
+    std::function<void()> pending_save_restore;
     Context window_context = Context::TABLE | Context::TABLE_FOCUSED;
     int default_side_bar_width = 300;
     // Recorded by the first show operation that finds the panel open.

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include <QtCore/QFileSystemWatcher>
+#include <QtCore/QPointer>
 #include <QtWidgets/QScrollBar>
 
 #include "filemetadatawidget.h"
@@ -60,6 +61,11 @@ TableView* MainWindow::makeEmptyTableObject(Settings table_settings, bool for_fi
     connect(view, &TableView::hideColsWithNoDataToggledSignal, this, &MainWindow::onHideColsWithNoDataToggled);
     connect(view, &TableView::excludeEmptyCellsToggledSignal, this, &MainWindow::onExcludeEmptyCellsToggled);
     connect(model, &TableModel::updateStatsLabelSignal, this, &MainWindow::onStatsLabelUpdated);
+    const QPointer<TableView> guarded(view);
+    connect(model, &TableModel::loadFailedSignal, this, [this, guarded](QString, QString reason) {
+        if (guarded)
+            onReloadFailed(guarded.data(), reason);
+    });
     return view;
 }
 
@@ -118,4 +124,26 @@ void MainWindow::onLoadFinished(TableView* view)
 
     if (file_metadata_widget && file_metadata_widget->table_model == view->getModel())
         file_metadata_widget->populateWithData();
+}
+
+void MainWindow::onReloadFailed(TableView* view, QString const& reason)
+{
+    // A first load that fails closes its table (see followFirstThreadedLoad);
+    // only reloads are ended here, so that the path leaves the reloading list
+    // and the next change on disk is handled again.
+    const QString filepath = filepathOfTable(view);
+    if (!reloading_filepaths.remove(filepath))
+        return;
+    retained_states.remove(filepath);
+    changes_during_reload.remove(filepath);
+    // The table no longer holds the content its undo steps were made on. It
+    // stays open, empty, and refuses to be saved over the unread file.
+    view->clearUndoStack();
+    recordWatchedFileState(filepath);
+    resetFilepathSavedList();
+    rewatchFile(filepath);
+    QString message = tr("File failed to reload.") + QStringLiteral("\n\nFile: %1").arg(filepath);
+    if (!reason.isEmpty())
+        message += QStringLiteral("\nReason: %1").arg(reason);
+    showMessage(message);
 }

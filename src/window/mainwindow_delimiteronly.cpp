@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include <utility>
+
 #include <QtWidgets/QPushButton>
 
 #include "fileformats.h"
@@ -101,14 +103,25 @@ void MainWindow::setPendingDelimiterOnlySave(TableView* table, DelimiterOnlyPend
     pending_save_table = table;
     pending_save_flag = visible_only;
     pending_save_filepath = filepath;
+    pending_save_restore = {};
 }
 
 void MainWindow::clearPendingDelimiterOnlySave()
+{
+    // A dropped Save As never moved the table: it keeps its old file's format.
+    const std::function<void()> restore = std::exchange(pending_save_restore, {});
+    forgetPendingDelimiterOnlySave();
+    if (restore)
+        restore();
+}
+
+void MainWindow::forgetPendingDelimiterOnlySave()
 {
     pending_save_type = DelimiterOnlyPendingSaveType::NONE;
     pending_save_table = nullptr;
     pending_save_flag = false;
     pending_save_filepath.clear();
+    pending_save_restore = {};
 }
 
 bool MainWindow::hasPendingDelimiterOnlySave() const
@@ -122,7 +135,8 @@ bool MainWindow::resumePendingDelimiterOnlySave()
     const DelimiterOnlyPendingSaveType type = pending_save_type;
     bool const visible_only = pending_save_flag;
     const QString filepath = pending_save_filepath;
-    clearPendingDelimiterOnlySave();
+    const std::function<void()> restore = pending_save_restore;
+    forgetPendingDelimiterOnlySave();
     if (!table)
         return false;
 
@@ -131,6 +145,10 @@ bool MainWindow::resumePendingDelimiterOnlySave()
         saved = saveFile(table);
     else if (type == DelimiterOnlyPendingSaveType::SAVE_AS)
         saved = finishSaveFileAs(table, filepath, visible_only);
+    // As in an uninterrupted Save As: a table left on its old file writes
+    // that file the way it was read.
+    if (restore && (!saved || visible_only))
+        restore();
     if (saved)
         addContext(Context::FILE_BACKED);
     return saved;

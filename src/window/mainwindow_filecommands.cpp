@@ -41,7 +41,7 @@ void MainWindow::updateFileBackedContext()
 void MainWindow::announceNumOpenFolders()
 {
     if (side_bar)
-        onNumOpenFoldersChanged(int(side_bar->top_folderpath_list.size()));
+        onNumOpenFoldersChanged(int(side_bar->getRootFolderpaths().size()));
 }
 
 // ---- New files and windows, opening ---------------------------------------------------
@@ -231,7 +231,7 @@ bool MainWindow::commandCloseFolder(QString folderpath)
         announceNumOpenFolders();
         return true;
     }
-    if (side_bar->top_folderpath_list.size() < 2)
+    if (side_bar->getRootFolderpaths().size() < 2)
         side_bar->closeFolder();
     else
         onCloseFolderPrompt();
@@ -243,7 +243,7 @@ bool MainWindow::onCloseFolderPrompt()
     Launcher* new_launcher = makePromptLauncher(QStringLiteral("Close Folder:"));
     std::vector<OptionData> options;
     if (side_bar) {
-        for (QString const& folderpath : side_bar->top_folderpath_list) {
+        for (QString const& folderpath : side_bar->getRootFolderpaths()) {
             OptionData option;
             option.text = folderpath;
             options.push_back(std::move(option));
@@ -257,7 +257,7 @@ bool MainWindow::onCloseFolderPrompt()
 bool MainWindow::onCloseFolderPromptResponseReceived(QString answer)
 {
     // A text that names no open folder closes nothing.
-    if (!side_bar || !side_bar->top_folderpath_list.contains(answer))
+    if (!side_bar || !side_bar->getRootFolderpaths().contains(answer))
         return false;
     side_bar->closeFolder(answer);
     announceNumOpenFolders();
@@ -287,6 +287,82 @@ bool MainWindow::commandReloadFile(QString filepath)
     table->clearUndoStack();
     if (!threaded)
         recordWatchedFileState(filepath);
+    return true;
+}
+
+bool MainWindow::commandReloadFileWithDelimiter(QString filepath)
+{
+    // The prompt works on the window's active table; the lookup only
+    // decides whether it is posed.
+    if (!commandTable(filepath))
+        return false;
+    onReloadFileWithDelimiterPrompt();
+    return true;
+}
+
+bool MainWindow::commandReloadFileWithEncoding(QString filepath)
+{
+    // The prompt works on the window's active table; the lookup only
+    // decides whether it is posed.
+    if (!commandTable(filepath))
+        return false;
+    onReloadFileWithEncodingPrompt();
+    return true;
+}
+
+bool MainWindow::commandReloadFileWithParsingStandard(QString filepath)
+{
+    // The prompt works on the window's active table; the lookup only
+    // decides whether it is posed.
+    if (!commandTable(filepath))
+        return false;
+    onReloadFileWithParsingStandardPrompt();
+    return true;
+}
+
+bool MainWindow::commandSetDelimiterForFileSave(QString filepath)
+{
+    // The prompt works on the window's active table; the lookup only
+    // decides whether it is posed.
+    if (!commandTable(filepath))
+        return false;
+    onSetDelimiterForFileSavePrompt();
+    return true;
+}
+
+bool MainWindow::commandSetLineEndingForFileSave(QString filepath)
+{
+    // The prompt works on the window's active table; the lookup only
+    // decides whether it is posed.
+    if (!commandTable(filepath))
+        return false;
+    onSetLineEndingForFileSavePrompt();
+    return true;
+}
+
+bool MainWindow::commandSetEncodingForFileSave(QString filepath)
+{
+    // The prompt works on the window's active table; the lookup only
+    // decides whether it is posed.
+    if (!commandTable(filepath))
+        return false;
+    onSetEncodingForFileSavePrompt();
+    return true;
+}
+
+bool MainWindow::commandSetParsingStandardForFileSave(QString filepath)
+{
+    // The prompt works on the window's active table; the lookup only
+    // decides whether it is posed.
+    if (!commandTable(filepath))
+        return false;
+    onSetParsingStandardForFileSavePrompt();
+    return true;
+}
+
+bool MainWindow::commandListCharacterEncodings()
+{
+    onListCharacterEncodingsPrompt();
     return true;
 }
 

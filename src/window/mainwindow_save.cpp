@@ -173,11 +173,18 @@ bool MainWindow::saveFileAs(TableView* table, bool visible_only)
     applySaveParameters(table, next, true);
 
     if (!resolveDelimiterOnlyLineBreakSave(table, DelimiterOnlyPendingSaveType::SAVE_AS, visible_only, filepath)) {
-        // Unless a prompt still holds this save, it is over (cancelled, or
-        // already run again): a table that did not move to the new file
-        // keeps writing its old file the way it was read.
-        if (!(hasPendingDelimiterOnlySave() && pending_save_table == table) && filepathOfTable(table) != filepath)
+        // A prompt may still hold this save: the old format comes back if it
+        // is dropped or fails. Otherwise it is over (cancelled, or already
+        // run again): a table that did not move to the new file keeps writing
+        // its old file the way it was read.
+        if (hasPendingDelimiterOnlySave() && pending_save_table == table) {
+            pending_save_restore = [guarded = QPointer<TableView>(table), previous] {
+                if (guarded)
+                    applySaveParameters(guarded.data(), previous, false);
+            };
+        } else if (filepathOfTable(table) != filepath) {
             applySaveParameters(table, previous, false);
+        }
         return false;
     }
 

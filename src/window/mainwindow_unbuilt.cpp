@@ -19,17 +19,6 @@ void MainWindow::onFilesImported(QList<QString> filepaths, ExtensionData paramet
     Q_UNUSED(parameters);
 }
 
-void MainWindow::addTableToSideBar(TableView* table_view)
-{
-    Q_UNUSED(table_view);
-}
-
-bool MainWindow::openFolderInSideBar(QString folderpath)
-{
-    Q_UNUSED(folderpath);
-    return false;
-}
-
 void MainWindow::onNoMatch(QString find_string)
 {
     Q_UNUSED(find_string);
@@ -38,16 +27,6 @@ void MainWindow::onNoMatch(QString find_string)
 // ---- Later topics called by saving and closing ----
 
 void MainWindow::updateFileAnalysisWindow(TableView* table)
-{
-    Q_UNUSED(table);
-}
-
-void MainWindow::removeTableFromSideBar(TableView* table)
-{
-    Q_UNUSED(table);
-}
-
-void MainWindow::renameTableInSideBar(TableView* table)
 {
     Q_UNUSED(table);
 }
@@ -760,12 +739,6 @@ bool MainWindow::commandFillSelectedCellsWithUuidGuid(QString filepath)
     return false;
 }
 
-bool MainWindow::commandListCharacterEncodings(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
 bool MainWindow::commandRemoveExtraneousRowsAndColumns(QString filepath)
 {
     Q_UNUSED(filepath);
@@ -1373,48 +1346,6 @@ bool MainWindow::commandSwitchToTab9()
 
 bool MainWindow::commandSwitchToTab10()
 {
-    return false;
-}
-
-bool MainWindow::commandReloadFileWithDelimiter(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandReloadFileWithEncoding(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandReloadFileWithParsingStandard(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSetDelimiterForFileSave(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSetLineEndingForFileSave(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSetEncodingForFileSave(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSetParsingStandardForFileSave(QString filepath)
-{
-    Q_UNUSED(filepath);
     return false;
 }
 

@@ -199,7 +199,7 @@ private slots:
             static Commands commands;
             return new SideBar(commands);
         });
-        QTest::newRow("ProgressDialog") << QByteArray("ProgressDialog") << std::function<QWidget*()>([] { return new ProgressDialog; });
+        QTest::newRow("ProgressDialog") << QByteArray("ProgressDialog") << std::function<QWidget*()>([] { return new ProgressDialog(QString(), QString(), 0, 100); });
         QTest::newRow("SearchEdit") << QByteArray("SearchEdit") << std::function<QWidget*()>([] { return new SearchEdit; });
         QTest::newRow("ToggleButton") << QByteArray("ToggleButton") << std::function<QWidget*()>([] { return new ToggleButton; });
         QTest::newRow("FramelessGroupBox") << QByteArray("FramelessGroupBox") << std::function<QWidget*()>([] { return new FramelessGroupBox; });
@@ -208,7 +208,7 @@ private slots:
         QTest::newRow("FileExtensionsWidget") << QByteArray("FileExtensionsWidget") << std::function<QWidget*()>([] { return new FileExtensionsWidget; });
         QTest::newRow("ImportWindow") << QByteArray("ImportWindow") << std::function<QWidget*()>([] { return new ImportWindow; });
         QTest::newRow("AnalysisTableView") << QByteArray("AnalysisTableView") << std::function<QWidget*()>([] { return new AnalysisTableView; });
-        QTest::newRow("AnalysisHeaderWidget") << QByteArray("AnalysisHeaderWidget") << std::function<QWidget*()>([] { return new AnalysisHeaderWidget; });
+        QTest::newRow("AnalysisHeaderWidget") << QByteArray("AnalysisHeaderWidget") << std::function<QWidget*()>([] { return new AnalysisHeaderWidget(Axis::HORIZONTAL); });
         QTest::newRow("FileAnalysisWindow") << QByteArray("FileAnalysisWindow") << std::function<QWidget*()>([] { return new FileAnalysisWindow; });
         QTest::newRow("UniqueValuesWidget") << QByteArray("UniqueValuesWidget") << std::function<QWidget*()>([] { return new UniqueValuesWidget; });
         QTest::newRow("PivotTable") << QByteArray("PivotTable") << std::function<QWidget*()>([] { return new PivotTable; });

@@ -24,6 +24,11 @@ private slots:
         // No digit: neither a number nor a date.
         QTest::newRow("lone minus") << "-" << 4u;
         QTest::newRow("lone euro") << QString::fromUtf8("€") << 4u;
+        QTest::newRow("lone point") << "." << 4u;
+        QTest::newRow("lone comma") << "," << 4u;
+        QTest::newRow("separators only") << ". , / -" << 4u;
+        QTest::newRow("month name without a day") << "March" << 4u;
+        QTest::newRow("AM alone") << "AM" << 4u;
         QTest::newRow("numeric date") << "03/04/2021" << 2u;
         QTest::newRow("month name date") << "Jan 05, 2021" << 2u;
         QTest::newRow("time of day") << "5:06 PM" << 2u;

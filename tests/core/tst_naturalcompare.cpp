@@ -75,6 +75,10 @@ private slots:
         QTest::newRow("empty last") << "x" << "" << -1 << -1;
         QTest::newRow("identical") << "abc" << "abc" << 0 << 0;
         QTest::newRow("fewer pieces first") << "abc" << "abc1" << -1 << -1;
+        QTest::newRow("text piece ends at a digit") << "ab1" << "abc" << -1 << -1;
+        QTest::newRow("text piece longer") << "abc" << "ab1" << 1 << 1;
+        QTest::newRow("later text piece decides") << "a1bd" << "a1bc" << 1 << 1;
+        QTest::newRow("words sharing a prefix") << "beta kappa" << "beta iota" << 1 << 1;
         QTest::newRow("space makes no number") << " 5" << " 10" << -1 << -1;
         QTest::newRow("trailing space makes no number") << "1.5 " << "1.10" << -1 << -1;
         QTest::newRow("inner space makes no number") << "5 000" << "10" << -1 << -1;

@@ -32,6 +32,7 @@ private slots:
     void sortFromRecord();
     void orderOnTheWorkerThread();
     void cancelledOrderMakesNoStep();
+    void editsAndSortsWaitForAnOrderBeingComputed();
     void readOnlyUndoShowsTheEarlierSort();
     void savesAfterEachEdit();
 };
@@ -156,6 +157,43 @@ void TestSortCommand::cancelledOrderMakesNoStep()
             SortCommand::OrderThread::Worker)));
     QCOMPARE(stack.count(), 0);
     QCOMPARE(UndoTest::snapshot(*model), before);
+}
+
+// While the worker computes an order the GUI thread handles events: an edit
+// or a second sort from one of them would change the table the order
+// describes. Both are refused, and the first sort's result is sound.
+void TestSortCommand::editsAndSortsWaitForAnOrderBeingComputed()
+{
+    auto model = UndoTest::make({ "h|k", "x|3", "y|1", "z|2" });
+    QUndoStack stack;
+    bool inner_pushed = true;
+    bool inner_edit = true;
+    int requests = 0;
+    connect(&model->tableData, &TableData::getSortIndexesSignal, this, [&] {
+        if (++requests > 1)
+            return;
+        QVERIFY(model->isWorkerJobRunning());
+        inner_edit = model->setData(model->index(1, 0), QStringLiteral("edited"));
+        inner_pushed = UndoTest::push(stack,
+            new SortCommand(model.get(), SortData { SortType::DESCENDING, Axis::VERTICAL, 0 }, nullptr,
+                SortCommand::OrderThread::Caller));
+    });
+    QVERIFY(UndoTest::push(stack,
+        new SortCommand(model.get(), SortData { SortType::ASCENDING, Axis::VERTICAL, 1 }, nullptr,
+            SortCommand::OrderThread::Worker)));
+    QCOMPARE(requests, 1);
+    QVERIFY(!inner_edit);
+    QVERIFY(!inner_pushed);
+    QVERIFY(!model->isWorkerJobRunning());
+    QCOMPARE(stack.count(), 1);
+    QCOMPARE(UndoTest::rawCells(*model).mid(0, 4), QStringList({ "h|k", "y|1", "z|2", "x|3" }));
+
+    // Once it is over, both run.
+    QVERIFY(model->setData(model->index(1, 0), QStringLiteral("edited")));
+    QVERIFY(UndoTest::push(stack,
+        new SortCommand(model.get(), SortData { SortType::DESCENDING, Axis::VERTICAL, 0 }, nullptr,
+            SortCommand::OrderThread::Caller)));
+    QCOMPARE(UndoTest::rawCells(*model).mid(0, 4), QStringList({ "h|k", "z|2", "x|3", "edited|1" }));
 }
 
 // A read-only table shows a sort as a view order. Undoing a second sort shows

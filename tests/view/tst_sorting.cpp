@@ -19,6 +19,7 @@ private slots:
     void selectionSort();
     void selectionSortIgnoringCase();
     void selectionSortUndoKeepsCellsSelectedSingly();
+    void largeSelectionSortKeepsItsRanges();
 };
 
 namespace {
@@ -218,6 +219,31 @@ void TestSorting::selectionSortUndoKeepsCellsSelectedSingly()
     fx.view().redo();
     QCOMPARE(fx.cells(), (QStringList {"a|1", "b|2", "c|3"}));
     QCOMPARE(fx.selection(), singly);
+}
+
+// Beyond a hundred thousand cells the selection keeps its own ranges (the
+// same cells) instead of one range per cell.
+void TestSorting::largeSelectionSortKeepsItsRanges()
+{
+    constexpr int rows = 100'001;
+    QByteArray csv;
+    for (int row = rows; row > 0; --row)
+        csv += QByteArray::number(row) + '\n';
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    QCOMPARE(fx.model().rowCountModel(), rows);
+    fx.select(QStringLiteral("k0.0*3"));
+    const QString selection = fx.selection();
+    fx.view().sortSelectedCells(Axis::VERTICAL, SortType::ASCENDING);
+    QCOMPARE(fx.cell(0, 0), QStringLiteral("1"));
+    QCOMPARE(fx.cell(rows - 1, 0), QString::number(rows));
+    QCOMPARE(fx.selection(), selection);
+    fx.view().undo();
+    QCOMPARE(fx.cell(0, 0), QString::number(rows));
+    QCOMPARE(fx.selection(), selection);
+    fx.view().redo();
+    QCOMPARE(fx.cell(rows - 1, 0), QString::number(rows));
+    QCOMPARE(fx.selection(), selection);
 }
 
 QTEST_MAIN(TestSorting)

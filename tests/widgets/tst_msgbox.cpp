@@ -1,5 +1,8 @@
+#include <QtGui/QCursor>
+#include <QtGui/QScreen>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
 #include "msgbox.h"
@@ -18,9 +21,23 @@ private slots:
     void answererClicksTheButtonItReturns();
     void answererClosesTheBoxWhenItReturnsNone();
     void cornerWidgetPaintsTheThemeColour();
+    void texts_data();
+    void texts();
+    void escapedNameShowsAsWritten();
+    void centredPosition_data();
+    void centredPosition();
+    void centresOnVisibleHost_data();
+    void centresOnVisibleHost();
+    void focusedMainWindowComesFirst();
+    void hiddenHostGivesItsScreen();
+    void noHostGivesTheScreenUnderTheCursor();
 };
 
-void TestMsgBox::cleanup() { MsgBox::setAnswerer({}); }
+void TestMsgBox::cleanup()
+{
+    MsgBox::setAnswerer({});
+    MsgBox::setFocusedMainWindowGetter({});
+}
 
 void TestMsgBox::boldTagFollowsTheTheme()
 {
@@ -74,6 +91,7 @@ void TestMsgBox::conditionButtonsStylesOnlyTheButtonsThere()
     QCOMPARE(first->font().family(), QStringLiteral("Lucida Sans Unicode"));
     QVERIFY(!later->isFlat());
     QVERIFY(later->maximumSize() != QSize(100, 25));
+    QVERIFY(!later->testAttribute(Qt::WA_SetFont));
 }
 
 void TestMsgBox::answererClicksTheButtonItReturns()
@@ -114,6 +132,170 @@ void TestMsgBox::cornerWidgetPaintsTheThemeColour()
     corner.resize(16, 16);
     QImage const image = corner.grab().toImage();
     QCOMPARE(image.pixelColor(8, 8), QColor(10, 200, 30));
+}
+
+// Both text setters in one table: the bold tag before and after a theme,
+// the paragraph steps of the informative text.
+void TestMsgBox::texts_data()
+{
+    QTest::addColumn<bool>("informative");
+    QTest::addColumn<bool>("themed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QString const red = QStringLiteral("<b style=\"color:#ff0000;\">");
+    QString const p14 = QStringLiteral("<p style=\"font-size: 14px;\">");
+    QTest::newRow("text, no theme: <b> dropped, </b> kept")
+        << false << false << QStringLiteral("<b>x</b> and <b>y</b>") << QStringLiteral("x</b> and y</b>");
+    QTest::newRow("text, red theme") << false << true << QStringLiteral("a <b>x</b>")
+                                     << QStringLiteral("a ") + red + QStringLiteral("x</b>");
+    QTest::newRow("text, upper case left") << false << true << QStringLiteral("<B>x</B>") << QStringLiteral("<B>x</B>");
+    QTest::newRow("informative, tab") << true << false << QStringLiteral("Line one<tab>x")
+                                      << QStringLiteral("<p style=\"font-size: 14px;\">Line one&nbsp;&nbsp;&nbsp;&nbsp;x</p>");
+    QTest::newRow("informative, own style gains the size once")
+        << true << false << QStringLiteral("<p style=\"color: blue;\">a</p>")
+        << QStringLiteral("<p style=\"font-size: 14px;color: blue;\">a</p>");
+    QTest::newRow("informative, own style and a plain paragraph")
+        << true << false << QStringLiteral("<p style=\"color: blue;\">a</p><p>b</p>")
+        << QStringLiteral("<p style=\"font-size: 14px;color: blue;\">a</p>") + p14 + QStringLiteral("b</p>");
+    QTest::newRow("informative, empty") << true << false << QString() << p14 + QStringLiteral("</p>");
+    QTest::newRow("informative, bold themed") << true << true << QStringLiteral("<b>n</b>")
+                                              << p14 + red + QStringLiteral("n</b></p>");
+    QTest::newRow("informative, bold unthemed") << true << false << QStringLiteral("<b>n</b>")
+                                                << p14 + QStringLiteral("n</b></p>");
+}
+
+void TestMsgBox::texts()
+{
+    QFETCH(bool, informative);
+    QFETCH(bool, themed);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    MsgBox box;
+    if (themed) {
+        Theme theme;
+        theme.fuzzySearchHighlightedTextColor = QColor(Qt::red);
+        box.setTheme(theme);
+    }
+    if (informative) {
+        box.setInformativeText(text);
+        QCOMPARE(box.informativeText(), expected);
+    } else {
+        box.setText(text);
+        QCOMPARE(box.text(), expected);
+    }
+}
+
+void TestMsgBox::escapedNameShowsAsWritten()
+{
+    QCOMPARE(MsgBox::escaped(QStringLiteral("<b>a&b</b>.csv")), QStringLiteral("&lt;b&gt;a&amp;b&lt;/b&gt;.csv"));
+
+    // The save question shows a table name as written, not as markup.
+    QString asked;
+    MsgBox::setAnswerer([&](MsgBox& box) {
+        asked = box.text();
+        return nullptr;
+    });
+    QCOMPARE(MsgBox::askToSaveChanges(nullptr, Theme(), QStringLiteral("<i>x</i>.csv")),
+             MsgBox::SaveChangesAnswer::CANCEL);
+    QVERIFY(asked.contains(QStringLiteral("&lt;i&gt;x&lt;/i&gt;.csv")));
+}
+
+void TestMsgBox::centredPosition_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("even") << QRect(10, 20, 400, 300) << QSize(200, 100) << QPoint(110, 120);
+    QTest::newRow("odd differences truncate") << QRect(0, 0, 401, 301) << QSize(200, 100) << QPoint(100, 100);
+    // (100 - 301) / 2 is -100, not -101: the halving truncates toward zero.
+    QTest::newRow("narrower host") << QRect(0, 0, 100, 100) << QSize(301, 50) << QPoint(-100, 25);
+    QTest::newRow("lower host") << QRect(50, 50, 100, 20) << QSize(50, 41) << QPoint(75, 40);
+}
+
+void TestMsgBox::centredPosition()
+{
+    QFETCH(QRect, area);
+    QFETCH(QSize, box);
+    QFETCH(QPoint, expected);
+    QCOMPARE(MsgBox::centredPosition(area, box), expected);
+}
+
+void TestMsgBox::centresOnVisibleHost_data()
+{
+    QTest::addColumn<QSize>("host_size");
+    QTest::newRow("wide host") << QSize(900, 700);
+    QTest::newRow("host narrower than the box") << QSize(60, 40);
+}
+
+void TestMsgBox::centresOnVisibleHost()
+{
+    QFETCH(QSize, host_size);
+    QWidget host;
+    host.setGeometry(QRect(QPoint(200, 150), host_size));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QWidget* inner = new QWidget(&host);
+
+    // A parent inside the window: the host is the parent's window.
+    MsgBox box(inner);
+    box.setText(QStringLiteral("A question that makes the box wider than a small host"));
+    box.addButton(QStringLiteral("&Open"), QMessageBox::AcceptRole);
+    box.show();
+    QPoint const origin = host.mapToGlobal(QPoint(0, 0));
+    QPoint const expected(origin.x() + (host.width() - box.width()) / 2,
+                          origin.y() + (host.height() - box.height()) / 2);
+    QCOMPARE(box.pos(), expected);
+    if (host.width() < box.width())
+        QVERIFY(box.x() < origin.x());
+    box.close();
+}
+
+void TestMsgBox::focusedMainWindowComesFirst()
+{
+    QWidget parent_window;
+    parent_window.setGeometry(0, 0, 300, 200);
+    parent_window.show();
+    QWidget focused;
+    focused.setGeometry(500, 300, 700, 500);
+    focused.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&focused));
+    MsgBox::setFocusedMainWindowGetter([&]() -> QWidget* { return &focused; });
+
+    MsgBox box(&parent_window);
+    box.setText(QStringLiteral("Where am I?"));
+    box.show();
+    QCOMPARE(box.pos(), MsgBox::centredPosition(QRect(focused.mapToGlobal(QPoint(0, 0)), focused.size()), box.size()));
+    box.close();
+}
+
+void TestMsgBox::hiddenHostGivesItsScreen()
+{
+    QWidget host;
+    host.setGeometry(40, 40, 200, 100);
+    MsgBox box(&host);
+    box.setText(QStringLiteral("Hidden host"));
+    box.show();
+    QScreen* screen = host.screen();
+    QVERIFY(screen);
+    QCOMPARE(box.pos(), MsgBox::centredPosition(screen->availableGeometry(), box.size()));
+    // Not on the host's own rectangle.
+    QVERIFY(box.pos() != MsgBox::centredPosition(QRect(40, 40, 200, 100), box.size()));
+    box.close();
+}
+
+void TestMsgBox::noHostGivesTheScreenUnderTheCursor()
+{
+    QVERIFY(!QApplication::activeWindow());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    QCursor::setPos(screen->geometry().center());
+    QCOMPARE(QGuiApplication::screenAt(QCursor::pos()), screen);
+    MsgBox box;
+    box.setText(QStringLiteral("No host"));
+    box.show();
+    QCOMPARE(box.pos(), MsgBox::centredPosition(screen->availableGeometry(), box.size()));
+    box.close();
 }
 
 QTEST_MAIN(TestMsgBox)

@@ -32,6 +32,7 @@ private slots:
     void escapeDropsTheSave_data();
     void escapeDropsTheSave();
     void changeDuringSaveAs();
+    void cancelledSaveAsKeepsTheOldFormat_data();
     void cancelledSaveAsKeepsTheOldFormat();
     void anotherPromptKeepsTheSavePending();
     void closedTableWritesNothing();
@@ -266,17 +267,35 @@ void TestDelimiterOnlySave::changeDuringSaveAs()
     QVERIFY(has(window->window_context, Context::FILE_BACKED));
 }
 
+void TestDelimiterOnlySave::cancelledSaveAsKeepsTheOldFormat_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("cancelled at the question") << "Cancel";
+    // Held by a prompt, then dropped with Escape.
+    QTest::newRow("escape at the parsing standard") << "Change";
+    QTest::newRow("escape at the replacement") << "Replace";
+}
+
 void TestDelimiterOnlySave::cancelledSaveAsKeepsTheOldFormat()
 {
+    QFETCH(QString, button);
     TableView* table = openDelimiterOnly("\"a\nb\",2\n");
     QVERIFY(table);
     const QByteArray before = readFile(file());
     BoxAnswers boxes;
     DialogAnswers dialogs;
     dialogs.paths << dir->filePath(QStringLiteral("new.tsv"));
-    boxes.script << QStringLiteral("Cancel");
+    boxes.script << button;
     QVERIFY(!window->commandSaveFileAs());
     QCOMPARE(boxes.texts.size(), 1);
+    if (button != QStringLiteral("Cancel")) {
+        QVERIFY(window->hasPendingDelimiterOnlySave());
+        // The new file's format holds while the prompt is open.
+        QCOMPARE(table->getSaveDelimiter(), QStringLiteral("\t"));
+        window->closeLauncher();
+        processDeferredDeletes();
+        QVERIFY(!window->hasPendingDelimiterOnlySave());
+    }
     QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("new.tsv"))));
     // Still on a.csv, with its own delimiter and extension.
     QCOMPARE(MainWindow::filepathOfTable(table), file());

@@ -112,6 +112,8 @@ private slots:
     void editorGetsOneAbsolutePath();
     void diskCommandsRecordTheirPath();
     void moveFromTabMovesThatFile();
+    void formatPromptsArePosed_data();
+    void formatPromptsArePosed();
 
 private:
     QString writeTable(QString const& name, QByteArray const& bytes = "a,b\n1,2\n");
@@ -277,7 +279,7 @@ void TestFileCommands::openFolderRefusesMissingFolder()
     QCOMPARE(dialogs.requests[0].kind, FileDialogHelper::Kind::EXISTING_DIRECTORY);
     QCOMPARE(dialogs.requests[0].caption, QStringLiteral("Open Folder"));
     QCOMPARE(dialogs.requests[0].options, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
-    QVERIFY(window->side_bar->top_folderpath_list.isEmpty());
+    QVERIFY(window->side_bar->getRootFolderpaths().isEmpty());
     // Cancelled.
     QVERIFY(!window->commandOpenFolder());
 }
@@ -425,7 +427,7 @@ void TestFileCommands::closeFolder()
     QVERIFY(side_bar->openFolder(one, -1, FolderFileInfo()));
     QVERIFY(WindowTest::has(window->window_context, Context::FOLDERS));
     window->commands.closeFolder.action->trigger();
-    QVERIFY(side_bar->top_folderpath_list.isEmpty());
+    QVERIFY(side_bar->getRootFolderpaths().isEmpty());
     QVERIFY(!window->launcher);
     QVERIFY(!WindowTest::has(window->window_context, Context::FOLDERS));
 
@@ -433,22 +435,22 @@ void TestFileCommands::closeFolder()
     QVERIFY(side_bar->openFolder(one, -1, FolderFileInfo()));
     QVERIFY(side_bar->openFolder(two, -1, FolderFileInfo()));
     QVERIFY(window->commandCloseFolder());
-    QCOMPARE(side_bar->top_folderpath_list, (QStringList {one, two}));
+    QCOMPARE(side_bar->getRootFolderpaths(), (QStringList {one, two}));
     QVERIFY(window->launcher);
     QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Close Folder:"));
     QVERIFY(!window->onCloseFolderPromptResponseReceived(dir->filePath(QStringLiteral("other"))));
-    QCOMPARE(side_bar->top_folderpath_list, (QStringList {one, two}));
+    QCOMPARE(side_bar->getRootFolderpaths(), (QStringList {one, two}));
     QVERIFY(window->onCloseFolderPromptResponseReceived(one));
-    QCOMPARE(side_bar->top_folderpath_list, QStringList {two});
+    QCOMPARE(side_bar->getRootFolderpaths(), QStringList {two});
     QVERIFY(WindowTest::has(window->window_context, Context::FOLDERS));
     QVERIFY(side_bar->openFolder(one, -1, FolderFileInfo()));
 
     // By path (the side bar's menu): the count follows each close.
     QVERIFY(window->commandCloseFolder(two));
-    QCOMPARE(side_bar->top_folderpath_list, QStringList {one});
+    QCOMPARE(side_bar->getRootFolderpaths(), QStringList {one});
     QVERIFY(WindowTest::has(window->window_context, Context::FOLDERS));
     QVERIFY(window->commandCloseFolder(one));
-    QVERIFY(side_bar->top_folderpath_list.isEmpty());
+    QVERIFY(side_bar->getRootFolderpaths().isEmpty());
     QVERIFY(!WindowTest::has(window->window_context, Context::FOLDERS));
 }
 
@@ -752,6 +754,47 @@ void TestFileCommands::moveFromTabMovesThatFile()
     QVERIFY(QFile::exists(QDir(t2).filePath(QStringLiteral("a.csv"))));
     QVERIFY(QFile::exists(b));
     QCOMPARE(readFile(clash), QByteArray("other\n"));
+}
+
+void TestFileCommands::formatPromptsArePosed_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("reload with delimiter") << QByteArray("commandReloadFileWithDelimiter") << "Set Delimiter:";
+    QTest::newRow("reload with encoding") << QByteArray("commandReloadFileWithEncoding") << "Set Encoding:";
+    QTest::newRow("reload with parsing standard")
+        << QByteArray("commandReloadFileWithParsingStandard") << "Select a Parsing Option:";
+    QTest::newRow("save delimiter") << QByteArray("commandSetDelimiterForFileSave") << "Set Delimiter:";
+    QTest::newRow("save line ending") << QByteArray("commandSetLineEndingForFileSave") << "Set Line Ending:";
+    QTest::newRow("save encoding") << QByteArray("commandSetEncodingForFileSave") << "Set Encoding:";
+    QTest::newRow("save parsing standard")
+        << QByteArray("commandSetParsingStandardForFileSave") << "Select a Parsing Option:";
+}
+
+// The slot poses the first step and returns; with a path of no open table
+// it poses nothing.
+void TestFileCommands::formatPromptsArePosed()
+{
+    QFETCH(QByteArray, slot);
+    QFETCH(QString, title);
+    const QString file = writeTable(QStringLiteral("t.csv"));
+    QVERIFY(window->openFiles({file}));
+    bool result = true;
+    QVERIFY(QMetaObject::invokeMethod(window, slot.constData(), Qt::DirectConnection, Q_RETURN_ARG(bool, result),
+                                      Q_ARG(QString, dir->filePath(QStringLiteral("other.csv")))));
+    QVERIFY(!result);
+    QVERIFY(!window->launcher);
+    QVERIFY(QMetaObject::invokeMethod(window, slot.constData(), Qt::DirectConnection, Q_RETURN_ARG(bool, result),
+                                      Q_ARG(QString, file)));
+    QVERIFY(result);
+    QVERIFY(window->launcher);
+    QCOMPARE(window->launcher->getTitleLabel()->text(), title);
+    QCOMPARE(readFile(file), QByteArray("a,b\n1,2\n"));
+
+    window->closeLauncher();
+    QVERIFY(window->commandListCharacterEncodings());
+    QVERIFY(window->launcher);
+    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Character Encodings:"));
 }
 
 QTEST_MAIN(TestFileCommands)

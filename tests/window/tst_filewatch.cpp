@@ -37,6 +37,7 @@ private slots:
     void fileReplacedByRenameStaysWatched();
     void deletedFileKeepsItsTable();
     void readOnlyTableReloads();
+    void failedReloadEndsAndTheNextChangeReloads();
 
 private:
     QString path(QString const& name) const { return dir->filePath(name); }
@@ -385,6 +386,36 @@ void TestFileWatch::readOnlyTableReloads()
     QCOMPARE(cellText(table, 1, 0), QStringLiteral("z"));
     QCOMPARE(boxes.texts, QStringList());
     QVERIFY(table->isReadOnly());
+}
+
+void TestFileWatch::failedReloadEndsAndTheNextChangeReloads()
+{
+    TableView* table = open("a,1\n");
+    QVERIFY(table);
+    setBehavior(RefreshBehavior::REFRESH);
+    BoxAnswers boxes;
+    // A folder where the file was: it exists, and no load can read it. The
+    // notifications are sent by hand, so that removal and creation are seen
+    // as one change.
+    window->file_watcher->removePath(file);
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkdir(file));
+    window->onFileChanged(file);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 10000);
+    QVERIFY(boxes.texts[0].contains(QStringLiteral("File failed to reload.")));
+    QVERIFY(boxes.texts[0].contains(QStringLiteral("folder")));
+    QVERIFY(!window->reloading_filepaths.contains(file));
+    QVERIFY(!table->isLoading());
+    QCOMPARE(table->getUndoStack()->count(), 0);
+    QCOMPARE(window->current_pane_view->getTableViews(), std::vector<TableView*> {table});
+
+    // The file is back: the next change is handled, not waited on forever.
+    QVERIFY(QDir().rmdir(file));
+    changeOutside("b,2\n");
+    window->onFileChanged(file);
+    QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 0, 0), QStringLiteral("b"), 10000);
+    QVERIFY(!window->reloading_filepaths.contains(file));
+    QCOMPARE(boxes.texts.size(), 1);
 }
 
 QTEST_MAIN(TestFileWatch)

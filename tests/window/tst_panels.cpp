@@ -9,6 +9,7 @@
 #include <QtWidgets/QSplitter>
 
 #include "filemetadatawidget.h"
+#include "sidebar.h"
 #include "windowtestutil.h"
 
 using WindowTest::addTable;
@@ -267,7 +268,6 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<SettingType>("setting");
-        // Null where the side bar's stub has no list to look at.
         QTest::addColumn<Extent>("extent");
 
         QTest::newRow("side bar") << "Toggle Show Side Bar" << SettingType::SHOW_SIDE_BAR << Extent(sideBarWidth);
@@ -280,8 +280,9 @@ private slots:
                                             return WindowTest::has(w.window_context, Context::EDITOR_PANE) ? 1 : 0;
                                         });
         QTest::newRow("open files") << "Toggle Show Side Bar Open Files" << SettingType::SHOW_SIDE_BAR_OPEN_FILES
-                                    << Extent();
-        QTest::newRow("folders") << "Toggle Show Side Bar Folders" << SettingType::SHOW_SIDE_BAR_FOLDERS << Extent();
+                                    << Extent([](MainWindow const& w) { return w.side_bar->openFilesVisible() ? 1 : 0; });
+        QTest::newRow("folders") << "Toggle Show Side Bar Folders" << SettingType::SHOW_SIDE_BAR_FOLDERS
+                                 << Extent([](MainWindow const& w) { return w.side_bar->foldersVisible() ? 1 : 0; });
     }
 
     void toggleCommandsFlipThePanels()

@@ -207,7 +207,12 @@ private slots:
 
         QCOMPARE(describe(window.user_extensions), expected);
         // The side bar's folder trees list the same extensions.
-        QCOMPARE(describe(window.side_bar->filename_filters), expected);
+        QStringList filters;
+        for (ExtensionData const& extension : window.user_extensions) {
+            bool const any = extension.extension.isEmpty() || extension.extension == QStringLiteral("(none)");
+            filters << (any ? QStringLiteral("*") : QStringLiteral("*.") + extension.extension);
+        }
+        QCOMPARE(window.side_bar->getFilenameFilters(), filters);
     }
 
     void tsvWithoutRowSavesWithTabs()

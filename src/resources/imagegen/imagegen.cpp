@@ -121,6 +121,33 @@ QImage navigationArrow(const QColor& color, bool forward, bool to_end)
     return image;
 }
 
+// The side bar's item icons (15 x 15): a page with a folded corner, a closed
+// folder and an opened one.
+QImage fileIcon(const QColor& color)
+{
+    QImage image = canvas(15, 15);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolygon(QPolygonF{{3.0, 1.5}, {9.0, 1.5}, {12.0, 4.5}, {12.0, 13.5}, {3.0, 13.5}});
+    painter.drawPolyline(QPolygonF{{9.0, 1.5}, {9.0, 4.5}, {12.0, 4.5}});
+    return image;
+}
+
+QImage folderIcon(const QColor& color, bool opened)
+{
+    QImage image = canvas(15, 15);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolygon(QPolygonF{{1.5, 3.0}, {5.5, 3.0}, {7.0, 4.5}, {13.5, 4.5}, {13.5, 12.5}, {1.5, 12.5}});
+    if (opened)
+        painter.drawPolyline(QPolygonF{{1.5, 12.5}, {4.0, 7.0}, {14.5, 7.0}, {13.5, 12.5}});
+    return image;
+}
+
 // The colour of a "family- rrggbb.png" name; invalid when the name has none.
 QColor colorOf(const QString& name, const QString& family)
 {
@@ -159,6 +186,15 @@ QImage draw(const QString& name)
         return closeCross(Qt::black);
     if (name == QStringLiteral("Close File X- Windows- White.png"))
         return closeCross(Qt::white);
+    for (const QString word : {QStringLiteral("Black"), QStringLiteral("White")}) {
+        const QColor color = word == QStringLiteral("Black") ? QColor(Qt::black) : QColor(Qt::white);
+        if (name == QStringLiteral("File - %1.png").arg(word))
+            return fileIcon(color);
+        if (name == QStringLiteral("Folder - %1.png").arg(word))
+            return folderIcon(color, false);
+        if (name == QStringLiteral("Folder Opened - %1.png").arg(word))
+            return folderIcon(color, true);
+    }
     for (const bool open : {false, true}) {
         const QString prefix = open ? QStringLiteral("Branch- Open, ") : QStringLiteral("Branch- Closed, ");
         if (name == prefix + QStringLiteral("Black.png"))

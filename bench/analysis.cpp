@@ -1,0 +1,76 @@
+// Loads a make-csv file into a table model (not timed) and times the
+// analysis panels on it, then prints one line of figures:
+//   rows=… loaded_rss_mb=… stats_all_s=… stats_col_s=… stats_extra_mb=… peak_rss_mb=…
+// stats_all_s is the statistics of every column, stats_col_s those of the
+// decimal amounts (column 5) alone; stats_extra_mb is the highest resident
+// size while they ran (the load's own peak set aside) minus loaded_rss_mb:
+// what the analyses needed beyond the loaded table. peak_rss_mb is the
+// whole process's peak, the load's included.
+// usage: analysis FILE   (a make-csv file)
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <QtCore/QElapsedTimer>
+#include <QtWidgets/QApplication>
+
+#include "benchmodel.h"
+#include "benchutil.h"
+#include "settings.h"
+#include "statisticswidget.h"
+#include "tablemodel.h"
+
+namespace {
+
+// Starts the resident high-water mark again from the current size (Linux).
+void resetPeakRss()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+// The resident high-water mark since the last reset, in MiB; 0 when unknown.
+double peakRssSinceResetMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TableModel model(true);
+    if (!Bench::loadArgumentFile(model, argc, argv))
+        return 2;
+    double const loaded_mb = Bench::currentRssMb();
+    resetPeakRss();
+
+    StatisticsWidget statistics(&model, Settings());
+    QElapsedTimer timer;
+    timer.start();
+    statistics.populateTableWithStats(StatisticsWidget::ALL_COLUMNS);
+    double const all_s = Bench::secondsSince(timer);
+
+    timer.restart();
+    statistics.populateTableWithStats(std::vector<int> {5});
+    double const column_s = Bench::secondsSince(timer);
+
+    double const stats_peak_mb = peakRssSinceResetMb();
+
+    std::printf("rows=%d loaded_rss_mb=%.1f stats_all_s=%.3f stats_col_s=%.3f stats_extra_mb=%.1f peak_rss_mb=%.1f\n",
+                model.rowCountModel(), loaded_mb, all_s, column_s, stats_peak_mb - loaded_mb, Bench::peakRssMb());
+    return 0;
+}

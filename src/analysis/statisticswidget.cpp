@@ -1,0 +1,611 @@
+#include "statisticswidget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include <QtCore/QReadLocker>
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "analysistablemodel.h"
+#include "analysistableview.h"
+#include "colors.h"
+#include "framelessgroupbox.h"
+#include "numbertext.h"
+#include "statistics.h"
+#include "tablemodel.h"
+#include "togglebutton.h"
+#include "togglebuttonbase.h"
+
+namespace {
+
+// Grid row 0 holds the column titles; statistic k sits in row k + 1.
+constexpr int kTitleRow = 0;
+constexpr int kNumGridRows = kNumStatisticTypes + 1;
+
+int statisticRow(int type)
+{
+    return type + 1;
+}
+
+// Whether the bytes hold an exponent written with a plus sign ("1e+5").
+bool hasPlusExponent(std::string_view bytes)
+{
+    for (std::size_t at = bytes.find('+'); at != std::string_view::npos; at = bytes.find('+', at + 1)) {
+        if (at > 0 && (bytes[at - 1] == 'e' || bytes[at - 1] == 'E'))
+            return true;
+    }
+    return false;
+}
+
+// Reads one cell text as the statistics count it: the system locale's
+// convention with currency signs, an exponent only as "e" or "E" with an
+// optional minus (the shared reader also takes "e+", which the statistics do
+// not count). The bytes need a terminating zero, so they go through one
+// reused buffer; a cell holding a zero byte is no number.
+double readStatisticsNumber(std::string_view bytes, std::string& buffer)
+{
+    if (bytes.empty() || std::memchr(bytes.data(), '\0', bytes.size()) != nullptr || hasPlusExponent(bytes))
+        return std::nan("");
+    buffer.assign(bytes.data(), bytes.size());
+    return Utilities::convertStringToDouble(buffer.c_str(), true);
+}
+
+// Puts every value that the percentiles of `percents` read at the place it
+// would have in ascending order (the first and last values among them), so
+// that Utilities::computePercentile gives on the partly ordered numbers what
+// it gives on sorted ones: a few selections instead of a full sort.
+void placeOrderStatistics(std::vector<double>& numbers, std::initializer_list<int> percents)
+{
+    const std::size_t n = numbers.size();
+    if (n < 2)
+        return;
+    std::vector<std::size_t> ranks {0, n - 1};
+    for (int percent : percents) {
+        // The same position computePercentile takes.
+        double const h = (percent / 100.0) * static_cast<double>(n - 1);
+        double whole = 0.0;
+        std::modf(h, &whole);
+        auto const i = static_cast<std::size_t>(whole);
+        for (std::size_t rank : {i, i + 1}) {
+            if (rank < n)
+                ranks.push_back(rank);
+        }
+    }
+    std::sort(ranks.begin(), ranks.end());
+    ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+    // Each selection leaves everything before its rank no greater, so the
+    // next one only has to look behind it.
+    auto first = numbers.begin();
+    for (std::size_t rank : ranks) {
+        auto const at = numbers.begin() + std::ptrdiff_t(rank);
+        std::nth_element(first, at, numbers.end());
+        first = at + 1;
+    }
+}
+
+QString columnNumberText(int column)
+{
+    return QString::number(column);
+}
+
+} // namespace
+
+StatisticsWidget::StatisticsWidget(TableModel* model, Settings settings, QWidget* parent)
+    : QWidget(parent)
+    , table_model(model)
+    , settings(std::move(settings))
+{
+    buildTemplateRecords();
+    setupWidget();
+}
+
+StatisticsWidget::StatisticsWidget(TableModel* model, StatisticsWidget::RangeType type, Settings settings,
+                                   QWidget* parent)
+    : StatisticsWidget(model, std::move(settings), parent)
+{
+    populateTableWithStats(type);
+}
+
+void StatisticsWidget::buildTemplateRecords()
+{
+    for (int k = 0; k < kNumStatisticTypes; ++k) {
+        Statistic& record = records[std::size_t(k)];
+        record.type = StatisticType(k);
+        record.name = convertStatisticTypeToString(record.type);
+        record.valueKind = 2;
+        record.noData = false;
+    }
+}
+
+// ---- Computations -----------------------------------------------------------
+
+void StatisticsWidget::populateTableWithStats(StatisticsWidget::RangeType type)
+{
+    switch (type) {
+    case SELECTED_COLUMNS:
+        populateTableWithStats(table_model->getOrderedSetOfSelectedCols(RangeIndexType::MODEL, false));
+        break;
+    case ALL_COLUMNS: {
+        std::vector<int> columns(std::size_t(std::max(table_model->columnCountModel(), 0)));
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            columns[i] = int(i);
+        populateTableWithStats(std::move(columns));
+        break;
+    }
+    case SELECTED_CELLS:
+        selection = table_model->selection;
+        populateTableWithStatsSelectionOnly(false);
+        break;
+    case SELECTION_BY_COLUMNS:
+        selection = table_model->selection;
+        populateTableWithStatsSelectionOnly(true);
+        break;
+    }
+}
+
+void StatisticsWidget::populateTableWithStats()
+{
+    std::vector<int> columns = remembered_columns;
+    populateTableWithStats(std::move(columns));
+}
+
+void StatisticsWidget::populateTableWithStats(std::vector<int> columns)
+{
+    if (columns.empty())
+        columns = table_model->getOrderedSetOfSelectedCols(RangeIndexType::MODEL, false);
+    remembered_columns = columns;
+
+    int const count = int(columns.size());
+    grid_model->setColumnCount(count);
+    QList<QString> labels;
+    labels.reserve(count);
+    for (int column : columns)
+        labels << columnNumberText(column);
+    grid_model->setHeaderData(Qt::Horizontal, labels);
+
+    QList<QString> const titles = table_model->getColumnLabels(columns);
+    if (titles.isEmpty()) {
+        remembered_columns.clear();
+        return;
+    }
+
+    // Header rows are never counted; the numbers are read straight from the
+    // storage, one column at a time, into one reused vector.
+    int const first_row = std::max(table_model->numVisibleHeaderRows, 0);
+    std::vector<double> numbers;
+    for (int i = 0; i < count; ++i) {
+        readColumnNumbers(columns[std::size_t(i)], first_row, numbers);
+        populateColumnFromNumbers(i, titles.value(i), numbers);
+    }
+
+    grid_view->showRow(kTitleRow);
+    finishComputation();
+}
+
+void StatisticsWidget::readColumnNumbers(int column, int firstRow, std::vector<double>& numbers) const
+{
+    numbers.clear();
+    TableData const& table = table_model->tableData;
+    QReadLocker lock(&table.tableLock());
+    int const rows = table.numModelRowsLocked();
+    if (column < 0 || column >= table.numModelColsLocked())
+        return;
+    numbers.reserve(std::size_t(std::max(rows - firstRow, 0)));
+    std::string scratch;
+    std::string buffer;
+    for (int row = firstRow; row < rows; ++row) {
+        double const value = readStatisticsNumber(table.getValueModelUtf8Locked(row, column, scratch), buffer);
+        if (!std::isnan(value))
+            numbers.push_back(value);
+    }
+}
+
+void StatisticsWidget::populateTableWithStatsSelectionOnly(bool byColumns)
+{
+    if (!byColumns) {
+        std::vector<QVariant> values;
+        table_model->getListOfCellValues(values, selection);
+        grid_model->setColumnCount(1);
+        grid_model->setHeaderData(0, Qt::Horizontal, QStringLiteral("Selection"), Qt::EditRole);
+        computeAndPopulateColumn(0, QString(), values, 0);
+        grid_view->hideRow(kTitleRow);
+    } else {
+        std::vector<RangeVector> groups;
+        table_model->getCellArrayByCols(groups, selection, true, false);
+        std::vector<int> columns;
+        columns.reserve(groups.size());
+        for (RangeVector const& group : groups)
+            columns.push_back(group.empty() ? 0 : group.front().col);
+        QList<QString> const titles = table_model->getColumnLabels(columns);
+
+        int const count = int(groups.size());
+        grid_model->setColumnCount(count);
+        QList<QString> labels;
+        labels.reserve(count);
+        for (int column : columns)
+            labels << columnNumberText(column);
+        grid_model->setHeaderData(Qt::Horizontal, labels);
+
+        std::vector<QVariant> values;
+        for (int i = 0; i < count; ++i) {
+            values.clear();
+            for (Range const& cell : groups[std::size_t(i)])
+                values.push_back(cell.value);
+            computeAndPopulateColumn(i, titles.value(i), values, 0);
+        }
+        handleColumnsWithNoData();
+        grid_view->showRow(kTitleRow);
+    }
+    finishComputation();
+}
+
+void StatisticsWidget::finishComputation()
+{
+    handleColumnsWithNoData();
+    refreshValueDisplay();
+    fitSizesToContents();
+    fitSizesToContents();
+    grid_view->show();
+}
+
+void StatisticsWidget::computeAndPopulateColumn(int column, QString const& title, std::vector<QVariant> const& values,
+                                                int firstIndex)
+{
+    std::vector<double> numbers;
+    std::string buffer;
+    for (std::size_t i = std::size_t(std::max(firstIndex, 0)); i < values.size(); ++i) {
+        const QByteArray text = values[i].toString().toUtf8();
+        double const value = readStatisticsNumber(std::string_view(text.constData(), std::size_t(text.size())), buffer);
+        if (!std::isnan(value))
+            numbers.push_back(value);
+    }
+    populateColumnFromNumbers(column, title, numbers);
+}
+
+void StatisticsWidget::populateColumnFromNumbers(int column, QString const& title, std::vector<double>& numbers)
+{
+    grid_model->setData(grid_model->index(kTitleRow, column), title, Qt::EditRole);
+
+    if (numbers.empty()) {
+        for (int k = 0; k < kNumStatisticTypes; ++k) {
+            Statistic& record = records[std::size_t(k)];
+            record.noData = true;
+            const QModelIndex at = grid_model->index(statisticRow(k), column);
+            grid_model->setData(at, k == 0 ? QStringLiteral("0") : QStringLiteral("-"), Qt::EditRole);
+            grid_model->setData(at, QVariant::fromValue(record), AnalysisTableModel::StatisticRole);
+        }
+        return;
+    }
+
+    int const n = int(numbers.size());
+    double const sum = Utilities::computeSum(numbers);
+    double const mean = sum / double(n);
+    double const variance = Utilities::computeVariance(numbers, mean);
+    setValue(StatisticType::NUMBER_OF_DATA_POINTS, n);
+    setValue(StatisticType::SUM, sum);
+    setValue(StatisticType::MEAN, mean);
+    setValue(StatisticType::VARIANCE, variance);
+    setValue(StatisticType::STANDARD_DEVIATION, std::sqrt(variance));
+
+    placeOrderStatistics(numbers, {50, 0, 100, 20, 40, 60, 80});
+    setValue(StatisticType::MEDIAN, Utilities::computePercentile(numbers, 50));
+    setValue(StatisticType::MIN, Utilities::computePercentile(numbers, 0));
+    setValue(StatisticType::MAX, Utilities::computePercentile(numbers, 100));
+    setValue(StatisticType::PERCENTILE_20, Utilities::computePercentile(numbers, 20));
+    setValue(StatisticType::PERCENTILE_40, Utilities::computePercentile(numbers, 40));
+    setValue(StatisticType::PERCENTILE_60, Utilities::computePercentile(numbers, 60));
+    setValue(StatisticType::PERCENTILE_80, Utilities::computePercentile(numbers, 80));
+
+    for (int k = 0; k < kNumStatisticTypes; ++k) {
+        Statistic& record = records[std::size_t(k)];
+        record.noData = false;
+        grid_model->setData(grid_model->index(statisticRow(k), column), QVariant::fromValue(record),
+                            AnalysisTableModel::StatisticRole);
+    }
+}
+
+void StatisticsWidget::setValue(StatisticType type, int value)
+{
+    Statistic& record = records[std::size_t(type)];
+    record.intValue = value;
+    record.valueKind = 1;
+}
+
+void StatisticsWidget::setValue(StatisticType type, double value)
+{
+    Statistic& record = records[std::size_t(type)];
+    record.doubleValue = value;
+    record.valueKind = 0;
+}
+
+// ---- Display ------------------------------------------------------------------
+
+bool StatisticsWidget::useThousandsSeparators() const
+{
+    return use_thousands_separators->toggle_switch->isChecked();
+}
+
+bool StatisticsWidget::hideColsWithNoData() const
+{
+    return hide_cols_with_no_data->toggle_switch->isChecked();
+}
+
+void StatisticsWidget::setUseThousandsSeparators(bool use, bool)
+{
+    blockSignals(true);
+    use_thousands_separators->toggle_switch->setChecked(use);
+    refreshValueDisplay();
+    blockSignals(false);
+}
+
+void StatisticsWidget::setHideColsWithNoData(bool hide, bool)
+{
+    blockSignals(true);
+    hide_cols_with_no_data->toggle_switch->setChecked(hide);
+    handleColumnsWithNoData();
+    blockSignals(false);
+}
+
+void StatisticsWidget::refreshValueDisplay()
+{
+    bool const group = useThousandsSeparators();
+    int const rows = grid_model->rowCount();
+    int const columns = grid_model->columnCount();
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QModelIndex at = grid_model->index(row, column);
+            const QVariant payload = grid_model->data(at, AnalysisTableModel::StatisticRole);
+            if (!payload.isValid())
+                continue;
+            const Statistic record = payload.value<Statistic>();
+            QString text;
+            if (record.noData)
+                text = record.type == StatisticType::NUMBER_OF_DATA_POINTS ? QStringLiteral("0") : QStringLiteral("-");
+            else if (record.valueKind == 1)
+                text = Utilities::convertNumberToString(record.intValue, group);
+            else
+                text = Utilities::convertNumberToString(record.doubleValue, group);
+            grid_model->setData(at, text, Qt::EditRole);
+        }
+    }
+    // The cells were written without signals: the view learns of the new
+    // texts here, also when neither the shape nor the widths change.
+    grid_model->notifyAllDataChanged();
+    fitSizesToContents();
+    fitSizesToContents();
+}
+
+void StatisticsWidget::handleColumnsWithNoData()
+{
+    if (grid_model->rowCount() == 0)
+        return;
+    bool const hide = hideColsWithNoData();
+    int const columns = grid_model->columnCount();
+    int const count_row = statisticRow(int(StatisticType::NUMBER_OF_DATA_POINTS));
+    for (int column = 0; column < columns; ++column) {
+        const QVariant payload =
+            grid_model->data(grid_model->index(count_row, column), AnalysisTableModel::StatisticRole);
+        if (!payload.isValid())
+            continue;
+        if (hide && payload.value<Statistic>().noData)
+            grid_view->hideColumn(column);
+        else
+            grid_view->showColumn(column);
+    }
+    fitSizesToContents();
+    fitSizesToContents();
+}
+
+void StatisticsWidget::fitSizesToContents()
+{
+    grid_view->resizeColumnsToContents();
+    QHeaderView* top = grid_view->horizontalHeader();
+    QHeaderView* side = grid_view->verticalHeader();
+    int const rows = grid_model->rowCount();
+    int const columns = grid_model->columnCount();
+    // The headers' own sizes are only laid out once the view is shown, so
+    // their size hints stand in for them.
+    int const top_height = top->isHidden() ? 0 : std::max(top->height(), top->sizeHint().height());
+    int const side_width = side->isHidden() ? 0 : std::max(side->width(), side->sizeHint().width());
+
+    int const rows_height = rows > 0 ? side->sectionPosition(rows - 1) + side->sectionSize(rows - 1) + 1 : 0;
+    int const height = top_height + rows_height + 9;
+    int width = side_width + (columns > 0 ? top->sectionPosition(columns - 1) + top->sectionSize(columns - 1) + 1 : 0);
+    if (columns == 0)
+        width += 1;
+
+    grid_view->setMinimumWidth(side_width);
+    grid_view->setMaximumWidth(width);
+    grid_view->setFixedHeight(height);
+    grid_view->resize(width, height);
+}
+
+void StatisticsWidget::propagateSettings(Settings settings)
+{
+    this->settings = std::move(settings);
+}
+
+// ---- Buttons and forwarding -------------------------------------------------
+
+void StatisticsWidget::onCopy()
+{
+    grid_view->onCopy();
+}
+
+void StatisticsWidget::onSelectAll()
+{
+    grid_view->onSelectAll();
+}
+
+void StatisticsWidget::onCopyAllButtonClicked()
+{
+    grid_view->copyTableToClipboard(true);
+}
+
+void StatisticsWidget::onCopySelectedButtonClicked()
+{
+    grid_view->copySelectedCellsToClipboard();
+}
+
+void StatisticsWidget::onRefreshSameColsButtonClicked()
+{
+    populateTableWithStats();
+}
+
+void StatisticsWidget::onRefreshSelColsButtonClicked()
+{
+    populateTableWithStats(SELECTED_COLUMNS);
+}
+
+void StatisticsWidget::onRefreshAllColsButtonClicked()
+{
+    populateTableWithStats(ALL_COLUMNS);
+}
+
+void StatisticsWidget::onRefreshSelectedCellsButtonClicked()
+{
+    populateTableWithStats(SELECTED_CELLS);
+}
+
+void StatisticsWidget::onRefreshSelectedCellsByColsButtonClicked()
+{
+    populateTableWithStats(SELECTION_BY_COLUMNS);
+}
+
+void StatisticsWidget::closeEvent(QCloseEvent* event)
+{
+    emit destroyedSignal();
+    event->accept();
+}
+
+// ---- Layout -------------------------------------------------------------------
+
+void StatisticsWidget::setupWidget()
+{
+    setAttribute(Qt::WA_StyledBackground);
+    float const dpi = Utilities::getDpiScalingFactor();
+
+    grid_model = new AnalysisTableModel(this);
+    grid_view = new AnalysisTableView(this);
+    grid_view->setModel(grid_model);
+    grid_view->setFocusPolicy(Qt::NoFocus);
+    grid_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+    grid_model->setRowCount(kNumGridRows);
+    grid_model->setColumnCount(0);
+    QList<QString> row_labels {QStringLiteral("Column Title")};
+    for (Statistic const& record : records)
+        row_labels << record.name;
+    grid_model->setHeaderData(Qt::Vertical, row_labels);
+
+    const QFont header_font(QStringLiteral("Lucida Sans Unicode"), static_cast<int>(10 / dpi));
+    grid_view->horizontalHeader()->setFont(header_font);
+    grid_view->verticalHeader()->setFont(header_font);
+    QFont cell_font = grid_view->font();
+    cell_font.setPointSize(static_cast<int>(10 / dpi));
+    grid_model->font = cell_font;
+
+    auto* grid_container = new QWidget(this);
+    auto* grid_layout = new QVBoxLayout;
+    grid_layout->setSpacing(0);
+    grid_layout->setContentsMargins(0, 0, 0, 0);
+    grid_layout->addWidget(grid_view);
+    grid_container->setLayout(grid_layout);
+
+    auto* layout = new QVBoxLayout;
+    layout->setSpacing(12);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->addWidget(constructButtons());
+    layout->addWidget(grid_container);
+    layout->addStretch();
+    setLayout(layout);
+
+    grid_view->hide();
+}
+
+QWidget* StatisticsWidget::constructButtons()
+{
+    float const dpi = Utilities::getDpiScalingFactor();
+    const QFont button_font(QStringLiteral("Helvetica"), static_cast<int>(9 / dpi));
+    auto make_button = [&](QString const& text, char const* slot) {
+        auto* button = new QPushButton(text, this);
+        button->setFlat(true);
+        button->setFixedSize(130, 24);
+        button->setFont(button_font);
+        button->setFocusPolicy(Qt::ClickFocus);
+        connect(button, SIGNAL(clicked()), this, slot);
+        return button;
+    };
+    copy_all_button = make_button(QStringLiteral("Whole Table"), SLOT(onCopyAllButtonClicked()));
+    copy_selected_button = make_button(QStringLiteral("Selected Values"), SLOT(onCopySelectedButtonClicked()));
+    refresh_same_cols_button = make_button(QStringLiteral("Same Columns"), SLOT(onRefreshSameColsButtonClicked()));
+    refresh_sel_cols_button = make_button(QStringLiteral("Selected Columns"), SLOT(onRefreshSelColsButtonClicked()));
+    refresh_all_cols_button = make_button(QStringLiteral("All Columns"), SLOT(onRefreshAllColsButtonClicked()));
+    refresh_selected_cells_button =
+        make_button(QStringLiteral("Selected Cells"), SLOT(onRefreshSelectedCellsButtonClicked()));
+    refresh_selection_by_cols_button =
+        make_button(QStringLiteral("Selection by Columns"), SLOT(onRefreshSelectedCellsByColsButtonClicked()));
+
+    auto* bar = new QWidget(this);
+    bar->setFixedSize(800, 125);
+    auto* bar_layout = new QHBoxLayout;
+    bar_layout->setSpacing(12);
+    bar_layout->setContentsMargins(0, 0, 0, 0);
+    bar_layout->addSpacing(10);
+
+    auto* copy_box = new FramelessGroupBox(QStringLiteral("Copy to Clipboard"), bar);
+    copy_box->setFlat(true);
+    copy_box->setAlignment(Qt::AlignHCenter);
+    auto* copy_layout = new QVBoxLayout;
+    copy_layout->setSpacing(6);
+    copy_layout->addWidget(copy_all_button);
+    copy_layout->addWidget(copy_selected_button);
+    copy_box->setLayout(copy_layout);
+    bar_layout->addWidget(copy_box);
+
+    auto* refresh_box = new FramelessGroupBox(QStringLiteral("Refresh Data"), bar);
+    refresh_box->setFlat(true);
+    refresh_box->setAlignment(Qt::AlignHCenter);
+    auto* refresh_layout = new QGridLayout;
+    refresh_layout->setSpacing(6);
+    refresh_layout->addWidget(refresh_same_cols_button, 0, 0);
+    refresh_layout->addWidget(refresh_sel_cols_button, 1, 0);
+    refresh_layout->addWidget(refresh_all_cols_button, 2, 0);
+    refresh_layout->addWidget(refresh_selected_cells_button, 0, 1);
+    refresh_layout->addWidget(refresh_selection_by_cols_button, 1, 1);
+    refresh_box->setLayout(refresh_layout);
+    bar_layout->addWidget(refresh_box);
+
+    auto* options_box = new FramelessGroupBox(QStringLiteral("Options"), bar);
+    options_box->setFlat(true);
+    options_box->setAlignment(Qt::AlignLeft);
+    auto* options_layout = new QVBoxLayout;
+    options_layout->setSpacing(6);
+    use_thousands_separators = new ToggleButton(QStringLiteral("Use Thousands Separators"), options_box);
+    use_thousands_separators->setFixedHeight(25);
+    hide_cols_with_no_data = new ToggleButton(QStringLiteral("Hide Columns with No Data"), options_box);
+    hide_cols_with_no_data->setFixedHeight(25);
+    options_layout->addWidget(use_thousands_separators);
+    options_layout->addWidget(hide_cols_with_no_data);
+    options_layout->addStretch();
+    options_box->setLayout(options_layout);
+    bar_layout->addWidget(options_box);
+    bar_layout->addStretch();
+    bar->setLayout(bar_layout);
+
+    // A click only reports the wish; the owner sets every tab's switch back
+    // through the setters, which re-render.
+    connect(use_thousands_separators, SIGNAL(toggled(bool)), this, SIGNAL(thousandsSeparatorsToggledSignal(bool)));
+    connect(hide_cols_with_no_data, SIGNAL(toggled(bool)), this, SIGNAL(hideColsWithNoDataToggledSignal(bool)));
+    return bar;
+}
