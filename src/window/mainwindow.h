@@ -203,8 +203,6 @@ public slots:
     void onFilesImported(QList<QString> filepaths, ExtensionData parameters);
     void onLoadFinished(TableView* table_view);
     void onReloadFailed(TableView* table_view, QString const& reason);
-    bool commandNewFile();
-    bool commandOpenFile(QString filepath = QString());
 
 private:
     enum class LargeFileAnswer { READ_ONLY, EDIT, CANCEL };
@@ -230,8 +228,6 @@ private:
 
     FileSizeSource file_size_source;
     FileAccessCheck file_access_check;
-    // The folder of the first file last chosen in the open dialog.
-    QString last_directory;
 
     // ---- Called by opening and assembly; stubs in mainwindow_unbuilt.cpp ----
 public slots:
@@ -273,19 +269,11 @@ public slots:
     // Overloaded: connect to the table form with qOverload<TableView*>.
     bool closeFile(TableView* table_view);
     bool closeFile(QString filepath);
-    bool commandSaveFile(QString filepath = QString());
-    bool commandSaveFileAs(QString filepath = QString());
-    bool commandSaveVisibleDataAs(QString filepath = QString());
-    bool commandCloseFile(QString filepath = QString());
-    bool commandExit();
 
 private:
     // The n closes of a window close, n counted first; false at the first
     // refusal.
     bool closeAllTables();
-    // The open table of the path, or the pane's current table for an empty
-    // path.
-    TableView* commandTargetTable(QString const& filepath) const;
     // The question after a visible-only save of a large file: false for
     // "Don't Open", else read_only tells the chosen mode.
     bool askHowToOpenSavedCopy(qint64 size_mb, bool& read_only);
@@ -297,9 +285,6 @@ public:
     void updateFileAnalysisWindow(TableView* table);
     void removeTableFromSideBar(TableView* table);
     void renameTableInSideBar(TableView* table);
-
-public slots:
-    bool commandRemoveExtraneousRowsAndColumns(QString filepath = QString());
 
     // ---- Watching files for outside changes (mainwindow_watch.cpp) ----------
     // Per file path as the table holds it: the recorded modification time
@@ -486,8 +471,7 @@ private:
     // The commands of the list that the context enables, as a launcher.
     bool poseCommandListPrompt(QString const& title, QStringList const& command_names);
 
-    // ---- Stubs in mainwindow_unbuilt.cpp: launcher, find glue,
-    // ---- file watching, analysis window, folder and file commands ----------
+    // ---- Stubs in mainwindow_unbuilt.cpp: find glue and analysis window ----
 public:
     void closeFindReplace();
     void lookupHighlightSelection(TableView* table_view);
@@ -497,20 +481,6 @@ public slots:
     void onFindReplaceClosed();
     void onFindReplaceEdited(FindReplaceQuery query);
     void onFindAllResultSelected(Range range);
-    void commandCloseAllFiles();
-    void commandCloseFolder(QString folderpath = QString());
-    void commandRenameFolder(QString folderpath = QString());
-    void commandRevealFolderInFileSystem(QString folderpath = QString());
-    void commandRenameFile(QString filepath = QString());
-    void commandDuplicateFile(QString filepath = QString());
-    bool commandMoveFile(QString filepath = QString());
-    void commandDeleteFile(QString filepath = QString());
-    void commandCopyFilePathToClipboard(QString filepath = QString());
-    void commandCopyFolderPathToClipboard(QString filepath = QString());
-    void commandCopyFileNameToClipboard(QString filepath = QString());
-    void commandShowFileInFileSystem(QString filepath = QString());
-    void commandOpenTerminalToFilesDirectory(QString filepath = QString());
-    void commandOpenFileInTextEditor(QString filepath = QString());
     void commandFindNextMatch();
     void commandFindPrevMatch();
     void commandFindAllMatches();
@@ -773,6 +743,390 @@ public slots:
     void onTutorialFileRestored();
     void onTutorialWindowClosed();
 
+    // ---- Command slots: the pattern (mainwindow_commandslots.cpp) -----------
+    // Every command of the command table has a slot here, connected by name
+    // to the no-argument form. A table command takes `QString filepath =
+    // QString()` (empty: the current pane's table), finds its table with
+    // commandTable, which returns null (the slot then returns false and does
+    // nothing) when there is none, and makes one call. See the .cpp file.
+public:
+    enum class OpenEdit { KEEP, COMMIT };
+    // The open table of the path, or the current pane's table for an empty
+    // path; null when there is none. filepath becomes the table's own file
+    // path (empty without a file). COMMIT first ends an open cell edit as an
+    // undo step of its own.
+    TableView* commandTable(QString& filepath, OpenEdit open_edit = OpenEdit::KEEP) const;
+    // The whole pattern for a slot whose work is one call on its table:
+    // false without a table, else the call and true.
+    bool runTableCommand(QString filepath, OpenEdit open_edit, std::function<void(TableView*)> const& call);
+
+public slots:
+    bool commandUndo(QString filepath = QString());
+    bool commandRedo(QString filepath = QString());
+    bool commandEditSelectedCell(QString filepath = QString());
+    bool commandStopEditing(QString filepath = QString());
+    bool commandUpperCase(QString filepath = QString());
+    bool commandLowerCase(QString filepath = QString());
+    bool commandTitleCase(QString filepath = QString());
+    bool commandUpperCamelCase(QString filepath = QString());
+    bool commandLowerCamelCase(QString filepath = QString());
+    bool commandUpperSnakeCase(QString filepath = QString());
+    bool commandLowerSnakeCase(QString filepath = QString());
+    bool commandConvertToAcronym(QString filepath = QString());
+    bool commandMoveRowsUp(QString filepath = QString());
+    bool commandMoveRowsDown(QString filepath = QString());
+    bool commandMoveColumnsLeft(QString filepath = QString());
+    bool commandMoveColumnsRight(QString filepath = QString());
+    bool commandDuplicateRows(QString filepath = QString());
+    bool commandDuplicateColumns(QString filepath = QString());
+    bool commandRemoveRows(QString filepath = QString());
+    bool commandRemoveColumns(QString filepath = QString());
+    bool commandDuplicateSelectedCellContentsUp(QString filepath = QString());
+    bool commandDuplicateSelectedCellContentsDown(QString filepath = QString());
+    bool commandDuplicateSelectedCellContentsLeft(QString filepath = QString());
+    bool commandDuplicateSelectedCellContentsRight(QString filepath = QString());
+
+    // ---- File command slots (mainwindow_filecommands.cpp) -------------------
+    // "Work on disk" slots (duplicate, rename, move, delete, terminal, folder
+    // path) use a given path unchanged; an empty one stands for the current
+    // table's file.
+public slots:
+    bool commandNewFile();
+    bool commandNewWindow(QList<QString> filepaths = QList<QString>());
+    bool commandOpenFile(QString filepath = QString());
+    bool commandOpenFolder();
+    bool commandOpenRecentFile();
+    bool commandGoToFile();
+    bool commandImport();
+    bool commandExport();
+    bool commandExit();
+    bool commandSaveFile(QString filepath = QString());
+    bool commandSaveFileAs(QString filepath = QString());
+    bool commandSaveVisibleDataAs(QString filepath = QString());
+    bool commandSaveAllFiles();
+    bool commandCloseFile(QString filepath = QString());
+    bool commandCloseAllFiles();
+    bool commandCloseAllFilesExceptCurrent(QString filepath = QString());
+    bool commandCloseFolder(QString folderpath = QString());
+    bool commandReloadFile(QString filepath = QString());
+    bool commandReloadFileWithDelimiter(QString filepath = QString());
+    bool commandReloadFileWithEncoding(QString filepath = QString());
+    bool commandReloadFileWithParsingStandard(QString filepath = QString());
+    bool commandSetDelimiterForFileSave(QString filepath = QString());
+    bool commandSetLineEndingForFileSave(QString filepath = QString());
+    bool commandSetEncodingForFileSave(QString filepath = QString());
+    bool commandSetParsingStandardForFileSave(QString filepath = QString());
+    bool commandListCharacterEncodings();
+    bool commandReloadFileWithDifferentParameters(QString filepath = QString());
+    bool commandSetParametersForFileSave(QString filepath = QString());
+    bool commandToggleReadOnly(QString filepath = QString());
+    bool commandDuplicateFile(QString filepath = QString());
+    bool commandRenameFile(QString filepath = QString());
+    bool commandMoveFile(QString filepath = QString());
+    bool commandDeleteFile(QString filepath = QString());
+    bool commandRenameFolder(QString folderpath = QString());
+    bool commandShowFileInFileSystem(QString filepath = QString());
+    bool commandRevealFolderInFileSystem(QString folderpath = QString());
+    bool commandOpenTerminalToFilesDirectory(QString filepath = QString());
+    bool commandOpenFileInTextEditor(QString filepath = QString());
+    bool commandCopyFilePathToClipboard(QString filepath = QString());
+    bool commandCopyFileNameToClipboard(QString filepath = QString());
+    bool commandCopyFolderPathToClipboard(QString filepath = QString());
+    bool commandPrint(QString filepath = QString());
+    bool commandExportToPdf(QString filepath = QString());
+    // "Close Folder:" offers the side bar's open folders.
+    bool onCloseFolderPrompt();
+    bool onCloseFolderPromptResponseReceived(QString answer);
+
+public:
+    // Starts the editor program with the file as its one argument, never
+    // through a shell; "Invalid editor path." when it cannot be started.
+    void openFileInTextEditor(QString filepath, QString editor);
+    // Removes a file for the delete command; tests stand in for the file
+    // system with one. An empty function restores QFile::remove.
+    using FileRemover = std::function<bool(QString const& filepath)>;
+    void setFileRemover(FileRemover remover) { file_remover = std::move(remover); }
+
+private:
+    // A given path as it is; empty: the current table's file (empty when
+    // there is none or it has no file).
+    QString diskCommandPath(QString const& filepath) const;
+    // FILE_BACKED from the current table: set when it has a file.
+    void updateFileBackedContext();
+    // The side bar's folder count to the context; it announces only the
+    // closes it makes by itself.
+    void announceNumOpenFolders();
+
+    FileRemover file_remover;
+
+    // ---- Command slots of later topics: stubs in mainwindow_unbuilt.cpp ----
+    // Each returns false and does nothing until its topic builds it; the
+    // command table connects them by name. The first prompts and window
+    // operations that the file commands call are stubs as well.
+public:
+    void openImportWindow();
+    void openPrintWindow(bool export_to_pdf);
+
+public slots:
+    bool onOpenRecentFilePrompt();
+    bool onGoToFilePrompt();
+    bool onExportWhichFilesPrompt();
+    bool onDuplicateFilePrompt();
+    bool onRenameFilePrompt();
+    bool onRenameFolderPrompt();
+
+    // Command slots, in the order of the command table.
+    bool commandCutCells(QString filepath = QString());
+    bool commandCopyCells(QString filepath = QString());
+    bool commandCopyCellsWithHeader(QString filepath = QString());
+    bool commandCopyCellsToMarkdown(QString filepath = QString());
+    bool commandCopyCellsToHtml(QString filepath = QString());
+    bool commandPasteCells(QString filepath = QString());
+    bool commandPasteCellsSpecial(QString filepath = QString());
+    bool commandMoveCellContentsUp(QString filepath = QString());
+    bool commandMoveCellContentsDown(QString filepath = QString());
+    bool commandMoveCellContentsLeft(QString filepath = QString());
+    bool commandMoveCellContentsRight(QString filepath = QString());
+    bool commandMoveCellContentsTo(QString filepath = QString());
+    bool commandMoveRowsJustAboveRow(QString filepath = QString());
+    bool commandMoveColumnsToTheLeftOfColumn(QString filepath = QString());
+    bool commandInsertRowsBefore(QString filepath = QString());
+    bool commandInsertColumnsBefore(QString filepath = QString());
+    bool commandInsertRowsAfter(QString filepath = QString());
+    bool commandInsertColumnsAfter(QString filepath = QString());
+    bool commandInsertRowsBeforeMultipleTimes(QString filepath = QString());
+    bool commandInsertColumnsBeforeMultipleTimes(QString filepath = QString());
+    bool commandInsertCellsMoveRestOfRowRight(QString filepath = QString());
+    bool commandInsertCellsMoveRestOfColumnDown(QString filepath = QString());
+    bool commandTransposeTable(QString filepath = QString());
+    bool commandTransposeSelectedCells(QString filepath = QString());
+    bool commandConvertDateTimeFormat(QString filepath = QString());
+    bool commandConvertNumberFormat(QString filepath = QString());
+    bool commandPlaceCurrentDateTimeStampNowInSelectedCells(QString filepath = QString());
+    bool commandZeroFillWholeNumbers(QString filepath = QString());
+    bool commandRemoveLeadingZeros(QString filepath = QString());
+    bool commandRandomIntegersInSelectedCells(QString filepath = QString());
+    bool commandRandomDecimalsFloatsInSelectedCells(QString filepath = QString());
+    bool commandSetNumberOfDecimals(QString filepath = QString());
+    bool commandClearCellContentsNavigate(QString filepath = QString());
+    bool commandRemoveDuplicateRows(QString filepath = QString());
+    bool commandRemoveDuplicateColumns(QString filepath = QString());
+    bool commandRemoveDuplicateRowsBasedOnSelectedColumnsOnly(QString filepath = QString());
+    bool commandRemoveDuplicateColumnsBasedOnSelectedRowsOnly(QString filepath = QString());
+    bool commandRemoveEmptyRows(QString filepath = QString());
+    bool commandRemoveEmptyColumns(QString filepath = QString());
+    bool commandRemoveEmptyRowsBasedOnSelectedColumnsOnly(QString filepath = QString());
+    bool commandRemoveEmptyColumnsBasedOnSelectedRowsOnly(QString filepath = QString());
+    bool commandRemoveSelectedCellsMoveRestOfRowLeft(QString filepath = QString());
+    bool commandRemoveSelectedCellsMoveRestOfColumnUp(QString filepath = QString());
+    bool commandRemoveSelectedCellsAndTheRestOfTheirRows(QString filepath = QString());
+    bool commandRemoveSelectedCellsAndTheRestOfTheirColumns(QString filepath = QString());
+    bool commandRemoveAllFilteredOutAndHiddenData(QString filepath = QString());
+    bool commandSortSelectedColumnAscending(QString filepath = QString());
+    bool commandSortSelectedColumnDescending(QString filepath = QString());
+    bool commandSortSelectedRowAscending(QString filepath = QString());
+    bool commandSortSelectedRowDescending(QString filepath = QString());
+    bool commandSortSelectedCellsHorizontallyAscending(QString filepath = QString());
+    bool commandSortSelectedCellsHorizontallyDescending(QString filepath = QString());
+    bool commandSortSelectedCellsVerticallyAscending(QString filepath = QString());
+    bool commandSortSelectedCellsVerticallyDescending(QString filepath = QString());
+    bool commandDuplicateCellContentsTo(QString filepath = QString());
+    bool commandDuplicateRowsMultipleTimes(QString filepath = QString());
+    bool commandDuplicateColumnsMultipleTimes(QString filepath = QString());
+    bool commandCopyMainCellContentsToAllSelectedCells(QString filepath = QString());
+    bool commandFillSelectedCellsWithSeries(QString filepath = QString());
+    bool commandReshapeSelectedCellsRowWise(QString filepath = QString());
+    bool commandReshapeSelectedCellsColumnWise(QString filepath = QString());
+    bool commandJoinSelectedCellsHorizontally(QString filepath = QString());
+    bool commandJoinSelectedCellsVertically(QString filepath = QString());
+    bool commandJoinSelectedCellsHorizontallyMoveRestOfRowLeft(QString filepath = QString());
+    bool commandSplitSelectedCellsHorizontally(QString filepath = QString());
+    bool commandSplitSelectedCellsVertically(QString filepath = QString());
+    bool commandSplitSelectedCellsHorizontallyMoveRestOfRowRight(QString filepath = QString());
+    bool commandKeepOnlyLeftPartOfSelectedCells(QString filepath = QString());
+    bool commandKeepOnlyMiddlePartOfSelectedCells(QString filepath = QString());
+    bool commandKeepOnlyRightPartOfSelectedCells(QString filepath = QString());
+    bool commandAddFilter(QString filepath = QString());
+    bool commandAddFilterWithRegularExpressions(QString filepath = QString());
+    bool commandViewEditFilters(QString filepath = QString());
+    bool commandFilterSelectedRow(QString filepath = QString());
+    bool commandFilterSelectedColumn(QString filepath = QString());
+    bool commandFilterSelectedRowWithRegularExpressions(QString filepath = QString());
+    bool commandFilterSelectedColumnWithRegularExpressions(QString filepath = QString());
+    bool commandFilterSelectedRowsWithSelectedCellContents(QString filepath = QString());
+    bool commandFilterSelectedColumnsWithSelectedCellContents(QString filepath = QString());
+    bool commandSelectValuesInSelectedColumnToFilter(QString filepath = QString());
+    bool commandRemoveIndividualFilters(QString filepath = QString());
+    bool commandRemoveAllFilters(QString filepath = QString());
+    bool commandRefreshFilters(QString filepath = QString());
+    bool commandHideSelectedRows(QString filepath = QString());
+    bool commandHideSelectedColumns(QString filepath = QString());
+    bool commandHideAllButSelectedRows(QString filepath = QString());
+    bool commandHideAllButSelectedColumns(QString filepath = QString());
+    bool commandHideEmptyRows(QString filepath = QString());
+    bool commandHideEmptyColumns(QString filepath = QString());
+    bool commandShowAllHiddenRows(QString filepath = QString());
+    bool commandShowAllHiddenColumns(QString filepath = QString());
+    bool commandShowHiddenRowsInSelection(QString filepath = QString());
+    bool commandShowHiddenColumnsInSelection(QString filepath = QString());
+    bool commandShowEmptyRows(QString filepath = QString());
+    bool commandShowEmptyColumns(QString filepath = QString());
+    bool commandPrependCellContents(QString filepath = QString());
+    bool commandAppendCellContents(QString filepath = QString());
+    bool commandTrimSelectedCells(QString filepath = QString());
+    bool commandFillSelectedCellsWithUuidGuid(QString filepath = QString());
+    bool commandRemoveExtraneousRowsAndColumns(QString filepath = QString());
+    bool commandAddOrUpdateIdColumn(QString filepath = QString());
+    bool commandParseSelectedCellContentsAsTable(QString filepath = QString());
+    bool commandSelectUp(QString filepath = QString());
+    bool commandSelectDown(QString filepath = QString());
+    bool commandSelectLeft(QString filepath = QString());
+    bool commandSelectRight(QString filepath = QString());
+    bool commandSelectUpByABlock(QString filepath = QString());
+    bool commandSelectDownByABlock(QString filepath = QString());
+    bool commandSelectLeftByABlock(QString filepath = QString());
+    bool commandSelectRightByABlock(QString filepath = QString());
+    bool commandSelectUpToTopOfColumnHeaderExcluded(QString filepath = QString());
+    bool commandSelectDownToBottomOfColumn(QString filepath = QString());
+    bool commandSelectLeftToStartOfRowHeaderExcluded(QString filepath = QString());
+    bool commandSelectRightToEndOfRow(QString filepath = QString());
+    bool commandSelectEntireColumns(QString filepath = QString());
+    bool commandSelectEntireColumnsHeaderExcluded(QString filepath = QString());
+    bool commandSelectEntireRows(QString filepath = QString());
+    bool commandSelectEntireRowsHeaderExcluded(QString filepath = QString());
+    bool commandSelectEntireTable(QString filepath = QString());
+    bool commandMoveSelectionUp(QString filepath = QString());
+    bool commandMoveSelectionDown(QString filepath = QString());
+    bool commandMoveSelectionLeft(QString filepath = QString());
+    bool commandMoveSelectionRight(QString filepath = QString());
+    bool commandMoveSelectionUpByABlock(QString filepath = QString());
+    bool commandMoveSelectionDownByABlock(QString filepath = QString());
+    bool commandMoveSelectionLeftByABlock(QString filepath = QString());
+    bool commandMoveSelectionRightByABlock(QString filepath = QString());
+    bool commandInvertSelectionByRowsHeaderExcluded(QString filepath = QString());
+    bool commandInvertSelectionByColumnsHeaderExcluded(QString filepath = QString());
+    bool commandSelectDuplicateRows(QString filepath = QString());
+    bool commandSelectDuplicateColumns(QString filepath = QString());
+    bool commandSelectFromMainCellTo(QString filepath = QString());
+    bool commandSelectDuplicateRowsBasedOnSelectedColumnsOnly(QString filepath = QString());
+    bool commandSelectDuplicateColumnsBasedOnSelectedRowsOnly(QString filepath = QString());
+    bool commandAddNextMatchToSelection(QString filepath = QString());
+    bool commandSelectAllMatches(QString filepath = QString());
+    bool commandFindPrompt(QString filepath = QString());
+    bool commandReplacePrompt(QString filepath = QString());
+    bool commandSetSelectedRowHeights(QString filepath = QString());
+    bool commandSetSelectedColumnWidths(QString filepath = QString());
+    bool commandSetHeaderRowsToSelectedRow(QString filepath = QString());
+    bool commandSetHeaderColumnsToSelectedColumn(QString filepath = QString());
+    bool commandSetHeadersToSelectedCell(QString filepath = QString());
+    bool commandRemoveHeaderRows(QString filepath = QString());
+    bool commandRemoveHeaderColumns(QString filepath = QString());
+    bool commandRemoveAllHeaders(QString filepath = QString());
+    bool commandToggleFreezeHeaderRowsAndColumns(QString filepath = QString());
+    bool commandCommandLauncher(QString filepath = QString());
+    bool commandOpenFileAnalysisWindow();
+    bool commandStatisticsSelectedColumns(QString filepath = QString());
+    bool commandStatisticsAllColumns(QString filepath = QString());
+    bool commandStatisticsSelectedCells(QString filepath = QString());
+    bool commandStatisticsSelectedCellsByColumns(QString filepath = QString());
+    bool commandColumnAnalysisSelectedColumns(QString filepath = QString());
+    bool commandColumnAnalysisAllColumns(QString filepath = QString());
+    bool commandUniqueValuesSelectedColumn(QString filepath = QString());
+    bool commandPivotTableSelectedColumns(QString filepath = QString());
+    bool commandColumnLookup(QString filepath = QString());
+    bool commandGoToCell(QString filepath = QString());
+    bool commandSwitchToTabOnTheRight();
+    bool commandSwitchToTabOnTheLeft();
+    bool commandScrollUpOneScreen(QString filepath = QString());
+    bool commandScrollDownOneScreen(QString filepath = QString());
+    bool commandScrollLeftOneScreen(QString filepath = QString());
+    bool commandScrollRightOneScreen(QString filepath = QString());
+    bool commandScrollToTop(QString filepath = QString());
+    bool commandScrollToBottom(QString filepath = QString());
+    bool commandScrollToFarLeft(QString filepath = QString());
+    bool commandScrollToFarRight(QString filepath = QString());
+    bool commandGoUpOneScreen(QString filepath = QString());
+    bool commandGoDownOneScreen(QString filepath = QString());
+    bool commandGoLeftOneScreen(QString filepath = QString());
+    bool commandGoRightOneScreen(QString filepath = QString());
+    bool commandGoToTop(QString filepath = QString());
+    bool commandGoToBottom(QString filepath = QString());
+    bool commandGoToFarLeft(QString filepath = QString());
+    bool commandGoToFarRight(QString filepath = QString());
+    bool commandFollowSelectedHyperlinks();
+    bool commandEmailSelectedEmailAddresses();
+    bool commandWebSearchForSelectedTerms();
+    bool commandWebSearchForSelectedPlacesInMap();
+    bool commandPreferences();
+    bool commandEditSettings();
+    bool commandEditKeyboardShortcuts();
+    bool commandEditFileExtensionOptions();
+    bool commandOpenPreferenceFileFolder();
+    bool commandReportABug();
+    bool commandRequestAFeature();
+    bool commandTakeASurvey();
+    bool commandGeneralFeedbackQuestions();
+    bool commandDocumentation();
+    bool commandOpenTutorial();
+    bool commandRestoreTutorialToDefault();
+    bool commandAbout();
+    bool commandCheckForUpdates();
+    bool commandViewChangelog();
+    bool commandSwitchToTab1();
+    bool commandSwitchToTab2();
+    bool commandSwitchToTab3();
+    bool commandSwitchToTab4();
+    bool commandSwitchToTab5();
+    bool commandSwitchToTab6();
+    bool commandSwitchToTab7();
+    bool commandSwitchToTab8();
+    bool commandSwitchToTab9();
+    bool commandSwitchToTab10();
+    bool commandToggleSaveWithTrailingDelimiters();
+    bool commandSetBehaviorWhenFileIsChangedExternally();
+    bool commandSetTextEditor();
+    bool commandToggleSaveAfterEachEdit();
+    bool commandToggleRemoveExtraneousRowsColumnsOnFileSave();
+    bool commandSetMinFileSizeReadOnlyModeQueryMb();
+    bool commandToggleRetainSortAndFiltersUponFileRefresh();
+    bool commandToggleLetEditorPaneConsumeNavigationKeystrokes();
+    bool commandToggleCaseSensitiveSorting();
+    bool commandToggleShowRowLabels();
+    bool commandToggleShowColumnLabels();
+    bool commandSetFirstRowIndex(QString filepath = QString());
+    bool commandSetFirstColumnIndex(QString filepath = QString());
+    bool commandToggleRepresentColumnsAsLetters();
+    bool commandSetFont();
+    bool commandSetTextSize();
+    bool commandSetTheme();
+    bool commandToggleShadeEveryOtherRow();
+    bool commandToggleShadeEveryOtherColumn();
+    bool commandToggleHighlightMainSelectedCellsRow();
+    bool commandToggleHighlightMainSelectedCellsColumn();
+    bool commandToggleSnapToRowAfterScrolling();
+    bool commandToggleSnapToColumnAfterScrolling();
+    bool commandSetMinimumNumberOfTableRows();
+    bool commandSetMinimumNumberOfTableColumns();
+    bool commandSetNumberOfBufferRows();
+    bool commandSetNumberOfBufferColumns();
+    bool commandSetDefaultRowHeight();
+    bool commandSetDefaultColumnWidth();
+    bool commandSetMaximumRowHeightForAutoFit(QString filepath = QString());
+    bool commandSetMaximumColumnWidthForAutoFit(QString filepath = QString());
+    bool commandToggleAutoFitRowHeight(QString filepath = QString());
+    bool commandToggleAutoFitColumnWidth(QString filepath = QString());
+    bool commandSetNumberOfHeaderRows(QString filepath = QString());
+    bool commandSetNumberOfHeaderColumns(QString filepath = QString());
+    bool commandToggleHighlightHeaderRows(QString filepath = QString());
+    bool commandToggleHighlightHeaderColumns(QString filepath = QString());
+    bool commandToggleFreezeHeaderRows(QString filepath = QString());
+    bool commandToggleFreezeHeaderColumns(QString filepath = QString());
+    bool commandSetUuidType();
+    bool commandSetSearchEngine();
+    bool commandSetOnlineMap();
+    bool commandToggleEnableCheckForUpdates();
+    bool commandToggleDetectImportedFileTypeUponOpeningFile();
+
     // ---- Data members -------------------------------------------------------
 public:
     QVariantAnimation* tab_bar_animation = nullptr;
@@ -826,10 +1180,14 @@ public:
     QHash<QString, qint64> watched_file_sizes;
     // Settings, shortcuts and file-extension preference files, in that order.
     std::vector<QString> preference_filepaths;
-    QString rename_file_filepath;
-    QString rename_folder_folderpath;
-    QString duplicate_file_filepath;
-    QString delete_file_filepath;
+    // The folder of the first file last chosen in the open dialog.
+    QString last_directory;
+    // The targets of the file commands, read by their prompt chains.
+    QString rename_filepath;
+    QString rename_folderpath;
+    QString duplicate_filepath;
+    QString move_filepath;
+    QString delete_filepath;
     PreferencesWindow* preferences_window = nullptr;
     bool use_thousands_separators = true;
     bool hide_cols_with_no_data = false;

@@ -137,25 +137,3 @@ bool MainWindow::close()
     // The close event runs the loop again; it finds only the new empty table.
     return QMainWindow::close();
 }
-
-// ---- Command slots --------------------------------------------------------------------
-
-bool MainWindow::commandCloseFile(QString filepath)
-{
-    TableView* table = commandTargetTable(filepath);
-    if (!table)
-        return false;
-    const bool closed = closeFile(table);
-    TableView* now_current = current_pane_view ? current_pane_view->activeTable() : nullptr;
-    if (now_current && now_current->hasFile())
-        addContext(Context::FILE_BACKED);
-    else
-        removeContext(Context::FILE_BACKED);
-    return closed;
-}
-
-bool MainWindow::commandExit()
-{
-    close();
-    return true;
-}

@@ -445,34 +445,3 @@ QString MainWindow::getCurrentTableDir()
         return {};
     return folderpath;
 }
-
-// ---- Command slots ------------------------------------------------------------------------------
-
-bool MainWindow::commandNewFile()
-{
-    TableView* view = addEmptyTableEditor();
-    setActiveTable(view);
-    // A new table is editable whatever the read-only setting says.
-    view->setReadOnly(false, true);
-    addContext(Context::TABLE, true);
-    removeContext(Context::FILE_BACKED, true);
-    return true;
-}
-
-bool MainWindow::commandOpenFile(QString filepath)
-{
-    if (!filepath.isEmpty()) {
-        openFile(filepath);
-        return true;
-    }
-    const QString filter = getFiletypeFilter(true);
-    QString selected_filter = filter.split(QStringLiteral(";;")).last();
-    if (!QDir(last_directory).exists())
-        last_directory = QDir::homePath();
-    const QStringList files = FileDialogHelper::getOpenFileNames(
-        this, tr("Select one or more files to open."), getCurrentTableDir(), filter, &selected_filter);
-    if (files.isEmpty())
-        return false;
-    last_directory = QFileInfo(files.front()).absolutePath();
-    return openFiles(files);
-}

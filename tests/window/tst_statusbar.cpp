@@ -336,8 +336,9 @@ void TestStatusBar::lineEndingLabelRunsCommand()
     QSignalSpy spy(action, &QAction::triggered);
     QTest::mouseClick(window->line_ending_label, Qt::LeftButton);
     QCOMPARE(spy.count(), 1);
-    // No list in between.
-    QVERIFY(!window->launcher);
+    // No list in between: the launcher is the command's own prompt.
+    QVERIFY(window->launcher);
+    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Set Line Ending:"));
 }
 
 void TestStatusBar::labelClicksPoseCommandLists()
