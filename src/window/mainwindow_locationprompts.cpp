@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "launcher.h"
 #include "locations.h"
@@ -279,6 +280,25 @@ bool poseLocationPrompt(MainWindow& window, QString const& title, QString const&
     return true;
 }
 
+// Ends a cell-location prompt: clears the previous answers, reads the answer
+// with the prompt's fallbacks, removes the live highlight, lets act work at
+// the target, then fits the table to the result and scrolls to its main cell.
+bool finishLocationPrompt(MainWindow& window, QString const& answer, bool letters, LocationFallback row_fallback,
+                          LocationFallback col_fallback, std::function<void(TableView&, LocationTarget)> const& act)
+{
+    window.current_pane_view->clearPrevOptionList();
+    TableView* view = window.current_table_view;
+    if (!view || !window.current_table_model)
+        return true;
+    LocationTarget const target =
+        locationReadCell(window.current_table_model, answer, letters, row_fallback, col_fallback);
+    view->clearHighlightedRange();
+    act(*view, target);
+    view->enforceTableSize();
+    view->scrollToMainCell(true, false);
+    return true;
+}
+
 } // namespace
 
 bool MainWindow::onGoToCellPrompt()
@@ -291,16 +311,11 @@ bool MainWindow::onGoToCellPrompt()
 
 bool MainWindow::onGoToCellPromptResponseReceived(QString answer)
 {
-    current_pane_view->clearPrevOptionList();
-    if (!current_table_view || !current_table_model)
-        return true;
-    LocationTarget const target = locationReadCell(current_table_model, answer, locationLetters(settings),
-                                                   LocationFallback::MAIN_CELL, LocationFallback::MAIN_CELL);
-    current_table_view->clearHighlightedRange();
-    current_table_view->moveSelectionAbsolute(target.row, target.col);
-    current_table_view->enforceTableSize();
-    current_table_view->scrollToMainCell(true, false);
-    return true;
+    return finishLocationPrompt(*this, answer, locationLetters(settings), LocationFallback::MAIN_CELL,
+                                LocationFallback::MAIN_CELL,
+                                [](TableView& view, LocationTarget target) {
+                                    view.moveSelectionAbsolute(target.row, target.col);
+                                });
 }
 
 bool MainWindow::onSelectFromMainCellToPrompt()
@@ -315,16 +330,9 @@ bool MainWindow::onSelectFromMainCellToPrompt()
 
 bool MainWindow::onSelectFromMainCellToPromptReceived(QString answer)
 {
-    current_pane_view->clearPrevOptionList();
-    if (!current_table_view || !current_table_model)
-        return true;
-    LocationTarget const target =
-        locationReadCell(current_table_model, answer, false, LocationFallback::FIRST_RAW, LocationFallback::FIRST_RAW);
-    current_table_view->clearHighlightedRange();
-    current_table_view->selectFromMainCellTo(target.row, target.col);
-    current_table_view->enforceTableSize();
-    current_table_view->scrollToMainCell(true, false);
-    return true;
+    return finishLocationPrompt(
+        *this, answer, false, LocationFallback::FIRST_RAW, LocationFallback::FIRST_RAW,
+        [](TableView& view, LocationTarget target) { view.selectFromMainCellTo(target.row, target.col); });
 }
 
 bool MainWindow::onMoveCellContentsToPrompt()
@@ -339,17 +347,11 @@ bool MainWindow::onMoveCellContentsToPrompt()
 
 bool MainWindow::onMoveCellContentsToPromptReceived(QString answer)
 {
-    current_pane_view->clearPrevOptionList();
-    if (!current_table_view || !current_table_model)
-        return true;
     bool const letters = locationLetters(settings);
-    LocationTarget const target = locationReadCell(current_table_model, answer, letters, LocationFallback::FIRST_RAW,
-                                                   letters ? LocationFallback::MAIN_CELL : LocationFallback::FIRST_RAW);
-    current_table_view->clearHighlightedRange();
-    current_table_view->moveCellContentsAbsolute(target.row, target.col);
-    current_table_model->enforceTableSize();
-    current_table_view->scrollToMainCell(true, false);
-    return true;
+    return finishLocationPrompt(
+        *this, answer, letters, LocationFallback::FIRST_RAW,
+        letters ? LocationFallback::MAIN_CELL : LocationFallback::FIRST_RAW,
+        [](TableView& view, LocationTarget target) { view.moveCellContentsAbsolute(target.row, target.col); });
 }
 
 bool MainWindow::onDuplicateCellContentsToPrompt()
@@ -362,16 +364,9 @@ bool MainWindow::onDuplicateCellContentsToPrompt()
 
 bool MainWindow::onDuplicateCellContentsToPromptReceived(QString answer)
 {
-    current_pane_view->clearPrevOptionList();
-    if (!current_table_view || !current_table_model)
-        return true;
-    LocationTarget const target = locationReadCell(current_table_model, answer, locationLetters(settings),
-                                                   LocationFallback::MAIN_CELL, LocationFallback::MAIN_CELL);
-    current_table_view->clearHighlightedRange();
-    current_table_view->duplicateCellContentsAbsolute(target.row, target.col);
-    current_table_model->enforceTableSize();
-    current_table_view->scrollToMainCell(true, false);
-    return true;
+    return finishLocationPrompt(
+        *this, answer, locationLetters(settings), LocationFallback::MAIN_CELL, LocationFallback::MAIN_CELL,
+        [](TableView& view, LocationTarget target) { view.duplicateCellContentsAbsolute(target.row, target.col); });
 }
 
 bool MainWindow::onMoveRowContentsToPrompt()
