@@ -353,6 +353,8 @@ private:
     // Cells as (raw row, raw column) pairs, as the table is presented.
     using CellList = std::vector<std::pair<int, int>>;
     void cellLists(std::vector<CellList>& out, RangeVector& selection, bool byRows) const;
+    // The same cells as one sequence, in the same order.
+    void cellSequence(CellList& cells, RangeVector& selection, bool byRows) const;
     QString cellTextLocked(int row, int col) const;
     Range matchRange(int row, int col, QString const& text) const;
     int startColumnLocked(int row, int col) const;

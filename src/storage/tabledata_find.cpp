@@ -493,6 +493,21 @@ Range TableData::findPrevMatch(FindReplaceQuery query, Range start, bool include
 void TableData::cellLists(std::vector<CellList>& out, RangeVector& selection, bool byRows) const
 {
     out.clear();
+    CellList cells;
+    cellSequence(cells, selection, byRows);
+    auto const line = [byRows](std::pair<int, int> const& cell) { return byRows ? cell.first : cell.second; };
+    for (std::size_t i = 0; i < cells.size();) {
+        std::size_t j = i;
+        while (j < cells.size() && line(cells[j]) == line(cells[i]))
+            ++j;
+        out.emplace_back(cells.begin() + std::ptrdiff_t(i), cells.begin() + std::ptrdiff_t(j));
+        i = j;
+    }
+}
+
+void TableData::cellSequence(CellList& cells, RangeVector& selection, bool byRows) const
+{
+    cells.clear();
     Dim const rowDim = dimOf(Dim::Row, false);
     Dim const colDim = dimOf(Dim::Col, false);
     std::vector<int> const& concealedRows = concealedOf(rowDim);
@@ -509,38 +524,50 @@ void TableData::cellLists(std::vector<CellList>& out, RangeVector& selection, bo
         std::stable_sort(selection.begin(), selection.end(), sortRangeColAscending);
     }
 
-    CellList cells;
+    // Most tables conceal nothing: no search then.
+    auto const shownRow = [&](int r) { return concealedRows.empty() || !contains(concealedRows, r); };
+    auto const shownCol = [&](int c) { return concealedCols.empty() || !contains(concealedCols, c); };
     std::vector<int> visibleCols;
     for (Range const& range : selection) {
         switch (range.type) {
         case RangeType::CELL:
             cells.emplace_back(range.row, range.col);
             break;
-        case RangeType::ROW:
-            for (int c = std::max(range.col, 0); c <= lastColIn(range, rawCols); ++c) {
-                if (!contains(concealedCols, c))
+        case RangeType::ROW: {
+            int const last = lastColIn(range, rawCols);
+            for (int c = std::max(range.col, 0); c <= last; ++c) {
+                if (shownCol(c))
                     cells.emplace_back(range.row, c);
             }
             break;
-        case RangeType::COLUMN:
-            for (int r = std::max(range.row, 0); r <= lastRowIn(range, rawRows); ++r) {
-                if (!contains(concealedRows, r))
+        }
+        case RangeType::COLUMN: {
+            int const first = std::max(range.row, 0);
+            int const last = lastRowIn(range, rawRows);
+            if (last >= first)
+                cells.reserve(cells.size() + std::size_t(last - first + 1));
+            for (int r = first; r <= last; ++r) {
+                if (shownRow(r))
                     cells.emplace_back(r, range.col);
             }
             break;
-        case RangeType::TABLE:
+        }
+        case RangeType::TABLE: {
             visibleCols.clear();
-            for (int c = std::max(range.col, 0); c <= lastColIn(range, rawCols); ++c) {
-                if (!contains(concealedCols, c))
+            int const lastCol = lastColIn(range, rawCols);
+            for (int c = std::max(range.col, 0); c <= lastCol; ++c) {
+                if (shownCol(c))
                     visibleCols.push_back(c);
             }
-            for (int r = std::max(range.row, 0); r <= lastRowIn(range, rawRows); ++r) {
-                if (contains(concealedRows, r))
+            int const lastRow = lastRowIn(range, rawRows);
+            for (int r = std::max(range.row, 0); r <= lastRow; ++r) {
+                if (!shownRow(r))
                     continue;
                 for (int c : visibleCols)
                     cells.emplace_back(r, c);
             }
             break;
+        }
         case RangeType::INVALID:
             break;
         }
@@ -550,16 +577,11 @@ void TableData::cellLists(std::vector<CellList>& out, RangeVector& selection, bo
     auto const key = [byRows](std::pair<int, int> const& cell) {
         return byRows ? cell : std::make_pair(cell.second, cell.first);
     };
-    std::sort(cells.begin(), cells.end(), [&](auto const& a, auto const& b) { return key(a) < key(b); });
+    auto const before = [&](auto const& a, auto const& b) { return key(a) < key(b); };
+    // One range (a whole column, say) lists its cells in order already.
+    if (!std::is_sorted(cells.begin(), cells.end(), before))
+        std::sort(cells.begin(), cells.end(), before);
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-    for (std::size_t i = 0; i < cells.size();) {
-        int const line = key(cells[i]).first;
-        std::size_t j = i;
-        while (j < cells.size() && key(cells[j]).first == line)
-            ++j;
-        out.emplace_back(cells.begin() + std::ptrdiff_t(i), cells.begin() + std::ptrdiff_t(j));
-        i = j;
-    }
 }
 
 void TableData::getRowCellArray(std::vector<RangeVector>& out, RangeVector& selection) const
@@ -602,13 +624,10 @@ Range TableData::findInSelectionLocked(FindReplaceQuery const& query, Range cons
     positions.clear();
     if (query.find_text.isEmpty() || !m_dataContainer || m_loading || rawCount(dimOf(Dim::Row, false)) == 0)
         return Range();
-    // Forward searches go row by row, backward ones column by column; the
-    // lists are cut by row (column) but walked as one sequence.
-    std::vector<CellList> lists;
-    cellLists(lists, selection, forward);
+    // Forward searches go row by row, backward ones column by column, through
+    // the selection's cells as one sequence.
     CellList sequence;
-    for (CellList const& list : lists)
-        sequence.insert(sequence.end(), list.begin(), list.end());
+    cellSequence(sequence, selection, forward);
     if (sequence.empty())
         return Range();
 
