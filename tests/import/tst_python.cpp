@@ -11,6 +11,7 @@
 
 #include "codeeditor.h"
 #include "codeeditorresources.h"
+#include "highlighttestutil.h"
 #include "language.h"
 #include "pythoncompleter.h"
 #include "pythonhighlighter.h"
@@ -20,41 +21,15 @@ namespace {
 
 // Each style the highlighter uses gets a foreground of its own; the letters
 // name them in the expected texts.
-struct StyleLetter {
-    char const* style;
-    char letter;
-    char const* color;
-};
-StyleLetter const kStyleLetters[] = {
+HighlightTest::StyleLetter const kStyleLetters[] = {
     {"Keyword", 'K', "#000001"},       {"String", 'S', "#000002"}, {"Number", 'N', "#000003"},
     {"Comment", 'C', "#000004"},       {"Type", 'T', "#000005"},   {"Function", 'F', "#000006"},
     {"PrimitiveType", 'P', "#000007"},
 };
 
-SyntaxStyle* makeScheme(QObject* parent)
-{
-    QString styles;
-    for (StyleLetter const& entry : kStyleLetters)
-        styles += QStringLiteral("<style name=\"%1\" foreground=\"%2\"/>").arg(entry.style, entry.color);
-    auto* scheme = new SyntaxStyle(parent);
-    scheme->load(QStringLiteral("<style-scheme name=\"Test\">%1</style-scheme>").arg(styles));
-    return scheme;
-}
+SyntaxStyle* makeScheme(QObject* parent) { return HighlightTest::makeScheme(kStyleLetters, parent); }
 
-QString describeBlock(QTextBlock const& block)
-{
-    QString description(block.text().size(), QLatin1Char('.'));
-    for (QTextLayout::FormatRange const& range : block.layout()->formats()) {
-        QChar letter = QLatin1Char('?');
-        for (StyleLetter const& entry : kStyleLetters) {
-            if (range.format.foreground().color() == QColor::fromString(QLatin1String(entry.color)))
-                letter = QLatin1Char(entry.letter);
-        }
-        for (int i = range.start; i < range.start + range.length; ++i)
-            description[i] = letter;
-    }
-    return description;
-}
+QString describeBlock(QTextBlock const& block) { return HighlightTest::describeBlock(kStyleLetters, block); }
 
 QStringList const kFunctionWords {"min", "max", "len"};
 QStringList const kKeywordWords {"break",  "continue", "do", "for", "while", "if", "else", "def",      "import",
