@@ -121,13 +121,9 @@ void TestSideBar::cleanup()
 
 TableView* TestSideBar::table(QString const& name)
 {
-    auto view = ViewTestUtil::makeView(3, 3);
-    if (!name.isEmpty()) {
-        const QString path = dir.filePath(name);
-        if (!QFile::exists(path) && !TestUtil::writeFile(path, "a,b,c\n1,2,3\n"))
-            return nullptr;
-        view->loadCSV(path, false);
-    }
+    auto view = ViewTestUtil::fileView(dir.path(), name);
+    if (!view)
+        return nullptr;
     views.push_back(std::move(view));
     return views.back().get();
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QtCore/QFile>
 #include <QtCore/QStringList>
 #include <QtTest/QTest>
 
@@ -9,6 +10,7 @@
 #include "tabledelegate.h"
 #include "tablemodel.h"
 #include "tableview.h"
+#include "testutil.h"
 
 // Reaches TableView state that only later steps of a table's life set
 // (loading, read-only switches), and its connection helper.
@@ -65,6 +67,21 @@ inline std::unique_ptr<TableView> shownView(int rows = 20, int cols = 6, QSize s
     view->show();
     if (!QTest::qWaitForWindowExposed(view.get()))
         return nullptr;
+    return view;
+}
+
+// A 3 x 3 view that holds the file name in dir ("a,b,c" over "1,2,3",
+// written unless it exists); with an empty name an untitled one. Null when
+// the file cannot be written.
+inline std::unique_ptr<TableView> fileView(QString const& dir, QString const& name)
+{
+    auto view = makeView(3, 3);
+    if (!name.isEmpty()) {
+        const QString path = dir + QLatin1Char('/') + name;
+        if (!QFile::exists(path) && !TestUtil::writeFile(path, "a,b,c\n1,2,3\n"))
+            return nullptr;
+        view->loadCSV(path, false);
+    }
     return view;
 }
 
