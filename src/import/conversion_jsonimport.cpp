@@ -25,6 +25,30 @@ int jsonHexDigit(QChar c)
     return -1;
 }
 
+// The character that a backslash and this letter stand for ("n": a line
+// feed), or 0 for a letter that makes no such escape.
+char16_t singleCharacterEscape(char16_t letter)
+{
+    switch (letter) {
+    case u'"':
+    case u'\\':
+    case u'/':
+        return letter;
+    case u'b':
+        return u'\b';
+    case u'f':
+        return u'\f';
+    case u'n':
+        return u'\n';
+    case u'r':
+        return u'\r';
+    case u't':
+        return u'\t';
+    default:
+        return 0;
+    }
+}
+
 // The four hex digits after "\u" at i, or -1.
 int unicodeEscapeAt(QString const& text, qsizetype i)
 {
@@ -59,33 +83,12 @@ QString decodeJsonString(QString const& raw)
             continue;
         }
         QChar const e = raw[i + 1];
+        if (char16_t const plain = singleCharacterEscape(e.unicode())) {
+            out.append(QChar(plain));
+            i += 2;
+            continue;
+        }
         switch (e.unicode()) {
-        case '"':
-        case '\\':
-        case '/':
-            out.append(e);
-            i += 2;
-            continue;
-        case 'b':
-            out.append(u'\b');
-            i += 2;
-            continue;
-        case 'f':
-            out.append(u'\f');
-            i += 2;
-            continue;
-        case 'n':
-            out.append(u'\n');
-            i += 2;
-            continue;
-        case 'r':
-            out.append(u'\r');
-            i += 2;
-            continue;
-        case 't':
-            out.append(u'\t');
-            i += 2;
-            continue;
         case 'u': {
             int const unit = unicodeEscapeAt(raw, i);
             if (unit < 0)
