@@ -1,1 +1,1 @@
-gridlark_add_bench(convert SOURCES ${CMAKE_CURRENT_LIST_DIR}/convert.cpp LIBS import)
+gridlark_add_bench(convert SOURCES ${CMAKE_CURRENT_LIST_DIR}/convert.cpp LIBS documents)

@@ -2,12 +2,11 @@
 # programs run the same code.
 file(GLOB fuzz_target_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/fuzztargets*.cpp)
 add_library(gridlark_fuzztargets STATIC ${fuzz_target_sources} ${CMAKE_CURRENT_LIST_DIR}/fuzztargets.h)
-# The document readers live in the import library, which links Widgets for
-# its window, so the targets build with the widgets set.
-gridlark_target_defaults(gridlark_fuzztargets widgets)
+# Everything the targets read is below the widgets: the data set.
+gridlark_target_defaults(gridlark_fuzztargets data)
 gridlark_use_pch(gridlark_fuzztargets)
 target_include_directories(gridlark_fuzztargets PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(gridlark_fuzztargets PUBLIC gridlark_core gridlark_storage gridlark_model gridlark_import)
+target_link_libraries(gridlark_fuzztargets PUBLIC gridlark_core gridlark_storage gridlark_model gridlark_documents)
 
 # The table of targets in fuzztargets.cpp is the one list of them: each row
 # {"name", function, "seed folder", writesFiles} gives a libFuzzer program

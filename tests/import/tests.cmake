@@ -1,9 +1,1 @@
 gridlark_add_folder_tests(import)
-
-# The document trees own and free their items: under the sanitizers these
-# tests run once more with leak detection on.
-if(GRIDLARK_SANITIZE)
-  foreach(area IN ITEMS jsoncontainer jsonwriter xmlcontainer)
-    gridlark_add_test_rerun(tst_import_${area} tst_import_${area}_leaks ASAN_OPTIONS=detect_leaks=1)
-  endforeach()
-endif()

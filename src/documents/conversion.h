@@ -46,7 +46,9 @@ using ConversionProgress = std::function<bool(float)>;
 // one conversion. The functions touch no widget, so they may run on a worker
 // thread (ConversionWorker). The table forms read the table's storage under
 // its lock; the TableView forms only take the view's model and line ending
-// and must be called on the GUI thread.
+// and must be called on the GUI thread. Those forms are defined in the import
+// layer (src/import/conversion_tableview.cpp), the first layer that has the
+// view: a program that calls them links gridlark_import.
 //
 // Tables and documents meet through the header row: every header is a path
 // of "/"-separated names; a header ending in "_" names an attribute (XML); a

@@ -3,7 +3,6 @@
 #include "conversion_p.h"
 #include "tabledata.h"
 #include "tablemodel.h"
-#include "tableview.h"
 
 using namespace ConversionDetail;
 
@@ -24,44 +23,12 @@ ConversionResult Conversion::convertToTable(NonTableFile const& source, QString 
     return ConversionResult::failure(tr("The source is neither a JSON nor an XML document."));
 }
 
-ConversionResult Conversion::convertFromTable(FileType type, TableView const* table, QString const& path) const
-{
-    if (type == FileType::JSON)
-        return convertTableToJson(table, path);
-    return convertTableToXml(table, path);
-}
-
 ConversionResult Conversion::convertFromTable(FileType type, TableModel const& model, LineEndingType line_ending,
                                               QString const& path, ConversionProgress const& progress) const
 {
     if (type == FileType::JSON)
         return convertTableToJson(model, line_ending, path, progress);
     return convertTableToXml(model, line_ending, path, progress);
-}
-
-namespace {
-
-TableModel const* modelOfView(TableView const* view)
-{
-    return view ? qobject_cast<TableModel const*>(view->model()) : nullptr;
-}
-
-} // namespace
-
-ConversionResult Conversion::convertTableToJson(TableView const* table, QString const& path) const
-{
-    TableModel const* model = modelOfView(table);
-    if (!model)
-        return ConversionResult::failure(tr("There is no table to export."));
-    return convertTableToJson(*model, table->getLineEnding(), path);
-}
-
-ConversionResult Conversion::convertTableToXml(TableView const* table, QString const& path) const
-{
-    TableModel const* model = modelOfView(table);
-    if (!model)
-        return ConversionResult::failure(tr("There is no table to export."));
-    return convertTableToXml(*model, table->getLineEnding(), path);
 }
 
 // ---- Shared pieces ------------------------------------------------------------------
