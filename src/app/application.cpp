@@ -140,6 +140,7 @@ void Application::showStartupFilesMessage()
         box.setTheme(window->settings.getTheme());
     box.setWindowTitle(QStringLiteral("Gridlark"));
     box.setIcon(QMessageBox::Warning);
+    box.setTextFormat(Qt::PlainText); // the notes name files
     box.setText(startup_files.message);
     box.setStandardButtons(QMessageBox::Ok);
     box.conditionButtons();

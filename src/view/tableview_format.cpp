@@ -185,6 +185,7 @@ void TableView::onAutoSaveFailed(QString filepath, QString reason)
 
     MsgBox box;
     box.setTheme(theme);
+    box.setTextFormat(Qt::PlainText); // the file name shows as written
     box.setText(text);
     box.addButton(QMessageBox::Ok);
     box.conditionButtons();

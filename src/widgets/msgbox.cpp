@@ -37,6 +37,11 @@ void MsgBox::setTheme(const Theme& theme)
 
 void MsgBox::setText(const QString& text)
 {
+    // A plain-text box shows its text as written, tags in file names included.
+    if (textFormat() == Qt::PlainText) {
+        QMessageBox::setText(text);
+        return;
+    }
     QString themed = text;
     themed.replace(QStringLiteral("<b>"), bold_tag);
     QMessageBox::setText(themed);

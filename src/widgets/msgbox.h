@@ -28,7 +28,8 @@ public:
     // The bold tag follows the theme's highlighted-text colour; the box's
     // font becomes the dialog font at scaled 10 pt.
     void setTheme(const Theme& theme);
-    // Every "<b>" becomes the theme's bold tag ("</b>" stays).
+    // Every "<b>" becomes the theme's bold tag ("</b>" stays), unless the box
+    // shows plain text (setTextFormat(Qt::PlainText) before setText).
     void setText(const QString& text);
     // One 14 px paragraph (an existing paragraph keeps its own style), with
     // bold tags and "<tab>" as four non-breaking spaces.

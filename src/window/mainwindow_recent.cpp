@@ -96,6 +96,7 @@ void MainWindow::handleMissingRecentFile(QString const& filepath)
         return;
     MsgBox box(this);
     box.setTheme(settings.getTheme());
+    box.setTextFormat(Qt::PlainText);
     box.setText(QStringLiteral("This file no longer exists:\n%1").arg(normalized));
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);

@@ -282,6 +282,9 @@ void MainWindow::showMessage(QString const& message)
 {
     MsgBox box(this);
     box.setTheme(settings.getTheme());
+    // Messages name files and quote reasons from the system: a name such as
+    // "<b>x</b>.csv" must show as written.
+    box.setTextFormat(Qt::PlainText);
     box.setText(message);
     box.addButton(QMessageBox::Ok);
     box.conditionButtons();

@@ -286,6 +286,9 @@ void TestFileFormat::autoSaveFailed_data()
                             << QStringLiteral("File failed to save.\nReason: Disk full");
     QTest::newRow("both") << QStringLiteral("/tmp/a.csv") << QStringLiteral("Disk full") << true
                           << QStringLiteral("File failed to save.\n\nFile: /tmp/a.csv\nReason: Disk full");
+    // A name holding markup is shown as written, not rendered.
+    QTest::newRow("markup in the name") << QStringLiteral("/tmp/<b>a</b>.csv") << QString() << false
+                                        << QStringLiteral("File failed to save.\n\nFile: /tmp/<b>a</b>.csv");
 }
 
 void TestFileFormat::autoSaveFailed()
@@ -301,6 +304,8 @@ void TestFileFormat::autoSaveFailed()
     QStringList buttons;
     MsgBox::setAnswerer([&](MsgBox& box) {
         shown << box.text();
+        if (box.textFormat() != Qt::PlainText)
+            shown << QStringLiteral("(not plain text)");
         for (QAbstractButton* button : box.buttons())
             buttons << QString::number(int(box.standardButton(button)));
         return box.button(QMessageBox::Ok);

@@ -52,6 +52,13 @@ void TestMsgBox::boldTagFollowsTheTheme()
     after.setText(QStringLiteral("a <b>x</b> and <B>y</B>"));
     // The match is case-sensitive: an upper-case tag is left alone.
     QCOMPARE(after.text(), QStringLiteral("a <b style=\"color:#ff0000;\">x</b> and <B>y</B>"));
+
+    // A plain-text box keeps its tags: they belong to a name, not to markup.
+    MsgBox plain;
+    plain.setTheme(theme);
+    plain.setTextFormat(Qt::PlainText);
+    plain.setText(QStringLiteral("File: /tmp/<b>x</b>.csv"));
+    QCOMPARE(plain.text(), QStringLiteral("File: /tmp/<b>x</b>.csv"));
 }
 
 void TestMsgBox::informativeText_data()

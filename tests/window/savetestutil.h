@@ -70,6 +70,7 @@ struct BoxAnswers {
     QStringList texts;
     QList<QStringList> buttons;
     QStringList defaults;
+    QList<Qt::TextFormat> formats;
     QStringList script;
     std::function<void()> on_ask;
 
@@ -77,6 +78,7 @@ struct BoxAnswers {
     {
         MsgBox::setAnswerer([this](MsgBox& box) -> QAbstractButton* {
             texts << box.text();
+            formats << box.textFormat();
             QStringList names;
             for (QAbstractButton* button : box.buttons())
                 names << button->text();

@@ -229,7 +229,8 @@ private slots:
 
     void missingRecentFileIsReportedAndRemoved()
     {
-        const QString gone = root + QStringLiteral("/deleted.csv");
+        // A name holding markup is reported as written.
+        const QString gone = root + QStringLiteral("/<b>deleted.csv");
         QVERIFY(touch(gone));
         MainWindow window;
         ConfigRecorder config(window);
@@ -240,6 +241,8 @@ private slots:
         int buttons = 0;
         MsgBox::setAnswerer([&](MsgBox& box) -> QAbstractButton* {
             texts.append(box.text());
+            if (box.textFormat() != Qt::PlainText)
+                texts.append(QStringLiteral("(not plain text)"));
             buttons = int(box.buttons().size());
             return box.button(QMessageBox::Ok);
         });

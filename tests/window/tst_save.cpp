@@ -245,6 +245,7 @@ void TestSave::failureShowsFileAndReason()
     const QStringList lines = boxes.texts[0].split(u'\n');
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines[0], QStringLiteral("File failed to save."));
+    QCOMPARE(boxes.formats, QList<Qt::TextFormat> {Qt::PlainText}); // the path shows as written
     QCOMPARE(lines[1], QString());
     QCOMPARE(lines[2], QStringLiteral("File: ") + impossible);
     QVERIFY(lines[3].startsWith(QStringLiteral("Reason: ")));
