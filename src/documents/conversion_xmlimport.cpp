@@ -1,5 +1,6 @@
-// The XML import: a document becomes a table of one row per record, read in
-// three streaming passes without a document tree.
+// The XML import: a document becomes a table of one row per record. The
+// stream reader reads the document once, into a compact list of the tokens
+// the import uses; two passes over that list find the columns and fill them.
 
 #include <unordered_map>
 #include <vector>
@@ -56,13 +57,159 @@ private:
     std::vector<qsizetype> m_ends;
 };
 
-// One pass over the document. The discovery pass registers column names,
-// the fill pass writes cells; both build the same names in the same order.
+// The element starts, texts and element ends of a document, as read once by
+// the stream reader: the import walks them twice, and the reader is by far
+// the slowest part of a walk. Names are stored once each; texts lie back to
+// back in one buffer. Each token is a run of 32-bit words:
+//   start  (name << 2 | START), attribute count, then per attribute its
+//          name, its value's start (two words) and length
+//   text   TEXT, start (two words), length: a text that is not white space
+//   end    END
+class XmlTokens {
+public:
+    enum Kind : quint32 { START = 0, TEXT = 1, END = 2 };
+
+    // Reads the document, counting elements per depth in histogram; stops
+    // at the first error and leaves it in the returned reader state. False
+    // when the ticker asked to stop.
+    bool read(QString const& text, ProgressTicker& ticker, std::vector<qint64>& histogram, bool& failed,
+              QString& error)
+    {
+        QXmlStreamReader reader(text);
+        std::size_t depth = 0;
+        while (!reader.atEnd()) {
+            QXmlStreamReader::TokenType const token = reader.readNext();
+            if (token == QXmlStreamReader::Invalid)
+                break;
+            if (token == QXmlStreamReader::StartElement) {
+                if (depth >= histogram.size())
+                    histogram.resize(depth + 1, 0);
+                ++histogram[depth];
+                ++depth;
+                addStart(reader);
+            } else if (token == QXmlStreamReader::EndElement) {
+                if (depth > 0)
+                    --depth;
+                m_words.push_back(END);
+            } else if (token == QXmlStreamReader::Characters && !reader.isWhitespace()) {
+                m_words.push_back(TEXT);
+                addSpan(reader.text());
+            }
+            if (!ticker.step(double(reader.characterOffset())))
+                return false;
+        }
+        // A text without any element (empty, blanks or comments only) is an
+        // empty document, not a broken one.
+        bool const empty = histogram.empty() && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+        failed = reader.hasError() && !empty;
+        if (failed) {
+            error = Conversion::tr("The XML document has an error at line %1, column %2: %3")
+                        .arg(reader.lineNumber())
+                        .arg(reader.columnNumber())
+                        .arg(reader.errorString());
+        }
+        return true;
+    }
+
+    std::size_t size() const { return m_words.size(); }
+
+    // Walks the tokens in document order.
+    class Cursor {
+    public:
+        explicit Cursor(XmlTokens const& tokens)
+            : m_tokens(tokens)
+        {
+        }
+        // Moves to the next token; false at the end.
+        bool next()
+        {
+            m_at = m_next;
+            if (m_at >= m_tokens.m_words.size())
+                return false;
+            switch (kind()) {
+            case START:
+                m_next = m_at + 2 + 4 * std::size_t(m_tokens.m_words[m_at + 1]);
+                break;
+            case TEXT:
+                m_next = m_at + 4;
+                break;
+            default:
+                m_next = m_at + 1;
+                break;
+            }
+            return true;
+        }
+        // The position of the token in the list, for progress.
+        std::size_t position() const { return m_at; }
+        Kind kind() const { return Kind(m_tokens.m_words[m_at] & 3u); }
+        // Of a start.
+        QString const& name() const { return m_tokens.m_names[m_tokens.m_words[m_at] >> 2]; }
+        int attributeCount() const { return int(m_tokens.m_words[m_at + 1]); }
+        QString const& attributeName(int i) const { return m_tokens.m_names[m_tokens.m_words[attribute(i)]]; }
+        QStringView attributeValue(int i) const { return m_tokens.span(attribute(i) + 1); }
+        // Of a text.
+        QStringView text() const { return m_tokens.span(m_at + 1); }
+
+    private:
+        std::size_t attribute(int i) const { return m_at + 2 + 4 * std::size_t(i); }
+
+        XmlTokens const& m_tokens;
+        std::size_t m_at = 0;
+        std::size_t m_next = 0;
+    };
+
+private:
+    void addStart(QXmlStreamReader const& reader)
+    {
+        QXmlStreamAttributes const attributes = reader.attributes();
+        m_words.push_back(nameId(reader.name()) << 2 | START);
+        m_words.push_back(quint32(attributes.size()));
+        for (QXmlStreamAttribute const& attribute : attributes) {
+            m_words.push_back(nameId(attribute.name()));
+            addSpan(attribute.value());
+        }
+    }
+    // The number of a name, stored at its first use.
+    quint32 nameId(QStringView name)
+    {
+        // A lookup key over the reader's own characters: no copy unless new.
+        QString const key = QString::fromRawData(name.data(), name.size());
+        auto const found = m_nameIds.constFind(key);
+        if (found != m_nameIds.constEnd())
+            return *found;
+        quint32 const id = quint32(m_names.size());
+        m_names.push_back(name.toString());
+        m_nameIds.insert(m_names.back(), id);
+        return id;
+    }
+    void addSpan(QStringView text)
+    {
+        qint64 const start = m_text.size();
+        m_text.append(text);
+        m_words.push_back(quint32(quint64(start) & 0xFFFFFFFFu));
+        m_words.push_back(quint32(quint64(start) >> 32));
+        m_words.push_back(quint32(text.size()));
+    }
+    QStringView span(std::size_t at) const
+    {
+        qint64 const start = qint64(quint64(m_words[at]) | quint64(m_words[at + 1]) << 32);
+        return QStringView(m_text).mid(start, qsizetype(m_words[at + 2]));
+    }
+
+    std::vector<quint32> m_words;
+    QString m_text;
+    std::vector<QString> m_names;
+    QHash<QString, quint32> m_nameIds;
+};
+
+// One pass over the document's tokens. The discovery pass registers column
+// names, the fill pass writes cells; both build the same names in the same
+// order.
 class XmlPass {
 public:
-    XmlPass(QString const& text, int record_depth, bool preserve_structure, XmlColumns& columns, TableModel* fill_model,
-            bool ancestor_row)
-        : m_reader(text)
+    XmlPass(XmlTokens const& tokens, int record_depth, bool preserve_structure, XmlColumns& columns,
+            TableModel* fill_model, bool ancestor_row)
+        : m_tokens(tokens)
         , m_recordDepth(record_depth)
         , m_preserve(preserve_structure)
         , m_columns(columns)
@@ -71,27 +218,26 @@ public:
     {
     }
 
-    // False when the callback asked to stop.
-    bool run(ProgressTicker& ticker, double progress_base)
+    // False when the callback asked to stop. The pass's share of the
+    // progress is progress_span, from progress_base on.
+    bool run(ProgressTicker& ticker, double progress_base, double progress_span)
     {
-        while (!m_reader.atEnd()) {
-            switch (m_reader.readNext()) {
-            case QXmlStreamReader::Invalid:
-                return true;
-            case QXmlStreamReader::StartElement:
-                startElement();
+        double const scale = progress_span / double(qMax<std::size_t>(m_tokens.size(), 1));
+        XmlTokens::Cursor token(m_tokens);
+        while (token.next()) {
+            switch (token.kind()) {
+            case XmlTokens::START:
+                startElement(token);
                 break;
-            case QXmlStreamReader::Characters:
-                if (!m_reader.isWhitespace() && !m_texts.empty())
-                    m_texts.back() += m_reader.text();
+            case XmlTokens::TEXT:
+                if (!m_texts.empty())
+                    m_texts.back() += token.text();
                 break;
-            case QXmlStreamReader::EndElement:
+            case XmlTokens::END:
                 endElement();
                 break;
-            default:
-                break;
             }
-            if (!ticker.step(progress_base + double(m_reader.characterOffset())))
+            if (!ticker.step(progress_base + scale * double(token.position())))
                 return false;
         }
         return true;
@@ -115,10 +261,10 @@ private:
     int recordRow() const { return (m_ancestorRow ? 2 : 1) + int(m_records) - 1; }
     int ancestorRowIndex() const { return m_ancestorRow ? 1 : -1; }
 
-    void startElement()
+    void startElement(XmlTokens::Cursor const& token)
     {
         auto const depth = m_names.size();
-        QString const name = m_reader.name().toString();
+        QString const& name = token.name();
         int occurrence = 0;
         if (!m_childCounts.empty())
             occurrence = m_childCounts.back()[name]++;
@@ -142,10 +288,9 @@ private:
             m_indexed.enter(depth - std::size_t(m_recordDepth) - 1, name + u'/' + QString::number(occurrence));
         }
 
-        QXmlStreamAttributes const attributes = m_reader.attributes();
-        for (QXmlStreamAttribute const& attribute : attributes) {
-            QString const attributeName = attribute.name().toString();
-            QStringView const value = attribute.value();
+        for (int i = 0; i < token.attributeCount(); ++i) {
+            QString const& attributeName = token.attributeName(i);
+            QStringView const value = token.attributeValue(i);
             if (attributeName.isEmpty() || value.isEmpty())
                 continue;
             if (d < m_recordDepth) {
@@ -189,7 +334,7 @@ private:
         m_childCounts.pop_back();
     }
 
-    QXmlStreamReader m_reader;
+    XmlTokens const& m_tokens;
     int m_recordDepth;
     bool m_preserve;
     XmlColumns& m_columns;
@@ -224,36 +369,15 @@ ConversionResult Conversion::convertXmlToTable(NonTableFile const& source, QStri
     if (!ticker.report(0))
         return ConversionResult::cancel();
 
-    // Histogram of element depths.
+    // One read: the tokens, and the histogram of element depths.
     std::vector<qint64> histogram;
-    {
-        QXmlStreamReader reader(text);
-        std::size_t depth = 0;
-        while (!reader.atEnd()) {
-            QXmlStreamReader::TokenType const token = reader.readNext();
-            if (token == QXmlStreamReader::Invalid)
-                break;
-            if (token == QXmlStreamReader::StartElement) {
-                if (depth >= histogram.size())
-                    histogram.resize(depth + 1, 0);
-                ++histogram[depth];
-                ++depth;
-            } else if (token == QXmlStreamReader::EndElement && depth > 0) {
-                --depth;
-            }
-            if (!ticker.step(double(reader.characterOffset())))
-                return ConversionResult::cancel();
-        }
-        // A text without any element (empty, blanks or comments only) is an
-        // empty document, not a broken one.
-        bool const empty = histogram.empty() && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
-        if (reader.hasError() && !empty) {
-            return ConversionResult::failure(tr("The XML document has an error at line %1, column %2: %3")
-                                                 .arg(reader.lineNumber())
-                                                 .arg(reader.columnNumber())
-                                                 .arg(reader.errorString()));
-        }
-    }
+    XmlTokens tokens;
+    bool failed = false;
+    QString error;
+    if (!tokens.read(text, ticker, histogram, failed, error))
+        return ConversionResult::cancel();
+    if (failed)
+        return ConversionResult::failure(error);
 
     TableModel model(false);
     setUpImportModel(model, params);
@@ -268,8 +392,8 @@ ConversionResult Conversion::convertXmlToTable(NonTableFile const& source, QStri
     }
 
     XmlColumns columns;
-    XmlPass discovery(text, recordDepth, preserve_structure, columns, nullptr, false);
-    if (!discovery.run(ticker, length))
+    XmlPass discovery(tokens, recordDepth, preserve_structure, columns, nullptr, false);
+    if (!discovery.run(ticker, length, length))
         return ConversionResult::cancel();
     if (columns.names.empty())
         return saveImportModel(model, params, path);
@@ -281,8 +405,8 @@ ConversionResult Conversion::convertXmlToTable(NonTableFile const& source, QStri
     if (sized) {
         for (std::size_t c = 0; c < columns.names.size(); ++c)
             model.setDataDirectly(model.index(0, int(c)), columns.names[c]);
-        XmlPass fill(text, recordDepth, preserve_structure, columns, &model, ancestorRow);
-        if (!fill.run(ticker, 2 * length)) {
+        XmlPass fill(tokens, recordDepth, preserve_structure, columns, &model, ancestorRow);
+        if (!fill.run(ticker, 2 * length, length)) {
             model.suppressLayoutSignals = false;
             return ConversionResult::cancel();
         }
