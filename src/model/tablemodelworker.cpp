@@ -277,17 +277,29 @@ void TableModelWorker::getModelWithColModelSubset(TableData* new_table, TableDat
         QReadLocker lock(&table_data->tableLock());
         if (onTableLocked)
             onTableLocked();
+        // The new table is a plain UTF-8 one made for this copy: each row is
+        // written whole from the source's UTF-8 texts (views into storage
+        // where the source keeps UTF-8). Its own lock, which nobody else
+        // holds, guards each write.
+        std::vector<std::string> scratch(std::size_t(std::max(width, 0)));
+        std::vector<std::string_view> cells(std::size_t(std::max(width, 0)));
         for (int row = 0; row < num_rows; ++row) {
             if (readyForUpdate() && !updateProgress(float(row) / float(num_rows))) {
                 completed = false;
                 break;
             }
             for (int c = 0; c < width; ++c) {
-                const QString text = table_data->getValueModelLocked(row, col_model_list[std::size_t(c)]).toString();
-                // The new table starts empty: only texts need writing. Its
-                // own lock, which nobody else holds, guards each write.
-                if (!text.isEmpty())
-                    new_table->setValueModel(row, c, text);
+                cells[std::size_t(c)] = table_data->getValueModelUtf8Locked(row, col_model_list[std::size_t(c)],
+                                                                            scratch[std::size_t(c)]);
+            }
+            if (new_table->setRowUtf8(row, cells))
+                continue;
+            // Any other kind of table takes the texts cell by cell.
+            for (int c = 0; c < width; ++c) {
+                if (!cells[std::size_t(c)].empty()) {
+                    std::string_view const bytes = cells[std::size_t(c)];
+                    new_table->setValueModel(row, c, QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+                }
             }
         }
     }

@@ -709,6 +709,29 @@ bool TableData::setValueModel(int row, int col, QString text)
     return changed;
 }
 
+bool TableData::setRowUtf8(int row, std::vector<std::string_view> const& cells)
+{
+    QWriteLocker lock(&m_tableLock);
+    auto* editable = dynamic_cast<EditableDataContainer*>(m_dataContainer);
+    if (!editable || m_loading || m_transposed || m_encoding != EncodingType::UTF_8 || !m_concealedRawRows.empty()
+        || !m_concealedRawCols.empty() || row < 0 || row >= m_numRawRows || int(cells.size()) > m_numRawCols)
+        return false;
+    std::vector<CellRow>& rows = editable->storedRows();
+    if (row >= int(rows.size()))
+        rows.resize(std::size_t(row) + 1);
+    // Trailing empty cells are not stored, as a cell write leaves them.
+    std::size_t used = cells.size();
+    while (used > 0 && cells[used - 1].empty())
+        --used;
+    if (used == cells.size()) {
+        rows[std::size_t(row)] = CellRow::fromCells(cells);
+    } else {
+        std::vector<std::string_view> const kept(cells.begin(), cells.begin() + std::ptrdiff_t(used));
+        rows[std::size_t(row)] = CellRow::fromCells(kept);
+    }
+    return true;
+}
+
 void TableData::getRow(std::vector<std::vector<char>>& out, int index, bool flag, GetRowColMaskType mask,
                        std::vector<int> const& list) const
 {

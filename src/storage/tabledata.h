@@ -141,6 +141,11 @@ public:
     bool isCellPopulated(int row, int col) const;
     bool setValueRaw(int row, int col, QString text, bool ignoreTranspose);
     bool setValueModel(int row, int col, QString text);
+    // Replaces a whole row of an editable UTF-8 table that is not transposed
+    // and conceals nothing (a table just made to receive copied cells) by
+    // the given UTF-8 cells, in one write. False, and nothing written, for
+    // any other table, a row outside it or more cells than it has columns.
+    bool setRowUtf8(int row, std::vector<std::string_view> const& cells);
     void getRow(std::vector<std::vector<char>>& out, int index, bool flag, GetRowColMaskType mask,
                 std::vector<int> const& list) const;
     void getCol(std::vector<std::vector<char>>& out, int index, bool flag, GetRowColMaskType mask,

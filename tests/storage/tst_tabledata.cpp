@@ -80,6 +80,8 @@ private slots:
     void nextBlockLocation_data();
     void nextBlockLocation();
     void writeGrowsTable();
+    void wholeRowWrites_data();
+    void wholeRowWrites();
     void transposedWrites_data();
     void transposedWrites();
     void populatedAndKeyStrings();
@@ -440,6 +442,71 @@ void TestTableData::writeGrowsTable()
     QVERIFY(table.setValueRaw(1, 7, QStringLiteral("b"), false));
     QCOMPARE(table.numRawCols(false), 8);
     QCOMPARE(size.count(), 2);
+}
+
+// A whole row written at once reads back like cells written one by one, and
+// a table that maps or converts its cells refuses it without writing.
+void TestTableData::wholeRowWrites_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("plain") << QStringLiteral("plain") << 1 << 3 << true;
+    QTest::newRow("fewer cells") << QStringLiteral("plain") << 2 << 2 << true;
+    QTest::newRow("row past the end") << QStringLiteral("plain") << 4 << 3 << false;
+    QTest::newRow("more cells than columns") << QStringLiteral("plain") << 1 << 4 << false;
+    QTest::newRow("transposed") << QStringLiteral("transposed") << 1 << 3 << false;
+    QTest::newRow("concealed row") << QStringLiteral("concealed") << 1 << 3 << false;
+    QTest::newRow("Latin-1") << QStringLiteral("latin1") << 1 << 3 << false;
+}
+
+void TestTableData::wholeRowWrites()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, row);
+    QFETCH(int, cells);
+    QFETCH(bool, written);
+
+    TableData table;
+    table.setValueRaw(3, 2, QStringLiteral("corner"), true);
+    table.setValueRaw(1, 2, QStringLiteral("old"), true);
+    if (kind == QStringLiteral("transposed"))
+        table.toggleTranspose();
+    if (kind == QStringLiteral("concealed"))
+        table.concealRawRows({0}, true);
+    if (kind == QStringLiteral("latin1"))
+        QVERIFY(table.setEncoding(EncodingType::ISO_8859_1, true));
+
+    auto const snapshot = [&table] {
+        QList<QByteArray> cells;
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c)
+                cells << StorageTest::toBytes(table.getValueRawCharVec(r, c, true));
+        }
+        return cells;
+    };
+    QList<QByteArray> const before = snapshot();
+    QVERIFY(before.contains("old"));
+
+    // "é" as UTF-8, an empty middle cell and an empty last one.
+    std::vector<std::string_view> const texts {"\xc3\xa9", "", "z", ""};
+    std::vector<std::string_view> const row_cells(texts.begin(), texts.begin() + cells);
+    QCOMPARE(table.setRowUtf8(row, row_cells), written);
+    if (!written) {
+        QCOMPARE(snapshot(), before);
+        return;
+    }
+    QCOMPARE(table.getValueModel(row, 0).toString(), QStringLiteral("\u00e9"));
+    QCOMPARE(table.getValueModel(row, 1).toString(), QString());
+    QCOMPARE(table.getValueModel(row, 2).toString(), cells > 2 ? QStringLiteral("z") : QString());
+    QCOMPARE(table.numRawRows(false), 4);
+    QCOMPARE(table.numRawCols(false), 3);
+    // Stored like cells written one by one: no trailing empty cell.
+    std::vector<std::vector<char>> stored;
+    table.getRow(stored, row, false, GetRowColMaskType::ALL, {});
+    QCOMPARE(int(stored.size()), cells > 2 ? 3 : 1);
 }
 
 void TestTableData::transposedWrites_data()
