@@ -1,6 +1,8 @@
 #include "uniquevalueswidget.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <unordered_map>
 
 #include <QtCore/QHash>
+#include <QtCore/QReadLocker>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -39,21 +42,79 @@ constexpr int kNumValueGridColumns = 4;
 constexpr QChar kUpArrow(0x2191);
 constexpr QChar kDownArrow(0x2193);
 
-// Keeps a copy of each distinct cell text's bytes at a fixed address, so
-// that the counting hash can key on views of them after the table's storage
-// (or the reader's scratch buffer) has moved on.
-class DistinctTextStore {
+// Counts the distinct cell texts of a column by their exact bytes: an open
+// addressing hash over one flat list of entries, both sized for the column
+// at the start, so that a column of a million distinct values costs no
+// allocation and no rehash per value, and a column of ten touches a few
+// pages only. Bytes that are views into the table's storage are kept as
+// views (the caller holds the table's lock as long as it reads them); others
+// are copied once into large blocks.
+class DistinctTextCounter {
 public:
-    std::string_view keep(std::string_view bytes)
+    struct Entry {
+        char const* data = nullptr;
+        std::uint32_t size = 0;
+        std::int32_t count = 0;
+
+        std::string_view bytes() const { return {data, size}; }
+    };
+
+    explicit DistinctTextCounter(std::size_t cells)
     {
-        if (bytes.size() > kBlockSize - m_used || !m_current) {
-            if (bytes.size() > kBlockSize / 4) {
-                // A long text gets a block of its own, so that the open block
-                // keeps its free room.
-                m_blocks.push_back(std::make_unique<char[]>(bytes.size()));
-                std::memcpy(m_blocks.back().get(), bytes.data(), bytes.size());
-                return {m_blocks.back().get(), bytes.size()};
+        std::size_t slot_count = 1024;
+        while (slot_count < cells * 2)
+            slot_count *= 2;
+        m_mask = slot_count - 1;
+        // Zeroed by the system page by page as the probes reach them.
+        m_slots.reset(static_cast<std::uint32_t*>(std::calloc(slot_count, sizeof(std::uint32_t))));
+        if (!m_slots)
+            throw std::bad_alloc();
+        m_entries.reserve(cells);
+    }
+
+    void add(std::string_view bytes, bool lasting)
+    {
+        std::size_t const hash = std::hash<std::string_view> {}(bytes);
+        for (std::size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+            std::uint32_t const slot = m_slots.get()[at];
+            if (slot == 0) {
+                m_slots.get()[at] = std::uint32_t(m_entries.size() + 1);
+                char const* const data = lasting ? bytes.data() : keep(bytes);
+                m_entries.push_back({data, std::uint32_t(bytes.size()), 1});
+                return;
             }
+            Entry& entry = m_entries[slot - 1];
+            if (entry.bytes() == bytes) {
+                ++entry.count;
+                return;
+            }
+        }
+    }
+
+    // The entries, once counting is over; the hash is dropped.
+    std::vector<Entry>& entries()
+    {
+        m_slots.reset();
+        return m_entries;
+    }
+
+private:
+    static constexpr std::size_t kBlockSize = std::size_t(1) << 20;
+
+    struct FreeSlots {
+        void operator()(std::uint32_t* table) const { std::free(table); }
+    };
+
+    char const* keep(std::string_view bytes)
+    {
+        if (bytes.size() > kBlockSize / 4) {
+            // A long text gets a block of its own, so that the open block
+            // keeps its free room.
+            m_blocks.push_back(std::make_unique<char[]>(bytes.size()));
+            std::memcpy(m_blocks.back().get(), bytes.data(), bytes.size());
+            return m_blocks.back().get();
+        }
+        if (!m_current || bytes.size() > kBlockSize - m_used) {
             m_blocks.push_back(std::make_unique<char[]>(kBlockSize));
             m_current = m_blocks.back().get();
             m_used = 0;
@@ -61,15 +122,21 @@ public:
         char* const at = m_current + m_used;
         std::memcpy(at, bytes.data(), bytes.size());
         m_used += bytes.size();
-        return {at, bytes.size()};
+        return at;
     }
 
-private:
-    static constexpr std::size_t kBlockSize = std::size_t(1) << 20;
+    std::unique_ptr<std::uint32_t, FreeSlots> m_slots; // entry index + 1; 0: free
+    std::size_t m_mask = 0;
+    std::vector<Entry> m_entries;
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_current = nullptr;
     std::size_t m_used = 0;
 };
+
+bool isAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 // The texts of counts in the locale's form: counts repeat (a column of
 // distinct values counts 1 a million times), so each text is made once and
@@ -158,50 +225,79 @@ void UniqueValuesWidget::countValues(int counted_column)
     // each distinct text to its count, so that only the distinct texts are
     // sorted afterwards. (Runs over a sort by the natural cell ordering would
     // merge texts it holds equivalent, such as "a7" and "a07".)
-    DistinctTextStore store;
-    std::unordered_map<std::string_view, std::int32_t> counts;
-    std::int32_t empty = 0;
-    AnalysisColumns::forEachCellUtf8(table_model->tableData, counted_column, first_row, [&](std::string_view bytes) {
-        if (bytes.empty()) {
+    // The views into the table's storage are read until the list holds its
+    // own texts.
+    TableData const& table = table_model->tableData;
+    QReadLocker lock(&table.tableLock());
+    DistinctTextCounter counter(std::size_t(rows - first_row));
+    std::int64_t empty = 0;
+    AnalysisColumns::forEachCellUtf8Locked(table, counted_column, first_row, [&](std::string_view bytes, bool lasting) {
+        if (bytes.empty())
             ++empty;
-            return;
-        }
-        auto const found = counts.find(bytes);
-        if (found != counts.end())
-            ++found->second;
         else
-            counts.emplace(store.keep(bytes), 1);
+            counter.add(bytes, lasting);
     });
     if (excludeEmptyCells())
         empty = 0;
+    std::vector<DistinctTextCounter::Entry>& entries = counter.entries();
+
+    // Texts with other than ASCII bytes are decoded before the sort, which
+    // compares them as UTF-16; ASCII ones compare as their bytes, in the
+    // same order, and are made into texts afterwards, in list order.
+    struct Sortable {
+        std::string_view bytes;
+        std::int32_t count;
+        std::int32_t decoded; // index into `decoded`; -1 for an ASCII text
+    };
+    std::vector<QString> decoded;
+    std::vector<Sortable> sorted;
+    sorted.reserve(entries.size());
+    for (DistinctTextCounter::Entry const& entry : entries) {
+        std::string_view const bytes = entry.bytes();
+        if (isAscii(bytes)) {
+            sorted.push_back({bytes, entry.count, -1});
+        } else {
+            sorted.push_back({bytes, entry.count, std::int32_t(decoded.size())});
+            decoded.push_back(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+        }
+    }
+    entries = {};
+    auto const latin1 = [](std::string_view bytes) { return QLatin1StringView(bytes.data(), qsizetype(bytes.size())); };
+    // Descending by UTF-16 code units, case-sensitive.
+    std::sort(sorted.begin(), sorted.end(), [&](Sortable const& a, Sortable const& b) {
+        if (a.decoded < 0 && b.decoded < 0)
+            return a.bytes.compare(b.bytes) > 0;
+        if (a.decoded < 0)
+            return QStringView(decoded[std::size_t(b.decoded)]).compare(latin1(a.bytes)) < 0;
+        if (b.decoded < 0)
+            return QStringView(decoded[std::size_t(a.decoded)]).compare(latin1(b.bytes)) > 0;
+        return QStringView(decoded[std::size_t(a.decoded)]).compare(QStringView(decoded[std::size_t(b.decoded)])) > 0;
+    });
 
     std::vector<UniqueValue> values;
-    values.reserve(counts.size() + 1);
+    values.reserve(sorted.size() + 1);
     std::int64_t counted = empty;
-    for (auto const& [bytes, count] : counts) {
-        values.push_back({QString::fromUtf8(bytes.data(), qsizetype(bytes.size())), count, 0.0});
-        counted += count;
+    for (Sortable const& entry : sorted) {
+        counted += entry.count;
+        if (entry.decoded < 0) {
+            values.push_back({QString::fromLatin1(entry.bytes.data(), qsizetype(entry.bytes.size())), entry.count, 0.0});
+            continue;
+        }
+        // Different bytes can decode to one text (two malformed UTF-8
+        // sequences both read as U+FFFD): one text, one row. No ASCII text
+        // equals a decoded one.
+        QString& text = decoded[std::size_t(entry.decoded)];
+        if (!values.empty() && values.back().value == text)
+            values.back().count += entry.count;
+        else
+            values.push_back({std::move(text), entry.count, 0.0});
     }
-    counts = {};
+    lock.unlock();
+    // The empty text, the smallest, comes last.
     if (empty > 0)
-        values.push_back({QString(), empty, 0.0});
+        values.push_back({QString(), std::int32_t(empty), 0.0});
     if (counted == 0)
         return;
-
-    // Descending by UTF-16 code units, case-sensitive; the empty text, the
-    // smallest, comes last.
-    std::sort(values.begin(), values.end(),
-              [](UniqueValue const& a, UniqueValue const& b) { return QString::compare(a.value, b.value) > 0; });
-    // Cells whose bytes differ can still decode to one text (two malformed
-    // UTF-8 sequences both read as U+FFFD): one text, one row.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (kept > 0 && values[kept - 1].value == values[i].value)
-            values[kept - 1].count += values[i].count;
-        else
-            values[kept++] = std::move(values[i]);
-    }
-    values.resize(kept);
 
     for (UniqueValue& entry : values) {
         entry.percentage = double(entry.count) * 100.0 / double(counted);

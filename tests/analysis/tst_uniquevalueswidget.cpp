@@ -155,6 +155,18 @@ void TestUniqueValuesWidget::count_data()
     QTest::newRow("descending by code units") << QByteArray("h\n10\nB\n9\na\nb\n") << 1 << false << "h"
                                               << QStringList {"b|1|20", "a|1|20", "B|1|20", "9|1|20", "10|1|20"}
                                               << QList<double> {1.0, 1.0, 1.0, 1.0, 1.0};
+    // UTF-16 order puts U+E000 after the surrogates of an emoji; UTF-8 byte
+    // order would not.
+    QTest::newRow("code units of UTF-16") << QByteArray("h\nz\n\xC3\xA9\n\xF0\x9F\x98\x80\n\xEE\x80\x80\n") << 1 << false
+                                          << "h"
+                                          << QStringList {QString::fromUtf8("\xEE\x80\x80|1|25"),
+                                                          QString::fromUtf8("\xF0\x9F\x98\x80|1|25"),
+                                                          QString::fromUtf8("\xC3\xA9|1|25"), "z|1|25"}
+                                          << QList<double> {1.0, 1.0, 1.0, 1.0};
+    // Both read as U+FFFD.
+    QTest::newRow("two malformed sequences are one text")
+        << QByteArray("h\n\xFF\nx\n\xFE\n") << 1 << false << "h"
+        << QStringList {QString::fromUtf8("\xEF\xBF\xBD|2|66.66667"), "x|1|33.33333"} << QList<double> {1.0, 0.5};
     QTest::newRow("a space is no empty cell") << QByteArray("h,k\n ,1\n,2\n") << 1 << true << "h"
                                               << QStringList {" |1|100"} << QList<double> {1.0};
     QTest::newRow("without header rows row 0 counts") << QByteArray("x\ny\nx\n") << 0 << false << "x"
