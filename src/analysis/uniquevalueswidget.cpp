@@ -246,6 +246,9 @@ void UniqueValuesWidget::countValues(int counted_column)
     // same order, and are made into texts afterwards, in list order.
     struct Sortable {
         std::string_view bytes;
+        // An ASCII text's first eight bytes, the first one highest: most
+        // comparisons of two texts decide on it.
+        std::uint64_t prefix;
         std::int32_t count;
         std::int32_t decoded; // index into `decoded`; -1 for an ASCII text
     };
@@ -255,9 +258,12 @@ void UniqueValuesWidget::countValues(int counted_column)
     for (DistinctTextCounter::Entry const& entry : entries) {
         std::string_view const bytes = entry.bytes();
         if (isAscii(bytes)) {
-            sorted.push_back({bytes, entry.count, -1});
+            std::uint64_t prefix = 0;
+            for (std::size_t i = 0; i < 8; ++i)
+                prefix = (prefix << 8) | (i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u);
+            sorted.push_back({bytes, prefix, entry.count, -1});
         } else {
-            sorted.push_back({bytes, entry.count, std::int32_t(decoded.size())});
+            sorted.push_back({bytes, 0, entry.count, std::int32_t(decoded.size())});
             decoded.push_back(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
         }
     }
@@ -266,7 +272,7 @@ void UniqueValuesWidget::countValues(int counted_column)
     // Descending by UTF-16 code units, case-sensitive.
     std::sort(sorted.begin(), sorted.end(), [&](Sortable const& a, Sortable const& b) {
         if (a.decoded < 0 && b.decoded < 0)
-            return a.bytes.compare(b.bytes) > 0;
+            return a.prefix != b.prefix ? a.prefix > b.prefix : a.bytes.compare(b.bytes) > 0;
         if (a.decoded < 0)
             return QStringView(decoded[std::size_t(b.decoded)]).compare(latin1(a.bytes)) < 0;
         if (b.decoded < 0)

@@ -167,6 +167,10 @@ void TestUniqueValuesWidget::count_data()
     QTest::newRow("two malformed sequences are one text")
         << QByteArray("h\n\xFF\nx\n\xFE\n") << 1 << false << "h"
         << QStringList {QString::fromUtf8("\xEF\xBF\xBD|2|66.66667"), "x|1|33.33333"} << QList<double> {1.0, 0.5};
+    QTest::newRow("a long common start") << QByteArray("h\nabcdefgh1\nabcdefgh\nabcdefgh2\nabcdefgh1\n") << 1 << false
+                                         << "h"
+                                         << QStringList {"abcdefgh2|1|25", "abcdefgh1|2|50", "abcdefgh|1|25"}
+                                         << QList<double> {0.5, 1.0, 0.5};
     QTest::newRow("a space is no empty cell") << QByteArray("h,k\n ,1\n,2\n") << 1 << true << "h"
                                               << QStringList {" |1|100"} << QList<double> {1.0};
     QTest::newRow("without header rows row 0 counts") << QByteArray("x\ny\nx\n") << 0 << false << "x"
