@@ -392,7 +392,8 @@ QWidget* ColumnAnalysisWidget::constructButtons()
         return box_layout;
     };
     add_box(QStringLiteral("Copy to Clipboard"), {copy_all_button, copy_selected_button});
-    add_box(QStringLiteral("Refresh Data"), {refresh_same_cols_button, refresh_sel_cols_button, refresh_all_cols_button});
+    add_box(QStringLiteral("Refresh Data"),
+            {refresh_same_cols_button, refresh_sel_cols_button, refresh_all_cols_button});
     use_thousands_separators = new ToggleButton(QStringLiteral("Use Thousands Separators"), this);
     use_thousands_separators->setFixedHeight(25);
     add_box(QStringLiteral("Options"), {use_thousands_separators})->addStretch();

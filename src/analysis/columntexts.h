@@ -18,8 +18,7 @@ namespace AnalysisColumns {
 // released; otherwise they are valid only during the call. A column outside
 // the table reads as empty cells. The visitor must not call the table's own
 // operations: they would take the lock again.
-template <typename Visit>
-void forEachCellUtf8Locked(TableData const& table, int column, int firstRow, Visit&& visit)
+template <typename Visit> void forEachCellUtf8Locked(TableData const& table, int column, int firstRow, Visit&& visit)
 {
     int const rows = table.numModelRowsLocked();
     bool const inside = column >= 0 && column < table.numModelColsLocked();
@@ -36,8 +35,7 @@ void forEachCellUtf8Locked(TableData const& table, int column, int firstRow, Vis
 
 // The same under a read lock of its own; the bytes are valid only during
 // the call: visit(std::string_view bytes).
-template <typename Visit>
-void forEachCellUtf8(TableData const& table, int column, int firstRow, Visit&& visit)
+template <typename Visit> void forEachCellUtf8(TableData const& table, int column, int firstRow, Visit&& visit)
 {
     QReadLocker lock(&table.tableLock());
     forEachCellUtf8Locked(table, column, firstRow, [&](std::string_view bytes, bool) { visit(bytes); });

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <new>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -286,7 +286,8 @@ void UniqueValuesWidget::countValues(int counted_column)
     for (Sortable const& entry : sorted) {
         counted += entry.count;
         if (entry.decoded < 0) {
-            values.push_back({QString::fromLatin1(entry.bytes.data(), qsizetype(entry.bytes.size())), entry.count, 0.0});
+            values.push_back(
+                {QString::fromLatin1(entry.bytes.data(), qsizetype(entry.bytes.size())), entry.count, 0.0});
             continue;
         }
         // Different bytes can decode to one text (two malformed UTF-8
@@ -312,8 +313,7 @@ void UniqueValuesWidget::countValues(int counted_column)
     unique_values = std::move(values);
 }
 
-template <typename PercentText>
-void UniqueValuesWidget::writeRows(PercentText&& percentText)
+template <typename PercentText> void UniqueValuesWidget::writeRows(PercentText&& percentText)
 {
     // Rows of one count share their count, percent and bar: each text is made
     // once per count and shared, which keeps a list of a million distinct
@@ -357,8 +357,9 @@ void UniqueValuesWidget::refreshCountColumn()
 
 void UniqueValuesWidget::setHeaderTexts()
 {
-    grid_model->setHeaderData(Qt::Horizontal, QList<QString> {title, QStringLiteral("Count"), QStringLiteral("Percent"),
-                                                              QStringLiteral("Histogram")});
+    grid_model->setHeaderData(
+        Qt::Horizontal,
+        QList<QString> {title, QStringLiteral("Count"), QStringLiteral("Percent"), QStringLiteral("Histogram")});
 }
 
 // ---- Sorting ------------------------------------------------------------------
@@ -388,9 +389,8 @@ void UniqueValuesWidget::sortColumn(int sorted_column)
             keys.emplace_back(entry.value, case_sensitive);
         std::vector<std::size_t> order(unique_values.size());
         std::iota(order.begin(), order.end(), std::size_t(0));
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return keys[a].lessThan(keys[b], descending);
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return keys[a].lessThan(keys[b], descending); });
         std::vector<UniqueValue> sorted;
         sorted.reserve(unique_values.size());
         for (std::size_t at : order)
@@ -399,15 +399,17 @@ void UniqueValuesWidget::sortColumn(int sorted_column)
         break;
     }
     case kCountColumn:
-        std::stable_sort(unique_values.begin(), unique_values.end(), [descending](UniqueValue const& a, UniqueValue const& b) {
-            return descending ? a.count > b.count : a.count < b.count;
-        });
+        std::stable_sort(unique_values.begin(), unique_values.end(),
+                         [descending](UniqueValue const& a, UniqueValue const& b) {
+                             return descending ? a.count > b.count : a.count < b.count;
+                         });
         break;
     case kPercentColumn:
     case kHistogramColumn:
-        std::stable_sort(unique_values.begin(), unique_values.end(), [descending](UniqueValue const& a, UniqueValue const& b) {
-            return descending ? a.percentage > b.percentage : a.percentage < b.percentage;
-        });
+        std::stable_sort(unique_values.begin(), unique_values.end(),
+                         [descending](UniqueValue const& a, UniqueValue const& b) {
+                             return descending ? a.percentage > b.percentage : a.percentage < b.percentage;
+                         });
         break;
     default:
         break;
@@ -448,8 +450,8 @@ void UniqueValuesWidget::emitFilterOfSelectedValues(QString const& prefix, QStri
         return;
 
     FilterData filter;
-    filter.range = Range(table_model->tableData.getRawFromModelCol(*column, false), RangeType::COLUMN,
-                         RangeIndexType::RAW);
+    filter.range =
+        Range(table_model->tableData.getRawFromModelCol(*column, false), RangeType::COLUMN, RangeIndexType::RAW);
     filter.filter_string = terms.join(joiner);
     filter.convertFilterStrToRegexList();
     emit includeFilterInListSignal(filter);

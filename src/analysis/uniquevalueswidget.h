@@ -102,8 +102,7 @@ private:
     void countValues(int column);
     void setHeaderTexts();
     // Writes every row of the list; percentages with `percentText`.
-    template <typename PercentText>
-    void writeRows(PercentText&& percentText);
+    template <typename PercentText> void writeRows(PercentText&& percentText);
     // The filter of the selected values: each term escaped and lower-cased,
     // with `prefix`, joined by `joiner`.
     void emitFilterOfSelectedValues(QString const& prefix, QString const& joiner);

@@ -417,7 +417,7 @@ RangeVector TableModel::getLineBreakReplacementCells(bool model, const QString& 
 
 FieldDataType TableModel::evaluateColumnFieldTypes(int col)
 {
-    FieldDataType const every_kind = FieldDataType::NUMERIC | FieldDataType::DATE | FieldDataType::STRING;
+    const FieldDataType every_kind = FieldDataType::NUMERIC | FieldDataType::DATE | FieldDataType::STRING;
     // Columns repeat their texts (a city, a status, a date): the kind of each
     // distinct text is worked out once, remembered for this many of them. A
     // column that keeps bringing new texts once the memo is full stops
@@ -442,9 +442,8 @@ FieldDataType TableModel::evaluateColumnFieldTypes(int col)
             continue;
         // An ASCII text without a digit is a string, whatever else it holds
         // (a text with other characters may hold a digit of another script).
-        if (std::none_of(bytes.begin(), bytes.end(), [](char c) {
-                return (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80;
-            })) {
+        if (std::none_of(bytes.begin(), bytes.end(),
+                         [](char c) { return (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80; })) {
             types |= FieldDataType::STRING;
             continue;
         }

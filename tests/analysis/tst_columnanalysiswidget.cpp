@@ -124,14 +124,15 @@ void TestColumnAnalysisWidget::analysis_data()
         << GridColumns {{"h", "3", "2", "1", "66.7%", "1", "3", "String"},
                         {"k", "3", "3", "0", "100.0%", "1", "1", "Numeric"}}
         << QList<int> {0, 1};
-    QTest::newRow("all-empty column")
-        << QByteArray("h,k\n,1\n,2\n") << 1 << "all" << QList<int> {} << false << QStringList {"0", "1"}
-        << GridColumns {{"h", "2", "0", "2", "0.0%", "0", "0", "-"}, {"k", "2", "2", "0", "100.0%", "1", "1", "Numeric"}}
-        << QList<int> {0, 1};
+    QTest::newRow("all-empty column") << QByteArray("h,k\n,1\n,2\n") << 1 << "all" << QList<int> {} << false
+                                      << QStringList {"0", "1"}
+                                      << GridColumns {{"h", "2", "0", "2", "0.0%", "0", "0", "-"},
+                                                      {"k", "2", "2", "0", "100.0%", "1", "1", "Numeric"}}
+                                      << QList<int> {0, 1};
     // The other columns hold other kinds, so that a mix-up would show.
     QTest::newRow("selected columns 3 and 5")
-        << QByteArray("c0,c1,c2,c3,c4,c5\nx,1,,12,y,abc\nx,2,,x,y,\n") << 1 << "selected" << QList<int> {5, 3}
-        << false << QStringList {"3", "5"}
+        << QByteArray("c0,c1,c2,c3,c4,c5\nx,1,,12,y,abc\nx,2,,x,y,\n") << 1 << "selected" << QList<int> {5, 3} << false
+        << QStringList {"3", "5"}
         << GridColumns {{"c3", "2", "2", "0", "100.0%", "1", "2", "Numeric, String"},
                         {"c5", "2", "1", "1", "50.0%", "3", "3", "String"}}
         << QList<int> {3, 5};
@@ -142,12 +143,12 @@ void TestColumnAnalysisWidget::analysis_data()
         << repeatedRows("n", "word", 12345) << 1 << "all" << QList<int> {} << true << QStringList {"0"}
         << GridColumns {{"n", "12,345", "12,345", "0", "100.0%", "4", "4", "String"}} << QList<int> {0};
     QTest::newRow("two thirds of 12345 filled, switch on")
-        << repeatedRows("n", "word\n1\n", 4115) << 1 << "all" << QList<int> {}
-        << true << QStringList {"0"}
+        << repeatedRows("n", "word\n1\n", 4115) << 1 << "all" << QList<int> {} << true << QStringList {"0"}
         << GridColumns {{"n", "12,345", "8,230", "4,115", "66.7%", "1", "4", "Numeric, String"}} << QList<int> {0};
     QTest::newRow("without header rows row 0 is the title and counts")
         << QByteArray("a,k\n,1\nbcd,2\n") << 0 << "all" << QList<int> {} << false << QStringList {"0", "1"}
-        << GridColumns {{"a", "3", "2", "1", "66.7%", "1", "3", "String"}, {"k", "3", "3", "0", "100.0%", "1", "1", "Numeric, String"}}
+        << GridColumns {{"a", "3", "2", "1", "66.7%", "1", "3", "String"},
+                        {"k", "3", "3", "0", "100.0%", "1", "1", "Numeric, String"}}
         << QList<int> {0, 1};
     // Lengths count UTF-16 code units: the emoji is two, "Zürich" six.
     QTest::newRow("lengths in UTF-16 code units")
@@ -160,9 +161,8 @@ void TestColumnAnalysisWidget::analysis_data()
     QTest::newRow("Same Columns before any analysis uses the selection")
         << QByteArray("a,b,c\n1,x,\n") << 1 << "same" << QList<int> {1} << false << QStringList {"1"}
         << GridColumns {{"b", "1", "1", "0", "100.0%", "1", "1", "String"}} << QList<int> {1};
-    QTest::newRow("nothing selected leaves no columns")
-        << QByteArray("a,b,c\n1,x,\n") << 1 << "button" << QList<int> {} << false << QStringList {}
-        << GridColumns {} << QList<int> {};
+    QTest::newRow("nothing selected leaves no columns") << QByteArray("a,b,c\n1,x,\n") << 1 << "button" << QList<int> {}
+                                                        << false << QStringList {} << GridColumns {} << QList<int> {};
 }
 
 void TestColumnAnalysisWidget::analysis()
@@ -213,9 +213,9 @@ void TestColumnAnalysisWidget::layoutAndRecords()
     QStringList rows;
     for (int row = 0; row < grid->rowCount(); ++row)
         rows << grid->headerData(row, Qt::Vertical).toString();
-    QCOMPARE(rows, (QStringList {"Column Title", "Number of Fields", "Number of Non-Empty Fields",
-                                 "Number of Empty Fields", "Percent Non-Empty Fields", "Minimum Field Length",
-                                 "Maximum Field Length", "Data Type"}));
+    QCOMPARE(rows,
+             (QStringList {"Column Title", "Number of Fields", "Number of Non-Empty Fields", "Number of Empty Fields",
+                           "Percent Non-Empty Fields", "Minimum Field Length", "Maximum Field Length", "Data Type"}));
 
     // Each analysis cell carries its record, so that it can be rendered
     // again; the title row carries none.
@@ -225,9 +225,9 @@ void TestColumnAnalysisWidget::layoutAndRecords()
         AnalysisType type;
         int kind;
     };
-    for (Expected const& expected : {Expected {1, AnalysisType::NUMBER_OF_FIELDS, 0},
-                                     Expected {4, AnalysisType::PERCENT_NON_EMPTY_FIELDS, 1},
-                                     Expected {7, AnalysisType::DATA_TYPE, 2}}) {
+    for (Expected const& expected :
+         {Expected {1, AnalysisType::NUMBER_OF_FIELDS, 0}, Expected {4, AnalysisType::PERCENT_NON_EMPTY_FIELDS, 1},
+          Expected {7, AnalysisType::DATA_TYPE, 2}}) {
         const QVariant payload = grid->data(grid->index(expected.row, 0), AnalysisTableModel::ColumnAnalysisRole);
         QVERIFY(payload.canConvert<ColumnAnalysis>());
         const ColumnAnalysis record = payload.value<ColumnAnalysis>();
@@ -245,7 +245,8 @@ void TestColumnAnalysisWidget::layoutAndRecords()
     QStringList buttons;
     for (QPushButton* button : widget.findChildren<QPushButton*>())
         buttons << button->text();
-    QCOMPARE(buttons, (QStringList {"Whole Table", "Selected Values", "Same Columns", "Selected Columns", "All Columns"}));
+    QCOMPARE(buttons,
+             (QStringList {"Whole Table", "Selected Values", "Same Columns", "Selected Columns", "All Columns"}));
     QCOMPARE(widget.findChildren<ToggleButton*>().size(), 1);
 
     QSignalSpy destroyed(&widget, SIGNAL(destroyedSignal()));
@@ -270,7 +271,8 @@ void TestColumnAnalysisWidget::titlesUnreadableLeaveOldCells()
     QVERIFY(other.rememberedColumns().empty());
     QVERIFY(other.gridView()->isHidden());
     for (int row = 0; row < other.gridModel()->rowCount(); ++row)
-        QVERIFY(!other.gridModel()->data(other.gridModel()->index(row, 0), AnalysisTableModel::ColumnAnalysisRole)
+        QVERIFY(!other.gridModel()
+                     ->data(other.gridModel()->index(row, 0), AnalysisTableModel::ColumnAnalysisRole)
                      .isValid());
 }
 

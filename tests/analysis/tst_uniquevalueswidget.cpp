@@ -139,9 +139,9 @@ void TestUniqueValuesWidget::count_data()
     QTest::addColumn<QList<double>>("fractions");
 
     QByteArray const bab("h,k\nb,1\na,1\nb,1\n,1\na,1\nb,1\n");
-    QTest::newRow("b, a, b, empty, a, b") << bab << 1 << false << "h"
-                                          << QStringList {"b|3|50", "a|2|33.33333", "|1|16.66667"}
-                                          << QList<double> {1.0, 2.0 / 3.0, 1.0 / 3.0};
+    QTest::newRow("b, a, b, empty, a, b")
+        << bab << 1 << false << "h" << QStringList {"b|3|50", "a|2|33.33333", "|1|16.66667"}
+        << QList<double> {1.0, 2.0 / 3.0, 1.0 / 3.0};
     QTest::newRow("b, a, b, empty, a, b without the empty cells")
         << bab << 1 << true << "h" << QStringList {"b|3|60", "a|2|40"} << QList<double> {1.0, 2.0 / 3.0};
     QTest::newRow("Apple and apple are two values")
@@ -150,36 +150,34 @@ void TestUniqueValuesWidget::count_data()
     // Equivalent in the natural ordering, but different texts.
     QTest::newRow("a7, a07, a7") << QByteArray("h\na7\na07\na7\n") << 1 << false << "h"
                                  << QStringList {"a7|2|66.66667", "a07|1|33.33333"} << QList<double> {1.0, 0.5};
-    QTest::newRow("1 and 1.0") << QByteArray("h\n1\n1.0\n") << 1 << false << "h"
-                               << QStringList {"1.0|1|50", "1|1|50"} << QList<double> {1.0, 1.0};
-    QTest::newRow("descending by code units") << QByteArray("h\n10\nB\n9\na\nb\n") << 1 << false << "h"
-                                              << QStringList {"b|1|20", "a|1|20", "B|1|20", "9|1|20", "10|1|20"}
-                                              << QList<double> {1.0, 1.0, 1.0, 1.0, 1.0};
+    QTest::newRow("1 and 1.0") << QByteArray("h\n1\n1.0\n") << 1 << false << "h" << QStringList {"1.0|1|50", "1|1|50"}
+                               << QList<double> {1.0, 1.0};
+    QTest::newRow("descending by code units")
+        << QByteArray("h\n10\nB\n9\na\nb\n") << 1 << false << "h"
+        << QStringList {"b|1|20", "a|1|20", "B|1|20", "9|1|20", "10|1|20"} << QList<double> {1.0, 1.0, 1.0, 1.0, 1.0};
     // UTF-16 order puts U+E000 after the surrogates of an emoji; UTF-8 byte
     // order would not.
-    QTest::newRow("code units of UTF-16") << QByteArray("h\nz\n\xC3\xA9\n\xF0\x9F\x98\x80\n\xEE\x80\x80\n") << 1 << false
-                                          << "h"
-                                          << QStringList {QString::fromUtf8("\xEE\x80\x80|1|25"),
-                                                          QString::fromUtf8("\xF0\x9F\x98\x80|1|25"),
-                                                          QString::fromUtf8("\xC3\xA9|1|25"), "z|1|25"}
-                                          << QList<double> {1.0, 1.0, 1.0, 1.0};
+    QTest::newRow("code units of UTF-16")
+        << QByteArray("h\nz\n\xC3\xA9\n\xF0\x9F\x98\x80\n\xEE\x80\x80\n") << 1 << false << "h"
+        << QStringList {QString::fromUtf8("\xEE\x80\x80|1|25"), QString::fromUtf8("\xF0\x9F\x98\x80|1|25"),
+                        QString::fromUtf8("\xC3\xA9|1|25"), "z|1|25"}
+        << QList<double> {1.0, 1.0, 1.0, 1.0};
     // Both read as U+FFFD.
     QTest::newRow("two malformed sequences are one text")
         << QByteArray("h\n\xFF\nx\n\xFE\n") << 1 << false << "h"
         << QStringList {QString::fromUtf8("\xEF\xBF\xBD|2|66.66667"), "x|1|33.33333"} << QList<double> {1.0, 0.5};
     QTest::newRow("a long common start") << QByteArray("h\nabcdefgh1\nabcdefgh\nabcdefgh2\nabcdefgh1\n") << 1 << false
-                                         << "h"
-                                         << QStringList {"abcdefgh2|1|25", "abcdefgh1|2|50", "abcdefgh|1|25"}
+                                         << "h" << QStringList {"abcdefgh2|1|25", "abcdefgh1|2|50", "abcdefgh|1|25"}
                                          << QList<double> {0.5, 1.0, 0.5};
-    QTest::newRow("a space is no empty cell") << QByteArray("h,k\n ,1\n,2\n") << 1 << true << "h"
-                                              << QStringList {" |1|100"} << QList<double> {1.0};
-    QTest::newRow("without header rows row 0 counts") << QByteArray("x\ny\nx\n") << 0 << false << "x"
-                                                      << QStringList {"y|1|33.33333", "x|2|66.66667"}
-                                                      << QList<double> {0.5, 1.0};
-    QTest::newRow("a header-only column") << QByteArray("h,k\n") << 1 << false << "h" << QStringList {}
-                                          << QList<double> {};
-    QTest::newRow("every cell empty, excluded") << QByteArray("h,k\n,1\n,2\n") << 1 << true << "h" << QStringList {}
-                                                << QList<double> {};
+    QTest::newRow("a space is no empty cell")
+        << QByteArray("h,k\n ,1\n,2\n") << 1 << true << "h" << QStringList {" |1|100"} << QList<double> {1.0};
+    QTest::newRow("without header rows row 0 counts")
+        << QByteArray("x\ny\nx\n") << 0 << false << "x" << QStringList {"y|1|33.33333", "x|2|66.66667"}
+        << QList<double> {0.5, 1.0};
+    QTest::newRow("a header-only column")
+        << QByteArray("h,k\n") << 1 << false << "h" << QStringList {} << QList<double> {};
+    QTest::newRow("every cell empty, excluded")
+        << QByteArray("h,k\n,1\n,2\n") << 1 << true << "h" << QStringList {} << QList<double> {};
 }
 
 void TestUniqueValuesWidget::count()
@@ -218,8 +216,9 @@ void TestUniqueValuesWidget::layout()
     QStringList buttons;
     for (QPushButton* button : widget.findChildren<QPushButton*>())
         buttons << button->text();
-    QCOMPARE(buttons, (QStringList {"Whole Table", "Selected Values", "Same Column", "Selected Column",
-                                    "Selected Values In", "Selected Values Out", "Remove Filter"}));
+    QCOMPARE(buttons,
+             (QStringList {"Whole Table", "Selected Values", "Same Column", "Selected Column", "Selected Values In",
+                           "Selected Values Out", "Remove Filter"}));
     QCOMPARE(widget.findChildren<ToggleButton*>().size(), 2);
     AnalysisTableModel* grid = widget.gridModel();
     QCOMPARE(grid->columnCount(), 4);
@@ -365,12 +364,10 @@ void TestUniqueValuesWidget::filters_data()
     QTest::newRow("#y then x") << xy << QList<int> {1, 0} << "\\#y|x"
                                << "!\\#y&!x" << 2;
     // The list is a|b, then Apple: selected the other way round.
-    QTest::newRow("Apple then a|b") << QByteArray("a,b,c\n0,1,Apple\n0,1,a|b\n") << QList<int> {1, 0}
-                                    << "apple|a\\|b"
+    QTest::newRow("Apple then a|b") << QByteArray("a,b,c\n0,1,Apple\n0,1,a|b\n") << QList<int> {1, 0} << "apple|a\\|b"
                                     << "!apple&!a\\|b" << 2;
-    QTest::newRow("one value with a backslash")
-        << QByteArray("a,b,c\n0,1,a\\-b\n") << QList<int> {0} << "a\\\\\\-b"
-        << "!a\\\\\\-b" << 1;
+    QTest::newRow("one value with a backslash") << QByteArray("a,b,c\n0,1,a\\-b\n") << QList<int> {0} << "a\\\\\\-b"
+                                                << "!a\\\\\\-b" << 1;
 }
 
 void TestUniqueValuesWidget::filters()
