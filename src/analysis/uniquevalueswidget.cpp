@@ -224,9 +224,9 @@ void UniqueValuesWidget::countValues(int counted_column)
     // Counted by exact text, straight from the column's bytes: a hash from
     // each distinct text to its count, so that only the distinct texts are
     // sorted afterwards. (Runs over a sort by the natural cell ordering would
-    // merge texts it holds equivalent, such as "a7" and "a07".)
-    // The views into the table's storage are read until the list holds its
-    // own texts.
+    // merge texts it holds equivalent, such as "a7" and "a07".) The read
+    // lock stays until the list holds texts of its own: the counter keeps
+    // views into the table's storage.
     TableData const& table = table_model->tableData;
     QReadLocker lock(&table.tableLock());
     DistinctTextCounter counter(std::size_t(rows - first_row));
