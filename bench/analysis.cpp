@@ -1,11 +1,17 @@
 // Loads a make-csv file into a table model (not timed) and times the
 // analysis panels on it, then prints one line of figures:
-//   rows=… loaded_rss_mb=… stats_all_s=… stats_col_s=… stats_extra_mb=… peak_rss_mb=…
+//   rows=… loaded_rss_mb=… stats_all_s=… stats_col_s=… stats_extra_mb=… columns_all_s=…
+//   unique_city_s=… unique_uuid_s=… unique_extra_mb=… peak_rss_mb=…
 // stats_all_s is the statistics of every column, stats_col_s those of the
 // decimal amounts (column 5) alone; stats_extra_mb is the highest resident
 // size while they ran (the load's own peak set aside) minus loaded_rss_mb:
-// what the analyses needed beyond the loaded table. peak_rss_mb is the
-// whole process's peak, the load's included.
+// what the analyses needed beyond the loaded table. columns_all_s is the
+// column analysis of every column; unique_city_s and unique_uuid_s are the
+// unique values of the city column (column 7, a few values) and of the uuid
+// column (column 1, every value distinct), each with its grid filled;
+// unique_extra_mb is the highest resident size during the uuid count minus
+// loaded_rss_mb. peak_rss_mb is the whole process's peak, the load's
+// included.
 // usage: analysis FILE   (a make-csv file)
 
 #include <cstdio>
@@ -17,9 +23,11 @@
 
 #include "benchmodel.h"
 #include "benchutil.h"
+#include "columnanalysiswidget.h"
 #include "settings.h"
 #include "statisticswidget.h"
 #include "tablemodel.h"
+#include "uniquevalueswidget.h"
 
 namespace {
 
@@ -70,7 +78,25 @@ int main(int argc, char** argv)
 
     double const stats_peak_mb = peakRssSinceResetMb();
 
-    std::printf("rows=%d loaded_rss_mb=%.1f stats_all_s=%.3f stats_col_s=%.3f stats_extra_mb=%.1f peak_rss_mb=%.1f\n",
-                model.rowCountModel(), loaded_mb, all_s, column_s, stats_peak_mb - loaded_mb, Bench::peakRssMb());
+    ColumnAnalysisWidget columns(&model, Settings());
+    timer.restart();
+    columns.populateTableWithAnalysis(ColumnAnalysisWidget::ALL_COLUMNS);
+    double const columns_s = Bench::secondsSince(timer);
+
+    UniqueValuesWidget unique(&model, Settings());
+    timer.restart();
+    unique.populateTableWithValues(7);
+    double const city_s = Bench::secondsSince(timer);
+
+    resetPeakRss();
+    timer.restart();
+    unique.populateTableWithValues(1);
+    double const uuid_s = Bench::secondsSince(timer);
+    double const unique_peak_mb = peakRssSinceResetMb();
+
+    std::printf("rows=%d loaded_rss_mb=%.1f stats_all_s=%.3f stats_col_s=%.3f stats_extra_mb=%.1f columns_all_s=%.3f "
+                "unique_city_s=%.3f unique_uuid_s=%.3f unique_extra_mb=%.1f peak_rss_mb=%.1f\n",
+                model.rowCountModel(), loaded_mb, all_s, column_s, stats_peak_mb - loaded_mb, columns_s, city_s, uuid_s,
+                unique_peak_mb - loaded_mb, Bench::peakRssMb());
     return 0;
 }

@@ -58,7 +58,7 @@ QVariant AnalysisTableModel::data(QModelIndex const& index, int role) const
     case PivotValueRole:
         return c.payloads ? c.payloads->pivot_value : QVariant();
     case PivotIsIntegerRole:
-        return c.pivot_is_integer;
+        return c.payloads ? c.payloads->pivot_is_integer : false;
     default:
         return {};
     }
@@ -92,7 +92,9 @@ bool AnalysisTableModel::setData(QModelIndex const& index, QVariant const& value
         c.writablePayloads().pivot_value = value;
         return true;
     case PivotIsIntegerRole:
-        c.pivot_is_integer = value.toBool();
+        // A cleared flag on a cell without payloads is what it reads already.
+        if (c.payloads || value.toBool())
+            c.writablePayloads().pivot_is_integer = value.toBool();
         return true;
     default:
         return false;

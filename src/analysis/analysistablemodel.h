@@ -28,20 +28,21 @@ public:
     static constexpr int PivotValueRole = Qt::UserRole + 3;
     static constexpr int PivotIsIntegerRole = Qt::UserRole + 4;
 
-    // One cell. The three variant payloads live in a block of their own that
-    // exists only once one of them is written, so that a grid of a million
-    // rows of plain texts (the unique values of a column) stays small.
+    // One cell. The three variant payloads and the pivot flag live in a
+    // block of their own that exists only once one of them is written, so
+    // that a grid of a million rows of plain texts and bars (the unique
+    // values of a column) stays small: 40 bytes a cell.
     struct CellData {
         struct Payloads {
             QVariant statistic;
             QVariant column_analysis;
             QVariant pivot_value;
+            bool pivot_is_integer = false;
         };
 
         QString text;
         std::unique_ptr<Payloads> payloads;
         double percent = -1.0; // fraction of the cell's width; negative: no bar
-        bool pivot_is_integer = false;
 
         Payloads& writablePayloads();
     };

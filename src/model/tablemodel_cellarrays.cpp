@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include <QtCore/QReadLocker>
 
@@ -416,8 +417,52 @@ RangeVector TableModel::getLineBreakReplacementCells(bool model, const QString& 
 
 FieldDataType TableModel::evaluateColumnFieldTypes(int col)
 {
+    const FieldDataType every_kind = FieldDataType::NUMERIC | FieldDataType::DATE | FieldDataType::STRING;
+    // Columns repeat their texts (a city, a status, a date): the kind of each
+    // distinct text is worked out once, remembered for this many of them. A
+    // column that keeps bringing new texts once the memo is full stops
+    // asking it.
+    constexpr std::size_t kRememberedTexts = std::size_t(1) << 16;
+    std::unordered_map<std::string, FieldDataType> kinds;
+    std::size_t hits = 0;
+    std::size_t misses = 0;
+    bool use_memo = true;
     FieldDataType types = FieldDataType(0);
-    for (int row = numVisibleHeaderRows; row < rowCountModel(); ++row)
-        Utilities::setDataType(types, data(createIndex(row, col), Qt::DisplayRole).toString());
+
+    // The stored cells, read as bytes: no text for an empty cell.
+    QReadLocker lock(&tableData.tableLock());
+    const int rows = tableData.numModelRowsLocked();
+    if (col < 0 || col >= tableData.numModelColsLocked())
+        return types;
+    std::string scratch;
+    std::string key;
+    for (int row = std::max(numVisibleHeaderRows, 0); row < rows && types != every_kind; ++row) {
+        const std::string_view bytes = tableData.getValueModelUtf8Locked(row, col, scratch);
+        if (bytes.empty())
+            continue;
+        // An ASCII text without a digit is a string, whatever else it holds
+        // (a text with other characters may hold a digit of another script).
+        if (std::none_of(bytes.begin(), bytes.end(),
+                         [](char c) { return (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80; })) {
+            types |= FieldDataType::STRING;
+            continue;
+        }
+        if (use_memo) {
+            key.assign(bytes.data(), bytes.size());
+            const auto known = kinds.find(key);
+            if (known != kinds.end()) {
+                ++hits;
+                types |= known->second;
+                continue;
+            }
+            ++misses;
+            use_memo = kinds.size() < kRememberedTexts || hits >= misses;
+        }
+        FieldDataType kind = FieldDataType(0);
+        Utilities::setDataType(kind, QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+        if (use_memo && kinds.size() < kRememberedTexts)
+            kinds.emplace(key, kind);
+        types |= kind;
+    }
     return types;
 }

@@ -278,6 +278,15 @@ void TestCellArrays::fieldTypes_data()
     QTest::newRow("numbers") << QStringList { "n", "1", "2.5", "" } << 1;
     QTest::newRow("dates and text") << QStringList { "n", "03/04/2021", "abc" } << (2 | 4);
     QTest::newRow("every kind") << QStringList { "n", "abc", "3", "03/04/2021" } << (1 | 2 | 4);
+    QTest::newRow("repeated texts") << QStringList { "n", "7", "abc", "7", "abc", "7" } << (1 | 4);
+    // A digit of another script: the text is read as a whole.
+    QTest::newRow("Arabic-Indic digits") << QStringList { "n", QStringLiteral("\u0663\u0664") } << 4;
+    // More distinct texts than the kinds remembered, the date last.
+    QStringList many { "n" };
+    for (int i = 0; i < 70000; ++i)
+        many << QString::number(i);
+    many << QStringLiteral("03/04/2021");
+    QTest::newRow("many distinct texts") << many << (1 | 2);
 }
 
 void TestCellArrays::fieldTypes()

@@ -1,0 +1,407 @@
+#include "columnanalysiswidget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include "analysistablemodel.h"
+#include "analysistableview.h"
+#include "colors.h"
+#include "columntexts.h"
+#include "enumtexts.h"
+#include "framelessgroupbox.h"
+#include "numbertext.h"
+#include "tablemodel.h"
+#include "togglebutton.h"
+#include "togglebuttonbase.h"
+
+namespace {
+
+// Grid row 0 holds the column titles; analysis k sits in row k + 1.
+constexpr int kColumnTitleRow = 0;
+constexpr int kNumAnalysisGridRows = kNumAnalysisTypes + 1;
+
+int analysisRow(int type)
+{
+    return type + 1;
+}
+
+// The share of filled fields, always with a point and never grouped. A table
+// whose rows are all header rows has no fields, and so no share: "-".
+QString percentText(double percent)
+{
+    if (std::isnan(percent))
+        return QStringLiteral("-");
+    return QStringLiteral("%1%").arg(QString::number(percent, 'f', 1));
+}
+
+// The text of a record; integers in the locale's form when `group` says so.
+QString analysisText(ColumnAnalysis const& record, bool localized, bool group)
+{
+    switch (record.value_kind) {
+    case 0:
+        return localized ? Utilities::convertNumberToString(int(record.int_value), group)
+                         : QString::number(record.int_value);
+    case 1:
+        return percentText(record.double_value);
+    default:
+        return record.string_value;
+    }
+}
+
+} // namespace
+
+ColumnAnalysisWidget::ColumnAnalysisWidget(TableModel* model, Settings settings, QWidget* parent)
+    : QWidget(parent)
+    , table_model(model)
+    , settings(std::move(settings))
+{
+    buildTemplateRecords();
+    setupWidget();
+}
+
+ColumnAnalysisWidget::ColumnAnalysisWidget(TableModel* model, ColumnAnalysisWidget::ColumnRangeType type,
+                                           Settings settings, QWidget* parent)
+    : ColumnAnalysisWidget(model, std::move(settings), parent)
+{
+    populateTableWithAnalysis(type);
+}
+
+void ColumnAnalysisWidget::buildTemplateRecords()
+{
+    for (int k = 0; k < kNumAnalysisTypes; ++k) {
+        ColumnAnalysis& record = records[std::size_t(k)];
+        record.type = AnalysisType(k);
+        record.name = convertAnalysisTypeToString(record.type);
+        record.value_kind = 3;
+    }
+}
+
+// ---- Analyses -------------------------------------------------------------------
+
+void ColumnAnalysisWidget::populateTableWithAnalysis(ColumnAnalysisWidget::ColumnRangeType type)
+{
+    switch (type) {
+    case SELECTED_COLUMNS:
+        populateTableWithAnalysis(table_model->getOrderedSetOfSelectedCols(RangeIndexType::MODEL, false));
+        break;
+    case ALL_COLUMNS: {
+        std::vector<int> columns(std::size_t(std::max(table_model->columnCountModel(), 0)));
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            columns[i] = int(i);
+        populateTableWithAnalysis(std::move(columns));
+        break;
+    }
+    }
+}
+
+void ColumnAnalysisWidget::populateTableWithAnalysis(std::vector<int> columns)
+{
+    if (columns.empty())
+        columns = table_model->getOrderedSetOfSelectedCols(RangeIndexType::MODEL, false);
+    remembered_columns = columns;
+
+    int const count = int(columns.size());
+    grid_model->setColumnCount(count);
+    QList<QString> labels;
+    labels.reserve(count);
+    for (int column : columns)
+        labels << QString::number(column);
+    grid_model->setHeaderData(Qt::Horizontal, labels);
+
+    QList<QString> const titles = table_model->getColumnLabels(columns);
+    if (titles.isEmpty()) {
+        remembered_columns.clear();
+        return;
+    }
+
+    // The cells are read straight from the storage as bytes, one column at a
+    // time: no list of one value per cell.
+    int const first_row = std::max(table_model->numVisibleHeaderRows, 0);
+    int const rows = table_model->rowCountModel();
+    for (int i = 0; i < count; ++i) {
+        grid_model->setData(grid_model->index(kColumnTitleRow, i), titles.value(i), Qt::EditRole);
+        analyseColumn(columns[std::size_t(i)], first_row, rows);
+        for (int k = 0; k < kNumAnalysisTypes; ++k) {
+            ColumnAnalysis const& record = records[std::size_t(k)];
+            const QModelIndex at = grid_model->index(analysisRow(k), i);
+            grid_model->setData(at, analysisText(record, false, false), Qt::EditRole);
+            grid_model->setData(at, QVariant::fromValue(record), AnalysisTableModel::ColumnAnalysisRole);
+        }
+    }
+
+    refreshValueDisplay();
+    grid_view->show();
+}
+
+void ColumnAnalysisWidget::analyseColumn(int column, int firstRow, int rows)
+{
+    int non_empty = 0;
+    int empty = 0;
+    int shortest = 0;
+    int longest = 0;
+    AnalysisColumns::forEachCellUtf8(table_model->tableData, column, firstRow, [&](std::string_view bytes) {
+        if (bytes.empty()) {
+            ++empty;
+            return;
+        }
+        int const length = AnalysisColumns::utf16Length(bytes);
+        shortest = non_empty == 0 ? length : std::min(shortest, length);
+        longest = std::max(longest, length);
+        ++non_empty;
+    });
+    QString const kinds = Utilities::convertDataTypeToString(table_model->evaluateColumnFieldTypes(column));
+
+    int const fields = std::max(rows - firstRow, 0);
+    setValue(AnalysisType::NUMBER_OF_FIELDS, fields);
+    setValue(AnalysisType::NUMBER_OF_NON_EMPTY_FIELDS, non_empty);
+    setValue(AnalysisType::NUMBER_OF_EMPTY_FIELDS, empty);
+    // 0 / 0 when every row is a header row: NaN, shown as "-".
+    setValue(AnalysisType::PERCENT_NON_EMPTY_FIELDS,
+             fields == 0 ? std::nan("") : double(non_empty) * 100.0 / double(fields));
+    setValue(AnalysisType::MINIMUM_FIELD_LENGTH, shortest);
+    setValue(AnalysisType::MAXIMUM_FIELD_LENGTH, longest);
+    setValue(AnalysisType::DATA_TYPE, kinds);
+}
+
+void ColumnAnalysisWidget::setValue(AnalysisType type, int value)
+{
+    ColumnAnalysis& record = records[std::size_t(type)];
+    record.int_value = value;
+    record.value_kind = 0;
+}
+
+void ColumnAnalysisWidget::setValue(AnalysisType type, double value)
+{
+    ColumnAnalysis& record = records[std::size_t(type)];
+    record.double_value = value;
+    record.value_kind = 1;
+}
+
+void ColumnAnalysisWidget::setValue(AnalysisType type, QString value)
+{
+    ColumnAnalysis& record = records[std::size_t(type)];
+    record.string_value = std::move(value);
+    record.value_kind = 2;
+}
+
+// ---- Display ------------------------------------------------------------------
+
+bool ColumnAnalysisWidget::useThousandsSeparators() const
+{
+    return use_thousands_separators->toggle_switch->isChecked();
+}
+
+void ColumnAnalysisWidget::setUseThousandsSeparators(bool use, bool refresh)
+{
+    if (!use_thousands_separators)
+        return;
+    blockSignals(true);
+    use_thousands_separators->toggle_switch->setChecked(use);
+    if (refresh)
+        refreshValueDisplay();
+    blockSignals(false);
+}
+
+void ColumnAnalysisWidget::refreshValueDisplay()
+{
+    bool const group = useThousandsSeparators();
+    int const rows = grid_model->rowCount();
+    int const columns = grid_model->columnCount();
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QModelIndex at = grid_model->index(row, column);
+            const QVariant payload = grid_model->data(at, AnalysisTableModel::ColumnAnalysisRole);
+            if (!payload.isValid())
+                continue;
+            grid_model->setData(at, analysisText(payload.value<ColumnAnalysis>(), true, group), Qt::EditRole);
+        }
+    }
+    // The cells were written without signals: the view learns of the new
+    // texts here, also when neither the shape nor the widths change.
+    grid_model->notifyAllDataChanged();
+    fitSizesToContents();
+    fitSizesToContents();
+}
+
+void ColumnAnalysisWidget::fitSizesToContents()
+{
+    grid_view->resizeColumnsToContents();
+    QHeaderView* top = grid_view->horizontalHeader();
+    QHeaderView* side = grid_view->verticalHeader();
+    int const rows = grid_model->rowCount();
+    int const columns = grid_model->columnCount();
+    // The headers' own sizes are only laid out once the view is shown, so
+    // their size hints stand in for them.
+    int const top_height = top->isHidden() ? 0 : std::max(top->height(), top->sizeHint().height());
+    int const side_width = side->isHidden() ? 0 : std::max(side->width(), side->sizeHint().width());
+
+    int const rows_height = rows > 0 ? side->sectionPosition(rows - 1) + side->sectionSize(rows - 1) + 1 : 0;
+    int const height = top_height + rows_height + 9;
+    int width = side_width + (columns > 0 ? top->sectionPosition(columns - 1) + top->sectionSize(columns - 1) + 1 : 0);
+    if (columns == 0)
+        width += 1;
+
+    grid_view->setMinimumWidth(side_width);
+    grid_view->setMaximumWidth(width);
+    grid_view->setFixedHeight(height);
+    grid_view->resize(width, height);
+}
+
+void ColumnAnalysisWidget::propagateSettings(Settings settings)
+{
+    this->settings = std::move(settings);
+    QFont font = this->settings.getFont();
+    font.setPointSize(8);
+    grid_view->setFont(font);
+}
+
+// ---- Buttons and forwarding -------------------------------------------------
+
+void ColumnAnalysisWidget::onCopy()
+{
+    grid_view->onCopy();
+}
+
+void ColumnAnalysisWidget::onSelectAll()
+{
+    grid_view->onSelectAll();
+}
+
+void ColumnAnalysisWidget::onCopyAllButtonClicked()
+{
+    grid_view->copyTableToClipboard(true);
+}
+
+void ColumnAnalysisWidget::onCopySelectedButtonClicked()
+{
+    grid_view->copySelectedCellsToClipboard();
+}
+
+void ColumnAnalysisWidget::onRefreshSameColsButtonClicked()
+{
+    std::vector<int> columns = remembered_columns;
+    populateTableWithAnalysis(std::move(columns));
+}
+
+void ColumnAnalysisWidget::onRefreshSelColsButtonClicked()
+{
+    populateTableWithAnalysis(SELECTED_COLUMNS);
+}
+
+void ColumnAnalysisWidget::onRefreshAllColsButtonClicked()
+{
+    populateTableWithAnalysis(ALL_COLUMNS);
+}
+
+void ColumnAnalysisWidget::closeEvent(QCloseEvent* event)
+{
+    emit destroyedSignal();
+    event->accept();
+}
+
+// ---- Layout -------------------------------------------------------------------
+
+void ColumnAnalysisWidget::setupWidget()
+{
+    setAttribute(Qt::WA_StyledBackground);
+    float const dpi = Utilities::getDpiScalingFactor();
+
+    grid_model = new AnalysisTableModel(this);
+    grid_view = new AnalysisTableView(this);
+    grid_view->setModel(grid_model);
+    grid_view->setFocusPolicy(Qt::NoFocus);
+    grid_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+    grid_model->setRowCount(kNumAnalysisGridRows);
+    QList<QString> row_labels {QStringLiteral("Column Title")};
+    for (ColumnAnalysis const& record : records)
+        row_labels << record.name;
+    grid_model->setHeaderData(Qt::Vertical, row_labels);
+
+    auto* grid_container = new QWidget(this);
+    auto* grid_layout = new QVBoxLayout;
+    grid_layout->setSpacing(0);
+    grid_layout->setContentsMargins(0, 0, 0, 0);
+    grid_layout->addWidget(grid_view);
+    grid_container->setLayout(grid_layout);
+
+    const QFont header_font(QStringLiteral("Lucida Sans Unicode"), static_cast<int>(10 / dpi));
+    grid_view->horizontalHeader()->setFont(header_font);
+    grid_view->verticalHeader()->setFont(header_font);
+    QFont cell_font = grid_view->font();
+    cell_font.setPointSize(static_cast<int>(10 / dpi));
+    grid_model->font = cell_font;
+
+    auto* layout = new QVBoxLayout;
+    layout->setSpacing(12);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->addWidget(constructButtons());
+    layout->addWidget(grid_container);
+    layout->addStretch();
+    setLayout(layout);
+
+    propagateSettings(settings);
+    grid_view->hide();
+}
+
+QWidget* ColumnAnalysisWidget::constructButtons()
+{
+    float const dpi = Utilities::getDpiScalingFactor();
+    const QFont button_font(QStringLiteral("Helvetica"), static_cast<int>(9 / dpi));
+    auto make_button = [&](QString const& text, char const* slot) {
+        auto* button = new QPushButton(text, this);
+        button->setFlat(true);
+        button->setFixedSize(130, 24);
+        button->setFont(button_font);
+        button->setFocusPolicy(Qt::ClickFocus);
+        connect(button, SIGNAL(clicked()), this, slot);
+        return button;
+    };
+    copy_all_button = make_button(QStringLiteral("Whole Table"), SLOT(onCopyAllButtonClicked()));
+    copy_selected_button = make_button(QStringLiteral("Selected Values"), SLOT(onCopySelectedButtonClicked()));
+    refresh_same_cols_button = make_button(QStringLiteral("Same Columns"), SLOT(onRefreshSameColsButtonClicked()));
+    refresh_sel_cols_button = make_button(QStringLiteral("Selected Columns"), SLOT(onRefreshSelColsButtonClicked()));
+    refresh_all_cols_button = make_button(QStringLiteral("All Columns"), SLOT(onRefreshAllColsButtonClicked()));
+
+    auto* bar = new QWidget(this);
+    bar->setFixedSize(800, 125);
+    auto* bar_layout = new QHBoxLayout;
+    bar_layout->setSpacing(12);
+    bar_layout->setContentsMargins(0, 0, 0, 0);
+    bar_layout->addSpacing(10);
+
+    auto add_box = [&](QString const& title, std::initializer_list<QWidget*> widgets) {
+        auto* box = new FramelessGroupBox(title, bar);
+        box->setFlat(true);
+        box->setAlignment(Qt::AlignHCenter);
+        auto* box_layout = new QVBoxLayout;
+        box_layout->setSpacing(6);
+        for (QWidget* widget : widgets)
+            box_layout->addWidget(widget);
+        box->setLayout(box_layout);
+        bar_layout->addWidget(box);
+        return box_layout;
+    };
+    add_box(QStringLiteral("Copy to Clipboard"), {copy_all_button, copy_selected_button});
+    add_box(QStringLiteral("Refresh Data"),
+            {refresh_same_cols_button, refresh_sel_cols_button, refresh_all_cols_button});
+    use_thousands_separators = new ToggleButton(QStringLiteral("Use Thousands Separators"), this);
+    use_thousands_separators->setFixedHeight(25);
+    add_box(QStringLiteral("Options"), {use_thousands_separators})->addStretch();
+    bar_layout->addStretch();
+    bar->setLayout(bar_layout);
+
+    // A click only reports the wish; the owner sets every tab's switch back
+    // through setUseThousandsSeparators, which re-renders.
+    connect(use_thousands_separators, SIGNAL(toggled(bool)), this, SIGNAL(thousandsSeparatorsToggledSignal(bool)));
+    return bar;
+}
