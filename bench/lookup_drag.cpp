@@ -72,11 +72,11 @@ int main(int argc, char** argv)
         QElapsedTimer with_selection;
         with_selection.start();
         RangeVector selection;
-        for (int col = 1; col <= last; ++col) {
-            Range column(col, RangeType::COLUMN, RangeIndexType::MODEL);
-            column.has_main_cell = col == 1;
-            selection.push_back(column);
-        }
+        Range main_cell(0, 1, RangeIndexType::MODEL);
+        main_cell.has_main_cell = true;
+        selection.push_back(main_cell);
+        for (int col = 1; col <= last; ++col)
+            selection.emplace_back(col, RangeType::COLUMN, RangeIndexType::MODEL);
         model->setSelection(selection, false);
         model->pendingMovingCorner = Range(rows - 1, last, RangeIndexType::MODEL);
         QElapsedTimer one;
