@@ -227,6 +227,20 @@ public:
     void showHiddenRowsInSelection();
     void showHiddenColumnsInSelection();
 
+    // ---- Column lookup (tableview_columnlookup.cpp) ---------------------------
+    // Joins values of another table (or of this one) into this table by key
+    // texts: every model row here, header rows included, whose key cell holds
+    // a key of the source's key column gets the source row's value columns
+    // written from value_col on (the last source row of a repeated key wins).
+    // With mismatch_text not empty, the value cells of the data rows whose
+    // non-empty key the source lacks receive that text in the same step.
+    // Columns are model columns of their own table; a negative or missing
+    // column, or no value column, changes nothing. insert_columns first
+    // inserts one new column per value column at value_col. One undo step;
+    // none when nothing is written. Nothing in a read-only table.
+    void columnLookup(TableModel* source, int source_key_col, std::vector<int> source_value_cols, int key_col,
+        int value_col, bool insert_columns, QString mismatch_text);
+
     // ---- Repeated rows and columns (tableview_duplicates.cpp) -----------------
     // Lines compare cell by cell over the shown columns (rows), or only the
     // selected ones with the flag; hidden and filtered-out lines take no

@@ -13,6 +13,8 @@
 #include <QtCore/QVariant>
 #include <QtWidgets/QMainWindow>
 
+#include "analysiswindowhooks.h"
+#include "columnlookupstate.h"
 #include "commands.h"
 #include "context.h"
 #include "datetext.h"
@@ -474,7 +476,6 @@ private:
     // ---- Stubs in mainwindow_unbuilt.cpp: find glue and analysis window ----
 public:
     void closeFindReplace();
-    void lookupHighlightSelection(TableView* table_view);
     void setCurrentFileAnalysisWindow();
 
 public slots:
@@ -487,6 +488,88 @@ public slots:
     void commandReplaceNextMatch();
     void commandReplacePreviousMatch();
     void commandReplaceAllMatches();
+
+    // ---- Column lookup wizard (mainwindow_lookup.cpp) -------------------------
+    // Seven steps: source file, source key column, source value columns,
+    // destination file, destination key column, first destination value
+    // column, insert or overwrite; then TableView::columnLookup on the
+    // destination. The answers live in column_lookup. While a column step is
+    // open, typing highlights the named columns and a selection in the step's
+    // table is written into the editor. A step whose table has been closed
+    // ends the wizard without a word.
+public slots:
+    void lookupClearVariables();
+    bool onColumnLookupFromFilePrompt();
+    bool onColumnLookupFromFilePromptReceived(QString answer);
+    bool onColumnLookupFromKeyColPrompt();
+    bool onColumnLookupFromKeyColPromptReceived(QString answer);
+    bool onColumnLookupFromValueColsPrompt();
+    bool onColumnLookupFromValueColsPromptReceived(QString answer);
+    bool onColumnLookupToFilePrompt();
+    bool onColumnLookupToFilePromptReceived(QString answer);
+    bool onColumnLookupToKeyColPrompt();
+    bool onColumnLookupToKeyColPromptReceived(QString answer);
+    bool onColumnLookupToValueColPrompt();
+    bool onColumnLookupToValueColPromptReceived(QString answer);
+    bool onColumnLookupInsertNewColsPrompt();
+    bool onColumnLookupInsertNewColsPromptReceived(QString answer_str);
+    // Live feedback of the column steps.
+    void lookupClearHighlights();
+    bool highlightColFromString(QString col_str, TableView* table_view);
+    void lookupHighlightSelection(TableView* table_view);
+    bool onColumnLookupFromKeyColPromptEdited(QString text);
+    bool onColumnLookupFromValueColsPromptEdited(QString cols_str);
+    bool onColumnLookupToKeyColPromptEdited(QString text);
+    bool onColumnLookupToValueColPromptEdited(QString text);
+
+public:
+    // Converts the answers to model columns and runs the lookup; false, and
+    // nothing done, when either table is gone.
+    bool performColumnLookup();
+    // No column step shows feedback any more: for a prompt that replaces or
+    // ends the wizard's launcher.
+    void lookupForgetSteps();
+
+private:
+    // Steps 1 and 4: "(Current file)", then the files of the side bar.
+    std::vector<OptionData> lookupFileOptions() const;
+    // Steps 1 and 4: the table an answer names; path receives its file path.
+    TableView* lookupResolveFileAnswer(QString const& answer, QString& path);
+    // The column a single-column answer names in the table: a blank,
+    // unreadable or too small answer gives the main cell's column.
+    int lookupResolveColumn(QString const& answer, TableView* table_view, bool letters) const;
+    // The visible columns but the key, in user numbers ("*").
+    std::vector<int> lookupAllValueColumns(TableView* table_view) const;
+    // Builds a column step's launcher with the window's settings and makes
+    // it the window's launcher (not yet the pane's).
+    Launcher* lookupMakeLauncher(QString const& title, QString const& description, QString const& editor_text);
+    // Connects the answer and hands the launcher to the pane.
+    void lookupPoseLauncher(Launcher* new_launcher, const char* answer_slot);
+    // Ends a run whose table has gone: no rows, no launcher, no highlight.
+    bool lookupEndQuietly();
+    void lookupSetFeedback(QString const& text);
+    bool lookupLetters() const;
+
+    // ---- The file-analysis window (mainwindow_analysisslots.cpp) -------------
+    // Each analysis opens or raises the window first, then shows the current
+    // pane's table's analysis in it, through analysis_window_hooks.
+public:
+    void openFileAnalysisWindow();
+    void statisticsSelectedColumns();
+    void statisticsAllColumns();
+    void statisticsSelectedCells();
+    void statisticsSelectedCellsByColumn();
+    void columnAnalysisSelectedColumns();
+    void columnAnalysisAllColumns();
+    void uniqueValuesSelectedColumn();
+    void pivotTable();
+
+private:
+    void runAnalysis(AnalysisOperation operation);
+
+public slots:
+    // The command palette; a stub in mainwindow_unbuilt.cpp until it is built.
+    bool onCommandLauncher();
 
     // ---- Prompt protocol (mainwindow_prompts.cpp) ---------------------------
     // A command that needs parameters asks for them one step at a time: a
@@ -1152,7 +1235,9 @@ public:
     QScrollArea* metadata_scroll_area = nullptr;
     FileMetadataWidget* file_metadata_widget = nullptr;
     QStackedWidget* file_analysis_stack = nullptr;
-    Launcher* launcher = nullptr;
+    // The launcher the last prompt posed; null once it is gone, whoever
+    // deleted it.
+    QPointer<Launcher> launcher;
     DelimiterOnlyPendingSaveType pending_save_type = DelimiterOnlyPendingSaveType::NONE;
     QPointer<TableView> pending_save_table;
     bool pending_save_flag = false;
@@ -1208,6 +1293,8 @@ public:
     PrintSettings print_settings;
     QDateTime prompt_date_time;
     bool filter_with_regex = false;
+    ColumnLookupState column_lookup;
+    AnalysisWindowHooks analysis_window_hooks;
     bool move_rest_of_row = false;
     QString parse_table_format;
     QString parse_table_delimiter;

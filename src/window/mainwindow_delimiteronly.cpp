@@ -178,13 +178,17 @@ void MainWindow::poseDelimiterOnlyLauncher(Launcher* new_launcher, std::function
     new_launcher->adjustHeight(0);
     connect(new_launcher, &Launcher::launcherResponseSignal, this,
             [answer_slot = std::move(answer_slot)](QString answer) { answer_slot(answer); });
-    // Before the pane's own clean-up: while it runs, `launcher` still names
-    // the launcher being destroyed when nothing replaced it, which is how
-    // Escape (and only Escape, not a later prompt over it) drops the save.
-    connect(new_launcher, &QObject::destroyed, this, [this](QObject* destroyed) {
-        if (destroyed == launcher && pending_save_type != DelimiterOnlyPendingSaveType::NONE)
+    // Before the pane's own clean-up. Escape, and only Escape (not a later
+    // prompt over it), drops the save: unless a replacement made `launcher`
+    // name another launcher, it names this one or (being a guarded pointer,
+    // which may already read null while this one is destroyed) none.
+    connect(new_launcher, &QObject::destroyed, this, [this, posed = static_cast<QObject*>(new_launcher)]() {
+        bool const not_replaced = launcher.isNull() || static_cast<QObject*>(launcher.data()) == posed;
+        if (not_replaced && pending_save_type != DelimiterOnlyPendingSaveType::NONE)
             clearPendingDelimiterOnlySave();
     });
+    lookupForgetSteps();
+    current_pane_view->launcher_wants_selection = false;
     launcher = new_launcher;
     current_pane_view->setLauncher(new_launcher);
 }

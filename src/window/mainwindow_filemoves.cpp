@@ -58,8 +58,16 @@ void MainWindow::closeFiles(std::vector<TableView*> table_views)
 
 void MainWindow::onTableViewDestroyed()
 {
-    // The column lookup keeps no table references yet; the pending
-    // delimiter-only save guards its own.
+    // Sent from the table's destructor: compare the address, touch nothing.
+    // The column lookup forgets a table that is going, so that no step and
+    // no lookup reaches it. The pending delimiter-only save guards its own.
+    QObject const* gone = sender();
+    if (!gone)
+        return;
+    if (static_cast<QObject const*>(column_lookup.lookup_from_table.data()) == gone)
+        column_lookup.lookup_from_table = nullptr;
+    if (static_cast<QObject const*>(column_lookup.lookup_to_table.data()) == gone)
+        column_lookup.lookup_to_table = nullptr;
 }
 
 // ---- Re-pointing a table ----------------------------------------------------------------

@@ -27,6 +27,10 @@ void MainWindow::posePromptLauncher(Launcher* new_launcher, const char* answer_s
 void MainWindow::posePromptLauncher(Launcher* new_launcher, QObject* receiver, const char* answer_slot)
 {
     connect(new_launcher, SIGNAL(launcherResponseSignal(QString)), receiver, answer_slot);
+    // Another prompt takes the place of a column-lookup step: selections no
+    // longer answer anything.
+    lookupForgetSteps();
+    current_pane_view->launcher_wants_selection = false;
     // The launcher posed before is the pane's to close.
     launcher = new_launcher;
     current_pane_view->setLauncher(new_launcher);
@@ -42,7 +46,7 @@ void MainWindow::recordPromptStep(Launcher* answering_launcher, QString const& a
 {
     // The answering launcher is already closing, but its deletion waits for
     // the event loop: its title is still there to read.
-    Launcher const* answered = answering_launcher ? answering_launcher : launcher;
+    Launcher const* answered = answering_launcher ? answering_launcher : launcher.data();
     QString const title = answered ? answered->getTitleLabel()->text() : QString();
     auto* row = new PrevOptionWidget(title, answer);
     connect(row, SIGNAL(expandThisSignal()), receiver, builder);
@@ -51,6 +55,9 @@ void MainWindow::recordPromptStep(Launcher* answering_launcher, QString const& a
 
 bool MainWindow::closeLauncher()
 {
+    // A column-lookup step ends with its launcher: later selections write
+    // nothing.
+    lookupForgetSteps();
     if (current_pane_view) {
         current_pane_view->clearPrevOptionList();
         current_pane_view->closeLauncher();

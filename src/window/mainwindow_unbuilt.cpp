@@ -37,11 +37,6 @@ void MainWindow::closeFindReplace()
 {
 }
 
-void MainWindow::lookupHighlightSelection(TableView* table_view)
-{
-    Q_UNUSED(table_view);
-}
-
 void MainWindow::setCurrentFileAnalysisWindow()
 {
 }
@@ -415,60 +410,6 @@ bool MainWindow::commandRemoveSelectedCellsAndTheRestOfTheirColumns(QString file
     return false;
 }
 
-bool MainWindow::commandRemoveAllFilteredOutAndHiddenData(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSortSelectedColumnAscending(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSortSelectedColumnDescending(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSortSelectedRowAscending(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSortSelectedRowDescending(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSortSelectedCellsHorizontallyAscending(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSortSelectedCellsHorizontallyDescending(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSortSelectedCellsVerticallyAscending(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSortSelectedCellsVerticallyDescending(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
 bool MainWindow::commandDuplicateCellContentsTo(QString filepath)
 {
     Q_UNUSED(filepath);
@@ -560,156 +501,6 @@ bool MainWindow::commandKeepOnlyMiddlePartOfSelectedCells(QString filepath)
 }
 
 bool MainWindow::commandKeepOnlyRightPartOfSelectedCells(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandAddFilter(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandAddFilterWithRegularExpressions(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandViewEditFilters(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandFilterSelectedRow(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandFilterSelectedColumn(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandFilterSelectedRowWithRegularExpressions(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandFilterSelectedColumnWithRegularExpressions(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandFilterSelectedRowsWithSelectedCellContents(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandFilterSelectedColumnsWithSelectedCellContents(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectValuesInSelectedColumnToFilter(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveIndividualFilters(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveAllFilters(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRefreshFilters(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandHideSelectedRows(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandHideSelectedColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandHideAllButSelectedRows(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandHideAllButSelectedColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandHideEmptyRows(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandHideEmptyColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandShowAllHiddenRows(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandShowAllHiddenColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandShowHiddenRowsInSelection(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandShowHiddenColumnsInSelection(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandShowEmptyRows(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandShowEmptyColumns(QString filepath)
 {
     Q_UNUSED(filepath);
     return false;
@@ -1022,71 +813,6 @@ bool MainWindow::commandRemoveAllHeaders(QString filepath)
 }
 
 bool MainWindow::commandToggleFreezeHeaderRowsAndColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandCommandLauncher(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandOpenFileAnalysisWindow()
-{
-    return false;
-}
-
-bool MainWindow::commandStatisticsSelectedColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandStatisticsAllColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandStatisticsSelectedCells(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandStatisticsSelectedCellsByColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandColumnAnalysisSelectedColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandColumnAnalysisAllColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandUniqueValuesSelectedColumn(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandPivotTableSelectedColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandColumnLookup(QString filepath)
 {
     Q_UNUSED(filepath);
     return false;
@@ -1577,6 +1303,13 @@ bool MainWindow::commandToggleEnableCheckForUpdates()
 }
 
 bool MainWindow::commandToggleDetectImportedFileTypeUponOpeningFile()
+{
+    return false;
+}
+
+// ---- The command palette ----
+
+bool MainWindow::onCommandLauncher()
 {
     return false;
 }
