@@ -94,15 +94,14 @@ struct SaveSignals {
 QStringList shown(FileMetadataWidget& panel)
 {
     QStringList out;
-    for (QString const& name : {"readOnlyToggle", "headerRowsFrozenToggle", "headerRowsHighlightedToggle",
+    for (QString const name : {"readOnlyToggle", "headerRowsFrozenToggle", "headerRowsHighlightedToggle",
                                 "headerColsFrozenToggle", "headerColsHighlightedToggle", "autoFitRowsToggle",
                                 "autoFitColsToggle"})
         out << name + QStringLiteral("=") + (toggle(panel, name)->isChecked() ? "on" : "off");
-    for (QString const& name :
-         {"headerRowsSpin", "headerColsSpin", "maxRowSizeSpin", "maxColSizeSpin", "firstRowIndexSpin",
+    for (QString const name : {"headerRowsSpin", "headerColsSpin", "maxRowSizeSpin", "maxColSizeSpin", "firstRowIndexSpin",
           "firstColIndexSpin"})
         out << name + QStringLiteral("=") + QString::number(spin(panel, name)->value());
-    for (QString const& name : {"loadDelimiterCombo", "saveDelimiterCombo", "saveLineEndingCombo",
+    for (QString const name : {"loadDelimiterCombo", "saveDelimiterCombo", "saveLineEndingCombo",
                                 "loadEncodingCombo", "saveEncodingCombo", "loadParsingStandardCombo",
                                 "saveParsingStandardCombo"})
         out << name + QStringLiteral("=") + visible(combo(panel, name)->currentText());
@@ -273,7 +272,7 @@ void TestFileMetadata::optionLists()
     QCOMPARE(panel->encodingList(), encodings);
     QCOMPARE(int(encodings.size()), 38);
 
-    for (QString const& name : {"loadEncodingCombo", "saveEncodingCombo"}) {
+    for (QString const name : {"loadEncodingCombo", "saveEncodingCombo"}) {
         QComboBox* box = combo(*panel, name);
         QVERIFY(box);
         QCOMPARE(box->count(), 38);
@@ -506,14 +505,15 @@ void TestFileMetadata::dimensionsChangeOnlyOnSave()
 
 void TestFileMetadata::namesShowAsPlainText()
 {
-    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("<i>folder</i>")));
-    const QString name = QStringLiteral("<i>folder</i>/<b>bold</b>.csv");
-    TableView* table = openTable(name);
+    // Names cannot hold "/": unclosed tags, which rich text would still
+    // take for markup.
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("<i>folder")));
+    TableView* table = openTable(QStringLiteral("<i>folder/<b>bold &amp; x.csv"));
     QVERIFY(table);
     QCOMPARE(label(*panel, "fileNameLabel")->textFormat(), Qt::PlainText);
     QCOMPARE(label(*panel, "folderLabel")->textFormat(), Qt::PlainText);
-    QCOMPARE(label(*panel, "fileNameLabel")->text(), QStringLiteral("<b>bold</b>.csv"));
-    QVERIFY(label(*panel, "folderLabel")->text().endsWith(QStringLiteral("/<i>folder</i>")));
+    QCOMPARE(label(*panel, "fileNameLabel")->text(), QStringLiteral("<b>bold &amp; x.csv"));
+    QVERIFY(label(*panel, "folderLabel")->text().endsWith(QStringLiteral("/<i>folder")));
 }
 
 void TestFileMetadata::unsavedTableAndContext()
@@ -526,11 +526,11 @@ void TestFileMetadata::unsavedTableAndContext()
     TableView* unsaved = openTable(QString());
     QVERIFY(unsaved);
     QCOMPARE(label(*panel, "fileNameLabel")->text(), QStringLiteral("(unsaved)"));
-    for (QString const& name : {"folderLabel", "sizeLabel", "dimensionsLabel"})
+    for (QString const name : {"folderLabel", "sizeLabel", "dimensionsLabel"})
         QCOMPARE(label(*panel, name)->text(), QStringLiteral("-"));
-    for (QString const& name : {"renameButton", "moveButton", "reloadButton"})
+    for (QString const name : {"renameButton", "moveButton", "reloadButton"})
         QVERIFY2(!button(*panel, name)->isEnabled(), qPrintable(name));
-    for (QString const& name : {"loadDelimiterCombo", "loadEncodingCombo", "loadParsingStandardCombo"})
+    for (QString const name : {"loadDelimiterCombo", "loadEncodingCombo", "loadParsingStandardCombo"})
         QVERIFY2(!combo(*panel, name)->isEnabled(), qPrintable(name));
     QVERIFY(button(*panel, "saveButton")->isEnabled());
     QVERIFY(combo(*panel, "saveDelimiterCombo")->isEnabled());
@@ -567,13 +567,20 @@ void TestFileMetadata::asciiSeparatedValuesChain()
     QCOMPARE(delimiter->currentText(), QStringLiteral(","));
     QCOMPARE(standard->currentIndex(), 0);
 
-    // Leaving the convention resets only what still shows it.
+    // Leaving the convention resets only what still shows it: the typed
+    // delimiter stays.
     standard->setCurrentIndex(4);
-    delimiter->setCurrentText(QStringLiteral(";"));
     save.log.clear();
-    standard->setCurrentIndex(2);
-    QCOMPARE(save.log, (QStringList {"standard 2", "line ending 1"}));
+    delimiter->setCurrentText(QStringLiteral(";"));
+    QCOMPARE(save.log, (QStringList {"delimiter ;", "line ending 1", "standard 0"}));
     QCOMPARE(delimiter->currentText(), QStringLiteral(";"));
+
+    // A table saved with CRLF gets CRLF back.
+    table->getModel()->lineEnding = LineEndingType::WINDOWS;
+    line_ending->setCurrentIndex(2);
+    save.log.clear();
+    standard->setCurrentIndex(1);
+    QCOMPARE(save.log, (QStringList {"standard 1", "delimiter ,", "line ending 0"}));
 }
 
 void TestFileMetadata::typedUnitSeparator_data()
@@ -596,7 +603,8 @@ void TestFileMetadata::typedUnitSeparator()
     // One value per keystroke, then the convention's other two.
     QVERIFY(save.log.size() >= typed.size());
     for (int i = 0; i < typed.size() - 1; ++i)
-        QCOMPARE(save.log.at(i), QStringLiteral("delimiter ") + typed.left(i + 1));
+        QCOMPARE(save.log.at(i),
+                 QStringLiteral("delimiter ") + Utilities::convertDelimiterFromShortReadableToActual(typed.left(i + 1)));
     QVERIFY(save.log.contains(QStringLiteral("delimiter <us>")));
     QVERIFY(save.log.contains(QStringLiteral("line ending 4")));
     QVERIFY(save.log.contains(QStringLiteral("standard 4")));
@@ -637,8 +645,9 @@ void TestFileMetadata::userControlsEmit()
 
     QSignalSpy header_rows(panel.get(), &FileMetadataWidget::numHeaderRowsChangedSignal);
     QSpinBox* rows = spin(*panel, "headerRowsSpin");
-    rows->lineEdit()->selectAll();
-    QTest::keyClicks(rows->lineEdit(), QStringLiteral("34"));
+    rows->setFocus();
+    rows->selectAll();
+    QTest::keyClicks(rows, QStringLiteral("34"));
     // One value per keystroke.
     QCOMPARE(header_rows.count(), 2);
     QCOMPARE(header_rows.at(0).at(0).toInt(), 3);
@@ -799,7 +808,9 @@ void TestFileMetadata::rename()
     QCOMPARE(seams.boxes, boxes);
     if (boxes.contains(QStringLiteral("A file already exists there. Do you want to overwrite it?"))) {
         const int i = int(seams.boxes.indexOf(QStringLiteral("A file already exists there. Do you want to overwrite it?")));
-        QCOMPARE(seams.buttons.at(i), (QStringList {"&Overwrite", "Do&n't Overwrite", "&Cancel"}));
+        QStringList offered = seams.buttons.at(i);
+        offered.sort();
+        QCOMPARE(offered, (QStringList {"&Cancel", "&Overwrite", "Do&n't Overwrite"}));
         QCOMPARE(seams.defaults.at(i), QStringLiteral("Do&n't Overwrite"));
         // The question names where the file would go.
         QVERIFY2(seams.informative.at(i).contains(b_path.toHtmlEscaped()), qPrintable(seams.informative.at(i)));

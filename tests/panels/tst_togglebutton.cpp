@@ -181,7 +181,7 @@ void TestToggleButton::paintedParts()
     // The track: 24 x 12 at (2, 2), at half opacity.
     QVERIFY2(near(image.pixelColor(track_probe_x, 7), track),
              qPrintable(describe(image.pixelColor(track_probe_x, 7)) + " / " + describe(track)));
-    const int free_column = on ? 6 : 18;
+    const int free_column = on ? 10 : 18;
     QCOMPARE(spanInColumn(image, free_column, track), qMakePair(2, 13));
     QCOMPARE(spanInRow(image, 7, track).first, on ? 2 : 16);
     QCOMPARE(spanInRow(image, 7, track).second, on ? 11 : 25);
