@@ -69,10 +69,9 @@ private:
     bool was_blocked;
 };
 
-template <typename T>
-int positionIn(std::vector<T> const& list, T value)
+template <typename T> int positionIn(std::vector<T> const& list, T value)
 {
-    const auto it = std::find(list.begin(), list.end(), value);
+    auto const it = std::find(list.begin(), list.end(), value);
     return it == list.end() ? 0 : int(it - list.begin());
 }
 
@@ -123,7 +122,7 @@ bool isSameFile(QString const& own_path, QString const& target)
         return true;
     return QDir::cleanPath(QFileInfo(own_path).absoluteFilePath())
                .compare(QDir::cleanPath(QFileInfo(target).absoluteFilePath()), Qt::CaseInsensitive)
-           == 0;
+        == 0;
 }
 
 } // namespace
@@ -144,8 +143,9 @@ void FileMetadataWidget::handleEncodings()
     for (int value = int(EncodingType::ISO_8859_1); value <= int(EncodingType::SHIFT_JIS); ++value)
         encoding_list.push_back(EncodingType(value));
     // Big5 reads before its Hong Kong extension.
-    encoding_list.insert(encoding_list.end(), {EncodingType::BIG5, EncodingType::BIG5_HKSCS, EncodingType::GB18030,
-                                               EncodingType::KOI8_U, EncodingType::KOI8_R});
+    encoding_list.insert(encoding_list.end(),
+                         {EncodingType::BIG5, EncodingType::BIG5_HKSCS, EncodingType::GB18030, EncodingType::KOI8_U,
+                          EncodingType::KOI8_R});
 }
 
 void FileMetadataWidget::handleLineEndings()
@@ -250,11 +250,11 @@ QGroupBox* FileMetadataWidget::makeFileGroup()
     QGridLayout* grid = makeGroupGrid();
     grid->setSpacing(kSpacing);
 
-    const std::array<QString, 10> names {
-        QStringLiteral("File Name:"),     QStringLiteral("Folder Path:"),    QStringLiteral("File Size:"),
-        QStringLiteral("File Dimensions:"), QStringLiteral("Read-Only:"),     QStringLiteral("Header Rows:"),
-        QStringLiteral("Header Columns:"), QStringLiteral("Auto-Fit:"),       QStringLiteral("Max Size (px):"),
-        QStringLiteral("First Index:")};
+    const std::array<QString, 10> names {QStringLiteral("File Name:"),      QStringLiteral("Folder Path:"),
+                                         QStringLiteral("File Size:"),      QStringLiteral("File Dimensions:"),
+                                         QStringLiteral("Read-Only:"),      QStringLiteral("Header Rows:"),
+                                         QStringLiteral("Header Columns:"), QStringLiteral("Auto-Fit:"),
+                                         QStringLiteral("Max Size (px):"),  QStringLiteral("First Index:")};
     for (int row = 0; row < int(names.size()); ++row) {
         auto* label = new QLabel(names[row]);
         name_labels.push_back(label);
@@ -382,8 +382,8 @@ QGroupBox* FileMetadataWidget::makeSaveGroup()
     // "Unit Separator" for a typed "u" and switch the whole convention.
     delimiter_save_combo->setCompleter(nullptr);
     line_ending_save_combo = makeComboBox(
-        {QStringLiteral("CRLF (Windows)"), QStringLiteral("LF (Mac/Linux)"), QStringLiteral("Record Separator")},
-        false, QStringLiteral("saveLineEndingCombo"));
+        {QStringLiteral("CRLF (Windows)"), QStringLiteral("LF (Mac/Linux)"), QStringLiteral("Record Separator")}, false,
+        QStringLiteral("saveLineEndingCombo"));
     encoding_save_combo = makeComboBox(encodingTexts(encoding_list), false, QStringLiteral("saveEncodingCombo"));
     parsing_standard_save_combo =
         makeComboBox(parsingStandardTexts(parsing_standard_list), false, QStringLiteral("saveParsingStandardCombo"));
@@ -431,7 +431,8 @@ void FileMetadataWidget::connectChildren()
     connect(max_col_size_spin, SIGNAL(valueChanged(int)), this, SLOT(onMaxColSizeChanged(int)));
     connect(first_row_index_spin, SIGNAL(valueChanged(int)), this, SLOT(onFirstRowIndexChanged(int)));
     connect(first_col_index_spin, SIGNAL(valueChanged(int)), this, SLOT(onFirstColIndexChanged(int)));
-    connect(delimiter_save_combo, SIGNAL(currentTextChanged(QString)), this, SLOT(onDelimiterSaveComboChanged(QString)));
+    connect(delimiter_save_combo, SIGNAL(currentTextChanged(QString)), this,
+            SLOT(onDelimiterSaveComboChanged(QString)));
     connect(encoding_save_combo, SIGNAL(currentIndexChanged(int)), this, SLOT(onEncodingSaveComboChanged(int)));
     connect(line_ending_save_combo, SIGNAL(currentIndexChanged(int)), this, SLOT(onLineEndingSaveComboChanged(int)));
     connect(parsing_standard_save_combo, SIGNAL(currentIndexChanged(int)), this,
@@ -463,9 +464,9 @@ void FileMetadataWidget::setContext(Context context)
 
 void FileMetadataWidget::setSavedFileOpen(bool open)
 {
-    for (QWidget* widget : std::initializer_list<QWidget*> {rename_button, move_button, delimiter_load_combo,
-                                                            encoding_load_combo, parsing_standard_load_combo,
-                                                            reload_button})
+    for (QWidget* widget :
+         std::initializer_list<QWidget*> {rename_button, move_button, delimiter_load_combo, encoding_load_combo,
+                                          parsing_standard_load_combo, reload_button})
         widget->setEnabled(open);
     if (!open) {
         file_name_label->setText(kUnsavedText);
@@ -490,7 +491,7 @@ QString FileMetadataWidget::sizeText(qint64 bytes)
 {
     struct Unit {
         qint64 size;
-        const char* name;
+        char const* name;
     };
     static constexpr std::array<Unit, 4> units {{{Q_INT64_C(1099511627776), "TB"},
                                                  {Q_INT64_C(1073741824), "GB"},
@@ -577,7 +578,7 @@ void FileMetadataWidget::setLineEndingValues()
 void FileMetadataWidget::setEncodingValues()
 {
     SignalBlock block(this);
-    const int index = positionIn(encoding_list, table_model->encoding);
+    int const index = positionIn(encoding_list, table_model->encoding);
     encoding_load_combo->setCurrentIndex(index);
     encoding_save_combo->setCurrentIndex(index);
 }
@@ -585,7 +586,7 @@ void FileMetadataWidget::setEncodingValues()
 void FileMetadataWidget::setParsingStandardValues()
 {
     SignalBlock block(this);
-    const int index = positionIn(parsing_standard_list, table_model->parsingStandard);
+    int const index = positionIn(parsing_standard_list, table_model->parsingStandard);
     parsing_standard_load_combo->setCurrentIndex(index);
     parsing_standard_save_combo->setCurrentIndex(index);
 }
@@ -600,8 +601,8 @@ void FileMetadataWidget::setParsingStandardValues()
 // nothing, which ends the recursion.
 void FileMetadataWidget::setAsciiSeparatedValues(bool on)
 {
-    const int record_separator = positionIn(line_ending_list, LineEndingType::RECORD_SEPARATOR);
-    const int asv = positionIn(parsing_standard_list, ParsingStandard::ASCII_SEPARATED_VALUES);
+    int const record_separator = positionIn(line_ending_list, LineEndingType::RECORD_SEPARATOR);
+    int const asv = positionIn(parsing_standard_list, ParsingStandard::ASCII_SEPARATED_VALUES);
     if (on) {
         delimiter_save_combo->setCurrentText(kUnitSeparatorText);
         line_ending_save_combo->setCurrentIndex(record_separator);
@@ -611,7 +612,7 @@ void FileMetadataWidget::setAsciiSeparatedValues(bool on)
     if (delimiter_save_combo->currentText() == kUnitSeparatorText)
         delimiter_save_combo->setCurrentText(QStringLiteral(","));
     if (line_ending_save_combo->currentIndex() == record_separator) {
-        const bool windows = table_model && table_model->lineEnding == LineEndingType::WINDOWS;
+        bool const windows = table_model && table_model->lineEnding == LineEndingType::WINDOWS;
         line_ending_save_combo->setCurrentIndex(windows ? 0 : 1);
     }
     if (parsing_standard_save_combo->currentIndex() == asv)
@@ -664,10 +665,22 @@ void FileMetadataWidget::onReadOnlyChanged(bool read_only)
     }
 }
 
-void FileMetadataWidget::onNumHeaderRowsSpinChanged(int value) { emit numHeaderRowsChangedSignal(value); }
-void FileMetadataWidget::onNumHeaderColsSpinChanged(int value) { emit numHeaderColsChangedSignal(value); }
-void FileMetadataWidget::onHeaderRowsFrozenCheckChanged(bool checked) { emit headerRowsFrozenChangedSignal(checked); }
-void FileMetadataWidget::onHeaderColsFrozenCheckChanged(bool checked) { emit headerColsFrozenChangedSignal(checked); }
+void FileMetadataWidget::onNumHeaderRowsSpinChanged(int value)
+{
+    emit numHeaderRowsChangedSignal(value);
+}
+void FileMetadataWidget::onNumHeaderColsSpinChanged(int value)
+{
+    emit numHeaderColsChangedSignal(value);
+}
+void FileMetadataWidget::onHeaderRowsFrozenCheckChanged(bool checked)
+{
+    emit headerRowsFrozenChangedSignal(checked);
+}
+void FileMetadataWidget::onHeaderColsFrozenCheckChanged(bool checked)
+{
+    emit headerColsFrozenChangedSignal(checked);
+}
 void FileMetadataWidget::onHeaderRowsHighlightedCheckChanged(bool checked)
 {
     emit headerRowsHighlightedChangedSignal(checked);
@@ -676,19 +689,43 @@ void FileMetadataWidget::onHeaderColsHighlightedCheckChanged(bool checked)
 {
     emit headerColsHighlightedChangedSignal(checked);
 }
-void FileMetadataWidget::onAutoFitRowsChanged(bool checked) { emit autoFitRowsSignal(checked); }
-void FileMetadataWidget::onAutoFitColsChanged(bool checked) { emit autoFitColsSignal(checked); }
-void FileMetadataWidget::onMaxRowSizeChanged(int value) { emit maxRowSizeSignal(value); }
-void FileMetadataWidget::onMaxColSizeChanged(int value) { emit maxColSizeSignal(value); }
-void FileMetadataWidget::onFirstRowIndexChanged(int value) { emit firstRowIndexSignal(value); }
-void FileMetadataWidget::onFirstColIndexChanged(int value) { emit firstColIndexSignal(value); }
-void FileMetadataWidget::onMoveFileButtonClicked() { emit moveFileSignal(); }
-void FileMetadataWidget::onSaveFileButtonClicked() { emit saveFileSignal(); }
+void FileMetadataWidget::onAutoFitRowsChanged(bool checked)
+{
+    emit autoFitRowsSignal(checked);
+}
+void FileMetadataWidget::onAutoFitColsChanged(bool checked)
+{
+    emit autoFitColsSignal(checked);
+}
+void FileMetadataWidget::onMaxRowSizeChanged(int value)
+{
+    emit maxRowSizeSignal(value);
+}
+void FileMetadataWidget::onMaxColSizeChanged(int value)
+{
+    emit maxColSizeSignal(value);
+}
+void FileMetadataWidget::onFirstRowIndexChanged(int value)
+{
+    emit firstRowIndexSignal(value);
+}
+void FileMetadataWidget::onFirstColIndexChanged(int value)
+{
+    emit firstColIndexSignal(value);
+}
+void FileMetadataWidget::onMoveFileButtonClicked()
+{
+    emit moveFileSignal();
+}
+void FileMetadataWidget::onSaveFileButtonClicked()
+{
+    emit saveFileSignal();
+}
 
 void FileMetadataWidget::onReloadFileButtonClicked()
 {
-    const int encoding_index = encoding_load_combo->currentIndex();
-    const int standard_index = parsing_standard_load_combo->currentIndex();
+    int const encoding_index = encoding_load_combo->currentIndex();
+    int const standard_index = parsing_standard_load_combo->currentIndex();
     const QString text = delimiter_load_combo->currentText();
     QString delimiter = Utilities::convertDelimiterFromShortReadableToActual(text);
     // Only the exact text asks for detection; "(AUTO)" converts to nothing.
@@ -710,8 +747,7 @@ void FileMetadataWidget::showMessage(QString const& text)
     box.exec();
 }
 
-FileMetadataWidget::OverwriteAnswer FileMetadataWidget::askToOverwrite(QString const& target,
-                                                                         QString const& own_path)
+FileMetadataWidget::OverwriteAnswer FileMetadataWidget::askToOverwrite(QString const& target, QString const& own_path)
 {
     MsgBox box(this);
     box.setTheme(settings.getTheme());

@@ -61,8 +61,7 @@ void ToggleButton::setThumbFalseColor(QColor const& color)
     change(thumb_false_color, color, Part::THUMB, false, &ToggleButton::thumbFalseColorChanged);
 }
 
-void ToggleButton::change(QColor& member, QColor const& color, Part part, bool state,
-                          void (ToggleButton::*changed)())
+void ToggleButton::change(QColor& member, QColor const& color, Part part, bool state, void (ToggleButton::*changed)())
 {
     if (member == color)
         return;

@@ -97,7 +97,7 @@ void ToggleButtonBase::paintEvent(QPaintEvent* event)
         thumb_brush = palette().brush(QPalette::Mid);
         track_opacity = opacity * kDisabledTrackFactor;
     } else {
-        const bool state = isChecked();
+        bool const state = isChecked();
         // A state without a brush draws nothing: the style sheet has not
         // given the switch its colours.
         if (auto it = track_brushes.find(state); it != track_brushes.end())

@@ -31,16 +31,27 @@ namespace {
 
 const QString kUs = QString(QChar(0x1F));
 
-template <typename T>
-T* child(FileMetadataWidget& panel, QString const& name)
+template <typename T> T* child(FileMetadataWidget& panel, QString const& name)
 {
     return panel.findChild<T*>(name);
 }
 
-QComboBox* combo(FileMetadataWidget& panel, QString const& name) { return child<QComboBox>(panel, name); }
-QSpinBox* spin(FileMetadataWidget& panel, QString const& name) { return child<QSpinBox>(panel, name); }
-QLabel* label(FileMetadataWidget& panel, QString const& name) { return child<QLabel>(panel, name); }
-QPushButton* button(FileMetadataWidget& panel, QString const& name) { return child<QPushButton>(panel, name); }
+QComboBox* combo(FileMetadataWidget& panel, QString const& name)
+{
+    return child<QComboBox>(panel, name);
+}
+QSpinBox* spin(FileMetadataWidget& panel, QString const& name)
+{
+    return child<QSpinBox>(panel, name);
+}
+QLabel* label(FileMetadataWidget& panel, QString const& name)
+{
+    return child<QLabel>(panel, name);
+}
+QPushButton* button(FileMetadataWidget& panel, QString const& name)
+{
+    return child<QPushButton>(panel, name);
+}
 ToggleButtonBase* toggle(FileMetadataWidget& panel, QString const& name)
 {
     ToggleButton* button = child<ToggleButton>(panel, name);
@@ -58,7 +69,7 @@ QString visible(QString text)
 struct AllSignals {
     explicit AllSignals(FileMetadataWidget* panel)
     {
-        const QMetaObject* meta = panel->metaObject();
+        QMetaObject const* meta = panel->metaObject();
         for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
             if (meta->method(i).methodType() == QMetaMethod::Signal)
                 spies.push_back(std::make_unique<QSignalSpy>(panel, meta->method(i)));
@@ -94,16 +105,15 @@ struct SaveSignals {
 QStringList shown(FileMetadataWidget& panel)
 {
     QStringList out;
-    for (QString const name : {"readOnlyToggle", "headerRowsFrozenToggle", "headerRowsHighlightedToggle",
-                                "headerColsFrozenToggle", "headerColsHighlightedToggle", "autoFitRowsToggle",
-                                "autoFitColsToggle"})
+    for (QString const name :
+         {"readOnlyToggle", "headerRowsFrozenToggle", "headerRowsHighlightedToggle", "headerColsFrozenToggle",
+          "headerColsHighlightedToggle", "autoFitRowsToggle", "autoFitColsToggle"})
         out << name + QStringLiteral("=") + (toggle(panel, name)->isChecked() ? "on" : "off");
-    for (QString const name : {"headerRowsSpin", "headerColsSpin", "maxRowSizeSpin", "maxColSizeSpin", "firstRowIndexSpin",
-          "firstColIndexSpin"})
+    for (QString const name : {"headerRowsSpin", "headerColsSpin", "maxRowSizeSpin", "maxColSizeSpin",
+                               "firstRowIndexSpin", "firstColIndexSpin"})
         out << name + QStringLiteral("=") + QString::number(spin(panel, name)->value());
-    for (QString const name : {"loadDelimiterCombo", "saveDelimiterCombo", "saveLineEndingCombo",
-                                "loadEncodingCombo", "saveEncodingCombo", "loadParsingStandardCombo",
-                                "saveParsingStandardCombo"})
+    for (QString const name : {"loadDelimiterCombo", "saveDelimiterCombo", "saveLineEndingCombo", "loadEncodingCombo",
+                               "saveEncodingCombo", "loadParsingStandardCombo", "saveParsingStandardCombo"})
         out << name + QStringLiteral("=") + visible(combo(panel, name)->currentText());
     return out;
 }
@@ -125,8 +135,8 @@ QStringList expected(TableModel const& m)
         << QStringLiteral("firstRowIndexSpin=%1").arg(m.firstRowIndex)
         << QStringLiteral("firstColIndexSpin=%1").arg(m.firstColIndex);
     const QString line_ending = m.saveDelimiter == kUs ? QStringLiteral("Record Separator")
-                                : m.lineEnding == LineEndingType::WINDOWS ? QStringLiteral("CRLF (Windows)")
-                                                                          : QStringLiteral("LF (Mac/Linux)");
+        : m.lineEnding == LineEndingType::WINDOWS      ? QStringLiteral("CRLF (Windows)")
+                                                       : QStringLiteral("LF (Mac/Linux)");
     out << "loadDelimiterCombo=" + visible(Utilities::convertDelimiterFromActualToShortReadable(m.delimiter))
         << "saveDelimiterCombo=" + visible(Utilities::convertDelimiterFromActualToShortReadable(m.saveDelimiter))
         << "saveLineEndingCombo=" + line_ending
@@ -152,7 +162,7 @@ struct Seams {
     {
         InputDialog::setAnswerer([this](InputDialog& dialog) {
             dialogs << dialog.windowTitle() + QStringLiteral(" | ") + dialog.labelText() + QStringLiteral(" | ")
-                           + dialog.textValue();
+                    + dialog.textValue();
             if (names.isEmpty())
                 return false;
             dialog.setTextValue(names.takeFirst());
@@ -387,8 +397,9 @@ void TestFileMetadata::outOfRangeValuesShowClamped_data()
     QTest::addColumn<int>("shown_value");
     QTest::addColumn<ModelChange>("check"); // verifies the table kept its value
 
-    QTest::newRow("150 header rows") << "headerRowsSpin" << ModelChange([](TableModel& m) { m.numVisibleHeaderRows = 150; })
-                                     << 100 << ModelChange([](TableModel& m) { QCOMPARE(m.numVisibleHeaderRows, 150); });
+    QTest::newRow("150 header rows") << "headerRowsSpin"
+                                     << ModelChange([](TableModel& m) { m.numVisibleHeaderRows = 150; }) << 100
+                                     << ModelChange([](TableModel& m) { QCOMPARE(m.numVisibleHeaderRows, 150); });
     QTest::newRow("150 header columns") << "headerColsSpin" << ModelChange([](TableModel& m) { m.numHeaderCols = 150; })
                                         << 100 << ModelChange([](TableModel& m) { QCOMPARE(m.numHeaderCols, 150); });
     QTest::newRow("max row size 0") << "maxRowSizeSpin" << ModelChange([](TableModel& m) { m.maxRowHeight = 0; }) << 1
@@ -396,8 +407,9 @@ void TestFileMetadata::outOfRangeValuesShowClamped_data()
     QTest::newRow("max column size 20000")
         << "maxColSizeSpin" << ModelChange([](TableModel& m) { m.maxColumnWidth = 20000; }) << 10000
         << ModelChange([](TableModel& m) { QCOMPARE(m.maxColumnWidth, 20000); });
-    QTest::newRow("first row -5000") << "firstRowIndexSpin" << ModelChange([](TableModel& m) { m.firstRowIndex = -5000; })
-                                     << -1000 << ModelChange([](TableModel& m) { QCOMPARE(m.firstRowIndex, -5000); });
+    QTest::newRow("first row -5000") << "firstRowIndexSpin"
+                                     << ModelChange([](TableModel& m) { m.firstRowIndex = -5000; }) << -1000
+                                     << ModelChange([](TableModel& m) { QCOMPARE(m.firstRowIndex, -5000); });
 }
 
 void TestFileMetadata::outOfRangeValuesShowClamped()
@@ -498,8 +510,7 @@ void TestFileMetadata::dimensionsChangeOnlyOnSave()
     QCOMPARE(label(*panel, "dimensionsLabel")->text(), QStringLiteral("2 rows x 3 columns"));
     QVERIFY(model->saveCSV(false, false));
     panel->populateWithData();
-    QCOMPARE(label(*panel, "dimensionsLabel")->text(),
-             QStringLiteral("%1 rows x 3 columns").arg(model->rowCountRaw()));
+    QCOMPARE(label(*panel, "dimensionsLabel")->text(), QStringLiteral("%1 rows x 3 columns").arg(model->rowCountRaw()));
     QVERIFY(model->rowCountRaw() > 2);
 }
 
@@ -604,7 +615,8 @@ void TestFileMetadata::typedUnitSeparator()
     QVERIFY(save.log.size() >= typed.size());
     for (int i = 0; i < typed.size() - 1; ++i)
         QCOMPARE(save.log.at(i),
-                 QStringLiteral("delimiter ") + Utilities::convertDelimiterFromShortReadableToActual(typed.left(i + 1)));
+                 QStringLiteral("delimiter ")
+                     + Utilities::convertDelimiterFromShortReadableToActual(typed.left(i + 1)));
     QVERIFY(save.log.contains(QStringLiteral("delimiter <us>")));
     QVERIFY(save.log.contains(QStringLiteral("line ending 4")));
     QVERIFY(save.log.contains(QStringLiteral("standard 4")));
@@ -617,10 +629,14 @@ void TestFileMetadata::saveDelimiterItems_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("sent");
-    QTest::newRow("(none)") << "(none)" << "";
-    QTest::newRow("tab") << "tab" << "<tab>";
-    QTest::newRow("space") << "space" << " ";
-    QTest::newRow("pipe") << "|" << "|";
+    QTest::newRow("(none)") << "(none)"
+                            << "";
+    QTest::newRow("tab") << "tab"
+                         << "<tab>";
+    QTest::newRow("space") << "space"
+                           << " ";
+    QTest::newRow("pipe") << "|"
+                          << "|";
 }
 
 void TestFileMetadata::saveDelimiterItems()
@@ -704,10 +720,14 @@ void TestFileMetadata::reload_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("sent");
     // The file is separated by ";", so detection finds ";".
-    QTest::newRow("(auto)") << "(auto)" << ";";
-    QTest::newRow("(AUTO)") << "(AUTO)" << "";
-    QTest::newRow("tab") << "tab" << "<tab>";
-    QTest::newRow("typed") << "::" << "::";
+    QTest::newRow("(auto)") << "(auto)"
+                            << ";";
+    QTest::newRow("(AUTO)") << "(AUTO)"
+                            << "";
+    QTest::newRow("tab") << "tab"
+                         << "<tab>";
+    QTest::newRow("typed") << "::"
+                           << "::";
 }
 
 void TestFileMetadata::reload()
@@ -730,9 +750,9 @@ void TestFileMetadata::reload()
 
 void TestFileMetadata::rename_data()
 {
-    QTest::addColumn<QStringList>("names");   // typed into the dialogs in turn
-    QTest::addColumn<QStringList>("clicks");  // buttons of the overwrite boxes in turn
-    QTest::addColumn<QString>("renamed_to");  // relative to the folder; empty: no signal
+    QTest::addColumn<QStringList>("names");  // typed into the dialogs in turn
+    QTest::addColumn<QStringList>("clicks"); // buttons of the overwrite boxes in turn
+    QTest::addColumn<QString>("renamed_to"); // relative to the folder; empty: no signal
     QTest::addColumn<int>("dialogs");
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<bool>("b_remains");
@@ -741,28 +761,26 @@ void TestFileMetadata::rename_data()
     QTest::newRow("same name") << QStringList {"a.csv"} << QStringList() << "" << 1 << QStringList() << true;
     QTest::newRow("cancelled") << QStringList() << QStringList() << "" << 1 << QStringList() << true;
     QTest::newRow("new name") << QStringList {"c.csv"} << QStringList() << "c.csv" << 1 << QStringList() << true;
-    QTest::newRow("empty, then cancelled") << QStringList {""} << QStringList() << "" << 2
-                                           << QStringList {"File name cannot be empty."} << true;
+    QTest::newRow("empty, then cancelled")
+        << QStringList {""} << QStringList() << "" << 2 << QStringList {"File name cannot be empty."} << true;
     QTest::newRow("empty, then a name") << QStringList {"", "c.csv"} << QStringList() << "c.csv" << 2
                                         << QStringList {"File name cannot be empty."} << true;
     QTest::newRow("existing, overwrite") << QStringList {"b.csv"} << QStringList {"&Overwrite"} << "b.csv" << 1
                                          << QStringList {exists} << false;
-    QTest::newRow("existing, don't overwrite, another") << QStringList {"b.csv", "c.csv"}
-                                                        << QStringList {"Do&n't Overwrite"} << "c.csv" << 2
-                                                        << QStringList {exists} << true;
+    QTest::newRow("existing, don't overwrite, another")
+        << QStringList {"b.csv", "c.csv"} << QStringList {"Do&n't Overwrite"} << "c.csv" << 2 << QStringList {exists}
+        << true;
     QTest::newRow("existing, cancel") << QStringList {"b.csv", "c.csv"} << QStringList {"&Cancel"} << "" << 1
                                       << QStringList {exists} << true;
     QTest::newRow("existing, escape") << QStringList {"b.csv"} << QStringList() << "" << 1 << QStringList {exists}
                                       << true;
     QTest::newRow("folder part") << QStringList {"sub/c.csv"} << QStringList() << "sub/c.csv" << 1 << QStringList()
                                  << true;
-    QTest::newRow("dot-dot") << QStringList {"../c.csv"} << QStringList() << "../c.csv" << 1 << QStringList()
-                             << true;
+    QTest::newRow("dot-dot") << QStringList {"../c.csv"} << QStringList() << "../c.csv" << 1 << QStringList() << true;
     QTest::newRow("absolute") << QStringList {"(absolute)/c.csv"} << QStringList() << "(absolute)/c.csv" << 1
                               << QStringList() << true;
-    QTest::newRow("absolute, existing, overwrite")
-        << QStringList {"(absolute)/b.csv"} << QStringList {"&Overwrite"} << "(absolute)/b.csv" << 1
-        << QStringList {exists} << false;
+    QTest::newRow("absolute, existing, overwrite") << QStringList {"(absolute)/b.csv"} << QStringList {"&Overwrite"}
+                                                   << "(absolute)/b.csv" << 1 << QStringList {exists} << false;
 }
 
 void TestFileMetadata::rename()
@@ -786,11 +804,10 @@ void TestFileMetadata::rename()
     };
     for (QString& name : names)
         name = resolve(name);
-    const bool absolute_target = renamed_to.contains(QStringLiteral("(absolute)"));
+    bool const absolute_target = renamed_to.contains(QStringLiteral("(absolute)"));
     renamed_to = resolve(renamed_to);
-    const QString b_path = absolute_target || names.value(0).startsWith(absolute)
-                               ? absolute + QStringLiteral("/b.csv")
-                               : folder + QStringLiteral("/b.csv");
+    const QString b_path = absolute_target || names.value(0).startsWith(absolute) ? absolute + QStringLiteral("/b.csv")
+                                                                                  : folder + QStringLiteral("/b.csv");
     QVERIFY(TestUtil::writeFile(b_path, "keep me\n"));
     TableView* table = openTable(QStringLiteral("sub/a.csv"));
     QVERIFY(table);
@@ -807,7 +824,8 @@ void TestFileMetadata::rename()
         QCOMPARE(shown_dialog, QStringLiteral("Rename File | New file name: | a.csv"));
     QCOMPARE(seams.boxes, boxes);
     if (boxes.contains(QStringLiteral("A file already exists there. Do you want to overwrite it?"))) {
-        const int i = int(seams.boxes.indexOf(QStringLiteral("A file already exists there. Do you want to overwrite it?")));
+        int const i =
+            int(seams.boxes.indexOf(QStringLiteral("A file already exists there. Do you want to overwrite it?")));
         QStringList offered = seams.buttons.at(i);
         offered.sort();
         QCOMPARE(offered, (QStringList {"&Cancel", "&Overwrite", "Do&n't Overwrite"}));

@@ -30,7 +30,7 @@ QString colourSheet()
 bool near(QColor const& a, QColor const& b, int tolerance = 6)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-           && std::abs(a.blue() - b.blue()) <= tolerance;
+        && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 QColor blend(QColor const& over, QColor const& under, double opacity)
@@ -39,7 +39,10 @@ QColor blend(QColor const& over, QColor const& under, double opacity)
     return QColor(mix(over.red(), under.red()), mix(over.green(), under.green()), mix(over.blue(), under.blue()));
 }
 
-QString describe(QColor const& colour) { return colour.name(); }
+QString describe(QColor const& colour)
+{
+    return colour.name();
+}
 
 // The first and last x of row y whose pixel is near `colour`; (-1, -1) when
 // none is.
@@ -181,7 +184,7 @@ void TestToggleButton::paintedParts()
     // The track: 24 x 12 at (2, 2), at half opacity.
     QVERIFY2(near(image.pixelColor(track_probe_x, 7), track),
              qPrintable(describe(image.pixelColor(track_probe_x, 7)) + " / " + describe(track)));
-    const int free_column = on ? 10 : 18;
+    int const free_column = on ? 10 : 18;
     QCOMPARE(spanInColumn(image, free_column, track), qMakePair(2, 13));
     QCOMPARE(spanInRow(image, 7, track).first, on ? 2 : 16);
     QCOMPARE(spanInRow(image, 7, track).second, on ? 11 : 25);

@@ -23,7 +23,10 @@ Q_DECLARE_METATYPE(SettingType)
 
 namespace {
 
-QByteArray readSettingsFile() { return TestUtil::readFile(Utilities::getSettingsFilepath()); }
+QByteArray readSettingsFile()
+{
+    return TestUtil::readFile(Utilities::getSettingsFilepath());
+}
 
 // The "User Value" cell of the setting's row in the settings file.
 QString fileUserValue(QString const& name)
@@ -45,8 +48,8 @@ QString fileUserValue(QString const& name)
 bool invoke(MainWindow& window, QByteArray const& slot, bool* result = nullptr)
 {
     bool returned = false;
-    const bool found = QMetaObject::invokeMethod(&window, slot.constData(), Qt::DirectConnection,
-                                                 Q_RETURN_ARG(bool, returned));
+    bool const found =
+        QMetaObject::invokeMethod(&window, slot.constData(), Qt::DirectConnection, Q_RETURN_ARG(bool, returned));
     if (result)
         *result = returned;
     return found;
@@ -156,7 +159,7 @@ void TestSettingsSlots::storedToggles()
     QFETCH(QByteArray, slot);
     QFETCH(SettingType, type);
     MainWindow window;
-    const bool before = window.settings.getValueBool(type);
+    bool const before = window.settings.getValueBool(type);
     const QString name = window.settings.settings_by_type.at(type)->name;
     const QString default_text = window.settings.convertDefaultValueToStringForFile(type);
     QCOMPARE(fileUserValue(name), QString());
@@ -187,7 +190,7 @@ void TestSettingsSlots::toggleReachesEveryWindowThroughTheFile()
     TableView* second_table = WindowTest::addTable(second);
     first.setActiveTable(first_table);
     second.setActiveTable(second_table);
-    const bool before = second_table->getModel()->shadeEveryOtherRow;
+    bool const before = second_table->getModel()->shadeEveryOtherRow;
     QVERIFY(second.preference_watcher->files().contains(Utilities::getSettingsFilepath()));
 
     QVERIFY(first.commandToggleShadeEveryOtherRow());
@@ -220,7 +223,7 @@ void TestSettingsSlots::panelTogglesWriteNothing()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QByteArray file = readSettingsFile();
-    const bool before = window.settings.getValueBool(type);
+    bool const before = window.settings.getValueBool(type);
     bool result = false;
     QVERIFY(invoke(window, slot, &result));
     QVERIFY(result);
@@ -358,7 +361,7 @@ void TestSettingsSlots::preferenceFolder()
     QCoreApplication::setApplicationName(application_name);
     const QString folder = Utilities::getAppDataLocation();
     UrlCatcher catcher;
-    const bool result = window.commandOpenPreferenceFileFolder();
+    bool const result = window.commandOpenPreferenceFileFolder();
     QCoreApplication::setApplicationName(QStringLiteral("Gridlark"));
     QVERIFY(result);
     QCOMPARE(catcher.urls.size(), 1);
