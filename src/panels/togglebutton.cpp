@@ -40,3 +40,36 @@ void ToggleButton::setAlignment(Qt::Alignment alignment)
     if (label)
         layout()->setAlignment(label, Qt::AlignLeft);
 }
+
+void ToggleButton::setTrackTrueColor(QColor const& color)
+{
+    change(track_true_color, color, Part::TRACK, true, &ToggleButton::trackTrueColorChanged);
+}
+
+void ToggleButton::setTrackFalseColor(QColor const& color)
+{
+    change(track_false_color, color, Part::TRACK, false, &ToggleButton::trackFalseColorChanged);
+}
+
+void ToggleButton::setThumbTrueColor(QColor const& color)
+{
+    change(thumb_true_color, color, Part::THUMB, true, &ToggleButton::thumbTrueColorChanged);
+}
+
+void ToggleButton::setThumbFalseColor(QColor const& color)
+{
+    change(thumb_false_color, color, Part::THUMB, false, &ToggleButton::thumbFalseColorChanged);
+}
+
+void ToggleButton::change(QColor& member, QColor const& color, Part part, bool state, void (ToggleButton::*changed)())
+{
+    if (member == color)
+        return;
+    member = color;
+    if (part == Part::TRACK)
+        toggle_switch->setTrackBrush(state, QBrush(color));
+    else
+        toggle_switch->setThumbBrush(state, QBrush(color));
+    emit(this->*changed)();
+    update();
+}

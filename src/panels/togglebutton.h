@@ -11,8 +11,8 @@ class ToggleButtonBase;
 // and thumb, for the on and off states, through its colour properties.
 // It holds one switch (`toggle_switch`, whose isChecked/setChecked the users
 // call) and an optional text beside it, and relays the switch's toggled(bool).
-// GUI thread only.
-// Not built yet: the switch draws nothing.
+// Until the style sheet sets the colours the switch draws nothing. GUI thread
+// only.
 class ToggleButton : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor trackTrueColor READ getTrackTrueColor WRITE setTrackTrueColor NOTIFY trackTrueColorChanged)
@@ -31,10 +31,11 @@ public:
     QColor getThumbTrueColor() const { return thumb_true_color; }
     QColor getThumbFalseColor() const { return thumb_false_color; }
 
-    void setTrackTrueColor(QColor const& color) { change(track_true_color, color, &ToggleButton::trackTrueColorChanged); }
-    void setTrackFalseColor(QColor const& color) { change(track_false_color, color, &ToggleButton::trackFalseColorChanged); }
-    void setThumbTrueColor(QColor const& color) { change(thumb_true_color, color, &ToggleButton::thumbTrueColorChanged); }
-    void setThumbFalseColor(QColor const& color) { change(thumb_false_color, color, &ToggleButton::thumbFalseColorChanged); }
+    // An equal colour changes nothing and emits nothing.
+    void setTrackTrueColor(QColor const& color);
+    void setTrackFalseColor(QColor const& color);
+    void setThumbTrueColor(QColor const& color);
+    void setThumbFalseColor(QColor const& color);
 
 signals:
     void trackTrueColorChanged();
@@ -48,14 +49,8 @@ public:
 
 private:
     void setup();
-    void change(QColor& member, QColor const& color, void (ToggleButton::*changed)())
-    {
-        if (member == color)
-            return;
-        member = color;
-        emit(this->*changed)();
-        update();
-    }
+    enum class Part { TRACK, THUMB };
+    void change(QColor& member, QColor const& color, Part part, bool state, void (ToggleButton::*changed)());
 
     QColor track_true_color;
     QColor track_false_color;

@@ -788,12 +788,12 @@ public slots:
     void setTabbarHeightSlot(const QVariant& value);
     void onFinishedMetadataAnimation();
     void onHorizontalSplitterMoved(int pos, int index);
-    void commandToggleShowSideBar();
-    void commandToggleShowFileMetadata();
-    void commandToggleShowTabBar();
-    void commandToggleShowSideBarOpenFiles();
-    void commandToggleShowSideBarFolders();
-    void commandToggleShowEditorPane();
+    bool commandToggleShowSideBar();
+    bool commandToggleShowFileMetadata();
+    bool commandToggleShowTabBar();
+    bool commandToggleShowSideBarOpenFiles();
+    bool commandToggleShowSideBarFolders();
+    bool commandToggleShowEditorPane();
 
     // Gathers the window's state into a ConfigData and emits
     // updateConfigFileSignal; the application writes it before this returns.

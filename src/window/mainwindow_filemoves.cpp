@@ -111,8 +111,14 @@ bool MainWindow::renameFile(QString filepath_old, QString filepath_new)
     // Found before the rename: afterwards the old path leads nowhere.
     TableView* table = tableHoldingPath(filepath_old);
     const QString held_path = table ? filepathOfTable(table) : QString();
-    if (!QFile::rename(filepath_old, filepath_new))
+    QFile file(filepath_old);
+    if (!file.rename(filepath_new)) {
+        // Nothing changed; the user learns why (the panel may already have
+        // removed a file the user chose to overwrite).
+        showMessage(QStringLiteral("The file could not be renamed.\n\nFile: %1\nNew name: %2\nReason: %3")
+                        .arg(filepath_old, filepath_new, file.errorString()));
         return false;
+    }
     if (!table)
         return true;
     repointTable(table, held_path, filepath_new);

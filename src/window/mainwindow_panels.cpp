@@ -196,33 +196,41 @@ void MainWindow::onHorizontalSplitterMoved(int pos, int index)
 }
 
 // ---- Toggle commands ----
+// They change the window's settings in memory only: nothing is written to the
+// settings file.
 
-void MainWindow::commandToggleShowSideBar()
+bool MainWindow::commandToggleShowSideBar()
 {
     showSideBar(!settings.getValueBool(SettingType::SHOW_SIDE_BAR), true);
+    return true;
 }
 
-void MainWindow::commandToggleShowFileMetadata()
+bool MainWindow::commandToggleShowFileMetadata()
 {
     showMetadata(!settings.getValueBool(SettingType::SHOW_FILE_METADATA), true);
+    return true;
 }
 
-void MainWindow::commandToggleShowTabBar()
+bool MainWindow::commandToggleShowTabBar()
 {
     showTabBar(!settings.getValueBool(SettingType::SHOW_TAB_BAR), true);
+    return true;
 }
 
-void MainWindow::commandToggleShowEditorPane()
+bool MainWindow::commandToggleShowEditorPane()
 {
     showEditorPane(!settings.getValueBool(SettingType::SHOW_EDITOR_PANE), true);
+    return true;
 }
 
-void MainWindow::commandToggleShowSideBarOpenFiles()
+bool MainWindow::commandToggleShowSideBarOpenFiles()
 {
     showSideBarOpenFiles(!settings.getValueBool(SettingType::SHOW_SIDE_BAR_OPEN_FILES));
+    return true;
 }
 
-void MainWindow::commandToggleShowSideBarFolders()
+bool MainWindow::commandToggleShowSideBarFolders()
 {
     showSideBarFolders(!settings.getValueBool(SettingType::SHOW_SIDE_BAR_FOLDERS));
+    return true;
 }

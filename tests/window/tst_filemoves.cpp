@@ -113,8 +113,13 @@ void TestFileMoves::failedRenameChangesNothing()
 {
     TableView* table = open(path("a.csv"), "a\n");
     QVERIFY(writeFile(path("taken.csv"), "other\n"));
+    BoxAnswers boxes;
     // QFile::rename does not replace an existing file.
     QVERIFY(!window->renameFile(path("a.csv"), path("taken.csv")));
+    // The user is told, naming the file.
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts.value(0).startsWith(QStringLiteral("The file could not be renamed.")));
+    QVERIFY(boxes.texts.value(0).contains(path("a.csv")));
     QCOMPARE(MainWindow::filepathOfTable(table), path("a.csv"));
     QCOMPARE(readFile(path("taken.csv")), QByteArray("other\n"));
     QVERIFY(window->file_watcher->files().contains(path("a.csv")));
