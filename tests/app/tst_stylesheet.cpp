@@ -210,7 +210,7 @@ private slots:
         QTest::newRow("AnalysisTableView") << QByteArray("AnalysisTableView") << std::function<QWidget*()>([] { return new AnalysisTableView; });
         QTest::newRow("AnalysisHeaderWidget") << QByteArray("AnalysisHeaderWidget") << std::function<QWidget*()>([] { return new AnalysisHeaderWidget(Axis::HORIZONTAL); });
         QTest::newRow("FileAnalysisWindow") << QByteArray("FileAnalysisWindow") << std::function<QWidget*()>([] { return new FileAnalysisWindow; });
-        QTest::newRow("UniqueValuesWidget") << QByteArray("UniqueValuesWidget") << std::function<QWidget*()>([] { return new UniqueValuesWidget; });
+        QTest::newRow("UniqueValuesWidget") << QByteArray("UniqueValuesWidget") << std::function<QWidget*()>([] { return new UniqueValuesWidget(nullptr, Settings()); });
         QTest::newRow("PivotTable") << QByteArray("PivotTable") << std::function<QWidget*()>([] { return new PivotTable; });
         QTest::newRow("ColumnListTableWidget") << QByteArray("ColumnListTableWidget") << std::function<QWidget*()>([] { return new ColumnListTableWidget; });
         QTest::newRow("EnableCheckBox") << QByteArray("EnableCheckBox") << std::function<QWidget*()>([] { return new EnableCheckBox; });
