@@ -19,11 +19,6 @@ void MainWindow::onFilesImported(QList<QString> filepaths, ExtensionData paramet
     Q_UNUSED(parameters);
 }
 
-void MainWindow::onNoMatch(QString find_string)
-{
-    Q_UNUSED(find_string);
-}
-
 // ---- Later topics called by saving and closing ----
 
 void MainWindow::updateFileAnalysisWindow(TableView* table)
@@ -33,54 +28,12 @@ void MainWindow::updateFileAnalysisWindow(TableView* table)
 
 // ---- Later topics ----
 
-void MainWindow::closeFindReplace()
-{
-}
-
 void MainWindow::lookupHighlightSelection(TableView* table_view)
 {
     Q_UNUSED(table_view);
 }
 
 void MainWindow::setCurrentFileAnalysisWindow()
-{
-}
-
-void MainWindow::onFindReplaceClosed()
-{
-}
-
-void MainWindow::onFindReplaceEdited(FindReplaceQuery query)
-{
-    Q_UNUSED(query);
-}
-
-void MainWindow::onFindAllResultSelected(Range range)
-{
-    Q_UNUSED(range);
-}
-
-void MainWindow::commandFindNextMatch()
-{
-}
-
-void MainWindow::commandFindPrevMatch()
-{
-}
-
-void MainWindow::commandFindAllMatches()
-{
-}
-
-void MainWindow::commandReplaceNextMatch()
-{
-}
-
-void MainWindow::commandReplacePreviousMatch()
-{
-}
-
-void MainWindow::commandReplaceAllMatches()
 {
 }
 
@@ -944,30 +897,6 @@ bool MainWindow::commandSelectDuplicateRowsBasedOnSelectedColumnsOnly(QString fi
 }
 
 bool MainWindow::commandSelectDuplicateColumnsBasedOnSelectedRowsOnly(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandAddNextMatchToSelection(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectAllMatches(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandFindPrompt(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandReplacePrompt(QString filepath)
 {
     Q_UNUSED(filepath);
     return false;
