@@ -12,7 +12,9 @@
 // A second line: select_all_s (every match of "pending" selected, as
 // "Select All Matches" does), find_all_mb (the resident growth of the find
 // all and its list) and keystroke_ms (the live highlight of the visible
-// matches after one edit of the find field).
+// matches after one edit of the find field), then the parts of find all and
+// select all spent in the table's search (find_all_search_s,
+// select_all_search_s): the rest is the list, or the selection.
 // usage: find_replace FILE
 
 #include <cstdio>
@@ -113,6 +115,7 @@ int main(int argc, char** argv)
     timer.restart();
     std::vector<FindResult> results = view.findAll(findQuery(QStringLiteral("pending")));
     const std::size_t matches = results.size();
+    const double find_all_search_s = Bench::secondsSince(timer);
     list.setup();
     list.setResults(std::move(results));
     list.show();
@@ -123,6 +126,7 @@ int main(int argc, char** argv)
     // As "Select All Matches": every match selected, the first the main cell.
     timer.restart();
     std::vector<FindResult> found = view.findAll(findQuery(QStringLiteral("pending")));
+    const double select_all_search_s = Bench::secondsSince(timer);
     RangeVector ranges;
     ranges.reserve(found.size());
     for (FindResult const& result : found)
@@ -165,6 +169,7 @@ int main(int argc, char** argv)
     std::printf("find_next_s=%.3f find_fail_s=%.3f find_all_s=%.3f matches=%zu replace_all_s=%.3f undo_s=%.3f "
                 "peak_rss_mb=%.0f\n",
                 find_next_s, find_fail_s, find_all_s, matches, replace_all_s, undo_s, Bench::peakRssMb());
-    std::printf("select_all_s=%.3f find_all_mb=%.0f keystroke_ms=%.1f\n", select_all_s, find_all_mb, keystroke_ms);
+    std::printf("select_all_s=%.3f find_all_mb=%.0f keystroke_ms=%.1f find_all_search_s=%.3f select_all_search_s=%.3f\n",
+                select_all_s, find_all_mb, keystroke_ms, find_all_search_s, select_all_search_s);
     return 0;
 }
