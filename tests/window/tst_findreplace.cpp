@@ -63,6 +63,7 @@ private slots:
     void addNextMatchBarOpen();
     void addNextMatchBarClosed();
     void closingTheBar();
+    void escapeInFieldClosesBar();
     void badPatternReportedOnce_data();
     void badPatternReportedOnce();
     void matchLimitCountsAsNoMatch();
@@ -447,6 +448,20 @@ void TestFindReplace::closingTheBar()
     QCOMPARE(window->last_find_text, QStringLiteral("pending"));
     QVERIFY(window->closeFindReplace());
     QCOMPARE(window->last_find_text, QStringLiteral("pending"));
+}
+
+// The bar leaves Escape to the window, which closes the bar.
+void TestFindReplace::escapeInFieldClosesBar()
+{
+    FindReplaceWidget* bar = window->find_replace_widget;
+    QVERIFY(window->commandReplacePrompt());
+    QTRY_VERIFY(bar->find_edit->hasFocus());
+    QTest::keyClick(bar->find_edit, Qt::Key_Escape);
+    QVERIFY(bar->isHidden());
+    QVERIFY(!WindowTest::has(window->window_context, Context::FIND_REPLACE));
+    QVERIFY(!WindowTest::has(window->window_context, Context::REPLACE_MODE));
+    QVERIFY(!WindowTest::has(window->window_context, Context::FIND_REPLACE_FOCUSED));
+    QTRY_VERIFY(table->hasFocus());
 }
 
 void TestFindReplace::badPatternReportedOnce_data()
