@@ -9,7 +9,7 @@
 
 // The context classes of the command table: each letter names one pair of
 // context masks, the bits a command requires and the bits it excludes.
-enum class CommandClass : std::uint8_t { A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T };
+enum class CommandClass : std::uint8_t { A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U };
 
 struct ContextMasks {
     Context required;
@@ -28,10 +28,10 @@ constexpr Context bits(std::initializer_list<Context> parts)
 } // namespace CommandClassDetail
 
 // Indexed by CommandClass.
-inline constexpr std::array<ContextMasks, 20> command_class_masks = [] {
+inline constexpr std::array<ContextMasks, 21> command_class_masks = [] {
     using CommandClassDetail::bits;
     using enum Context;
-    return std::array<ContextMasks, 20>{{
+    return std::array<ContextMasks, 21>{{
         /* A */ {ANY, NONE},
         /* B */ {ANY, READ_ONLY},
         /* C */ {TABLE, NONE},
@@ -48,10 +48,13 @@ inline constexpr std::array<ContextMasks, 20> command_class_masks = [] {
         /* N */ {bits({TABLE_FOCUSED, MULTI_SELECTION}), READ_ONLY},
         /* O */ {FILE_BACKED, NONE},
         /* P */ {FILE_BACKED, READ_ONLY},
-        /* Q */ {bits({TABLE_FOCUSED, FIND_REPLACE}), NONE},
+        // Q and U share Alt+Enter: Q only while the find/replace bar has the
+        // focus, U never then.
+        /* Q */ {bits({TABLE_FOCUSED, FIND_REPLACE, FIND_REPLACE_FOCUSED}), NONE},
         /* R */ {bits({TABLE_FOCUSED, FIND_REPLACE, REPLACE_MODE}), READ_ONLY},
         /* S */ {bits({TABLE_FOCUSED, FILTERED}), NONE},
         /* T */ {DATA_CONCEALED, NONE},
+        /* U */ {TABLE_FOCUSED, bits({READ_ONLY, FIND_REPLACE_FOCUSED})},
     }};
 }();
 

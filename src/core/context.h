@@ -22,6 +22,11 @@ enum class Context : std::uint32_t {
     HIDDEN = 0x8000,
     DATA_CONCEALED = 0x10000,
     READ_ONLY = 0x20000,
+    // The find/replace bar holds the keyboard focus. The window sets and
+    // clears it as the focus moves; a key that two commands share (Alt+Enter)
+    // goes to the bar's command while it is set and to the table's otherwise.
+    // Not in global_context_mask: activating a table focuses the table.
+    FIND_REPLACE_FOCUSED = 0x200000,
     ANY = 0xFFFFFFFF,
 };
 

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
+#include <QtCore/QMetaType>
 #include <QtCore/QString>
 
 // One find/replace request, built by the find/replace bar and passed by value
-// to the table view, model and storage.
+// to the table view, model and storage. Equality (recordcomparators.h) leaves
+// preview_replace out: it changes how cells look, not what matches.
 struct FindReplaceQuery {
     enum Mode : std::int32_t {
         FIND_QUERY = 0,
@@ -26,3 +28,6 @@ struct FindReplaceQuery {
     bool highlight_matches = false;
     bool preview_replace = false;
 };
+
+// Travels through queued connections as well.
+Q_DECLARE_METATYPE(FindReplaceQuery)

@@ -100,6 +100,32 @@ private:
     bool m_active = false;
 };
 
+// A find step's view of a cell's bytes before it decodes them: over a large
+// table most cells cannot hold the find text, and only the others are
+// decoded. Without an editable, untransposed container every cell may match.
+class CellBytePrefilter {
+public:
+    CellBytePrefilter(EditableDataContainer const* editable, FindReplaceQuery const& query, EncodingType encoding)
+        : m_editable(editable)
+        , m_filter(query, encoding)
+    {
+    }
+
+    // Raw row and column.
+    bool mayMatch(int row, int col) const
+    {
+        if (!m_editable)
+            return true;
+        if (row >= m_editable->numStoredRows())
+            return m_filter.mayMatch(std::string_view());
+        return m_filter.mayMatch(m_editable->storedRow(row).cellOrEmpty(col));
+    }
+
+private:
+    EditableDataContainer const* m_editable;
+    ByteFilter m_filter;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- matching
@@ -350,9 +376,16 @@ Range TableData::findNextLocked(FindReplaceQuery const& query, Range const& star
         return Range();
 
     Range found;
+    // Stored rows read as bytes, unless the table is read-only or transposed.
+    CellBytePrefilter const prefilter(m_transposed || m_dataContainerType == DataContainerType::READ_ONLY
+                                          ? nullptr
+                                          : static_cast<EditableDataContainer const*>(m_dataContainer),
+                                      query, m_encoding);
     auto test = [&](int modelRow, int from, int to) {
         int const row = rawFromModel(rowDim, modelRow);
         for (int mc = std::max(from, 0); mc < to; ++mc) {
+            if (!prefilter.mayMatch(row, rawCols[std::size_t(mc)]))
+                continue;
             QString const text = cellTextLocked(row, rawCols[std::size_t(mc)]);
             if (determineMatchInternal(query, text, &positions)) {
                 found = matchRange(row, rawCols[std::size_t(mc)], text);
@@ -412,10 +445,17 @@ Range TableData::findPrevLocked(FindReplaceQuery const& query, Range const& star
         return Range();
 
     Range found;
+    // Stored rows read as bytes, unless the table is read-only or transposed.
+    CellBytePrefilter const prefilter(m_transposed || m_dataContainerType == DataContainerType::READ_ONLY
+                                          ? nullptr
+                                          : static_cast<EditableDataContainer const*>(m_dataContainer),
+                                      query, m_encoding);
     // Tests the cells of a model row from column `from` down to `to`.
     auto test = [&](int modelRow, int from, int to) {
         int const row = rawFromModel(rowDim, modelRow);
         for (int mc = std::min(from, modelCols - 1); mc >= std::max(to, 0); --mc) {
+            if (!prefilter.mayMatch(row, rawCols[std::size_t(mc)]))
+                continue;
             QString const text = cellTextLocked(row, rawCols[std::size_t(mc)]);
             if (determineMatchInternal(query, text, &positions)) {
                 found = matchRange(row, rawCols[std::size_t(mc)], text);

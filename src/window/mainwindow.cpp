@@ -110,6 +110,9 @@ MainWindow::~MainWindow()
     // signals its widgets send while they are deleted must not reach them.
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
+    // Focus moves while the tree goes; the window no longer follows it.
+    if (qApp)
+        qApp->disconnect(this);
     // The animations have no parent; their targets are gone with the tree.
     delete tab_bar_animation;
     delete side_bar_animation;
@@ -285,22 +288,25 @@ void MainWindow::connectPanels()
 
     connectMetadataPanel();
 
-    // The buttons' query is not passed on: the command slots read the bar.
+    // The buttons' query is not passed on: the command slots read the bar
+    // themselves, through their forms without arguments.
     connect(find_replace_widget, &FindReplaceWidget::closedSignal, this, &MainWindow::onFindReplaceClosed);
-    connect(find_replace_widget, &FindReplaceWidget::findNextMatchButtonClickedSignal, this,
-            &MainWindow::commandFindNextMatch);
-    connect(find_replace_widget, &FindReplaceWidget::findPrevMatchClickedSignal, this,
-            &MainWindow::commandFindPrevMatch);
-    connect(find_replace_widget, &FindReplaceWidget::findAllButtonClickedSignal, this,
-            &MainWindow::commandFindAllMatches);
-    connect(find_replace_widget, &FindReplaceWidget::replaceNextMatchButtonClickedSignal, this,
-            &MainWindow::commandReplaceNextMatch);
-    connect(find_replace_widget, &FindReplaceWidget::replacePrevButtonClickedSignal, this,
-            &MainWindow::commandReplacePreviousMatch);
-    connect(find_replace_widget, &FindReplaceWidget::replaceAllButtonClickedSignal, this,
-            &MainWindow::commandReplaceAllMatches);
+    connect(find_replace_widget, SIGNAL(findNextMatchButtonClickedSignal(FindReplaceQuery)), this,
+            SLOT(commandFindNextMatch()));
+    connect(find_replace_widget, SIGNAL(findPrevMatchClickedSignal(FindReplaceQuery)), this,
+            SLOT(commandFindPrevMatch()));
+    connect(find_replace_widget, SIGNAL(findAllButtonClickedSignal(FindReplaceQuery)), this,
+            SLOT(commandFindAllMatches()));
+    connect(find_replace_widget, SIGNAL(replaceNextMatchButtonClickedSignal(FindReplaceQuery)), this,
+            SLOT(commandReplaceNextMatch()));
+    connect(find_replace_widget, SIGNAL(replacePrevButtonClickedSignal(FindReplaceQuery)), this,
+            SLOT(commandReplacePreviousMatch()));
+    connect(find_replace_widget, SIGNAL(replaceAllButtonClickedSignal(FindReplaceQuery)), this,
+            SLOT(commandReplaceAllMatches()));
     connect(find_replace_widget, &FindReplaceWidget::findReplaceQuerySignal, this, &MainWindow::onFindReplaceEdited);
     connect(find_replace_widget, &FindReplaceWidget::closeButtonClickedSignal, this, &MainWindow::closeFindReplace);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { onFocusChangedForFindReplace(now); });
 
     connect(find_results_widget, &FindResultsWidget::findAllResultSelected, this,
             &MainWindow::onFindAllResultSelected);

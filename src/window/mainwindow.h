@@ -233,7 +233,7 @@ private:
 
     // ---- Called by opening and assembly; stubs in mainwindow_unbuilt.cpp ----
 public slots:
-    // Still stubs: the side bar's entries and find glue.
+    // Shows a step's miss in the find/replace bar (mainwindow_findreplace.cpp).
     void onNoMatch(QString find_string);
 private:
     // The side bar's "Open Files" entry of a table and its folder trees.
@@ -473,21 +473,36 @@ private:
     // The commands of the list that the context enables, as a launcher.
     bool poseCommandListPrompt(QString const& title, QStringList const& command_names);
 
-    // ---- Stubs in mainwindow_unbuilt.cpp: find glue and analysis window ----
+    // ---- Stubs in mainwindow_unbuilt.cpp: analysis window ----
 public:
-    void closeFindReplace();
     void setCurrentFileAnalysisWindow();
 
+    // ---- Find and replace (mainwindow_findreplace.cpp) ----------------------
 public slots:
+    // Hides the find-all list and the bar, takes the list's stretch back and
+    // removes Context::FIND_REPLACE; true.
+    bool closeFindReplace();
     void onFindReplaceClosed();
     void onFindReplaceEdited(FindReplaceQuery query);
     void onFindAllResultSelected(Range range);
-    void commandFindNextMatch();
-    void commandFindPrevMatch();
-    void commandFindAllMatches();
-    void commandReplaceNextMatch();
-    void commandReplacePreviousMatch();
-    void commandReplaceAllMatches();
+    void setFocusOnFindReplaceWidget();
+    // The step slots take the bar's fields when their own command's action
+    // triggered them, else the bar's histories (its buttons record the texts
+    // there before they emit).
+    bool commandFindNextMatch(QString filepath = QString());
+    bool commandFindPrevMatch(QString filepath = QString());
+    bool commandFindAllMatches(QString filepath = QString());
+    bool commandReplaceNextMatch(QString filepath = QString());
+    bool commandReplacePreviousMatch(QString filepath = QString());
+    bool commandReplaceAllMatches(QString filepath = QString());
+
+private:
+    // Whether the query cannot be searched (a pattern that does not
+    // compile); the bar then says why, and nothing is searched.
+    bool findQueryFails(TableView* table, FindReplaceQuery const& query);
+    // Keeps Context::FIND_REPLACE_FOCUSED in step with the focus.
+    void onFocusChangedForFindReplace(QWidget* now);
+    void openFindReplace(bool replace_mode);
 
     // ---- Column lookup wizard (mainwindow_lookup.cpp) -------------------------
     // Seven steps: source file, source key column, source value columns,
@@ -1314,8 +1329,11 @@ public:
                                                   static_cast<NumberFormatType>(2)};
     Commands commands;
     Settings settings;
-    QString find_string;
-    FindReplaceQuery replace_query;
+    // The find text of the last find or replace step and the query of the
+    // last replace step: a step with another text (another query for
+    // replace) starts a new search. Kept when the bar closes.
+    QString last_find_text;
+    FindReplaceQuery last_find_replace_query;
     Range edit_filter_range;
     QStatusBar* status_bar = nullptr;
     QLabel* mode_label = nullptr;

@@ -19,11 +19,6 @@ void MainWindow::onFilesImported(QList<QString> filepaths, ExtensionData paramet
     Q_UNUSED(parameters);
 }
 
-void MainWindow::onNoMatch(QString find_string)
-{
-    Q_UNUSED(find_string);
-}
-
 // ---- Later topics called by saving and closing ----
 
 void MainWindow::updateFileAnalysisWindow(TableView* table)
@@ -33,49 +28,9 @@ void MainWindow::updateFileAnalysisWindow(TableView* table)
 
 // ---- Later topics ----
 
-void MainWindow::closeFindReplace()
-{
 }
 
 void MainWindow::setCurrentFileAnalysisWindow()
-{
-}
-
-void MainWindow::onFindReplaceClosed()
-{
-}
-
-void MainWindow::onFindReplaceEdited(FindReplaceQuery query)
-{
-    Q_UNUSED(query);
-}
-
-void MainWindow::onFindAllResultSelected(Range range)
-{
-    Q_UNUSED(range);
-}
-
-void MainWindow::commandFindNextMatch()
-{
-}
-
-void MainWindow::commandFindPrevMatch()
-{
-}
-
-void MainWindow::commandFindAllMatches()
-{
-}
-
-void MainWindow::commandReplaceNextMatch()
-{
-}
-
-void MainWindow::commandReplacePreviousMatch()
-{
-}
-
-void MainWindow::commandReplaceAllMatches()
 {
 }
 
@@ -735,30 +690,6 @@ bool MainWindow::commandSelectDuplicateRowsBasedOnSelectedColumnsOnly(QString fi
 }
 
 bool MainWindow::commandSelectDuplicateColumnsBasedOnSelectedRowsOnly(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandAddNextMatchToSelection(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectAllMatches(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandFindPrompt(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandReplacePrompt(QString filepath)
 {
     Q_UNUSED(filepath);
     return false;

@@ -89,7 +89,12 @@ private slots:
         QTest::newRow("N, more selected, read-only") << int(N) << 0x20025u << false;
         QTest::newRow("J, main cell only") << int(J) << 0x5u << true;
         QTest::newRow("J, more selected") << int(J) << 0x25u << false;
-        QTest::newRow("Q, find bar") << int(Q) << 0x605u << true;
+        // "Find All Matches" takes Alt+Enter only while the bar has the focus.
+        QTest::newRow("Q, find bar, table focused") << int(Q) << 0x605u << false;
+        QTest::newRow("Q, find bar focused") << int(Q) << 0x200605u << true;
+        QTest::newRow("U, table focused, bar open") << int(U) << 0x605u << true;
+        QTest::newRow("U, find bar focused") << int(U) << 0x200605u << false;
+        QTest::newRow("U, read-only") << int(U) << 0x20005u << false;
         QTest::newRow("R, find mode") << int(R) << 0x605u << false;
         QTest::newRow("R, replace mode") << int(R) << 0xA05u << true;
         QTest::newRow("S, filtered") << int(S) << 0x14005u << true;

@@ -185,6 +185,34 @@ private slots:
         }
     }
 
+    // Alt+Enter belongs to "Insert Cells, Move Rest of Row Right" (59) and
+    // to "Find All Matches" (195): at most one of them is enabled at a time,
+    // the find while the find/replace bar has the focus.
+    void altEnterHasOneCommand_data()
+    {
+        QTest::addColumn<quint32>("context");
+        QTest::addColumn<int>("enabledRow");
+        const quint32 table = 0x1 | 0x4;
+        const quint32 bar_open = table | 0x200 | 0x400;
+        QTest::newRow("table, bar closed") << table << 59;
+        QTest::newRow("table focused, bar open") << bar_open << 59;
+        QTest::newRow("replace bar open") << (table | 0x200 | 0x800) << 59;
+        QTest::newRow("bar focused") << (bar_open | 0x200000) << 195;
+        QTest::newRow("bar focused, read-only") << (bar_open | 0x200000 | 0x20000) << 195;
+        QTest::newRow("read-only, bar closed") << (table | 0x20000) << 0;
+        QTest::newRow("cell editing") << quint32(0x1 | 0x8) << 0;
+    }
+    void altEnterHasOneCommand()
+    {
+        QFETCH(quint32, context);
+        QFETCH(int, enabledRow);
+        const Context current = static_cast<Context>(context);
+        const bool insert = memberAt(commands, 58).matchesContext(current);
+        const bool find_all = memberAt(commands, 194).matchesContext(current);
+        QCOMPARE(insert, enabledRow == 59);
+        QCOMPARE(find_all, enabledRow == 195);
+    }
+
     void classMasks_data()
     {
         QTest::addColumn<int>("letter");
@@ -199,12 +227,15 @@ private slots:
         } rows[] = {
             {'A', 0xFFFFFFFF, 0, 62}, {'B', 0xFFFFFFFF, 0x20000, 4}, {'C', 0x1, 0, 40},
             {'D', 0x1, 0x20000, 37}, {'E', 0x1, 0x8, 4}, {'F', 0x2, 0, 1},
-            {'G', 0x4, 0, 75}, {'H', 0x4, 0x20000, 56}, {'I', 0x4, 0x8, 21},
+            {'G', 0x4, 0, 75}, {'H', 0x4, 0x20000, 55}, {'I', 0x4, 0x8, 21},
             {'J', 0x4, 0x20 | 0x20000, 1}, {'K', 0x8, 0x20000, 1}, {'L', 0x20, 0x20000, 1},
             // The four cell sorts moved from M to N: they write cells.
             {'M', 0x24, 0, 0}, {'N', 0x24, 0x20000, 5},
-            {'O', 0x80, 0, 9}, {'P', 0x80, 0x20000, 3}, {'Q', 0x204, 0, 1},
+            {'O', 0x80, 0, 9}, {'P', 0x80, 0x20000, 3}, {'Q', 0x200204, 0, 1},
             {'R', 0xA04, 0x20000, 1}, {'S', 0x4 | 0x4000, 0, 4}, {'T', 0x10000, 0, 1},
+            // "Insert Cells, Move Rest of Row Right": Alt+Enter is the bar's
+            // "Find All Matches" while the bar has the focus.
+            {'U', 0x4, 0x20000 | 0x200000, 1},
         };
         for (const auto& row : rows)
             QTest::newRow(QByteArray(1, row.letter)) << int(row.letter) << row.required << row.excluded << row.count;
@@ -226,7 +257,7 @@ private slots:
 
     void everyCommandHasAClass()
     {
-        QCOMPARE(command_class_masks.size(), std::size_t(20));
+        QCOMPARE(command_class_masks.size(), std::size_t(21));
         for (const Command& command : commands.command_list)
             QVERIFY2(classLetter(command) != '?', qPrintable(command.name));
     }

@@ -68,7 +68,9 @@ private slots:
         QTest::newRow("loading, copy without table") << 0x5u << 0x0u << true << true << false << 0x4u;
         QTest::newRow("loading, copy with table and file") << 0x5u << 0x81u << true << true << false << 0x5u;
         QTest::newRow("cell editing in the copy") << 0x5u << 0x9u << false << false << false << 0xDu;
-        QTest::newRow("reserved bits travel") << 0x103005u << 0x41u << false << false << false << 0x103045u;
+        // Activating a table closes the find bar, and taking FIND_REPLACE
+        // away clears 0x1000 with it.
+        QTest::newRow("reserved bits travel") << 0x103005u << 0x41u << false << false << false << 0x102045u;
     }
 
     void setActiveTableMerges()

@@ -148,6 +148,132 @@ QImage folderIcon(const QColor& color, bool opened)
     return image;
 }
 
+// The find/replace bar's option icons, drawn as shapes (no font is at hand
+// at build time). Each fills the icon size its toggle shows it at.
+QPen iconPen(const QColor& color, qreal width = 1.4)
+{
+    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// A capital and a small letter a.
+QImage caseSensitiveIcon(const QColor& color)
+{
+    QImage image = canvas(18, 13);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(iconPen(color));
+    painter.drawPolyline(QPolygonF{{1.5, 12.0}, {5.0, 1.5}, {8.5, 12.0}});
+    painter.drawLine(QPointF(2.8, 8.0), QPointF(7.2, 8.0));
+    painter.drawEllipse(QPointF(13.0, 9.0), 2.5, 2.5);
+    painter.drawLine(QPointF(15.5, 6.0), QPointF(15.5, 12.0));
+    return image;
+}
+
+// A dot and a star: any character, any number of times.
+QImage regexIcon(const QColor& color)
+{
+    QImage image = canvas(18, 13);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QPointF(4.0, 10.0), 1.8, 1.8);
+    painter.setPen(iconPen(color, 1.6));
+    const QPointF centre(12.5, 5.0);
+    painter.drawLine(centre + QPointF(0, -4), centre + QPointF(0, 4));
+    painter.drawLine(centre + QPointF(-3.5, -2), centre + QPointF(3.5, 2));
+    painter.drawLine(centre + QPointF(-3.5, 2), centre + QPointF(3.5, -2));
+    return image;
+}
+
+// Two letter shapes over a bracket: the word as a whole.
+QImage wholeWordIcon(const QColor& color)
+{
+    QImage image = canvas(23, 18);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(iconPen(color));
+    painter.drawEllipse(QPointF(8.0, 8.5), 2.8, 2.8);
+    painter.drawLine(QPointF(10.8, 5.0), QPointF(10.8, 11.5));
+    painter.drawLine(QPointF(13.5, 2.0), QPointF(13.5, 11.5));
+    painter.drawEllipse(QPointF(16.0, 8.5), 2.6, 2.8);
+    painter.drawPolyline(QPolygonF{{2.5, 11.0}, {2.5, 15.0}, {20.5, 15.0}, {20.5, 11.0}});
+    return image;
+}
+
+// A cell with its text filling it.
+QImage wholeCellIcon(const QColor& color)
+{
+    QImage image = canvas(23, 18);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(iconPen(color));
+    painter.drawRect(QRectF(2.5, 3.5, 18.0, 11.0));
+    painter.drawLine(QPointF(5.5, 9.0), QPointF(17.5, 9.0));
+    return image;
+}
+
+// A dashed selection around a filled cell.
+QImage inSelectedCellsIcon(const QColor& color)
+{
+    QImage image = canvas(23, 18);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen dashed = iconPen(color, 1.2);
+    dashed.setStyle(Qt::DashLine);
+    painter.setPen(dashed);
+    painter.drawRect(QRectF(2.5, 2.5, 18.0, 13.0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRect(QRectF(7.5, 6.5, 8.0, 5.0));
+    return image;
+}
+
+// A marker stroke under a line of text.
+QImage highlightMatchesIcon(const QColor& color)
+{
+    QImage image = canvas(23, 18);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor marker = color;
+    marker.setAlphaF(0.45);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(marker);
+    painter.drawRect(QRectF(3.0, 5.0, 17.0, 8.0));
+    painter.setPen(iconPen(color));
+    painter.drawLine(QPointF(5.0, 9.0), QPointF(18.0, 9.0));
+    return image;
+}
+
+// An eye: see the replaced text before replacing.
+QImage previewReplaceIcon(const QColor& color)
+{
+    QImage image = canvas(23, 18);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(iconPen(color));
+    QPainterPath eye;
+    eye.moveTo(2.5, 9.0);
+    eye.quadTo(11.5, 1.0, 20.5, 9.0);
+    eye.quadTo(11.5, 17.0, 2.5, 9.0);
+    painter.drawPath(eye);
+    painter.setBrush(color);
+    painter.drawEllipse(QPointF(11.5, 9.0), 2.5, 2.5);
+    return image;
+}
+
+// The find/replace bar's close button (18 x 13).
+QImage barCloseCross(const QColor& color)
+{
+    QImage image = canvas(18, 13);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(iconPen(color, 1.6));
+    painter.drawLine(QPointF(5.0, 2.0), QPointF(13.0, 11.0));
+    painter.drawLine(QPointF(13.0, 2.0), QPointF(5.0, 11.0));
+    return image;
+}
+
 // The colour of a "family- rrggbb.png" name; invalid when the name has none.
 QColor colorOf(const QString& name, const QString& family)
 {
@@ -194,6 +320,22 @@ QImage draw(const QString& name)
             return folderIcon(color, false);
         if (name == QStringLiteral("Folder Opened - %1.png").arg(word))
             return folderIcon(color, true);
+        if (name == QStringLiteral("Case Sensitive- %1.png").arg(word))
+            return caseSensitiveIcon(color);
+        if (name == QStringLiteral("Regex- %1.png").arg(word))
+            return regexIcon(color);
+        if (name == QStringLiteral("Whole Word- %1.png").arg(word))
+            return wholeWordIcon(color);
+        if (name == QStringLiteral("Whole Cell- %1.png").arg(word))
+            return wholeCellIcon(color);
+        if (name == QStringLiteral("In Selected Cells- %1.png").arg(word))
+            return inSelectedCellsIcon(color);
+        if (name == QStringLiteral("Highlight Matches- %1.png").arg(word))
+            return highlightMatchesIcon(color);
+        if (name == QStringLiteral("Preview Replace- %1.png").arg(word))
+            return previewReplaceIcon(color);
+        if (name == QStringLiteral("Close File X- Linux- %1.png").arg(word))
+            return barCloseCross(color);
     }
     for (const bool open : {false, true}) {
         const QString prefix = open ? QStringLiteral("Branch- Open, ") : QStringLiteral("Branch- Closed, ");

@@ -1,0 +1,175 @@
+// Times find and replace on a large file the way the window's find and
+// replace commands run them, offscreen: the file is loaded as the program
+// loads it (on a load thread of its own when it is large) into a shown
+// table view, and the find-all list is the window's.
+//   find_next_s   a new search from the top-left cell for the last row's id
+//   find_fail_s   a new search for a text that is in no cell
+//   find_all_s    find all of "pending", listed and shown in the find-all list
+//   matches       the number of those matches
+//   replace_all_s replace all of "gamma" (one undo step)
+//   undo_s        the undo of that step
+//   peak_rss_mb   the largest resident size of the run
+// A second line: select_all_s (every match of "pending" selected, as
+// "Select All Matches" does), find_all_mb (the resident growth of the find
+// all and its list) and keystroke_ms (the live highlight of the visible
+// matches after one edit of the find field), then the parts of find all and
+// select all spent in the table's search (find_all_search_s,
+// select_all_search_s): the rest is the list, or the selection.
+// usage: find_replace FILE
+
+#include <cstdio>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
+#include <QtGui/QUndoStack>
+#include <QtWidgets/QApplication>
+
+#include "benchmodel.h"
+#include "benchutil.h"
+#include "findresultswidget.h"
+#include "tabledelegate.h"
+#include "tablemodel.h"
+#include "tableview.h"
+
+namespace {
+
+bool loadIntoView(TableView& view, QString const& path)
+{
+    bool const threaded = TableView::loadsOnOwnThread(QFileInfo(path).size());
+    QObject::connect(&view, &TableView::startProgressUpdateSignal, &view, &TableView::onStartProgressUpdate);
+    QObject::connect(&view, &TableView::loadProgressUpdateSignal, &view, &TableView::onLoadProgressUpdate);
+    QEventLoop loop;
+    bool finished = !threaded;
+    QObject::connect(&view, &TableView::loadFinishedSignal, &loop, [&] {
+        view.onLoadFinished();
+        finished = true;
+        loop.quit();
+    });
+    view.loadCSV(path, threaded);
+    if (!finished) {
+        QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return finished && view.getModel()->rowCountRaw() > 0;
+}
+
+FindReplaceQuery findQuery(QString const& text)
+{
+    FindReplaceQuery query;
+    query.mode = FindReplaceQuery::FIND_QUERY;
+    query.find_text = text;
+    return query;
+}
+
+void toTopLeft(TableView& view)
+{
+    view.setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+        return 2;
+    }
+
+    TableView view;
+    view.resize(1280, 700);
+    view.setModel(new TableModel(true));
+    view.setItemDelegate(new TableDelegate);
+    view.show();
+    FindResultsWidget list;
+    list.resize(1280, 200);
+    QCoreApplication::processEvents();
+    if (!loadIntoView(view, QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "the file did not load\n");
+        return 1;
+    }
+    TableModel& model = *view.getModel();
+    QCoreApplication::processEvents();
+
+    QElapsedTimer timer;
+    int const last_row = model.rowCountModel() - 1;
+    const QString last_id = model.data(model.index(last_row, 0), Qt::DisplayRole).toString();
+
+    toTopLeft(view);
+    timer.start();
+    view.findNextMatch(findQuery(last_id), true);
+    double const find_next_s = Bench::secondsSince(timer);
+    if (view.getMainCell(false).row != last_row)
+        std::fprintf(stderr, "find next stopped at row %d, not %d\n", view.getMainCell(false).row, last_row);
+
+    toTopLeft(view);
+    timer.restart();
+    view.findNextMatch(findQuery(QStringLiteral("zq#no such text#qz")), true);
+    double const find_fail_s = Bench::secondsSince(timer);
+
+    double const before_list_mb = Bench::currentRssMb();
+    timer.restart();
+    std::vector<FindResult> results = view.findAll(findQuery(QStringLiteral("pending")));
+    const std::size_t matches = results.size();
+    const double find_all_search_s = Bench::secondsSince(timer);
+    list.setup();
+    list.setResults(std::move(results));
+    list.show();
+    QCoreApplication::processEvents();
+    double const find_all_s = Bench::secondsSince(timer);
+    double const find_all_mb = Bench::currentRssMb() - before_list_mb;
+
+    // As "Select All Matches": every match selected, the first the main cell.
+    timer.restart();
+    std::vector<FindResult> found = view.findAll(findQuery(QStringLiteral("pending")));
+    const double select_all_search_s = Bench::secondsSince(timer);
+    RangeVector ranges;
+    ranges.reserve(found.size());
+    for (FindResult const& result : found)
+        ranges.emplace_back(result.range.row, result.range.col, result.range.index_type);
+    if (!ranges.empty()) {
+        ranges.front().has_main_cell = true;
+        model.setSelection(ranges, true);
+        view.refreshView();
+        view.scrollToMainCell(true, false);
+    }
+    QCoreApplication::processEvents();
+    double const select_all_s = Bench::secondsSince(timer);
+    found.clear();
+    ranges.clear();
+    toTopLeft(view);
+
+    // One keystroke: the bar's live query while it is open, highlighting
+    // the visible matches.
+    view.setContext(view.getContext() | Context::FIND_REPLACE);
+    FindReplaceQuery live = findQuery(QStringLiteral("alph"));
+    live.highlight_matches = true;
+    view.onFindReplaceEdited(live);
+    live.find_text = QStringLiteral("alpha");
+    timer.restart();
+    view.onFindReplaceEdited(live);
+    QCoreApplication::processEvents();
+    double const keystroke_ms = Bench::secondsSince(timer) * 1000.0;
+    view.onFindReplaceClosed();
+
+    FindReplaceQuery replace = findQuery(QStringLiteral("gamma"));
+    replace.mode = FindReplaceQuery::REPLACE_QUERY;
+    replace.replace_text = QStringLiteral("GAMMA");
+    timer.restart();
+    view.replaceAll(replace);
+    double const replace_all_s = Bench::secondsSince(timer);
+    timer.restart();
+    view.getUndoStack()->undo();
+    double const undo_s = Bench::secondsSince(timer);
+
+    std::printf("find_next_s=%.3f find_fail_s=%.3f find_all_s=%.3f matches=%zu replace_all_s=%.3f undo_s=%.3f "
+                "peak_rss_mb=%.0f\n",
+                find_next_s, find_fail_s, find_all_s, matches, replace_all_s, undo_s, Bench::peakRssMb());
+    std::printf("select_all_s=%.3f find_all_mb=%.0f keystroke_ms=%.1f find_all_search_s=%.3f select_all_search_s=%.3f\n",
+                select_all_s, find_all_mb, keystroke_ms, find_all_search_s, select_all_search_s);
+    return 0;
+}

@@ -1,0 +1,562 @@
+#include <memory>
+
+#include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtGui/QUndoStack>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+
+#include "findreplacewidget.h"
+#include "findresultswidget.h"
+#include "lineedit.h"
+#include "recordcomparators.h"
+#include "savetestutil.h"
+#include "windowtestutil.h"
+
+using namespace SaveTest;
+
+namespace {
+
+// Model rows and columns of the fixture table; "pending" stands in (1, 1)
+// and (3, 1), the literal text "a.b" in (1, 2) and (3, 2), and "axb", which
+// the pattern a.b also matches, in (2, 2).
+const QByteArray fixture = "name,status,note\n"
+                           "alpha,pending,a.b\n"
+                           "beta,done,axb\n"
+                           "gamma,pending,a.b\n"
+                           "delta,open,apple\n";
+
+using Cell = std::pair<int, int>;
+
+} // namespace
+
+// The window's find and replace slots: where their query comes from, when a
+// step starts a new search, the prompts, replace all, the find-all list and
+// the selection of matches; and the key Alt+Enter, which the bar and the
+// table share.
+class TestFindReplace : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useTestAppData(); }
+    void init();
+    void cleanup();
+
+    void withoutTableReturnsFalse();
+    void newSearch_data();
+    void newSearch();
+    void actionUsesFieldsButtonUsesHistories();
+    void findPromptInSelectedCells_data();
+    void findPromptInSelectedCells();
+    void replacePromptFocusesLater();
+    void replaceAllIsOneUndoStep();
+    void findAllListsMatches();
+    void findAllWithoutMatch();
+    void findAllLineSelectsCell();
+    void selectAllMatchesBarClosed();
+    void selectAllMatchesLiteralUnderRegex();
+    void selectAllMatchesWithoutMatch();
+    void addNextMatchBarOpen();
+    void addNextMatchBarClosed();
+    void closingTheBar();
+    void escapeInFieldClosesBar();
+    void badPatternReportedOnce_data();
+    void badPatternReportedOnce();
+    void matchLimitCountsAsNoMatch();
+    void altEnterFollowsFocus();
+
+private:
+    // The window shown and active, the fixture table open in it; null when
+    // that fails.
+    TableView* openFixture();
+    Cell mainCell() const;
+    void selectCells(std::vector<Cell> const& cells);
+    bool selected(int row, int col) const;
+    QString cell(int row, int col) const { return cellText(table, row, col); }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QPointer<MainWindow> window;
+    TableView* table = nullptr;
+};
+
+void TestFindReplace::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    window = new MainWindow;
+    setExtensions(*window);
+    table = openFixture();
+    QVERIFY(table);
+}
+
+void TestFindReplace::cleanup()
+{
+    MsgBox::setAnswerer({});
+    delete window.data();
+    dir.reset();
+    table = nullptr;
+}
+
+TableView* TestFindReplace::openFixture()
+{
+    const QString file = dir->filePath(QStringLiteral("t.csv"));
+    if (!writeFile(file, fixture) || !window->openFiles({file}))
+        return nullptr;
+    window->resize(1000, 700);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    TableView* view = window->current_table_view;
+    view->setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
+    return view;
+}
+
+Cell TestFindReplace::mainCell() const
+{
+    const Range main = table->getMainCell(false);
+    return {main.row, main.col};
+}
+
+void TestFindReplace::selectCells(std::vector<Cell> const& cells)
+{
+    RangeVector ranges;
+    for (auto [row, col] : cells)
+        ranges.emplace_back(row, col, RangeIndexType::MODEL);
+    ranges.front().has_main_cell = true;
+    table->getModel()->setSelection(ranges, true);
+}
+
+bool TestFindReplace::selected(int row, int col) const
+{
+    return table->getModel()->isCellSelected(row, col);
+}
+
+void TestFindReplace::withoutTableReturnsFalse()
+{
+    const QString absent = dir->filePath(QStringLiteral("absent.csv"));
+    QVERIFY(!window->commandFindPrompt(absent));
+    QVERIFY(!window->commandFindNextMatch(absent));
+    QVERIFY(!window->commandFindAllMatches(absent));
+    QVERIFY(!window->commandSelectAllMatches(absent));
+    QVERIFY(!window->commandAddNextMatchToSelection(absent));
+    QVERIFY(!window->commandReplaceAllMatches(absent));
+    QVERIFY(window->find_replace_widget->isHidden());
+}
+
+void TestFindReplace::newSearch_data()
+{
+    // What changes between two steps with a text that matches nothing; a
+    // new search reports the miss, a continued one does not.
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("newSearch");
+    QTest::newRow("find, nothing") << false << "" << false;
+    QTest::newRow("find, case option") << false << "case" << false;
+    QTest::newRow("find, whole-cell option") << false << "cell" << false;
+    QTest::newRow("find, find text") << false << "find" << true;
+    QTest::newRow("replace, nothing") << true << "" << false;
+    QTest::newRow("replace, case option") << true << "case" << true;
+    QTest::newRow("replace, replace text") << true << "replace" << true;
+    QTest::newRow("replace, find text") << true << "find" << true;
+}
+
+void TestFindReplace::newSearch()
+{
+    QFETCH(bool, replace);
+    QFETCH(QString, change);
+    QFETCH(bool, newSearch);
+    FindReplaceWidget* bar = window->find_replace_widget;
+    QVERIFY(replace ? window->commandReplacePrompt() : window->commandFindPrompt());
+    bar->find_edit->setText(QStringLiteral("zzz"));
+    bar->replace_edit->setText(QStringLiteral("q"));
+    QAction* action = replace ? window->commands.replaceNextMatch.action : window->commands.findNextMatch.action;
+    QSignalSpy misses(table, &TableView::noMatchSignal);
+
+    action->trigger();
+    QCOMPARE(misses.count(), 1);
+    QCOMPARE(misses.last().at(0).toString(), QStringLiteral("zzz"));
+    QCOMPARE(bar->message_label->text(), QStringLiteral("No matches found for \"zzz\"."));
+    if (change == "case")
+        bar->case_sensitive_button->click();
+    else if (change == "cell")
+        bar->whole_cell_button->click();
+    else if (change == "find")
+        bar->find_edit->setText(QStringLiteral("yyy"));
+    else if (change == "replace")
+        bar->replace_edit->setText(QStringLiteral("r"));
+    action->trigger();
+    QCOMPARE(misses.count(), newSearch ? 2 : 1);
+    QCOMPARE(window->last_find_text, bar->find_edit->text());
+    if (replace)
+        QVERIFY(window->last_find_replace_query == bar->getFindReplaceQuery(true));
+    QCOMPARE(table->getUndoStack()->count(), 0);
+}
+
+void TestFindReplace::actionUsesFieldsButtonUsesHistories()
+{
+    FindReplaceWidget* bar = window->find_replace_widget;
+    QVERIFY(window->commandFindPrompt());
+    // The button records "alpha" and finds it.
+    bar->find_edit->setText(QStringLiteral("alpha"));
+    QTest::mouseClick(bar->find_next_button, Qt::LeftButton);
+    QCOMPARE(mainCell(), Cell(1, 0));
+    QCOMPARE(bar->getFindHistory(), QStringList {"alpha"});
+
+    // The user types on without pressing the button: a caller other than
+    // the command's action gets the history, so "alpha" again.
+    bar->find_edit->clear();
+    QTest::keyClicks(bar->find_edit, QStringLiteral("gamma"));
+    QVERIFY(window->commandFindNextMatch());
+    QCOMPARE(mainCell(), Cell(1, 0));
+    QCOMPARE(window->last_find_text, QStringLiteral("alpha"));
+
+    // The command's key triggers its action: the typed text.
+    window->commands.findNextMatch.action->trigger();
+    QCOMPARE(mainCell(), Cell(3, 0));
+    QCOMPARE(window->last_find_text, QStringLiteral("gamma"));
+    QCOMPARE(bar->getFindHistory(), QStringList {"alpha"});
+
+    // Find Previous likewise.
+    bar->find_edit->setText(QStringLiteral("pending"));
+    window->commands.findPreviousMatch.action->trigger();
+    QCOMPARE(mainCell(), Cell(1, 1));
+}
+
+void TestFindReplace::findPromptInSelectedCells_data()
+{
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<bool>("inSelection");
+    QTest::newRow("three cells") << 3 << true;
+    QTest::newRow("main cell alone") << 1 << false;
+}
+
+void TestFindReplace::findPromptInSelectedCells()
+{
+    QFETCH(int, cells);
+    QFETCH(bool, inSelection);
+    FindReplaceWidget* bar = window->find_replace_widget;
+    bar->in_selected_cells_button->setChecked(!inSelection);
+    std::vector<Cell> chosen {{1, 0}, {2, 0}, {3, 0}};
+    chosen.resize(std::size_t(cells));
+    selectCells(chosen);
+    QCOMPARE(WindowTest::has(window->window_context, Context::MULTI_SELECTION), cells > 1);
+
+    QSignalSpy live(bar, &FindReplaceWidget::findReplaceQuerySignal);
+    QVERIFY(window->commandFindPrompt());
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->getMode(), int(FindReplaceQuery::FIND_QUERY));
+    QCOMPARE(bar->in_selected_cells_button->isChecked(), inSelection);
+    QVERIFY(WindowTest::has(window->window_context, Context::FIND_REPLACE));
+    QVERIFY(WindowTest::has(window->window_context, Context::FIND_MODE));
+    // The option's change is a live query of its own.
+    QVERIFY(std::any_of(live.begin(), live.end(), [inSelection](QList<QVariant> const& args) {
+        return args.at(0).value<FindReplaceQuery>().in_selected_cells == inSelection;
+    }));
+    // The find prompt focuses the bar, which hands the focus to its field.
+    QTRY_VERIFY(bar->find_edit->hasFocus());
+}
+
+void TestFindReplace::replacePromptFocusesLater()
+{
+    FindReplaceWidget* bar = window->find_replace_widget;
+    table->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(table->hasFocus());
+    QVERIFY(window->commandReplacePrompt());
+    QCOMPARE(bar->getMode(), int(FindReplaceQuery::REPLACE_QUERY));
+    QVERIFY(WindowTest::has(window->window_context, Context::REPLACE_MODE));
+    QVERIFY(!WindowTest::has(window->window_context, Context::FIND_MODE));
+    QCOMPARE(bar->height(), 120);
+    QVERIFY(!bar->isAncestorOf(QApplication::focusWidget()));
+    QTRY_VERIFY(bar->find_edit->hasFocus());
+}
+
+void TestFindReplace::replaceAllIsOneUndoStep()
+{
+    FindReplaceWidget* bar = window->find_replace_widget;
+    QVERIFY(window->commandReplacePrompt());
+    bar->find_edit->setText(QStringLiteral("pending"));
+    bar->replace_edit->setText(QStringLiteral("closed"));
+    QVERIFY(window->commandReplaceAllMatches());
+    QCOMPARE(cell(1, 1), QStringLiteral("closed"));
+    QCOMPARE(cell(3, 1), QStringLiteral("closed"));
+    QCOMPARE(cell(2, 1), QStringLiteral("done"));
+    QCOMPARE(table->getUndoStack()->count(), 1);
+    table->getUndoStack()->undo();
+    QCOMPARE(cell(1, 1), QStringLiteral("pending"));
+    QCOMPARE(cell(3, 1), QStringLiteral("pending"));
+
+    // The bar's button uses the same fields.
+    QTest::mouseClick(bar->replace_all_button, Qt::LeftButton);
+    QCOMPARE(cell(3, 1), QStringLiteral("closed"));
+    QCOMPARE(table->getUndoStack()->index(), 1);
+}
+
+void TestFindReplace::findAllListsMatches()
+{
+    FindReplaceWidget* bar = window->find_replace_widget;
+    QVERIFY(window->commandFindPrompt());
+    bar->find_edit->setText(QStringLiteral("pending"));
+    QVERIFY(window->commandFindAllMatches());
+    FindResultsWidget* list = window->find_results_widget;
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->sizePolicy().verticalStretch(), 1);
+    QAbstractItemModel* lines = list->getTable()->model();
+    QCOMPARE(lines->index(0, 0).data().toString(), QStringLiteral("2 matches found:"));
+    // Lines name the cells as the user sees them, in the table's numbering.
+    auto label = [this](int row, int col) {
+        const Range user = table->getModel()->getUserRange(Range(row, col, RangeIndexType::MODEL));
+        return QStringLiteral("r%1 c%2:").arg(user.row).arg(user.col);
+    };
+    QCOMPARE(lines->index(1, 0).data().toString(), label(1, 1));
+    QCOMPARE(lines->index(1, 1).data().toString(), QStringLiteral("pending"));
+    QCOMPARE(lines->index(2, 0).data().toString(), label(3, 1));
+
+    // Closing the bar hides the list and takes its stretch back.
+    QVERIFY(window->closeFindReplace());
+    QVERIFY(list->isHidden());
+    QCOMPARE(list->sizePolicy().verticalStretch(), 0);
+}
+
+void TestFindReplace::findAllWithoutMatch()
+{
+    FindReplaceWidget* bar = window->find_replace_widget;
+    QVERIFY(window->commandFindPrompt());
+    bar->find_edit->setText(QStringLiteral("zzz"));
+    QTRY_VERIFY(bar->find_edit->hasFocus());
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(window->commandFindAllMatches());
+    QVERIFY(window->find_results_widget->isVisible());
+    QCOMPARE(window->find_results_widget->getTable()->model()->index(0, 0).data().toString(),
+             QStringLiteral("0 matches found."));
+    QCOMPARE(QApplication::focusWidget(), focus);
+}
+
+void TestFindReplace::findAllLineSelectsCell()
+{
+    FindReplaceWidget* bar = window->find_replace_widget;
+    QVERIFY(window->commandFindPrompt());
+    bar->find_edit->setText(QStringLiteral("a.b"));
+    QVERIFY(window->commandFindAllMatches());
+    FindResultsWidget* list = window->find_results_widget;
+    list->onCellClicked(2, 1);
+    QCOMPARE(mainCell(), Cell(3, 2));
+    QVERIFY(selected(3, 2));
+    QVERIFY(!selected(1, 2));
+}
+
+void TestFindReplace::selectAllMatchesBarClosed()
+{
+    table->setMainCellAsSelection(Range(1, 1, RangeIndexType::MODEL));
+    QVERIFY(window->find_replace_widget->isHidden());
+    QVERIFY(window->commandSelectAllMatches());
+    QVERIFY(selected(1, 1));
+    QVERIFY(selected(3, 1));
+    QVERIFY(!selected(2, 1));
+    QCOMPARE(mainCell(), Cell(1, 1));
+    QCOMPARE(window->find_replace_widget->getFindHistory().value(0), QStringLiteral("pending"));
+    QCOMPARE(window->find_replace_widget->getReplaceHistory().size(), 1);
+}
+
+// A cell's text is searched as the text it is, even with the Regex option
+// on: "a.b" selects the two cells "a.b" and not "axb".
+void TestFindReplace::selectAllMatchesLiteralUnderRegex()
+{
+    FindReplaceWidget* bar = window->find_replace_widget;
+    bar->regex_button->setChecked(true);
+    table->setMainCellAsSelection(Range(1, 2, RangeIndexType::MODEL));
+    QVERIFY(window->commandSelectAllMatches());
+    QVERIFY(selected(1, 2));
+    QVERIFY(selected(3, 2));
+    QVERIFY(!selected(2, 2));
+    QVERIFY(bar->regex_button->isChecked());
+
+    // Add Next Match likewise.
+    table->setMainCellAsSelection(Range(1, 2, RangeIndexType::MODEL));
+    QVERIFY(window->commandAddNextMatchToSelection());
+    QCOMPARE(mainCell(), Cell(3, 2));
+    QVERIFY(selected(1, 2));
+    QVERIFY(!selected(2, 2));
+}
+
+void TestFindReplace::selectAllMatchesWithoutMatch()
+{
+    FindReplaceWidget* bar = window->find_replace_widget;
+    QVERIFY(window->commandFindPrompt());
+    bar->find_edit->setText(QStringLiteral("zzz"));
+    selectCells({{2, 0}, {2, 1}});
+    QVERIFY(!window->commandSelectAllMatches());
+    QCOMPARE(mainCell(), Cell(2, 0));
+    QVERIFY(selected(2, 0));
+    QVERIFY(selected(2, 1));
+    QVERIFY(!window->commandAddNextMatchToSelection());
+    QCOMPARE(mainCell(), Cell(2, 0));
+    QVERIFY(selected(2, 1));
+}
+
+void TestFindReplace::addNextMatchBarOpen()
+{
+    FindReplaceWidget* bar = window->find_replace_widget;
+    QVERIFY(window->commandFindPrompt());
+    bar->find_edit->setText(QStringLiteral("pending"));
+    selectCells({{0, 0}, {0, 1}});
+    // The main cell does not match: the first match replaces the selection.
+    QVERIFY(window->commandAddNextMatchToSelection());
+    QCOMPARE(mainCell(), Cell(1, 1));
+    QVERIFY(!selected(0, 1));
+    QVERIFY(!selected(0, 0));
+    // Now it matches: the next match joins the selection.
+    QVERIFY(window->commandAddNextMatchToSelection());
+    QCOMPARE(mainCell(), Cell(3, 1));
+    QVERIFY(selected(1, 1));
+    QVERIFY(selected(3, 1));
+}
+
+void TestFindReplace::addNextMatchBarClosed()
+{
+    table->setMainCellAsSelection(Range(1, 1, RangeIndexType::MODEL));
+    QVERIFY(window->commandAddNextMatchToSelection());
+    QCOMPARE(mainCell(), Cell(3, 1));
+    QVERIFY(selected(1, 1));
+    QCOMPARE(window->find_replace_widget->getFindHistory().value(0), QStringLiteral("pending"));
+}
+
+void TestFindReplace::closingTheBar()
+{
+    FindReplaceWidget* bar = window->find_replace_widget;
+    QVERIFY(window->commandFindPrompt());
+    bar->find_edit->setText(QStringLiteral("pending"));
+    bar->highlight_matches_button->setChecked(true);
+    QVERIFY(table->getFindReplaceQuery().highlight_matches);
+    QVERIFY(window->commandFindAllMatches());
+
+    QTest::mouseClick(bar->close_button, Qt::LeftButton);
+    QVERIFY(bar->isHidden());
+    QVERIFY(window->find_results_widget->isHidden());
+    QVERIFY(!WindowTest::has(window->window_context, Context::FIND_REPLACE));
+    QVERIFY(!WindowTest::has(window->window_context, Context::FIND_MODE));
+    QCOMPARE(table->getFindReplaceQuery().mode, int(FindReplaceQuery::NO_QUERY));
+    QCOMPARE(table->getModel()->find_replace_query.mode, int(FindReplaceQuery::NO_QUERY));
+    QTRY_VERIFY(table->hasFocus());
+    // The last step's text survives the bar.
+    QVERIFY(window->commandFindPrompt());
+    window->commands.findNextMatch.action->trigger();
+    QCOMPARE(window->last_find_text, QStringLiteral("pending"));
+    QVERIFY(window->closeFindReplace());
+    QCOMPARE(window->last_find_text, QStringLiteral("pending"));
+}
+
+// The bar leaves Escape to the window, which closes the bar.
+void TestFindReplace::escapeInFieldClosesBar()
+{
+    FindReplaceWidget* bar = window->find_replace_widget;
+    QVERIFY(window->commandReplacePrompt());
+    QTRY_VERIFY(bar->find_edit->hasFocus());
+    QTest::keyClick(bar->find_edit, Qt::Key_Escape);
+    QVERIFY(bar->isHidden());
+    QVERIFY(!WindowTest::has(window->window_context, Context::FIND_REPLACE));
+    QVERIFY(!WindowTest::has(window->window_context, Context::REPLACE_MODE));
+    QVERIFY(!WindowTest::has(window->window_context, Context::FIND_REPLACE_FOCUSED));
+    QTRY_VERIFY(table->hasFocus());
+}
+
+void TestFindReplace::badPatternReportedOnce_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::newRow("live query") << "live";
+    QTest::newRow("find next") << "next";
+    QTest::newRow("replace next") << "replace";
+    QTest::newRow("replace all") << "all";
+    QTest::newRow("find all") << "findall";
+}
+
+// A pattern that does not compile matches nothing and says why, once, in
+// the bar's message line; nothing is changed.
+void TestFindReplace::badPatternReportedOnce()
+{
+    QFETCH(QString, slot);
+    FindReplaceWidget* bar = window->find_replace_widget;
+    QVERIFY(window->commandReplacePrompt());
+    bar->regex_button->setChecked(true);
+    bar->highlight_matches_button->setChecked(true);
+    bar->replace_edit->setText(QStringLiteral("x"));
+    QSignalSpy misses(table, &TableView::noMatchSignal);
+    if (slot == "live") {
+        QTest::keyClicks(bar->find_edit, QStringLiteral("a("));
+    } else {
+        bar->find_edit->setText(QStringLiteral("a("));
+        if (slot == "next")
+            window->commands.findNextMatch.action->trigger();
+        else if (slot == "replace")
+            window->commands.replaceNextMatch.action->trigger();
+        else if (slot == "all")
+            QVERIFY(window->commandReplaceAllMatches());
+        else
+            QVERIFY(window->commandFindAllMatches());
+    }
+    QVERIFY2(bar->message_label->text().startsWith(QStringLiteral("Invalid regular expression: ")),
+             qPrintable(bar->message_label->text()));
+    QCOMPARE(misses.count(), 0);
+    QCOMPARE(table->getUndoStack()->count(), 0);
+    QCOMPARE(cell(1, 2), QStringLiteral("a.b"));
+    if (slot == "findall")
+        QCOMPARE(window->find_results_widget->getResults().size(), std::size_t(0));
+}
+
+// A pattern that gives up at the matcher's backtracking limit counts as no
+// match.
+void TestFindReplace::matchLimitCountsAsNoMatch()
+{
+    editCell(table, 4, 2, QString(40, QLatin1Char('a')) + QLatin1Char('b'));
+    FindReplaceWidget* bar = window->find_replace_widget;
+    QVERIFY(window->commandFindPrompt());
+    bar->regex_button->setChecked(true);
+    bar->find_edit->setText(QStringLiteral("^(a|aa)+$"));
+    QSignalSpy misses(table, &TableView::noMatchSignal);
+    window->commands.findNextMatch.action->trigger();
+    QCOMPARE(misses.count(), 1);
+    QVERIFY(window->commandFindAllMatches());
+    QCOMPARE(window->find_results_widget->getResults().size(), std::size_t(0));
+}
+
+// Alt+Enter is the key of "Find All Matches" and of "Insert Cells, Move
+// Rest of Row Right": the bar's command while the bar has the focus, the
+// table's elsewhere; never both, which would leave the key to neither.
+void TestFindReplace::altEnterFollowsFocus()
+{
+    FindReplaceWidget* bar = window->find_replace_widget;
+    QAction* find_all = window->commands.findAllMatches.action;
+    QAction* insert_cells = window->commands.insertCellsMoveRestOfRowRight.action;
+    QVERIFY(window->commandFindPrompt());
+    bar->find_edit->setText(QStringLiteral("pending"));
+    QTRY_VERIFY(bar->find_edit->hasFocus());
+    QVERIFY(WindowTest::has(window->window_context, Context::FIND_REPLACE_FOCUSED));
+    QVERIFY(find_all->isEnabled());
+    QVERIFY(!insert_cells->isEnabled());
+    QTest::keyClick(bar->find_edit, Qt::Key_Return, Qt::AltModifier);
+    QTRY_VERIFY(window->find_results_widget->isVisible());
+    QCOMPARE(window->find_results_widget->getResults().size(), std::size_t(2));
+
+    window->find_results_widget->hide();
+    table->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(table->hasFocus());
+    QVERIFY(!WindowTest::has(window->window_context, Context::FIND_REPLACE_FOCUSED));
+    QVERIFY(!find_all->isEnabled());
+    QVERIFY(insert_cells->isEnabled());
+    QSignalSpy triggered(insert_cells, &QAction::triggered);
+    QTest::keyClick(table, Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier);
+    QCOMPARE(triggered.count(), 1);
+    QVERIFY(window->find_results_widget->isHidden());
+
+    // With the bar closed the key is the table's as well.
+    QVERIFY(window->closeFindReplace());
+    QVERIFY(!find_all->isEnabled());
+    QVERIFY(insert_cells->isEnabled());
+}
+
+QTEST_MAIN(TestFindReplace)
+#include "tst_findreplace.moc"
