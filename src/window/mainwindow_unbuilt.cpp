@@ -28,8 +28,6 @@ void MainWindow::updateFileAnalysisWindow(TableView* table)
 
 // ---- Later topics ----
 
-}
-
 void MainWindow::setCurrentFileAnalysisWindow()
 {
 }
