@@ -10,7 +10,6 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
-#include <QtCore/QThread>
 #include <QtCore/QWaitCondition>
 
 #include "legacycharset.h"
@@ -639,11 +638,10 @@ bool EditableDataContainer::load(Reader reader)
         if (progressMutex)
             progressMutex->lock();
         emit startProgressUpdateSignal();
-        if (progressMutex && progressWaitCondition) {
+        // The owner puts up its progress display on its own thread when the
+        // load lasts; the loader only gives it the moment to take the news.
+        if (progressMutex && progressWaitCondition)
             progressWaitCondition->wait(progressMutex, 1);
-            // Gives the owner's thread time to put up its progress display.
-            QThread::msleep(500);
-        }
         if (progressMutex)
             progressMutex->unlock();
     }
