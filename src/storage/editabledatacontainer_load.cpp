@@ -702,6 +702,9 @@ bool EditableDataContainer::load(Reader reader)
             reservedRows = true;
             double const perRow = double(start * width) / m_rowCount;
             m_rows.reserve(std::size_t(double(size) / perRow * 1.05) + 16);
+            // Likewise the room the rows will take, which the arena prepares
+            // ahead of need.
+            m_arena->setExpectedBytes(std::size_t(double(m_arena->usedBytes()) / double(start * width) * double(size)));
         }
         std::size_t const consumedBytes = start * width;
         std::memmove(buffer.data(), buffer.data() + consumedBytes, held - consumedBytes);
