@@ -264,8 +264,7 @@ int main(int argc, char** argv)
     long long const cols = container->numCols();
     std::printf("load_s=%.3f save_s=%.3f load_cpu_s=%.3f save_cpu_s=%.3f rows=%lld cols=%lld cells=%lld "
                 "peak_rss_mb=%.1f\n",
-                loadSeconds, saveSeconds, loadCpuSeconds, saveCpuSeconds, rows, cols, rows * cols,
-                peakRssMb());
+                loadSeconds, saveSeconds, loadCpuSeconds, saveCpuSeconds, rows, cols, rows * cols, peakRssMb());
     delete container;
     return 0;
 }

@@ -370,24 +370,24 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
             if (skipRows.skip(r))
                 continue;
             CellRow const& stored = isStoredRow(r) ? m_rows[r] : emptyRow();
-            std::size_t const bound
-                = writer.rowBound(stored, m_colCount, GetRowColMaskType::ALL_EXCEPT_LISTED, cols);
+            std::size_t const bound = writer.rowBound(stored, m_colCount, GetRowColMaskType::ALL_EXCEPT_LISTED, cols);
             // Flushed before a row, so that the last line is still in the
             // block below.
             if (block.used > 0 && block.used + bound > block.size && !flush())
                 return failWrite();
             block.reserve(block.used + bound);
             lastLineStart = block.used;
-            block.used = std::size_t(writer.rowInto(block.data + block.used, stored, m_colCount,
-                                                    GetRowColMaskType::ALL_EXCEPT_LISTED, cols)
-                                     - block.data);
+            block.used = std::size_t(
+                writer.rowInto(block.data + block.used, stored, m_colCount, GetRowColMaskType::ALL_EXCEPT_LISTED, cols)
+                - block.data);
         }
         // A last line that came out empty keeps its line end: without it the
         // row would not be read back at all. Only a mark alone reads back as
         // one empty row.
         std::vector<char> const& rowEnd = writer.rowEnd();
         bool const emptyLast = block.used <= lastLineStart + rowEnd.size();
-        if (m_lastLineUnterminated && (!emptyLast || (markWritten && lastLineStart == 0 && written == qint64(bom.size())))
+        if (m_lastLineUnterminated
+            && (!emptyLast || (markWritten && lastLineStart == 0 && written == qint64(bom.size())))
             && block.used >= rowEnd.size()
             && std::equal(rowEnd.begin(), rowEnd.end(), block.data + block.used - rowEnd.size()))
             block.used -= rowEnd.size();
@@ -397,9 +397,10 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
             if (skipCols.skip(c))
                 continue;
             line.clear();
-            writer.column(line, m_rowCount, [this, c](int r) {
-                return isStoredRow(r) ? m_rows[r].cellOrEmpty(c) : std::string_view();
-            }, GetRowColMaskType::ALL_EXCEPT_LISTED, rows);
+            writer.column(
+                line, m_rowCount,
+                [this, c](int r) { return isStoredRow(r) ? m_rows[r].cellOrEmpty(c) : std::string_view(); },
+                GetRowColMaskType::ALL_EXCEPT_LISTED, rows);
             if (block.used > 0 && block.used + line.size() > block.size && !flush())
                 return failWrite();
             block.reserve(block.used + line.size());

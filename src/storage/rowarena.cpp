@@ -48,8 +48,7 @@ RowArena::Block RowArena::takeFullBlock()
         block = mapBlock(kBlockSize);
     }
     try {
-        while (m_ahead.size() < kBlocksAhead
-               && m_mapped + block.size + (m_ahead.size() + 1) * kBlockSize <= m_expected)
+        while (m_ahead.size() < kBlocksAhead && m_mapped + block.size + (m_ahead.size() + 1) * kBlockSize <= m_expected)
             m_ahead.push_back(std::async(std::launch::async, [] { return mapTouchedBlock(kBlockSize); }));
     } catch (std::system_error const&) {
         // No thread to spare: the blocks are then cleared where they are used.

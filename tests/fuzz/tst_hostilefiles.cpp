@@ -274,8 +274,9 @@ private slots:
         // file after its first report.
         c->setReadChunkSize(1024 * 1024);
         QSignalSpy finished(c.get(), &AbstractDataContainer::loadFinishedSignal);
-        connect(c.get(), &AbstractDataContainer::loadProgressUpdateSignal, this,
-                [&](int, int, int) { truncateOnce(); }, Qt::DirectConnection);
+        connect(
+            c.get(), &AbstractDataContainer::loadProgressUpdateSignal, this, [&](int, int, int) { truncateOnce(); },
+            Qt::DirectConnection);
         QVERIFY(c->loadCSV());
         QCOMPARE(finished.count(), 1);
         auto reference = std::make_unique<ReadOnlyDataContainer>();
