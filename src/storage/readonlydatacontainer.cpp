@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
@@ -92,14 +93,15 @@ enum class PassResult { Done, Cancelled, TooLarge };
 // One pass over the file from unit startUnit, in windows of chunkBytes.
 template <typename Unit>
 PassResult scanFile(int fd, qint64 fileUnits, qint64 startUnit, qint64 chunkBytes, FieldScanKeys const& keys,
-              IndexSink& sink, std::vector<char>& buffer)
+              IndexSink& sink)
 {
     FieldScanner<Unit, IndexSink> scanner(keys, sink);
     scanner.startAtRow(-1);
     std::size_t const width = sizeof(Unit);
     std::size_t const carry = std::size_t(scanner.carryUnits());
     std::size_t const chunkUnits = std::max<std::size_t>(std::size_t(chunkBytes) / width, 4);
-    buffer.resize((chunkUnits + carry) * width);
+    // Not cleared: the scan looks only at the units a read put there.
+    std::unique_ptr<char[]> const buffer(new char[(chunkUnits + carry) * width]);
     qint64 next = startUnit; // the next unit to read
     qint64 base = startUnit; // the file position of buffer[0]
     std::size_t held = 0;    // units in the buffer
@@ -107,7 +109,7 @@ PassResult scanFile(int fd, qint64 fileUnits, qint64 startUnit, qint64 chunkByte
         std::size_t const want = std::size_t(std::min<qint64>(qint64(chunkUnits), fileUnits - next));
         std::size_t got = 0;
         while (got < want * width) {
-            ssize_t const n = ::pread(fd, buffer.data() + held * width + got, want * width - got,
+            ssize_t const n = ::pread(fd, buffer.get() + held * width + got, want * width - got,
                                       off_t((next) * qint64(width) + qint64(got)));
             if (n <= 0)
                 break;
@@ -121,7 +123,7 @@ PassResult scanFile(int fd, qint64 fileUnits, qint64 startUnit, qint64 chunkByte
         std::size_t const keep = atEnd ? 0 : carry;
         std::size_t consumed = 0;
         if (held > keep) {
-            qint64 const n = scanner.run(buffer.data(), held, held - keep, base);
+            qint64 const n = scanner.run(buffer.get(), held, held - keep, base);
             if (n < 0)
                 return scanner.tooLarge() ? PassResult::TooLarge : PassResult::Cancelled;
             consumed = std::size_t(n);
@@ -130,7 +132,7 @@ PassResult scanFile(int fd, qint64 fileUnits, qint64 startUnit, qint64 chunkByte
             scanner.finish(base + qint64(held));
             return PassResult::Done;
         }
-        std::memmove(buffer.data(), buffer.data() + consumed * width, (held - consumed) * width);
+        std::memmove(buffer.get(), buffer.get() + consumed * width, (held - consumed) * width);
         held -= consumed;
         base += qint64(consumed);
     }
@@ -293,19 +295,18 @@ bool ReadOnlyDataContainer::runIndexer(Grammar g)
     qint64 const fileUnits = m_fileSize / width;
     qint64 const chunk = std::min(m_fileSize, m_readChunkSize);
     int const fd = m_file->handle();
-    std::vector<char> buffer;
 
     IndexSink sink(*this, width);
     PassResult result = PassResult::Done;
     switch (width) {
     case 2:
-        result = scanFile<std::uint16_t>(fd, fileUnits, startUnit, chunk, keys, sink, buffer);
+        result = scanFile<std::uint16_t>(fd, fileUnits, startUnit, chunk, keys, sink);
         break;
     case 4:
-        result = scanFile<std::uint32_t>(fd, fileUnits, startUnit, chunk, keys, sink, buffer);
+        result = scanFile<std::uint32_t>(fd, fileUnits, startUnit, chunk, keys, sink);
         break;
     default:
-        result = scanFile<std::uint8_t>(fd, fileUnits, startUnit, chunk, keys, sink, buffer);
+        result = scanFile<std::uint8_t>(fd, fileUnits, startUnit, chunk, keys, sink);
         break;
     }
     if (result != PassResult::Done) {
