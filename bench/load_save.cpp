@@ -1,9 +1,9 @@
 // Loads a delimited file the way the program loads a large one (the editable
 // container on a load thread of its own, with the progress handshake), then
 // optionally saves it, and prints one line of figures:
-//   load_s=… parse_s=… save_s=… load_cpu_s=… save_cpu_s=… rows=… cols=… cells=… peak_rss_mb=…
-// parse_s is load_s without the half-second pause a large load makes for its
-// progress display; the _cpu_s figures are the processor time of the loading
+//   load_s=… save_s=… load_cpu_s=… save_cpu_s=… rows=… cols=… cells=… peak_rss_mb=…
+// load_s runs from the start of the load thread to the finished signal; the
+// _cpu_s figures are the processor time of the loading
 // thread and of the save (user and system), which stay honest on a busy
 // machine where wall-clock times do not.
 // With --read-only it indexes FILE instead, reads 1,000 random cells and one
@@ -118,10 +118,7 @@ int runReadOnly(QCoreApplication& app, QString const& input)
     auto* container = new ReadOnlyDataContainer;
     LoadTimes const load = loadThreaded(app, container, input);
     double const indexCpuSeconds = load.cpuSeconds;
-    // The start of a large load pauses half a second for the progress
-    // display to come up; that pause is not indexing.
-    bool const paused = QFileInfo(input).size() > ReadOnlyDataContainer::kProgressStep - 1;
-    double const indexSeconds = load.wallSeconds - (paused ? 0.5 : 0.0);
+    double const indexSeconds = load.wallSeconds;
 
     int const rows = container->numRows();
     int const cols = container->numCols();
@@ -247,10 +244,6 @@ int main(int argc, char** argv)
     LoadTimes const load = loadThreaded(app, container, input);
     double const loadSeconds = load.wallSeconds;
     double const loadCpuSeconds = load.cpuSeconds;
-    // The loader pauses for its progress display only for files of this size
-    // and more, and only with a handshake to wait on, as here.
-    bool const paused = QFileInfo(input).size() >= EditableDataContainer::kLargeFileSize;
-    double const parseSeconds = loadSeconds - (paused ? 0.5 : 0.0);
 
     double saveSeconds = 0;
     double saveCpuSeconds = 0;
@@ -269,10 +262,9 @@ int main(int argc, char** argv)
 
     long long const rows = container->numRows();
     long long const cols = container->numCols();
-    std::printf("load_s=%.3f parse_s=%.3f save_s=%.3f load_cpu_s=%.3f save_cpu_s=%.3f rows=%lld cols=%lld cells=%lld "
+    std::printf("load_s=%.3f save_s=%.3f load_cpu_s=%.3f save_cpu_s=%.3f rows=%lld cols=%lld cells=%lld "
                 "peak_rss_mb=%.1f\n",
-                loadSeconds, parseSeconds, saveSeconds, loadCpuSeconds, saveCpuSeconds, rows, cols, rows * cols,
-                peakRssMb());
+                loadSeconds, saveSeconds, loadCpuSeconds, saveCpuSeconds, rows, cols, rows * cols, peakRssMb());
     delete container;
     return 0;
 }

@@ -112,6 +112,7 @@ bool PaneView::removeTable(TableView* table)
     if (it != load_progress_labels.end()) {
         if (current_progress_label == it->second)
             current_progress_label = nullptr;
+        waiting_progress_labels.erase(it->second);
         it->second->deleteLater();
         load_progress_labels.erase(it);
     }
@@ -139,8 +140,10 @@ bool PaneView::setActiveTable(TableView* table)
         current_progress_label->hide();
     if (QLabel* label = progressLabel(table)) {
         current_progress_label = label;
-        label->show();
-        label->raise();
+        if (!waiting_progress_labels.count(label)) {
+            label->show();
+            label->raise();
+        }
         emit removeContextSignal(Context::TABLE);
     } else {
         current_progress_label = nullptr;
@@ -417,23 +420,31 @@ void PaneView::onStartProgressUpdate()
     if (QLabel* old_label = progressLabel(table)) {
         if (current_progress_label == old_label)
             current_progress_label = nullptr;
+        waiting_progress_labels.erase(old_label);
         old_label->deleteLater();
     }
     auto* label = new QLabel(QStringLiteral("0%"), this);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(QFont(QStringLiteral("Lucida Sans Unicode"), int(75 / Utilities::getDpiScalingFactor())));
     label->setGeometry(splitter->geometry());
+    label->hide();
     load_progress_labels[table] = label;
+    // A load that ends within the delay shows no label at all: it would
+    // only flash. The loader does not wait for the label either way.
+    waiting_progress_labels.insert(label);
+    QTimer::singleShot(kProgressLabelDelayMs, label, [this, label] {
+        waiting_progress_labels.erase(label);
+        if (label == current_progress_label) {
+            label->show();
+            label->raise();
+        }
+    });
     // Over the table area only while its table is the one shown there;
     // otherwise activating the table shows it.
     if (table == active_table || !active_table) {
         if (current_progress_label)
             current_progress_label->hide();
         current_progress_label = label;
-        label->show();
-        label->raise();
-    } else {
-        label->hide();
     }
     if (table == active_table)
         emit removeContextSignal(Context::TABLE);
@@ -463,6 +474,7 @@ void PaneView::onLoadFinished()
     if (it != load_progress_labels.end()) {
         if (current_progress_label == it->second)
             current_progress_label = nullptr;
+        waiting_progress_labels.erase(it->second);
         it->second->hide();
         it->second->deleteLater();
         load_progress_labels.erase(it);

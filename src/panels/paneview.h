@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include <QtCore/QString>
@@ -91,6 +92,8 @@ public:
     // The label over the splitter while the table's threaded load runs; null
     // when none.
     QLabel* progressLabel(TableView* table) const;
+    // How long a load runs before its label shows.
+    static constexpr int kProgressLabelDelayMs = 300;
     QLabel* currentProgressLabel() const { return current_progress_label; }
 
     // ---- Parts read by the window, its command slots and prompt chains -------
@@ -169,6 +172,9 @@ private:
 
     std::map<TableView*, QLabel*> load_progress_labels;
     QLabel* current_progress_label = nullptr;
+    // Labels of loads that began less than the delay ago: kept hidden even
+    // over their own table.
+    std::set<QLabel const*> waiting_progress_labels;
     Settings settings;
     Context context = Context::NONE;
 

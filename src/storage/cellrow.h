@@ -53,6 +53,8 @@ public:
         std::uint32_t const end = endOffset(h, i);
         return std::string_view(byteArea(h) + begin, end - begin);
     }
+    // Where cell i ends among the row's bytes; i must lie below size().
+    std::uint32_t cellEnd(int i) const { return endOffset(i); }
     // Cell i, or an empty cell when i lies outside the row.
     std::string_view cellOrEmpty(int i) const
     {

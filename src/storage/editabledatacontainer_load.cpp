@@ -10,7 +10,6 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
-#include <QtCore/QThread>
 #include <QtCore/QWaitCondition>
 
 #include "legacycharset.h"
@@ -639,11 +638,10 @@ bool EditableDataContainer::load(Reader reader)
         if (progressMutex)
             progressMutex->lock();
         emit startProgressUpdateSignal();
-        if (progressMutex && progressWaitCondition) {
+        // The owner puts up its progress display on its own thread when the
+        // load lasts; the loader only gives it the moment to take the news.
+        if (progressMutex && progressWaitCondition)
             progressWaitCondition->wait(progressMutex, 1);
-            // Gives the owner's thread time to put up its progress display.
-            QThread::msleep(500);
-        }
         if (progressMutex)
             progressMutex->unlock();
     }
@@ -704,6 +702,9 @@ bool EditableDataContainer::load(Reader reader)
             reservedRows = true;
             double const perRow = double(start * width) / m_rowCount;
             m_rows.reserve(std::size_t(double(size) / perRow * 1.05) + 16);
+            // Likewise the room the rows will take, which the arena prepares
+            // ahead of need.
+            m_arena->setExpectedBytes(std::size_t(double(m_arena->usedBytes()) / double(start * width) * double(size)));
         }
         std::size_t const consumedBytes = start * width;
         std::memmove(buffer.data(), buffer.data() + consumedBytes, held - consumedBytes);

@@ -3,9 +3,13 @@
 #include "editabledatacontainer.h"
 #include "skipcursor.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <QtCore/QSaveFile>
 
@@ -18,6 +22,43 @@ namespace {
 
 // Lines are gathered into blocks of this size before they are written.
 constexpr std::size_t kWriteBlock = 4 * 1024 * 1024;
+// Written bytes are handed to the disk in steps of this size.
+constexpr std::size_t kSyncStep = 16 * 1024 * 1024;
+
+// Room for the lines of a save before they are written: grown by realloc and
+// never cleared, since every byte written out was put there by a line.
+struct WriteBlock {
+    explicit WriteBlock(std::size_t initial) { reserve(initial); }
+    ~WriteBlock() { std::free(data); }
+    WriteBlock(WriteBlock const&) = delete;
+    WriteBlock& operator=(WriteBlock const&) = delete;
+    void reserve(std::size_t wanted)
+    {
+        if (wanted <= size)
+            return;
+        auto* const grown = static_cast<char*>(std::realloc(data, wanted));
+        if (!grown)
+            throw std::bad_alloc();
+        data = grown;
+        size = wanted;
+    }
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::size_t used = 0;
+};
+
+// Starts writing a range of the file to the disk without waiting for it;
+// only advice, so a system without it loses nothing but time.
+void startWriteback(int fd, qint64 offset, qint64 length)
+{
+#if defined(SYNC_FILE_RANGE_WRITE)
+    ::sync_file_range(fd, off64_t(offset), off64_t(length), SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(fd);
+    Q_UNUSED(offset);
+    Q_UNUSED(length);
+#endif
+}
 
 } // namespace
 
@@ -67,35 +108,51 @@ public:
              std::vector<int> const& cols) const
     {
         std::size_t const lineStart = out.size();
+        out.resize(lineStart + rowBound(stored, colCount, mask, cols));
+        char* const end = rowInto(out.data() + lineStart, stored, colCount, mask, cols);
+        out.resize(std::size_t(end - out.data()));
+    }
+
+    // The most bytes the line of a stored row can take.
+    std::size_t rowBound(CellRow const& stored, int colCount, GetRowColMaskType mask,
+                         std::vector<int> const& cols) const
+    {
+        if (mask == GetRowColMaskType::ONLY_LISTED) {
+            std::size_t cellBytes = 0;
+            for (int c : cols)
+                cellBytes += 2 * stored.cellOrEmpty(c).size();
+            return cellBytes + cols.size() * m_cellExtra + m_rowEnd.size();
+        }
+        std::size_t const cellCount = std::size_t(std::max(stored.size(), colCount));
+        return 2 * stored.byteCount() + cellCount * m_cellExtra + m_rowEnd.size();
+    }
+
+    // Writes the line of a stored row at w, into room of rowBound bytes;
+    // returns the end of what it wrote.
+    char* rowInto(char* w, CellRow const& stored, int colCount, GetRowColMaskType mask,
+                  std::vector<int> const& cols) const
+    {
         int n = stored.size();
         if (m_singleByte && !m_trailing)
             n = stored.lengthWithoutTrailingEmpty();
-        // The whole line is written into room made for its longest form, then
-        // cut to what it took.
-        std::size_t cellBytes = 2 * stored.byteCount();
-        std::size_t cellCount = std::size_t(std::max(n, colCount));
-        if (mask == GetRowColMaskType::ONLY_LISTED) {
-            cellBytes = 0;
-            for (int c : cols)
-                cellBytes += 2 * stored.cellOrEmpty(c).size();
-            cellCount = cols.size();
-        }
-        out.resize(lineStart + cellBytes + cellCount * m_cellExtra + m_rowEnd.size());
-        char* w = out.data() + lineStart;
         char* const start = w;
         if (mask == GetRowColMaskType::ONLY_LISTED) {
             for (int c : cols)
                 w = cell(w, stored.cellOrEmpty(c));
         } else if (mask == GetRowColMaskType::ALL || mask == GetRowColMaskType::ALL_EXCEPT_LISTED) {
-            bool const skipListed = mask == GetRowColMaskType::ALL_EXCEPT_LISTED;
+            bool const skipListed = mask == GetRowColMaskType::ALL_EXCEPT_LISTED && !cols.empty();
             SkipCursor cursor(cols);
             // Most rows need no quotes at all: one scan of the row's bytes
             // spares the test of every cell.
             bool const plain = m_neverQuoted || (m_plainWhenClean && m_scanner.isPlain(stored.bytes()));
-            for (int c = 0; c < n; ++c) {
-                if (skipListed && cursor.skip(c))
-                    continue;
-                w = plain ? plainCell(w, stored.cell(c)) : cell(w, stored.cell(c));
+            if (plain && !skipListed && n > 0 && m_saveDelimiter.size() == 1) {
+                w = plainRow(w, stored, n);
+            } else {
+                for (int c = 0; c < n; ++c) {
+                    if (skipListed && cursor.skip(c))
+                        continue;
+                    w = plain ? plainCell(w, stored.cell(c)) : cell(w, stored.cell(c));
+                }
             }
             bool const fill = !m_saveDelimiter.empty()
                 && (m_trailing || (!m_singleByte && mask == GetRowColMaskType::ALL));
@@ -112,8 +169,7 @@ public:
         if (d > 0 && std::size_t(w - start) >= d)
             w -= d;
         std::memcpy(w, m_rowEnd.data(), m_rowEnd.size());
-        w += m_rowEnd.size();
-        out.resize(std::size_t(w - out.data()));
+        return w + m_rowEnd.size();
     }
 
     template <typename CellAt>
@@ -138,6 +194,24 @@ public:
     }
 
 private:
+    // The first n cells of a row that needs no quotes, each followed by the
+    // one-byte delimiter: the cells lie back to back in the row, so the line
+    // is the row's bytes with a delimiter put in at every cell end.
+    char* plainRow(char* w, CellRow const& stored, int n) const
+    {
+        std::string_view const bytes = stored.bytes();
+        char const delimiter = m_saveDelimiter[0];
+        std::size_t begin = 0;
+        for (int c = 0; c < n; ++c) {
+            std::size_t const end = stored.cellEnd(c);
+            std::memcpy(w, bytes.data() + begin, end - begin);
+            w += end - begin;
+            *w++ = delimiter;
+            begin = end;
+        }
+        return w;
+    }
+
     char* plainCell(char* w, std::string_view bytes) const
     {
         if (!bytes.empty()) {
@@ -247,7 +321,8 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
         return false;
     }
     QSaveFile file(filepath);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: the lines go out in blocks of several megabytes already.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         lastSaveError = formatSaveErrorReason(file.errorString(), QStringLiteral("The file could not be opened for writing."));
         return false;
     }
@@ -264,14 +339,25 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
 
     LineWriter const writer(*this, saveDelimiterBytes, encoding, numBytesPerChar, parsingStandard, lineEnding,
                             saveWithTrailingDelimiters);
-    std::vector<char> block;
-    // Sized by the file read, so that saving a small table does not take a
-    // whole block; the block grows when edits made the table larger.
-    block.reserve(std::size_t(std::min<qint64>(kWriteBlock, m_fileSize)) + 64 * 1024);
+    int const fd = file.handle();
+    qint64 written = markWritten ? qint64(bom.size()) : 0;
+    qint64 syncedTo = written;
+    WriteBlock block(std::size_t(std::min<qint64>(kWriteBlock, m_fileSize)) + 64 * 1024);
     auto flush = [&]() {
-        bool const ok = block.empty() || writeAll(file, block.data(), block.size());
-        block.clear();
-        return ok;
+        if (block.used == 0)
+            return true;
+        if (!writeAll(file, block.data, block.used))
+            return false;
+        written += qint64(block.used);
+        block.used = 0;
+        // Hands what was written to the disk now rather than all of it at
+        // the sync that ends the save: the disk works while the next lines
+        // are made, and the final sync finds little left to do.
+        if (fd >= 0 && written - syncedTo >= qint64(kSyncStep)) {
+            startWriteback(fd, syncedTo, written - syncedTo);
+            syncedTo = written;
+        }
+        return true;
     };
     SkipCursor skipRows(rows);
     SkipCursor skipCols(cols);
@@ -283,31 +369,43 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
         for (int r = 0; r < last; ++r) {
             if (skipRows.skip(r))
                 continue;
+            CellRow const& stored = isStoredRow(r) ? m_rows[r] : emptyRow();
+            std::size_t const bound = writer.rowBound(stored, m_colCount, GetRowColMaskType::ALL_EXCEPT_LISTED, cols);
             // Flushed before a row, so that the last line is still in the
             // block below.
-            if (block.size() >= kWriteBlock && !flush())
+            if (block.used > 0 && block.used + bound > block.size && !flush())
                 return failWrite();
-            lastLineStart = block.size();
-            writer.row(block, isStoredRow(r) ? m_rows[r] : emptyRow(), m_colCount,
-                       GetRowColMaskType::ALL_EXCEPT_LISTED, cols);
+            block.reserve(block.used + bound);
+            lastLineStart = block.used;
+            block.used = std::size_t(
+                writer.rowInto(block.data + block.used, stored, m_colCount, GetRowColMaskType::ALL_EXCEPT_LISTED, cols)
+                - block.data);
         }
         // A last line that came out empty keeps its line end: without it the
         // row would not be read back at all. Only a mark alone reads back as
         // one empty row.
         std::vector<char> const& rowEnd = writer.rowEnd();
-        bool const emptyLast = block.size() <= lastLineStart + rowEnd.size();
-        if (m_lastLineUnterminated && (!emptyLast || (markWritten && lastLineStart == 0))
-            && std::equal(rowEnd.begin(), rowEnd.end(), block.end() - std::ptrdiff_t(rowEnd.size())))
-            block.resize(block.size() - rowEnd.size());
+        bool const emptyLast = block.used <= lastLineStart + rowEnd.size();
+        if (m_lastLineUnterminated
+            && (!emptyLast || (markWritten && lastLineStart == 0 && written == qint64(bom.size())))
+            && block.used >= rowEnd.size()
+            && std::equal(rowEnd.begin(), rowEnd.end(), block.data + block.used - rowEnd.size()))
+            block.used -= rowEnd.size();
     } else {
+        std::vector<char> line;
         for (int c = 0; c < m_colCount; ++c) {
             if (skipCols.skip(c))
                 continue;
-            writer.column(block, m_rowCount, [this, c](int r) {
-                return isStoredRow(r) ? m_rows[r].cellOrEmpty(c) : std::string_view();
-            }, GetRowColMaskType::ALL_EXCEPT_LISTED, rows);
-            if (block.size() >= kWriteBlock && !flush())
+            line.clear();
+            writer.column(
+                line, m_rowCount,
+                [this, c](int r) { return isStoredRow(r) ? m_rows[r].cellOrEmpty(c) : std::string_view(); },
+                GetRowColMaskType::ALL_EXCEPT_LISTED, rows);
+            if (block.used > 0 && block.used + line.size() > block.size && !flush())
                 return failWrite();
+            block.reserve(block.used + line.size());
+            std::memcpy(block.data + block.used, line.data(), line.size());
+            block.used += line.size();
         }
     }
     if (!flush())

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
-#include <QtCore/QThread>
 #include <QtCore/QWaitCondition>
 
 #include "fieldscanner.h"
@@ -18,15 +18,13 @@ namespace {
 constexpr qint64 kMegabyte = 1048576;
 } // namespace
 
-// Receives the fields of one indexing pass: counts rows, the widest row and
-// all fields in the counting pass, lays a checkpoint every 25 fields in the
-// index pass. Checks the quit flag and makes the progress reports at every
-// row start.
+// Receives the fields of the indexing pass: counts rows and the widest row,
+// lays a checkpoint every 25 fields, checks the quit flag and makes the
+// progress reports at every row start. One pass over the file does all of it.
 class IndexSink {
 public:
-    IndexSink(ReadOnlyDataContainer& container, bool indexing, int width)
+    IndexSink(ReadOnlyDataContainer& container, int width)
         : c(container)
-        , m_indexing(indexing)
         , m_step(ReadOnlyDataContainer::kProgressStep / width)
         , m_reportCount(int(container.m_fileSize / ReadOnlyDataContainer::kProgressStep + 1))
         , m_shown(container.m_fileSize > ReadOnlyDataContainer::kProgressStep - 1)
@@ -44,11 +42,9 @@ public:
 
     void fieldStart(int row, int col, qint64 pos)
     {
-        ++m_fields;
         if (--m_untilCheckpoint == 0) {
             m_untilCheckpoint = ReadOnlyDataContainer::kCheckpointInterval;
-            if (m_indexing)
-                c.m_index.append({row, col, pos});
+            c.m_index.append({row, col, pos});
         }
     }
 
@@ -63,7 +59,6 @@ public:
 
     int rows() const { return m_rows; }
     int widest() const { return m_widest; }
-    qint64 fields() const { return m_fields; }
 
 private:
     void report(qint64 lastConsumed)
@@ -72,11 +67,7 @@ private:
         if (handshake)
             c.progressMutex->lock();
         m_next += m_step;
-        int const done = int(lastConsumed / m_step);
-        // The counting pass fills the first third of the bar, the index pass
-        // the rest.
-        emit c.loadProgressUpdateSignal(m_indexing ? m_reportCount + 2 * done : done, 3 * m_reportCount,
-                                        int(c.m_fileSize / kMegabyte));
+        emit c.loadProgressUpdateSignal(int(lastConsumed / m_step), m_reportCount, int(c.m_fileSize / kMegabyte));
         if (handshake) {
             c.progressWaitCondition->wait(c.progressMutex, 1);
             c.progressMutex->unlock();
@@ -84,12 +75,10 @@ private:
     }
 
     ReadOnlyDataContainer& c;
-    bool m_indexing;
     qint64 m_step;
     int m_reportCount;
     bool m_shown;
     qint64 m_next = -1;
-    qint64 m_fields = 0;
     // Fields to go before the next checkpoint, this field included: the
     // first field of the file gets one, then every 25th.
     int m_untilCheckpoint = 1;
@@ -104,14 +93,15 @@ enum class PassResult { Done, Cancelled, TooLarge };
 // One pass over the file from unit startUnit, in windows of chunkBytes.
 template <typename Unit>
 PassResult scanFile(int fd, qint64 fileUnits, qint64 startUnit, qint64 chunkBytes, FieldScanKeys const& keys,
-              IndexSink& sink, std::vector<char>& buffer)
+              IndexSink& sink)
 {
     FieldScanner<Unit, IndexSink> scanner(keys, sink);
     scanner.startAtRow(-1);
     std::size_t const width = sizeof(Unit);
     std::size_t const carry = std::size_t(scanner.carryUnits());
     std::size_t const chunkUnits = std::max<std::size_t>(std::size_t(chunkBytes) / width, 4);
-    buffer.resize((chunkUnits + carry) * width);
+    // Not cleared: the scan looks only at the units a read put there.
+    std::unique_ptr<char[]> const buffer(new char[(chunkUnits + carry) * width]);
     qint64 next = startUnit; // the next unit to read
     qint64 base = startUnit; // the file position of buffer[0]
     std::size_t held = 0;    // units in the buffer
@@ -119,7 +109,7 @@ PassResult scanFile(int fd, qint64 fileUnits, qint64 startUnit, qint64 chunkByte
         std::size_t const want = std::size_t(std::min<qint64>(qint64(chunkUnits), fileUnits - next));
         std::size_t got = 0;
         while (got < want * width) {
-            ssize_t const n = ::pread(fd, buffer.data() + held * width + got, want * width - got,
+            ssize_t const n = ::pread(fd, buffer.get() + held * width + got, want * width - got,
                                       off_t((next) * qint64(width) + qint64(got)));
             if (n <= 0)
                 break;
@@ -133,7 +123,7 @@ PassResult scanFile(int fd, qint64 fileUnits, qint64 startUnit, qint64 chunkByte
         std::size_t const keep = atEnd ? 0 : carry;
         std::size_t consumed = 0;
         if (held > keep) {
-            qint64 const n = scanner.run(buffer.data(), held, held - keep, base);
+            qint64 const n = scanner.run(buffer.get(), held, held - keep, base);
             if (n < 0)
                 return scanner.tooLarge() ? PassResult::TooLarge : PassResult::Cancelled;
             consumed = std::size_t(n);
@@ -142,7 +132,7 @@ PassResult scanFile(int fd, qint64 fileUnits, qint64 startUnit, qint64 chunkByte
             scanner.finish(base + qint64(held));
             return PassResult::Done;
         }
-        std::memmove(buffer.data(), buffer.data() + consumed * width, (held - consumed) * width);
+        std::memmove(buffer.get(), buffer.get() + consumed * width, (held - consumed) * width);
         held -= consumed;
         base += qint64(consumed);
     }
@@ -289,10 +279,10 @@ bool ReadOnlyDataContainer::runIndexer(Grammar g)
         if (handshake)
             progressMutex->lock();
         emit startProgressUpdateSignal();
+        // The owner puts up its progress display on its own thread when the
+        // load lasts; the loader does not wait for it.
         if (handshake) {
             progressWaitCondition->wait(progressMutex, 1);
-            // Gives the owner's thread time to put up its progress display.
-            QThread::msleep(500);
             progressMutex->unlock();
         }
     }
@@ -305,49 +295,37 @@ bool ReadOnlyDataContainer::runIndexer(Grammar g)
     qint64 const fileUnits = m_fileSize / width;
     qint64 const chunk = std::min(m_fileSize, m_readChunkSize);
     int const fd = m_file->handle();
-    std::vector<char> buffer;
 
-    auto pass = [&](IndexSink& sink) {
-        switch (width) {
-        case 2:
-            return scanFile<std::uint16_t>(fd, fileUnits, startUnit, chunk, keys, sink, buffer);
-        case 4:
-            return scanFile<std::uint32_t>(fd, fileUnits, startUnit, chunk, keys, sink, buffer);
-        default:
-            return scanFile<std::uint8_t>(fd, fileUnits, startUnit, chunk, keys, sink, buffer);
-        }
-    };
-
-    // A file with more rows, or a row with more fields, than the table can
-    // number is refused whole rather than shown cut short or with cells out
-    // of place: the load ends with an empty table.
-    auto refuse = [this] {
-        m_tooLarge = true;
+    IndexSink sink(*this, width);
+    PassResult result = PassResult::Done;
+    switch (width) {
+    case 2:
+        result = scanFile<std::uint16_t>(fd, fileUnits, startUnit, chunk, keys, sink);
+        break;
+    case 4:
+        result = scanFile<std::uint32_t>(fd, fileUnits, startUnit, chunk, keys, sink);
+        break;
+    default:
+        result = scanFile<std::uint8_t>(fd, fileUnits, startUnit, chunk, keys, sink);
+        break;
+    }
+    if (result != PassResult::Done) {
+        // A file with more rows, or a row with more fields, than the table
+        // can number is refused whole rather than shown cut short or with
+        // cells out of place: the load ends with an empty table. A cancelled
+        // load keeps no index either.
         m_index.clear();
         m_index.squeeze();
         m_numRows = 0;
         m_numCols = 0;
+        if (result == PassResult::Cancelled)
+            return false;
+        m_tooLarge = true;
         emit loadFinishedSignal();
         return false;
-    };
-    IndexSink counting(*this, false, width);
-    PassResult result = pass(counting);
-    if (result == PassResult::TooLarge)
-        return refuse();
-    if (result == PassResult::Cancelled) {
-        m_numCols = counting.widest();
-        return false;
     }
-    m_numRows = counting.rows();
-    m_numCols = counting.widest();
-
-    m_index.reserve(std::size_t((counting.fields() + kCheckpointInterval - 1) / kCheckpointInterval));
-    IndexSink indexing(*this, true, width);
-    result = pass(indexing);
-    if (result == PassResult::TooLarge)
-        return refuse();
-    if (result == PassResult::Cancelled)
-        return false;
+    m_numRows = sink.rows();
+    m_numCols = sink.widest();
     m_index.squeeze();
     emit loadFinishedSignal();
     return true;

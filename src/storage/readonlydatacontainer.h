@@ -112,9 +112,10 @@ public slots:
     bool loadCSV() override;
 
 private:
-    // 16 MiB blocks keep the whole load within a small, fixed amount of
-    // memory whatever the file size, and read as fast as larger ones.
-    static constexpr qint64 kDefaultReadChunkSize = 16 * 1024 * 1024;
+    // Blocks of 1 MiB stay in the processor's cache between the read and the
+    // scan, and keep the whole load within a small, fixed amount of memory
+    // whatever the file size.
+    static constexpr qint64 kDefaultReadChunkSize = 1024 * 1024;
 
     enum class Grammar { SingleByte, NoDelimiter, ByteSequence, MultiByte, NoDelimiterMultiByte };
     friend class IndexSink;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <system_error>
 
 namespace {
 
@@ -15,8 +16,44 @@ constexpr std::size_t kPage = 4096;
 
 RowArena::~RowArena()
 {
+    for (std::future<Block>& ahead : m_ahead) {
+        try {
+            Block const block = ahead.get();
+            ::munmap(block.start, block.size);
+        } catch (std::bad_alloc const&) {
+            // Nothing was mapped.
+        }
+    }
     for (Block const& block : m_blocks)
         ::munmap(block.start, block.size);
+}
+
+RowArena::Block RowArena::mapTouchedBlock(std::size_t size)
+{
+    Block const block = mapBlock(size);
+    // One write per page makes the kernel supply (and clear) it here, on the
+    // helper's processor; a huge page comes whole with its first byte.
+    for (std::size_t at = 0; at < block.size; at += kPage)
+        static_cast<char volatile*>(block.start)[at] = 0;
+    return block;
+}
+
+RowArena::Block RowArena::takeFullBlock()
+{
+    Block block{nullptr, 0};
+    if (!m_ahead.empty()) {
+        block = m_ahead.front().get();
+        m_ahead.pop_front();
+    } else {
+        block = mapBlock(kBlockSize);
+    }
+    try {
+        while (m_ahead.size() < kBlocksAhead && m_mapped + block.size + (m_ahead.size() + 1) * kBlockSize <= m_expected)
+            m_ahead.push_back(std::async(std::launch::async, [] { return mapTouchedBlock(kBlockSize); }));
+    } catch (std::system_error const&) {
+        // No thread to spare: the blocks are then cleared where they are used.
+    }
+    return block;
 }
 
 RowArena::Block RowArena::mapBlock(std::size_t size)
@@ -55,10 +92,13 @@ char* RowArena::allocate(std::size_t size)
         bool const oversized = size > kBlockSize / 4;
         std::size_t const wanted = oversized ? size : std::max(size, m_nextBlockSize);
         m_blocks.reserve(m_blocks.size() + 1);
-        Block const block = mapBlock(wanted);
+        Block const block = !oversized && wanted == kBlockSize ? takeFullBlock() : mapBlock(wanted);
         m_blocks.push_back(block);
-        if (oversized)
+        m_mapped += block.size;
+        if (oversized) {
+            m_used += size;
             return block.start; // an oversized row gets a block of its own
+        }
         m_nextBlockSize = std::min(2 * m_nextBlockSize, kBlockSize);
         m_next = block.start;
         m_left = block.size;
@@ -66,5 +106,6 @@ char* RowArena::allocate(std::size_t size)
     char* const result = m_next;
     m_next += size;
     m_left -= size;
+    m_used += size;
     return result;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <future>
 #include <vector>
 
 // Bump allocator for the row blocks of one load: a file of a million rows
@@ -11,9 +13,16 @@
 // pages: filling fresh memory a small page at a time costs one page fault per
 // 4 KiB, which on some machines takes longer than reading the file.
 //
+// The kernel clears every fresh page before it is first used, which can cost
+// as much as reading and parsing the file. Once the blocks have reached their
+// full size (a large load), the next blocks are mapped and touched ahead of
+// need on helper threads, so that the clearing runs beside the parse instead
+// of inside it.
+//
 // Memory is given back only when the arena is destroyed, together with the
 // container that owns it; rows that are changed later move to blocks of their
-// own (see CellRow). Used by one thread at a time.
+// own (see CellRow). Used by one thread at a time; the helpers only prepare
+// blocks that nothing else sees until allocate takes them.
 class RowArena {
 public:
     RowArena() = default;
@@ -22,6 +31,12 @@ public:
     ~RowArena();
 
     char* allocate(std::size_t size);
+    // How many bytes the rows will take in all, as far as the loader can
+    // tell; blocks are prepared ahead only up to that. Zero (the start)
+    // prepares none.
+    void setExpectedBytes(std::size_t bytes) { m_expected = bytes; }
+    // Bytes handed out so far.
+    std::size_t usedBytes() const { return m_used; }
 
 private:
     // Blocks grow from the first size to the largest, doubling, so that a
@@ -34,9 +49,20 @@ private:
         std::size_t size;
     };
 
+    // Full-size blocks being prepared ahead of need.
+    static constexpr std::size_t kBlocksAhead = 2;
+
     static Block mapBlock(std::size_t size);
+    static Block mapTouchedBlock(std::size_t size);
+    // The next full-size block: one prepared ahead when there is one, and
+    // the preparation of the ones after it started.
+    Block takeFullBlock();
 
     std::vector<Block> m_blocks;
+    std::deque<std::future<Block>> m_ahead;
+    std::size_t m_mapped = 0;
+    std::size_t m_used = 0;
+    std::size_t m_expected = 0;
     std::size_t m_nextBlockSize = kFirstBlockSize;
     char* m_next = nullptr;
     std::size_t m_left = 0;

@@ -213,21 +213,17 @@ private slots:
     // The file shrinks while a loader reads it, through the progress report
     // a loader makes between rows. Reading ends where the file now ends: the
     // table is the one a file of the shortened length gives, never a crash
-    // or a hang. Rows the read-only index counted before the file shrank stay
-    // in the table and read as empty.
+    // or a hang.
     void truncatedWhileRead_data()
     {
         QTest::addColumn<int>("type");
-        QTest::addColumn<bool>("duringIndexPass");
-        QTest::newRow("editable") << int(Type::EDITABLE) << false;
-        QTest::newRow("read-only, counting pass") << int(Type::READ_ONLY) << false;
-        QTest::newRow("read-only, index pass") << int(Type::READ_ONLY) << true;
+        QTest::newRow("editable") << int(Type::EDITABLE);
+        QTest::newRow("read-only") << int(Type::READ_ONLY);
     }
 
     void truncatedWhileRead()
     {
         QFETCH(int, type);
-        QFETCH(bool, duringIndexPass);
         // Large enough for progress reports (24 MiB), which are the hook.
         QByteArray rows;
         for (int row = 0; rows.size() < 64 * 1024; ++row)
@@ -274,27 +270,20 @@ private slots:
 
         auto c = std::make_unique<ReadOnlyDataContainer>();
         c->setFilepath(path);
-        // Blocks smaller than the cut, so that the counting pass reads the
-        // shortened file after its first report.
+        // Blocks smaller than the cut, so that the index reads the shortened
+        // file after its first report.
         c->setReadChunkSize(1024 * 1024);
         QSignalSpy finished(c.get(), &AbstractDataContainer::loadFinishedSignal);
-        int const reportsPerPass = int(content.size() / ReadOnlyDataContainer::kProgressStep + 1);
-        connect(c.get(), &AbstractDataContainer::loadProgressUpdateSignal, this,
-                [&](int done, int, int) {
-                    if (!duringIndexPass || done >= reportsPerPass)
-                        truncateOnce();
-                },
-                Qt::DirectConnection);
+        connect(
+            c.get(), &AbstractDataContainer::loadProgressUpdateSignal, this, [&](int, int, int) { truncateOnce(); },
+            Qt::DirectConnection);
         QVERIFY(c->loadCSV());
         QCOMPARE(finished.count(), 1);
         auto reference = std::make_unique<ReadOnlyDataContainer>();
         reference->setFilepath(shortPath);
         reference->loadCSV();
         QCOMPARE(c->numCols(), reference->numCols());
-        if (duringIndexPass)
-            QCOMPARE(c->numRows(), int(content.count('\n')));
-        else
-            QCOMPARE(c->numRows(), reference->numRows());
+        QCOMPARE(c->numRows(), reference->numRows());
         // Rows of the shortened file read as in a file that short; the last
         // one, cut in two, may read as cut or as empty; later rows are empty.
         int const whole = reference->numRows() - 1;

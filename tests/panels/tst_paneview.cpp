@@ -113,6 +113,27 @@ private:
     std::function<QString()> look;
 };
 
+// Counts the show events a widget receives while the counter lives.
+class ShowCounter : public QObject {
+public:
+    ShowCounter(QWidget* widget, int& shows)
+        : shows(shows)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int& shows;
+};
+
 } // namespace
 
 class TestPaneView : public QObject {
@@ -137,6 +158,7 @@ private slots:
     void focusGoesOnToTheLauncherOrTheTable();
 
     void loadProgressLabel();
+    void shortLoadShowsNoLabel();
     void labelChangesBeforeTheTablesSlot();
     void backgroundLoad();
 };
@@ -536,7 +558,9 @@ void TestPaneView::loadProgressLabel()
     QVERIFY(label);
     QCOMPARE(pane->currentProgressLabel(), label.data());
     QCOMPARE(label->text(), QStringLiteral("0%"));
-    QVERIFY(label->isVisible());
+    // The label waits for the load to last before it shows.
+    QVERIFY(label->isHidden());
+    QTRY_VERIFY(label->isVisible());
     QCOMPARE(label->geometry(), pane->splitter->geometry());
     QCOMPARE(label->alignment(), Qt::AlignCenter);
     QCOMPARE(label->font().family(), QStringLiteral("Lucida Sans Unicode"));
@@ -557,6 +581,33 @@ void TestPaneView::loadProgressLabel()
     QCOMPARE(add.at(0).at(0).value<Context>(), Context::TABLE | Context::TABLE_FOCUSED | Context::FILE_BACKED);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).value<TableView*>(), f.a());
+}
+
+// A load that ends before its label is due never shows the label, also
+// when its table is shown again meanwhile.
+void TestPaneView::shortLoadShowsNoLabel()
+{
+    PaneFixture f;
+    QVERIFY(f.exposed());
+    PaneView* pane = f.pane;
+    QVERIFY(pane->setActiveTable(f.a()));
+    QElapsedTimer since_start;
+    since_start.start();
+    emit f.a()->startProgressUpdateSignal();
+    QPointer<QLabel> label = pane->progressLabel(f.a());
+    QVERIFY(label);
+    int shows = 0;
+    ShowCounter counter(label, shows);
+    QVERIFY(pane->setActiveTable(f.b()));
+    QVERIFY(pane->setActiveTable(f.a()));
+    QCOMPARE(pane->currentProgressLabel(), label.data());
+    if (since_start.elapsed() >= PaneView::kProgressLabelDelayMs)
+        QSKIP("the machine was too slow to end the load within the delay");
+    QVERIFY(label->isHidden());
+    emit f.a()->loadFinishedSignal();
+    QCOMPARE(pane->progressLabel(f.a()), nullptr);
+    QTRY_VERIFY(!label);
+    QCOMPARE(shows, 0);
 }
 
 void TestPaneView::labelChangesBeforeTheTablesSlot()
@@ -599,6 +650,7 @@ void TestPaneView::backgroundLoad()
     emit f.a()->startProgressUpdateSignal();
     QPointer<QLabel> label = pane->progressLabel(f.a());
     QVERIFY(label);
+    QTRY_VERIFY(label->isVisible());
 
     // Another table shown: A's label is hidden but kept and updated.
     QSignalSpy add(pane, &PaneView::addContextSignal);

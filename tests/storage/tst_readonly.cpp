@@ -448,9 +448,10 @@ void TestReadOnly::progressReports()
         QCOMPARE(finished.count(), 1);
         if (size == content.size()) {
             QCOMPARE(started.count(), 1);
-            QCOMPARE(progress.count(), 2);
-            QCOMPARE(progress.at(0), (QList<QVariant>{0, 6, 24}));
-            QCOMPARE(progress.at(1), (QList<QVariant>{2, 6, 24}));
+            // One pass over the file: one report per 24 MiB begun, out of
+            // the file's report count.
+            QCOMPARE(progress.count(), 1);
+            QCOMPARE(progress.at(0), (QList<QVariant>{0, 2, 24}));
         } else {
             QCOMPARE(started.count(), 0);
             QCOMPARE(progress.count(), 0);
