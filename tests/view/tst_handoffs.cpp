@@ -93,7 +93,7 @@ void TestHandOffs::prefix_data()
     QTest::newRow("regional ending") << "google.co.uk/" << false << "https://www.google.co.uk/search?q=";
     QTest::newRow("scheme dropped") << "https://www.bing.com" << false << "https://www.bing.com/search?q=";
     QTest::newRow("service inside a word") << "mybingo" << false << "https://www.bingo/search?q=";
-    QTest::newRow("first service wins") << "google or bing" << false << "https://www.bing or google/search?q=";
+    QTest::newRow("first service in table order wins") << "google or bing" << false << "https://www.bing.com/search?q=";
     QTest::newRow("duckduckgo") << "DuckDuckGo" << false << "https://duckduckgo.com/?q=";
     QTest::newRow("duckduckgo map") << "duckduckgo" << true << "https://duckduckgo.com/?ia=maps&iaxm=maps&q=";
     QTest::newRow("yahoo") << "yahoo" << false << "https://search.yahoo.com/search;?p=";
@@ -279,9 +279,9 @@ void TestHandOffs::updateIdColumn()
     view->undo();
     QCOMPARE(FilledModel::rawCells(*view->getModel()), (QStringList {"a|iD", "x|3", "x|", "x|abc", "x|7", "x|"}));
 
-    auto negative = viewOf({"ID", "-5", ""}, "c0.0*");
+    auto negative = viewOf({"ID|x", "-5|x", "|x"}, "c0.0*");
     negative->updateIdColumn();
-    QCOMPARE(FilledModel::rawCells(*negative->getModel()), (QStringList {"ID", "-5", "0"}));
+    QCOMPARE(FilledModel::rawCells(*negative->getModel()), (QStringList {"ID|x", "-5|x", "0|x"}));
 
     auto none = viewOf({"ids", ""}, "c0.0*");
     none->updateIdColumn();

@@ -154,12 +154,13 @@ void TestCellSlots::editsAreOneUndoStep_data()
                                      << "h1|h2|h3|h4/ a |e|b c|d/007|0|f|/g|h|i|j";
     QTest::newRow("clear") << QByteArray("commandClearCellContentsNavigate") << "c3.3* c1.0"
                            << "h1|h2|h3|h4/|007|b c|d/e|0|f|/g|h|i|";
+    // A one-step move trades places with the neighbouring cell.
     QTest::newRow("move down") << QByteArray("commandMoveCellContentsDown") << "c1.2*"
-                               << "h1|h2|h3|h4/ a |007||d/e|0|b c|/g|h|i|j";
+                               << "h1|h2|h3|h4/ a |007|f|d/e|0|b c|/g|h|i|j";
     QTest::newRow("move up") << QByteArray("commandMoveCellContentsUp") << "c2.0*"
-                             << "h1|h2|h3|h4/e|007|b c|d/|0|f|/g|h|i|j";
+                             << "h1|h2|h3|h4/e|007|b c|d/ a |0|f|/g|h|i|j";
     QTest::newRow("move left") << QByteArray("commandMoveCellContentsLeft") << "c3.3*"
-                               << "h1|h2|h3|h4/ a |007|b c|d/e|0|f|/g|h|j|";
+                               << "h1|h2|h3|h4/ a |007|b c|d/e|0|f|/g|h|j|i";
     QTest::newRow("move right") << QByteArray("commandMoveCellContentsRight") << "c2.2*"
                                 << "h1|h2|h3|h4/ a |007|b c|d/e|0||f/g|h|i|j";
     QTest::newRow("upper case") << QByteArray("commandUpperCase") << "r1.0*0"

@@ -196,7 +196,7 @@ void TestRowColSlots::headersFromMainCell_data()
     // file-metadata signals with the counts seen at each.
     QTest::addColumn<QPoint>("before");
     QTest::addColumn<QPoint>("after");
-    QTest::addColumn<QString>("signals");
+    QTest::addColumn<QString>("announced");
 
     // (header columns, header rows) as (x, y).
     QTest::newRow("rows, main in row 0") << QByteArray("commandSetHeaderRowsToSelectedRow") << 0 << 2 << QPoint(0, 3)
@@ -226,7 +226,7 @@ void TestRowColSlots::headersFromMainCell()
     QFETCH(int, main_col);
     QFETCH(QPoint, before);
     QFETCH(QPoint, after);
-    QFETCH(QString, signals);
+    QFETCH(QString, announced);
 
     TableView* table = addTableOf(*window, FilledModel::gridLines(6, 4));
     TableModel* model = table->getModel();
@@ -238,7 +238,7 @@ void TestRowColSlots::headersFromMainCell()
     connect(table, &TableView::fileMetadataChangedSignal, &scope,
             [&] { seen << QStringLiteral("%1 %2").arg(model->numHeaderRows).arg(model->numHeaderCols); });
     QVERIFY(callSlot(*window, slot));
-    QCOMPARE(seen.join(QStringLiteral(", ")), signals);
+    QCOMPARE(seen.join(QStringLiteral(", ")), announced);
     QCOMPARE(QPoint(model->numHeaderCols, model->numHeaderRows), after);
     QCOMPARE(table->getUndoStack()->count(), 0);
 }
@@ -323,10 +323,15 @@ void TestRowColSlots::tableToggleStaysWithItsTable()
 // nothing, and its one step drops the empty lines at the end.
 void TestRowColSlots::trimInsideDataScrollsNothing()
 {
-    QStringList lines {"h1|h2|", "a|b|", "c|d|"};
-    for (int i = 0; i < 60; ++i)
-        lines << "||";
-    TableView* table = addTableOf(*window, lines);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    SaveTest::setExtensions(*window);
+    const QString file = dir.filePath(QStringLiteral("trailing.csv"));
+    QVERIFY(SaveTest::writeFile(file, "h1,h2,\na,b,\nc,d,\n" + QByteArray(",,\n").repeated(60)));
+    QVERIFY(window->openFiles({file}));
+    TableView* table = window->getTableView(file);
+    QVERIFY(table);
+    QCOMPARE(table->getModel()->rowCountRaw(), 63);
     window->resize(800, 600);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -341,6 +346,7 @@ void TestRowColSlots::trimInsideDataScrollsNothing()
     QCOMPARE(table->verticalScrollBar()->value(), scroll);
     table->undo();
     QCOMPARE(table->getModel()->rowCountRaw(), 63);
+    QCOMPARE(table->getModel()->columnCountRaw(), 3);
 }
 
 // "Save All Files" with trimming on: each saved table loses its own empty

@@ -26,6 +26,7 @@ private slots:
     void withoutTableEverySlotReturnsFalse();
     void selectionSteps_data();
     void selectionSteps();
+    void stepsShowTheEdgeThatMoved();
     void readOnlyBlockMoves_data();
     void readOnlyBlockMoves();
     void scrollToBottomStopsAtLastModelRow();
@@ -143,7 +144,7 @@ void TestSelectionSlots::selectionSteps_data()
     // (column, row) as (x, y); the grid is 40 x 10 cells.
     QTest::newRow("down then up shrinks") << QPoint(0, 0) << "D D U"
                                           << "1 1 1"
-                                          << "t0.0-1.0*0.0";
+                                          << "c0.0* c1.0";
     QTest::newRow("up at row 0 after shrinking back") << QPoint(0, 0) << "D U U"
                                                       << "1 1 0"
                                                       << "c0.0*";
@@ -158,7 +159,7 @@ void TestSelectionSlots::selectionSteps_data()
                                       << "c5.0*";
     QTest::newRow("right then left") << QPoint(3, 5) << "R R L"
                                      << "1 1 1"
-                                     << "t5.3-5.4*0.0";
+                                     << "c5.3* c5.4";
     QTest::newRow("down at the last displayed row") << QPoint(1, 40) << "D"
                                                     << "0"
                                                     << "c40.1*";
@@ -168,9 +169,9 @@ void TestSelectionSlots::selectionSteps_data()
     QTest::newRow("down by a block at the last row") << QPoint(1, 40) << "d"
                                                      << "1"
                                                      << "c40.1*";
-    QTest::newRow("down by a block from the top") << QPoint(1, 0) << "d"
-                                                  << "1"
-                                                  << "t0.1-39.1*0.0";
+    QTest::newRow("down by a block to the last data row") << QPoint(1, 35) << "d"
+                                                          << "1"
+                                                          << "c35.1* c36.1 c37.1 c38.1 c39.1";
 }
 
 // A step that returns false changes neither the selection, nor the step
@@ -184,6 +185,8 @@ void TestSelectionSlots::selectionSteps()
 
     TableView* table = shownTable(FilledModel::gridLines(40, 10));
     QVERIFY(table);
+    table->setNumBufferRows(1);
+    table->setNumBufferCols(1);
     TableModel* model = table->getModel();
     QCOMPARE(model->rowCount(), 41);
     QCOMPARE(model->columnCount(), 11);
@@ -211,6 +214,25 @@ void TestSelectionSlots::selectionSteps()
     }
     QCOMPARE(got.join(QLatin1Char(' ')), results);
     QCOMPARE(SlotTest::selection(table), selection);
+}
+
+// A growing step shows the edge that moved out, a shrinking one the edge
+// that moved back, each brought to the view's edge when it was outside.
+void TestSelectionSlots::stepsShowTheEdgeThatMoved()
+{
+    TableView* table = shownTable(FilledModel::gridLines(60, 4), QSize(500, 260));
+    QVERIFY(table);
+    table->setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
+    for (int i = 0; i < 30; ++i)
+        QVERIFY(callSlot(*window, "commandSelectDown"));
+    QVERIFY(isRowShown(table, 30));
+    QVERIFY(!isRowShown(table, 0));
+
+    table->verticalScrollBar()->setValue(0);
+    QVERIFY(!isRowShown(table, 29));
+    QVERIFY(callSlot(*window, "commandSelectUp"));
+    QVERIFY(isRowShown(table, 29));
+    QCOMPARE(table->getModel()->findBottomOccupiedRow(true), 29);
 }
 
 void TestSelectionSlots::readOnlyBlockMoves_data()
@@ -245,6 +267,7 @@ void TestSelectionSlots::readOnlyBlockMoves()
     }
     TableView* table = shownTable(lines);
     QVERIFY(table);
+    table->setNumBufferRows(1);
     if (read_only) {
         ViewTestAccess::setReadOnly(*table, true);
         table->getModel()->readOnly = true;
