@@ -1,6 +1,6 @@
 // Command slots on a large table in a main window (offscreen), with the whole
 // of column C selected, printing one line of figures:
-//   rows=… join_h_ms=… join_h_left_ms=… join_v_ms=… expand_rows_ms=…
+//   rows=… join_h_us=… join_h_left_us=… join_v_us=… expand_rows_ms=…
 //   select_down_ms=… select_up_ms=… select_down_block_ms=… select_entire_cols_ms=…
 // join_*: one call of each join slot, which decides from the selection's
 // shape whether there is anything to join (the vertical one then poses its
@@ -107,10 +107,10 @@ int main(int argc, char** argv)
     double const select_down_block = medianMs(rounds, selectColumnC, [&] { window->commandSelectDownByABlock(); });
     double const select_entire_cols = medianMs(rounds, selectColumnC, [&] { window->commandSelectEntireColumns(); });
 
-    std::printf("rows=%d join_h_ms=%.3f join_h_left_ms=%.3f join_v_ms=%.3f expand_rows_ms=%.1f select_down_ms=%.3f "
+    std::printf("rows=%d join_h_us=%.2f join_h_left_us=%.2f join_v_us=%.2f expand_rows_ms=%.1f select_down_ms=%.3f "
                 "select_up_ms=%.3f select_down_block_ms=%.3f select_entire_cols_ms=%.3f peak_rss_mb=%.1f\n",
-                rows, join_h, join_h_left, join_v, expand_rows, select_down, select_up, select_down_block,
-                select_entire_cols, Bench::peakRssMb());
+                rows, join_h * 1e3, join_h_left * 1e3, join_v * 1e3, expand_rows, select_down, select_up,
+                select_down_block, select_entire_cols, Bench::peakRssMb());
     delete window;
     return 0;
 }
