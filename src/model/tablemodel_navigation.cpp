@@ -178,6 +178,20 @@ bool TableModel::selectUpOrDown(RangeVector& base, std::vector<SelectionType> hi
         // A range with a set end row grows by one copy that spans the rows
         // stepped onto, not by a copy per step; the two do not overlap, so
         // that no cell is counted twice.
+        // A range that runs to the table's end holds every row below its
+        // start already: a step down adds nothing, a step up one range over
+        // the rows stepped onto (a copy per row would be a copy of the whole
+        // column for every row of the table).
+        if (d != 0 && (b.type == RangeType::COLUMN || b.type == RangeType::TABLE) && b.end_row == INT_MAX) {
+            if (d < 0) {
+                Range copy = b;
+                copy.row = b.row + d;
+                copy.end_row = b.row - 1;
+                copy.has_main_cell = false;
+                result.push_back(std::move(copy));
+            }
+            continue;
+        }
         if (d != 0 && (b.type == RangeType::COLUMN || b.type == RangeType::TABLE) && b.end_row != INT_MAX) {
             Range copy = b;
             copy.row = d > 0 ? b.end_row + 1 : b.row + d;
@@ -217,6 +231,16 @@ bool TableModel::selectLeftOrRight(RangeVector& base, std::vector<SelectionType>
         }
         const int d = probe.col - b.col;
         const int sign = d < 0 ? -1 : 1;
+        if (d != 0 && (b.type == RangeType::ROW || b.type == RangeType::TABLE) && b.end_col == INT_MAX) {
+            if (d < 0) {
+                Range copy = b;
+                copy.col = b.col + d;
+                copy.end_col = b.col - 1;
+                copy.has_main_cell = false;
+                result.push_back(std::move(copy));
+            }
+            continue;
+        }
         if (d != 0 && (b.type == RangeType::ROW || b.type == RangeType::TABLE) && b.end_col != INT_MAX) {
             Range copy = b;
             copy.col = d > 0 ? b.end_col + 1 : b.col + d;

@@ -346,6 +346,21 @@ public:
     // header row and the block's top row is not one.
     bool copyToMarkupOffersHeader() const;
 
+    // ---- Hand-offs and ID columns (tableview_handoffs.cpp) ----------------------
+    // Each hands the selected cells, row by row, to the desktop: one search
+    // page per cell, one map page per row, one e-mail to every address, one
+    // link per cell. More than a few pages, and links that are not web or
+    // e-mail links, open only after a question. Nothing is pushed.
+    void webSearchForSelectedTerms();
+    void webSearchForSelectedPlacesInMap();
+    void emailSelectedAddresses();
+    void followSelectedHyperlinks();
+    // The first label that is "id" in any case and nothing else; -1 for none.
+    static int idColumnIndex(QList<QString> const& labels);
+    // Numbers the empty data cells of the ID column after its largest ID, as
+    // one step; nothing without an ID column.
+    void updateIdColumn();
+
     // ---- Parsing cells as a table (tableview_parsetable.cpp) --------------------
     // Each run of selected cells in one column is read as one table text
     // ("Auto-Detect Format", "Delimiter", "Markdown" or "HTML") and written

@@ -857,6 +857,56 @@ public:
     // The whole pattern for a slot whose work is one call on its table:
     // false without a table, else the call and true.
     bool runTableCommand(QString filepath, OpenEdit open_edit, std::function<void(TableView*)> const& call);
+    // Shared steps of several slots (mainwindow_cellslots.cpp,
+    // mainwindow_rowcolslots.cpp, mainwindow_selectionslots.cpp). move_rest
+    // of a join: -1 leaves move_rest_of_row, 0 and 1 set it.
+    bool joinSelectedCells(QString filepath, Axis axis, int move_rest);
+    bool copyCellsAsMarkup(QString filepath, bool html);
+    // Pulls the selection back to the data and buffer lines, then drops the
+    // empty lines at the end of the stored table as one undo step (without a
+    // step when there are none, unless always_push).
+    void trimExtraneousRowsAndColumns(TableView* table, bool always_push);
+    bool toggleTableSetting(QString filepath, SettingType type, void (TableView::*setter)(bool, bool));
+    // false at the table's edge for the single steps (see the .cpp file).
+    bool selectStep(QString filepath, Direction direction, bool by_block);
+    bool moveSelectionByBlock(QString filepath, Direction direction);
+    bool scrollOneScreen(QString filepath, Direction direction);
+
+    // First steps of prompt chains that are not built yet
+    // (mainwindow_unbuilt.cpp): each poses nothing and returns false.
+    bool onPasteCellsSpecialPrompt();
+    bool onZeroFillWholeNumbers();
+    bool onSetNumDecimals();
+    bool onConvertNumberFormatTo();
+    bool onConvertDateTimeFormatFrom();
+    bool onPlaceCurrentDateTimeStamp();
+    bool onFillSelectedCellsWithUuidGuidPrompt();
+    bool onFillSelectedCellsWithSeriesPrompt();
+    bool onRandomNumberIntPrompt();
+    bool onRandomNumberDecimalPrompt();
+    bool onKeepOnlyLeftPartPrompt();
+    bool onKeepOnlyMiddlePartPrompt();
+    bool onKeepOnlyRightPartPrompt();
+    bool onParseSelectedCellContentsAsTablePrompt();
+    bool onPrependCellContentsMultiCellPrompt();
+    bool onPrependCellContentsSingleValuePrompt();
+    bool onAppendCellContentsMultiCellPrompt();
+    bool onAppendCellContentsSingleValuePrompt();
+    bool onFirstIdValuePrompt();
+    bool onSplitSelectedCellsHorizontallyPrompt();
+    bool onSplitSelectedCellsVerticallyPrompt();
+    bool onJoinSelectedCellsHorizontallyPrompt();
+    bool onJoinSelectedCellsVerticallyPrompt();
+    bool onReshapeSelectedCellsRowWisePrompt();
+    bool onReshapeSelectedCellsColumnWisePrompt();
+    bool onCopyCellsToMarkdownHeaderPrompt();
+    bool onCopyCellsToHtmlHeaderPrompt();
+    bool onInsertRowsMultipleTimesPrompt();
+    bool onInsertColsMultipleTimesPrompt();
+    bool onDuplicateRowsMultipleTimesPrompt();
+    bool onDuplicateColsMultipleTimesPrompt();
+    bool onSetSelectedRowHeightsPrompt();
+    bool onSetSelectedColWidthsPrompt();
 
 public slots:
     bool commandUndo(QString filepath = QString());
@@ -1151,10 +1201,10 @@ public slots:
     bool commandGoToBottom(QString filepath = QString());
     bool commandGoToFarLeft(QString filepath = QString());
     bool commandGoToFarRight(QString filepath = QString());
-    bool commandFollowSelectedHyperlinks();
-    bool commandEmailSelectedEmailAddresses();
-    bool commandWebSearchForSelectedTerms();
-    bool commandWebSearchForSelectedPlacesInMap();
+    bool commandFollowSelectedHyperlinks(QString filepath = QString());
+    bool commandEmailSelectedEmailAddresses(QString filepath = QString());
+    bool commandWebSearchForSelectedTerms(QString filepath = QString());
+    bool commandWebSearchForSelectedPlacesInMap(QString filepath = QString());
     bool commandPreferences();
     bool commandEditSettings();
     bool commandEditKeyboardShortcuts();

@@ -124,11 +124,11 @@ bool MainWindow::saveFile(TableView* table)
     const bool is_preference_file = isPreferencePath(preference_filepaths, filepath);
     if (!resolveDelimiterOnlyLineBreakSave(table, DelimiterOnlyPendingSaveType::SAVE, false, QString()))
         return false;
-    // The empty rows and columns at the table's end go as one undo step
-    // before the write; a table without any gets no step.
-    if (settings.getValueBool(SettingType::REMOVE_EXTRANEOUS_ROWS_COLS_ON_SAVE)
-        && (model->numEmptyRowsRawAtEnd() > 0 || model->numEmptyColumnsRawAtEnd() > 0))
-        table->removeEmptyRowsColsAtEnd();
+    // The table being saved, whichever table is current (saving every table
+    // trims each one): the empty rows and columns at its end go as one undo
+    // step before the write; a table without any gets no step.
+    if (settings.getValueBool(SettingType::REMOVE_EXTRANEOUS_ROWS_COLS_ON_SAVE))
+        trimExtraneousRowsAndColumns(table, false);
 
     const bool saved = model->saveCSV(!is_preference_file, false);
     if (saved) {

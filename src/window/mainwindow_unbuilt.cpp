@@ -19,6 +19,7 @@ void MainWindow::onFilesImported(QList<QString> filepaths, ExtensionData paramet
     Q_UNUSED(parameters);
 }
 
+
 // ---- Later topics called by saving and closing ----
 
 void MainWindow::updateFileAnalysisWindow(TableView* table)
@@ -28,9 +29,20 @@ void MainWindow::updateFileAnalysisWindow(TableView* table)
 
 // ---- Later topics ----
 
+
+
 void MainWindow::setCurrentFileAnalysisWindow()
 {
 }
+
+
+
+
+
+
+
+
+
 
 // ---- Analysis windows ----
 
@@ -91,783 +103,225 @@ bool MainWindow::onRenameFolderPrompt()
     return false;
 }
 
+// ---- First steps of prompt chains of later topics ----
+
+bool MainWindow::onPasteCellsSpecialPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onZeroFillWholeNumbers()
+{
+    return false;
+}
+
+bool MainWindow::onSetNumDecimals()
+{
+    return false;
+}
+
+bool MainWindow::onConvertNumberFormatTo()
+{
+    return false;
+}
+
+bool MainWindow::onConvertDateTimeFormatFrom()
+{
+    return false;
+}
+
+bool MainWindow::onPlaceCurrentDateTimeStamp()
+{
+    return false;
+}
+
+bool MainWindow::onFillSelectedCellsWithUuidGuidPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onFillSelectedCellsWithSeriesPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onRandomNumberIntPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onRandomNumberDecimalPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onKeepOnlyLeftPartPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onKeepOnlyMiddlePartPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onKeepOnlyRightPartPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onParseSelectedCellContentsAsTablePrompt()
+{
+    return false;
+}
+
+bool MainWindow::onPrependCellContentsMultiCellPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onPrependCellContentsSingleValuePrompt()
+{
+    return false;
+}
+
+bool MainWindow::onAppendCellContentsMultiCellPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onAppendCellContentsSingleValuePrompt()
+{
+    return false;
+}
+
+bool MainWindow::onFirstIdValuePrompt()
+{
+    return false;
+}
+
+bool MainWindow::onSplitSelectedCellsHorizontallyPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onSplitSelectedCellsVerticallyPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onJoinSelectedCellsHorizontallyPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onJoinSelectedCellsVerticallyPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onReshapeSelectedCellsRowWisePrompt()
+{
+    return false;
+}
+
+bool MainWindow::onReshapeSelectedCellsColumnWisePrompt()
+{
+    return false;
+}
+
+bool MainWindow::onCopyCellsToMarkdownHeaderPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onCopyCellsToHtmlHeaderPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onInsertRowsMultipleTimesPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onInsertColsMultipleTimesPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onDuplicateRowsMultipleTimesPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onDuplicateColsMultipleTimesPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onSetSelectedRowHeightsPrompt()
+{
+    return false;
+}
+
+bool MainWindow::onSetSelectedColWidthsPrompt()
+{
+    return false;
+}
+
 // ---- Command slots of later topics ----
 
-bool MainWindow::commandCutCells(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandCopyCells(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandCopyCellsWithHeader(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandCopyCellsToMarkdown(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandCopyCellsToHtml(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandPasteCells(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandPasteCellsSpecial(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandMoveCellContentsUp(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandMoveCellContentsDown(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandMoveCellContentsLeft(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandMoveCellContentsRight(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandMoveCellContentsTo(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandMoveRowsJustAboveRow(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandMoveColumnsToTheLeftOfColumn(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandInsertRowsBefore(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandInsertColumnsBefore(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandInsertRowsAfter(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandInsertColumnsAfter(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandInsertRowsBeforeMultipleTimes(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandInsertColumnsBeforeMultipleTimes(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandInsertCellsMoveRestOfRowRight(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandInsertCellsMoveRestOfColumnDown(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandTransposeTable(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandTransposeSelectedCells(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandConvertDateTimeFormat(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandConvertNumberFormat(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandPlaceCurrentDateTimeStampNowInSelectedCells(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandZeroFillWholeNumbers(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveLeadingZeros(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRandomIntegersInSelectedCells(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRandomDecimalsFloatsInSelectedCells(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSetNumberOfDecimals(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandClearCellContentsNavigate(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveDuplicateRows(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveDuplicateColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveDuplicateRowsBasedOnSelectedColumnsOnly(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveDuplicateColumnsBasedOnSelectedRowsOnly(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveEmptyRows(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveEmptyColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveEmptyRowsBasedOnSelectedColumnsOnly(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveEmptyColumnsBasedOnSelectedRowsOnly(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveSelectedCellsMoveRestOfRowLeft(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveSelectedCellsMoveRestOfColumnUp(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveSelectedCellsAndTheRestOfTheirRows(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveSelectedCellsAndTheRestOfTheirColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandDuplicateCellContentsTo(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandDuplicateRowsMultipleTimes(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandDuplicateColumnsMultipleTimes(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandCopyMainCellContentsToAllSelectedCells(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandFillSelectedCellsWithSeries(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandReshapeSelectedCellsRowWise(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandReshapeSelectedCellsColumnWise(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandJoinSelectedCellsHorizontally(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandJoinSelectedCellsVertically(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandJoinSelectedCellsHorizontallyMoveRestOfRowLeft(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSplitSelectedCellsHorizontally(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSplitSelectedCellsVertically(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSplitSelectedCellsHorizontallyMoveRestOfRowRight(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandKeepOnlyLeftPartOfSelectedCells(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandKeepOnlyMiddlePartOfSelectedCells(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandKeepOnlyRightPartOfSelectedCells(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandPrependCellContents(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandAppendCellContents(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandTrimSelectedCells(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandFillSelectedCellsWithUuidGuid(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveExtraneousRowsAndColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandAddOrUpdateIdColumn(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandParseSelectedCellContentsAsTable(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectUp(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectDown(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectLeft(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectRight(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectUpByABlock(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectDownByABlock(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectLeftByABlock(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectRightByABlock(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectUpToTopOfColumnHeaderExcluded(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectDownToBottomOfColumn(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectLeftToStartOfRowHeaderExcluded(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectRightToEndOfRow(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectEntireColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectEntireColumnsHeaderExcluded(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectEntireRows(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectEntireRowsHeaderExcluded(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectEntireTable(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandMoveSelectionUp(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandMoveSelectionDown(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandMoveSelectionLeft(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandMoveSelectionRight(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandMoveSelectionUpByABlock(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandMoveSelectionDownByABlock(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandMoveSelectionLeftByABlock(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandMoveSelectionRightByABlock(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandInvertSelectionByRowsHeaderExcluded(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandInvertSelectionByColumnsHeaderExcluded(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectDuplicateRows(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectDuplicateColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectFromMainCellTo(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectDuplicateRowsBasedOnSelectedColumnsOnly(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSelectDuplicateColumnsBasedOnSelectedRowsOnly(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSetSelectedRowHeights(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSetSelectedColumnWidths(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSetHeaderRowsToSelectedRow(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSetHeaderColumnsToSelectedColumn(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSetHeadersToSelectedCell(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveHeaderRows(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveHeaderColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandRemoveAllHeaders(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandToggleFreezeHeaderRowsAndColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandGoToCell(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandScrollUpOneScreen(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandScrollDownOneScreen(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandScrollLeftOneScreen(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandScrollRightOneScreen(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandScrollToTop(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandScrollToBottom(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandScrollToFarLeft(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandScrollToFarRight(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandGoUpOneScreen(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandGoDownOneScreen(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandGoLeftOneScreen(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandGoRightOneScreen(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandGoToTop(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandGoToBottom(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandGoToFarLeft(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandGoToFarRight(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandFollowSelectedHyperlinks()
-{
-    return false;
-}
-
-bool MainWindow::commandEmailSelectedEmailAddresses()
-{
-    return false;
-}
-
-bool MainWindow::commandWebSearchForSelectedTerms()
-{
-    return false;
-}
-
-bool MainWindow::commandWebSearchForSelectedPlacesInMap()
-{
-    return false;
-}
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
 
 bool MainWindow::commandPreferences()
 {
@@ -888,80 +342,6 @@ bool MainWindow::commandEditFileExtensionOptions()
 {
     return false;
 }
-
-bool MainWindow::commandSetFirstRowIndex(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSetFirstColumnIndex(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSetMaximumRowHeightForAutoFit(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSetMaximumColumnWidthForAutoFit(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandToggleAutoFitRowHeight(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandToggleAutoFitColumnWidth(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSetNumberOfHeaderRows(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandSetNumberOfHeaderColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandToggleHighlightHeaderRows(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandToggleHighlightHeaderColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandToggleFreezeHeaderRows(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-bool MainWindow::commandToggleFreezeHeaderColumns(QString filepath)
-{
-    Q_UNUSED(filepath);
-    return false;
-}
-
-// ---- The command palette ----
 
 bool MainWindow::onCommandLauncher()
 {

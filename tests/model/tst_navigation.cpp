@@ -138,6 +138,16 @@ void TestNavigation::extend_data()
     QTest::newRow("column range extends as columns") << "k0.2*5" << "R R" << true << false << "k0.2*5 k0.3 k0.4";
     QTest::newRow("several base ranges each extend")
         << "c2.1* c2.4" << "D" << true << false << "c2.1* c2.4 c3.1 c3.4";
+    // A range that runs to the table's end already holds the rows below it;
+    // a step towards its start adds one range over the lines stepped onto.
+    QTest::newRow("column to the end, down adds nothing") << "k3.2*2" << "D D" << true << false << "k3.2*2";
+    QTest::newRow("column to the end, up adds the rows above")
+        << "k3.2*2" << "U U" << true << false << "k1.2-2 k3.2*2";
+    QTest::newRow("column to the end, up then down pops") << "k3.2*2" << "U D" << true << true << "k3.2*2";
+    QTest::newRow("block to the end, up") << "t4.1*0.0" << "U" << true << false << "t3.1-3.2147483647 t4.1*0.0";
+    QTest::newRow("row to the end, left adds the columns before")
+        << "r5.3*0" << "L L" << true << false << "r5.1-2 r5.3*0";
+    QTest::newRow("row to the end, right adds nothing") << "r5.3*0" << "R" << true << false << "r5.3*0";
     QTest::newRow("stops at the last displayed row")
         << "c8.0*" << "D D D" << true << false << "c8.0* c9.0";
     QTest::newRow("stops at the last displayed column")

@@ -234,6 +234,17 @@ void TestCommandSlots::openEditIsCommittedFirst_data()
     QTest::newRow("Duplicate Right") << QByteArray("commandDuplicateSelectedCellContentsRight") << 1 << "mixed Word"
                                      << ""
                                      << "t.csv" << unchanged;
+    // The commands that pose a prompt commit the edit and change nothing else
+    // until the prompt is answered.
+    for (char const* prompt_slot :
+         {"commandMoveCellContentsTo", "commandDuplicateCellContentsTo", "commandMoveRowsJustAboveRow",
+          "commandMoveColumnsToTheLeftOfColumn", "commandDuplicateRowsMultipleTimes",
+          "commandDuplicateColumnsMultipleTimes", "commandConvertNumberFormat", "commandConvertDateTimeFormat",
+          "commandPlaceCurrentDateTimeStampNowInSelectedCells", "commandFillSelectedCellsWithUuidGuid",
+          "commandParseSelectedCellContentsAsTable", "commandAddOrUpdateIdColumn"})
+        QTest::newRow(prompt_slot) << QByteArray(prompt_slot) << 0 << "mixed Word"
+                                   << ""
+                                   << "t.csv" << unchanged;
     const QByteArray saved("h1,h2,h3\na,mixed Word,c\nd,e,f\ng,h,i\n");
     const QByteArray original("h1,h2,h3\na,b,c\nd,e,f\ng,h,i\n");
     QTest::newRow("Save File") << QByteArray("commandSaveFile") << 0 << "mixed Word"

@@ -1,0 +1,202 @@
+// Hand-offs of selected cells to the desktop: web and map searches, one
+// e-mail to the selected addresses, following links; and numbering the
+// empty cells of the table's ID column.
+//
+// Cell texts come from outside, so they never shape an address beyond
+// their own part: search texts are percent-encoded into the query, links
+// other than web and e-mail links open only after the user has seen them,
+// and so does any batch of more than a few pages.
+
+#include "tableview.h"
+
+#include <algorithm>
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <QtWidgets/QPushButton>
+
+#include "msgbox.h"
+#include "searchurls.h"
+#include "setmodeldatacommand.h"
+#include "tablemodel.h"
+
+namespace {
+
+// The selected cells' stored texts, row by row in column order.
+std::vector<QStringList> selectedTextsByRow(TableModel* model)
+{
+    std::vector<RangeVector> rows;
+    model->getCellArrayByRows(rows, true, false);
+    std::vector<QStringList> texts;
+    texts.reserve(rows.size());
+    for (RangeVector const& row : rows) {
+        QStringList row_texts;
+        row_texts.reserve(qsizetype(row.size()));
+        for (Range const& cell : row)
+            row_texts << cell.value.toString();
+        texts.push_back(std::move(row_texts));
+    }
+    return texts;
+}
+
+// Asks once before a hand-off of many pages, or of links that may open or
+// run something on this machine; true when the hand-off may go ahead.
+bool confirmHandOff(Theme const& theme, QList<QUrl> const& urls)
+{
+    QStringList unsafe;
+    for (QUrl const& url : urls) {
+        if (!SearchUrls::opensWithoutAsking(url))
+            unsafe << url.toDisplayString();
+    }
+    if (unsafe.isEmpty() && urls.size() <= SearchUrls::kMaxPagesWithoutAsking)
+        return true;
+
+    constexpr int kNamedAtMost = 20;
+    QStringList named = unsafe.isEmpty() ? QStringList() : unsafe;
+    if (unsafe.isEmpty()) {
+        for (QUrl const& url : urls)
+            named << url.toDisplayString();
+    }
+    const qsizetype more = named.size() - kNamedAtMost;
+    if (more > 0)
+        named.erase(named.begin() + kNamedAtMost, named.end());
+    QStringList lines;
+    for (QString const& name : named)
+        lines << MsgBox::escaped(name);
+    if (more > 0)
+        lines << QStringLiteral("(and %1 more)").arg(more);
+
+    MsgBox box;
+    box.setTheme(theme);
+    box.setTextFormat(Qt::RichText);
+    const QString question = unsafe.isEmpty()
+        ? QStringLiteral("Open %1 pages?").arg(urls.size())
+        : QStringLiteral("These links are not web or email links and may open or run something on this "
+                         "computer. Open them?");
+    box.setText(question + QStringLiteral("<br><br>") + lines.join(QStringLiteral("<br>")));
+    QPushButton* open = box.addButton(QStringLiteral("&Open"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
+    box.conditionButtons();
+    box.setDefaultButton(cancel);
+    box.exec();
+    return box.clickedButton() == open;
+}
+
+void openUrls(Theme const& theme, QList<QUrl> const& urls)
+{
+    if (urls.isEmpty() || !confirmHandOff(theme, urls))
+        return;
+    for (QUrl const& url : urls)
+        QDesktopServices::openUrl(url);
+}
+
+} // namespace
+
+void TableView::webSearchForSelectedTerms()
+{
+    if (!table_model)
+        return;
+    const QString prefix = SearchUrls::prefix(search_engine_text, SearchUrls::SearchKind::WEB);
+    QList<QUrl> urls;
+    for (QStringList const& row : selectedTextsByRow(table_model)) {
+        for (QString const& text : row)
+            urls << QUrl::fromUserInput(SearchUrls::searchAddress(prefix, text));
+    }
+    openUrls(theme, urls);
+}
+
+void TableView::webSearchForSelectedPlacesInMap()
+{
+    if (!table_model)
+        return;
+    const QString prefix = SearchUrls::prefix(online_map_text, SearchUrls::SearchKind::MAP);
+    QList<QUrl> urls;
+    for (QStringList const& row : selectedTextsByRow(table_model))
+        urls << QUrl::fromUserInput(SearchUrls::searchAddress(prefix, row));
+    openUrls(theme, urls);
+}
+
+// An address is one word with an at sign and a dot after it. Blanks, "?",
+// "&", "#", "," and "%" are refused, so that a cell cannot add recipients,
+// headers or attachments to the message.
+void TableView::emailSelectedAddresses()
+{
+    if (!table_model)
+        return;
+    static const QRegularExpression address(QStringLiteral("^[^\\s?&#,%]+@[^\\s?&#,%]+\\.[^\\s?&#,%]+$"));
+    QStringList addresses;
+    for (QStringList const& row : selectedTextsByRow(table_model)) {
+        for (QString const& text : row) {
+            if (address.match(text).hasMatch())
+                addresses << QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArray("@+")));
+        }
+    }
+    if (addresses.isEmpty()) {
+        MsgBox box;
+        box.setTheme(theme);
+        box.setText(QStringLiteral("No valid email addresses found."));
+        box.setStandardButtons(QMessageBox::Ok);
+        box.conditionButtons();
+        box.exec();
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + addresses.join(QLatin1Char(',')), QUrl::StrictMode));
+}
+
+void TableView::followSelectedHyperlinks()
+{
+    if (!table_model)
+        return;
+    QList<QUrl> urls;
+    for (QStringList const& row : selectedTextsByRow(table_model)) {
+        for (QString text : row) {
+            text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            const QUrl url = QUrl::fromUserInput(text);
+            // An empty cell gives no address and opens nothing.
+            if (url.isValid() && !url.isEmpty())
+                urls << url;
+        }
+    }
+    openUrls(theme, urls);
+}
+
+int TableView::idColumnIndex(QList<QString> const& labels)
+{
+    static const QRegularExpression id_label(QStringLiteral("^id$"), QRegularExpression::CaseInsensitiveOption);
+    return int(labels.indexOf(id_label));
+}
+
+// Existing whole numbers of 0 or more count; the empty data cells get the
+// next numbers in row order. One step, also when no cell was empty.
+void TableView::updateIdColumn()
+{
+    if (!table_model)
+        return;
+    int const col = idColumnIndex(table_model->getAllColumnLabels());
+    if (col < 0)
+        return;
+    int const first = table_model->numVisibleHeaderRows;
+    int const data_rows = std::max(table_model->rowCountModel() - first, 0);
+    Range column(col, RangeType::COLUMN, RangeIndexType::MODEL);
+    column.row = first;
+    column.end_row = first + data_rows - 1;
+    table_model->populateCellDataValues(column, false, true);
+    column.prev_values.resize(std::size_t(data_rows));
+    column.values.assign(column.prev_values.begin(), column.prev_values.end());
+
+    qint64 largest = -1;
+    for (QVariant const& value : column.values) {
+        bool is_number = false;
+        const qint64 id = value.toString().toLongLong(&is_number, 10);
+        if (is_number && id >= 0)
+            largest = std::max(largest, id);
+    }
+    for (QVariant& value : column.values) {
+        if (value.toString().isEmpty())
+            value = QString::number(++largest);
+    }
+    RangeVector cells;
+    cells.push_back(std::move(column));
+    pushUndoCommand(new SetModelDataCommand(table_model, cells, false, true));
+}

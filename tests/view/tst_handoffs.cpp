@@ -1,0 +1,292 @@
+#include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QUndoStack>
+#include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
+
+#include "../model/modeltestutil.h"
+#include "msgbox.h"
+#include "searchurls.h"
+#include "viewtestutil.h"
+
+// Hands-off of selected cells to the desktop, caught by URL handlers for the
+// schemes: search texts stay inside the query, links that are not web or
+// e-mail links and batches of many pages open only after a question, and
+// e-mail collects plain addresses only.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(QUrl const& url) { opened << url; }
+};
+
+class TestHandOffs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void prefix_data();
+    void prefix();
+    void webSearchKeepsTextInTheQuery_data();
+    void webSearchKeepsTextInTheQuery();
+    void mapSearchJoinsARow();
+    void linksAskForOtherSchemes_data();
+    void linksAskForOtherSchemes();
+    void manyPagesAskOnce_data();
+    void manyPagesAskOnce();
+    void emailCollectsPlainAddresses();
+    void emailWithoutAddressSays();
+    void updateIdColumn();
+
+private:
+    std::unique_ptr<TableView> viewOf(QStringList const& lines, QString const& selection);
+
+    UrlCatcher catcher;
+    QStringList box_texts;
+    QString box_answer;
+};
+
+void TestHandOffs::init()
+{
+    for (char const* scheme : {"http", "https", "mailto", "file", "ftp", "javascript", "smb", "custom"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+    catcher.opened.clear();
+    box_texts.clear();
+    box_answer.clear();
+    MsgBox::setAnswerer([this](MsgBox& box) -> QAbstractButton* {
+        box_texts << box.text();
+        return box_answer.isEmpty() ? nullptr : box.buttonWithText(box_answer);
+    });
+}
+
+void TestHandOffs::cleanup()
+{
+    for (char const* scheme : {"http", "https", "mailto", "file", "ftp", "javascript", "smb", "custom"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    MsgBox::setAnswerer({});
+}
+
+std::unique_ptr<TableView> TestHandOffs::viewOf(QStringList const& lines, QString const& selection)
+{
+    auto view = std::make_unique<TableView>();
+    view->setModel(FilledModel::make(lines).release());
+    view->setItemDelegate(new TableDelegate);
+    RangeVector ranges = ModelTest::parseRanges(selection);
+    view->getModel()->setSelection(ranges, true);
+    return view;
+}
+
+void TestHandOffs::prefix_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("map");
+    QTest::addColumn<QString>("prefix");
+
+    QTest::newRow("google") << "Google" << false << "https://www.google.com/search?q=";
+    QTest::newRow("google map") << " google " << true << "https://www.google.com/maps/place/";
+    QTest::newRow("regional ending") << "google.co.uk/" << false << "https://www.google.co.uk/search?q=";
+    QTest::newRow("scheme dropped") << "https://www.bing.com" << false << "https://www.bing.com/search?q=";
+    QTest::newRow("service inside a word") << "mybingo" << false << "https://www.bingo/search?q=";
+    QTest::newRow("first service in table order wins") << "google or bing" << false << "https://www.bing.com/search?q=";
+    QTest::newRow("duckduckgo") << "DuckDuckGo" << false << "https://duckduckgo.com/?q=";
+    QTest::newRow("duckduckgo map") << "duckduckgo" << true << "https://duckduckgo.com/?ia=maps&iaxm=maps&q=";
+    QTest::newRow("yahoo") << "yahoo" << false << "https://search.yahoo.com/search;?p=";
+    QTest::newRow("yahoo map is a name") << "yahoo" << true << "https://www.yahoo.com/maps?q=";
+    QTest::newRow("custom prefix beside a word")
+        << "www.google.com/search?hl=en&q=" << false << "https://www.google.com/search?hl=en&q=";
+    QTest::newRow("custom prefix, lower case") << "Example.ORG/Find?Q=" << false << "https://www.example.org/find?q=";
+    QTest::newRow("custom domain keeps /") << "example.org/" << false << "https://www.example.org//search?q=";
+    QTest::newRow("custom domain with scheme") << "http://example.org" << true << "http://example.org/maps?q=";
+    QTest::newRow("plain name") << "Example" << false << "https://www.example.com/search?q=";
+}
+
+void TestHandOffs::prefix()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, map);
+    QFETCH(QString, prefix);
+    QCOMPARE(SearchUrls::prefix(setting, map ? SearchUrls::SearchKind::MAP : SearchUrls::SearchKind::WEB), prefix);
+}
+
+void TestHandOffs::webSearchKeepsTextInTheQuery_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("query");
+
+    QTest::newRow("words") << "new york"
+                           << "new york";
+    QTest::newRow("ampersand") << "AT&T"
+                               << "AT&T";
+    QTest::newRow("plus") << "C++"
+                          << "C++";
+    QTest::newRow("number sign") << "#1"
+                                 << "#1";
+    QTest::newRow("another host") << "x@evil.example/../steal?q=1#f"
+                                  << "x@evil.example/../steal?q=1#f";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+// Whatever the cell holds, the page is the search engine's search page and
+// the cell's text comes back whole from the one query item.
+void TestHandOffs::webSearchKeepsTextInTheQuery()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, query);
+
+    auto view = viewOf({"h", text}, "c1.0*");
+    view->setSearchEngine(QStringLiteral("google"));
+    view->webSearchForSelectedTerms();
+    QCOMPARE(catcher.opened.size(), 1);
+    const QUrl url = catcher.opened.first();
+    QCOMPARE(url.host(), QStringLiteral("www.google.com"));
+    QCOMPARE(url.path(), QStringLiteral("/search"));
+    QVERIFY(!url.hasFragment());
+    QCOMPARE(QUrlQuery(url).queryItems().size(), 1);
+    const QString encoded = url.query(QUrl::FullyEncoded);
+    QVERIFY2(encoded.startsWith(QLatin1String("q=")), qPrintable(encoded));
+    // A "+" of the text itself is encoded: every "+" left stands for a space.
+    QCOMPARE(QUrl::fromPercentEncoding(encoded.mid(2).replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8()), query);
+    QVERIFY(box_texts.isEmpty());
+}
+
+void TestHandOffs::mapSearchJoinsARow()
+{
+    auto view = viewOf({"h1|h2|h3", "a b||c/d", "x|y|z"}, "t1.0-2.2*0.0");
+    view->setOnlineMap(QStringLiteral("bing"));
+    view->webSearchForSelectedPlacesInMap();
+    QCOMPARE(catcher.opened.size(), 2);
+    QCOMPARE(catcher.opened.at(0).toString(QUrl::FullyEncoded),
+             QStringLiteral("https://www.bing.com/maps?q=a+b++c%2Fd"));
+    QCOMPARE(catcher.opened.at(1).toString(QUrl::FullyEncoded), QStringLiteral("https://www.bing.com/maps?q=x+y+z"));
+}
+
+void TestHandOffs::linksAskForOtherSchemes_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("https") << "https://example.org/a"
+                           << "" << false << true;
+    QTest::newRow("http") << "http://example.org"
+                          << "" << false << true;
+    QTest::newRow("mailto") << "mailto:a@example.org"
+                            << "" << false << true;
+    QTest::newRow("bare host") << "www.example.org"
+                               << "" << false << true;
+    QTest::newRow("file, refused") << "file:///etc/passwd"
+                                   << "" << true << false;
+    QTest::newRow("file, confirmed") << "file:///etc/passwd"
+                                     << "&Open" << true << true;
+    QTest::newRow("local path") << "/usr/bin/xterm"
+                                << "" << true << false;
+    QTest::newRow("backslashes make a path") << "\\\\server\\share"
+                                             << "" << true << false;
+    QTest::newRow("custom scheme") << "custom:run-something"
+                                   << "&Cancel" << true << false;
+}
+
+void TestHandOffs::linksAskForOtherSchemes()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, answer);
+    QFETCH(bool, asks);
+    QFETCH(bool, opens);
+
+    auto view = viewOf({"h", link}, "c1.0*");
+    box_answer = answer;
+    view->followSelectedHyperlinks();
+    QCOMPARE(box_texts.size(), asks ? 1 : 0);
+    QCOMPARE(catcher.opened.size(), opens ? 1 : 0);
+    if (asks)
+        QVERIFY2(box_texts.first().contains(
+                     MsgBox::escaped(QUrl::fromUserInput(QString(link).replace('\\', '/')).toDisplayString())),
+                 qPrintable(box_texts.first()));
+}
+
+void TestHandOffs::manyPagesAskOnce_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("opened");
+
+    QTest::newRow("ten") << 10 << "" << 0 << 10;
+    QTest::newRow("eleven, refused") << 11 << "" << 1 << 0;
+    QTest::newRow("eleven, confirmed") << 11 << "&Open" << 1 << 11;
+}
+
+void TestHandOffs::manyPagesAskOnce()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, answer);
+    QFETCH(int, questions);
+    QFETCH(int, opened);
+
+    QStringList lines {"h"};
+    for (int row = 0; row < rows; ++row)
+        lines << QStringLiteral("https://example.org/%1").arg(row);
+    for (int kind = 0; kind < 2; ++kind) {
+        init();
+        box_answer = answer;
+        auto view = viewOf(lines, QStringLiteral("k1.0-%1*0").arg(rows));
+        if (kind == 0)
+            view->followSelectedHyperlinks();
+        else
+            view->webSearchForSelectedTerms();
+        QCOMPARE(box_texts.size(), questions);
+        QCOMPARE(catcher.opened.size(), opened);
+    }
+}
+
+// Addresses in selection order, one hand-off; a text with more in it than
+// one address adds nothing to the message.
+void TestHandOffs::emailCollectsPlainAddresses()
+{
+    auto view = viewOf({"h1|h2", "a@example.org|write to b@example.org", "c.d@example.co.uk|x@y.z?bcc=e@f.g",
+                        "a@b.c&cc=d@e.f|q+r@s.t"},
+                       "t1.0-3.1*0.0");
+    view->emailSelectedAddresses();
+    QCOMPARE(catcher.opened.size(), 1);
+    QCOMPARE(catcher.opened.first().scheme(), QStringLiteral("mailto"));
+    QCOMPARE(catcher.opened.first().path(), QStringLiteral("a@example.org,c.d@example.co.uk,q+r@s.t"));
+    QVERIFY(!catcher.opened.first().hasQuery());
+    QVERIFY(box_texts.isEmpty());
+}
+
+void TestHandOffs::emailWithoutAddressSays()
+{
+    auto view = viewOf({"h", "nobody", ""}, "k1.0-2*0");
+    view->emailSelectedAddresses();
+    QCOMPARE(catcher.opened.size(), 0);
+    QCOMPARE(box_texts, QStringList {QStringLiteral("No valid email addresses found.")});
+}
+
+void TestHandOffs::updateIdColumn()
+{
+    auto view = viewOf({"a|iD", "x|3", "x|", "x|abc", "x|7", "x|"}, "c0.0*");
+    view->updateIdColumn();
+    QCOMPARE(FilledModel::rawCells(*view->getModel()), (QStringList {"a|iD", "x|3", "x|8", "x|abc", "x|7", "x|9"}));
+    QCOMPARE(view->getUndoStack()->count(), 1);
+    view->undo();
+    QCOMPARE(FilledModel::rawCells(*view->getModel()), (QStringList {"a|iD", "x|3", "x|", "x|abc", "x|7", "x|"}));
+
+    auto negative = viewOf({"ID|x", "-5|x", "|x"}, "c0.0*");
+    negative->updateIdColumn();
+    QCOMPARE(FilledModel::rawCells(*negative->getModel()), (QStringList {"ID|x", "-5|x", "0|x"}));
+
+    auto none = viewOf({"ids", ""}, "c0.0*");
+    none->updateIdColumn();
+    QCOMPARE(none->getUndoStack()->count(), 0);
+}
+
+QTEST_MAIN(TestHandOffs)
+#include "tst_handoffs.moc"
