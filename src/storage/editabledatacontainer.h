@@ -93,6 +93,9 @@ public:
     // Size of the blocks a file is read in. Only tests change it, to put a
     // chunk boundary where they need one.
     void setReadChunkSize(qint64 bytes) { m_readChunkSize = bytes > 0 ? bytes : kDefaultReadChunkSize; }
+    // Size of the blocks a save gathers lines into before writing them.
+    // Only tests change it, to start a block where they need one.
+    void setWriteBlockSize(std::size_t bytes) { m_writeBlockSize = bytes > 0 ? bytes : kDefaultWriteBlockSize; }
 
     // Whether the last load refused the file for holding more rows than a
     // table can number, or a row with more cells or bytes than a row can
@@ -121,6 +124,7 @@ private:
     // Blocks of 1 MiB stay in the processor's cache between the read and the
     // parse, and keep the read buffer small beside the table.
     static constexpr qint64 kDefaultReadChunkSize = 1024 * 1024;
+    static constexpr std::size_t kDefaultWriteBlockSize = 4 * 1024 * 1024;
 
     enum class Reader { SingleByte, ByteSequence, NoDelimiter, MultiByte, NoDelimiterMultiByte };
     bool load(Reader reader);
@@ -144,6 +148,7 @@ private:
     int m_rowCount = 0;
     int m_colCount = 0;
     qint64 m_readChunkSize = kDefaultReadChunkSize;
+    std::size_t m_writeBlockSize = kDefaultWriteBlockSize;
     int m_maxRows = std::numeric_limits<int>::max();
     int m_maxFields = CellRow::kMaxCells;
     bool m_tooLarge = false;

@@ -20,8 +20,6 @@ using namespace CellQuoting;
 
 namespace {
 
-// Lines are gathered into blocks of this size before they are written.
-constexpr std::size_t kWriteBlock = 4 * 1024 * 1024;
 // Written bytes are handed to the disk in steps of this size.
 constexpr std::size_t kSyncStep = 16 * 1024 * 1024;
 
@@ -342,7 +340,10 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
     int const fd = file.handle();
     qint64 written = markWritten ? qint64(bom.size()) : 0;
     qint64 syncedTo = written;
-    WriteBlock block(std::size_t(std::min<qint64>(kWriteBlock, m_fileSize)) + 64 * 1024);
+    // Lines are gathered into blocks before they are written; sized by the
+    // file read, so that saving a small table does not take a whole block.
+    WriteBlock block(std::size_t(std::min<qint64>(qint64(m_writeBlockSize), m_fileSize))
+                     + std::min<std::size_t>(64 * 1024, m_writeBlockSize));
     auto flush = [&]() {
         if (block.used == 0)
             return true;

@@ -19,7 +19,6 @@ void MainWindow::onFilesImported(QList<QString> filepaths, ExtensionData paramet
     Q_UNUSED(parameters);
 }
 
-
 // ---- Later topics called by saving and closing ----
 
 void MainWindow::updateFileAnalysisWindow(TableView* table)
@@ -29,20 +28,9 @@ void MainWindow::updateFileAnalysisWindow(TableView* table)
 
 // ---- Later topics ----
 
-
-
 void MainWindow::setCurrentFileAnalysisWindow()
 {
 }
-
-
-
-
-
-
-
-
-
 
 // ---- Analysis windows ----
 
@@ -271,57 +259,6 @@ bool MainWindow::onSetSelectedColWidthsPrompt()
 }
 
 // ---- Command slots of later topics ----
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
 
 bool MainWindow::commandPreferences()
 {

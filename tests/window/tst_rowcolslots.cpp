@@ -5,6 +5,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include "appdata.h"
+#include "launcher.h"
 #include "savetestutil.h"
 #include "slottestutil.h"
 

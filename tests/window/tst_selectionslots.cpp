@@ -5,6 +5,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QScrollBar>
 
+#include "launcher.h"
 #include "slottestutil.h"
 
 using SlotTest::addTableOf;
