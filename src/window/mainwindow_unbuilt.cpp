@@ -1224,26 +1224,6 @@ bool MainWindow::commandWebSearchForSelectedPlacesInMap()
     return false;
 }
 
-bool MainWindow::commandPreferences()
-{
-    return false;
-}
-
-bool MainWindow::commandEditSettings()
-{
-    return false;
-}
-
-bool MainWindow::commandEditKeyboardShortcuts()
-{
-    return false;
-}
-
-bool MainWindow::commandEditFileExtensionOptions()
-{
-    return false;
-}
-
 bool MainWindow::commandOpenPreferenceFileFolder()
 {
     return false;
