@@ -25,7 +25,9 @@
 
 namespace {
 
-void dropMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+void dropMessages(QtMsgType, QMessageLogContext const&, QString const&)
+{
+}
 
 double median(std::vector<double> values)
 {

@@ -367,10 +367,9 @@ void FileExtensionsWidget::apply()
             continue;
         QString const delimiter =
             Utilities::convertDelimiterToUserString(comboAt(row, DELIMITER_COLUMN)->currentText());
-        collected[extension] = {delimiter, delimiter,
-                                convertLineEndingWidgetToFileString(comboAt(row, LINE_ENDING_COLUMN)->currentText()),
-                                comboAt(row, ENCODING_COLUMN)->currentText(),
-                                comboAt(row, PARSING_STANDARD_COLUMN)->currentText()};
+        collected[extension] = {
+            delimiter, delimiter, convertLineEndingWidgetToFileString(comboAt(row, LINE_ENDING_COLUMN)->currentText()),
+            comboAt(row, ENCODING_COLUMN)->currentText(), comboAt(row, PARSING_STANDARD_COLUMN)->currentText()};
     }
 
     QString const path = Utilities::getExtensionsFilepath();

@@ -10,8 +10,8 @@
 #include "settingswidget.h"
 #include "shortcutswidget.h"
 
-PreferencesWindow::PreferencesWindow(const Settings& settings, const Commands& commands,
-                                     const std::vector<ExtensionData>& extensions, QWidget* parent)
+PreferencesWindow::PreferencesWindow(Settings const& settings, Commands const& commands,
+                                     std::vector<ExtensionData> const& extensions, QWidget* parent)
     : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Preferences - %2").arg(QStringLiteral("Gridlark")));

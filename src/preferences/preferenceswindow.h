@@ -30,7 +30,7 @@ public:
         FILE_EXTENSIONS_TAB = 2,
     };
 
-    PreferencesWindow(const Settings& settings, const Commands& commands, const std::vector<ExtensionData>& extensions,
+    PreferencesWindow(Settings const& settings, Commands const& commands, std::vector<ExtensionData> const& extensions,
                       QWidget* parent = nullptr);
     ~PreferencesWindow() override;
 

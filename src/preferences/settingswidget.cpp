@@ -82,7 +82,7 @@ QString fontFamily(QVariant const& value)
 bool isIntegerType(SettingDataType type)
 {
     return type == SettingDataType::NON_NEGATIVE_INTEGER || type == SettingDataType::POSITIVE_INTEGER
-           || type == SettingDataType::INTEGER;
+        || type == SettingDataType::INTEGER;
 }
 
 } // namespace
@@ -219,7 +219,7 @@ QTableWidget* SettingsWidget::makeSettingsTable(ScopeType scope)
     return table;
 }
 
-QWidget* SettingsWidget::makeUserValueWidget(const Setting* setting)
+QWidget* SettingsWidget::makeUserValueWidget(Setting const* setting)
 {
     // Every editor shows its first value before its change signal is
     // connected, so building the page announces no change.
@@ -237,7 +237,7 @@ QWidget* SettingsWidget::makeUserValueWidget(const Setting* setting)
     case SettingDataType::INTEGER: {
         auto* spin = new QSpinBox;
         int const minimum = setting->data_type == SettingDataType::NON_NEGATIVE_INTEGER ? 0
-                            : setting->data_type == SettingDataType::POSITIVE_INTEGER   ? 1
+            : setting->data_type == SettingDataType::POSITIVE_INTEGER                   ? 1
                                                                                         : -kSpinBoxMaximum;
         spin->setRange(minimum, kSpinBoxMaximum);
         spin->setAlignment(Qt::AlignHCenter);
@@ -358,7 +358,7 @@ void SettingsWidget::userValue(Setting* setting, QWidget* editor)
     }
 }
 
-void SettingsWidget::setUserValue(const Setting* setting, int row)
+void SettingsWidget::setUserValue(Setting const* setting, int row)
 {
     QTableWidget* table = setting->scope == ScopeType::GLOBAL ? global_table : table_settings_table;
     QWidget* editor = table->cellWidget(row, 1);
@@ -494,7 +494,7 @@ void SettingsWidget::onRestoreDefaultsButtonClicked()
     }
 }
 
-void SettingsWidget::onSearchTextChanged(const QString& str)
+void SettingsWidget::onSearchTextChanged(QString const& str)
 {
     for (int row = 0; row < int(global_rows.size()); ++row)
         PreferencePage::filterRow(global_table, row, global_rows[std::size_t(row)]->name, str, tags);

@@ -53,7 +53,7 @@ public slots:
     void onTextEditorButtonPressed();
     void onDefaultButtonClicked();
     void onRestoreDefaultsButtonClicked();
-    void onSearchTextChanged(const QString& str);
+    void onSearchTextChanged(QString const& str);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -62,9 +62,9 @@ private:
     void setupWidget();
     void fillRows();
     QTableWidget* makeSettingsTable(ScopeType scope);
-    QWidget* makeUserValueWidget(const Setting* setting);
+    QWidget* makeUserValueWidget(Setting const* setting);
     void userValue(Setting* setting, QWidget* editor);
-    void setUserValue(const Setting* setting, int row);
+    void setUserValue(Setting const* setting, int row);
     void fitSizesToContents(QTableWidget* table);
     std::vector<Setting*>& rowsOf(ScopeType scope);
 

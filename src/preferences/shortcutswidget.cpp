@@ -124,7 +124,7 @@ LineEdit* ShortcutsWidget::fieldOf(QString const& name) const
     return nullptr;
 }
 
-void ShortcutsWidget::userValue(Command& command, const QString& text)
+void ShortcutsWidget::userValue(Command& command, QString const& text)
 {
     if (text.isEmpty() && !command.default_shortcut.isEmpty())
         command.shortcut = noShortcut;
@@ -134,7 +134,7 @@ void ShortcutsWidget::userValue(Command& command, const QString& text)
         command.action->setShortcuts(getKeySequenceList(command.shortcut));
 }
 
-void ShortcutsWidget::setUserValue(const Command& command, int row)
+void ShortcutsWidget::setUserValue(Command const& command, int row)
 {
     if (auto* field = qobject_cast<QLineEdit*>(shortcuts_table->cellWidget(row, 1)))
         field->setText(command.shortcut);
@@ -199,8 +199,8 @@ bool ShortcutsWidget::checkRedundantShortcuts(bool closing)
     if (list_text.isEmpty())
         return true;
 
-    QString const message =
-        QStringLiteral("The following shortcuts appear on multiple commands.") + QStringLiteral("<br><br>") + list_text
+    QString const message = QStringLiteral("The following shortcuts appear on multiple commands.")
+        + QStringLiteral("<br><br>") + list_text
         + QStringLiteral("If left unresolved, these shortcuts won't work on any of the commands.")
         + (closing ? QStringLiteral("<br>Would you like to apply the changes and exit or stay and fix them?")
                    : QStringLiteral("<br>Would you still like to apply changes or fix them first?"));
@@ -209,10 +209,10 @@ bool ShortcutsWidget::checkRedundantShortcuts(bool closing)
     box.setTheme(settings.getTheme());
     box.setTextFormat(Qt::RichText);
     box.setText(message);
-    QPushButton* fix_button = box.addButton(closing ? QStringLiteral("&Stay and Fix") : QStringLiteral("&Fix"),
-                                            QMessageBox::RejectRole);
-    QPushButton* apply_button = box.addButton(
-        closing ? QStringLiteral("&Apply and Exit") : QStringLiteral("&Apply"), QMessageBox::DestructiveRole);
+    QPushButton* fix_button =
+        box.addButton(closing ? QStringLiteral("&Stay and Fix") : QStringLiteral("&Fix"), QMessageBox::RejectRole);
+    QPushButton* apply_button = box.addButton(closing ? QStringLiteral("&Apply and Exit") : QStringLiteral("&Apply"),
+                                              QMessageBox::DestructiveRole);
     box.conditionButtons();
     box.setDefaultButton(apply_button);
     box.setEscapeButton(fix_button);
@@ -252,7 +252,7 @@ void ShortcutsWidget::onRestoreDefaultsButtonClicked()
     }
 }
 
-void ShortcutsWidget::onSearchTextChanged(const QString& str)
+void ShortcutsWidget::onSearchTextChanged(QString const& str)
 {
     std::vector<Command> const& list = commands.command_list;
     for (int row = 0; row < int(list.size()); ++row)

@@ -47,7 +47,7 @@ signals:
 public slots:
     void onDefaultButtonClicked();
     void onRestoreDefaultsButtonClicked();
-    void onSearchTextChanged(const QString& str);
+    void onSearchTextChanged(QString const& str);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -55,8 +55,8 @@ protected:
 private:
     void setupWidget();
     void makeShortcutsTable();
-    void userValue(Command& command, const QString& text);
-    void setUserValue(const Command& command, int row);
+    void userValue(Command& command, QString const& text);
+    void setUserValue(Command const& command, int row);
     void fitSizesToContents(QTableWidget* table);
     QString fieldText(int row) const;
 

@@ -40,8 +40,7 @@ public:
 
     // Emits the signal once through `emit_once` on an existing object and
     // keeps the number the hook reports for it. False when none came.
-    template <typename Emit>
-    bool calibrate(Emit emit_once)
+    template <typename Emit> bool calibrate(Emit emit_once)
     {
         calibrating = true;
         signal_index = -1;

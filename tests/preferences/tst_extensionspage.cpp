@@ -14,8 +14,7 @@ namespace {
 using Page = FileExtensionsWidget;
 
 ExtensionData record(QString extension, QString delimiter, LineEndingType line_ending = LineEndingType::UNIX,
-                     EncodingType encoding = EncodingType::UTF_8,
-                     ParsingStandard standard = ParsingStandard::RFC_4180)
+                     EncodingType encoding = EncodingType::UTF_8, ParsingStandard standard = ParsingStandard::RFC_4180)
 {
     ExtensionData data(std::move(extension), delimiter, delimiter);
     data.line_ending = line_ending;
@@ -27,8 +26,7 @@ ExtensionData record(QString extension, QString delimiter, LineEndingType line_e
 // What the main window holds after reading the default file.
 std::vector<ExtensionData> standardList()
 {
-    return {record("csv", "(auto)"), record("tsv", "\t"), record("tab", "\t"), record("dsv", ";"),
-            record("psv", "|")};
+    return {record("csv", "(auto)"), record("tsv", "\t"), record("tab", "\t"), record("dsv", ";"), record("psv", "|")};
 }
 
 // The four texts after the extension, joined by "|".
@@ -221,8 +219,8 @@ private slots:
     {
         PreferenceFiles::makeExtensionsFile();
         QByteArray const before = PrefTest::readFile(Utilities::getExtensionsFilepath());
-        Page page(Settings(), {record("csv", "(auto)"), record("tsv", "\t"),
-                               record("rs", ",", LineEndingType::RECORD_SEPARATOR)});
+        Page page(Settings(),
+                  {record("csv", "(auto)"), record("tsv", "\t"), record("rs", ",", LineEndingType::RECORD_SEPARATOR)});
         // A typed tab, "\t", a space and an empty delimiter.
         page.comboAt(0, 1)->setCurrentText(QStringLiteral("\t"));
         page.comboAt(1, 1)->setCurrentText(QStringLiteral("\\t"));
@@ -234,17 +232,18 @@ private slots:
         page.comboAt(5, 1)->setCurrentText(QStringLiteral("Unit Separator"));
         page.apply();
 
-        QCOMPARE(fileRows(), (QStringList {
-                                 "csv|tab|Unix|UTF-8|RFC 4180",
-                                 "tsv|tab|Unix|UTF-8|RFC 4180",
-                                 "tab|\\t|Unix|UTF-8|RFC 4180",
-                                 "dsv|;|Unix|UTF-8|RFC 4180",
-                                 "psv|||Unix|UTF-8|RFC 4180",
-                                 "asv|Unit Separator|Record Separator|UTF-8|ASCII Separated Values",
-                                 "nil|(none)|(platform)|UTF-8|RFC 4180",
-                                 "rs|,|Record Separator|UTF-8|RFC 4180",
-                                 "spc|space|(platform)|UTF-8|RFC 4180",
-                             }));
+        QCOMPARE(fileRows(),
+                 (QStringList {
+                     "csv|tab|Unix|UTF-8|RFC 4180",
+                     "tsv|tab|Unix|UTF-8|RFC 4180",
+                     "tab|\\t|Unix|UTF-8|RFC 4180",
+                     "dsv|;|Unix|UTF-8|RFC 4180",
+                     "psv|||Unix|UTF-8|RFC 4180",
+                     "asv|Unit Separator|Record Separator|UTF-8|ASCII Separated Values",
+                     "nil|(none)|(platform)|UTF-8|RFC 4180",
+                     "rs|,|Record Separator|UTF-8|RFC 4180",
+                     "spc|space|(platform)|UTF-8|RFC 4180",
+                 }));
         // The help text above the header stays.
         QByteArray const after = PrefTest::readFile(Utilities::getExtensionsFilepath());
         QCOMPARE(after.left(before.indexOf("Extension,")), before.left(before.indexOf("Extension,")));

@@ -9,11 +9,11 @@
 #include <QtWidgets/QTabWidget>
 
 #include "fileextensionswidget.h"
-#include "searchedit.h"
 #include "lineedit.h"
 #include "msgbox.h"
 #include "pagetestutil.h"
 #include "preferenceswindow.h"
+#include "searchedit.h"
 #include "settingswidget.h"
 #include "shortcutswidget.h"
 

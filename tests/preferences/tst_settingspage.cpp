@@ -122,7 +122,7 @@ private slots:
 
     void rowsInNameOrder()
     {
-        SettingsWidget page{Settings()};
+        SettingsWidget page {Settings()};
         QCOMPARE(PageTest::visibleLabels(page.globalTable()), globalNames);
         QCOMPARE(PageTest::visibleLabels(page.tableSettingsTable()), tableNames);
     }
@@ -137,7 +137,7 @@ private slots:
         settings.setValue(SettingType::UUID_TYPE, int(UuidType::TIME_ORDERED_V7));
         settings.setTheme(Theme(QStringLiteral("Solarized Light")));
 
-        SettingsWidget sample{Settings()};
+        SettingsWidget sample {Settings()};
         EmissionCounter counter(&SettingsWidget::staticMetaObject);
         QVERIFY(counter.calibrate([&] { emit sample.updateSignal(); }));
         SettingsWidget page(settings);
@@ -158,7 +158,7 @@ private slots:
     void search()
     {
         QFETCH(QString, query);
-        SettingsWidget page{Settings()};
+        SettingsWidget page {Settings()};
         page.searchEdit()->setText(query);
         QCOMPARE(PageTest::visibleLabels(page.globalTable()), matching(globalNames, query));
         QCOMPARE(PageTest::visibleLabels(page.tableSettingsTable()), matching(tableNames, query));
@@ -171,8 +171,8 @@ private slots:
             QCOMPARE(page.tableSettingsTable()->minimumHeight(), 1);
         }
         // The page shrinks with its tables: the rest stays as it was built.
-        int const rest = page.widget()->height() - page.globalTable()->minimumHeight()
-                         - page.tableSettingsTable()->minimumHeight();
+        int const rest =
+            page.widget()->height() - page.globalTable()->minimumHeight() - page.tableSettingsTable()->minimumHeight();
         page.searchEdit()->setText(QStringLiteral("a"));
         QCOMPARE(page.widget()->height() - page.globalTable()->minimumHeight()
                      - page.tableSettingsTable()->minimumHeight(),
@@ -181,7 +181,7 @@ private slots:
 
     void blanksAndCaseAreIgnored()
     {
-        SettingsWidget page{Settings()};
+        SettingsWidget page {Settings()};
         page.searchEdit()->setText(QStringLiteral("textsize"));
         QStringList const plain = PageTest::visibleLabels(page.globalTable());
         page.searchEdit()->setText(QStringLiteral(" Text SIZE "));
@@ -191,7 +191,7 @@ private slots:
 
     void labelsTakeTheThemeTags()
     {
-        SettingsWidget page{Settings()};
+        SettingsWidget page {Settings()};
         Theme const theme(QStringLiteral("Light"));
         page.setTheme(theme);
         // Until the search text changes the labels keep the bare names.
@@ -202,8 +202,8 @@ private slots:
         QString const match_open =
             QStringLiteral("<b style=\"color:%1;\">").arg(theme.fuzzySearchHighlightedTextColor.name());
         QVERIFY(PageTest::visibleLabels(page.globalTable())
-                    .contains(plain_open + match_open + "T" + "</b>" + "e" + match_open + "x" + "</b>"
-                              + "t " + match_open + "S" + "</b>" + "ize</span>"));
+                    .contains(plain_open + match_open + "T" + "</b>" + "e" + match_open + "x" + "</b>" + "t "
+                              + match_open + "S" + "</b>" + "ize</span>"));
 
         // Escape clears the search: every row again, with its plain label.
         page.searchEdit()->setFocus();
@@ -297,7 +297,7 @@ private slots:
 
     void integersAreStoredAsDecimalText()
     {
-        SettingsWidget page{Settings()};
+        SettingsWidget page {Settings()};
         spinOf(page, QStringLiteral("Text Size"))->setValue(14);
         spinOf(page, QStringLiteral("First Column Index"))->setValue(-3);
         page.apply();
@@ -326,9 +326,7 @@ private slots:
         QStringList const families = QFontDatabase::families();
         if (families.size() < 2)
             QSKIP("needs two installed font families");
-        auto family = [&](int index) {
-            return index < 0 ? QStringLiteral("No Such Family Here") : families[index];
-        };
+        auto family = [&](int index) { return index < 0 ? QStringLiteral("No Such Family Here") : families[index]; };
 
         Settings settings;
         Setting* font = settings.find(QStringLiteral("Font"));
@@ -378,7 +376,7 @@ private slots:
             asked = request;
             return answer;
         });
-        SettingsWidget page{Settings()};
+        SettingsWidget page {Settings()};
         QWidget* editor = editorOf(page, QStringLiteral("Text Editor"));
         QSignalSpy spy(&page, &SettingsWidget::updateSignal);
         editor->findChild<QPushButton*>()->click();
@@ -394,7 +392,7 @@ private slots:
         // A new set of records arrives after construction (the window hands
         // over the main window's settings); the rows follow it and apply
         // writes what the editors show.
-        SettingsWidget page{Settings()};
+        SettingsWidget page {Settings()};
         spinOf(page, QStringLiteral("Text Size"))->setValue(17);
         Settings arriving;
         arriving.setValue(SettingType::TEXT_SIZE, 11);

@@ -44,8 +44,7 @@ struct SmallCommands {
 
 QString const opening = QStringLiteral("The following shortcuts appear on multiple commands.<br><br>");
 QString const unresolved = QStringLiteral("If left unresolved, these shortcuts won't work on any of the commands.");
-QString const askClosing =
-    QStringLiteral("<br>Would you like to apply the changes and exit or stay and fix them?");
+QString const askClosing = QStringLiteral("<br>Would you like to apply the changes and exit or stay and fix them?");
 QString const askStaying = QStringLiteral("<br>Would you still like to apply changes or fix them first?");
 
 // The box's text with the theme's bold tags back to plain "<b>".
@@ -77,8 +76,7 @@ private slots:
             << QStringList {"ctrl+k", "ctrl + k", "", "", ""} << QString();
         QTest::newRow("contexts that do not overlap") << QStringList {"", "", "ctrl+k", "", "Ctrl+K"} << QString();
         QTest::newRow("one overlapping pair lists every command")
-            << QStringList {"", "ctrl+k", "ctrl+k", "", "ctrl+k"}
-            << "<b>ctrl+k</b>:<br>Beta<br>Delta<br>Gamma<br><br>";
+            << QStringList {"", "ctrl+k", "ctrl+k", "", "ctrl+k"} << "<b>ctrl+k</b>:<br>Beta<br>Delta<br>Gamma<br><br>";
         QTest::newRow("a chord is one key") << QStringList {"ctrl+k, ctrl+x", "ctrl+k", "", "", ""} << QString();
         QTest::newRow("the same chord") << QStringList {"ctrl+k, ctrl+x", "Ctrl+K, Ctrl+X", "", "", ""}
                                         << "<b>ctrl+k, ctrl+x</b>:<br>Alpha<br>Beta<br><br>";
