@@ -3,6 +3,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -17,11 +18,15 @@ PreferencesWindow::PreferencesWindow(Settings const& settings, Commands const& c
     setWindowTitle(QStringLiteral("Preferences - %2").arg(QStringLiteral("Gridlark")));
     setWindowFlags(Qt::Tool);
 
-    settings_widget = new SettingsWidget(settings);
-    shortcuts_widget = new ShortcutsWidget(settings, commands);
-    file_extensions_widget = new FileExtensionsWidget(settings, extensions);
-
+    // The pages are made inside the tab widget's page stack, where addTab
+    // puts them: a widget tree moved into a new parent is styled anew, and
+    // the shortcuts page alone holds about a thousand widgets.
     tab_widget = new QTabWidget;
+    auto* stack = tab_widget->findChild<QStackedWidget*>();
+    settings_widget = new SettingsWidget(settings, stack);
+    shortcuts_widget = new ShortcutsWidget(settings, commands, stack);
+    file_extensions_widget = new FileExtensionsWidget(settings, extensions, stack);
+
     tab_widget->addTab(settings_widget, QStringLiteral("Settings"));
     tab_widget->addTab(shortcuts_widget, QStringLiteral("Keyboard Shortcuts"));
     tab_widget->addTab(file_extensions_widget, QStringLiteral("File Extension Options"));

@@ -122,6 +122,10 @@ void SettingsWidget::setupWidget()
 
     fillRows();
 
+    // Made before the tables, which are made inside it: a widget tree moved
+    // into a new parent is styled anew, and these tables hold many widgets.
+    contents_widget = new QWidget(viewport());
+
     search_edit = new SearchEdit;
     search_edit->setPlaceholderText(QStringLiteral("Search"));
     connect(search_edit, &QLineEdit::textChanged, this, &SettingsWidget::onSearchTextChanged);
@@ -186,7 +190,6 @@ void SettingsWidget::setupWidget()
     column->addSpacing(10);
     column->addLayout(restore_row);
 
-    contents_widget = new QWidget(this);
     auto* contents_layout = new QHBoxLayout(contents_widget);
     contents_layout->addLayout(column);
     contents_layout->addStretch();
@@ -198,7 +201,7 @@ void SettingsWidget::setupWidget()
 QTableWidget* SettingsWidget::makeSettingsTable(ScopeType scope)
 {
     std::vector<Setting*> const& rows = rowsOf(scope);
-    auto* table = new QTableWidget(int(rows.size()), 3);
+    auto* table = new QTableWidget(int(rows.size()), 3, contents_widget);
     for (int row = 0; row < int(rows.size()); ++row) {
         Setting const* setting = rows[std::size_t(row)];
         table->setCellWidget(row, 0, new QLabel(tags.plainLabel(setting->name)));

@@ -38,6 +38,10 @@ void ShortcutsWidget::setupWidget()
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
+    // Made before the table, which is made inside it: a widget tree moved
+    // into a new parent is styled anew, and the table holds many widgets.
+    contents_widget = new QWidget(viewport());
+
     search_edit = new SearchEdit;
     search_edit->setPlaceholderText(QStringLiteral("Search"));
     connect(search_edit, &QLineEdit::textChanged, this, &ShortcutsWidget::onSearchTextChanged);
@@ -72,7 +76,6 @@ void ShortcutsWidget::setupWidget()
     column->addSpacing(10);
     column->addLayout(restore_row);
 
-    contents_widget = new QWidget(this);
     auto* contents_layout = new QHBoxLayout(contents_widget);
     contents_layout->addLayout(column);
     contents_layout->addStretch();
@@ -84,10 +87,15 @@ void ShortcutsWidget::setupWidget()
 void ShortcutsWidget::makeShortcutsTable()
 {
     std::vector<Command> const& list = commands.command_list;
-    shortcuts_table = new QTableWidget(int(list.size()), 3);
+    shortcuts_table = new QTableWidget(int(list.size()), 3, contents_widget);
     for (int row = 0; row < int(list.size()); ++row) {
         Command const& command = list[std::size_t(row)];
-        shortcuts_table->setCellWidget(row, 0, new QLabel(tags.plainLabel(command.name)));
+        // Rich text from the start: a label's first rich text is what costs,
+        // and the first search would otherwise pay it for every row at once.
+        auto* label = new QLabel;
+        label->setTextFormat(Qt::RichText);
+        label->setText(tags.plainLabel(command.name));
+        shortcuts_table->setCellWidget(row, 0, label);
         auto* field = new LineEdit(command.shortcut);
         field->setPlaceholderText(noShortcut);
         // Connected once the field holds its text: building emits nothing.
