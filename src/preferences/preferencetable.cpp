@@ -78,6 +78,15 @@ bool PreferenceTable::insertRows(int row, int count)
     return m_cells.insertEmptyRows(row, count);
 }
 
+bool PreferenceTable::removeRows(int row, int count)
+{
+    if (count < 1)
+        return true;
+    if (row < 0 || row + count > rowCount())
+        return false;
+    return m_cells.removeRows(row, count);
+}
+
 bool PreferenceTable::insertColumns(int column, int count)
 {
     if (count < 1)

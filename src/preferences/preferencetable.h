@@ -30,6 +30,7 @@ public:
     bool setText(int row, int column, QString const& text);
     bool insertRows(int row, int count);
     bool insertColumns(int column, int count);
+    bool removeRows(int row, int count);
 
     // Finds the header row among the first max_rows rows and max_columns
     // columns: the first row holding at least `required` distinct titles

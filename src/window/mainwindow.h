@@ -841,6 +841,16 @@ public slots:
     void onTutorialFileRestored();
     void onTutorialWindowClosed();
 
+    // ---- Preferences window (mainwindow_preferenceswindow.cpp) -------------
+public:
+    // Shows the window's preferences window, building it when there is none;
+    // afterwards preferences_window points to it.
+    void openPreferencesWindow();
+
+public slots:
+    // Forgets the closed preferences window; the next opening builds anew.
+    void onPreferencesWindowClosed();
+
     // ---- Command slots: the pattern (mainwindow_commandslots.cpp) -----------
     // Every command of the command table has a slot here, connected by name
     // to the no-argument form. A table command takes `QString filepath =

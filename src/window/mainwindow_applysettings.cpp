@@ -9,6 +9,7 @@
 #include "findreplacewidget.h"
 #include "findresultswidget.h"
 #include "paneview.h"
+#include "preferenceswindow.h"
 #include "sidebar.h"
 #include "tabbar.h"
 #include "tutorialwindow.h"
@@ -48,6 +49,8 @@ void MainWindow::propagateSettings()
         current_tab_bar->propagateSettings(settings);
     if (current_pane_view)
         current_pane_view->propagateSettings(settings);
+    if (preferences_window)
+        preferences_window->propagateSettings(settings);
 
     setTheme(theme);
 }

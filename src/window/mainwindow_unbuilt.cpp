@@ -260,26 +260,6 @@ bool MainWindow::onSetSelectedColWidthsPrompt()
 
 // ---- Command slots of later topics ----
 
-bool MainWindow::commandPreferences()
-{
-    return false;
-}
-
-bool MainWindow::commandEditSettings()
-{
-    return false;
-}
-
-bool MainWindow::commandEditKeyboardShortcuts()
-{
-    return false;
-}
-
-bool MainWindow::commandEditFileExtensionOptions()
-{
-    return false;
-}
-
 bool MainWindow::onCommandLauncher()
 {
     return false;

@@ -1,0 +1,141 @@
+#include <QtCore/QFileSystemWatcher>
+#include <QtCore/QPointer>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+
+#include "fileextensionswidget.h"
+#include "mainwindow.h"
+#include "msgbox.h"
+#include "pagetestutil.h"
+#include "preferenceswindow.h"
+#include "settingswidget.h"
+
+// The preferences window opened by a real main window, in the test-mode
+// application-data folder under the temporary HOME.
+class TestInMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(PrefTest::useTestAppData()); }
+
+    void init()
+    {
+        // The files a start-up leaves, so that the window watches them.
+        PreferenceFiles::makeSettingsFile();
+        PreferenceFiles::makeShortcutsFile();
+        PreferenceFiles::makeExtensionsFile();
+        // The standard shortcuts hold no duplicate; a question would fail
+        // the test.
+        MsgBox::setAnswerer([](MsgBox& box) -> QAbstractButton* {
+            qWarning("unexpected question: %s", qPrintable(box.text()));
+            return nullptr;
+        });
+    }
+    void cleanup() { MsgBox::setAnswerer({}); }
+
+    void textSizeReachesTheWindow()
+    {
+        MainWindow window;
+        window.commandPreferences();
+        PreferencesWindow* preferences = window.preferences_window;
+        QVERIFY(preferences);
+        QCOMPARE(preferences->size(), QSize(850, 600));
+
+        QTableWidget* table = nullptr;
+        int const row = preferences->settingsPage()->rowOf(QStringLiteral("Text Size"), &table);
+        auto* spin = qobject_cast<QSpinBox*>(table->cellWidget(row, 1));
+        QVERIFY(spin);
+        for (int const size : {14, 15}) {
+            spin->setValue(size);
+            preferences->applyButton()->click();
+            PreferenceTable file;
+            QVERIFY(file.load(Utilities::getSettingsFilepath()));
+            QCOMPARE(file.text(52, 0), QStringLiteral("Text Size"));
+            QCOMPARE(file.text(52, 4), QString::number(size));
+            // Taken from the file: the watcher follows the file after each
+            // atomic replace.
+            QTRY_COMPARE(window.settings.getValueInt(SettingType::TEXT_SIZE), size);
+            QTRY_VERIFY(window.preference_watcher->files().contains(Utilities::getSettingsFilepath()));
+        }
+        QVERIFY(window.preferences_window);
+    }
+
+    void editCommandsReuseTheOpenWindow()
+    {
+        MainWindow window;
+        QVERIFY(window.commandEditFileExtensionOptions());
+        QPointer<PreferencesWindow> first = window.preferences_window;
+        QCOMPARE(first->tabWidget()->currentIndex(), int(PreferencesWindow::FILE_EXTENSIONS_TAB));
+        QVERIFY(window.commandEditKeyboardShortcuts());
+        QCOMPARE(window.preferences_window, first.data());
+        QCOMPARE(first->tabWidget()->currentIndex(), int(PreferencesWindow::SHORTCUTS_TAB));
+        QVERIFY(window.commandPreferences());
+        QCOMPARE(first->tabWidget()->currentIndex(), int(PreferencesWindow::SHORTCUTS_TAB));
+        QCOMPARE(window.findChildren<PreferencesWindow*>().size(), 1);
+
+        // Closing forgets the window; the next command builds a new one on
+        // the settings tab.
+        first->cancelButton()->click();
+        QTRY_VERIFY(first.isNull());
+        QVERIFY(!window.preferences_window);
+        QVERIFY(window.commandEditSettings());
+        QVERIFY(window.preferences_window);
+        QCOMPARE(window.preferences_window->tabWidget()->currentIndex(), int(PreferencesWindow::SETTINGS_TAB));
+    }
+
+    void metadataButtonOpensThePanel()
+    {
+        MainWindow window;
+        window.settings.setValue(SettingType::SHOW_FILE_METADATA, false);
+        window.openPreferencesWindow();
+        emit window.preferences_window->settingsPage()->openFileMetadataSignal();
+        QVERIFY(window.settings.getValueBool(SettingType::SHOW_FILE_METADATA));
+    }
+
+    void asciiSeparatedRowReachesTheWindow()
+    {
+        MainWindow window;
+        window.commandEditFileExtensionOptions();
+        FileExtensionsWidget* page = window.preferences_window->fileExtensionsPage();
+        int row = -1;
+        for (int r = 0; r < page->table()->rowCount(); ++r) {
+            if (page->comboAt(r, FileExtensionsWidget::EXTENSION_COLUMN)->currentText() == QLatin1String("psv"))
+                row = r;
+        }
+        QVERIFY(row >= 0);
+        page->comboAt(row, FileExtensionsWidget::PARSING_STANDARD_COLUMN)
+            ->setCurrentText(QStringLiteral("ASCII Separated Values"));
+        window.preferences_window->okButton()->click();
+        QTRY_VERIFY(!window.preferences_window);
+
+        auto psv = [&window]() -> ExtensionData {
+            for (ExtensionData const& data : window.user_extensions) {
+                if (data.extension == QLatin1String("psv"))
+                    return data;
+            }
+            return {};
+        };
+        QTRY_COMPARE(psv().delimiter, QString(QChar(0x1F)));
+        QCOMPARE(psv().line_ending, LineEndingType::RECORD_SEPARATOR);
+        QCOMPARE(psv().parsing_standard, ParsingStandard::ASCII_SEPARATED_VALUES);
+    }
+
+    void cancelLeavesTheWindowsSettings()
+    {
+        MainWindow window;
+        window.settings.setValue(SettingType::TEXT_SIZE, 20);
+        window.openPreferencesWindow();
+        window.preferences_window->settingsPage()->restoreDefaultsButton()->click();
+        window.preferences_window->cancelButton()->click();
+        QTRY_VERIFY(!window.preferences_window);
+        QCOMPARE(window.settings.getValueInt(SettingType::TEXT_SIZE), 20);
+    }
+};
+
+QTEST_MAIN(TestInMainWindow)
+#include "tst_inmainwindow.moc"
