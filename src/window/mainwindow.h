@@ -500,6 +500,8 @@ private:
     // Whether the query cannot be searched (a pattern that does not
     // compile); the bar then says why, and nothing is searched.
     bool findQueryFails(TableView* table, FindReplaceQuery const& query);
+    bool runFindStep(QString filepath, QAction const* own_action, bool replacing,
+                     void (TableView::*step)(FindReplaceQuery, bool));
     // Keeps Context::FIND_REPLACE_FOCUSED in step with the focus.
     void onFocusChangedForFindReplace(QWidget* now);
     void openFindReplace(bool replace_mode);

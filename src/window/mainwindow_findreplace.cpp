@@ -147,70 +147,47 @@ void MainWindow::onFocusChangedForFindReplace(QWidget* now)
 
 // ---- Steps -----------------------------------------------------------------------------
 
-bool MainWindow::commandFindNextMatch(QString filepath)
+// One find or replace step. Triggered by its own action while the user types,
+// it takes the fields' texts, else the newest history entries. A find step
+// continues the search while the find text stays; a replace step while the
+// whole query stays.
+bool MainWindow::runFindStep(QString filepath, QAction const* own_action, bool replacing,
+                             void (TableView::*step)(FindReplaceQuery, bool))
 {
-    bool const own_action = sender() && sender() == commands.findNextMatch.action;
+    bool const from_fields = sender() && sender() == own_action;
     TableView* table = commandTable(filepath);
     if (!table)
         return false;
-    const FindReplaceQuery query = find_replace_widget->getFindReplaceQuery(own_action);
+    const FindReplaceQuery query = find_replace_widget->getFindReplaceQuery(from_fields);
     if (!findQueryFails(table, query)) {
-        bool const new_search = query.find_text != last_find_text;
+        bool const new_search = replacing ? query != last_find_replace_query : query.find_text != last_find_text;
         last_find_text = query.find_text;
-        table->findNextMatch(query, new_search);
+        if (replacing)
+            last_find_replace_query = query;
+        (table->*step)(query, new_search);
     }
     current_pane_view->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+bool MainWindow::commandFindNextMatch(QString filepath)
+{
+    return runFindStep(filepath, commands.findNextMatch.action, false, &TableView::findNextMatch);
 }
 
 bool MainWindow::commandFindPrevMatch(QString filepath)
 {
-    bool const own_action = sender() && sender() == commands.findPreviousMatch.action;
-    TableView* table = commandTable(filepath);
-    if (!table)
-        return false;
-    const FindReplaceQuery query = find_replace_widget->getFindReplaceQuery(own_action);
-    if (!findQueryFails(table, query)) {
-        bool const new_search = query.find_text != last_find_text;
-        last_find_text = query.find_text;
-        table->findPrevMatch(query, new_search);
-    }
-    current_pane_view->setFocus(Qt::OtherFocusReason);
-    return true;
+    return runFindStep(filepath, commands.findPreviousMatch.action, false, &TableView::findPrevMatch);
 }
 
 bool MainWindow::commandReplaceNextMatch(QString filepath)
 {
-    bool const own_action = sender() && sender() == commands.replaceNextMatch.action;
-    TableView* table = commandTable(filepath);
-    if (!table)
-        return false;
-    const FindReplaceQuery query = find_replace_widget->getFindReplaceQuery(own_action);
-    if (!findQueryFails(table, query)) {
-        bool const new_search = query != last_find_replace_query;
-        last_find_text = query.find_text;
-        last_find_replace_query = query;
-        table->replaceNextMatch(query, new_search);
-    }
-    current_pane_view->setFocus(Qt::OtherFocusReason);
-    return true;
+    return runFindStep(filepath, commands.replaceNextMatch.action, true, &TableView::replaceNextMatch);
 }
 
 bool MainWindow::commandReplacePreviousMatch(QString filepath)
 {
-    bool const own_action = sender() && sender() == commands.replacePreviousMatch.action;
-    TableView* table = commandTable(filepath);
-    if (!table)
-        return false;
-    const FindReplaceQuery query = find_replace_widget->getFindReplaceQuery(own_action);
-    if (!findQueryFails(table, query)) {
-        bool const new_search = query != last_find_replace_query;
-        last_find_text = query.find_text;
-        last_find_replace_query = query;
-        table->replacePrevMatch(query, new_search);
-    }
-    current_pane_view->setFocus(Qt::OtherFocusReason);
-    return true;
+    return runFindStep(filepath, commands.replacePreviousMatch.action, true, &TableView::replacePrevMatch);
 }
 
 // ---- All matches -----------------------------------------------------------------------
