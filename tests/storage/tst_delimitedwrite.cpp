@@ -302,23 +302,26 @@ private slots:
 
     // An empty last line without a line end keeps the line end it is saved
     // with, wherever the save's blocks start: only a mark alone reads back as
-    // one empty row. Tiny blocks put a block start before every line in turn.
+    // one empty row. Tiny blocks and empty lines before it (short lines with
+    // room kept for quotes) put a block start before the last line for some
+    // of the sizes below.
     void emptyUnterminatedLastLineAfterAMarkAtAnyBlockStart()
     {
         QString const in = path(QStringLiteral("bom-last-in.csv"));
         QString const out = path(QStringLiteral("bom-last-out.csv"));
         for (int lines = 1; lines <= 8; ++lines) {
-            for (std::size_t blockSize = 4; blockSize <= 24; blockSize += 2) {
-                QByteArray const body = QByteArray("a,b\n").repeated(lines);
+            for (std::size_t blockSize = 4; blockSize <= 24; ++blockSize) {
+                QByteArray const body = QByteArray("a,b\n") + QByteArray(",\n").repeated(lines);
                 QVERIFY(writeFile(in, QByteArray("\xef\xbb\xbf") + body + ","));
                 auto c = makeContainer(in, QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180,
                                        LineEndingType::UNIX, false);
                 QVERIFY(c->loadCSV());
-                QCOMPARE(c->numRows(), lines + 1);
+                QCOMPARE(c->numRows(), lines + 2);
                 c->setWriteBlockSize(blockSize);
                 QVERIFY(c->saveCSV(out, false, false, {}, {}));
                 QByteArray const saved = readFile(out);
-                QVERIFY2(saved == QByteArray("\xef\xbb\xbf") + body + "\n",
+                QByteArray const expected = QByteArray("\xef\xbb\xbf" "a,b\n") + QByteArray("\n").repeated(lines + 1);
+                QVERIFY2(saved == expected,
                          qPrintable(QStringLiteral("%1 lines, blocks of %2: %3")
                                         .arg(lines)
                                         .arg(blockSize)
