@@ -244,3 +244,27 @@ void AnalysisTableView::wheelEvent(QWheelEvent* event)
     }
     QTableView::wheelEvent(event);
 }
+
+void AnalysisTableView::fitSizeToContents()
+{
+    resizeColumnsToContents();
+    QHeaderView* top = horizontalHeader();
+    QHeaderView* side = verticalHeader();
+    int const rows = model() ? model()->rowCount() : 0;
+    int const columns = model() ? model()->columnCount() : 0;
+    // The headers' own sizes are only laid out once the view is shown, so
+    // their size hints stand in for them.
+    int const top_height = top->isHidden() ? 0 : std::max(top->height(), top->sizeHint().height());
+    int const side_width = side->isHidden() ? 0 : std::max(side->width(), side->sizeHint().width());
+
+    int const rows_height = rows > 0 ? side->sectionPosition(rows - 1) + side->sectionSize(rows - 1) + 1 : 0;
+    int const height = top_height + rows_height + 9;
+    int width = side_width + (columns > 0 ? top->sectionPosition(columns - 1) + top->sectionSize(columns - 1) + 1 : 0);
+    if (columns == 0)
+        width += 1;
+
+    setMinimumWidth(side_width);
+    setMaximumWidth(width);
+    setFixedHeight(height);
+    resize(width, height);
+}

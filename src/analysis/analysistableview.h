@@ -36,6 +36,9 @@ public:
     // only repeats that follow each other dropped.
     std::vector<int> getSelectedRows() const;
     void resizeColumnsToContentsMod(float factor);
+    // Fits the columns to their texts, then the view to exactly its rows and
+    // columns (plus a small margin below), no wider than its columns.
+    void fitSizeToContents();
     // Right clicks go to the parent widget's menu from now on.
     void letParentControlContextMenu();
 

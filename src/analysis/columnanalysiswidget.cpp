@@ -230,29 +230,7 @@ void ColumnAnalysisWidget::refreshValueDisplay()
     fitSizesToContents();
 }
 
-void ColumnAnalysisWidget::fitSizesToContents()
-{
-    grid_view->resizeColumnsToContents();
-    QHeaderView* top = grid_view->horizontalHeader();
-    QHeaderView* side = grid_view->verticalHeader();
-    int const rows = grid_model->rowCount();
-    int const columns = grid_model->columnCount();
-    // The headers' own sizes are only laid out once the view is shown, so
-    // their size hints stand in for them.
-    int const top_height = top->isHidden() ? 0 : std::max(top->height(), top->sizeHint().height());
-    int const side_width = side->isHidden() ? 0 : std::max(side->width(), side->sizeHint().width());
-
-    int const rows_height = rows > 0 ? side->sectionPosition(rows - 1) + side->sectionSize(rows - 1) + 1 : 0;
-    int const height = top_height + rows_height + 9;
-    int width = side_width + (columns > 0 ? top->sectionPosition(columns - 1) + top->sectionSize(columns - 1) + 1 : 0);
-    if (columns == 0)
-        width += 1;
-
-    grid_view->setMinimumWidth(side_width);
-    grid_view->setMaximumWidth(width);
-    grid_view->setFixedHeight(height);
-    grid_view->resize(width, height);
-}
+void ColumnAnalysisWidget::fitSizesToContents() { grid_view->fitSizeToContents(); }
 
 void ColumnAnalysisWidget::propagateSettings(Settings settings)
 {
