@@ -10,6 +10,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "analysisbuttonbar.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
 #include "colors.h"
@@ -333,53 +334,23 @@ void ColumnAnalysisWidget::setupWidget()
 
 QWidget* ColumnAnalysisWidget::constructButtons()
 {
-    float const dpi = Utilities::getDpiScalingFactor();
-    const QFont button_font(QStringLiteral("Helvetica"), static_cast<int>(9 / dpi));
-    auto make_button = [&](QString const& text, char const* slot) {
-        auto* button = new QPushButton(text, this);
-        button->setFlat(true);
-        button->setFixedSize(130, 24);
-        button->setFont(button_font);
-        button->setFocusPolicy(Qt::ClickFocus);
-        connect(button, SIGNAL(clicked()), this, slot);
-        return button;
-    };
-    copy_all_button = make_button(QStringLiteral("Whole Table"), SLOT(onCopyAllButtonClicked()));
-    copy_selected_button = make_button(QStringLiteral("Selected Values"), SLOT(onCopySelectedButtonClicked()));
-    refresh_same_cols_button = make_button(QStringLiteral("Same Columns"), SLOT(onRefreshSameColsButtonClicked()));
-    refresh_sel_cols_button = make_button(QStringLiteral("Selected Columns"), SLOT(onRefreshSelColsButtonClicked()));
-    refresh_all_cols_button = make_button(QStringLiteral("All Columns"), SLOT(onRefreshAllColsButtonClicked()));
+    AnalysisButtonBar bar(this, 800);
+    copy_all_button = bar.button(this, QStringLiteral("Whole Table"), SLOT(onCopyAllButtonClicked()));
+    copy_selected_button = bar.button(this, QStringLiteral("Selected Values"), SLOT(onCopySelectedButtonClicked()));
+    refresh_same_cols_button =
+        bar.button(this, QStringLiteral("Same Columns"), SLOT(onRefreshSameColsButtonClicked()));
+    refresh_sel_cols_button =
+        bar.button(this, QStringLiteral("Selected Columns"), SLOT(onRefreshSelColsButtonClicked()));
+    refresh_all_cols_button = bar.button(this, QStringLiteral("All Columns"), SLOT(onRefreshAllColsButtonClicked()));
 
-    auto* bar = new QWidget(this);
-    bar->setFixedSize(800, 125);
-    auto* bar_layout = new QHBoxLayout;
-    bar_layout->setSpacing(12);
-    bar_layout->setContentsMargins(0, 0, 0, 0);
-    bar_layout->addSpacing(10);
-
-    auto add_box = [&](QString const& title, std::initializer_list<QWidget*> widgets) {
-        auto* box = new FramelessGroupBox(title, bar);
-        box->setFlat(true);
-        box->setAlignment(Qt::AlignHCenter);
-        auto* box_layout = new QVBoxLayout;
-        box_layout->setSpacing(6);
-        for (QWidget* widget : widgets)
-            box_layout->addWidget(widget);
-        box->setLayout(box_layout);
-        bar_layout->addWidget(box);
-        return box_layout;
-    };
-    add_box(QStringLiteral("Copy to Clipboard"), {copy_all_button, copy_selected_button});
-    add_box(QStringLiteral("Refresh Data"),
-            {refresh_same_cols_button, refresh_sel_cols_button, refresh_all_cols_button});
-    use_thousands_separators = new ToggleButton(QStringLiteral("Use Thousands Separators"), this);
+    bar.addBox(QStringLiteral("Copy to Clipboard"), {copy_all_button, copy_selected_button});
+    bar.addBox(QStringLiteral("Refresh Data"), {refresh_same_cols_button, refresh_sel_cols_button, refresh_all_cols_button});
+    use_thousands_separators = new ToggleButton(QStringLiteral("Use Thousands Separators"), bar.widget());
     use_thousands_separators->setFixedHeight(25);
-    add_box(QStringLiteral("Options"), {use_thousands_separators})->addStretch();
-    bar_layout->addStretch();
-    bar->setLayout(bar_layout);
+    bar.addBox(QStringLiteral("Options"), {use_thousands_separators})->addStretch();
 
     // A click only reports the wish; the owner sets every tab's switch back
     // through setUseThousandsSeparators, which re-renders.
     connect(use_thousands_separators, SIGNAL(toggled(bool)), this, SIGNAL(thousandsSeparatorsToggledSignal(bool)));
-    return bar;
+    return bar.finish();
 }

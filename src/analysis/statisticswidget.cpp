@@ -14,6 +14,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "analysisbuttonbar.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
 #include "colors.h"
@@ -513,77 +514,38 @@ void StatisticsWidget::setupWidget()
 
 QWidget* StatisticsWidget::constructButtons()
 {
-    float const dpi = Utilities::getDpiScalingFactor();
-    const QFont button_font(QStringLiteral("Helvetica"), static_cast<int>(9 / dpi));
-    auto make_button = [&](QString const& text, char const* slot) {
-        auto* button = new QPushButton(text, this);
-        button->setFlat(true);
-        button->setFixedSize(130, 24);
-        button->setFont(button_font);
-        button->setFocusPolicy(Qt::ClickFocus);
-        connect(button, SIGNAL(clicked()), this, slot);
-        return button;
-    };
-    copy_all_button = make_button(QStringLiteral("Whole Table"), SLOT(onCopyAllButtonClicked()));
-    copy_selected_button = make_button(QStringLiteral("Selected Values"), SLOT(onCopySelectedButtonClicked()));
-    refresh_same_cols_button = make_button(QStringLiteral("Same Columns"), SLOT(onRefreshSameColsButtonClicked()));
-    refresh_sel_cols_button = make_button(QStringLiteral("Selected Columns"), SLOT(onRefreshSelColsButtonClicked()));
-    refresh_all_cols_button = make_button(QStringLiteral("All Columns"), SLOT(onRefreshAllColsButtonClicked()));
+    AnalysisButtonBar bar(this, 800);
+    copy_all_button = bar.button(this, QStringLiteral("Whole Table"), SLOT(onCopyAllButtonClicked()));
+    copy_selected_button = bar.button(this, QStringLiteral("Selected Values"), SLOT(onCopySelectedButtonClicked()));
+    refresh_same_cols_button =
+        bar.button(this, QStringLiteral("Same Columns"), SLOT(onRefreshSameColsButtonClicked()));
+    refresh_sel_cols_button =
+        bar.button(this, QStringLiteral("Selected Columns"), SLOT(onRefreshSelColsButtonClicked()));
+    refresh_all_cols_button = bar.button(this, QStringLiteral("All Columns"), SLOT(onRefreshAllColsButtonClicked()));
     refresh_selected_cells_button =
-        make_button(QStringLiteral("Selected Cells"), SLOT(onRefreshSelectedCellsButtonClicked()));
+        bar.button(this, QStringLiteral("Selected Cells"), SLOT(onRefreshSelectedCellsButtonClicked()));
     refresh_selection_by_cols_button =
-        make_button(QStringLiteral("Selection by Columns"), SLOT(onRefreshSelectedCellsByColsButtonClicked()));
+        bar.button(this, QStringLiteral("Selection by Columns"), SLOT(onRefreshSelectedCellsByColsButtonClicked()));
 
-    auto* bar = new QWidget(this);
-    bar->setFixedSize(800, 125);
-    auto* bar_layout = new QHBoxLayout;
-    bar_layout->setSpacing(12);
-    bar_layout->setContentsMargins(0, 0, 0, 0);
-    bar_layout->addSpacing(10);
-
-    auto* copy_box = new FramelessGroupBox(QStringLiteral("Copy to Clipboard"), bar);
-    copy_box->setFlat(true);
-    copy_box->setAlignment(Qt::AlignHCenter);
-    auto* copy_layout = new QVBoxLayout;
-    copy_layout->setSpacing(6);
-    copy_layout->addWidget(copy_all_button);
-    copy_layout->addWidget(copy_selected_button);
-    copy_box->setLayout(copy_layout);
-    bar_layout->addWidget(copy_box);
-
-    auto* refresh_box = new FramelessGroupBox(QStringLiteral("Refresh Data"), bar);
-    refresh_box->setFlat(true);
-    refresh_box->setAlignment(Qt::AlignHCenter);
+    bar.addBox(QStringLiteral("Copy to Clipboard"), {copy_all_button, copy_selected_button});
     auto* refresh_layout = new QGridLayout;
-    refresh_layout->setSpacing(6);
     refresh_layout->addWidget(refresh_same_cols_button, 0, 0);
     refresh_layout->addWidget(refresh_sel_cols_button, 1, 0);
     refresh_layout->addWidget(refresh_all_cols_button, 2, 0);
     refresh_layout->addWidget(refresh_selected_cells_button, 0, 1);
     refresh_layout->addWidget(refresh_selection_by_cols_button, 1, 1);
-    refresh_box->setLayout(refresh_layout);
-    bar_layout->addWidget(refresh_box);
+    bar.addBox(QStringLiteral("Refresh Data"), refresh_layout);
 
-    auto* options_box = new FramelessGroupBox(QStringLiteral("Options"), bar);
-    options_box->setFlat(true);
-    options_box->setAlignment(Qt::AlignLeft);
-    auto* options_layout = new QVBoxLayout;
-    options_layout->setSpacing(6);
-    use_thousands_separators = new ToggleButton(QStringLiteral("Use Thousands Separators"), options_box);
+    use_thousands_separators = new ToggleButton(QStringLiteral("Use Thousands Separators"), bar.widget());
     use_thousands_separators->setFixedHeight(25);
-    hide_cols_with_no_data = new ToggleButton(QStringLiteral("Hide Columns with No Data"), options_box);
+    hide_cols_with_no_data = new ToggleButton(QStringLiteral("Hide Columns with No Data"), bar.widget());
     hide_cols_with_no_data->setFixedHeight(25);
-    options_layout->addWidget(use_thousands_separators);
-    options_layout->addWidget(hide_cols_with_no_data);
-    options_layout->addStretch();
-    options_box->setLayout(options_layout);
-    bar_layout->addWidget(options_box);
-    bar_layout->addStretch();
-    bar->setLayout(bar_layout);
+    bar.addBox(QStringLiteral("Options"), {use_thousands_separators, hide_cols_with_no_data}, Qt::AlignLeft)
+        ->addStretch();
 
     // A click only reports the wish; the owner sets every tab's switch back
     // through the setters, which re-render.
     connect(use_thousands_separators, SIGNAL(toggled(bool)), this, SIGNAL(thousandsSeparatorsToggledSignal(bool)));
     connect(hide_cols_with_no_data, SIGNAL(toggled(bool)), this, SIGNAL(hideColsWithNoDataToggledSignal(bool)));
-    return bar;
+    return bar.finish();
 }

@@ -20,6 +20,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "analysisbuttonbar.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
 #include "colors.h"
@@ -651,53 +652,24 @@ void UniqueValuesWidget::setupWidget()
 
 QWidget* UniqueValuesWidget::constructButtons()
 {
-    float const dpi = Utilities::getDpiScalingFactor();
-    const QFont button_font(QStringLiteral("Helvetica"), static_cast<int>(9 / dpi));
-    auto make_button = [&](QString const& text, char const* slot) {
-        auto* button = new QPushButton(text, this);
-        button->setFlat(true);
-        button->setFixedSize(130, 24);
-        button->setFont(button_font);
-        button->setFocusPolicy(Qt::ClickFocus);
-        connect(button, SIGNAL(clicked()), this, slot);
-        return button;
-    };
-    copy_all_button = make_button(QStringLiteral("Whole Table"), SLOT(onCopyAllButtonClicked()));
-    copy_selected_button = make_button(QStringLiteral("Selected Values"), SLOT(onCopySelectedButtonClicked()));
-    refresh_same_col_button = make_button(QStringLiteral("Same Column"), SLOT(onRefreshSameColsButtonClicked()));
-    refresh_sel_col_button = make_button(QStringLiteral("Selected Column"), SLOT(onRefreshSelColsButtonClicked()));
-    filter_in_button = make_button(QStringLiteral("Selected Values In"), SLOT(onFilterInSelValsButtonClicked()));
-    filter_out_button = make_button(QStringLiteral("Selected Values Out"), SLOT(onFilterOutSelValsButtonClicked()));
-    remove_filter_button = make_button(QStringLiteral("Remove Filter"), SLOT(onRemoveFilterButtonClicked()));
+    AnalysisButtonBar bar(this, 850);
+    copy_all_button = bar.button(this, QStringLiteral("Whole Table"), SLOT(onCopyAllButtonClicked()));
+    copy_selected_button = bar.button(this, QStringLiteral("Selected Values"), SLOT(onCopySelectedButtonClicked()));
+    refresh_same_col_button = bar.button(this, QStringLiteral("Same Column"), SLOT(onRefreshSameColsButtonClicked()));
+    refresh_sel_col_button =
+        bar.button(this, QStringLiteral("Selected Column"), SLOT(onRefreshSelColsButtonClicked()));
+    filter_in_button = bar.button(this, QStringLiteral("Selected Values In"), SLOT(onFilterInSelValsButtonClicked()));
+    filter_out_button =
+        bar.button(this, QStringLiteral("Selected Values Out"), SLOT(onFilterOutSelValsButtonClicked()));
+    remove_filter_button = bar.button(this, QStringLiteral("Remove Filter"), SLOT(onRemoveFilterButtonClicked()));
 
-    auto* bar = new QWidget(this);
-    bar->setFixedSize(850, 125);
-    auto* bar_layout = new QHBoxLayout;
-    bar_layout->addSpacing(10);
-    bar_layout->setSpacing(12);
-    bar_layout->setContentsMargins(0, 0, 0, 0);
-
-    auto add_box = [&](QString const& title, std::initializer_list<QWidget*> widgets) {
-        auto* box = new FramelessGroupBox(title, bar);
-        box->setFlat(true);
-        box->setAlignment(Qt::AlignHCenter);
-        auto* box_layout = new QVBoxLayout;
-        box_layout->setSpacing(6);
-        for (QWidget* widget : widgets)
-            box_layout->addWidget(widget);
-        box->setLayout(box_layout);
-        bar_layout->addWidget(box);
-        return box_layout;
-    };
-    add_box(QStringLiteral("Copy to Clipboard"), {copy_all_button, copy_selected_button});
-    add_box(QStringLiteral("Refresh Data"), {refresh_same_col_button, refresh_sel_col_button});
-    add_box(QStringLiteral("Filter"), {filter_in_button, filter_out_button, remove_filter_button});
-    use_thousands_separators = new ToggleButton(QStringLiteral("Use Thousands Separators"), this);
+    bar.addBox(QStringLiteral("Copy to Clipboard"), {copy_all_button, copy_selected_button});
+    bar.addBox(QStringLiteral("Refresh Data"), {refresh_same_col_button, refresh_sel_col_button});
+    bar.addBox(QStringLiteral("Filter"), {filter_in_button, filter_out_button, remove_filter_button});
+    use_thousands_separators = new ToggleButton(QStringLiteral("Use Thousands Separators"), bar.widget());
     use_thousands_separators->setFixedHeight(25);
-    exclude_empty_cells = new ToggleButton(QStringLiteral("Exclude Empty Cells"), this);
+    exclude_empty_cells = new ToggleButton(QStringLiteral("Exclude Empty Cells"), bar.widget());
     exclude_empty_cells->setFixedHeight(25);
-    add_box(QStringLiteral("Options"), {use_thousands_separators, exclude_empty_cells})->addStretch();
-    bar_layout->addStretch();
-    bar->setLayout(bar_layout);
-    return bar;
+    bar.addBox(QStringLiteral("Options"), {use_thousands_separators, exclude_empty_cells})->addStretch();
+    return bar.finish();
 }
