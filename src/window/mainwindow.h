@@ -564,6 +564,17 @@ private:
     void lookupPoseLauncher(Launcher* new_launcher, const char* answer_slot);
     // Ends a run whose table has gone: no rows, no launcher, no highlight.
     bool lookupEndQuietly();
+    // Steps 2 and 5: poses a key column step in its table, highlighting the
+    // column its text names at once and on every edit.
+    bool lookupPoseKeyColumnStep(TableView* table, QString const& title, QString const& description,
+                                 QString const& text, bool (MainWindow::*edited)(QString), char const* answer_slot);
+    // Steps 2 and 5 answered: keeps the text and the column it names in the
+    // table, and records the step's row; false when the table has gone.
+    bool lookupTakeKeyColumnAnswer(QString const& answer, TableView* table, QString& text, int& column,
+                                   char const* back_slot);
+    // Steps 2 and 5 edited: an empty text follows the selection, any other
+    // highlights the column it names.
+    void lookupKeyColumnEdited(QString const& text, TableView* table);
     void lookupSetFeedback(QString const& text);
     bool lookupLetters() const;
 

@@ -177,6 +177,40 @@ bool MainWindow::lookupEndQuietly()
     return false;
 }
 
+bool MainWindow::lookupPoseKeyColumnStep(TableView* table, QString const& title, QString const& description,
+                                         QString const& text, bool (MainWindow::*edited)(QString),
+                                         char const* answer_slot)
+{
+    lookupClearHighlights();
+    if (!table || !current_pane_view)
+        return lookupEndQuietly();
+    current_pane_view->launcher_wants_selection = true;
+    // The step works in its table: selections there answer it.
+    setActiveTable(table);
+    Launcher* new_launcher = lookupMakeLauncher(title, description, text);
+    new_launcher->setupEntryFeedback();
+    new_launcher->adjustHeight(-20);
+    // The text the step starts with is highlighted before any edit.
+    (this->*edited)(text);
+    connect(new_launcher, &Launcher::promptEditedSignal, this, edited);
+    lookupPoseLauncher(new_launcher, answer_slot);
+    return true;
+}
+
+bool MainWindow::lookupTakeKeyColumnAnswer(QString const& answer, TableView* table, QString& text, int& column,
+                                           char const* back_slot)
+{
+    lookupClearHighlights();
+    auto* answering = qobject_cast<Launcher*>(sender());
+    if (!table)
+        return false;
+    bool const letters = lookupLetters();
+    text = answer;
+    column = lookupResolveColumn(answer, table, letters);
+    recordPromptStep(answering, Utilities::computeColRangeFeedbackString(column, letters), back_slot);
+    return true;
+}
+
 std::vector<OptionData> MainWindow::lookupFileOptions() const
 {
     std::vector<OptionData> options;
@@ -284,36 +318,17 @@ bool MainWindow::onColumnLookupFromFilePromptReceived(QString answer)
 
 bool MainWindow::onColumnLookupFromKeyColPrompt()
 {
-    lookupClearHighlights();
-    TableView* table = column_lookup.lookup_from_table;
-    if (!table || !current_pane_view)
-        return lookupEndQuietly();
-    current_pane_view->launcher_wants_selection = true;
-    // The step works in the source: selections there answer it.
-    setActiveTable(table);
-    Launcher* new_launcher = lookupMakeLauncher(QStringLiteral("Enter the Source Key Column:"), kBlankForSelectedColumn,
-                                                column_lookup.lookup_from_key_col_text);
-    new_launcher->setupEntryFeedback();
-    new_launcher->adjustHeight(-20);
-    onColumnLookupFromKeyColPromptEdited(column_lookup.lookup_from_key_col_text);
-    connect(new_launcher, SIGNAL(promptEditedSignal(QString)), this,
-            SLOT(onColumnLookupFromKeyColPromptEdited(QString)));
-    lookupPoseLauncher(new_launcher, SLOT(onColumnLookupFromKeyColPromptReceived(QString)));
-    return true;
+    return lookupPoseKeyColumnStep(column_lookup.lookup_from_table, QStringLiteral("Enter the Source Key Column:"),
+                                   kBlankForSelectedColumn, column_lookup.lookup_from_key_col_text,
+                                   &MainWindow::onColumnLookupFromKeyColPromptEdited,
+                                   SLOT(onColumnLookupFromKeyColPromptReceived(QString)));
 }
 
 bool MainWindow::onColumnLookupFromKeyColPromptReceived(QString answer)
 {
-    lookupClearHighlights();
-    auto* answering = qobject_cast<Launcher*>(sender());
-    TableView* table = column_lookup.lookup_from_table;
-    if (!table)
+    if (!lookupTakeKeyColumnAnswer(answer, column_lookup.lookup_from_table, column_lookup.lookup_from_key_col_text,
+                                   column_lookup.lookup_from_key_col, SLOT(onColumnLookupFromKeyColPrompt())))
         return lookupEndQuietly();
-    bool const letters = lookupLetters();
-    column_lookup.lookup_from_key_col_text = answer;
-    column_lookup.lookup_from_key_col = lookupResolveColumn(answer, table, letters);
-    recordPromptStep(answering, Utilities::computeColRangeFeedbackString(column_lookup.lookup_from_key_col, letters),
-                     SLOT(onColumnLookupFromKeyColPrompt()));
     return onColumnLookupFromValueColsPrompt();
 }
 
@@ -408,35 +423,18 @@ bool MainWindow::onColumnLookupToFilePromptReceived(QString answer)
 
 bool MainWindow::onColumnLookupToKeyColPrompt()
 {
-    lookupClearHighlights();
-    TableView* table = column_lookup.lookup_to_table;
-    if (!table || !current_pane_view)
-        return lookupEndQuietly();
-    current_pane_view->launcher_wants_selection = true;
-    setActiveTable(table);
-    Launcher* new_launcher = lookupMakeLauncher(QStringLiteral("Enter the Destination Key Column:"),
-                                                QStringLiteral("For the first column, leave blank and hit enter."),
-                                                column_lookup.lookup_to_key_col_text);
-    new_launcher->setupEntryFeedback();
-    new_launcher->adjustHeight(-20);
-    onColumnLookupToKeyColPromptEdited(column_lookup.lookup_to_key_col_text);
-    connect(new_launcher, SIGNAL(promptEditedSignal(QString)), this, SLOT(onColumnLookupToKeyColPromptEdited(QString)));
-    lookupPoseLauncher(new_launcher, SLOT(onColumnLookupToKeyColPromptReceived(QString)));
-    return true;
+    return lookupPoseKeyColumnStep(column_lookup.lookup_to_table, QStringLiteral("Enter the Destination Key Column:"),
+                                   QStringLiteral("For the first column, leave blank and hit enter."),
+                                   column_lookup.lookup_to_key_col_text,
+                                   &MainWindow::onColumnLookupToKeyColPromptEdited,
+                                   SLOT(onColumnLookupToKeyColPromptReceived(QString)));
 }
 
 bool MainWindow::onColumnLookupToKeyColPromptReceived(QString answer)
 {
-    lookupClearHighlights();
-    auto* answering = qobject_cast<Launcher*>(sender());
-    TableView* table = column_lookup.lookup_to_table;
-    if (!table)
+    if (!lookupTakeKeyColumnAnswer(answer, column_lookup.lookup_to_table, column_lookup.lookup_to_key_col_text,
+                                   column_lookup.lookup_to_key_col, SLOT(onColumnLookupToKeyColPrompt())))
         return lookupEndQuietly();
-    bool const letters = lookupLetters();
-    column_lookup.lookup_to_key_col_text = answer;
-    column_lookup.lookup_to_key_col = lookupResolveColumn(answer, table, letters);
-    recordPromptStep(answering, Utilities::computeColRangeFeedbackString(column_lookup.lookup_to_key_col, letters),
-                     SLOT(onColumnLookupToKeyColPrompt()));
     return onColumnLookupToValueColPrompt();
 }
 
@@ -561,27 +559,25 @@ bool MainWindow::highlightColFromString(QString col_str, TableView* table_view)
 bool MainWindow::onColumnLookupFromKeyColPromptEdited(QString text)
 {
     column_lookup.lookup_from_key_col_active = true;
-    TableView* table = column_lookup.lookup_from_table;
-    if (!table)
-        return true;
-    if (text.isEmpty())
-        lookupHighlightSelection(table);
-    else
-        highlightColFromString(text, table);
+    lookupKeyColumnEdited(text, column_lookup.lookup_from_table);
     return true;
 }
 
 bool MainWindow::onColumnLookupToKeyColPromptEdited(QString text)
 {
     column_lookup.lookup_to_key_col_active = true;
-    TableView* table = column_lookup.lookup_to_table;
+    lookupKeyColumnEdited(text, column_lookup.lookup_to_table);
+    return true;
+}
+
+void MainWindow::lookupKeyColumnEdited(QString const& text, TableView* table)
+{
     if (!table)
-        return true;
+        return;
     if (text.isEmpty())
         lookupHighlightSelection(table);
     else
         highlightColFromString(text, table);
-    return true;
 }
 
 bool MainWindow::onColumnLookupFromValueColsPromptEdited(QString cols_str)
