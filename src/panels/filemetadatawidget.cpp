@@ -354,13 +354,7 @@ QGroupBox* FileMetadataWidget::makeLoadGroup()
                                QStringLiteral("reloadButton"));
     reload_button->setFocusPolicy(Qt::NoFocus);
 
-    const std::array<QString, 4> names {QStringLiteral("Delimiter:"), QStringLiteral("Line Ending:"),
-                                        QStringLiteral("Encoding:"), QStringLiteral("Parsing Standard:")};
-    for (int row = 0; row < int(names.size()); ++row) {
-        auto* label = new QLabel(names[row]);
-        name_labels.push_back(label);
-        grid->addWidget(label, row, 0, Qt::AlignLeft);
-    }
+    addParameterNames(grid);
     grid->addWidget(delimiter_load_combo, 0, 1, Qt::AlignHCenter);
     grid->addWidget(new QLabel(QStringLiteral("(Can load with any line ending.)")), 1, 1, Qt::AlignHCenter);
     grid->addWidget(encoding_load_combo, 2, 1, Qt::AlignHCenter);
@@ -369,6 +363,18 @@ QGroupBox* FileMetadataWidget::makeLoadGroup()
 
     group->setLayout(grid);
     return group;
+}
+
+// The names of the four load or save parameters, down the grid's first column.
+void FileMetadataWidget::addParameterNames(QGridLayout* grid)
+{
+    const std::array<QString, 4> names {QStringLiteral("Delimiter:"), QStringLiteral("Line Ending:"),
+                                        QStringLiteral("Encoding:"), QStringLiteral("Parsing Standard:")};
+    for (int row = 0; row < int(names.size()); ++row) {
+        auto* label = new QLabel(names[row]);
+        name_labels.push_back(label);
+        grid->addWidget(label, row, 0, Qt::AlignLeft);
+    }
 }
 
 QGroupBox* FileMetadataWidget::makeSaveGroup()
@@ -391,13 +397,7 @@ QGroupBox* FileMetadataWidget::makeSaveGroup()
                              QStringLiteral("saveButton"));
     save_button->setFocusPolicy(Qt::NoFocus);
 
-    const std::array<QString, 4> names {QStringLiteral("Delimiter:"), QStringLiteral("Line Ending:"),
-                                        QStringLiteral("Encoding:"), QStringLiteral("Parsing Standard:")};
-    for (int row = 0; row < int(names.size()); ++row) {
-        auto* label = new QLabel(names[row]);
-        name_labels.push_back(label);
-        grid->addWidget(label, row, 0, Qt::AlignLeft);
-    }
+    addParameterNames(grid);
     grid->addWidget(delimiter_save_combo, 0, 1, Qt::AlignHCenter);
     grid->addWidget(line_ending_save_combo, 1, 1, Qt::AlignHCenter);
     grid->addWidget(encoding_save_combo, 2, 1, Qt::AlignHCenter);

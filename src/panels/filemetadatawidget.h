@@ -114,6 +114,7 @@ private:
     QGroupBox* makeFileGroup();
     QGroupBox* makeLoadGroup();
     QGroupBox* makeSaveGroup();
+    void addParameterNames(QGridLayout* grid);
     void connectChildren();
 
     void setSavedFileValues();
