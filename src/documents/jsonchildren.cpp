@@ -6,7 +6,8 @@
 
 JsonChildren::~JsonChildren()
 {
-    clear();
+    if (m_block && m_block->owned())
+        std::free(m_block);
 }
 
 int JsonChildren::indexOf(JsonItem const* item, int from) const
@@ -32,13 +33,16 @@ void JsonChildren::resize(int capacity)
         if (!block)
             throw std::bad_alloc();
         block->size = m_block->size;
+        block->attachment = m_block->attachment;
         std::memcpy(block->items(), m_block->items(), sizeof(JsonItem*) * std::size_t(m_block->size));
     } else {
         block = static_cast<Block*>(std::realloc(m_block, blockBytes(capacity)));
         if (!block)
             throw std::bad_alloc();
-        if (!m_block)
+        if (!m_block) {
             block->size = 0;
+            block->attachment = nullptr;
+        }
     }
     block->capacity = capacity;
     m_block = block;
@@ -46,10 +50,13 @@ void JsonChildren::resize(int capacity)
 
 void JsonChildren::adopt(void* memory, JsonItem* const* items, int count)
 {
+    void* const kept = attachment();
+    setAttachment(nullptr);
     clear();
     auto* block = static_cast<Block*>(memory);
     block->size = count;
     block->capacity = -count;
+    block->attachment = kept;
     std::memcpy(block->items(), items, sizeof(JsonItem*) * std::size_t(count));
     m_block = block;
 }
@@ -85,7 +92,13 @@ void JsonChildren::removeAt(int i)
 
 void JsonChildren::clear()
 {
-    if (m_block && m_block->owned())
+    if (!m_block)
+        return;
+    if (m_block->attachment) {
+        m_block->size = 0;
+        return;
+    }
+    if (m_block->owned())
         std::free(m_block);
     m_block = nullptr;
 }
@@ -94,8 +107,20 @@ void JsonChildren::squeeze()
 {
     if (!m_block || !m_block->owned() || m_block->size == m_block->capacity)
         return;
-    if (m_block->size == 0)
+    if (m_block->size == 0 && !m_block->attachment)
         clear();
     else
         resize(m_block->size);
+}
+
+void JsonChildren::setAttachment(void* attachment)
+{
+    if (!m_block) {
+        if (!attachment)
+            return;
+        resize(0);
+    }
+    m_block->attachment = attachment;
+    if (!attachment && m_block->size == 0)
+        clear();
 }

@@ -14,6 +14,11 @@ class JsonItem;
 // the container's pool instead of the heap; such a block moves to the heap
 // when it has to grow. It does not own the items: the JsonItem that holds it
 // does. Not copyable; one thread at a time.
+//
+// The block also carries one attachment pointer for the item that holds the
+// list (its rarely used fields), so that leaves, which have no block, do not
+// pay for the pointer. A list with an attachment keeps its block while empty;
+// the owner detaches the attachment before the list is destroyed.
 class JsonChildren {
 public:
     using const_iterator = JsonItem* const*;
@@ -48,6 +53,11 @@ public:
     // Frees the room beyond the size.
     void squeeze();
 
+    void* attachment() const { return m_block ? m_block->attachment : nullptr; }
+    // Sets or, with nullptr, drops the attachment; the list makes an empty
+    // block to hold it when it has none.
+    void setAttachment(void* attachment);
+
     // The room adopt() needs for count items.
     static std::size_t blockBytes(int count) { return sizeof(Block) + sizeof(JsonItem*) * std::size_t(count); }
     // Makes the list the count items, held in memory that someone else owns
@@ -59,6 +69,7 @@ private:
         qint32 size;
         // Negative for a block in memory the list does not own.
         qint32 capacity;
+        void* attachment;
         JsonItem** items() { return reinterpret_cast<JsonItem**>(this + 1); }
         int room() const { return capacity < 0 ? -capacity : capacity; }
         bool owned() const { return capacity >= 0; }

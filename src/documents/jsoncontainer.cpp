@@ -492,8 +492,8 @@ bool JsonContainer::computeLengthsInOrder()
     std::vector<Back> backs;
     for (qsizetype i = 0; i < items.size(); ++i) {
         JsonItem* item = items[i];
-        if (item->m_extra && item->m_extra->back.position != -1)
-            backs.push_back({item->m_extra->back.position, i, item});
+        if (JsonItem::Extra const* e = item->extraIfAny(); e && e->back.position != -1)
+            backs.push_back({e->back.position, i, item});
     }
     std::sort(backs.begin(), backs.end(), [](Back const& a, Back const& b) { return a.position < b.position; });
     for (std::size_t k = 1; k < backs.size(); ++k) {

@@ -9,7 +9,7 @@
 #include "jsonitempool.h"
 #include "utf8writer.h"
 
-static_assert(sizeof(JsonItem) == 48, "a parsed document holds millions of items: keep them packed");
+static_assert(sizeof(JsonItem) == 40, "a parsed document holds millions of items: keep them packed");
 
 // What few items need: comments, an assigned key or value, a location set by
 // hand, and the path kept while the part it ends in cannot be held in m_slot.
@@ -78,13 +78,15 @@ JsonItem::~JsonItem()
 
 void JsonItem::destroyExtra()
 {
-    if (!m_extra)
+    Extra* const e = extraIfAny();
+    if (!e)
         return;
+    children.setAttachment(nullptr);
     if (m_flags & kExtraPooled)
-        m_extra->~Extra();
+        e->~Extra();
     else
-        delete m_extra;
-    m_extra = nullptr;
+        delete e;
+    m_flags &= ~kExtraPooled;
 }
 
 void* JsonItem::operator new(std::size_t size)
@@ -124,15 +126,17 @@ void JsonItem::destroyChildren(JsonChildren& children)
 
 JsonItem::Extra& JsonItem::extra()
 {
-    if (!m_extra) {
+    Extra* e = extraIfAny();
+    if (!e) {
         if (m_flags & kPooled) {
-            m_extra = new (JsonItemPool::poolOf(this)->allocateBytes(sizeof(Extra))) Extra;
+            e = new (JsonItemPool::poolOf(this)->allocateBytes(sizeof(Extra))) Extra;
             m_flags |= kExtraPooled;
         } else {
-            m_extra = new Extra;
+            e = new Extra;
         }
+        children.setAttachment(e);
     }
-    return *m_extra;
+    return *e;
 }
 
 JsonItem::Rare& JsonItem::rare()
@@ -249,7 +253,8 @@ DocumentLocation JsonItem::location() const
 
 DocumentLocation JsonItem::locationBack() const
 {
-    return m_extra ? m_extra->back : DocumentLocation();
+    Extra const* e = extraIfAny();
+    return e ? e->back : DocumentLocation();
 }
 
 void JsonItem::setLocation(int line, int column, int position)

@@ -28,7 +28,7 @@ enum class LineEndingType : std::int32_t;
 // the memory.
 //
 // A parsed document of 100 MB holds millions of items, so an item is kept to
-// 48 bytes: what few items use (comments, assigned keys and values, an
+// 40 bytes: what few items use (comments, assigned keys and values, an
 // explicit location, the closing location of a container, a frozen path)
 // lives in a side block made only when needed.
 //
@@ -153,7 +153,14 @@ private:
 
     Extra& extra();
     Rare& rare();
-    Rare* rareIfAny() const { return m_extra ? m_extra->rare.get() : nullptr; }
+    // Held as the children list's attachment: most items are leaves without
+    // a list, and the few that need the block pay for the pointer.
+    Extra* extraIfAny() const { return static_cast<Extra*>(children.attachment()); }
+    Rare* rareIfAny() const
+    {
+        Extra const* e = extraIfAny();
+        return e ? e->rare.get() : nullptr;
+    }
     void destroyExtra();
     void writeJson(Utf8Writer& out, bool pretty, LineEndingType lineEnding) const;
     QStringView spanText(qint32 position, qint32 length) const;
@@ -168,10 +175,10 @@ private:
     void fillPathCache() const;
     static void destroyChildren(JsonChildren& children);
 
-    // Declared in this order so that the item packs into 48 bytes.
+    // Declared in this order so that the item packs into 40 bytes. The
+    // Extra block comes from the pool for a pooled item (kExtraPooled), else
+    // from the heap.
     qint32 m_position = -1;
-    // From the pool for a pooled item (kExtraPooled), else from the heap.
-    Extra* m_extra = nullptr;
     qint32 m_length = -1;
     qint32 m_valuePosition = 0;
     // With kKeySpan: the key's length. Otherwise the index hint for index(),

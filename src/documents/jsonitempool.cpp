@@ -7,7 +7,7 @@
 
 #include "jsonitem.h"
 
-static_assert(sizeof(JsonItem) == sizeof(void*) * 6);
+static_assert(sizeof(JsonItem) == sizeof(void*) * 5);
 
 qint32 JsonSource::lineOf(qint32 position) const
 {

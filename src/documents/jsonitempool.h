@@ -36,7 +36,7 @@ public:
     JsonItemPool& operator=(JsonItemPool const&) = delete;
 
     // Room for one JsonItem.
-    void* allocate() { return allocateBytes(sizeof(JsonItem*) * 6); }
+    void* allocate() { return allocateBytes(sizeof(JsonItem*) * 5); }
     // Room for bytes bytes, aligned for pointers; null for more than a
     // small share of a block (the caller takes heap memory then).
     void* allocateBytes(std::size_t bytes);
