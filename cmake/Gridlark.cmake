@@ -157,52 +157,63 @@ function(gridlark_moc_source target source)
   target_include_directories(${target} PRIVATE ${dir})
 endfunction()
 
-# gridlark_add_test(<name> SOURCES <file>... LIBS <folder>... [QT <module>...] [GUI])
-# A Qt Test program registered with CTest. It runs on the offscreen platform
-# with its own temporary HOME and fixed time zone and locale. Tests that do not
-# need widgets carry the label "headless" and also run under the sanitizers.
-# The first source holds the test class; moc reads only that file.
-function(gridlark_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;QT" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+# gridlark_test_program(<target> SOURCES <file>... MOC <file>... LIBS <folder>... [QT <module>...] [GUI])
+# The executable of one or more tests: Qt Test, the test compile flags and
+# precompiled header, tests/common, and the moc output of each MOC file.
+function(gridlark_test_program target)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;MOC;LIBS;QT" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
   if(ARG_GUI)
     set(set widgets)
   else()
     gridlark_qt_set_of(set ${ARG_LIBS})
   endif()
-  gridlark_target_defaults(${name} ${set})
-  target_link_libraries(${name} PRIVATE Qt6::Test)
+  gridlark_target_defaults(${target} ${set})
+  target_link_libraries(${target} PRIVATE Qt6::Test)
   foreach(module IN LISTS ARG_QT)
-    target_link_libraries(${name} PRIVATE Qt6::${module})
+    target_link_libraries(${target} PRIVATE Qt6::${module})
   endforeach()
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
   # Qt Test's headers look at each module's definition (QT_NETWORK_LIB …),
   # so a test with a further module cannot use its set's precompiled header.
   if(NOT ARG_QT)
-    target_precompile_headers(${name} REUSE_FROM gridlark_test_pch_${set})
+    target_precompile_headers(${target} REUSE_FROM gridlark_test_pch_${set})
   endif()
-  gridlark_test_compile_options(${name})
-  list(GET ARG_SOURCES 0 first_source)
-  gridlark_moc_source(${name} ${first_source})
+  gridlark_test_compile_options(${target})
+  foreach(source IN LISTS ARG_MOC)
+    gridlark_moc_source(${target} ${source})
+  endforeach()
   foreach(lib IN LISTS ARG_LIBS)
-    target_link_libraries(${name} PRIVATE gridlark_${lib})
+    target_link_libraries(${target} PRIVATE gridlark_${lib})
   endforeach()
   if(GRIDLARK_TSAN)
     # Shows ThreadSanitizer the order that the table lock gives (Qt is not
     # built with it); see tests/common/tsanlocks.cpp.
-    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/tsanlocks.cpp)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/tsanlocks.cpp)
     foreach(symbol _ZN14QReadWriteLock11lockForReadEv _ZN14QReadWriteLock12lockForWriteEv
                    _ZN14QReadWriteLock14tryLockForReadEv _ZN14QReadWriteLock14tryLockForReadEi
                    _ZN14QReadWriteLock15tryLockForWriteEv _ZN14QReadWriteLock15tryLockForWriteEi
                    _ZN14QReadWriteLock6unlockEv)
-      target_link_options(${name} PRIVATE -Wl,--wrap=${symbol})
+      target_link_options(${target} PRIVATE -Wl,--wrap=${symbol})
     endforeach()
   endif()
-  get_filename_component(data_dir ${first_source} DIRECTORY)
-  add_test(NAME ${name} COMMAND ${name})
+endfunction()
+
+# gridlark_register_test(<name> <data_dir> <gui> <command>...)
+# A CTest entry. It runs on the offscreen platform with its own temporary
+# HOME and fixed time zone and locale. Tests that do not need widgets carry
+# the label "headless" and also run under the sanitizers. The build folder's
+# tests/test-programs.txt gets a line "<name> <program>", which scripts/test
+# reads to build only the programs that the tests it runs need.
+function(gridlark_register_test name data_dir gui)
+  set(command ${ARGN})
+  add_test(NAME ${name} COMMAND ${command})
+  set_property(GLOBAL PROPERTY GRIDLARK_TEST_COMMAND_${name} "${command}")
+  list(GET command 0 program)
+  set_property(GLOBAL APPEND_STRING PROPERTY GRIDLARK_TEST_PROGRAMS "${name} ${program}\n")
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
   file(MAKE_DIRECTORY ${home})
-  if(ARG_GUI)
+  if(gui)
     set(label gui)
   else()
     set(label headless)
@@ -213,36 +224,99 @@ function(gridlark_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;GRIDLARK_TEST_DATA=${data_dir}/data;TZ=UTC;LC_ALL=C.UTF-8;LANG=C.UTF-8;ASAN_OPTIONS=detect_leaks=0;TSAN_OPTIONS=second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
 endfunction()
 
+# gridlark_add_test(<name> SOURCES <file>... LIBS <folder>... [QT <module>...] [GUI])
+# A Qt Test program of its own, registered with CTest under its name. The
+# first source holds the test class; moc reads only that file.
+function(gridlark_add_test name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;QT" ${ARGN})
+  list(GET ARG_SOURCES 0 first_source)
+  set(gui_flag "")
+  if(ARG_GUI)
+    set(gui_flag GUI)
+  endif()
+  gridlark_test_program(${name} SOURCES ${ARG_SOURCES} MOC ${first_source} LIBS ${ARG_LIBS} QT ${ARG_QT} ${gui_flag})
+  get_filename_component(data_dir ${first_source} DIRECTORY)
+  gridlark_register_test(${name} ${data_dir} "${ARG_GUI}" ${name})
+endfunction()
+
 # gridlark_add_test_rerun(<test> <name> <VAR=value>...)
-# Runs an existing test program once more with some environment variables
-# changed, for results that depend on the locale or the time zone.
+# Runs an existing test once more with some environment variables changed,
+# for results that depend on the locale or the time zone.
 function(gridlark_add_test_rerun test name)
   get_test_property(${test} ENVIRONMENT environment)
   get_test_property(${test} LABELS labels)
+  get_property(command GLOBAL PROPERTY GRIDLARK_TEST_COMMAND_${test})
   foreach(assignment IN LISTS ARGN)
     string(REGEX REPLACE "=.*" "" variable "${assignment}")
     list(FILTER environment EXCLUDE REGEX "^${variable}=")
     list(APPEND environment "${assignment}")
   endforeach()
-  add_test(NAME ${name} COMMAND ${test})
+  add_test(NAME ${name} COMMAND ${command})
+  list(GET command 0 program)
+  set_property(GLOBAL APPEND_STRING PROPERTY GRIDLARK_TEST_PROGRAMS "${name} ${program}\n")
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 300 ENVIRONMENT "${environment}")
 endfunction()
 
-# gridlark_add_folder_tests(<folder> [LIBS <folder>...] [GUI])
-# Adds one test program per tests/<folder>/tst_<area>.cpp, linked with the
-# library of <folder> and any further LIBS. A new test file is a new program,
-# so the glob needs nothing beyond the configure step it triggers.
+# Files per batched test program (see gridlark_add_folder_tests).
+set(GRIDLARK_TEST_BATCH_SIZE 8 CACHE STRING "Most test files compiled together into one test program")
+
+# gridlark_add_folder_tests(<folder> [LIBS <folder>...] [GUI] [STANDALONE <area>...])
+# Adds a CTest entry tst_<folder>_<area> for each tests/<folder>/tst_<area>.cpp,
+# linked with the library of <folder> and any further LIBS. The files are
+# compiled in batches: up to GRIDLARK_TEST_BATCH_SIZE of them, in name order,
+# make one source (tests/common/testbatch.h turns their QTEST_MAIN into a
+# registration) and one program, tst_<folder>_batch<k>, whose first argument
+# names the test to run. Each test still runs in its own process. Compiling
+# them together saves the cost that every translation unit pays for the
+# precompiled header and every program for its link; it also means that names
+# outside a class must differ between the test files of a batch. A file with
+# its own main() is listed under STANDALONE and gets a program of its own.
 function(gridlark_add_folder_tests folder)
-  cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "LIBS;STANDALONE" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/tst_*.cpp)
+  list(SORT tests)
+  set(gui_flag "")
+  if(ARG_GUI)
+    set(gui_flag GUI)
+  endif()
+  set(batched "")
   foreach(source IN LISTS tests)
     get_filename_component(base ${source} NAME_WE)
     string(REPLACE "tst_" "" area ${base})
-    set(gui_flag "")
-    if(ARG_GUI)
-      set(gui_flag GUI)
+    if(area IN_LIST ARG_STANDALONE)
+      gridlark_add_test(tst_${folder}_${area} SOURCES ${source} LIBS ${folder} ${ARG_LIBS} ${gui_flag})
+    else()
+      list(APPEND batched ${source})
     endif()
-    gridlark_add_test(tst_${folder}_${area} SOURCES ${source} LIBS ${folder} ${ARG_LIBS} ${gui_flag})
+  endforeach()
+  list(LENGTH batched count)
+  if(count EQUAL 0)
+    return()
+  endif()
+  # Batches of even size.
+  math(EXPR batches "(${count} + ${GRIDLARK_TEST_BATCH_SIZE} - 1) / ${GRIDLARK_TEST_BATCH_SIZE}")
+  math(EXPR last "${batches} - 1")
+  foreach(k RANGE ${last})
+    math(EXPR first "${k} * ${count} / ${batches}")
+    math(EXPR end "(${k} + 1) * ${count} / ${batches}")
+    math(EXPR length "${end} - ${first}")
+    list(SUBLIST batched ${first} ${length} sources)
+    set(target tst_${folder}_batch${k})
+    set(content "// Generated by gridlark_add_folder_tests: the tests of ${target}.\n#include \"testbatch.h\"\n")
+    set(names "")
+    foreach(source IN LISTS sources)
+      get_filename_component(base ${source} NAME_WE)
+      string(REPLACE "tst_" "" area ${base})
+      list(APPEND names tst_${folder}_${area})
+      string(APPEND content "\n#define GRIDLARK_TEST_NAME \"tst_${folder}_${area}\"\n#include \"${source}\"\n#undef GRIDLARK_TEST_NAME\n")
+    endforeach()
+    set(batch_source ${CMAKE_BINARY_DIR}/tests/batches/${target}.cpp)
+    file(CONFIGURE OUTPUT ${batch_source} CONTENT "${content}" @ONLY)
+    gridlark_test_program(${target} SOURCES ${batch_source} MOC ${sources} LIBS ${folder} ${ARG_LIBS} ${gui_flag})
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:gridlark_testbatchmain>)
+    foreach(name IN LISTS names)
+      gridlark_register_test(${name} ${CMAKE_SOURCE_DIR}/tests/${folder} "${ARG_GUI}" ${target} ${name})
+    endforeach()
   endforeach()
 endfunction()
 

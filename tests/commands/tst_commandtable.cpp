@@ -10,7 +10,7 @@
 
 namespace {
 
-quint32 raw(Context c) { return static_cast<quint32>(c); }
+quint32 rawContext(Context c) { return static_cast<quint32>(c); }
 
 const Command& memberAt(const Commands& commands, std::size_t index)
 {
@@ -247,8 +247,8 @@ private slots:
         QFETCH(quint32, excluded);
         QFETCH(int, commandCount);
         const ContextMasks masks = contextMasks(static_cast<CommandClass>(letter - 'A'));
-        QCOMPARE(raw(masks.required), required);
-        QCOMPARE(raw(masks.excluded), excluded);
+        QCOMPARE(rawContext(masks.required), required);
+        QCOMPARE(rawContext(masks.excluded), excluded);
         int count = 0;
         for (const Command& command : commands.command_list)
             count += classLetter(command) == letter;

@@ -1,4 +1,5 @@
-gridlark_add_folder_tests(core)
+# Colours, dates and numbers set up their process before the application starts.
+gridlark_add_folder_tests(core STANDALONE colors datetext numbertext)
 
 # The number functions read the system locale once per process.
 gridlark_add_test_rerun(tst_core_numbertext tst_core_numbertext_comma_decimal GRIDLARK_TEST_LOCALE=de_DE.UTF-8)

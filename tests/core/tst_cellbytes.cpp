@@ -2,8 +2,7 @@
 #include <QtCore5Compat/QTextCodec>
 
 #include "cellbytes.h"
-
-Q_DECLARE_METATYPE(EncodingType)
+#include "coremetatypes.h"
 
 namespace {
 

@@ -3,8 +3,7 @@
 
 #include "encodings.h"
 #include "testutil.h"
-
-Q_DECLARE_METATYPE(EncodingType)
+#include "coremetatypes.h"
 
 class TestEncodings : public QObject {
     Q_OBJECT

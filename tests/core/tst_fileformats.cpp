@@ -2,9 +2,7 @@
 
 #include "extensiondata.h"
 #include "fileformats.h"
-
-Q_DECLARE_METATYPE(LineEndingType)
-Q_DECLARE_METATYPE(ParsingStandard)
+#include "coremetatypes.h"
 
 namespace {
 const QString us(QChar(0x1F));

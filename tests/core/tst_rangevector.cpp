@@ -3,47 +3,13 @@
 #include <climits>
 #include <random>
 
+#include "rangemakers.h"
 #include "rangevector.h"
 
 using IntList = std::vector<int>;
 using PairList = std::vector<std::pair<int, int>>;
 
 namespace {
-
-Range cell(int row, int col) { return Range(row, col, RangeIndexType::MODEL); }
-
-Range rowRange(int row, int col = 0, int end_col = INT_MAX)
-{
-    Range r(row, RangeType::ROW, RangeIndexType::MODEL);
-    r.col = col;
-    r.end_col = end_col;
-    return r;
-}
-
-Range colRange(int col, int row = 0)
-{
-    Range r(col, RangeType::COLUMN, RangeIndexType::MODEL);
-    r.row = row;
-    return r;
-}
-
-Range block(int row, int col, int end_row = INT_MAX, int end_col = INT_MAX)
-{
-    Range r(RangeType::TABLE, RangeIndexType::MODEL);
-    r.row = row;
-    r.col = col;
-    r.end_row = end_row;
-    r.end_col = end_col;
-    return r;
-}
-
-Range invalidAt(int row, int col)
-{
-    Range r;
-    r.row = row;
-    r.col = col;
-    return r;
-}
 
 RangeVector cellsAtRows(const IntList& rows)
 {

@@ -6,7 +6,6 @@
 #include "statistics.h"
 
 using Values = std::vector<double>;
-Q_DECLARE_METATYPE(Values)
 
 class TestStatistics : public QObject {
     Q_OBJECT

@@ -21,15 +21,15 @@ namespace {
 
 // Each style the highlighter uses gets a foreground of its own; the letters
 // name them in the expected texts.
-HighlightTest::StyleLetter const kStyleLetters[] = {
+HighlightTest::StyleLetter const kPythonStyleLetters[] = {
     {"Keyword", 'K', "#000001"},       {"String", 'S', "#000002"}, {"Number", 'N', "#000003"},
     {"Comment", 'C', "#000004"},       {"Type", 'T', "#000005"},   {"Function", 'F', "#000006"},
     {"PrimitiveType", 'P', "#000007"},
 };
 
-SyntaxStyle* makeScheme(QObject* parent) { return HighlightTest::makeScheme(kStyleLetters, parent); }
+SyntaxStyle* makePythonScheme(QObject* parent) { return HighlightTest::makeScheme(kPythonStyleLetters, parent); }
 
-QString describeBlock(QTextBlock const& block) { return HighlightTest::describeBlock(kStyleLetters, block); }
+QString describePythonBlock(QTextBlock const& block) { return HighlightTest::describeBlock(kPythonStyleLetters, block); }
 
 QStringList const kFunctionWords {"min", "max", "len"};
 QStringList const kKeywordWords {"break",  "continue", "do", "for", "while", "if", "else", "def",      "import",
@@ -168,7 +168,7 @@ void TestPython::highlight()
     QFETCH(QString, styles);
     QFETCH(QString, states);
     QTextDocument document;
-    SyntaxStyle* const scheme = makeScheme(&document);
+    SyntaxStyle* const scheme = makePythonScheme(&document);
     document.setPlainText(text);
     PythonHighlighter highlighter;
     highlighter.setSyntaxStyle(scheme);
@@ -178,7 +178,7 @@ void TestPython::highlight()
     QStringList described;
     QStringList lineStates;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        described << describeBlock(block);
+        described << describePythonBlock(block);
         lineStates << QString::number(block.userState());
     }
     QCOMPARE(described.join(QLatin1Char('\n')), styles);

@@ -17,6 +17,7 @@
 #include "msgbox.h"
 #include "togglebutton.h"
 #include "togglebuttonbase.h"
+#include "coremetatypes.h"
 
 // The file metadata panel: what it shows of a table, that filling it sends
 // nothing to any table, the signals of the save side with the ASCII
@@ -25,7 +26,6 @@
 
 using ModelChange = std::function<void(TableModel&)>;
 Q_DECLARE_METATYPE(ModelChange)
-Q_DECLARE_METATYPE(EncodingType)
 
 namespace {
 

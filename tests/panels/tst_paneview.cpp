@@ -33,8 +33,8 @@ namespace {
 // A shown window holding a pane with three small tables (A 3x5, B 4x2, C 2x2),
 // none active yet. The pane is a child of the window, so that resizing it is
 // synchronous.
-struct PaneFixture {
-    PaneFixture()
+struct PaneViewFixture {
+    PaneViewFixture()
     {
         commands.populate(nullptr);
         pane = new PaneView(commands, &window);
@@ -47,7 +47,7 @@ struct PaneFixture {
         window.resize(1200, 800);
         window.show();
     }
-    ~PaneFixture()
+    ~PaneViewFixture()
     {
         delete pane;
         commands.clear();
@@ -165,7 +165,7 @@ private slots:
 
 void TestPaneView::activationMovesEveryRelay()
 {
-    PaneFixture f;
+    PaneViewFixture f;
     PaneView* pane = f.pane;
     QVERIFY(pane->setActiveTable(f.a()));
     QVERIFY(pane->setActiveTable(f.b()));
@@ -211,7 +211,7 @@ void TestPaneView::activationMovesEveryRelay()
 
 void TestPaneView::activatingTheActiveTableEmitsNothing()
 {
-    PaneFixture f;
+    PaneViewFixture f;
     PaneView* pane = f.pane;
     QVERIFY(pane->setActiveTable(f.a()));
     QSignalSpy add(pane, &PaneView::addContextSignal);
@@ -227,7 +227,7 @@ void TestPaneView::activatingTheActiveTableEmitsNothing()
 
 void TestPaneView::activationEmitsInOrder()
 {
-    PaneFixture f;
+    PaneViewFixture f;
     PaneView* pane = f.pane;
     QVERIFY(pane->setActiveTable(f.b()));
     f.a()->setMainCell(Range(2, 3, RangeIndexType::MODEL));
@@ -264,7 +264,7 @@ void TestPaneView::activationEmitsInOrder()
 
 void TestPaneView::nullAndUnknownTables()
 {
-    PaneFixture f;
+    PaneViewFixture f;
     PaneView* pane = f.pane;
     QVERIFY(!pane->addTable(nullptr));
     QVERIFY(!pane->removeTable(nullptr));
@@ -283,7 +283,7 @@ void TestPaneView::nullAndUnknownTables()
 
 void TestPaneView::removingTheActiveTable()
 {
-    PaneFixture f;
+    PaneViewFixture f;
     PaneView* pane = f.pane;
     QVERIFY(pane->setActiveTable(f.b()));
     QVERIFY(pane->removeTable(f.b()));
@@ -317,7 +317,7 @@ void TestPaneView::findsTablesByFile()
     QVERIFY(TestUtil::writeFile(path, "a,b\n"));
     QVERIFY(QFile::link(path, link));
 
-    PaneFixture f;
+    PaneViewFixture f;
     PaneView* pane = f.pane;
     // A: x.csv; B: untitled; C: a file deleted since it was opened.
     f.a()->getModel()->tableData.getDataContainer()->setFilepath(path);
@@ -355,7 +355,7 @@ void TestPaneView::launcherPlacement()
     QFETCH(int, pane_width);
     QFETCH(int, width);
     QFETCH(int, left);
-    PaneFixture f;
+    PaneViewFixture f;
     QVERIFY(f.exposed());
     PaneView* pane = f.pane;
     QVERIFY(pane->setActiveTable(f.a()));
@@ -380,7 +380,7 @@ void TestPaneView::launcherPlacement()
 
 void TestPaneView::earlierAnswersStandAboveTheLauncher()
 {
-    PaneFixture f;
+    PaneViewFixture f;
     QVERIFY(f.exposed());
     PaneView* pane = f.pane;
     QVERIFY(pane->setActiveTable(f.a()));
@@ -407,7 +407,7 @@ void TestPaneView::earlierAnswersStandAboveTheLauncher()
 
 void TestPaneView::onlyWidthChangesMoveTheLauncher()
 {
-    PaneFixture f;
+    PaneViewFixture f;
     QVERIFY(f.exposed());
     PaneView* pane = f.pane;
     QVERIFY(pane->setActiveTable(f.a()));
@@ -423,7 +423,7 @@ void TestPaneView::onlyWidthChangesMoveTheLauncher()
 
 void TestPaneView::goingBackToARowClosesItAndTheLaterOnes()
 {
-    PaneFixture f;
+    PaneViewFixture f;
     QVERIFY(f.exposed());
     PaneView* pane = f.pane;
     QVERIFY(pane->setActiveTable(f.a()));
@@ -448,7 +448,7 @@ void TestPaneView::goingBackToARowClosesItAndTheLaterOnes()
 
 void TestPaneView::goBackInTheLauncherGoesToTheNewestRow()
 {
-    PaneFixture f;
+    PaneViewFixture f;
     QVERIFY(f.exposed());
     PaneView* pane = f.pane;
     QVERIFY(pane->setActiveTable(f.a()));
@@ -471,7 +471,7 @@ void TestPaneView::goBackInTheLauncherGoesToTheNewestRow()
 
 void TestPaneView::replacedLauncherDestroyedLaterKeepsTheContext()
 {
-    PaneFixture f;
+    PaneViewFixture f;
     QVERIFY(f.exposed());
     PaneView* pane = f.pane;
     QVERIFY(pane->setActiveTable(f.a()));
@@ -508,7 +508,7 @@ void TestPaneView::replacedLauncherDestroyedLaterKeepsTheContext()
 
 void TestPaneView::launcherTakesTheFocusAgainAfterPendingEvents()
 {
-    PaneFixture f;
+    PaneViewFixture f;
     f.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     PaneView* pane = f.pane;
@@ -528,7 +528,7 @@ void TestPaneView::launcherTakesTheFocusAgainAfterPendingEvents()
 
 void TestPaneView::focusGoesOnToTheLauncherOrTheTable()
 {
-    PaneFixture f;
+    PaneViewFixture f;
     f.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     PaneView* pane = f.pane;
@@ -545,7 +545,7 @@ void TestPaneView::focusGoesOnToTheLauncherOrTheTable()
 
 void TestPaneView::loadProgressLabel()
 {
-    PaneFixture f;
+    PaneViewFixture f;
     QVERIFY(f.exposed());
     PaneView* pane = f.pane;
     QVERIFY(pane->setActiveTable(f.a()));
@@ -587,7 +587,7 @@ void TestPaneView::loadProgressLabel()
 // when its table is shown again meanwhile.
 void TestPaneView::shortLoadShowsNoLabel()
 {
-    PaneFixture f;
+    PaneViewFixture f;
     QVERIFY(f.exposed());
     PaneView* pane = f.pane;
     QVERIFY(pane->setActiveTable(f.a()));
@@ -612,7 +612,7 @@ void TestPaneView::shortLoadShowsNoLabel()
 
 void TestPaneView::labelChangesBeforeTheTablesSlot()
 {
-    PaneFixture f;
+    PaneViewFixture f;
     QVERIFY(f.exposed());
     PaneView* pane = f.pane;
     QVERIFY(pane->setActiveTable(f.a()));
@@ -643,7 +643,7 @@ void TestPaneView::labelChangesBeforeTheTablesSlot()
 
 void TestPaneView::backgroundLoad()
 {
-    PaneFixture f;
+    PaneViewFixture f;
     QVERIFY(f.exposed());
     PaneView* pane = f.pane;
     QVERIFY(pane->setActiveTable(f.a()));

@@ -25,7 +25,7 @@ namespace {
 using Tables = std::vector<TableView*>;
 
 // Texts of the menu entries, "-" for a separator.
-QStringList entryTexts(const std::vector<QAction*>& entries)
+QStringList tabEntryTexts(const std::vector<QAction*>& entries)
 {
     QStringList texts;
     for (QAction* action : entries)
@@ -462,17 +462,17 @@ void TestTabBar::menuEntries()
                              QStringLiteral("Open File in Text Editor"),
                              QStringLiteral("-"),
                              QStringLiteral("Hide Tab Bar")};
-    QCOMPARE(entryTexts(bar->contextMenuEntries(tabCenter(*bar, 0))), on_tab);
+    QCOMPARE(tabEntryTexts(bar->contextMenuEntries(tabCenter(*bar, 0))), on_tab);
     QCOMPARE(bar->context_menu_index, 0);
     QCOMPARE(bar->context_menu_path, dir.filePath(QStringLiteral("a.csv")));
 
-    QCOMPARE(entryTexts(bar->contextMenuEntries(tabCenter(*bar, 1))), on_tab);
+    QCOMPARE(tabEntryTexts(bar->contextMenuEntries(tabCenter(*bar, 1))), on_tab);
     QCOMPARE(bar->context_menu_index, 1);
     QVERIFY(bar->context_menu_path.isEmpty());
 
     const QRect last = bar->tabs->tabRect(1);
     const QStringList off_tabs{QStringLiteral("New File"), QStringLiteral("-"), QStringLiteral("Hide Tab Bar")};
-    QCOMPARE(entryTexts(bar->contextMenuEntries(QPoint(last.right() + 30, last.center().y()))), off_tabs);
+    QCOMPARE(tabEntryTexts(bar->contextMenuEntries(QPoint(last.right() + 30, last.center().y()))), off_tabs);
     QCOMPARE(bar->context_menu_index, -1);
 
     // The entries are the tab bar's own actions: the window's actions would

@@ -1,15 +1,2 @@
-# The preference files need no widgets; the pages and their window do, and
-# one test drives the window from a real main window.
-file(GLOB preference_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tst_*.cpp)
-set(preference_page_areas settingspage shortcutspage extensionspage preferenceswindow)
-foreach(source IN LISTS preference_tests)
-  get_filename_component(base ${source} NAME_WE)
-  string(REPLACE "tst_" "" area ${base})
-  if(area STREQUAL "inmainwindow")
-    gridlark_add_test(tst_preferences_${area} SOURCES ${source} LIBS preferences window GUI)
-  elseif(area IN_LIST preference_page_areas)
-    gridlark_add_test(tst_preferences_${area} SOURCES ${source} LIBS preferences GUI)
-  else()
-    gridlark_add_test(tst_preferences_${area} SOURCES ${source} LIBS preferences)
-  endif()
-endforeach()
+# The preference files, pages and window; the main window applies them.
+gridlark_add_folder_tests(preferences LIBS window GUI)

@@ -5,10 +5,7 @@
 #include "enumtexts.h"
 #include "settingdatatype.h"
 #include "settingtype.h"
-
-Q_DECLARE_METATYPE(SettingType)
-Q_DECLARE_METATYPE(SettingDataType)
-Q_DECLARE_METATYPE(ScopeType)
+#include "settingmetatypes.h"
 
 // The row name without the "(load)" / "(save)" that keeps the twins' rows apart.
 inline QString settingName(const QString& rowName)

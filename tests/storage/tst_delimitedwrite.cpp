@@ -10,7 +10,7 @@ using namespace StorageTest;
 
 namespace {
 
-QList<ParsingStandard> allStandards()
+QList<ParsingStandard> allWriteStandards()
 {
     return {ParsingStandard::RFC_4180, ParsingStandard::DELIMITER_ONLY, ParsingStandard::ALL_QUOTES,
             ParsingStandard::SPARSE_QUOTES, ParsingStandard::ASCII_SEPARATED_VALUES};
@@ -77,8 +77,8 @@ private slots:
         };
         for (Case const& c : cases) {
             for (int s = 0; s < 5; ++s) {
-                QTest::addRow("%s: %s", qPrintable(standardName(allStandards()[s])), c.name)
-                    << QString::fromUtf8(c.cell) << int(allStandards()[s]) << QString::fromUtf8(c.out[s]);
+                QTest::addRow("%s: %s", qPrintable(standardName(allWriteStandards()[s])), c.name)
+                    << QString::fromUtf8(c.cell) << int(allWriteStandards()[s]) << QString::fromUtf8(c.out[s]);
             }
         }
     }
@@ -424,7 +424,7 @@ private slots:
             EncodingType::ISO_2022_JP, EncodingType::KOI8_R,
         };
         for (EncodingType enc : encodings) {
-            for (ParsingStandard standard : allStandards()) {
+            for (ParsingStandard standard : allWriteStandards()) {
                 QStringList delimiters{QStringLiteral(",")};
                 if (enc == EncodingType::UTF_8)
                     delimiters << QStringLiteral("::");

@@ -33,7 +33,7 @@ QStringList letters(const QString& text)
 }
 
 // The lines as the view sees them, "_" for an empty one.
-QString lines(const TableData& table)
+QString tableLines(const TableData& table)
 {
     QStringList out;
     for (int r = 0; r < table.numRawRows(false); ++r) {
@@ -146,7 +146,7 @@ void TestTableDataMove::blockMoves()
     QSignalSpy size(&table, &TableData::tableSizeChangedSignal);
 
     QVERIFY(table.moveRowsModel(moved, places, false));
-    QCOMPARE(lines(table), expected);
+    QCOMPARE(tableLines(table), expected);
     QCOMPARE(size.count() > 0, grew);
     Ints got;
     table.getConcealedRowsRaw(got, false);
@@ -154,8 +154,8 @@ void TestTableDataMove::blockMoves()
 
     // The same move back restores the table, less what it grew by.
     QVERIFY(table.moveRowsModel(places, moved, false));
-    QCOMPARE(lines(table).left(initial.size()), initial);
-    QVERIFY(lines(table).mid(initial.size()).count(QLatin1Char('_')) == lines(table).size() - initial.size());
+    QCOMPARE(tableLines(table).left(initial.size()), initial);
+    QVERIFY(tableLines(table).mid(initial.size()).count(QLatin1Char('_')) == tableLines(table).size() - initial.size());
 }
 
 void TestTableDataMove::matchesSingleLineMoves_data()
@@ -257,8 +257,8 @@ void TestTableDataMove::matchesSingleLineMoves()
                                     .arg(count)
                                     .arg(join(concealed), join(moved), what);
         if (lineList(blocks) != lineList(singles))
-            QFAIL(qPrintable(context + QStringLiteral(": ") + lines(blocks) + QStringLiteral(" vs ")
-                + lines(singles)));
+            QFAIL(qPrintable(context + QStringLiteral(": ") + tableLines(blocks) + QStringLiteral(" vs ")
+                + tableLines(singles)));
         for (int m = 0; m < shown; ++m) {
             const int to = TableData::positionAfterMove(moved, places, m);
             const QString there = blocks.getValueModel(to, 0).toString();
@@ -278,7 +278,7 @@ void TestTableDataMove::refusals()
     QVERIFY(!table.moveRowsModel({1, 1}, {3, 4}, false));
     QVERIFY(!table.moveRowsModel({-1}, {0}, false));
     QVERIFY(!table.moveRowsModel({1}, {-1}, false));
-    QCOMPARE(lines(table), QStringLiteral("ABCDE"));
+    QCOMPARE(tableLines(table), QStringLiteral("ABCDE"));
     QCOMPARE(TableData::positionAfterMove({1, 2}, {3}, 2), 2);
 
     table.setDataContainerType(TableData::DataContainerType::READ_ONLY);

@@ -13,6 +13,9 @@ using UndoTest::parseRanges;
 
 namespace {
 
+using UndoTest::rowMark;
+using UndoTest::colMark;
+
 // Ranges with values to write: each word is a range of the selection
 // notation, then "=" and the value (a whole line or block is filled with it),
 // for example "c2.1*=x r3.0=y".
@@ -45,9 +48,6 @@ QString rawSize(const TableModel& model)
 {
     return QStringLiteral("%1x%2").arg(model.rowCountRaw()).arg(model.columnCountRaw());
 }
-
-const SortData rowMark { SortType::ASCENDING, Axis::VERTICAL, 1 };
-const SortData colMark { SortType::DESCENDING, Axis::HORIZONTAL, 0 };
 
 // An 8 x 5 grid with both sort marks set, row `hidden` hidden (none for -1)
 // and the given selection.

@@ -11,8 +11,9 @@ using UndoTest::parseRanges;
 
 namespace {
 
-const SortData rowMark { SortType::ASCENDING, Axis::VERTICAL, 1 };
-const SortData colMark { SortType::DESCENDING, Axis::HORIZONTAL, 0 };
+using UndoTest::rowMark;
+using UndoTest::colMark;
+
 const SortData rowCleared { SortType::NONE, Axis::HORIZONTAL, -1 };
 const SortData colCleared { SortType::NONE, Axis::VERTICAL, -1 };
 

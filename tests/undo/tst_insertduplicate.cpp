@@ -12,6 +12,9 @@ using UndoTest::parseRanges;
 
 namespace {
 
+using UndoTest::rowMark;
+using UndoTest::colMark;
+
 enum Kind { INSERT_ROWS, INSERT_COLS, DUPLICATE_ROWS, DUPLICATE_COLS };
 
 TableUndoCommand* makeCommand(
@@ -55,9 +58,6 @@ QStringList expectedCells(Kind kind, const QString& layout, int rows, int cols)
     }
     return lines;
 }
-
-const SortData rowMark { SortType::ASCENDING, Axis::VERTICAL, 1 };
-const SortData colMark { SortType::DESCENDING, Axis::HORIZONTAL, 0 };
 
 } // namespace
 

@@ -10,14 +10,6 @@ using namespace UndoTest;
 
 namespace {
 
-std::vector<int> toInts(const QString& text)
-{
-    std::vector<int> out;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        out.push_back(word.toInt());
-    return out;
-}
-
 // The original position of the line at every stored row (rows) or column,
 // read from the "r<row>c<col>" texts of a grid table; "_" for an empty line.
 QString lineOrder(const TableModel& model, bool rows)
@@ -61,9 +53,6 @@ QString lineText(const TableModel& model, bool rows, int raw)
 {
     return rows ? model.tableData.getValueRaw(raw, 0).toString() : model.tableData.getValueRaw(0, raw).toString();
 }
-
-const SortData row_sorted {SortType::DESCENDING, Axis::VERTICAL, 2};
-const SortData col_sorted {SortType::ASCENDING, Axis::HORIZONTAL, 1};
 
 // The relative and absolute cases share their table's columns but the amount:
 // an offset or a target line.

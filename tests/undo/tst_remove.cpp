@@ -24,23 +24,12 @@ QString survivingLines(const TableModel& model, bool rows)
     return out.join(QLatin1Char(' '));
 }
 
-std::vector<int> toInts(const QString& text)
-{
-    std::vector<int> out;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        out.push_back(word.toInt());
-    return out;
-}
-
 QByteArray savedBytes(TableModel& model, const QString& path)
 {
     if (!model.saveCSV(path, false, false))
         return QByteArrayLiteral("<save failed>");
     return readFile(path);
 }
-
-const SortData row_sorted {SortType::DESCENDING, Axis::VERTICAL, 2};
-const SortData col_sorted {SortType::ASCENDING, Axis::HORIZONTAL, 1};
 
 } // namespace
 

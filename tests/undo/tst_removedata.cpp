@@ -9,17 +9,6 @@ using namespace UndoTest;
 
 namespace {
 
-std::vector<int> toInts(const QString& text)
-{
-    std::vector<int> out;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        out.push_back(word.toInt());
-    return out;
-}
-
-const SortData row_sorted {SortType::DESCENDING, Axis::VERTICAL, 2};
-const SortData col_sorted {SortType::ASCENDING, Axis::HORIZONTAL, 1};
-
 } // namespace
 
 // Every test pushes one command on a stack, then undoes and redoes it: undo

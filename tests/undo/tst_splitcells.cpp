@@ -8,8 +8,8 @@ using UndoTest::formatRanges;
 
 namespace {
 
-const SortData rowMark { SortType::ASCENDING, Axis::VERTICAL, 1 };
-const SortData colMark { SortType::DESCENDING, Axis::HORIZONTAL, 0 };
+using UndoTest::rowMark;
+using UndoTest::colMark;
 
 std::vector<int> parsePositions(const QString& text)
 {

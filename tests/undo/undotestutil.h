@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QtCore/QFile>
 #include <QtCore/QString>
@@ -147,5 +148,20 @@ inline void select(TableModel& model, const QString& ranges)
     RangeVector selection = parseRanges(ranges);
     model.setSelection(selection, true);
 }
+
+// Whole numbers written with blanks between them ("3 1 2").
+inline std::vector<int> toInts(const QString& text)
+{
+    std::vector<int> out;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        out.push_back(word.toInt());
+    return out;
+}
+
+// Sort marks that tests set before a command, to see what it does to them.
+inline const SortData rowMark { SortType::ASCENDING, Axis::VERTICAL, 1 };
+inline const SortData colMark { SortType::DESCENDING, Axis::HORIZONTAL, 0 };
+inline const SortData row_sorted { SortType::DESCENDING, Axis::VERTICAL, 2 };
+inline const SortData col_sorted { SortType::ASCENDING, Axis::HORIZONTAL, 1 };
 
 } // namespace UndoTest

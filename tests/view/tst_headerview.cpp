@@ -13,7 +13,7 @@ namespace {
 
 // Sends a mouse event straight to the header's viewport, where the header
 // receives its presses.
-void sendMouse(HeaderView* header, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+void sendHeaderMouse(HeaderView* header, QEvent::Type type, QPoint pos, Qt::MouseButton button,
     Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget* target = header->viewport();
@@ -37,17 +37,17 @@ QPoint middleOf(HeaderView* header, int section)
 void press(HeaderView* header, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
     Qt::MouseButton button = Qt::LeftButton)
 {
-    sendMouse(header, QEvent::MouseButtonPress, pos, button, button, modifiers);
+    sendHeaderMouse(header, QEvent::MouseButtonPress, pos, button, button, modifiers);
 }
 
 void moveTo(HeaderView* header, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    sendMouse(header, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton, modifiers);
+    sendHeaderMouse(header, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton, modifiers);
 }
 
 void release(HeaderView* header, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    sendMouse(header, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, modifiers);
+    sendHeaderMouse(header, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, modifiers);
 }
 
 void select(TableModel* model, QString const& ranges)
@@ -153,7 +153,7 @@ void TestHeaderView::pressSignals()
 
     const auto mods = Qt::KeyboardModifiers(modifiers);
     press(header, middleOf(header, 3), mods, Qt::MouseButton(button));
-    sendMouse(header, QEvent::MouseButtonRelease, middleOf(header, 3), Qt::MouseButton(button), Qt::NoButton, mods);
+    sendHeaderMouse(header, QEvent::MouseButtonRelease, middleOf(header, 3), Qt::MouseButton(button), Qt::NoButton, mods);
 
     const QList<int> expected {3};
     QCOMPARE(clicked.count(), signal == "clicked" ? 1 : 0);
@@ -193,7 +193,7 @@ void TestHeaderView::pressPastTheLastSection()
             + header->sectionSize(header->count() - 1) + 10;
         const auto mods = Qt::KeyboardModifiers(modifiers);
         press(header, at(header, past_end), mods, Qt::MouseButton(button));
-        sendMouse(header, QEvent::MouseButtonRelease, at(header, past_end), Qt::MouseButton(button), Qt::NoButton,
+        sendHeaderMouse(header, QEvent::MouseButtonRelease, at(header, past_end), Qt::MouseButton(button), Qt::NoButton,
             mods);
         QCOMPARE(ModelTest::formatRanges(model->selection), QStringLiteral("k0.0 k0.1*0"));
         QVERIFY(!header->isArrayDrag());

@@ -40,9 +40,9 @@ std::unique_ptr<TableView> shownView(const QString& start_text, int rows = 12, i
     return view;
 }
 
-QPoint cellCenter(TableView& view, int row, int col) { return view.visualRect(view.model()->index(row, col)).center(); }
+QPoint middleDragCellCenter(TableView& view, int row, int col) { return view.visualRect(view.model()->index(row, col)).center(); }
 
-void sendMouse(TableView& view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+void sendMiddleDragMouse(TableView& view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QWidget* port = view.viewport();
     QMouseEvent event(type, QPointF(pos), QPointF(port->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
@@ -51,17 +51,17 @@ void sendMouse(TableView& view, QEvent::Type type, QPoint pos, Qt::MouseButton b
 
 void middlePress(TableView& view, int row, int col)
 {
-    sendMouse(view, QEvent::MouseButtonPress, cellCenter(view, row, col), Qt::MiddleButton, Qt::MiddleButton);
+    sendMiddleDragMouse(view, QEvent::MouseButtonPress, middleDragCellCenter(view, row, col), Qt::MiddleButton, Qt::MiddleButton);
 }
 
 void middleMove(TableView& view, int row, int col)
 {
-    sendMouse(view, QEvent::MouseMove, cellCenter(view, row, col), Qt::NoButton, Qt::MiddleButton);
+    sendMiddleDragMouse(view, QEvent::MouseMove, middleDragCellCenter(view, row, col), Qt::NoButton, Qt::MiddleButton);
 }
 
 void middleRelease(TableView& view, int row, int col)
 {
-    sendMouse(view, QEvent::MouseButtonRelease, cellCenter(view, row, col), Qt::MiddleButton, Qt::NoButton);
+    sendMiddleDragMouse(view, QEvent::MouseButtonRelease, middleDragCellCenter(view, row, col), Qt::MiddleButton, Qt::NoButton);
 }
 
 void key(TableView& view, const QString& text, QEvent::Type type = QEvent::KeyPress)
@@ -311,16 +311,16 @@ void TestMiddleDrag::pressOnEmptyAreaStartsNothing()
     // Below the last row and right of the last column.
     const QPoint empty(view->viewport()->width() - 5, view->viewport()->height() - 5);
     QVERIFY(!view->indexAt(empty).isValid());
-    sendMouse(*view, QEvent::MouseButtonPress, empty, Qt::MiddleButton, Qt::MiddleButton);
+    sendMiddleDragMouse(*view, QEvent::MouseButtonPress, empty, Qt::MiddleButton, Qt::MiddleButton);
     QVERIFY(!view->isMiddleButtonDragActive());
-    sendMouse(*view, QEvent::MouseMove, cellCenter(*view, 2, 0), Qt::NoButton, Qt::MiddleButton);
-    sendMouse(*view, QEvent::MouseButtonRelease, cellCenter(*view, 2, 0), Qt::MiddleButton, Qt::NoButton);
+    sendMiddleDragMouse(*view, QEvent::MouseMove, middleDragCellCenter(*view, 2, 0), Qt::NoButton, Qt::MiddleButton);
+    sendMiddleDragMouse(*view, QEvent::MouseButtonRelease, middleDragCellCenter(*view, 2, 0), Qt::MiddleButton, Qt::NoButton);
     QCOMPARE(FilledModel::rawCells(model), before);
     QCOMPARE(view->getUndoStack()->count(), 0);
 
     // A fill that moves over the empty area takes the last line there.
     middlePress(*view, 0, 0);
-    sendMouse(*view, QEvent::MouseMove, QPoint(cellCenter(*view, 0, 0).x(), empty.y()), Qt::NoButton,
+    sendMiddleDragMouse(*view, QEvent::MouseMove, QPoint(middleDragCellCenter(*view, 0, 0).x(), empty.y()), Qt::NoButton,
         Qt::MiddleButton);
     QCOMPARE(column(model, 0, 1, 2), QStringList({"r0c0", "r0c0"}));
     QCOMPARE(model.rowCountRaw(), 3);

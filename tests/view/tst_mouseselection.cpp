@@ -31,12 +31,12 @@ private slots:
 
 namespace {
 
-QPoint cellCenter(TableView& view, int row, int col)
+QPoint selectionCellCenter(TableView& view, int row, int col)
 {
     return view.visualRect(view.model()->index(row, col)).center();
 }
 
-void sendMouse(TableView& view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+void sendSelectionMouse(TableView& view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
     Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QWidget* port = view.viewport();
@@ -46,21 +46,21 @@ void sendMouse(TableView& view, QEvent::Type type, QPoint pos, Qt::MouseButton b
 
 void press(TableView& view, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    sendMouse(view, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, mods);
+    sendSelectionMouse(view, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, mods);
 }
 
 void moveHeld(TableView& view, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    sendMouse(view, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton, mods);
+    sendSelectionMouse(view, QEvent::MouseMove, pos, Qt::NoButton, Qt::LeftButton, mods);
 }
 
 void release(TableView& view, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    sendMouse(view, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, mods);
+    sendSelectionMouse(view, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, mods);
 }
 
 // The selected cells, row by row, as "r.c".
-QStringList selectedCells(const TableModel& model)
+QStringList selectedCellNames(const TableModel& model)
 {
     QStringList out;
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -107,13 +107,13 @@ void TestMouseSelection::plainClickSelectsOneCell()
 {
     SHOWN_VIEW(view, 20, 6);
     selectCell(model, 1, 1);
-    const QPoint at = cellCenter(*view, 3, 2);
+    const QPoint at = selectionCellCenter(*view, 3, 2);
     press(*view, at);
-    QCOMPARE(selectedCells(model), QStringList {"3.2"});
+    QCOMPARE(selectedCellNames(model), QStringList {"3.2"});
     QCOMPARE(mainCell(model), QStringLiteral("3.2"));
     QVERIFY(model.isMousePressed());
     release(*view, at);
-    QCOMPARE(selectedCells(model), QStringList {"3.2"});
+    QCOMPARE(selectedCellNames(model), QStringList {"3.2"});
     QCOMPARE(mainCell(model), QStringLiteral("3.2"));
     QCOMPARE(model.selection.size(), std::size_t(1));
     QVERIFY(model.selection.front().has_main_cell);
@@ -132,7 +132,7 @@ void TestMouseSelection::pressOnEmptyAreaChangesNothing()
         press(*view, empty, mods);
         QVERIFY(!model.isMousePressed());
         release(*view, empty, mods);
-        QCOMPARE(selectedCells(model), QStringList {"1.1"});
+        QCOMPARE(selectedCellNames(model), QStringList {"1.1"});
         QCOMPARE(mainCell(model), QStringLiteral("1.1"));
     }
 }
@@ -141,12 +141,12 @@ void TestMouseSelection::ctrlClickAddsCellKeepingSelection()
 {
     SHOWN_VIEW(view, 20, 6);
     selectCell(model, 1, 1);
-    const QPoint at = cellCenter(*view, 4, 3);
+    const QPoint at = selectionCellCenter(*view, 4, 3);
     press(*view, at, Qt::ControlModifier);
     QCOMPARE(mainCell(model), QStringLiteral("4.3"));
-    QVERIFY(selectedCells(model).contains("1.1"));
+    QVERIFY(selectedCellNames(model).contains("1.1"));
     release(*view, at, Qt::ControlModifier);
-    QCOMPARE(selectedCells(model), (QStringList {"1.1", "4.3"}));
+    QCOMPARE(selectedCellNames(model), (QStringList {"1.1", "4.3"}));
     QCOMPARE(mainCell(model), QStringLiteral("4.3"));
     QVERIFY(cornersUnset(model));
 }
@@ -155,38 +155,38 @@ void TestMouseSelection::ctrlDragAddsRectangle()
 {
     SHOWN_VIEW(view, 20, 6);
     selectCell(model, 0, 0);
-    press(*view, cellCenter(*view, 2, 1), Qt::ControlModifier);
-    moveHeld(*view, cellCenter(*view, 3, 3), Qt::ControlModifier);
+    press(*view, selectionCellCenter(*view, 2, 1), Qt::ControlModifier);
+    moveHeld(*view, selectionCellCenter(*view, 3, 3), Qt::ControlModifier);
     QVERIFY(model.isMousePressed());
-    release(*view, cellCenter(*view, 3, 3), Qt::ControlModifier);
-    QCOMPARE(selectedCells(model), QStringList {"0.0"} + rectangle(2, 1, 3, 3));
+    release(*view, selectionCellCenter(*view, 3, 3), Qt::ControlModifier);
+    QCOMPARE(selectedCellNames(model), QStringList {"0.0"} + rectangle(2, 1, 3, 3));
     // The press moved the main cell; the added cells carry no mark that would
     // move it again.
     QCOMPARE(mainCell(model), QStringLiteral("2.1"));
     // A later plain click is not in Ctrl mode any more.
-    press(*view, cellCenter(*view, 5, 5));
-    release(*view, cellCenter(*view, 5, 5));
-    QCOMPARE(selectedCells(model), QStringList {"5.5"});
+    press(*view, selectionCellCenter(*view, 5, 5));
+    release(*view, selectionCellCenter(*view, 5, 5));
+    QCOMPARE(selectedCellNames(model), QStringList {"5.5"});
 }
 
 void TestMouseSelection::altClickRemovesCell()
 {
     SHOWN_VIEW(view, 20, 6);
-    press(*view, cellCenter(*view, 1, 1));
-    moveHeld(*view, cellCenter(*view, 2, 2));
-    release(*view, cellCenter(*view, 2, 2));
-    QCOMPARE(selectedCells(model), rectangle(1, 1, 2, 2));
+    press(*view, selectionCellCenter(*view, 1, 1));
+    moveHeld(*view, selectionCellCenter(*view, 2, 2));
+    release(*view, selectionCellCenter(*view, 2, 2));
+    QCOMPARE(selectedCellNames(model), rectangle(1, 1, 2, 2));
 
-    press(*view, cellCenter(*view, 2, 1), Qt::AltModifier);
+    press(*view, selectionCellCenter(*view, 2, 1), Qt::AltModifier);
     QVERIFY(!model.isMousePressed());
-    release(*view, cellCenter(*view, 2, 1), Qt::AltModifier);
-    QCOMPARE(selectedCells(model), (QStringList {"1.1", "1.2", "2.2"}));
+    release(*view, selectionCellCenter(*view, 2, 1), Qt::AltModifier);
+    QCOMPARE(selectedCellNames(model), (QStringList {"1.1", "1.2", "2.2"}));
     QCOMPARE(mainCell(model), QStringLiteral("1.1"));
 
     // The main cell itself stays.
-    press(*view, cellCenter(*view, 1, 1), Qt::AltModifier);
-    release(*view, cellCenter(*view, 1, 1), Qt::AltModifier);
-    QCOMPARE(selectedCells(model), (QStringList {"1.1", "1.2", "2.2"}));
+    press(*view, selectionCellCenter(*view, 1, 1), Qt::AltModifier);
+    release(*view, selectionCellCenter(*view, 1, 1), Qt::AltModifier);
+    QCOMPARE(selectedCellNames(model), (QStringList {"1.1", "1.2", "2.2"}));
 }
 
 void TestMouseSelection::shiftClickExtendsFromMainCell()
@@ -194,34 +194,34 @@ void TestMouseSelection::shiftClickExtendsFromMainCell()
     SHOWN_VIEW(view, 20, 6);
     // A multi-cell selection whose main cell is (2, 3): Shift starts from the
     // main cell alone.
-    press(*view, cellCenter(*view, 2, 3));
-    release(*view, cellCenter(*view, 2, 3));
-    press(*view, cellCenter(*view, 9, 5), Qt::ControlModifier);
-    release(*view, cellCenter(*view, 9, 5), Qt::ControlModifier);
+    press(*view, selectionCellCenter(*view, 2, 3));
+    release(*view, selectionCellCenter(*view, 2, 3));
+    press(*view, selectionCellCenter(*view, 9, 5), Qt::ControlModifier);
+    release(*view, selectionCellCenter(*view, 9, 5), Qt::ControlModifier);
     Range main_cell(2, 3, RangeIndexType::MODEL);
     model.setMainCell(main_cell);
 
     QSignalSpy expanding(view.get(), &AbstractTableView::selectionExpandingSignal);
-    sendMouse(*view, QEvent::MouseButtonPress, cellCenter(*view, 5, 1), Qt::LeftButton, Qt::LeftButton,
+    sendSelectionMouse(*view, QEvent::MouseButtonPress, selectionCellCenter(*view, 5, 1), Qt::LeftButton, Qt::LeftButton,
         Qt::ShiftModifier);
     QCOMPARE(expanding.count(), 1);
     QCOMPARE(model.pendingMovingCorner.row, 5);
     QCOMPARE(model.pendingMovingCorner.col, 1);
-    release(*view, cellCenter(*view, 5, 1), Qt::ShiftModifier);
-    QCOMPARE(selectedCells(model), rectangle(2, 1, 5, 3));
+    release(*view, selectionCellCenter(*view, 5, 1), Qt::ShiftModifier);
+    QCOMPARE(selectedCellNames(model), rectangle(2, 1, 5, 3));
     QCOMPARE(mainCell(model), QStringLiteral("2.3"));
 }
 
 void TestMouseSelection::shiftClickInsideSelectionKeepsIt()
 {
     SHOWN_VIEW(view, 20, 6);
-    press(*view, cellCenter(*view, 1, 1));
-    moveHeld(*view, cellCenter(*view, 3, 2));
-    release(*view, cellCenter(*view, 3, 2));
-    press(*view, cellCenter(*view, 2, 2), Qt::ShiftModifier);
+    press(*view, selectionCellCenter(*view, 1, 1));
+    moveHeld(*view, selectionCellCenter(*view, 3, 2));
+    release(*view, selectionCellCenter(*view, 3, 2));
+    press(*view, selectionCellCenter(*view, 2, 2), Qt::ShiftModifier);
     QVERIFY(!model.isMousePressed());
-    release(*view, cellCenter(*view, 2, 2), Qt::ShiftModifier);
-    QCOMPARE(selectedCells(model), rectangle(1, 1, 3, 2));
+    release(*view, selectionCellCenter(*view, 2, 2), Qt::ShiftModifier);
+    QCOMPARE(selectedCellNames(model), rectangle(1, 1, 3, 2));
     QCOMPARE(mainCell(model), QStringLiteral("1.1"));
 }
 
@@ -237,9 +237,9 @@ void TestMouseSelection::dragPastEdges()
     QFETCH(bool, vertical);
     SHOWN_VIEW(view, 200, 60);
     QWidget* port = view->viewport();
-    press(*view, cellCenter(*view, 1, 1));
-    const QPoint out = vertical ? QPoint(cellCenter(*view, 1, 1).x(), port->height() + 10)
-                                : QPoint(port->width() + 10, cellCenter(*view, 1, 1).y());
+    press(*view, selectionCellCenter(*view, 1, 1));
+    const QPoint out = vertical ? QPoint(selectionCellCenter(*view, 1, 1).x(), port->height() + 10)
+                                : QPoint(port->width() + 10, selectionCellCenter(*view, 1, 1).y());
     // One line past the line the edge cuts, before the view scrolls to it.
     const int expected = vertical ? view->rowAt(port->height()) + 1 : view->columnAt(port->width()) + 1;
     QVERIFY(expected > 1);
@@ -266,7 +266,7 @@ void TestMouseSelection::dragIntoEmptyAreaClampsToLastLine()
     QFETCH(bool, outside);
     SHOWN_VIEW(view, 5, 3);
     QWidget* port = view->viewport();
-    const QPoint start = cellCenter(*view, 2, 1);
+    const QPoint start = selectionCellCenter(*view, 2, 1);
     press(*view, start);
     const int offset = outside ? 10 : -5;
     const QPoint to = vertical ? QPoint(start.x(), port->height() + offset) : QPoint(port->width() + offset, start.y());
@@ -275,7 +275,7 @@ void TestMouseSelection::dragIntoEmptyAreaClampsToLastLine()
     const int last = vertical ? model.rowCount() - 1 : model.columnCount() - 1;
     QCOMPARE(vertical ? model.pendingMovingCorner.row : model.pendingMovingCorner.col, last);
     release(*view, to);
-    QCOMPARE(selectedCells(model), vertical ? rectangle(2, 1, last, 1) : rectangle(2, 1, 2, last));
+    QCOMPARE(selectedCellNames(model), vertical ? rectangle(2, 1, last, 1) : rectangle(2, 1, 2, last));
     QCOMPARE(mainCell(model), QStringLiteral("2.1"));
 }
 
@@ -285,18 +285,18 @@ void TestMouseSelection::dragAboveViewportStopsAtRowZero()
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
     const int first = view->rowAt(0);
     QVERIFY(first > 2);
-    const QPoint start = cellCenter(*view, first + 2, 1);
+    const QPoint start = selectionCellCenter(*view, first + 2, 1);
     press(*view, start);
     moveHeld(*view, QPoint(start.x(), -10));
     QCOMPARE(model.pendingMovingCorner.row, first - 1);
     release(*view, QPoint(start.x(), -10));
 
     view->verticalScrollBar()->setValue(0);
-    press(*view, cellCenter(*view, 2, 1));
+    press(*view, selectionCellCenter(*view, 2, 1));
     moveHeld(*view, QPoint(start.x(), -10));
     QCOMPARE(model.pendingMovingCorner.row, 0);
     release(*view, QPoint(start.x(), -10));
-    QCOMPARE(selectedCells(model), rectangle(0, 1, 2, 1));
+    QCOMPARE(selectedCellNames(model), rectangle(0, 1, 2, 1));
 }
 
 void TestMouseSelection::dragBelowCutLastRowStaysInTable()
@@ -317,35 +317,35 @@ void TestMouseSelection::dragBelowCutLastRowStaysInTable()
     QCOMPARE(view->rowAt(port->height() - 1), rows - 1);
     QVERIFY(view->rowViewportPosition(rows - 1) + view->rowHeight(rows - 1) > port->height());
 
-    press(*view, cellCenter(*view, 1, 1));
-    moveHeld(*view, QPoint(cellCenter(*view, 1, 1).x(), port->height() + 10));
+    press(*view, selectionCellCenter(*view, 1, 1));
+    moveHeld(*view, QPoint(selectionCellCenter(*view, 1, 1).x(), port->height() + 10));
     QCOMPARE(model.pendingMovingCorner.row, rows - 1);
-    release(*view, QPoint(cellCenter(*view, 1, 1).x(), port->height() + 10));
-    QCOMPARE(selectedCells(model), rectangle(1, 1, rows - 1, 1));
+    release(*view, QPoint(selectionCellCenter(*view, 1, 1).x(), port->height() + 10));
+    QCOMPARE(selectedCellNames(model), rectangle(1, 1, rows - 1, 1));
 }
 
 void TestMouseSelection::releaseOfOtherButtonEndsPendingSelection()
 {
     SHOWN_VIEW(view, 20, 6);
-    press(*view, cellCenter(*view, 1, 1));
-    moveHeld(*view, cellCenter(*view, 2, 3));
-    sendMouse(*view, QEvent::MouseButtonRelease, cellCenter(*view, 2, 3), Qt::RightButton, Qt::LeftButton);
+    press(*view, selectionCellCenter(*view, 1, 1));
+    moveHeld(*view, selectionCellCenter(*view, 2, 3));
+    sendSelectionMouse(*view, QEvent::MouseButtonRelease, selectionCellCenter(*view, 2, 3), Qt::RightButton, Qt::LeftButton);
     QVERIFY(cornersUnset(model));
-    QCOMPARE(selectedCells(model), rectangle(1, 1, 2, 3));
+    QCOMPARE(selectedCellNames(model), rectangle(1, 1, 2, 3));
     // Further moves with the left button still held no longer select.
     QSignalSpy expanding(view.get(), &AbstractTableView::selectionExpandingSignal);
-    moveHeld(*view, cellCenter(*view, 4, 4));
-    release(*view, cellCenter(*view, 4, 4));
-    QCOMPARE(selectedCells(model), rectangle(1, 1, 2, 3));
+    moveHeld(*view, selectionCellCenter(*view, 4, 4));
+    release(*view, selectionCellCenter(*view, 4, 4));
+    QCOMPARE(selectedCellNames(model), rectangle(1, 1, 2, 3));
 }
 
 void TestMouseSelection::largeDragSelectsEveryCell()
 {
     SHOWN_VIEW(view, 1000, 20);
-    press(*view, cellCenter(*view, 0, 0));
+    press(*view, selectionCellCenter(*view, 0, 0));
     Range far(999, 19, RangeIndexType::MODEL);
     view->expandSelection(far);
-    release(*view, cellCenter(*view, 0, 0));
+    release(*view, selectionCellCenter(*view, 0, 0));
     QCOMPARE(model.getSelectionSize().rect_rows, 1000);
     QCOMPARE(model.getSelectionSize().rect_cols, 20);
     QVERIFY(model.isCellSelected(999, 19));
@@ -358,15 +358,15 @@ void TestMouseSelection::largeDragSelectsEveryCell()
 void TestMouseSelection::doubleClickKeepsOnlyMainCell()
 {
     SHOWN_VIEW(view, 20, 6);
-    press(*view, cellCenter(*view, 1, 1));
-    moveHeld(*view, cellCenter(*view, 2, 2));
-    release(*view, cellCenter(*view, 2, 2));
+    press(*view, selectionCellCenter(*view, 1, 1));
+    moveHeld(*view, selectionCellCenter(*view, 2, 2));
+    release(*view, selectionCellCenter(*view, 2, 2));
     QSignalSpy editing(view.get(), qOverload<bool>(&AbstractTableView::startEditingSignal));
-    sendMouse(*view, QEvent::MouseButtonDblClick, cellCenter(*view, 2, 2), Qt::RightButton, Qt::RightButton);
-    QCOMPARE(selectedCells(model), rectangle(1, 1, 2, 2));
+    sendSelectionMouse(*view, QEvent::MouseButtonDblClick, selectionCellCenter(*view, 2, 2), Qt::RightButton, Qt::RightButton);
+    QCOMPARE(selectedCellNames(model), rectangle(1, 1, 2, 2));
     QCOMPARE(editing.count(), 0);
-    sendMouse(*view, QEvent::MouseButtonDblClick, cellCenter(*view, 2, 2), Qt::LeftButton, Qt::LeftButton);
-    QCOMPARE(selectedCells(model), QStringList {"1.1"});
+    sendSelectionMouse(*view, QEvent::MouseButtonDblClick, selectionCellCenter(*view, 2, 2), Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(selectedCellNames(model), QStringList {"1.1"});
     // An edit of the main cell that keeps its text.
     QCOMPARE(editing.count(), 1);
     QCOMPARE(editing.at(0).at(0).toBool(), false);
@@ -375,12 +375,12 @@ void TestMouseSelection::doubleClickKeepsOnlyMainCell()
 void TestMouseSelection::deselectAllButTheMainCell()
 {
     SHOWN_VIEW(view, 20, 6);
-    press(*view, cellCenter(*view, 3, 3));
-    moveHeld(*view, cellCenter(*view, 1, 1));
-    release(*view, cellCenter(*view, 1, 1));
+    press(*view, selectionCellCenter(*view, 3, 3));
+    moveHeld(*view, selectionCellCenter(*view, 1, 1));
+    release(*view, selectionCellCenter(*view, 1, 1));
     QSignalSpy scroll(view.get(), &AbstractTableView::scrollToMainCellSignal);
     view->deselectAllButTheMainCell();
-    QCOMPARE(selectedCells(model), QStringList {"3.3"});
+    QCOMPARE(selectedCellNames(model), QStringList {"3.3"});
     QCOMPARE(scroll.count(), 1);
     QCOMPARE(scroll.at(0).at(0).toBool(), true);
     QCOMPARE(scroll.at(0).at(1).toBool(), true);

@@ -15,17 +15,13 @@
 #include "setmodeldatacommand.h"
 #include "tablemodel.h"
 #include "tableview.h"
+#include "windowtestutil.h"
 
 // Helpers of the saving and closing tests: a window over csv and tsv options,
 // scripted answers for message boxes and save dialogs, and one-cell edits.
 namespace SaveTest {
 
-inline void useTestAppData()
-{
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setApplicationName(QStringLiteral("Gridlark"));
-    QDir().mkpath(Utilities::getAppDataLocation());
-}
+using WindowTest::useTestAppData;
 
 inline QByteArray readFile(QString const& path)
 {

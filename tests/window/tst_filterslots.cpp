@@ -16,8 +16,8 @@ Q_DECLARE_METATYPE(AnalysisOperation)
 
 namespace {
 
-struct Fixture {
-    Fixture()
+struct FilterSlotsFixture {
+    FilterSlotsFixture()
     {
         table = WindowTest::addTable(window, 10, 5);
         window.setActiveTable(table);
@@ -146,7 +146,7 @@ void TestFilterSlots::noTableDoesNothing_data()
 void TestFilterSlots::noTableDoesNothing()
 {
     QFETCH(QByteArray, slot);
-    Fixture f;
+    FilterSlotsFixture f;
     QStringList const before = f.cells();
     QVERIFY(!f.invoke(slot, QStringLiteral("/no/such/file.csv")));
     QVERIFY(!f.window.launcher);
@@ -174,7 +174,7 @@ void TestFilterSlots::showHiddenRowsInSelection()
     QFETCH(QByteArray, slot);
     QFETCH(QList<int>, selected_model_rows);
     QFETCH(QList<int>, hidden_after);
-    Fixture f;
+    FilterSlotsFixture f;
     f.selectModelRows({3, 4, 5});
     QVERIFY(f.window.commandHideSelectedRows());
     QCOMPARE(f.hiddenRows(), (QList<int> {3, 4, 5}));
@@ -202,7 +202,7 @@ void TestFilterSlots::addFilterPrefill()
     QFETCH(QByteArray, slot);
     QFETCH(bool, regex);
     QFETCH(QString, editor);
-    Fixture f;
+    FilterSlotsFixture f;
     f.window.filter_with_regex = !regex;
     QVERIFY(f.invoke(slot));
     QCOMPARE(f.window.filter_with_regex, regex);
@@ -238,7 +238,7 @@ void TestFilterSlots::filterMainCellLine()
     QFETCH(int, index);
     QFETCH(QString, editor);
     QFETCH(bool, regex);
-    Fixture f;
+    FilterSlotsFixture f;
     f.addFilter(Range(5, RangeType::ROW, RangeIndexType::RAW), QStringLiteral("#.*"));
     QCOMPARE(f.model->columnCountModel(), 5);
     f.selectBlock(4, 1, 6, 3, 5, 2);
@@ -254,7 +254,7 @@ void TestFilterSlots::filterMainCellLine()
 
 void TestFilterSlots::selectValuesOnlyOpensAnalysis()
 {
-    Fixture f;
+    FilterSlotsFixture f;
     f.addFilter(Range(1, RangeType::COLUMN, RangeIndexType::RAW), QStringLiteral("r1c1"));
     int const steps = f.table->getUndoStack()->count();
     std::size_t const filters = f.model->filter_list.size();
@@ -292,7 +292,7 @@ void TestFilterSlots::analysisOpensWindowFirst()
 {
     QFETCH(QByteArray, slot);
     QFETCH(AnalysisOperation, operation);
-    Fixture f;
+    FilterSlotsFixture f;
     QVERIFY(f.invoke(slot));
     QCOMPARE(f.calls, (QStringList {"open", QStringLiteral("run %1").arg(int(operation))}));
     f.calls.clear();
@@ -302,7 +302,7 @@ void TestFilterSlots::analysisOpensWindowFirst()
 
 void TestFilterSlots::sortColumnUndoesInOneStep()
 {
-    Fixture f;
+    FilterSlotsFixture f;
     for (int row = 0; row < 10; ++row)
         f.model->tableData.setValueRaw(row, 1, QString::number((row * 7) % 10), false);
     QStringList const before = f.cells();
@@ -321,7 +321,7 @@ void TestFilterSlots::sortColumnUndoesInOneStep()
 
 void TestFilterSlots::sortSelectedCellsStaysInside()
 {
-    Fixture f;
+    FilterSlotsFixture f;
     for (int row = 0; row < 10; ++row)
         f.model->tableData.setValueRaw(row, 2, QString::number(9 - row), false);
     QStringList expected = f.cells();
@@ -339,7 +339,7 @@ void TestFilterSlots::sortSelectedCellsStaysInside()
 
 void TestFilterSlots::removeConcealedDataIsOneStep()
 {
-    Fixture f;
+    FilterSlotsFixture f;
     f.selectModelRows({1, 2});
     QVERIFY(f.window.commandHideSelectedRows());
     QVERIFY(f.window.commandRemoveAllFilteredOutAndHiddenData());

@@ -15,14 +15,12 @@
 #include "optionwidget.h"
 #include "savetestutil.h"
 #include "windowtestutil.h"
+#include "coremetatypes.h"
 
 // The prompts that reload the current table's file with another delimiter,
 // encoding or parsing standard, set the save options, and copy an encoding's
 // name: what each answer does to the table, and that unknown answers change
 // nothing.
-
-Q_DECLARE_METATYPE(LineEndingType)
-Q_DECLARE_METATYPE(ParsingStandard)
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "filemetadatawidget.h"
 #include "sidebar.h"
 #include "windowtestutil.h"
+#include "settingmetatypes.h"
 
 using WindowTest::addTable;
 
@@ -42,7 +43,6 @@ using Extent = std::function<int(MainWindow const&)>;
 
 Q_DECLARE_METATYPE(ShowOperation)
 Q_DECLARE_METATYPE(Extent)
-Q_DECLARE_METATYPE(SettingType)
 
 class TestPanels : public QObject {
     Q_OBJECT

@@ -105,8 +105,8 @@ QString launcherTitle(MainWindow const& window)
 }
 
 // A shown window with one large table, active.
-struct Fixture {
-    Fixture()
+struct PromptsFixture {
+    PromptsFixture()
     {
         table = WindowTest::addTable(window, 300, 40);
         window.setActiveTable(table);
@@ -129,7 +129,7 @@ private slots:
 
     void stepsAreRecordedAboveTheLauncher()
     {
-        Fixture f;
+        PromptsFixture f;
         QVERIFY(f.ready());
         FakeChain chain(f.window, QStringLiteral("A"));
         QVERIFY(chain.step1());
@@ -161,7 +161,7 @@ private slots:
 
     void escapeAtStepThreeEndsEverything()
     {
-        Fixture f;
+        PromptsFixture f;
         QVERIFY(f.ready());
         FakeChain chain(f.window, QStringLiteral("A"));
         chain.step1();
@@ -199,7 +199,7 @@ private slots:
 
     void goingBack()
     {
-        Fixture f;
+        PromptsFixture f;
         QVERIFY(f.ready());
         FakeChain chain(f.window, QStringLiteral("A"));
         chain.step1();
@@ -240,7 +240,7 @@ private slots:
 
     void aSecondCommandReplacesTheFirst()
     {
-        Fixture f;
+        PromptsFixture f;
         QVERIFY(f.ready());
         FakeChain first_chain(f.window, QStringLiteral("A"));
         FakeChain second_chain(f.window, QStringLiteral("B"));
@@ -268,7 +268,7 @@ private slots:
 
     void stepThatStaysOpen()
     {
-        Fixture f;
+        PromptsFixture f;
         QVERIFY(f.ready());
         FakeChain chain(f.window, QStringLiteral("A"));
         chain.keep_open = true;
@@ -290,7 +290,7 @@ private slots:
 
     void focusGoesToTheLauncher()
     {
-        Fixture f;
+        PromptsFixture f;
         f.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         FakeChain chain(f.window, QStringLiteral("A"));

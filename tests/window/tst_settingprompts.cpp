@@ -14,12 +14,11 @@
 #include "preferencetable.h"
 #include "prevoptionwidget.h"
 #include "windowtestutil.h"
+#include "settingmetatypes.h"
 
 // The prompts that change one setting: what each answer does to the window's
 // settings, the settings file and the current table, which message a refused
 // answer shows and whether the question comes again.
-
-Q_DECLARE_METATYPE(SettingType)
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "tablemodel.h"
 #include "testutil.h"
 #include "windowtestutil.h"
+#include "settingmetatypes.h"
 
 // The command slots of the application and the window: stored toggles that
 // rewrite the settings file and reach every window through its watcher,
@@ -19,17 +20,15 @@
 // in the desktop's browser and file manager, the tutorial file and the first
 // prompts of the value settings.
 
-Q_DECLARE_METATYPE(SettingType)
-
 namespace {
 
-QByteArray readSettingsFile()
+QByteArray readSlotSettingsFile()
 {
     return TestUtil::readFile(Utilities::getSettingsFilepath());
 }
 
 // The "User Value" cell of the setting's row in the settings file.
-QString fileUserValue(QString const& name)
+QString slotFileUserValue(QString const& name)
 {
     PreferenceTable table;
     table.load(Utilities::getSettingsFilepath());
@@ -162,7 +161,7 @@ void TestSettingsSlots::storedToggles()
     bool const before = window.settings.getValueBool(type);
     const QString name = window.settings.settings_by_type.at(type)->name;
     const QString default_text = window.settings.convertDefaultValueToStringForFile(type);
-    QCOMPARE(fileUserValue(name), QString());
+    QCOMPARE(slotFileUserValue(name), QString());
 
     bool result = false;
     QVERIFY(invoke(window, slot, &result));
@@ -170,7 +169,7 @@ void TestSettingsSlots::storedToggles()
     QCOMPARE(window.settings.getValueBool(type), !before);
     // The file holds the new value; a value equal to the default is written
     // as an empty cell.
-    const QString after_first = fileUserValue(name);
+    const QString after_first = slotFileUserValue(name);
     QCOMPARE(after_first.isEmpty(), window.settings.convertValueToStringForFile(type) == default_text);
     if (!after_first.isEmpty())
         QCOMPARE(after_first, window.settings.convertValueToStringForFile(type));
@@ -178,8 +177,8 @@ void TestSettingsSlots::storedToggles()
     QVERIFY(invoke(window, slot, &result));
     QCOMPARE(window.settings.getValueBool(type), before);
     // Written again: the cell follows the value back.
-    QCOMPARE(fileUserValue(name).isEmpty(), window.settings.convertValueToStringForFile(type) == default_text);
-    QVERIFY(fileUserValue(name) != after_first);
+    QCOMPARE(slotFileUserValue(name).isEmpty(), window.settings.convertValueToStringForFile(type) == default_text);
+    QVERIFY(slotFileUserValue(name) != after_first);
 }
 
 void TestSettingsSlots::toggleReachesEveryWindowThroughTheFile()
@@ -222,13 +221,13 @@ void TestSettingsSlots::panelTogglesWriteNothing()
     window.resize(1000, 600);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QByteArray file = readSettingsFile();
+    const QByteArray file = readSlotSettingsFile();
     bool const before = window.settings.getValueBool(type);
     bool result = false;
     QVERIFY(invoke(window, slot, &result));
     QVERIFY(result);
     QCOMPARE(window.settings.getValueBool(type), !before);
-    QCOMPARE(readSettingsFile(), file);
+    QCOMPARE(readSlotSettingsFile(), file);
 }
 
 void TestSettingsSlots::tabBarToggleAnimates()
@@ -240,7 +239,7 @@ void TestSettingsSlots::tabBarToggleAnimates()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.settings.getValueBool(SettingType::SHOW_TAB_BAR));
     QTRY_VERIFY(window.current_tab_bar->height() > 0);
-    const QByteArray file = readSettingsFile();
+    const QByteArray file = readSlotSettingsFile();
 
     QVERIFY(window.commandToggleShowTabBar());
     QCOMPARE(window.tab_bar_animation->state(), QAbstractAnimation::Running);
@@ -252,7 +251,7 @@ void TestSettingsSlots::tabBarToggleAnimates()
     QVERIFY(waitForAnimation(window.tab_bar_animation));
     QVERIFY(window.current_tab_bar->height() > 0);
     QVERIFY(window.settings.getValueBool(SettingType::SHOW_TAB_BAR));
-    QCOMPARE(readSettingsFile(), file);
+    QCOMPARE(readSlotSettingsFile(), file);
 }
 
 void TestSettingsSlots::switchingTabs()
@@ -303,18 +302,18 @@ void TestSettingsSlots::textEditor()
     QCOMPARE(requests[0].dir, QStringLiteral("/bin/"));
     QCOMPARE(requests[0].filter, QStringLiteral("Any files(*)"));
     QCOMPARE(window.settings.getValueString(SettingType::TEXT_EDITOR), chosen);
-    QCOMPARE(fileUserValue(QStringLiteral("Text Editor")), chosen);
+    QCOMPARE(slotFileUserValue(QStringLiteral("Text Editor")), chosen);
 }
 
 void TestSettingsSlots::cancelledTextEditorChangesNothing()
 {
     MainWindow window;
     const QString before = window.settings.getValueString(SettingType::TEXT_EDITOR);
-    const QByteArray file = readSettingsFile();
+    const QByteArray file = readSlotSettingsFile();
     FileDialogHelper::setAnswerer([](FileDialogHelper::Request const&) { return QStringList(); });
     QVERIFY(!window.commandSetTextEditor());
     QCOMPARE(window.settings.getValueString(SettingType::TEXT_EDITOR), before);
-    QCOMPARE(readSettingsFile(), file);
+    QCOMPARE(readSlotSettingsFile(), file);
 }
 
 void TestSettingsSlots::vendorPages_data()
@@ -413,14 +412,14 @@ void TestSettingsSlots::valuePromptsArePosed()
     QFETCH(QString, title);
     MainWindow window;
     window.setActiveTable(WindowTest::addTable(window));
-    const QByteArray file = readSettingsFile();
+    const QByteArray file = readSlotSettingsFile();
     bool result = false;
     QVERIFY(invoke(window, slot, &result));
     QVERIFY(result);
     QVERIFY(window.launcher);
     QCOMPARE(window.launcher->getTitleLabel()->text(), title);
     // Only posed: nothing is stored before the answer.
-    QCOMPARE(readSettingsFile(), file);
+    QCOMPARE(readSlotSettingsFile(), file);
 }
 
 void TestSettingsSlots::signalsToTheApplication()
