@@ -1,10 +1,7 @@
 #include <QtTest/QtTest>
 
 #include "celltype.h"
-
-namespace {
-quint32 v(FieldDataType t) { return static_cast<quint32>(t); }
-} // namespace
+#include "flagbits.h"
 
 class TestCellType : public QObject {
     Q_OBJECT

@@ -10,9 +10,10 @@
 #include "paircomparators.h"
 #include "recordcomparators.h"
 
+#include "flagbits.h"
+
 namespace {
 FieldDataType t(quint32 v) { return static_cast<FieldDataType>(v); }
-quint32 v(FieldDataType t) { return static_cast<quint32>(t); }
 } // namespace
 
 class TestSmallTypes : public QObject {

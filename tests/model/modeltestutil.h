@@ -153,4 +153,22 @@ inline QStringList column0(TableModel& model)
     return out;
 }
 
+// The raw indexes of the rows that filters or hiding conceal.
+inline std::vector<int> concealedRows(const TableModel& model)
+{
+    std::vector<int> rows;
+    model.tableData.getConcealedRowsRaw(rows, false);
+    return rows;
+}
+
+// A filter on the raw row or column `index` with its expression compiled.
+inline FilterData makeFilter(RangeType type, int index, const QString& text)
+{
+    FilterData filter;
+    filter.range = Range(index, type, RangeIndexType::RAW);
+    filter.filter_string = text;
+    filter.convertFilterStrToRegexList();
+    return filter;
+}
+
 } // namespace ModelTest

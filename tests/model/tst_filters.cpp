@@ -1,18 +1,12 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "modeltestutil.h"
 #include "tablemodel.h"
 
 namespace {
 
-FilterData makeFilter(RangeType type, int index, const QString& text)
-{
-    FilterData filter;
-    filter.range = Range(index, type, RangeIndexType::RAW);
-    filter.filter_string = text;
-    filter.convertFilterStrToRegexList();
-    return filter;
-}
+using ModelTest::makeFilter;
 
 // Writes the rows of cells given as "a,b,c;d,e,f" at raw (0, 0).
 void fillRaw(TableModel& model, const QString& table)
@@ -25,12 +19,7 @@ void fillRaw(TableModel& model, const QString& table)
     }
 }
 
-std::vector<int> concealedRows(const TableModel& model)
-{
-    std::vector<int> rows;
-    model.tableData.getConcealedRowsRaw(rows, false);
-    return rows;
-}
+using ModelTest::concealedRows;
 
 std::vector<int> concealedCols(const TableModel& model)
 {

@@ -79,12 +79,7 @@ QStringList modelColumn(const TableModel& model, int col)
     return texts;
 }
 
-std::vector<int> concealedRows(const TableModel& model)
-{
-    std::vector<int> rows;
-    model.tableData.getConcealedRowsRaw(rows, false);
-    return rows;
-}
+using ModelTest::concealedRows;
 
 enum class Job { AllNumbers, ColumnSubset, EdgeIndexes, DuplicateRemoval, Statistics };
 

@@ -8,6 +8,7 @@
 
 #include "editabledatacontainer.h"
 #include "filledmodel.h"
+#include "modeltestutil.h"
 #include "tablemodel.h"
 
 namespace {
@@ -42,14 +43,7 @@ QByteArray tableCsv()
     return csv;
 }
 
-FilterData makeFilter(RangeType type, int index, const QString& text)
-{
-    FilterData filter;
-    filter.range = Range(index, type, RangeIndexType::RAW);
-    filter.filter_string = text;
-    filter.convertFilterStrToRegexList();
-    return filter;
-}
+using ModelTest::makeFilter;
 
 // The text that names raw line i along an axis: its cell in line 0 of the
 // other axis.

@@ -7,23 +7,11 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "findreplacewidget.h"
+#include "keyrecorder.h"
 #include "lineedit.h"
 #include "recordcomparators.h"
 
 namespace {
-
-// The bar's parent: records the keys that travel on from the bar.
-class KeyRecorder : public QWidget {
-public:
-    QList<int> keys;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        keys << event->key();
-        event->accept();
-    }
-};
 
 // Receives a query through a queued connection.
 class QueryReceiver : public QObject {

@@ -5,21 +5,9 @@
 #include <QtWidgets/QPushButton>
 
 #include "progressdialog.h"
+#include "keyrecorder.h"
 #include "scaledfont.h"
 #include "searchedit.h"
-
-namespace {
-
-// Records the keys that reach it, to see what a child edit passes on.
-class KeyRecorder : public QWidget {
-public:
-    QList<int> keys;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override { keys.append(event->key()); }
-};
-
-} // namespace
 
 // The progress dialog's construction and placement, and the search field.
 class TestThemedEdits : public QObject {

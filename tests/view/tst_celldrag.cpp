@@ -90,7 +90,7 @@ AbstractTableView::CellDragRunner dragTo(TableView& target, std::vector<std::pai
     };
 }
 
-QString cell(const TableModel& model, int row, int col) { return model.tableData.getValueModel(row, col).toString(); }
+QString modelCell(const TableModel& model, int row, int col) { return model.tableData.getValueModel(row, col).toString(); }
 
 void selectBlock(TableModel& model, int top, int left, int bottom, int right)
 {
@@ -131,13 +131,13 @@ void TestCellDrag::dropMovesBlockAsOneUndoStep()
     QVERIFY(!view->isCellDragInProgress());
 
     QCOMPARE(view->getUndoStack()->count(), 1);
-    QCOMPARE(cell(model, 3, 3), QString("r1c1"));
-    QCOMPARE(cell(model, 3, 4), QString("r1c2"));
-    QCOMPARE(cell(model, 4, 3), QString("r2c1"));
-    QCOMPARE(cell(model, 4, 4), QString("r2c2"));
+    QCOMPARE(modelCell(model, 3, 3), QString("r1c1"));
+    QCOMPARE(modelCell(model, 3, 4), QString("r1c2"));
+    QCOMPARE(modelCell(model, 4, 3), QString("r2c1"));
+    QCOMPARE(modelCell(model, 4, 4), QString("r2c2"));
     for (const auto& [row, col] : {std::pair {1, 1}, {1, 2}, {2, 1}, {2, 2}})
-        QVERIFY(cell(model, row, col).isEmpty());
-    QCOMPARE(cell(model, 2, 3), QString("r2c3"));
+        QVERIFY(modelCell(model, row, col).isEmpty());
+    QCOMPARE(modelCell(model, 2, 3), QString("r2c3"));
     QCOMPARE(model.mainCell.row, 3);
     QCOMPARE(model.mainCell.col, 3);
     QVERIFY(model.isCellSelected(4, 4));
@@ -148,8 +148,8 @@ void TestCellDrag::dropMovesBlockAsOneUndoStep()
     QCOMPARE(model.mainCell.row, 1);
     QVERIFY(model.isCellSelected(2, 2));
     view->redo();
-    QCOMPARE(cell(model, 4, 4), QString("r2c2"));
-    QVERIFY(cell(model, 1, 1).isEmpty());
+    QCOMPARE(modelCell(model, 4, 4), QString("r2c2"));
+    QVERIFY(modelCell(model, 1, 1).isEmpty());
 }
 
 void TestCellDrag::dropMovesWholeColumn()
@@ -165,8 +165,8 @@ void TestCellDrag::dropMovesWholeColumn()
     shiftPress(*view, 3, 1);
     QCOMPARE(view->getUndoStack()->count(), 1);
     for (int row = 0; row < 20; ++row) {
-        QCOMPARE(cell(model, row, 3), QString("r%1c1").arg(row));
-        QVERIFY(cell(model, row, 1).isEmpty());
+        QCOMPARE(modelCell(model, row, 3), QString("r%1c1").arg(row));
+        QVERIFY(modelCell(model, row, 1).isEmpty());
     }
     QCOMPARE(model.rowCountRaw(), 20);
     view->undo();
@@ -185,10 +185,10 @@ void TestCellDrag::excludedCellsStayPut()
 
     shiftPress(*view, 3, 1);
     QCOMPARE(view->getUndoStack()->count(), 1);
-    QCOMPARE(cell(model, 2, 1), QString("r2c1"));
-    QCOMPARE(cell(model, 2, 3), QString("r2c3"));
-    QCOMPARE(cell(model, 3, 3), QString("r3c1"));
-    QVERIFY(cell(model, 3, 1).isEmpty());
+    QCOMPARE(modelCell(model, 2, 1), QString("r2c1"));
+    QCOMPARE(modelCell(model, 2, 3), QString("r2c3"));
+    QCOMPARE(modelCell(model, 3, 3), QString("r3c1"));
+    QVERIFY(modelCell(model, 3, 1).isEmpty());
 }
 
 void TestCellDrag::enterAcceptsOnlyCellText_data()
@@ -249,8 +249,8 @@ void TestCellDrag::outlineFollowsHoverAndLeavesOutNegativeCells()
     // The drop clears the outline.
     QVERIFY(view->getCellBorderRanges().empty());
     QVERIFY(model.highlighted_ranges.empty());
-    QCOMPARE(cell(model, 2, 1), QString("r0c0"));
-    QCOMPARE(cell(model, 4, 1), QString("r2c0"));
+    QCOMPARE(modelCell(model, 2, 1), QString("r0c0"));
+    QCOMPARE(modelCell(model, 4, 1), QString("r2c0"));
 }
 
 void TestCellDrag::dropReachingBeforeTableIsRefused()

@@ -54,7 +54,7 @@ void putOnClipboard(QByteArray const& text)
 }
 
 // Stands in for the table's analysis window: counts its copies.
-class FakeAnalysisWindow : public QWidget {
+class CopyCountingAnalysisWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -260,7 +260,7 @@ void TestClipboardOps::copyGoesToAnalysisWindowWithoutFocus()
 {
     TableOpsFixture fx;
     QVERIFY(fx.load("a,b\nc,d\n"));
-    FakeAnalysisWindow window;
+    CopyCountingAnalysisWindow window;
     fx.view().setFileAnalysisWindow(&window);
     QVERIFY(!fx.view().hasFocus());
     clipboard().setText(QStringLiteral("kept"));
@@ -278,7 +278,7 @@ void TestClipboardOps::cutReachesClipboardWithoutFocus()
 {
     TableOpsFixture fx;
     QVERIFY(fx.load("a,b\nc,d\n"));
-    FakeAnalysisWindow window;
+    CopyCountingAnalysisWindow window;
     fx.view().setFileAnalysisWindow(&window);
     QVERIFY(!fx.view().hasFocus());
     fx.select(QStringLiteral("k0.1*0"));

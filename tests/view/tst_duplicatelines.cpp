@@ -17,7 +17,7 @@ private slots:
 
 namespace {
 
-void runOperation(TableView& view, QString const& op)
+void runDuplicatesOperation(TableView& view, QString const& op)
 {
     if (op == QLatin1String("removeRows"))
         view.removeDuplicateRows(false);
@@ -101,7 +101,7 @@ void TestDuplicateLines::remove()
     fx.select(selection);
     // Removal keeps the selection as it was.
     const QString selected = fx.selection();
-    CHECK_ONE_STEP(fx, 1, runOperation(fx.view(), op));
+    CHECK_ONE_STEP(fx, 1, runDuplicatesOperation(fx.view(), op));
     QCOMPARE(fx.cells(), cells);
     QCOMPARE(fx.selection(), selected);
 }
@@ -147,7 +147,7 @@ void TestDuplicateLines::select()
     fx.select(QStringLiteral("k0.1*0"));
     const QStringList before = fx.cells();
     int const steps = fx.stack().count();
-    runOperation(fx.view(), op);
+    runDuplicatesOperation(fx.view(), op);
     QCOMPARE(fx.stack().count(), steps);
     QCOMPARE(fx.cells(), before);
     QCOMPARE(fx.selection(), selected);

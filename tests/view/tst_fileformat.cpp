@@ -13,7 +13,7 @@
 
 namespace {
 
-QString cellText(TableView& view, int row, int col)
+QString rawCellText(TableView& view, int row, int col)
 {
     return view.getModel()->tableData.getValueRaw(row, col).toString();
 }
@@ -153,7 +153,7 @@ void TestFileFormat::saveDelimiterStepChangesOnlyTheSaveDelimiter()
 
     // Read again before any save: still two columns.
     view->loadCSV(path, false);
-    QCOMPARE(cellText(*view, 1, 1), QStringLiteral("2"));
+    QCOMPARE(rawCellText(*view, 1, 1), QStringLiteral("2"));
 
     view->undo();
     QCOMPARE(viewDelimiters(*view), QStringLiteral(",|,"));
@@ -227,7 +227,7 @@ void TestFileFormat::otherSaveOptionsFollowTheUndoStack()
     QVERIFY(!model->lineEndingChangedByCommand && !model->encodingChangedByCommand);
     QCOMPARE(metadata.count(), 6);
     QCOMPARE(model->selection.size(), selection.size());
-    QCOMPARE(cellText(*view, 2, 2), QStringLiteral("r2c2"));
+    QCOMPARE(rawCellText(*view, 2, 2), QStringLiteral("r2c2"));
 }
 
 // A loaded read-only table cannot be converted to another encoding; the
@@ -241,7 +241,7 @@ void TestFileFormat::refusedEncodingIsNotReported()
     auto view = ViewTestUtil::makeView(2, 2);
     view->setReadOnly(true, false);
     view->loadCSV(path, false);
-    QCOMPARE(cellText(*view, 1, 1), QStringLiteral("2"));
+    QCOMPARE(rawCellText(*view, 1, 1), QStringLiteral("2"));
 
     view->setEncoding(EncodingType::UTF_16, true);
     QCOMPARE(view->getEncoding(), EncodingType::UTF_8);
@@ -257,9 +257,9 @@ void TestFileFormat::replaceLineBreaks()
 
     QVERIFY(view->replaceLineBreaksForDelimiterOnlySave(true, QStringLiteral(" / ")));
     QCOMPARE(view->getUndoStack()->count(), 1);
-    QCOMPARE(cellText(*view, 1, 1), QStringLiteral("one / two / three"));
-    QCOMPARE(cellText(*view, 2, 0), QStringLiteral("x / y"));
-    QCOMPARE(cellText(*view, 0, 0), QStringLiteral("r0c0"));
+    QCOMPARE(rawCellText(*view, 1, 1), QStringLiteral("one / two / three"));
+    QCOMPARE(rawCellText(*view, 2, 0), QStringLiteral("x / y"));
+    QCOMPARE(rawCellText(*view, 0, 0), QStringLiteral("r0c0"));
 
     // Nothing left to replace: no step.
     QVERIFY(!view->replaceLineBreaksForDelimiterOnlySave(true, QStringLiteral(" / ")));
@@ -267,10 +267,10 @@ void TestFileFormat::replaceLineBreaks()
     QCOMPARE(view->getUndoStack()->count(), 1);
 
     view->undo();
-    QCOMPARE(cellText(*view, 1, 1), QStringLiteral("one\r\ntwo\nthree"));
+    QCOMPARE(rawCellText(*view, 1, 1), QStringLiteral("one\r\ntwo\nthree"));
     // Removing them (an empty replacement) over every stored cell.
     QVERIFY(view->replaceLineBreaksForDelimiterOnlySave(false, QString()));
-    QCOMPARE(cellText(*view, 1, 1), QStringLiteral("onetwothree"));
+    QCOMPARE(rawCellText(*view, 1, 1), QStringLiteral("onetwothree"));
 }
 
 void TestFileFormat::autoSaveFailed_data()

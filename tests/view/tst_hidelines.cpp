@@ -18,7 +18,7 @@ private slots:
 
 namespace {
 
-void runOperation(TableView& view, QString const& op)
+void runHideShowOperation(TableView& view, QString const& op)
 {
     if (op == QLatin1String("showAllRows"))
         view.showAllHiddenRows();
@@ -191,7 +191,7 @@ void TestHideLines::operations()
     if (!TableOpsSetup::apply(fx, setup))
         return;
     fx.select(selection);
-    CHECK_ONE_STEP(fx, steps, runOperation(fx.view(), op));
+    CHECK_ONE_STEP(fx, steps, runHideShowOperation(fx.view(), op));
     QCOMPARE(TableOpsSetup::format(fx.model().hidden_rows), hidden_rows);
     QCOMPARE(TableOpsSetup::format(fx.model().hidden_cols), hidden_cols);
     QCOMPARE(fx.model().rowCountModel(), model_rows);

@@ -30,7 +30,7 @@ namespace {
 const QColor line_color(0, 200, 0);
 const QColor border_color(0, 0, 255);
 
-std::unique_ptr<TableView> shownView(int rows = 20, int cols = 6)
+std::unique_ptr<TableView> shownColouredView(int rows = 20, int cols = 6)
 {
     auto view = ViewTestUtil::makeView(rows, cols);
     view->setHighlightedLineColor(line_color);
@@ -49,7 +49,7 @@ QColor at(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
 
 void TestHighlights::rowLinesDrawnAtTopEdge()
 {
-    auto view = shownView();
+    auto view = shownColouredView();
     QVERIFY(view);
     const int y3 = view->rowViewportPosition(3);
     const int middle0 = view->rowHeight(0) / 2 + 1;
@@ -72,7 +72,7 @@ void TestHighlights::rowLinesDrawnAtTopEdge()
 
 void TestHighlights::columnLinesDrawnAtLeftEdge()
 {
-    auto view = shownView();
+    auto view = shownColouredView();
     QVERIFY(view);
     const int x2 = view->columnViewportPosition(2);
     const int y = view->rowViewportPosition(4) + 5;
@@ -90,7 +90,7 @@ void TestHighlights::columnLinesDrawnAtLeftEdge()
 
 void TestHighlights::rowAboveViewportGetsNoLine()
 {
-    auto view = shownView(200, 6);
+    auto view = shownColouredView(200, 6);
     QVERIFY(view);
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
     QVERIFY(view->rowAt(0) > 1);
@@ -103,7 +103,7 @@ void TestHighlights::rowAboveViewportGetsNoLine()
 
 void TestHighlights::cellFrameOnItsOwnPixels()
 {
-    auto view = shownView(5, 3);
+    auto view = shownColouredView(5, 3);
     QVERIFY(view);
     // The cell in the last row and the last column.
     const int row = 4;
@@ -135,7 +135,7 @@ void TestHighlights::cellFrameOnItsOwnPixels()
 
 void TestHighlights::cellScrolledHalfOutHasNoFrame()
 {
-    auto view = shownView(200, 6);
+    auto view = shownColouredView(200, 6);
     QVERIFY(view);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setCellBorderRange(Range(1, 1, RangeIndexType::MODEL));
@@ -241,7 +241,7 @@ void TestHighlights::highlightedRangeMarksModelAndBorders()
 
 void TestHighlights::compositionTextFillsSelectedCells()
 {
-    auto view = shownView();
+    auto view = shownColouredView();
     QVERIFY(view);
     TableModel& model = *view->getModel();
     const QColor background(250, 240, 10);

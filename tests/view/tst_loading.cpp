@@ -26,7 +26,7 @@ void editCell(TableView& view, int row, int col, const QString& text)
     view.pushUndoCommand(new SetModelDataCommand(view.getModel(), RangeVector {cell}, false, true));
 }
 
-QString cellText(TableView& view, int row, int col)
+QString loadedCellText(TableView& view, int row, int col)
 {
     return view.getModel()->tableData.getValueRaw(row, col).toString();
 }
@@ -155,7 +155,7 @@ void TestLoading::loadOnTheGuiThread()
     auto view = loadedView("a,b,c\n1,2,3\n");
     QVERIFY(view);
     // Loaded before loadCSV returned, with the GUI-thread precision.
-    QCOMPARE(cellText(*view, 1, 2), QStringLiteral("3"));
+    QCOMPARE(loadedCellText(*view, 1, 2), QStringLiteral("3"));
     QCOMPARE(view->getResizeContentsPrecision(), 50);
     QCOMPARE(view->horizontalHeader()->resizeContentsPrecision(), 50);
     QVERIFY(!view->isLoading());
@@ -205,7 +205,7 @@ void TestLoading::sizeThreshold()
         QVERIFY(!view->isLoading());
         QVERIFY(view->updatesEnabled());
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(cellText(*view, 1, 1), QStringLiteral("2"));
+        QCOMPARE(loadedCellText(*view, 1, 1), QStringLiteral("2"));
         QCOMPARE(view->getResizeContentsPrecision(), 50);
         return;
     }
@@ -219,7 +219,7 @@ void TestLoading::sizeThreshold()
     QVERIFY(view->isVisible());
     QVERIFY(!view->isLoading());
     QVERIFY(view->updatesEnabled());
-    QCOMPARE(cellText(*view, 1, 1), QStringLiteral("2"));
+    QCOMPARE(loadedCellText(*view, 1, 1), QStringLiteral("2"));
     QCOMPARE(view->getResizeContentsPrecision(), 500);
 }
 
@@ -258,7 +258,7 @@ void TestLoading::threadedLoadKeepsTheOwnersVisibility()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!hidden->isVisible());
     QVERIFY(child->isVisible());
-    QCOMPARE(cellText(*child, 0, 1), QStringLiteral("b"));
+    QCOMPARE(loadedCellText(*child, 0, 1), QStringLiteral("b"));
     // The window owns neither view.
     hidden->setParent(nullptr);
     child->setParent(nullptr);
@@ -378,7 +378,7 @@ void TestLoading::readOnlyQuestion()
     if (read_only) {
         // The stack is emptied; the table in memory stays until the next load.
         QCOMPARE(view->getUndoStack()->count(), 0);
-        QCOMPARE(cellText(*view, 1, 1), QStringLiteral("edited"));
+        QCOMPARE(loadedCellText(*view, 1, 1), QStringLiteral("edited"));
         // The window no longer shows the table as unsaved.
         QVERIFY(!clean.isEmpty());
         QCOMPARE(clean.last().at(0).toBool(), true);
@@ -446,7 +446,7 @@ void TestLoading::readOnlyAndLoadReloadsInTheNewMode()
     view->setReadOnlyAndLoad(true);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(view->isReadOnly(), read_only);
-    QCOMPARE(cellText(*view, 1, 1), cell);
+    QCOMPARE(loadedCellText(*view, 1, 1), cell);
     QCOMPARE(metadata.count(), read_only ? 1 : 0);
     QCOMPARE(view->getModel()->tableData.getDataContainerType(),
         read_only ? TableData::DataContainerType::READ_ONLY : TableData::DataContainerType::EDITABLE);
@@ -461,7 +461,7 @@ void TestLoading::readOnlyAndLoadReloadsInTheNewMode()
     QCOMPARE(asked.size(), 1);
     QVERIFY(!view->isReadOnly());
     QCOMPARE(view->getModel()->tableData.getDataContainerType(), TableData::DataContainerType::EDITABLE);
-    QCOMPARE(cellText(*view, 0, 1), QStringLiteral("b"));
+    QCOMPARE(loadedCellText(*view, 0, 1), QStringLiteral("b"));
 }
 
 void TestLoading::reloadQuestion_data()
@@ -511,12 +511,12 @@ void TestLoading::reloadQuestion()
     if (go_ahead) {
         QCOMPARE(view->getOpenDelimiter(), QStringLiteral(";"));
         QCOMPARE(view->getUndoStack()->count(), 0);
-        QCOMPARE(cellText(*view, 0, 0), QStringLiteral("a"));
-        QCOMPARE(cellText(*view, 1, 1), QStringLiteral("2"));
+        QCOMPARE(loadedCellText(*view, 0, 0), QStringLiteral("a"));
+        QCOMPARE(loadedCellText(*view, 1, 1), QStringLiteral("2"));
     } else {
         QCOMPARE(view->getOpenDelimiter(), QStringLiteral(","));
         QCOMPARE(view->getUndoStack()->count(), 2);
-        QCOMPARE(cellText(*view, 0, 0), QStringLiteral("edited again"));
+        QCOMPARE(loadedCellText(*view, 0, 0), QStringLiteral("edited again"));
     }
 }
 
@@ -534,7 +534,7 @@ void TestLoading::reloadWithTheSameOptionsDoesNothing()
     view->reloadFileWithParsingStandard(ParsingStandard::RFC_4180);
     QCOMPARE(asked.size(), 0);
     QCOMPARE(finished.count(), 0);
-    QCOMPARE(cellText(*view, 0, 0), QStringLiteral("edited"));
+    QCOMPARE(loadedCellText(*view, 0, 0), QStringLiteral("edited"));
     QCOMPARE(view->getUndoStack()->count(), 1);
 }
 
@@ -542,7 +542,7 @@ void TestLoading::reloadReadsTheFileWithTheNewOptions()
 {
     auto view = loadedView("a;b,c\n\"x;y\";z\n");
     QVERIFY(view);
-    QCOMPARE(cellText(*view, 0, 1), QStringLiteral("c"));
+    QCOMPARE(loadedCellText(*view, 0, 1), QStringLiteral("c"));
 
     view->reloadFileSlot(QStringLiteral(";"), EncodingType::UTF_8, ParsingStandard::DELIMITER_ONLY);
     QCOMPARE(view->getOpenDelimiter(), QStringLiteral(";"));
@@ -551,17 +551,17 @@ void TestLoading::reloadReadsTheFileWithTheNewOptions()
     QCOMPARE(view->getModel()->delimiter, QStringLiteral(";"));
     QCOMPARE(view->getModel()->saveDelimiter, QStringLiteral(";"));
     QCOMPARE(view->getModel()->parsingStandard, ParsingStandard::DELIMITER_ONLY);
-    QCOMPARE(cellText(*view, 0, 0), QStringLiteral("a"));
-    QCOMPARE(cellText(*view, 0, 1), QStringLiteral("b,c"));
+    QCOMPARE(loadedCellText(*view, 0, 0), QStringLiteral("a"));
+    QCOMPARE(loadedCellText(*view, 0, 1), QStringLiteral("b,c"));
     // Quotes mean nothing in this standard.
-    QCOMPARE(cellText(*view, 1, 0), QStringLiteral("\"x"));
+    QCOMPARE(loadedCellText(*view, 1, 0), QStringLiteral("\"x"));
 
     // A table without a file keeps the options and loads nothing.
     auto untitled = ViewTestUtil::makeView(2, 2);
     untitled->reloadFileWithDelimiter(QStringLiteral("\t"));
     QCOMPARE(untitled->getOpenDelimiter(), QStringLiteral("\t"));
     QCOMPARE(untitled->getModel()->delimiter, QStringLiteral("\t"));
-    QCOMPARE(cellText(*untitled, 1, 1), QStringLiteral("r1c1"));
+    QCOMPARE(loadedCellText(*untitled, 1, 1), QStringLiteral("r1c1"));
 }
 
 // A reload of a file of 24 MiB or less must not leave a thread filling the
@@ -578,7 +578,7 @@ void TestLoading::reloadOfASmallFileStaysOnScreen()
     view->reloadFileWithDelimiter(QStringLiteral(";"));
     QVERIFY(view->isVisible());
     QVERIFY(!view->isLoading());
-    QCOMPARE(cellText(*view, 1, 1), QStringLiteral("2"));
+    QCOMPARE(loadedCellText(*view, 1, 1), QStringLiteral("2"));
     QCOMPARE(view->getResizeContentsPrecision(), 50);
 
     // A larger one loads on its own thread with the view hidden meanwhile.
@@ -590,7 +590,7 @@ void TestLoading::reloadOfASmallFileStaysOnScreen()
     QVERIFY(finished.wait(5000));
     view->onLoadFinished();
     QVERIFY(view->isVisible());
-    QCOMPARE(cellText(*view, 0, 0), QStringLiteral("a;b"));
+    QCOMPARE(loadedCellText(*view, 0, 0), QStringLiteral("a;b"));
 }
 
 QTEST_MAIN(TestLoading)

@@ -82,13 +82,13 @@ void tap(TableView& view, const QString& text)
     key(view, text, QEvent::KeyRelease);
 }
 
-QString cell(const TableModel& model, int row, int col) { return model.tableData.getValueModel(row, col).toString(); }
+QString filledCell(const TableModel& model, int row, int col) { return model.tableData.getValueModel(row, col).toString(); }
 
 QStringList column(const TableModel& model, int col, int first, int last)
 {
     QStringList out;
     for (int row = first; row <= last; ++row)
-        out << cell(model, row, col);
+        out << filledCell(model, row, col);
     return out;
 }
 
@@ -155,8 +155,8 @@ void TestMiddleDrag::stepKeys()
     for (const QString& text : presses)
         key(*view, text);
     QCOMPARE(view->getMiddleButtonStep(), step);
-    QCOMPARE(cell(model, 2, 1), Utilities::modifyNumberInString("Item 007", step));
-    QCOMPARE(cell(model, 3, 1), Utilities::modifyNumberInString("Item 007", 2 * step));
+    QCOMPARE(filledCell(model, 2, 1), Utilities::modifyNumberInString("Item 007", step));
+    QCOMPARE(filledCell(model, 3, 1), Utilities::modifyNumberInString("Item 007", 2 * step));
     for (const QString& text : presses)
         key(*view, text, QEvent::KeyRelease);
     middleRelease(*view, 3, 1);
@@ -172,7 +172,7 @@ void TestMiddleDrag::escapeReturnsToCopies()
     middlePress(*view, 1, 1);
     middleMove(*view, 3, 1);
     key(*view, "5");
-    QCOMPARE(cell(model, 3, 1), QString("Item 017"));
+    QCOMPARE(filledCell(model, 3, 1), QString("Item 017"));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
     QApplication::sendEvent(view.get(), &escape);
     QCOMPARE(view->getMiddleButtonStep(), 0);
@@ -220,11 +220,11 @@ void TestMiddleDrag::retractingRestoresCells()
     // Above the start row: every cell below comes back and the fill goes up.
     middleMove(*view, 0, 1);
     QCOMPARE(column(model, 1, 2, 4), QStringList({"r2c1", "r3c1", "r4c1"}));
-    QCOMPARE(cell(model, 0, 1), QString("8"));
+    QCOMPARE(filledCell(model, 0, 1), QString("8"));
     middleRelease(*view, 0, 1);
     QCOMPARE(view->getUndoStack()->count(), 1);
     view->undo();
-    QCOMPARE(cell(model, 0, 1), QString("r0c1"));
+    QCOMPARE(filledCell(model, 0, 1), QString("r0c1"));
 }
 
 void TestMiddleDrag::sidewaysAfterVerticalRestoresAll()
@@ -239,11 +239,11 @@ void TestMiddleDrag::sidewaysAfterVerticalRestoresAll()
     // Once the axis is vertical, only the pointer's row counts.
     middleMove(*view, 4, 3);
     QCOMPARE(column(model, 1, 2, 4), QStringList({"Item 007", "Item 007", "Item 007"}));
-    QCOMPARE(cell(model, 4, 3), QString("r4c3"));
+    QCOMPARE(filledCell(model, 4, 3), QString("r4c3"));
     // Along the start row with the axis fixed as vertical: no direction.
     middleMove(*view, 1, 3);
     QCOMPARE(column(model, 1, 2, 4), QStringList({"r2c1", "r3c1", "r4c1"}));
-    QCOMPARE(cell(model, 1, 2), QString("r1c2"));
+    QCOMPARE(filledCell(model, 1, 2), QString("r1c2"));
     middleRelease(*view, 1, 3);
     QCOMPARE(view->getUndoStack()->count(), 0);
 }
@@ -256,8 +256,8 @@ void TestMiddleDrag::oneUndoRestoresWholeFill()
     middleMove(*view, 1, 4);
     key(*view, "-");
     key(*view, "2");
-    QCOMPARE(cell(model, 1, 2), QString("Item 005"));
-    QCOMPARE(cell(model, 1, 4), QString("Item 001"));
+    QCOMPARE(filledCell(model, 1, 2), QString("Item 005"));
+    QCOMPARE(filledCell(model, 1, 4), QString("Item 001"));
     key(*view, "2", QEvent::KeyRelease);
     key(*view, "-", QEvent::KeyRelease);
     middleRelease(*view, 1, 4);
@@ -283,12 +283,12 @@ void TestMiddleDrag::undoDropsRowsTheFillAppended()
     middleMove(*view, 5, 0);
     middleRelease(*view, 5, 0);
     QCOMPARE(model.rowCountRaw(), 6);
-    QCOMPARE(cell(model, 5, 0), QString("r3c0"));
+    QCOMPARE(filledCell(model, 5, 0), QString("r3c0"));
     view->undo();
     QCOMPARE(model.rowCountRaw(), 4);
     view->redo();
     QCOMPARE(model.rowCountRaw(), 6);
-    QCOMPARE(cell(model, 5, 0), QString("r3c0"));
+    QCOMPARE(filledCell(model, 5, 0), QString("r3c0"));
 }
 
 void TestMiddleDrag::fillThatNeverLeftStartPushesNothing()

@@ -117,7 +117,7 @@ QStringList cellsOf(const QString& ranges)
 // A shown view with 24 px rows and 80 px columns over a viewport of exactly
 // 500 x 500 px, so that scroll positions are easy to follow. The table has
 // `rows` rows and `cols` columns holding text in their first row and column.
-std::unique_ptr<TableView> shownView(int rows, int cols)
+std::unique_ptr<TableView> navigationView(int rows, int cols)
 {
     auto* model = new TableModel(false);
     for (int row = 0; row < rows; ++row)
@@ -339,7 +339,7 @@ void TestNavigation::relativeMoveScroll()
     QFETCH(bool, back);
     QFETCH(int, expected);
 
-    auto view = shownView(1000, 60);
+    auto view = navigationView(1000, 60);
     QVERIFY(view);
     QCOMPARE(view->viewport()->size(), QSize(500, 500));
     QScrollBar* bar = horizontal ? view->horizontalScrollBar() : view->verticalScrollBar();
@@ -387,7 +387,7 @@ void TestNavigation::oneScreen()
     QFETCH(int, row);
     QFETCH(int, col);
 
-    auto view = shownView(1000, 60);
+    auto view = navigationView(1000, 60);
     QVERIFY(view);
     view->moveSelectionOneScreen(Direction(direction));
     QCOMPARE(std::make_pair(view->getModel()->mainCell.row, view->getModel()->mainCell.col), std::make_pair(row, col));

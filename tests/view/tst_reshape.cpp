@@ -20,7 +20,7 @@ private slots:
 
 namespace {
 
-void runOp(TableView& view, QString const& op)
+void runReshapeOp(TableView& view, QString const& op)
 {
     const QString name = op.section(QLatin1Char(':'), 0, 0);
     int const n = op.section(QLatin1Char(':'), 1, 1).toInt();
@@ -102,7 +102,7 @@ void TestReshape::reshapes()
     TableOpsFixture fx;
     QVERIFY(fx.load(csv));
     fx.select(selection);
-    CHECK_ONE_STEP(fx, 1, runOp(fx.view(), op));
+    CHECK_ONE_STEP(fx, 1, runReshapeOp(fx.view(), op));
     QCOMPARE(fx.cells(), cells);
     QCOMPARE(fx.selection(), after);
 }
@@ -169,7 +169,7 @@ void TestReshape::storedTextsComeThroughWhole()
     QVERIFY(DisplayTexts::displayIsCut(fx, 0, 0));
     QVERIFY(DisplayTexts::previewReplacement(fx, 0, 1, QStringLiteral("ZZZ")));
     fx.select(selection);
-    CHECK_ONE_STEP(fx, 1, runOp(fx.view(), op));
+    CHECK_ONE_STEP(fx, 1, runReshapeOp(fx.view(), op));
     for (int i = 0; i < expected.size(); ++i) {
         QString text = expected.at(i);
         text.replace(QLatin1Char('L'), long_text);

@@ -33,7 +33,7 @@ std::vector<int> indexList(QString const& text)
 
 // Runs the operation named op with its argument: a delimiter or separator
 // after ":", or indexes after "#" ("splitH#2 4 -3").
-void runOp(TableView& view, QString const& op)
+void runSplitJoinOp(TableView& view, QString const& op)
 {
     bool const by_index = op.contains(QLatin1Char('#'));
     const QChar mark = by_index ? QLatin1Char('#') : QLatin1Char(':');
@@ -147,7 +147,7 @@ void TestSplitJoin::splitsAndJoins()
     TableOpsFixture fx;
     QVERIFY(fx.load(csv));
     fx.select(selection);
-    CHECK_ONE_STEP(fx, 1, runOp(fx.view(), op));
+    CHECK_ONE_STEP(fx, 1, runSplitJoinOp(fx.view(), op));
     QCOMPARE(fx.cells(), cells);
     if (after != QLatin1String("-"))
         QCOMPARE(fx.selection(), after);
@@ -177,12 +177,12 @@ void TestSplitJoin::moveRightCountsAsTheSplitDoes()
     TableOpsFixture plain;
     QVERIFY(plain.load("x," + csv + "\n"));
     plain.select(QStringLiteral("c0.1*"));
-    CHECK_ONE_STEP(plain, 1, runOp(plain.view(), QStringLiteral("splitH") + arg));
+    CHECK_ONE_STEP(plain, 1, runSplitJoinOp(plain.view(), QStringLiteral("splitH") + arg));
 
     TableOpsFixture moving;
     QVERIFY(moving.load("x," + csv + "\n"));
     moving.select(QStringLiteral("c0.1*"));
-    CHECK_ONE_STEP(moving, 1, runOp(moving.view(), QStringLiteral("splitRight") + arg));
+    CHECK_ONE_STEP(moving, 1, runSplitJoinOp(moving.view(), QStringLiteral("splitRight") + arg));
 
     QCOMPARE(moving.cells(), plain.cells());
     QCOMPARE(moving.selection(), plain.selection());
@@ -220,7 +220,7 @@ void TestSplitJoin::macroSteps()
     TableOpsFixture fx;
     QVERIFY(fx.load(csv));
     fx.select(selection);
-    runOp(fx.view(), op);
+    runSplitJoinOp(fx.view(), op);
     QCOMPARE(fx.stack().count(), 1);
     QUndoCommand const* step = fx.stack().command(0);
     QCOMPARE(step->text(), text);
@@ -257,7 +257,7 @@ void TestSplitJoin::storedTextsComeThroughWhole()
     QVERIFY(DisplayTexts::displayIsCut(fx, 0, 0));
     QVERIFY(DisplayTexts::previewReplacement(fx, 0, 1, QStringLiteral("ZZZ")));
     fx.select(selection);
-    CHECK_ONE_STEP(fx, 1, runOp(fx.view(), op));
+    CHECK_ONE_STEP(fx, 1, runSplitJoinOp(fx.view(), op));
     for (int col = 0; col < expected.size(); ++col) {
         QString text = expected.at(col);
         text.replace(QLatin1Char('L'), long_text);

@@ -28,7 +28,7 @@ public:
 };
 
 // Stands in for a table's analysis window, which takes every propagation.
-class FakeAnalysisWindow : public QWidget {
+class SettingsRecordingAnalysisWindow : public QWidget {
     Q_OBJECT
 
 public slots:
@@ -561,7 +561,7 @@ void TestViewSettings::simpleSetters()
 void TestViewSettings::analysisWindowReceivesEveryPropagation()
 {
     auto view = ViewTestUtil::makeView();
-    FakeAnalysisWindow window;
+    SettingsRecordingAnalysisWindow window;
     view->setFileAnalysisWindow(&window);
     Settings s;
     s.setValue(ST::TEXT_SIZE, 19);

@@ -38,8 +38,8 @@ QString const kStep5 = QStringLiteral("Enter the Destination Key Column:");
 QString const kStep6 = QStringLiteral("Enter the Destination Value Column:");
 QString const kStep7 = QStringLiteral("Do you want to insert new columns or overwrite existing columns?");
 
-struct Fixture {
-    Fixture()
+struct LookupFixture {
+    LookupFixture()
     {
         setExtensions(window);
         window.resize(1000, 700);
@@ -184,7 +184,7 @@ private slots:
 
 void TestColumnLookup::overwriteRunJoinsAndUndoes()
 {
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     f.window.setActiveTable(f.source);
     QVERIFY(f.window.commandColumnLookup());
@@ -213,16 +213,16 @@ void TestColumnLookup::overwriteRunJoinsAndUndoes()
     QCOMPARE(f.window.column_lookup.lookup_insert_new_cols, false);
     // a is keyed twice in the source: its last row wins; c is not there.
     // The header rows take part: "key" is a key of both.
-    QCOMPARE(Fixture::cells(f.destination), (QStringList {"name|key|v1", "n1|a|3", "n2|c|o2", "n3|b|2"}));
+    QCOMPARE(LookupFixture::cells(f.destination), (QStringList {"name|key|v1", "n1|a|3", "n2|c|o2", "n3|b|2"}));
     QCOMPARE(stack->count(), steps + 1);
     stack->undo();
-    QCOMPARE(Fixture::cells(f.destination), (QStringList {"name|key|out", "n1|a|o1", "n2|c|o2", "n3|b|o3"}));
-    QCOMPARE(Fixture::cells(f.source).first(), QStringLiteral("key|v1|v2|v3|v4"));
+    QCOMPARE(LookupFixture::cells(f.destination), (QStringList {"name|key|out", "n1|a|o1", "n2|c|o2", "n3|b|o3"}));
+    QCOMPARE(LookupFixture::cells(f.source).first(), QStringLiteral("key|v1|v2|v3|v4"));
 }
 
 void TestColumnLookup::insertRunAddsColumns()
 {
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     QVERIFY(f.answerSourceSteps(QStringLiteral("1-2")));
     QCOMPARE(f.window.column_lookup.lookup_from_value_cols, (std::vector<int> {1, 2}));
@@ -230,15 +230,15 @@ void TestColumnLookup::insertRunAddsColumns()
     QVERIFY(f.answer(QStringLiteral("1")));
     QVERIFY(f.answer(QStringLiteral("2")));
     QVERIFY(f.answer(QStringLiteral("Insert new columns")));
-    QCOMPARE(Fixture::cells(f.destination),
+    QCOMPARE(LookupFixture::cells(f.destination),
              (QStringList {"name|key|v1|v2|out", "n1|a|3|z|o1", "n2|c|||o2", "n3|b|2|y|o3"}));
     f.destination->getUndoStack()->undo();
-    QCOMPARE(Fixture::cells(f.destination), (QStringList {"name|key|out", "n1|a|o1", "n2|c|o2", "n3|b|o3"}));
+    QCOMPARE(LookupFixture::cells(f.destination), (QStringList {"name|key|out", "n1|a|o1", "n2|c|o2", "n3|b|o3"}));
 }
 
 void TestColumnLookup::sameTableIsSourceAndDestination()
 {
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     QVERIFY(f.answerSourceSteps(QStringLiteral("2")));
     QVERIFY(f.answer(QStringLiteral("(Current file)")));
@@ -246,12 +246,12 @@ void TestColumnLookup::sameTableIsSourceAndDestination()
     QVERIFY(f.answer(QStringLiteral("0")));
     QVERIFY(f.answer(QStringLiteral("4")));
     QVERIFY(f.answer(QStringLiteral("Overwrite existing columns")));
-    QCOMPARE(Fixture::cells(f.source), (QStringList {"key|v1|v2|v3|v2", "a|1|x|p|z", "b|2|y|r|y", "a|3|z|t|z"}));
+    QCOMPARE(LookupFixture::cells(f.source), (QStringList {"key|v1|v2|v3|v2", "a|1|x|p|z", "b|2|y|r|y", "a|3|z|t|z"}));
 }
 
 void TestColumnLookup::fileStepCurrentUntitledTable()
 {
-    Fixture f;
+    LookupFixture f;
     TableView* untitled = f.window.current_table_view;
     QVERIFY(untitled);
     QVERIFY(MainWindow::filepathOfTable(untitled).isEmpty());
@@ -271,7 +271,7 @@ void TestColumnLookup::fileStepCurrentUntitledTable()
 
 void TestColumnLookup::fileStepUnmatchedTypingMeansCurrentFile()
 {
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     f.window.setActiveTable(f.destination);
     f.window.show();
@@ -311,7 +311,7 @@ void TestColumnLookup::keyStepResolution()
     QFETCH(int, first_index);
     QFETCH(int, expected);
     QFETCH(QString, row);
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     f.setFirstColIndex(f.source, first_index);
     f.setLetters(letters);
@@ -337,7 +337,7 @@ void TestColumnLookup::destinationKeyStepResolution()
 {
     QFETCH(QString, answer);
     QFETCH(int, expected);
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     f.selectCell(f.destination, 1, 2);
     QVERIFY(f.answerSourceSteps(QStringLiteral("1")));
@@ -372,7 +372,7 @@ void TestColumnLookup::valueStepResolution()
     QFETCH(int, hidden_col);
     QFETCH(QList<int>, expected);
     QFETCH(QString, row);
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     f.setLetters(letters);
     if (hidden_col >= 0) {
@@ -407,7 +407,7 @@ void TestColumnLookup::lastStepChoice()
 {
     QFETCH(QString, answer);
     QFETCH(bool, insert);
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     QVERIFY(f.answerSourceSteps(QStringLiteral("1")));
     QVERIFY(f.answer(f.destination_path));
@@ -424,7 +424,7 @@ void TestColumnLookup::lastStepChoice()
 
 void TestColumnLookup::goingBackShowsSuggestionOrAnswer()
 {
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     QVERIFY(f.answerSourceSteps(QStringLiteral("3")));
     QVERIFY(f.answer(f.destination_path));
@@ -448,7 +448,7 @@ void TestColumnLookup::goingBackShowsSuggestionOrAnswer()
 
 void TestColumnLookup::firstDestinationStepReturnsToStartTable()
 {
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     f.window.setActiveTable(f.destination);
     QVERIFY(f.window.commandColumnLookup());
@@ -470,7 +470,7 @@ void TestColumnLookup::firstDestinationStepReturnsToStartTable()
 
 void TestColumnLookup::runTwiceStartsFresh()
 {
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     QVERIFY(f.answerSourceSteps(QStringLiteral("2")));
     QCOMPARE(f.stepRows().size(), 3);
@@ -486,7 +486,7 @@ void TestColumnLookup::runTwiceStartsFresh()
 
 void TestColumnLookup::closedSourceFinishesQuietly()
 {
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     BoxAnswers boxes;
     QVERIFY(f.answerSourceSteps(QStringLiteral("1")));
@@ -501,13 +501,13 @@ void TestColumnLookup::closedSourceFinishesQuietly()
     QVERIFY(f.answer(QStringLiteral("Overwrite existing columns")));
     QVERIFY(!f.window.performColumnLookup());
     QCOMPARE(f.destination->getUndoStack()->count(), steps);
-    QCOMPARE(Fixture::cells(f.destination), (QStringList {"name|key|out", "n1|a|o1", "n2|c|o2", "n3|b|o3"}));
+    QCOMPARE(LookupFixture::cells(f.destination), (QStringList {"name|key|out", "n1|a|o1", "n2|c|o2", "n3|b|o3"}));
     QVERIFY(boxes.texts.isEmpty());
 }
 
 void TestColumnLookup::closedTableEndsStepQuietly()
 {
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     BoxAnswers boxes;
     f.window.setActiveTable(f.source);
@@ -544,7 +544,7 @@ void TestColumnLookup::keyStepTypedColumn()
     QFETCH(QString, typed);
     QFETCH(QList<int>, raw_cols);
     QFETCH(QString, feedback);
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     f.setFirstColIndex(f.source, 1);
     f.window.setActiveTable(f.source);
@@ -552,7 +552,7 @@ void TestColumnLookup::keyStepTypedColumn()
     QVERIFY(f.answer(f.source_path));
     f.edit(QStringLiteral("2"));
     f.edit(typed);
-    QCOMPARE(Fixture::highlightedRawCols(f.source), raw_cols);
+    QCOMPARE(LookupFixture::highlightedRawCols(f.source), raw_cols);
     // The single-column form carries the border.
     QCOMPARE(int(f.source->getCellBorderRanges().size()), int(raw_cols.size()));
     QCOMPARE(f.feedback(), feedback);
@@ -560,7 +560,7 @@ void TestColumnLookup::keyStepTypedColumn()
 
 void TestColumnLookup::emptiedKeyStepTakesMainCell()
 {
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     f.setFirstColIndex(f.source, 1);
     f.selectCell(f.source, 2, 3);
@@ -572,7 +572,7 @@ void TestColumnLookup::emptiedKeyStepTakesMainCell()
     QCOMPARE(f.editorText(), QStringLiteral("4"));
     QVERIFY(f.editorAllSelected());
     QCOMPARE(f.feedback(), QStringLiteral("Column 4"));
-    QCOMPARE(Fixture::highlightedRawCols(f.source), QList<int> {3});
+    QCOMPARE(LookupFixture::highlightedRawCols(f.source), QList<int> {3});
     // A new main cell is written at once.
     f.selectCell(f.source, 0, 1);
     QCOMPARE(f.editorText(), QStringLiteral("2"));
@@ -594,7 +594,7 @@ void TestColumnLookup::valueStepDragRewritesEditor()
     QFETCH(bool, letters);
     QFETCH(QStringList, editor_texts);
     QFETCH(QString, feedback);
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     f.setFirstColIndex(f.source, 1);
     f.setLetters(letters);
@@ -616,7 +616,7 @@ void TestColumnLookup::valueStepDragRewritesEditor()
     }
     QCOMPARE(seen, editor_texts);
     QCOMPARE(f.feedback(), feedback);
-    QCOMPARE(Fixture::highlightedRawCols(f.source), (QList<int> {1, 2, 3}));
+    QCOMPARE(LookupFixture::highlightedRawCols(f.source), (QList<int> {1, 2, 3}));
     model->pendingAnchorCorner = Range(-1, -1, RangeIndexType::MODEL);
     model->pendingMovingCorner = Range(-1, -1, RangeIndexType::MODEL);
     // What the drag wrote reads back as the same columns.
@@ -627,7 +627,7 @@ void TestColumnLookup::valueStepDragRewritesEditor()
 
 void TestColumnLookup::valueStepStarHighlightsVisibleColumns()
 {
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     f.selectCell(f.source, 0, 3);
     f.source->hideSelectedColumns();
@@ -640,21 +640,21 @@ void TestColumnLookup::valueStepStarHighlightsVisibleColumns()
     std::vector<int> const stored = f.window.column_lookup.lookup_from_value_cols;
     QCOMPARE(stored, (std::vector<int> {2}));
     f.edit(QStringLiteral("*"));
-    QCOMPARE(Fixture::highlightedRawCols(f.source), (QList<int> {0, 2, 4}));
+    QCOMPARE(LookupFixture::highlightedRawCols(f.source), (QList<int> {0, 2, 4}));
     QCOMPARE(f.feedback(), QStringLiteral("Columns 0, 2, 4"));
     QCOMPARE(f.window.column_lookup.lookup_from_value_cols, stored);
 }
 
 void TestColumnLookup::destinationRunFollowsTyping()
 {
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     QVERIFY(f.answerSourceSteps(QStringLiteral("1-3")));
     QVERIFY(f.answer(f.destination_path));
     QVERIFY(f.answer(QStringLiteral("1")));
     QCOMPARE(f.title(), kStep6);
     f.edit(QStringLiteral("5"));
-    QCOMPARE(Fixture::highlightedRawCols(f.destination), (QList<int> {5, 6, 7}));
+    QCOMPARE(LookupFixture::highlightedRawCols(f.destination), (QList<int> {5, 6, 7}));
     QCOMPARE(f.feedback(), QStringLiteral("Columns 5-7"));
     QVERIFY(!f.window.onColumnLookupToValueColPromptEdited(QStringLiteral("x")));
     QVERIFY(f.destination->getModel()->highlighted_ranges.empty());
@@ -662,14 +662,14 @@ void TestColumnLookup::destinationRunFollowsTyping()
     // The main cell's run when the editor is emptied.
     f.selectCell(f.destination, 1, 2);
     QCOMPARE(f.editorText(), QStringLiteral("2-4"));
-    QCOMPARE(Fixture::highlightedRawCols(f.destination), (QList<int> {2, 3, 4}));
+    QCOMPARE(LookupFixture::highlightedRawCols(f.destination), (QList<int> {2, 3, 4}));
     QVERIFY(f.answer(f.editorText()));
     QCOMPARE(f.window.column_lookup.lookup_to_value_col, 2);
 }
 
 void TestColumnLookup::selectionInOtherTableChangesNothing()
 {
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     f.window.setActiveTable(f.source);
     QVERIFY(f.window.commandColumnLookup());
@@ -682,12 +682,12 @@ void TestColumnLookup::selectionInOtherTableChangesNothing()
     f.window.onSelectionExpanding(f.destination);
     QCOMPARE(f.editorText(), QStringLiteral("2"));
     QVERIFY(f.destination->getModel()->highlighted_ranges.empty());
-    QCOMPARE(Fixture::highlightedRawCols(f.source), QList<int> {2});
+    QCOMPARE(LookupFixture::highlightedRawCols(f.source), QList<int> {2});
 }
 
 void TestColumnLookup::escapeEndsFeedback()
 {
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     f.window.setActiveTable(f.source);
     QVERIFY(f.window.commandColumnLookup());
@@ -718,7 +718,7 @@ void TestColumnLookup::escapeEndsFeedback()
 
 void TestColumnLookup::otherPromptEndsFeedback()
 {
-    Fixture f;
+    LookupFixture f;
     QVERIFY(f.open());
     f.window.setActiveTable(f.source);
     QVERIFY(f.window.commandColumnLookup());

@@ -18,8 +18,8 @@
 
 namespace {
 
-struct Fixture {
-    Fixture()
+struct FilterPromptsFixture {
+    FilterPromptsFixture()
     {
         table = WindowTest::addTable(window, 20, 10);
         window.setActiveTable(table);
@@ -227,7 +227,7 @@ void TestFilterPrompts::addFilter()
     QFETCH(QString, line);
     QFETCH(QString, title);
 
-    Fixture f;
+    FilterPromptsFixture f;
     QVERIFY(f.exposed);
     f.setLetters(letters);
     f.table->setFirstRowIndex(first_row_index, false);
@@ -270,7 +270,7 @@ void TestFilterPrompts::lineWithFilterOpensItsText_data()
 void TestFilterPrompts::lineWithFilterOpensItsText()
 {
     QFETCH(bool, regex);
-    Fixture f;
+    FilterPromptsFixture f;
     QVERIFY(f.exposed);
     f.addFilter(Range(5, RangeType::ROW, RangeIndexType::RAW), QStringLiteral("abc"));
     f.window.filter_with_regex = regex;
@@ -287,7 +287,7 @@ void TestFilterPrompts::lineWithFilterOpensItsText()
 
 void TestFilterPrompts::regexPrefillOnlyForNewFilters()
 {
-    Fixture f;
+    FilterPromptsFixture f;
     QVERIFY(f.exposed);
     f.window.filter_with_regex = true;
     QVERIFY(f.window.onAddFilterPrompt());
@@ -311,7 +311,7 @@ void TestFilterPrompts::regexPrefillOnlyForNewFilters()
 
 void TestFilterPrompts::filterTextWithBarComesBackWhole()
 {
-    Fixture f;
+    FilterPromptsFixture f;
     QVERIFY(f.exposed);
     // Without a filter of that row the label is read back.
     QVERIFY(f.window.onViewEditFiltersPromptReceived(QStringLiteral("Row 5|a|b")));
@@ -329,7 +329,7 @@ void TestFilterPrompts::filterTextWithBarComesBackWhole()
 
 void TestFilterPrompts::optionTextIsEscaped()
 {
-    Fixture f;
+    FilterPromptsFixture f;
     QVERIFY(f.exposed);
     QString const text = QStringLiteral("<5 & >2 \"x\" 'y'");
     f.addFilter(Range(5, RangeType::ROW, RangeIndexType::RAW), text);
@@ -343,7 +343,7 @@ void TestFilterPrompts::optionTextIsEscaped()
 
 void TestFilterPrompts::optionsAreSortedByRowThenColumn()
 {
-    Fixture f;
+    FilterPromptsFixture f;
     QVERIFY(f.exposed);
     f.addFilter(Range(5, RangeType::ROW, RangeIndexType::RAW), QStringLiteral("e"));
     f.addFilter(Range(3, RangeType::COLUMN, RangeIndexType::RAW), QStringLiteral("c"));
@@ -358,7 +358,7 @@ void TestFilterPrompts::optionsAreSortedByRowThenColumn()
 
 void TestFilterPrompts::withoutFiltersOnlyAddNew()
 {
-    Fixture f;
+    FilterPromptsFixture f;
     QVERIFY(f.exposed);
     QVERIFY(f.window.onViewEditFiltersPrompt());
     QCOMPARE(f.title(), QStringLiteral("Edit Filter:"));
@@ -371,7 +371,7 @@ void TestFilterPrompts::withoutFiltersOnlyAddNew()
 
 void TestFilterPrompts::clearFilterTwice()
 {
-    Fixture f;
+    FilterPromptsFixture f;
     QVERIFY(f.exposed);
     f.addFilter(Range(5, RangeType::ROW, RangeIndexType::RAW), QStringLiteral("e"));
     f.addFilter(Range(3, RangeType::COLUMN, RangeIndexType::RAW), QStringLiteral("c"));
@@ -392,7 +392,7 @@ void TestFilterPrompts::clearFilterTwice()
 
 void TestFilterPrompts::emptyTextStoresEmptyFilter()
 {
-    Fixture f;
+    FilterPromptsFixture f;
     QVERIFY(f.exposed);
     QVERIFY(f.window.onAddFilterPrompt());
     f.answer(QStringLiteral("c2"));
@@ -402,7 +402,7 @@ void TestFilterPrompts::emptyTextStoresEmptyFilter()
 
 void TestFilterPrompts::unmatchedEditAnswerEndsTheChain()
 {
-    Fixture f;
+    FilterPromptsFixture f;
     QVERIFY(f.exposed);
     f.addFilter(Range(5, RangeType::ROW, RangeIndexType::RAW), QStringLiteral("e"));
     QVERIFY(f.window.onViewEditFiltersPrompt());
@@ -441,7 +441,7 @@ void TestFilterPrompts::chosenOptionActsOnItsFilter()
     QFETCH(int, first_col_index);
     QFETCH(QString, label);
 
-    Fixture f;
+    FilterPromptsFixture f;
     QVERIFY(f.exposed);
     f.setLetters(letters);
     f.table->setFirstColIndex(first_col_index, false);
@@ -469,7 +469,7 @@ void TestFilterPrompts::chosenOptionActsOnItsFilter()
 
 void TestFilterPrompts::helpText()
 {
-    Fixture f;
+    FilterPromptsFixture f;
     QVERIFY(f.exposed);
     QVERIFY(f.window.onEditSpecificFilterPrompt(Range(4, RangeType::ROW, RangeIndexType::MODEL), QStringLiteral("q")));
     QCOMPARE(f.title(), QStringLiteral("Edit Filter for Row 4:"));

@@ -18,8 +18,8 @@ namespace {
 
 enum Prompt { GO, SELECT, MOVE, DUPLICATE };
 
-struct Fixture {
-    explicit Fixture(int rows = 40, int cols = 30)
+struct LocationPromptsFixture {
+    explicit LocationPromptsFixture(int rows = 40, int cols = 30)
     {
         table = WindowTest::addTable(window, rows, cols);
         window.setActiveTable(table);
@@ -165,7 +165,7 @@ void TestLocationPrompts::goToCell()
     QFETCH(int, col);
     QFETCH(bool, highlighted);
 
-    Fixture f;
+    LocationPromptsFixture f;
     QVERIFY(f.exposed);
     f.setLetters(letters);
     f.table->setFirstRowIndex(first_row_index, false);
@@ -197,7 +197,7 @@ void TestLocationPrompts::goToCell()
 
 void TestLocationPrompts::blockSelectionHighlightMoves()
 {
-    Fixture f;
+    LocationPromptsFixture f;
     QVERIFY(f.exposed);
     // Rows 2 to 3, columns 1 to 2, the main cell at (2, 1).
     f.setMainCell(2, 1);
@@ -247,7 +247,7 @@ void TestLocationPrompts::selectToCell()
     QFETCH(int, left);
     QFETCH(int, right);
 
-    Fixture f;
+    LocationPromptsFixture f;
     QVERIFY(f.exposed);
     f.setLetters(letters);
     if (filter_row_7)
@@ -331,7 +331,7 @@ void TestLocationPrompts::moveAndDuplicateFallBack()
     QFETCH(int, row);
     QFETCH(int, col);
 
-    Fixture f;
+    LocationPromptsFixture f;
     QVERIFY(f.exposed);
     f.setLetters(letters);
     f.table->setFirstRowIndex(first_row_index, false);
@@ -376,7 +376,7 @@ void TestLocationPrompts::promptTexts()
     QFETCH(QString, title);
     QFETCH(bool, letters);
     QFETCH(QString, description);
-    Fixture f;
+    LocationPromptsFixture f;
     QVERIFY(f.exposed);
     f.setLetters(letters);
     QVERIFY(pose(f.window, prompt));
@@ -421,7 +421,7 @@ void TestLocationPrompts::rowLine()
     QFETCH(QString, feedback);
     QFETCH(int, line);
     QFETCH(int, moved_above);
-    Fixture f;
+    LocationPromptsFixture f;
     QVERIFY(f.exposed);
     f.table->setFirstRowIndex(first_row_index, false);
     f.setMainCell(8, 0);
@@ -462,7 +462,7 @@ void TestLocationPrompts::colLine()
     QFETCH(QString, feedback);
     QFETCH(int, line);
     QFETCH(int, moved_to);
-    Fixture f;
+    LocationPromptsFixture f;
     QVERIFY(f.exposed);
     f.setLetters(letters);
     f.setMainCell(0, 8);
@@ -485,7 +485,7 @@ void TestLocationPrompts::colLine()
 
 void TestLocationPrompts::closingWithoutAnswerClearsAndScrollsBack()
 {
-    Fixture f(1000, 10);
+    LocationPromptsFixture f(1000, 10);
     QVERIFY(f.exposed);
     QScrollBar* bar = f.table->verticalScrollBar();
     int const start = bar->value();
@@ -530,7 +530,7 @@ void TestLocationPrompts::rangeLabels()
     QFETCH(int, type);
     QFETCH(int, index);
     QFETCH(QString, label);
-    Fixture f;
+    LocationPromptsFixture f;
     f.setLetters(letters);
     Range const range = f.window.stringToCellData(text);
     QCOMPARE(int(range.type), type);

@@ -27,13 +27,7 @@ bool showWindow(MainWindow& window, int width)
     return QTest::qWaitForWindowExposed(&window);
 }
 
-bool waitForAnimation(QVariantAnimation* animation)
-{
-    if (animation->state() == QAbstractAnimation::Stopped)
-        return true;
-    QSignalSpy finished(animation, &QVariantAnimation::finished);
-    return finished.wait(2000);
-}
+using WindowTest::waitForAnimation;
 
 using ShowOperation = std::function<void(MainWindow&, bool show)>;
 // How far a panel is open: above 0 when shown.

@@ -79,17 +79,8 @@ private:
     QString name;
 };
 
-void answer(MainWindow& window, QString const& text)
-{
-    QVERIFY(window.launcher);
-    QTest::keyClicks(window.launcher->getPromptEditor(), text);
-    QTest::keyClick(window.launcher->getPromptEditor(), Qt::Key_Return);
-}
-
-void processDeferredDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using WindowTest::answer;
+using WindowTest::processDeferredDeletes;
 
 QStringList rowTitles(MainWindow const& window)
 {

@@ -53,17 +53,8 @@ QString expectedFileValue(Settings const& settings, SettingType type)
     return value == settings.convertDefaultValueToStringForFile(type) ? QString() : value;
 }
 
-void processDeferredDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void answer(MainWindow& window, QString const& text)
-{
-    QVERIFY(window.launcher);
-    QTest::keyClicks(window.launcher->getPromptEditor(), text);
-    QTest::keyClick(window.launcher->getPromptEditor(), Qt::Key_Return);
-}
+using WindowTest::answer;
+using WindowTest::processDeferredDeletes;
 
 QStringList rowTexts(MainWindow const& window)
 {
@@ -86,8 +77,8 @@ struct MessageRecorder {
     QStringList messages;
 };
 
-struct Fixture {
-    Fixture()
+struct SettingPromptsFixture {
+    SettingPromptsFixture()
     {
         table = WindowTest::addTable(window, 20, 6);
         window.setActiveTable(table);
@@ -238,7 +229,7 @@ void TestSettingPrompts::answers()
     QFETCH(QString, message);
     QFETCH(bool, asked_again);
 
-    Fixture f;
+    SettingPromptsFixture f;
     QVERIFY(f.ready());
     MainWindow& window = f.window;
     if (!start.isEmpty())
@@ -329,7 +320,7 @@ void TestSettingPrompts::rejections()
     QFETCH(QString, message);
     QFETCH(QString, asked_again);
 
-    Fixture f;
+    SettingPromptsFixture f;
     QVERIFY(f.ready());
     QByteArray const file_before = readSettingsFile();
     Settings const table_before = f.table->getSettings(false);
@@ -351,7 +342,7 @@ void TestSettingPrompts::rejections()
 
 void TestSettingPrompts::userThemeIsStoredByName()
 {
-    Fixture f;
+    SettingPromptsFixture f;
     QVERIFY(f.ready());
     Theme theme = f.window.settings.getTheme();
     theme.addOrReplaceTheme(QStringLiteral("Sunrise"), {{QStringLiteral("text"), {QStringLiteral("#102030")}}});
@@ -370,7 +361,7 @@ void TestSettingPrompts::userThemeIsStoredByName()
 
 void TestSettingPrompts::fontAnswer()
 {
-    Fixture f;
+    SettingPromptsFixture f;
     QVERIFY(f.ready());
     QStringList const families = QFontDatabase::families();
     QVERIFY(f.window.onSetFontPrompt());
@@ -398,7 +389,7 @@ void TestSettingPrompts::fontAnswer()
 
 void TestSettingPrompts::globalSettingsReachTheWidgetsThroughTheFile()
 {
-    Fixture f;
+    SettingPromptsFixture f;
     QVERIFY(f.ready());
     QVERIFY(f.window.onSetDefaultRowHeightPrompt());
     answer(f.window, QStringLiteral("40"));
@@ -413,7 +404,7 @@ void TestSettingPrompts::globalSettingsReachTheWidgetsThroughTheFile()
 
 void TestSettingPrompts::customSearchEngine()
 {
-    Fixture f;
+    SettingPromptsFixture f;
     QVERIFY(f.ready());
     MainWindow& window = f.window;
     QString const list_title = QStringLiteral("Select a Search Engine Domain:");
@@ -459,7 +450,7 @@ void TestSettingPrompts::customSearchEngine()
 
 void TestSettingPrompts::customOnlineMap()
 {
-    Fixture f;
+    SettingPromptsFixture f;
     QVERIFY(f.ready());
     MainWindow& window = f.window;
     QVERIFY(window.onSetOnlineMapPrompt());

@@ -54,13 +54,7 @@ bool invoke(MainWindow& window, QByteArray const& slot, bool* result = nullptr)
     return found;
 }
 
-bool waitForAnimation(QVariantAnimation* animation)
-{
-    if (animation->state() == QAbstractAnimation::Stopped)
-        return true;
-    QSignalSpy finished(animation, &QVariantAnimation::finished);
-    return finished.wait(2000);
-}
+using WindowTest::waitForAnimation;
 
 } // namespace
 

@@ -5,9 +5,14 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QVariantAnimation>
+#include <QtWidgets/QLineEdit>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 #include "../view/viewtestutil.h"
 #include "appdata.h"
+#include "launcher.h"
 #include "mainwindow.h"
 #include "paneview.h"
 #include "tabbar.h"
@@ -36,5 +41,28 @@ inline TableView* addTable(MainWindow& window, int rows = 6, int cols = 4)
 }
 
 inline bool has(Context context, Context bit) { return (context & bit) != Context::NONE; }
+
+// Types text into the open prompt and presses Return.
+inline void answer(MainWindow& window, QString const& text)
+{
+    QVERIFY(window.launcher);
+    QTest::keyClicks(window.launcher->getPromptEditor(), text);
+    QTest::keyClick(window.launcher->getPromptEditor(), Qt::Key_Return);
+}
+
+// Deletes the objects whose deleteLater() has run, such as a closed launcher.
+inline void processDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Waits until a panel's animation has ended (at once when it is not running).
+inline bool waitForAnimation(QVariantAnimation* animation)
+{
+    if (animation->state() == QAbstractAnimation::Stopped)
+        return true;
+    QSignalSpy finished(animation, &QVariantAnimation::finished);
+    return finished.wait(2000);
+}
 
 } // namespace WindowTest
