@@ -9,6 +9,7 @@
 #include "msgbox.h"
 #include "paneview.h"
 #include "printdialog.h"
+#include "tablemodel.h"
 
 namespace {
 
