@@ -383,6 +383,31 @@ private slots:
         QCOMPARE(Access::margins(d)[0]->value(), 6.0);
     }
 
+    // A unit change takes the printer's own minimum margins.
+    void unitChangeRaisesMarginsToThePrinterMinimum()
+    {
+        PrintSettings settings;
+        settings.page_units = QStringLiteral("Millimeters");
+        settings.margin_left = settings.margin_right = settings.margin_top = settings.margin_bottom = 5.0;
+        QVERIFY(open(settings));
+        PrintDialog& d = *dialog;
+        TablePrinter& printer = *Access::printer(d);
+        // A layout whose margins lie below its minimum, as a printer that
+        // was just chosen may report.
+        QPageLayout layout(printer.pageLayout().pageSize(), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+                           QPageLayout::Millimeter, QMarginsF(0, 0, 0, 0));
+        layout.setMode(QPageLayout::FullPageMode);
+        layout.setMinimumMargins(QMarginsF(10, 10, 10, 10));
+        if (!printer.setPageLayout(layout) || printer.pageLayout().minimumMargins().left() < 9.9)
+            QSKIP("the PDF printer keeps no minimum margins");
+        QVERIFY(printer.pageLayout().margins(QPageLayout::Millimeter).left() < 9.9);
+        Access::unitList(d)->setCurrentText(QStringLiteral("Inches"));
+        for (QDoubleSpinBox* box : Access::margins(d))
+            QCOMPARE(box->value(), 0.39);
+        const QMarginsF in_mm = printer.pageLayout().margins(QPageLayout::Millimeter);
+        QVERIFY(in_mm.left() >= 9.9 && in_mm.bottom() >= 9.9);
+    }
+
     void pageRangeTexts_data()
     {
         QTest::addColumn<QString>("text");
