@@ -9,6 +9,11 @@
 // rss_growth_first_mb and rss_growth_all_mb: resident growth after the
 // first tenth of the pages and after all of them; the memory of a print
 // should not grow with its pages.
+// dialog_rows, dialog_open_s, open_paints, option_change_s, change_paints:
+// the print dialog on the first 4,000 rows of the file (the size past
+// which the main window asks before it opens the dialog): the time from
+// creating it to its shown preview, then the time one table option takes to
+// paint the preview again, with the preview repaints each caused.
 // usage: print FILE [PAGES]   (a make-csv file)
 
 #include <climits>
@@ -16,14 +21,18 @@
 #include <ctime>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPageRanges>
 #include <QtGui/QPainter>
+#include <QtPrintSupport/QPrintPreviewWidget>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 
 #include "benchmodel.h"
 #include "benchutil.h"
+#include "printdialog.h"
 #include "tablemodel.h"
 #include "tableprinter.h"
 #include "tableview.h"
@@ -57,6 +66,82 @@ void setRange(TablePrinter& printer, int from, int to)
     ranges.addRange(from, to);
     printer.setPrintRange(QPrinter::PageRange);
     printer.setPageRanges(ranges);
+}
+
+// The first `records` records of a file into another, a quoted field's line
+// breaks kept inside its record; false when the source cannot be read or the
+// copy written.
+bool copyFirstRecords(QString const& from, QString const& to, int records)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    bool in_quotes = false;
+    int copied = 0;
+    while (copied < records && !in.atEnd()) {
+        const QByteArray line = in.readLine();
+        if (line.count('"') % 2 == 1)
+            in_quotes = !in_quotes;
+        out.write(line);
+        if (!in_quotes)
+            ++copied;
+    }
+    return true;
+}
+
+struct DialogFigures {
+    int rows = 0;
+    double open_s = 0;
+    int open_paints = 0;
+    double change_s = 0;
+    int change_paints = 0;
+};
+
+// Opens the print dialog the way the main window does and changes one
+// option. The dialog paints its first preview inside its constructor, before
+// a counter can be connected; every later repaint is counted.
+DialogFigures measureDialog(QString const& path)
+{
+    DialogFigures figures;
+    auto* model = new TableModel(true);
+    Bench::loadStandardCsv(*model, path);
+    TableView view;
+    view.resize(1280, 800);
+    view.show();
+    view.setModel(model);
+    view.enforceTableSize();
+    QCoreApplication::processEvents();
+    figures.rows = model->rowCountModel();
+
+    QElapsedTimer timer;
+    timer.start();
+    auto* dialog = new PrintDialog(&view, true, PrintSettings());
+    auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+    int paints = 0;
+    QObject::connect(preview, &QPrintPreviewWidget::paintRequested, [&paints] { ++paints; });
+    dialog->resize(1000, 800);
+    dialog->show();
+    QCoreApplication::processEvents();
+    figures.open_s = Bench::secondsSince(timer);
+    // One paint ran inside the constructor, before the counter existed.
+    figures.open_paints = 1 + paints;
+
+    QCheckBox* option = nullptr;
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+        if (box->text() == QStringLiteral("Vertically"))
+            option = box;
+    }
+    if (option) {
+        paints = 0;
+        timer.restart();
+        option->setChecked(!option->isChecked());
+        QCoreApplication::processEvents();
+        figures.change_s = Bench::secondsSince(timer);
+        figures.change_paints = paints;
+    }
+    delete dialog;
+    return figures;
 }
 
 } // namespace
@@ -125,11 +210,18 @@ int main(int argc, char** argv)
     double const print_s = Bench::secondsSince(timer);
     double const rss_all = Bench::currentRssMb();
 
+    const QString small = dir.filePath(QStringLiteral("dialog.csv"));
+    DialogFigures dialog;
+    if (copyFirstRecords(QString::fromLocal8Bit(argv[1]), small, 4000))
+        dialog = measureDialog(small);
+
     std::printf("rows=%d plan_s=%.4f plan_cpu_s=%.4f print_s=%.3f pages=%d pdf_mb=%.1f peak_rss_mb=%.1f "
                 "rss_growth_first_mb=%.1f "
-                "rss_growth_all_mb=%.1f\n",
+                "rss_growth_all_mb=%.1f dialog_rows=%d dialog_open_s=%.3f open_paints=%d option_change_s=%.3f "
+                "change_paints=%d\n",
                 model->rowCountModel(), plan_s, plan_cpu_s, print_s, pages,
                 double(QFileInfo(pdf).size()) / (1024.0 * 1024.0), Bench::peakRssMb(), rss_first - rss_before,
-                rss_all - rss_before);
+                rss_all - rss_before, dialog.rows, dialog.open_s, dialog.open_paints, dialog.change_s,
+                dialog.change_paints);
     return 0;
 }

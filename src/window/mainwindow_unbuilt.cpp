@@ -42,23 +42,10 @@ void MainWindow::setCurrentAnalysisWindowOption(AnalysisOption option, bool valu
     Q_UNUSED(refresh);
 }
 
-// ---- Printing ----
-
-// The print dialog does not exist yet; once it does, its settings pass
-// through takePrintSettingsFromDialog.
-void MainWindow::onPrintDialogClosing()
-{
-}
-
 // ---- First prompts and window operations called by the file commands ----
 
 void MainWindow::openImportWindow()
 {
-}
-
-void MainWindow::openPrintWindow(bool export_to_pdf)
-{
-    Q_UNUSED(export_to_pdf);
 }
 
 bool MainWindow::onOpenRecentFilePrompt()

@@ -1,0 +1,70 @@
+// The print dialog of a main window: the print and export-to-PDF commands
+// open it on the active table, and its choices come back as the window's
+// print settings when it closes.
+
+#include "mainwindow.h"
+
+#include <QtWidgets/QPushButton>
+
+#include "msgbox.h"
+#include "paneview.h"
+#include "printdialog.h"
+#include "tablemodel.h"
+
+namespace {
+
+// Past these sizes the preview, painted on every change, gets slow.
+constexpr int print_question_rows = 4000;
+constexpr int print_question_columns = 1000;
+constexpr long long print_question_cells = 15000;
+
+} // namespace
+
+void MainWindow::openPrintWindow(bool export_to_pdf)
+{
+    TableView* table = current_pane_view ? current_pane_view->activeTable() : nullptr;
+    TableModel* model = table ? table->getModel() : nullptr;
+    if (!model)
+        return;
+
+    int const rows = model->rowCountModel();
+    int const columns = model->columnCountModel();
+    if (rows > print_question_rows || columns > print_question_columns
+        || (long long)rows * columns > print_question_cells) {
+        MsgBox box(this);
+        box.setTheme(settings.getTheme());
+        QString text = tr("This is a large file.\n");
+        if (export_to_pdf)
+            text += tr("It might take a while to load.\n") + tr("Are you sure you want to open the export window?");
+        else
+            text += tr("It might take a while to load and it may take a lot of paper.\n")
+                + tr("Are you sure you want to open the print window?");
+        box.setText(text);
+        QPushButton* open = box.addButton(tr("&Open"), QMessageBox::AcceptRole);
+        QPushButton* dont_open = box.addButton(tr("Do&n't Open"), QMessageBox::DestructiveRole);
+        box.conditionButtons();
+        box.setDefaultButton(open);
+        box.exec();
+        if (box.clickedButton() == dont_open)
+            return;
+    }
+
+    // A child window of this one, so that window modality blocks this
+    // window while the dialog holds a pointer to one of its tables.
+    auto* dialog = new PrintDialog(table, export_to_pdf, print_settings, this);
+    dialog->setWindowFlag(Qt::Window);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->resize(1000, 800);
+    dialog->setMinimumSize(900, 600);
+    dialog->move(mainWinX() + (width() - dialog->width()) / 2, mainWinY() + (height() - dialog->height()) / 2);
+    connect(dialog, &PrintDialog::printDialogClosingSignal, this, &MainWindow::onPrintDialogClosing);
+    dialog->show();
+}
+
+void MainWindow::onPrintDialogClosing()
+{
+    auto* dialog = qobject_cast<PrintDialog*>(sender());
+    if (!dialog)
+        return;
+    takePrintSettingsFromDialog(dialog->printSettings(), dialog->getExportToPdf());
+}
