@@ -14,9 +14,9 @@
 namespace {
 
 // Past these sizes the preview, painted on every change, gets slow.
-constexpr int print_question_rows = 4000;
-constexpr int print_question_columns = 1000;
-constexpr long long print_question_cells = 15000;
+constexpr int kPrintQuestionRows = 4000;
+constexpr int kPrintQuestionColumns = 1000;
+constexpr long long kPrintQuestionCells = 15000;
 
 } // namespace
 
@@ -29,8 +29,8 @@ void MainWindow::openPrintWindow(bool export_to_pdf)
 
     int const rows = model->rowCountModel();
     int const columns = model->columnCountModel();
-    if (rows > print_question_rows || columns > print_question_columns
-        || (long long)rows * columns > print_question_cells) {
+    if (rows > kPrintQuestionRows || columns > kPrintQuestionColumns
+        || (long long)rows * columns > kPrintQuestionCells) {
         MsgBox box(this);
         box.setTheme(settings.getTheme());
         QString text = tr("This is a large file.\n");
