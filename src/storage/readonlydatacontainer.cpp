@@ -2,6 +2,7 @@
 
 #include "readonlydatacontainer.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -242,6 +243,22 @@ FieldScanKeys ReadOnlyDataContainer::scanKeys(Grammar g) const
     return keys;
 }
 
+ReadOnlyDataContainer::FileStamp ReadOnlyDataContainer::currentStamp() const
+{
+    FileStamp stamp;
+    struct stat info;
+    if (!m_file || !m_file->isOpen() || ::fstat(m_file->handle(), &info) != 0)
+        return stamp;
+    stamp.size = qint64(info.st_size);
+    stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec);
+    return stamp;
+}
+
+bool ReadOnlyDataContainer::fileChangedSinceIndexed() const
+{
+    return m_file && m_file->isOpen() && !(currentStamp() == m_indexedStamp);
+}
+
 qint64 ReadOnlyDataContainer::readAt(char* buffer, qint64 bytePos, qint64 length) const
 {
     if (!m_file || !m_file->isOpen())
@@ -265,6 +282,9 @@ bool ReadOnlyDataContainer::runIndexer(Grammar g)
     m_numRows = 0;
     m_numCols = 0;
     m_tooLarge = false;
+    // Taken before the first read, so that a change while indexing also
+    // counts as a change.
+    m_indexedStamp = currentStamp();
     m_fileSize = m_file->isOpen() ? m_file->size() : 0;
     if (m_fileSize == 0) {
         // An empty or unreadable file is an empty table; the load still ends

@@ -86,6 +86,12 @@ public:
     std::vector<int> const& colViewOrder() const { return m_colViewOrder; }
 
     qint64 fileSize() const { return m_fileSize; }
+    // Whether the open file's size or modification time differs from when
+    // it was indexed: another program rewrote it in place, so the index no
+    // longer points at its fields. Cells then read as empty and a save
+    // fails, until the file is loaded again. (A file replaced by a rename is
+    // no change: the handle still reads the file that was indexed.)
+    bool fileChangedSinceIndexed() const;
     std::vector<PointerStruct> checkpoints() const { return m_index.toVector(); }
     std::size_t indexMemoryBytes() const { return m_index.memoryBytes(); }
 
@@ -145,8 +151,17 @@ private:
     bool keepsQuotes(std::vector<char> const& raw, bool endsInDelimiterStart) const;
     bool writeLines(QIODevice& device, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols);
 
+    // Size and modification time (ns) of the open file when indexing began.
+    struct FileStamp {
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        bool operator==(FileStamp const&) const = default;
+    };
+    FileStamp currentStamp() const;
+
     QFile* m_file = nullptr;
     qint64 m_fileSize = 0;
+    FileStamp m_indexedStamp;
     CheckpointIndex m_index;
     int m_checkpointInterval = kCheckpointInterval;
     int m_numRows = 0;

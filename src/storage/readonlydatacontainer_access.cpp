@@ -90,7 +90,7 @@ void scanUnits(FieldScanKeys const& keys, std::vector<char> const& strip, qint64
 void ReadOnlyDataContainer::readRawCells(std::vector<std::pair<int, int>> const& wanted,
                                          std::vector<std::vector<char>>& results) const
 {
-    if (wanted.empty() || m_index.empty() || !m_file || !m_file->isOpen())
+    if (wanted.empty() || m_index.empty() || !m_file || !m_file->isOpen() || fileChangedSinceIndexed())
         return;
     int const width = numBytesPerChar;
     qint64 const fileUnits = m_fileSize / width;
@@ -588,6 +588,10 @@ void ReadOnlyDataContainer::getColCSVStringMultiByte(std::vector<char>&, int, Ge
 bool ReadOnlyDataContainer::writeLines(QIODevice& device, bool transposed, std::vector<int> const& rows,
                                        std::vector<int> const& cols)
 {
+    // The index of a file rewritten in place would write other bytes than the
+    // table shows.
+    if (fileChangedSinceIndexed())
+        return false;
     ReadOnlyLineWriter writer(*this);
     writer.setLineEnding(lineEnding);
     writer.setStandard(parsingStandard);

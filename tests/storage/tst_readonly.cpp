@@ -72,6 +72,7 @@ private slots:
     void unchangedSaveKeepsBytes();
     void transposedSave();
     void saveErrors();
+    void fileRewrittenOutside();
     void emptyAndUnopenableFilesFinish();
     void progressReports();
     void cancelDuringCounting();
@@ -410,6 +411,46 @@ void TestReadOnly::saveErrors()
     // Saving over the open file itself keeps the index readable.
     QVERIFY(c->saveCSV(false, false, {}, {}));
     QCOMPARE(toBytes(c->getValue(0, 1, false)), QByteArray("b"));
+}
+
+// Another program rewrites the file in place: the index no longer points at
+// its fields, so nothing is read through it and a save fails. A file
+// replaced by a rename is no change: the open handle still reads the old
+// bytes, which the index matches.
+void TestReadOnly::fileRewrittenOutside()
+{
+    QString const file = path(QStringLiteral("outside.csv"));
+    QVERIFY(writeFile(file, "a,b\nc,d\n"));
+    auto c = makeReadOnly(file);
+    c->loadCSV();
+    QVERIFY(!c->fileChangedSinceIndexed());
+    QCOMPARE(toBytes(c->getValue(1, 1, false)), QByteArray("d"));
+
+    QString const moved = path(QStringLiteral("replacement.csv"));
+    QVERIFY(writeFile(moved, "xx,yy\nzz,ww\n"));
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::rename(moved, file));
+    QVERIFY(!c->fileChangedSinceIndexed());
+    QCOMPARE(toBytes(c->getValue(1, 1, false)), QByteArray("d"));
+
+    auto rewritten = makeReadOnly(file);
+    rewritten->loadCSV();
+    QCOMPARE(toBytes(rewritten->getValue(0, 1, false)), QByteArray("yy"));
+    {
+        QFile same(file);
+        QVERIFY(same.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(same.write("longer first,1\nz,9\n") > 0);
+    }
+    QVERIFY(rewritten->fileChangedSinceIndexed());
+    QVERIFY(rewritten->getValue(0, 1, false).empty());
+    QVERIFY(rewritten->getValue(1, 0, false).empty());
+    QVERIFY(!rewritten->saveCSV(path(QStringLiteral("copy.csv")), false, false, {}, {}));
+    QVERIFY(!QFile::exists(path(QStringLiteral("copy.csv"))));
+
+    // Loading again indexes the new bytes.
+    rewritten->loadCSV();
+    QVERIFY(!rewritten->fileChangedSinceIndexed());
+    QCOMPARE(toBytes(rewritten->getValue(0, 0, false)), QByteArray("longer first"));
 }
 
 void TestReadOnly::emptyAndUnopenableFilesFinish()
