@@ -276,15 +276,22 @@ qint64 ReadOnlyDataContainer::readAt(char* buffer, qint64 bytePos, qint64 length
 
 bool ReadOnlyDataContainer::runIndexer(Grammar g)
 {
+    bool const indexed = indexFile(g);
+    // Taken after the last read: a file cut short while it was read is
+    // indexed as far as it was read and stays readable there; any later
+    // change counts.
+    m_indexedStamp = currentStamp();
+    return indexed;
+}
+
+bool ReadOnlyDataContainer::indexFile(Grammar g)
+{
     if (!m_file)
         return false;
     m_index.clear();
     m_numRows = 0;
     m_numCols = 0;
     m_tooLarge = false;
-    // Taken before the first read, so that a change while indexing also
-    // counts as a change.
-    m_indexedStamp = currentStamp();
     m_fileSize = m_file->isOpen() ? m_file->size() : 0;
     if (m_fileSize == 0) {
         // An empty or unreadable file is an empty table; the load still ends

@@ -129,6 +129,7 @@ private:
     friend class ReadOnlyLineWriter;
 
     bool runIndexer(Grammar grammar);
+    bool indexFile(Grammar grammar);
     FieldScanKeys scanKeys(Grammar grammar) const;
     Grammar grammar() const;
     qint64 readAt(char* buffer, qint64 bytePos, qint64 length) const;
