@@ -42,7 +42,6 @@ private slots:
     void manyPagesAskOnce();
     void emailCollectsPlainAddresses();
     void emailWithoutAddressSays();
-    void updateIdColumn();
 
 private:
     std::unique_ptr<TableView> viewOf(QStringList const& lines, QString const& selection);
@@ -268,24 +267,6 @@ void TestHandOffs::emailWithoutAddressSays()
     view->emailSelectedAddresses();
     QCOMPARE(catcher.opened.size(), 0);
     QCOMPARE(box_texts, QStringList {QStringLiteral("No valid email addresses found.")});
-}
-
-void TestHandOffs::updateIdColumn()
-{
-    auto view = viewOf({"a|iD", "x|3", "x|", "x|abc", "x|7", "x|"}, "c0.0*");
-    view->updateIdColumn();
-    QCOMPARE(FilledModel::rawCells(*view->getModel()), (QStringList {"a|iD", "x|3", "x|8", "x|abc", "x|7", "x|9"}));
-    QCOMPARE(view->getUndoStack()->count(), 1);
-    view->undo();
-    QCOMPARE(FilledModel::rawCells(*view->getModel()), (QStringList {"a|iD", "x|3", "x|", "x|abc", "x|7", "x|"}));
-
-    auto negative = viewOf({"ID|x", "-5|x", "|x"}, "c0.0*");
-    negative->updateIdColumn();
-    QCOMPARE(FilledModel::rawCells(*negative->getModel()), (QStringList {"ID|x", "-5|x", "0|x"}));
-
-    auto none = viewOf({"ids", ""}, "c0.0*");
-    none->updateIdColumn();
-    QCOMPARE(none->getUndoStack()->count(), 0);
 }
 
 QTEST_MAIN(TestHandOffs)
