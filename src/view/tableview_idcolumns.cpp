@@ -84,9 +84,8 @@ void TableView::addIdColumn(qint64 first_id)
     // header rows; a table shorter than that gets the rows first.
     int const label_rows = std::max(table_model->numVisibleHeaderRows, 1);
     if (table_model->rowCount() < label_rows) {
-        auto* insert_rows =
-            new InsertRowsCommand(table_model, RangeVector {Range(0, 0, RangeIndexType::MODEL)},
-                                  label_rows - table_model->rowCount(), true, true);
+        auto* insert_rows = new InsertRowsCommand(table_model, RangeVector {Range(0, 0, RangeIndexType::MODEL)},
+                                                  label_rows - table_model->rowCount(), true, true);
         insert_rows->setSelectionCells(table_model->selection);
         pushUndoCommand(insert_rows);
     }

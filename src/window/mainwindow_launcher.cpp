@@ -82,10 +82,9 @@ bool MainWindow::onFileModeOptionsPrompt()
 {
     if (!current_pane_view)
         return true;
-    Launcher* new_launcher =
-        poseCommandLauncher(QStringLiteral("File Mode Commands:"),
-                            {registryEntryOf(commands.toggleReadOnly),
-                             registryEntryOf(commands.setMinimumFileSizeForReadOnlyModeQueryMb)});
+    Launcher* new_launcher = poseCommandLauncher(
+        QStringLiteral("File Mode Commands:"),
+        {registryEntryOf(commands.toggleReadOnly), registryEntryOf(commands.setMinimumFileSizeForReadOnlyModeQueryMb)});
     new_launcher->adjustHeight(0);
     posePromptLauncher(new_launcher, SLOT(onCommandLauncherResponseReceived(QString)));
     return true;
@@ -147,9 +146,9 @@ bool MainWindow::onTableDimensionsOptionsPrompt()
     if (!current_pane_view)
         return true;
     std::vector<Command> candidates;
-    for (Command const* member :
-         {&commands.removeExtraneousRowsAndColumns, &commands.setMinimumNumberOfTableRows,
-          &commands.setMinimumNumberOfTableColumns, &commands.setNumberOfBufferRows, &commands.setNumberOfBufferColumns})
+    for (Command const* member : {&commands.removeExtraneousRowsAndColumns, &commands.setMinimumNumberOfTableRows,
+                                  &commands.setMinimumNumberOfTableColumns, &commands.setNumberOfBufferRows,
+                                  &commands.setNumberOfBufferColumns})
         candidates.push_back(registryEntryOf(*member));
     Launcher* new_launcher = poseCommandLauncher(QStringLiteral("Table Dimensions Commands:"), candidates);
     new_launcher->adjustHeight(0);
