@@ -209,6 +209,10 @@ const std::map<std::string, Operation>& operations()
         {"insert-down", [](TableView& view) { view.insertCells(true); }},
         {"join-vertical", [](TableView& view) { view.joinSelectedCellsVertically(QStringLiteral(" ")); }},
         {"transpose-table", [](TableView& view) { view.transposeTable(); }},
+        // The file's first column is labelled "id": the update numbers its
+        // empty cells (none in a generated file, still one step).
+        {"update-id", [](TableView& view) { view.updateIdColumn(); }},
+        {"add-id", [](TableView& view) { view.addIdColumn(1); }},
         // 100,000 cells of the notes column laid out as two columns of
         // 50,000, over the notes and status columns.
         {"reshape-100k",

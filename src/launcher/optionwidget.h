@@ -70,6 +70,8 @@ public:
     QString const& getText() const { return text; }
     QString const& getResponse() const { return response; }
     QString const& getDescription() const { return description; }
+    QString const& getPrimaryTag() const { return primary_tag; }
+    QString const& getSecondaryTag() const { return secondary_tag; }
     HighlightLabel* getTextLabel() const { return text_label; }
     QLabel* getDescriptionLabel() const { return description_label; }
     PillLabel* getPrimaryPill() const { return primary_pill; }

@@ -25,7 +25,9 @@ ColumnLookupCommand::ColumnLookupCommand(
     }
     // Built while the table still has its old columns: the old values it
     // keeps are those at the target places before anything was inserted.
-    valueChild = std::make_unique<SetModelDataCommand>(model, this->cells, select, true);
+    // The child keeps the only copy of the values.
+    valueChild = std::make_unique<SetModelDataCommand>(model, std::move(this->cells), select, true);
+    this->cells.clear();
     valueChild->setSelectionCells(lookupSelection);
 }
 

@@ -94,7 +94,8 @@ bool opensWithoutAsking(QUrl const& url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"));
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp")
+            || scheme == QLatin1String("mailto"));
 }
 
 } // namespace SearchUrls

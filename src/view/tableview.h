@@ -346,7 +346,7 @@ public:
     // header row and the block's top row is not one.
     bool copyToMarkupOffersHeader() const;
 
-    // ---- Hand-offs and ID columns (tableview_handoffs.cpp) ----------------------
+    // ---- Hand-offs (tableview_handoffs.cpp) ----------------------------------------
     // Each hands the selected cells, row by row, to the desktop: one search
     // page per cell, one map page per row, one e-mail to every address, one
     // link per cell. More than a few pages, and links that are not web or
@@ -355,11 +355,19 @@ public:
     void webSearchForSelectedPlacesInMap();
     void emailSelectedAddresses();
     void followSelectedHyperlinks();
+
+    // ---- ID columns (tableview_idcolumns.cpp) -------------------------------------
+    // IDs are counted in 64 bits and written in decimal; no numbering wraps.
     // The first label that is "id" in any case and nothing else; -1 for none.
     static int idColumnIndex(QList<QString> const& labels);
-    // Numbers the empty data cells of the ID column after its largest ID, as
-    // one step; nothing without an ID column.
+    // Numbers the empty data cells of the ID column after its largest ID of
+    // 0 or more, as one step (also when no cell is empty); nothing without an
+    // ID column.
     void updateIdColumn();
+    // Inserts a first column "ID" in the last header row (the first row
+    // without header rows) numbering the data rows from first_id, as one
+    // undo step "Add ID Column".
+    void addIdColumn(qint64 first_id);
 
     // ---- Parsing cells as a table (tableview_parsetable.cpp) --------------------
     // Each run of selected cells in one column is read as one table text

@@ -4,6 +4,9 @@
 #include "tableview.h"
 
 #include <algorithm>
+#include <vector>
+
+#include <QtCore/QHash>
 
 #include "columnlookupcommand.h"
 #include "tablemodel.h"
@@ -23,29 +26,77 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
     if (key_col >= table_model->columnCountModel())
         return;
 
-    // Every source row takes part, header rows included (-1: no header row).
-    std::map<QString, std::vector<QString>> const values =
-        source->parseIntoMapStringStringVector(source_key_col, source_value_cols, -1);
-    if (values.empty())
+    int const source_cols = source->columnCountModel();
+    if (source_key_col >= source_cols
+        || std::any_of(source_value_cols.begin(), source_value_cols.end(),
+                       [source_cols](int col) { return col >= source_cols; }))
         return;
-    RangeVector cells = table_model->cellDataVecFromMapStringStringVector(values, key_col, value_col, -1, false);
 
-    if (!mismatch_text.isEmpty()) {
-        int const width = int(source_value_cols.size());
-        int const rows = table_model->rowCountModel();
-        for (int row = std::max(table_model->numVisibleHeaderRows, 0); row < rows; ++row) {
-            QString const key = table_model->tableData.getValueModel(row, key_col).toString();
-            if (key.isEmpty() || values.count(key) != 0)
-                continue;
-            for (int i = 0; i < width; ++i) {
-                Range cell(row, value_col + i, RangeIndexType::MODEL);
-                cell.value = mismatch_text;
-                cells.push_back(cell);
-            }
-        }
-    }
-    if (cells.empty())
+    // Key text to the last source row that holds it. Every source row takes
+    // part, header rows included. The values are read from the source's
+    // stored texts as they are written, so no list of values is kept per
+    // key and a long text arrives whole.
+    int const source_rows = source->rowCountModel();
+    QHash<QString, int> source_row_of;
+    source_row_of.reserve(source_rows);
+    for (int row = 0; row < source_rows; ++row)
+        source_row_of.insert(source->tableData.getValueModel(row, source_key_col).toString(), row);
+    if (source_row_of.isEmpty())
         return;
+
+    // For each row of this table: the source row of its key, -1 when it has
+    // none, -2 when the row takes the mismatch text.
+    int const rows = table_model->rowCountModel();
+    int const data_start = std::max(table_model->numVisibleHeaderRows, 0);
+    bool const use_mismatch = !mismatch_text.isEmpty();
+    std::vector<int> matches(std::size_t(std::max(rows, 0)), -1);
+    int first_written = -1;
+    int last_written = -1;
+    for (int row = 0; row < rows; ++row) {
+        QString const key = table_model->tableData.getValueModel(row, key_col).toString();
+        auto const found = source_row_of.constFind(key);
+        int& match = matches[std::size_t(row)];
+        if (found != source_row_of.constEnd()) {
+            match = found.value();
+        } else if (use_mismatch && row >= data_start && !key.isEmpty()) {
+            match = -2;
+        } else {
+            continue;
+        }
+        if (first_written < 0)
+            first_written = row;
+        last_written = row;
+    }
+    source_row_of = {};
+    // Nothing to write: no undo step.
+    if (first_written < 0)
+        return;
+
+    // One column range per value column over the written rows. A row in
+    // between that takes nothing keeps its text: the empty text of a new
+    // column, or the text the cell holds.
+    int const dest_cols = table_model->columnCountModel();
+    RangeVector cells;
+    cells.reserve(source_value_cols.size());
+    for (std::size_t i = 0; i < source_value_cols.size(); ++i) {
+        int const col = value_col + int(i);
+        Range column(col, RangeType::COLUMN, RangeIndexType::MODEL);
+        column.row = first_written;
+        column.end_row = last_written;
+        column.values.reserve(std::size_t(last_written - first_written + 1));
+        for (int row = first_written; row <= last_written; ++row) {
+            int const match = matches[std::size_t(row)];
+            if (match >= 0)
+                column.values.emplace_back(source->tableData.getValueModel(match, source_value_cols[i]).toString());
+            else if (match == -2)
+                column.values.emplace_back(mismatch_text);
+            else if (insert_columns || col >= dest_cols)
+                column.values.emplace_back(QString());
+            else
+                column.values.emplace_back(table_model->tableData.getValueModel(row, col).toString());
+        }
+        cells.push_back(std::move(column));
+    }
     pushUndoCommand(
         new ColumnLookupCommand(table_model, std::move(cells), table_model->selection, insert_columns, false));
 }

@@ -1,6 +1,5 @@
 // Hand-offs of selected cells to the desktop: web and map searches, one
-// e-mail to the selected addresses, following links; and numbering the
-// empty cells of the table's ID column.
+// e-mail to the selected addresses, following links.
 //
 // Cell texts come from outside, so they never shape an address beyond
 // their own part: search texts are percent-encoded into the query, links
@@ -18,7 +17,6 @@
 
 #include "msgbox.h"
 #include "searchurls.h"
-#include "setmodeldatacommand.h"
 #include "tablemodel.h"
 
 namespace {
@@ -159,44 +157,4 @@ void TableView::followSelectedHyperlinks()
         }
     }
     openUrls(theme, urls);
-}
-
-int TableView::idColumnIndex(QList<QString> const& labels)
-{
-    static const QRegularExpression id_label(QStringLiteral("^id$"), QRegularExpression::CaseInsensitiveOption);
-    return int(labels.indexOf(id_label));
-}
-
-// Existing whole numbers of 0 or more count; the empty data cells get the
-// next numbers in row order. One step, also when no cell was empty.
-void TableView::updateIdColumn()
-{
-    if (!table_model)
-        return;
-    int const col = idColumnIndex(table_model->getAllColumnLabels());
-    if (col < 0)
-        return;
-    int const first = table_model->numVisibleHeaderRows;
-    int const data_rows = std::max(table_model->rowCountModel() - first, 0);
-    Range column(col, RangeType::COLUMN, RangeIndexType::MODEL);
-    column.row = first;
-    column.end_row = first + data_rows - 1;
-    table_model->populateCellDataValues(column, false, true);
-    column.prev_values.resize(std::size_t(data_rows));
-    column.values.assign(column.prev_values.begin(), column.prev_values.end());
-
-    qint64 largest = -1;
-    for (QVariant const& value : column.values) {
-        bool is_number = false;
-        const qint64 id = value.toString().toLongLong(&is_number, 10);
-        if (is_number && id >= 0)
-            largest = std::max(largest, id);
-    }
-    for (QVariant& value : column.values) {
-        if (value.toString().isEmpty())
-            value = QString::number(++largest);
-    }
-    RangeVector cells;
-    cells.push_back(std::move(column));
-    pushUndoCommand(new SetModelDataCommand(table_model, cells, false, true));
 }

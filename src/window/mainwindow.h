@@ -455,23 +455,12 @@ public slots:
     void onMainCellLengthChanged(int cell_length);
     // Only a text of the shown table's model reaches the label.
     void onStatsLabelUpdated(QString text);
-    // The option lists that a click on a label opens.
-    bool onFileModeOptionsPrompt();
-    bool onEncodingOptionsPrompt();
-    bool onLineEndingOptionsPrompt();
-    bool onDelimiterOptionsPrompt();
-    bool onFiltersOptionsPrompt();
-    bool onTableDimensionsOptionsPrompt();
-    // Runs the chosen command when it is enabled in the window's context.
-    bool onCommandListPromptReceived(QString answer);
 
 private:
     QString filterItemsText(TableModel* model) const;
     void showTableSize(int num_raw_rows, int num_raw_cols, int num_model_rows, int num_model_cols);
     // The size, selection and main-cell labels from the table itself.
     void refreshTableLabels(TableView* table_view);
-    // The commands of the list that the context enables, as a launcher.
-    bool poseCommandListPrompt(QString const& title, QStringList const& command_names);
 
     // ---- Stubs in mainwindow_unbuilt.cpp: analysis window ----
 public:
@@ -595,9 +584,39 @@ public:
 private:
     void runAnalysis(AnalysisOperation operation);
 
+    // ---- Command launcher and status-bar lists (mainwindow_launcher.cpp) ------
+    // The palette lists, in name order, every command that the context
+    // enables and that the launcher may offer, with its setting's value and
+    // its shortcut; the labels of the status bar open short lists of fixed
+    // commands in the same form. An answer runs the command whose launcher
+    // name it is.
 public slots:
-    // The command palette; a stub in mainwindow_unbuilt.cpp until it is built.
+    // "menu path: name", or the name alone for a command without a menu.
+    QString makeCommandLauncherName(Command command);
+    // Commits an open cell edit first; always true.
     bool onCommandLauncher();
+    // The option lists that a press on a status-bar label opens; always true.
+    bool onFileModeOptionsPrompt();
+    bool onEncodingOptionsPrompt();
+    bool onDelimiterOptionsPrompt();
+    bool onFiltersOptionsPrompt();
+    bool onTableDimensionsOptionsPrompt();
+    // Runs "Set Line Ending for File Save" at once; always true.
+    bool onLineEndingOptionsPrompt();
+    // Triggers the command whose launcher name is exactly the response;
+    // otherwise gives the focus back to the table and returns false.
+    bool onCommandLauncherResponseReceived(QString response);
+
+private:
+    // The launcher's option of a command; table_settings supplies the values
+    // of table settings.
+    OptionData makeCommandLauncherOption(Command const& command, Settings const& table_settings);
+    // Poses a launcher titled `title` with the options of the candidates
+    // that the context enables and the launcher may offer.
+    Launcher* poseCommandLauncher(QString const& title, std::vector<Command> const& candidates);
+    // The registry's entry that shares the data member's action, so that
+    // the lists show the user's shortcut too.
+    Command const& registryEntryOf(Command const& member) const;
 
     // ---- Prompt protocol (mainwindow_prompts.cpp) ---------------------------
     // A command that needs parameters asks for them one step at a time: a

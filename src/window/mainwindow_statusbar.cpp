@@ -2,23 +2,19 @@
 
 #include <algorithm>
 
-#include <QtGui/QAction>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QLabel>
 
-#include "command.h"
 #include "encodings.h"
 #include "fileformats.h"
-#include "launcher.h"
 #include "locations.h"
-#include "optiondata.h"
 #include "paneview.h"
 #include "tablemodel.h"
 #include "tableview.h"
 
 // The status bar's description of the active table: its mode, file format,
 // filters, size, selection, main cell and the sum and mean of the selected
-// numbers; and the lists of commands that open when a label is clicked.
+// numbers; and which list of commands a press on a label opens.
 
 namespace {
 
@@ -26,12 +22,6 @@ namespace {
 QString plural(qint64 count)
 {
     return count == 1 ? QString() : QStringLiteral("s");
-}
-
-// The command's name as the option lists show it, without mnemonic marks.
-QString plainCommandName(Command const& command)
-{
-    return QString(command.name).remove(u'&');
 }
 
 } // namespace
@@ -240,91 +230,4 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     }
     // The label still receives its press.
     return QMainWindow::eventFilter(watched, event);
-}
-
-bool MainWindow::poseCommandListPrompt(QString const& title, QStringList const& command_names)
-{
-    if (!current_pane_view)
-        return false;
-    std::vector<OptionData> options;
-    for (QString const& name : command_names) {
-        for (Command const& command : commands.command_list) {
-            if (plainCommandName(command) == name && command.matchesContext(window_context))
-                options.emplace_back(name);
-        }
-    }
-    Launcher* new_launcher = makePromptLauncher(title);
-    new_launcher->setOptions(options);
-    new_launcher->adjustHeight(0);
-    posePromptLauncher(new_launcher, SLOT(onCommandListPromptReceived(QString)));
-    return true;
-}
-
-bool MainWindow::onCommandListPromptReceived(QString answer)
-{
-    for (Command const& command : commands.command_list) {
-        if (plainCommandName(command) == answer && command.action && command.matchesContext(window_context)) {
-            command.action->trigger();
-            return true;
-        }
-    }
-    return false;
-}
-
-bool MainWindow::onFileModeOptionsPrompt()
-{
-    return poseCommandListPrompt(
-        QStringLiteral("File Mode Commands:"),
-        {QStringLiteral("Toggle Read-Only"), QStringLiteral("Set Minimum File Size for Read-Only Mode Query (MB)")});
-}
-
-bool MainWindow::onEncodingOptionsPrompt()
-{
-    return poseCommandListPrompt(
-        QStringLiteral("Encoding Commands:"),
-        {QStringLiteral("Reload File with Encoding"), QStringLiteral("Set Encoding for File Save")});
-}
-
-bool MainWindow::onLineEndingOptionsPrompt()
-{
-    if (current_table_view)
-        current_table_view->stopEditing(true);
-    return onCommandListPromptReceived(QStringLiteral("Set Line Ending for File Save"));
-}
-
-bool MainWindow::onDelimiterOptionsPrompt()
-{
-    return poseCommandListPrompt(
-        QStringLiteral("Delimiter Commands:"),
-        {QStringLiteral("Reload File with Delimiter"), QStringLiteral("Set Delimiter for File Save")});
-}
-
-bool MainWindow::onFiltersOptionsPrompt()
-{
-    QStringList first;
-    QStringList rest;
-    for (Command const& command : commands.command_list) {
-        const QString name = plainCommandName(command);
-        if (!name.contains(QStringLiteral("Filter")))
-            continue;
-        // With filters applied, the commands that view, edit and remove them
-        // come first.
-        bool const about_applied = name.startsWith(QStringLiteral("View")) || name.startsWith(QStringLiteral("Edit"))
-            || name.startsWith(QStringLiteral("Remove"));
-        (about_applied ? first : rest) << name;
-    }
-    bool const has_filters = current_table_model && !current_table_model->filter_list.empty();
-    return poseCommandListPrompt(QStringLiteral("Filter Commands:"), has_filters ? first + rest : rest + first);
-}
-
-bool MainWindow::onTableDimensionsOptionsPrompt()
-{
-    QStringList names {QStringLiteral("Remove Extraneous Rows and Columns")};
-    for (Command const& command : commands.command_list) {
-        const QString name = plainCommandName(command);
-        if (name.startsWith(QStringLiteral("Set Minimum Number of Table"))
-            || name.startsWith(QStringLiteral("Set Number of Buffer")))
-            names << name;
-    }
-    return poseCommandListPrompt(QStringLiteral("Table Dimensions Commands:"), names);
 }

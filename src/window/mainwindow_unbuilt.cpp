@@ -244,10 +244,3 @@ bool MainWindow::onSetSelectedColWidthsPrompt()
 {
     return false;
 }
-
-// ---- Command slots of later topics ----
-
-bool MainWindow::onCommandLauncher()
-{
-    return false;
-}

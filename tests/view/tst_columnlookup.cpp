@@ -11,12 +11,14 @@ class TestColumnLookupOp : public QObject {
 private slots:
     void lookup_data();
     void lookup();
+    void longSourceTextArrivesWhole();
 };
 
-// Destination "key,val" rows a/x, b/y, c/z, d/w; source rows key/one/two, then
-// a/1/p, b/2/q, a/3/r, e/9/s.
+// Destination "key,val" rows a/x, b/y, c/z, d/w unless a row names its own;
+// source rows key/one/two, then a/1/p, b/2/q, a/3/r, e/9/s.
 void TestColumnLookupOp::lookup_data()
 {
+    QTest::addColumn<QByteArray>("destination");
     QTest::addColumn<int>("source_key");
     QTest::addColumn<QList<int>>("source_values");
     QTest::addColumn<int>("key");
@@ -25,22 +27,42 @@ void TestColumnLookupOp::lookup_data()
     QTest::addColumn<QString>("mismatch");
     QTest::addColumn<int>("steps");
     QTest::addColumn<QStringList>("cells");
+    QByteArray const usual("key,val\na,x\nb,y\nc,z\nd,w\n");
+    QByteArray const gaps("h,val\na,x\nc,z\n,u\nb,y\n");
     QStringList const unchanged {"key|val", "a|x", "b|y", "c|z", "d|w"};
     QTest::newRow("last repeat of a key wins, unknown key left alone")
-        << 0 << QList<int> {1} << 0 << 1 << false << "" << 1 << QStringList {"key|one", "a|3", "b|2", "c|z", "d|w"};
-    QTest::newRow("insert two columns") << 0 << QList<int> {1, 2} << 0 << 1 << true << "" << 1
+        << usual << 0 << QList<int> {1} << 0 << 1 << false << "" << 1
+        << QStringList {"key|one", "a|3", "b|2", "c|z", "d|w"};
+    QTest::newRow("insert two columns") << usual << 0 << QList<int> {1, 2} << 0 << 1 << true << "" << 1
                                         << QStringList {"key|one|two|val", "a|3|r|x", "b|2|q|y", "c|||z", "d|||w"};
     QTest::newRow("mismatch text for keys the source lacks")
-        << 0 << QList<int> {1} << 0 << 1 << false << "-" << 1 << QStringList {"key|one", "a|3", "b|2", "c|-", "d|-"};
-    QTest::newRow("no match, no step") << 2 << QList<int> {1} << 0 << 1 << false << "" << 0 << unchanged;
-    QTest::newRow("source column out of range") << 0 << QList<int> {7} << 0 << 1 << false << "" << 0 << unchanged;
-    QTest::newRow("concealed source column") << 0 << QList<int> {-1} << 0 << 1 << false << "" << 0 << unchanged;
-    QTest::newRow("no value column") << 0 << QList<int> {} << 0 << 1 << false << "" << 0 << unchanged;
-    QTest::newRow("negative destination key") << 0 << QList<int> {1} << -1 << 1 << false << "" << 0 << unchanged;
+        << usual << 0 << QList<int> {1} << 0 << 1 << false << "-" << 1
+        << QStringList {"key|one", "a|3", "b|2", "c|-", "d|-"};
+    QTest::newRow("no match, no step") << usual << 2 << QList<int> {1} << 0 << 1 << false << "" << 0 << unchanged;
+    QTest::newRow("source column out of range")
+        << usual << 0 << QList<int> {7} << 0 << 1 << false << "" << 0 << unchanged;
+    QTest::newRow("concealed source column")
+        << usual << 0 << QList<int> {-1} << 0 << 1 << false << "" << 0 << unchanged;
+    QTest::newRow("no value column") << usual << 0 << QList<int> {} << 0 << 1 << false << "" << 0 << unchanged;
+    QTest::newRow("negative destination key")
+        << usual << 0 << QList<int> {1} << -1 << 1 << false << "" << 0 << unchanged;
+    QTest::newRow("header rows take part") << QByteArray("key,val\nb,y\n") << 0 << QList<int> {1, 2} << 0 << 1 << false
+                                           << "" << 1 << QStringList {"key|one|two", "b|2|q"};
+    QTest::newRow("rows between matches keep their text") << gaps << 0 << QList<int> {1} << 0 << 1 << false << "" << 1
+                                                          << QStringList {"h|val", "a|3", "c|z", "|u", "b|2"};
+    QTest::newRow("rows between matches stay empty in new columns")
+        << gaps << 0 << QList<int> {1} << 0 << 1 << true << "" << 1
+        << QStringList {"h||val", "a|3|x", "c||z", "||u", "b|2|y"};
+    QTest::newRow("mismatch text skips empty keys and the header row")
+        << QByteArray("h,val\nzz,x\na,y\n,u\n") << 0 << QList<int> {1, 2} << 0 << 1 << true << "?" << 1
+        << QStringList {"h|||val", "zz|?|?|x", "a|3|r|y", "|||u"};
+    QTest::newRow("mismatch text alone makes a step") << QByteArray("h,val\nzz,x\n") << 0 << QList<int> {1} << 0 << 1
+                                                      << false << "-" << 1 << QStringList {"h|val", "zz|-"};
 }
 
 void TestColumnLookupOp::lookup()
 {
+    QFETCH(QByteArray, destination);
     QFETCH(int, source_key);
     QFETCH(QList<int>, source_values);
     QFETCH(int, key);
@@ -50,11 +72,24 @@ void TestColumnLookupOp::lookup()
     QFETCH(int, steps);
     QFETCH(QStringList, cells);
     TableOpsFixture f;
-    QVERIFY(f.load("key,val\na,x\nb,y\nc,z\nd,w\n"));
+    QVERIFY(f.load(destination));
+    f.view().setNumberOfHeaderRows(1, false);
     auto source = FilledModel::make({"key|one|two", "a|1|p", "b|2|q", "a|3|r", "e|9|s"});
     std::vector<int> const values(source_values.begin(), source_values.end());
     CHECK_ONE_STEP(f, steps, f.view().columnLookup(source.get(), source_key, values, key, value, insert, mismatch));
     QCOMPARE(f.cells(), cells);
+}
+
+// The source's stored text, not the shortened text that the table shows.
+void TestColumnLookupOp::longSourceTextArrivesWhole()
+{
+    TableOpsFixture f;
+    QVERIFY(f.load("key,val\na,x\n"));
+    QString const long_text = QString(4999, QLatin1Char('v')) + QLatin1Char('!');
+    auto source = FilledModel::make({"key|val", "a|" + long_text});
+    CHECK_ONE_STEP(f, 1, f.view().columnLookup(source.get(), 0, {1}, 0, 1, false, QString()));
+    QCOMPARE(f.cell(1, 1).size(), 5000);
+    QCOMPARE(f.cell(1, 1), long_text);
 }
 
 QTEST_MAIN(TestColumnLookupOp)

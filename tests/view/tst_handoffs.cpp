@@ -38,11 +38,11 @@ private slots:
     void mapSearchJoinsARow();
     void linksAskForOtherSchemes_data();
     void linksAskForOtherSchemes();
+    void linkBackslashesBecomeSlashes();
     void manyPagesAskOnce_data();
     void manyPagesAskOnce();
     void emailCollectsPlainAddresses();
     void emailWithoutAddressSays();
-    void updateIdColumn();
 
 private:
     std::unique_ptr<TableView> viewOf(QStringList const& lines, QString const& selection);
@@ -104,6 +104,19 @@ void TestHandOffs::prefix_data()
     QTest::newRow("custom domain keeps /") << "example.org/" << false << "https://www.example.org//search?q=";
     QTest::newRow("custom domain with scheme") << "http://example.org" << true << "http://example.org/maps?q=";
     QTest::newRow("plain name") << "Example" << false << "https://www.example.com/search?q=";
+    QTest::newRow("plain name, map") << "  Example  " << true << "https://www.example.com/maps?q=";
+    QTest::newRow("custom prefix with scheme beside a word")
+        << "HTTP://Bing.Example/Find?Term=" << false << "http://bing.example/find?term=";
+    QTest::newRow("custom prefix naming a service") << "my-google.example/s?q=" << true
+                                                    << "https://www.my-google.example/s?q=";
+    QTest::newRow("capitals and blanks, known service") << "  BING  " << false << "https://www.bing.com/search?q=";
+    QTest::newRow("capitals, regional ending") << " GOOGLE.CO.UK// " << true << "https://www.google.co.uk/maps/place/";
+    QTest::newRow("duckduckgo before bing") << "bing duckduckgo" << false << "https://duckduckgo.com/?q=";
+    QTest::newRow("custom domain, lower case") << "Search.Example.NET" << false
+                                               << "https://www.search.example.net/search?q=";
+    QTest::newRow("custom domain starting www") << "WWW.Example.net" << true << "https://www.example.net/maps?q=";
+    QTest::newRow("yahoo host on the map is a domain") << "search.yahoo.co.jp" << true
+                                                       << "https://www.search.yahoo.co.jp/maps?q=";
 }
 
 void TestHandOffs::prefix()
@@ -180,6 +193,8 @@ void TestHandOffs::linksAskForOtherSchemes_data()
                           << "" << false << true;
     QTest::newRow("mailto") << "mailto:a@example.org"
                             << "" << false << true;
+    QTest::newRow("ftp") << "ftp://files.example.org/a.txt"
+                         << "" << false << true;
     QTest::newRow("bare host") << "www.example.org"
                                << "" << false << true;
     QTest::newRow("file, refused") << "file:///etc/passwd"
@@ -210,6 +225,16 @@ void TestHandOffs::linksAskForOtherSchemes()
         QVERIFY2(box_texts.first().contains(
                      MsgBox::escaped(QUrl::fromUserInput(QString(link).replace('\\', '/')).toDisplayString())),
                  qPrintable(box_texts.first()));
+}
+
+void TestHandOffs::linkBackslashesBecomeSlashes()
+{
+    auto view = viewOf({"h", "https:\\\\example.org\\a\\b.html", "ftp:\\\\files.example.org\\c"}, "k1.0-2*0");
+    view->followSelectedHyperlinks();
+    QVERIFY(box_texts.isEmpty());
+    QCOMPARE(catcher.opened,
+             (QList<QUrl> {QUrl(QStringLiteral("https://example.org/a/b.html")),
+                           QUrl(QStringLiteral("ftp://files.example.org/c"))}));
 }
 
 void TestHandOffs::manyPagesAskOnce_data()
@@ -268,24 +293,6 @@ void TestHandOffs::emailWithoutAddressSays()
     view->emailSelectedAddresses();
     QCOMPARE(catcher.opened.size(), 0);
     QCOMPARE(box_texts, QStringList {QStringLiteral("No valid email addresses found.")});
-}
-
-void TestHandOffs::updateIdColumn()
-{
-    auto view = viewOf({"a|iD", "x|3", "x|", "x|abc", "x|7", "x|"}, "c0.0*");
-    view->updateIdColumn();
-    QCOMPARE(FilledModel::rawCells(*view->getModel()), (QStringList {"a|iD", "x|3", "x|8", "x|abc", "x|7", "x|9"}));
-    QCOMPARE(view->getUndoStack()->count(), 1);
-    view->undo();
-    QCOMPARE(FilledModel::rawCells(*view->getModel()), (QStringList {"a|iD", "x|3", "x|", "x|abc", "x|7", "x|"}));
-
-    auto negative = viewOf({"ID|x", "-5|x", "|x"}, "c0.0*");
-    negative->updateIdColumn();
-    QCOMPARE(FilledModel::rawCells(*negative->getModel()), (QStringList {"ID|x", "-5|x", "0|x"}));
-
-    auto none = viewOf({"ids", ""}, "c0.0*");
-    none->updateIdColumn();
-    QCOMPARE(none->getUndoStack()->count(), 0);
 }
 
 QTEST_MAIN(TestHandOffs)

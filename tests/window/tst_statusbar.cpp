@@ -332,11 +332,11 @@ void TestStatusBar::lineEndingLabelRunsCommand()
     addNumberTable(2, 2);
     QAction* action = window->commands.setLineEndingForFileSave.action;
     QVERIFY(action);
-    action->setEnabled(true);
     QSignalSpy spy(action, &QAction::triggered);
     QTest::mouseClick(window->line_ending_label, Qt::LeftButton);
-    QCOMPARE(spy.count(), 1);
-    // No list in between: the launcher is the command's own prompt.
+    // The command's slot runs straight away, not through its action, and
+    // there is no list in between: the launcher is the command's own prompt.
+    QCOMPARE(spy.count(), 0);
     QVERIFY(window->launcher);
     QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Set Line Ending:"));
 }

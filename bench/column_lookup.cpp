@@ -1,0 +1,120 @@
+// Times the column lookup of a large file into a copy of itself: the file is
+// loaded twice (a table view and a source model), and the key column "id"
+// (column 1) looks up the values of "email" (column 4). First the values
+// overwrite the email column, then the step is undone and the lookup runs
+// again into a new inserted column, the undo stack emptied in between so
+// that each lookup is measured alone. Prints one line:
+//   rows=… overwrite_s=… overwrite_undo_s=… overwrite_peak_rss_mb=…
+//   insert_s=… insert_undo_s=… loaded_mb=… peak_rss_mb=…
+// overwrite_s and insert_s: one call of TableView::columnLookup, which
+// builds and pushes its undo step; loaded_mb: the resident size with both
+// tables loaded, before the first lookup; overwrite_peak_rss_mb and
+// peak_rss_mb: the largest resident size after the overwrite and over the
+// whole run, both tables included.
+// usage: column_lookup FILE (a file written by make-csv)
+
+#include <cstdio>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
+#include <QtGui/QUndoStack>
+#include <QtWidgets/QApplication>
+
+#include "benchmodel.h"
+#include "benchutil.h"
+#include "tabledelegate.h"
+#include "tablemodel.h"
+#include "tableview.h"
+
+namespace {
+
+constexpr int key_column = 0;
+constexpr int email_column = 3;
+
+bool loadIntoView(TableView& view, QString const& path)
+{
+    bool const threaded = TableView::loadsOnOwnThread(QFileInfo(path).size());
+    QObject::connect(&view, &TableView::startProgressUpdateSignal, &view, &TableView::onStartProgressUpdate);
+    QObject::connect(&view, &TableView::loadProgressUpdateSignal, &view, &TableView::onLoadProgressUpdate);
+    QEventLoop loop;
+    bool finished = !threaded;
+    QObject::connect(&view, &TableView::loadFinishedSignal, &loop, [&] {
+        view.onLoadFinished();
+        finished = true;
+        loop.quit();
+    });
+    view.loadCSV(path, threaded);
+    if (!finished) {
+        QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return finished && view.getModel()->rowCountRaw() > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: column_lookup FILE\n");
+        return 2;
+    }
+    QString const path = QString::fromLocal8Bit(argv[1]);
+
+    TableView view;
+    view.resize(1280, 800);
+    view.setModel(new TableModel(true));
+    view.setItemDelegate(new TableDelegate);
+    view.show();
+    QCoreApplication::processEvents();
+    if (!loadIntoView(view, path)) {
+        std::fprintf(stderr, "the file did not load\n");
+        return 1;
+    }
+    TableModel source(false);
+    Bench::loadStandardCsv(source, path);
+    if (source.columnCountModel() <= email_column) {
+        std::fprintf(stderr, "the file has no column %d\n", email_column + 1);
+        return 1;
+    }
+    QCoreApplication::processEvents();
+    double const loaded_mb = Bench::currentRssMb();
+
+    QUndoStack& stack = *view.getUndoStack();
+    QElapsedTimer timer;
+    timer.start();
+    view.columnLookup(&source, key_column, {email_column}, key_column, email_column, false, QString());
+    double const overwrite_s = Bench::secondsSince(timer);
+    if (stack.count() != 1) {
+        std::fprintf(stderr, "the overwrite pushed %d steps\n", stack.count());
+        return 1;
+    }
+    timer.restart();
+    view.undo();
+    double const overwrite_undo_s = Bench::secondsSince(timer);
+    double const overwrite_peak_mb = Bench::peakRssMb();
+    stack.clear();
+
+    timer.restart();
+    view.columnLookup(&source, key_column, {email_column}, key_column, email_column, true, QString());
+    double const insert_s = Bench::secondsSince(timer);
+    int const columns = view.getModel()->columnCountRaw();
+    timer.restart();
+    view.undo();
+    double const insert_undo_s = Bench::secondsSince(timer);
+    if (columns != source.columnCountRaw() + 1) {
+        std::fprintf(stderr, "the insert made %d columns of %d\n", columns, source.columnCountRaw());
+        return 1;
+    }
+
+    std::printf("rows=%d overwrite_s=%.3f overwrite_undo_s=%.3f overwrite_peak_rss_mb=%.1f insert_s=%.3f "
+                "insert_undo_s=%.3f loaded_mb=%.1f peak_rss_mb=%.1f\n",
+                source.rowCountModel(), overwrite_s, overwrite_undo_s, overwrite_peak_mb, insert_s, insert_undo_s,
+                loaded_mb, Bench::peakRssMb());
+    return 0;
+}

@@ -1,0 +1,145 @@
+// Times opening the command launcher over a large table in a main window
+// (offscreen): the palette's options are built from the registry, the
+// context and the settings, and the launcher is posed in the pane. Prints
+// one line:
+//   rows=… options=… open_ms=… open_max_ms=… first_paint_ms=…
+//   first_paint_max_ms=… list_open_ms=…
+// open: one call of MainWindow::onCommandLauncher, the median and the
+// slowest of 15 (after one untimed opening that pays for what is made once
+// per program); first_paint: from the call to the first paint of the
+// option rows; list_open: one status-bar list (the filter list), median.
+// usage: command_launcher FILE (a file written by make-csv)
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+#include "benchmodel.h"
+#include "launcher.h"
+#include "listwidget.h"
+#include "mainwindow.h"
+#include "optionlistwidget.h"
+#include "paneview.h"
+#include "tabbar.h"
+#include "tabledelegate.h"
+#include "tablemodel.h"
+#include "tableview.h"
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double maximum(std::vector<double> const& values)
+{
+    return *std::max_element(values.begin(), values.end());
+}
+
+// Notes the first paint of a watched widget, in the paint itself.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QElapsedTimer const& timer)
+        : timer(timer)
+    {
+    }
+    bool painted = false;
+    double first_paint_ms = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            first_paint_ms = double(timer.nsecsElapsed()) / 1e6;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QElapsedTimer const& timer;
+};
+
+// Closes the window's launcher and lets the pane delete it.
+void closeLauncher(MainWindow& window)
+{
+    window.closeLauncher();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir data_home;
+    qputenv("XDG_DATA_HOME", data_home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Gridlark"));
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: command_launcher FILE\n");
+        return 2;
+    }
+
+    auto* window = new MainWindow;
+    window->resize(1280, 800);
+    auto* view = new TableView;
+    auto* model = new TableModel(false);
+    Bench::loadStandardCsv(*model, QString::fromLocal8Bit(argv[1]));
+    view->setModel(model);
+    view->setItemDelegate(new TableDelegate);
+    view->setupContextMenus(window->commands);
+    window->current_pane_view->addTable(view);
+    window->current_tab_bar->addTable(view);
+    window->setActiveTable(view);
+    window->show();
+    QCoreApplication::processEvents();
+
+    window->onCommandLauncher();
+    closeLauncher(*window);
+
+    std::vector<double> open_ms;
+    std::vector<double> paint_ms;
+    std::size_t options = 0;
+    for (int i = 0; i < 15; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        window->onCommandLauncher();
+        open_ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        Launcher* launcher = window->launcher;
+        if (!launcher || !launcher->getOptionList()) {
+            std::fprintf(stderr, "no launcher\n");
+            return 1;
+        }
+        options = launcher->getOptionList()->getRows().size();
+        PaintWatch watch(timer);
+        launcher->getOptionList()->getListWidget()->installEventFilter(&watch);
+        while (!watch.painted && timer.elapsed() < 10'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        launcher->getOptionList()->getListWidget()->removeEventFilter(&watch);
+        paint_ms.push_back(watch.first_paint_ms);
+        closeLauncher(*window);
+    }
+
+    std::vector<double> list_ms;
+    for (int i = 0; i < 15; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        window->onFiltersOptionsPrompt();
+        list_ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        closeLauncher(*window);
+    }
+
+    std::printf("rows=%d options=%zu open_ms=%.2f open_max_ms=%.2f first_paint_ms=%.2f first_paint_max_ms=%.2f "
+                "list_open_ms=%.2f\n",
+                model->rowCountModel(), options, median(open_ms), maximum(open_ms), median(paint_ms), maximum(paint_ms),
+                median(list_ms));
+    delete window;
+    return 0;
+}

@@ -1,0 +1,106 @@
+// ID columns: numbering the empty cells of the column labelled "id", and
+// adding a numbered first column.
+
+#include "tableview.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <QtCore/QRegularExpression>
+#include <QtGui/QUndoStack>
+
+#include "insertcolscommand.h"
+#include "insertrowscommand.h"
+#include "setmodeldatacommand.h"
+#include "tablemodel.h"
+
+namespace {
+
+// The decimal text of first + offset. Counted without wrapping: past the
+// largest 64-bit number the IDs go on in the unsigned range, which a table
+// of at most INT_MAX rows never leaves.
+QString idText(qint64 first, qint64 offset)
+{
+    if (first < 0)
+        return QString::number(first + offset);
+    return QString::number(quint64(first) + quint64(offset));
+}
+
+} // namespace
+
+int TableView::idColumnIndex(QList<QString> const& labels)
+{
+    static const QRegularExpression id_label(QStringLiteral("^id$"), QRegularExpression::CaseInsensitiveOption);
+    return int(labels.indexOf(id_label));
+}
+
+// Existing whole numbers of 0 or more count; the empty data cells get the
+// next numbers in row order. One step, also when no cell was empty.
+void TableView::updateIdColumn()
+{
+    if (!table_model)
+        return;
+    int const col = idColumnIndex(table_model->getAllColumnLabels());
+    if (col < 0)
+        return;
+    int const first = table_model->numVisibleHeaderRows;
+    int const data_rows = std::max(table_model->rowCountModel() - first, 0);
+    Range column(col, RangeType::COLUMN, RangeIndexType::MODEL);
+    column.row = first;
+    column.end_row = first + data_rows - 1;
+    table_model->populateCellDataValues(column, false, true);
+    column.prev_values.resize(std::size_t(data_rows));
+    column.values.assign(column.prev_values.begin(), column.prev_values.end());
+
+    qint64 largest = -1;
+    for (QVariant const& value : column.values) {
+        bool is_number = false;
+        const qint64 id = value.toString().toLongLong(&is_number, 10);
+        if (is_number && id >= 0)
+            largest = std::max(largest, id);
+    }
+    qint64 given = 0;
+    for (QVariant& value : column.values) {
+        if (value.toString().isEmpty())
+            value = idText(largest, 1 + given++);
+    }
+    RangeVector cells;
+    cells.push_back(std::move(column));
+    pushUndoCommand(new SetModelDataCommand(table_model, cells, false, true));
+}
+
+void TableView::addIdColumn(qint64 first_id)
+{
+    if (!table_model)
+        return;
+    undo_stack->beginMacro(QStringLiteral("Add ID Column"));
+
+    auto* insert_column = new InsertColsCommand(
+        table_model, RangeVector {Range(0, RangeType::COLUMN, RangeIndexType::MODEL)}, 1, true, true);
+    insert_column->setSelectionCells(table_model->selection);
+    pushUndoCommand(insert_column);
+
+    // The label goes into the last header row, or the first row without
+    // header rows; a table shorter than that gets the rows first.
+    int const label_rows = std::max(table_model->numVisibleHeaderRows, 1);
+    if (table_model->rowCount() < label_rows) {
+        auto* insert_rows = new InsertRowsCommand(table_model, RangeVector {Range(0, 0, RangeIndexType::MODEL)},
+                                                  label_rows - table_model->rowCount(), true, true);
+        insert_rows->setSelectionCells(table_model->selection);
+        pushUndoCommand(insert_rows);
+    }
+
+    int const data_rows = std::max(table_model->rowCountModel() - label_rows, 0);
+    Range column(0, RangeType::COLUMN, RangeIndexType::MODEL);
+    column.row = label_rows - 1;
+    column.end_row = label_rows - 1 + data_rows;
+    column.values.reserve(std::size_t(data_rows) + 1);
+    column.values.emplace_back(QStringLiteral("ID"));
+    for (int i = 0; i < data_rows; ++i)
+        column.values.emplace_back(idText(first_id, i));
+    RangeVector cells;
+    cells.push_back(std::move(column));
+    pushUndoCommand(new SetModelDataCommand(table_model, cells, false, true));
+
+    undo_stack->endMacro();
+}

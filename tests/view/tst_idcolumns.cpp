@@ -1,0 +1,117 @@
+#include <QtGui/QUndoStack>
+#include <QtTest/QtTest>
+
+#include "tableopsfixture.h"
+
+// ID columns: which label marks the column, how its empty cells are
+// numbered, and the numbered first column that the addition inserts.
+
+class TestIdColumns : public QObject {
+    Q_OBJECT
+
+private slots:
+    void idLabel_data();
+    void idLabel();
+    void update_data();
+    void update();
+    void updateWithoutIdColumn();
+    void add_data();
+    void add();
+};
+
+void TestIdColumns::idLabel_data()
+{
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<int>("column");
+    for (char const* label : {"ID", "Id", "iD", "id"})
+        QTest::newRow(label) << QStringList {"name", label} << 1;
+    for (char const* label : {" id", "id ", "ids", "id1", "uid", ""})
+        QTest::newRow(qPrintable(QStringLiteral("'%1'").arg(QLatin1String(label))))
+            << QStringList {"name", label} << -1;
+    QTest::newRow("first of two") << QStringList {"x", "Id", "ID"} << 1;
+}
+
+void TestIdColumns::idLabel()
+{
+    QFETCH(QStringList, labels);
+    QFETCH(int, column);
+    QCOMPARE(TableView::idColumnIndex(labels), column);
+}
+
+void TestIdColumns::update_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<int>("header_rows");
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("after the largest, in row order") << QByteArray("a,iD\nx,3\nx,\nx,abc\nx,7\nx,\n") << 1
+                                                     << QStringList {"a|iD", "x|3", "x|8", "x|abc", "x|7", "x|9"};
+    QTest::newRow("negative numbers do not count")
+        << QByteArray("ID,x\n-5,x\n,x\n") << 1 << QStringList {"ID|x", "-5|x", "0|x"};
+    QTest::newRow("nothing empty: one step that changes nothing")
+        << QByteArray("id\n1\n2\n") << 1 << QStringList {"id", "1", "2"};
+    QTest::newRow("the label row is not numbered") << QByteArray("id\n\n\n") << 1 << QStringList {"id", "0", "1"};
+    QTest::newRow("two header rows") << QByteArray("x\nid\n5\n\n") << 2 << QStringList {"x", "id", "5", "6"};
+    QTest::newRow("beyond the largest 64-bit number")
+        << QByteArray("id\n9223372036854775806\n\n\n") << 1
+        << QStringList {"id", "9223372036854775806", "9223372036854775807", "9223372036854775808"};
+}
+
+void TestIdColumns::update()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(int, header_rows);
+    QFETCH(QStringList, cells);
+    TableOpsFixture f;
+    QVERIFY(f.load(csv));
+    f.view().setNumberOfHeaderRows(header_rows, false);
+    CHECK_ONE_STEP(f, 1, f.view().updateIdColumn());
+    QCOMPARE(f.cells(), cells);
+}
+
+void TestIdColumns::updateWithoutIdColumn()
+{
+    TableOpsFixture f;
+    QVERIFY(f.load("ids,id1\n,\n"));
+    f.view().setNumberOfHeaderRows(1, false);
+    CHECK_ONE_STEP(f, 0, f.view().updateIdColumn());
+}
+
+void TestIdColumns::add_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<int>("header_rows");
+    QTest::addColumn<qint64>("first_id");
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("one header row, three data rows")
+        << QByteArray("a,b\n1,2\n3,4\n5,6\n") << 1 << qint64(1) << QStringList {"ID|a|b", "1|1|2", "2|3|4", "3|5|6"};
+    QTest::newRow("no header rows: the label takes the first row")
+        << QByteArray("a,b\n1,2\n3,4\n") << 0 << qint64(10) << QStringList {"ID|a|b", "10|1|2", "11|3|4"};
+    QTest::newRow("two header rows: the label in the last")
+        << QByteArray("t,t\na,b\n1,2\n") << 2 << qint64(0) << QStringList {"|t|t", "ID|a|b", "0|1|2"};
+    QTest::newRow("negative first ID") << QByteArray("a\n1\n2\n3\n") << 1 << qint64(-1)
+                                       << QStringList {"ID|a", "-1|1", "0|2", "1|3"};
+    QTest::newRow("no wrap past 32 bits")
+        << QByteArray("a\n1\n2\n") << 1 << qint64(2147483647) << QStringList {"ID|a", "2147483647|1", "2147483648|2"};
+    QTest::newRow("no wrap past 64 bits") << QByteArray("a\n1\n2\n") << 1 << qint64(9223372036854775807)
+                                          << QStringList {"ID|a", "9223372036854775807|1", "9223372036854775808|2"};
+}
+
+// One undo step takes the whole column back.
+void TestIdColumns::add()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(int, header_rows);
+    QFETCH(qint64, first_id);
+    QFETCH(QStringList, cells);
+    TableOpsFixture f;
+    QVERIFY(f.load(csv));
+    f.view().setNumberOfHeaderRows(header_rows, false);
+    CHECK_ONE_STEP(f, 1, f.view().addIdColumn(first_id));
+    QCOMPARE(f.cells(), cells);
+    QCOMPARE(f.stack().text(f.stack().count() - 1), QStringLiteral("Add ID Column"));
+    // The new column is the ID column that an update then finds.
+    QCOMPARE(TableView::idColumnIndex(f.model().getAllColumnLabels()), 0);
+}
+
+QTEST_MAIN(TestIdColumns)
+#include "tst_idcolumns.moc"
