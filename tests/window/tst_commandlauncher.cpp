@@ -35,7 +35,7 @@ std::vector<Offered> offeredOptions(MainWindow const& window)
     return offered;
 }
 
-QStringList offeredTexts(MainWindow const& window)
+QStringList launcherOptionTexts(MainWindow const& window)
 {
     QStringList texts;
     for (Offered const& option : offeredOptions(window))
@@ -147,7 +147,7 @@ void TestCommandLauncher::paletteOffersWhatTheContextAllows()
     QVERIFY(window->commandCommandLauncher());
     QVERIFY(window->launcher);
     QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Command:"));
-    QStringList const texts = offeredTexts(*window);
+    QStringList const texts = launcherOptionTexts(*window);
     QVERIFY2(texts.size() > 150, qPrintable(QString::number(texts.size())));
 
     QStringList expected;
@@ -336,7 +336,7 @@ void TestCommandLauncher::statusBarLists()
         }
     }
     QVERIFY(!allowed.isEmpty());
-    QCOMPARE(offeredTexts(*window), allowed);
+    QCOMPARE(launcherOptionTexts(*window), allowed);
     QCOMPARE(window->launcher->minimumHeight(), window->launcher->maximumHeight());
 
     // The answer runs through the palette's own answer slot.
@@ -373,7 +373,7 @@ void TestCommandLauncher::filterListFollowsFilters()
     QTest::mousePress(window->filters_label, Qt::LeftButton);
     QVERIFY(window->launcher);
     QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Filter Commands:"));
-    QStringList const unfiltered = offeredTexts(*window);
+    QStringList const unfiltered = launcherOptionTexts(*window);
     QVERIFY(unfiltered.size() <= 9);
     for (QString const& text : unfiltered)
         QVERIFY2(always.contains(text), qPrintable(text));
@@ -388,8 +388,8 @@ void TestCommandLauncher::filterListFollowsFilters()
     QVERIFY(has(window->window_context, Context::FILTERED));
     QTest::mousePress(window->filters_label, Qt::LeftButton);
     QVERIFY(window->launcher);
-    QCOMPARE(offeredTexts(*window), about_filters + always);
-    QVERIFY(!offeredTexts(*window).contains(QStringLiteral("Data/Filter: Refresh Filters")));
+    QCOMPARE(launcherOptionTexts(*window), about_filters + always);
+    QVERIFY(!launcherOptionTexts(*window).contains(QStringLiteral("Data/Filter: Refresh Filters")));
     // The longer list keeps the height of its layout.
     QVERIFY(window->launcher->minimumHeight() != window->launcher->maximumHeight());
 }
@@ -406,7 +406,7 @@ void TestCommandLauncher::readOnlyTable()
 
     QTest::mousePress(window->mode_label, Qt::LeftButton);
     QVERIFY(window->launcher);
-    QVERIFY(offeredTexts(*window).contains(QStringLiteral("Edit: Toggle Read-Only")));
+    QVERIFY(launcherOptionTexts(*window).contains(QStringLiteral("Edit: Toggle Read-Only")));
 }
 
 QTEST_MAIN(TestCommandLauncher)
