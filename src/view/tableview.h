@@ -360,6 +360,9 @@ public:
     // Numbers the empty data cells of the ID column after its largest ID, as
     // one step; nothing without an ID column.
     void updateIdColumn();
+    // A new first column "ID" numbered from first_id down the data rows, as
+    // one undo macro.
+    void addIdColumn(int first_id);
 
     // ---- Parsing cells as a table (tableview_parsetable.cpp) --------------------
     // Each run of selected cells in one column is read as one table text
