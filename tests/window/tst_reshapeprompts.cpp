@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 
 #include <QtGui/QUndoStack>
@@ -172,7 +173,8 @@ void TestReshapePrompts::sectionSizes()
     QCOMPARE(w.title(), rows ? QStringLiteral("Set Selected Row Heights:") : QStringLiteral("Set Selected Column Widths:"));
     w.answer(typed);
 
-    QCOMPARE(header->sectionSize(1), pixels < 0 ? 57 : pixels);
+    // The header keeps a section no smaller than its own minimum.
+    QCOMPARE(header->sectionSize(1), pixels < 0 ? 57 : std::max(pixels, header->minimumSectionSize()));
     QVERIFY(messages.texts.isEmpty());
     QCOMPARE(w.title(), QStringLiteral("(none)"));
 }
@@ -193,7 +195,9 @@ void TestReshapePrompts::reshape_data()
     QTest::newRow("row-wise 10: r3") << true << 10 << "r3" << "3 Rows, 4 Columns" << 4;
     QTest::newRow("row-wise 10: 3 rows") << true << 10 << "3 rows" << "3 Rows, 4 Columns" << 4;
     QTest::newRow("row-wise 10: 1") << true << 10 << "1" << "1 Column, 10 Rows" << 1;
-    QTest::newRow("row-wise 10: cols 5") << true << 10 << "cols 5" << "5 Columns, 2 Rows" << 5;
+    QTest::newRow("row-wise 10: column 5") << true << 10 << "column 5" << "5 Columns, 2 Rows" << 5;
+    // The plural word may only follow the number.
+    QTest::newRow("row-wise 10: cols 5") << true << 10 << "cols 5" << "(No shape defined)" << 0;
     QTest::newRow("row-wise 10: r10") << true << 10 << "r10" << "10 Rows, 1 Column" << 1;
     QTest::newRow("row-wise 10: R8") << true << 10 << "R8" << "(No shape defined)" << 0;
     QTest::newRow("row-wise 10: 0") << true << 10 << "0" << "(No shape defined)" << 0;
@@ -219,7 +223,7 @@ void TestReshapePrompts::reshape()
 
     PromptTest::Window w(ReshapePromptsTest::reshapeLines(count, row_wise));
     QVERIFY(w.exposed);
-    w.select(row_wise ? QStringLiteral("r0.0-%1*").arg(count - 1) : QStringLiteral("k0.0-%1*").arg(count - 1));
+    w.select(row_wise ? QStringLiteral("t0.0-0.%1*0.0").arg(count - 1) : QStringLiteral("t0.0-%1.0*0.0").arg(count - 1));
     QString const before = w.cells();
 
     QVERIFY(row_wise ? w.window.onReshapeSelectedCellsRowWisePrompt()
@@ -285,9 +289,9 @@ void TestReshapePrompts::reshapeCountIsTakenWhenPosed()
 {
     PromptTest::Window w(ReshapePromptsTest::reshapeLines(10, true));
     QVERIFY(w.exposed);
-    w.select(QStringLiteral("r0.0-9*"));
+    w.select(QStringLiteral("t0.0-0.9*0.0"));
     QVERIFY(w.window.onReshapeSelectedCellsRowWisePrompt());
-    w.select(QStringLiteral("r0.0-1*"));
+    w.select(QStringLiteral("t0.0-0.1*0.0"));
     w.type(QStringLiteral("r2"));
     QCOMPARE(w.feedback(), QStringLiteral("2 Rows, 5 Columns"));
 }
