@@ -10,6 +10,8 @@
 
 #include "mainwindow.h"
 
+#include <QtWidgets/QLabel>
+
 #include "columnlists.h"
 #include "launcher.h"
 #include "paneview.h"
@@ -174,6 +176,8 @@ bool poseSeriesPrompt(MainWindow& window, TextSeriesStep kind)
         step->adjustHeight(0);
         step->setupEntryFeedback();
     }
+    // The preview repeats typed text: a "<b>" in it is text, not markup.
+    step->getEntryFeedbackLabel()->setTextFormat(Qt::PlainText);
     showSeriesPreview(window, step, QString());
     QObject::connect(step, SIGNAL(promptEditedSignal(QString)), &window,
                      SLOT(onFillSelectedCellsWithSeriesPromptEdited(QString)));

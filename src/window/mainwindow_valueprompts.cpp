@@ -12,6 +12,8 @@
 
 #include <climits>
 
+#include <QtWidgets/QLabel>
+
 #include "datetext.h"
 #include "launcher.h"
 #include "paneview.h"
@@ -210,6 +212,8 @@ bool poseCustomFormatStep(MainWindow& window, QString const& title, QString cons
     Launcher* step = window.makePromptLauncher(title);
     step->setQueryDescription(description);
     step->setupEntryFeedback();
+    // The example repeats quoted text of the format: text, not markup.
+    step->getEntryFeedbackLabel()->setTextFormat(Qt::PlainText);
     step->adjustHeight(0);
     QObject::connect(step, SIGNAL(promptEditedSignal(QString)), &window, edited_slot);
     window.posePromptLauncher(step, answer_slot);

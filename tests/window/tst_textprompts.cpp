@@ -78,6 +78,7 @@ private slots:
     void prependAndAppendStartWithTheSelection();
     void optionStepsAndSeriesSteps_data();
     void optionStepsAndSeriesSteps();
+    void seriesStepHeights();
 };
 
 // ---- Answers to cell changes ------------------------------------------------------------------
@@ -380,6 +381,25 @@ void TestTextPrompts::optionStepsAndSeriesSteps()
         w.type(QStringLiteral("7 7"));
         QCOMPARE(w.feedback(), QStringLiteral("| 7 | 14 |"));
     }
+}
+
+// The fill step's height counts its preview line; the prepend and append
+// series steps fix their height before the line is added.
+void TestTextPrompts::seriesStepHeights()
+{
+    PromptTest::Window w({"a|b"});
+    QVERIFY(w.exposed);
+    w.select(QStringLiteral("t0.0-0.1*0.0"));
+    QVERIFY(w.window.onPrependCellContentsSeriesPrompt());
+    int const prepend = w.window.launcher->height();
+    QVERIFY(w.window.onAppendCellContentsSeriesPrompt());
+    QCOMPARE(w.window.launcher->height(), prepend);
+    QVERIFY(w.window.onFillSelectedCellsWithSeriesPrompt());
+    int const line = w.window.launcher->getEntryFeedbackLabel()->sizeHint().height();
+    QVERIFY(line > 0);
+    // The fitted height counts each part at 85 %, rounded down.
+    double const extra = w.window.launcher->height() - prepend;
+    QVERIFY2(qAbs(extra - line * 0.85) <= 1.0, qPrintable(QStringLiteral("%1 for a line of %2").arg(extra).arg(line)));
 }
 
 QTEST_MAIN(TestTextPrompts)
