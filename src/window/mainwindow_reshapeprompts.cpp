@@ -132,11 +132,10 @@ bool showReshapeFeedback(Launcher* step, QString const& text, bool row_wise, int
 // rows; the answer's other dimension follows from the count.
 bool poseReshapePrompt(MainWindow& window, bool row_wise)
 {
-    window.prompt_num_selected_cells =
-        window.current_table_model ? window.current_table_model->numSelectedCells() : 0;
-    Launcher* step = window.makePromptLauncher(row_wise
-            ? QStringLiteral("Number of Columns (or Rows - See Examples Below):")
-            : QStringLiteral("Number of Rows (or Columns - See Examples Below):"));
+    window.prompt_num_selected_cells = window.current_table_model ? window.current_table_model->numSelectedCells() : 0;
+    Launcher* step =
+        window.makePromptLauncher(row_wise ? QStringLiteral("Number of Columns (or Rows - See Examples Below):")
+                                           : QStringLiteral("Number of Rows (or Columns - See Examples Below):"));
     step->setQueryDescription(reshapeDescription(row_wise));
     // The height is fixed before the feedback line is added, so it leaves
     // the line out.
@@ -162,7 +161,7 @@ bool poseReshapePrompt(MainWindow& window, bool row_wise)
 bool MainWindow::onInsertRowsMultipleTimesPrompt()
 {
     return reshapePoseCountPrompt(*this, QStringLiteral("Number of Rows:"),
-                           SLOT(onInsertRowsMultipleTimesPromptReceived(QString)));
+                                  SLOT(onInsertRowsMultipleTimesPromptReceived(QString)));
 }
 
 bool MainWindow::onInsertRowsMultipleTimesPromptReceived(QString answer)
@@ -178,7 +177,7 @@ bool MainWindow::onInsertRowsMultipleTimesPromptReceived(QString answer)
 bool MainWindow::onInsertColsMultipleTimesPrompt()
 {
     return reshapePoseCountPrompt(*this, QStringLiteral("Number of Cols:"),
-                           SLOT(onInsertColsMultipleTimesPromptReceived(QString)));
+                                  SLOT(onInsertColsMultipleTimesPromptReceived(QString)));
 }
 
 bool MainWindow::onInsertColsMultipleTimesPromptReceived(QString answer)
@@ -194,7 +193,7 @@ bool MainWindow::onInsertColsMultipleTimesPromptReceived(QString answer)
 bool MainWindow::onDuplicateRowsMultipleTimesPrompt()
 {
     return reshapePoseCountPrompt(*this, QStringLiteral("Number of Rows:"),
-                           SLOT(onDuplicateRowsMultipleTimesPromptReceived(QString)));
+                                  SLOT(onDuplicateRowsMultipleTimesPromptReceived(QString)));
 }
 
 bool MainWindow::onDuplicateRowsMultipleTimesPromptReceived(QString answer)
@@ -210,7 +209,7 @@ bool MainWindow::onDuplicateRowsMultipleTimesPromptReceived(QString answer)
 bool MainWindow::onDuplicateColsMultipleTimesPrompt()
 {
     return reshapePoseCountPrompt(*this, QStringLiteral("Number of Columns:"),
-                           SLOT(onDuplicateColsMultipleTimesPromptReceived(QString)));
+                                  SLOT(onDuplicateColsMultipleTimesPromptReceived(QString)));
 }
 
 bool MainWindow::onDuplicateColsMultipleTimesPromptReceived(QString answer)
@@ -228,7 +227,7 @@ bool MainWindow::onDuplicateColsMultipleTimesPromptReceived(QString answer)
 bool MainWindow::onSetSelectedRowHeightsPrompt()
 {
     return reshapePoseCountPrompt(*this, QStringLiteral("Set Selected Row Heights:"),
-                           SLOT(onSetSelectedRowHeightsPromptReceived(QString)));
+                                  SLOT(onSetSelectedRowHeightsPromptReceived(QString)));
 }
 
 bool MainWindow::onSetSelectedRowHeightsPromptReceived(QString answer)
@@ -244,7 +243,7 @@ bool MainWindow::onSetSelectedRowHeightsPromptReceived(QString answer)
 bool MainWindow::onSetSelectedColWidthsPrompt()
 {
     return reshapePoseCountPrompt(*this, QStringLiteral("Set Selected Column Widths:"),
-                           SLOT(onSetSelectedColWidthsPromptReceived(QString)));
+                                  SLOT(onSetSelectedColWidthsPromptReceived(QString)));
 }
 
 bool MainWindow::onSetSelectedColWidthsPromptReceived(QString answer)

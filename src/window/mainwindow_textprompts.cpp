@@ -78,7 +78,8 @@ QString keepMiddleDescription()
         + QStringLiteral("<br>Negative numbers keep characters to the left of index.")
         + QStringLiteral("<br>Example: Input is <b>2 5</b>:") + QStringLiteral("<br><b>Lorem Ipsum</b> -> <b>rem I</b>")
         + QStringLiteral("<br>Example: Input is <b>-5 3</b>:") + QStringLiteral("<br><b>Lorem Ipsum</b> -> <b>Ips</b>")
-        + QStringLiteral("<br>Example: Input is <b>7 -4</b>:") + QStringLiteral("<br><b>Lorem Ipsum</b> -> <b>em I</b>");
+        + QStringLiteral("<br>Example: Input is <b>7 -4</b>:")
+        + QStringLiteral("<br><b>Lorem Ipsum</b> -> <b>em I</b>");
 }
 
 QString seriesDescription()
@@ -89,8 +90,7 @@ QString seriesDescription()
         + QStringLiteral("<br>For numbers, the first number is the first value. The second number is the interval.");
 }
 
-bool poseTypedTextPrompt(MainWindow& window, QString const& title, QString const& description,
-                         char const* answer_slot)
+bool poseTypedTextPrompt(MainWindow& window, QString const& title, QString const& description, char const* answer_slot)
 {
     Launcher* step = window.makePromptLauncher(title);
     if (!description.isEmpty())
@@ -284,7 +284,7 @@ bool MainWindow::onSplitSelectedCellsHorizontallyIndexPromptReceived(QString ans
     std::vector<int> indexes = textReadIndexes(answer);
     if (indexes.empty())
         return textRefuseAndRepose(*this, QStringLiteral("Must input a valid index (or indexes)."),
-                               &MainWindow::onSplitSelectedCellsHorizontallyIndexPrompt);
+                                   &MainWindow::onSplitSelectedCellsHorizontallyIndexPrompt);
     if (!current_table_view)
         return false;
     if (move_rest_of_row)
@@ -341,7 +341,7 @@ bool MainWindow::onSplitSelectedCellsVerticallyIndexPromptReceived(QString answe
     std::vector<int> indexes = textReadIndexes(answer);
     if (indexes.empty())
         return textRefuseAndRepose(*this, QStringLiteral("Must input a valid index (or indexes)."),
-                               &MainWindow::onSplitSelectedCellsVerticallyIndexPrompt);
+                                   &MainWindow::onSplitSelectedCellsVerticallyIndexPrompt);
     if (!current_table_view)
         return false;
     current_table_view->splitSelectedCellsVertically(std::move(indexes));
@@ -362,7 +362,7 @@ bool MainWindow::onKeepOnlyLeftPartPromptReceived(QString answer)
     std::vector<int> const indexes = textReadIndexes(answer);
     if (indexes.size() != 1)
         return textRefuseAndRepose(*this, QStringLiteral("Must input a single valid index."),
-                               &MainWindow::onKeepOnlyLeftPartPrompt);
+                                   &MainWindow::onKeepOnlyLeftPartPrompt);
     if (!current_table_view)
         return false;
     current_table_view->keepOnlyLeftPartOfCells(indexes[0]);
@@ -381,7 +381,7 @@ bool MainWindow::onKeepOnlyRightPartPromptReceived(QString answer)
     std::vector<int> const indexes = textReadIndexes(answer);
     if (indexes.size() != 1)
         return textRefuseAndRepose(*this, QStringLiteral("Must input a single valid index."),
-                               &MainWindow::onKeepOnlyRightPartPrompt);
+                                   &MainWindow::onKeepOnlyRightPartPrompt);
     if (!current_table_view)
         return false;
     current_table_view->keepOnlyRightPartOfCells(indexes[0]);
@@ -400,7 +400,7 @@ bool MainWindow::onKeepOnlyMiddlePartPromptReceived(QString answer)
     std::vector<int> const indexes = textReadIndexes(answer);
     if (indexes.size() != 2)
         return textRefuseAndRepose(*this, QStringLiteral("Must input two numbers - an index and number of characters."),
-                               &MainWindow::onKeepOnlyMiddlePartPrompt);
+                                   &MainWindow::onKeepOnlyMiddlePartPrompt);
     if (!current_table_view)
         return false;
     current_table_view->keepOnlyMiddlePartOfCells(indexes[0], indexes[1]);

@@ -80,16 +80,18 @@ QString dateFormatGuide(QDateTime const& moment, bool source)
                .arg(Utilities::convertCustomDateTimeToString(moment, QStringLiteral("MMMM d, yyyy, h:mm:ss.zzz A")))
         + dateFormatGuideBody(source)
         + QStringLiteral("<br>Example: <b>%1</b> -> <b>%2</b>")
-              .arg(value_guide_example_format, Utilities::convertCustomDateTimeToString(moment, value_guide_example_format));
+              .arg(value_guide_example_format,
+                   Utilities::convertCustomDateTimeToString(moment, value_guide_example_format));
 }
 
 std::vector<OptionData> dateConversionOptions(bool source)
 {
     return {
         OptionData(value_custom_format_option, QStringLiteral("Example: MMM. d, yyyy h:m ap -> Apr. 10, 2020 8:57 AM")),
-        OptionData(value_iso_option, source ? QStringLiteral("Example: 2020-04-10T08:57:02Z (T and Z optional, milliseconds "
-                                                       "allowed)")
-                                      : QStringLiteral("Example: 2020-04-10T08:57:02Z")),
+        OptionData(value_iso_option,
+                   source ? QStringLiteral("Example: 2020-04-10T08:57:02Z (T and Z optional, milliseconds "
+                                           "allowed)")
+                          : QStringLiteral("Example: 2020-04-10T08:57:02Z")),
         OptionData(value_iso_date_option, QStringLiteral("Example: 2020-04-10")),
         OptionData(value_unix_seconds_option, QStringLiteral("Example: 1586509063")),
         OptionData(value_unix_ms_option, QStringLiteral("Example: 1586509063578")),
@@ -105,8 +107,9 @@ std::vector<OptionData> dateStampOptions(QDateTime const& moment)
                          QStringLiteral("Example: %1 -> %2")
                              .arg(custom_example, Utilities::convertCustomDateTimeToString(moment, custom_example)));
     for (ValueDateFormOption const& option : value_date_form_options)
-        options.emplace_back(*option.text, QStringLiteral("Example: %1")
-                                               .arg(Utilities::convertDateTimeToString(moment, option.type, QString())));
+        options.emplace_back(
+            *option.text,
+            QStringLiteral("Example: %1").arg(Utilities::convertDateTimeToString(moment, option.type, QString())));
     return options;
 }
 
@@ -121,7 +124,7 @@ bool valuePoseWholeNumberStep(MainWindow& window, QString const& title, char con
 // The answer as a decimal int of at least `minimum`; otherwise the message
 // and the step again, whose result the answer slot returns.
 bool valueReadStepNumber(MainWindow& window, QString const& answer, qint64 minimum, QString const& message,
-                    bool (MainWindow::*builder)(), int& number, bool& reposed)
+                         bool (MainWindow::*builder)(), int& number, bool& reposed)
 {
     bool ok = false;
     int const value = answer.toInt(&ok, 10);
@@ -136,7 +139,7 @@ bool valueReadStepNumber(MainWindow& window, QString const& answer, qint64 minim
 
 // An option step: no fitted height, the launcher keeps its first one.
 bool valuePoseOptionStep(MainWindow& window, QString const& title, QString const& description,
-                    std::vector<OptionData> options, char const* answer_slot)
+                         std::vector<OptionData> options, char const* answer_slot)
 {
     Launcher* step = window.makePromptLauncher(title);
     if (!description.isEmpty())
@@ -206,8 +209,8 @@ bool poseRandomStep(MainWindow& window, bool decimals)
 
 // A typed format step with the live example on its feedback line, empty
 // until the first edit.
-bool poseCustomFormatStep(MainWindow& window, QString const& title, QString const& description,
-                          char const* edited_slot, char const* answer_slot)
+bool poseCustomFormatStep(MainWindow& window, QString const& title, QString const& description, char const* edited_slot,
+                          char const* answer_slot)
 {
     Launcher* step = window.makePromptLauncher(title);
     step->setQueryDescription(description);
@@ -226,11 +229,12 @@ bool poseCustomFormatStep(MainWindow& window, QString const& title, QString cons
 
 bool MainWindow::onConvertNumberFormatTo()
 {
-    return valuePoseOptionStep(*this, QStringLiteral("Select Format to Convert To:"),
-                          QStringLiteral("(Assumes numbers are currently in the opposite format.)"),
-                          {OptionData(QStringLiteral("Dot Decimal"), QStringLiteral("Example: 42137.24 or 42,137.24")),
-                           OptionData(QStringLiteral("Comma Decimal"), QStringLiteral("Example: 42137,24 or 42.137,24"))},
-                          SLOT(onConvertNumberFormatToReceived(QString)));
+    return valuePoseOptionStep(
+        *this, QStringLiteral("Select Format to Convert To:"),
+        QStringLiteral("(Assumes numbers are currently in the opposite format.)"),
+        {OptionData(QStringLiteral("Dot Decimal"), QStringLiteral("Example: 42137.24 or 42,137.24")),
+         OptionData(QStringLiteral("Comma Decimal"), QStringLiteral("Example: 42137,24 or 42.137,24"))},
+        SLOT(onConvertNumberFormatToReceived(QString)));
 }
 
 // An answer naming neither convention repeats the window's last conversion.
@@ -258,7 +262,8 @@ bool MainWindow::onConvertNumberFormatToReceived(QString answer)
 
 bool MainWindow::onSetNumDecimals()
 {
-    return valuePoseWholeNumberStep(*this, QStringLiteral("Number of Decimals:"), SLOT(onSetNumDecimalsReceived(QString)));
+    return valuePoseWholeNumberStep(*this, QStringLiteral("Number of Decimals:"),
+                                    SLOT(onSetNumDecimalsReceived(QString)));
 }
 
 bool MainWindow::onSetNumDecimalsReceived(QString answer)
@@ -267,7 +272,7 @@ bool MainWindow::onSetNumDecimalsReceived(QString answer)
     int decimals = 0;
     bool reposed = false;
     if (!valueReadStepNumber(*this, answer, 0, QStringLiteral("Must be a whole number 0 or greater."),
-                        &MainWindow::onSetNumDecimals, decimals, reposed))
+                             &MainWindow::onSetNumDecimals, decimals, reposed))
         return reposed;
     if (!current_table_view)
         return false;
@@ -278,7 +283,7 @@ bool MainWindow::onSetNumDecimalsReceived(QString answer)
 bool MainWindow::onZeroFillWholeNumbers()
 {
     return valuePoseWholeNumberStep(*this, QStringLiteral("Total Number of Digits:"),
-                               SLOT(onZeroFillWholeNumbersReceived(QString)));
+                                    SLOT(onZeroFillWholeNumbersReceived(QString)));
 }
 
 bool MainWindow::onZeroFillWholeNumbersReceived(QString answer)
@@ -287,7 +292,7 @@ bool MainWindow::onZeroFillWholeNumbersReceived(QString answer)
     int digits = 0;
     bool reposed = false;
     if (!valueReadStepNumber(*this, answer, 0, QStringLiteral("Must be a whole number 0 or greater."),
-                        &MainWindow::onZeroFillWholeNumbers, digits, reposed))
+                             &MainWindow::onZeroFillWholeNumbers, digits, reposed))
         return reposed;
     if (!current_table_view)
         return false;
@@ -312,7 +317,7 @@ bool MainWindow::onFirstIdValuePromptReceived(QString answer)
     int first_id = 0;
     bool reposed = false;
     if (!valueReadStepNumber(*this, answer, qint64(INT_MIN), QStringLiteral("Must be a whole number."),
-                        &MainWindow::onFirstIdValuePrompt, first_id, reposed))
+                             &MainWindow::onFirstIdValuePrompt, first_id, reposed))
         return reposed;
     if (!current_table_view)
         return false;
@@ -378,8 +383,8 @@ bool MainWindow::onRandomNumberDecimalPromptReceived(QString answer)
 bool MainWindow::onConvertDateTimeFormatFrom()
 {
     return valuePoseOptionStep(*this, QStringLiteral("Select Format to Convert From:"),
-                          QStringLiteral("Hit enter for custom format."), dateConversionOptions(true),
-                          SLOT(onConvertDateTimeFormatFromReceived(QString)));
+                               QStringLiteral("Hit enter for custom format."), dateConversionOptions(true),
+                               SLOT(onConvertDateTimeFormatFromReceived(QString)));
 }
 
 bool MainWindow::onConvertDateTimeFormatFromReceived(QString answer)
@@ -393,10 +398,9 @@ bool MainWindow::onConvertDateTimeFormatFromReceived(QString answer)
 
 bool MainWindow::onCustomDateTimeFormatFrom()
 {
-    return poseCustomFormatStep(*this, QStringLiteral("Enter Current Date Format:"),
-                                dateFormatGuide(prompt_date_time, true),
-                                SLOT(onCustomDateTimeFormatEditedExample(QString)),
-                                SLOT(onCustomDateTimeFormatFromReceived(QString)));
+    return poseCustomFormatStep(
+        *this, QStringLiteral("Enter Current Date Format:"), dateFormatGuide(prompt_date_time, true),
+        SLOT(onCustomDateTimeFormatEditedExample(QString)), SLOT(onCustomDateTimeFormatFromReceived(QString)));
 }
 
 bool MainWindow::onCustomDateTimeFormatFromReceived(QString answer)
@@ -409,8 +413,8 @@ bool MainWindow::onCustomDateTimeFormatFromReceived(QString answer)
 bool MainWindow::onConvertDateTimeFormatTo()
 {
     return valuePoseOptionStep(*this, QStringLiteral("Select Format to Convert To:"),
-                          QStringLiteral("Hit enter for custom format."), dateConversionOptions(false),
-                          SLOT(onConvertDateTimeFormatToReceived(QString)));
+                               QStringLiteral("Hit enter for custom format."), dateConversionOptions(false),
+                               SLOT(onConvertDateTimeFormatToReceived(QString)));
 }
 
 // A text naming no form keeps the target of the last conversion; before
@@ -434,10 +438,9 @@ bool MainWindow::onConvertDateTimeFormatToReceived(QString answer)
 
 bool MainWindow::onCustomDateTimeFormatTo()
 {
-    return poseCustomFormatStep(*this, QStringLiteral("Enter New Date Format:"),
-                                dateFormatGuide(prompt_date_time, false),
-                                SLOT(onCustomDateTimeFormatEditedExample(QString)),
-                                SLOT(onCustomDateTimeFormatToReceived(QString)));
+    return poseCustomFormatStep(
+        *this, QStringLiteral("Enter New Date Format:"), dateFormatGuide(prompt_date_time, false),
+        SLOT(onCustomDateTimeFormatEditedExample(QString)), SLOT(onCustomDateTimeFormatToReceived(QString)));
 }
 
 bool MainWindow::onCustomDateTimeFormatToReceived(QString answer)
@@ -468,7 +471,7 @@ bool MainWindow::onPlaceCurrentDateTimeStamp()
 {
     current_pane_view->clearPrevOptionList();
     return valuePoseOptionStep(*this, QStringLiteral("Select Current Date/Time Format:"), QString(),
-                          dateStampOptions(prompt_date_time), SLOT(onPlaceCurrentDateTimeStampReceived(QString)));
+                               dateStampOptions(prompt_date_time), SLOT(onPlaceCurrentDateTimeStampReceived(QString)));
 }
 
 // A text naming no form places Unix milliseconds.
@@ -529,7 +532,6 @@ bool MainWindow::onFillSelectedCellsWithUuidGuidPromptReceived(QString answer)
         return false;
     bool const braced = answer.startsWith(QLatin1String("Braced"));
     bool const upper_case = answer.contains(QLatin1String("Upper case"));
-    current_table_view->fillCellsWithUuids(braced, upper_case, settings.getUuidType(),
-                                           current_table_model->selection);
+    current_table_view->fillCellsWithUuids(braced, upper_case, settings.getUuidType(), current_table_model->selection);
     return true;
 }

@@ -88,12 +88,13 @@ void TestPastePrompts::parseAsTable_data()
     QTest::newRow("delimiter ;, overwrite")
         << semicolons << QStringList {"Delimiter", ";", "Overwrite Existing Data"}
         << QStringList {"Select Parse Format: | Delimiter", "Type in a Delimiter: | ;"} << "a|b/c|d";
-    QTest::newRow("delimiter ;, insert")
-        << semicolons << QStringList {"Delimiter", ";", "Insert New Columns"}
-        << QStringList {"Select Parse Format: | Delimiter", "Type in a Delimiter: | ;"} << "a|b|x/c|d|y";
+    QTest::newRow("delimiter ;, insert") << semicolons << QStringList {"Delimiter", ";", "Insert New Columns"}
+                                         << QStringList {"Select Parse Format: | Delimiter", "Type in a Delimiter: | ;"}
+                                         << "a|b|x/c|d|y";
     // Nothing typed: a tab, shown as "(tab)".
     QTest::newRow("delimiter nothing") << QStringList {"a\tb|x", "|z"} << QStringList {"Delimiter", "", "zzz"}
-                                       << QStringList {"Select Parse Format: | Delimiter", "Type in a Delimiter: | (tab)"}
+                                       << QStringList {"Select Parse Format: | Delimiter",
+                                                       "Type in a Delimiter: | (tab)"}
                                        << "a|b/|";
     // A cell of Markdown (its pipes written as "¦" here, the cell separator
     // of these lines being "|").
@@ -166,10 +167,14 @@ void TestPastePrompts::copyHeaderQuestion_data()
 
     for (bool html : {false, true}) {
         char const* kind = html ? "html" : "markdown";
-        QTest::addRow("%s, selection with the header row", kind) << html << "t0.0-1.1*1.0" << "" << true;
-        QTest::addRow("%s, include", kind) << html << "t1.0-2.1*0.0" << "Include Header" << true;
-        QTest::addRow("%s, exclude", kind) << html << "t1.0-2.1*0.0" << "Exclude Header" << false;
-        QTest::addRow("%s, no such answer", kind) << html << "t1.0-2.1*0.0" << "zzz" << false;
+        QTest::addRow("%s, selection with the header row", kind) << html << "t0.0-1.1*1.0"
+                                                                 << "" << true;
+        QTest::addRow("%s, include", kind) << html << "t1.0-2.1*0.0"
+                                           << "Include Header" << true;
+        QTest::addRow("%s, exclude", kind) << html << "t1.0-2.1*0.0"
+                                           << "Exclude Header" << false;
+        QTest::addRow("%s, no such answer", kind) << html << "t1.0-2.1*0.0"
+                                                  << "zzz" << false;
     }
 }
 

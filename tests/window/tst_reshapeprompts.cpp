@@ -88,7 +88,8 @@ void TestReshapePrompts::counts_data()
     }
     for (char const* typed : {"0", "-2", "2.5", "two", "", "4294967297", " 3x"})
         QTest::addRow("insert rows: '%s'", typed) << CountPrompt::INSERT_ROWS << "Number of Rows:" << typed << -1;
-    QTest::newRow("duplicate cols: 0") << CountPrompt::DUPLICATE_COLS << "Number of Columns:" << "0" << -1;
+    QTest::newRow("duplicate cols: 0") << CountPrompt::DUPLICATE_COLS << "Number of Columns:"
+                                       << "0" << -1;
 }
 
 void TestReshapePrompts::counts()
@@ -170,7 +171,8 @@ void TestReshapePrompts::sectionSizes()
     PromptTest::Messages messages;
 
     QVERIFY(rows ? w.window.onSetSelectedRowHeightsPrompt() : w.window.onSetSelectedColWidthsPrompt());
-    QCOMPARE(w.title(), rows ? QStringLiteral("Set Selected Row Heights:") : QStringLiteral("Set Selected Column Widths:"));
+    QCOMPARE(w.title(),
+             rows ? QStringLiteral("Set Selected Row Heights:") : QStringLiteral("Set Selected Column Widths:"));
     w.answer(typed);
 
     // The header keeps a section no smaller than its own minimum.
@@ -191,26 +193,43 @@ void TestReshapePrompts::reshape_data()
     // layout; 0: no shape, nothing changes.
     QTest::addColumn<int>("per_line");
 
-    QTest::newRow("row-wise 10: 3") << true << 10 << "3" << "3 Columns, 4 Rows" << 3;
-    QTest::newRow("row-wise 10: r3") << true << 10 << "r3" << "3 Rows, 4 Columns" << 4;
-    QTest::newRow("row-wise 10: 3 rows") << true << 10 << "3 rows" << "3 Rows, 4 Columns" << 4;
-    QTest::newRow("row-wise 10: 1") << true << 10 << "1" << "1 Column, 10 Rows" << 1;
-    QTest::newRow("row-wise 10: column 5") << true << 10 << "column 5" << "5 Columns, 2 Rows" << 5;
+    QTest::newRow("row-wise 10: 3") << true << 10 << "3"
+                                    << "3 Columns, 4 Rows" << 3;
+    QTest::newRow("row-wise 10: r3") << true << 10 << "r3"
+                                     << "3 Rows, 4 Columns" << 4;
+    QTest::newRow("row-wise 10: 3 rows") << true << 10 << "3 rows"
+                                         << "3 Rows, 4 Columns" << 4;
+    QTest::newRow("row-wise 10: 1") << true << 10 << "1"
+                                    << "1 Column, 10 Rows" << 1;
+    QTest::newRow("row-wise 10: column 5") << true << 10 << "column 5"
+                                           << "5 Columns, 2 Rows" << 5;
     // The plural word may only follow the number.
-    QTest::newRow("row-wise 10: cols 5") << true << 10 << "cols 5" << "(No shape defined)" << 0;
-    QTest::newRow("row-wise 10: r10") << true << 10 << "r10" << "10 Rows, 1 Column" << 1;
-    QTest::newRow("row-wise 10: R8") << true << 10 << "R8" << "(No shape defined)" << 0;
-    QTest::newRow("row-wise 10: 0") << true << 10 << "0" << "(No shape defined)" << 0;
-    QTest::newRow("row-wise 10: r0") << true << 10 << "r0" << "(No shape defined)" << 0;
-    QTest::newRow("row-wise 10: text") << true << 10 << "some" << "(No shape defined)" << 0;
-    QTest::newRow("row-wise 10: out of int") << true << 10 << "99999999999" << "(No shape defined)" << 0;
-    QTest::newRow("row-wise 30: r8") << true << 30 << "r8" << "8 Rows, 4 Columns" << 4;
-    QTest::newRow("row-wise 30: 25") << true << 30 << "25" << "25 Columns, 2 Rows" << 25;
-    QTest::newRow("column-wise 30: 25") << false << 30 << "25" << "25 Rows, 2 Columns" << 25;
-    QTest::newRow("column-wise 30: 8 rows") << false << 30 << "8 rows" << "8 Rows, 4 Columns" << 8;
+    QTest::newRow("row-wise 10: cols 5") << true << 10 << "cols 5"
+                                         << "(No shape defined)" << 0;
+    QTest::newRow("row-wise 10: r10") << true << 10 << "r10"
+                                      << "10 Rows, 1 Column" << 1;
+    QTest::newRow("row-wise 10: R8") << true << 10 << "R8"
+                                     << "(No shape defined)" << 0;
+    QTest::newRow("row-wise 10: 0") << true << 10 << "0"
+                                    << "(No shape defined)" << 0;
+    QTest::newRow("row-wise 10: r0") << true << 10 << "r0"
+                                     << "(No shape defined)" << 0;
+    QTest::newRow("row-wise 10: text") << true << 10 << "some"
+                                       << "(No shape defined)" << 0;
+    QTest::newRow("row-wise 10: out of int") << true << 10 << "99999999999"
+                                             << "(No shape defined)" << 0;
+    QTest::newRow("row-wise 30: r8") << true << 30 << "r8"
+                                     << "8 Rows, 4 Columns" << 4;
+    QTest::newRow("row-wise 30: 25") << true << 30 << "25"
+                                     << "25 Columns, 2 Rows" << 25;
+    QTest::newRow("column-wise 30: 25") << false << 30 << "25"
+                                        << "25 Rows, 2 Columns" << 25;
+    QTest::newRow("column-wise 30: 8 rows") << false << 30 << "8 rows"
+                                            << "8 Rows, 4 Columns" << 8;
     for (char const* typed : {"c8", "8 cols", "8 columns", "col 8", "8c"})
         QTest::addRow("column-wise 30: %s", typed) << false << 30 << typed << "8 Columns, 4 Rows" << 4;
-    QTest::newRow("column-wise 30: C8") << false << 30 << "C8" << "(No shape defined)" << 0;
+    QTest::newRow("column-wise 30: C8") << false << 30 << "C8"
+                                        << "(No shape defined)" << 0;
 }
 
 void TestReshapePrompts::reshape()
@@ -223,14 +242,16 @@ void TestReshapePrompts::reshape()
 
     PromptTest::Window w(ReshapePromptsTest::reshapeLines(count, row_wise));
     QVERIFY(w.exposed);
-    w.select(row_wise ? QStringLiteral("t0.0-0.%1*0.0").arg(count - 1) : QStringLiteral("t0.0-%1.0*0.0").arg(count - 1));
+    w.select(row_wise ? QStringLiteral("t0.0-0.%1*0.0").arg(count - 1)
+                      : QStringLiteral("t0.0-%1.0*0.0").arg(count - 1));
     QString const before = w.cells();
 
     QVERIFY(row_wise ? w.window.onReshapeSelectedCellsRowWisePrompt()
                      : w.window.onReshapeSelectedCellsColumnWisePrompt());
     QCOMPARE(w.window.prompt_num_selected_cells, count);
-    QCOMPARE(w.title(), row_wise ? QStringLiteral("Number of Columns (or Rows - See Examples Below):")
-                                 : QStringLiteral("Number of Rows (or Columns - See Examples Below):"));
+    QCOMPARE(w.title(),
+             row_wise ? QStringLiteral("Number of Columns (or Rows - See Examples Below):")
+                      : QStringLiteral("Number of Rows (or Columns - See Examples Below):"));
     QCOMPARE(w.feedback(), QStringLiteral("(No shape defined)"));
     w.type(typed);
     QCOMPARE(w.feedback(), feedback);
@@ -259,11 +280,16 @@ void TestReshapePrompts::reshapeCountIsExactForLargeSelections_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("feedback");
 
-    QTest::newRow("2^24 + 1 in 2 rows") << true << 16777217 << "r2" << "2 Rows, 8388609 Columns";
-    QTest::newRow("2^24 + 1 in 2 columns") << false << 16777217 << "c2" << "2 Columns, 8388609 Rows";
-    QTest::newRow("largest count in 3 columns") << true << INT_MAX << "3" << "3 Columns, 715827883 Rows";
-    QTest::newRow("largest count in 1 row") << true << INT_MAX << "r1" << "1 Row, 2147483647 Columns";
-    QTest::newRow("largest count in itself") << false << INT_MAX << "2147483647" << "2147483647 Rows, 1 Column";
+    QTest::newRow("2^24 + 1 in 2 rows") << true << 16777217 << "r2"
+                                        << "2 Rows, 8388609 Columns";
+    QTest::newRow("2^24 + 1 in 2 columns") << false << 16777217 << "c2"
+                                           << "2 Columns, 8388609 Rows";
+    QTest::newRow("largest count in 3 columns") << true << INT_MAX << "3"
+                                                << "3 Columns, 715827883 Rows";
+    QTest::newRow("largest count in 1 row") << true << INT_MAX << "r1"
+                                            << "1 Row, 2147483647 Columns";
+    QTest::newRow("largest count in itself") << false << INT_MAX << "2147483647"
+                                             << "2147483647 Rows, 1 Column";
 }
 
 void TestReshapePrompts::reshapeCountIsExactForLargeSelections()

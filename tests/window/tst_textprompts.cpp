@@ -110,29 +110,28 @@ void TestTextPrompts::answers_data()
                               << ended;
     QTest::newRow("join nothing") << Chain::JOIN_H << pair << "t0.0-0.1*0.0" << QStringList {""} << "ab||c" << none
                                   << ended;
-    QTest::newRow("join, move rest left") << Chain::JOIN_H_MOVE_REST << pair << "t0.0-0.1*0.0" << QStringList {"+"}
-                                          << "a+b|c|" << none << ended;
+    QTest::newRow("join, move rest left")
+        << Chain::JOIN_H_MOVE_REST << pair << "t0.0-0.1*0.0" << QStringList {"+"} << "a+b|c|" << none << ended;
     QTest::newRow("join vertically") << Chain::JOIN_V << QStringList {"a", "b", "c"} << "t0.0-1.0*0.0"
                                      << QStringList {", "} << "a, b//c" << none << ended;
 
     // Splits: the option step, then a delimiter or indexes.
     QTest::newRow("split by delimiter") << Chain::SPLIT_H << QStringList {"a,b,c||"} << "c0.0*"
                                         << QStringList {"Split by Delimiter", ","} << "a|b|c" << none << ended;
-    QTest::newRow("split by empty delimiter")
-        << Chain::SPLIT_H << QStringList {"abc||"} << "c0.0*" << QStringList {"Split by Delimiter", ""} << "a|b|c"
-        << none << ended;
+    QTest::newRow("split by empty delimiter") << Chain::SPLIT_H << QStringList {"abc||"} << "c0.0*"
+                                              << QStringList {"Split by Delimiter", ""} << "a|b|c" << none << ended;
     QTest::newRow("split by tab") << Chain::SPLIT_H << QStringList {"a\tb|"} << "c0.0*"
                                   << QStringList {"Split by Delimiter", "\\t"} << "a|b" << none << ended;
-    QTest::newRow("split by index 2,4 -3") << Chain::SPLIT_H << QStringList {"Lorem Ipsum|||"} << "c0.0*"
-                                           << QStringList {"Split by Index", "2,4 -3"} << "Lo|re|m Ip|sum" << none
-                                           << ended;
+    QTest::newRow("split by index 2,4 -3")
+        << Chain::SPLIT_H << QStringList {"Lorem Ipsum|||"} << "c0.0*" << QStringList {"Split by Index", "2,4 -3"}
+        << "Lo|re|m Ip|sum" << none << ended;
     QTest::newRow("split, move rest right") << Chain::SPLIT_H_MOVE_REST << QStringList {"a;b|x"} << "c0.0*"
                                             << QStringList {"Split by Delimiter", ";"} << "a|b|x" << none << ended;
     QTest::newRow("split vertically by index") << Chain::SPLIT_V << QStringList {"abcd", ""} << "c0.0*"
                                                << QStringList {"Split by Index", "2"} << "ab/cd" << none << ended;
-    QTest::newRow("split index a b") << Chain::SPLIT_H << lorem << "c0.0*"
-                                     << QStringList {"Split by Index", "a b"} << "Lorem Ipsum"
-                                     << QStringList {"Must input a valid index (or indexes)."} << "Type in Indexes:";
+    QTest::newRow("split index a b") << Chain::SPLIT_H << lorem << "c0.0*" << QStringList {"Split by Index", "a b"}
+                                     << "Lorem Ipsum" << QStringList {"Must input a valid index (or indexes)."}
+                                     << "Type in Indexes:";
     QTest::newRow("split option unknown") << Chain::SPLIT_V << QStringList {"a,b", ""} << "c0.0*"
                                           << QStringList {"no such option"} << "a,b" << none << ended;
 
@@ -159,8 +158,8 @@ void TestTextPrompts::answers_data()
                               << QStringList {"Must input two numbers - an index and number of characters."}
                               << "Type in Index and Number of Characters:";
     // A refused answer poses the step again, and the next answer counts.
-    QTest::newRow("middle 3, then 0 5") << Chain::KEEP_MIDDLE << lorem << "c0.0*" << QStringList {"3", "0 5"}
-                                        << "Lorem" << QStringList {"Must input two numbers - an index and number of characters."}
+    QTest::newRow("middle 3, then 0 5") << Chain::KEEP_MIDDLE << lorem << "c0.0*" << QStringList {"3", "0 5"} << "Lorem"
+                                        << QStringList {"Must input two numbers - an index and number of characters."}
                                         << ended;
 
     // Series, prepend and append.
@@ -169,8 +168,8 @@ void TestTextPrompts::answers_data()
     // The leading space is trimmed for the operation as for the preview.
     QTest::newRow("series  1 2") << Chain::FILL_SERIES << pair << "t0.0-0.2*0.0" << QStringList {" 1 2 "} << "1|3|5"
                                  << none << ended;
-    QTest::newRow("series of texts") << Chain::FILL_SERIES << pair << "t0.0-0.2*0.0"
-                                     << QStringList {"x \"y z\" \\\"w"} << "x|y z|\"w" << none << ended;
+    QTest::newRow("series of texts") << Chain::FILL_SERIES << pair << "t0.0-0.2*0.0" << QStringList {"x \"y z\" \\\"w"}
+                                     << "x|y z|\"w" << none << ended;
     QTest::newRow("prepend one text") << Chain::PREPEND << pair << "t0.0-0.1*0.0"
                                       << QStringList {"Same text for all cells.", " > "} << " > a| > b|c" << none
                                       << ended;
@@ -180,10 +179,9 @@ void TestTextPrompts::answers_data()
     QTest::newRow("prepend a series") << Chain::PREPEND << pair << "t0.0-0.1*0.0"
                                       << QStringList {"Different text for each cell.", "\"1 \" \"2 \""} << "1 a|2 b|c"
                                       << none << ended;
-    QTest::newRow("append nothing") << Chain::APPEND << pair << "c0.1*" << QStringList {""} << "a|b|c" << none
-                                    << ended;
-    QTest::newRow("prepend option unknown") << Chain::PREPEND << pair << "t0.0-0.1*0.0" << QStringList {"zzz"}
-                                            << "a|b|c" << none << ended;
+    QTest::newRow("append nothing") << Chain::APPEND << pair << "c0.1*" << QStringList {""} << "a|b|c" << none << ended;
+    QTest::newRow("prepend option unknown")
+        << Chain::PREPEND << pair << "t0.0-0.1*0.0" << QStringList {"zzz"} << "a|b|c" << none << ended;
 }
 
 void TestTextPrompts::answers()
@@ -356,7 +354,8 @@ void TestTextPrompts::optionStepsAndSeriesSteps_data()
                                    << "Append the Following Series:"
                                    << "Select an Append Option: | Different text for each cell.";
     QTest::newRow("append text") << Chain::APPEND << "Same text for all cells."
-                                 << "Append the Following Text:" << "Select an Append Option: | Same text for all cells.";
+                                 << "Append the Following Text:"
+                                 << "Select an Append Option: | Same text for all cells.";
 }
 
 // The option step is recorded above the next step; the series steps preview

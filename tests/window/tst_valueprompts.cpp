@@ -90,17 +90,33 @@ void TestValuePrompts::wholeNumbers_data()
     QTest::addColumn<QString>("message");
 
     QString const zero_or_more = QStringLiteral("Must be a whole number 0 or greater.");
-    QTest::newRow("decimals 3") << NumberPrompt::DECIMALS << "Number of Decimals:" << "3" << "7.250" << "";
-    QTest::newRow("decimals 0") << NumberPrompt::DECIMALS << "Number of Decimals:" << "0" << "7" << "";
+    QTest::newRow("decimals 3") << NumberPrompt::DECIMALS << "Number of Decimals:"
+                                << "3"
+                                << "7.250"
+                                << "";
+    QTest::newRow("decimals 0") << NumberPrompt::DECIMALS << "Number of Decimals:"
+                                << "0"
+                                << "7"
+                                << "";
     for (char const* typed : {"2.5", "-1", "two", ""})
-        QTest::addRow("decimals '%s'", typed) << NumberPrompt::DECIMALS << "Number of Decimals:" << typed << ""
-                                              << zero_or_more;
-    QTest::newRow("zero fill 0") << NumberPrompt::ZERO_FILL << "Total Number of Digits:" << "0" << "7.25" << "";
-    QTest::newRow("zero fill -3") << NumberPrompt::ZERO_FILL << "Total Number of Digits:" << "-3" << "" << zero_or_more;
+        QTest::addRow("decimals '%s'", typed)
+            << NumberPrompt::DECIMALS << "Number of Decimals:" << typed << "" << zero_or_more;
+    QTest::newRow("zero fill 0") << NumberPrompt::ZERO_FILL << "Total Number of Digits:"
+                                 << "0"
+                                 << "7.25"
+                                 << "";
+    QTest::newRow("zero fill -3") << NumberPrompt::ZERO_FILL << "Total Number of Digits:"
+                                  << "-3"
+                                  << "" << zero_or_more;
     // The ID column is added by its own operation; here only that the answer
     // is taken.
-    QTest::newRow("first id -10") << NumberPrompt::FIRST_ID << "First ID Number:" << "-10" << "7.25" << "";
-    QTest::newRow("first id 1.5") << NumberPrompt::FIRST_ID << "First ID Number:" << "1.5" << ""
+    QTest::newRow("first id -10") << NumberPrompt::FIRST_ID << "First ID Number:"
+                                  << "-10"
+                                  << "7.25"
+                                  << "";
+    QTest::newRow("first id 1.5") << NumberPrompt::FIRST_ID << "First ID Number:"
+                                  << "1.5"
+                                  << ""
                                   << "Must be a whole number.";
 }
 
@@ -172,8 +188,9 @@ void TestValuePrompts::numberConversion()
     QVERIFY(w.exposed);
     QVERIFY(w.window.onConvertNumberFormatTo());
     QCOMPARE(w.title(), QStringLiteral("Select Format to Convert To:"));
-    QCOMPARE(ValuePromptsTest::offered(w.window),
-             (QStringList {"Dot Decimal: Example: 42137.24 or 42,137.24", "Comma Decimal: Example: 42137,24 or 42.137,24"}));
+    QCOMPARE(
+        ValuePromptsTest::offered(w.window),
+        (QStringList {"Dot Decimal: Example: 42137.24 or 42,137.24", "Comma Decimal: Example: 42137,24 or 42.137,24"}));
     // Before any choice: from the dot convention to no named target, which
     // the operation reads as it will.
     w.select(QStringLiteral("c2.0*"));
@@ -215,11 +232,16 @@ void TestValuePrompts::randomValues_data()
     QTest::addColumn<double>("low");
     QTest::addColumn<double>("high");
 
-    QTest::newRow("integers, nothing typed") << false << "" << "0 - 100" << 0.0 << 100.0;
-    QTest::newRow("integers 5-7") << false << "5-7" << "5 - 7" << 5.0 << 7.0;
-    QTest::newRow("integers 3 4") << false << "3 4" << "3, 4" << 3.0 << 4.0;
-    QTest::newRow("decimals 1.5-2") << true << "1.5-2" << "1.5 - 2" << 1.5 << 2.0;
-    QTest::newRow("decimals, nothing typed") << true << "" << "" << 0.0 << 10.0;
+    QTest::newRow("integers, nothing typed") << false << ""
+                                             << "0 - 100" << 0.0 << 100.0;
+    QTest::newRow("integers 5-7") << false << "5-7"
+                                  << "5 - 7" << 5.0 << 7.0;
+    QTest::newRow("integers 3 4") << false << "3 4"
+                                  << "3, 4" << 3.0 << 4.0;
+    QTest::newRow("decimals 1.5-2") << true << "1.5-2"
+                                    << "1.5 - 2" << 1.5 << 2.0;
+    QTest::newRow("decimals, nothing typed") << true << ""
+                                             << "" << 0.0 << 10.0;
 }
 
 // Every selected cell gets its own draw from what the answer reads as.
@@ -278,23 +300,29 @@ void TestValuePrompts::dateConversion_data()
     QTest::newRow("custom to ISO") << "08/04/2020 17:03"
                                    << QStringList {"Custom Format", "dd/MM/yyyy HH:mm", "ISO 8601 Format"}
                                    << QStringList {"Enter Current Date Format: | dd/MM/yyyy HH:mm"} << 0 << 1
-                                   << "dd/MM/yyyy HH:mm" << "";
+                                   << "dd/MM/yyyy HH:mm"
+                                   << "";
     // Nothing matching a source option is the custom format.
     QTest::newRow("unmatched source") << "2020/04/08" << QStringList {"?!", "yyyy/MM/dd", "Excel Format"}
                                       << QStringList {"Enter Current Date Format: | yyyy/MM/dd"} << 0 << 5
-                                      << "yyyy/MM/dd" << "";
+                                      << "yyyy/MM/dd"
+                                      << "";
     // A custom target keeps its spaces.
-    QTest::newRow("seconds to custom") << "1586365389" << QStringList {"Unix Epoch Time (seconds)", "Custom Format", " yyyy MMM "}
-                                       << QStringList {"Select Format to Convert From: | Unix Epoch Time (seconds)"} << 3
-                                       << 0 << "" << " yyyy MMM ";
+    QTest::newRow("seconds to custom") << "1586365389"
+                                       << QStringList {"Unix Epoch Time (seconds)", "Custom Format", " yyyy MMM "}
+                                       << QStringList {"Select Format to Convert From: | Unix Epoch Time (seconds)"}
+                                       << 3 << 0 << ""
+                                       << " yyyy MMM ";
     QTest::newRow("ISO to date only") << "2020-04-08T17:03:09"
                                       << QStringList {"ISO 8601 Format", "ISO 8601 Format (date only)"}
-                                      << QStringList {"Select Format to Convert From: | ISO 8601 Format"} << 1 << 2 << ""
+                                      << QStringList {"Select Format to Convert From: | ISO 8601 Format"} << 1 << 2
+                                      << ""
                                       << "";
     // Before any conversion an unknown target names no form: nothing changes.
     QTest::newRow("unmatched target") << "2020-04-08" << QStringList {"ISO 8601 Format (date only)", "??"}
                                       << QStringList {"Select Format to Convert From: | ISO 8601 Format (date only)"}
-                                      << 2 << 6 << "" << "";
+                                      << 2 << 6 << ""
+                                      << "";
 }
 
 void TestValuePrompts::dateConversion()
@@ -328,8 +356,8 @@ void TestValuePrompts::dateConversion()
     QCOMPARE(w.window.custom_date_time_formats[1], custom_to);
     QString expected = cell;
     if (to != 6) {
-        expected = Utilities::convertDateTimeFormat(cell, DateTimeFormatType(from), DateTimeFormatType(to),
-                                                    custom_from, custom_to);
+        expected = Utilities::convertDateTimeFormat(cell, DateTimeFormatType(from), DateTimeFormatType(to), custom_from,
+                                                    custom_to);
         QVERIFY(!expected.isEmpty());
     }
     QCOMPARE(w.cell(0, 0), expected);
@@ -372,8 +400,7 @@ void TestValuePrompts::dateStamp_data()
     QTest::newRow("ISO") << QStringList {"ISO 8601 Format"}
                          << Utilities::convertDateTimeToString(moment, DateTimeFormatType::ISO_8601, QString());
     QTest::newRow("date only") << QStringList {"ISO 8601 Format (date only)"} << "2020-04-08";
-    QTest::newRow("seconds") << QStringList {"Unix Epoch Time (seconds)"}
-                             << QString::number(moment.toSecsSinceEpoch());
+    QTest::newRow("seconds") << QStringList {"Unix Epoch Time (seconds)"} << QString::number(moment.toSecsSinceEpoch());
     QTest::newRow("milliseconds") << QStringList {"Unix Epoch Time (milliseconds)"}
                                   << QString::number(moment.toMSecsSinceEpoch());
     // An answer naming no form places milliseconds.
