@@ -8,7 +8,7 @@
 //   rows=… selected=… pose_ms=… keystrokes=… max_ms=… mean_ms=… preview_values=…
 // preview_values is the number of values the last preview shows, ellipsis
 // whether " …" follows them; uncapped_preview_ms is one preview of every
-// selected cell, for comparison.
+// selected cell, for comparison; read_only is 0 for the editable table.
 // usage: value_prompts FILE (the file is loaded in edit mode)
 
 #include <algorithm>
@@ -143,9 +143,9 @@ int main(int argc, char** argv)
         Utilities::computeSeriesExampleString(QStringLiteral("1 2"), window.prompt_num_selected_cells).size();
     double const uncapped_ms = double(whole.nsecsElapsed()) / 1e6;
     std::printf("rows=%d selected=%d pose_ms=%.3f keystrokes=%zu max_ms=%.3f mean_ms=%.3f preview_values=%lld "
-                "ellipsis=%d uncapped_preview_ms=%.1f uncapped_chars=%lld\n",
+                "ellipsis=%d uncapped_preview_ms=%.1f uncapped_chars=%lld read_only=%d\n",
                 rows, window.prompt_num_selected_cells, pose_ms, keys.size(), double(slowest_ns) / 1e6,
                 double(total_ns) / 1e6 / double(keys.size()), (long long)preview_values, int(ellipsis), uncapped_ms,
-                (long long)whole_size);
+                (long long)whole_size, int(view->isReadOnly()));
     return 0;
 }
