@@ -362,7 +362,7 @@ public:
     void updateIdColumn();
     // A new first column "ID" numbered from first_id down the data rows, as
     // one undo macro.
-    void addIdColumn(int first_id);
+    void addIdColumn(qint64 first_id);
 
     // ---- Parsing cells as a table (tableview_parsetable.cpp) --------------------
     // Each run of selected cells in one column is read as one table text

@@ -95,7 +95,7 @@ bool MainWindow::onRenameFolderPrompt()
 
 // The ID column is added by its own topic; until then the prompt's answer
 // adds nothing.
-void TableView::addIdColumn(int first_id)
+void TableView::addIdColumn(qint64 first_id)
 {
     Q_UNUSED(first_id);
 }
