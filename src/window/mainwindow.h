@@ -914,41 +914,120 @@ public:
     bool moveSelectionByBlock(QString filepath, Direction direction);
     bool scrollOneScreen(QString filepath, Direction direction);
 
-    // First steps of prompt chains that are not built yet
-    // (mainwindow_unbuilt.cpp): each poses nothing and returns false.
-    bool onPasteCellsSpecialPrompt();
-    bool onZeroFillWholeNumbers();
-    bool onSetNumDecimals();
-    bool onConvertNumberFormatTo();
-    bool onConvertDateTimeFormatFrom();
-    bool onPlaceCurrentDateTimeStamp();
-    bool onFillSelectedCellsWithUuidGuidPrompt();
-    bool onFillSelectedCellsWithSeriesPrompt();
-    bool onRandomNumberIntPrompt();
-    bool onRandomNumberDecimalPrompt();
-    bool onKeepOnlyLeftPartPrompt();
-    bool onKeepOnlyMiddlePartPrompt();
-    bool onKeepOnlyRightPartPrompt();
-    bool onParseSelectedCellContentsAsTablePrompt();
-    bool onPrependCellContentsMultiCellPrompt();
-    bool onPrependCellContentsSingleValuePrompt();
-    bool onAppendCellContentsMultiCellPrompt();
-    bool onAppendCellContentsSingleValuePrompt();
-    bool onFirstIdValuePrompt();
-    bool onSplitSelectedCellsHorizontallyPrompt();
-    bool onSplitSelectedCellsVerticallyPrompt();
-    bool onJoinSelectedCellsHorizontallyPrompt();
-    bool onJoinSelectedCellsVerticallyPrompt();
-    bool onReshapeSelectedCellsRowWisePrompt();
-    bool onReshapeSelectedCellsColumnWisePrompt();
-    bool onCopyCellsToMarkdownHeaderPrompt();
-    bool onCopyCellsToHtmlHeaderPrompt();
+    // ---- Value prompt chains -------------------------------------------------
+    // Builders pose their step and return true; answer slots return true when
+    // they called the table operation or posed the next step, false when they
+    // stopped (a refused answer without a new question, an unknown option).
+    // Rows, columns and reshape (mainwindow_reshapeprompts.cpp).
+public slots:
     bool onInsertRowsMultipleTimesPrompt();
+    bool onInsertRowsMultipleTimesPromptReceived(QString answer);
     bool onInsertColsMultipleTimesPrompt();
+    bool onInsertColsMultipleTimesPromptReceived(QString answer);
     bool onDuplicateRowsMultipleTimesPrompt();
+    bool onDuplicateRowsMultipleTimesPromptReceived(QString answer);
     bool onDuplicateColsMultipleTimesPrompt();
+    bool onDuplicateColsMultipleTimesPromptReceived(QString answer);
     bool onSetSelectedRowHeightsPrompt();
+    bool onSetSelectedRowHeightsPromptReceived(QString answer);
     bool onSetSelectedColWidthsPrompt();
+    bool onSetSelectedColWidthsPromptReceived(QString answer);
+    bool onReshapeSelectedCellsRowWisePrompt();
+    bool onReshapeSelectedCellsRowWisePromptReceived(QString answer);
+    bool onReshapeSelectedCellsRowWisePromptEdited(QString text);
+    bool onReshapeSelectedCellsColumnWisePrompt();
+    bool onReshapeSelectedCellsColumnWisePromptReceived(QString answer);
+    bool onReshapeSelectedCellsColumnWisePromptEdited(QString text);
+
+    // Join, split, keep part, series, prepend and append
+    // (mainwindow_textprompts.cpp).
+    bool onJoinSelectedCellsHorizontallyPrompt();
+    bool onJoinSelectedCellsHorizontallyPromptReceived(QString answer);
+    bool onJoinSelectedCellsVerticallyPrompt();
+    bool onJoinSelectedCellsVerticallyPromptReceived(QString answer);
+    bool onSplitSelectedCellsHorizontallyPrompt();
+    bool onSplitSelectedCellsHorizontallyPromptReceived(QString answer);
+    bool onSplitSelectedCellsHorizontallyDelimiterPrompt();
+    bool onSplitSelectedCellsHorizontallyDelimiterPromptReceived(QString answer);
+    bool onSplitSelectedCellsHorizontallyIndexPrompt();
+    bool onSplitSelectedCellsHorizontallyIndexPromptReceived(QString answer);
+    bool onSplitSelectedCellsVerticallyPrompt();
+    bool onSplitSelectedCellsVerticallyPromptReceived(QString answer);
+    bool onSplitSelectedCellsVerticallyDelimiterPrompt();
+    bool onSplitSelectedCellsVerticallyDelimiterPromptReceived(QString answer);
+    bool onSplitSelectedCellsVerticallyIndexPrompt();
+    bool onSplitSelectedCellsVerticallyIndexPromptReceived(QString answer);
+    bool onKeepOnlyLeftPartPrompt();
+    bool onKeepOnlyLeftPartPromptReceived(QString answer);
+    bool onKeepOnlyRightPartPrompt();
+    bool onKeepOnlyRightPartPromptReceived(QString answer);
+    bool onKeepOnlyMiddlePartPrompt();
+    bool onKeepOnlyMiddlePartPromptReceived(QString answer);
+    bool onFillSelectedCellsWithSeriesPrompt();
+    bool onFillSelectedCellsWithSeriesPromptReceived(QString answer);
+    bool onFillSelectedCellsWithSeriesPromptEdited(QString text);
+    bool onPrependCellContentsMultiCellPrompt();
+    bool onPrependCellContentsMultiCellPromptReceived(QString answer);
+    bool onPrependCellContentsSingleValuePrompt();
+    bool onPrependCellContentsSingleValuePromptReceived(QString answer);
+    bool onPrependCellContentsSeriesPrompt();
+    bool onPrependCellContentsSeriesPromptReceived(QString answer);
+    bool onAppendCellContentsMultiCellPrompt();
+    bool onAppendCellContentsMultiCellPromptReceived(QString answer);
+    bool onAppendCellContentsSingleValuePrompt();
+    bool onAppendCellContentsSingleValuePromptReceived(QString answer);
+    bool onAppendCellContentsSeriesPrompt();
+    bool onAppendCellContentsSeriesPromptReceived(QString answer);
+
+    // Paste special, parse as table and the header question of the Markdown
+    // and HTML copies (mainwindow_pasteprompts.cpp).
+    bool onPasteCellsSpecialPrompt();
+    bool onPasteCellsSpecialPromptReceived(QString answer);
+    bool onPasteCellsSpecialDelimiterPrompt();
+    bool onPasteCellsSpecialDelimiterPromptReceived(QString answer);
+    bool onParseSelectedCellContentsAsTablePrompt();
+    bool onParseSelectedCellContentsAsTablePromptReceived(QString answer);
+    bool onParseSelectedCellContentsAsTableDelimiterPrompt();
+    bool onParseSelectedCellContentsAsTableDelimiterPromptReceived(QString answer);
+    bool onParseSelectedCellContentsAsTableInsertPrompt();
+    bool onParseSelectedCellContentsAsTableInsertPromptReceived(QString answer);
+    bool onCopyCellsToMarkdownHeaderPrompt();
+    bool onCopyCellsToMarkdownHeaderPromptReceived(QString answer);
+    bool onCopyCellsToHtmlHeaderPrompt();
+    bool onCopyCellsToHtmlHeaderPromptReceived(QString answer);
+
+    // Numbers, dates, random values and UUIDs (mainwindow_valueprompts.cpp).
+    // The date chains show and place prompt_date_time, set by their commands.
+    bool onConvertNumberFormatTo();
+    bool onConvertNumberFormatToReceived(QString answer);
+    bool onSetNumDecimals();
+    bool onSetNumDecimalsReceived(QString answer);
+    bool onZeroFillWholeNumbers();
+    bool onZeroFillWholeNumbersReceived(QString answer);
+    bool onFirstIdValuePrompt();
+    bool onFirstIdValuePromptReceived(QString answer);
+    bool onRandomNumberIntPrompt();
+    bool onRandomNumberIntPromptReceived(QString answer);
+    void onRandomNumberIntPromptEdited(QString text);
+    bool onRandomNumberDecimalPrompt();
+    bool onRandomNumberDecimalPromptReceived(QString answer);
+    void onRandomNumberDecimalPromptEdited(QString text);
+    bool onConvertDateTimeFormatFrom();
+    bool onConvertDateTimeFormatFromReceived(QString answer);
+    bool onCustomDateTimeFormatFrom();
+    bool onCustomDateTimeFormatFromReceived(QString answer);
+    bool onConvertDateTimeFormatTo();
+    bool onConvertDateTimeFormatToReceived(QString answer);
+    bool onCustomDateTimeFormatTo();
+    bool onCustomDateTimeFormatToReceived(QString answer);
+    void onCustomDateTimeFormatEditedExample(QString format);
+    bool onPlaceCurrentDateTimeStamp();
+    bool onPlaceCurrentDateTimeStampReceived(QString answer);
+    bool onCustomPlaceCurrentDateTimeStamp();
+    bool onCustomCurrentDateTimeStampReceived(QString answer);
+    void onCustomDateTimeFormatEdited(QString format, QString prefix = QString());
+    bool onFillSelectedCellsWithUuidGuidPrompt();
+    bool onFillSelectedCellsWithUuidGuidPromptReceived(QString answer);
 
 public slots:
     bool commandUndo(QString filepath = QString());
