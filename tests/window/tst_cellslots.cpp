@@ -3,6 +3,7 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
 
 #include <algorithm>
 #include <random>
@@ -40,11 +41,15 @@ private slots:
     void markupCopyAsksAboutHeaderBelowIt();
     void idColumnIsUpdatedWithoutAsking_data();
     void idColumnIsUpdatedWithoutAsking();
+    void prependAndAppendAskByTheSelection_data();
+    void prependAndAppendAskByTheSelection();
     void dateTimeSlotsKeepTheCommandTime();
 
 private:
     // h1..h4 over three rows of data.
     TableView* fixture();
+    // The title of the question the launcher poses; "(none)" without one.
+    QString posedTitle() const;
 
     QPointer<MainWindow> window;
 };
@@ -57,6 +62,11 @@ void TestCellSlots::init()
 void TestCellSlots::cleanup()
 {
     delete window.data();
+}
+
+QString TestCellSlots::posedTitle() const
+{
+    return window->launcher ? window->launcher->getTitleLabel()->text() : QStringLiteral("(none)");
 }
 
 TableView* TestCellSlots::fixture()
@@ -250,6 +260,7 @@ void TestCellSlots::joinAsksOnlyWithTwoCellsInALine()
     const QString before = SlotTest::snapshot(table);
     QCOMPARE(callSlot(*window, slot), result);
     QCOMPARE(window->move_rest_of_row, move_after);
+    QCOMPARE(posedTitle(), result ? QStringLiteral("Type in a Separator:") : QStringLiteral("(none)"));
     QCOMPARE(SlotTest::snapshot(table), before);
     QCOMPARE(table->getUndoStack()->count(), 0);
 }
@@ -363,6 +374,7 @@ void TestCellSlots::markupCopyAsksAboutHeaderBelowIt()
     QGuiApplication::clipboard()->setText(marker);
     QVERIFY(callSlot(*window, slot));
     const QString copied = QGuiApplication::clipboard()->text();
+    QCOMPARE(posedTitle(), asks ? QStringLiteral("Include Header Row?") : QStringLiteral("(none)"));
     if (asks)
         QCOMPARE(copied, marker);
     else
@@ -399,6 +411,40 @@ void TestCellSlots::idColumnIsUpdatedWithoutAsking()
         ids << table->getModel()->tableData.getValueRaw(row, 1).toString();
     QCOMPARE(ids.join(QLatin1Char('|')), column);
     QCOMPARE(table->getUndoStack()->count(), steps);
+    QCOMPARE(posedTitle(), steps ? QStringLiteral("(none)") : QStringLiteral("First ID Number:"));
+}
+
+void TestCellSlots::prependAndAppendAskByTheSelection_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("prepend, main cell") << QByteArray("commandPrependCellContents") << "c1.1*"
+                                        << "Prepend the Following Text:";
+    QTest::newRow("prepend, two cells") << QByteArray("commandPrependCellContents") << "c1.1* c2.2"
+                                        << "Select a Prepend Option:";
+    QTest::newRow("append, main cell") << QByteArray("commandAppendCellContents") << "c2.3*"
+                                       << "Append the Following Text:";
+    QTest::newRow("append, a column") << QByteArray("commandAppendCellContents") << "k0.1*1"
+                                      << "Select an Append Option:";
+}
+
+// With the main cell alone the text is asked for at once; with more cells
+// first whether one text or a series goes in. Nothing changes until then.
+void TestCellSlots::prependAndAppendAskByTheSelection()
+{
+    QFETCH(QByteArray, slot);
+    QFETCH(QString, selection);
+    QFETCH(QString, title);
+
+    TableView* table = fixture();
+    SlotTest::select(table, selection);
+    const QString before = SlotTest::snapshot(table);
+    QVERIFY(callSlot(*window, slot));
+    QCOMPARE(posedTitle(), title);
+    QCOMPARE(SlotTest::snapshot(table), before);
+    QCOMPARE(table->getUndoStack()->count(), 0);
 }
 
 // The stamp is the moment the command came, not the moment its format is
