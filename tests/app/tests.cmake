@@ -16,10 +16,15 @@ add_dependencies(tst_app_singleinstance gridlark_instance_helper)
 
 # The application object with real main windows; its table of starts runs
 # the test program itself once per start.
+# Network: its starts' update requests must stay on this machine.
 gridlark_add_test(tst_app_application SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_application.cpp
-                  LIBS app startup window resources GUI)
+                  LIBS app startup window resources GUI QT Network)
 
 # The program itself, started twice.
 gridlark_add_test(tst_app_twoprocesses SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_twoprocesses.cpp GUI)
 target_compile_definitions(tst_app_twoprocesses PRIVATE GRIDLARK_PROGRAM="$<TARGET_FILE:Gridlark>")
 add_dependencies(tst_app_twoprocesses Gridlark)
+
+# The update server's requests against a loopback server of the test.
+gridlark_add_test(tst_app_updatecheck SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_updatecheck.cpp LIBS startup
+                  QT Network)
