@@ -28,3 +28,6 @@ add_dependencies(tst_app_twoprocesses Gridlark)
 # The update server's requests against a loopback server of the test.
 gridlark_add_test(tst_app_updatecheck SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_updatecheck.cpp LIBS startup
                   QT Network)
+
+# The terminal and the file manager, with fake terminals on the PATH.
+gridlark_add_test(tst_app_terminal SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_terminal.cpp LIBS startup)
