@@ -31,3 +31,10 @@ gridlark_add_test(tst_app_updatecheck SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_upda
 
 # The terminal and the file manager, with fake terminals on the PATH.
 gridlark_add_test(tst_app_terminal SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_terminal.cpp LIBS startup)
+
+# The About, changelog and tutorial windows with their documents; again on a
+# screen of 120 logical DPI, where the fonts scale by 1.25.
+gridlark_add_test(tst_app_shellwindows SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_shellwindows.cpp
+                  LIBS startup resources GUI)
+gridlark_add_test_rerun(tst_app_shellwindows tst_app_shellwindows_120dpi QT_ENABLE_HIGHDPI_SCALING=0
+                        "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/data/screen-120dpi.json")
