@@ -38,3 +38,8 @@ gridlark_add_test(tst_app_shellwindows SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_she
                   LIBS startup resources GUI)
 gridlark_add_test_rerun(tst_app_shellwindows tst_app_shellwindows_120dpi QT_ENABLE_HIGHDPI_SCALING=0
                         "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/data/screen-120dpi.json")
+
+# The application's update notices, terminal and file-manager requests, About
+# window and tutorial windows, with a loopback update server.
+gridlark_add_test(tst_app_appshell SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_appshell.cpp
+                  LIBS app startup window resources GUI QT Network)
