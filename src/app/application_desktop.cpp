@@ -43,8 +43,7 @@ void Application::aboutWindow(Settings settings)
     // window.
     auto* about = new AboutWidget(std::move(settings), window);
     about->setupContents();
-    about->move(MsgBox::centredPosition(QRect(window->mainWinX(), window->mainWinY(), window->width(),
-                                              window->height()),
-                                        about->size()));
+    about->move(MsgBox::centredPosition(
+        QRect(window->mainWinX(), window->mainWinY(), window->width(), window->height()), about->size()));
     about->show();
 }

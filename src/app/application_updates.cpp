@@ -17,7 +17,7 @@
 namespace {
 
 // Longer served texts are no version of ours (an error page, say).
-constexpr qsizetype max_served_version_length = 63;
+constexpr qsizetype kMaxServedVersionLength = 63;
 
 } // namespace
 
@@ -87,7 +87,7 @@ void Application::sameVersionWindow()
 
 void Application::newVersionWindow(QString served_version)
 {
-    if (served_version.size() > max_served_version_length)
+    if (served_version.size() > kMaxServedVersionLength)
         return;
     new_version = served_version;
 
@@ -99,8 +99,8 @@ void Application::newVersionWindow(QString served_version)
     // Rich text: the major-version paragraph's line breaks are kept by the
     // box's <br> conversion below, and the escaped version shows as written.
     box.setTextFormat(Qt::RichText);
-    box.setText(newVersionText(new_version, Utilities::majorVersion()).replace(QLatin1Char('\n'),
-                                                                              QStringLiteral("<br>")));
+    box.setText(
+        newVersionText(new_version, Utilities::majorVersion()).replace(QLatin1Char('\n'), QStringLiteral("<br>")));
     QPushButton* download = box.addButton(QStringLiteral("Download"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Ok);
     auto* dont_alert = new QCheckBox(QStringLiteral("Don't alert me again at startup about this version."));

@@ -47,31 +47,31 @@ void AboutWidget::setupContents()
 {
     Theme const theme = settings.getTheme();
 
-    logo_label = new QLabel;
+    m_logoLabel = new QLabel;
     // A missing image leaves the label empty; the rest is built as usual.
-    logo_label->setPixmap(QPixmap(logoPath(theme.textColor)));
+    m_logoLabel->setPixmap(QPixmap(logoPath(theme.textColor)));
 
-    text_label = new QLabel;
+    m_textLabel = new QLabel;
     QFont font(QStringLiteral("Lucida Sans Unicode"));
     font.setPointSize(std::max(1, Utilities::scaledPointSize(11)));
-    text_label->setFont(font);
-    text_label->setText(aboutText(theme.getHtmlStyle()));
-    text_label->setTextFormat(Qt::RichText);
+    m_textLabel->setFont(font);
+    m_textLabel->setText(aboutText(theme.getHtmlStyle()));
+    m_textLabel->setTextFormat(Qt::RichText);
     // A click on a link emits linkActivated; the label opens nothing itself.
-    text_label->setOpenExternalLinks(false);
+    m_textLabel->setOpenExternalLinks(false);
 
     auto* inner = new QVBoxLayout;
-    inner->addWidget(text_label);
+    inner->addWidget(m_textLabel);
     inner->addStretch();
 
     auto* outer = new QVBoxLayout;
-    outer->addWidget(logo_label);
+    outer->addWidget(m_logoLabel);
     outer->addSpacing(5);
     outer->addLayout(inner);
     outer->addStretch();
     setLayout(outer);
 
-    connect(text_label, SIGNAL(linkActivated(QString)), this, SLOT(onLinkActivated(QString)));
+    connect(m_textLabel, SIGNAL(linkActivated(QString)), this, SLOT(onLinkActivated(QString)));
 }
 
 void AboutWidget::onLinkActivated(QString link)

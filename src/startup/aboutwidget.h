@@ -26,8 +26,8 @@ public:
     // text of this colour.
     static QString logoPath(QColor const& text_color);
 
-    QLabel* logoLabel() const { return logo_label; }
-    QLabel* textLabel() const { return text_label; }
+    QLabel* logoLabel() const { return m_logoLabel; }
+    QLabel* textLabel() const { return m_textLabel; }
 
 public slots:
     // Hands a link of the text to the desktop; the label opens nothing.
@@ -35,6 +35,6 @@ public slots:
 
 private:
     Settings settings;
-    QLabel* logo_label = nullptr;
-    QLabel* text_label = nullptr;
+    QLabel* m_logoLabel = nullptr;
+    QLabel* m_textLabel = nullptr;
 };

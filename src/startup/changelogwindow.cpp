@@ -14,15 +14,15 @@ ChangelogWindow::ChangelogWindow(Settings settings, QWidget* parent)
     setWindowTitle(QStringLiteral("Changelog - %2").arg(QStringLiteral("Gridlark")));
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
 
-    text_browser = DocumentWindows::makeBrowser();
-    ok_button = DocumentWindows::makeButton(QStringLiteral("OK"));
-    connect(ok_button, SIGNAL(clicked()), this, SLOT(close()));
+    m_textBrowser = DocumentWindows::makeBrowser();
+    m_okButton = DocumentWindows::makeButton(QStringLiteral("OK"));
+    connect(m_okButton, SIGNAL(clicked()), this, SLOT(close()));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(ok_button);
+    buttons->addWidget(m_okButton);
     auto* layout = new QVBoxLayout;
-    layout->addWidget(text_browser);
+    layout->addWidget(m_textBrowser);
     layout->addLayout(buttons);
     setLayout(layout);
 
@@ -31,7 +31,7 @@ ChangelogWindow::ChangelogWindow(Settings settings, QWidget* parent)
 
 void ChangelogWindow::loadChangelog(Theme theme)
 {
-    DocumentWindows::loadDocument(text_browser, QStringLiteral(":documents/changelog.html"), theme);
+    DocumentWindows::loadDocument(m_textBrowser, QStringLiteral(":documents/changelog.html"), theme);
 }
 
 void ChangelogWindow::propagateSettings(Settings settings)

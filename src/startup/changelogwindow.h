@@ -23,8 +23,8 @@ public:
     void loadChangelog(Theme theme);
     void propagateSettings(Settings settings);
 
-    QTextBrowser* browser() const { return text_browser; }
-    QPushButton* okButton() const { return ok_button; }
+    QTextBrowser* browser() const { return m_textBrowser; }
+    QPushButton* okButton() const { return m_okButton; }
 
 protected:
     // Return, and Enter without a modifier or with only the keypad's, close
@@ -33,6 +33,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QTextBrowser* text_browser = nullptr;
-    QPushButton* ok_button = nullptr;
+    QTextBrowser* m_textBrowser = nullptr;
+    QPushButton* m_okButton = nullptr;
 };

@@ -17,7 +17,7 @@ ExternalServer::ExternalServer(bool startup, QString ignore_version, QObject* pa
     : QObject(parent)
     , startup(startup)
     , ignore_version(std::move(ignore_version))
-    , current_version(Utilities::programVersion())
+    , m_currentVersion(Utilities::programVersion())
 {
     setupManager();
 }
@@ -26,8 +26,8 @@ ExternalServer::ExternalServer(QObject* parent)
     : QObject(parent)
     , version(Utilities::programVersion())
     , os(osText())
-    , current_version(Utilities::programVersion())
-    , is_report(true)
+    , m_currentVersion(Utilities::programVersion())
+    , m_isReport(true)
 {
     setupManager();
 }
@@ -36,12 +36,12 @@ ExternalServer::~ExternalServer() = default;
 
 void ExternalServer::setServerUrl(QUrl const& base)
 {
-    server_url = base;
+    m_serverUrl = base;
 }
 
 void ExternalServer::setCurrentVersion(QString const& current)
 {
-    current_version = current;
+    m_currentVersion = current;
 }
 
 void ExternalServer::setupManager()
@@ -110,9 +110,9 @@ bool ExternalServer::isNewerVersion(QString const& served, QString const& curren
 
 QUrl ExternalServer::endpoint(QString const& path) const
 {
-    if (!isAllowedServerUrl(server_url))
+    if (!isAllowedServerUrl(m_serverUrl))
         return {};
-    QUrl url = server_url;
+    QUrl url = m_serverUrl;
     QString base_path = url.path();
     while (base_path.endsWith(QLatin1Char('/')))
         base_path.chop(1);
@@ -148,7 +148,7 @@ void ExternalServer::uploadStartupData()
 
 void ExternalServer::onReplyFinished(QNetworkReply* finished_reply)
 {
-    if (!is_report && finished_reply == reply)
+    if (!m_isReport && finished_reply == reply)
         handleVersionReply(finished_reply);
     finished_reply->deleteLater();
     reply = nullptr;
@@ -167,7 +167,7 @@ void ExternalServer::handleVersionReply(QNetworkReply* finished_reply)
     }
 
     QString const served = QString::fromUtf8(finished_reply->readAll());
-    bool const newer = isNewerVersion(served, current_version);
+    bool const newer = isNewerVersion(served, m_currentVersion);
     if (!startup) {
         if (newer)
             emit newVersionWindowSignal(served);

@@ -84,9 +84,9 @@ private:
     QString os;
     bool startup = false;
     QString ignore_version;
-    QString current_version;
-    QUrl server_url;
-    bool is_report = false;
+    QString m_currentVersion;
+    QUrl m_serverUrl;
+    bool m_isReport = false;
     QNetworkAccessManager* manager = nullptr;
     QNetworkReply* reply = nullptr;
 };

@@ -19,9 +19,10 @@ QThread* ServerThreads::host(ExternalServer* server, char const* work_slot, Qt::
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
 
     // Forget threads that are gone already.
-    threads.erase(std::remove_if(threads.begin(), threads.end(), [](QPointer<QThread> const& t) { return t.isNull(); }),
-                  threads.end());
-    threads.emplace_back(thread);
+    m_threads.erase(
+        std::remove_if(m_threads.begin(), m_threads.end(), [](QPointer<QThread> const& t) { return t.isNull(); }),
+        m_threads.end());
+    m_threads.emplace_back(thread);
     return thread;
 }
 
@@ -32,13 +33,13 @@ void ServerThreads::start(QThread* thread)
 
 int ServerThreads::running() const
 {
-    return int(std::count_if(threads.begin(), threads.end(),
+    return int(std::count_if(m_threads.begin(), m_threads.end(),
                              [](QPointer<QThread> const& t) { return t && !t->isFinished(); }));
 }
 
 void ServerThreads::stopAll()
 {
-    for (QPointer<QThread> const& thread : threads) {
+    for (QPointer<QThread> const& thread : m_threads) {
         if (!thread)
             continue;
         thread->quit();
@@ -47,5 +48,5 @@ void ServerThreads::stopAll()
         // the server has gone with the thread's last events.
         delete thread.data();
     }
-    threads.clear();
+    m_threads.clear();
 }

@@ -7,7 +7,7 @@
 
 class ExternalServer;
 
-// The threads of the update server's requests. Each request's server runs in
+// The m_threads of the update server's requests. Each request's server runs in
 // a new thread of its own; the server quits the thread once its reply has
 // finished, and the thread's finished() deletes both. Whatever still runs
 // when the owner goes (a request without an answer yet) is asked to quit and
@@ -30,10 +30,10 @@ public:
 
     // Threads that have not finished yet.
     int running() const;
-    // Asks every thread to quit and waits for it; the threads and their
+    // Asks every thread to quit and waits for it; the m_threads and their
     // servers are deleted.
     void stopAll();
 
 private:
-    std::vector<QPointer<QThread>> threads;
+    std::vector<QPointer<QThread>> m_threads;
 };

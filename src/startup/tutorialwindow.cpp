@@ -14,18 +14,18 @@ TutorialWindow::TutorialWindow(Settings settings, QWidget* parent)
     setWindowFlags(Qt::Tool);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    text_browser = DocumentWindows::makeBrowser();
-    restore_button = DocumentWindows::makeButton(QStringLiteral("Restore File"));
-    connect(restore_button, SIGNAL(clicked()), this, SIGNAL(restoreFileSignal()));
-    close_button = DocumentWindows::makeButton(QStringLiteral("Close Tutorial"));
-    connect(close_button, SIGNAL(clicked()), this, SLOT(close()));
+    m_textBrowser = DocumentWindows::makeBrowser();
+    m_restoreButton = DocumentWindows::makeButton(QStringLiteral("Restore File"));
+    connect(m_restoreButton, SIGNAL(clicked()), this, SIGNAL(restoreFileSignal()));
+    m_closeButton = DocumentWindows::makeButton(QStringLiteral("Close Tutorial"));
+    connect(m_closeButton, SIGNAL(clicked()), this, SLOT(close()));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(restore_button);
-    buttons->addWidget(close_button);
+    buttons->addWidget(m_restoreButton);
+    buttons->addWidget(m_closeButton);
     auto* layout = new QVBoxLayout;
-    layout->addWidget(text_browser);
+    layout->addWidget(m_textBrowser);
     layout->addLayout(buttons);
     setLayout(layout);
 
@@ -34,7 +34,7 @@ TutorialWindow::TutorialWindow(Settings settings, QWidget* parent)
 
 void TutorialWindow::loadTutorialInstructions(Theme theme)
 {
-    DocumentWindows::loadDocument(text_browser, QStringLiteral(":documents/tutorial - win, linux.html"), theme);
+    DocumentWindows::loadDocument(m_textBrowser, QStringLiteral(":documents/tutorial - win, linux.html"), theme);
 }
 
 void TutorialWindow::propagateSettings(Settings settings)

@@ -22,16 +22,16 @@ public:
     void loadTutorialInstructions(Theme theme);
     void propagateSettings(Settings settings);
 
-    QTextBrowser* browser() const { return text_browser; }
-    QPushButton* restoreButton() const { return restore_button; }
-    QPushButton* closeButton() const { return close_button; }
+    QTextBrowser* browser() const { return m_textBrowser; }
+    QPushButton* restoreButton() const { return m_restoreButton; }
+    QPushButton* closeButton() const { return m_closeButton; }
 
 signals:
     // The user asks for the tutorial file as it was first written.
     void restoreFileSignal();
 
 private:
-    QTextBrowser* text_browser = nullptr;
-    QPushButton* restore_button = nullptr;
-    QPushButton* close_button = nullptr;
+    QTextBrowser* m_textBrowser = nullptr;
+    QPushButton* m_restoreButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
 };

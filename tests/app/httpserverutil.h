@@ -44,7 +44,11 @@ public:
     void answer(QByteArray const& path, Answer const& how) { answers[path] = how; }
     QList<Request> const& requests() const { return received; }
     int connections() const { return connection_count; }
-    void clear() { received.clear(); connection_count = 0; }
+    void clear()
+    {
+        received.clear();
+        connection_count = 0;
+    }
 
 private:
     void onNewConnection()

@@ -112,21 +112,20 @@ class TestAppShell : public QObject {
         notices.clear();
         http.clear();
         app.checkForUpdates(startup, ignore);
-        if (!QTest::qWaitFor([this] { return http.requests().size() == 1 && app.runningServerRequests() == 0; },
-                             10000))
+        if (!QTest::qWaitFor([this] { return http.requests().size() == 1 && app.runningServerRequests() == 0; }, 10000))
             return false;
         // A second notice of the same failure would arrive now.
         QTest::qWait(100);
         return true;
     }
 
-    static QString programMajor(int offset)
-    {
-        return QString::number(Utilities::majorVersion() + offset);
-    }
+    static QString programMajor(int offset) { return QString::number(Utilities::majorVersion() + offset); }
 
 public:
-    explicit TestAppShell(Application& application) : app(application) {}
+    explicit TestAppShell(Application& application)
+        : app(application)
+    {
+    }
 
 private slots:
     void initTestCase()
@@ -205,21 +204,21 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("shows");     // a part of the text
-        QTest::addColumn<QString>("never");     // no part of the text
+        QTest::addColumn<QString>("shows"); // a part of the text
+        QTest::addColumn<QString>("never"); // no part of the text
         QTest::addColumn<QStringList>("buttons");
 
-        QStringList const ok{QStringLiteral("OK")};
-        QStringList const download_ok{QStringLiteral("Download"), QStringLiteral("OK")};
+        QStringList const ok {QStringLiteral("OK")};
+        QStringList const download_ok {QStringLiteral("Download"), QStringLiteral("OK")};
         QString const major = QStringLiteral("This is a new major version.");
         QString const own = Utilities::programVersion();
         QTest::newRow("same version") << own.toUtf8() << 200 << QString()
                                       << QStringLiteral("There are no updates available right now.") << major << ok;
         QByteArray const minor = (programMajor(0) + QStringLiteral(".9999")).toUtf8();
-        QTest::newRow("newer, same major") << minor << 200 << QStringLiteral("Check for Updates")
-                                           << QStringLiteral("Version %1 is available for download.")
-                                                  .arg(QString::fromUtf8(minor))
-                                           << major << download_ok;
+        QTest::newRow("newer, same major")
+            << minor << 200 << QStringLiteral("Check for Updates")
+            << QStringLiteral("Version %1 is available for download.").arg(QString::fromUtf8(minor)) << major
+            << download_ok;
         QByteArray const next = (programMajor(1) + QStringLiteral(".0")).toUtf8();
         QTest::newRow("new major") << next << 200 << QStringLiteral("Check for Updates") << major
                                    << QStringLiteral("no updates") << download_ok;
@@ -276,14 +275,14 @@ private slots:
         QCOMPARE(notices.size(), 1);
         QCOMPARE(app.ignoreVersion(), Utilities::programVersion());
         QCOMPARE(iniValue(QStringLiteral("main/update_ignore_version")), Utilities::programVersion());
-        QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("https://gridlark.org/download/"))});
+        QCOMPARE(catcher.urls, QList<QUrl> {QUrl(QStringLiteral("https://gridlark.org/download/"))});
 
         // The error notice's Download opens the page as well.
         catcher.urls.clear();
         serve("gone", 404);
         QVERIFY(runCheck());
         QCOMPARE(notices.size(), 1);
-        QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("https://gridlark.org/download/"))});
+        QCOMPARE(catcher.urls, QList<QUrl> {QUrl(QStringLiteral("https://gridlark.org/download/"))});
     }
 
     void longestServedText_data()
@@ -373,7 +372,7 @@ private slots:
             ini.setValue(QStringLiteral("network/update_server"), http.url().toString());
         }
         serve(Utilities::programVersion().toUtf8());
-        http.answer("/startup", TestHttpServer::Answer{});
+        http.answer("/startup", TestHttpServer::Answer {});
         http.clear();
 
         QProcess probe;
@@ -396,7 +395,7 @@ private slots:
             paths << QString::fromUtf8(request.method + ' ' + request.path);
         paths.sort();
         if (enabled) {
-            QCOMPARE(paths, (QStringList{QStringLiteral("GET /version"), QStringLiteral("POST /startup")}));
+            QCOMPARE(paths, (QStringList {QStringLiteral("GET /version"), QStringLiteral("POST /startup")}));
         } else {
             QCOMPARE(paths, QStringList());
             QCOMPARE(http.connections(), 0);
@@ -407,7 +406,8 @@ private slots:
     {
         QTest::addColumn<bool>("with_folder");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no terminal") << true << QStringLiteral("Gridlark couldn't find a terminal application to open.");
+        QTest::newRow("no terminal") << true
+                                     << QStringLiteral("Gridlark couldn't find a terminal application to open.");
         QTest::newRow("no folder") << false << QStringLiteral("The file's directory could not be found.");
     }
 
@@ -452,9 +452,13 @@ private slots:
         QVERIFY(QDir().mkpath(bin));
         QString const record = work.filePath(QStringLiteral("xterm-record"));
         QVERIFY(TestUtil::writeFile(QDir(bin).filePath(QStringLiteral("xterm")),
-                                    "#!/bin/sh\npwd > \"" + QFile::encodeName(record) + ".part\"\n"
-                                    "read -r folder < \"" + QFile::encodeName(record) + ".part\"\n"
-                                    "printf '%s|%s\\n' \"$#\" \"$folder\" > \"" + QFile::encodeName(record) + "\"\n"));
+                                    "#!/bin/sh\npwd > \"" + QFile::encodeName(record)
+                                        + ".part\"\n"
+                                          "read -r folder < \""
+                                        + QFile::encodeName(record)
+                                        + ".part\"\n"
+                                          "printf '%s|%s\\n' \"$#\" \"$folder\" > \""
+                                        + QFile::encodeName(record) + "\"\n"));
         QFile::setPermissions(QDir(bin).filePath(QStringLiteral("xterm")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", QFile::encodeName(bin));
@@ -474,7 +478,7 @@ private slots:
         QVERIFY(TestUtil::writeFile(file, "a\n"));
 
         emit window()->showFileInFileSystemSignal(file);
-        QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath())});
+        QCOMPARE(catcher.urls, QList<QUrl> {QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath())});
         catcher.urls.clear();
         emit window()->showFileInFileSystemSignal(QStringLiteral("/no/such/folder/a.csv"));
         QVERIFY(catcher.urls.isEmpty());

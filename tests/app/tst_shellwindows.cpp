@@ -163,7 +163,7 @@ private slots:
 
         // A link goes to the desktop through the window's slot.
         emit about->textLabel()->linkActivated(QStringLiteral("https://code.qt.io/cgit/"));
-        QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("https://code.qt.io/cgit/"))});
+        QCOMPARE(catcher.urls, QList<QUrl> {QUrl(QStringLiteral("https://code.qt.io/cgit/"))});
     }
 
     void aboutLogo_data()
@@ -318,15 +318,15 @@ private slots:
     {
         QString const html = resourceText(QStringLiteral(":documents/changelog.html"));
         QVERIFY(html.startsWith(QStringLiteral("<style> p, li { font-size: 12px; } </style>")));
-        QCOMPARE(headings(html, 1), QStringList{QStringLiteral("Changelog")});
+        QCOMPARE(headings(html, 1), QStringList {QStringLiteral("Changelog")});
         QStringList const versions = headings(html, 2);
         QVERIFY(!versions.isEmpty());
         QCOMPARE(versions.front(), QStringLiteral("Version %1").arg(Utilities::programVersion()));
         QRegularExpression const version(QStringLiteral("^Version \\d+(\\.\\d+){1,3}$"));
         for (QString const& heading : versions)
             QVERIFY2(version.match(heading).hasMatch(), qPrintable(heading));
-        QStringList const kinds{"Features", "Major Features", "Minor Features", "Bug Fixes",
-                                "Performance", "Aesthetics", "Usability", "Misc"};
+        QStringList const kinds {"Features",    "Major Features", "Minor Features", "Bug Fixes",
+                                 "Performance", "Aesthetics",     "Usability",      "Misc"};
         for (QString const& heading : headings(html, 3))
             QVERIFY2(kinds.contains(heading), qPrintable(heading));
     }
@@ -336,14 +336,28 @@ private slots:
         QString const html = resourceText(QStringLiteral(":documents/tutorial - win, linux.html"));
         QVERIFY(html.startsWith(QStringLiteral("<style> p, li { font-size: 12px; } </style>")));
         QCOMPARE(headings(html, 3),
-                 (QStringList{"Command Launcher", "File Metadata", "Preferences", "Multiple files", "Editing cells",
-                              "Moving cells, rows, and columns", "Inserting rows and columns",
-                              "Deleting cells, rows, and columns",
-                              "Selecting multiple cells, rows, columns, and tables", "Find/replace", "Headers",
-                              "Sorting", "Editor pane", "Contacting Us", "This tutorial", "Filtering",
-                              "Hiding Rows and Columns", "Joining and splitting cells", "Series",
-                              "File system actions", "Statistics, Column Analysis, Unique Values, and Pivot Table",
-                              "Column Lookup"}));
+                 (QStringList {"Command Launcher",
+                               "File Metadata",
+                               "Preferences",
+                               "Multiple files",
+                               "Editing cells",
+                               "Moving cells, rows, and columns",
+                               "Inserting rows and columns",
+                               "Deleting cells, rows, and columns",
+                               "Selecting multiple cells, rows, columns, and tables",
+                               "Find/replace",
+                               "Headers",
+                               "Sorting",
+                               "Editor pane",
+                               "Contacting Us",
+                               "This tutorial",
+                               "Filtering",
+                               "Hiding Rows and Columns",
+                               "Joining and splitting cells",
+                               "Series",
+                               "File system actions",
+                               "Statistics, Column Analysis, Unique Values, and Pivot Table",
+                               "Column Lookup"}));
         QVERIFY(headings(html, 4).size() >= 15);
         QVERIFY(html.contains(QStringLiteral("Restore File")));
         QVERIFY(html.contains(QStringLiteral("Restore Tutorial to Default")));

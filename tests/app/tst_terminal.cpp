@@ -91,16 +91,16 @@ private slots:
         QString const folder = QStringLiteral("%1");
         for (char const* name : {"gnome-terminal", "kgx", "ptyxis", "xfce4-terminal", "mate-terminal", "lxterminal",
                                  "terminator", "tilix"})
-            QTest::newRow(name) << QString::fromLatin1(name) << QStringList{joined};
-        QTest::newRow("konsole") << QStringLiteral("konsole") << QStringList{QStringLiteral("--workdir"), folder};
-        QTest::newRow("qterminal") << QStringLiteral("qterminal") << QStringList{QStringLiteral("--workdir"), folder};
-        QTest::newRow("kitty") << QStringLiteral("kitty") << QStringList{QStringLiteral("--directory"), folder};
+            QTest::newRow(name) << QString::fromLatin1(name) << QStringList {joined};
+        QTest::newRow("konsole") << QStringLiteral("konsole") << QStringList {QStringLiteral("--workdir"), folder};
+        QTest::newRow("qterminal") << QStringLiteral("qterminal") << QStringList {QStringLiteral("--workdir"), folder};
+        QTest::newRow("kitty") << QStringLiteral("kitty") << QStringList {QStringLiteral("--directory"), folder};
         QTest::newRow("alacritty") << QStringLiteral("alacritty")
-                                   << QStringList{QStringLiteral("--working-directory"), folder};
+                                   << QStringList {QStringLiteral("--working-directory"), folder};
         QTest::newRow("wezterm") << QStringLiteral("wezterm")
-                                 << QStringList{QStringLiteral("start"), QStringLiteral("--cwd"), folder};
+                                 << QStringList {QStringLiteral("start"), QStringLiteral("--cwd"), folder};
         for (char const* name : {"xdg-terminal-exec", "x-terminal-emulator", "xterm"})
-            QTest::newRow(name) << QString::fromLatin1(name) << QStringList{};
+            QTest::newRow(name) << QString::fromLatin1(name) << QStringList {};
     }
 
     void eachTerminal()
@@ -115,7 +115,8 @@ private slots:
         QCOMPARE(TerminalLauncher::openTerminal(file), TerminalLauncher::Outcome::Started);
         QStringList expected;
         for (QString const& argument : arguments)
-            expected << QStringLiteral("arg:") + (argument.contains(QLatin1String("%1")) ? argument.arg(folder) : argument);
+            expected << QStringLiteral("arg:")
+                    + (argument.contains(QLatin1String("%1")) ? argument.arg(folder) : argument);
         expected << QStringLiteral("cwd:") + folder;
         QCOMPARE(recordOf(program), expected);
     }
@@ -131,11 +132,11 @@ private slots:
 
         QCOMPARE(TerminalLauncher::openTerminal(folder), TerminalLauncher::Outcome::Started);
         QCOMPARE(recordOf(QStringLiteral("kitty")),
-                 (QStringList{QStringLiteral("arg:--directory"), QStringLiteral("arg:") + folder,
-                              QStringLiteral("cwd:") + folder}));
+                 (QStringList {QStringLiteral("arg:--directory"), QStringLiteral("arg:") + folder,
+                               QStringLiteral("cwd:") + folder}));
         // Only one terminal comes up.
         QTest::qWait(200);
-        QCOMPARE(startedPrograms(), QStringList{QStringLiteral("kitty")});
+        QCOMPARE(startedPrograms(), QStringList {QStringLiteral("kitty")});
     }
 
     // A folder's name reaches the terminal as one argument; no shell reads it.
@@ -146,8 +147,8 @@ private slots:
         QVERIFY(addFakeTerminal(QStringLiteral("konsole")));
         QCOMPARE(TerminalLauncher::openTerminal(folder), TerminalLauncher::Outcome::Started);
         QCOMPARE(recordOf(QStringLiteral("konsole")),
-                 (QStringList{QStringLiteral("arg:--workdir"), QStringLiteral("arg:") + folder,
-                              QStringLiteral("cwd:") + folder}));
+                 (QStringList {QStringLiteral("arg:--workdir"), QStringLiteral("arg:") + folder,
+                               QStringLiteral("cwd:") + folder}));
         for (QString const& place : {folder, work, QDir::currentPath()}) {
             QVERIFY(!QFileInfo::exists(QDir(place).filePath(QStringLiteral("pwned"))));
             QVERIFY(!QFileInfo::exists(QDir(place).filePath(QStringLiteral("pwned2"))));

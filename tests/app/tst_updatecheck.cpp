@@ -119,19 +119,21 @@ private slots:
 
         QString const error = QStringLiteral("error:") + ExternalServer::networkErrorText();
         QTest::newRow("asked, same") << false << QString() << 200 << QByteArray("1.6.6") << 0 << QStringLiteral("same");
-        QTest::newRow("asked, newer") << false << QString() << 200 << QByteArray("1.7") << 0 << QStringLiteral("new:1.7");
+        QTest::newRow("asked, newer") << false << QString() << 200 << QByteArray("1.7") << 0
+                                      << QStringLiteral("new:1.7");
         QTest::newRow("asked, text unchanged")
             << false << QString() << 200 << QByteArray(" 2.0\n") << 0 << QStringLiteral("new: 2.0\n");
         // In two pieces: the first alone ("1.") would read as not newer.
-        QTest::newRow("asked, body in pieces") << false << QString() << 200 << QByteArray("1.7.0") << 150
-                                               << QStringLiteral("new:1.7.0");
-        QTest::newRow("asked, error page") << false << QString() << 404 << QByteArray("Version Not Found") << 0
-                                           << error;
+        QTest::newRow("asked, body in pieces")
+            << false << QString() << 200 << QByteArray("1.7.0") << 150 << QStringLiteral("new:1.7.0");
+        QTest::newRow("asked, error page")
+            << false << QString() << 404 << QByteArray("Version Not Found") << 0 << error;
         QTest::newRow("asked, server error") << false << QString() << 500 << QByteArray() << 0 << error;
         QTest::newRow("asked, no content") << false << QString() << 204 << QByteArray() << 0 << error;
         QTest::newRow("automatic, same") << true << QString() << 200 << QByteArray("1.6.6") << 0 << QStringLiteral("");
         QTest::newRow("automatic, older") << true << QString() << 200 << QByteArray("1.5") << 0 << QStringLiteral("");
-        QTest::newRow("automatic, ignored") << true << QStringLiteral("1.8") << 200 << QByteArray("1.8") << 0 << QStringLiteral("");
+        QTest::newRow("automatic, ignored")
+            << true << QStringLiteral("1.8") << 200 << QByteArray("1.8") << 0 << QStringLiteral("");
         QTest::newRow("automatic, another ignored")
             << true << QStringLiteral("1.7") << 200 << QByteArray("1.8") << 0 << QStringLiteral("new:1.8");
         QTest::newRow("automatic, error page") << true << QString() << 404 << QByteArray("x") << 0 << error;
@@ -160,7 +162,7 @@ private slots:
         QCOMPARE(http.requests().size(), 1);
         QCOMPARE(http.requests().front().method, QByteArray("GET"));
         QCOMPARE(http.requests().front().path, QByteArray("/version"));
-        QCOMPARE(outcomes, outcome.isEmpty() ? QStringList() : QStringList{outcome});
+        QCOMPARE(outcomes, outcome.isEmpty() ? QStringList() : QStringList {outcome});
     }
 
     // An address that is neither https nor loopback http is never contacted.
@@ -168,14 +170,14 @@ private slots:
     {
         ServerThreads threads;
         QVERIFY(runCheck(threads, QUrl(QStringLiteral("http://gridlark.org")), false, QString()));
-        QCOMPARE(outcomes, QStringList{QStringLiteral("error:") + ExternalServer::networkErrorText()});
+        QCOMPARE(outcomes, QStringList {QStringLiteral("error:") + ExternalServer::networkErrorText()});
     }
 
     void startupReport()
     {
         TestHttpServer http;
         QVERIFY(http.isListening());
-        http.answer("/startup", TestHttpServer::Answer{});
+        http.answer("/startup", TestHttpServer::Answer {});
 
         ServerThreads threads;
         auto* server = new ExternalServer(nullptr);
