@@ -64,6 +64,17 @@ private:
     {
         QByteArray& buffer = buffers[socket];
         buffer += socket->readAll();
+        // A TLS handshake (record type 22) to this plain server: an answer
+        // in the clear ends it with an error instead of leaving it waiting.
+        if (buffer.startsWith('\x16')) {
+            buffers.remove(socket);
+            Request request;
+            request.method = "TLS";
+            received.append(request);
+            socket->write("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
         int const header_end = buffer.indexOf("\r\n\r\n");
         if (header_end < 0)
             return;

@@ -173,6 +173,21 @@ private slots:
         QCOMPARE(outcomes, QStringList {QStringLiteral("error:") + ExternalServer::networkErrorText()});
     }
 
+    // TLS that fails (here: a plain server behind an https address) is one
+    // network error; its certificate errors are not ignored.
+    void failedTlsIsOneError()
+    {
+        TestHttpServer http;
+        QVERIFY(http.isListening());
+        QUrl secure = http.url();
+        secure.setScheme(QStringLiteral("https"));
+        ServerThreads threads;
+        QVERIFY(runCheck(threads, secure, false, QString()));
+        QCOMPARE(http.requests().size(), 1);
+        QCOMPARE(http.requests().front().method, QByteArray("TLS"));
+        QCOMPARE(outcomes, QStringList{QStringLiteral("error:") + ExternalServer::networkErrorText()});
+    }
+
     void startupReport()
     {
         TestHttpServer http;
