@@ -41,6 +41,9 @@ Application::Application(int& argc, char** argv, bool allowSecondary, Options op
 Application::~Application()
 {
     MsgBox::setFocusedMainWindowGetter({});
+    // A request still waiting for its reply ends here; no thread outlives
+    // the application.
+    server_threads.stopAll();
     // Each window closes its tables (which may ask about unsaved changes) and
     // hands its state to updateConfigFile while it is destroyed.
     std::vector<QPointer<MainWindow>> const windows(main_windows.begin(), main_windows.end());

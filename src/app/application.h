@@ -10,6 +10,7 @@
 #include "configdata.h"
 #include "configfile.h"
 #include "extensiondata.h"
+#include "serverthreads.h"
 #include "settings.h"
 #include "singleinstanceapplication.h"
 #include "startupfiles.h"
@@ -69,13 +70,35 @@ public slots:
     void onMessageReceived(quint32 instanceId, QByteArray message);
     void updateConfigFile(ConfigData config_data);
 
-    // Later topics: the update check and notices, the start-up report, the
-    // terminal and file manager and the About window. Empty for now.
+    // Update check and notices (application_updates.cpp). A check runs in
+    // a thread of its own against the INI file's update server; with startup
+    // true it is the automatic one, which reports no failure and stays
+    // silent about the same version and ignore_version.
     void checkForUpdates(bool startup = false, QString ignore_version = QString());
+    // Posts this program's version and system to the update server; the
+    // start-up sequence calls it only while "Enable Check for Updates" is on.
     void startupData();
+    void sameVersionWindow();
+    void newVersionWindow(QString new_version);
+    void onNetworkError(QString error_msg);
+    void onDownloadButtonClicked();
+
+    // Desktop programs and the About window (application_desktop.cpp).
     void openTerminalToFilesDirectory(QString path);
     void showFileInFileSystem(QString filepath);
     void aboutWindow(Settings settings);
+
+public:
+    // Stores the new-version notice's check box: ticked, the version shown is
+    // not announced again at start-up; unticked, none is skipped. Written to
+    // the INI file through the focused window.
+    void updateDontBugMeState(int state);
+    // The new-version notice's text for a served version; the paragraph on
+    // a new major version comes only when program_major is smaller.
+    static QString newVersionText(QString const& new_version, int program_major);
+    QString ignoreVersion() const { return app_config.ignore_version; }
+    // Update-server requests whose threads still run.
+    int runningServerRequests() const { return server_threads.running(); }
 
 signals:
     // After every command line has been applied, by a message or at start-up;
@@ -109,4 +132,7 @@ private:
     bool version_changed = false;
     bool trace_state = false;
     qint64 first_window_build_ns = 0;
+    // The version the last new-version notice showed.
+    QString new_version;
+    ServerThreads server_threads;
 };

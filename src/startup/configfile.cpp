@@ -8,6 +8,7 @@
 #include "encodings.h"
 #include "enumtexts.h"
 #include "fileformats.h"
+#include "webaddresses.h"
 
 namespace {
 
@@ -156,4 +157,12 @@ WindowConfig ConfigFile::read(QSettings const& config, AppConfig& app)
 QString ConfigFile::filePath()
 {
     return QDir(Utilities::getAppDataLocation()).filePath(QStringLiteral("Gridlark.ini"));
+}
+
+QUrl ConfigFile::updateServer(QSettings const& config)
+{
+    QVariant const value = config.value(QStringLiteral("network/update_server"));
+    if (!value.isValid())
+        return QUrl(WebAddresses::vendorSite());
+    return QUrl(value.toString().trimmed(), QUrl::StrictMode);
 }

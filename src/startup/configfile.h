@@ -4,6 +4,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/Qt>
+#include <QtCore/QUrl>
 
 #include <optional>
 
@@ -65,6 +66,12 @@ public:
     // characters is ignored, and import texts that name no line ending,
     // encoding or parsing standard give that field's default.
     static WindowConfig read(QSettings const& config, AppConfig& app);
+
+    // The base address of the update server: the key "network/update_server"
+    // as written, or the project's own https site when the key is absent.
+    // The program never writes the key; whether an address may be used is
+    // the network code's decision.
+    static QUrl updateServer(QSettings const& config);
 
     // "Gridlark.ini" in the application-data folder of the moment.
     static QString filePath();

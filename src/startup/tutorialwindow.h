@@ -5,27 +5,33 @@
 #include "settings.h"
 #include "theme.h"
 
+class QPushButton;
+class QTextBrowser;
+
 // The tutorial window: a tool window beside the main window while the user
-// works through the tutorial file. For now an empty shell with its title,
-// window kind and signal; the instructions and buttons are not built yet.
-// Deletes itself when closed; the main window that made it keeps a pointer
-// until then. GUI thread only.
+// works through the tutorial file, with "Restore File" and "Close Tutorial".
+// Deletes itself when closed; the main window that made it follows it with a
+// guarded pointer. GUI thread only.
 class TutorialWindow : public QWidget {
     Q_OBJECT
 
 public:
-    TutorialWindow(Settings settings, QWidget* parent)
-        : QWidget(parent, Qt::Tool)
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setWindowTitle(QStringLiteral("Tutorial - %1").arg(QStringLiteral("Gridlark")));
-        loadTutorialInstructions(settings.getTheme());
-    }
+    TutorialWindow(Settings settings, QWidget* parent);
 
-    void loadTutorialInstructions(Theme theme) { Q_UNUSED(theme); }
-    void propagateSettings(Settings settings) { loadTutorialInstructions(settings.getTheme()); }
+    // (Re)loads the instructions with the theme's html style in front.
+    void loadTutorialInstructions(Theme theme);
+    void propagateSettings(Settings settings);
+
+    QTextBrowser* browser() const { return m_textBrowser; }
+    QPushButton* restoreButton() const { return m_restoreButton; }
+    QPushButton* closeButton() const { return m_closeButton; }
 
 signals:
     // The user asks for the tutorial file as it was first written.
     void restoreFileSignal();
+
+private:
+    QTextBrowser* m_textBrowser = nullptr;
+    QPushButton* m_restoreButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
 };

@@ -1468,7 +1468,8 @@ public:
     bool import_save_local_in_originating_dir = true;
     bool import_open_files_after_import = true;
     bool import_preserve_structure = true;
-    TutorialWindow* tutorial_window = nullptr;
+    // The newest tutorial window; empty once it is gone.
+    QPointer<TutorialWindow> tutorial_window;
     bool ignore_preference_change = false;
     QString window_title;
     QStringList recent_filepaths;

@@ -24,7 +24,10 @@ void MainWindow::showChangelog()
 void MainWindow::showTutorial(bool show, bool window_only)
 {
     if (show) {
-        // A tutorial window shown earlier stays; the pointer is to the newest.
+        // A tutorial window shown earlier stays open, but only the newest
+        // one is followed: closing an older one must not close the file.
+        if (tutorial_window)
+            disconnect(tutorial_window, &QObject::destroyed, this, &MainWindow::onTutorialWindowClosed);
         tutorial_window = new TutorialWindow(settings, this);
         connect(tutorial_window, &TutorialWindow::restoreFileSignal, this, &MainWindow::onTutorialFileRestored);
         connect(tutorial_window, &QObject::destroyed, this, &MainWindow::onTutorialWindowClosed);
@@ -39,9 +42,10 @@ void MainWindow::showTutorial(bool show, bool window_only)
 
     if (tutorial_window) {
         // Blocked first, so that closing it does not come back here.
-        tutorial_window->blockSignals(true);
-        tutorial_window->close();
+        TutorialWindow* closing = tutorial_window;
         tutorial_window = nullptr;
+        closing->blockSignals(true);
+        closing->close();
     }
     if (!window_only)
         closeFile(Utilities::getTutorialFilepath());
@@ -54,9 +58,9 @@ void MainWindow::onTutorialFileRestored()
 
 void MainWindow::onTutorialWindowClosed()
 {
-    // The window that sent this is being destroyed: it must not be closed
-    // again.
-    if (sender() && sender() == tutorial_window)
-        tutorial_window = nullptr;
-    showTutorial(false, false);
+    // Only the followed window is connected here. It is being destroyed, so
+    // the guarded pointer is empty already and nothing may close it again:
+    // only the example file is left to close.
+    tutorial_window = nullptr;
+    closeFile(Utilities::getTutorialFilepath());
 }

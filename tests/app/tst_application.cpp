@@ -21,6 +21,7 @@
 #include "configdata.h"
 #include "enumtexts.h"
 #include "instancemessage.h"
+#include "loopbacknetwork.h"
 #include "mainwindow.h"
 #include "msgbox.h"
 #include "preferencefiles.h"
@@ -55,6 +56,7 @@ QByteArray readFile(QString const& path)
 int runStartProbe(int argc, char** argv)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Gridlark"));
+    LoopbackNetwork::install();
     QString shown_message;
     MsgBox::setAnswerer([&shown_message](MsgBox& box) -> QAbstractButton* {
         shown_message = box.text();
@@ -634,6 +636,8 @@ int main(int argc, char** argv)
     // Named as the program is, so that the INI file lies with the others.
     QCoreApplication::setApplicationName(QStringLiteral("Gridlark"));
 
+    // The start's update check and report must not leave the machine.
+    LoopbackNetwork::install();
     // The application sees no command line: the test's options are its own.
     int app_argc = 1;
     Application app(app_argc, argv, true, SingleInstanceApplication::Mode::User, 1000);

@@ -204,7 +204,7 @@ private slots:
         QTest::newRow("ToggleButton") << QByteArray("ToggleButton") << std::function<QWidget*()>([] { return new ToggleButton; });
         QTest::newRow("FramelessGroupBox") << QByteArray("FramelessGroupBox") << std::function<QWidget*()>([] { return new FramelessGroupBox; });
         QTest::newRow("TitlelessGroupBox") << QByteArray("TitlelessGroupBox") << std::function<QWidget*()>([] { return new TitlelessGroupBox; });
-        QTest::newRow("ChangelogWindow") << QByteArray("ChangelogWindow") << std::function<QWidget*()>([] { return new ChangelogWindow; });
+        QTest::newRow("ChangelogWindow") << QByteArray("ChangelogWindow") << std::function<QWidget*()>([] { return new ChangelogWindow(Settings(), nullptr); });
         QTest::newRow("FileExtensionsWidget") << QByteArray("FileExtensionsWidget") << std::function<QWidget*()>([] { return new FileExtensionsWidget(Settings(), {}); });
         QTest::newRow("ImportWindow") << QByteArray("ImportWindow") << std::function<QWidget*()>([] { return new ImportWindow; });
         QTest::newRow("AnalysisTableView") << QByteArray("AnalysisTableView") << std::function<QWidget*()>([] { return new AnalysisTableView; });

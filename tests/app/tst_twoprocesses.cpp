@@ -106,6 +106,10 @@ private slots:
         for (char const* folder : {"run", "data", "config", "home", "elsewhere/sub"})
             QVERIFY(QDir().mkpath(path(QString::fromLatin1(folder))));
         QFile::setPermissions(path(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The program's update requests go to a loopback port where nothing
+        // listens, never to the internet.
+        QSettings(path(QStringLiteral("data/Gridlark/Gridlark.ini")), QSettings::IniFormat)
+            .setValue(QStringLiteral("network/update_server"), QStringLiteral("http://127.0.0.1:1"));
         QFile file(path(QStringLiteral("elsewhere/sub/a.csv")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("x,y\n1,2\n");
