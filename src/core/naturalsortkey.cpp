@@ -1,5 +1,8 @@
 #include "naturalsortkey.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "naturalcompare_p.h"
 
 NaturalSortKey::NaturalSortKey(const QString& text, bool case_sensitive)
@@ -7,9 +10,20 @@ NaturalSortKey::NaturalSortKey(const QString& text, bool case_sensitive)
     , m_number(NaturalComparePrivate::readNumber(m_text))
     , m_leading_zero(NaturalComparePrivate::startsWithLeadingZero(m_text))
 {
+    if (m_text.isEmpty() || m_text.front() == u' ' || !std::isnan(m_number))
+        return;
+    constexpr qsizetype head_units = qsizetype(4 * kHeadWords);
+    const qsizetype units = std::min(m_text.size(), head_units);
+    for (qsizetype i = 0; i < units; ++i) {
+        const char16_t unit = m_text[i].unicode();
+        if (unit >= u'0' && unit <= u'9')
+            return;
+        m_head[i / 4] |= std::uint64_t(unit) << (16 * (3 - i % 4));
+    }
+    m_head_decides = true;
 }
 
-int NaturalSortKey::compare(const NaturalSortKey& a, const NaturalSortKey& b)
+int NaturalSortKey::compareTexts(const NaturalSortKey& a, const NaturalSortKey& b)
 {
     struct Facts {
         const NaturalSortKey& key;

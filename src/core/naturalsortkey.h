@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <limits>
 
 #include <QtCore/QString>
@@ -25,7 +26,16 @@ public:
     }
 
     // Negative when a sorts before b, positive when after, 0 when equivalent.
-    static int compare(const NaturalSortKey& a, const NaturalSortKey& b);
+    static int compare(const NaturalSortKey& a, const NaturalSortKey& b)
+    {
+        if (a.m_head_decides && b.m_head_decides) {
+            for (std::size_t i = 0; i < kHeadWords; ++i) {
+                if (a.m_head[i] != b.m_head[i])
+                    return a.m_head[i] < b.m_head[i] ? -1 : 1;
+            }
+        }
+        return compareTexts(a, b);
+    }
 
 private:
     // The facts the comparison asks for, held so that most comparisons of
@@ -33,4 +43,14 @@ private:
     QString m_text;
     double m_number = std::numeric_limits<double>::quiet_NaN(); // the text as a number, or NaN
     bool m_leading_zero = false; // starts with a "0" not followed by ".": a code, not a number
+    // The first sixteen UTF-16 units, big-endian in four words, zero past the
+    // end, of a text that is no number, starts with no space and has no
+    // digit among them. Two such texts order as their first differing unit
+    // (a text that ends first sorts first), so unequal heads decide without
+    // reading either text; most keys of a column differ there.
+    static constexpr std::size_t kHeadWords = 4;
+    std::uint64_t m_head[kHeadWords] = {};
+    bool m_head_decides = false;
+
+    static int compareTexts(const NaturalSortKey& a, const NaturalSortKey& b);
 };

@@ -183,11 +183,15 @@ QString StoredTextCells::storedText(const TableModel& model, int row, int col)
     return model.tableData.getValueModel(row, col).toString();
 }
 
-RangeVector StoredTextCells::writes(const MakeText& make, std::int64_t limit) const
+RangeVector StoredTextCells::writes(const MakeText& make, std::int64_t limit,
+                                    const std::vector<QString>* stored_texts) const
 {
     RangeVector out;
     std::int64_t k = 0;
     auto reached = [&] { return limit >= 0 && k >= limit; };
+    auto stored = [&](int row, int col) {
+        return stored_texts ? (*stored_texts)[std::size_t(k)] : storedText(model, row, col);
+    };
     for (const Band& band : bands) {
         if (reached())
             break;
@@ -209,7 +213,7 @@ RangeVector StoredTextCells::writes(const MakeText& make, std::int64_t limit) co
                 for (const auto& [from, to] : band.runs) {
                     for (int col = from; col <= to && !reached(); ++col, ++j) {
                         Range& line = out[j];
-                        const QString old_text = storedText(model, row, col);
+                        const QString old_text = stored(row, col);
                         line.values.emplace_back(make(k, old_text));
                         line.prev_values.emplace_back(old_text);
                         ++k;
@@ -231,7 +235,7 @@ RangeVector StoredTextCells::writes(const MakeText& make, std::int64_t limit) co
                     break;
                 if (from == to) {
                     Range& cell = out.emplace_back(row, from, RangeIndexType::MODEL);
-                    const QString old_text = storedText(model, row, from);
+                    const QString old_text = stored(row, from);
                     cell.value = make(k, old_text);
                     cell.prev_value = old_text;
                     ++k;
@@ -240,7 +244,7 @@ RangeVector StoredTextCells::writes(const MakeText& make, std::int64_t limit) co
                 Range& line = out.emplace_back(row, RangeType::ROW, RangeIndexType::MODEL);
                 line.col = from;
                 for (int col = from; col <= to && !reached(); ++col) {
-                    const QString old_text = storedText(model, row, col);
+                    const QString old_text = stored(row, col);
                     line.values.emplace_back(make(k, old_text));
                     line.prev_values.emplace_back(old_text);
                     ++k;

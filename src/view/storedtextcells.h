@@ -42,8 +42,12 @@ public:
     // each carries the new texts in its first value store and the stored
     // texts in its second, so that a SetModelDataCommand needs to read
     // nothing more. The walk ends after `limit` cells (all of them when
-    // negative); the cells after that are not written.
-    RangeVector writes(const MakeText& make, std::int64_t limit = -1) const;
+    // negative); the cells after that are not written. A caller that has
+    // read the stored texts already passes them in walk order as
+    // `stored_texts`, which then stand for the cells' texts (shared, not read
+    // and decoded again).
+    RangeVector writes(const MakeText& make, std::int64_t limit = -1,
+                       const std::vector<QString>* stored_texts = nullptr) const;
 
     // Calls visit(row, col) for each cell, in the walk's order: the k-th call
     // names the cell that writes() gives index k.

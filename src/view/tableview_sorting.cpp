@@ -57,33 +57,40 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
     // Each key is prepared once (lower-cased when case is ignored, its number
     // read), never per comparison. The comparison is not a strict weak
     // ordering, hence the stable sort.
+    // The keys themselves are sorted, each beside the cell it came from, so
+    // that most comparisons read only the two entries' own bytes.
+    struct Entry {
+        NaturalSortKey key;
+        int cell;
+    };
     std::vector<QString> sorted(n);
-    std::vector<NaturalSortKey> keys;
-    std::vector<int> by_key;
+    std::vector<Entry> entries;
     for (std::size_t begin = 0; begin < n;) {
         std::size_t end = begin + 1;
         while (end < n && group_of[order[end]] == group_of[order[begin]])
             ++end;
-        keys.clear();
-        keys.reserve(end - begin);
+        entries.clear();
+        entries.reserve(end - begin);
         for (std::size_t i = begin; i < end; ++i)
-            keys.emplace_back(texts[order[i]], case_sensitive_sorting);
-        by_key.resize(end - begin);
-        std::iota(by_key.begin(), by_key.end(), 0);
-        std::stable_sort(by_key.begin(), by_key.end(),
-                         [&](int a, int b) { return keys[std::size_t(a)].lessThan(keys[std::size_t(b)], descending); });
+            entries.push_back({NaturalSortKey(texts[order[i]], case_sensitive_sorting), order[i]});
+        std::stable_sort(entries.begin(), entries.end(),
+                         [descending](Entry const& a, Entry const& b) { return a.key.lessThan(b.key, descending); });
         // The i-th cell of the group takes the i-th text in key order, in
         // the case it was stored in.
         for (std::size_t i = begin; i < end; ++i)
-            sorted[order[i]] = texts[order[begin + std::size_t(by_key[i - begin])]];
+            sorted[order[i]] = texts[std::size_t(entries[i - begin].cell)];
         begin = end;
     }
-    texts = {};
-    keys = {};
+    entries = {};
 
+    // The step keeps the texts read above as the cells' old texts, shared
+    // with the sorted ones, instead of reading and decoding every cell again.
     auto* command = new SetModelDataCommand(
-        table_model, cells.writes([&sorted](std::int64_t k, QString const&) { return sorted[std::size_t(k)]; }), n > 0,
+        table_model,
+        cells.writes([&sorted](std::int64_t k, QString const&) { return sorted[std::size_t(k)]; }, -1, &texts), n > 0,
         false);
+    texts = {};
+    sorted = {};
     // Undo and redo leave the sorted cells selected one by one. A selection
     // larger than this keeps its own ranges instead (the same cells): a range
     // per cell costs some hundred bytes, and the step keeps several copies.

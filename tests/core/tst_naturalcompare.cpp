@@ -23,7 +23,8 @@ QStringList randomCorpus(int count)
     std::mt19937 random(20240611);
     const QStringList parts{"", "0", "00", "1", "7", "9", "10", "99999999999999999999", ".", ",", "-", "e",
                             "E", "_", " ", "a", "A", "b", "file", "x", "z", "1.9", "1.10", QString::fromUtf8("é"),
-                            QString::fromUtf8("٣"), "0.5", "1e3", "2021-03-04"};
+                            QString::fromUtf8("٣"), "0.5", "1e3", "2021-03-04", "iota theta", "iota th", "Kappa",
+                            QString(QChar(0))};
     QStringList corpus;
     for (int i = 0; i < count; ++i) {
         QString text;
@@ -95,6 +96,15 @@ private slots:
         QTest::newRow("long number text") << QString(70, u'9') << QString(69, u'9') << 1 << 1;
         // Not a number: the overlong digit piece reads as 0, below 1.
         QTest::newRow("long digit piece against text") << QString(70, u'1') << "1a" << -1 << -1;
+        // Texts whose first eight units decide, and texts where they do not.
+        QTest::newRow("word before longer words") << "iota" << "iota theta" << -1 << -1;
+        QTest::newRow("difference after eight units") << "iota theta kappa" << "iota theta alpha" << 1 << 1;
+        QTest::newRow("digit piece among the first units") << "ab2c" << "ab10" << -1 << -1;
+        QTest::newRow("digit piece after eight units") << "abcdefgh2" << "abcdefgh10" << -1 << -1;
+        QTest::newRow("nul against the end") << QString("ab") + QChar(0) << "ab" << 1 << 1;
+        QTest::newRow("letter beyond ascii") << QString::fromUtf8("é") << "z" << 1 << 1;
+        QTest::newRow("inner space") << "a b" << "ab" << -1 << -1;
+        QTest::newRow("case in the first units") << "Zeta" << "alpha" << -1 << 1;
         QTest::newRow("nul is no number") << QString("1.5") + QChar(0) << "1.10" << -1 << -1;
     }
     void order()
