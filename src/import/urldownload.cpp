@@ -119,7 +119,9 @@ void UrlDownload::openUrl(QString const& url)
     }
 
     QNetworkRequest request(target);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    // The network layer refuses redirects to other schemes (code 301), from
+    // https to http (code 11) and past the limit (code 10).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     reply = m_manager->get(request);
     connect(reply, &QNetworkReply::readyRead, this, &UrlDownload::onReplyReadyRead);
@@ -195,20 +197,15 @@ void UrlDownload::onRedirected(QUrl const& url)
 {
     if (!reply || sender() != reply)
         return;
-    QUrl const from = reply->url();
+    // The network layer lets only http and https through; should another
+    // scheme ever pass, nothing is read from it.
     if (!isWebScheme(url)) {
         dropReply();
+        downloadBuffer.clear();
         fail(errorMessage(QNetworkReply::ProtocolUnknownError));
         return;
     }
-    if (from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
-        && url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0) {
-        dropReply();
-        fail(errorMessage(QNetworkReply::InsecureRedirectError));
-        return;
-    }
     m_idleTimer->start();
-    emit reply->redirectAllowed();
 }
 
 void UrlDownload::onMetaDataChanged()

@@ -5,6 +5,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QStringList>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QTabWidget>
 
 #include "fileimportwidget.h"
 #include "importwindow.h"
