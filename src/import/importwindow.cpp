@@ -431,6 +431,9 @@ FileType ImportWindow::getFileType(QString const& path)
     FileType const byName = fileTypeFromName(path);
     if (byName != FileType::NONE)
         return byName;
+    // A pipe or a device could block the read or never end it.
+    if (!QFileInfo(path).isFile())
+        return FileType::NONE;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return FileType::NONE;
@@ -476,6 +479,10 @@ void ImportWindow::openFiles(QList<QString> paths)
 
 void ImportWindow::openFile(QString path)
 {
+    // Only regular files: a pipe or a device could block the read or never
+    // end it.
+    if (!QFileInfo(path).isFile())
+        return;
     QFile file(path);
     // Text mode: the line ends read as LF.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))

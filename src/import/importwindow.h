@@ -74,7 +74,8 @@ public:
 
     // ---- Sources ----
     // A local file as a new tab; a path that a tab already shows (the same
-    // text) selects that tab. A file that cannot be read is passed over.
+    // text) selects that tab. A file that cannot be read, or that is no
+    // regular file, is passed over.
     void openFile(QString path);
     void openFiles(QList<QString> paths);
     void openLocalFilesQuery();
@@ -89,7 +90,8 @@ public:
                    QString const& contentKey = QString());
 
     // ---- Type detection ----
-    // A file on disk: by its suffix, else by its first 200 bytes.
+    // A file on disk: by its suffix, else by the first 200 bytes of a
+    // regular file (NONE for a pipe, a device or a missing file).
     static FileType getFileType(QString const& path);
     // A new source: by the suffix of its path or URL, else by its text.
     static FileType getFileType(QString const& content, QString const& source);

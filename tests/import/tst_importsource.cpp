@@ -1,12 +1,23 @@
 // One import source: type detection, the source tab's page (type, source,
 // save path, preview) and the URL dialog.
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 
 #include "codeeditor.h"
 #include "fileimportwidget.h"
@@ -34,6 +45,49 @@ QString labelText(FileImportWidget const& page, char const* name)
 {
     return page.findChild<QLabel*>(QLatin1String(name))->text();
 }
+
+// Opens a named pipe for writing after two seconds, and then every 100 ms,
+// so that a reader blocked on it goes on; fired() tells that it had to.
+class PipeUnblocker {
+public:
+    explicit PipeUnblocker(QString const& path)
+        : m_pipe(QFile::encodeName(path))
+        , m_worker([this] { run(); })
+    {
+    }
+    ~PipeUnblocker()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_worker.join();
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_wake.wait_for(lock, std::chrono::seconds(2), [this] { return m_stop; }))
+            return;
+        while (!m_stop) {
+            m_fired = true;
+            int const fd = ::open(m_pipe.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            m_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_stop; });
+        }
+    }
+
+    QByteArray m_pipe;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::atomic<bool> m_fired = false;
+    std::thread m_worker;
+};
 
 } // namespace ImportSourceTest
 
@@ -106,6 +160,20 @@ private slots:
         QVERIFY(TestUtil::writeFile(path, bytes));
         QCOMPARE(ImportWindow::getFileType(path), type);
         QCOMPARE(ImportWindow::getFileType(dir.filePath(QStringLiteral("missing"))), FileType::NONE);
+    }
+
+    // Neither detection nor a new source reads from a named pipe.
+    void pipesAreNotRead()
+    {
+        QTemporaryDir dir;
+        QString const pipe = dir.filePath(QStringLiteral("feed"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        PipeUnblocker unblocker(pipe);
+        QCOMPARE(ImportWindow::getFileType(pipe), FileType::NONE);
+        ImportWindow window(Settings(), dir.path(), {});
+        window.openFile(pipe);
+        QCOMPARE(window.tabWidget()->count(), 0);
+        QVERIFY2(!unblocker.fired(), "the pipe was opened for reading");
     }
 
     void decoding()
