@@ -330,10 +330,10 @@ void ImportWindow::setup()
     connect(m_tabWidget, SIGNAL(currentChanged(int)), this, SLOT(onTabChanged(int)));
     connect(m_cancelButton, SIGNAL(clicked()), this, SLOT(onCancelClicked()));
     connect(m_importButton, SIGNAL(clicked()), this, SLOT(onImportClicked()));
-    auto* closeTabAction = new QAction(this);
-    closeTabAction->setShortcut(QKeySequence(QStringLiteral("ctrl+w")));
-    addAction(closeTabAction);
-    connect(closeTabAction, SIGNAL(triggered()), this, SLOT(onCloseCurrentTab()));
+    m_closeTabAction = new QAction(this);
+    m_closeTabAction->setShortcut(QKeySequence(QStringLiteral("ctrl+w")));
+    addAction(m_closeTabAction);
+    connect(m_closeTabAction, SIGNAL(triggered()), this, SLOT(onCloseCurrentTab()));
 
     updatePathFieldDisplay();
 }

@@ -16,6 +16,7 @@
 #include "settings.h"
 
 class ConversionWorker;
+class QAction;
 class FileImportWidget;
 class ProgressDialog;
 class QComboBox;
@@ -162,6 +163,8 @@ private:
     void closeFile(int index);
 
     void importFiles();
+    // Lets the user change sources and start runs, or not while a run lasts.
+    void setSourcesEnabled(bool enabled);
     // Converts the tabs into their save paths on the worker thread; the
     // paths written, and the failures as "source: reason" lines.
     QList<QString> convertTabs(QList<FileImportWidget*> const& tabs, ExtensionData const& options,
@@ -191,6 +194,7 @@ private:
     QLabel* m_dropHint = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QPushButton* m_importButton = nullptr;
+    QAction* m_closeTabAction = nullptr;
 
     UrlDownload* m_download = nullptr;
     // The whole text of each open tab's source by the tab's content key.

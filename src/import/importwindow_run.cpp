@@ -73,6 +73,18 @@ void ImportWindow::showListBox(QString const& text, QStringList const& lines)
     box.exec();
 }
 
+void ImportWindow::setSourcesEnabled(bool enabled)
+{
+    // The progress dialog is a child of the window: the window itself stays
+    // enabled so that the dialog's Cancel works.
+    m_upperPanel->setEnabled(enabled);
+    m_tabWidget->setEnabled(enabled);
+    m_cancelButton->setEnabled(enabled);
+    m_importButton->setEnabled(enabled);
+    m_closeTabAction->setEnabled(enabled);
+    setAcceptDrops(enabled);
+}
+
 void ImportWindow::importFiles()
 {
     // Only JSON and XML sources take part; the others are listed at the end.
@@ -131,9 +143,12 @@ void ImportWindow::importFiles()
 
     ExtensionData const options = getFileParameters();
     QStringList failures;
+    // The run waits in an event loop: nothing may change the tabs meanwhile.
+    setSourcesEnabled(false);
     QList<QString> const written = convertTabs(tabs, options, failures);
     if (!guard)
         return;
+    setSourcesEnabled(true);
     emit filesImportedSignal(written, options);
     if (!guard)
         return;

@@ -585,6 +585,10 @@ private slots:
         QStringList seen;
         ImportWindow::setConversionObserver([&](ProgressDialog& dialog, int index) {
             seen << dialog.labelText();
+            // Meanwhile the sources cannot change; the dialog can be used.
+            QVERIFY(!window->tabWidget()->isEnabled());
+            QVERIFY(!window->acceptDrops());
+            QVERIFY(dialog.isEnabled());
             if (index == 1)
                 dialog.findChild<QPushButton*>()->click();
         });
@@ -596,6 +600,7 @@ private slots:
         QCOMPARE(done.first().first().value<QList<QString>>(), QList<QString> {path(QStringLiteral("a.csv"))});
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("b.csv"))));
         QVERIFY(boxes.texts.isEmpty());
+        QVERIFY(window->tabWidget()->isEnabled());
     }
 
     void cancelButtonSignalsOnce()
