@@ -16,6 +16,7 @@
 #include <QtWidgets/QTabWidget>
 
 #include "codeeditor.h"
+#include "fileformats.h"
 #include "filedialoghelper.h"
 #include "importtestutil.h"
 #include "progressdialog.h"
@@ -351,6 +352,9 @@ private slots:
         ImportWindow window(Settings(), dir.path(), extensions);
         QCOMPARE(combo(window, "extensionCombo")->itemText(0), QStringLiteral("txt"));
         QCOMPARE(combo(window, "extensionCombo")->count(), 6);
+        // "(auto)" in the list becomes the extension's own delimiter.
+        combo(window, "extensionCombo")->setCurrentText(QStringLiteral("txt"));
+        QCOMPARE(window.getExtensionData().delimiter, Utilities::getDefaultDelimiterFromExtension("txt"));
 
         ExtensionData options(extension, ";", ";");
         options.line_ending = LineEndingType::WINDOWS;
