@@ -38,8 +38,8 @@ void writeDocument(QString const& path, qint64 bytes)
     file.write("[");
     for (qint64 record = 0; written < bytes; ++record) {
         chunk = (record == 0 ? "\n" : ",\n") + QByteArray("  {\"id\": ") + QByteArray::number(record)
-              + ", \"city\": \"Springfield\", \"status\": \"active\", \"amount\": " + QByteArray::number(record % 997)
-              + ".25, \"tags\": [\"a\", \"b\"]}";
+            + ", \"city\": \"Springfield\", \"status\": \"active\", \"amount\": " + QByteArray::number(record % 997)
+            + ".25, \"tags\": [\"a\", \"b\"]}";
         written += file.write(chunk);
     }
     file.write("\n]\n");
@@ -85,8 +85,8 @@ int main(int argc, char* argv[])
     QString const smaller = dir.filePath(QStringLiteral("smaller.json"));
     writeDocument(smaller, convertMegabytes * 1000 * 1000);
     auto* run = new ImportWindow(Settings(), dir.path(), {});
-    run->setDefaultOptions(ExtensionData(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(",")), true,
-                           false, false);
+    run->setDefaultOptions(ExtensionData(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(",")), true, false,
+                           false);
     run->show();
     run->openFile(smaller);
     bool progressShown = false;
@@ -104,8 +104,8 @@ int main(int argc, char* argv[])
 
     std::printf("file_mb=%.1f open_s=%.3f open_cpu_s=%.3f preview_chars=%lld held_mb=%.1f text_mb=%.1f "
                 "text_shared=%d peak_rss_mb=%.1f convert_mb=%lld convert_s=%.3f progress_shown=%d\n",
-                double(QFile(path).size()) / (1024.0 * 1024.0), openSeconds, openCpu,
-                previewChars, held, textMb, shared ? 1 : 0,
-                Bench::peakRssMb(), static_cast<long long>(convertMegabytes), convertSeconds, progressShown ? 1 : 0);
+                double(QFile(path).size()) / (1024.0 * 1024.0), openSeconds, openCpu, previewChars, held, textMb,
+                shared ? 1 : 0, Bench::peakRssMb(), static_cast<long long>(convertMegabytes), convertSeconds,
+                progressShown ? 1 : 0);
     return 0;
 }

@@ -10,8 +10,8 @@
 
 #include "codeeditor.h"
 
-FileImportWidget::FileImportWidget(NonTableFile const& file, QString const& savePath, Settings settings,
-                                   bool truncated, QWidget* parent)
+FileImportWidget::FileImportWidget(NonTableFile const& file, QString const& savePath, Settings settings, bool truncated,
+                                   QWidget* parent)
     : QWidget(parent)
     , savePath(savePath)
     , settings(std::move(settings))

@@ -22,9 +22,9 @@
 
 #include "colors.h"
 #include "encodings.h"
+#include "filedialoghelper.h"
 #include "fileformats.h"
 #include "fileimportwidget.h"
-#include "filedialoghelper.h"
 #include "jsoncontainer.h"
 #include "jsonitem.h"
 #include "msgbox.h"
@@ -218,10 +218,8 @@ void ImportWindow::setup()
     parametersLayout->setSpacing(4);
     parametersLayout->setContentsMargins(6, 16, 6, 6);
     QList<QPair<QString, QComboBox*>> const rows = {
-        {QStringLiteral("Extension:"), m_extensionCombo},
-        {QStringLiteral("Delimiter:"), m_delimiterCombo},
-        {QStringLiteral("Line Ending:"), m_lineEndingCombo},
-        {QStringLiteral("Encoding:"), m_encodingCombo},
+        {QStringLiteral("Extension:"), m_extensionCombo},      {QStringLiteral("Delimiter:"), m_delimiterCombo},
+        {QStringLiteral("Line Ending:"), m_lineEndingCombo},   {QStringLiteral("Encoding:"), m_encodingCombo},
         {QStringLiteral("Parsing Standard:"), m_parsingCombo},
     };
     for (int row = 0; row < rows.size(); ++row) {
@@ -591,8 +589,8 @@ void ImportWindow::createTab(QString const& content, SourceType sourceType, QStr
 QString ImportWindow::getInitialSaveFilepath(NonTableFile const& file) const
 {
     bool const local = file.source_type == SourceType::LOCAL_FILE;
-    QString const folder = getSaveLocalToOriginating() && local ? QFileInfo(file.source).absolutePath()
-                                                                 : m_saveFolderEdit->text();
+    QString const folder =
+        getSaveLocalToOriginating() && local ? QFileInfo(file.source).absolutePath() : m_saveFolderEdit->text();
     QString const extension = m_extensionCombo->currentText();
     QString name;
     switch (file.source_type) {

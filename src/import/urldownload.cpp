@@ -14,50 +14,64 @@ QHash<int, QString> const& errorTexts()
 {
     static QHash<int, QString> const texts = {
         {1, QStringLiteral("The remote server refused the connection (the server is not accepting requests).")},
-        {2, QStringLiteral("The remote server closed the connection prematurely, before the entire reply was "
-                           "received and processed.")},
+        {2,
+         QStringLiteral("The remote server closed the connection prematurely, before the entire reply was "
+                        "received and processed.")},
         {3, QStringLiteral("The remote host name was not found (invalid hostname).")},
         {4, QStringLiteral("The connection to the remote server timed out.")},
         {5, QStringLiteral("The operation was canceled before it was finished.")},
         {6, QStringLiteral("The SSL/TLS handshake failed and the encrypted channel could not be established.")},
-        {7, QStringLiteral("The connection was broken due to disconnection from the network. However, the system "
-                           "has initiated roaming to another access point. The request should be resubmitted and "
-                           "will be processed as soon as the connection is re-established.")},
-        {8, QStringLiteral("The connection was broken due to disconnection from the network or failure to start "
-                           "the network.")},
+        {7,
+         QStringLiteral("The connection was broken due to disconnection from the network. However, the system "
+                        "has initiated roaming to another access point. The request should be resubmitted and "
+                        "will be processed as soon as the connection is re-established.")},
+        {8,
+         QStringLiteral("The connection was broken due to disconnection from the network or failure to start "
+                        "the network.")},
         {9, QStringLiteral("The background request is not currently allowed due to platform policy.")},
-        {10, QStringLiteral("While following redirects, the maximum limit was reached. The limit is by default set "
-                            "to 50.")},
-        {11, QStringLiteral("While following redirects, the network access API detected a redirect from a "
-                            "encrypted protocol (https) to an unencrypted one (http)")},
+        {10,
+         QStringLiteral("While following redirects, the maximum limit was reached. The limit is by default set "
+                        "to 50.")},
+        {11,
+         QStringLiteral("While following redirects, the network access API detected a redirect from a "
+                        "encrypted protocol (https) to an unencrypted one (http)")},
         {99, QStringLiteral("An unknown network-related error was detected.")},
-        {101, QStringLiteral("The connection to the proxy server was refused (the proxy server is not accepting "
-                             "requests).")},
-        {102, QStringLiteral("The proxy server closed the connection prematurely, before the entire reply was "
-                             "received and processed.")},
+        {101,
+         QStringLiteral("The connection to the proxy server was refused (the proxy server is not accepting "
+                        "requests).")},
+        {102,
+         QStringLiteral("The proxy server closed the connection prematurely, before the entire reply was "
+                        "received and processed.")},
         {103, QStringLiteral("The proxy host name was not found (invalid proxy hostname).")},
-        {104, QStringLiteral("The connection to the proxy timed out or the proxy did not reply in time to the "
-                             "request sent.")},
-        {105, QStringLiteral("The proxy requires authentication in order to honour the request but did not accept "
-                             "any credentials offered (if any).")},
+        {104,
+         QStringLiteral("The connection to the proxy timed out or the proxy did not reply in time to the "
+                        "request sent.")},
+        {105,
+         QStringLiteral("The proxy requires authentication in order to honour the request but did not accept "
+                        "any credentials offered (if any).")},
         {199, QStringLiteral("An unknown proxy-related error was detected.")},
         {201, QStringLiteral("The access to the remote content was denied (similar to HTTP error 403).")},
         {202, QStringLiteral("The operation requested on the remote content is not permitted.")},
         {203, QStringLiteral("The remote content was not found at the server (similar to HTTP error 404).")},
-        {204, QStringLiteral("The remote server requires authentication to serve the content but the credentials "
-                             "provided were not accepted (if any).")},
-        {205, QStringLiteral("The request needed to be sent again, but this failed for example because the upload "
-                             "data could not be read a second time.")},
-        {206, QStringLiteral("The request could not be completed due to a conflict with the current state of the "
-                             "resource.")},
+        {204,
+         QStringLiteral("The remote server requires authentication to serve the content but the credentials "
+                        "provided were not accepted (if any).")},
+        {205,
+         QStringLiteral("The request needed to be sent again, but this failed for example because the upload "
+                        "data could not be read a second time.")},
+        {206,
+         QStringLiteral("The request could not be completed due to a conflict with the current state of the "
+                        "resource.")},
         {207, QStringLiteral("The requested resource is no longer available at the server.")},
         {299, QStringLiteral("An unknown error related to the remote content was detected.")},
         {301, QStringLiteral("The Network Access API cannot honor the request because the protocol is not known.")},
         {302, QStringLiteral("The requested operation is invalid for this protocol.")},
-        {399, QStringLiteral("A breakdown in protocol was detected (parsing error, invalid or unexpected responses, "
-                             "etc.).")},
-        {401, QStringLiteral("The server encountered an unexpected condition which prevented it from fulfilling the "
-                             "request.")},
+        {399,
+         QStringLiteral("A breakdown in protocol was detected (parsing error, invalid or unexpected responses, "
+                        "etc.).")},
+        {401,
+         QStringLiteral("The server encountered an unexpected condition which prevented it from fulfilling the "
+                        "request.")},
         {402, QStringLiteral("The server does not support the functionality required to fulfill the request.")},
         {403, QStringLiteral("The server is unable to handle the request at this time.")},
         {499, QStringLiteral("An unknown error related to the server response was detected.")},

@@ -91,9 +91,10 @@ private slots:
 
     void errorTexts()
     {
-        QCOMPARE(UrlDownload::errorMessage(1), QStringLiteral("There was a network error:<br>1: The remote server "
-                                                              "refused the connection (the server is not accepting "
-                                                              "requests)."));
+        QCOMPARE(UrlDownload::errorMessage(1),
+                 QStringLiteral("There was a network error:<br>1: The remote server "
+                                "refused the connection (the server is not accepting "
+                                "requests)."));
         QVERIFY(UrlDownload::errorText(11).endsWith(QStringLiteral("(http)")));
         QVERIFY(UrlDownload::errorText(499).endsWith(u'.'));
         QCOMPARE(UrlDownload::errorText(12), QString());
@@ -145,8 +146,7 @@ private slots:
         QCOMPARE(tab->getFile().file_type, FileType::JSON);
         QCOMPARE(window->wholeText(tab), QStringLiteral("[{\"city\": \"K\u00f6ln\"}, {\"city\": \"Oslo\"}]"));
         QCOMPARE(tab->findChild<QLabel*>(QStringLiteral("sourceLabel"))->text(), url + " (URL)");
-        QCOMPARE(tab->fileNameEdit()->text(),
-                 QStringLiteral("http_127_0_0_1:%1_data.csv").arg(QUrl(url).port()));
+        QCOMPARE(tab->fileNameEdit()->text(), QStringLiteral("http_127_0_0_1:%1_data.csv").arg(QUrl(url).port()));
     }
 
     void redirectsAreFollowedOverTheWeb()

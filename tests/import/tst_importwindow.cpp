@@ -16,8 +16,8 @@
 #include <QtWidgets/QTabWidget>
 
 #include "codeeditor.h"
-#include "fileformats.h"
 #include "filedialoghelper.h"
+#include "fileformats.h"
 #include "importtestutil.h"
 #include "progressdialog.h"
 #include "testutil.h"
@@ -204,8 +204,8 @@ private slots:
         QVERIFY(window->dropHighlight()->isHidden());
 
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(a), QUrl(QStringLiteral("https://example.org/x.json")),
-                      QUrl::fromLocalFile(b)});
+        data.setUrls(
+            {QUrl::fromLocalFile(a), QUrl(QStringLiteral("https://example.org/x.json")), QUrl::fromLocalFile(b)});
         QDragEnterEvent enter(QPoint(100, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window.get(), &enter);
         QVERIFY(enter.isAccepted());
@@ -327,8 +327,9 @@ private slots:
             return QStringList();
         });
         window->openLocalFilesQuery();
-        QCOMPARE(asked, (QStringList {QDir::homePath(), "Select one or more files to open.",
-                                      "JSON files (*.json);;XML files (*.xml);;Any files(*)", "Any files(*)"}));
+        QCOMPARE(asked,
+                 (QStringList {QDir::homePath(), "Select one or more files to open.",
+                               "JSON files (*.json);;XML files (*.xml);;Any files(*)", "Any files(*)"}));
     }
 
     void defaultOptions_data()
@@ -475,7 +476,8 @@ private slots:
         QFETCH(int, imported);
         auto window = makeWindow();
         window->show();
-        window->openFiles({write(QStringLiteral("a.json"), "[{\"x\": 1}]"), write(QStringLiteral("b.json"), "[{\"x\": 2}]")});
+        window->openFiles(
+            {write(QStringLiteral("a.json"), "[{\"x\": 1}]"), write(QStringLiteral("b.json"), "[{\"x\": 2}]")});
         QStringList const outputs = {path(QStringLiteral("a.csv")), path(QStringLiteral("b.csv"))};
         for (int i = 0; i < existing; ++i)
             TestUtil::writeFile(outputs[i], "old");
@@ -548,12 +550,14 @@ private slots:
     {
         auto window = makeWindow();
         window->show();
-        window->openFiles({write(QStringLiteral("a.json"), "[{\"j\": 1}]"), write(QStringLiteral("a.xml"), "<r><x>1</x></r>")});
+        window->openFiles(
+            {write(QStringLiteral("a.json"), "[{\"j\": 1}]"), write(QStringLiteral("a.xml"), "<r><x>1</x></r>")});
         QSignalSpy closing(window.get(), &ImportWindow::importWindowClosingSignal);
         BoxRecorder boxes;
         QMetaObject::invokeMethod(window.get(), "onImportClicked");
-        QCOMPARE(boxes.texts, QStringList {"The following save paths are used by more than one tab. Rename the "
-                                           "files before importing:"});
+        QCOMPARE(boxes.texts,
+                 QStringList {"The following save paths are used by more than one tab. Rename the "
+                              "files before importing:"});
         QVERIFY(boxes.informative.first().contains(path(QStringLiteral("a.csv"))));
         QCOMPARE(closing.count(), 0);
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("a.csv"))));
@@ -585,7 +589,8 @@ private slots:
     {
         auto window = makeWindow();
         window->show();
-        window->openFiles({write(QStringLiteral("a.json"), "[{\"a\": 1}]"), write(QStringLiteral("b.json"), "[{\"b\": 2}]")});
+        window->openFiles(
+            {write(QStringLiteral("a.json"), "[{\"a\": 1}]"), write(QStringLiteral("b.json"), "[{\"b\": 2}]")});
         QStringList seen;
         ImportWindow::setConversionObserver([&](ProgressDialog& dialog, int index) {
             seen << dialog.labelText();

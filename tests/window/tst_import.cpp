@@ -118,8 +118,8 @@ private slots:
         QString const json = file(QStringLiteral("people.json"), "[{\"name\": \"Ann\"}, {\"name\": \"Bo\"}]");
         QString const output = dir.filePath(QStringLiteral("people.csv"));
         QFile::remove(output);
-        window->setImportDefaults(ExtensionData(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(",")),
-                                  true, openAfter, false);
+        window->setImportDefaults(ExtensionData(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(",")), true,
+                                  openAfter, false);
         // The offer to import a JSON file that is opened.
         answer = QStringLiteral("&Import");
         window->openFiles({json});
