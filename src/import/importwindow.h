@@ -30,8 +30,8 @@ class Theme;
 class ToggleButton;
 class UrlDownload;
 
-// The close button of an import tab; the application style sheet selects it
-// by its class name.
+// The close button of an import tab: a class of its own, so that a style
+// sheet can address it by name.
 class CloseTabButton : public QPushButton {
     Q_OBJECT
 
