@@ -63,6 +63,8 @@ int main(int argc, char* argv[])
     QElapsedTimer timer;
     timer.start();
     window.openFile(path);
+    // The highlighter colours the preview from the event loop.
+    QCoreApplication::processEvents();
     double const openSeconds = double(timer.nsecsElapsed()) / 1e9;
     double const openCpu = Bench::processCpuSeconds() - cpuBefore;
     double const held = Bench::currentRssMb() - rssBefore;
