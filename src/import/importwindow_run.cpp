@@ -13,6 +13,7 @@
 #include "importwindow.h"
 #include "msgbox.h"
 #include "progressdialog.h"
+#include "threadhandoff.h"
 
 namespace {
 
@@ -203,6 +204,7 @@ QList<QString> ImportWindow::convertTabs(QList<FileImportWidget*> const& tabs, E
                                       [&](quint64 done, ConversionResult outcome) {
                                           if (done != generation)
                                               return;
+                                          ThreadHandoff::acquire(m_conversionWorker);
                                           result = outcome;
                                           loop.quit();
                                       });
