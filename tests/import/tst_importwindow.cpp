@@ -427,27 +427,36 @@ private slots:
         QString const xml = write(QStringLiteral("items.xml"), "<r><i><v>1</v></i><i><v>2</v></i></r>");
         QString const other = write(QStringLiteral("notes.txt"), "just words");
         window->openFiles({json, xml, other});
-        QString const jsonOut = path(QStringLiteral("people.csv"));
-        QString const xmlOut = path(QStringLiteral("items.csv"));
+        QString const jsonOut = path(QStringLiteral("people.psv"));
+        QString const xmlOut = path(QStringLiteral("items.psv"));
 
         QStringList order;
         connect(window.get(), &ImportWindow::importWindowClosingSignal, this, [&] {
             order << QStringLiteral("closing");
             QVERIFY(!QFileInfo::exists(jsonOut));
         });
+        combo(*window, "extensionCombo")->setCurrentText(QStringLiteral("psv"));
+        combo(*window, "lineEndingCombo")->setCurrentText(QStringLiteral("Windows (CR LF)"));
         QList<QString> imported;
-        connect(window.get(), &ImportWindow::filesImportedSignal, this, [&](QList<QString> paths, ExtensionData) {
-            order << QStringLiteral("imported");
-            imported = paths;
-        });
+        ExtensionData used;
+        connect(window.get(), &ImportWindow::filesImportedSignal, this,
+                [&](QList<QString> paths, ExtensionData options) {
+                    order << QStringLiteral("imported");
+                    imported = paths;
+                    used = options;
+                });
         BoxRecorder boxes;
         QMetaObject::invokeMethod(window.get(), "onImportClicked");
 
         QCOMPARE(order, (QStringList {"closing", "imported"}));
         QCOMPARE(imported, (QList<QString> {jsonOut, xmlOut}));
-        QVERIFY(TestUtil::readFile(jsonOut).contains("Ann"));
+        // The files are written with the options the signal carries.
+        QCOMPARE(used.extension, QStringLiteral("psv"));
+        QCOMPARE(used.save_delimiter, QStringLiteral("|"));
+        QCOMPARE(used.line_ending, LineEndingType::WINDOWS);
+        QVERIFY(TestUtil::readFile(jsonOut).contains("Ann\r\n"));
         QVERIFY(TestUtil::readFile(xmlOut).contains("2"));
-        QVERIFY(!QFileInfo::exists(path(QStringLiteral("notes.csv"))));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("notes.psv"))));
         // The source that is neither JSON nor XML is listed.
         QCOMPARE(boxes.texts,
                  QStringList {"The following sources cannot be imported because they're not JSON or XML:"});
