@@ -26,7 +26,14 @@ public:
                                QString const& path);
 
 signals:
+    // The receiver acquires ThreadHandoff on the worker before it reads what
+    // the conversion wrote.
     void conversionFinishedSignal(quint64 generation, ConversionResult result);
+
+private slots:
+    // The request of startConvertToTable, queued with copies of its values.
+    void runConvertToTable(quint64 generation, NonTableFile source, QString path, ExtensionData params,
+                           bool preserve_structure);
 
 private:
     ConversionProgress progressCallback();

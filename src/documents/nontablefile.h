@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include <QtCore/QMetaType>
 #include <QtCore/QString>
 
 #include "filetype.h"
@@ -23,3 +24,5 @@ struct NonTableFile {
     // The complete text of the source.
     QString contents;
 };
+
+Q_DECLARE_METATYPE(NonTableFile)

@@ -883,6 +883,13 @@ public slots:
     // Forgets the closed preferences window; the next opening builds anew.
     void onPreferencesWindowClosed();
 
+    // ---- Import window (mainwindow_import.cpp) ----------------------------
+    // Keeps the closing import window's options as the import defaults and
+    // writes the configuration.
+    void onImportWindowClosing();
+    // Forgets the deleted import window.
+    void onImportWindowClosed();
+
     // ---- Command slots: the pattern (mainwindow_commandslots.cpp) -----------
     // Every command of the command table has a slot here, connected by name
     // to the no-argument form. A table command takes `QString filepath =

@@ -5,20 +5,6 @@
 // Calls into topics that are not built yet. Each does nothing (or reports
 // failure) until its topic replaces it.
 
-// ---- Opening and table assembly ----
-
-// Importing opens the import window on the file.
-void MainWindow::importFile(QString const& filepath)
-{
-    Q_UNUSED(filepath);
-}
-
-void MainWindow::onFilesImported(QList<QString> filepaths, ExtensionData parameters)
-{
-    Q_UNUSED(filepaths);
-    Q_UNUSED(parameters);
-}
-
 // ---- Later topics called by saving and closing ----
 
 void MainWindow::updateFileAnalysisWindow(TableView* table)
@@ -43,10 +29,6 @@ void MainWindow::setCurrentAnalysisWindowOption(AnalysisOption option, bool valu
 }
 
 // ---- First prompts and window operations called by the file commands ----
-
-void MainWindow::openImportWindow()
-{
-}
 
 bool MainWindow::onOpenRecentFilePrompt()
 {

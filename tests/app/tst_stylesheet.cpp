@@ -206,7 +206,7 @@ private slots:
         QTest::newRow("TitlelessGroupBox") << QByteArray("TitlelessGroupBox") << std::function<QWidget*()>([] { return new TitlelessGroupBox; });
         QTest::newRow("ChangelogWindow") << QByteArray("ChangelogWindow") << std::function<QWidget*()>([] { return new ChangelogWindow(Settings(), nullptr); });
         QTest::newRow("FileExtensionsWidget") << QByteArray("FileExtensionsWidget") << std::function<QWidget*()>([] { return new FileExtensionsWidget(Settings(), {}); });
-        QTest::newRow("ImportWindow") << QByteArray("ImportWindow") << std::function<QWidget*()>([] { return new ImportWindow; });
+        QTest::newRow("ImportWindow") << QByteArray("ImportWindow") << std::function<QWidget*()>([] { return new ImportWindow(Settings(), QString(), {}); });
         QTest::newRow("AnalysisTableView") << QByteArray("AnalysisTableView") << std::function<QWidget*()>([] { return new AnalysisTableView; });
         QTest::newRow("AnalysisHeaderWidget") << QByteArray("AnalysisHeaderWidget") << std::function<QWidget*()>([] { return new AnalysisHeaderWidget(Axis::HORIZONTAL); });
         QTest::newRow("FileAnalysisWindow") << QByteArray("FileAnalysisWindow") << std::function<QWidget*()>([] { return new FileAnalysisWindow; });

@@ -1,0 +1,262 @@
+// The import window's URL download against a server on the loopback
+// interface: bodies in one piece and in chunks, redirects, the refusals of
+// other schemes, size and time limits, a download that takes over, and the
+// texts of the network errors.
+
+#include <functional>
+
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include "fileimportwidget.h"
+#include "importtestutil.h"
+#include "urldownload.h"
+
+using ImportTestUtil::BoxRecorder;
+using ImportTestUtil::tabTitles;
+
+namespace ImportDownloadTest {
+
+// Answers each request on 127.0.0.1 with what the handler writes.
+class LoopbackServer {
+public:
+    using Handler = std::function<void(QTcpSocket* socket, QByteArray const& path)>;
+
+    explicit LoopbackServer(Handler handler)
+        : m_handler(std::move(handler))
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                auto request = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+                    request->append(socket->readAll());
+                    if (!request->contains("\r\n\r\n") || request->isEmpty())
+                        return;
+                    QByteArray const path = request->split(' ').value(1);
+                    request->clear();
+                    ++requests;
+                    m_handler(socket, path);
+                });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+
+    QString url(QString const& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    }
+
+    int requests = 0;
+
+private:
+    QTcpServer m_server;
+    Handler m_handler;
+};
+
+QByteArray responseHead(QByteArray const& status, qint64 length, QByteArray const& extra = {})
+{
+    QByteArray head = "HTTP/1.1 " + status + "\r\nConnection: close\r\n" + extra;
+    if (length >= 0)
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    return head + "\r\n";
+}
+
+void respond(QTcpSocket* socket, QByteArray const& body, QByteArray const& status = "200 OK")
+{
+    socket->write(responseHead(status, body.size()) + body);
+    socket->disconnectFromHost();
+}
+
+} // namespace ImportDownloadTest
+
+using namespace ImportDownloadTest;
+
+class TestImportDownload : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ImportWindow> makeWindow()
+    {
+        auto window = std::make_unique<ImportWindow>(Settings(), QDir::tempPath(), std::vector<ExtensionData>());
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        return window;
+    }
+
+private slots:
+    void cleanup() { MsgBox::setAnswerer({}); }
+
+    void errorTexts()
+    {
+        QCOMPARE(UrlDownload::errorMessage(1),
+                 QStringLiteral("There was a network error:<br>1: The remote server "
+                                "refused the connection (the server is not accepting "
+                                "requests)."));
+        QVERIFY(UrlDownload::errorText(11).endsWith(QStringLiteral("(http)")));
+        QVERIFY(UrlDownload::errorText(499).endsWith(u'.'));
+        QCOMPARE(UrlDownload::errorText(12), QString());
+        QCOMPARE(UrlDownload::errorMessage(12), QStringLiteral("There was a network error:<br>12: "));
+        int known = 0;
+        for (int code = 0; code < 600; ++code)
+            known += UrlDownload::errorText(code).isEmpty() ? 0 : 1;
+        QCOMPARE(known, 33);
+    }
+
+    void bodiesBecomeOneTab_data()
+    {
+        QTest::addColumn<int>("chunks");
+        QTest::addColumn<bool>("declared");
+        QTest::newRow("at once") << 1 << true;
+        QTest::newRow("in chunks") << 5 << true;
+        QTest::newRow("in chunks, until closed") << 4 << false;
+    }
+    void bodiesBecomeOneTab()
+    {
+        QFETCH(int, chunks);
+        QFETCH(bool, declared);
+        QByteArray const body = "\xEF\xBB\xBF[{\"city\": \"K\xC3\xB6ln\"}, {\"city\": \"Oslo\"}]";
+        LoopbackServer server([&](QTcpSocket* socket, QByteArray const&) {
+            socket->write(responseHead("200 OK", declared ? body.size() : -1));
+            qsizetype const step = (body.size() + chunks - 1) / chunks;
+            for (int k = 0; k < chunks; ++k) {
+                QTimer::singleShot(20 * (k + 1), socket, [socket, piece = body.mid(k * step, step)] {
+                    socket->write(piece);
+                    socket->flush();
+                });
+            }
+            QTimer::singleShot(20 * (chunks + 1) + 10, socket, [socket] { socket->disconnectFromHost(); });
+        });
+        auto window = makeWindow();
+        BoxRecorder boxes;
+        QString const url = server.url(QStringLiteral("/data"));
+        window->openUrl(url);
+        QTRY_COMPARE(window->tabWidget()->count(), 1);
+        // Later signals of the reply make no second tab.
+        QTest::qWait(100);
+        QCOMPARE(window->tabWidget()->count(), 1);
+        QVERIFY(boxes.texts.isEmpty());
+
+        FileImportWidget* tab = window->tabAt(0);
+        QCOMPARE(tabTitles(*window), QStringList {url});
+        QCOMPARE(tab->getFile().source_type, SourceType::URL);
+        QCOMPARE(tab->getFile().source, url);
+        QCOMPARE(tab->getFile().file_type, FileType::JSON);
+        QCOMPARE(window->wholeText(tab), QStringLiteral("[{\"city\": \"K\u00f6ln\"}, {\"city\": \"Oslo\"}]"));
+        QCOMPARE(tab->findChild<QLabel*>(QStringLiteral("sourceLabel"))->text(), url + " (URL)");
+        QCOMPARE(tab->fileNameEdit()->text(), QStringLiteral("http_127_0_0_1:%1_data.csv").arg(QUrl(url).port()));
+    }
+
+    void redirectsAreFollowedOverTheWeb()
+    {
+        LoopbackServer server([&](QTcpSocket* socket, QByteArray const& path) {
+            if (path == "/start")
+                socket->write(responseHead("302 Found", 0, "Location: /final.xml\r\n"));
+            else
+                socket->write(responseHead("200 OK", 4) + "<a/>");
+            socket->disconnectFromHost();
+        });
+        auto window = makeWindow();
+        BoxRecorder boxes;
+        window->openUrl(server.url(QStringLiteral("/start")));
+        QTRY_COMPARE(window->tabWidget()->count(), 1);
+        // The tab's source is the URL that the reply reports.
+        QCOMPARE(window->tabAt(0)->getFile().source, server.url(QStringLiteral("/final.xml")));
+        QCOMPARE(window->tabAt(0)->getFile().file_type, FileType::XML);
+        QVERIFY(boxes.texts.isEmpty());
+    }
+
+    void failuresShowOneBox_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QString const head = QStringLiteral("There was a network error:<br>");
+        QString const refused = head + QStringLiteral("301: ") + UrlDownload::errorText(301);
+        QTest::newRow("file URL") << "file:///etc/hostname" << refused;
+        QTest::newRow("empty text") << "" << refused;
+        QTest::newRow("ftp URL") << "ftp://127.0.0.1/x.json" << refused;
+        QTest::newRow("redirect to a file URL") << "redirect-file" << refused;
+        QTest::newRow("redirect loop") << "redirect-loop" << head + "10: " + UrlDownload::errorText(10);
+        QTest::newRow("not found") << "not-found" << head + "203: " + UrlDownload::errorText(203);
+        QTest::newRow("closed port") << "closed-port" << head + "1: " + UrlDownload::errorText(1);
+        QTest::newRow("declared too large") << "declared-large" << head + "The document is larger than 256 MiB.";
+        QTest::newRow("received too large") << "received-large" << head + "The document is larger than 256 MiB.";
+        QTest::newRow("silent server") << "silent" << head + "4: " + UrlDownload::errorText(4);
+    }
+    void failuresShowOneBox()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        LoopbackServer server([&](QTcpSocket* socket, QByteArray const& path) {
+            if (kind == QLatin1String("redirect-file")) {
+                socket->write(responseHead("302 Found", 0, "Location: file:///etc/hostname\r\n"));
+            } else if (kind == QLatin1String("redirect-loop")) {
+                // Kept open: the client may send the next request on it.
+                socket->write("HTTP/1.1 302 Found\r\nContent-Length: 0\r\nLocation: /again" + path + "\r\n\r\n");
+                return;
+            } else if (kind == QLatin1String("not-found")) {
+                socket->write(responseHead("404 Not Found", 2) + "{}");
+            } else if (kind == QLatin1String("declared-large")) {
+                socket->write(responseHead("200 OK", 5000) + "[1,");
+                return;
+            } else if (kind == QLatin1String("received-large")) {
+                socket->write(responseHead("200 OK", -1) + QByteArray(3000, ' '));
+            } else if (kind == QLatin1String("silent")) {
+                return;
+            }
+            socket->disconnectFromHost();
+        });
+        QString url = kind;
+        if (!kind.contains(u':') && !kind.isEmpty())
+            url = server.url(QStringLiteral("/x"));
+        if (kind == QLatin1String("closed-port")) {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost);
+            url = QStringLiteral("http://127.0.0.1:%1/x.json").arg(probe.serverPort());
+        }
+        auto window = makeWindow();
+        window->setDownloadLimits(1000, 300);
+        BoxRecorder boxes;
+        window->openUrl(url);
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QTest::qWait(150);
+        QCOMPARE(boxes.texts, QStringList {message});
+        QCOMPARE(boxes.titles, QStringList {"Network error"});
+        QCOMPARE(window->tabWidget()->count(), 0);
+        if (kind == QLatin1String("redirect-file") || kind == QLatin1String("file:///etc/hostname"))
+            QVERIFY(server.requests <= 1);
+        if (kind.startsWith(QLatin1String("file")) || kind.isEmpty() || kind.startsWith(QLatin1String("ftp")))
+            QCOMPARE(server.requests, 0);
+    }
+
+    void aSecondDownloadTakesOver()
+    {
+        LoopbackServer server([&](QTcpSocket* socket, QByteArray const& path) {
+            if (path == "/slow") {
+                socket->write(responseHead("200 OK", 8) + "[\"slow");
+                QTimer::singleShot(300, socket, [socket] {
+                    socket->write("\"]");
+                    socket->disconnectFromHost();
+                });
+                return;
+            }
+            respond(socket, "[\"fast\"]");
+        });
+        auto window = makeWindow();
+        BoxRecorder boxes;
+        window->openUrl(server.url(QStringLiteral("/slow")));
+        QTRY_COMPARE(server.requests, 1);
+        window->openUrl(server.url(QStringLiteral("/fast")));
+        QTRY_COMPARE(window->tabWidget()->count(), 1);
+        QTest::qWait(500);
+        QCOMPARE(window->tabWidget()->count(), 1);
+        QCOMPARE(window->wholeText(window->tabAt(0)), QStringLiteral("[\"fast\"]"));
+        // The first one was dropped without a report.
+        QVERIFY(boxes.texts.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestImportDownload)
+#include "tst_importdownload.moc"
