@@ -33,6 +33,10 @@ public:
                 if (a.m_head[i] != b.m_head[i])
                     return a.m_head[i] < b.m_head[i] ? -1 : 1;
             }
+            // Equal heads that hold two whole texts of one length: the
+            // texts are identical.
+            if (a.m_text.size() == b.m_text.size() && a.m_text.size() <= qsizetype(4 * kHeadWords))
+                return 0;
         }
         return compareTexts(a, b);
     }
