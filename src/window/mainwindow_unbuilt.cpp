@@ -19,29 +19,6 @@ void MainWindow::onFilesImported(QList<QString> filepaths, ExtensionData paramet
     Q_UNUSED(parameters);
 }
 
-// ---- Later topics called by saving and closing ----
-
-void MainWindow::updateFileAnalysisWindow(TableView* table)
-{
-    Q_UNUSED(table);
-}
-
-// ---- Later topics ----
-
-void MainWindow::setCurrentFileAnalysisWindow()
-{
-}
-
-// ---- Analysis windows ----
-
-// The analysis window has no options to take yet.
-void MainWindow::setCurrentAnalysisWindowOption(AnalysisOption option, bool value, bool refresh)
-{
-    Q_UNUSED(option);
-    Q_UNUSED(value);
-    Q_UNUSED(refresh);
-}
-
 // ---- Printing ----
 
 // The print dialog does not exist yet; once it does, its settings pass
