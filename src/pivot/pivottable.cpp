@@ -130,6 +130,30 @@ int pivotSectionEnd(QHeaderView const* header)
     return header->sectionPosition(count - 1) + header->sectionSize(count - 1);
 }
 
+// The runs of rows (or columns) below count that the header ranges cover,
+// each once: the ranges of the header's levels overlap.
+std::vector<std::pair<int, int>> pivotCoveredRuns(QList<QTableWidgetSelectionRange> const& ranges, bool rows,
+                                                  int count)
+{
+    std::vector<bool> covered(std::size_t(std::max(count, 0)), false);
+    for (QTableWidgetSelectionRange const& range : ranges) {
+        int const first = std::max(rows ? range.topRow() : range.leftColumn(), 0);
+        int const last = std::min(rows ? range.bottomRow() : range.rightColumn(), count - 1);
+        for (int i = first; i <= last; ++i)
+            covered[std::size_t(i)] = true;
+    }
+    std::vector<std::pair<int, int>> runs;
+    for (int i = 0; i < count; ++i) {
+        if (!covered[std::size_t(i)])
+            continue;
+        if (!runs.empty() && runs.back().second == i - 1)
+            runs.back().second = i;
+        else
+            runs.emplace_back(i, i);
+    }
+    return runs;
+}
+
 // The comma form and the tab form of a copied table, built side by side;
 // both carry the same (already quoted) pieces.
 struct PivotCopyTexts {
@@ -817,12 +841,8 @@ void PivotTable::onLeftHeaderSelectionChanged(QList<QTableWidgetSelectionRange> 
     if (last_column < 0)
         return;
     QItemSelection selection;
-    for (QTableWidgetSelectionRange const& range : range_list) {
-        if (range.topRow() >= data_model->rowCount())
-            continue;
-        int const bottom = std::min(range.bottomRow(), data_model->rowCount() - 1);
-        selection.select(data_model->index(range.topRow(), 0), data_model->index(bottom, last_column));
-    }
+    for (auto const& [first, last] : pivotCoveredRuns(range_list, true, data_model->rowCount()))
+        selection.select(data_model->index(first, 0), data_model->index(last, last_column));
     data_view->selectionModel()->select(selection, QItemSelectionModel::Select);
 }
 
@@ -837,12 +857,8 @@ void PivotTable::onTopHeaderSelectionChanged(QList<QTableWidgetSelectionRange> r
     if (last_row < 0)
         return;
     QItemSelection selection;
-    for (QTableWidgetSelectionRange const& range : range_list) {
-        if (range.leftColumn() >= data_model->columnCount())
-            continue;
-        int const right = std::min(range.rightColumn(), data_model->columnCount() - 1);
-        selection.select(data_model->index(0, range.leftColumn()), data_model->index(last_row, right));
-    }
+    for (auto const& [first, last] : pivotCoveredRuns(range_list, false, data_model->columnCount()))
+        selection.select(data_model->index(0, first), data_model->index(last_row, last));
     data_view->selectionModel()->select(selection, QItemSelectionModel::Select);
 }
 
