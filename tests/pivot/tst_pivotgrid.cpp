@@ -82,7 +82,6 @@ struct Fixture {
 
 } // namespace PivotGridTest
 
-using namespace PivotGridTest;
 
 class TestPivotGrid : public QObject {
     Q_OBJECT
@@ -126,13 +125,13 @@ void TestPivotGrid::shapes_data()
     QTest::newRow("no measures") << lists({0}, {1}, {2}) << 0 << int(PivotTableDataType::SUM) << 0
                                  << PivotTableDisplayType::NO_MEASURES << QString() << 1 << 1
                                  << QStringLiteral("\nregion\\product\t\n");
-    QTest::newRow("no headers") << lists({}, {}, {2, 3}) << (SUM | COUNT) << int(PivotTableDataType::SUM) << 0
+    QTest::newRow("no headers") << lists({}, {}, {2, 3}) << (PivotGridTest::SUM | PivotGridTest::COUNT) << int(PivotTableDataType::SUM) << 0
                                 << PivotTableDisplayType::NO_HEADERS << QString() << 1 << 1
                                 << QStringLiteral("\t\t\n"
                                                   "\tSum\tCount\n"
                                                   "amount\t1234719\t12\n"
                                                   "qty\t78\t12\n");
-    QTest::newRow("left, one measure") << lists({0, 1}, {}, {2, 3}) << int(SUM) << int(PivotTableDataType::SUM) << 0
+    QTest::newRow("left, one measure") << lists({0, 1}, {}, {2, 3}) << int(PivotGridTest::SUM) << int(PivotTableDataType::SUM) << 0
                                        << PivotTableDisplayType::LEFT_ONE_MEASURE << QStringLiteral("Sum") << 2 << 1
                                        << QStringLiteral("Sum\t\t\t\n"
                                                          "region\tproduct\tamount\tqty\n"
@@ -146,7 +145,7 @@ void TestPivotGrid::shapes_data()
                                                          "\tPear\t4\t11\n"
                                                          "\tPlum\t4\t10\n");
     QTest::newRow("left, several measures")
-        << lists({0}, {}, {2, 3}) << (SUM | COUNT) << int(PivotTableDataType::SUM) << 1
+        << lists({0}, {}, {2, 3}) << (PivotGridTest::SUM | PivotGridTest::COUNT) << int(PivotTableDataType::SUM) << 1
         << PivotTableDisplayType::LEFT_MULTIPLE_MEASURES << QStringLiteral("qty") << 1 << 1
         << QStringLiteral("qty\t\t\n"
                           "region\tSum\tCount\n"
@@ -154,14 +153,14 @@ void TestPivotGrid::shapes_data()
                           "North\t15\t2\n"
                           "South\t23\t2\n"
                           "West\t25\t4\n");
-    QTest::newRow("top, one measure") << lists({}, {0}, {2, 3}) << int(MEAN) << int(PivotTableDataType::MEAN) << 0
+    QTest::newRow("top, one measure") << lists({}, {0}, {2, 3}) << int(PivotGridTest::MEAN) << int(PivotTableDataType::MEAN) << 0
                                       << PivotTableDisplayType::TOP_ONE_MEASURE << QStringLiteral("Mean") << 1 << 1
                                       << QStringLiteral("Mean\t\t\t\t\n"
                                                         "region\tEast\tNorth\tSouth\tWest\n"
                                                         "amount\t9.25\t100\t1234567\t3.75\n"
                                                         "qty\t3.75\t7.5\t11.5\t6.25\n");
     QTest::newRow("top, several measures")
-        << lists({}, {0}, {2, 3}) << (SUM | MEDIAN) << int(PivotTableDataType::SUM) << 0
+        << lists({}, {0}, {2, 3}) << (PivotGridTest::SUM | PivotGridTest::MEDIAN) << int(PivotTableDataType::SUM) << 0
         << PivotTableDisplayType::TOP_MULTIPLE_MEASURES << QStringLiteral("amount") << 1 << 1
         << QStringLiteral("amount\t\t\t\t\n"
                           "region\tEast\tNorth\tSouth\tWest\n"
@@ -169,7 +168,7 @@ void TestPivotGrid::shapes_data()
                           "Median\t7.5\t100\t1234567\t3.5\n");
     // North/Pear and South's Apple and Plum never occur: empty cells;
     // North/Plum has no number: "-".
-    QTest::newRow("left and top") << lists({0}, {1}, {2, 3}) << (SUM | MEAN) << int(PivotTableDataType::SUM) << 0
+    QTest::newRow("left and top") << lists({0}, {1}, {2, 3}) << (PivotGridTest::SUM | PivotGridTest::MEAN) << int(PivotTableDataType::SUM) << 0
                                   << PivotTableDisplayType::LEFT_AND_TOP << QStringLiteral("Sum - amount") << 1 << 1
                                   << QStringLiteral("Sum - amount\t\t\t\n"
                                                     "region\\product\tApple\tPear\tPlum\n"
@@ -191,7 +190,7 @@ void TestPivotGrid::shapes()
     QFETCH(int, top_levels);
     QFETCH(QString, text);
 
-    Fixture f;
+    PivotGridTest::Fixture f;
     PivotTable* table = f.build(lists, measures, PivotTableDataType(data_type), data_index);
     QVERIFY(f.built);
     QCOMPARE(table->displayType(), shape);
@@ -216,8 +215,8 @@ void TestPivotGrid::shapes()
 
 void TestPivotGrid::outerValuesSpanTheirGroups()
 {
-    Fixture f;
-    PivotTable* table = f.build(PivotTestUtil::lists({0, 1}, {}, {2}), SUM, PivotTableDataType::SUM, 0);
+    PivotGridTest::Fixture f;
+    PivotTable* table = f.build(PivotTestUtil::lists({0, 1}, {}, {2}), PivotGridTest::SUM, PivotTableDataType::SUM, 0);
     QVERIFY(f.built);
     AnalysisHeaderWidget* left = table->leftHeader();
     // East (3 products), North (2), South (1), West (3).
@@ -230,8 +229,8 @@ void TestPivotGrid::outerValuesSpanTheirGroups()
     QCOMPARE(left->rowSpan(0, 1), 1);
 
     // Two top levels: the outer value spans its inner columns.
-    Fixture g;
-    table = g.build(PivotTestUtil::lists({}, {0, 1}, {2}), SUM, PivotTableDataType::SUM, 0);
+    PivotGridTest::Fixture g;
+    table = g.build(PivotTestUtil::lists({}, {0, 1}, {2}), PivotGridTest::SUM, PivotTableDataType::SUM, 0);
     QVERIFY(g.built);
     QCOMPARE(table->topHeader()->rowCount(), 2);
     QCOMPARE(table->topHeader()->columnSpan(0, 0), 3);
@@ -242,8 +241,8 @@ void TestPivotGrid::outerValuesSpanTheirGroups()
 
 void TestPivotGrid::thousandsSeparatorsGroupAndQuote()
 {
-    Fixture f;
-    PivotTable* table = f.build(PivotTestUtil::lists({0}, {1}, {2}), SUM, PivotTableDataType::SUM, 0, true);
+    PivotGridTest::Fixture f;
+    PivotTable* table = f.build(PivotTestUtil::lists({0}, {1}, {2}), PivotGridTest::SUM, PivotTableDataType::SUM, 0, true);
     QVERIFY(f.built);
     // South / Pear.
     QCOMPARE(table->dataModel()->data(table->dataModel()->index(2, 1)).toString(), QStringLiteral("1,234,567"));
@@ -265,12 +264,12 @@ void TestPivotGrid::copiedLinesKeepTheirFields_data()
     using PivotTestUtil::lists;
     QByteArray const priced = QByteArray(PivotTestUtil::twelve_rows).replace("amount", "\"Price, USD\"");
     // The title is one quoted field, whatever it holds.
-    QTest::newRow("title with a comma") << priced << lists({0}, {1}, {2}) << int(SUM)
+    QTest::newRow("title with a comma") << priced << lists({0}, {1}, {2}) << int(PivotGridTest::SUM)
                                         << QStringLiteral("\"Sum - Price, USD\",,,");
     // Two top levels: the outer row's last group spans three columns.
-    QTest::newRow("spanned last group") << PivotTestUtil::twelve_rows << lists({}, {0, 1}, {2}) << int(SUM)
+    QTest::newRow("spanned last group") << PivotTestUtil::twelve_rows << lists({}, {0, 1}, {2}) << int(PivotGridTest::SUM)
                                         << QStringLiteral("Sum") + QString(9, QLatin1Char(','));
-    QTest::newRow("two left levels") << PivotTestUtil::twelve_rows << lists({0, 1}, {}, {2, 3}) << int(SUM)
+    QTest::newRow("two left levels") << PivotTestUtil::twelve_rows << lists({0, 1}, {}, {2, 3}) << int(PivotGridTest::SUM)
                                      << QStringLiteral("Sum,,,");
 }
 
@@ -281,7 +280,7 @@ void TestPivotGrid::copiedLinesKeepTheirFields()
     QFETCH(int, measures);
     QFETCH(QString, first_line);
 
-    Fixture f(csv);
+    PivotGridTest::Fixture f(csv);
     PivotTable* table = f.build(lists, measures, PivotTableDataType::SUM, 0);
     QVERIFY(f.built);
     auto const [comma, tabbed] = table->tableTexts();
@@ -292,13 +291,13 @@ void TestPivotGrid::copiedLinesKeepTheirFields()
     int const fields = table->leftHeader()->columnCount() + table->dataModel()->columnCount();
     QCOMPARE(lines.size(), 1 + table->topHeader()->rowCount() + table->dataModel()->rowCount());
     for (QString const& line : lines)
-        QCOMPARE(fieldCount(line), fields);
+        QCOMPARE(PivotGridTest::fieldCount(line), fields);
 }
 
 void TestPivotGrid::blankLeftTitlesLeaveTopTitleAsCorner()
 {
-    Fixture f(QByteArray(PivotTestUtil::twelve_rows).replace("region,", " ,"));
-    PivotTable* table = f.build(PivotTestUtil::lists({0}, {1}, {2}), SUM, PivotTableDataType::SUM, 0);
+    PivotGridTest::Fixture f(QByteArray(PivotTestUtil::twelve_rows).replace("region,", " ,"));
+    PivotTable* table = f.build(PivotTestUtil::lists({0}, {1}, {2}), PivotGridTest::SUM, PivotTableDataType::SUM, 0);
     QVERIFY(f.built);
     QVERIFY(table->getHeaderTitles(true, true).isEmpty());
     QCOMPARE(f.csvLines().at(1), QStringLiteral("product,Apple,Pear,Plum"));
@@ -306,8 +305,8 @@ void TestPivotGrid::blankLeftTitlesLeaveTopTitleAsCorner()
 
 void TestPivotGrid::summaryWithFewerLabelsLeavesEmptyRowLabels()
 {
-    Fixture f;
-    PivotTable* table = f.build(PivotTestUtil::lists({}, {}, {2, 3}), SUM, PivotTableDataType::SUM, 0, false, 1);
+    PivotGridTest::Fixture f;
+    PivotTable* table = f.build(PivotTestUtil::lists({}, {}, {2, 3}), PivotGridTest::SUM, PivotTableDataType::SUM, 0, false, 1);
     QVERIFY(f.built);
     QCOMPARE(table->displayType(), PivotTableDisplayType::NO_HEADERS);
     QCOMPARE(table->tableTexts().second, QStringLiteral("\t\n\tSum\namount\t1234719\n\t78\n"));
@@ -316,8 +315,8 @@ void TestPivotGrid::summaryWithFewerLabelsLeavesEmptyRowLabels()
 void TestPivotGrid::longKeyTextsStillFindTheirGroup()
 {
     QByteArray const long_text(5000, 'k');
-    Fixture f("name,value\n" + long_text + ",5\n" + long_text + ",6\nshort,1\n");
-    PivotTable* table = f.build(PivotTestUtil::lists({0}, {}, {1}), SUM, PivotTableDataType::SUM, 0);
+    PivotGridTest::Fixture f("name,value\n" + long_text + ",5\n" + long_text + ",6\nshort,1\n");
+    PivotTable* table = f.build(PivotTestUtil::lists({0}, {}, {1}), PivotGridTest::SUM, PivotTableDataType::SUM, 0);
     QVERIFY(f.built);
     QCOMPARE(table->dataModel()->rowCount(), 2);
     QCOMPARE(table->dataModel()->data(table->dataModel()->index(0, 0)).toString(), QStringLiteral("11"));
@@ -326,8 +325,8 @@ void TestPivotGrid::longKeyTextsStillFindTheirGroup()
 
 void TestPivotGrid::ctrlCCopiesTheSelection()
 {
-    Fixture f;
-    PivotTable* table = f.build(PivotTestUtil::lists({0}, {1}, {2}), SUM, PivotTableDataType::SUM, 0);
+    PivotGridTest::Fixture f;
+    PivotTable* table = f.build(PivotTestUtil::lists({0}, {1}, {2}), PivotGridTest::SUM, PivotTableDataType::SUM, 0);
     QVERIFY(f.built);
     QGuiApplication::clipboard()->clear();
     table->dataView()->selectionModel()->select(table->dataModel()->index(0, 0), QItemSelectionModel::Select);
@@ -340,8 +339,8 @@ void TestPivotGrid::ctrlCCopiesTheSelection()
 
 void TestPivotGrid::rowHeaderClickSelectsItsRows()
 {
-    Fixture f;
-    PivotTable* table = f.build(PivotTestUtil::lists({0, 1}, {}, {2, 3}), SUM, PivotTableDataType::SUM, 0);
+    PivotGridTest::Fixture f;
+    PivotTable* table = f.build(PivotTestUtil::lists({0, 1}, {}, {2, 3}), PivotGridTest::SUM, PivotTableDataType::SUM, 0);
     QVERIFY(f.built);
     table->show();
     QVERIFY(QTest::qWaitForWindowExposed(table));
@@ -377,9 +376,9 @@ void TestPivotGrid::rowHeaderClickSelectsItsRows()
 
 void TestPivotGrid::cancelStopsTheBuild()
 {
-    Fixture f;
+    PivotGridTest::Fixture f;
     PivotTestUtil::Result result =
-        PivotTestUtil::compute(*f.model, withMeasures(PivotTestUtil::lists({0}, {1}, {2}), SUM));
+        PivotTestUtil::compute(*f.model, PivotGridTest::withMeasures(PivotTestUtil::lists({0}, {1}, {2}), PivotGridTest::SUM));
     QList<QString> const labels = result.relevant->getColumnLabels(result.config.data_relevant_cols);
 
     PivotTable raised(result.config, PivotTableDataType::SUM, labels, 0, false, result.header_set.get(), result.map);
