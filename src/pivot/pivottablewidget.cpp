@@ -204,10 +204,18 @@ void PivotTableWidget::updateProgress(float proportion)
             return;
         createProgressDialog();
     }
+    // A modal dialog runs pending events inside setValue: a report that
+    // arrives meanwhile is dropped, and the dialog may be closed meanwhile.
+    if (updating_progress)
+        return;
+    updating_progress = true;
     double const low = progress_boundaries.current_min;
     double const high = progress_boundaries.current_max;
-    progress_dialog->setValue(int(std::lround(low + (high - low) * double(proportion))));
-    progress_dialog->repaint();
+    QPointer<ProgressDialog> const dialog = progress_dialog;
+    dialog->setValue(int(std::lround(low + (high - low) * double(proportion))));
+    if (dialog)
+        dialog->repaint();
+    updating_progress = false;
 }
 
 void PivotTableWidget::createProgressDialog()
@@ -231,7 +239,8 @@ void PivotTableWidget::closeProgressDialog()
     progress_dialog = nullptr;
     disconnect(dialog, SIGNAL(canceled()), this, SLOT(onProgressUpdateCanceled()));
     dialog->close();
-    delete dialog;
+    // Not at once: this may run inside the dialog's own setValue.
+    dialog->deleteLater();
 }
 
 void PivotTableWidget::onProgressUpdateCanceled()

@@ -153,6 +153,7 @@ private:
     // starts: table-model jobs lower the shared flag as they begin.
     bool cancel_requested = false;
     bool too_large = false;
+    bool updating_progress = false;
     int current_table_row = 0;
     int current_table_col = 0;
     int table_rows = 0;
