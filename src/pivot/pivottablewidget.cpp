@@ -769,6 +769,7 @@ void PivotTableWidget::clear(bool reset_config)
     delete header_set_model;
     header_set_model = nullptr;
     result_lists = Configuration();
+    too_large = false;
     discardTableArea();
     headers_values_map = std::make_shared<PivotResultMap const>();
     refreshEmptyTablesLabel(false);

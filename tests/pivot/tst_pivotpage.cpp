@@ -139,6 +139,7 @@ private slots:
     void emptyStateTexts();
     void pivotCommandSortsColumns_data();
     void pivotCommandSortsColumns();
+    void cancelDuringColumnScanKeepsEverything();
     void measureChangeRebuildsWithoutRequest();
     void addingConfiguredColumnsChangesNothing();
     void shortRunOpensNoDialog();
@@ -255,6 +256,27 @@ void TestPivotPage::pivotCommandSortsColumns()
     QCOMPARE(f.page->getControls()->getConfigurationBasedOnState().data_cols, data);
     QCOMPARE(f.grid(), grid);
     QCOMPARE(f.page->getEmptyText().startsWith(QStringLiteral("Populate the Data list")), hint);
+}
+
+void TestPivotPage::cancelDuringColumnScanKeepsEverything()
+{
+    PivotPageTest::Fixture f;
+    f.apply(PivotPageTest::configured({0}, {1}, {2}, PivotPageTest::SUM));
+    QVERIFY(f.settle());
+    QWidget const* area = f.page->getTableAreaWidget();
+    f.selectColumns({2, 3});
+    QMetaObject::Connection const cancel =
+        connect(f.model.get(), &TableModel::isColumnAllNumbersSignal, f.page.get(),
+                [&f] { f.page->onProgressUpdateCanceled(); }, Qt::DirectConnection);
+    f.page->populateTablesWithValues();
+    QVERIFY(f.settle());
+    disconnect(cancel);
+    QCOMPARE(f.page->getEmptyText(), QStringLiteral("Pivot table computation was halted."));
+    QVERIFY(f.page->isComputeButtonShown());
+    QCOMPARE(f.requests->size(), 1);
+    QCOMPARE(f.page->getConfig().left_cols, std::vector<int> {0});
+    QCOMPARE(f.page->getConfig().data_cols, std::vector<int> {2});
+    QCOMPARE(f.page->getTableAreaWidget(), area);
 }
 
 void TestPivotPage::measureChangeRebuildsWithoutRequest()
