@@ -414,9 +414,23 @@ void PivotTableWidget::makeTables()
     }
 }
 
-void PivotTableWidget::moveTables()
+bool PivotTableWidget::gridComplete() const
 {
     if (tables.empty() || !table_area_widget)
+        return false;
+    for (auto const& row : tables) {
+        for (PivotTable const* table : row) {
+            if (!table)
+                return false;
+        }
+    }
+    return true;
+}
+
+void PivotTableWidget::moveTables()
+{
+    // A grid still being built is placed once it is complete.
+    if (!gridComplete())
         return;
     int const rows = int(tables.size());
     int const cols = int(tables.front().size());
@@ -447,7 +461,7 @@ void PivotTableWidget::moveTables()
 
 void PivotTableWidget::resizeTableAreaWidget()
 {
-    if (tables.empty() || !table_area_widget)
+    if (!gridComplete())
         return;
     int const rows = int(tables.size());
     int const cols = int(tables.front().size());
@@ -798,6 +812,10 @@ void PivotTableWidget::onClearButtonClicked()
 
 void PivotTableWidget::onComputeButtonClicked()
 {
+    // The button shows only after a halted run; a click that arrives while
+    // another runs would free the tables under construction.
+    if (isBusy())
+        return;
     populateTablesBasedOnConfig(true);
 }
 

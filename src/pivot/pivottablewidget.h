@@ -121,6 +121,8 @@ private:
     void runPendingAction(PendingAction action, bool take_controls);
     bool resultMatchesLists(Configuration const& lists) const;
     qint64 elapsedSinceProgressStart() const;
+    // Whether the grid has a table in every cell.
+    bool gridComplete() const;
 
     PivotTableControlsWidget* controls = nullptr;
     QScrollArea* scroll_area = nullptr;
