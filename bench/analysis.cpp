@@ -2,7 +2,7 @@
 // analysis panels on it, then prints one line of figures:
 //   rows=… loaded_rss_mb=… stats_all_s=… stats_col_s=… stats_extra_mb=… columns_all_s=…
 //   unique_city_s=… unique_uuid_s=… unique_extra_mb=… pivot_page_s=… pivot_tables=…
-//   pivot_command_s=… peak_rss_mb=…
+//   pivot_command_s=… pivot_ids_s=… pivot_ids_refused=… peak_rss_mb=…
 // stats_all_s is the statistics of every column, stats_col_s those of the
 // decimal amounts (column 5) alone; stats_extra_mb is the highest resident
 // size while they ran (the load's own peak set aside) minus loaded_rss_mb:
@@ -15,8 +15,10 @@
 // to the tables placed: Left city, Top status, Data amount and quantity, all
 // six measures (pivot_tables of them, 12); pivot_command_s is the table's
 // pivot command on the city, amount and quantity columns (their scan for
-// numbers, the computation and the one table). peak_rss_mb is the whole
-// process's peak, the load's included.
+// numbers, the computation and the one table). pivot_ids_s is a pivot of
+// the id column (Left) by the uuid column (Top), every row a group on both
+// axes, which the page refuses to show (pivot_ids_refused=1). peak_rss_mb
+// is the whole process's peak, the load's included.
 // usage: analysis FILE   (a make-csv file)
 
 #include <cstdio>
@@ -139,10 +141,25 @@ int main(int argc, char** argv)
     waitForPivotPage(command);
     double const command_s = Bench::secondsSince(timer);
 
+    // Every row its own group on both axes: a grid of 10^12 cells, refused.
+    PivotTableWidget ids(&model, Settings());
+    Configuration by_ids;
+    by_ids.left_cols = {0};
+    by_ids.top_cols = {1};
+    by_ids.data_cols = {5};
+    by_ids.show_sum = true;
+    ids.getControls()->setConfiguration(by_ids);
+    timer.restart();
+    ids.refreshBasedOnControls();
+    waitForPivotPage(ids);
+    double const ids_s = Bench::secondsSince(timer);
+    bool const ids_refused =
+        ids.getTables().empty() && ids.getEmptyText() == QStringLiteral("The pivot table is too large to show.");
+
     std::printf("rows=%d loaded_rss_mb=%.1f stats_all_s=%.3f stats_col_s=%.3f stats_extra_mb=%.1f columns_all_s=%.3f "
                 "unique_city_s=%.3f unique_uuid_s=%.3f unique_extra_mb=%.1f pivot_page_s=%.3f pivot_tables=%d "
-                "pivot_command_s=%.3f peak_rss_mb=%.1f\n",
+                "pivot_command_s=%.3f pivot_ids_s=%.3f pivot_ids_refused=%d peak_rss_mb=%.1f\n",
                 model.rowCountModel(), loaded_mb, all_s, column_s, stats_peak_mb - loaded_mb, columns_s, city_s, uuid_s,
-                unique_peak_mb - loaded_mb, pivot_s, tables, command_s, Bench::peakRssMb());
+                unique_peak_mb - loaded_mb, pivot_s, tables, command_s, ids_s, int(ids_refused), Bench::peakRssMb());
     return 0;
 }

@@ -695,7 +695,7 @@ void PivotTableWidget::populateTablesBasedOnConfig(bool recompute)
 
 void PivotTableWidget::populateTablesWithValues()
 {
-    if (deferWhileBusy(PendingAction::POPULATE))
+    if (!source_model || deferWhileBusy(PendingAction::POPULATE))
         return;
     initiateProgressUpdate();
     QMetaObject::Connection const progress =
@@ -738,7 +738,7 @@ void PivotTableWidget::populateTablesWithValues()
 
 void PivotTableWidget::addSelectedCols()
 {
-    if (deferWhileBusy(PendingAction::ADD))
+    if (!source_model || deferWhileBusy(PendingAction::ADD))
         return;
     std::vector<int> columns = source_model->getOrderedSetOfSelectedCols(RangeIndexType::MODEL, false);
     Utilities::removeItemsInVec2FromVec1(columns, config.left_cols);
