@@ -145,6 +145,8 @@ private slots:
     void shortRunOpensNoDialog();
     void cancelHaltsTheRun();
     void moveDuringRunRecomputesWithNewLists();
+    void measureChangeDuringRunShowsNewMeasures();
+    void controlChangesAreDebounced();
     void cancelBetweenModelJobsHaltsBuild();
     void busyActionsWaitForTheRun_data();
     void busyActionsWaitForTheRun();
@@ -377,6 +379,42 @@ void TestPivotPage::moveDuringRunRecomputesWithNewLists()
     QCOMPARE(f.page->getTables()[0][0]->displayType(), PivotTableDisplayType::LEFT_AND_TOP);
     QVERIFY(f.page->getEmptyText().isEmpty());
     QCOMPARE(f.requests->size(), 2);
+}
+
+void TestPivotPage::measureChangeDuringRunShowsNewMeasures()
+{
+    PivotPageTest::Fixture f;
+    f.holdWorker();
+    f.apply(PivotPageTest::configured({0}, {1}, {2}, PivotPageTest::SUM));
+    QVERIFY(f.page->isBusy());
+    // Mean joins Sum while the first computation runs: no result is stored
+    // yet, so the lists alone must not decide that none is needed.
+    f.page->getControls()->measure_boxes[1]->click();
+    f.released = true;
+    QVERIFY(f.settle());
+    QCOMPARE(f.grid(), QSize(2, 1));
+    QCOMPARE(f.page->getTables()[0][1]->title(), QStringLiteral("Mean - amount"));
+    QVERIFY(f.page->getEmptyText().isEmpty());
+    QCOMPARE(f.requests->size(), 2);
+}
+
+void TestPivotPage::controlChangesAreDebounced()
+{
+    PivotPageTest::Fixture f;
+    f.apply(PivotPageTest::configured({0, 1}, {}, {2}, PivotPageTest::SUM));
+    QVERIFY(f.settle());
+    PivotTableControlsWidget* controls = f.page->getControls();
+    controls->moveItems(controls->left_list, 0, controls->top_list, 0);
+    controls->moveItems(controls->left_list, 0, controls->top_list, 0);
+    // Nothing yet: the changes wait for the controls to rest.
+    QCOMPARE(f.requests->size(), 1);
+    QVERIFY(!f.page->isBusy());
+    QVERIFY(f.requests->wait(5000));
+    QVERIFY(f.settle());
+    QCOMPARE(f.requests->size(), 2);
+    QVERIFY(f.page->getConfig().left_cols.empty());
+    QCOMPARE(f.page->getConfig().top_cols.size(), std::size_t(2));
+    QCOMPARE(f.grid(), QSize(1, 1));
 }
 
 void TestPivotPage::cancelBetweenModelJobsHaltsBuild()
