@@ -1,1 +1,1 @@
-gridlark_add_bench(analysis SOURCES ${CMAKE_CURRENT_LIST_DIR}/analysis.cpp LIBS analysis)
+gridlark_add_bench(analysis SOURCES ${CMAKE_CURRENT_LIST_DIR}/analysis.cpp LIBS analysis pivot)

@@ -89,6 +89,7 @@ public:
     QTimer* getWheelSnapTimer() const { return wheel_snap_timer; }
     // The table's analysis window, closed with the view; not owned.
     void setFileAnalysisWindow(QWidget* window) { file_analysis_window = window; }
+    QWidget* getFileAnalysisWindow() const { return file_analysis_window; }
     // Every signal-to-slot connection that the view tried to make and that
     // connected nothing, as "sender signal -> receiver slot". Empty when the
     // wiring matches the declarations.

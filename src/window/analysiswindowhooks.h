@@ -16,9 +16,9 @@ enum class AnalysisOperation {
     PIVOT_TABLE,
 };
 
-// How the main window opens (or raises) its file-analysis window and has a
-// table's analysis shown there. The window is built elsewhere; until it is
-// plugged in here both do nothing. Tests plug in recorders. Owned by the main
+// Stand-ins for the main window's two analysis steps: opening (or raising)
+// its file-analysis container, and showing a table's analysis there. Empty,
+// the real window is used; tests plug in recorders. Owned by the main
 // window; GUI thread only.
 struct AnalysisWindowHooks {
     std::function<void()> open_window;

@@ -284,6 +284,8 @@ private:
 
     // ---- Called by saving and closing; stubs in mainwindow_unbuilt.cpp -----
 public:
+    // Repaints the table's analysis window when it has one
+    // (mainwindow_analysiswindow.cpp).
     void updateFileAnalysisWindow(TableView* table);
     void removeTableFromSideBar(TableView* table);
     void renameTableInSideBar(TableView* table);
@@ -462,9 +464,15 @@ private:
     // The size, selection and main-cell labels from the table itself.
     void refreshTableLabels(TableView* table_view);
 
-    // ---- Stubs in mainwindow_unbuilt.cpp: analysis window ----
+    // ---- The analysis container (mainwindow_analysiswindow.cpp) -------------
 public:
+    // Shows the current table's analysis window in the container, making
+    // the window when the table has none; nothing without a container.
     void setCurrentFileAnalysisWindow();
+    QStackedWidget* getFileAnalysisStack() const { return file_analysis_stack; }
+public slots:
+    // The container is gone: every table's analysis window goes with it.
+    void onFileAnalysisWindowClosed();
 
     // ---- Find and replace (mainwindow_findreplace.cpp) ----------------------
 public slots:
@@ -569,7 +577,8 @@ private:
 
     // ---- The file-analysis window (mainwindow_analysisslots.cpp) -------------
     // Each analysis opens or raises the window first, then shows the current
-    // pane's table's analysis in it, through analysis_window_hooks.
+    // pane's table's analysis in it; analysis_window_hooks, when set, stand
+    // in for both steps.
 public:
     void openFileAnalysisWindow();
     void statisticsSelectedColumns();

@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 
 #include "paneview.h"
+#include "tableanalysis.h"
 #include "tableview.h"
 
 // ---- Sorting -------------------------------------------------------------------------------
@@ -60,18 +61,16 @@ bool MainWindow::commandSortSelectedCellsHorizontallyDescending(QString filepath
 
 // ---- The file-analysis window ----------------------------------------------------------------
 
-void MainWindow::openFileAnalysisWindow()
-{
-    if (analysis_window_hooks.open_window)
-        analysis_window_hooks.open_window();
-}
-
 void MainWindow::runAnalysis(AnalysisOperation operation)
 {
     openFileAnalysisWindow();
     TableView* table = current_pane_view ? current_pane_view->activeTable() : nullptr;
-    if (table && analysis_window_hooks.run_operation)
+    if (!table)
+        return;
+    if (analysis_window_hooks.run_operation)
         analysis_window_hooks.run_operation(table, operation);
+    else
+        TableAnalysis::runOperation(table, operation);
 }
 
 void MainWindow::statisticsSelectedColumns()

@@ -209,7 +209,7 @@ private slots:
         QTest::newRow("ImportWindow") << QByteArray("ImportWindow") << std::function<QWidget*()>([] { return new ImportWindow(Settings(), QString(), {}); });
         QTest::newRow("AnalysisTableView") << QByteArray("AnalysisTableView") << std::function<QWidget*()>([] { return new AnalysisTableView; });
         QTest::newRow("AnalysisHeaderWidget") << QByteArray("AnalysisHeaderWidget") << std::function<QWidget*()>([] { return new AnalysisHeaderWidget(Axis::HORIZONTAL); });
-        QTest::newRow("FileAnalysisWindow") << QByteArray("FileAnalysisWindow") << std::function<QWidget*()>([] { return new FileAnalysisWindow; });
+        QTest::newRow("FileAnalysisWindow") << QByteArray("FileAnalysisWindow") << std::function<QWidget*()>([] { return new FileAnalysisWindow(nullptr, Settings()); });
         QTest::newRow("UniqueValuesWidget") << QByteArray("UniqueValuesWidget") << std::function<QWidget*()>([] { return new UniqueValuesWidget(nullptr, Settings()); });
         QTest::newRow("PivotTable") << QByteArray("PivotTable") << std::function<QWidget*()>([] { return new PivotTable; });
         QTest::newRow("ColumnListTableWidget") << QByteArray("ColumnListTableWidget") << std::function<QWidget*()>([] { return new ColumnListTableWidget; });
