@@ -17,7 +17,6 @@
 // once and wired to the view, each analysis opening and filling its tab, and
 // the main window's container that follows the active table.
 
-Q_DECLARE_METATYPE(AnalysisOperation)
 
 namespace AnalysisWindowSlotsTest {
 

@@ -12,8 +12,6 @@
 // window and the palette: what each hands to its table or prompt, and that
 // each does nothing without a table.
 
-Q_DECLARE_METATYPE(AnalysisOperation)
-
 namespace {
 
 struct FilterSlotsFixture {

@@ -11,11 +11,15 @@
 #include <QtTest/QTest>
 
 #include "../view/viewtestutil.h"
+#include "analysiswindowhooks.h"
 #include "appdata.h"
 #include "launcher.h"
 #include "mainwindow.h"
 #include "paneview.h"
 #include "tabbar.h"
+
+// Analysis operations travel through data-driven test tables.
+Q_DECLARE_METATYPE(AnalysisOperation)
 
 // Helpers of the main-window tests. They run in Qt's test-mode
 // application-data folder under the temporary HOME.
