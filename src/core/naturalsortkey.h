@@ -18,6 +18,12 @@ public:
 
     const QString& text() const { return m_text; }
 
+    // Whether the key's head decides every comparison with another such key
+    // whose head differs, and the head's words (see m_head).
+    static constexpr std::size_t kHeadWords = 4;
+    bool headDecides() const { return m_head_decides; }
+    std::uint64_t headWord(std::size_t i) const { return m_head[i]; }
+
     // True when this key sorts before other; see Utilities::qStringCompare.
     bool lessThan(const NaturalSortKey& other, bool descending) const
     {
@@ -52,7 +58,6 @@ private:
     // digit among them. Two such texts order as their first differing unit
     // (a text that ends first sorts first), so unequal heads decide without
     // reading either text; most keys of a column differ there.
-    static constexpr std::size_t kHeadWords = 4;
     std::uint64_t m_head[kHeadWords] = {};
     bool m_head_decides = false;
 

@@ -1,6 +1,10 @@
 #include "storedtextcells.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+
+#include <QtCore/QReadLocker>
 
 #include "tablemodel.h"
 
@@ -254,6 +258,28 @@ RangeVector StoredTextCells::writes(const MakeText& make, std::int64_t limit,
         }
     }
     return out;
+}
+
+std::vector<QString> StoredTextCells::storedTexts() const
+{
+    std::vector<QString> texts;
+    texts.reserve(std::size_t(cell_count));
+    // Each text is decoded straight from the cell's bytes: no lock and no
+    // value wrapper per cell.
+    const TableData& data = model.tableData;
+    QReadLocker lock(&data.tableLock());
+    const int rows = data.numModelRowsLocked();
+    const int cols = data.numModelColsLocked();
+    std::string scratch;
+    forEachCell([&](int row, int col) {
+        if (row >= rows || col >= cols) {
+            texts.emplace_back();
+            return;
+        }
+        const std::string_view bytes = data.getValueModelUtf8Locked(row, col, scratch);
+        texts.push_back(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+    });
+    return texts;
 }
 
 void StoredTextCells::forEachCell(const std::function<void(int row, int col)>& visit) const

@@ -32,6 +32,10 @@ public:
     // The text a model cell stores; empty past the stored data.
     static QString storedText(const TableModel& model, int row, int col);
 
+    // The stored texts of all cells, in the walk's order, read under one
+    // read lock of the table.
+    std::vector<QString> storedTexts() const;
+
     // How many cells the walk visits.
     std::int64_t count() const { return cell_count; }
 

@@ -5,6 +5,8 @@
 #include "tableview.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <numeric>
 
 #include "naturalsortkey.h"
@@ -19,6 +21,51 @@ void TableView::sortRowsOrCols(Axis axis, SortType sort_type)
         return;
     pushUndoCommand(new SortCommand(table_model, table_model->selection, true, axis, sort_type));
 }
+
+namespace {
+
+// The order of the keys, stable. When every key's head decides, the keys are
+// first sorted by their heads alone, as small records that sort fast, and
+// only the runs of equal heads are then sorted by the whole comparison:
+// between keys with different heads the two agree.
+void sortKeyOrder(std::vector<NaturalSortKey> const& keys, bool descending, std::vector<std::uint32_t>& by_key)
+{
+    std::size_t const n = keys.size();
+    by_key.resize(n);
+    std::iota(by_key.begin(), by_key.end(), 0u);
+    auto by_whole_key = [&](std::uint32_t a, std::uint32_t b) { return keys[a].lessThan(keys[b], descending); };
+    if (!std::all_of(keys.begin(), keys.end(), [](NaturalSortKey const& key) { return key.headDecides(); })) {
+        std::stable_sort(by_key.begin(), by_key.end(), by_whole_key);
+        return;
+    }
+
+    using Head = std::array<std::uint64_t, NaturalSortKey::kHeadWords>;
+    struct HeadRecord {
+        Head head;
+        std::uint32_t key;
+    };
+    std::vector<HeadRecord> records(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t w = 0; w < NaturalSortKey::kHeadWords; ++w)
+            records[i].head[w] = keys[i].headWord(w);
+        records[i].key = std::uint32_t(i);
+    }
+    std::stable_sort(records.begin(), records.end(), [descending](HeadRecord const& a, HeadRecord const& b) {
+        return descending ? b.head < a.head : a.head < b.head;
+    });
+    for (std::size_t i = 0; i < n; ++i)
+        by_key[i] = records[i].key;
+    for (std::size_t begin = 0; begin < n;) {
+        std::size_t end = begin + 1;
+        while (end < n && records[end].head == records[begin].head)
+            ++end;
+        if (end - begin > 1)
+            std::stable_sort(by_key.begin() + std::ptrdiff_t(begin), by_key.begin() + std::ptrdiff_t(end), by_whole_key);
+        begin = end;
+    }
+}
+
+} // namespace
 
 void TableView::sortSelectedCells(Axis axis, SortType sort_type)
 {
@@ -37,15 +84,13 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
     auto const n = std::size_t(cells.count());
     std::vector<int> rows;
     std::vector<int> cols;
-    std::vector<QString> texts;
     rows.reserve(n);
     cols.reserve(n);
-    texts.reserve(n);
     cells.forEachCell([&](int row, int col) {
         rows.push_back(row);
         cols.push_back(col);
-        texts.push_back(StoredTextCells::storedText(*table_model, row, col));
     });
+    std::vector<QString> texts = cells.storedTexts();
 
     // The cells grouped by column (row), each group in walk order, which is
     // top to bottom in a column and left to right in a row.
@@ -57,31 +102,25 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
     // Each key is prepared once (lower-cased when case is ignored, its number
     // read), never per comparison. The comparison is not a strict weak
     // ordering, hence the stable sort.
-    // The keys themselves are sorted, each beside the cell it came from, so
-    // that most comparisons read only the two entries' own bytes.
-    struct Entry {
-        NaturalSortKey key;
-        int cell;
-    };
     std::vector<QString> sorted(n);
-    std::vector<Entry> entries;
+    std::vector<NaturalSortKey> keys;
+    std::vector<std::uint32_t> by_key;
     for (std::size_t begin = 0; begin < n;) {
         std::size_t end = begin + 1;
         while (end < n && group_of[order[end]] == group_of[order[begin]])
             ++end;
-        entries.clear();
-        entries.reserve(end - begin);
+        keys.clear();
+        keys.reserve(end - begin);
         for (std::size_t i = begin; i < end; ++i)
-            entries.push_back({NaturalSortKey(texts[order[i]], case_sensitive_sorting), order[i]});
-        std::stable_sort(entries.begin(), entries.end(),
-                         [descending](Entry const& a, Entry const& b) { return a.key.lessThan(b.key, descending); });
+            keys.emplace_back(texts[order[i]], case_sensitive_sorting);
+        sortKeyOrder(keys, descending, by_key);
         // The i-th cell of the group takes the i-th text in key order, in
         // the case it was stored in.
         for (std::size_t i = begin; i < end; ++i)
-            sorted[order[i]] = texts[std::size_t(entries[i - begin].cell)];
+            sorted[order[i]] = texts[order[begin + by_key[i - begin]]];
         begin = end;
     }
-    entries = {};
+    keys = {};
 
     // The step keeps the texts read above as the cells' old texts, shared
     // with the sorted ones, instead of reading and decoding every cell again.

@@ -1,5 +1,9 @@
 #include <QtTest/QtTest>
 
+#include <algorithm>
+#include <random>
+
+#include "naturalcompare.h"
 #include "tableopsfixture.h"
 
 // Sorting: whole rows or columns through a sort command (header double
@@ -18,6 +22,8 @@ private slots:
     void selectionSort_data();
     void selectionSort();
     void selectionSortIgnoringCase();
+    void selectionSortAgreesWithNaturalOrder_data();
+    void selectionSortAgreesWithNaturalOrder();
     void selectionSortUndoKeepsCellsSelectedSingly();
     void largeSelectionSortKeepsItsRanges();
 };
@@ -198,6 +204,53 @@ void TestSorting::selectionSortIgnoringCase()
     const QStringList sorted = fx.cells();
     QCOMPARE(sorted.value(0), QStringLiteral("a"));
     QCOMPARE(QSet<QString>({sorted.value(1), sorted.value(2)}), QSet<QString>({"b", "B"}));
+}
+
+void TestSorting::selectionSortAgreesWithNaturalOrder_data()
+{
+    QTest::addColumn<bool>("words_only");
+    QTest::addColumn<int>("type");
+    // Texts that start with a letter and hold no digit in their first
+    // sixteen characters are sorted by those first; others by the whole
+    // comparison. Both must give the order of a stable sort by the text
+    // comparison itself.
+    QTest::newRow("words, ascending") << true << int(SortType::ASCENDING);
+    QTest::newRow("words, descending") << true << int(SortType::DESCENDING);
+    QTest::newRow("mixed, ascending") << false << int(SortType::ASCENDING);
+}
+
+void TestSorting::selectionSortAgreesWithNaturalOrder()
+{
+    QFETCH(bool, words_only);
+    QFETCH(int, type);
+    std::mt19937 random(4711);
+    const QStringList words {"iota", "theta", "kappa", "beta", "Beta", "b", "\u00e9ta"};
+    QStringList texts;
+    for (int i = 0; i < 3000; ++i) {
+        QString text;
+        const int count = 1 + int(random() % 5);
+        for (int w = 0; w < count; ++w)
+            text += (w ? QStringLiteral(" ") : QString()) + words[int(random() % words.size())];
+        // Numbers only after the sixteenth character, or anywhere.
+        if (random() % 3 == 0 && (!words_only || text.size() >= 16))
+            text += QString::number(random() % 120);
+        if (!words_only && random() % 5 == 0)
+            text.prepend(random() % 2 ? QStringLiteral(" ") : QString::number(random() % 30));
+        texts << text;
+    }
+    QByteArray csv;
+    for (const QString& text : texts)
+        csv += text.toUtf8() + '\n';
+    const bool descending = SortType(type) == SortType::DESCENDING;
+    QStringList expected = texts;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [descending](const QString& a, const QString& b) { return Utilities::qStringCompare(a, b, descending); });
+
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    fx.select(QStringLiteral("k0.0*0"));
+    fx.view().sortSelectedCells(Axis::VERTICAL, SortType(type));
+    QCOMPARE(fx.cells(), expected);
 }
 
 // Undo brings every text back; after undo and redo the sorted cells are
