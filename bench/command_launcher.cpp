@@ -19,13 +19,11 @@
 #include <QtWidgets/QApplication>
 
 #include "benchmodel.h"
+#include "benchwindow.h"
 #include "launcher.h"
 #include "listwidget.h"
 #include "mainwindow.h"
 #include "optionlistwidget.h"
-#include "paneview.h"
-#include "tabbar.h"
-#include "tabledelegate.h"
 #include "tablemodel.h"
 #include "tableview.h"
 
@@ -76,10 +74,8 @@ void closeLauncher(MainWindow& window)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir data_home;
-    qputenv("XDG_DATA_HOME", data_home.path().toLocal8Bit());
+    QTemporaryDir home;
+    Bench::usePrivateHome(home);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Gridlark"));
     if (argc < 2) {
@@ -89,15 +85,9 @@ int main(int argc, char** argv)
 
     auto* window = new MainWindow;
     window->resize(1280, 800);
-    auto* view = new TableView;
     auto* model = new TableModel(false);
     Bench::loadStandardCsv(*model, QString::fromLocal8Bit(argv[1]));
-    view->setModel(model);
-    view->setItemDelegate(new TableDelegate);
-    view->setupContextMenus(window->commands);
-    window->current_pane_view->addTable(view);
-    window->current_tab_bar->addTable(view);
-    window->setActiveTable(view);
+    TableView* view = Bench::addTableToWindow(*window, model);
     window->show();
     QCoreApplication::processEvents();
 

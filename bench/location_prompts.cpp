@@ -13,6 +13,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
+#include "benchwindow.h"
 #include "mainwindow.h"
 #include "paneview.h"
 #include "tabbar.h"
@@ -24,11 +25,7 @@ int main(int argc, char** argv)
 {
     // Never the user's own application-data folder.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::usePrivateHome(home);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Gridlark"));
 
@@ -39,15 +36,8 @@ int main(int argc, char** argv)
         model->tableData.setValueRaw(row, 1, QStringLiteral("b"), false);
     }
     model->enforceTableSize();
-    auto* view = new TableView;
-    view->setModel(model);
-    view->setItemDelegate(new TableDelegate);
-
     MainWindow window;
-    view->setupContextMenus(window.commands);
-    window.current_pane_view->addTable(view);
-    window.current_tab_bar->addTable(view);
-    window.setActiveTable(view);
+    TableView* view = Bench::addTableToWindow(window, model);
     window.resize(1200, 800);
     window.show();
     QApplication::processEvents();

@@ -17,6 +17,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
+#include "benchwindow.h"
 #include "launcher.h"
 #include "mainwindow.h"
 #include "paneview.h"
@@ -33,11 +34,7 @@ int main(int argc, char** argv)
     }
     // Never the user's own application-data folder.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::usePrivateHome(home);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Gridlark"));
 

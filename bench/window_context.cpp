@@ -14,6 +14,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
+#include "benchwindow.h"
 #include "mainwindow.h"
 #include "paneview.h"
 #include "tabbar.h"
@@ -31,13 +32,7 @@ TableView* addTable(MainWindow& window)
             model->tableData.setValueRaw(row, col, QStringLiteral("r%1c%2").arg(row).arg(col), false);
     }
     model->enforceTableSize();
-    auto* view = new TableView;
-    view->setModel(model);
-    view->setItemDelegate(new TableDelegate);
-    view->setupContextMenus(window.commands);
-    window.current_pane_view->addTable(view);
-    window.current_tab_bar->addTable(view);
-    return view;
+    return Bench::addTableToWindow(window, model);
 }
 
 } // namespace
@@ -46,11 +41,7 @@ int main(int argc, char** argv)
 {
     // Never the user's own application-data folder.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::usePrivateHome(home);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Gridlark"));
 

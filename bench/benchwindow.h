@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QTemporaryDir>
+
+#include "mainwindow.h"
+#include "paneview.h"
+#include "tabbar.h"
+#include "tabledelegate.h"
+#include "tablemodel.h"
+#include "tableview.h"
+
+// For the benchmarks of the main window: a private home for its
+// preference files and a table placed in a window as opening a file places it.
+namespace Bench {
+
+// Points HOME and the data and configuration folders into `home`, so that a
+// benchmark never reads or writes the user's own files, and selects the
+// offscreen platform unless one is set. Call before the application exists.
+inline void usePrivateHome(const QTemporaryDir& home)
+{
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// A view of the model, with the table delegate and context menus, made the
+// window's active table; the window owns it.
+inline TableView* addTableToWindow(MainWindow& window, TableModel* model)
+{
+    auto* view = new TableView;
+    view->setModel(model);
+    view->setItemDelegate(new TableDelegate);
+    view->setupContextMenus(window.commands);
+    window.current_pane_view->addTable(view);
+    window.current_tab_bar->addTable(view);
+    window.setActiveTable(view);
+    return view;
+}
+
+} // namespace Bench
