@@ -641,6 +641,12 @@ public:
     // current pane, which closes the one it held.
     void posePromptLauncher(Launcher* new_launcher, const char* answer_slot);
     void posePromptLauncher(Launcher* new_launcher, QObject* receiver, const char* answer_slot);
+    // Poses a step that asks for typed text, with its description when it
+    // has one; true, as the builders return.
+    bool poseTypedStep(QString const& title, QString const& description, const char* answer_slot);
+    // Poses a step that offers the texts as options; true, as the builders
+    // return.
+    bool poseOptionStep(QString const& title, QList<QString> const& texts, const char* answer_slot);
     // Records the step answered by `answering_launcher` (null: the window's
     // launcher) as a row above the next launcher, with the step's title and
     // the answer; going back to the row calls `builder` (a SLOT() signature)

@@ -44,26 +44,9 @@ QString pasteDelimiterFromAnswer(QString const& answer)
     return delimiter;
 }
 
-bool posePasteOptionPrompt(MainWindow& window, QString const& title, QList<QString> const& texts,
-                           char const* answer_slot)
-{
-    Launcher* step = window.makePromptLauncher(title);
-    std::vector<OptionData> options;
-    for (QString const& text : texts)
-        options.emplace_back(text);
-    step->setOptions(std::move(options));
-    step->adjustHeight(0);
-    window.posePromptLauncher(step, answer_slot);
-    return true;
-}
-
 bool posePasteDelimiterPrompt(MainWindow& window, char const* answer_slot)
 {
-    Launcher* step = window.makePromptLauncher(QStringLiteral("Type in a Delimiter:"));
-    step->setQueryDescription(pasteDelimiterDescription());
-    step->adjustHeight(0);
-    window.posePromptLauncher(step, answer_slot);
-    return true;
+    return window.poseTypedStep(QStringLiteral("Type in a Delimiter:"), pasteDelimiterDescription(), answer_slot);
 }
 
 } // namespace
@@ -72,8 +55,8 @@ bool posePasteDelimiterPrompt(MainWindow& window, char const* answer_slot)
 
 bool MainWindow::onPasteCellsSpecialPrompt()
 {
-    return posePasteOptionPrompt(
-        *this, QStringLiteral("Select Paste Format:"),
+    return poseOptionStep(
+        QStringLiteral("Select Paste Format:"),
         {paste_auto_detect, paste_delimiter, paste_markdown, paste_html, paste_straight_text_option},
         SLOT(onPasteCellsSpecialPromptReceived(QString)));
 }
@@ -119,7 +102,7 @@ bool MainWindow::onPasteCellsSpecialDelimiterPromptReceived(QString answer)
 
 bool MainWindow::onParseSelectedCellContentsAsTablePrompt()
 {
-    return posePasteOptionPrompt(*this, QStringLiteral("Select Parse Format:"),
+    return poseOptionStep(QStringLiteral("Select Parse Format:"),
                                  {paste_auto_detect, paste_delimiter, paste_markdown, paste_html},
                                  SLOT(onParseSelectedCellContentsAsTablePromptReceived(QString)));
 }
@@ -148,7 +131,7 @@ bool MainWindow::onParseSelectedCellContentsAsTableDelimiterPromptReceived(QStri
 
 bool MainWindow::onParseSelectedCellContentsAsTableInsertPrompt()
 {
-    return posePasteOptionPrompt(*this, QStringLiteral("Insert or Overwrite?"),
+    return poseOptionStep(QStringLiteral("Insert or Overwrite?"),
                                  {parse_insert_option, parse_overwrite_option},
                                  SLOT(onParseSelectedCellContentsAsTableInsertPromptReceived(QString)));
 }
@@ -167,7 +150,7 @@ bool MainWindow::onParseSelectedCellContentsAsTableInsertPromptReceived(QString 
 
 bool MainWindow::onCopyCellsToMarkdownHeaderPrompt()
 {
-    return posePasteOptionPrompt(*this, QStringLiteral("Include Header Row?"),
+    return poseOptionStep(QStringLiteral("Include Header Row?"),
                                  {include_header_option, exclude_header_option},
                                  SLOT(onCopyCellsToMarkdownHeaderPromptReceived(QString)));
 }
@@ -182,7 +165,7 @@ bool MainWindow::onCopyCellsToMarkdownHeaderPromptReceived(QString answer)
 
 bool MainWindow::onCopyCellsToHtmlHeaderPrompt()
 {
-    return posePasteOptionPrompt(*this, QStringLiteral("Include Header Row?"),
+    return poseOptionStep(QStringLiteral("Include Header Row?"),
                                  {include_header_option, exclude_header_option},
                                  SLOT(onCopyCellsToHtmlHeaderPromptReceived(QString)));
 }

@@ -36,6 +36,29 @@ void MainWindow::posePromptLauncher(Launcher* new_launcher, QObject* receiver, c
     current_pane_view->setLauncher(new_launcher);
 }
 
+bool MainWindow::poseTypedStep(QString const& title, QString const& description, const char* answer_slot)
+{
+    Launcher* step = makePromptLauncher(title);
+    if (!description.isEmpty())
+        step->setQueryDescription(description);
+    step->adjustHeight(0);
+    posePromptLauncher(step, answer_slot);
+    return true;
+}
+
+bool MainWindow::poseOptionStep(QString const& title, QList<QString> const& texts, const char* answer_slot)
+{
+    Launcher* step = makePromptLauncher(title);
+    std::vector<OptionData> options;
+    options.reserve(std::size_t(texts.size()));
+    for (QString const& text : texts)
+        options.emplace_back(text);
+    step->setOptions(std::move(options));
+    step->adjustHeight(0);
+    posePromptLauncher(step, answer_slot);
+    return true;
+}
+
 void MainWindow::recordPromptStep(Launcher* answering_launcher, QString const& answer, const char* builder)
 {
     recordPromptStep(answering_launcher, answer, this, builder);

@@ -90,29 +90,6 @@ QString seriesDescription()
         + QStringLiteral("<br>For numbers, the first number is the first value. The second number is the interval.");
 }
 
-bool poseTypedTextPrompt(MainWindow& window, QString const& title, QString const& description, char const* answer_slot)
-{
-    Launcher* step = window.makePromptLauncher(title);
-    if (!description.isEmpty())
-        step->setQueryDescription(description);
-    step->adjustHeight(0);
-    window.posePromptLauncher(step, answer_slot);
-    return true;
-}
-
-bool poseTextOptionPrompt(MainWindow& window, QString const& title, QList<QString> const& texts,
-                          char const* answer_slot)
-{
-    Launcher* step = window.makePromptLauncher(title);
-    std::vector<OptionData> options;
-    for (QString const& text : texts)
-        options.emplace_back(text);
-    step->setOptions(std::move(options));
-    step->adjustHeight(0);
-    window.posePromptLauncher(step, answer_slot);
-    return true;
-}
-
 QString textReadSeparator(QString const& answer)
 {
     QString separator;
@@ -200,7 +177,7 @@ bool textRefuseAndRepose(MainWindow& window, QString const& message, bool (MainW
 
 bool MainWindow::onJoinSelectedCellsHorizontallyPrompt()
 {
-    return poseTypedTextPrompt(*this, QStringLiteral("Type in a Separator:"), joinDescription(),
+    return poseTypedStep(QStringLiteral("Type in a Separator:"), joinDescription(),
                                SLOT(onJoinSelectedCellsHorizontallyPromptReceived(QString)));
 }
 
@@ -220,7 +197,7 @@ bool MainWindow::onJoinSelectedCellsHorizontallyPromptReceived(QString answer)
 
 bool MainWindow::onJoinSelectedCellsVerticallyPrompt()
 {
-    return poseTypedTextPrompt(*this, QStringLiteral("Type in a Separator:"), joinDescription(),
+    return poseTypedStep(QStringLiteral("Type in a Separator:"), joinDescription(),
                                SLOT(onJoinSelectedCellsVerticallyPromptReceived(QString)));
 }
 
@@ -237,7 +214,7 @@ bool MainWindow::onJoinSelectedCellsVerticallyPromptReceived(QString answer)
 
 bool MainWindow::onSplitSelectedCellsHorizontallyPrompt()
 {
-    return poseTextOptionPrompt(*this, QStringLiteral("Select a Split Option:"),
+    return poseOptionStep(QStringLiteral("Select a Split Option:"),
                                 {split_by_delimiter_option, split_by_index_option},
                                 SLOT(onSplitSelectedCellsHorizontallyPromptReceived(QString)));
 }
@@ -255,7 +232,7 @@ bool MainWindow::onSplitSelectedCellsHorizontallyPromptReceived(QString answer)
 
 bool MainWindow::onSplitSelectedCellsHorizontallyDelimiterPrompt()
 {
-    return poseTypedTextPrompt(*this, QStringLiteral("Type in a Delimiter:"), splitDelimiterDescription(),
+    return poseTypedStep(QStringLiteral("Type in a Delimiter:"), splitDelimiterDescription(),
                                SLOT(onSplitSelectedCellsHorizontallyDelimiterPromptReceived(QString)));
 }
 
@@ -274,7 +251,7 @@ bool MainWindow::onSplitSelectedCellsHorizontallyDelimiterPromptReceived(QString
 
 bool MainWindow::onSplitSelectedCellsHorizontallyIndexPrompt()
 {
-    return poseTypedTextPrompt(*this, QStringLiteral("Type in Indexes:"), splitIndexDescription(),
+    return poseTypedStep(QStringLiteral("Type in Indexes:"), splitIndexDescription(),
                                SLOT(onSplitSelectedCellsHorizontallyIndexPromptReceived(QString)));
 }
 
@@ -298,7 +275,7 @@ bool MainWindow::onSplitSelectedCellsHorizontallyIndexPromptReceived(QString ans
 
 bool MainWindow::onSplitSelectedCellsVerticallyPrompt()
 {
-    return poseTextOptionPrompt(*this, QStringLiteral("Select a Split Option:"),
+    return poseOptionStep(QStringLiteral("Select a Split Option:"),
                                 {split_by_delimiter_option, split_by_index_option},
                                 SLOT(onSplitSelectedCellsVerticallyPromptReceived(QString)));
 }
@@ -316,7 +293,7 @@ bool MainWindow::onSplitSelectedCellsVerticallyPromptReceived(QString answer)
 
 bool MainWindow::onSplitSelectedCellsVerticallyDelimiterPrompt()
 {
-    return poseTypedTextPrompt(*this, QStringLiteral("Type in a Delimiter:"), splitDelimiterDescription(),
+    return poseTypedStep(QStringLiteral("Type in a Delimiter:"), splitDelimiterDescription(),
                                SLOT(onSplitSelectedCellsVerticallyDelimiterPromptReceived(QString)));
 }
 
@@ -331,7 +308,7 @@ bool MainWindow::onSplitSelectedCellsVerticallyDelimiterPromptReceived(QString a
 
 bool MainWindow::onSplitSelectedCellsVerticallyIndexPrompt()
 {
-    return poseTypedTextPrompt(*this, QStringLiteral("Type in Indexes:"), splitIndexDescription(),
+    return poseTypedStep(QStringLiteral("Type in Indexes:"), splitIndexDescription(),
                                SLOT(onSplitSelectedCellsVerticallyIndexPromptReceived(QString)));
 }
 
@@ -352,7 +329,7 @@ bool MainWindow::onSplitSelectedCellsVerticallyIndexPromptReceived(QString answe
 
 bool MainWindow::onKeepOnlyLeftPartPrompt()
 {
-    return poseTypedTextPrompt(*this, QStringLiteral("Type in Index:"), keepLeftDescription(),
+    return poseTypedStep(QStringLiteral("Type in Index:"), keepLeftDescription(),
                                SLOT(onKeepOnlyLeftPartPromptReceived(QString)));
 }
 
@@ -371,7 +348,7 @@ bool MainWindow::onKeepOnlyLeftPartPromptReceived(QString answer)
 
 bool MainWindow::onKeepOnlyRightPartPrompt()
 {
-    return poseTypedTextPrompt(*this, QStringLiteral("Type in Index:"), keepRightDescription(),
+    return poseTypedStep(QStringLiteral("Type in Index:"), keepRightDescription(),
                                SLOT(onKeepOnlyRightPartPromptReceived(QString)));
 }
 
@@ -390,7 +367,7 @@ bool MainWindow::onKeepOnlyRightPartPromptReceived(QString answer)
 
 bool MainWindow::onKeepOnlyMiddlePartPrompt()
 {
-    return poseTypedTextPrompt(*this, QStringLiteral("Type in Index and Number of Characters:"),
+    return poseTypedStep(QStringLiteral("Type in Index and Number of Characters:"),
                                keepMiddleDescription(), SLOT(onKeepOnlyMiddlePartPromptReceived(QString)));
 }
 
@@ -435,7 +412,7 @@ bool MainWindow::onFillSelectedCellsWithSeriesPromptReceived(QString answer)
 
 bool MainWindow::onPrependCellContentsMultiCellPrompt()
 {
-    return poseTextOptionPrompt(*this, QStringLiteral("Select a Prepend Option:"),
+    return poseOptionStep(QStringLiteral("Select a Prepend Option:"),
                                 {text_same_text_option, text_different_text_option},
                                 SLOT(onPrependCellContentsMultiCellPromptReceived(QString)));
 }
@@ -455,7 +432,7 @@ bool MainWindow::onPrependCellContentsMultiCellPromptReceived(QString answer)
 
 bool MainWindow::onPrependCellContentsSingleValuePrompt()
 {
-    return poseTypedTextPrompt(*this, QStringLiteral("Prepend the Following Text:"), QString(),
+    return poseTypedStep(QStringLiteral("Prepend the Following Text:"), QString(),
                                SLOT(onPrependCellContentsSingleValuePromptReceived(QString)));
 }
 
@@ -486,7 +463,7 @@ bool MainWindow::onPrependCellContentsSeriesPromptReceived(QString answer)
 
 bool MainWindow::onAppendCellContentsMultiCellPrompt()
 {
-    return poseTextOptionPrompt(*this, QStringLiteral("Select an Append Option:"),
+    return poseOptionStep(QStringLiteral("Select an Append Option:"),
                                 {text_same_text_option, text_different_text_option},
                                 SLOT(onAppendCellContentsMultiCellPromptReceived(QString)));
 }
@@ -504,7 +481,7 @@ bool MainWindow::onAppendCellContentsMultiCellPromptReceived(QString answer)
 
 bool MainWindow::onAppendCellContentsSingleValuePrompt()
 {
-    return poseTypedTextPrompt(*this, QStringLiteral("Append the Following Text:"), QString(),
+    return poseTypedStep(QStringLiteral("Append the Following Text:"), QString(),
                                SLOT(onAppendCellContentsSingleValuePromptReceived(QString)));
 }
 

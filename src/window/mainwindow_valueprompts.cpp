@@ -115,10 +115,7 @@ std::vector<OptionData> dateStampOptions(QDateTime const& moment)
 
 bool valuePoseWholeNumberStep(MainWindow& window, QString const& title, char const* answer_slot)
 {
-    Launcher* step = window.makePromptLauncher(title);
-    step->adjustHeight(0);
-    window.posePromptLauncher(step, answer_slot);
-    return true;
+    return window.poseTypedStep(title, QString(), answer_slot);
 }
 
 // The answer as a decimal int of at least `minimum`; otherwise the message
