@@ -427,22 +427,31 @@ bool PivotTableWidget::gridComplete() const
     return true;
 }
 
+void PivotTableWidget::gridExtents(std::vector<int>& widths, std::vector<int>& heights) const
+{
+    std::size_t const rows = tables.size();
+    std::size_t const cols = tables.front().size();
+    widths.assign(cols, 0);
+    heights.assign(rows, 0);
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t c = 0; c < cols; ++c) {
+            QSize const size = tables[r][c]->size();
+            widths[c] = std::max(widths[c], size.width());
+            heights[r] = std::max(heights[r], size.height());
+        }
+    }
+}
+
 void PivotTableWidget::moveTables()
 {
     // A grid still being built is placed once it is complete.
     if (!gridComplete())
         return;
-    int const rows = int(tables.size());
-    int const cols = int(tables.front().size());
-    std::vector<int> widths(std::size_t(cols), 0);
-    std::vector<int> heights(std::size_t(rows), 0);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            QSize const size = tables[std::size_t(r)][std::size_t(c)]->size();
-            widths[std::size_t(c)] = std::max(widths[std::size_t(c)], size.width());
-            heights[std::size_t(r)] = std::max(heights[std::size_t(r)], size.height());
-        }
-    }
+    std::vector<int> widths;
+    std::vector<int> heights;
+    gridExtents(widths, heights);
+    int const rows = int(heights.size());
+    int const cols = int(widths.size());
     int y = 0;
     for (int r = 0; r < rows; ++r) {
         int x = 10;
@@ -463,17 +472,11 @@ void PivotTableWidget::resizeTableAreaWidget()
 {
     if (!gridComplete())
         return;
-    int const rows = int(tables.size());
-    int const cols = int(tables.front().size());
-    std::vector<int> widths(std::size_t(cols), 0);
-    std::vector<int> heights(std::size_t(rows), 0);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            QSize const size = tables[std::size_t(r)][std::size_t(c)]->size();
-            widths[std::size_t(c)] = std::max(widths[std::size_t(c)], size.width());
-            heights[std::size_t(r)] = std::max(heights[std::size_t(r)], size.height());
-        }
-    }
+    std::vector<int> widths;
+    std::vector<int> heights;
+    gridExtents(widths, heights);
+    int const rows = int(heights.size());
+    int const cols = int(widths.size());
     int width = 20 * cols;
     for (int w : widths)
         width += w;

@@ -52,6 +52,9 @@ public:
     void makeTables();
     void moveTables();
     void resizeTableAreaWidget();
+    // The widest table of each grid column and the tallest of each grid row
+    // of a complete grid.
+    void gridExtents(std::vector<int>& widths, std::vector<int>& heights) const;
     void refreshEmptyTablesLabel(bool halted);
     void setEmptyBackground();
     void handleIncompleteComputation();
