@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "../view/viewtestutil.h"
+#include "changedprintsettings.h"
 #include "filedialoghelper.h"
 #include "invisiblewidget.h"
 #include "msgbox.h"
@@ -73,37 +74,18 @@ namespace PrintDialogTest {
 using Access = PrintDialogTestAccess;
 
 // A record with no default left: millimetres, a custom size, landscape,
-// margins, and every option turned from its default.
+// margins, and every option turned from its default, for the PDF printer
+// (the only one here) with values the dialog's boxes can hold.
 PrintSettings nonDefaultSettings()
 {
-    PrintSettings s;
-    s.page_size = QStringLiteral("Custom");
+    PrintSettings s = changedPrintSettings();
     s.custom_width = 200.0;
     s.custom_height = 250.0;
-    s.is_portrait = false;
-    s.margin_left = 12.7;
     s.margin_right = 10.0;
     s.margin_top = 15.0;
     s.margin_bottom = 20.0;
-    s.page_units = QStringLiteral("Millimeters");
     s.printer_name = PrintDialog::pdfPrinterName();
     s.copies = 3;
-    s.collate = true;
-    s.reverse = true;
-    s.duplex_mode = QStringLiteral("Long Edge (Portrait)");
-    s.show_title = false;
-    s.show_page_numbers = false;
-    s.show_row_headers = false;
-    s.show_column_headers = false;
-    s.show_row_labels = true;
-    s.show_column_labels = true;
-    s.row_wise = false;
-    s.selected_rows_only = true;
-    s.selected_columns_only = true;
-    s.show_row_gridlines = false;
-    s.show_column_gridlines = false;
-    s.center_vertically = true;
-    s.center_horizontally = true;
     return s;
 }
 
