@@ -22,6 +22,7 @@
 #include "enumtexts.h"
 #include "instancemessage.h"
 #include "loopbacknetwork.h"
+#include "privatestart.h"
 #include "mainwindow.h"
 #include "msgbox.h"
 #include "preferencefiles.h"
@@ -626,18 +627,8 @@ int main(int argc, char** argv)
 
     // A first start on folders of this run alone.
     QTemporaryDir root;
-    if (!root.isValid())
+    if (!preparePrivateStart(root))
         return 1;
-    QString const runtime = root.filePath(QStringLiteral("run"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
-    // Named as the program is, so that the INI file lies with the others.
-    QCoreApplication::setApplicationName(QStringLiteral("Gridlark"));
-
-    // The start's update check and report must not leave the machine.
-    LoopbackNetwork::install();
     // The application sees no command line: the test's options are its own.
     int app_argc = 1;
     Application app(app_argc, argv, true, SingleInstanceApplication::Mode::User, 1000);

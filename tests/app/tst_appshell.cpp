@@ -25,6 +25,7 @@
 #include "externalserver.h"
 #include "httpserverutil.h"
 #include "loopbacknetwork.h"
+#include "privatestart.h"
 #include "mainwindow.h"
 #include "msgbox.h"
 #include "testutil.h"
@@ -538,18 +539,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet(consent_probe))
         return runConsentProbe(argc, argv);
 
-    QTemporaryDir root;
-    if (!root.isValid())
-        return 1;
-    QString const runtime = root.filePath(QStringLiteral("run"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
-    QCoreApplication::setApplicationName(QStringLiteral("Gridlark"));
     // The start's own update requests stay on this machine: a loopback port
     // where nothing listens. The tests then name their own server.
-    LoopbackNetwork::install();
+    QTemporaryDir root;
+    if (!preparePrivateStart(root))
+        return 1;
     {
         QSettings ini(QDir(root.filePath(QStringLiteral("data/Gridlark"))).filePath(QStringLiteral("Gridlark.ini")),
                       QSettings::IniFormat);
