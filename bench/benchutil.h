@@ -1,13 +1,31 @@
 #pragma once
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
-// Memory figures the benchmark programs print.
+// Figures the benchmark programs print: memory, processor time and the
+// statistics of repeated timings.
 namespace Bench {
+
+// The median of repeated timings (the upper one of an even count); 0 for none.
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The slowest of repeated timings; 0 for none.
+inline double maximum(std::vector<double> const& values)
+{
+    return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+}
 
 // The largest resident size the process has had, in MiB.
 inline double peakRssMb()

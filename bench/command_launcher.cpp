@@ -18,6 +18,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
+#include "benchutil.h"
+#include "paintwatch.h"
 #include "benchmodel.h"
 #include "benchwindow.h"
 #include "launcher.h"
@@ -28,39 +30,6 @@
 #include "tableview.h"
 
 namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double maximum(std::vector<double> const& values)
-{
-    return *std::max_element(values.begin(), values.end());
-}
-
-// Notes the first paint of a watched widget, in the paint itself.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QElapsedTimer const& timer)
-        : timer(timer)
-    {
-    }
-    bool painted = false;
-    double first_paint_ms = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !painted) {
-            painted = true;
-            first_paint_ms = double(timer.nsecsElapsed()) / 1e6;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QElapsedTimer const& timer;
-};
 
 // Closes the window's launcher and lets the pane delete it.
 void closeLauncher(MainWindow& window)
@@ -108,7 +77,7 @@ int main(int argc, char** argv)
             return 1;
         }
         options = launcher->getOptionList()->getRows().size();
-        PaintWatch watch(timer);
+        Bench::PaintWatch watch(timer);
         launcher->getOptionList()->getListWidget()->installEventFilter(&watch);
         while (!watch.painted && timer.elapsed() < 10'000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -128,8 +97,8 @@ int main(int argc, char** argv)
 
     std::printf("rows=%d options=%zu open_ms=%.2f open_max_ms=%.2f first_paint_ms=%.2f first_paint_max_ms=%.2f "
                 "list_open_ms=%.2f\n",
-                model->rowCountModel(), options, median(open_ms), maximum(open_ms), median(paint_ms), maximum(paint_ms),
-                median(list_ms));
+                model->rowCountModel(), options, Bench::median(open_ms), Bench::maximum(open_ms), Bench::median(paint_ms), Bench::maximum(paint_ms),
+                Bench::median(list_ms));
     delete window;
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchutil.h"
 #include "commands.h"
 
 namespace {
@@ -17,12 +18,6 @@ namespace {
 // warning after the same slot look-up a window's would make (a failed look-up
 // is the slower one). The warnings are dropped so that printing is not timed.
 void dropMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 
@@ -65,7 +60,7 @@ int main(int argc, char** argv)
     }
     std::printf("populate_ms=%.2f populate_parentless_ms=%.2f copy_us=%.1f copy_new_actions=%lld "
                 "copy_deep_texts=%d\n",
-                median(withParent), median(parentless), median(copies), static_cast<long long>(newActions),
+                Bench::median(withParent), Bench::median(parentless), Bench::median(copies), static_cast<long long>(newActions),
                 deepTexts);
     return 0;
 }

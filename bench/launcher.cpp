@@ -25,6 +25,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
+#include "benchutil.h"
+#include "paintwatch.h"
 #include "commands.h"
 #include "launcher.h"
 #include "listwidget.h"
@@ -34,41 +36,6 @@
 namespace {
 
 void dropMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double maximum(std::vector<double> const& values)
-{
-    return *std::max_element(values.begin(), values.end());
-}
-
-// Notes when a watched widget is first painted. The paint may come while
-// the list builds its rows from the event loop, before control returns to
-// the loop that waits for it: the time is taken in the paint itself.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QElapsedTimer const& timer)
-        : timer(timer)
-    {
-    }
-    bool painted = false;
-    double first_paint_ms = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !painted) {
-            painted = true;
-            first_paint_ms = double(timer.nsecsElapsed()) / 1e6;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QElapsedTimer const& timer;
-};
 
 std::vector<OptionData> paletteOptions(Commands const& commands)
 {
@@ -112,7 +79,7 @@ double poseToFirstPaint(QWidget& host, std::vector<OptionData> const& options, S
     launcher->setQueryTitle(QStringLiteral("Command:"));
     launcher->setOptions(options);
     launcher->setGeometry(100, 50, 750, 350);
-    PaintWatch watch(timer);
+    Bench::PaintWatch watch(timer);
     launcher->getOptionList()->getListWidget()->installEventFilter(&watch);
     launcher->show();
     launcher->putFocusInPromptEditor();
@@ -214,10 +181,10 @@ int main(int argc, char** argv)
                 "large_options=%zu large_pose_first_paint_ms=%.2f large_keystroke_ms=%.3f "
                 "large_keystroke_max_ms=%.3f large_keystroke_cpu_max_ms=%.3f palette_keystroke_paint_ms=%.3f "
                 "large_keystroke_paint_ms=%.3f\n",
-                palette.size(), median(palette_pose), maximum(palette_pose), median(palette_keys.rank_ms),
-                maximum(palette_keys.rank_ms), maximum(palette_keys.rank_cpu_ms), fonts.size(), median(large_pose),
-                median(large_keys.rank_ms), maximum(large_keys.rank_ms), maximum(large_keys.rank_cpu_ms),
-                median(palette_keys.with_paint_ms), median(large_keys.with_paint_ms));
+                palette.size(), Bench::median(palette_pose), Bench::maximum(palette_pose), Bench::median(palette_keys.rank_ms),
+                Bench::maximum(palette_keys.rank_ms), Bench::maximum(palette_keys.rank_cpu_ms), fonts.size(), Bench::median(large_pose),
+                Bench::median(large_keys.rank_ms), Bench::maximum(large_keys.rank_ms), Bench::maximum(large_keys.rank_cpu_ms),
+                Bench::median(palette_keys.with_paint_ms), Bench::median(large_keys.with_paint_ms));
     commands.clear();
     return 0;
 }

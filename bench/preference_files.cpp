@@ -14,18 +14,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchutil.h"
 #include "appdata.h"
 #include "commands.h"
 #include "preferencefiles.h"
 #include "tutorialfile.h"
 
 namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 double msSince(QElapsedTimer const& timer)
 {
@@ -107,7 +102,7 @@ int main(int argc, char** argv)
     window.clear();
     std::printf("test_ms=%.2f write_ms=%.2f migrate_ms=%.2f first_start_ms=%.2f upgrade_ms=%.2f all_ms=%.2f "
                 "tutorial_ms=%.2f save_floor_ms=%.2f\n",
-                median(tests), median(writes), median(migrations), median(first_starts), median(upgrades),
-                median(totals), median(tutorials), median(floors));
+                Bench::median(tests), Bench::median(writes), Bench::median(migrations), Bench::median(first_starts), Bench::median(upgrades),
+                Bench::median(totals), Bench::median(tutorials), Bench::median(floors));
     return 0;
 }

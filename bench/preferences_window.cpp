@@ -20,6 +20,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtWidgets/QApplication>
 
+#include "benchutil.h"
 #include "commands.h"
 #include "preferenceswindow.h"
 #include "searchedit.h"
@@ -31,17 +32,6 @@ namespace {
 
 void dropMessages(QtMsgType, QMessageLogContext const&, QString const&)
 {
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double maximum(std::vector<double> const& values)
-{
-    return *std::max_element(values.begin(), values.end());
 }
 
 std::vector<ExtensionData> standardExtensions()
@@ -132,9 +122,9 @@ int main(int argc, char** argv)
     std::printf("commands=%zu open_ms=%.2f open_max_ms=%.2f open_cpu_ms=%.2f settings_keystroke_ms=%.3f "
                 "settings_keystroke_max_ms=%.3f settings_keystroke_cpu_max_ms=%.3f shortcuts_keystroke_ms=%.3f "
                 "shortcuts_keystroke_max_ms=%.3f shortcuts_keystroke_cpu_max_ms=%.3f\n",
-                commands.command_list.size(), median(open.wall_ms), maximum(open.wall_ms), median(open.cpu_ms),
-                median(settings_keys.wall_ms), maximum(settings_keys.wall_ms), maximum(settings_keys.cpu_ms),
-                median(shortcut_keys.wall_ms), maximum(shortcut_keys.wall_ms), maximum(shortcut_keys.cpu_ms));
+                commands.command_list.size(), Bench::median(open.wall_ms), Bench::maximum(open.wall_ms), Bench::median(open.cpu_ms),
+                Bench::median(settings_keys.wall_ms), Bench::maximum(settings_keys.wall_ms), Bench::maximum(settings_keys.cpu_ms),
+                Bench::median(shortcut_keys.wall_ms), Bench::maximum(shortcut_keys.wall_ms), Bench::maximum(shortcut_keys.cpu_ms));
     commands.clear();
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchutil.h"
 #include "application.h"
 #include "enumtexts.h"
 
@@ -83,12 +84,6 @@ void setStoredVersion(QTemporaryDir const& dir, QString const& version)
     ini.setValue(QStringLiteral("main/preference_file_version"), version);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -118,7 +113,7 @@ int main(int argc, char** argv)
             return 1;
         upgrade.push_back(start.total_ns);
     }
-    std::printf("first_s=%.3f normal_s=%.3f upgrade_s=%.3f shell_ms=%.1f\n", median(first) / 1e9,
-                median(normal) / 1e9, median(upgrade) / 1e9, median(shell) / 1e6);
+    std::printf("first_s=%.3f normal_s=%.3f upgrade_s=%.3f shell_ms=%.1f\n", Bench::median(first) / 1e9,
+                Bench::median(normal) / 1e9, Bench::median(upgrade) / 1e9, Bench::median(shell) / 1e6);
     return 0;
 }
