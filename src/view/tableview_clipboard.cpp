@@ -9,6 +9,7 @@
 #include <QtGui/QGuiApplication>
 
 #include "pastecommand.h"
+#include "pastedcells.h"
 #include "tablemodel.h"
 #include "tabletexts.h"
 
@@ -19,9 +20,9 @@ void putSelectionOnClipboard(TableModel const& model, bool with_header)
     QGuiApplication::clipboard()->setMimeData(model.convertCellDataToMime(with_header), QClipboard::Clipboard);
 }
 
-void pasteBlock(TableView& view, RangeVector block)
+void pasteBlock(TableView& view, PastedCells block)
 {
-    if (block.empty())
+    if (block.isEmpty())
         return;
     TableModel* model = view.getModel();
     view.pushUndoCommand(new PasteCommand(model, model->selection, std::move(block), true));
@@ -58,7 +59,7 @@ void TableView::pasteCells()
     QMimeData const* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!mime)
         return;
-    RangeVector block;
+    PastedCells block;
     TableModel::convertMimeToCellData(mime, block);
     pasteBlock(*this, std::move(block));
 }
@@ -86,5 +87,5 @@ void TableView::pasteCellsWithFormat(QString const& format, QString const& delim
         TableTexts::parseAs(format, text, delimiter, block);
     }
     TableTexts::makeRelative(block);
-    pasteBlock(*this, std::move(block));
+    pasteBlock(*this, PastedCells::fromRanges(block));
 }
