@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     const double parse_s = secondsSince(timer);
     const double parse_cpu_s = cpuSeconds() - cpu;
     const double parse_heap_mb = heldMb() - held_before_parse_mb;
-    if (cells.size() != model.rowCountModel() || qsizetype(cells.runs().size()) != cells.size()) {
+    if (cells.size() != model.rowCountModel() || cells.runs().size() != 1) {
         std::fprintf(stderr, "parsed %lld cells from a column of %d rows\n", qint64(cells.size()), model.rowCountModel());
         return 1;
     }

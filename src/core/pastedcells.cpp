@@ -20,11 +20,16 @@ void PastedCells::reserve(qsizetype cells, qsizetype runs, qsizetype bytes)
 void PastedCells::startCell(int row, int col)
 {
     if (!m_runs.empty()) {
-        const Run& last = m_runs.back();
-        if (last.row == row && qint64(last.col) + (size() - last.first) == col)
+        Run& last = m_runs.back();
+        const qsizetype count = size() - last.first;
+        if (!last.down && last.row == row && qint64(last.col) + count == col)
             return;
+        if ((last.down || count == 1) && last.col == col && qint64(last.row) + count == row) {
+            last.down = true;
+            return;
+        }
     }
-    m_runs.push_back(Run {row, col, size()});
+    m_runs.push_back(Run {size(), row, col, false});
 }
 
 void PastedCells::append(int row, int col, QByteArrayView utf8)
@@ -47,17 +52,17 @@ void PastedCells::append(int row, int col, const QString& text)
 
 int PastedCells::lastRow() const
 {
-    int last = -1;
-    for (const Run& run : m_runs)
-        last = std::max(last, run.row);
-    return last;
+    qint64 last = -1;
+    for (std::size_t i = 0; i < m_runs.size(); ++i)
+        last = std::max(last, m_runs[i].row + (m_runs[i].down ? runEnd(i) - m_runs[i].first - 1 : 0));
+    return int(std::min<qint64>(last, INT_MAX));
 }
 
 int PastedCells::lastCol() const
 {
     qint64 last = -1;
     for (std::size_t i = 0; i < m_runs.size(); ++i)
-        last = std::max(last, qint64(m_runs[i].col) + (runEnd(i) - m_runs[i].first) - 1);
+        last = std::max(last, m_runs[i].col + (m_runs[i].down ? 0 : runEnd(i) - m_runs[i].first - 1));
     return int(std::min<qint64>(last, INT_MAX));
 }
 
@@ -83,13 +88,10 @@ void PastedCells::toRanges(RangeVector& out) const
 {
     out.clear();
     out.reserve(std::size_t(size()));
-    for (std::size_t i = 0; i < m_runs.size(); ++i) {
-        const Run& run = m_runs[i];
-        for (qsizetype cell = run.first; cell < runEnd(i); ++cell) {
-            Range& range = out.emplace_back(run.row, run.col + int(cell - run.first), RangeIndexType::RAW);
-            range.value = m_texts.text(cell);
-        }
-    }
+    forEachCell([&](qsizetype cell, qint64 row, qint64 col) {
+        Range& range = out.emplace_back(int(row), int(col), RangeIndexType::RAW);
+        range.value = m_texts.text(cell);
+    });
 }
 
 PastedCells PastedCells::fromRanges(const RangeVector& cells)

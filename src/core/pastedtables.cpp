@@ -91,9 +91,8 @@ public:
     {
     }
 
-    // Without an output the parser only counts the cells and rows.
+    // Without an output the parser only counts the cells.
     std::size_t cellCount() const { return count_; }
-    std::size_t rowCount() const { return rows_; }
 
     void run()
     {
@@ -155,8 +154,6 @@ private:
     void emitField(qsizetype end, bool unquote)
     {
         ++count_;
-        if (col_ == 0)
-            ++rows_;
         if (!out_)
             return;
         if (unquote)
@@ -236,7 +233,6 @@ private:
     bool quoting_;
     Output* out_;
     std::size_t count_ = 0;
-    std::size_t rows_ = 0;
     State state_ = State::FieldStart;
     qsizetype start_ = 0;
     int row_ = 0;
@@ -397,11 +393,12 @@ void parseCsvByteArray(QByteArrayView text, PastedCells& out, QByteArrayView del
     const qsizetype size = csvInputSize(text, delimiter);
     if (size == 0)
         return;
-    // The counts size the lists once: growing them would hold the old and
-    // the new list at once, half again the memory at the end.
+    // The count sizes the list of text ends once: growing it would hold the
+    // old and the new list at once. Runs are few (a column is one) or one
+    // per row, and grow as needed.
     CsvParser<PastedCells> counter(text.data(), size, delimiter, quoting, nullptr);
     counter.run();
-    out.reserve(qsizetype(counter.cellCount()), qsizetype(counter.rowCount()), size);
+    out.reserve(qsizetype(counter.cellCount()), 0, size);
     CsvParser<PastedCells>(text.data(), size, delimiter, quoting, &out).run();
 }
 

@@ -214,23 +214,19 @@ void TableModel::populateExistingCells(RangeVector& cells, bool second)
 namespace {
 
 // Calls visit(cell, row, col) for every cell of a pasted block placed with
-// its cell (0, 0) at (row, col), in the block's order.
+// its cell (0, 0) at (row, col), in the block's order; a place outside the
+// index range comes as (-1, -1).
 template <typename Visit>
 void forEachPastedCell(const PastedCells& block, int row, int col, Visit visit)
 {
-    const std::vector<PastedCells::Run>& runs = block.runs();
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const PastedCells::Run& run = runs[i];
-        const qsizetype end = block.runEnd(i);
-        for (qsizetype cell = run.first; cell < end; ++cell) {
-            const qint64 at_row = qint64(run.row) + row;
-            const qint64 at_col = qint64(run.col) + col + (cell - run.first);
-            if (at_row < 0 || at_col < 0 || at_row > INT_MAX || at_col > INT_MAX)
-                visit(cell, -1, -1);
-            else
-                visit(cell, int(at_row), int(at_col));
-        }
-    }
+    block.forEachCell([&](qsizetype cell, qint64 block_row, qint64 block_col) {
+        const qint64 at_row = block_row + row;
+        const qint64 at_col = block_col + col;
+        if (at_row < 0 || at_col < 0 || at_row > INT_MAX || at_col > INT_MAX)
+            visit(cell, -1, -1);
+        else
+            visit(cell, int(at_row), int(at_col));
+    });
 }
 
 } // namespace

@@ -26,14 +26,9 @@ QString describe(const RangeVector& cells)
 QString describePastedCells(const PastedCells& cells)
 {
     QStringList items;
-    for (std::size_t i = 0; i < cells.runs().size(); ++i) {
-        const PastedCells::Run& run = cells.runs()[i];
-        for (qsizetype cell = run.first; cell < cells.runEnd(i); ++cell)
-            items.append(QStringLiteral("%1,%2=%3")
-                             .arg(run.row)
-                             .arg(run.col + int(cell - run.first))
-                             .arg(QString::fromUtf8(cells.texts().utf8(cell))));
-    }
+    cells.forEachCell([&](qsizetype cell, qint64 row, qint64 col) {
+        items.append(QStringLiteral("%1,%2=%3").arg(row).arg(col).arg(QString::fromUtf8(cells.texts().utf8(cell))));
+    });
     return items.join(QStringLiteral("; "));
 }
 
