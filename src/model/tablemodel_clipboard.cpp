@@ -263,8 +263,8 @@ void readTextFormats(const QMimeData* mime, PastedCells& cells)
         const QByteArray html = mime->data(kHtmlType);
         if (Utilities::containsHtmlTable(html))
             readHtmlTable(html, cells);
-    } else if (Utilities::containsHtmlTable(text.toByteArray())) {
-        readHtmlTable(text.toByteArray(), cells);
+    } else if (const QByteArray trimmed = text.toByteArray(); Utilities::containsHtmlTable(trimmed)) {
+        readHtmlTable(trimmed, cells);
     }
 }
 

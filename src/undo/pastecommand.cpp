@@ -20,6 +20,17 @@ void clearSecondValues(Range& range)
     range.prev_values_2d.clear();
 }
 
+// The command cells only give the selection back. The old values are kept
+// once, by the paste; a copy here would be read for nothing (a whole
+// selected column reads every row) and carried into the model's selection.
+void keepPlacesOnly(RangeVector& cells)
+{
+    for (Range& range : cells) {
+        clearFirstValues(range);
+        clearSecondValues(range);
+    }
+}
+
 } // namespace
 
 PasteCommand::PasteCommand(
@@ -27,6 +38,7 @@ PasteCommand::PasteCommand(
     : TableUndoCommand(model, selection, select, parent)
 {
     setText(QStringLiteral("PasteCommand"));
+    keepPlacesOnly(cells);
     if (pasted.size() == 1)
         fillSelection(std::move(selection), pasted.front().value);
     else
@@ -38,6 +50,7 @@ PasteCommand::PasteCommand(
     : TableUndoCommand(model, selection, select, parent)
 {
     setText(QStringLiteral("PasteCommand"));
+    keepPlacesOnly(cells);
     if (pasted.size() == 1)
         fillSelection(std::move(selection), QVariant(pasted.texts().text(0)));
     else
@@ -48,14 +61,6 @@ PasteCommand::~PasteCommand() = default;
 
 void PasteCommand::fillSelection(RangeVector selection, QVariant value)
 {
-    // The command cells only give the selection back. The old values are
-    // kept once, in the target cells; a copy here would be read for nothing
-    // (a whole selected column reads every row) and carried into the model's
-    // selection.
-    for (Range& range : cells) {
-        clearFirstValues(range);
-        clearSecondValues(range);
-    }
     // One value fills every selected range: cells, whole lines up to the
     // displayed size, blocks.
     targetCells = std::move(selection);
@@ -68,10 +73,6 @@ void PasteCommand::fillSelection(RangeVector selection, QVariant value)
 
 void PasteCommand::placeBlock(PastedCells pasted)
 {
-    for (Range& range : cells) {
-        clearFirstValues(range);
-        clearSecondValues(range);
-    }
     block = std::move(pasted);
     blockRow = model->mainCell.row;
     blockCol = model->mainCell.col;
