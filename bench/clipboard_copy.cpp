@@ -1,15 +1,19 @@
 // Loads a delimited file into a table model, copies one whole column to
 // clipboard data and parses it back into cells, printing one line of figures:
 //   load_s=… copy_s=… copy_cpu_s=… parse_s=… parse_cpu_s=… cells=… csv_mb=…
-//   load_rss_mb=… copy_rss_mb=… peak_rss_mb=…
+//   text_mb=… parse_heap_mb=… load_rss_mb=… copy_rss_mb=… peak_rss_mb=…
 // The rss figures are the peak after the load, after the copy and at the end:
 // what the copy adds is copy_rss_mb - load_rss_mb.
 // copy: convertCellDataToMime on a column selection (comma and plain texts;
-// no HTML at this size). parse: convertMimeToCellData on the result. The
+// no HTML at this size). parse: convertMimeToCellData on the result, into
+// the compact cells a paste reads. parse_heap_mb is what the cells hold
+// (the growth of the heap's allocated bytes); text_mb is the size of the
+// plain text copied and csv_mb of the comma text the parse reads. The
 // _cpu_ figures are the process's processor time, which a busy machine does
 // not inflate.
 // usage: bench_clipboard_copy FILE [COLUMN]
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -20,8 +24,9 @@
 #include <QtCore/QMimeData>
 #include <QtGui/QGuiApplication>
 
-#include "tablemodel.h"
 #include "benchutil.h"
+#include "pastedcells.h"
+#include "tablemodel.h"
 
 namespace {
 
@@ -34,6 +39,13 @@ double cpuSeconds()
     timespec now {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The bytes the heap has handed out and not had back, in every arena.
+double heldMb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 } // namespace
@@ -75,25 +87,28 @@ int main(int argc, char** argv)
     const double copy_cpu_s = cpuSeconds() - cpu;
     const double copy_rss_mb = peakRssMb();
     const double csv_mb = double(mime->data(QStringLiteral("text/csv")).size()) / (1024.0 * 1024.0);
+    const double text_mb = double(mime->text().toUtf8().size()) / (1024.0 * 1024.0);
     if (mime->hasHtml()) {
         std::fprintf(stderr, "a copy of this size should carry no HTML\n");
         return 1;
     }
 
+    const double held_before_parse_mb = heldMb();
     timer.restart();
     cpu = cpuSeconds();
-    RangeVector cells;
+    PastedCells cells;
     TableModel::convertMimeToCellData(mime.get(), cells);
     const double parse_s = secondsSince(timer);
     const double parse_cpu_s = cpuSeconds() - cpu;
-    if (qsizetype(cells.size()) != model.rowCountModel()) {
-        std::fprintf(stderr, "parsed %zu cells from a column of %d rows\n", cells.size(), model.rowCountModel());
+    const double parse_heap_mb = heldMb() - held_before_parse_mb;
+    if (cells.size() != model.rowCountModel() || cells.runs().size() != 1) {
+        std::fprintf(stderr, "parsed %lld cells from a column of %d rows\n", qint64(cells.size()), model.rowCountModel());
         return 1;
     }
 
-    std::printf("load_s=%.3f copy_s=%.3f copy_cpu_s=%.3f parse_s=%.3f parse_cpu_s=%.3f cells=%zu csv_mb=%.1f "
+    std::printf("load_s=%.3f copy_s=%.3f copy_cpu_s=%.3f parse_s=%.3f parse_cpu_s=%.3f cells=%lld csv_mb=%.1f text_mb=%.1f parse_heap_mb=%.1f "
                 "load_rss_mb=%.0f copy_rss_mb=%.0f peak_rss_mb=%.0f\n",
-        load_s, copy_s, copy_cpu_s, parse_s, parse_cpu_s, cells.size(), csv_mb, load_rss_mb, copy_rss_mb,
+        load_s, copy_s, copy_cpu_s, parse_s, parse_cpu_s, qint64(cells.size()), csv_mb, text_mb, parse_heap_mb, load_rss_mb, copy_rss_mb,
         peakRssMb());
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "pastedtables.h"
 
+#include "pastedcells.h"
 #include "rangevector.h"
 
 #include <QtCore/QByteArrayView>
@@ -53,16 +54,34 @@ void appendCell(RangeVector& out, int row, int col, QVariant value)
 
 // --- Delimited text ---------------------------------------------------------
 
+// Where the parser's fields go: a cell range per field, or compact cells.
+void addField(RangeVector& out, int row, int col, QByteArrayView field, bool unquote)
+{
+    QByteArray bytes = field.toByteArray();
+    if (unquote && bytes.contains("\"\""))
+        bytes.replace("\"\"", "\"");
+    appendCell(out, row, col, QVariant(std::move(bytes)));
+}
+
+void addField(PastedCells& out, int row, int col, QByteArrayView field, bool unquote)
+{
+    if (unquote)
+        out.appendUnquoted(row, col, field);
+    else
+        out.append(row, col, field);
+}
+
 // The state machine of parseCsvByteArray. A field's bytes are always exactly
 // the input from its first byte on (opening quote and doubled quotes
 // included), so fields are cut out of the input instead of being collected
 // byte by byte.
+template <typename Output>
 class CsvParser {
 public:
     // The delimiter is one byte or the whole UTF-8 sequence of one
     // character, so that a character beyond ASCII never splits another
     // character's bytes.
-    CsvParser(char const* data, qsizetype size, QByteArrayView delimiter, bool quoting, RangeVector* out)
+    CsvParser(char const* data, qsizetype size, QByteArrayView delimiter, bool quoting, Output* out)
         : data_(data)
         , size_(size)
         , delimiter_(delimiter.isEmpty() ? '\0' : delimiter.front())
@@ -137,15 +156,10 @@ private:
         ++count_;
         if (!out_)
             return;
-        QByteArray bytes;
-        if (unquote) {
-            bytes = QByteArray(data_ + start_ + 1, end - start_ - 2);
-            if (bytes.contains("\"\""))
-                bytes.replace("\"\"", "\"");
-        } else {
-            bytes = QByteArray(data_ + start_, end - start_);
-        }
-        appendCell(*out_, row_, col_, QVariant(std::move(bytes)));
+        if (unquote)
+            addField(*out_, row_, col_, QByteArrayView(data_ + start_ + 1, end - start_ - 2), true);
+        else
+            addField(*out_, row_, col_, QByteArrayView(data_ + start_, end - start_), false);
     }
 
     bool restOfDelimiterAt(qsizetype i) const
@@ -217,7 +231,7 @@ private:
     char delimiter_;
     QByteArrayView delimiter_rest_;
     bool quoting_;
-    RangeVector* out_;
+    Output* out_;
     std::size_t count_ = 0;
     State state_ = State::FieldStart;
     qsizetype start_ = 0;
@@ -322,6 +336,29 @@ void appendLooseText(RangeVector& out, int& row, QStringView html)
     }
 }
 
+// The input's end, with what adds no row cut off: a zero byte ends the
+// input, a final record separator ends the last record only, and line ends
+// or blank lines at the end are no rows.
+qsizetype csvInputSize(QByteArrayView text, QByteArrayView delimiter)
+{
+    const char* data = text.data();
+    qsizetype size = text.size();
+    if (size == 0)
+        return 0;
+    if (const void* zero = std::memchr(data, 0, std::size_t(size)))
+        size = static_cast<const char*>(zero) - data;
+    if (size > 0 && data[size - 1] == '\x1e')
+        --size;
+    // Text copied from other programs mostly ends with a line end, and may
+    // end with blank lines: neither is a row of the table. A line end that
+    // is itself the delimiter separates fields and stays.
+    if (!delimiter.contains('\n') && !delimiter.contains('\r')) {
+        while (size > 0 && (data[size - 1] == '\n' || data[size - 1] == '\r'))
+            --size;
+    }
+    return size;
+}
+
 } // namespace
 
 namespace Utilities {
@@ -334,27 +371,35 @@ void parseCsvByteArray(const QByteArray& text, RangeVector& out, char delimiter,
 void parseCsvByteArray(const QByteArray& text, RangeVector& out, QByteArrayView delimiter, bool quoting)
 {
     out.clear();
-    const char* data = text.constData();
-    qsizetype size = text.size();
-    if (const void* zero = std::memchr(data, 0, std::size_t(size)))
-        size = static_cast<const char*>(zero) - data;
-    if (size > 0 && data[size - 1] == '\x1e')
-        --size;
-    // Text copied from other programs mostly ends with a line end, and may
-    // end with blank lines: neither is a row of the table. A line end that
-    // is itself the delimiter separates fields and stays.
-    if (!delimiter.contains('\n') && !delimiter.contains('\r')) {
-        while (size > 0 && (data[size - 1] == '\n' || data[size - 1] == '\r'))
-            --size;
-    }
+    const qsizetype size = csvInputSize(text, delimiter);
     if (size == 0)
         return;
     // A cell range is large, so a first pass counts the cells: the list is
     // allocated once instead of being moved as it grows.
-    CsvParser counter(data, size, delimiter, quoting, nullptr);
+    CsvParser<RangeVector> counter(text.constData(), size, delimiter, quoting, nullptr);
     counter.run();
     out.reserve(counter.cellCount());
-    CsvParser(data, size, delimiter, quoting, &out).run();
+    CsvParser<RangeVector>(text.constData(), size, delimiter, quoting, &out).run();
+}
+
+void parseCsvByteArray(QByteArrayView text, PastedCells& out, char delimiter, bool quoting)
+{
+    parseCsvByteArray(text, out, QByteArrayView(&delimiter, 1), quoting);
+}
+
+void parseCsvByteArray(QByteArrayView text, PastedCells& out, QByteArrayView delimiter, bool quoting)
+{
+    out.clear();
+    const qsizetype size = csvInputSize(text, delimiter);
+    if (size == 0)
+        return;
+    // The count sizes the list of text ends once: growing it would hold the
+    // old and the new list at once. Runs are few (a column is one) or one
+    // per row, and grow as needed.
+    CsvParser<PastedCells> counter(text.data(), size, delimiter, quoting, nullptr);
+    counter.run();
+    out.reserve(qsizetype(counter.cellCount()), 0, size);
+    CsvParser<PastedCells>(text.data(), size, delimiter, quoting, &out).run();
 }
 
 char detectDelimiterInByteArray(const QByteArray& text)

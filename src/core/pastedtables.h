@@ -4,6 +4,7 @@
 #include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 
+class PastedCells;
 class RangeVector;
 
 // Parsers that turn pasted text (delimited, Markdown or HTML tables) into one
@@ -21,6 +22,10 @@ void parseCsvByteArray(const QByteArray& text, RangeVector& out, char delimiter,
 // The same with a delimiter of several bytes (the UTF-8 sequence of one
 // character): fields split only where the whole sequence stands.
 void parseCsvByteArray(const QByteArray& text, RangeVector& out, QByteArrayView delimiter, bool quoting);
+// The same into compact cells, whose texts are the fields' bytes: what a
+// paste of a large table reads.
+void parseCsvByteArray(QByteArrayView text, PastedCells& out, char delimiter, bool quoting);
+void parseCsvByteArray(QByteArrayView text, PastedCells& out, QByteArrayView delimiter, bool quoting);
 
 // Guesses the delimiter of pasted text: tab, comma, semicolon or vertical bar
 // by how consistently each occurs per line; tab when none qualifies.

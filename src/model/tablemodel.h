@@ -30,6 +30,8 @@
 #include "theme.h"
 #include "worker.h"
 
+class CellTexts;
+class PastedCells;
 class QMimeData;
 class TableModelWorker;
 
@@ -700,6 +702,16 @@ public:
     void populateModel(RangeVector& ranges, bool second, Range skip, bool through_set_data);
     // Writes cell ranges only, never growing the display.
     void populateExistingCells(RangeVector& cells, bool second);
+    // A pasted block placed with its cell (0, 0) at the model cell (row,
+    // col), as a paste writes it and takes it back. readPastedCells reads
+    // what the block's places hold now (places outside the table read
+    // empty); writePastedCells writes the block's texts, first growing the
+    // display to its last row and column; restorePastedCells writes texts
+    // read before back into the places inside the stored table, never
+    // growing it. Places before the table are left alone.
+    void readPastedCells(const PastedCells& block, int row, int col, CellTexts& out) const;
+    void writePastedCells(const PastedCells& block, int row, int col);
+    void restorePastedCells(const PastedCells& block, const CellTexts& previous, int row, int col);
     // Reads the current values into the chosen value sets: model ranges up to
     // the displayed size, raw ranges up to the stored size.
     void populateCellDataValues(Range& range, bool fill_first, bool fill_second);
@@ -784,6 +796,9 @@ public:
     // RAW. Malformed data gives the cells read before the fault, never a
     // crash or a runaway allocation. Pure; any thread may call it.
     static void convertMimeToCellData(const QMimeData* mime, RangeVector& cells);
+    // The same cells held compactly, as a paste reads them: their texts in
+    // one buffer instead of a Range per cell.
+    static void convertMimeToCellData(const QMimeData* mime, PastedCells& cells);
 
 private:
     // The value shown and edited at a model cell: a replace preview or the

@@ -13,6 +13,7 @@
 #include <QtCore/QtEndian>
 
 #include "cellbytes.h"
+#include "pastedcells.h"
 #include "pastedtables.h"
 #include "selectedcellrows.h"
 
@@ -151,12 +152,14 @@ private:
     QByteArray decoded;
 };
 
-void trimTrailingLineEnds(QByteArray& bytes)
+// The text without its trailing line ends and tabs, which would read as
+// empty last rows. A view: cutting the clipboard's bytes would copy them.
+QByteArrayView withoutTrailingLineEnds(const QByteArray& bytes)
 {
     qsizetype end = bytes.size();
     while (end > 0 && (bytes[end - 1] == '\r' || bytes[end - 1] == '\t' || bytes[end - 1] == '\n'))
         --end;
-    bytes.truncate(end);
+    return QByteArrayView(bytes.constData(), end);
 }
 
 // The value types an item-model list entry may carry that load without
@@ -194,11 +197,11 @@ constexpr std::size_t kMaxListEntries = std::size_t(1) << 24;
 // malformed; the entries before the fault are kept. The stream status is
 // checked after every field, so a count or a length that the data does not
 // back ends the reading instead of driving a loop or an allocation.
-void readItemModelList(const QByteArray& bytes, RangeVector& cells)
+void readItemModelList(const QByteArray& bytes, PastedCells& cells)
 {
     QDataStream stream(bytes);
     QIODevice* device = stream.device();
-    while (!stream.atEnd() && cells.size() < kMaxListEntries) {
+    while (!stream.atEnd() && std::size_t(cells.size()) < kMaxListEntries) {
         qint32 row = 0;
         qint32 col = 0;
         qint32 roles = 0;
@@ -220,13 +223,20 @@ void readItemModelList(const QByteArray& bytes, RangeVector& cells)
             if (role == Qt::DisplayRole)
                 display = std::move(value);
         }
-        Range& cell = cells.emplace_back(row, col, RangeIndexType::RAW);
-        cell.value = std::move(display);
+        cells.append(row, col, display.toString());
     }
 }
 
+// The HTML table of pasted data, parsed into cells.
+void readHtmlTable(const QByteArray& html, PastedCells& cells)
+{
+    RangeVector ranges;
+    Utilities::parseHtmlTableByteArray(html, ranges);
+    cells = PastedCells::fromRanges(ranges);
+}
+
 // The delimited and HTML forms, in the order a paste prefers them.
-void readTextFormats(const QMimeData* mime, RangeVector& cells)
+void readTextFormats(const QMimeData* mime, PastedCells& cells)
 {
     if (mime->hasFormat(kCsvType)) {
         Utilities::parseCsvByteArray(mime->data(kCsvType), cells, ',', true);
@@ -234,9 +244,8 @@ void readTextFormats(const QMimeData* mime, RangeVector& cells)
     }
     // Data marked "Csv" carries its table as tab-separated plain text.
     if (mime->hasFormat(kCsvMarkerType)) {
-        QByteArray plain = mime->data(kPlainType);
-        trimTrailingLineEnds(plain);
-        Utilities::parseCsvByteArray(plain, cells, '\t', true);
+        const QByteArray plain = mime->data(kPlainType);
+        Utilities::parseCsvByteArray(withoutTrailingLineEnds(plain), cells, '\t', true);
         return;
     }
     if (!mime->hasFormat(kPlainType) && !mime->hasFormat(kPlainUtf8Type) && !mime->hasText())
@@ -246,17 +255,16 @@ void readTextFormats(const QMimeData* mime, RangeVector& cells)
         plain = mime->data(kPlainUtf8Type);
     if (plain.isEmpty())
         plain = mime->text().toUtf8();
-    // Trailing line ends would read as empty last rows.
-    trimTrailingLineEnds(plain);
-    Utilities::parseCsvByteArray(plain, cells, '\t', true);
-    if (!cells.empty())
+    const QByteArrayView text = withoutTrailingLineEnds(plain);
+    Utilities::parseCsvByteArray(text, cells, '\t', true);
+    if (!cells.isEmpty())
         return;
     if (mime->hasFormat(kHtmlType)) {
         const QByteArray html = mime->data(kHtmlType);
         if (Utilities::containsHtmlTable(html))
-            Utilities::parseHtmlTableByteArray(html, cells);
-    } else if (Utilities::containsHtmlTable(plain)) {
-        Utilities::parseHtmlTableByteArray(plain, cells);
+            readHtmlTable(html, cells);
+    } else if (const QByteArray trimmed = text.toByteArray(); Utilities::containsHtmlTable(trimmed)) {
+        readHtmlTable(trimmed, cells);
     }
 }
 
@@ -429,7 +437,7 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header) const
     return mime;
 }
 
-void TableModel::convertMimeToCellData(const QMimeData* mime, RangeVector& cells)
+void TableModel::convertMimeToCellData(const QMimeData* mime, PastedCells& cells)
 {
     cells.clear();
     if (!mime)
@@ -439,19 +447,14 @@ void TableModel::convertMimeToCellData(const QMimeData* mime, RangeVector& cells
         readItemModelList(mime->data(kItemModelListType), cells);
     // A list that gave no cells (one from another program whose entries carry
     // types this program does not read) leaves the texts beside it to be read.
-    if (cells.empty())
+    if (cells.isEmpty())
         readTextFormats(mime, cells);
+    cells.makeRelative();
+}
 
-    if (cells.empty())
-        return;
-    int min_row = INT_MAX;
-    int min_col = INT_MAX;
-    for (const Range& cell : cells) {
-        min_row = std::min(min_row, cell.row);
-        min_col = std::min(min_col, cell.col);
-    }
-    for (Range& cell : cells) {
-        cell.row -= min_row;
-        cell.col -= min_col;
-    }
+void TableModel::convertMimeToCellData(const QMimeData* mime, RangeVector& cells)
+{
+    PastedCells pasted;
+    convertMimeToCellData(mime, pasted);
+    pasted.toRanges(cells);
 }

@@ -4,8 +4,13 @@
 #include "tablemodel.h"
 
 #include "indexlist.h"
+#include "pastedcells.h"
 
 #include <algorithm>
+#include <climits>
+#include <string>
+
+#include <QtCore/QReadLocker>
 
 namespace {
 
@@ -204,6 +209,75 @@ void TableModel::populateExistingCells(RangeVector& cells, bool second)
             emit dataChanged(shown, shown);
         }
     }
+}
+
+namespace {
+
+// Calls visit(cell, row, col) for every cell of a pasted block placed with
+// its cell (0, 0) at (row, col), in the block's order; a place outside the
+// index range comes as (-1, -1).
+template <typename Visit>
+void forEachPastedCell(const PastedCells& block, int row, int col, Visit visit)
+{
+    block.forEachCell([&](qsizetype cell, qint64 block_row, qint64 block_col) {
+        const qint64 at_row = block_row + row;
+        const qint64 at_col = block_col + col;
+        if (at_row < 0 || at_col < 0 || at_row > INT_MAX || at_col > INT_MAX)
+            visit(cell, -1, -1);
+        else
+            visit(cell, int(at_row), int(at_col));
+    });
+}
+
+} // namespace
+
+void TableModel::readPastedCells(const PastedCells& block, int row, int col, CellTexts& out) const
+{
+    out.clear();
+    // Mostly a paste replaces texts of about its own size.
+    out.reserve(block.size(), block.texts().byteSize());
+    const bool utf8 = tableData.getEncoding() == EncodingType::UTF_8;
+    std::string scratch;
+    // One lock for the whole read, not one per cell.
+    QReadLocker lock(&tableData.tableLock());
+    forEachPastedCell(block, row, col, [&](qsizetype, int at_row, int at_col) {
+        if (at_row < 0) {
+            out.append(QByteArrayView());
+        } else if (utf8) {
+            const std::string_view text = tableData.getValueModelUtf8Locked(at_row, at_col, scratch);
+            out.append(QByteArrayView(text.data(), qsizetype(text.size())));
+        } else {
+            out.append(tableData.getValueModelLocked(at_row, at_col).toString());
+        }
+    });
+}
+
+void TableModel::writePastedCells(const PastedCells& block, int row, int col)
+{
+    if (block.isEmpty())
+        return;
+    showLinesUpTo(*this, true, int(std::clamp<qint64>(qint64(row) + block.lastRow(), -1, INT_MAX)));
+    showLinesUpTo(*this, false, int(std::clamp<qint64>(qint64(col) + block.lastCol(), -1, INT_MAX)));
+    // A worker job reads the table meanwhile.
+    if (isWorkerJobRunning())
+        return;
+    const CellTexts& texts = block.texts();
+    forEachPastedCell(block, row, col, [&](qsizetype cell, int at_row, int at_col) {
+        if (at_row >= 0)
+            tableData.setValueModel(at_row, at_col, texts.text(cell));
+    });
+}
+
+void TableModel::restorePastedCells(const PastedCells& block, const CellTexts& previous, int row, int col)
+{
+    if (isWorkerJobRunning() || previous.size() != block.size())
+        return;
+    const int rows = rowCountModel();
+    const int cols = columnCountModel();
+    forEachPastedCell(block, row, col, [&](qsizetype cell, int at_row, int at_col) {
+        if (at_row >= 0 && at_row < rows && at_col < cols)
+            tableData.setValueModel(at_row, at_col, previous.text(cell));
+    });
 }
 
 void TableModel::populateCellDataValues(Range& range, bool fill_first, bool fill_second)

@@ -20,6 +20,17 @@ void clearSecondValues(Range& range)
     range.prev_values_2d.clear();
 }
 
+// The command cells only give the selection back. The old values are kept
+// once, by the paste; a copy here would be read for nothing (a whole
+// selected column reads every row) and carried into the model's selection.
+void keepPlacesOnly(RangeVector& cells)
+{
+    for (Range& range : cells) {
+        clearFirstValues(range);
+        clearSecondValues(range);
+    }
+}
+
 } // namespace
 
 PasteCommand::PasteCommand(
@@ -27,43 +38,55 @@ PasteCommand::PasteCommand(
     : TableUndoCommand(model, selection, select, parent)
 {
     setText(QStringLiteral("PasteCommand"));
-    // The command cells only give the selection back. The old values are
-    // kept once, in the target cells; a copy here would be read for nothing
-    // (a whole selected column reads every row) and carried into the model's
-    // selection.
-    for (Range& range : cells) {
-        clearFirstValues(range);
-        clearSecondValues(range);
-    }
+    keepPlacesOnly(cells);
+    if (pasted.size() == 1)
+        fillSelection(std::move(selection), pasted.front().value);
+    else
+        placeBlock(PastedCells::fromRanges(pasted));
+}
 
-    if (pasted.size() == 1) {
-        // One value fills every selected range: cells, whole lines up to the
-        // displayed size, blocks.
-        targetCells = std::move(selection);
-        for (Range& range : targetCells) {
-            clearFirstValues(range);
-            range.value = pasted.front().value;
-        }
-    } else {
-        const int row = model->mainCell.row;
-        const int col = model->mainCell.col;
-        targetCells = std::move(pasted);
-        for (Range& target : targetCells) {
-            target.row += row;
-            target.col += col;
-            target.index_type = RangeIndexType::MODEL;
-        }
+PasteCommand::PasteCommand(
+    TableModel* model, RangeVector selection, PastedCells pasted, bool select, QUndoCommand* parent)
+    : TableUndoCommand(model, selection, select, parent)
+{
+    setText(QStringLiteral("PasteCommand"));
+    keepPlacesOnly(cells);
+    if (pasted.size() == 1)
+        fillSelection(std::move(selection), QVariant(pasted.texts().text(0)));
+    else
+        placeBlock(std::move(pasted));
+}
+
+PasteCommand::~PasteCommand() = default;
+
+void PasteCommand::fillSelection(RangeVector selection, QVariant value)
+{
+    // One value fills every selected range: cells, whole lines up to the
+    // displayed size, blocks.
+    targetCells = std::move(selection);
+    for (Range& range : targetCells) {
+        clearFirstValues(range);
+        range.value = value;
     }
     model->populateCellDataValues(targetCells, false, true);
 }
 
-PasteCommand::~PasteCommand() = default;
+void PasteCommand::placeBlock(PastedCells pasted)
+{
+    block = std::move(pasted);
+    blockRow = model->mainCell.row;
+    blockCol = model->mainCell.col;
+    model->readPastedCells(block, blockRow, blockCol, blockBefore);
+}
 
 void PasteCommand::redo()
 {
     const int rows_before = model->rowCountRaw();
     const int cols_before = model->columnCountRaw();
-    model->populateModel(targetCells, false, Range(RangeType::INVALID), false);
+    if (block.isEmpty())
+        model->populateModel(targetCells, false, Range(RangeType::INVALID), false);
+    else
+        model->writePastedCells(block, blockRow, blockCol);
     // The selection stays where it was at the paste, whatever the flag.
     RangeVector selection = cells;
     model->setSelection(selection, true);
@@ -75,7 +98,10 @@ void PasteCommand::redo()
 
 void PasteCommand::undo()
 {
-    model->populateModel(targetCells, true, Range(RangeType::INVALID), false);
+    if (block.isEmpty())
+        model->populateModel(targetCells, true, Range(RangeType::INVALID), false);
+    else
+        model->restorePastedCells(block, blockBefore, blockRow, blockCol);
     RangeVector selection = cells;
     model->setSelection(selection, true);
     removeAppendedLines();

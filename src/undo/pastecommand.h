@@ -1,5 +1,7 @@
 #pragma once
 
+#include "celltexts.h"
+#include "pastedcells.h"
 #include "tableundocommand.h"
 
 // Pastes cells: a block is written with its top left corner at the main
@@ -13,13 +15,27 @@ public:
     // carry their values in the first value set.
     PasteCommand(
         TableModel* model, RangeVector selection, RangeVector pasted, bool select, QUndoCommand* parent = nullptr);
+    // The same with the block held compactly, as a paste of clipboard data
+    // reads it.
+    PasteCommand(
+        TableModel* model, RangeVector selection, PastedCells pasted, bool select, QUndoCommand* parent = nullptr);
     ~PasteCommand() override;
 
     void undo() override;
     void redo() override;
 
 private:
-    // What redo writes (first value sets) over what stood there (second).
-    // The pasted cells themselves are not kept: they become these.
+    void fillSelection(RangeVector selection, QVariant value);
+    void placeBlock(PastedCells block);
+
+    // One pasted value: the selected ranges with what redo writes (first
+    // value sets) over what stood there (second).
     RangeVector targetCells;
+    // A block: its texts, the model cell its (0, 0) goes to and the texts
+    // its places held, one per pasted cell. Nothing per cell beyond the two
+    // texts is kept.
+    PastedCells block;
+    CellTexts blockBefore;
+    int blockRow = 0;
+    int blockCol = 0;
 };

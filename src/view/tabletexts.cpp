@@ -5,6 +5,7 @@
 
 #include <QtCore/QMimeData>
 
+#include "pastedcells.h"
 #include "pastedtables.h"
 
 namespace TableTexts {
@@ -40,20 +41,32 @@ void parseAs(QString const& format, QByteArray const& text, QString const& delim
         Utilities::parseHtmlTableByteArray(text, cells);
 }
 
-void parseStraightText(QByteArray const& text, RangeVector& cells)
+void parseAs(QString const& format, QByteArrayView text, QString const& delimiter, PastedCells& cells)
 {
     cells.clear();
-    const QByteArrayView view(text);
-    cells.reserve(std::size_t(view.count('\n')) + 1);
+    if (format == QLatin1String("Delimiter")) {
+        Utilities::parseCsvByteArray(text, cells, delimiterBytes(delimiter), true);
+        return;
+    }
+    // Markdown and HTML tables are read as cell ranges, then made compact.
+    RangeVector ranges;
+    parseAs(format, text.toByteArray(), delimiter, ranges);
+    cells = PastedCells::fromRanges(ranges);
+}
+
+void parseStraightText(QByteArrayView text, PastedCells& cells)
+{
+    cells.clear();
+    const qsizetype lines = text.count('\n') + 1;
+    cells.reserve(lines, lines, text.size());
     qsizetype start = 0;
     int row = 0;
     while (true) {
-        const qsizetype end = view.indexOf('\n', start);
-        QByteArrayView line = view.sliced(start, (end < 0 ? view.size() : end) - start);
+        const qsizetype end = text.indexOf('\n', start);
+        QByteArrayView line = text.sliced(start, (end < 0 ? text.size() : end) - start);
         while (line.endsWith('\r'))
             line.chop(1);
-        Range& cell = cells.emplace_back(row++, 0, RangeIndexType::RAW);
-        cell.value = QVariant(line.toByteArray());
+        cells.append(row++, 0, line);
         if (end < 0)
             break;
         start = end + 1;

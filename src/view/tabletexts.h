@@ -5,6 +5,7 @@
 
 #include "rangevector.h"
 
+class PastedCells;
 class QMimeData;
 
 // Reading table texts that the user hands over in a chosen format: the
@@ -26,8 +27,11 @@ QByteArray clipboardTextBytes(QMimeData const& mime);
 // other format gives no cells.
 void parseAs(QString const& format, QByteArray const& text, QString const& delimiter, RangeVector& cells);
 
+// The same into compact cells, as a formatted paste reads its text.
+void parseAs(QString const& format, QByteArrayView text, QString const& delimiter, PastedCells& cells);
+
 // Each line (split at LF, trailing CRs removed) becomes one cell of column 0.
-void parseStraightText(QByteArray const& text, RangeVector& cells);
+void parseStraightText(QByteArrayView text, PastedCells& cells);
 
 // Shifts the cells so that their smallest row and column are 0.
 void makeRelative(RangeVector& cells);

@@ -9,6 +9,7 @@
 #include <QtGui/QGuiApplication>
 
 #include "pastecommand.h"
+#include "pastedcells.h"
 #include "tablemodel.h"
 #include "tabletexts.h"
 
@@ -19,9 +20,9 @@ void putSelectionOnClipboard(TableModel const& model, bool with_header)
     QGuiApplication::clipboard()->setMimeData(model.convertCellDataToMime(with_header), QClipboard::Clipboard);
 }
 
-void pasteBlock(TableView& view, RangeVector block)
+void pasteBlock(TableView& view, PastedCells block)
 {
-    if (block.empty())
+    if (block.isEmpty())
         return;
     TableModel* model = view.getModel();
     view.pushUndoCommand(new PasteCommand(model, model->selection, std::move(block), true));
@@ -58,7 +59,7 @@ void TableView::pasteCells()
     QMimeData const* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!mime)
         return;
-    RangeVector block;
+    PastedCells block;
     TableModel::convertMimeToCellData(mime, block);
     pasteBlock(*this, std::move(block));
 }
@@ -70,13 +71,15 @@ void TableView::pasteCellsWithFormat(QString const& format, QString const& delim
     QMimeData const* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!mime)
         return;
-    QByteArray text = TableTexts::clipboardTextBytes(*mime);
-    qsizetype end = text.size();
-    while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\t' || text[end - 1] == '\n'))
+    const QByteArray bytes = TableTexts::clipboardTextBytes(*mime);
+    // Trailing line ends and tabs cut off through a view: cutting the
+    // clipboard's own bytes would copy them.
+    qsizetype end = bytes.size();
+    while (end > 0 && (bytes[end - 1] == '\r' || bytes[end - 1] == '\t' || bytes[end - 1] == '\n'))
         --end;
-    text.truncate(end);
+    const QByteArrayView text(bytes.constData(), end);
 
-    RangeVector block;
+    PastedCells block;
     if (format == QLatin1String("Straight Text")) {
         if (!text.isEmpty())
             TableTexts::parseStraightText(text, block);
@@ -85,6 +88,6 @@ void TableView::pasteCellsWithFormat(QString const& format, QString const& delim
     } else {
         TableTexts::parseAs(format, text, delimiter, block);
     }
-    TableTexts::makeRelative(block);
+    block.makeRelative();
     pasteBlock(*this, std::move(block));
 }

@@ -1,5 +1,6 @@
 #include <QtTest/QtTest>
 
+#include "pastedcells.h"
 #include "pastedtables.h"
 #include "rangevector.h"
 
@@ -18,6 +19,16 @@ QString describe(const RangeVector& cells)
             : QStringLiteral("S:") + cell.value.toString();
         items.append(QStringLiteral("%1,%2=%3").arg(cell.row).arg(cell.col).arg(value));
     }
+    return items.join(QStringLiteral("; "));
+}
+
+// The same for compact cells, whose texts are always bytes.
+QString describePastedCells(const PastedCells& cells)
+{
+    QStringList items;
+    cells.forEachCell([&](qsizetype cell, qint64 row, qint64 col) {
+        items.append(QStringLiteral("%1,%2=%3").arg(row).arg(col).arg(QString::fromUtf8(cells.texts().utf8(cell))));
+    });
     return items.join(QStringLiteral("; "));
 }
 
@@ -82,6 +93,11 @@ private slots:
         out.push_back(Range(9, 9, RangeIndexType::MODEL));
         Utilities::parseCsvByteArray(text, out, ',', quoting);
         QCOMPARE(describe(out), cells);
+        // A paste reads the same cells into compact form.
+        PastedCells compact;
+        compact.append(9, 9, QByteArrayView("old"));
+        Utilities::parseCsvByteArray(text, compact, ',', quoting);
+        QCOMPARE(describePastedCells(compact), cells);
     }
 
     // Random ragged tables written with quoting where needed (each record
@@ -118,6 +134,9 @@ private slots:
             RangeVector out;
             Utilities::parseCsvByteArray(text, out, ',', true);
             QCOMPARE(describe(out), expected);
+            PastedCells compact;
+            Utilities::parseCsvByteArray(text, compact, ',', true);
+            QCOMPARE(describePastedCells(compact), expected);
         }
     }
 
@@ -155,6 +174,9 @@ private slots:
         RangeVector out;
         Utilities::parseCsvByteArray(text, out, delimiter.toUtf8(), true);
         QCOMPARE(describe(out), cells);
+        PastedCells compact;
+        Utilities::parseCsvByteArray(text, compact, delimiter.toUtf8(), true);
+        QCOMPARE(describePastedCells(compact), cells);
     }
 
     void sniffer_data()

@@ -1,8 +1,10 @@
+#include <QtCore/QStringEncoder>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include "columnlookupcommand.h"
+#include "coremetatypes.h"
 #include "pastecommand.h"
 #include "replacelinebreakscommand.h"
 #include "setmodeldatacommand.h"
@@ -120,6 +122,8 @@ private slots:
     void liveWriteGrowthIsUndone();
     void paste_data();
     void paste();
+    void pasteKeepsTextsOfEveryEncoding_data();
+    void pasteKeepsTextsOfEveryEncoding();
     void replaceLineBreaks();
     void columnLookup_data();
     void columnLookup();
@@ -307,6 +311,44 @@ void TestCellValues::paste()
     QCOMPARE(formatRanges(model->selection), selection_before);
     QVERIFY(marksCleared(*model));
     QVERIFY(!fit_rows.isEmpty());
+}
+
+void TestCellValues::pasteKeepsTextsOfEveryEncoding_data()
+{
+    QTest::addColumn<EncodingType>("encoding");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("UTF-8") << EncodingType::UTF_8 << "UTF-8";
+    QTest::newRow("UTF-16LE") << EncodingType::UTF_16LE << "UTF-16LE";
+    QTest::newRow("ISO-8859-1") << EncodingType::ISO_8859_1 << "ISO-8859-1";
+}
+
+// A compact block read back its old texts from the table's encoding and
+// writes them back exactly on undo, past the last column too.
+void TestCellValues::pasteKeepsTextsOfEveryEncoding()
+{
+    QFETCH(EncodingType, encoding);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.csv"));
+    QStringEncoder encoder(name.toLatin1().constData());
+    QVERIFY(encoder.isValid());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(encoder.encode(QStringLiteral("a\u00e9,b\u00fc\nc,\"d,\u00e7\"\n")));
+    file.close();
+    TableModel model(true);
+    model.loadCSV(path, false, false, QStringLiteral(","), QStringLiteral(","), encoding, ParsingStandard::RFC_4180);
+    model.enforceTableSize();
+    QCOMPARE(UndoTest::rawCells(model), (QStringList {"a\u00e9|b\u00fc", "c|d,\u00e7"}));
+    UndoTest::select(model, QStringLiteral("c0.1*"));
+
+    PastedCells block;
+    block.append(0, 0, QStringLiteral("x\u00e0"));
+    block.append(0, 1, QStringLiteral("y"));
+    block.append(1, 0, QByteArrayView(""));
+    block.append(1, 1, QByteArrayView("z"));
+    const QStringList after = UndoTest::roundTrip(model, new PasteCommand(&model, model.selection, block, true));
+    QCOMPARE(after.mid(0, 2), (QStringList {"a\u00e9|x\u00e0|y", "c||z"}));
 }
 
 void TestCellValues::replaceLineBreaks()

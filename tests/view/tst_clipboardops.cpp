@@ -19,6 +19,8 @@ private slots:
     void oneCopiedCellFillsTheSelection();
     void wideBlockAppendsColumns();
     void pasteCopiedCellsBack();
+    void pastedBlockCells_data();
+    void pastedBlockCells();
     void copyBlockBounds_data();
     void copyBlockBounds();
     void copyWithHeader_data();
@@ -199,6 +201,67 @@ void TestClipboardOps::pasteCopiedCellsBack()
     fx.select(QStringLiteral("c1.0*"));
     CHECK_ONE_STEP(fx, 1, fx.view().pasteCells());
     QCOMPARE(fx.cells(), (QStringList {"a|b,1", "a|b,1", "c\nd|e"}));
+}
+
+void TestClipboardOps::pastedBlockCells_data()
+{
+    // A plain paste of the given clipboard form ("text/plain", "text/csv" or
+    // "list": an item-model list of "row,col=text" entries separated by ";").
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QStringList>("cells");
+
+    const QString plain = QStringLiteral("text/plain");
+    const QString csv = QStringLiteral("text/csv");
+    QTest::newRow("ragged rows") << plain << QByteArray("a\tb\tc\nd\ne\tf") << "c0.0*"
+                                 << QStringList {"a|b|c", "d|.|.", "e|f|."};
+    QTest::newRow("empty cells inside rows and an empty row")
+        << plain << QByteArray("\tx\t\n\ny\t\tz") << "c0.0*" << QStringList {"|x|", "|.|.", "y||z"};
+    QTest::newRow("quotes of plain text") << plain << QByteArray("\"a\tb\"\t\"c\"\"d\"\tq\"r") << "c1.0*"
+                                          << QStringList {".|.|.", "a\tb|c\"d|q\"r", ".|.|."};
+    QTest::newRow("quoted line ends and commas of comma text")
+        << csv << QByteArray("\"a\r\nb\",\"x,\"\"y\"\"\"\n,\"\"\n") << "c1.1*"
+        << QStringList {".|.|.", ".|a\r\nb|x,\"y\"", ".||"};
+    QTest::newRow("one cell fills every selected range") << plain << QByteArray("v") << "c0.0* k0.1 c2.2"
+                                                         << QStringList {"v|v|.", ".|v|.", ".|v|v"};
+    QTest::newRow("one column past the last row") << plain << QByteArray("1\n2\n3\n4") << "c1.2*"
+                                                  << QStringList {".|.|.", ".|.|1", ".|.|2", "||3", "||4"};
+    QTest::newRow("one row past the last column")
+        << plain << QByteArray("1\t2\t3") << "c2.1*" << QStringList {".|.|.|", ".|.|.|", ".|1|2|3"};
+    QTest::newRow("list entries keep their gaps") << QStringLiteral("list") << QByteArray("5,5=p;5,7=q;6,6=r")
+                                                  << "c0.0*" << QStringList {"p|.|q", ".|r|.", ".|.|."};
+    QTest::newRow("non-ASCII texts") << plain << QByteArray("\xc3\xa9\t\xe2\x80\xa2\n\xf0\x9f\x98\x80")
+                                     << "c0.0*" << QStringList {"\u00e9|\u2022|.", "\U0001F600|.|.", ".|.|."};
+}
+
+void TestClipboardOps::pastedBlockCells()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArray, data);
+    QFETCH(QString, selection);
+    QFETCH(QStringList, cells);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(".,.,.\n.,.,.\n.,.,.\n"));
+    fx.select(selection);
+    auto* mime = new QMimeData;
+    if (type == QLatin1String("list")) {
+        QByteArray list;
+        QDataStream stream(&list, QIODevice::WriteOnly);
+        for (QByteArray const& entry : data.split(';')) {
+            const qsizetype comma = entry.indexOf(',');
+            const qsizetype equals = entry.indexOf('=');
+            stream << qint32(entry.left(comma).toInt()) << qint32(entry.mid(comma + 1, equals - comma - 1).toInt())
+                   << qint32(1) << qint32(Qt::DisplayRole) << QVariant(QString::fromUtf8(entry.mid(equals + 1)));
+        }
+        mime->setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), list);
+    } else {
+        mime->setData(type, data);
+    }
+    clipboard().setMimeData(mime);
+    CHECK_ONE_STEP(fx, 1, fx.view().pasteCells());
+    QCOMPARE(fx.cells(), cells);
+    QCOMPARE(fx.selection(), selection);
 }
 
 void TestClipboardOps::copyBlockBounds_data()

@@ -1,0 +1,105 @@
+#include "pastedcells.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "rangevector.h"
+
+void PastedCells::clear()
+{
+    m_runs.clear();
+    m_texts.clear();
+}
+
+void PastedCells::reserve(qsizetype cells, qsizetype runs, qsizetype bytes)
+{
+    m_runs.reserve(m_runs.size() + std::size_t(std::max<qsizetype>(runs, 0)));
+    m_texts.reserve(cells, bytes);
+}
+
+void PastedCells::startCell(int row, int col)
+{
+    if (!m_runs.empty()) {
+        Run& last = m_runs.back();
+        const qsizetype count = size() - last.first;
+        if (!last.down && last.row == row && qint64(last.col) + count == col)
+            return;
+        if ((last.down || count == 1) && last.col == col && qint64(last.row) + count == row) {
+            last.down = true;
+            return;
+        }
+    }
+    m_runs.push_back(Run {size(), row, col, false});
+}
+
+void PastedCells::append(int row, int col, QByteArrayView utf8)
+{
+    startCell(row, col);
+    m_texts.append(utf8);
+}
+
+void PastedCells::appendUnquoted(int row, int col, QByteArrayView inner)
+{
+    startCell(row, col);
+    m_texts.appendUnquoted(inner);
+}
+
+void PastedCells::append(int row, int col, const QString& text)
+{
+    startCell(row, col);
+    m_texts.append(text);
+}
+
+int PastedCells::lastRow() const
+{
+    qint64 last = -1;
+    for (std::size_t i = 0; i < m_runs.size(); ++i)
+        last = std::max(last, m_runs[i].row + (m_runs[i].down ? runEnd(i) - m_runs[i].first - 1 : 0));
+    return int(std::min<qint64>(last, INT_MAX));
+}
+
+int PastedCells::lastCol() const
+{
+    qint64 last = -1;
+    for (std::size_t i = 0; i < m_runs.size(); ++i)
+        last = std::max(last, m_runs[i].col + (m_runs[i].down ? 0 : runEnd(i) - m_runs[i].first - 1));
+    return int(std::min<qint64>(last, INT_MAX));
+}
+
+void PastedCells::makeRelative()
+{
+    if (m_runs.empty())
+        return;
+    int top = INT_MAX;
+    int left = INT_MAX;
+    for (const Run& run : m_runs) {
+        top = std::min(top, run.row);
+        left = std::min(left, run.col);
+    }
+    if (top == 0 && left == 0)
+        return;
+    for (Run& run : m_runs) {
+        run.row -= top;
+        run.col -= left;
+    }
+}
+
+void PastedCells::toRanges(RangeVector& out) const
+{
+    out.clear();
+    out.reserve(std::size_t(size()));
+    forEachCell([&](qsizetype cell, qint64 row, qint64 col) {
+        Range& range = out.emplace_back(int(row), int(col), RangeIndexType::RAW);
+        range.value = m_texts.text(cell);
+    });
+}
+
+PastedCells PastedCells::fromRanges(const RangeVector& cells)
+{
+    PastedCells out;
+    for (const Range& cell : cells) {
+        if (cell.type == RangeType::CELL)
+            out.append(cell.row, cell.col, cell.value.toString());
+    }
+    return out;
+}

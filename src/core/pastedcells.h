@@ -1,0 +1,81 @@
+#pragma once
+
+#include <vector>
+
+#include <QtCore/QByteArrayView>
+#include <QtCore/QString>
+
+#include "celltexts.h"
+
+class RangeVector;
+
+// Cells read from pasted data, held compactly: runs of neighbouring cells,
+// each run at its own row and column and going right along its row or down
+// its column, and the texts of all cells in one CellTexts, in the order they
+// were read. A pasted table of a million cells thus costs its text and a few
+// bytes per cell, not a Range per cell; a pasted column is a single run.
+// Cells may leave gaps and may repeat a place (a later one then wins when
+// the cells are written in order). A plain value; any thread may use its own
+// copy.
+class PastedCells {
+public:
+    // Cells first .. the next run's first (or the end) lie at (row, col),
+    // (row, col + 1), … or, going down, at (row, col), (row + 1, col), …
+    struct Run {
+        qsizetype first = 0;
+        int row = 0;
+        int col = 0;
+        bool down = false;
+    };
+
+    qsizetype size() const { return m_texts.size(); }
+    bool isEmpty() const { return m_texts.isEmpty(); }
+    void clear();
+    void reserve(qsizetype cells, qsizetype runs, qsizetype bytes);
+
+    // A cell at (row, col): it continues the last run when it stands right
+    // after that run's last cell (or below it, in a run going down or of
+    // one cell).
+    void append(int row, int col, QByteArrayView utf8);
+    // A quoted field's inside: each doubled quote becomes one.
+    void appendUnquoted(int row, int col, QByteArrayView inner);
+    void append(int row, int col, const QString& text);
+
+    const std::vector<Run>& runs() const { return m_runs; }
+    // One past the last cell of run i.
+    qsizetype runEnd(std::size_t i) const { return i + 1 < m_runs.size() ? m_runs[i + 1].first : size(); }
+    const CellTexts& texts() const { return m_texts; }
+
+    // Calls visit(cell, row, col) for every cell in order, row and col as
+    // qint64.
+    template <typename Visit>
+    void forEachCell(Visit visit) const
+    {
+        for (std::size_t i = 0; i < m_runs.size(); ++i) {
+            const Run& run = m_runs[i];
+            const qsizetype end = runEnd(i);
+            for (qsizetype cell = run.first; cell < end; ++cell) {
+                const qint64 step = cell - run.first;
+                visit(cell, run.row + (run.down ? step : 0), run.col + (run.down ? 0 : step));
+            }
+        }
+    }
+
+    // The largest row and column of a cell; -1 for no cells.
+    int lastRow() const;
+    int lastCol() const;
+    // Shifts the cells so that their smallest row and column are 0.
+    void makeRelative();
+
+    // One raw cell range per cell, in order, carrying its text as a QString.
+    void toRanges(RangeVector& out) const;
+    // The cells of the cell ranges, in order, their values as texts; ranges
+    // of other types are left out.
+    static PastedCells fromRanges(const RangeVector& cells);
+
+private:
+    void startCell(int row, int col);
+
+    std::vector<Run> m_runs;
+    CellTexts m_texts;
+};
