@@ -10,6 +10,7 @@
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontInfo>
+#include <QtGui/QGlyphRun>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTextBlock>
@@ -553,8 +554,10 @@ void CodeEditor::paintEvent(QPaintEvent* event)
 }
 
 // Draws the occurrences over the painted text as the toolkit draws extra
-// selections, one line at a time: the line's layout draws its occurrences as
-// selections, clipped to their rectangles. Handed to the toolkit as extra
+// selections, one line at a time and clipped to their rectangles in whole
+// pixels: the background, then the glyphs in the style's colour; for a style
+// without a colour, the line's layout draws them as selections. Handed to
+// the toolkit as extra
 // selections, hundreds of them in one long wrapped line would cost a region
 // computation and an update each when set, and on every paint path
 // operations that grow with their number in the block. The user's
@@ -568,11 +571,15 @@ void CodeEditor::paintOccurrences(QRect const& area)
     int const selectionStart = cursor.selectionStart();
     int const selectionEnd = cursor.selectionEnd();
     QTextCharFormat const format = m_selectionHighlights.first().format;
+    // Without a colour of the style the text keeps its own colours, which
+    // only the layout knows.
+    bool const ownForeground = format.foreground().style() != Qt::NoBrush;
+    QBrush const background = format.background();
 
     QPainter painter(viewport());
     painter.setBrushOrigin(contentOffset());
-    // The colour of text without a foreground of its own.
-    painter.setPen(palette().text().color());
+    // For the layout, the colour of text without a colour of its own.
+    painter.setPen(ownForeground ? QPen(format.foreground(), 0) : QPen(palette().text().color()));
     QPointF offset = contentOffset();
     int const viewportHeight = viewport()->height();
     auto next = m_selectionHighlights.cbegin();
@@ -580,6 +587,7 @@ void CodeEditor::paintOccurrences(QRect const& area)
     // Occurrences in one block, relative to it, without the user's selection.
     QVarLengthArray<QPair<int, int>, 64> pieces;
     QList<QTextLayout::FormatRange> ranges;
+    QVarLengthArray<QRect, 16> rects;
     for (QTextBlock block = firstVisibleBlock(); block.isValid() && next != end; block = block.next()) {
         QRectF const bounds = blockBoundingRect(block).translated(offset);
         int const blockStart = block.position();
@@ -616,6 +624,7 @@ void CodeEditor::paintOccurrences(QRect const& area)
                 lineRect.setBottom(qCeil(lineRect.bottom()));
                 bool const inArea = lineRect.bottom() >= area.top() && lineRect.top() <= area.bottom();
                 QRegion clip;
+                rects.clear();
                 ranges.clear();
                 while (index < pieces.size() && pieces[index].first < lineEnd) {
                     auto& [from, to] = pieces[index];
@@ -625,7 +634,10 @@ void CodeEditor::paintOccurrences(QRect const& area)
                         qreal const right = line.cursorToX(stop);
                         QRectF const rect(position.x() + qMin(left, right), position.y() + line.y(), qAbs(right - left),
                                           line.height());
-                        clip += (rect & lineRect).toAlignedRect();
+                        // Whole pixels, as the toolkit fills a selection.
+                        QRect const aligned = (rect & lineRect).toAlignedRect();
+                        clip += aligned;
+                        rects.append(aligned);
                         ranges.append({from, stop - from, format});
                     }
                     if (to > lineEnd) {
@@ -641,7 +653,16 @@ void CodeEditor::paintOccurrences(QRect const& area)
                 // Outside the occurrences the text is painted already: drawn
                 // again, its edges would darken.
                 painter.setClipRegion(clip);
-                layout->draw(&painter, offset, ranges, clip.boundingRect());
+                if (!ownForeground) {
+                    layout->draw(&painter, offset, ranges, clip.boundingRect());
+                    continue;
+                }
+                for (QRect const& rect : std::as_const(rects))
+                    painter.fillRect(rect, background);
+                for (QTextLayout::FormatRange const& range : std::as_const(ranges)) {
+                    for (QGlyphRun const& run : line.glyphRuns(range.start, range.length))
+                        painter.drawGlyphRun(position, run);
+                }
             }
         }
         offset.ry() += bounds.height();

@@ -501,13 +501,16 @@ void TestCodeEditor::occurrencesArePainted_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("readOnly");
-    QTest::newRow("lines, read-only") << "ab abc ab\nxy ab" << true;
+    QTest::addColumn<QString>("theme"); // empty: the default scheme
+    QTest::newRow("lines, read-only") << "ab abc ab\nxy ab" << true << "Dark";
     // The current line is highlighted under the occurrences.
-    QTest::newRow("lines, editable") << "ab abc ab\nxy ab" << false;
+    QTest::newRow("lines, editable") << "ab abc ab\nxy ab" << false << "Dark";
+    // Its "Occurrences" style has no text colour: the text keeps its own.
+    QTest::newRow("default scheme") << "ab abc ab\nxy ab" << true << "";
     // A minified document: one line, wrapped, that fills the view many times
     // over; the selection at its end scrolls the view there.
     QTest::newRow("long wrapped line") << QStringList(20000, QStringLiteral("ab xy12345678")).join(QLatin1Char(' '))
-                                       << true;
+                                       << true << "Dark";
 }
 
 // The occurrences have the background of their style, the selected one that
@@ -518,8 +521,10 @@ void TestCodeEditor::occurrencesArePainted()
 {
     QFETCH(QString, text);
     QFETCH(bool, readOnly);
+    QFETCH(QString, theme);
     CodeEditor editor;
-    editor.setTheme(Theme(QStringLiteral("Dark")));
+    if (!theme.isEmpty())
+        editor.setTheme(Theme(theme));
     editor.setReadOnly(readOnly);
     editor.setPlainText(text);
     showEditor(editor);
