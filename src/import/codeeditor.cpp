@@ -1,13 +1,18 @@
 #include "codeeditor.h"
 
+#include <algorithm>
+
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QPair>
 #include <QtCore/QTimer>
+#include <QtCore/QVarLengthArray>
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontInfo>
+#include <QtGui/QGlyphRun>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QAbstractItemView>
@@ -122,6 +127,30 @@ QPair<int, int> visibleTextRange(QTextBlock const& block, qreal top, int bottom)
     return {layout->lineAt(first).textStart(), lastLine.textStart() + lastLine.textLength()};
 }
 
+// The index of the layout's line that holds position (relative to the
+// block): the last line that starts at or before it.
+int lineIndexOf(QTextLayout const* layout, int position)
+{
+    int low = 0;
+    int high = layout->lineCount() - 1;
+    while (low < high) {
+        int const middle = (low + high + 1) / 2;
+        if (layout->lineAt(middle).textStart() <= position)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+bool sameHighlights(QList<QTextEdit::ExtraSelection> const& a, QList<QTextEdit::ExtraSelection> const& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](auto const& x, auto const& y) {
+        return x.cursor.selectionStart() == y.cursor.selectionStart()
+            && x.cursor.selectionEnd() == y.cursor.selectionEnd() && x.format == y.format;
+    });
+}
+
 // The system's fixed font when it matches a fixed-pitch font, else the first
 // installed family that does; empty when none does. An alias such as
 // "monospace" may be listed as fixed-pitch yet resolve to a font that is not,
@@ -187,13 +216,14 @@ void CodeEditor::initFont()
 void CodeEditor::performConnections()
 {
     connect(document(), SIGNAL(blockCountChanged(int)), this, SLOT(updateLineNumberAreaWidth(int)));
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {
-        m_lineNumberArea->update();
-        // The highlights cover only the visible lines: follow the scroll.
-        if (!m_selectionHighlights.isEmpty()) {
-            updateSelectionHighlights();
-            updateExtraSelection();
-        }
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { m_lineNumberArea->update(); });
+    // The highlights cover only the visible lines: follow the scroll. Moving
+    // the view to the cursor does not announce itself through the scroll bar
+    // (a selection that scrolls would keep the occurrences of the old view),
+    // but every scroll reports its distance here.
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](QRect const&, int dy) {
+        if (dy != 0 && !m_selectionHighlights.isEmpty())
+            refreshSelectionHighlights();
     });
     connect(this, SIGNAL(cursorPositionChanged()), this, SLOT(updateExtraSelection()));
     connect(this, SIGNAL(selectionChanged()), this, SLOT(onSelectionChanged()));
@@ -342,14 +372,13 @@ int CodeEditor::getIndentationSpaces()
     return indentationLevel;
 }
 
-// Extra selections: the current line, the bracket pair, then the occurrences
-// of the selected word.
+// Extra selections: the current line and the bracket pair. The occurrences of
+// the selected word follow them in paintOccurrences.
 void CodeEditor::updateExtraSelection()
 {
     QList<QTextEdit::ExtraSelection> extra;
     highlightCurrentLine(extra);
     highlightParenthesis(extra);
-    extra.append(m_selectionHighlights);
     setExtraSelections(extra);
 }
 
@@ -445,8 +474,17 @@ int CodeEditor::findPartnerPosition(int position, int direction, QChar active, Q
 
 void CodeEditor::onSelectionChanged()
 {
-    updateSelectionHighlights();
+    refreshSelectionHighlights();
     updateExtraSelection();
+}
+
+void CodeEditor::refreshSelectionHighlights()
+{
+    QList<QTextEdit::ExtraSelection> const previous = m_selectionHighlights;
+    updateSelectionHighlights();
+    // Occurrences lie only in the visible text: the whole view is repainted.
+    if (!sameHighlights(previous, m_selectionHighlights))
+        viewport()->update();
 }
 
 void CodeEditor::updateSelectionHighlights()
@@ -512,16 +550,133 @@ void CodeEditor::paintEvent(QPaintEvent* event)
 {
     updateLineNumberArea(event->rect());
     QPlainTextEdit::paintEvent(event);
+    paintOccurrences(event->rect());
+}
+
+// Draws the occurrences over the painted text as the toolkit draws extra
+// selections, one line at a time and clipped to their rectangles in whole
+// pixels: the background, then the glyphs in the style's colour; for a style
+// without a colour, the line's layout draws them as selections. Handed to
+// the toolkit as extra
+// selections, hundreds of them in one long wrapped line would cost a region
+// computation and an update each when set, and on every paint path
+// operations that grow with their number in the block. The user's
+// selection, drawn over extra selections, is left out; the cursor lies at one
+// of its ends, which no other occurrence touches.
+void CodeEditor::paintOccurrences(QRect const& area)
+{
+    if (m_selectionHighlights.isEmpty())
+        return;
+    QTextCursor const cursor = textCursor();
+    int const selectionStart = cursor.selectionStart();
+    int const selectionEnd = cursor.selectionEnd();
+    QTextCharFormat const format = m_selectionHighlights.first().format;
+    // Without a colour of the style the text keeps its own colours, which
+    // only the layout knows.
+    bool const ownForeground = format.foreground().style() != Qt::NoBrush;
+    QBrush const background = format.background();
+
+    QPainter painter(viewport());
+    painter.setBrushOrigin(contentOffset());
+    // For the layout, the colour of text without a colour of its own.
+    painter.setPen(ownForeground ? QPen(format.foreground(), 0) : QPen(palette().text().color()));
+    QPointF offset = contentOffset();
+    int const viewportHeight = viewport()->height();
+    auto next = m_selectionHighlights.cbegin();
+    auto const end = m_selectionHighlights.cend();
+    // Occurrences in one block, relative to it, without the user's selection.
+    QVarLengthArray<QPair<int, int>, 64> pieces;
+    QList<QTextLayout::FormatRange> ranges;
+    QVarLengthArray<QRect, 16> rects;
+    for (QTextBlock block = firstVisibleBlock(); block.isValid() && next != end; block = block.next()) {
+        QRectF const bounds = blockBoundingRect(block).translated(offset);
+        int const blockStart = block.position();
+        int const textLength = block.length() - 1;
+        pieces.clear();
+        for (; next != end && next->cursor.selectionStart() < blockStart + block.length(); ++next) {
+            int const from = qMax(next->cursor.selectionStart(), blockStart);
+            int const to = qMin(next->cursor.selectionEnd(), blockStart + textLength);
+            int const before = qMin(to, selectionStart);
+            int const after = qMax(from, selectionEnd);
+            if (selectionStart >= selectionEnd || before >= to || after <= from) {
+                if (from < to)
+                    pieces.append({from - blockStart, to - blockStart});
+                continue;
+            }
+            if (from < before)
+                pieces.append({from - blockStart, before - blockStart});
+            if (after < to)
+                pieces.append({after - blockStart, to - blockStart});
+        }
+
+        QTextLayout* const layout = block.layout();
+        if (!pieces.isEmpty() && block.isVisible() && layout && layout->lineCount() > 0 && bounds.bottom() >= area.top()
+            && bounds.top() <= area.bottom()) {
+            QPointF const position = offset + layout->position();
+            qsizetype index = 0;
+            while (index < pieces.size()) {
+                QTextLine const line = layout->lineAt(lineIndexOf(layout, pieces[index].first));
+                int const lineEnd = line.textStart() + line.textLength();
+                // Past the text of the last line: nothing left to draw.
+                if (pieces[index].first >= lineEnd)
+                    break;
+                QRectF lineRect = line.naturalTextRect().translated(position);
+                lineRect.setBottom(qCeil(lineRect.bottom()));
+                bool const inArea = lineRect.bottom() >= area.top() && lineRect.top() <= area.bottom();
+                QRegion clip;
+                rects.clear();
+                ranges.clear();
+                while (index < pieces.size() && pieces[index].first < lineEnd) {
+                    auto& [from, to] = pieces[index];
+                    int const stop = qMin(to, lineEnd);
+                    if (inArea) {
+                        qreal const left = line.cursorToX(from);
+                        qreal const right = line.cursorToX(stop);
+                        QRectF const rect(position.x() + qMin(left, right), position.y() + line.y(), qAbs(right - left),
+                                          line.height());
+                        // Whole pixels, as the toolkit fills a selection.
+                        QRect const aligned = (rect & lineRect).toAlignedRect();
+                        clip += aligned;
+                        rects.append(aligned);
+                        ranges.append({from, stop - from, format});
+                    }
+                    if (to > lineEnd) {
+                        // Wrapped: the rest lies on the next line.
+                        from = lineEnd;
+                        break;
+                    }
+                    ++index;
+                }
+                clip &= area;
+                if (clip.isEmpty())
+                    continue;
+                // Outside the occurrences the text is painted already: drawn
+                // again, its edges would darken.
+                painter.setClipRegion(clip);
+                if (!ownForeground) {
+                    layout->draw(&painter, offset, ranges, clip.boundingRect());
+                    continue;
+                }
+                for (QRect const& rect : std::as_const(rects))
+                    painter.fillRect(rect, background);
+                for (QTextLayout::FormatRange const& range : std::as_const(ranges)) {
+                    for (QGlyphRun const& run : line.glyphRuns(range.start, range.length))
+                        painter.drawGlyphRun(position, run);
+                }
+            }
+        }
+        offset.ry() += bounds.height();
+        if (offset.y() > viewportHeight)
+            break;
+    }
 }
 
 void CodeEditor::resizeEvent(QResizeEvent* event)
 {
     QPlainTextEdit::resizeEvent(event);
     updateLineGeometry();
-    if (!m_selectionHighlights.isEmpty()) {
-        updateSelectionHighlights();
-        updateExtraSelection();
-    }
+    if (!m_selectionHighlights.isEmpty())
+        refreshSelectionHighlights();
 }
 
 void CodeEditor::focusInEvent(QFocusEvent* event)

@@ -19,7 +19,10 @@ class Theme;
 // chosen by the document's FileType, colours from the style scheme of the
 // application theme, and highlights of the current line, of the bracket that
 // matches the one at the cursor and of the visible occurrences of a selected
-// word. While editable it also indents, closes brackets and quotes, and types
+// word. The occurrences are painted by the editor itself over the text, not
+// kept as extra selections: a minified document may show hundreds of them in
+// one wrapped line, and the toolkit's handling of that many extra selections
+// in one block costs more than a frame. While editable it also indents, closes brackets and quotes, and types
 // spaces for Tab. The import window shows a document in it read-only.
 // Text is always plain: a paste or drop inserts the plain text of the data.
 // The editor owns its gutter, its schemes and the highlighters it makes.
@@ -74,6 +77,12 @@ public:
     // The indentation of the cursor's line in character columns.
     int getIndentationSpaces();
 
+    // The highlighted occurrences of the selected word in document order,
+    // each a selection of the word with the "Occurrences" format. They are
+    // drawn as the last extra selection would be, under the user's own
+    // selection.
+    QList<QTextEdit::ExtraSelection> occurrenceHighlights() const { return m_selectionHighlights; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -99,6 +108,10 @@ private:
     // or -1 (see highlightParenthesis).
     int findPartnerPosition(int position, int direction, QChar active, QChar counter);
     void updateSelectionHighlights();
+    // Recomputes the occurrences for the visible text and repaints the view
+    // when they changed.
+    void refreshSelectionHighlights();
+    void paintOccurrences(QRect const& area);
     void updateLineGeometry();
     bool proceedCompleterBegin(QKeyEvent* event);
     void proceedCompleterEnd(QKeyEvent* event);

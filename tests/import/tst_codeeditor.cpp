@@ -57,11 +57,19 @@ void placeCursor(CodeEditor& editor, int position)
     placeCursor(editor, position, position);
 }
 
-// The extra selections but the current line as "start-end" in list order.
+// Everything the editor highlights in the order it is drawn: its extra
+// selections, then the occurrences of the selected word, which it paints
+// itself.
+QList<QTextEdit::ExtraSelection> editorHighlights(CodeEditor const& editor)
+{
+    return editor.extraSelections() + editor.occurrenceHighlights();
+}
+
+// The highlights but the current line as "start-end" in drawing order.
 QString describeSelections(CodeEditor const& editor)
 {
     QStringList parts;
-    for (QTextEdit::ExtraSelection const& selection : editor.extraSelections()) {
+    for (QTextEdit::ExtraSelection const& selection : editorHighlights(editor)) {
         if (!selection.format.boolProperty(QTextFormat::FullWidthSelection))
             parts
                 << QStringLiteral("%1-%2").arg(selection.cursor.selectionStart()).arg(selection.cursor.selectionEnd());
@@ -75,6 +83,32 @@ int fullWidthSelections(CodeEditor const& editor)
     for (QTextEdit::ExtraSelection const& selection : editor.extraSelections())
         count += selection.format.boolProperty(QTextFormat::FullWidthSelection) ? 1 : 0;
     return count;
+}
+
+// The viewport rectangle of the text from..to on one line, less a pixel at
+// either end; empty when the text does not lie on one line of the viewport.
+QRect codeEditorTextRect(CodeEditor const& editor, int from, int to)
+{
+    QTextCursor cursor(editor.document());
+    cursor.setPosition(from);
+    QRect const start = editor.cursorRect(cursor);
+    cursor.setPosition(to);
+    QRect const end = editor.cursorRect(cursor);
+    QRect const rect(QPoint(start.left() + 1, start.top()), QPoint(end.left() - 1, start.bottom()));
+    if (start.top() != end.top() || !editor.viewport()->rect().contains(rect))
+        return {};
+    return rect;
+}
+
+// The share of the rectangle's pixels that have the colour.
+double codeEditorColourShare(QImage const& image, QRect const& rect, QColor const& colour)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            count += image.pixelColor(x, y) == colour ? 1 : 0;
+    }
+    return double(count) / double(rect.width() * rect.height());
 }
 
 // An editor shown at a fixed size, so that visible lines are known.
@@ -107,6 +141,8 @@ private slots:
     void occurrencesStopAt512();
     void occurrencesFollowScrolling();
     void occurrencesInLongWrappedLine();
+    void occurrencesArePainted_data();
+    void occurrencesArePainted();
     void readOnlyKeysChangeNothing_data();
     void readOnlyKeysChangeNothing();
     void currentLineOnlyWhenEditable();
@@ -373,7 +409,7 @@ void TestCodeEditor::occurrences()
     QCOMPARE(describeSelections(editor), selections);
 
     QTextCharFormat const occurrences = schemeOf(editor)->getFormat(QStringLiteral("Occurrences"));
-    for (QTextEdit::ExtraSelection const& selection : editor.extraSelections())
+    for (QTextEdit::ExtraSelection const& selection : editorHighlights(editor))
         QCOMPARE(selection.format, occurrences);
 
     // Clearing the selection clears them.
@@ -395,7 +431,7 @@ void TestCodeEditor::occurrencesStopAt512()
     QVERIFY(editor.blockBoundingGeometryViewport(last).bottom() < editor.viewport()->height());
 
     placeCursor(editor, 0, 2);
-    QList<QTextEdit::ExtraSelection> const selections = editor.extraSelections();
+    QList<QTextEdit::ExtraSelection> const selections = editorHighlights(editor);
     QCOMPARE(selections.size(), 512);
     // In document order from the first visible line.
     for (int i = 0; i < selections.size(); ++i)
@@ -442,7 +478,7 @@ void TestCodeEditor::occurrencesInLongWrappedLine()
 
     placeCursor(editor, 0, 2);
     auto checkVisible = [&] {
-        QList<QTextEdit::ExtraSelection> const selections = editor.extraSelections();
+        QList<QTextEdit::ExtraSelection> const selections = editorHighlights(editor);
         QVERIFY(selections.size() > 20);
         QVERIFY(selections.size() < 512);
         qreal const top = editor.blockBoundingGeometryViewport(editor.document()->begin()).top();
@@ -454,11 +490,81 @@ void TestCodeEditor::occurrencesInLongWrappedLine()
         }
     };
     checkVisible();
-    QCOMPARE(editor.extraSelections().first().cursor.selectionStart(), 0);
+    QCOMPARE(editorHighlights(editor).first().cursor.selectionStart(), 0);
 
     editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum());
     checkVisible();
-    QCOMPARE(editor.extraSelections().last().cursor.selectionStart(), int(text.size()) - 17);
+    QCOMPARE(editorHighlights(editor).last().cursor.selectionStart(), int(text.size()) - 17);
+}
+
+void TestCodeEditor::occurrencesArePainted_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("theme"); // empty: the default scheme
+    QTest::newRow("lines, read-only") << "ab abc ab\nxy ab" << true << "Dark";
+    // The current line is highlighted under the occurrences.
+    QTest::newRow("lines, editable") << "ab abc ab\nxy ab" << false << "Dark";
+    // Its "Occurrences" style has no text colour: the text keeps its own.
+    QTest::newRow("default scheme") << "ab abc ab\nxy ab" << true << "";
+    // A minified document: one line, wrapped, that fills the view many times
+    // over; the selection at its end scrolls the view there.
+    QTest::newRow("long wrapped line") << QStringList(20000, QStringLiteral("ab xy12345678")).join(QLatin1Char(' '))
+                                       << true << "Dark";
+}
+
+// The occurrences have the background of their style, the selected one that
+// of the user's selection, other words neither; none is left after the
+// selection is cleared. The text's own glyph edges may share a pixel colour
+// with the background: shares are compared, not single pixels.
+void TestCodeEditor::occurrencesArePainted()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, theme);
+    CodeEditor editor;
+    if (!theme.isEmpty())
+        editor.setTheme(Theme(theme));
+    editor.setReadOnly(readOnly);
+    editor.setPlainText(text);
+    showEditor(editor);
+    QColor const occurrence = schemeOf(editor)->getFormat(QStringLiteral("Occurrences")).background().color();
+    QColor const selection = schemeOf(editor)->getFormat(QStringLiteral("Selection")).background().color();
+
+    int const selected = int(text.lastIndexOf(QStringLiteral("ab")));
+    placeCursor(editor, selected, selected + 2);
+    QImage image = editor.viewport()->grab().toImage();
+    QRect const selectedRect = codeEditorTextRect(editor, selected, selected + 2);
+    QVERIFY(!selectedRect.isEmpty());
+    QVERIFY(codeEditorColourShare(image, selectedRect, selection) > 0.5);
+    QVERIFY(codeEditorColourShare(image, selectedRect, occurrence) < 0.1);
+
+    QList<QRect> painted;
+    for (QTextEdit::ExtraSelection const& highlight : editor.occurrenceHighlights()) {
+        int const start = highlight.cursor.selectionStart();
+        QRect const rect = codeEditorTextRect(editor, start, start + 2);
+        if (start == selected || rect.isEmpty())
+            continue;
+        QVERIFY2(codeEditorColourShare(image, rect, occurrence) > 0.5, qPrintable(QString::number(start)));
+        painted << rect;
+    }
+    QVERIFY(painted.size() >= 3);
+
+    int others = 0;
+    for (qsizetype index = text.indexOf(QStringLiteral("xy")); index >= 0;
+         index = text.indexOf(QStringLiteral("xy"), index + 1)) {
+        QRect const rect = codeEditorTextRect(editor, int(index), int(index) + 2);
+        if (rect.isEmpty())
+            continue;
+        QVERIFY(codeEditorColourShare(image, rect, occurrence) < 0.1);
+        ++others;
+    }
+    QVERIFY(others >= 1);
+
+    placeCursor(editor, selected);
+    image = editor.viewport()->grab().toImage();
+    for (QRect const& rect : std::as_const(painted))
+        QVERIFY(codeEditorColourShare(image, rect, occurrence) < 0.1);
 }
 
 void TestCodeEditor::readOnlyKeysChangeNothing_data()
