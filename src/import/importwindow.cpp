@@ -21,6 +21,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "colors.h"
+#include "conversionworker.h"
 #include "encodings.h"
 #include "filedialoghelper.h"
 #include "fileformats.h"
