@@ -22,6 +22,7 @@
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QApplication>
 
+#include "benchview.h"
 #include "benchmodel.h"
 #include "benchutil.h"
 #include "tabledelegate.h"
@@ -32,26 +33,6 @@ namespace {
 
 constexpr int key_column = 0;
 constexpr int email_column = 3;
-
-bool loadIntoView(TableView& view, QString const& path)
-{
-    bool const threaded = TableView::loadsOnOwnThread(QFileInfo(path).size());
-    QObject::connect(&view, &TableView::startProgressUpdateSignal, &view, &TableView::onStartProgressUpdate);
-    QObject::connect(&view, &TableView::loadProgressUpdateSignal, &view, &TableView::onLoadProgressUpdate);
-    QEventLoop loop;
-    bool finished = !threaded;
-    QObject::connect(&view, &TableView::loadFinishedSignal, &loop, [&] {
-        view.onLoadFinished();
-        finished = true;
-        loop.quit();
-    });
-    view.loadCSV(path, threaded);
-    if (!finished) {
-        QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return finished && view.getModel()->rowCountRaw() > 0;
-}
 
 } // namespace
 
@@ -72,7 +53,7 @@ int main(int argc, char** argv)
     view.setItemDelegate(new TableDelegate);
     view.show();
     QCoreApplication::processEvents();
-    if (!loadIntoView(view, path)) {
+    if (!Bench::loadIntoView(view, path)) {
         std::fprintf(stderr, "the file did not load\n");
         return 1;
     }

@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     window->resize(1280, 800);
     auto* model = new TableModel(false);
     Bench::loadStandardCsv(*model, QString::fromLocal8Bit(argv[1]));
-    TableView* view = Bench::addTableToWindow(*window, model);
+    Bench::addTableToWindow(*window, model);
     window->show();
     QCoreApplication::processEvents();
 

@@ -26,6 +26,7 @@
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QApplication>
 
+#include "benchview.h"
 #include "benchmodel.h"
 #include "benchutil.h"
 #include "findresultswidget.h"
@@ -34,26 +35,6 @@
 #include "tableview.h"
 
 namespace {
-
-bool loadIntoView(TableView& view, QString const& path)
-{
-    bool const threaded = TableView::loadsOnOwnThread(QFileInfo(path).size());
-    QObject::connect(&view, &TableView::startProgressUpdateSignal, &view, &TableView::onStartProgressUpdate);
-    QObject::connect(&view, &TableView::loadProgressUpdateSignal, &view, &TableView::onLoadProgressUpdate);
-    QEventLoop loop;
-    bool finished = !threaded;
-    QObject::connect(&view, &TableView::loadFinishedSignal, &loop, [&] {
-        view.onLoadFinished();
-        finished = true;
-        loop.quit();
-    });
-    view.loadCSV(path, threaded);
-    if (!finished) {
-        QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return finished && view.getModel()->rowCountRaw() > 0;
-}
 
 FindReplaceQuery findQuery(QString const& text)
 {
@@ -88,7 +69,7 @@ int main(int argc, char** argv)
     FindResultsWidget list;
     list.resize(1280, 200);
     QCoreApplication::processEvents();
-    if (!loadIntoView(view, QString::fromLocal8Bit(argv[1]))) {
+    if (!Bench::loadIntoView(view, QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "the file did not load\n");
         return 1;
     }

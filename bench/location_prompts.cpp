@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     }
     model->enforceTableSize();
     MainWindow window;
-    TableView* view = Bench::addTableToWindow(window, model);
+    Bench::addTableToWindow(window, model);
     window.resize(1200, 800);
     window.show();
     QApplication::processEvents();

@@ -41,6 +41,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
+#include "benchview.h"
 #include "benchmodel.h"
 #include "benchutil.h"
 #include "tabledelegate.h"
@@ -245,28 +246,6 @@ double heldMb()
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
-bool loadIntoView(TableView& view, const QString& path)
-{
-    const bool threaded = TableView::loadsOnOwnThread(QFileInfo(path).size());
-    // The pane's part in a threaded load: waking the loader after each
-    // progress report, and ending the load in the view.
-    QObject::connect(&view, &TableView::startProgressUpdateSignal, &view, &TableView::onStartProgressUpdate);
-    QObject::connect(&view, &TableView::loadProgressUpdateSignal, &view, &TableView::onLoadProgressUpdate);
-    QEventLoop loop;
-    bool finished = !threaded;
-    QObject::connect(&view, &TableView::loadFinishedSignal, &loop, [&] {
-        view.onLoadFinished();
-        finished = true;
-        loop.quit();
-    });
-    view.loadCSV(path, threaded);
-    if (!finished) {
-        QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return finished && view.getModel()->rowCountRaw() > 0;
-}
-
 void selectNotesColumn(TableModel& model)
 {
     Range column(notes_column, RangeType::COLUMN, RangeIndexType::MODEL);
@@ -301,7 +280,7 @@ int main(int argc, char** argv)
     view.setItemDelegate(new TableDelegate);
     view.show();
     QCoreApplication::processEvents();
-    if (!loadIntoView(view, QString::fromLocal8Bit(argv[1]))) {
+    if (!Bench::loadIntoView(view, QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "the file did not load\n");
         return 1;
     }
