@@ -6,6 +6,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
+#include "analysistestutil.h"
+#include "englishlocale.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
 #include "columnanalysis.h"
@@ -21,6 +23,10 @@
 // reads it).
 class TestColumnAnalysisWidget : public QObject {
     Q_OBJECT
+
+public:
+    // Number texts are compared in English.
+    static void initMain() { pinEnglishLocale(); }
 
 private slots:
     void initTestCase();
@@ -78,14 +84,6 @@ void selectColumns(TableModel& model, std::vector<int> const& columns)
     }
     Range main_cell(1, columns.front(), RangeIndexType::MODEL);
     model.setSelection(main_cell, selection);
-}
-
-QByteArray repeatedRows(QByteArray const& header, QByteArray const& row, int count)
-{
-    QByteArray csv = header + "\n";
-    for (int i = 0; i < count; ++i)
-        csv += row + "\n";
-    return csv;
 }
 
 } // namespace
@@ -333,13 +331,6 @@ void TestColumnAnalysisWidget::recountShowsRewrittenTexts()
     QVERIFY(covered);
 }
 
-int main(int argc, char* argv[])
-{
-    qputenv("LC_ALL", "en_US.UTF-8");
-    qputenv("LANG", "en_US.UTF-8");
-    QApplication app(argc, argv);
-    TestColumnAnalysisWidget test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TestColumnAnalysisWidget)
 
 #include "tst_columnanalysiswidget.moc"

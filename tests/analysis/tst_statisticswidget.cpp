@@ -6,6 +6,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
+#include "englishlocale.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
 #include "numbertext.h"
@@ -21,6 +22,10 @@
 // model, under an English locale (fixed in main() before anything reads it).
 class TestStatisticsWidget : public QObject {
     Q_OBJECT
+
+public:
+    // Number texts are compared in English.
+    static void initMain() { pinEnglishLocale(); }
 
 private slots:
     void initTestCase();
@@ -403,13 +408,6 @@ void TestStatisticsWidget::recountShowsRewrittenTexts()
     QVERIFY(covered);
 }
 
-int main(int argc, char* argv[])
-{
-    qputenv("LC_ALL", "en_US.UTF-8");
-    qputenv("LANG", "en_US.UTF-8");
-    QApplication app(argc, argv);
-    TestStatisticsWidget test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TestStatisticsWidget)
 
 #include "tst_statisticswidget.moc"

@@ -7,6 +7,8 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
 
+#include "analysistestutil.h"
+#include "englishlocale.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
 #include "filterdata.h"
@@ -22,6 +24,10 @@
 // reads it).
 class TestUniqueValuesWidget : public QObject {
     Q_OBJECT
+
+public:
+    // Number texts are compared in English.
+    static void initMain() { pinEnglishLocale(); }
 
 private slots:
     void initTestCase();
@@ -98,14 +104,6 @@ void selectGridRows(UniqueValuesWidget& widget, QList<int> const& rows)
 ToggleButton* toggle(UniqueValuesWidget& widget, int i)
 {
     return widget.findChildren<ToggleButton*>().at(i);
-}
-
-QByteArray repeatedRows(QByteArray const& header, QByteArray const& row, int count)
-{
-    QByteArray csv = header + "\n";
-    for (int i = 0; i < count; ++i)
-        csv += row + "\n";
-    return csv;
 }
 
 QString const up = QStringLiteral(" \u2191");
@@ -491,13 +489,6 @@ void TestUniqueValuesWidget::rewrittenCellsReachTheView()
     QVERIFY(covers_grid(recounted));
 }
 
-int main(int argc, char* argv[])
-{
-    qputenv("LC_ALL", "en_US.UTF-8");
-    qputenv("LANG", "en_US.UTF-8");
-    QApplication app(argc, argv);
-    TestUniqueValuesWidget test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TestUniqueValuesWidget)
 
 #include "tst_uniquevalueswidget.moc"

@@ -8,6 +8,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabWidget>
 
+#include "englishlocale.h"
 #include "columnanalysiswidget.h"
 #include "fileanalysiswindow.h"
 #include "pivottablecontrolswidget.h"
@@ -74,11 +75,7 @@ class TestFileAnalysisWindow : public QObject {
 
 public:
     // Number texts follow the system locale: fix it before anything reads it.
-    static void initMain()
-    {
-        qputenv("LC_ALL", "en_US.UTF-8");
-        qputenv("LANG", "en_US.UTF-8");
-    }
+    static void initMain() { pinEnglishLocale(); }
 
 private slots:
     void init();

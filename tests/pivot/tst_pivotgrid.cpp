@@ -7,6 +7,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QHeaderView>
 
+#include "englishlocale.h"
 #include "analysisheaderwidget.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
@@ -88,11 +89,7 @@ class TestPivotGrid : public QObject {
 
 public:
     // Number texts follow the system locale: fix it before anything reads it.
-    static void initMain()
-    {
-        qputenv("LC_ALL", "en_US.UTF-8");
-        qputenv("LANG", "en_US.UTF-8");
-    }
+    static void initMain() { pinEnglishLocale(); }
 
 private slots:
     void shapes_data();
