@@ -245,6 +245,14 @@ void AnalysisTableView::wheelEvent(QWheelEvent* event)
     QTableView::wheelEvent(event);
 }
 
+void AnalysisTableView::showPanelGrid(QAbstractItemModel* model)
+{
+    setModel(model);
+    setFocusPolicy(Qt::NoFocus);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+}
+
 void AnalysisTableView::fitSizeToContents()
 {
     resizeColumnsToContents();

@@ -39,6 +39,9 @@ public:
     // Fits the columns to their texts, then the view to exactly its rows and
     // columns (plus a small margin below), no wider than its columns.
     void fitSizeToContents();
+    // Shows the model as an analysis panel's grid: no keyboard focus and
+    // sections of fixed size, which the panel sets.
+    void showPanelGrid(QAbstractItemModel* model);
     // Right clicks go to the parent widget's menu from now on.
     void letParentControlContextMenu();
 

@@ -294,11 +294,8 @@ void ColumnAnalysisWidget::setupWidget()
 
     grid_model = new AnalysisTableModel(this);
     grid_view = new AnalysisTableView(this);
-    grid_view->setModel(grid_model);
-    grid_view->setFocusPolicy(Qt::NoFocus);
+    grid_view->showPanelGrid(grid_model);
     grid_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
     grid_model->setRowCount(kNumAnalysisGridRows);
     QList<QString> row_labels {QStringLiteral("Column Title")};

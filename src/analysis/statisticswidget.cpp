@@ -474,11 +474,8 @@ void StatisticsWidget::setupWidget()
 
     grid_model = new AnalysisTableModel(this);
     grid_view = new AnalysisTableView(this);
-    grid_view->setModel(grid_model);
-    grid_view->setFocusPolicy(Qt::NoFocus);
+    grid_view->showPanelGrid(grid_model);
     grid_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
     grid_model->setRowCount(kNumGridRows);
     grid_model->setColumnCount(0);

@@ -604,12 +604,9 @@ void UniqueValuesWidget::setupWidget()
 
     grid_model = new AnalysisTableModel(this);
     grid_view = new AnalysisTableView(this);
-    grid_view->setModel(grid_model);
-    grid_view->setFocusPolicy(Qt::NoFocus);
+    grid_view->showPanelGrid(grid_model);
     grid_view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     policy.setVerticalStretch(255);
     grid_view->setSizePolicy(policy);
