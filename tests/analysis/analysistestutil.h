@@ -1,6 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
+
+#include "tablemodel.h"
+#include "testutil.h"
 
 // A CSV text of a header line followed by `count` copies of one row.
 inline QByteArray repeatedRows(QByteArray const& header, QByteArray const& row, int count)
@@ -9,4 +16,18 @@ inline QByteArray repeatedRows(QByteArray const& header, QByteArray const& row, 
     for (int i = 0; i < count; ++i)
         csv += row + "\n";
     return csv;
+}
+
+// A real table model of the CSV text, written as file number `number` into
+// the folder and loaded as the program loads a comma-separated UTF-8 file;
+// null when the file cannot be written.
+inline std::unique_ptr<TableModel> loadTableFixture(QTemporaryDir const& dir, int number, QByteArray const& csv)
+{
+    const QString path = dir.filePath(QStringLiteral("table%1.csv").arg(number));
+    if (!TestUtil::writeFile(path, csv))
+        return nullptr;
+    auto model = std::make_unique<TableModel>(true);
+    model->loadCSV(path, false, false, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
+                   ParsingStandard::RFC_4180);
+    return model;
 }

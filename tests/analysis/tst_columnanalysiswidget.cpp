@@ -95,13 +95,7 @@ void TestColumnAnalysisWidget::initTestCase()
 
 std::unique_ptr<TableModel> TestColumnAnalysisWidget::load(QByteArray const& csv)
 {
-    const QString path = m_dir.filePath(QStringLiteral("table%1.csv").arg(++m_files));
-    if (!TestUtil::writeFile(path, csv))
-        return nullptr;
-    auto model = std::make_unique<TableModel>(true);
-    model->loadCSV(path, false, false, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
-                   ParsingStandard::RFC_4180);
-    return model;
+    return loadTableFixture(m_dir, ++m_files, csv);
 }
 
 void TestColumnAnalysisWidget::analysis_data()

@@ -6,6 +6,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
+#include "analysistestutil.h"
 #include "englishlocale.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
@@ -114,13 +115,7 @@ void TestStatisticsWidget::initTestCase()
 
 std::unique_ptr<TableModel> TestStatisticsWidget::load(QByteArray const& csv)
 {
-    const QString path = m_dir.filePath(QStringLiteral("table%1.csv").arg(++m_files));
-    if (!TestUtil::writeFile(path, csv))
-        return nullptr;
-    auto model = std::make_unique<TableModel>(true);
-    model->loadCSV(path, false, false, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
-                   ParsingStandard::RFC_4180);
-    return model;
+    return loadTableFixture(m_dir, ++m_files, csv);
 }
 
 void TestStatisticsWidget::wholeColumn_data()
