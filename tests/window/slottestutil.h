@@ -72,4 +72,20 @@ inline bool callSlot(MainWindow& window, QByteArray const& slot, QString const& 
     return called && result;
 }
 
+// Calls the slot on the table's selection and checks that it gives the
+// cells in one undo step, which undo takes back and redo brings again
+// (cells, selection and main cell).
+inline void verifyOneUndoStep(MainWindow& window, TableView* table, QByteArray const& slot, QString const& cells_after)
+{
+    const QString before = snapshot(table);
+    QVERIFY(callSlot(window, slot));
+    QCOMPARE(cells(table), cells_after);
+    QCOMPARE(table->getUndoStack()->count(), 1);
+    const QString after = snapshot(table);
+    table->undo();
+    QCOMPARE(snapshot(table), before);
+    table->redo();
+    QCOMPARE(snapshot(table), after);
+}
+
 } // namespace SlotTest

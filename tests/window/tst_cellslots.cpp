@@ -189,15 +189,7 @@ void TestCellSlots::editsAreOneUndoStep()
 
     TableView* table = fixture();
     SlotTest::select(table, selection);
-    const QString before = SlotTest::snapshot(table);
-    QVERIFY(callSlot(*window, slot));
-    QCOMPARE(SlotTest::cells(table), cells);
-    QCOMPARE(table->getUndoStack()->count(), 1);
-    const QString after = SlotTest::snapshot(table);
-    table->undo();
-    QCOMPARE(SlotTest::snapshot(table), before);
-    table->redo();
-    QCOMPARE(SlotTest::snapshot(table), after);
+    SlotTest::verifyOneUndoStep(*window, table, slot, cells);
 }
 
 // The offscreen platform's clipboard lives in this process.
