@@ -2,9 +2,11 @@
 // stream reader reads the document once, into a compact list of the tokens
 // the import uses; two passes over that list find the columns and fill them.
 
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
+#include <QtCore/QIODevice>
 #include <QtCore/QXmlStreamReader>
 
 #include "conversion.h"
@@ -33,6 +35,52 @@ struct XmlColumns {
         auto const found = map.find(name);
         return found == map.end() ? -1 : found->second;
     }
+};
+
+// The document text as UTF-8 bytes, made a block at a time as the stream
+// reader asks for them. A reader given the whole text converts all of it to
+// UTF-8 and then decodes all of that again, two more copies of the document;
+// this one holds a block. The bytes are those of QString::toUtf8() on the
+// whole text: a block never ends between the halves of a surrogate pair.
+class Utf8TextDevice : public QIODevice {
+public:
+    explicit Utf8TextDevice(QStringView text)
+        : m_text(text)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 max_size) override
+    {
+        qint64 done = 0;
+        while (done < max_size) {
+            if (m_pendingAt >= m_pending.size()) {
+                if (m_at >= m_text.size())
+                    break;
+                qsizetype n = qMin<qsizetype>(kBlock, m_text.size() - m_at);
+                if (m_at + n < m_text.size() && n > 1 && m_text[m_at + n - 1].isHighSurrogate())
+                    --n;
+                m_pending = m_text.mid(m_at, n).toUtf8();
+                m_pendingAt = 0;
+                m_at += n;
+            }
+            qint64 const k = qMin<qint64>(max_size - done, m_pending.size() - m_pendingAt);
+            std::memcpy(data + done, m_pending.constData() + m_pendingAt, std::size_t(k));
+            done += k;
+            m_pendingAt += k;
+        }
+        return done;
+    }
+    qint64 writeData(char const*, qint64) override { return -1; }
+
+private:
+    static constexpr qsizetype kBlock = 65536;
+    QStringView m_text;
+    qsizetype m_at = 0;
+    QByteArray m_pending;
+    qsizetype m_pendingAt = 0;
 };
 
 // The paths of the open elements at each level as one text and the end of
@@ -72,15 +120,67 @@ public:
     // Reads the document, counting elements per depth in histogram; stops
     // at the first error and leaves it in the returned reader state. False
     // when the ticker asked to stop.
+    //
+    // The text is handed to the reader a block at a time (Utf8TextDevice).
+    // Read that way the reader takes the encoding from the document, where
+    // read from a text it keeps UTF-8, and its first look at the bytes needs
+    // four of them: a text that begins with a NUL character or is shorter,
+    // a declaration of another encoding, and any error (for the message as
+    // the whole text gives it) are read again from the whole text.
     bool read(QString const& text, ProgressTicker& ticker, std::vector<qint64>& histogram, bool& failed,
               QString& error)
     {
+        bool const blockwise = text.size() >= 4 && !QStringView(text).first(4).contains(QChar(0));
+        if (blockwise) {
+            Utf8TextDevice device(text);
+            QXmlStreamReader reader(&device);
+            ReadEnd const end = readFrom(reader, ticker, histogram, failed, error, true);
+            if (end != ReadEnd::Again)
+                return end == ReadEnd::Done;
+            clear();
+            histogram.clear();
+        }
         QXmlStreamReader reader(text);
+        return readFrom(reader, ticker, histogram, failed, error, false) == ReadEnd::Done;
+    }
+
+    std::size_t size() const { return m_words.size(); }
+
+private:
+    enum class ReadEnd { Done, Canceled, Again };
+
+    void clear()
+    {
+        m_words = {};
+        m_text = {};
+        m_names = {};
+        m_nameIds = {};
+    }
+
+    // Whether an encoding name names UTF-8, as the reader's decoder takes
+    // names: case and "-" or "_" do not matter.
+    static bool namesUtf8(QStringView name)
+    {
+        QString normal = name.toString().toLower();
+        normal.remove(u'-');
+        normal.remove(u'_');
+        return normal == u"utf8";
+    }
+
+    ReadEnd readFrom(QXmlStreamReader& reader, ProgressTicker& ticker, std::vector<qint64>& histogram, bool& failed,
+                     QString& error, bool blockwise)
+    {
         std::size_t depth = 0;
         while (!reader.atEnd()) {
             QXmlStreamReader::TokenType const token = reader.readNext();
-            if (token == QXmlStreamReader::Invalid)
+            if (token == QXmlStreamReader::Invalid) {
+                if (blockwise)
+                    return ReadEnd::Again;
                 break;
+            }
+            if (blockwise && token == QXmlStreamReader::StartDocument && !reader.documentEncoding().isEmpty()
+                && !namesUtf8(reader.documentEncoding()))
+                return ReadEnd::Again;
             if (token == QXmlStreamReader::StartElement) {
                 if (depth >= histogram.size())
                     histogram.resize(depth + 1, 0);
@@ -96,8 +196,10 @@ public:
                 addSpan(reader.text());
             }
             if (!ticker.step(double(reader.characterOffset())))
-                return false;
+                return ReadEnd::Canceled;
         }
+        if (blockwise && reader.hasError())
+            return ReadEnd::Again;
         // A text without any element (empty, blanks or comments only) is an
         // empty document, not a broken one.
         bool const empty = histogram.empty() && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
@@ -108,10 +210,10 @@ public:
                         .arg(reader.columnNumber())
                         .arg(reader.errorString());
         }
-        return true;
+        return ReadEnd::Done;
     }
 
-    std::size_t size() const { return m_words.size(); }
+public:
 
     // Walks the tokens in document order.
     class Cursor {
