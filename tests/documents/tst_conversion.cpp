@@ -8,6 +8,7 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtCore/QXmlStreamReader>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -70,6 +71,7 @@ private slots:
     void importEncoding();
     void importSyntaxErrorWritesNothing_data();
     void importSyntaxErrorWritesNothing();
+    void importXmlErrorPlace();
     void importFailedSave();
     void deepNesting();
 
@@ -246,6 +248,27 @@ void TestConversion::xmlImport_data()
         << false << QByteArray("a\n\n1\n");
     QTest::newRow("empty text") << QString() << false << QByteArray();
     QTest::newRow("comment only") << QStringLiteral("<!-- nothing -->") << false << QByteArray();
+    // The document is text already: a declared encoding changes nothing,
+    // an unknown one included.
+    QTest::newRow("declared UTF-8")
+        << QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><r><a>\u00e9</a><a>\U0001F600</a></r>") << false
+        << QByteArray("a\n\xC3\xA9\n\xF0\x9F\x98\x80\n");
+    QTest::newRow("declared Latin-1")
+        << QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><a>\u00e9</a><a>x</a></r>") << false
+        << QByteArray("a\n\xC3\xA9\nx\n");
+    QTest::newRow("declared unknown encoding")
+        << QStringLiteral("<?xml version=\"1.0\" encoding=\"x-none\"?><r><a>1</a><a>2</a></r>") << false
+        << QByteArray("a\n1\n2\n");
+    QTest::newRow("byte order mark") << QStringLiteral("\uFEFF<r><a>1</a><a>2</a></r>") << false
+                                     << QByteArray("a\n1\n2\n");
+    // Texts longer than the pieces the reader is handed, with characters of
+    // two UTF-16 units and of several UTF-8 bytes across every boundary.
+    QString longText;
+    for (int k = 0; k < 30000; ++k)
+        longText += QStringLiteral("\u00e9\U0001F600x");
+    QByteArray longUtf8 = longText.toUtf8();
+    QTest::newRow("long texts") << QStringLiteral("<r><a>%1</a><a> %1</a></r>").arg(longText) << false
+                                << QByteArray("a\n" + longUtf8 + "\n " + longUtf8 + "\n");
 }
 
 void TestConversion::xmlImport()
@@ -306,6 +329,32 @@ void TestConversion::importSyntaxErrorWritesNothing_data()
     QTest::newRow("xml entity expansion limit") << int(FileType::XML) << laughs << QStringLiteral("line 2");
     QTest::newRow("xml undeclared prefix")
         << int(FileType::XML) << QStringLiteral("<r><p:a>1</p:a><p:a>2</p:a></r>") << QStringLiteral("line 1");
+    QTest::newRow("xml shorter than a tag") << int(FileType::XML) << QStringLiteral("ab") << QStringLiteral("line 1");
+    QTest::newRow("xml NUL after the first character")
+        << int(FileType::XML) << QStringLiteral("<") + QChar(0) + QStringLiteral("r><a>1</a><a>2</a></r>")
+        << QStringLiteral("line 1");
+}
+
+// An error is reported where the reader finds it in the whole text, also far
+// past the first piece of the document.
+void TestConversion::importXmlErrorPlace()
+{
+    QString text = QStringLiteral("<r>\n");
+    for (int k = 0; k < 5000; ++k)
+        text += QStringLiteral("<a>\u00e9\U0001F600</a>\n");
+    text += QStringLiteral("<a>2</r>");
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd())
+        reader.readNext();
+    QVERIFY(reader.hasError());
+    QCOMPARE(reader.lineNumber(), 5002);
+    ConversionResult result;
+    QCOMPARE(import(FileType::XML, text, false, &result), QByteArray());
+    QVERIFY(!result.success);
+    QCOMPARE(result.error, QStringLiteral("The XML document has an error at line %1, column %2: %3")
+                               .arg(reader.lineNumber())
+                               .arg(reader.columnNumber())
+                               .arg(reader.errorString()));
 }
 
 void TestConversion::importSyntaxErrorWritesNothing()
