@@ -554,6 +554,18 @@ void TestConversion::xmlExport_data()
         << int(LineEndingType::UNIX)
         << declaration
             + "<root>\n    <record a=\"\xEF\xBF\xBD\">\n        <t>x\xEF\xBF\xBDy\tz</t>\n    </record>\n</root>\n";
+    // A first segment of digits joins the record's numbered name, "record&0&0",
+    // so each record number makes a group of its own; more rows than the
+    // writer keeps paths of at once, and record numbers of two digits.
+    QList<QStringList> numbered {{"0/x", "t"}};
+    QByteArray numberedXml = declaration + "<root>\n";
+    for (int r = 1; r <= 11; ++r) {
+        numbered.append({QStringLiteral("x%1").arg(r), QStringLiteral("t%1").arg(r)});
+        numberedXml += "    <record>\n        <x>x" + QByteArray::number(r) + "</x>\n    </record>\n"
+            + "    <record>\n        <t>t" + QByteArray::number(r) + "</t>\n    </record>\n";
+    }
+    numberedXml += "</root>\n";
+    QTest::newRow("first segment of digits") << numbered << int(LineEndingType::UNIX) << numberedXml;
     QTest::newRow("structure with a name id")
         << QList<QStringList> {{"data/", "x"}, {"foo", "1"}, {"7up", "2"}} << int(LineEndingType::UNIX)
         << declaration
