@@ -3,6 +3,8 @@
 // the import uses; two passes over that list find the columns and fill them.
 
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +13,7 @@
 
 #include "conversion.h"
 #include "conversion_p.h"
+#include "tabledata.h"
 #include "tablemodel.h"
 
 using namespace ConversionDetail;
@@ -484,6 +487,7 @@ public:
             if (!ticker.step(progress_base + scale * double(token.position())))
                 return false;
         }
+        writeRecordRow();
         return true;
     }
 
@@ -499,11 +503,51 @@ private:
     };
 
     bool discovering() const { return m_model == nullptr; }
-    // Writes the value at the row (the fill pass).
+    // Writes the value at the row (the fill pass). A record's cells are
+    // gathered as UTF-8 and written as one row when the record ends; a
+    // later value for a column replaces an earlier one, as a cell write
+    // would.
     void field(int column, QStringView value, int row)
     {
-        if (m_model && column >= 0 && row >= 0)
+        if (!m_model || column < 0 || row < 0)
+            return;
+        if (row != m_recordRow) {
             m_model->setDataDirectly(m_model->index(row, column), value.toString());
+            return;
+        }
+        if (m_spans.size() <= std::size_t(column))
+            m_spans.resize(std::size_t(column) + 1, {0, kUnset});
+        auto& span = m_spans[std::size_t(column)];
+        if (span.second == kUnset)
+            m_touched.push_back(column);
+        QByteArray const bytes = value.toUtf8();
+        span = {m_arena.size(), std::size_t(bytes.size())};
+        m_arena.append(bytes.constData(), std::size_t(bytes.size()));
+    }
+    void writeRecordRow()
+    {
+        if (m_touched.empty())
+            return;
+        int last = 0;
+        for (int column : m_touched)
+            last = qMax(last, column);
+        m_cells.assign(std::size_t(last) + 1, std::string_view());
+        for (int column : m_touched) {
+            auto const& span = m_spans[std::size_t(column)];
+            m_cells[std::size_t(column)] = std::string_view(m_arena).substr(span.first, span.second);
+        }
+        // A table that cannot take a whole row takes the cells one by one.
+        if (!m_model->tableData.setRowUtf8(m_recordRow, m_cells)) {
+            for (int column : m_touched) {
+                std::string_view const cell = m_cells[std::size_t(column)];
+                m_model->setDataDirectly(m_model->index(m_recordRow, column),
+                                         QString::fromUtf8(cell.data(), qsizetype(cell.size())));
+            }
+        }
+        for (int column : m_touched)
+            m_spans[std::size_t(column)].second = kUnset;
+        m_touched.clear();
+        m_arena.clear();
     }
     int recordRow() const { return (m_ancestorRow ? 2 : 1) + int(m_records) - 1; }
     int ancestorRowIndex() const { return m_ancestorRow ? 1 : -1; }
@@ -525,6 +569,7 @@ private:
             }
         } else if (d == m_recordDepth) {
             ++m_records;
+            m_recordRow = recordRow();
             place = m_places.child(XmlPlaces::kRecordRoot, name, -1);
             if (m_preserve && m_records == 1 && discovering())
                 m_columns.add(m_parentPath + u'/');
@@ -577,6 +622,9 @@ private:
             if (hasText)
                 field(m_places.textColumn(level.place, discovering()), level.text, recordRow());
             m_inRecord = false;
+            if (!discovering())
+                writeRecordRow();
+            m_recordRow = -1;
         } else if (m_inRecord && hasText) {
             field(m_places.textColumn(level.place, discovering()), level.text, recordRow());
         }
@@ -597,6 +645,15 @@ private:
     bool m_parentSet = false;
     bool m_inRecord = false;
     qint64 m_records = 0;
+
+    // The cells of the open record (the fill pass): their UTF-8 texts back
+    // to back, each column's span of them, and the columns written.
+    static constexpr std::size_t kUnset = std::size_t(-1);
+    int m_recordRow = -1;
+    std::string m_arena;
+    std::vector<std::pair<std::size_t, std::size_t>> m_spans;
+    std::vector<int> m_touched;
+    std::vector<std::string_view> m_cells;
 };
 
 } // namespace

@@ -246,6 +246,19 @@ void TestConversion::xmlImport_data()
     QTest::newRow("external entity not fetched")
         << QStringLiteral("<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><r><a>&x;</a><a>1</a></r>")
         << false << QByteArray("a\n\n1\n");
+    // Siblings of many names, each numbered among those of its own name.
+    QString manyNames = QStringLiteral("<r><e>");
+    QByteArray manyHeader;
+    QByteArray manyRow;
+    for (int k = 0; k < 20; ++k) {
+        manyNames += QStringLiteral("<c%1>%1</c%1>").arg(k);
+        manyHeader += "e/c" + QByteArray::number(k) + "/0,";
+        manyRow += QByteArray::number(k) + ',';
+    }
+    manyNames += QStringLiteral("<c0>a</c0><c19>b</c19></e><e><c3>x</c3></e></r>");
+    QTest::newRow("many child names")
+        << manyNames << false
+        << QByteArray(manyHeader + "e/c0/1,e/c19/1\n" + manyRow + "a,b\n,,,x" + QByteArray(18, ',') + "\n");
     QTest::newRow("empty text") << QString() << false << QByteArray();
     QTest::newRow("comment only") << QStringLiteral("<!-- nothing -->") << false << QByteArray();
     // The document is text already: a declared encoding changes nothing,
