@@ -487,8 +487,7 @@ void XmlEntries::buildSlotTails()
         if (!text.empty() && text[0] == '/') {
             for (;;) {
                 std::size_t const slash = text.find('/', start);
-                tail.segments.push_back(
-                    text.substr(start, slash == std::string_view::npos ? slash : slash - start));
+                tail.segments.push_back(text.substr(start, slash == std::string_view::npos ? slash : slash - start));
                 if (slash == std::string_view::npos)
                     break;
                 start = slash + 1;

@@ -108,8 +108,7 @@ public:
     // four of them: a text that begins with a NUL character or is shorter,
     // a declaration of another encoding, and any error (for the message as
     // the whole text gives it) are read again from the whole text.
-    bool read(QString const& text, ProgressTicker& ticker, std::vector<qint64>& histogram, bool& failed,
-              QString& error)
+    bool read(QString const& text, ProgressTicker& ticker, std::vector<qint64>& histogram, bool& failed, QString& error)
     {
         bool const blockwise = text.size() >= 4 && !QStringView(text).first(4).contains(QChar(0));
         if (blockwise) {
@@ -196,7 +195,6 @@ private:
     }
 
 public:
-
     // Walks the tokens in document order.
     class Cursor {
     public:
@@ -447,8 +445,8 @@ private:
 // order.
 class XmlPass {
 public:
-    XmlPass(XmlTokens const& tokens, int record_depth, bool preserve_structure, XmlColumns& columns,
-            XmlPlaces& places, TableModel* fill_model, bool ancestor_row)
+    XmlPass(XmlTokens const& tokens, int record_depth, bool preserve_structure, XmlColumns& columns, XmlPlaces& places,
+            TableModel* fill_model, bool ancestor_row)
         : m_tokens(tokens)
         , m_recordDepth(record_depth)
         , m_preserve(preserve_structure)

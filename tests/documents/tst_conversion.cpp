@@ -256,19 +256,19 @@ void TestConversion::xmlImport_data()
         manyRow += QByteArray::number(k) + ',';
     }
     manyNames += QStringLiteral("<c0>a</c0><c19>b</c19></e><e><c3>x</c3></e></r>");
-    QTest::newRow("many child names")
-        << manyNames << false
-        << QByteArray(manyHeader + "e/c0/1,e/c19/1\n" + manyRow + "a,b\n,,,x" + QByteArray(18, ',') + "\n");
+    QTest::newRow("many child names") << manyNames << false
+                                      << QByteArray(manyHeader + "e/c0/1,e/c19/1\n" + manyRow + "a,b\n,,,x"
+                                                    + QByteArray(18, ',') + "\n");
     QTest::newRow("empty text") << QString() << false << QByteArray();
     QTest::newRow("comment only") << QStringLiteral("<!-- nothing -->") << false << QByteArray();
     // The document is text already: a declared encoding changes nothing,
     // an unknown one included.
-    QTest::newRow("declared UTF-8")
-        << QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><r><a>\u00e9</a><a>\U0001F600</a></r>") << false
-        << QByteArray("a\n\xC3\xA9\n\xF0\x9F\x98\x80\n");
-    QTest::newRow("declared Latin-1")
-        << QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><a>\u00e9</a><a>x</a></r>") << false
-        << QByteArray("a\n\xC3\xA9\nx\n");
+    QTest::newRow("declared UTF-8") << QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><r><a>\u00e9</a><a>\U0001F600</a></r>")
+                                    << false << QByteArray("a\n\xC3\xA9\n\xF0\x9F\x98\x80\n");
+    QTest::newRow("declared Latin-1") << QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><a>\u00e9</a><a>x</a></r>")
+                                      << false << QByteArray("a\n\xC3\xA9\nx\n");
     QTest::newRow("declared unknown encoding")
         << QStringLiteral("<?xml version=\"1.0\" encoding=\"x-none\"?><r><a>1</a><a>2</a></r>") << false
         << QByteArray("a\n1\n2\n");
@@ -364,10 +364,11 @@ void TestConversion::importXmlErrorPlace()
     ConversionResult result;
     QCOMPARE(import(FileType::XML, text, false, &result), QByteArray());
     QVERIFY(!result.success);
-    QCOMPARE(result.error, QStringLiteral("The XML document has an error at line %1, column %2: %3")
-                               .arg(reader.lineNumber())
-                               .arg(reader.columnNumber())
-                               .arg(reader.errorString()));
+    QCOMPARE(result.error,
+             QStringLiteral("The XML document has an error at line %1, column %2: %3")
+                 .arg(reader.lineNumber())
+                 .arg(reader.columnNumber())
+                 .arg(reader.errorString()));
 }
 
 void TestConversion::importSyntaxErrorWritesNothing()
