@@ -176,25 +176,52 @@ public:
     qint64 count() const { return m_count; }
     bool isAttribute(qint64 i) const { return slotOf(i).attribute; }
     std::string_view attributeName(qint64 i) const { return slotOf(i).attributeName; }
-    int segmentCount(qint64 i) { return int(path(i).segments.size()); }
+    int segmentCount(qint64 i) { return path(i).count; }
     bool member(qint64 i, int level)
     {
         Path const& p = path(i);
-        return int(p.segments.size()) >= level && p.firstEmpty >= level;
+        return p.count >= level && p.firstEmpty >= level;
     }
-    std::string_view segment(qint64 i, int level) { return path(i).segments[std::size_t(level)]; }
+    std::string_view segment(qint64 i, int level) { return path(i).at(level); }
     std::string_view value(qint64 i)
     {
+        // A view stays valid until the next read of a cell, and only this
+        // function reads cells while the document is written.
+        if (i == m_lastValueEntry)
+            return m_lastValue;
         int row = 0;
         XmlSlot const& slot = locate(i, row);
-        return m_table.cell(row, slot.column);
+        m_lastValueEntry = i;
+        m_lastValue = m_table.cell(row, slot.column);
+        return m_lastValue;
     }
 
 private:
+    // The segments of an entry's path: the head segments of a table
+    // without a structure column ("root" and "record&n", the same for a
+    // whole row) followed by the tail, or the tail alone.
     struct Path {
         std::string text;
         std::vector<std::string_view> segments;
+        std::vector<std::string_view> const* tail = &segments;
+        std::string_view record;
+        int head = 0;
+        int count = 0;
         int firstEmpty = 0;
+
+        std::string_view at(int level) const
+        {
+            if (level < head)
+                return level == 0 ? std::string_view("root") : record;
+            return (*tail)[std::size_t(level - head)];
+        }
+    };
+    // The path after "root/record&n" of a column, the same in every row.
+    struct SlotTail {
+        std::string text;
+        std::vector<std::string_view> segments;
+        int firstEmpty = 0;
+        bool whole = false;
     };
     struct RowPaths {
         int row = -1;
@@ -216,7 +243,14 @@ private:
         int row = 0;
         return locate(i, row);
     }
-    Path const& path(qint64 i);
+    Path const& path(qint64 i)
+    {
+        // The writer asks about one entry several times in a row.
+        if (i == m_lastEntry)
+            return *m_lastPath;
+        return findPath(i);
+    }
+    Path const& findPath(qint64 i);
     void buildRow(RowPaths& cache, int row);
     void placeAttributesBeforeTheirElements();
     // Splits the text into the segment list, whose room is reused from row
@@ -240,7 +274,11 @@ private:
                 break;
             }
         }
+        path.tail = &path.segments;
+        path.head = 0;
+        path.count = int(path.segments.size());
     }
+    void buildSlotTails();
 
     TableReader& m_table;
     std::vector<XmlSlot> m_slots;
@@ -255,6 +293,14 @@ private:
     std::vector<std::string> m_ids;
     std::vector<bool> m_integerIds;
     RowPaths m_cache[8];
+    // Without a structure column: each column's path after the record, and
+    // the record's segment of each cached row.
+    std::vector<SlotTail> m_slotTails;
+    std::string m_recordSegments[8];
+    qint64 m_lastEntry = -1;
+    qint64 m_lastValueEntry = -1;
+    std::string_view m_lastValue;
+    Path const* m_lastPath = nullptr;
 };
 
 void XmlEntries::build()
@@ -352,6 +398,8 @@ void XmlEntries::build()
             finishPath(path);
     }
     placeAttributesBeforeTheirElements();
+    if (m_structure < 0)
+        buildSlotTails();
     qint64 const records = qMax(rows - m_firstRecordRow, 0);
     m_count = qint64(m_ancestorSlots.size()) + (m_slots.empty() ? 0 : records * qint64(m_slots.size()));
 }
@@ -405,7 +453,57 @@ void XmlEntries::placeAttributesBeforeTheirElements()
     m_slots = std::move(ordered);
 }
 
-XmlEntries::Path const& XmlEntries::path(qint64 i)
+// A path "root/record/n" + tail is marked and split as a whole would be: the
+// record's part ends in a digit and its "/" before n always turns into "&",
+// so the tail's marks and segments are the same in every row and are made
+// once. A "/" at the tail's start follows that digit.
+void XmlEntries::buildSlotTails()
+{
+    m_slotTails.resize(m_slots.size());
+    for (std::size_t s = 0; s < m_slots.size(); ++s) {
+        XmlSlot const& slot = m_slots[s];
+        SlotTail& tail = m_slotTails[s];
+        std::string& text = tail.text;
+        if (!slot.attribute)
+            text += '/';
+        for (std::size_t k = 0; k < slot.segments.size(); ++k) {
+            if (k > 0 || slot.attribute)
+                text += '/';
+            text += slot.segments[k];
+        }
+        for (std::size_t p = 0; p + 1 < text.size(); ++p) {
+            if (text[p] == '/' && text[p + 1] >= '0' && text[p + 1] <= '9')
+                text[p] = '&';
+        }
+    }
+    // The texts are complete before any view into them is taken.
+    for (SlotTail& tail : m_slotTails) {
+        std::string_view const text = tail.text;
+        // A tail that starts with "&" (a first segment of digits) runs on
+        // into the record's segment, which differs from row to row: such a
+        // column's paths are made whole in each row.
+        tail.whole = !text.empty() && text[0] != '/';
+        std::size_t start = 1;
+        if (!text.empty() && text[0] == '/') {
+            for (;;) {
+                std::size_t const slash = text.find('/', start);
+                tail.segments.push_back(text.substr(start, slash == std::string_view::npos ? slash : slash - start));
+                if (slash == std::string_view::npos)
+                    break;
+                start = slash + 1;
+            }
+        }
+        tail.firstEmpty = int(tail.segments.size());
+        for (std::size_t k = 0; k < tail.segments.size(); ++k) {
+            if (tail.segments[k].empty()) {
+                tail.firstEmpty = int(k);
+                break;
+            }
+        }
+    }
+}
+
+XmlEntries::Path const& XmlEntries::findPath(qint64 i)
 {
     if (i < qint64(m_ancestorSlots.size()))
         return m_ancestorPaths[std::size_t(i)];
@@ -414,11 +512,15 @@ XmlEntries::Path const& XmlEntries::path(qint64 i)
     RowPaths& cache = m_cache[row % 8];
     if (cache.row != row)
         buildRow(cache, row);
-    return cache.paths[std::size_t(j % qint64(m_slots.size()))];
+    m_lastEntry = i;
+    m_lastPath = &cache.paths[std::size_t(j - qint64(row - m_firstRecordRow) * qint64(m_slots.size()))];
+    return *m_lastPath;
 }
 
 void XmlEntries::buildRow(RowPaths& cache, int row)
 {
+    // The remembered entry may lie in the paths about to be replaced.
+    m_lastEntry = -1;
     cache.row = row;
     cache.paths.resize(m_slots.size());
     std::string const* id = nullptr;
@@ -430,9 +532,22 @@ void XmlEntries::buildRow(RowPaths& cache, int row)
         integer = m_integerIds[record];
     } else {
         number = std::to_string(row - 1);
+        std::string& record = m_recordSegments[row % 8];
+        record = "record&";
+        record += number;
     }
     for (std::size_t s = 0; s < m_slots.size(); ++s) {
         XmlSlot const& slot = m_slots[s];
+        if (m_structure < 0 && !m_slotTails[s].whole) {
+            SlotTail const& tail = m_slotTails[s];
+            Path& path = cache.paths[s];
+            path.head = 2;
+            path.record = m_recordSegments[row % 8];
+            path.tail = &tail.segments;
+            path.count = 2 + int(tail.segments.size());
+            path.firstEmpty = 2 + tail.firstEmpty;
+            continue;
+        }
         std::string& text = cache.paths[s].text;
         text.clear();
         if (m_structure < 0) {

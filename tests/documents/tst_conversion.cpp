@@ -8,6 +8,7 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtCore/QXmlStreamReader>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -70,6 +71,7 @@ private slots:
     void importEncoding();
     void importSyntaxErrorWritesNothing_data();
     void importSyntaxErrorWritesNothing();
+    void importXmlErrorPlace();
     void importFailedSave();
     void deepNesting();
 
@@ -244,8 +246,42 @@ void TestConversion::xmlImport_data()
     QTest::newRow("external entity not fetched")
         << QStringLiteral("<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><r><a>&x;</a><a>1</a></r>")
         << false << QByteArray("a\n\n1\n");
+    // Siblings of many names, each numbered among those of its own name.
+    QString manyNames = QStringLiteral("<r><e>");
+    QByteArray manyHeader;
+    QByteArray manyRow;
+    for (int k = 0; k < 20; ++k) {
+        manyNames += QStringLiteral("<c%1>%1</c%1>").arg(k);
+        manyHeader += "e/c" + QByteArray::number(k) + "/0,";
+        manyRow += QByteArray::number(k) + ',';
+    }
+    manyNames += QStringLiteral("<c0>a</c0><c19>b</c19></e><e><c3>x</c3></e></r>");
+    QTest::newRow("many child names") << manyNames << false
+                                      << QByteArray(manyHeader + "e/c0/1,e/c19/1\n" + manyRow + "a,b\n,,,x"
+                                                    + QByteArray(18, ',') + "\n");
     QTest::newRow("empty text") << QString() << false << QByteArray();
     QTest::newRow("comment only") << QStringLiteral("<!-- nothing -->") << false << QByteArray();
+    // The document is text already: a declared encoding changes nothing,
+    // an unknown one included.
+    QTest::newRow("declared UTF-8") << QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><r><a>\u00e9</a><a>\U0001F600</a></r>")
+                                    << false << QByteArray("a\n\xC3\xA9\n\xF0\x9F\x98\x80\n");
+    QTest::newRow("declared Latin-1") << QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><a>\u00e9</a><a>x</a></r>")
+                                      << false << QByteArray("a\n\xC3\xA9\nx\n");
+    QTest::newRow("declared unknown encoding")
+        << QStringLiteral("<?xml version=\"1.0\" encoding=\"x-none\"?><r><a>1</a><a>2</a></r>") << false
+        << QByteArray("a\n1\n2\n");
+    QTest::newRow("byte order mark") << QStringLiteral("\uFEFF<r><a>1</a><a>2</a></r>") << false
+                                     << QByteArray("a\n1\n2\n");
+    // Texts longer than the pieces the reader is handed, with characters of
+    // two UTF-16 units and of several UTF-8 bytes across every boundary.
+    QString longText;
+    for (int k = 0; k < 30000; ++k)
+        longText += QStringLiteral("\u00e9\U0001F600x");
+    QByteArray longUtf8 = longText.toUtf8();
+    QTest::newRow("long texts") << QStringLiteral("<r><a>%1</a><a> %1</a></r>").arg(longText) << false
+                                << QByteArray("a\n" + longUtf8 + "\n " + longUtf8 + "\n");
 }
 
 void TestConversion::xmlImport()
@@ -306,6 +342,33 @@ void TestConversion::importSyntaxErrorWritesNothing_data()
     QTest::newRow("xml entity expansion limit") << int(FileType::XML) << laughs << QStringLiteral("line 2");
     QTest::newRow("xml undeclared prefix")
         << int(FileType::XML) << QStringLiteral("<r><p:a>1</p:a><p:a>2</p:a></r>") << QStringLiteral("line 1");
+    QTest::newRow("xml shorter than a tag") << int(FileType::XML) << QStringLiteral("ab") << QStringLiteral("line 1");
+    QTest::newRow("xml NUL after the first character")
+        << int(FileType::XML) << QStringLiteral("<") + QChar(0) + QStringLiteral("r><a>1</a><a>2</a></r>")
+        << QStringLiteral("line 1");
+}
+
+// An error is reported where the reader finds it in the whole text, also far
+// past the first piece of the document.
+void TestConversion::importXmlErrorPlace()
+{
+    QString text = QStringLiteral("<r>\n");
+    for (int k = 0; k < 5000; ++k)
+        text += QStringLiteral("<a>\u00e9\U0001F600</a>\n");
+    text += QStringLiteral("<a>2</r>");
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd())
+        reader.readNext();
+    QVERIFY(reader.hasError());
+    QCOMPARE(reader.lineNumber(), 5002);
+    ConversionResult result;
+    QCOMPARE(import(FileType::XML, text, false, &result), QByteArray());
+    QVERIFY(!result.success);
+    QCOMPARE(result.error,
+             QStringLiteral("The XML document has an error at line %1, column %2: %3")
+                 .arg(reader.lineNumber())
+                 .arg(reader.columnNumber())
+                 .arg(reader.errorString()));
 }
 
 void TestConversion::importSyntaxErrorWritesNothing()
@@ -505,6 +568,18 @@ void TestConversion::xmlExport_data()
         << int(LineEndingType::UNIX)
         << declaration
             + "<root>\n    <record a=\"\xEF\xBF\xBD\">\n        <t>x\xEF\xBF\xBDy\tz</t>\n    </record>\n</root>\n";
+    // A first segment of digits joins the record's numbered name, "record&0&0",
+    // so each record number makes a group of its own; more rows than the
+    // writer keeps paths of at once, and record numbers of two digits.
+    QList<QStringList> numbered {{"0/x", "t"}};
+    QByteArray numberedXml = declaration + "<root>\n";
+    for (int r = 1; r <= 11; ++r) {
+        numbered.append({QStringLiteral("x%1").arg(r), QStringLiteral("t%1").arg(r)});
+        numberedXml += "    <record>\n        <x>x" + QByteArray::number(r) + "</x>\n    </record>\n"
+            + "    <record>\n        <t>t" + QByteArray::number(r) + "</t>\n    </record>\n";
+    }
+    numberedXml += "</root>\n";
+    QTest::newRow("first segment of digits") << numbered << int(LineEndingType::UNIX) << numberedXml;
     QTest::newRow("structure with a name id")
         << QList<QStringList> {{"data/", "x"}, {"foo", "1"}, {"7up", "2"}} << int(LineEndingType::UNIX)
         << declaration
