@@ -255,25 +255,26 @@ private:
     void placeAttributesBeforeTheirElements();
     // Splits the text into the segment list, whose room is reused from row
     // to row.
-    static void finishPath(Path& path)
+    // Appends the "/"-separated segments of text from `start` on; answers
+    // the index of the first empty segment (the count when none is).
+    static int splitSegments(std::string_view text, std::size_t start, std::vector<std::string_view>& segments)
     {
-        path.segments.clear();
-        std::string_view const text = path.text;
-        std::size_t start = 0;
         for (;;) {
             std::size_t const slash = text.find('/', start);
-            path.segments.push_back(text.substr(start, slash == std::string_view::npos ? slash : slash - start));
+            segments.push_back(text.substr(start, slash == std::string_view::npos ? slash : slash - start));
             if (slash == std::string_view::npos)
                 break;
             start = slash + 1;
         }
-        path.firstEmpty = int(path.segments.size());
-        for (std::size_t k = 0; k < path.segments.size(); ++k) {
-            if (path.segments[k].empty()) {
-                path.firstEmpty = int(k);
-                break;
-            }
-        }
+        auto const empty = std::find_if(segments.begin(), segments.end(),
+                                        [](std::string_view segment) { return segment.empty(); });
+        return int(empty - segments.begin());
+    }
+
+    static void finishPath(Path& path)
+    {
+        path.segments.clear();
+        path.firstEmpty = splitSegments(path.text, 0, path.segments);
         path.tail = &path.segments;
         path.head = 0;
         path.count = int(path.segments.size());
@@ -483,23 +484,8 @@ void XmlEntries::buildSlotTails()
         // into the record's segment, which differs from row to row: such a
         // column's paths are made whole in each row.
         tail.whole = !text.empty() && text[0] != '/';
-        std::size_t start = 1;
-        if (!text.empty() && text[0] == '/') {
-            for (;;) {
-                std::size_t const slash = text.find('/', start);
-                tail.segments.push_back(text.substr(start, slash == std::string_view::npos ? slash : slash - start));
-                if (slash == std::string_view::npos)
-                    break;
-                start = slash + 1;
-            }
-        }
-        tail.firstEmpty = int(tail.segments.size());
-        for (std::size_t k = 0; k < tail.segments.size(); ++k) {
-            if (tail.segments[k].empty()) {
-                tail.firstEmpty = int(k);
-                break;
-            }
-        }
+        tail.firstEmpty = !text.empty() && text[0] == '/' ? splitSegments(text, 1, tail.segments)
+                                                           : int(tail.segments.size());
     }
 }
 
