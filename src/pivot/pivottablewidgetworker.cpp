@@ -114,15 +114,20 @@ QString pivotCellText(std::string_view cell)
     return cell.empty() ? QString() : QString::fromUtf8(cell.data(), qsizetype(cell.size()));
 }
 
+bool pivotIsAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Whether the bytes come back unchanged from text: the text a key's bytes
 // read as is then that key's alone. Bytes that are no valid UTF-8 read with
-// replacement characters, which other bytes can share.
-bool pivotIsCanonical(std::string_view key, std::string& canonical)
+// replacement characters, which other bytes can share. Otherwise canonical
+// receives the key those texts are written as; cells is scratch space.
+bool pivotIsCanonical(std::string_view key, std::string& canonical, std::vector<std::string_view>& cells)
 {
-    if (std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return true;
-    std::vector<std::string_view> cells;
     pivotSplitKey(key, cells);
+    if (std::all_of(cells.begin(), cells.end(), pivotIsAscii))
+        return true;
     canonical.clear();
     for (std::string_view const cell : cells) {
         QByteArray const bytes = pivotCellText(cell).toUtf8();
@@ -148,8 +153,7 @@ double pivotCellNumber(std::string_view cell)
 {
     if (cell.empty())
         return std::nan("");
-    if (cell.size() <= std::size_t(pivot_max_display_length)
-        && std::all_of(cell.begin(), cell.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (cell.size() <= std::size_t(pivot_max_display_length) && pivotIsAscii(cell)) {
         while (!cell.empty() && pivotIsAsciiSpace(cell.front()))
             cell.remove_prefix(1);
         while (!cell.empty() && pivotIsAsciiSpace(cell.back()))
@@ -165,8 +169,8 @@ double pivotCellNumber(std::string_view cell)
 }
 
 // A new table of the header rows of the relevant table's first columns
-// followed by one row for each key, in the table's order of keys: what a copy
-// of those columns holds once its repeated rows are gone, before it is
+// followed by one row for each key, in the order the scan met them: what a
+// copy of those columns holds once its repeated rows are gone, before it is
 // sorted. Made like the column copies of the model, with the given cancel
 // pair. Stops early, the table cut short, when report answers false.
 TableModel* pivotHeaderSetModel(TableModel& relevant, PivotKeyTable const& keys, int columns,
@@ -355,6 +359,7 @@ void PivotTableWidgetWorker::computePivotTableData(TableModel* model, Configurat
         QReadLocker lock(&table.tableLock());
         std::string key;
         std::string canonical;
+        std::vector<std::string_view> key_cells;
         std::vector<std::string> scratch(std::size_t(num_header_cols) + num_data);
         float const scanned_rows = float(std::max<std::size_t>(data_rows, 1));
         for (int row = first_row; row < rows; ++row) {
@@ -373,7 +378,7 @@ void PivotTableWidgetWorker::computePivotTableData(TableModel* model, Configurat
             int const index = keys.findOrAdd(key, added);
             if (added) {
                 int group = -1;
-                bool const is_canonical = pivotIsCanonical(key, canonical);
+                bool const is_canonical = pivotIsCanonical(key, canonical, key_cells);
                 if (is_canonical) {
                     if (!canonical_groups.empty()) {
                         auto const found = canonical_groups.find(key);
