@@ -136,6 +136,25 @@ bool pivotIsCanonical(std::string_view key, std::string& canonical, std::vector<
     return canonical == key;
 }
 
+// Two keys of one width in the order of their cells' bytes, cell by cell.
+bool pivotKeyBytesLess(std::string_view a, std::string_view b)
+{
+    while (a.size() >= sizeof(std::uint32_t) && b.size() >= sizeof(std::uint32_t)) {
+        std::uint32_t length_a = 0;
+        std::uint32_t length_b = 0;
+        std::memcpy(&length_a, a.data(), sizeof(length_a));
+        std::memcpy(&length_b, b.data(), sizeof(length_b));
+        a.remove_prefix(sizeof(length_a));
+        b.remove_prefix(sizeof(length_b));
+        int const order = a.substr(0, length_a).compare(b.substr(0, length_b));
+        if (order != 0)
+            return order < 0;
+        a.remove_prefix(length_a);
+        b.remove_prefix(length_b);
+    }
+    return false;
+}
+
 bool pivotIsAsciiSpace(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -435,28 +454,21 @@ void PivotTableWidgetWorker::computePivotTableData(TableModel* model, Configurat
     }
     row_group = {};
 
-    // The groups' texts, and the groups in the order of the result map, so
-    // that each entry goes in at its end.
-    std::vector<std::vector<QString>> group_texts(num_groups);
-    {
-        std::vector<std::string_view> cells;
-        for (std::size_t g = 0; g < num_groups; ++g) {
-            pivotSplitKey(keys.key(group_key[g]), cells);
-            group_texts[g].reserve(cells.size());
-            for (std::string_view const cell : cells)
-                group_texts[g].push_back(pivotCellText(cell));
-        }
-    }
-    std::vector<int> order(num_groups);
+    // The groups in the order of their keys' bytes. For valid UTF-8 without
+    // characters from U+E000 on (nearly every table) that is the result map's
+    // order of texts, so that each entry goes in at the map's end; any other
+    // goes where the map puts it.
+    std::vector<std::pair<std::string_view, int>> order(num_groups);
     for (std::size_t g = 0; g < num_groups; ++g)
-        order[g] = int(g);
+        order[g] = {keys.key(group_key[g]), int(g)};
     std::sort(order.begin(), order.end(),
-              [&group_texts](int a, int b) { return group_texts[std::size_t(a)] < group_texts[std::size_t(b)]; });
+              [](auto const& a, auto const& b) { return pivotKeyBytesLess(a.first, b.first); });
 
     float const group_fraction = float(std::max<std::size_t>(num_groups, 1));
     std::vector<double> group_numbers;
     int done = 0;
-    for (int const g : order) {
+    std::vector<std::string_view> cells;
+    for (auto const& [key, g] : order) {
         bool const forced = groupDoneHook && groupDoneHook(done);
         if (forced || readyForUpdate()) {
             if (!updateProgress(float(done) / group_fraction)) {
@@ -477,7 +489,12 @@ void PivotTableWidgetWorker::computePivotTableData(TableModel* model, Configurat
             }
             measures.push_back(pivotMeasures(group_numbers, int(end - begin)));
         }
-        result.emplace_hint(result.end(), std::move(group_texts[std::size_t(g)]), std::move(measures));
+        pivotSplitKey(key, cells);
+        std::vector<QString> texts;
+        texts.reserve(cells.size());
+        for (std::string_view const cell : cells)
+            texts.push_back(pivotCellText(cell));
+        result.emplace_hint(result.end(), std::move(texts), std::move(measures));
         ++done;
     }
     if (isCanceled()) {

@@ -517,6 +517,21 @@ void TestWorker::resultMatchesCellByCellReads_data()
     QTest::newRow("every cell, top then left") << every << config({1}, {0}, {3});
     QTest::newRow("every cell, no data") << every << config({0, 1}, {}, {});
     QTest::newRow("every cell, no header") << every << config({}, {}, {2, 3});
+    // Texts whose order is the order of their UTF-8 bytes, and texts where
+    // it is not: a character from U+E000 on sorts after a surrogate pair in
+    // UTF-16, before it in UTF-8.
+    std::pair<char const*, QList<QByteArray>> const alphabets[] = {
+        {"texts in byte order", {"Z\xC3\xBCrich", "Zurich", "\xC3\xA9", "e", "\xE4\xB8\xAD", ""}},
+        {"texts from U+E000 on", {"\xEF\xBD\x9E", "\xF0\x9F\x98\x80", "a", "\xEE\x80\x80", "\xED\x9F\xBF"}},
+    };
+    for (auto const& [name, alphabet] : alphabets) {
+        QByteArray csv = "l,t,v,w\n";
+        for (qsizetype i = 0; i < alphabet.size() * alphabet.size(); ++i) {
+            csv += workerQuoted(alphabet[i % alphabet.size()]) + "," + workerQuoted(alphabet[i / alphabet.size()]) + ","
+                + QByteArray::number(i) + ",x\n";
+        }
+        QTest::newRow(name) << csv << config({0}, {1}, {2, 3});
+    }
     for (unsigned seed : {1u, 2u, 3u}) {
         std::mt19937 random(seed);
         auto const pick = [&random](QList<QByteArray> const& cells, qsizetype among) {
