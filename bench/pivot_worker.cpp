@@ -1,14 +1,19 @@
 // Loads a make-csv file into a table model (not timed) and times the pivot
 // computation worker, called on this thread as the page's thread would run
 // it, for two configurations, then prints one line of figures:
-//   rows=… groups=… pivot_worker_s=… pivot_worker_ids_s=… ids_groups=…
-//   loaded_rss_mb=… peak_rss_mb=…  (the peak may come from the load itself)
+//   rows=… groups=… pivot_worker_s=… pivot_worker_extra_mb=… pivot_worker_ids_s=…
+//   pivot_worker_ids_extra_mb=… ids_groups=… loaded_rss_mb=… peak_rss_mb=…
 // The first run groups by city (Left) and status (Top) over the amount and
 // quantity columns; the second by the id column, one group per row, over the
-// amount column.
+// amount column. Each *_extra_mb is the highest resident size during that run
+// (its result and models included) minus loaded_rss_mb: what the computation
+// needed beyond the loaded table. peak_rss_mb is the whole process's peak,
+// the load's included.
 // usage: pivot_worker FILE   (a make-csv file)
 
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 #include <QtCore/QElapsedTimer>
 #include <QtWidgets/QApplication>
@@ -20,9 +25,32 @@
 
 namespace {
 
-// Runs one computation and deletes what it hands back; the seconds it took.
-double timeWorker(TableModel& model, Configuration const& config, std::size_t& groups)
+// Starts the resident high-water mark again from the current size (Linux).
+void resetPeakRss()
 {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+// The resident high-water mark since the last reset, in MiB; 0 when unknown.
+double peakRssSinceResetMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+// Runs one computation and deletes what it hands back; the seconds it took.
+double timeWorker(TableModel& model, Configuration const& config, std::size_t& groups, double& peak_mb)
+{
+    resetPeakRss();
     PivotTableWidgetWorker worker(nullptr, nullptr);
     bool completed = false;
     QObject::connect(
@@ -30,6 +58,7 @@ double timeWorker(TableModel& model, Configuration const& config, std::size_t& g
         [&](bool done, TableModel* relevant, TableModel* header_set, PivotResultMap const& map, Configuration const&) {
             completed = done;
             groups = map.size();
+            peak_mb = peakRssSinceResetMb();
             delete relevant;
             delete header_set;
         });
@@ -57,16 +86,19 @@ int main(int argc, char** argv)
     by_city.top_cols = {9};
     by_city.data_cols = {5, 6};
     std::size_t groups = 0;
-    double const city_s = timeWorker(model, by_city, groups);
+    double city_peak = 0.0;
+    double const city_s = timeWorker(model, by_city, groups, city_peak);
 
     Configuration by_id;
     by_id.left_cols = {0};
     by_id.data_cols = {5};
     std::size_t id_groups = 0;
-    double const ids_s = timeWorker(model, by_id, id_groups);
+    double ids_peak = 0.0;
+    double const ids_s = timeWorker(model, by_id, id_groups, ids_peak);
 
-    std::printf("rows=%d groups=%zu pivot_worker_s=%.3f pivot_worker_ids_s=%.3f ids_groups=%zu loaded_rss_mb=%.0f "
-                "peak_rss_mb=%.0f\n",
-                model.rowCountRaw(), groups, city_s, ids_s, id_groups, loaded_rss, Bench::peakRssMb());
+    std::printf("rows=%d groups=%zu pivot_worker_s=%.3f pivot_worker_extra_mb=%.0f pivot_worker_ids_s=%.3f "
+                "pivot_worker_ids_extra_mb=%.0f ids_groups=%zu loaded_rss_mb=%.0f peak_rss_mb=%.0f\n",
+                model.rowCountRaw(), groups, city_s, city_peak - loaded_rss, ids_s, ids_peak - loaded_rss, id_groups,
+                loaded_rss, Bench::peakRssMb());
     return 0;
 }

@@ -221,7 +221,7 @@ void appendUtf8(QStringView text, ByteBuffer& out)
 
 // Reads the text with every `dropped` byte removed and every `point` byte
 // taken as the local decimal character.
-double readConvention(const ByteBuffer& text, char dropped, char point, bool currency)
+double readConvention(std::string_view text, char dropped, char point, bool currency)
 {
     const char decimal = Utilities::getLocalDecimalChar();
     ByteBuffer converted;
@@ -233,7 +233,7 @@ double readConvention(const ByteBuffer& text, char dropped, char point, bool cur
     return readNumber(begin, BoundedEnd{begin + converted.size()}, currency);
 }
 
-double readEitherConvention(const ByteBuffer& text, bool currency)
+double readEitherConvention(std::string_view text, bool currency)
 {
     const double value = readConvention(text, ',', '.', currency);
     if (!std::isnan(value))
@@ -370,6 +370,11 @@ double convertStringToDoubleFlexible(const QString& text, bool currency)
 {
     ByteBuffer bytes;
     appendUtf8(QStringView(text).trimmed(), bytes);
+    return convertUtf8ToDoubleFlexible(std::string_view(bytes.constData(), std::size_t(bytes.size())), currency);
+}
+
+double convertUtf8ToDoubleFlexible(std::string_view bytes, bool currency)
+{
     const double value = readEitherConvention(bytes, currency);
     if (!std::isnan(value))
         return value;
@@ -377,8 +382,8 @@ double convertStringToDoubleFlexible(const QString& text, bool currency)
     // Spaces, no-break spaces and narrow no-break spaces used as group
     // separators ("12 345,6").
     ByteBuffer squeezed;
-    const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size; ++i) {
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size; ++i) {
         const char c = bytes[i];
         if (c == ' ')
             continue;
@@ -392,9 +397,9 @@ double convertStringToDoubleFlexible(const QString& text, bool currency)
         }
         squeezed.append(c);
     }
-    if (squeezed.size() == size)
+    if (std::size_t(squeezed.size()) == size)
         return not_a_number;
-    return readEitherConvention(squeezed, currency);
+    return readEitherConvention(std::string_view(squeezed.constData(), std::size_t(squeezed.size())), currency);
 }
 
 int convertStringToInt(const char* text)

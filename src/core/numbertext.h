@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The two conventions for writing decimal numbers that a cell can be
 // converted between.
@@ -38,6 +39,10 @@ double convertStringToDouble(const char* text, bool currency);
 // Reads a number written with either a decimal point or a decimal comma,
 // trying the point first; spaces used as group separators are tolerated.
 double convertStringToDoubleFlexible(const QString& text, bool currency);
+// The same reader for UTF-8 text that has no white space at either end (a
+// trimmed cell's bytes), without converting it to a QString first. It may
+// hold zero bytes, which are just bytes.
+double convertUtf8ToDoubleFlexible(std::string_view trimmed, bool currency);
 // A whole number with an optional "-" and currency sign; -2147483648 when the
 // text is not one or does not fit in 32 bits.
 int convertStringToInt(const char* text);

@@ -64,6 +64,18 @@ bool Worker::isCanceled() const
     return *cancel_flag;
 }
 
+std::shared_ptr<bool> Worker::getCancelFlag() const
+{
+    QMutexLocker pointers_locker(&pointers_mutex);
+    return cancel_flag;
+}
+
+std::shared_ptr<QMutex> Worker::getCancelMutex() const
+{
+    QMutexLocker pointers_locker(&pointers_mutex);
+    return cancel_mutex;
+}
+
 void Worker::initiateProgressUpdate() { progress_timer.start(); }
 
 bool Worker::readyForUpdate() const

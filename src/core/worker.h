@@ -44,6 +44,10 @@ public:
     void setCancelPointers(std::shared_ptr<bool> cancel_flag, std::shared_ptr<QMutex> cancel_mutex);
     // False when the worker has no flag or no mutex.
     bool isCanceled() const;
+    // The flag and mutex in use, for a job that hands them on to what it
+    // makes; either may be null.
+    std::shared_ptr<bool> getCancelFlag() const;
+    std::shared_ptr<QMutex> getCancelMutex() const;
 
     // Starts the report throttle; a job calls it before its loop.
     void initiateProgressUpdate();

@@ -1,10 +1,13 @@
 #include "pivottablewidgetworker.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QHash>
+#include <QtCore/QReadLocker>
 #include <QtCore/QThread>
 
 #include "numbertext.h"
@@ -13,25 +16,224 @@
 
 namespace {
 
-// Golden-ratio combine of the strings' hashes, seeded with the key length.
-struct PivotKeyHash {
-    std::size_t operator()(std::vector<QString> const& key) const noexcept
+// The distinct header combinations the scan meets, each kept once as bytes:
+// every cell as its length (four bytes) followed by its UTF-8 bytes, so that
+// "ab","c" and "a","bc" differ. An open-addressing table over them finds a
+// row's combination from a key built in a reused buffer, without allocating;
+// only a new combination is copied.
+class PivotKeyTable {
+public:
+    PivotKeyTable() { buckets.assign(64, -1); }
+
+    // The combination's index; added with the next index when it is new.
+    int findOrAdd(std::string_view key, bool& added)
     {
-        quint64 seed = quint64(key.size());
-        for (QString const& text : key)
-            seed ^= quint64(qHash(text, 0)) + 0x9e3779b9ULL + (seed << 6) + (seed >> 2);
-        return std::size_t(seed);
+        std::size_t const hash = std::hash<std::string_view>()(key);
+        std::size_t slot = hash & (buckets.size() - 1);
+        for (; buckets[slot] >= 0; slot = (slot + 1) & (buckets.size() - 1)) {
+            int const index = buckets[slot];
+            if (hashes[std::size_t(index)] == hash && this->key(index) == key) {
+                added = false;
+                return index;
+            }
+        }
+        added = true;
+        int const index = size();
+        bytes.append(key);
+        ends.push_back(bytes.size());
+        hashes.push_back(hash);
+        buckets[slot] = index;
+        // At most half full, so that probes stay short.
+        if (ends.size() * 2 > buckets.size())
+            grow();
+        return index;
     }
+
+    // The index of a combination, -1 when it has not been met.
+    int find(std::string_view key) const
+    {
+        std::size_t const hash = std::hash<std::string_view>()(key);
+        for (std::size_t slot = hash & (buckets.size() - 1); buckets[slot] >= 0;
+             slot = (slot + 1) & (buckets.size() - 1)) {
+            int const index = buckets[slot];
+            if (hashes[std::size_t(index)] == hash && this->key(index) == key)
+                return index;
+        }
+        return -1;
+    }
+
+    int size() const { return int(ends.size()); }
+
+    std::string_view key(int index) const
+    {
+        std::size_t const begin = index == 0 ? 0 : ends[std::size_t(index) - 1];
+        return std::string_view(bytes).substr(begin, ends[std::size_t(index)] - begin);
+    }
+
+private:
+    void grow()
+    {
+        buckets.assign(buckets.size() * 2, -1);
+        for (std::size_t index = 0; index < hashes.size(); ++index) {
+            std::size_t slot = hashes[index] & (buckets.size() - 1);
+            while (buckets[slot] >= 0)
+                slot = (slot + 1) & (buckets.size() - 1);
+            buckets[slot] = int(index);
+        }
+    }
+
+    std::string bytes;
+    std::vector<std::size_t> ends;
+    std::vector<std::size_t> hashes;
+    std::vector<int> buckets;
 };
 
-// What the scan gathers for one group: its rows, and per data column the
-// numbers its cells hold, in row order.
-struct PivotGroup {
-    int count = 0;
-    std::vector<std::vector<double>> values;
-};
+void pivotAppendCell(std::string& key, std::string_view cell)
+{
+    auto const length = std::uint32_t(cell.size());
+    key.append(reinterpret_cast<char const*>(&length), sizeof(length));
+    key.append(cell);
+}
 
-using PivotGroupTable = std::unordered_map<std::vector<QString>, PivotGroup, PivotKeyHash>;
+// The cells of a combination's bytes, in column order.
+void pivotSplitKey(std::string_view key, std::vector<std::string_view>& cells)
+{
+    cells.clear();
+    while (key.size() >= sizeof(std::uint32_t)) {
+        std::uint32_t length = 0;
+        std::memcpy(&length, key.data(), sizeof(length));
+        key.remove_prefix(sizeof(length));
+        cells.push_back(key.substr(0, length));
+        key.remove_prefix(length);
+    }
+}
+
+// The stored text of a cell, as the table reads its UTF-8 bytes.
+QString pivotCellText(std::string_view cell)
+{
+    return cell.empty() ? QString() : QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+}
+
+bool pivotIsAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether the bytes come back unchanged from text: the text a key's bytes
+// read as is then that key's alone. Bytes that are no valid UTF-8 read with
+// replacement characters, which other bytes can share. Otherwise canonical
+// receives the key those texts are written as; cells is scratch space.
+bool pivotIsCanonical(std::string_view key, std::string& canonical, std::vector<std::string_view>& cells)
+{
+    pivotSplitKey(key, cells);
+    if (std::all_of(cells.begin(), cells.end(), pivotIsAscii))
+        return true;
+    canonical.clear();
+    for (std::string_view const cell : cells) {
+        QByteArray const bytes = pivotCellText(cell).toUtf8();
+        pivotAppendCell(canonical, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    }
+    return canonical == key;
+}
+
+// Two keys of one width in the order of their cells' bytes, cell by cell.
+bool pivotKeyBytesLess(std::string_view a, std::string_view b)
+{
+    while (a.size() >= sizeof(std::uint32_t) && b.size() >= sizeof(std::uint32_t)) {
+        std::uint32_t length_a = 0;
+        std::uint32_t length_b = 0;
+        std::memcpy(&length_a, a.data(), sizeof(length_a));
+        std::memcpy(&length_b, b.data(), sizeof(length_b));
+        a.remove_prefix(sizeof(length_a));
+        b.remove_prefix(sizeof(length_b));
+        int const order = a.substr(0, length_a).compare(b.substr(0, length_b));
+        if (order != 0)
+            return order < 0;
+        a.remove_prefix(length_a);
+        b.remove_prefix(length_b);
+    }
+    return false;
+}
+
+bool pivotIsAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Longer texts are shown cut short, with "..." in place of their end.
+constexpr qsizetype pivot_max_display_length = 4096;
+constexpr qsizetype pivot_cut_display_length = 4093;
+
+// The number a data cell shows, NaN when it shows none: the flexible reader
+// on the trimmed text the table displays for the cell. Plain ASCII cells
+// (nearly every number) are read from their bytes; any other text goes
+// through the displayed QString, so that both read alike.
+double pivotCellNumber(std::string_view cell)
+{
+    if (cell.empty())
+        return std::nan("");
+    if (cell.size() <= std::size_t(pivot_max_display_length) && pivotIsAscii(cell)) {
+        while (!cell.empty() && pivotIsAsciiSpace(cell.front()))
+            cell.remove_prefix(1);
+        while (!cell.empty() && pivotIsAsciiSpace(cell.back()))
+            cell.remove_suffix(1);
+        return Utilities::convertUtf8ToDoubleFlexible(cell, true);
+    }
+    QString text = pivotCellText(cell);
+    if (text.size() > pivot_max_display_length) {
+        text.truncate(pivot_cut_display_length);
+        text += QStringLiteral("...");
+    }
+    return Utilities::convertStringToDoubleFlexible(text, true);
+}
+
+// A new table of the header rows of the relevant table's first columns
+// followed by one row for each key, in the order the scan met them: what a
+// copy of those columns holds once its repeated rows are gone, before it is
+// sorted. Made like the column copies of the model, with the given cancel
+// pair. Stops early, the table cut short, when report answers false.
+TableModel* pivotHeaderSetModel(TableModel& relevant, PivotKeyTable const& keys, int columns,
+                                std::shared_ptr<bool> cancel_flag, std::shared_ptr<QMutex> cancel_mutex,
+                                std::function<bool(float)> const& report)
+{
+    auto* header_set = new TableModel(false);
+    int const header_rows = std::min(std::max(relevant.numVisibleHeaderRows, 0), relevant.rowCountModel());
+    int const rows = header_rows + keys.size();
+    header_set->insertRows(0, rows);
+    header_set->insertColumns(0, columns);
+    header_set->setNumberOfHeaderRows(relevant.numVisibleHeaderRows);
+    header_set->setCancelPointers(std::move(cancel_flag), std::move(cancel_mutex));
+
+    TableData& target = header_set->tableData;
+    std::vector<std::string_view> cells(static_cast<std::size_t>(columns));
+    // Any other kind of table than a new plain one takes the texts one by one.
+    auto const write = [&](int row) {
+        if (target.setRowUtf8(row, cells))
+            return;
+        for (int c = 0; c < columns; ++c) {
+            if (!cells[std::size_t(c)].empty())
+                target.setValueModel(row, c, pivotCellText(cells[std::size_t(c)]));
+        }
+    };
+    {
+        TableData const& source = relevant.tableData;
+        QReadLocker lock(&source.tableLock());
+        std::vector<std::string> scratch(static_cast<std::size_t>(columns));
+        for (int row = 0; row < header_rows; ++row) {
+            for (int c = 0; c < columns; ++c)
+                cells[std::size_t(c)] = source.getValueModelUtf8Locked(row, c, scratch[std::size_t(c)]);
+            write(row);
+        }
+    }
+    float const num_keys = float(std::max(keys.size(), 1));
+    for (int index = 0; index < keys.size(); ++index) {
+        if (index % 256 == 0 && !report(float(index) / num_keys))
+            break;
+        pivotSplitKey(keys.key(index), cells);
+        write(header_rows + index);
+    }
+    return header_set;
+}
 
 std::vector<int> pivotCountFrom(int start, std::size_t n)
 {
@@ -41,9 +243,10 @@ std::vector<int> pivotCountFrom(int start, std::size_t n)
     return positions;
 }
 
-// The measures of one group's numbers in one data column. The mean and the
-// variance both divide by the numbers found, so that they describe the same
-// data set; the group's rows, blanks and texts included, are only its count.
+// The measures of one group's numbers in one data column, given in row
+// order. The mean and the variance both divide by the numbers found, so that
+// they describe the same data set; the group's rows, blanks and texts
+// included, are only its count.
 StatParams pivotMeasures(std::vector<double>& numbers, int rows)
 {
     StatParams params;
@@ -85,11 +288,11 @@ bool PivotTableWidgetWorker::updateProgress(float fraction)
 }
 
 void PivotTableWidgetWorker::finish(bool completed, TableModel* relevant_model, TableModel* header_set_model,
-                                    PivotResultMap const& map, Configuration const& config)
+                                    PivotResultMap map, Configuration const& config)
 {
     stopListeningToAll();
     // The models were made on this thread, and each runs its jobs through
-    // queued calls to its own slots: they must live on the thread that will
+    // queued calls to its own buckets: they must live on the thread that will
     // use them, the GUI thread, before they change hands.
     QThread* gui = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : nullptr;
     if (gui) {
@@ -102,7 +305,7 @@ void PivotTableWidgetWorker::finish(bool completed, TableModel* relevant_model, 
             handed->tableData.moveToThread(gui);
         }
     }
-    emit finishedSignal(completed, relevant_model, header_set_model, map, config);
+    emit finishedSignal(completed, relevant_model, header_set_model, std::move(map), config);
 }
 
 void PivotTableWidgetWorker::computePivotTableData(TableModel* model, Configuration config)
@@ -123,7 +326,7 @@ void PivotTableWidgetWorker::computePivotTableData(TableModel* model, Configurat
     }
     PivotResultMap result;
     if (!model) {
-        finish(false, nullptr, nullptr, result, config);
+        finish(false, nullptr, nullptr, std::move(result), config);
         return;
     }
 
@@ -142,7 +345,7 @@ void PivotTableWidgetWorker::computePivotTableData(TableModel* model, Configurat
     listenToProgressUpdates(false, model);
     listenToProgressUpdates(true, relevant_model);
     if (isCanceled()) {
-        finish(false, relevant_model, nullptr, result, config);
+        finish(false, relevant_model, nullptr, std::move(result), config);
         return;
     }
 
@@ -150,70 +353,152 @@ void PivotTableWidgetWorker::computePivotTableData(TableModel* model, Configurat
     progress_boundaries.incrementIndex();
     progress_boundaries.incrementIndex();
 
-    // One pass over the rows. The key is built in a reused buffer and looked
-    // up before it is copied, so a row of a known group allocates no key.
+    // One pass over the rows. Each row's header cells are joined into a key
+    // in a reused buffer and looked up before anything is copied; per row
+    // only its group's index and the numbers of its data cells are kept.
+    // The copy was made for this computation: it conceals and transposes
+    // nothing, so its model and raw positions are the same.
     int const first_row = std::max(relevant_model->numVisibleHeaderRows, 0);
     int const rows = relevant_model->rowCountModel();
+    std::size_t const data_rows = std::size_t(std::max(rows - first_row, 0));
     TableData const& table = relevant_model->tableData;
-    PivotGroupTable groups;
-    std::vector<QString> key(static_cast<std::size_t>(num_header_cols));
-    float const scanned_rows = float(std::max(rows - first_row, 1));
-    for (int row = first_row; row < rows; ++row) {
-        bool const forced = rowScannedHook && rowScannedHook(row - first_row);
-        if (forced || readyForUpdate()) {
-            if (!updateProgress(float(row - first_row) / scanned_rows)) {
-                finish(false, relevant_model, nullptr, result, config);
-                return;
+    PivotKeyTable keys;
+    // Per key, its group: keys whose bytes read as the same texts share one.
+    std::vector<int> key_group;
+    // Per group, one of its keys, to read its texts from.
+    std::vector<int> group_key;
+    // Groups by the UTF-8 of their texts, for keys that are not written so.
+    std::unordered_map<std::string, int> canonical_groups;
+    std::vector<int> row_group;
+    row_group.reserve(data_rows);
+    std::vector<std::vector<double>> numbers(num_data);
+    for (std::vector<double>& column : numbers)
+        column.reserve(data_rows);
+    {
+        QReadLocker lock(&table.tableLock());
+        std::string key;
+        std::string canonical;
+        std::vector<std::string_view> key_cells;
+        std::vector<std::string> scratch(std::size_t(num_header_cols) + num_data);
+        float const scanned_rows = float(std::max<std::size_t>(data_rows, 1));
+        for (int row = first_row; row < rows; ++row) {
+            bool const forced = rowScannedHook && rowScannedHook(row - first_row);
+            if (forced || ((row - first_row) % 256 == 0 && readyForUpdate())) {
+                if (!updateProgress(float(row - first_row) / scanned_rows)) {
+                    lock.unlock();
+                    finish(false, relevant_model, nullptr, std::move(result), config);
+                    return;
+                }
             }
-        }
-        for (int col = 0; col < num_header_cols; ++col)
-            key[std::size_t(col)] = table.getValueRaw(row, col).toString();
-        auto found = groups.find(key);
-        if (found == groups.end()) {
-            found = groups.emplace(key, PivotGroup()).first;
-            found->second.values.resize(num_data);
-        }
-        PivotGroup& group = found->second;
-        ++group.count;
-        for (std::size_t k = 0; k < num_data; ++k) {
-            const QModelIndex index = relevant_model->index(row, num_header_cols + int(k));
-            double const number =
-                Utilities::convertStringToDoubleFlexible(relevant_model->data(index, Qt::DisplayRole).toString(), true);
-            if (!std::isnan(number))
-                group.values[k].push_back(number);
+            key.clear();
+            for (int col = 0; col < num_header_cols; ++col)
+                pivotAppendCell(key, table.getValueModelUtf8Locked(row, col, scratch[std::size_t(col)]));
+            bool added = false;
+            int const index = keys.findOrAdd(key, added);
+            if (added) {
+                int group = -1;
+                bool const is_canonical = pivotIsCanonical(key, canonical, key_cells);
+                if (is_canonical) {
+                    if (!canonical_groups.empty()) {
+                        auto const found = canonical_groups.find(key);
+                        if (found != canonical_groups.end())
+                            group = found->second;
+                    }
+                } else {
+                    int const same = keys.find(canonical);
+                    if (same >= 0) {
+                        group = key_group[std::size_t(same)];
+                    } else {
+                        auto const found = canonical_groups.find(canonical);
+                        if (found != canonical_groups.end())
+                            group = found->second;
+                    }
+                }
+                if (group < 0) {
+                    group = int(group_key.size());
+                    group_key.push_back(index);
+                    if (!is_canonical)
+                        canonical_groups.emplace(canonical, group);
+                }
+                key_group.push_back(group);
+            }
+            row_group.push_back(key_group[std::size_t(index)]);
+            for (std::size_t k = 0; k < num_data; ++k) {
+                std::string_view const cell = table.getValueModelUtf8Locked(row, num_header_cols + int(k),
+                                                                            scratch[std::size_t(num_header_cols) + k]);
+                numbers[k].push_back(pivotCellNumber(cell));
+            }
         }
     }
     if (rowScannedHook)
         rowScannedHook(rows - first_row);
     if (isCanceled()) {
-        finish(false, relevant_model, nullptr, result, config);
+        finish(false, relevant_model, nullptr, std::move(result), config);
         return;
     }
 
     progress_boundaries.incrementIndex();
-    float const num_groups = float(std::max<std::size_t>(groups.size(), 1));
+    std::size_t const num_groups = group_key.size();
+    // The rows of each group, in row order: a counting sort of the rows by
+    // group.
+    std::vector<std::size_t> group_begin(num_groups + 1, 0);
+    for (int const group : row_group)
+        ++group_begin[std::size_t(group) + 1];
+    for (std::size_t g = 1; g <= num_groups; ++g)
+        group_begin[g] += group_begin[g - 1];
+    std::vector<int> group_rows(row_group.size());
+    {
+        std::vector<std::size_t> next(group_begin.begin(), group_begin.end() - 1);
+        for (std::size_t r = 0; r < row_group.size(); ++r)
+            group_rows[next[std::size_t(row_group[r])]++] = int(r);
+    }
+    row_group = {};
+
+    // The groups in the order of their keys' bytes. For valid UTF-8 without
+    // characters from U+E000 on (nearly every table) that is the result map's
+    // order of texts, so that each entry goes in at the map's end; any other
+    // goes where the map puts it.
+    std::vector<std::pair<std::string_view, int>> order(num_groups);
+    for (std::size_t g = 0; g < num_groups; ++g)
+        order[g] = {keys.key(group_key[g]), int(g)};
+    std::sort(order.begin(), order.end(),
+              [](auto const& a, auto const& b) { return pivotKeyBytesLess(a.first, b.first); });
+
+    float const group_fraction = float(std::max<std::size_t>(num_groups, 1));
+    std::vector<double> group_numbers;
     int done = 0;
-    // Each group leaves the table as it is done: its key moves into the
-    // result instead of being copied, and its numbers are freed at once.
-    while (!groups.empty()) {
+    std::vector<std::string_view> cells;
+    for (auto const& [key, g] : order) {
         bool const forced = groupDoneHook && groupDoneHook(done);
         if (forced || readyForUpdate()) {
-            if (!updateProgress(float(done) / num_groups)) {
-                finish(false, relevant_model, nullptr, result, config);
+            if (!updateProgress(float(done) / group_fraction)) {
+                finish(false, relevant_model, nullptr, std::move(result), config);
                 return;
             }
         }
-        auto node = groups.extract(groups.begin());
-        PivotGroup& group = node.mapped();
+        std::size_t const begin = group_begin[std::size_t(g)];
+        std::size_t const end = group_begin[std::size_t(g) + 1];
         std::vector<StatParams> measures;
         measures.reserve(num_data);
-        for (std::size_t k = 0; k < num_data; ++k)
-            measures.push_back(pivotMeasures(group.values[k], group.count));
-        result.emplace(std::move(node.key()), std::move(measures));
+        for (std::size_t k = 0; k < num_data; ++k) {
+            group_numbers.clear();
+            for (std::size_t i = begin; i < end; ++i) {
+                double const number = numbers[k][std::size_t(group_rows[i])];
+                if (!std::isnan(number))
+                    group_numbers.push_back(number);
+            }
+            measures.push_back(pivotMeasures(group_numbers, int(end - begin)));
+        }
+        pivotSplitKey(key, cells);
+        std::vector<QString> texts;
+        texts.reserve(cells.size());
+        for (std::string_view const cell : cells)
+            texts.push_back(pivotCellText(cell));
+        result.emplace_hint(result.end(), std::move(texts), std::move(measures));
         ++done;
     }
     if (isCanceled()) {
-        finish(false, relevant_model, nullptr, result, config);
+        finish(false, relevant_model, nullptr, std::move(result), config);
         return;
     }
 
@@ -222,15 +507,24 @@ void PivotTableWidgetWorker::computePivotTableData(TableModel* model, Configurat
     if (num_header_cols > 0) {
         std::vector<int> header_cols = config.left_relevant_cols;
         header_cols.insert(header_cols.end(), config.top_relevant_cols.begin(), config.top_relevant_cols.end());
-        header_set_model = relevant_model->getModelWithColModelSubset(header_cols);
+        // The model of the distinct combinations is written from the keys,
+        // one row for each distinct run of bytes; positions given for other
+        // columns are copied from the table instead.
+        if (header_cols == pivotCountFrom(0, std::size_t(num_header_cols))) {
+            header_set_model =
+                pivotHeaderSetModel(*relevant_model, keys, num_header_cols, getCancelFlag(), getCancelMutex(),
+                                    [this](float fraction) { return !readyForUpdate() || updateProgress(fraction); });
+        } else {
+            header_set_model = relevant_model->getModelWithColModelSubset(header_cols);
+        }
         listenToProgressUpdates(false, relevant_model);
         listenToProgressUpdates(true, header_set_model);
         if (isCanceled()) {
-            finish(false, relevant_model, header_set_model, result, config);
+            finish(false, relevant_model, header_set_model, std::move(result), config);
             return;
         }
         progress_boundaries.incrementIndex();
         header_set_model->removeDuplicateRows({});
     }
-    finish(true, relevant_model, header_set_model, result, config);
+    finish(true, relevant_model, header_set_model, std::move(result), config);
 }

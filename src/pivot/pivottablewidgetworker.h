@@ -62,7 +62,7 @@ signals:
                         PivotResultMap headers_values_map, Configuration config);
 
 private:
-    void finish(bool completed, TableModel* relevant_model, TableModel* header_set_model, PivotResultMap const& map,
+    void finish(bool completed, TableModel* relevant_model, TableModel* header_set_model, PivotResultMap map,
                 Configuration const& config);
 
     float last_reported = 0.0f;

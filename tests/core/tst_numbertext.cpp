@@ -265,6 +265,11 @@ private slots:
         QFETCH(double, value);
         const double read = Utilities::convertStringToDoubleFlexible(text, currency);
         QVERIFY2(sameDouble(read, value), describe(read, value));
+        // The same reader on the trimmed text's UTF-8 bytes.
+        const QByteArray utf8 = text.trimmed().toUtf8();
+        const double from_bytes = Utilities::convertUtf8ToDoubleFlexible(
+            std::string_view(utf8.constData(), std::size_t(utf8.size())), currency);
+        QVERIFY2(sameDouble(from_bytes, value), describe(from_bytes, value));
     }
 
     // The readers and writers under a comma-decimal locale.

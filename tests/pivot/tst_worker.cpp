@@ -1,5 +1,6 @@
 #include <cmath>
 #include <memory>
+#include <random>
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QMutex>
@@ -8,7 +9,9 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "numbertext.h"
 #include "pivottablewidgetworker.h"
+#include "statistics.h"
 #include "tablemodel.h"
 #include "testutil.h"
 
@@ -63,6 +66,167 @@ bool near(double actual, double expected)
     return std::abs(actual - expected) < 5e-6 * std::max(1.0, std::abs(expected));
 }
 
+// Header cells that group in surprising ways: case, blanks, texts the sort
+// holds equivalent, cells that join alike ("ab","c" and "a","bc"), a key
+// far longer than the display cut, characters beyond one UTF-16 unit, spaces
+// kept at either end, and bytes that are no UTF-8 (read as a replacement
+// character, like the character itself).
+QList<QByteArray> const worker_key_cells = {"a",
+                                            "A",
+                                            "",
+                                            "a7",
+                                            "a07",
+                                            "1",
+                                            "1.0",
+                                            "ab",
+                                            "c",
+                                            "bc",
+                                            QByteArray(5000, 'k'),
+                                            "Z\xC3\xBCrich",
+                                            "x\xFF",
+                                            "x\xFE",
+                                            "x\xEF\xBF\xBD",
+                                            "\xF0\x9F\x98\x80",
+                                            "\xEF\xBD\x9E",
+                                            " a",
+                                            "a "};
+
+// Data cells: numbers in the forms the flexible reader takes, with spaces and
+// no-break spaces about them or between groups, currency signs, texts that
+// are no number, and digits past the display cut or just within it (1.000…x
+// is a number only as shown, cut short before its x).
+QList<QByteArray> const worker_data_cells = {"5",
+                                             "-2.5",
+                                             "",
+                                             "abc",
+                                             "1,234.5",
+                                             "$12",
+                                             " 7 ",
+                                             "\t8",
+                                             "12 \xE2\x82\xAC",
+                                             "1 234,5",
+                                             QByteArray("1\xC2\xA0") + "234",
+                                             "3\xC2\xA0",
+                                             QByteArray("\xC2\xA0") + "4",
+                                             QByteArray("\xE2\x82\xAC") + "5",
+                                             QByteArray("\xC2\xA3") + "6",
+                                             "1e3",
+                                             "1.2.3",
+                                             "0x10",
+                                             "-",
+                                             ".",
+                                             QByteArray("\xFF") + "5",
+                                             QByteArray("\xE2\x80\x83") + "9",
+                                             QByteArray(5000, '7'),
+                                             QByteArray(4090, '1'),
+                                             "1." + QByteArray(4200, '0') + "x",
+                                             "0.1",
+                                             "0.2",
+                                             "0.3"};
+
+QByteArray workerQuoted(QByteArray cell)
+{
+    cell.replace("\"", "\"\"");
+    return "\"" + cell + "\"";
+}
+
+// The stored bytes of a model's rows, cells joined by "|".
+QList<QByteArray> workerRowBytes(TableModel& model)
+{
+    QList<QByteArray> lines;
+    for (int r = 0; r < model.rowCountModel(); ++r) {
+        QByteArray line;
+        for (int c = 0; c < model.columnCountModel(); ++c) {
+            std::vector<char> const bytes = model.tableData.getValueRawCharVec(r, c, false);
+            line += (c > 0 ? "|" : "") + QByteArray(bytes.data(), qsizetype(bytes.size()));
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+// The result map the table's own reads give, one cell at a time: group keys
+// from the stored texts, numbers from the displayed texts.
+PivotResultMap workerReferenceMap(TableModel& relevant, int header_cols, int data_cols)
+{
+    std::map<std::vector<QString>, std::pair<int, std::vector<std::vector<double>>>> groups;
+    for (int row = std::max(relevant.numVisibleHeaderRows, 0); row < relevant.rowCountModel(); ++row) {
+        std::vector<QString> key;
+        for (int c = 0; c < header_cols; ++c)
+            key.push_back(relevant.tableData.getValueRaw(row, c).toString());
+        auto& group = groups[key];
+        ++group.first;
+        group.second.resize(std::size_t(data_cols));
+        for (int k = 0; k < data_cols; ++k) {
+            QString const shown = relevant.data(relevant.index(row, header_cols + k), Qt::DisplayRole).toString();
+            double const number = Utilities::convertStringToDoubleFlexible(shown, true);
+            if (!std::isnan(number))
+                group.second[std::size_t(k)].push_back(number);
+        }
+    }
+    PivotResultMap map;
+    for (auto& [key, group] : groups) {
+        std::vector<StatParams> measures;
+        for (std::vector<double>& numbers : group.second) {
+            StatParams p;
+            p.count = group.first;
+            if (!numbers.empty()) {
+                p.sum = Utilities::computeSum(numbers);
+                p.mean = p.sum / double(numbers.size());
+                p.variance = Utilities::computeVariance(numbers, p.mean);
+                p.stdDev = std::sqrt(p.variance);
+                std::sort(numbers.begin(), numbers.end());
+                p.median = Utilities::computePercentile(numbers, 50);
+            }
+            measures.push_back(p);
+        }
+        map.emplace(key, std::move(measures));
+    }
+    return map;
+}
+
+bool workerSameDouble(double a, double b)
+{
+    return (std::isnan(a) && std::isnan(b)) || a == b;
+}
+
+// Where two result maps differ first, empty when they agree exactly.
+QString workerMapDifference(PivotResultMap const& actual, PivotResultMap const& expected)
+{
+    if (actual.size() != expected.size())
+        return QStringLiteral("%1 groups, expected %2").arg(actual.size()).arg(expected.size());
+    auto e = expected.begin();
+    for (auto a = actual.begin(); a != actual.end(); ++a, ++e) {
+        QString const key =
+            QStringList(QList<QString>(e->first.begin(), e->first.end())).join(QLatin1Char('|')).left(40);
+        if (a->first != e->first)
+            return QStringLiteral("key %1 in place of %2")
+                .arg(QStringList(QList<QString>(a->first.begin(), a->first.end())).join(QLatin1Char('|')).left(40),
+                     key);
+        if (a->second.size() != e->second.size())
+            return QStringLiteral("%1: %2 measures").arg(key).arg(a->second.size());
+        for (std::size_t k = 0; k < a->second.size(); ++k) {
+            StatParams const& x = a->second[k];
+            StatParams const& y = e->second[k];
+            if (x.count != y.count || !workerSameDouble(x.sum, y.sum) || !workerSameDouble(x.mean, y.mean)
+                || !workerSameDouble(x.median, y.median) || !workerSameDouble(x.variance, y.variance)
+                || !workerSameDouble(x.stdDev, y.stdDev))
+                return QStringLiteral("%1, column %2: count %3 sum %4 mean %5 median %6, expected %7 %8 %9 %10")
+                    .arg(key)
+                    .arg(k)
+                    .arg(x.count)
+                    .arg(x.sum)
+                    .arg(x.mean)
+                    .arg(x.median)
+                    .arg(y.count)
+                    .arg(y.sum)
+                    .arg(y.mean)
+                    .arg(y.median);
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestWorker : public QObject {
@@ -81,6 +245,8 @@ private slots:
     void relevantModelHoldsLeftTopDataInOrder();
     void givenPositionsAreKept();
     void headerSetHoldsDistinctCombinations();
+    void resultMatchesCellByCellReads_data();
+    void resultMatchesCellByCellReads();
     void cancelDuringScan_data();
     void cancelDuringScan();
     void cancelDuringStatistics();
@@ -333,6 +499,83 @@ void TestWorker::headerSetHoldsDistinctCombinations()
     QCOMPARE(rowsOf(*r.header_set), QStringList({"l|t", "a|x", "a|y", "b|x"}));
     QCOMPARE(r.map.size(), std::size_t(3));
     QCOMPARE(r.map.at(Key {QStringLiteral("b"), QStringLiteral("x")}).front().sum, 4.0);
+}
+
+void TestWorker::resultMatchesCellByCellReads_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<Configuration>("lists");
+    // Every key cell and every data cell at least once, keys repeated.
+    QByteArray every = "l,t,v,w\n";
+    for (qsizetype i = 0; i < std::max(worker_key_cells.size(), worker_data_cells.size()) * 2; ++i) {
+        every += workerQuoted(worker_key_cells[i % worker_key_cells.size()]) + ","
+            + workerQuoted(worker_key_cells[(i / 2) % worker_key_cells.size()]) + ","
+            + workerQuoted(worker_data_cells[i % worker_data_cells.size()]) + ","
+            + workerQuoted(worker_data_cells[(i * 7) % worker_data_cells.size()]) + "\n";
+    }
+    QTest::newRow("every cell, left and top") << every << config({0}, {1}, {2, 3});
+    QTest::newRow("every cell, top then left") << every << config({1}, {0}, {3});
+    QTest::newRow("every cell, no data") << every << config({0, 1}, {}, {});
+    QTest::newRow("every cell, no header") << every << config({}, {}, {2, 3});
+    // Texts whose order is the order of their UTF-8 bytes, and texts where
+    // it is not: a character from U+E000 on sorts after a surrogate pair in
+    // UTF-16, before it in UTF-8.
+    std::pair<char const*, QList<QByteArray>> const alphabets[] = {
+        {"texts in byte order", {"Z\xC3\xBCrich", "Zurich", "\xC3\xA9", "e", "\xE4\xB8\xAD", ""}},
+        {"texts from U+E000 on", {"\xEF\xBD\x9E", "\xF0\x9F\x98\x80", "a", "\xEE\x80\x80", "\xED\x9F\xBF"}},
+    };
+    for (auto const& [name, alphabet] : alphabets) {
+        QByteArray csv = "l,t,v,w\n";
+        for (qsizetype i = 0; i < alphabet.size() * alphabet.size(); ++i) {
+            csv += workerQuoted(alphabet[i % alphabet.size()]) + "," + workerQuoted(alphabet[i / alphabet.size()]) + ","
+                + QByteArray::number(i) + ",x\n";
+        }
+        QTest::newRow(name) << csv << config({0}, {1}, {2, 3});
+    }
+    for (unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 random(seed);
+        auto const pick = [&random](QList<QByteArray> const& cells, qsizetype among) {
+            return workerQuoted(cells[qsizetype(random() % std::size_t(among))]);
+        };
+        QByteArray csv = "l,t,v,w\n";
+        // Few keys, so that groups repeat; the long key and the odd bytes
+        // come up too.
+        for (int row = 0; row < 300; ++row)
+            csv += pick(worker_key_cells, 6 + qsizetype(seed) * 4) + "," + pick(worker_key_cells, 5) + ","
+                + pick(worker_data_cells, worker_data_cells.size()) + "," + pick(worker_data_cells, 8) + "\n";
+        QTest::addRow("random %u", seed) << csv << config({0}, {1}, {2, 3});
+    }
+}
+
+void TestWorker::resultMatchesCellByCellReads()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(Configuration, lists);
+    auto model = load(csv);
+    QVERIFY(model);
+    const PivotRun r = run(model.get(), lists, false);
+    QCOMPARE(r.finished, 1);
+    QVERIFY(r.completed);
+    QVERIFY(r.relevant);
+    int const header_cols = int(lists.left_cols.size() + lists.top_cols.size());
+    QString const difference =
+        workerMapDifference(r.map, workerReferenceMap(*r.relevant, header_cols, int(lists.data_cols.size())));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+    // The distinct combinations, as the table's own copy and duplicate
+    // removal find them among all rows.
+    if (header_cols == 0) {
+        QVERIFY(!r.header_set);
+        return;
+    }
+    QVERIFY(r.header_set);
+    std::vector<int> header_positions(std::size_t(header_cols), 0);
+    for (int c = 0; c < header_cols; ++c)
+        header_positions[std::size_t(c)] = c;
+    std::unique_ptr<TableModel> expected(r.relevant->getModelWithColModelSubset(header_positions));
+    expected->removeDuplicateRows({});
+    QCOMPARE(workerRowBytes(*r.header_set), workerRowBytes(*expected));
+    QCOMPARE(r.header_set->numVisibleHeaderRows, expected->numVisibleHeaderRows);
 }
 
 void TestWorker::cancelDuringScan_data()
