@@ -41,28 +41,6 @@
 
 namespace {
 
-// Starts the resident high-water mark again from the current size (Linux).
-void resetPeakRss()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
-
-// The resident high-water mark since the last reset, in MiB; 0 when unknown.
-double peakRssSinceResetMb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kib = 0;
-            status >> kib;
-            return kib / 1024.0;
-        }
-    }
-    return 0.0;
-}
-
 // Runs the event loop until the page has computed and built its tables.
 void waitForPivotPage(PivotTableWidget& page)
 {
@@ -84,7 +62,7 @@ int main(int argc, char** argv)
     if (!Bench::loadArgumentFile(model, argc, argv))
         return 2;
     double const loaded_mb = Bench::currentRssMb();
-    resetPeakRss();
+    Bench::resetPeakRss();
 
     StatisticsWidget statistics(&model, Settings());
     QElapsedTimer timer;
@@ -96,7 +74,7 @@ int main(int argc, char** argv)
     statistics.populateTableWithStats(std::vector<int> {5});
     double const column_s = Bench::secondsSince(timer);
 
-    double const stats_peak_mb = peakRssSinceResetMb();
+    double const stats_peak_mb = Bench::peakRssSinceResetMb();
 
     ColumnAnalysisWidget columns(&model, Settings());
     timer.restart();
@@ -108,11 +86,11 @@ int main(int argc, char** argv)
     unique.populateTableWithValues(7);
     double const city_s = Bench::secondsSince(timer);
 
-    resetPeakRss();
+    Bench::resetPeakRss();
     timer.restart();
     unique.populateTableWithValues(1);
     double const uuid_s = Bench::secondsSince(timer);
-    double const unique_peak_mb = peakRssSinceResetMb();
+    double const unique_peak_mb = Bench::peakRssSinceResetMb();
 
     PivotTableWidget pivot(&model, Settings());
     Configuration config;

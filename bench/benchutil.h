@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include <sys/resource.h>
@@ -43,6 +44,28 @@ inline double currentRssMb()
     long resident = 0;
     statm >> pages >> resident;
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Starts the resident high-water mark again from the current size (Linux).
+inline void resetPeakRss()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+// The resident high-water mark since the last reset, in MiB; 0 when unknown.
+inline double peakRssSinceResetMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024.0;
+        }
+    }
+    return 0.0;
 }
 
 // The processor time of every thread of the process so far, in seconds: on a

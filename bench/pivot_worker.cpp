@@ -25,32 +25,10 @@
 
 namespace {
 
-// Starts the resident high-water mark again from the current size (Linux).
-void resetPeakRss()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
-
-// The resident high-water mark since the last reset, in MiB; 0 when unknown.
-double peakRssSinceResetMb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kib = 0;
-            status >> kib;
-            return kib / 1024.0;
-        }
-    }
-    return 0.0;
-}
-
 // Runs one computation and deletes what it hands back; the seconds it took.
 double timeWorker(TableModel& model, Configuration const& config, std::size_t& groups, double& peak_mb)
 {
-    resetPeakRss();
+    Bench::resetPeakRss();
     PivotTableWidgetWorker worker(nullptr, nullptr);
     bool completed = false;
     QObject::connect(
@@ -58,7 +36,7 @@ double timeWorker(TableModel& model, Configuration const& config, std::size_t& g
         [&](bool done, TableModel* relevant, TableModel* header_set, PivotResultMap const& map, Configuration const&) {
             completed = done;
             groups = map.size();
-            peak_mb = peakRssSinceResetMb();
+            peak_mb = Bench::peakRssSinceResetMb();
             delete relevant;
             delete header_set;
         });
