@@ -22,8 +22,6 @@
 // usage: analysis FILE   (a make-csv file)
 
 #include <cstdio>
-#include <fstream>
-#include <string>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>

@@ -12,8 +12,6 @@
 // usage: pivot_worker FILE   (a make-csv file)
 
 #include <cstdio>
-#include <fstream>
-#include <string>
 
 #include <QtCore/QElapsedTimer>
 #include <QtWidgets/QApplication>
