@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdio>
+
 #include <QtCore/QByteArray>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 
+#include "benchmodel.h"
 #include "mainwindow.h"
 #include "paneview.h"
 #include "tabbar.h"
@@ -38,6 +42,25 @@ inline TableView* addTableToWindow(MainWindow& window, TableModel* model)
     window.current_tab_bar->addTable(view);
     window.setActiveTable(view);
     return view;
+}
+
+// A shown 1280 × 800 window whose active table holds the standard benchmark
+// file named on the command line, loaded on this thread; null, after the
+// usage line, when none is named.
+inline MainWindow* windowWithArgumentFile(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+        return nullptr;
+    }
+    auto* window = new MainWindow;
+    window->resize(1280, 800);
+    auto* model = new TableModel(false);
+    loadStandardCsv(*model, QString::fromLocal8Bit(argv[1]));
+    addTableToWindow(*window, model);
+    window->show();
+    QCoreApplication::processEvents();
+    return window;
 }
 
 } // namespace Bench

@@ -50,18 +50,10 @@ int main(int argc, char** argv)
     Bench::usePrivateHome(home);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Gridlark"));
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: command_slots FILE\n");
+    MainWindow* window = Bench::windowWithArgumentFile(argc, argv);
+    if (!window)
         return 2;
-    }
-
-    auto* window = new MainWindow;
-    window->resize(1280, 800);
-    auto* model = new TableModel(false);
-    Bench::loadStandardCsv(*model, QString::fromLocal8Bit(argv[1]));
-    Bench::addTableToWindow(*window, model);
-    window->show();
-    QCoreApplication::processEvents();
+    TableModel* model = window->current_pane_view->activeTable()->getModel();
 
     int const rows = model->rowCountModel();
     auto selectColumnC = [model] {
