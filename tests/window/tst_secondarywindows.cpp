@@ -122,10 +122,13 @@ void TestSecondaryWindows::closingTheTutorialWindowClosesItsFileOnce()
 void TestSecondaryWindows::closingTheTutorialFileClosesTheWindowFirst()
 {
     window->show();
-    TableView* other = window->current_table_view;
+    QString const other_path = dir->filePath(QStringLiteral("other.csv"));
+    QVERIFY(writeFile(other_path, "a\n"));
+    QVERIFY(window->openFiles({other_path}));
+    QPointer<TableView> const other = window->getTableView(other_path);
     window->showTutorial(true, false);
-    TableView* table = tutorialTable();
-    QVERIFY(table && table != other);
+    QPointer<TableView> const table = tutorialTable();
+    QVERIFY(table && other && table != other);
     editCell(table, 0, 0, QStringLiteral("changed"));
     QPointer<TutorialWindow> const tutorial = window->tutorial_window;
 
@@ -139,15 +142,16 @@ void TestSecondaryWindows::closingTheTutorialFileClosesTheWindowFirst()
     // The close was cancelled: the table stays, the window does not come
     // back, and closing it asked nothing more.
     QTRY_VERIFY(tutorial.isNull());
-    QCOMPARE(tutorialTable(), table);
+    QVERIFY(table);
+    QCOMPARE(tutorialTable(), table.data());
     QCOMPARE(boxes.texts.size(), 1);
 
     // Closed for good: the other tables stay.
     boxes.script << QStringLiteral("Do&n't Save");
     QVERIFY(window->closeFile(table));
     QVERIFY(!tutorialTable());
-    QVERIFY(window->getAllTableViews().size() >= 1);
-    QCOMPARE(window->getAllTableViews().front(), other);
+    QVERIFY(other);
+    QCOMPARE(window->getTableView(other_path), other.data());
 }
 
 void TestSecondaryWindows::openingAJsonFileOffersTheImport()
