@@ -177,9 +177,11 @@ int main(int argc, char** argv)
         list_ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
 
-    std::printf("options=%zu list_files_ms=%.2f open_ms=%.2f first_paint_ms=%.2f first_paint_max_ms=%.2f keystroke_ms=%.2f "
-                "keystroke_max_ms=%.2f\n",
-                options, median(list_ms), median(open_ms), median(paint_ms), maximum(paint_ms), median(key_ms), maximum(key_ms));
+    std::printf(
+        "options=%zu list_files_ms=%.2f open_ms=%.2f first_paint_ms=%.2f first_paint_max_ms=%.2f keystroke_ms=%.2f "
+        "keystroke_max_ms=%.2f\n",
+        options, median(list_ms), median(open_ms), median(paint_ms), maximum(paint_ms), median(key_ms),
+        maximum(key_ms));
     delete window;
     MsgBox::setAnswerer({});
     return 0;

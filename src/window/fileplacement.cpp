@@ -59,8 +59,8 @@ QString copyIntoPlace(QString const& source, QString const& target, bool replace
         // A plain rename refuses a file that appeared at the target since.
         QFile placed(temporary);
         if (!placed.rename(target))
-            reason = placed.errorString().isEmpty() ? QStringLiteral("A file already exists there.")
-                                                    : placed.errorString();
+            reason =
+                placed.errorString().isEmpty() ? QStringLiteral("A file already exists there.") : placed.errorString();
     }
     if (!reason.isEmpty())
         QFile::remove(temporary);

@@ -66,7 +66,8 @@ bool MainWindow::onExportWhichFilesPrompt()
         return onExportWhichFormatPrompt();
     }
     Launcher* new_launcher = makePromptLauncher(QStringLiteral("Select Which File(s) to Export:"));
-    new_launcher->setOptions({OptionData(QStringLiteral("Current File")), OptionData(QStringLiteral("All Open Files"))});
+    new_launcher->setOptions(
+        {OptionData(QStringLiteral("Current File")), OptionData(QStringLiteral("All Open Files"))});
     new_launcher->adjustHeight(0);
     posePromptLauncher(new_launcher, SLOT(onExportWhichFilesPromptReceived(QString)));
     return true;
@@ -122,8 +123,9 @@ bool MainWindow::onExportWherePrompt()
         return true;
     }
 
-    Launcher* new_launcher = makePromptLauncher(export_tables.size() == 1 ? QStringLiteral("Select Where to Save the File:")
-                                                                          : QStringLiteral("Select Where to Save the Files:"));
+    Launcher* new_launcher =
+        makePromptLauncher(export_tables.size() == 1 ? QStringLiteral("Select Where to Save the File:")
+                                                     : QStringLiteral("Select Where to Save the Files:"));
     std::vector<OptionData> options;
     if (export_num_with_file == 1) {
         TableView const* first = export_tables.empty() ? nullptr : export_tables.front();
@@ -168,11 +170,12 @@ void MainWindow::exportFiles(std::vector<TableView*> table_views, FileType type,
             break;
         }
     }
-    QString folder = first_with_file ? QFileInfo(filepathOfTable(first_with_file)).absolutePath()
-                                     : default_open_folderpath;
+    QString folder =
+        first_with_file ? QFileInfo(filepathOfTable(first_with_file)).absolutePath() : default_open_folderpath;
     if (!to_originating_folders && first_with_file) {
-        QString const chosen = FileDialogHelper::getExistingDirectory(
-            this, QStringLiteral("Save to Folder"), folder, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+        QString const chosen =
+            FileDialogHelper::getExistingDirectory(this, QStringLiteral("Save to Folder"), folder,
+                                                   QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
         if (chosen.isEmpty())
             return;
         folder = chosen;

@@ -277,8 +277,7 @@ void TestExportPrompts::existingTargetsAskInThePlural()
     answer(QStringLiteral("All Open Files"));
     answer(QStringLiteral("JSON"));
     answer(QStringLiteral("Originating Folders"));
-    QCOMPARE(boxes.texts.value(0),
-             QStringLiteral("The following files already exist. Do you want to overwrite them?"));
+    QCOMPARE(boxes.texts.value(0), QStringLiteral("The following files already exist. Do you want to overwrite them?"));
     QVERIFY(boxes.informative.value(0).contains(path("a.json") + u'\n' + path("b.json"))
             || boxes.informative.value(0).contains(path("b.json") + u'\n' + path("a.json")));
     QCOMPARE(readFile(path("a.json")), QByteArray("old a"));

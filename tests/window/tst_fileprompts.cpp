@@ -150,10 +150,16 @@ void TestFilePrompts::duplicateProposal_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("proposal");
     QTest::addColumn<QString>("selected");
-    QTest::newRow("csv") << "sales.csv" << "sales Duplicate.csv" << "sales Duplicate";
+    QTest::newRow("csv") << "sales.csv"
+                         << "sales Duplicate.csv"
+                         << "sales Duplicate";
     // Only the last suffix stays out of the name.
-    QTest::newRow("two suffixes") << "archive.tar.gz" << "archive.tar Duplicate.gz" << "archive.tar Duplicate";
-    QTest::newRow("no suffix") << "notes" << "notes Duplicate" << "notes Duplicate";
+    QTest::newRow("two suffixes") << "archive.tar.gz"
+                                  << "archive.tar Duplicate.gz"
+                                  << "archive.tar Duplicate";
+    QTest::newRow("no suffix") << "notes"
+                               << "notes Duplicate"
+                               << "notes Duplicate";
 }
 
 void TestFilePrompts::duplicateProposal()

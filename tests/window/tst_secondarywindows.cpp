@@ -162,7 +162,8 @@ void TestSecondaryWindows::openingAJsonFileOffersTheImport()
     BoxAnswers boxes;
     boxes.script << QStringLiteral("&Import");
     window->openFiles({json});
-    QCOMPARE(boxes.texts, QStringList {QStringLiteral("This appears to be a JSON file.\nWould you like to import it?")});
+    QCOMPARE(boxes.texts,
+             QStringList {QStringLiteral("This appears to be a JSON file.\nWould you like to import it?")});
     QVERIFY(!window->getTableView(json));
     QPointer<ImportWindow> const import = window->import_window;
     QVERIFY(import);
