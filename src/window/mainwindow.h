@@ -19,6 +19,7 @@
 #include "context.h"
 #include "datetext.h"
 #include "delimiteronlypendingsavetype.h"
+#include "exportoutcome.h"
 #include "extensiondata.h"
 #include "filetype.h"
 #include "filewatchtimings.h"
@@ -231,7 +232,7 @@ private:
     FileSizeSource file_size_source;
     FileAccessCheck file_access_check;
 
-    // ---- Called by opening and assembly; stubs in mainwindow_unbuilt.cpp ----
+    // ---- Called by opening and assembly ----------------------------------
 public slots:
     // Shows a step's miss in the find/replace bar (mainwindow_findreplace.cpp).
     void onNoMatch(QString find_string);
@@ -282,7 +283,7 @@ private:
     // Refreshes the metadata panel when it shows this table.
     void refreshFileMetadataFor(TableView* table);
 
-    // ---- Called by saving and closing; stubs in mainwindow_unbuilt.cpp -----
+    // ---- Called by saving and closing ------------------------------------
 public:
     // Repaints the table's analysis window when it has one
     // (mainwindow_analysiswindow.cpp).
@@ -337,16 +338,20 @@ public slots:
     // Closes each in order; a refused close does not stop the others.
     void closeFiles(std::vector<TableView*> table_views);
     void onTableViewDestroyed();
-    // Renames the file, then points its open table at the new path.
+    // Renames the file, then points its open table at the new path; tells
+    // the user when the file system refuses.
     bool renameFile(QString filepath_old, QString filepath_new);
     // Renames the folder, then points every open table below it at its new
-    // path.
+    // path; tells the user when the file system refuses.
     bool renameFolder(QString folderpath_old, QString folderpath_new);
     // Asks for a target folder (asking again after "Don't Overwrite"), then
     // moves the file there.
     bool moveFile(QString src_filepath);
 
 public:
+    // As renameFile; with `replace`, a file at the new path is replaced in
+    // the same step (never removed before).
+    bool renameFileTo(QString const& filepath_old, QString const& filepath_new, bool replace);
     // Moves the file into the folder unless a file of its name is there, and
     // points its open table at the new path.
     bool moveFile(QString src_filepath, QString target_folderpath);
@@ -641,6 +646,8 @@ public:
     // current pane, which closes the one it held.
     void posePromptLauncher(Launcher* new_launcher, const char* answer_slot);
     void posePromptLauncher(Launcher* new_launcher, QObject* receiver, const char* answer_slot);
+    // As posePromptLauncher, for a caller that connects the answer itself.
+    void placePromptLauncher(Launcher* new_launcher);
     // Poses a step that asks for typed text, with its description when it
     // has one; true, as the builders return.
     bool poseTypedStep(QString const& title, QString const& description, const char* answer_slot);
@@ -1129,6 +1136,65 @@ public slots:
     bool onCloseFolderPrompt();
     bool onCloseFolderPromptResponseReceived(QString answer);
 
+    // ---- File and folder prompts (mainwindow_fileprompts.cpp) ---------------
+    // One step each. The typed chains take the answer as typed; a target is
+    // compared with the source as the file it names, and a file is replaced
+    // only by a complete new one.
+public slots:
+    // "Go to File:": the files of the open folders and the open tables.
+    bool onGoToFilePrompt();
+    bool onGoToFilePromptResponseReceived(QString answer);
+    // "Open Recent File:": the recent files that still exist.
+    bool onOpenRecentFilePrompt();
+    bool onOpenRecentFilePromptResponseReceived(QString answer);
+    // "Duplicate File Name:": proposes "<base> Duplicate.<ext>" beside the
+    // file; the launcher stays open until the copy is made.
+    bool onDuplicateFilePrompt();
+    bool onDuplicateFilePrompt(QString filepath_str, int selection_start, int selection_length, int cursor_position);
+    bool onDuplicateFilePromptReceived(QString answer, int selection_start, int selection_length,
+                                       int cursor_position);
+    bool onDuplicateFilePromptReceived(QString answer);
+    // "Rename File:" and "Rename Folder:": the path with its name selected.
+    bool onRenameFilePrompt();
+    bool onRenameFilePromptReceived(QString answer);
+    bool onRenameFolderPrompt();
+    bool onRenameFolderPromptReceived(QString answer);
+
+private:
+    // Puts the user's text, selection or cursor back into the open duplicate
+    // step (now and once more after the event loop has run), or poses the
+    // step anew when it has gone.
+    bool reshowDuplicateFilePrompt(QString const& text, int selection_start, int selection_length,
+                                   int cursor_position);
+    // "&Overwrite", "Do&n't Overwrite" (the default) or "&Cancel" for a file
+    // at the target; the clicked button's text, empty when the box closed.
+    QString askOverwriteFile();
+
+public slots:
+    // ---- Export prompts (mainwindow_exportprompts.cpp) ----------------------
+    // Which tables, which format, where; then the export and its report.
+    bool onExportWhichFilesPrompt();
+    bool onExportWhichFilesPromptReceived(QString answer);
+    bool onExportWhichFormatPrompt();
+    bool onExportWhichFormatPromptReceived(QString answer);
+    bool onExportWherePrompt();
+    bool onExportWherePromptReceived(QString answer);
+    // Lists the exports written and, apart, those that failed; can show the
+    // folders of the written ones in the file manager.
+    void exportCompleteMessageBox();
+
+public:
+    // Works out one target per table (asking for a folder, or a path for a
+    // table never saved), refuses targets that another table of the export
+    // already claims, asks before overwriting, then writes each table.
+    // Fills export_targets and the outcomes the completion message reads.
+    void exportFiles(std::vector<TableView*> table_views, FileType type, bool to_originating_folders);
+    ExportOutcomes const& getExportOutcomes() const { return export_outcomes; }
+
+private:
+    // The failures of the last export in one text, empty when none failed.
+    QString exportFailuresText() const;
+
 public:
     // Starts the editor program with the file as its one argument, never
     // through a shell; "Invalid editor path." when it cannot be started.
@@ -1150,22 +1216,15 @@ private:
 
     FileRemover file_remover;
 
-    // ---- Command slots of later topics: stubs in mainwindow_unbuilt.cpp ----
-    // Each returns false and does nothing until its topic builds it; the
-    // command table connects them by name. The first prompts and window
-    // operations that the file commands call are stubs as well.
+    // ---- Secondary windows and the command slots of the cell commands -----
+    // The command table connects the slots by name.
 public:
+    // The import window (mainwindow_import.cpp).
     void openImportWindow();
+    // The print dialog, asking first for a large table (mainwindow_print.cpp).
     void openPrintWindow(bool export_to_pdf);
 
 public slots:
-    bool onOpenRecentFilePrompt();
-    bool onGoToFilePrompt();
-    bool onExportWhichFilesPrompt();
-    bool onDuplicateFilePrompt();
-    bool onRenameFilePrompt();
-    bool onRenameFolderPrompt();
-
     // Command slots, in the order of the command table.
     bool commandCutCells(QString filepath = QString());
     bool commandCopyCells(QString filepath = QString());
@@ -1514,6 +1573,8 @@ public:
     bool export_to_originating_folders = false;
     int export_num_with_file = 0;
     int export_num_without_file = 0;
+    // Every table the last export tried to write, in the order of its list.
+    ExportOutcomes export_outcomes;
     // 6 is "no format" for both, source then target.
     DateTimeFormatType date_time_convert_options[2] = {static_cast<DateTimeFormatType>(6),
                                                        static_cast<DateTimeFormatType>(6)};

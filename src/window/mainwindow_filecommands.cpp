@@ -256,9 +256,11 @@ bool MainWindow::onCloseFolderPrompt()
 
 bool MainWindow::onCloseFolderPromptResponseReceived(QString answer)
 {
+    if (current_pane_view)
+        current_pane_view->clearPrevOptionList();
     // A text that names no open folder closes nothing.
     if (!side_bar || !side_bar->getRootFolderpaths().contains(answer))
-        return false;
+        return true;
     side_bar->closeFolder(answer);
     announceNumOpenFolders();
     return true;

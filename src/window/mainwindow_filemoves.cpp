@@ -1,8 +1,5 @@
 #include "mainwindow.h"
 
-#include <cerrno>
-#include <cstdio>
-
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -13,6 +10,7 @@
 #include "appdata.h"
 #include "filedialoghelper.h"
 #include "filemetadatawidget.h"
+#include "fileplacement.h"
 #include "msgbox.h"
 #include "paneview.h"
 #include "sidebar.h"
@@ -24,21 +22,13 @@
 // the file-system operation first, then the table is pointed at its new path
 // (watcher, watched state, tab, side bar, recent files, title, metadata).
 
+using FilePlacement::comparablePath;
+
 namespace {
 
-// Renames `from` to `to`, replacing `to` in one step when it exists (the
-// system's rename), so that no moment passes without a file at `to`.
 bool renameReplacing(QString const& from, QString const& to)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-// The canonical form of an existing path, else the cleaned absolute one.
-QString comparablePath(QString const& path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    return FilePlacement::renameReplacing(from, to).isEmpty();
 }
 
 } // namespace
@@ -108,15 +98,28 @@ void MainWindow::repointTable(TableView* table, QString const& old_filepath, QSt
 
 bool MainWindow::renameFile(QString filepath_old, QString filepath_new)
 {
+    return renameFileTo(filepath_old, filepath_new, false);
+}
+
+bool MainWindow::renameFileTo(QString const& filepath_old, QString const& filepath_new, bool replace)
+{
     // Found before the rename: afterwards the old path leads nowhere.
     TableView* table = tableHoldingPath(filepath_old);
     const QString held_path = table ? filepathOfTable(table) : QString();
-    QFile file(filepath_old);
-    if (!file.rename(filepath_new)) {
-        // Nothing changed; the user learns why (the panel may already have
-        // removed a file the user chose to overwrite).
+    QString reason;
+    if (replace) {
+        // One step from the old file to the new name: the file that was
+        // there goes only as the renamed one takes its place.
+        reason = FilePlacement::renameReplacing(filepath_old, filepath_new);
+    } else {
+        QFile file(filepath_old);
+        if (!file.rename(filepath_new))
+            reason = file.errorString();
+    }
+    if (!reason.isEmpty()) {
+        // Nothing changed; the user learns why.
         showMessage(QStringLiteral("The file could not be renamed.\n\nFile: %1\nNew name: %2\nReason: %3")
-                        .arg(filepath_old, filepath_new, file.errorString()));
+                        .arg(filepath_old, filepath_new, reason));
         return false;
     }
     if (!table)
@@ -131,8 +134,11 @@ bool MainWindow::renameFile(QString filepath_old, QString filepath_new)
 
 bool MainWindow::renameFolder(QString folderpath_old, QString folderpath_new)
 {
-    if (!QDir().rename(folderpath_old, folderpath_new))
+    if (!QDir().rename(folderpath_old, folderpath_new)) {
+        showMessage(QStringLiteral("The folder could not be renamed.\n\nFolder: %1\nNew name: %2")
+                        .arg(folderpath_old, folderpath_new));
         return false;
+    }
     for (TableView* table : getAllTableViews()) {
         const QString filepath = filepathOfTable(table);
         // The separator keeps "folder2/x.csv" out when "folder" is renamed.

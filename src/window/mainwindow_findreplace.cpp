@@ -121,7 +121,16 @@ void MainWindow::onFindAllResultSelected(Range range)
     const Range model_range = table->getModel()->getModelRange(std::move(range));
     if (model_range.type != RangeType::CELL || model_range.row < 0 || model_range.col < 0)
         return;
-    table->setMainCellAsSelection(Range(model_range.row, model_range.col, RangeIndexType::MODEL));
+    // The query the list was made from (the newest history entries), not
+    // the fields the user may have edited since.
+    const FindReplaceQuery query = find_replace_widget->getFindReplaceQuery(false);
+    const Range cell(model_range.row, model_range.col, RangeIndexType::MODEL);
+    // Searching the selected cells: the selection stays, so the next search
+    // covers the same cells; only the main cell moves.
+    if (query.in_selected_cells)
+        table->setMainCell(cell);
+    else
+        table->setMainCellAsSelection(cell);
     table->scrollToMainCell(true, false);
 }
 

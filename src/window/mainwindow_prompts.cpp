@@ -27,6 +27,11 @@ void MainWindow::posePromptLauncher(Launcher* new_launcher, const char* answer_s
 void MainWindow::posePromptLauncher(Launcher* new_launcher, QObject* receiver, const char* answer_slot)
 {
     connect(new_launcher, SIGNAL(launcherResponseSignal(QString)), receiver, answer_slot);
+    placePromptLauncher(new_launcher);
+}
+
+void MainWindow::placePromptLauncher(Launcher* new_launcher)
+{
     // Another prompt takes the place of a column-lookup step: selections no
     // longer answer anything.
     lookupForgetSteps();

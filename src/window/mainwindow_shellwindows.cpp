@@ -41,9 +41,12 @@ void MainWindow::showTutorial(bool show, bool window_only)
     }
 
     if (tutorial_window) {
-        // Blocked first, so that closing it does not come back here.
+        // Cut off first, so that closing it does not come back here to close
+        // the file a second time. Blocking its signals alone is not enough:
+        // destroyed() is sent even by an object whose signals are blocked.
         TutorialWindow* closing = tutorial_window;
         tutorial_window = nullptr;
+        disconnect(closing, &QObject::destroyed, this, &MainWindow::onTutorialWindowClosed);
         closing->blockSignals(true);
         closing->close();
     }

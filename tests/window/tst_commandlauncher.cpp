@@ -63,7 +63,11 @@ Command const* commandNamed(MainWindow const& window, QString const& name)
 
 } // namespace CommandLauncherTest
 
-using namespace CommandLauncherTest;
+using CommandLauncherTest::commandNamed;
+using CommandLauncherTest::launcherOptionTexts;
+using CommandLauncherTest::offeredNamed;
+using CommandLauncherTest::offeredOptions;
+using LauncherOffered = CommandLauncherTest::Offered;
 using namespace WindowTest;
 
 class TestCommandLauncher : public QObject {
@@ -197,7 +201,7 @@ void TestCommandLauncher::paletteTags()
     window->onCommandLauncher();
 
     // A window setting carries the window's value and its shortcut text.
-    Offered const tab_bar = offeredNamed(*window, QStringLiteral("View: Toggle Show Tab Bar"));
+    LauncherOffered const tab_bar = offeredNamed(*window, QStringLiteral("View: Toggle Show Tab Bar"));
     QCOMPARE(tab_bar.text, QStringLiteral("View: Toggle Show Tab Bar"));
     QString const window_label = window->settings.settings_by_type.at(SettingType::SHOW_TAB_BAR)->value_label();
     QVERIFY(!window_label.isEmpty());
@@ -205,12 +209,12 @@ void TestCommandLauncher::paletteTags()
     QCOMPARE(tab_bar.secondary_tag, QStringLiteral("ctrl+k,ctrl+t"));
 
     // A table setting carries the table's own value, not the window's.
-    Offered const header_rows = offeredNamed(*window, QStringLiteral("View/Headers: Set Number of Header Rows"));
+    LauncherOffered const header_rows = offeredNamed(*window, QStringLiteral("View/Headers: Set Number of Header Rows"));
     QCOMPARE(header_rows.primary_tag, QStringLiteral("2"));
     QVERIFY(window->settings.getValueInt(SettingType::HEADER_ROWS) != 2);
 
     // A plain command carries no value.
-    Offered const move_up = offeredNamed(*window, QStringLiteral("Data/Move: Move Row(s) Up"));
+    LauncherOffered const move_up = offeredNamed(*window, QStringLiteral("Data/Move: Move Row(s) Up"));
     QCOMPARE(move_up.text, QStringLiteral("Data/Move: Move Row(s) Up"));
     QCOMPARE(move_up.primary_tag, QString());
 }

@@ -438,7 +438,7 @@ void TestFileCommands::closeFolder()
     QCOMPARE(side_bar->getRootFolderpaths(), (QStringList {one, two}));
     QVERIFY(window->launcher);
     QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Close Folder:"));
-    QVERIFY(!window->onCloseFolderPromptResponseReceived(dir->filePath(QStringLiteral("other"))));
+    QVERIFY(window->onCloseFolderPromptResponseReceived(dir->filePath(QStringLiteral("other"))));
     QCOMPARE(side_bar->getRootFolderpaths(), (QStringList {one, two}));
     QVERIFY(window->onCloseFolderPromptResponseReceived(one));
     QCOMPARE(side_bar->getRootFolderpaths(), QStringList {two});

@@ -140,7 +140,11 @@ void TestFileMoves::renameFolderRepointsAtAnyDepth()
     QVERIFY(window->file_watcher->files().contains(path("data2/c.csv")));
     QVERIFY(!window->watched_file_sizes.contains(path("data/a.csv")));
     QVERIFY(window->watched_file_sizes.contains(path("data2/c.csv")));
+    // A refused rename is reported, not silent.
+    BoxAnswers boxes;
     QVERIFY(!window->renameFolder(path("data"), path("again")));
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts.value(0).startsWith(QStringLiteral("The folder could not be renamed.")));
 }
 
 void TestFileMoves::moveIntoTheSameFolderIsRefused_data()

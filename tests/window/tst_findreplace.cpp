@@ -56,6 +56,7 @@ private slots:
     void replaceAllIsOneUndoStep();
     void findAllListsMatches();
     void findAllWithoutMatch();
+    void findAllLineSelectsCell_data();
     void findAllLineSelectsCell();
     void selectAllMatchesBarClosed();
     void selectAllMatchesLiteralUnderRegex();
@@ -336,17 +337,34 @@ void TestFindReplace::findAllWithoutMatch()
     QCOMPARE(QApplication::focusWidget(), focus);
 }
 
+void TestFindReplace::findAllLineSelectsCell_data()
+{
+    QTest::addColumn<bool>("inSelection");
+    QTest::newRow("whole table") << false;
+    QTest::newRow("in selected cells") << true;
+}
+
 void TestFindReplace::findAllLineSelectsCell()
 {
+    QFETCH(bool, inSelection);
     FindReplaceWidget* bar = window->find_replace_widget;
+    selectCells({{1, 2}, {2, 2}, {3, 2}, {3, 0}});
     QVERIFY(window->commandFindPrompt());
+    // The prompt turned the option on for the selection; the user decides.
+    bar->in_selected_cells_button->setChecked(inSelection);
     bar->find_edit->setText(QStringLiteral("a.b"));
     QVERIFY(window->commandFindAllMatches());
+    // The find text edited after the search: the click still works from the
+    // search's own text.
+    bar->find_edit->setText(QStringLiteral("zzz"));
     FindResultsWidget* list = window->find_results_widget;
     list->onCellClicked(2, 1);
     QCOMPARE(mainCell(), Cell(3, 2));
     QVERIFY(selected(3, 2));
-    QVERIFY(!selected(1, 2));
+    // Searching the selected cells keeps them selected for the next search;
+    // otherwise the clicked cell is the whole selection.
+    QCOMPARE(selected(1, 2), inSelection);
+    QCOMPARE(selected(3, 0), inSelection);
 }
 
 void TestFindReplace::selectAllMatchesBarClosed()

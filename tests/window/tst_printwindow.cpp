@@ -55,6 +55,7 @@ private slots:
         QTest::newRow("1001 columns") << 2 << 1001 << true << QStringLiteral("Do&n't Open") << true << false;
         QTest::newRow("15001 cells") << 15001 / 3 + 1 << 3 << false << QStringLiteral("Do&n't Open") << true << false;
         QTest::newRow("15000 cells") << 3000 << 5 << false << QString() << false << true;
+        QTest::newRow("150 x 101") << 150 << 101 << true << QStringLiteral("&Open") << true << true;
     }
     void largeTablesAsk()
     {
