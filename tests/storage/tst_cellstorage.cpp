@@ -32,7 +32,8 @@ class TestCellStorage : public QObject {
 private slots:
     void cellRowLayout()
     {
-        // Narrow and wide offsets, empty cells, copies and changes.
+        // One-byte, two-byte and four-byte offsets, empty cells, copies and
+        // changes.
         std::string const big(70000, 'x');
         CellRow row = CellRow::fromCells({"a", "", big, "bc"});
         QCOMPARE(row.size(), 4);
@@ -70,6 +71,8 @@ private slots:
         QTest::newRow("last cell shorter") << 3 << QByteArray("d") << -1;
         QTest::newRow("past the end pads") << 6 << QByteArray("new") << -1;
         QTest::newRow("grows past the narrow limit") << 2 << QByteArray(wide.data(), qsizetype(wide.size())) << -1;
+        QTest::newRow("grows past the one-byte limit") << 1 << QByteArray(300, 'm') << -1;
+        QTest::newRow("grows to exactly the one-byte limit") << 1 << QByteArray(255 - 12 + 2, 'm') << -1;
         QTest::newRow("third cell replaced") << 2 << QByteArray("c") << -1;
         QTest::newRow("shorter, from a later cell") << 0 << QByteArray() << 3;
         QTest::newRow("longer, from a later cell") << 1 << QByteArray() << 3;
@@ -83,9 +86,11 @@ private slots:
         QFETCH(int, at);
         QFETCH(QByteArray, value);
         QFETCH(int, ownCell);
-        for (bool const startWide : {false, true}) {
+        // The third cell starts empty, or long enough for two-byte or
+        // four-byte offsets.
+        for (std::size_t const thirdSize : {std::size_t(0), std::size_t(300), std::size_t(70000)}) {
             for (bool const inArena : {false, true}) {
-                std::vector<std::string> cells {"aaaaaa", "bb", startWide ? std::string(70000, 'x') : "", "dddd"};
+                std::vector<std::string> cells {"aaaaaa", "bb", std::string(thirdSize, 'x'), "dddd"};
                 std::string packed;
                 std::vector<std::uint32_t> ends;
                 for (std::string const& c : cells) {
