@@ -2,7 +2,7 @@
 // container on a load thread of its own, with the progress handshake), then
 // saves it, and prints one line of figures:
 //   load_s=… save_s=… load_cpu_s=… save_cpu_s=… rows=… cols=… cells=… peak_rss_mb=…
-//   file_mb=… load_ns_per_byte=… save_ns_per_byte=… peak_per_file=…
+//   file_mb=… load_ns_per_byte=… save_ns_per_byte=… peak_per_file=… free_s=…
 // load_s runs from the start of the load thread to the finished signal; the
 // _cpu_s figures are the processor time of the loading
 // thread and of the save (user and system), which stay honest on a busy
@@ -10,7 +10,8 @@
 // with the disk sync, as any save does: to OUT when --save gives it, else to
 // a file in a temporary folder that is removed afterwards (FILE itself is
 // left alone). --no-save loads only. The per-byte figures and peak_per_file
-// (the peak resident size over the file's size) compare files of any size.
+// (the peak resident size over the file's size) compare files of any size;
+// free_s is the time the table takes to go.
 // With --read-only it indexes FILE instead, reads 1,000 random cells and one
 // whole column (in row batches, as whole-column work does), and prints
 //   index_s=… index_cpu_s=… random_1000_ms=… column_s=… index_mb=… peak_rss_mb=…
@@ -289,13 +290,17 @@ int main(int argc, char** argv)
 
     long long const rows = container->numRows();
     long long const cols = container->numCols();
+    QElapsedTimer freeTimer;
+    freeTimer.start();
+    delete container;
+    double const freeSeconds = seconds(freeTimer);
     double const fileBytes = double(QFileInfo(input).size());
     double const peakMb = peakRssMb();
     std::printf("load_s=%.3f save_s=%.3f load_cpu_s=%.3f save_cpu_s=%.3f rows=%lld cols=%lld cells=%lld "
-                "peak_rss_mb=%.1f file_mb=%.1f load_ns_per_byte=%.3f save_ns_per_byte=%.3f peak_per_file=%.3f\n",
+                "peak_rss_mb=%.1f file_mb=%.1f load_ns_per_byte=%.3f save_ns_per_byte=%.3f peak_per_file=%.3f "
+                "free_s=%.3f\n",
                 loadSeconds, saveSeconds, loadCpuSeconds, saveCpuSeconds, rows, cols, rows * cols, peakMb,
                 fileBytes / 1048576.0, loadSeconds * 1e9 / fileBytes, saveSeconds * 1e9 / fileBytes,
-                peakMb * 1048576.0 / fileBytes);
-    delete container;
+                peakMb * 1048576.0 / fileBytes, freeSeconds);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "rowarena.h"
@@ -48,6 +49,32 @@ void CellRow::release()
     if (m_block && !(header() & kArenaFlag))
         std::free(m_block);
     m_block = nullptr;
+}
+
+void CellRow::releaseAll(std::vector<CellRow>& rows, RowArena const* arena)
+{
+    if (arena) {
+        std::vector<RowArena::Range> const ranges = arena->blockRanges();
+        // Rows read in one go lie in one block after another: the block of
+        // the row before is tried first.
+        RowArena::Range hit{0, 0};
+        for (CellRow& row : rows) {
+            if (!row.m_block)
+                continue;
+            auto const block = reinterpret_cast<std::uintptr_t>(row.m_block);
+            if (!(block >= hit.start && block < hit.end)) {
+                auto const after = std::upper_bound(ranges.begin(), ranges.end(), block,
+                                                    [](std::uintptr_t p, RowArena::Range const& r) { return p < r.start; });
+                if (after == ranges.begin() || !(block < std::prev(after)->end)) {
+                    row.release(); // a row changed since the load owns its block
+                    continue;
+                }
+                hit = *std::prev(after);
+            }
+            row.m_block = nullptr;
+        }
+    }
+    rows.clear();
 }
 
 void CellRow::replace(CellRow&& other)

@@ -81,6 +81,12 @@ public:
     // The position after the last non-empty cell (0 when none holds a byte).
     int lengthWithoutTrailingEmpty() const;
 
+    // Empties every row of rows. Blocks that lie in arena are left to it,
+    // told apart by their address alone: the rows' blocks are not read, so
+    // dropping a table of millions of rows costs a walk over the row list
+    // rather than a memory read per row.
+    static void releaseAll(std::vector<CellRow>& rows, RowArena const* arena);
+
     // Changes; each rebuilds the block.
     void setCell(int i, std::string_view bytes); // pads with empty cells up to i
     void resize(int n);                          // cuts or pads with empty cells

@@ -83,6 +83,18 @@ RowArena::Block RowArena::mapBlock(std::size_t size)
     return {start, size};
 }
 
+std::vector<RowArena::Range> RowArena::blockRanges() const
+{
+    std::vector<Range> ranges;
+    ranges.reserve(m_blocks.size());
+    for (Block const& block : m_blocks) {
+        auto const start = reinterpret_cast<std::uintptr_t>(block.start);
+        ranges.push_back({start, start + block.size});
+    }
+    std::sort(ranges.begin(), ranges.end(), [](Range const& a, Range const& b) { return a.start < b.start; });
+    return ranges;
+}
+
 char* RowArena::allocate(std::size_t size)
 {
     // Row blocks are read with memcpy, so they need no alignment; rounding to

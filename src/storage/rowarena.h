@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <future>
 #include <vector>
@@ -37,6 +38,14 @@ public:
     void setExpectedBytes(std::size_t bytes) { m_expected = bytes; }
     // Bytes handed out so far.
     std::size_t usedBytes() const { return m_used; }
+
+    // The address range of one block.
+    struct Range {
+        std::uintptr_t start;
+        std::uintptr_t end;
+    };
+    // The ranges of the blocks handed out from, in address order.
+    std::vector<Range> blockRanges() const;
 
 private:
     // Blocks grow from the first size to the largest, doubling, so that a

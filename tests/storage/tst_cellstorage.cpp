@@ -127,6 +127,43 @@ private slots:
         }
     }
 
+    void releaseAllLeavesArenaBlocksToTheArena()
+    {
+        // Rows of several arena blocks (one of them a row too large to share
+        // a block), rows changed since onto the heap, and rows moved about:
+        // the heap rows are freed (a leak shows under the sanitizers), the
+        // arena rows are only let go and their bytes stay with the arena.
+        RowArena arena;
+        std::vector<CellRow> rows;
+        std::vector<std::string> texts;
+        auto addRow = [&](std::string const& text) {
+            std::uint32_t const end = std::uint32_t(text.size());
+            rows.push_back(CellRow::fromPacked(text.data(), &end, 1, &arena));
+            texts.push_back(text);
+        };
+        for (int i = 0; i < 300; ++i)
+            addRow(std::string(3000, char('a' + i % 26)));
+        addRow(std::string(3 * 1024 * 1024, 'L'));
+        addRow("after the large row");
+        rows[5].setCell(0, "changed");
+        rows.push_back(CellRow::fromCells({"heap", "row"}));
+        std::swap(rows[1], rows[299]);
+        std::vector<std::string_view> held;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (i != 1 && i != 5 && i != 299)
+                held.push_back(rows[i].cell(0));
+        CellRow::releaseAll(rows, &arena);
+        QVERIFY(rows.empty());
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (i != 1 && i != 5 && i != 299)
+                QCOMPARE(held[at++], std::string_view(texts[i]));
+        // Without an arena every row owns its block.
+        rows.push_back(CellRow::fromCells({"one"}));
+        CellRow::releaseAll(rows, nullptr);
+        QVERIFY(rows.empty());
+    }
+
     void setValueGrowsTheTable()
     {
         EditableDataContainer c;
