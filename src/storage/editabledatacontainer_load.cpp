@@ -713,6 +713,7 @@ bool EditableDataContainer::load(Reader reader)
     }
     parser.finish();
     file.close();
+    m_arena->dropPrepared();
     if (parser.tooLarge())
         return refuseTooLarge();
     emit loadFinishedSignal();

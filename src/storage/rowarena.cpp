@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <new>
 #include <system_error>
@@ -16,6 +17,13 @@ constexpr std::size_t kPage = 4096;
 
 RowArena::~RowArena()
 {
+    dropPrepared();
+    for (Block const& block : m_blocks)
+        ::munmap(block.start, block.size);
+}
+
+void RowArena::dropPrepared()
+{
     for (std::future<Block>& ahead : m_ahead) {
         try {
             Block const block = ahead.get();
@@ -24,8 +32,9 @@ RowArena::~RowArena()
             // Nothing was mapped.
         }
     }
-    for (Block const& block : m_blocks)
-        ::munmap(block.start, block.size);
+    m_ahead.clear();
+    // No more are prepared for this arena: rows added later are edits.
+    m_expected = 0;
 }
 
 RowArena::Block RowArena::mapTouchedBlock(std::size_t size)
@@ -40,8 +49,11 @@ RowArena::Block RowArena::mapTouchedBlock(std::size_t size)
 
 RowArena::Block RowArena::takeFullBlock()
 {
+    // A block still being prepared is not waited for: on a busy machine the
+    // helper may not have run yet, and the loader then clears a block of its
+    // own rather than stand idle. The one being prepared is taken later.
     Block block{nullptr, 0};
-    if (!m_ahead.empty()) {
+    if (!m_ahead.empty() && m_ahead.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         block = m_ahead.front().get();
         m_ahead.pop_front();
     } else {
