@@ -1,11 +1,17 @@
 // Loads a delimited file the way the program loads a large one (the editable
 // container on a load thread of its own, with the progress handshake), then
-// optionally saves it, and prints one line of figures:
+// saves it, and prints one line of figures:
 //   load_s=… save_s=… load_cpu_s=… save_cpu_s=… rows=… cols=… cells=… peak_rss_mb=…
+//   file_mb=… load_ns_per_byte=… save_ns_per_byte=… peak_per_file=… free_s=…
 // load_s runs from the start of the load thread to the finished signal; the
 // _cpu_s figures are the processor time of the loading
 // thread and of the save (user and system), which stay honest on a busy
-// machine where wall-clock times do not.
+// machine where wall-clock times do not. The save writes every line and ends
+// with the disk sync, as any save does: to OUT when --save gives it, else to
+// a file in a temporary folder that is removed afterwards (FILE itself is
+// left alone). --no-save loads only. The per-byte figures and peak_per_file
+// (the peak resident size over the file's size) compare files of any size;
+// free_s is the time the table takes to go.
 // With --read-only it indexes FILE instead, reads 1,000 random cells and one
 // whole column (in row batches, as whole-column work does), and prints
 //   index_s=… index_cpu_s=… random_1000_ms=… column_s=… index_mb=… peak_rss_mb=…
@@ -15,7 +21,7 @@
 // file order, then finds every cell holding TEXT, and prints
 //   rows=… load_s=… sort_s=… apply_s=… unsort_s=… find_s=… find_matches=… peak_rss_mb=…
 // (on the make-csv file, column 5 is numeric and column 2 text).
-// usage: load_save FILE [--save OUT | --read-only | [--sort COL] [--find TEXT]]
+// usage: load_save FILE [--save OUT | --no-save | --read-only | [--sort COL] [--find TEXT]]
 
 #include <sys/resource.h>
 #include <time.h>
@@ -25,8 +31,10 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QWaitCondition>
 
@@ -226,19 +234,34 @@ int main(int argc, char** argv)
         return runSortFind(args[1], sortColumn, findText);
     }
     bool const readOnly = args.size() == 3 && args[2] == QLatin1String("--read-only");
+    bool const noSave = args.size() == 3 && args[2] == QLatin1String("--no-save");
     if (args.size() < 2
-        || (args.size() != 2 && !readOnly && !(args.size() == 4 && args[2] == QLatin1String("--save")))) {
-        std::fprintf(stderr, "usage: load_save FILE [--save OUT | --read-only | [--sort COL] [--find TEXT]]\n");
+        || (args.size() != 2 && !readOnly && !noSave && !(args.size() == 4 && args[2] == QLatin1String("--save")))) {
+        std::fprintf(stderr,
+                     "usage: load_save FILE [--save OUT | --no-save | --read-only | [--sort COL] [--find TEXT]]\n");
         return 2;
     }
     QString const input = args[1];
-    QString const output = args.size() == 4 ? args[3] : QString();
     if (!QFileInfo(input).isReadable()) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(input));
         return 1;
     }
     if (readOnly)
         return runReadOnly(app, input);
+
+    // Without --save the table is saved as a new file in a temporary folder:
+    // a save to the loaded file's own path would replace the input.
+    QTemporaryDir scratch;
+    QString output;
+    if (args.size() == 4) {
+        output = args[3];
+    } else if (!noSave) {
+        if (!scratch.isValid()) {
+            std::fprintf(stderr, "cannot make a temporary folder: %s\n", qPrintable(scratch.errorString()));
+            return 1;
+        }
+        output = scratch.filePath(QStringLiteral("saved.csv"));
+    }
 
     auto* container = new EditableDataContainer;
     LoadTimes const load = loadThreaded(app, container, input);
@@ -260,11 +283,24 @@ int main(int argc, char** argv)
         }
     }
 
+    // What the save wrote goes at once: a large copy would otherwise stay on
+    // the disk until the folder goes at exit.
+    if (!output.isEmpty() && args.size() != 4)
+        QFile::remove(output);
+
     long long const rows = container->numRows();
     long long const cols = container->numCols();
-    std::printf("load_s=%.3f save_s=%.3f load_cpu_s=%.3f save_cpu_s=%.3f rows=%lld cols=%lld cells=%lld "
-                "peak_rss_mb=%.1f\n",
-                loadSeconds, saveSeconds, loadCpuSeconds, saveCpuSeconds, rows, cols, rows * cols, peakRssMb());
+    QElapsedTimer freeTimer;
+    freeTimer.start();
     delete container;
+    double const freeSeconds = seconds(freeTimer);
+    double const fileBytes = double(QFileInfo(input).size());
+    double const peakMb = peakRssMb();
+    std::printf("load_s=%.3f save_s=%.3f load_cpu_s=%.3f save_cpu_s=%.3f rows=%lld cols=%lld cells=%lld "
+                "peak_rss_mb=%.1f file_mb=%.1f load_ns_per_byte=%.3f save_ns_per_byte=%.3f peak_per_file=%.3f "
+                "free_s=%.3f\n",
+                loadSeconds, saveSeconds, loadCpuSeconds, saveCpuSeconds, rows, cols, rows * cols, peakMb,
+                fileBytes / 1048576.0, loadSeconds * 1e9 / fileBytes, saveSeconds * 1e9 / fileBytes,
+                peakMb * 1048576.0 / fileBytes, freeSeconds);
     return 0;
 }

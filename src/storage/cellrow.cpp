@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "rowarena.h"
-
-namespace {
-
-constexpr std::size_t kNarrowLimit = 0xFFFF;
-
-} // namespace
 
 CellRow::CellRow(CellRow const& other)
 {
@@ -56,6 +51,32 @@ void CellRow::release()
     m_block = nullptr;
 }
 
+void CellRow::releaseAll(std::vector<CellRow>& rows, RowArena const* arena)
+{
+    if (arena) {
+        std::vector<RowArena::Range> const ranges = arena->blockRanges();
+        // Rows read in one go lie in one block after another: the block of
+        // the row before is tried first.
+        RowArena::Range hit{0, 0};
+        for (CellRow& row : rows) {
+            if (!row.m_block)
+                continue;
+            auto const block = reinterpret_cast<std::uintptr_t>(row.m_block);
+            if (!(block >= hit.start && block < hit.end)) {
+                auto const after = std::upper_bound(ranges.begin(), ranges.end(), block,
+                                                    [](std::uintptr_t p, RowArena::Range const& r) { return p < r.start; });
+                if (after == ranges.begin() || !(block < std::prev(after)->end)) {
+                    row.release(); // a row changed since the load owns its block
+                    continue;
+                }
+                hit = *std::prev(after);
+            }
+            row.m_block = nullptr;
+        }
+    }
+    rows.clear();
+}
+
 void CellRow::replace(CellRow&& other)
 {
     release();
@@ -66,8 +87,7 @@ void CellRow::replace(CellRow&& other)
 std::size_t CellRow::blockSize(std::uint32_t header, std::size_t bytes)
 {
     std::size_t const count = header & kCountMask;
-    std::size_t const width = (header & kWideFlag) ? 4 : 2;
-    return sizeof(std::uint32_t) + count * width + bytes;
+    return sizeof(std::uint32_t) + count * offsetWidth(header) + bytes;
 }
 
 bool CellRow::pointsIntoBlock(std::string_view bytes) const
@@ -133,8 +153,7 @@ CellRow CellRow::fromPacked(char const* bytes, std::uint32_t const* ends, int co
     if (count <= 0)
         return row;
     std::size_t const total = ends[count - 1];
-    bool const wide = total > kNarrowLimit;
-    std::uint32_t const h = std::uint32_t(count) | (wide ? kWideFlag : 0u) | (arena ? kArenaFlag : 0u);
+    std::uint32_t const h = std::uint32_t(count) | widthFlags(total) | (arena ? kArenaFlag : 0u);
     std::size_t const size = blockSize(h, total);
     row.m_block = arena ? arena->allocate(size) : static_cast<char*>(std::malloc(size));
     if (!row.m_block)
@@ -142,9 +161,12 @@ CellRow CellRow::fromPacked(char const* bytes, std::uint32_t const* ends, int co
     char* p = row.m_block;
     std::memcpy(p, &h, sizeof h);
     p += sizeof h;
-    if (wide) {
+    if (h & kWideFlag) {
         std::memcpy(p, ends, 4 * std::size_t(count));
         p += 4 * std::size_t(count);
+    } else if (h & kByteFlag) {
+        for (int i = 0; i < count; ++i)
+            *p++ = static_cast<char>(static_cast<std::uint8_t>(ends[i]));
     } else {
         for (int i = 0; i < count; ++i) {
             std::uint16_t const v = static_cast<std::uint16_t>(ends[i]);
@@ -166,8 +188,7 @@ CellRow CellRow::fromCells(std::vector<std::string_view> const& cells)
     std::size_t total = 0;
     for (auto const& c : cells)
         total += c.size();
-    bool const wide = total > kNarrowLimit;
-    std::uint32_t const h = std::uint32_t(count) | (wide ? kWideFlag : 0u);
+    std::uint32_t const h = std::uint32_t(count) | widthFlags(total);
     std::size_t const size = blockSize(h, total);
     // The views may point into this row's own block (see the changes below),
     // so the new block is filled completely before the old one is freed.
@@ -177,20 +198,13 @@ CellRow CellRow::fromCells(std::vector<std::string_view> const& cells)
     char* p = row.m_block;
     std::memcpy(p, &h, sizeof h);
     p += sizeof h;
-    char* bytes = p + std::size_t(count) * (wide ? 4 : 2);
+    char* bytes = p + std::size_t(count) * offsetWidth(h);
     std::uint32_t end = 0;
     for (int i = 0; i < count; ++i) {
         if (!cells[i].empty())
             std::memcpy(bytes + end, cells[i].data(), cells[i].size());
         end += static_cast<std::uint32_t>(cells[i].size());
-        if (wide) {
-            std::memcpy(p, &end, 4);
-            p += 4;
-        } else {
-            std::uint16_t const v = static_cast<std::uint16_t>(end);
-            std::memcpy(p, &v, 2);
-            p += 2;
-        }
+        writeOffset(p, h, i, end);
     }
     return row;
 }
@@ -219,11 +233,11 @@ void CellRow::setCell(int i, std::string_view bytes)
     }
     std::size_t const old_total = byteCount();
     std::size_t const total = old_total - (end - begin) + bytes.size();
-    bool const wide = total > kNarrowLimit;
+    std::uint32_t const width = widthFlags(total);
     // A shorter value that keeps the offset width fits in the block as it is:
     // the later cells move down and their offsets with them. Not when the
     // value lies in this block, which the move would overwrite.
-    if (i < n && bytes.size() < end - begin && wide == bool(header() & kWideFlag) && !pointsIntoBlock(bytes)) {
+    if (i < n && bytes.size() < end - begin && width == (header() & kWidthFlags) && !pointsIntoBlock(bytes)) {
         std::uint32_t const h = header();
         char* area = const_cast<char*>(byteArea(h));
         std::uint32_t const shrink = (end - begin) - static_cast<std::uint32_t>(bytes.size());
@@ -232,15 +246,8 @@ void CellRow::setCell(int i, std::string_view bytes)
         if (old_total > end)
             std::memmove(area + end - shrink, area + end, old_total - end);
         char* offsets = m_block + sizeof h;
-        for (int j = i; j < n; ++j) {
-            std::uint32_t const e = endOffset(h, j) - shrink;
-            if (wide) {
-                std::memcpy(offsets + 4 * std::size_t(j), &e, 4);
-            } else {
-                std::uint16_t const v = static_cast<std::uint16_t>(e);
-                std::memcpy(offsets + 2 * std::size_t(j), &v, 2);
-            }
-        }
+        for (int j = i; j < n; ++j)
+            writeOffset(offsets, h, j, endOffset(h, j) - shrink);
         return;
     }
 
@@ -248,14 +255,14 @@ void CellRow::setCell(int i, std::string_view bytes)
     // after i with their end offsets shifted. Filled completely before the
     // old block (which bytes may point into) is freed.
     int const count = std::max(n, i + 1);
-    std::uint32_t const h = std::uint32_t(count) | (wide ? kWideFlag : 0u);
+    std::uint32_t const h = std::uint32_t(count) | width;
     CellRow row;
     row.m_block = static_cast<char*>(std::malloc(blockSize(h, total)));
     if (!row.m_block)
         throw std::bad_alloc();
     std::memcpy(row.m_block, &h, sizeof h);
     char* offsets = row.m_block + sizeof h;
-    char* area = offsets + std::size_t(count) * (wide ? 4 : 2);
+    char* area = offsets + std::size_t(count) * offsetWidth(h);
     char const* old_area = m_block ? byteArea() : nullptr;
     if (begin > 0)
         std::memcpy(area, old_area, begin);
@@ -272,12 +279,7 @@ void CellRow::setCell(int i, std::string_view bytes)
             e = std::uint32_t(std::int64_t(endOffset(j)) + delta);
         else
             e = std::uint32_t(begin + bytes.size());
-        if (wide) {
-            std::memcpy(offsets + 4 * std::size_t(j), &e, 4);
-        } else {
-            std::uint16_t const v = static_cast<std::uint16_t>(e);
-            std::memcpy(offsets + 2 * std::size_t(j), &v, 2);
-        }
+        writeOffset(offsets, h, j, e);
     }
     replace(std::move(row));
 }

@@ -13,11 +13,15 @@ class RowArena;
 // cell.
 //
 // Block layout:
-//   uint32   header: the cell count in the low 30 bits; bit 31 set when the
-//            offsets are 32-bit (the row's bytes exceed 65,535); bit 30 set
-//            when the block lies in a RowArena and is not freed with the row
-//   offsets  one end offset per cell, uint16 or uint32, counted from the start
-//            of the byte area; cell i spans [end(i - 1), end(i))
+//   uint32   header: the cell count in the low 29 bits; bit 31 set when the
+//            offsets are 32-bit (the row's bytes exceed 65,535), bit 29 set
+//            when they are 8-bit (the row's bytes fit in 255), 16-bit when
+//            neither; bit 30 set when the block lies in a RowArena and is not
+//            freed with the row
+//   offsets  one end offset per cell, uint8, uint16 or uint32, counted from
+//            the start of the byte area; cell i spans [end(i - 1), end(i))
+// Most rows of most files are short: one byte per offset keeps the stored
+// table close to the file's own size.
 //   bytes    the cells' bytes back to back, in the file's encoding
 // A row with no cells holds no block at all.
 //
@@ -27,7 +31,7 @@ class RowArena;
 class CellRow {
 public:
     // The most cells a row holds.
-    static constexpr int kMaxCells = 0x3FFFFFFF;
+    static constexpr int kMaxCells = 0x1FFFFFFF;
 
     CellRow() = default;
     CellRow(CellRow const& other);
@@ -77,6 +81,12 @@ public:
     // The position after the last non-empty cell (0 when none holds a byte).
     int lengthWithoutTrailingEmpty() const;
 
+    // Empties every row of rows. Blocks that lie in arena are left to it,
+    // told apart by their address alone: the rows' blocks are not read, so
+    // dropping a table of millions of rows costs a walk over the row list
+    // rather than a memory read per row.
+    static void releaseAll(std::vector<CellRow>& rows, RowArena const* arena);
+
     // Changes; each rebuilds the block.
     void setCell(int i, std::string_view bytes); // pads with empty cells up to i
     void resize(int n);                          // cuts or pads with empty cells
@@ -84,9 +94,31 @@ public:
     void eraseCells(int at, int count);
 
 private:
-    static constexpr std::uint32_t kCountMask = 0x3FFFFFFFu;
+    static constexpr std::uint32_t kCountMask = 0x1FFFFFFFu;
     static constexpr std::uint32_t kWideFlag = 0x80000000u;
     static constexpr std::uint32_t kArenaFlag = 0x40000000u;
+    static constexpr std::uint32_t kByteFlag = 0x20000000u;
+    static constexpr std::uint32_t kWidthFlags = kWideFlag | kByteFlag;
+
+    // The width flags for a row of total bytes.
+    static std::uint32_t widthFlags(std::size_t total)
+    {
+        return total > 0xFFFF ? kWideFlag : (total > 0xFF ? 0u : kByteFlag);
+    }
+    // Bytes per end offset.
+    static std::size_t offsetWidth(std::uint32_t h) { return (h & kWideFlag) ? 4 : ((h & kByteFlag) ? 1 : 2); }
+    // Writes end offset j among the offsets of a row whose header is h.
+    static void writeOffset(char* offsets, std::uint32_t h, int j, std::uint32_t e)
+    {
+        if (h & kWideFlag) {
+            std::memcpy(offsets + 4 * std::size_t(j), &e, 4);
+        } else if (h & kByteFlag) {
+            offsets[j] = static_cast<char>(static_cast<std::uint8_t>(e));
+        } else {
+            std::uint16_t const v = static_cast<std::uint16_t>(e);
+            std::memcpy(offsets + 2 * std::size_t(j), &v, 2);
+        }
+    }
 
     // Reads go through memcpy: arena blocks are only 4-byte aligned, and the
     // compiler turns these into plain loads.
@@ -99,6 +131,8 @@ private:
     std::uint32_t endOffset(std::uint32_t h, int i) const
     {
         char const* offsets = m_block + sizeof(std::uint32_t);
+        if (h & kByteFlag)
+            return static_cast<std::uint8_t>(offsets[i]);
         if (h & kWideFlag) {
             std::uint32_t v;
             std::memcpy(&v, offsets + 4 * std::size_t(i), sizeof v);
@@ -111,7 +145,7 @@ private:
     std::uint32_t endOffset(int i) const { return endOffset(header(), i); }
     char const* byteArea(std::uint32_t h) const
     {
-        return m_block + sizeof(std::uint32_t) + (h & kCountMask) * ((h & kWideFlag) ? 4 : 2);
+        return m_block + sizeof(std::uint32_t) + (h & kCountMask) * offsetWidth(h);
     }
     char const* byteArea() const { return byteArea(header()); }
     static std::size_t blockSize(std::uint32_t header, std::size_t bytes);

@@ -18,7 +18,15 @@ EditableDataContainer::EditableDataContainer(QObject* parent)
     readOnly = false;
 }
 
-EditableDataContainer::~EditableDataContainer() = default;
+EditableDataContainer::~EditableDataContainer()
+{
+    releaseRows();
+}
+
+void EditableDataContainer::releaseRows()
+{
+    CellRow::releaseAll(m_rows, m_arena.get());
+}
 
 void EditableDataContainer::ensureStoredRow(int row)
 {
@@ -193,7 +201,7 @@ bool EditableDataContainer::resizeCols(int n)
 
 bool EditableDataContainer::clear()
 {
-    m_rows.clear();
+    releaseRows();
     m_rows.shrink_to_fit();
     m_arena.reset();
     return true;

@@ -134,6 +134,8 @@ private:
 
     void ensureStoredRow(int row);
     bool refuseTooLarge();
+    // Empties the row list without reading the blocks the arena holds.
+    void releaseRows();
     bool isStoredRow(int row) const { return row >= 0 && row < static_cast<int>(m_rows.size()); }
     static bool cellIsEmptyAt(CellRow const& row, int col) { return row.cellOrEmpty(col).empty(); }
 

@@ -646,7 +646,7 @@ bool EditableDataContainer::load(Reader reader)
             progressMutex->unlock();
     }
 
-    m_rows.clear();
+    releaseRows();
     m_lastLineUnterminated = false;
     m_tooLarge = false;
     m_arena = std::make_unique<RowArena>();
@@ -713,6 +713,7 @@ bool EditableDataContainer::load(Reader reader)
     }
     parser.finish();
     file.close();
+    m_arena->dropPrepared();
     if (parser.tooLarge())
         return refuseTooLarge();
     emit loadFinishedSignal();
@@ -724,7 +725,7 @@ bool EditableDataContainer::refuseTooLarge()
     // Refused whole rather than shown cut short: the load ends with an empty
     // table, and the owner learns why from isTooLarge.
     m_tooLarge = true;
-    m_rows.clear();
+    releaseRows();
     m_rows.shrink_to_fit();
     m_arena.reset();
     m_rowCount = 0;

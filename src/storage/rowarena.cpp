@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <new>
 #include <system_error>
@@ -16,6 +17,13 @@ constexpr std::size_t kPage = 4096;
 
 RowArena::~RowArena()
 {
+    dropPrepared();
+    for (Block const& block : m_blocks)
+        ::munmap(block.start, block.size);
+}
+
+void RowArena::dropPrepared()
+{
     for (std::future<Block>& ahead : m_ahead) {
         try {
             Block const block = ahead.get();
@@ -24,8 +32,9 @@ RowArena::~RowArena()
             // Nothing was mapped.
         }
     }
-    for (Block const& block : m_blocks)
-        ::munmap(block.start, block.size);
+    m_ahead.clear();
+    // No more are prepared for this arena: rows added later are edits.
+    m_expected = 0;
 }
 
 RowArena::Block RowArena::mapTouchedBlock(std::size_t size)
@@ -40,8 +49,11 @@ RowArena::Block RowArena::mapTouchedBlock(std::size_t size)
 
 RowArena::Block RowArena::takeFullBlock()
 {
+    // A block still being prepared is not waited for: on a busy machine the
+    // helper may not have run yet, and the loader then clears a block of its
+    // own rather than stand idle. The one being prepared is taken later.
     Block block{nullptr, 0};
-    if (!m_ahead.empty()) {
+    if (!m_ahead.empty() && m_ahead.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         block = m_ahead.front().get();
         m_ahead.pop_front();
     } else {
@@ -81,6 +93,18 @@ RowArena::Block RowArena::mapBlock(std::size_t size)
 #endif
     }
     return {start, size};
+}
+
+std::vector<RowArena::Range> RowArena::blockRanges() const
+{
+    std::vector<Range> ranges;
+    ranges.reserve(m_blocks.size());
+    for (Block const& block : m_blocks) {
+        auto const start = reinterpret_cast<std::uintptr_t>(block.start);
+        ranges.push_back({start, start + block.size});
+    }
+    std::sort(ranges.begin(), ranges.end(), [](Range const& a, Range const& b) { return a.start < b.start; });
+    return ranges;
 }
 
 char* RowArena::allocate(std::size_t size)

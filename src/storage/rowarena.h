@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <future>
 #include <vector>
@@ -37,6 +38,17 @@ public:
     void setExpectedBytes(std::size_t bytes) { m_expected = bytes; }
     // Bytes handed out so far.
     std::size_t usedBytes() const { return m_used; }
+    // Gives back the blocks prepared ahead and not taken, once the load
+    // needs no more.
+    void dropPrepared();
+
+    // The address range of one block.
+    struct Range {
+        std::uintptr_t start;
+        std::uintptr_t end;
+    };
+    // The ranges of the blocks handed out from, in address order.
+    std::vector<Range> blockRanges() const;
 
 private:
     // Blocks grow from the first size to the largest, doubling, so that a
@@ -49,8 +61,12 @@ private:
         std::size_t size;
     };
 
-    // Full-size blocks being prepared ahead of need.
-    static constexpr std::size_t kBlocksAhead = 2;
+    // Full-size blocks being prepared ahead of need, each on a helper of its
+    // own: clearing fresh memory can take as long per byte as the parse
+    // (inside a virtual machine, first use of a page is slower still), so
+    // one or two helpers fall behind and leave the loader to clear blocks
+    // itself.
+    static constexpr std::size_t kBlocksAhead = 4;
 
     static Block mapBlock(std::size_t size);
     static Block mapTouchedBlock(std::size_t size);

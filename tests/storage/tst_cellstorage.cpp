@@ -32,7 +32,8 @@ class TestCellStorage : public QObject {
 private slots:
     void cellRowLayout()
     {
-        // Narrow and wide offsets, empty cells, copies and changes.
+        // One-byte, two-byte and four-byte offsets, empty cells, copies and
+        // changes.
         std::string const big(70000, 'x');
         CellRow row = CellRow::fromCells({"a", "", big, "bc"});
         QCOMPARE(row.size(), 4);
@@ -70,6 +71,8 @@ private slots:
         QTest::newRow("last cell shorter") << 3 << QByteArray("d") << -1;
         QTest::newRow("past the end pads") << 6 << QByteArray("new") << -1;
         QTest::newRow("grows past the narrow limit") << 2 << QByteArray(wide.data(), qsizetype(wide.size())) << -1;
+        QTest::newRow("grows past the one-byte limit") << 1 << QByteArray(300, 'm') << -1;
+        QTest::newRow("grows to exactly the one-byte limit") << 1 << QByteArray(255 - 12 + 2, 'm') << -1;
         QTest::newRow("third cell replaced") << 2 << QByteArray("c") << -1;
         QTest::newRow("shorter, from a later cell") << 0 << QByteArray() << 3;
         QTest::newRow("longer, from a later cell") << 1 << QByteArray() << 3;
@@ -83,9 +86,11 @@ private slots:
         QFETCH(int, at);
         QFETCH(QByteArray, value);
         QFETCH(int, ownCell);
-        for (bool const startWide : {false, true}) {
+        // The third cell starts empty, or long enough for two-byte or
+        // four-byte offsets.
+        for (std::size_t const thirdSize : {std::size_t(0), std::size_t(300), std::size_t(70000)}) {
             for (bool const inArena : {false, true}) {
-                std::vector<std::string> cells {"aaaaaa", "bb", startWide ? std::string(70000, 'x') : "", "dddd"};
+                std::vector<std::string> cells {"aaaaaa", "bb", std::string(thirdSize, 'x'), "dddd"};
                 std::string packed;
                 std::vector<std::uint32_t> ends;
                 for (std::string const& c : cells) {
@@ -120,6 +125,43 @@ private slots:
                     QCOMPARE(before.cell(i), std::string_view(old_cells[std::size_t(i)]));
             }
         }
+    }
+
+    void releaseAllLeavesArenaBlocksToTheArena()
+    {
+        // Rows of several arena blocks (one of them a row too large to share
+        // a block), rows changed since onto the heap, and rows moved about:
+        // the heap rows are freed (a leak shows under the sanitizers), the
+        // arena rows are only let go and their bytes stay with the arena.
+        RowArena arena;
+        std::vector<CellRow> rows;
+        std::vector<std::string> texts;
+        auto addRow = [&](std::string const& text) {
+            std::uint32_t const end = std::uint32_t(text.size());
+            rows.push_back(CellRow::fromPacked(text.data(), &end, 1, &arena));
+            texts.push_back(text);
+        };
+        for (int i = 0; i < 300; ++i)
+            addRow(std::string(3000, char('a' + i % 26)));
+        addRow(std::string(3 * 1024 * 1024, 'L'));
+        addRow("after the large row");
+        rows[5].setCell(0, "changed");
+        rows.push_back(CellRow::fromCells({"heap", "row"}));
+        std::swap(rows[1], rows[299]);
+        std::vector<std::string_view> held;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (i != 1 && i != 5 && i != 299)
+                held.push_back(rows[i].cell(0));
+        CellRow::releaseAll(rows, &arena);
+        QVERIFY(rows.empty());
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (i != 1 && i != 5 && i != 299)
+                QCOMPARE(held[at++], std::string_view(texts[i]));
+        // Without an arena every row owns its block.
+        rows.push_back(CellRow::fromCells({"one"}));
+        CellRow::releaseAll(rows, nullptr);
+        QVERIFY(rows.empty());
     }
 
     void setValueGrowsTheTable()
