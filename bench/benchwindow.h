@@ -44,6 +44,15 @@ inline TableView* addTableToWindow(MainWindow& window, TableModel* model)
     return view;
 }
 
+// Closes the window's launcher and lets the pane delete it, so that the next
+// launcher starts from nothing.
+inline void closeWindowLauncher(MainWindow& window)
+{
+    window.closeLauncher();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A shown 1280 × 800 window whose active table holds the standard benchmark
 // file named on the command line, loaded on this thread; null, after the
 // usage line, when none is named.

@@ -29,18 +29,6 @@
 #include "tablemodel.h"
 #include "tableview.h"
 
-namespace {
-
-// Closes the window's launcher and lets the pane delete it.
-void closeLauncher(MainWindow& window)
-{
-    window.closeLauncher();
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
@@ -53,7 +41,7 @@ int main(int argc, char** argv)
     TableModel* model = window->current_pane_view->activeTable()->getModel();
 
     window->onCommandLauncher();
-    closeLauncher(*window);
+    Bench::closeWindowLauncher(*window);
 
     std::vector<double> open_ms;
     std::vector<double> paint_ms;
@@ -75,7 +63,7 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         launcher->getOptionList()->getListWidget()->removeEventFilter(&watch);
         paint_ms.push_back(watch.first_paint_ms);
-        closeLauncher(*window);
+        Bench::closeWindowLauncher(*window);
     }
 
     std::vector<double> list_ms;
@@ -84,7 +72,7 @@ int main(int argc, char** argv)
         timer.start();
         window->onFiltersOptionsPrompt();
         list_ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-        closeLauncher(*window);
+        Bench::closeWindowLauncher(*window);
     }
 
     std::printf("rows=%d options=%zu open_ms=%.2f open_max_ms=%.2f first_paint_ms=%.2f first_paint_max_ms=%.2f "

@@ -23,6 +23,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
+#include "benchwindow.h"
 #include "launcher.h"
 #include "listwidget.h"
 #include "mainwindow.h"
@@ -92,21 +93,12 @@ bool makeFiles(QString const& root)
     return true;
 }
 
-void closeLauncher(MainWindow& window)
-{
-    window.closeLauncher();
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir data_home;
-    qputenv("XDG_DATA_HOME", data_home.path().toLocal8Bit());
+    QTemporaryDir home;
+    Bench::usePrivateHome(home);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Gridlark"));
 
@@ -128,7 +120,7 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     std::fprintf(stderr, "folder open\n");
     window->onGoToFilePrompt();
-    closeLauncher(*window);
+    Bench::closeWindowLauncher(*window);
 
     std::vector<double> open_ms;
     std::vector<double> paint_ms;
@@ -164,7 +156,7 @@ int main(int argc, char** argv)
             key_ms.push_back(waitForPaint(watch, key_timer, 300));
         }
         rows->removeEventFilter(&watch);
-        closeLauncher(*window);
+        Bench::closeWindowLauncher(*window);
     }
 
     // The part of the opening spent listing the files.
