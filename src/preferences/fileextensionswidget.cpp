@@ -77,16 +77,11 @@ void FileExtensionsWidget::setupWidget()
     auto* subtitle = new QLabel(QStringLiteral("Set the parameters for various file extensions below."));
     subtitle->setFont(PreferencePage::lightFont(9.0f));
 
-    restore_defaults_button = new QPushButton(QStringLiteral("Restore Default Parameters"));
-    restore_defaults_button->setFlat(true);
-    restore_defaults_button->setFixedSize(200, 25);
+    restore_defaults_button = PreferencePage::makeRestoreDefaultsButton(QStringLiteral("Restore Default Parameters"));
     connect(restore_defaults_button, &QPushButton::clicked, this,
             &FileExtensionsWidget::onRestoreDefaultsButtonClicked);
 
-    auto* restore_row = new QHBoxLayout;
-    restore_row->addStretch();
-    restore_row->addWidget(restore_defaults_button);
-    restore_row->addStretch();
+    QHBoxLayout* restore_row = PreferencePage::centredRow(restore_defaults_button);
 
     auto* column = new QVBoxLayout;
     column->addWidget(title);

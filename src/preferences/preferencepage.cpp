@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
 #include "fuzzymatch.h"
@@ -73,6 +75,23 @@ QFont lightFont(float points)
     font.setWeight(QFont::Weight(2));
     font.setItalic(false);
     return font;
+}
+
+QPushButton* makeRestoreDefaultsButton(QString const& text)
+{
+    auto* button = new QPushButton(text);
+    button->setFlat(true);
+    button->setFixedSize(200, 25);
+    return button;
+}
+
+QHBoxLayout* centredRow(QPushButton* button)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(button);
+    row->addStretch();
+    return row;
 }
 
 } // namespace PreferencePage

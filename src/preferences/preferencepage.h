@@ -3,7 +3,9 @@
 #include <QtCore/QString>
 #include <QtGui/QFont>
 
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QTableWidget;
 class Theme;
 
@@ -40,5 +42,10 @@ void fitTableToRows(QTableWidget* table);
 // "Lucida Sans Unicode" at the scaled point size, weight 2, not italic: the
 // headings and notes of the pages.
 QFont lightFont(float points);
+
+// The flat 200 × 25 "Restore Default …" button of a page, and a row that
+// centres it.
+QPushButton* makeRestoreDefaultsButton(QString const& text);
+QHBoxLayout* centredRow(QPushButton* button);
 
 } // namespace PreferencePage

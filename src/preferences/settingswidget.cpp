@@ -1,3 +1,4 @@
+#include "preferencepage.h"
 #include "settingswidget.h"
 
 #include <QtGui/QFontDatabase>
@@ -161,15 +162,10 @@ void SettingsWidget::setupWidget()
     auto* separator = new QFrame;
     separator->setFrameShape(QFrame::HLine);
 
-    restore_defaults_button = new QPushButton(QStringLiteral("Restore Default Settings"));
-    restore_defaults_button->setFlat(true);
-    restore_defaults_button->setFixedSize(200, 25);
+    restore_defaults_button = PreferencePage::makeRestoreDefaultsButton(QStringLiteral("Restore Default Settings"));
     connect(restore_defaults_button, &QPushButton::clicked, this, &SettingsWidget::onRestoreDefaultsButtonClicked);
 
-    auto* restore_row = new QHBoxLayout;
-    restore_row->addStretch();
-    restore_row->addWidget(restore_defaults_button);
-    restore_row->addStretch();
+    QHBoxLayout* restore_row = PreferencePage::centredRow(restore_defaults_button);
 
     auto* column = new QVBoxLayout;
     column->addSpacing(10);

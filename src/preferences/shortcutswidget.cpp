@@ -1,3 +1,4 @@
+#include "preferencepage.h"
 #include "shortcutswidget.h"
 
 #include <map>
@@ -54,15 +55,10 @@ void ShortcutsWidget::setupWidget()
         new QLabel(QStringLiteral("You may apply several shortcuts to a command by separating with the | character."));
     note->setFont(PreferencePage::lightFont(9.0f));
 
-    restore_defaults_button = new QPushButton(QStringLiteral("Restore Default Shortcuts"));
-    restore_defaults_button->setFlat(true);
-    restore_defaults_button->setFixedSize(200, 25);
+    restore_defaults_button = PreferencePage::makeRestoreDefaultsButton(QStringLiteral("Restore Default Shortcuts"));
     connect(restore_defaults_button, &QPushButton::clicked, this, &ShortcutsWidget::onRestoreDefaultsButtonClicked);
 
-    auto* restore_row = new QHBoxLayout;
-    restore_row->addStretch();
-    restore_row->addWidget(restore_defaults_button);
-    restore_row->addStretch();
+    QHBoxLayout* restore_row = PreferencePage::centredRow(restore_defaults_button);
 
     auto* column = new QVBoxLayout;
     column->addSpacing(10);
