@@ -47,19 +47,7 @@ void ImportWindow::setConversionObserver(ConversionObserver observer)
 
 bool ImportWindow::askToOverwrite(QStringList const& existing)
 {
-    MsgBox box(this);
-    box.setTheme(settings.getTheme());
-    box.setTextFormat(Qt::RichText);
-    box.setText(existing.size() == 1
-                    ? QStringLiteral("The following file already exists. Do you want to overwrite it?")
-                    : QStringLiteral("The following files already exist. Do you want to overwrite them?"));
-    box.setInformativeText(joinedEscaped(existing));
-    QPushButton* overwrite = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::AcceptRole);
-    QPushButton* dontOverwrite = box.addButton(QStringLiteral("Do&n't Overwrite"), QMessageBox::DestructiveRole);
-    box.conditionButtons();
-    box.setDefaultButton(overwrite);
-    box.exec();
-    return box.clickedButton() != dontOverwrite;
+    return MsgBox::askToOverwriteFiles(this, settings.getTheme(), existing.size(), joinedEscaped(existing));
 }
 
 void ImportWindow::showListBox(QString const& text, QStringList const& lines)

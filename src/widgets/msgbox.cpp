@@ -138,6 +138,22 @@ QPoint MsgBox::centredPosition(const QRect& area, const QSize& box)
     return QPoint(area.x() + (area.width() - box.width()) / 2, area.y() + (area.height() - box.height()) / 2);
 }
 
+bool MsgBox::askToOverwriteFiles(QWidget* parent, const Theme& theme, qsizetype count, const QString& paths_text)
+{
+    MsgBox box(parent);
+    box.setTheme(theme);
+    box.setTextFormat(Qt::RichText);
+    box.setText(count == 1 ? QStringLiteral("The following file already exists. Do you want to overwrite it?")
+                           : QStringLiteral("The following files already exist. Do you want to overwrite them?"));
+    box.setInformativeText(paths_text);
+    QPushButton* overwrite = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::AcceptRole);
+    QPushButton* dont_overwrite = box.addButton(QStringLiteral("Do&n't Overwrite"), QMessageBox::DestructiveRole);
+    box.conditionButtons();
+    box.setDefaultButton(overwrite);
+    box.exec();
+    return box.clickedButton() != dont_overwrite;
+}
+
 MsgBox::SaveChangesAnswer MsgBox::askToSaveChanges(QWidget* parent, const Theme& theme, const QString& table_name)
 {
     MsgBox box(parent);

@@ -46,6 +46,11 @@ public:
     // default), "Do&n't Save" and "&Cancel"; Escape or closing the box is
     // CANCEL.
     static SaveChangesAnswer askToSaveChanges(QWidget* parent, const Theme& theme, const QString& table_name);
+    // Asks whether to write over `count` existing files, named in
+    // `paths_text` (rich text, escaped by the caller), with "&Overwrite" (the
+    // default) and "Do&n't Overwrite"; true unless "Do&n't Overwrite" is
+    // chosen.
+    static bool askToOverwriteFiles(QWidget* parent, const Theme& theme, qsizetype count, const QString& paths_text);
 
     // The answerer that stands in for the user; an empty function restores
     // the real dialog.

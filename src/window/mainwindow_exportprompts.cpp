@@ -233,18 +233,7 @@ void MainWindow::exportFiles(std::vector<TableView*> table_views, FileType type,
             existing << found->second;
     }
     if (!existing.isEmpty()) {
-        MsgBox box(this);
-        box.setTheme(settings.getTheme());
-        box.setText(existing.size() == 1
-                        ? QStringLiteral("The following file already exists. Do you want to overwrite it?")
-                        : QStringLiteral("The following files already exist. Do you want to overwrite them?"));
-        box.setInformativeText(exportLinesParagraph(existing));
-        QPushButton* overwrite = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::AcceptRole);
-        QPushButton* dont_overwrite = box.addButton(QStringLiteral("Do&n't Overwrite"), QMessageBox::DestructiveRole);
-        box.conditionButtons();
-        box.setDefaultButton(overwrite);
-        box.exec();
-        if (box.clickedButton() == dont_overwrite) {
+        if (!MsgBox::askToOverwriteFiles(this, settings.getTheme(), existing.size(), exportLinesParagraph(existing))) {
             for (auto it = export_targets.begin(); it != export_targets.end();) {
                 if (existing.contains(it->second))
                     it = export_targets.erase(it);

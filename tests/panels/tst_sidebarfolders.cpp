@@ -18,7 +18,7 @@
 #include "tableview.h"
 #include "testutil.h"
 
-namespace {
+namespace SideBarFoldersTest {
 
 QStringList childTexts(QTreeWidgetItem* item)
 {
@@ -64,7 +64,13 @@ struct LimitAnswer {
     QString default_button;
 };
 
-} // namespace
+} // namespace SideBarFoldersTest
+
+using SideBarFoldersTest::childNamed;
+using SideBarFoldersTest::childTexts;
+using SideBarFoldersTest::extensions;
+using SideBarFoldersTest::LimitAnswer;
+using SideBarFoldersTest::makeEmptyFiles;
 
 // The Folders tree: the scan, opening and closing, the limit warning,
 // rebuilding after changes on disk and the list of all files. Folders are

@@ -108,11 +108,6 @@ void selectBlock(TableModel& model, int top, int left, int bottom, int right)
 
 } // namespace
 
-#define SHOWN_VIEW(name, rows, cols)                                                                                   \
-    auto name = ViewTestUtil::shownView(rows, cols);                                                                   \
-    QVERIFY(name);                                                                                                     \
-    TableModel& model = *name->getModel()
-
 void TestCellDrag::cleanup() { AbstractTableView::setCellDragRunner({}); }
 
 void TestCellDrag::dropMovesBlockAsOneUndoStep()

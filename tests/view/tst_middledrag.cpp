@@ -94,14 +94,14 @@ QStringList column(const TableModel& model, int col, int first, int last)
 
 } // namespace
 
-#define SHOWN_VIEW(name, text)                                                                                         \
+#define SHOWN_TEXT_VIEW(name, text)                                                                                         \
     auto name = shownView(text);                                                                                       \
     QVERIFY(name);                                                                                                     \
-    TableModel& model = *name->getModel()
+    [[maybe_unused]] TableModel& model = *name->getModel()
 
 void TestMiddleDrag::copiesThenCountThenToggleOff()
 {
-    SHOWN_VIEW(view, "Item 007");
+    SHOWN_TEXT_VIEW(view, "Item 007");
     middlePress(*view, 1, 1);
     QVERIFY(view->isMiddleButtonDragActive());
     middleMove(*view, 2, 1);
@@ -149,7 +149,7 @@ void TestMiddleDrag::stepKeys()
 {
     QFETCH(QStringList, presses);
     QFETCH(int, step);
-    SHOWN_VIEW(view, "Item 007");
+    SHOWN_TEXT_VIEW(view, "Item 007");
     middlePress(*view, 1, 1);
     middleMove(*view, 3, 1);
     for (const QString& text : presses)
@@ -168,7 +168,7 @@ void TestMiddleDrag::stepKeys()
 
 void TestMiddleDrag::escapeReturnsToCopies()
 {
-    SHOWN_VIEW(view, "Item 007");
+    SHOWN_TEXT_VIEW(view, "Item 007");
     middlePress(*view, 1, 1);
     middleMove(*view, 3, 1);
     key(*view, "5");
@@ -182,7 +182,7 @@ void TestMiddleDrag::escapeReturnsToCopies()
 void TestMiddleDrag::uuidStartCellGetsDistinctUuids()
 {
     const QString start = Utilities::generateUuid(false, false, UuidType::RANDOM_V4);
-    SHOWN_VIEW(view, start);
+    SHOWN_TEXT_VIEW(view, start);
     middlePress(*view, 1, 1);
     middleMove(*view, 4, 1);
     tap(*view, "+");
@@ -208,7 +208,7 @@ void TestMiddleDrag::uuidStartCellGetsDistinctUuids()
 
 void TestMiddleDrag::retractingRestoresCells()
 {
-    SHOWN_VIEW(view, "7");
+    SHOWN_TEXT_VIEW(view, "7");
     middlePress(*view, 1, 1);
     middleMove(*view, 6, 1);
     tap(*view, "+");
@@ -229,7 +229,7 @@ void TestMiddleDrag::retractingRestoresCells()
 
 void TestMiddleDrag::sidewaysAfterVerticalRestoresAll()
 {
-    SHOWN_VIEW(view, "Item 007");
+    SHOWN_TEXT_VIEW(view, "Item 007");
     middlePress(*view, 1, 1);
     // A diagonal first move decides no axis and fills nothing.
     middleMove(*view, 3, 3);
@@ -250,7 +250,7 @@ void TestMiddleDrag::sidewaysAfterVerticalRestoresAll()
 
 void TestMiddleDrag::oneUndoRestoresWholeFill()
 {
-    SHOWN_VIEW(view, "Item 007");
+    SHOWN_TEXT_VIEW(view, "Item 007");
     const QStringList before = FilledModel::rawCells(model);
     middlePress(*view, 1, 1);
     middleMove(*view, 1, 4);
@@ -293,7 +293,7 @@ void TestMiddleDrag::undoDropsRowsTheFillAppended()
 
 void TestMiddleDrag::fillThatNeverLeftStartPushesNothing()
 {
-    SHOWN_VIEW(view, "Item 007");
+    SHOWN_TEXT_VIEW(view, "Item 007");
     middlePress(*view, 1, 1);
     middleMove(*view, 1, 1);
     middleRelease(*view, 1, 1);
@@ -330,7 +330,7 @@ void TestMiddleDrag::pressOnEmptyAreaStartsNothing()
 
 void TestMiddleDrag::readOnlyTableIsNotFilled()
 {
-    SHOWN_VIEW(view, "Item 007");
+    SHOWN_TEXT_VIEW(view, "Item 007");
     const QStringList before = FilledModel::rawCells(model);
     ViewTestAccess::setReadOnly(*view, true);
     middlePress(*view, 1, 1);

@@ -98,11 +98,6 @@ bool cornersUnset(const TableModel& model)
 
 } // namespace
 
-#define SHOWN_VIEW(name, rows, cols)                                                                                   \
-    auto name = ViewTestUtil::shownView(rows, cols);                                                                                 \
-    QVERIFY(name);                                                                                                     \
-    TableModel& model = *name->getModel()
-
 void TestMouseSelection::plainClickSelectsOneCell()
 {
     SHOWN_VIEW(view, 20, 6);

@@ -86,3 +86,10 @@ inline std::unique_ptr<TableView> fileView(QString const& dir, QString const& na
 }
 
 } // namespace ViewTestUtil
+
+// A shown view of `rows` × `cols` named `name`, its model as `model`; the
+// test ends when the window never got exposed.
+#define SHOWN_VIEW(name, rows, cols)                                                                                   \
+    auto name = ViewTestUtil::shownView(rows, cols);                                                                   \
+    QVERIFY(name);                                                                                                     \
+    [[maybe_unused]] TableModel& model = *name->getModel()

@@ -66,7 +66,7 @@ void TestClose::cleanup()
 std::vector<TableView*> TestClose::openThree()
 {
     std::vector<TableView*> tables;
-    for (QString const name : {QStringLiteral("a.csv"), QStringLiteral("b.csv"), QStringLiteral("c.csv")}) {
+    for (QString const& name : {QStringLiteral("a.csv"), QStringLiteral("b.csv"), QStringLiteral("c.csv")}) {
         const QString file = dir->filePath(name);
         writeFile(file, name.toUtf8() + ",1\n");
         window->openFiles({file});

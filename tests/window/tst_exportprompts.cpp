@@ -212,16 +212,16 @@ void TestExportPrompts::originatingFoldersWriteBesideEachFile()
     QCOMPARE(window->current_pane_view->getPrevOptions().size(), std::size_t(2));
     answer(QStringLiteral("Originating Folders"));
     QCOMPARE(dialogs.requests.size(), 0);
-    for (QString const& name : {"a/one.xml", "b/two.xml", "a/three.xml"})
-        QVERIFY2(readFile(path(name)).startsWith("<?xml"), qPrintable(name));
+    for (char const* name : {"a/one.xml", "b/two.xml", "a/three.xml"})
+        QVERIFY2(readFile(path(QString::fromUtf8(name))).startsWith("<?xml"), name);
     QVERIFY(window->current_pane_view->getPrevOptions().empty());
 
     QCOMPARE(boxes.texts, QStringList());
     waitForMessage();
     QCOMPARE(boxes.titles, QStringList {QStringLiteral("Export Completed")});
     QCOMPARE(boxes.texts, QStringList {QStringLiteral("The following exports were successfully performed:")});
-    for (QString const& line : {"one.csv -&gt; one.xml", "two.csv -&gt; two.xml", "three.csv -&gt; three.xml"})
-        QVERIFY2(boxes.informative.value(0).contains(line), qPrintable(boxes.informative.value(0)));
+    for (char const* line : {"one.csv -&gt; one.xml", "two.csv -&gt; two.xml", "three.csv -&gt; three.xml"})
+        QVERIFY2(boxes.informative.value(0).contains(QString::fromUtf8(line)), qPrintable(boxes.informative.value(0)));
     QVERIFY(!boxes.informative.value(0).contains(QStringLiteral("failed")));
     QCOMPARE(boxes.checks, QStringList {QStringLiteral("Show exported files in file system. [x]")});
     // Each folder once, by its local-file address.
