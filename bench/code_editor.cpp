@@ -17,16 +17,34 @@
 // which occurs thousands of times, at the top and in the middle, with the
 // repaint of its occurrences. Each move and selection is timed in five
 // rounds; its median counts.
+// A second line times the import preview as the import window builds it (a
+// source page with the highlighted, read-only editor) with the event loop
+// running, for a document of 400,000 characters of nested brackets on one
+// line ("[[[…]]]", with no place where a line may break between words) and
+// for the minified document above:
+//   nested_shown_s / minified_shown_s: from the page's creation to the end
+//     of the first paint of its text;
+//   nested_gap_ms / minified_gap_ms: the longest that a 5 ms timer had to
+//     wait past its due time, from the creation until a second after the
+//     text was shown: how long the window could not answer input.
+// Each is the median of five rounds.
 // usage: code_editor
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QVBoxLayout>
 
 #include "codeeditor.h"
+#include "fileimportwidget.h"
+#include "nontablefile.h"
 #include "settings.h"
 #include "theme.h"
 
@@ -35,6 +53,8 @@ namespace {
 constexpr int kDocumentSize = 512000;
 
 constexpr int kRounds = 5;
+
+constexpr int kNestedSize = 400000;
 
 double median(std::vector<double>& values)
 {
@@ -167,6 +187,93 @@ Figures measure(QString const& text)
     return figures;
 }
 
+// Reports the end of the first paint of a widget: the event loop reaches
+// the zero timer only after the paint is done.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> painted)
+        : m_painted(std::move(painted))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            QTimer::singleShot(0, this, m_painted);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_painted;
+    bool m_seen = false;
+};
+
+struct PreviewFigures {
+    double shownS = 0;
+    double gapMs = 0;
+};
+
+PreviewFigures measurePreviewOnce(QString const& text)
+{
+    Settings settings;
+    settings.setTheme(Theme(QStringLiteral("Dark")));
+    NonTableFile file;
+    file.file_type = FileType::JSON;
+    file.source_type = SourceType::CLIPBOARD;
+    file.contents = text;
+
+    QWidget window;
+    window.resize(1000, 700);
+    auto* layout = new QVBoxLayout(&window);
+    window.show();
+    QCoreApplication::processEvents();
+
+    PreviewFigures figures;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    QElapsedTimer sinceTick;
+    constexpr int kTickMs = 5;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(kTickMs);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        figures.gapMs = std::max(figures.gapMs, msSince(sinceTick) - kTickMs);
+        sinceTick.restart();
+    });
+    PaintWatch watch([&] {
+        figures.shownS = msSince(clock) / 1000.0;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    });
+    std::unique_ptr<FileImportWidget> page;
+    QTimer::singleShot(0, [&] {
+        clock.start();
+        page = std::make_unique<FileImportWidget>(file, QStringLiteral("/tmp/preview.csv"), settings, false);
+        page->preview()->viewport()->installEventFilter(&watch);
+        layout->addWidget(page.get());
+    });
+    tick.start();
+    sinceTick.start();
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
+    tick.stop();
+    return figures;
+}
+
+PreviewFigures measurePreview(QString const& text)
+{
+    std::vector<double> shown;
+    std::vector<double> gaps;
+    for (int round = 0; round < kRounds; ++round) {
+        PreviewFigures const once = measurePreviewOnce(text);
+        shown.push_back(once.shownS);
+        gaps.push_back(once.gapMs);
+    }
+    return {median(shown), median(gaps)};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -181,6 +288,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "code_editor: the documents are not %d characters\n", kDocumentSize);
         return 1;
     }
+    QString const nested = QString(kNestedSize / 2, QLatin1Char('[')) + QString(kNestedSize / 2, QLatin1Char(']'));
     Figures const p = measure(pretty);
     Figures const m = measure(minified);
     std::printf("chars=%d set_text_s=%.3f highlight_s=%.3f cursor_move_ms=%.2f select_word_ms=%.2f "
@@ -188,5 +296,10 @@ int main(int argc, char** argv)
                 "minified_select_word_ms=%.2f\n",
                 kDocumentSize, p.setTextS, p.highlightS, p.cursorMoveMs, p.selectWordMs, m.setTextS, m.highlightS,
                 m.cursorMoveMs, m.selectWordMs);
+    std::fflush(stdout);
+    PreviewFigures const nestedPreview = measurePreview(nested);
+    PreviewFigures const minifiedPreview = measurePreview(minified);
+    std::printf("nested_chars=%d nested_shown_s=%.3f nested_gap_ms=%.0f minified_shown_s=%.3f minified_gap_ms=%.0f\n",
+                kNestedSize, nestedPreview.shownS, nestedPreview.gapMs, minifiedPreview.shownS, minifiedPreview.gapMs);
     return 0;
 }

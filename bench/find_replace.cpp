@@ -15,8 +15,13 @@
 // matches after one edit of the find field), then the parts of find all and
 // select all spent in the table's search (find_all_search_s,
 // select_all_search_s): the rest is the list, or the selection.
+// A third line: find_all_100k_s, find all of "Lisbon" (one city in ten: about
+// 100,000 matches in a million rows) listed and shown, the median of five
+// rounds, with its matches (matches_100k) and the part spent in the table's
+// search (find_all_100k_search_s).
 // usage: find_replace FILE
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QtCore/QElapsedTimer>
@@ -26,9 +31,9 @@
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QApplication>
 
-#include "benchview.h"
 #include "benchmodel.h"
 #include "benchutil.h"
+#include "benchview.h"
 #include "findresultswidget.h"
 #include "tabledelegate.h"
 #include "tablemodel.h"
@@ -96,7 +101,7 @@ int main(int argc, char** argv)
     timer.restart();
     std::vector<FindResult> results = view.findAll(findQuery(QStringLiteral("pending")));
     const std::size_t matches = results.size();
-    const double find_all_search_s = Bench::secondsSince(timer);
+    double const find_all_search_s = Bench::secondsSince(timer);
     list.setup();
     list.setResults(std::move(results));
     list.show();
@@ -104,10 +109,31 @@ int main(int argc, char** argv)
     double const find_all_s = Bench::secondsSince(timer);
     double const find_all_mb = Bench::currentRssMb() - before_list_mb;
 
+    // Find all with about 100,000 matches, as the find-all command shows it:
+    // the search, then the list filled and painted.
+    constexpr int kRounds = 5;
+    std::vector<double> list_times;
+    std::vector<double> search_times;
+    std::size_t matches_100k = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        timer.restart();
+        std::vector<FindResult> found_100k = view.findAll(findQuery(QStringLiteral("Lisbon")));
+        search_times.push_back(Bench::secondsSince(timer));
+        matches_100k = found_100k.size();
+        list.setResults(std::move(found_100k));
+        list.show();
+        QCoreApplication::processEvents();
+        list_times.push_back(Bench::secondsSince(timer));
+    }
+    std::sort(list_times.begin(), list_times.end());
+    std::sort(search_times.begin(), search_times.end());
+    double const find_all_100k_s = list_times[kRounds / 2];
+    double const find_all_100k_search_s = search_times[kRounds / 2];
+
     // As "Select All Matches": every match selected, the first the main cell.
     timer.restart();
     std::vector<FindResult> found = view.findAll(findQuery(QStringLiteral("pending")));
-    const double select_all_search_s = Bench::secondsSince(timer);
+    double const select_all_search_s = Bench::secondsSince(timer);
     RangeVector ranges;
     ranges.reserve(found.size());
     for (FindResult const& result : found)
@@ -150,7 +176,10 @@ int main(int argc, char** argv)
     std::printf("find_next_s=%.3f find_fail_s=%.3f find_all_s=%.3f matches=%zu replace_all_s=%.3f undo_s=%.3f "
                 "peak_rss_mb=%.0f\n",
                 find_next_s, find_fail_s, find_all_s, matches, replace_all_s, undo_s, Bench::peakRssMb());
-    std::printf("select_all_s=%.3f find_all_mb=%.0f keystroke_ms=%.1f find_all_search_s=%.3f select_all_search_s=%.3f\n",
-                select_all_s, find_all_mb, keystroke_ms, find_all_search_s, select_all_search_s);
+    std::printf(
+        "select_all_s=%.3f find_all_mb=%.0f keystroke_ms=%.1f find_all_search_s=%.3f select_all_search_s=%.3f\n",
+        select_all_s, find_all_mb, keystroke_ms, find_all_search_s, select_all_search_s);
+    std::printf("find_all_100k_s=%.3f matches_100k=%zu find_all_100k_search_s=%.3f\n", find_all_100k_s, matches_100k,
+                find_all_100k_search_s);
     return 0;
 }
