@@ -346,8 +346,7 @@ int TableData::startColumnLocked(int row, int col) const
     // A transposed row is a stored column, whose last filled cell is not
     // known without reading it all: the presented row's last column stands
     // in for it.
-    int const last = m_transposed ? rawCount(dimOf(Dim::Col, false)) - 1
-                                  : m_dataContainer->numColsInRow(row) - 1;
+    int const last = m_transposed ? rawCount(dimOf(Dim::Col, false)) - 1 : m_dataContainer->numColsInRow(row) - 1;
     return std::min(col, last);
 }
 
@@ -724,21 +723,41 @@ std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, 
     if (!m_dataContainer || m_loading)
         return results;
 
+    // Matches are gathered small and become results once their number is
+    // known: a result carries a whole Range, and a growing vector of them
+    // would move every result again at each reallocation (a find all may
+    // list hundreds of thousands).
+    struct Match {
+        int row;
+        int col;
+        QString text;
+        QString replaced;
+        std::vector<int> positions;
+    };
+    std::vector<Match> matches;
     std::vector<int> positions;
     auto add = [&](int row, int col, QString const& text) {
-        FindResult& result = results.emplace_back();
-        result.range = matchRange(row, col, text);
-        result.positions = positions;
-        if (!replacing)
-            return;
-        QString replaced = text;
-        if (!replaceText(query, replaced, positions, true)) {
-            results.pop_back();
-            return;
+        QString replaced;
+        if (replacing) {
+            replaced = text;
+            if (!replaceText(query, replaced, positions, true))
+                return;
         }
-        if (selection == nullptr)
-            result.range.prev_value = text;
-        result.range.value = replaced;
+        matches.push_back({row, col, text, std::move(replaced), positions});
+    };
+    auto listed = [&] {
+        results.reserve(matches.size());
+        for (Match& match : matches) {
+            FindResult& result = results.emplace_back();
+            result.range = matchRange(match.row, match.col, match.text);
+            result.positions = std::move(match.positions);
+            if (!replacing)
+                continue;
+            if (selection == nullptr)
+                result.range.prev_value = match.text;
+            result.range.value = std::move(match.replaced);
+        }
+        return std::move(results);
     };
 
     if (selection) {
@@ -751,7 +770,7 @@ std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, 
                     add(row, col, text);
             }
         }
-        return results;
+        return listed();
     }
 
     Dim const rowDim = dimOf(Dim::Row, false);
@@ -786,7 +805,7 @@ std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, 
                 testText(row, col, Utilities::cellBytesToQString(bytes, m_encoding, m_codec));
             }
         }
-        return results;
+        return listed();
     }
 
     // A presented row at a time: a read-only table reads it from the file in
@@ -803,7 +822,7 @@ std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, 
             testText(row, col, text);
         }
     }
-    return results;
+    return listed();
 }
 
 std::vector<FindResult> TableData::findAll(FindReplaceQuery query) const
