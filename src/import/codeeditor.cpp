@@ -5,6 +5,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtCore/QPair>
+#include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QTimer>
 #include <QtCore/QVarLengthArray>
 #include <QtGui/QAbstractTextDocumentLayout>
@@ -48,6 +49,26 @@ constexpr int kNearbyLines = 64;
 
 // Lines longer than this keep their layout between paints.
 constexpr int kLongLine = 1024;
+
+// A text with a longer stretch than this where no line may break between
+// words is wrapped anywhere (see setPlainText). Word-boundary wrapping reads
+// the rest of the stretch for each line it wraps within it, so a stretch of
+// this length costs a few million steps at most.
+constexpr qsizetype kLongestUnbreakableStretch = 10000;
+
+bool hasLongUnbreakableStretch(QString const& text)
+{
+    if (text.size() <= kLongestUnbreakableStretch)
+        return false;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    qsizetype previous = 0;
+    for (qsizetype next = finder.toNextBoundary(); next >= 0; next = finder.toNextBoundary()) {
+        if (next - previous > kLongestUnbreakableStretch)
+            return true;
+        previous = next;
+    }
+    return false;
+}
 
 // At most this many occurrences of a selected word are highlighted.
 constexpr int kMaxOccurrenceHighlights = 512;
@@ -188,6 +209,7 @@ CodeEditor::CodeEditor(QWidget* parent)
 
 void CodeEditor::setUpEditor()
 {
+    m_wordWrapMode = wordWrapMode();
     m_lineNumberArea = new LineNumberArea(this);
     m_framedAttribute = new FramedTextAttribute(this);
     document()->documentLayout()->registerHandler(FramedTextAttribute::type(), m_framedAttribute);
@@ -252,6 +274,17 @@ void CodeEditor::performConnections()
                 block.layout()->setCacheEnabled(true);
         }
     });
+}
+
+void CodeEditor::setPlainText(QString const& text)
+{
+    QTextOption::WrapMode const mode = hasLongUnbreakableStretch(text) ? QTextOption::WrapAnywhere : m_wordWrapMode;
+    if (mode != wordWrapMode()) {
+        // Without the old text, which the new mode would wrap anew first.
+        QPlainTextEdit::clear();
+        setWordWrapMode(mode);
+    }
+    QPlainTextEdit::setPlainText(text);
 }
 
 void CodeEditor::propagateSettings(Settings const& settings)

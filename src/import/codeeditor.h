@@ -36,6 +36,13 @@ public:
     // The shared default scheme and no highlighter.
     explicit CodeEditor(QWidget* parent = nullptr);
 
+    // Replaces the text as QPlainTextEdit::setPlainText does. A text with a
+    // very long stretch where no line may break between words (a minified
+    // document of nested brackets) is wrapped anywhere: the toolkit's
+    // word-boundary wrapping looks for the stretch's end again on every line
+    // it wraps, which costs seconds for such a text.
+    void setPlainText(QString const& text);
+
     // Only the theme follows the settings.
     void propagateSettings(Settings const& settings);
     // Loads the scheme of the theme's name (a new one on every call) and makes
@@ -127,6 +134,8 @@ private:
     bool m_autoParentheses = true;
     bool m_replaceTab = true;
     QString m_tabReplace = QString(4, QLatin1Char(' '));
+    // The wrap mode of ordinary texts (see setPlainText).
+    QTextOption::WrapMode m_wordWrapMode = QTextOption::WrapAtWordBoundaryOrAnywhere;
     // A copy of the whole text (block separators as U+2029) for bracket scans
     // that reach far; dropped on every change.
     QString m_textSnapshot;

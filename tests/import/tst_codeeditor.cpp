@@ -3,6 +3,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QStringListModel>
+#include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QFontInfo>
 #include <QtGui/QTextBlock>
 #include <QtTest/QtTest>
@@ -141,6 +142,8 @@ private slots:
     void occurrencesStopAt512();
     void occurrencesFollowScrolling();
     void occurrencesInLongWrappedLine();
+    void longLinesWrapAsWords_data();
+    void longLinesWrapAsWords();
     void occurrencesArePainted_data();
     void occurrencesArePainted();
     void readOnlyKeysChangeNothing_data();
@@ -495,6 +498,55 @@ void TestCodeEditor::occurrencesInLongWrappedLine()
     editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum());
     checkVisible();
     QCOMPARE(editorHighlights(editor).last().cursor.selectionStart(), int(text.size()) - 17);
+}
+
+void TestCodeEditor::longLinesWrapAsWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QString const nested = QString(12000, QLatin1Char('[')) + QString(12000, QLatin1Char(']'));
+    QString const minified = QStringList(1500, QStringLiteral("{\"a\":[1,2],\"b\":\"x y\"}")).join(QLatin1Char(','));
+    QTest::newRow("nested brackets") << nested;
+    QTest::newRow("minified records") << minified;
+    QTest::newRow("lines of nested brackets") << QString(nested + QLatin1Char('\n')).repeated(3);
+    QTest::newRow("short") << QStringLiteral("{\"a\": [1, 2]}");
+}
+
+// Whatever the editor does to wrap a long line quickly, its lines break
+// where a plain text editor of the same width and font breaks them at word
+// boundaries, and anywhere only where a word does not fit.
+void TestCodeEditor::longLinesWrapAsWords()
+{
+    QFETCH(QString, text);
+    CodeEditor editor;
+    editor.setReadOnly(true);
+    showEditor(editor);
+    // A text of another kind first: the editor's wrapping must follow its
+    // current text.
+    editor.setPlainText(QString(30000, QLatin1Char('[')));
+    editor.setPlainText(text);
+    editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPlainTextEdit plain;
+    plain.setFont(editor.font());
+    plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    plain.resize(editor.size());
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    plain.resize(plain.width() + editor.viewport()->width() - plain.viewport()->width(), plain.height());
+    plain.setPlainText(text);
+    QCOMPARE(plain.viewport()->width(), editor.viewport()->width());
+    QCOMPARE(plain.document()->blockCount(), editor.document()->blockCount());
+    auto lineStarts = [](QPlainTextEdit& edit, QTextBlock const& block) {
+        // Laid out now if it was not yet.
+        edit.document()->documentLayout()->blockBoundingRect(block);
+        QList<int> starts;
+        for (int line = 0; line < block.layout()->lineCount(); ++line)
+            starts << block.layout()->lineAt(line).textStart();
+        return starts;
+    };
+    for (QTextBlock expected = plain.document()->begin(), block = editor.document()->begin(); expected.isValid();
+         expected = expected.next(), block = block.next())
+        QCOMPARE(lineStarts(editor, block), lineStarts(plain, expected));
+    QVERIFY(lineStarts(editor, editor.document()->begin()).size() >= (text.size() > 1000 ? 100 : 1));
 }
 
 void TestCodeEditor::occurrencesArePainted_data()
