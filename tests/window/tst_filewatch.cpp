@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include <QtCore/QFileSystemWatcher>
@@ -104,14 +105,37 @@ void TestFileWatch::burstOfNotificationsIsHandledOnce()
     TableView* table = open("a\n");
     QVERIFY(table);
     setBehavior(RefreshBehavior::ASK);
+    // The burst lasts longer than one handling delay, but each notice comes
+    // well within the delay of the one before: a handling of any earlier
+    // notice would come due in the middle of the burst and find an earlier
+    // content than the last.
+    int const delay_ms = 500;
+    int const gap_ms = 100;
+    int const writes = 7;
+    window->file_watch_timings.handling_delay_ms = delay_ms;
     BoxAnswers boxes;
-    boxes.script << QStringLiteral("Do&n't Reload") << QStringLiteral("Do&n't Reload");
-    changeOutside("b\n");
-    window->onFileChanged(file);
-    window->onFileChanged(file);
-    window->onFileChanged(file);
-    QTRY_COMPARE(boxes.texts.size(), 1);
+    boxes.script << QStringLiteral("&Reload") << QStringLiteral("&Reload");
+    QByteArrayList asked_contents;
+    boxes.on_ask = [&] { asked_contents << readFile(file); };
+    QElapsedTimer burst;
+    burst.start();
+    qint64 last_notice_ms = 0;
+    qint64 longest_gap_ms = 0;
+    for (int write = 1; write <= writes; ++write) {
+        if (write > 1)
+            QTest::qWait(gap_ms);
+        changeOutside("b" + QByteArray::number(write) + "\n");
+        window->onFileChanged(file);
+        longest_gap_ms = std::max(longest_gap_ms, burst.elapsed() - last_notice_ms);
+        last_notice_ms = burst.elapsed();
+    }
+    if (longest_gap_ms >= delay_ms)
+        QSKIP("the machine stalled for longer than the handling delay: the notices made no burst");
+    QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 0, 0), QStringLiteral("b7"), 10000);
     settle();
+    QTest::qWait(delay_ms);
+    QCOMPARE(asked_contents, (QByteArrayList {"b7\n"}));
+    QCOMPARE(cellText(table, 0, 0), QStringLiteral("b7"));
     QCOMPARE(boxes.texts.size(), 1);
     QCOMPARE(boxes.texts[0], QStringLiteral("This file has been changed externally.\n\nWould you like to reload it?"));
     QStringList buttons = boxes.buttons[0];
