@@ -1,9 +1,15 @@
 #include "abstractdatacontainer.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
 #include <QtCore5Compat/QTextCodec>
 
 namespace {
@@ -189,7 +195,102 @@ void AbstractDataContainer::copyColContentsToAnotherCol(int, int) {}
 
 void AbstractDataContainer::setFilepath(QString path)
 {
+    // A file renamed or moved along with the table is still the one it read
+    // or wrote.
+    if (guardsOutsideChanges && path != filepath && !path.isEmpty()) {
+        auto const known = filesOnDisk.constFind(filepath);
+        if (known != filesOnDisk.cend()) {
+            FileIdentity const identity = *known;
+            std::optional<FileIdentity> const there = FileIdentity::statOf(path);
+            if (there && there->isSameFile(identity))
+                filesOnDisk.insert(path, identity);
+        }
+    }
     filepath = std::move(path);
+}
+
+bool AbstractDataContainer::fileChangedOnDisk() const
+{
+    if (!guardsOutsideChanges || filepath.isEmpty())
+        return false;
+    auto const known = filesOnDisk.constFind(filepath);
+    return known != filesOnDisk.cend() && known->differsFromFileAt(filepath);
+}
+
+void AbstractDataContainer::acceptFileOnDisk()
+{
+    if (filepath.isEmpty())
+        return;
+    if (std::optional<FileIdentity> const identity = FileIdentity::ofPath(filepath))
+        filesOnDisk.insert(filepath, *identity);
+    else
+        filesOnDisk.remove(filepath);
+}
+
+void AbstractDataContainer::rememberFileRead(int fd)
+{
+    if (!guardsOutsideChanges || filepath.isEmpty())
+        return;
+    if (std::optional<FileIdentity> const identity = FileIdentity::ofHandle(fd))
+        filesOnDisk.insert(filepath, *identity);
+    else
+        filesOnDisk.remove(filepath);
+}
+
+void AbstractDataContainer::rememberFileWritten()
+{
+    if (guardsOutsideChanges)
+        acceptFileOnDisk();
+}
+
+bool AbstractDataContainer::checkNoOutsideChange()
+{
+    if (savingElsewhere || !fileChangedOnDisk())
+        return true;
+    saveMetOutsideChange = true;
+    lastSaveError = QStringLiteral("Another program changed the file after it was last read or saved.");
+    return false;
+}
+
+void AbstractDataContainer::startSaveReport()
+{
+    lastSaveError.clear();
+    lastSaveWarning.clear();
+    saveMetOutsideChange = false;
+}
+
+namespace {
+
+QString groupName(gid_t gid)
+{
+    group const* entry = ::getgrgid(gid);
+    return entry && entry->gr_name ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
+}
+
+} // namespace
+
+void AbstractDataContainer::keepOwnershipOf(QSaveFile& file)
+{
+    struct stat replaced { };
+    struct stat written { };
+    int const fd = file.handle();
+    if (::stat(QFile::encodeName(filepath).constData(), &replaced) != 0 || !S_ISREG(replaced.st_mode) || fd < 0
+        || ::fstat(fd, &written) != 0)
+        return;
+    // Only root may give a file away; anyone may give it a group of their own.
+    uid_t const owner = ::geteuid() == 0 && written.st_uid != replaced.st_uid ? replaced.st_uid : uid_t(-1);
+    gid_t const group = written.st_gid != replaced.st_gid ? replaced.st_gid : gid_t(-1);
+    if (owner != uid_t(-1) || group != gid_t(-1)) {
+        if (::fchown(fd, owner, group) != 0 && group != gid_t(-1)) {
+            lastSaveWarning =
+                QStringLiteral("The file could not keep its group \"%1\" and now belongs to the group \"%2\".")
+                    .arg(groupName(replaced.st_gid), groupName(written.st_gid));
+        }
+    }
+    // A change of owner or group clears the set-user-ID and set-group-ID
+    // bits: the replaced file's bits are put back after it.
+    if ((written.st_mode & 07777) != (replaced.st_mode & 07777) || owner != uid_t(-1) || group != gid_t(-1))
+        ::fchmod(fd, replaced.st_mode & 07777);
 }
 
 QString AbstractDataContainer::getFilepath()

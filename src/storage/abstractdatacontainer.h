@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
 #include "encodings.h"
 #include "fileformats.h"
+#include "fileidentity.h"
 
 class QMutex;
+class QSaveFile;
 class QWaitCondition;
 
 // Which indexes of a row or column take part in an operation, given a list.
@@ -108,6 +111,23 @@ public:
 
     bool isReadOnly() const { return readOnly; }
     QString getLastSaveError() const { return lastSaveError; }
+    // What the last save that succeeded could not keep of the file it
+    // replaced (its group); empty when it kept everything.
+    QString getLastSaveWarning() const { return lastSaveWarning; }
+
+    // Whether a save over the container's own file is refused while another
+    // program has changed that file since the container last read or wrote
+    // it. Off unless the owner turns it on (TableData does for every table).
+    void setGuardsOutsideChanges(bool guard) { guardsOutsideChanges = guard; }
+    // Whether the file now at the container's path is another one than it
+    // last read or wrote there, or holds other bytes. False when the path
+    // names no file, or one the container never read or wrote.
+    bool fileChangedOnDisk() const;
+    // Takes the file now at the path for the one last read: a save may then
+    // write over it.
+    void acceptFileOnDisk();
+    // Whether the last save was refused for a change made by another program.
+    bool lastSaveMetOutsideChange() const { return saveMetOutsideChange; }
     bool getHasBom() const { return hasBom; }
     std::vector<char> getBom() const { return bom; }
     std::vector<char> getDelimiterBytes() const { return delimiterBytes; }
@@ -146,6 +166,21 @@ public:
     // replaces an empty or unhelpful reason.
     QString formatSaveErrorReason(QString reason, QString const& fallback) const;
 
+protected:
+    // The loaders call it with the handle they read the file from, before
+    // they read.
+    void rememberFileRead(int fd);
+    // The file just committed at the path is the one the container wrote.
+    void rememberFileWritten();
+    // For a save over the container's own file, when guarded: false, with
+    // the reason, when another program has changed the file meanwhile.
+    bool checkNoOutsideChange();
+    // Gives the save file just opened the group and permission bits of the
+    // file it replaces; says in lastSaveWarning when the group cannot be kept.
+    void keepOwnershipOf(QSaveFile& file);
+    // Clears what the last save reported.
+    void startSaveReport();
+
 signals:
     void startProgressUpdateSignal();
     void loadProgressUpdateSignal(int curr_num_reports, int num_total_reports, int filesize_mb);
@@ -175,4 +210,15 @@ protected:
     bool hasBom = false;
     std::vector<char> bom;
     QString lastSaveError;
+    QString lastSaveWarning;
+    // Set by the path-taking saves while they write another file than the
+    // container's own.
+    bool savingElsewhere = false;
+
+private:
+    bool guardsOutsideChanges = false;
+    bool saveMetOutsideChange = false;
+    // The files read or written, by path: the own file, and the one a table
+    // goes back to after writing a copy elsewhere.
+    QHash<QString, FileIdentity> filesOnDisk;
 };

@@ -626,6 +626,7 @@ bool EditableDataContainer::load(Reader reader)
     QFile file(filepath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    rememberFileRead(file.handle());
     qint64 const size = file.size();
     m_fileSize = size;
     if (size == 0) {

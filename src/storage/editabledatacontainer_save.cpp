@@ -313,17 +313,20 @@ bool EditableDataContainer::writeAll(QIODevice& device, char const* data, std::s
 
 bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols)
 {
-    lastSaveError.clear();
+    startSaveReport();
     if (filepath.isEmpty()) {
         lastSaveError = QStringLiteral("No file path was specified.");
         return false;
     }
+    if (!checkNoOutsideChange())
+        return false;
     QSaveFile file(filepath);
     // Unbuffered: the lines go out in blocks of several megabytes already.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         lastSaveError = formatSaveErrorReason(file.errorString(), QStringLiteral("The file could not be opened for writing."));
         return false;
     }
+    keepOwnershipOf(file);
     auto failWrite = [&]() {
         lastSaveError = formatSaveErrorReason(file.errorString(), QStringLiteral("The file could not be written completely."));
         file.cancelWriting();
@@ -411,12 +414,19 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
     }
     if (!flush())
         return failWrite();
+    // The last moment before the file is replaced: another program may have
+    // written it while the lines were made.
+    if (!checkNoOutsideChange()) {
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) {
         lastSaveError = formatSaveErrorReason(file.errorString(),
                                               QStringLiteral("The temporary save file could not replace the original file."));
         return false;
     }
     lastSaveError.clear();
+    rememberFileWritten();
     return true;
 }
 
@@ -425,7 +435,11 @@ bool EditableDataContainer::saveCSV(QString path, bool flag, bool transposed, st
 {
     QString const previous = filepath;
     filepath = path;
+    // The file chosen for the write was asked for: only a save over the own
+    // file is checked for changes made by other programs.
+    savingElsewhere = path != previous;
     bool const ok = saveCSV(flag, transposed, rows, cols);
+    savingElsewhere = false;
     if (!ok)
         filepath = previous;
     return ok;

@@ -276,6 +276,8 @@ qint64 ReadOnlyDataContainer::readAt(char* buffer, qint64 bytePos, qint64 length
 
 bool ReadOnlyDataContainer::runIndexer(Grammar g)
 {
+    if (m_file && m_file->isOpen())
+        rememberFileRead(m_file->handle());
     bool const indexed = indexFile(g);
     // Taken after the last read: a file cut short while it was read is
     // indexed as far as it was read and stays readable there; any later

@@ -139,9 +139,17 @@ private:
     // stay empty.
     void readRawCells(std::vector<std::pair<int, int>> const& wanted, std::vector<std::vector<char>>& results) const;
     std::vector<char> valueOf(std::vector<char> raw) const;
+    // The value the editable container reads from a raw text: a quoted
+    // field without its enclosing quotes, its doubled quotes undoubled,
+    // under every standard that reads quotes.
+    std::vector<char> unquotedValueOf(std::vector<char> raw) const;
     // Raw texts of stored cells, for the lines written by a save.
     void rawCellsOfRows(std::vector<int> const& storedRows, std::vector<int> const& cols,
                         std::vector<std::vector<char>>& results) const;
+    // Raw texts of a column's cells at the given row positions, in their
+    // order.
+    void rawCellsOfCol(int col, bool ignoreViewOrder, std::vector<int> const& rowPositions,
+                       std::vector<std::vector<char>>& results) const;
     std::vector<int> chosenIndexes(int count, GetRowColMaskType mask, std::vector<int> const& list) const;
     int mapRow(int row, bool ignoreViewOrder) const;
     int mapCol(int col, bool ignoreViewOrder) const;

@@ -360,18 +360,24 @@ void ReadOnlyDataContainer::getRow(std::vector<std::vector<char>>& out, int row,
         cell = valueOf(std::move(cell));
 }
 
+void ReadOnlyDataContainer::rawCellsOfCol(int col, bool ignoreViewOrder, std::vector<int> const& rowPositions,
+                                          std::vector<std::vector<char>>& results) const
+{
+    int const stored = mapCol(col, ignoreViewOrder);
+    std::vector<std::pair<int, int>> cells;
+    cells.reserve(rowPositions.size());
+    for (int r : rowPositions)
+        cells.emplace_back(mapRow(r, ignoreViewOrder), stored);
+    results = readInAnyOrder(cells, [this](auto const& wanted, auto& out) { readRawCells(wanted, out); });
+}
+
 void ReadOnlyDataContainer::getCol(std::vector<std::vector<char>>& out, int col, bool ignoreViewOrder,
                                    GetRowColMaskType mask, std::vector<int> const& rows) const
 {
     if (col < 0 || col >= m_numCols)
         return;
-    int const stored = mapCol(col, ignoreViewOrder);
-    std::vector<int> const chosen = chosenIndexes(m_numRows, mask, rows);
-    std::vector<std::pair<int, int>> cells;
-    cells.reserve(chosen.size());
-    for (int r : chosen)
-        cells.emplace_back(mapRow(r, ignoreViewOrder), stored);
-    auto values = readInAnyOrder(cells, [this](auto const& wanted, auto& results) { readRawCells(wanted, results); });
+    std::vector<std::vector<char>> values;
+    rawCellsOfCol(col, ignoreViewOrder, chosenIndexes(m_numRows, mask, rows), values);
     out.reserve(out.size() + values.size());
     for (auto& cell : values)
         out.push_back(valueOf(std::move(cell)));
@@ -507,6 +513,23 @@ private:
     std::vector<char> m_lineEnd{'\n'};
 };
 
+std::vector<char> ReadOnlyDataContainer::unquotedValueOf(std::vector<char> raw) const
+{
+    bool const quotesRead =
+        numBytesPerChar > 1 || (!delimiterBytes.empty() && parsingStandard != ParsingStandard::DELIMITER_ONLY);
+    if (!quotesRead)
+        return raw;
+    std::vector<char> quote {'"'};
+    if (numBytesPerChar > 1) {
+        std::vector<char> d, s, cr, lf, rs, doubled;
+        setKeyCharVecs(d, s, cr, lf, rs, quote, doubled);
+    }
+    std::vector<char> value;
+    if (quotedForm(raw, quote, encoding, &value) == QuotedForm::WHOLE)
+        return value;
+    return raw;
+}
+
 bool ReadOnlyDataContainer::keepsQuotes(std::vector<char> const& raw, bool endsInDelimiterStart) const
 {
     // In a single-byte file the quotes of a field are its own only where the
@@ -572,11 +595,11 @@ void ReadOnlyDataContainer::getColCSVString(std::vector<char>& out, int col, boo
     ReadOnlyLineWriter writer(*this);
     writer.setLineEnding(lineEnding);
     writer.setStandard(parsingStandard);
-    std::vector<std::vector<char>> values;
-    getCol(values, col, ignoreViewOrder, mask, rows);
-    for (auto const& value : values)
-        writer.value(out, value);
-    writer.endLine(out, !values.empty());
+    std::vector<std::vector<char>> raws;
+    rawCellsOfCol(col, ignoreViewOrder, chosenIndexes(m_numRows, mask, rows), raws);
+    for (auto& raw : raws)
+        writer.value(out, unquotedValueOf(std::move(raw)));
+    writer.endLine(out, !raws.empty());
 }
 
 void ReadOnlyDataContainer::getColCSVStringMultiByte(std::vector<char>&, int, GetRowColMaskType,
@@ -633,17 +656,20 @@ bool ReadOnlyDataContainer::writeLines(QIODevice& device, bool transposed, std::
                 return false;
         }
     } else {
-        // One line per shown column; its cells are values, quoted by the save
-        // standard. Long lines are written in pieces.
+        // One line per shown column; its cells are values, as the editable
+        // table reads them from the file, quoted by the save standard as the
+        // editable table writes them. (A value that kept the file's quotes,
+        // as values do under the standards that show raw texts, would be
+        // quoted once more and read back with its quotes doubled and kept.)
+        // Long lines are written in pieces.
         for (int c : colPositions) {
             for (std::size_t first = 0; first < rowPositions.size(); first += kBatchCells) {
                 std::size_t const last = std::min(rowPositions.size(), first + kBatchCells);
                 std::vector<int> const batch(rowPositions.begin() + std::ptrdiff_t(first),
                                              rowPositions.begin() + std::ptrdiff_t(last));
-                cells.clear();
-                getCol(cells, c, false, GetRowColMaskType::ONLY_LISTED, batch);
-                for (auto const& value : cells)
-                    writer.value(block, value);
+                rawCellsOfCol(c, false, batch, cells);
+                for (auto& raw : cells)
+                    writer.value(block, unquotedValueOf(std::move(raw)));
                 if (block.size() >= kWriteBlock && !flush(writer.delimiterSize()))
                     return false;
             }
@@ -655,17 +681,20 @@ bool ReadOnlyDataContainer::writeLines(QIODevice& device, bool transposed, std::
 
 bool ReadOnlyDataContainer::saveCSV(bool, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols)
 {
-    lastSaveError.clear();
+    startSaveReport();
     if (filepath.isEmpty()) {
         lastSaveError = QStringLiteral("No file path was specified.");
         return false;
     }
+    if (!checkNoOutsideChange())
+        return false;
     QSaveFile file(filepath);
     if (!file.open(QIODevice::WriteOnly)) {
         lastSaveError = formatSaveErrorReason(file.errorString(),
                                               QStringLiteral("The file could not be opened for writing."));
         return false;
     }
+    keepOwnershipOf(file);
     auto failWrite = [&]() {
         lastSaveError = formatSaveErrorReason(file.errorString(),
                                               QStringLiteral("The file could not be written completely."));
@@ -678,12 +707,19 @@ bool ReadOnlyDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
     }
     if (!writeLines(file, transposed, rows, cols))
         return failWrite();
+    // The last moment before the file is replaced: another program may have
+    // written it while the lines were made.
+    if (!checkNoOutsideChange()) {
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) {
         lastSaveError = formatSaveErrorReason(
             file.errorString(), QStringLiteral("The temporary save file could not replace the original file."));
         return false;
     }
     lastSaveError.clear();
+    rememberFileWritten();
     return true;
 }
 
@@ -692,7 +728,11 @@ bool ReadOnlyDataContainer::saveCSV(QString path, bool flag, bool transposed, st
 {
     QString const previous = filepath;
     filepath = path;
+    // The file chosen for the write was asked for: only a save over the own
+    // file is checked for changes made by other programs.
+    savingElsewhere = path != previous;
     bool const ok = saveCSV(flag, transposed, rows, cols);
+    savingElsewhere = false;
     if (!ok)
         filepath = previous;
     return ok;

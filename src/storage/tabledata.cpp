@@ -71,6 +71,7 @@ TableData::TableData(QObject* parent)
     : QObject(parent)
     , m_dataContainer(new EditableDataContainer())
 {
+    m_dataContainer->setGuardsOutsideChanges(true);
     setDelimiter(QStringLiteral(","), QStringLiteral(","));
     setEncoding(EncodingType::UTF_8, false);
     // Hyphen-minus, low line and carriage return are deliberately absent:
@@ -115,6 +116,7 @@ void TableData::configureContainer(AbstractDataContainer* container, QString con
 {
     container->setProgressMutex(m_progressMutex);
     container->setProgressWaitCondition(m_progressWaitCondition);
+    container->setGuardsOutsideChanges(true);
     container->setFilepath(path);
     container->setDelimiter(m_delimiter, m_saveDelimiter);
     container->setLineEnding(m_lineEnding);
@@ -924,6 +926,29 @@ bool TableData::saveTo(QString const* path, bool flag, bool excludeConcealed)
     }
     emit saveFinishedSignal(getFilepath());
     return ok;
+}
+
+bool TableData::fileChangedOnDisk() const
+{
+    QReadLocker lock(&m_tableLock);
+    return m_dataContainer && !m_loading && m_dataContainer->fileChangedOnDisk();
+}
+
+void TableData::acceptFileOnDisk()
+{
+    QWriteLocker lock(&m_tableLock);
+    if (m_dataContainer && !m_loading)
+        m_dataContainer->acceptFileOnDisk();
+}
+
+bool TableData::lastSaveMetOutsideChange() const
+{
+    return m_saveError.isEmpty() && m_dataContainer && m_dataContainer->lastSaveMetOutsideChange();
+}
+
+QString TableData::getLastSaveWarning() const
+{
+    return m_saveError.isEmpty() && m_dataContainer ? m_dataContainer->getLastSaveWarning() : QString();
 }
 
 bool TableData::saveCSV(bool flag, bool excludeConcealed)

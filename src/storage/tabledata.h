@@ -167,9 +167,22 @@ public:
     void clear();
     bool areColumnsInRowBlank(std::vector<std::string> cells, int first, int last) const;
 
-    // Saving. The first flag is passed on unchanged.
+    // Saving. The first flag is passed on unchanged. A save over the table's
+    // own file is refused while another program has changed that file since
+    // the table read or last wrote it (lastSaveMetOutsideChange tells).
     bool saveCSV(bool flag, bool excludeConcealed);
     bool saveCSV(QString path, bool flag, bool excludeConcealed);
+    // Whether the file at the table's path is another one than the table last
+    // read or wrote, or holds other bytes. False without a file there, and
+    // while a threaded load runs.
+    bool fileChangedOnDisk() const;
+    // Takes the file now on disk for the one the table read: the next save
+    // writes over it.
+    void acceptFileOnDisk();
+    bool lastSaveMetOutsideChange() const;
+    // What the last save could not keep of the file it replaced; empty when
+    // it kept everything.
+    QString getLastSaveWarning() const;
 
     // Counts. Every operation named for rows or columns acts as its twin of
     // the other axis on a transposed table unless ignoreTranspose is set.

@@ -679,6 +679,9 @@ signals:
     void renameFileSignal(QString filepath_old, QString filepath_new);
     void moveFileSignal(QString filepath);
     void saveFileSignal(TableView* table_view);
+    // A save after an edit found the file changed by another program and
+    // did not write it.
+    void saveMetOutsideChangeSignal();
     void tableViewDestroyedSignal();
     void suppressAutoFitWarningsChangedSignal(bool suppress);
     void fileMetadataChangedSignal();

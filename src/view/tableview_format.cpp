@@ -176,6 +176,11 @@ void TableView::onAutoSaveFailed(QString filepath, QString reason)
     auto_save_failed = true;
     // Also while read-only: the window must show that the file is not saved.
     emit undoStackCleanChangedSignal(false);
+    // Not a failure to report: the window asks about the change instead.
+    if (table_model && table_model->tableData.lastSaveMetOutsideChange()) {
+        emit saveMetOutsideChangeSignal();
+        return;
+    }
 
     QString text = QStringLiteral("File failed to save.");
     if (!filepath.isEmpty())

@@ -282,6 +282,8 @@ private:
     bool askHowToOpenSavedCopy(qint64 size_mb, bool& read_only);
     // Refreshes the metadata panel when it shows this table.
     void refreshFileMetadataFor(TableView* table);
+    // Tells what a save that succeeded could not keep of the replaced file.
+    void showSaveWarning(TableModel* model, QString const& filepath);
 
     // ---- Called by saving and closing ------------------------------------
 public:
@@ -318,6 +320,24 @@ private:
     void rewatchFile(QString const& filepath);
     // "&Reload" (the default) against the declining button: true to reload.
     bool askReloadChangedFile(QString const& text, QString const& decline);
+    // Asks about the table's file changed by another program, as the setting
+    // calls for it: true to reload, and discard_edits tells whether that
+    // throws away unsaved edits. Under "refresh" a table without unsaved
+    // edits is reloaded unasked. The path's scheduled handlings wait while
+    // the question is open.
+    bool askAboutOutsideChange(QString const& filepath, RefreshBehavior behavior, bool has_unsaved_edits,
+                               bool& discard_edits);
+    // The table keeps its content over the outside change: the file now on
+    // disk counts as seen, by the watcher and by the table's next save.
+    void keepTableOverOutsideChange(TableView* table, QString const& filepath);
+    // Reloads the table from its changed file, keeping sorts, filters and
+    // scroll positions as the setting asks.
+    void reloadChangedFile(TableView* table, QString const& filepath, bool discard_edits);
+    // Before a save writes the table's own file: when another program has
+    // changed that file since the table read or wrote it, poses the
+    // watcher's question. "&Reload" reloads the table and the save does not
+    // write (false); the other answer, or the "ignore" setting, lets it write.
+    bool confirmWriteOverOutsideChange(TableView* table, QString const& filepath);
     // Keeps the table of a vanished file open as unsaved and tells the user.
     void handleExternallyDeletedFile(TableView* table, QString const& filepath);
     // Each retained filter of the table's path replaces the table's filter of
@@ -329,6 +349,8 @@ private:
     QHash<QString, RetainedTableState> retained_states;
     // Vanished files the user has been told about.
     QSet<QString> missing_file_reported;
+    // Paths whose outside change is being asked about.
+    QSet<QString> outside_change_questions;
 
     // ---- Closing several tables, renaming and moving (mainwindow_filemoves.cpp)
     // File-system failures of a rename or move change no table and are

@@ -66,6 +66,15 @@ TableView* MainWindow::makeEmptyTableObject(Settings table_settings, bool for_fi
         if (guarded)
             onReloadFailed(guarded.data(), reason);
     });
+    // Once the edit that saved is done: the save asks about the outside
+    // change and writes or reloads.
+    connect(
+        view, &TableView::saveMetOutsideChangeSignal, this,
+        [this, guarded] {
+            if (guarded && !guarded->isLoading() && guarded->hasAutoSaveFailed())
+                saveFile(guarded.data());
+        },
+        Qt::QueuedConnection);
     return view;
 }
 

@@ -129,11 +129,16 @@ bool MainWindow::saveFile(TableView* table)
     // step before the write; a table without any gets no step.
     if (settings.getValueBool(SettingType::REMOVE_EXTRANEOUS_ROWS_COLS_ON_SAVE))
         trimExtraneousRowsAndColumns(table, false);
+    // The last question before the write: the file may have been changed by
+    // another program a moment ago, before the watcher has reacted.
+    if (!confirmWriteOverOutsideChange(table, filepath))
+        return false;
 
     const bool saved = model->saveCSV(!is_preference_file, false);
     if (saved) {
         table->onTableSavedOrLoaded();
         table->onTableSaved();
+        showSaveWarning(model, filepath);
     } else {
         showMessage(buildSaveFailureMessage(model, QString()));
     }
@@ -203,11 +208,15 @@ bool MainWindow::finishSaveFileAs(TableView* table, QString filepath, bool visib
         return false;
     TableModel* model = table->getModel();
     const QString old_filepath = filepathOfTable(table);
+    // Saved as its own file again: the same question as a save.
+    if (filepath == old_filepath && !confirmWriteOverOutsideChange(table, filepath))
+        return false;
 
     if (!model->saveCSV(filepath, !isPreferencePath(preference_filepaths, filepath), visible_only)) {
         showMessage(buildSaveFailureMessage(model, filepath));
         return false;
     }
+    showSaveWarning(model, filepath);
 
     addFilepathToRecentFilepaths(filepath);
     if (!visible_only) {
@@ -289,6 +298,13 @@ void MainWindow::showMessage(QString const& message)
     box.addButton(QMessageBox::Ok);
     box.conditionButtons();
     box.exec();
+}
+
+void MainWindow::showSaveWarning(TableModel* model, QString const& filepath)
+{
+    const QString warning = model->tableData.getLastSaveWarning();
+    if (!warning.isEmpty())
+        showMessage(QStringLiteral("File saved.\n\nFile: %1\nNote: %2").arg(filepath, warning));
 }
 
 void MainWindow::refreshFileMetadataFor(TableView* table)

@@ -125,7 +125,8 @@ void MainWindow::processExternalFileChange(QString const& filepath, int generati
     TableView* table = tableHoldingPath(filepath);
     if (!table)
         return;
-    if (save_in_progress || reloading_filepaths.contains(filepath) || table->isLoading()) {
+    if (save_in_progress || reloading_filepaths.contains(filepath) || table->isLoading()
+        || outside_change_questions.contains(filepath)) {
         retry();
         return;
     }
@@ -148,38 +149,72 @@ void MainWindow::processExternalFileChange(QString const& filepath, int generati
     bool const has_unsaved_edits =
         !table->getUndoStack()->isClean() && !(table->isSaveAfterEachEdit() && !table->hasAutoSaveFailed());
     bool discard_edits = false;
+    bool const reload = askAboutOutsideChange(filepath, behavior, has_unsaved_edits, discard_edits);
+    // The question ran an event loop: the table may have moved on.
+    if (!guarded || filepathOfTable(table) != filepath)
+        return;
+    if (reload)
+        reloadChangedFile(table, filepath, discard_edits);
+    else
+        keepTableOverOutsideChange(table, filepath);
+}
+
+bool MainWindow::askAboutOutsideChange(QString const& filepath, RefreshBehavior behavior, bool has_unsaved_edits,
+                                       bool& discard_edits)
+{
+    discard_edits = false;
+    if (behavior != RefreshBehavior::ASK && !has_unsaved_edits)
+        return true;
+    outside_change_questions.insert(filepath);
+    bool reload = false;
     if (behavior == RefreshBehavior::ASK) {
-        bool const reload = askReloadChangedFile(
+        reload = askReloadChangedFile(
             QStringLiteral("This file has been changed externally.\n\nWould you like to reload it?")
                 + (has_unsaved_edits ? QStringLiteral("\n\nYour unsaved changes will be lost.") : QString()),
             QStringLiteral("Do&n't Reload"));
-        if (!guarded)
-            return;
-        if (!reload) {
-            recordWatchedFileState(filepath);
-            rewatchFile(filepath);
-            return;
-        }
-        discard_edits = has_unsaved_edits;
-    } else if (has_unsaved_edits) {
-        bool const reload =
-            askReloadChangedFile(QStringLiteral("This file has been changed externally, but you have unsaved "
-                                                "changes.\n\nWould you like to reload the file or ignore the "
-                                                "external changes?"),
-                                 QStringLiteral("&Ignore"));
-        if (!guarded)
-            return;
-        if (!reload) {
-            recordWatchedFileState(filepath);
-            rewatchFile(filepath);
-            return;
-        }
-        discard_edits = true;
+    } else {
+        reload = askReloadChangedFile(QStringLiteral("This file has been changed externally, but you have unsaved "
+                                                     "changes.\n\nWould you like to reload the file or ignore the "
+                                                     "external changes?"),
+                                      QStringLiteral("&Ignore"));
     }
-    // The question ran an event loop: the table may have moved on.
-    if (filepathOfTable(table) != filepath)
-        return;
+    outside_change_questions.remove(filepath);
+    discard_edits = reload && has_unsaved_edits;
+    return reload;
+}
 
+void MainWindow::keepTableOverOutsideChange(TableView* table, QString const& filepath)
+{
+    recordWatchedFileState(filepath);
+    rewatchFile(filepath);
+    if (TableModel* model = table->getModel())
+        model->tableData.acceptFileOnDisk();
+}
+
+bool MainWindow::confirmWriteOverOutsideChange(TableView* table, QString const& filepath)
+{
+    TableModel* model = table->getModel();
+    if (!model || filepath.isEmpty() || !model->tableData.fileChangedOnDisk())
+        return true;
+    const RefreshBehavior behavior = settings.getValueRefreshBehavior(SettingType::FILE_CHANGED_EXTERNALLY_BEHAVIOR);
+    if (behavior != RefreshBehavior::IGNORE) {
+        QPointer<TableView> const guarded = table;
+        bool discard_edits = false;
+        // A save always has something of its own to write.
+        bool const reload = askAboutOutsideChange(filepath, behavior, true, discard_edits);
+        if (!guarded || filepathOfTable(table) != filepath)
+            return false;
+        if (reload) {
+            reloadChangedFile(table, filepath, discard_edits);
+            return false;
+        }
+    }
+    keepTableOverOutsideChange(table, filepath);
+    return true;
+}
+
+void MainWindow::reloadChangedFile(TableView* table, QString const& filepath, bool discard_edits)
+{
     RetainedTableState retained;
     TableModel* model = table->getModel();
     if (settings.getValueBool(SettingType::RETAIN_SORT_AND_FILTERS_ON_REFRESH) && model) {

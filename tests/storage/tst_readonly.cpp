@@ -71,6 +71,8 @@ private slots:
     void unchangedSaveKeepsBytes_data();
     void unchangedSaveKeepsBytes();
     void transposedSave();
+    void transposedSaveKeepsQuotedCells_data();
+    void transposedSaveKeepsQuotedCells();
     void saveErrors();
     void fileRewrittenOutside();
     void emptyAndUnopenableFilesFinish();
@@ -394,6 +396,63 @@ void TestReadOnly::transposedSave()
     c->setLineEnding(LineEndingType::UNIX);
     QVERIFY(c->saveCSV(out, false, true, {}, {}));
     QCOMPARE(readFile(out), QByteArray("a,d,f\n\"b,1\",e,g\nc,,h\n"));
+}
+
+void TestReadOnly::transposedSaveKeepsQuotedCells_data()
+{
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addColumn<int>("standard");
+    QList<QByteArray> const cells {"\"x\"", "\"x", "\"a\"b", "\"\""};
+    for (int standard : {int(ParsingStandard::ASCII_SEPARATED_VALUES), int(ParsingStandard::SPARSE_QUOTES)}) {
+        for (QByteArray const& cell : cells) {
+            QTest::addRow("%s %s", standard == int(ParsingStandard::SPARSE_QUOTES) ? "sparse" : "ascii separated",
+                          cell.constData())
+                << cell << standard;
+        }
+    }
+}
+
+// Cells that begin with a quote, written by the editable table, read back
+// unchanged after a transposed save of the read-only table, as they do after
+// an untransposed one: the save writes the file's field texts, not their
+// texts quoted once more.
+void TestReadOnly::transposedSaveKeepsQuotedCells()
+{
+    QFETCH(QByteArray, cell);
+    QFETCH(int, standard);
+    bool const separated = standard == int(ParsingStandard::ASCII_SEPARATED_VALUES);
+    QString const delimiter = separated ? QStringLiteral("\x1f") : QStringLiteral(",");
+    LineEndingType const lineEnding = separated ? LineEndingType::RECORD_SEPARATOR : LineEndingType::UNIX;
+    QString const file = path(QStringLiteral("quoted-cells.csv"));
+    auto written = makeContainer(file, delimiter, EncodingType::UTF_8, ParsingStandard(standard), lineEnding);
+    QVERIFY(written->setValue(0, 0, bytes(cell)));
+    QVERIFY(written->setValue(0, 1, bytes("z")));
+    QVERIFY(written->setValue(1, 0, bytes("a")));
+    QVERIFY(written->setValue(1, 1, bytes(cell)));
+    QVERIFY(written->saveCSV(false, false, {}, {}));
+
+    auto c = makeReadOnly(file, delimiter, EncodingType::UTF_8, ParsingStandard(standard));
+    c->setLineEnding(lineEnding);
+    c->loadCSV();
+    QCOMPARE(c->numRows(), 2);
+    for (bool transposed : {false, true}) {
+        QString const out =
+            path(transposed ? QStringLiteral("quoted-cells-t.csv") : QStringLiteral("quoted-cells-u.csv"));
+        QVERIFY(c->saveCSV(out, false, transposed, {}, {}));
+        auto editable = makeContainer(out, delimiter, EncodingType::UTF_8, ParsingStandard(standard), lineEnding);
+        QVERIFY(editable->loadCSV());
+        auto readOnly = makeReadOnly(out, delimiter, EncodingType::UTF_8, ParsingStandard(standard));
+        readOnly->setLineEnding(lineEnding);
+        readOnly->loadCSV();
+        for (int r = 0; r < 2; ++r) {
+            for (int col = 0; col < 2; ++col) {
+                int const row = transposed ? col : r;
+                int const column = transposed ? r : col;
+                QCOMPARE(toBytes(editable->getValue(row, column, false)), toBytes(written->getValue(r, col, false)));
+                QCOMPARE(toBytes(readOnly->getValue(row, column, false)), toBytes(c->getValue(r, col, false)));
+            }
+        }
+    }
 }
 
 void TestReadOnly::saveErrors()

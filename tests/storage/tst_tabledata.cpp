@@ -1,4 +1,11 @@
+#include <algorithm>
+#include <cstdio>
 #include <string>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -62,6 +69,67 @@ int writeLargeCsv(QString const& path, qint64 bytes)
     return rows;
 }
 
+// The modification time of a file, to the nanosecond.
+timespec modificationTimeOf(QString const& path)
+{
+    struct stat info { };
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mtim;
+}
+
+bool setModificationTime(QString const& path, timespec when)
+{
+    timespec const times[2] = {when, when};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+// Another program changes the file: rewritten in place with other bytes and a
+// later time, rewritten in place with bytes of the same size and the old time
+// put back (only the content tells), or replaced by a file renamed over it
+// that has the same size and time (only the file tells).
+bool changeFileOutside(QString const& path, QString const& how)
+{
+    timespec const before = modificationTimeOf(path);
+    if (how == QLatin1String("rewritten")) {
+        timespec later = before;
+        later.tv_sec += 10;
+        return StorageTest::writeFile(path, "x,y\nOUTSIDE,CHANGE\n") && setModificationTime(path, later);
+    }
+    QByteArray const old = StorageTest::readFile(path);
+    QByteArray other = old;
+    for (char& c : other) {
+        if (c >= '0' && c <= '9')
+            c = char('0' + (c - '0' + 1) % 10);
+    }
+    if (how == QLatin1String("same size and time"))
+        return StorageTest::writeFile(path, other) && setModificationTime(path, before);
+    QString const temporary = path + QStringLiteral(".outside");
+    return StorageTest::writeFile(temporary, other) && setModificationTime(temporary, before)
+        && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// A group other than the process's own that a file of the process can be
+// given: any group for root, else one of the supplementary groups; -1 when
+// there is none.
+gid_t otherGroupForFiles()
+{
+    gid_t const own = ::getegid();
+    if (::geteuid() == 0) {
+        if (group const* nogroup = ::getgrnam("nogroup"); nogroup && nogroup->gr_gid != own)
+            return nogroup->gr_gid;
+        return own == 1 ? 2 : 1;
+    }
+    int const count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(std::size_t(std::max(count, 0)));
+    if (count > 0 && ::getgroups(count, groups.data()) == count) {
+        for (gid_t g : groups) {
+            if (g != own)
+                return g;
+        }
+    }
+    return gid_t(-1);
+}
+
 } // namespace
 
 class TestTableData : public QObject {
@@ -98,6 +166,11 @@ private slots:
     void reencode_data();
     void reencode();
     void readOnlyRefusesReencode();
+    void outsideChangeRefusesSave_data();
+    void outsideChangeRefusesSave();
+    void ownWritesAreNoOutsideChange();
+    void saveKeepsGroupAndMode_data();
+    void saveKeepsGroupAndMode();
 
 private:
     QTemporaryDir m_dir;
@@ -858,3 +931,124 @@ void TestTableData::readOnlyRefusesReencode()
 
 QTEST_GUILESS_MAIN(TestTableData)
 #include "tst_tabledata.moc"
+
+void TestTableData::outsideChangeRefusesSave_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("change");
+    int const editable = int(TableData::DataContainerType::EDITABLE);
+    for (char const* change : {"rewritten", "same size and time", "replaced by rename"})
+        QTest::addRow("editable, %s", change) << editable << QString::fromLatin1(change);
+    // A file rewritten in place cannot be saved from a read-only table at all.
+    QTest::newRow("read-only, replaced by rename")
+        << int(TableData::DataContainerType::READ_ONLY) << QStringLiteral("replaced by rename");
+}
+
+// A file changed by another program since the table read it is not written
+// over: the save is refused and says why, until the table takes the file on
+// disk as the one it read.
+void TestTableData::outsideChangeRefusesSave()
+{
+    QFETCH(int, type);
+    QFETCH(QString, change);
+    QString const path = m_dir.filePath(QStringLiteral("outside.csv"));
+    QVERIFY(StorageTest::writeFile(path, "x,y\n1,2\n"));
+    TableData table;
+    table.loadCSV(path, false, TableData::DataContainerType(type), ",", ",", EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    QVERIFY(table.isLoadComplete());
+    bool const editable = !table.isReadOnly();
+    if (editable)
+        table.setValueRaw(1, 0, QStringLiteral("9"), true);
+    QVERIFY(!table.fileChangedOnDisk());
+
+    QVERIFY(changeFileOutside(path, change));
+    QByteArray const outside = StorageTest::readFile(path);
+    QVERIFY(table.fileChangedOnDisk());
+    QVERIFY(!table.saveCSV(true, false));
+    QVERIFY(table.lastSaveMetOutsideChange());
+    QVERIFY(table.getLastSaveError().contains(QStringLiteral("changed")));
+    QCOMPARE(StorageTest::readFile(path), outside);
+
+    table.acceptFileOnDisk();
+    QVERIFY(!table.fileChangedOnDisk());
+    QVERIFY(table.saveCSV(true, false));
+    QVERIFY(!table.lastSaveMetOutsideChange());
+    QCOMPARE(StorageTest::readFile(path), QByteArray(editable ? "x,y\n9,2\n" : "x,y\n1,2\n"));
+}
+
+// The table's own writes, also in quick succession and through another
+// path, are the files it knows; a file that is gone is written again.
+void TestTableData::ownWritesAreNoOutsideChange()
+{
+    QString const path = m_dir.filePath(QStringLiteral("own.csv"));
+    QVERIFY(StorageTest::writeFile(path, "a,1\n"));
+    TableData table;
+    table.loadCSV(path, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    for (int i = 2; i < 5; ++i) {
+        table.setValueRaw(0, 1, QString::number(i), true);
+        QVERIFY(!table.fileChangedOnDisk());
+        QVERIFY(table.saveCSV(true, false));
+    }
+    QCOMPARE(StorageTest::readFile(path), QByteArray("a,4\n"));
+
+    // A copy written elsewhere, with the table put back on its own file, as
+    // a save of the visible data does: its own file is still known.
+    QString const copy = m_dir.filePath(QStringLiteral("own-copy.csv"));
+    QVERIFY(table.saveCSV(copy, true, false));
+    table.getDataContainer()->setFilepath(path);
+    QVERIFY(!table.fileChangedOnDisk());
+    QVERIFY(changeFileOutside(path, QStringLiteral("rewritten")));
+    QVERIFY(table.fileChangedOnDisk());
+    QVERIFY(!table.saveCSV(true, false));
+
+    // Nothing to lose: a deleted file is written again.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(!table.fileChangedOnDisk());
+    QVERIFY(table.saveCSV(true, false));
+    QCOMPARE(StorageTest::readFile(path), QByteArray("a,4\n"));
+
+    // The file renamed along with the table is still the one it wrote.
+    QString const renamed = m_dir.filePath(QStringLiteral("own-renamed.csv"));
+    QVERIFY(QFile::rename(path, renamed));
+    table.getDataContainer()->setFilepath(renamed);
+    QVERIFY(!table.fileChangedOnDisk());
+    QVERIFY(changeFileOutside(renamed, QStringLiteral("same size and time")));
+    QVERIFY(table.fileChangedOnDisk());
+}
+
+void TestTableData::saveKeepsGroupAndMode_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("editable") << int(TableData::DataContainerType::EDITABLE);
+    QTest::newRow("read-only") << int(TableData::DataContainerType::READ_ONLY);
+}
+
+// The file a save replaces keeps its group and its permission bits: a file
+// shared with a group stays readable by that group.
+void TestTableData::saveKeepsGroupAndMode()
+{
+    QFETCH(int, type);
+    gid_t const group = otherGroupForFiles();
+    if (group == gid_t(-1))
+        QSKIP("The process has no second group to give a file.");
+    QString const path = m_dir.filePath(QStringLiteral("shared.csv"));
+    QVERIFY(StorageTest::writeFile(path, "a,1\n"));
+    QByteArray const name = QFile::encodeName(path);
+    QVERIFY(::chown(name.constData(), uid_t(-1), group) == 0);
+    QVERIFY(::chmod(name.constData(), 0640) == 0);
+
+    TableData table;
+    table.loadCSV(path, false, TableData::DataContainerType(type), ",", ";", EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    if (!table.isReadOnly())
+        table.setValueRaw(0, 1, QStringLiteral("2"), true);
+    QVERIFY(table.saveCSV(true, false));
+    QCOMPARE(StorageTest::readFile(path), QByteArray(table.isReadOnly() ? "a;1\n" : "a;2\n"));
+    QVERIFY(table.getLastSaveWarning().isEmpty());
+    struct stat info { };
+    QVERIFY(::stat(name.constData(), &info) == 0);
+    QCOMPARE(info.st_gid, group);
+    QCOMPARE(info.st_mode & 07777, mode_t(0640));
+}

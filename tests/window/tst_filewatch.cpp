@@ -39,6 +39,10 @@ private slots:
     void deletedFileKeepsItsTable();
     void readOnlyTableReloads();
     void failedReloadEndsAndTheNextChangeReloads();
+    void saveRightAfterOutsideChangeAsks_data();
+    void saveRightAfterOutsideChangeAsks();
+    void saveAfterEditRightAfterOutsideChangeAsks_data();
+    void saveAfterEditRightAfterOutsideChangeAsks();
 
 private:
     QString path(QString const& name) const { return dir->filePath(name); }
@@ -439,6 +443,90 @@ void TestFileWatch::failedReloadEndsAndTheNextChangeReloads()
     window->onFileChanged(file);
     QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 0, 0), QStringLiteral("b"), 10000);
     QVERIFY(!window->reloading_filepaths.contains(file));
+    QCOMPARE(boxes.texts.size(), 1);
+}
+
+void TestFileWatch::saveRightAfterOutsideChangeAsks_data()
+{
+    QTest::addColumn<int>("behavior");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("written");
+    const QString refresh_question =
+        QStringLiteral("This file has been changed externally, but you have unsaved changes.\n\n"
+                       "Would you like to reload the file or ignore the external changes?");
+    const QString ask_question = QStringLiteral("This file has been changed externally.\n\nWould you like to reload "
+                                                "it?\n\nYour unsaved changes will be lost.");
+    QTest::newRow("refresh, reload") << int(RefreshBehavior::REFRESH) << "&Reload" << refresh_question << false;
+    QTest::newRow("refresh, ignore") << int(RefreshBehavior::REFRESH) << "&Ignore" << refresh_question << true;
+    QTest::newRow("ask, reload") << int(RefreshBehavior::ASK) << "&Reload" << ask_question << false;
+    QTest::newRow("ask, don't reload") << int(RefreshBehavior::ASK) << "Do&n't Reload" << ask_question << true;
+    // The user chose not to hear of outside changes.
+    QTest::newRow("ignore") << int(RefreshBehavior::IGNORE) << QString() << QString() << true;
+}
+
+// A save within the moment before the watcher reacts does not write over
+// the outside change unasked: it poses the watcher's question first, and
+// the watcher does not ask again.
+void TestFileWatch::saveRightAfterOutsideChangeAsks()
+{
+    QFETCH(int, behavior);
+    QFETCH(QString, answer);
+    QFETCH(QString, question);
+    QFETCH(bool, written);
+    TableView* table = open("x,y\n1,2\n");
+    QVERIFY(table);
+    setBehavior(RefreshBehavior(behavior));
+    editCell(table, 1, 0, QStringLiteral("9"));
+    BoxAnswers boxes;
+    boxes.script << answer;
+    QVERIFY(writeFile(file, "x,y\nOUTSIDE,CHANGE\n"));
+    QCOMPARE(window->saveFile(table), written);
+    QCOMPARE(boxes.texts, question.isEmpty() ? QStringList() : QStringList {question});
+    if (written) {
+        QCOMPARE(readFile(file), QByteArray("x,y\n9,2\n"));
+        QVERIFY(table->getUndoStack()->isClean());
+    } else {
+        QCOMPARE(readFile(file), QByteArray("x,y\nOUTSIDE,CHANGE\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 1, 0), QStringLiteral("OUTSIDE"), 10000);
+        QTRY_COMPARE(table->getUndoStack()->count(), 0);
+    }
+    settle();
+    QCOMPARE(boxes.texts.size(), question.isEmpty() ? 0 : 1);
+    QCOMPARE(readFile(file), written ? QByteArray("x,y\n9,2\n") : QByteArray("x,y\nOUTSIDE,CHANGE\n"));
+}
+
+void TestFileWatch::saveAfterEditRightAfterOutsideChangeAsks_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("reload") << "&Reload";
+    QTest::newRow("ignore") << "&Ignore";
+}
+
+// The save after each edit meets the outside change as well: instead of a
+// failure message, the same question.
+void TestFileWatch::saveAfterEditRightAfterOutsideChangeAsks()
+{
+    QFETCH(QString, answer);
+    TableView* table = open("x,y\n1,2\n");
+    QVERIFY(table);
+    setBehavior(RefreshBehavior::REFRESH);
+    table->setSaveAfterEachEdit(true);
+    BoxAnswers boxes;
+    boxes.script << answer;
+    QVERIFY(writeFile(file, "x,y\nOUTSIDE,CHANGE\n"));
+    editCell(table, 1, 0, QStringLiteral("9"));
+    QCOMPARE(readFile(file), QByteArray("x,y\nOUTSIDE,CHANGE\n"));
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts[0].startsWith(QStringLiteral("This file has been changed externally, but you have unsaved")));
+    if (answer == QStringLiteral("&Ignore")) {
+        QTRY_COMPARE(readFile(file), QByteArray("x,y\n9,2\n"));
+        QTRY_VERIFY(!table->hasAutoSaveFailed());
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 1, 0), QStringLiteral("OUTSIDE"), 10000);
+        QCOMPARE(readFile(file), QByteArray("x,y\nOUTSIDE,CHANGE\n"));
+    }
+    settle();
     QCOMPARE(boxes.texts.size(), 1);
 }
 
