@@ -1,11 +1,14 @@
 // Fills the editor pane with one very long cell, as when the main cell moves
 // onto it, and times the fill from the main-cell change until the editor
 // holds the whole text, printing one line of figures:
-//   chars=… fill_ms=… fill_max_ms=… words_fill_ms=… lines_fill_ms=…
+//   chars=… fill_ms=… fill_max_ms=… fill_cpu_ms=… words_fill_ms=…
+//   words_fill_cpu_ms=… lines_fill_ms=… lines_fill_cpu_ms=…
 // fill: a text of one word with no break (the median of several visits, and
 // the slowest); words_fill: a text of words and spaces; lines_fill: a text
-// of short lines. The pane is shown (offscreen), 1280 by 800, with the editor
-// pane at its usual height.
+// of short lines. The _cpu_ms figures are the processor time of the same
+// fills (the median for fill): on a busy machine the wall time also counts
+// waits for a processor. The pane is shown (offscreen), 1280 by 800, with the
+// editor pane at its usual height.
 // usage: editor_pane [CHARS]   (default 300000)
 
 #include <cstdio>
@@ -29,15 +32,21 @@ Range cellHolding(QString const& text)
     return cell;
 }
 
+struct FillTime {
+    double wall_ms = 0.0;
+    double cpu_ms = 0.0;
+};
+
 // Moves the main cell onto the text (after a short cell, so that every visit
-// is a new fill) and waits for the editor to hold all of it; milliseconds.
-double timeFill(PaneView& pane, QString const& text)
+// is a new fill) and waits for the editor to hold all of it.
+FillTime timeFill(PaneView& pane, QString const& text)
 {
     pane.onMainCellChanged(cellHolding(QStringLiteral("short")));
     while (pane.editor_pane->document()->characterCount() != 6)
         QCoreApplication::processEvents();
 
     QElapsedTimer timer;
+    double const cpu_start = Bench::processCpuSeconds();
     timer.start();
     pane.onMainCellChanged(cellHolding(text));
     // characterCount counts the closing paragraph mark too.
@@ -45,7 +54,7 @@ double timeFill(PaneView& pane, QString const& text)
         QCoreApplication::processEvents();
     // What the user sees: the text laid out and painted once.
     pane.editor_pane->viewport()->repaint();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return {double(timer.nsecsElapsed()) / 1e6, (Bench::processCpuSeconds() - cpu_start) * 1e3};
 }
 
 QString repeatedTo(QString const& piece, int length)
@@ -81,12 +90,18 @@ int main(int argc, char** argv)
 
     QString const solid(chars, QLatin1Char('x'));
     std::vector<double> fills;
-    for (int visit = 0; visit < 3; ++visit)
-        fills.push_back(timeFill(pane, solid));
-    double const words = timeFill(pane, repeatedTo(QStringLiteral("lorem ipsum dolor sit amet "), chars));
-    double const lines = timeFill(pane, repeatedTo(QStringLiteral("a line of the cell\n"), chars));
+    std::vector<double> fill_cpu;
+    for (int visit = 0; visit < 3; ++visit) {
+        FillTime const fill = timeFill(pane, solid);
+        fills.push_back(fill.wall_ms);
+        fill_cpu.push_back(fill.cpu_ms);
+    }
+    FillTime const words = timeFill(pane, repeatedTo(QStringLiteral("lorem ipsum dolor sit amet "), chars));
+    FillTime const lines = timeFill(pane, repeatedTo(QStringLiteral("a line of the cell\n"), chars));
 
-    std::printf("chars=%d fill_ms=%.1f fill_max_ms=%.1f words_fill_ms=%.1f lines_fill_ms=%.1f\n", chars,
-                Bench::median(fills), Bench::maximum(fills), words, lines);
+    std::printf("chars=%d fill_ms=%.1f fill_max_ms=%.1f fill_cpu_ms=%.1f words_fill_ms=%.1f words_fill_cpu_ms=%.1f "
+                "lines_fill_ms=%.1f lines_fill_cpu_ms=%.1f\n",
+                chars, Bench::median(fills), Bench::maximum(fills), Bench::median(fill_cpu), words.wall_ms,
+                words.cpu_ms, lines.wall_ms, lines.cpu_ms);
     return 0;
 }

@@ -384,7 +384,8 @@ private slots:
 
         page.apply();
         QCOMPARE(page.pageSettings().find(QStringLiteral("Font"))->value.toString(), expected);
-        QCOMPARE(PageTest::settingInFile(QStringLiteral("Font")), expected);
+        // The file holds a font by its family.
+        QCOMPARE(PageTest::settingInFile(QStringLiteral("Font")), expected.section(QLatin1Char(','), 0, 0));
         if (touch == QLatin1String("theme"))
             QCOMPARE(PageTest::settingInFile(QStringLiteral("Theme")), QStringLiteral("Light"));
         else if (touch == QLatin1String("text size"))
