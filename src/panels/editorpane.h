@@ -20,6 +20,21 @@ public:
     // that the key lands in the text under the same rules as in the editor.
     void keyPressEvent(QKeyEvent* event) override;
 
+    // Appends a piece of a fill at the end of the text. A very long cell is
+    // one paragraph, and laying a paragraph out costs as much as its length:
+    // once the text holds something, an append that stays within the last
+    // paragraph leaves it to be laid out when it is next shown, or by
+    // finishAppends(), instead of laying it out again for every piece.
+    void appendFillText(QString const& text);
+    // Lays out and shows what the appends left waiting; nothing when none.
+    void finishAppends();
+    // Wraps lines at word boundaries, or anywhere for a text holding a run
+    // too long to wrap at word boundaries in reasonable time (laying out a
+    // run of n characters with no break in it costs on the order of n
+    // squared). Empties the editor first when the wrap mode changes, so that
+    // the old text is not laid out anew.
+    void chooseWrapModeFor(QString const& text);
+
 signals:
     void editingFinishedSignal();
     void nextRowWithColumnResetSignal();

@@ -79,6 +79,8 @@ PaneView::~PaneView()
     // reach a half-destroyed pane.
     for (TableView* table : getTableViews())
         disconnect(table, nullptr, this, nullptr);
+    if (QAbstractItemModel* model = followed_model.data())
+        disconnect(model, nullptr, this, nullptr);
     if (launcher)
         disconnect(launcher, nullptr, this, nullptr);
     for (PrevOptionWidget* row : prev_options)
@@ -180,6 +182,18 @@ void PaneView::connectRelays(TableView* table)
             qOverload<bool, bool>(&PaneView::onStartOffCellEdit));
     connect(table, qOverload<bool, QKeyEvent*>(&TableView::startOffCellEditSignal), this,
             qOverload<bool, QKeyEvent*>(&PaneView::onStartOffCellEdit));
+    // A sort, an undo or any other change of the cells may give the main
+    // cell another text without moving it: the editor pane follows.
+    followed_model = table->getModel();
+    if (QAbstractItemModel* model = followed_model.data()) {
+        connect(model, &QAbstractItemModel::dataChanged, this, &PaneView::onActiveTableDataChanged);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &PaneView::onActiveTableDataChanged);
+        connect(model, &QAbstractItemModel::modelReset, this, &PaneView::onActiveTableDataChanged);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &PaneView::onActiveTableDataChanged);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &PaneView::onActiveTableDataChanged);
+        connect(model, &QAbstractItemModel::columnsInserted, this, &PaneView::onActiveTableDataChanged);
+        connect(model, &QAbstractItemModel::columnsRemoved, this, &PaneView::onActiveTableDataChanged);
+    }
     // Made once per table and never undone, so that a table loading in the
     // background keeps reporting while another one is shown. A unique
     // connection needs member functions: it cannot tell lambdas apart.
@@ -202,6 +216,9 @@ void PaneView::disconnectRelays(TableView* table)
                qOverload<bool, bool>(&PaneView::onStartOffCellEdit));
     disconnect(table, qOverload<bool, QKeyEvent*>(&TableView::startOffCellEditSignal), this,
                qOverload<bool, QKeyEvent*>(&PaneView::onStartOffCellEdit));
+    if (QAbstractItemModel* model = followed_model.data())
+        disconnect(model, nullptr, this, nullptr);
+    followed_model = nullptr;
 }
 
 int PaneView::getTableIndex(TableView* table) const

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
@@ -18,6 +19,7 @@ class Commands;
 class EditorPane;
 class Launcher;
 class PrevOptionWidget;
+class QAbstractItemModel;
 class QKeyEvent;
 class QLabel;
 class QSplitter;
@@ -145,6 +147,9 @@ public slots:
     void onEditorPaneScrollBarUserAction();
     void onEditorPaneScrollBarMoved(int position);
     void onEditorPaneScrollBarActionTriggered(int action);
+    // The active table's cells changed (an edit, a sort, an undo): the main
+    // cell may hold another text without having moved.
+    void onActiveTableDataChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -166,6 +171,10 @@ private:
     void scrollEditorForFill();
     // Ends a fill, and forgets a pending one, before an edit from blank.
     void dropFillForBlankEdit();
+    void beginRequestedFill();
+    // Fills the editor anew when the main cell's text is no longer the one
+    // it was filled with.
+    void followMainCellText();
 
     void connectRelays(TableView* table);
     void disconnectRelays(TableView* table);
@@ -191,6 +200,11 @@ private:
     bool scrolling_programmatically = false;
     bool move_cursor_to_end = false;
     bool keep_cursor_at_start = false;
-    // The user typed into the editor while a chunked fill ran.
-    bool edited_during_fill = false;
+    // A fill was asked for and has not begun.
+    bool fill_requested = false;
+    // The main cell's text as last asked for.
+    QString requested_editor_text;
+    bool main_cell_text_check_pending = false;
+    // The model whose changes the pane follows (the active table's).
+    QPointer<QAbstractItemModel> followed_model;
 };

@@ -142,6 +142,8 @@ void PaneView::onMainCellChanged(Range main_cell)
     move_cursor_to_end = false;
     keep_cursor_at_start = false;
     pending_editor_text = main_cell.value.toString();
+    requested_editor_text = pending_editor_text;
+    fill_requested = true;
     const int generation = ++editor_text_generation;
     // Only the last of many changes in one turn of the event loop fills.
     QTimer::singleShot(0, this, [this, generation] { beginDeferredEditorPaneUpdate(generation); });
@@ -150,14 +152,17 @@ void PaneView::onMainCellChanged(Range main_cell)
 
 void PaneView::beginDeferredEditorPaneUpdate(int generation)
 {
-    if (generation != editor_text_generation)
+    // A newer change has come, or an edit has begun this fill already.
+    if (generation != editor_text_generation || !fill_requested)
         return;
+    fill_requested = false;
     fill_generation = generation;
     fill_offset = 0;
 
     if (pending_editor_text.size() <= max_direct_fill_length) {
         {
             const QSignalBlocker blocker(editor_pane);
+            editor_pane->chooseWrapModeFor(pending_editor_text);
             editor_pane->setPlainText(pending_editor_text);
         }
         placeCursorAfterFill();
@@ -166,7 +171,6 @@ void PaneView::beginDeferredEditorPaneUpdate(int generation)
     }
 
     chunked_fill_active = true;
-    edited_during_fill = false;
     QTextDocument* document = editor_pane->document();
     saved_undo_redo_enabled = document->isUndoRedoEnabled();
     user_scrolled_during_fill = false;
@@ -174,6 +178,7 @@ void PaneView::beginDeferredEditorPaneUpdate(int generation)
     {
         const QSignalBlocker blocker(editor_pane);
         editor_pane->clear();
+        editor_pane->chooseWrapModeFor(pending_editor_text);
     }
     scrollEditorForFill();
     appendEditorPaneChunk();
@@ -194,9 +199,7 @@ void PaneView::appendEditorPaneChunk()
         return;
     {
         const QSignalBlocker blocker(editor_pane);
-        QTextCursor cursor(editor_pane->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(QStringView(pending_editor_text).mid(fill_offset, length).toString());
+        editor_pane->appendFillText(QStringView(pending_editor_text).mid(fill_offset, length).toString());
         // The editor's own cursor sat at the end of the empty document and
         // went along with the first chunk; it starts at the top, as after a
         // direct fill.
@@ -222,7 +225,7 @@ void PaneView::onEditorPaneChunkTimeout()
 void PaneView::finishEditorPaneProgrammaticUpdate()
 {
     editor_pane_chunk_timer->stop();
-    const bool was_chunked = chunked_fill_active;
+    editor_pane->finishAppends();
     if (chunked_fill_active) {
         editor_pane->document()->setUndoRedoEnabled(saved_undo_redo_enabled);
         chunked_fill_active = false;
@@ -232,25 +235,16 @@ void PaneView::finishEditorPaneProgrammaticUpdate()
     fill_offset = 0;
     if (!user_scrolled_during_fill)
         placeCursorAfterFill();
-
-    // What the user typed while the chunks went in reached no one: the
-    // table hears of it now that the editor holds the whole text.
-    if (was_chunked && edited_during_fill) {
-        edited_during_fill = false;
-        onEditorPaneTextChanged();
-    }
 }
 
 void PaneView::cancelEditorPaneProgrammaticUpdate()
 {
     editor_pane_chunk_timer->stop();
+    editor_pane->finishAppends();
     if (chunked_fill_active) {
         editor_pane->document()->setUndoRedoEnabled(saved_undo_redo_enabled);
         chunked_fill_active = false;
     }
-    // The editor holds only part of the old text: nothing typed into it may
-    // reach the table.
-    edited_during_fill = false;
     keep_cursor_at_start = false;
     fill_offset = 0;
     user_scrolled_during_fill = false;
@@ -281,7 +275,18 @@ void PaneView::dropFillForBlankEdit()
 {
     cancelEditorPaneProgrammaticUpdate();
     pending_editor_text = QString();
+    fill_requested = false;
     ++editor_text_generation;
+}
+
+// An edit that keeps the cell's text must start from it: a fill that was
+// asked for and has not begun yet (the keys of the edit can come before its
+// turn of the event loop) begins now, so that the editor no longer shows an
+// older cell, nor the part of one whose fill was cancelled.
+void PaneView::beginRequestedFill()
+{
+    if (fill_requested)
+        beginDeferredEditorPaneUpdate(editor_text_generation);
 }
 
 // ---- The user's scrolling during a fill ---------------------------------------------
@@ -312,6 +317,8 @@ void PaneView::onStartOffCellEdit(bool blank, bool move_to_end)
         return;
     if (blank)
         dropFillForBlankEdit();
+    else
+        beginRequestedFill();
     const QSignalBlocker blocker(editor_pane);
     move_cursor_to_end = move_to_end;
     QScrollBar* scroll_bar = editor_pane->verticalScrollBar();
@@ -353,6 +360,8 @@ void PaneView::onStartOffCellEdit(bool blank, QKeyEvent* ke)
         return;
     if (blank)
         dropFillForBlankEdit();
+    else
+        beginRequestedFill();
     const QSignalBlocker blocker(editor_pane);
     move_cursor_to_end = true;
     keep_cursor_at_start = false;
@@ -372,12 +381,46 @@ void PaneView::onStartOffCellEdit(bool blank, QKeyEvent* ke)
 
 void PaneView::onEditorPaneTextChanged()
 {
-    if (chunked_fill_active) {
-        edited_during_fill = true;
+    if (!active_table)
+        return;
+    QString text = editor_pane->document()->toPlainText();
+    // While a fill still goes in, the rest of the cell's text will follow at
+    // the end of what the editor holds: the table hears of the whole text at
+    // once, so that however the edit ends (a key in the editor, a command
+    // that commits it, a save), nothing typed is lost and nothing is cut off.
+    if (chunked_fill_active && fill_generation == editor_text_generation)
+        text += QStringView(pending_editor_text).mid(fill_offset);
+    active_table->onCellTextEdited(text);
+}
+
+// ---- Following the main cell's text --------------------------------------------------
+
+void PaneView::onActiveTableDataChanged()
+{
+    // Many changes in one turn of the event loop make one look.
+    if (main_cell_text_check_pending)
+        return;
+    main_cell_text_check_pending = true;
+    QTimer::singleShot(0, this, &PaneView::followMainCellText);
+}
+
+void PaneView::followMainCellText()
+{
+    main_cell_text_check_pending = false;
+    // An edit shows its own text in the editor; a loading table reports its
+    // main cell when the load ends.
+    if (!active_table || !active_table->getModel() || active_table->isEditInProgress() || active_table->isLoading())
+        return;
+    Range main_cell = active_table->getMainCell(true);
+    const QString text = main_cell.value.toString();
+    if (text == requested_editor_text)
+        return;
+    // An edit made in the editor leaves it showing the cell's new text.
+    if (!fill_requested && !chunked_fill_active && text == editor_pane->document()->toPlainText()) {
+        requested_editor_text = text;
         return;
     }
-    if (active_table)
-        active_table->onCellTextEdited(editor_pane->document()->toPlainText());
+    onMainCellChanged(main_cell);
 }
 
 void PaneView::onEditingFinished()

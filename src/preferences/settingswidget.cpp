@@ -201,7 +201,9 @@ QTableWidget* SettingsWidget::makeSettingsTable(ScopeType scope)
     for (int row = 0; row < int(rows.size()); ++row) {
         Setting const* setting = rows[std::size_t(row)];
         table->setCellWidget(row, 0, new QLabel(tags.plainLabel(setting->name)));
-        table->setCellWidget(row, 1, makeUserValueWidget(setting));
+        QWidget* editor = makeUserValueWidget(setting);
+        table->setCellWidget(row, 1, editor);
+        rememberShownState(setting, editor);
         auto* default_button = new QPushButton(QStringLiteral("Default"));
         default_button->setFlat(true);
         connect(default_button, &QPushButton::clicked, this, &SettingsWidget::onDefaultButtonClicked);
@@ -357,6 +359,44 @@ void SettingsWidget::userValue(Setting* setting, QWidget* editor)
     }
 }
 
+QString SettingsWidget::editorState(Setting const* setting, QWidget const* editor) const
+{
+    if (!editor)
+        return {};
+    if (setting->data_type == SettingDataType::BOOL) {
+        auto const* toggle = qobject_cast<ToggleButton const*>(editor);
+        return toggle && toggle->toggle_switch->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    if (auto const* spin = qobject_cast<QSpinBox const*>(editor))
+        return QString::number(spin->value());
+    if (setting->data_type == SettingDataType::FILEPATH) {
+        auto const* line_edit = editor->findChild<QLineEdit const*>();
+        return line_edit ? line_edit->text() : QString();
+    }
+    if (auto const* combo = qobject_cast<QComboBox const*>(editor))
+        return combo->currentText();
+    if (auto const* line_edit = qobject_cast<QLineEdit const*>(editor))
+        return line_edit->text();
+    return {};
+}
+
+void SettingsWidget::rememberShownState(Setting const* setting, QWidget const* editor)
+{
+    if (editor)
+        shown_states[editor] = editorState(setting, editor);
+}
+
+void SettingsWidget::storeIfChanged(Setting* setting, QWidget* editor)
+{
+    if (!editor)
+        return;
+    auto const shown = shown_states.find(editor);
+    bool const changed = shown == shown_states.end() || shown->second != editorState(setting, editor);
+    if (changed || isIntegerType(setting->data_type))
+        userValue(setting, editor);
+    rememberShownState(setting, editor);
+}
+
 void SettingsWidget::setUserValue(Setting const* setting, int row)
 {
     QTableWidget* table = setting->scope == ScopeType::GLOBAL ? global_table : table_settings_table;
@@ -401,6 +441,7 @@ void SettingsWidget::setUserValue(Setting const* setting, int row)
     } else if (auto* line_edit = qobject_cast<QLineEdit*>(editor)) {
         line_edit->setText(setting->value.toString());
     }
+    rememberShownState(setting, editor);
 }
 
 void SettingsWidget::fitSizesToContents(QTableWidget* table)
@@ -431,9 +472,9 @@ void SettingsWidget::setTheme(Theme theme)
 void SettingsWidget::apply()
 {
     for (int row = 0; row < int(global_rows.size()); ++row)
-        userValue(global_rows[std::size_t(row)], global_table->cellWidget(row, 1));
+        storeIfChanged(global_rows[std::size_t(row)], global_table->cellWidget(row, 1));
     for (int row = 0; row < int(table_rows.size()); ++row)
-        userValue(table_rows[std::size_t(row)], table_settings_table->cellWidget(row, 1));
+        storeIfChanged(table_rows[std::size_t(row)], table_settings_table->cellWidget(row, 1));
     PreferenceFiles::makeSettingsFile(settings);
 }
 

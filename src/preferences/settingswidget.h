@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include <QtWidgets/QScrollArea>
@@ -64,6 +65,14 @@ private:
     QTableWidget* makeSettingsTable(ScopeType scope);
     QWidget* makeUserValueWidget(Setting const* setting);
     void userValue(Setting* setting, QWidget* editor);
+    // What the editor shows, as one text, to tell whether the user changed it.
+    QString editorState(Setting const* setting, QWidget const* editor) const;
+    void rememberShownState(Setting const* setting, QWidget const* editor);
+    // Stores the editor's value unless it still shows what the page put into
+    // it: a fallback shown for a value it cannot show (a font family that is
+    // not installed, the family part of a font with further fields) must not
+    // replace the value. Spin boxes always store, clamped to their range.
+    void storeIfChanged(Setting* setting, QWidget* editor);
     void setUserValue(Setting const* setting, int row);
     void fitSizesToContents(QTableWidget* table);
     std::vector<Setting*>& rowsOf(ScopeType scope);
@@ -76,6 +85,9 @@ private:
     QPushButton* restore_defaults_button = nullptr;
     std::vector<Setting*> global_rows;
     std::vector<Setting*> table_rows;
+    // Each editor's state as the page last set it (built, "Default", "Restore
+    // Default Settings", apply).
+    std::map<QWidget const*, QString> shown_states;
     PreferencePage::SearchTags tags;
     int rest_height = 0;
     Settings settings;

@@ -468,7 +468,10 @@ public:
     // The save options as undo steps; the flag does not change what they do.
     void setDelimiterForFileSaveCommand(QString delimiter, bool from_prompt);
     void setLineEndingForFileSaveCommand(LineEndingType line_ending, bool from_prompt);
-    void setEncodingForFileSaveCommand(EncodingType encoding, bool from_prompt);
+    // Storage converts the cells to the encoding before the step is pushed;
+    // when some cell cannot be written in it, nothing is pushed, false comes
+    // back and the model's storage holds the reason (getLastEncodingError).
+    bool setEncodingForFileSaveCommand(EncodingType encoding, bool from_prompt);
     void setParsingStandardForFileSaveCommand(ParsingStandard parsing_standard, bool from_prompt);
     // Replaces every line break in the visible cells (model) or in every
     // stored cell as one undo step; false, and nothing pushed, when no cell
@@ -754,7 +757,7 @@ public slots:
     // "(auto)" stands for the delimiter detected in the table's file.
     void setDelimiterSaveSlot(QString delimiter);
     void setLineEndingSaveSlot(LineEndingType line_ending);
-    void setEncodingSavedSlot(EncodingType encoding);
+    bool setEncodingSavedSlot(EncodingType encoding);
     void setParsingStandardSaveSlot(ParsingStandard parsing_standard);
     void saveFileSlot();
 

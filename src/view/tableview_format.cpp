@@ -112,10 +112,21 @@ void TableView::setLineEndingForFileSaveCommand(LineEndingType new_line_ending, 
         pushUndoCommand(new SetLineEndingCommand(table_model, table_model->selection, new_line_ending, true));
 }
 
-void TableView::setEncodingForFileSaveCommand(EncodingType new_encoding, bool)
+bool TableView::setEncodingForFileSaveCommand(EncodingType new_encoding, bool)
 {
-    if (table_model)
-        pushUndoCommand(new SetEncodingCommand(table_model, table_model->selection, new_encoding, true));
+    if (!table_model)
+        return false;
+    // The step takes the encoding it undoes to before storage converts the
+    // cells. A refused conversion leaves no step behind, so the table is not
+    // marked changed; an accepted one makes the step's redo a mere record of
+    // the choice.
+    auto* command = new SetEncodingCommand(table_model, table_model->selection, new_encoding, true);
+    if (!table_model->setEncoding(new_encoding)) {
+        delete command;
+        return false;
+    }
+    pushUndoCommand(command);
+    return true;
 }
 
 void TableView::setParsingStandardForFileSaveCommand(ParsingStandard new_parsing_standard, bool)
@@ -137,7 +148,10 @@ void TableView::setLineEndingSaveSlot(LineEndingType new_line_ending)
     setLineEndingForFileSaveCommand(new_line_ending, false);
 }
 
-void TableView::setEncodingSavedSlot(EncodingType new_encoding) { setEncodingForFileSaveCommand(new_encoding, false); }
+bool TableView::setEncodingSavedSlot(EncodingType new_encoding)
+{
+    return setEncodingForFileSaveCommand(new_encoding, false);
+}
 
 void TableView::setParsingStandardSaveSlot(ParsingStandard new_parsing_standard)
 {

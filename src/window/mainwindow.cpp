@@ -342,7 +342,8 @@ void MainWindow::connectMetadataPanel()
     // letters may be showing.
     forward(&W::firstColIndexSignal, [](TableView* t, int index) { t->setFirstColIndex(index, true, false); });
     forward(&W::delimiterSaveChangedSignal, [](TableView* t, QString delimiter) { t->setDelimiterSaveSlot(delimiter); });
-    forward(&W::encodingSavedChangedSignal, [](TableView* t, EncodingType encoding) { t->setEncodingSavedSlot(encoding); });
+    forward(&W::encodingSavedChangedSignal,
+            [this](TableView* t, EncodingType encoding) { setSaveEncodingOf(t, encoding); });
     forward(&W::lineEndingSaveChangedSignal,
             [](TableView* t, LineEndingType line_ending) { t->setLineEndingSaveSlot(line_ending); });
     forward(&W::parsingStandardSaveChangedSignal,

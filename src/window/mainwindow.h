@@ -686,6 +686,10 @@ public:
     // A themed message box with the text and one Ok button, modal: a refused
     // answer, or an open or save that failed.
     void showMessage(QString const& message);
+    // Sets the encoding of the table's next save as one undo step; when
+    // storage refuses it (a cell it cannot hold), shows the reason, leaves
+    // the table unmarked and the metadata panel back on the kept encoding.
+    bool setSaveEncodingOf(TableView* table, EncodingType encoding);
 
 public slots:
     // Ends the prompt: the answered-step rows and the launcher go, and the

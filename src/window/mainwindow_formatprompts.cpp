@@ -160,8 +160,19 @@ bool MainWindow::onSetEncodingForFileSavePromptReceived(QString answer)
     EncodingType const encoding = Utilities::convertEncodingStringToType(answer);
     if (encoding == EncodingType::INVALID || !current_table_view)
         return false;
-    current_table_view->setEncodingForFileSaveCommand(encoding, true);
-    return true;
+    return setSaveEncodingOf(current_table_view, encoding);
+}
+
+bool MainWindow::setSaveEncodingOf(TableView* table, EncodingType encoding)
+{
+    if (table->setEncodingForFileSaveCommand(encoding, true))
+        return true;
+    QString reason = table->getModel()->tableData.getLastEncodingError();
+    if (reason.isEmpty())
+        reason = QStringLiteral("The encoding was not changed.");
+    showMessage(reason);
+    refreshFileMetadataFor(table);
+    return false;
 }
 
 // ---- Line ending --------------------------------------------------------------------------------

@@ -116,6 +116,9 @@ private slots:
     void splitterHandleRelease();
     void typingOverLargeCellDuringFill();
     void typingDuringFillReachesTable();
+    void typingDuringFillSurvivesEndOfEdit_data();
+    void typingDuringFillSurvivesEndOfEdit();
+    void followsMainCellTextAfterSort();
     void navigationAndFocusReachTable();
 };
 
@@ -503,9 +506,9 @@ namespace {
 
 // A table in the pane whose first cell holds `big`, edited in the editor
 // pane; its context follows its own signals.
-std::unique_ptr<TableView> largeCellTable(PaneView& pane, QString const& big, bool& active)
+std::unique_ptr<TableView> largeCellTable(PaneView& pane, QString const& big, bool& active, int rows = 3)
 {
-    auto table = ViewTestUtil::makeView(3, 2);
+    auto table = ViewTestUtil::makeView(rows, 2);
     TableModel* model = table->getModel();
     model->setData(model->index(0, 0), big, Qt::EditRole);
     TableView* v = table.get();
@@ -574,6 +577,98 @@ void TestEditorPane::typingDuringFillReachesTable()
     QCOMPARE(f.text(), QStringLiteral("z") + big);
     table->stopEditing(true);
     QCOMPARE(table->getModel()->index(0, 0).data(Qt::EditRole).toString(), QStringLiteral("z") + big);
+}
+
+void TestEditorPane::typingDuringFillSurvivesEndOfEdit_data()
+{
+    QTest::addColumn<bool>("wait_for_fill");
+    QTest::addColumn<QString>("end");
+    for (bool wait : {false, true}) {
+        for (char const* end : {"escape", "stop editing"}) {
+            QTest::addRow("%s, %s", wait ? "typed once the fill runs" : "typed at once", end)
+                << wait << QString::fromLatin1(end);
+        }
+    }
+}
+
+// The user starts an edit of a long cell while its text still goes into the
+// editor, types and ends the edit at once (Escape in the editor, or a command
+// that commits the edit, such as a save): the typed text is in the cell as one
+// undo step, with the rest of the old text after it.
+void TestEditorPane::typingDuringFillSurvivesEndOfEdit()
+{
+    QFETCH(bool, wait_for_fill);
+    QFETCH(QString, end);
+    PANE_FIXTURE(f);
+    const QString big(300'000, QLatin1Char('o'));
+    bool active = false;
+    auto table = largeCellTable(*f.pane, big, active);
+    QVERIFY(active);
+    f.pane->onMainCellChanged(table->getMainCell(true));
+    QTRY_VERIFY(f.timer->isActive());
+    QVERIFY(f.text().size() < big.size());
+
+    table->startEditing(false, false);
+    QVERIFY(f.pane->editor_pane->hasFocus());
+    if (wait_for_fill)
+        QTRY_VERIFY(f.timer->isActive());
+    QTest::keyClick(f.pane->editor_pane, Qt::Key_V);
+    if (wait_for_fill)
+        QVERIFY(f.timer->isActive());
+    QVERIFY(f.text().startsWith(QStringLiteral("vo")));
+    if (end == QLatin1String("escape"))
+        QTest::keyClick(f.pane->editor_pane, Qt::Key_Escape);
+    else
+        table->stopEditing(true);
+
+    QVERIFY((table->getContext() & Context::CELL_EDITING) == Context::NONE);
+    const QString edited = QStringLiteral("v") + big;
+    QCOMPARE(table->getModel()->index(0, 0).data(Qt::EditRole).toString(), edited);
+    QCOMPARE(table->getUndoStack()->count(), 1);
+    QVERIFY(!table->getUndoStack()->isClean());
+    // The editor ends up with what the cell holds, and stays so.
+    QVERIFY(f.settled(int(edited.size())));
+    QCOMPARE(f.text(), edited);
+    QTest::qWait(20);
+    QCOMPARE(f.text(), edited);
+    QCOMPARE(table->getModel()->index(0, 0).data(Qt::EditRole).toString(), edited);
+
+    table->undo();
+    QCOMPARE(table->getModel()->index(0, 0).data(Qt::EditRole).toString(), big);
+    QTRY_COMPARE(f.text(), big);
+}
+
+// A sort that brings another row under the main cell changes the main cell's
+// text without moving it: the editor shows the new text, and again the old
+// one when the sort is undone.
+void TestEditorPane::followsMainCellTextAfterSort()
+{
+    PANE_FIXTURE(f);
+    bool active = false;
+    // Row 0 is the header row, which a sort leaves in place.
+    auto table = largeCellTable(*f.pane, QStringLiteral("fruit"), active, 4);
+    QVERIFY(active);
+    TableModel* model = table->getModel();
+    QCOMPARE(model->numHeaderRows, 1);
+    model->setData(model->index(1, 0), QStringLiteral("cherry"), Qt::EditRole);
+    model->setData(model->index(2, 0), QStringLiteral("apple"), Qt::EditRole);
+    model->setData(model->index(3, 0), QStringLiteral("banana"), Qt::EditRole);
+    table->setMainCell(Range(1, 0, RangeIndexType::MODEL));
+    QVERIFY(f.settled(6));
+    QCOMPARE(f.text(), QStringLiteral("cherry"));
+    QSignalSpy relayed(f.pane.get(), &PaneView::mainCellChangedSignal);
+
+    table->sortRowsOrCols(Axis::VERTICAL, SortType::ASCENDING);
+    QCOMPARE(model->index(1, 0).data(Qt::EditRole).toString(), QStringLiteral("apple"));
+    QCOMPARE(table->getMainCell(false).row, 1);
+    QTRY_COMPARE(f.text(), QStringLiteral("apple"));
+    // The window hears of the new text too (the cell-length label).
+    QVERIFY(!relayed.isEmpty());
+    QCOMPARE(relayed.last().at(0).value<Range>().value.toString(), QStringLiteral("apple"));
+
+    table->undo();
+    QCOMPARE(model->index(1, 0).data(Qt::EditRole).toString(), QStringLiteral("cherry"));
+    QTRY_COMPARE(f.text(), QStringLiteral("cherry"));
 }
 
 void TestEditorPane::navigationAndFocusReachTable()

@@ -339,6 +339,59 @@ private slots:
         QCOMPARE(combo->itemData(0, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     }
 
+    // The font box falls back to another family when the stored one is not
+    // installed, and shows only the family of a value with further fields;
+    // applying a change of another setting writes the font as it was. Only a
+    // family the user picks replaces it.
+    void untouchedFontIsWrittenAsItWas_data()
+    {
+        QTest::addColumn<QString>("value");    // "%1": the first installed family
+        QTest::addColumn<QString>("touch");    // "theme", "text size" or "font"
+        QTest::addColumn<QString>("expected"); // "%1": the first family, "%2": the second
+        QString const missing = QStringLiteral("No Such Family Here");
+        QTest::newRow("missing family, theme changed") << missing << "theme" << missing;
+        QTest::newRow("missing family, text size changed") << missing << "text size" << missing;
+        QString const with_fields = QStringLiteral("%1,12,-1,5,50,0,0,0,0,0");
+        QTest::newRow("installed family with fields, theme changed") << with_fields << "theme" << with_fields;
+        QTest::newRow("missing family, another family chosen") << missing << "font" << QStringLiteral("%2");
+    }
+    void untouchedFontIsWrittenAsItWas()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, touch);
+        QFETCH(QString, expected);
+        QStringList const families = QFontDatabase::families();
+        if (families.size() < 2)
+            QSKIP("needs two installed font families");
+        value = value.arg(families[0]);
+        expected = expected == QLatin1String("%2") ? families[1] : expected.arg(families[0]);
+
+        Settings settings;
+        Setting* font = settings.find(QStringLiteral("Font"));
+        font->value = value;
+        font->default_value = QStringLiteral("Another Missing Sans");
+        SettingsWidget page(settings);
+        auto* combo = qobject_cast<QComboBox*>(editorOf(page, QStringLiteral("Font")));
+        QVERIFY(combo);
+        QSignalSpy updates(&page, &SettingsWidget::updateSignal);
+        if (touch == QLatin1String("theme"))
+            qobject_cast<QComboBox*>(editorOf(page, QStringLiteral("Theme")))->setCurrentText(QStringLiteral("Light"));
+        else if (touch == QLatin1String("text size"))
+            spinOf(page, QStringLiteral("Text Size"))->setValue(17);
+        else
+            combo->setCurrentText(families[1]);
+        QCOMPARE(updates.count(), 1);
+
+        page.apply();
+        QCOMPARE(page.pageSettings().find(QStringLiteral("Font"))->value.toString(), expected);
+        // The file holds a font by its family.
+        QCOMPARE(PageTest::settingInFile(QStringLiteral("Font")), expected.section(QLatin1Char(','), 0, 0));
+        if (touch == QLatin1String("theme"))
+            QCOMPARE(PageTest::settingInFile(QStringLiteral("Theme")), QStringLiteral("Light"));
+        else if (touch == QLatin1String("text size"))
+            QCOMPARE(PageTest::settingInFile(QStringLiteral("Text Size")), QStringLiteral("17"));
+    }
+
     void userThemeIsWrittenByName()
     {
         Settings settings;

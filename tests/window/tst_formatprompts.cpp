@@ -10,6 +10,7 @@
 #include <QtWidgets/QLineEdit>
 
 #include "encodings.h"
+#include "filemetadatawidget.h"
 #include "launcher.h"
 #include "optionlistwidget.h"
 #include "optionwidget.h"
@@ -67,6 +68,8 @@ private slots:
     void reloadUtf16SettlesByteOrder();
     void saveUtf16StaysOpen();
     void unknownEncodingChangesNothing();
+    void refusedSaveEncodingIsReported_data();
+    void refusedSaveEncodingIsReported();
     void lineEndingAnswers_data();
     void lineEndingAnswers();
     void parsingStandardAnswers_data();
@@ -287,6 +290,50 @@ void TestFormatPrompts::unknownEncodingChangesNothing()
     QCOMPARE(table->getEncoding(), EncodingType::UTF_8);
     QCOMPARE(table->getUndoStack()->count(), 0);
     QVERIFY(boxes.texts.isEmpty());
+}
+
+// Storage refuses an encoding that cannot hold every cell: the user reads its
+// reason in a message box, and the table keeps its encoding, its undo stack
+// and its saved state.
+void TestFormatPrompts::refusedSaveEncodingIsReported_data()
+{
+    QTest::addColumn<bool>("from_panel");
+    QTest::newRow("prompt") << false;
+    QTest::newRow("metadata panel") << true;
+}
+
+void TestFormatPrompts::refusedSaveEncodingIsReported()
+{
+    QFETCH(bool, from_panel);
+    QString const file = path(QStringLiteral("cyrillic.csv"));
+    QVERIFY(SaveTest::writeFile(file, "a;\xd0\x96\xd0\xb8\xd0\xb7\xd0\xbd\xd1\x8c\n1;2\n"));
+    QVERIFY(window->openFiles({file}));
+    TableView* table = window->current_table_view;
+    QVERIFY(table);
+    QCOMPARE(table->getEncoding(), EncodingType::UTF_8);
+    QVERIFY(table->getUndoStack()->isClean());
+
+    SaveTest::BoxAnswers boxes;
+    if (from_panel)
+        emit window->file_metadata_widget->encodingSavedChangedSignal(EncodingType::ISO_8859_1);
+    else
+        QVERIFY(!window->onSetEncodingForFileSavePromptReceived(QStringLiteral("ISO 8859-1")));
+
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.first().contains(QStringLiteral("row 1, column 2")), qPrintable(boxes.texts.first()));
+    QVERIFY(boxes.texts.first().endsWith(QStringLiteral("the encoding was not changed.")));
+    QCOMPARE(table->getEncoding(), EncodingType::UTF_8);
+    QCOMPARE(table->getUndoStack()->count(), 0);
+    QVERIFY(table->getUndoStack()->isClean());
+    QCOMPARE(modelText(table, 0, 1), QString::fromUtf8("\xd0\x96\xd0\xb8\xd0\xb7\xd0\xbd\xd1\x8c"));
+
+    // An encoding that holds every cell is still taken as one undo step.
+    boxes.texts.clear();
+    QVERIFY(window->onSetEncodingForFileSavePromptReceived(QStringLiteral("ISO 8859-5")));
+    QVERIFY(boxes.texts.isEmpty());
+    QCOMPARE(table->getEncoding(), EncodingType::ISO_8859_5);
+    QCOMPARE(table->getUndoStack()->count(), 1);
+    QCOMPARE(modelText(table, 0, 1), QString::fromUtf8("\xd0\x96\xd0\xb8\xd0\xb7\xd0\xbd\xd1\x8c"));
 }
 
 void TestFormatPrompts::lineEndingAnswers_data()
