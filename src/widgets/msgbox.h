@@ -77,8 +77,8 @@ public:
     // kLongestLine, so that the box fits the screen. In rich text a tag is
     // left whole and an entity counts as one character.
     static QString elidedForBox(QString const& text, bool rich);
-    static constexpr qsizetype kLongestWord = 80;
-    static constexpr qsizetype kLongestLine = 1000;
+    static constexpr qsizetype kLongestWord = 200;
+    static constexpr qsizetype kLongestLine = 2000;
 
     // Where a box of `box` size goes to be centred on `area`: halves are
     // truncated toward zero, so an area narrower than the box gives a

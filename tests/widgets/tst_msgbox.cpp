@@ -412,7 +412,7 @@ void TestMsgBox::longNamesStayOnScreen()
     QVERIFY(!buttons.isEmpty());
     for (QRect const& button : std::as_const(buttons))
         QVERIFY(QRect(QPoint(0, 0), shown.size()).contains(button));
-    QVERIFY(text.size() < 2000);
+    QVERIFY(text.size() < 3 * MsgBox::kLongestLine);
     QVERIFY(text.contains(QChar(0x2026)));
     // The start and the end of the name, as the box shows it.
     bool const rich = kind != u"plain message";
