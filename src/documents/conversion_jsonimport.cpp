@@ -205,6 +205,13 @@ ConversionResult Conversion::convertJsonToTable(NonTableFile const& source, QStr
     JsonContainer container(source.contents);
     if (!container.parse(-1)) {
         DocumentLocation const where = container.failureLocation();
+        if (container.failedTooDeep())
+            return ConversionResult::failure(
+                tr("The JSON document is nested too deeply at line %1, column %2: objects and arrays may be nested "
+                   "at most %3 deep.")
+                    .arg(where.line + 1)
+                    .arg(where.column + 1)
+                    .arg(JsonContainer::kMaxDepth));
         return ConversionResult::failure(tr("The JSON document has a syntax error at line %1, column %2.")
                                              .arg(where.line + 1)
                                              .arg(where.column + 1));

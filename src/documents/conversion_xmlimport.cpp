@@ -15,6 +15,7 @@
 #include "conversion_p.h"
 #include "tabledata.h"
 #include "tablemodel.h"
+#include "xmlcontainer.h"
 
 using namespace ConversionDetail;
 
@@ -163,6 +164,17 @@ private:
                 && !namesUtf8(reader.documentEncoding()))
                 return ReadEnd::Again;
             if (token == QXmlStreamReader::StartElement) {
+                // The same bound as the document tree's: deeper documents
+                // are refused, not turned into a table of whatever was read.
+                if (depth >= std::size_t(XmlContainer::kMaxDepth)) {
+                    failed = true;
+                    error = Conversion::tr("The XML document is nested too deeply at line %1, column %2: elements "
+                                           "may be nested at most %3 deep.")
+                                .arg(reader.lineNumber())
+                                .arg(reader.columnNumber())
+                                .arg(XmlContainer::kMaxDepth);
+                    return ReadEnd::Done;
+                }
                 if (depth >= histogram.size())
                     histogram.resize(depth + 1, 0);
                 ++histogram[depth];

@@ -255,8 +255,10 @@ bool JsonParser::handleValueStart(char16_t c)
     switch (c) {
     case u'{':
     case u'[':
-        if (m_depth >= JsonContainer::kMaxDepth)
+        if (m_depth >= JsonContainer::kMaxDepth) {
+            m_c.m_tooDeep = true;
             return false;
+        }
         item->type = c == u'{' ? JsonItem::OBJECT : JsonItem::ARRAY;
         ++m_depth;
         m_container = item;
@@ -422,6 +424,7 @@ bool JsonContainer::parse(int limit)
     clearItems();
     m_pool.reset();
     m_failure = DocumentLocation();
+    m_tooDeep = false;
     m_source = std::make_unique<JsonSource>();
     m_source->text = text;
     m_source->lineStarts.push_back(0);

@@ -61,6 +61,9 @@ public:
     // The line, column and position of the character parse() could not
     // place; all -1 after a parse that did not fail.
     DocumentLocation failureLocation() const { return m_failure; }
+    // Whether the last parse() failed at an object or array nested deeper
+    // than kMaxDepth (the failure location is where it opens).
+    bool failedTooDeep() const { return m_tooDeep; }
 
     JsonItem* operator[](unsigned long i) const;
     static bool isNumber(QString const& text);
@@ -84,4 +87,5 @@ private:
     std::unique_ptr<JsonSource> m_source;
     std::unique_ptr<JsonItemPool> m_pool;
     DocumentLocation m_failure;
+    bool m_tooDeep = false;
 };

@@ -10,6 +10,7 @@
 #include <QtCore/QUrl>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QDesktopServices>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageRanges>
 #include <QtGui/QPageSize>
@@ -33,6 +34,7 @@
 #include "invisiblewidget.h"
 #include "msgbox.h"
 #include "printpreviewwidget.h"
+#include "settings.h"
 #include "tablemodel.h"
 #include "tableprinter.h"
 #include "tableview.h"
@@ -558,10 +560,9 @@ void PrintDialog::onOrientationChanged()
 void PrintDialog::onMarginsChanged()
 {
     const QString units = margin_units_combo->currentText();
-    const QMarginsF margins(toMillimetres(margin_left_spin->value(), units),
-                            toMillimetres(margin_top_spin->value(), units),
-                            toMillimetres(margin_right_spin->value(), units),
-                            toMillimetres(margin_bottom_spin->value(), units));
+    const QMarginsF margins(
+        toMillimetres(margin_left_spin->value(), units), toMillimetres(margin_top_spin->value(), units),
+        toMillimetres(margin_right_spin->value(), units), toMillimetres(margin_bottom_spin->value(), units));
     printer->setPageMargins(margins, QPageLayout::Millimeter);
     refreshPreview();
 }
@@ -576,10 +577,9 @@ void PrintDialog::updateMarginLimits(QMarginsF const& min, QMarginsF const& max)
         double min;
         double max;
     };
-    for (Side const& side : {Side {margin_left_spin, min.left(), max.left()},
-                             Side {margin_right_spin, min.right(), max.right()},
-                             Side {margin_top_spin, min.top(), max.top()},
-                             Side {margin_bottom_spin, min.bottom(), max.bottom()}}) {
+    for (Side const& side :
+         {Side {margin_left_spin, min.left(), max.left()}, Side {margin_right_spin, min.right(), max.right()},
+          Side {margin_top_spin, min.top(), max.top()}, Side {margin_bottom_spin, min.bottom(), max.bottom()}}) {
         side.box->setRange(fromMillimetres(side.min, units), fromMillimetres(side.max, units));
         double value = side.box->value();
         value = std::max(value, side.box->minimum());
@@ -710,9 +710,11 @@ void PrintDialog::onDuplexModeChanged()
 void PrintDialog::onBrowseClicked()
 {
     QString selected_filter = QStringLiteral("PDF Files (*.pdf)");
+    // The question about an existing file comes once, when the file is
+    // written.
     const QString path = FileDialogHelper::getSaveFileName(this, tr("Save PDF File"), QString(),
                                                            QStringLiteral("PDF Files (*.pdf);;All Files (*)"),
-                                                           &selected_filter, QFileDialog::Options());
+                                                           &selected_filter, QFileDialog::DontConfirmOverwrite);
     if (!path.isEmpty())
         output_file_edit->setText(path);
 }
@@ -972,6 +974,12 @@ void PrintDialog::onPrintClicked()
     QString path;
     if (pdf) {
         path = output_file_edit->text();
+        // Whatever stands at the chosen name is written over only when the
+        // user says so; the dialog stays open otherwise.
+        if (!path.isEmpty() && QFileInfo::exists(path)
+            && !MsgBox::askToOverwriteFiles(this, table_view->getSettings(true).getTheme(), 1,
+                                            MsgBox::escaped(QDir::toNativeSeparators(path))))
+            return;
         printer->setOutputFileName(path);
         // An empty name would leave the job to the default printer.
         printer->setOutputFormat(QPrinter::PdfFormat);
@@ -1025,6 +1033,15 @@ void PrintDialog::onPrintClicked()
 
     emit printDialogClosingSignal();
     close();
+}
+
+void PrintDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PrintDialog::closeEvent(QCloseEvent* event)

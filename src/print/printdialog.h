@@ -13,6 +13,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QEvent;
 class QCloseEvent;
+class QKeyEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -55,6 +56,8 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Escape closes the dialog as its Cancel button does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void onPageSizeChanged(QString const& size);

@@ -5,9 +5,14 @@
 // Makes the application-data folder and the user's preference files ready at
 // start-up, before the first main window reads them: creates the folder,
 // writes missing files, and replaces an invalid file with the defaults only
-// after copying it to "<file name>.bak". A file that exists but cannot be read
-// is left untouched and the program runs on the defaults. Whatever was
-// repaired or skipped is described in a message for the user. GUI thread.
+// after copying it to a backup name of its own ("<file name>.bak", then
+// "<file name>.1.bak", …), so that no earlier backup is written over. Only a
+// regular file of bounded size is copied, and the copy gets at most its
+// owner's permissions; what is not a regular file (a link to a device, a
+// named pipe) holds nothing to keep and is replaced. A file that exists but
+// cannot be read, or is too large to copy, is left untouched and the program
+// runs on the defaults. Whatever was repaired or skipped is described in a
+// message for the user. GUI thread.
 class StartupFiles {
 public:
     enum class FileState {
@@ -16,6 +21,7 @@ public:
         Replaced,    // invalid; backed up, then a default file was written
         Unreadable,  // exists but cannot be read; left untouched
         NotReplaced, // invalid, but the backup failed; left untouched
+        Discarded,   // not a regular file; replaced, nothing of it kept
     };
 
     struct Result {
@@ -31,6 +37,14 @@ public:
     StartupFiles() = delete;
 
     static Result prepare();
+
+    // The n-th name a backup of `path` may take: "<path>.bak" for 0, then
+    // "<path>.<n>.bak". Names 0 to kMaxBackups - 1 are tried, the first free
+    // one is taken.
+    static QString backupPath(QString const& path, int n);
+    static constexpr int kMaxBackups = 100;
+    // A larger file is not copied (preference files are a few kilobytes).
+    static constexpr int kMaxBackupBytes = 4 << 20;
 
     // Whether a file in that state holds the user's values and so takes part
     // in the migration after a version change.

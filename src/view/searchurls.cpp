@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 
@@ -92,10 +93,17 @@ QString searchAddress(QString const& prefix, QStringList const& texts)
 
 bool opensWithoutAsking(QUrl const& url)
 {
+    if (!url.isValid())
+        return false;
     const QString scheme = url.scheme().toLower();
-    return url.isValid()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp")
-            || scheme == QLatin1String("mailto"));
+    if (scheme == QLatin1String("mailto")) {
+        // Addresses only: a query or anything else after an address may add
+        // recipients, a body or attachments from this machine.
+        static const QRegularExpression addresses(
+            QStringLiteral("^[^\\s?&#,%]+@[^\\s?&#,%]+\\.[^\\s?&#,%]+(,[^\\s?&#,%]+@[^\\s?&#,%]+\\.[^\\s?&#,%]+)*$"));
+        return !url.hasQuery() && !url.hasFragment() && addresses.match(url.path()).hasMatch();
+    }
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp");
 }
 
 } // namespace SearchUrls

@@ -24,8 +24,10 @@ QString searchAddress(QString const& prefix, QString const& text);
 // The same for the texts of one row of a map search, joined with "+".
 QString searchAddress(QString const& prefix, QStringList const& texts);
 
-// Web, FTP and e-mail links open without a question; any other scheme, a
-// file or a local path may open or run something on this machine.
+// Web and FTP links, and e-mail links that hold nothing but addresses, open
+// without a question; an e-mail link with headers (attachments, copies, a
+// body), any other scheme, a file or a local path may open or run something
+// on this machine.
 bool opensWithoutAsking(QUrl const& url);
 
 // More hand-offs than this at once are asked about first.

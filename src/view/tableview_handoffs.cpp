@@ -3,8 +3,8 @@
 //
 // Cell texts come from outside, so they never shape an address beyond
 // their own part: search texts are percent-encoded into the query, links
-// other than web and e-mail links open only after the user has seen them,
-// and so does any batch of more than a few pages.
+// other than web links and plain e-mail addresses open only after the user
+// has seen them, and so does any batch of more than a few pages.
 
 #include "tableview.h"
 
@@ -70,7 +70,7 @@ bool confirmHandOff(Theme const& theme, QList<QUrl> const& urls)
     box.setTextFormat(Qt::RichText);
     const QString question = unsafe.isEmpty()
         ? QStringLiteral("Open %1 pages?").arg(urls.size())
-        : QStringLiteral("These links are not web or email links and may open or run something on this "
+        : QStringLiteral("These links are not plain web or email links and may open or run something on this "
                          "computer. Open them?");
     box.setText(question + QStringLiteral("<br><br>") + lines.join(QStringLiteral("<br>")));
     QPushButton* open = box.addButton(QStringLiteral("&Open"), QMessageBox::AcceptRole);

@@ -2,6 +2,8 @@
 
 #include <QtCore/QStandardPaths>
 
+#include <sys/stat.h>
+
 #include "appdata.h"
 #include "preferencefiles.h"
 #include "startupfiles.h"
@@ -123,7 +125,9 @@ private slots:
             QVERIFY(writeAll(path, original));
         }
         if (damage == u"backup blocked") {
-            QVERIFY(QDir().mkdir(backup));
+            // Every name a backup may take is held by a folder.
+            for (int n = 0; n < StartupFiles::kMaxBackups; ++n)
+                QVERIFY(QDir().mkdir(StartupFiles::backupPath(path, n)));
             QVERIFY(writeAll(backup + QStringLiteral("/keep"), "x"));
         }
 
@@ -150,6 +154,115 @@ private slots:
         default:
             QCOMPARE(readAll(path), original);
             QVERIFY(QFileInfo(backup).isDir());
+        }
+    }
+
+    void keepsEveryBackup_data()
+    {
+        QTest::addColumn<int>("which");
+        for (int which = 0; which < 3; ++which)
+            QTest::newRow(QFileInfo(filePath(which)).completeBaseName().toUtf8().constData()) << which;
+    }
+
+    // A file found invalid on several starts leaves one backup per start,
+    // each under a name of its own that the message gives.
+    void keepsEveryBackup()
+    {
+        QFETCH(int, which);
+        StartupFiles::prepare();
+        QString const path = filePath(which);
+        QStringList const expected {path + QStringLiteral(".bak"), path + QStringLiteral(".1.bak"),
+                                    path + QStringLiteral(".2.bak")};
+        for (int start = 0; start < 3; ++start) {
+            QByteArray const damaged = "damaged on start " + QByteArray::number(start);
+            QVERIFY(writeAll(path, damaged));
+            StartupFiles::Result const result = StartupFiles::prepare();
+            QCOMPARE(stateOf(result, which), State::Replaced);
+            QVERIFY2(result.message.contains(QStringLiteral("\"%1\"").arg(expected.at(start))),
+                     qPrintable(result.message));
+            for (int earlier = 0; earlier <= start; ++earlier)
+                QCOMPARE(readAll(expected.at(earlier)), "damaged on start " + QByteArray::number(earlier));
+            QCOMPARE(StartupFiles::backupPath(path, start), expected.at(start));
+        }
+        QVERIFY(!QFileInfo::exists(StartupFiles::backupPath(path, 3)));
+    }
+
+    void onlyRegularFilesAreKept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<State>("state");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<int>("permissions"); // of the backup; -1: none made
+
+        QTest::newRow("link to /dev/zero") << "link to /dev/zero" << State::Discarded << false << -1;
+        QTest::newRow("named pipe") << "fifo" << State::Discarded << false << -1;
+        QTest::newRow("world-writable file") << "0666" << State::Replaced << true << 0600;
+        QTest::newRow("read-only file") << "0400" << State::Replaced << true << 0400;
+        QTest::newRow("group-readable file") << "0640" << State::Replaced << true << 0600;
+        QTest::newRow("link to a file elsewhere") << "link to a file" << State::Replaced << true << 0600;
+        QTest::newRow("too large to copy") << "too large" << State::NotReplaced << false << -1;
+    }
+
+    // A backup is made only of a regular file of bounded size, with no more
+    // than its owner's permissions; what is not a regular file is replaced
+    // and the message says plainly that nothing of it was kept.
+    void onlyRegularFilesAreKept()
+    {
+        QFETCH(QString, kind);
+        QFETCH(State, state);
+        QFETCH(bool, kept);
+        QFETCH(int, permissions);
+
+        StartupFiles::prepare();
+        QString const path = Utilities::getSettingsFilepath();
+        QString const backup = StartupFiles::backupPath(path, 0);
+        QVERIFY(QFile::remove(path));
+        QByteArray original = "not a preference file";
+        QString const elsewhere = QDir(folder).filePath(QStringLiteral("elsewhere.txt"));
+        if (kind == u"link to /dev/zero") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == u"link to a file") {
+            QVERIFY(writeAll(elsewhere, original));
+            QVERIFY(QFile::link(elsewhere, path));
+        } else if (kind == u"too large") {
+            original = QByteArray(StartupFiles::kMaxBackupBytes + 1, 'x');
+            QVERIFY(writeAll(path, original));
+        } else {
+            QVERIFY(writeAll(path, original));
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(kind.toInt(nullptr, 8))), 0);
+        }
+
+        StartupFiles::Result const result = StartupFiles::prepare();
+        QCOMPARE(result.settings, state);
+        QVERIFY(!StartupFiles::migrates(state));
+        QVERIFY2(result.message.contains(QFileInfo(path).fileName()), qPrintable(result.message));
+        QCOMPARE(QFileInfo::exists(backup), kept);
+        if (kept) {
+            QCOMPARE(readAll(backup), original);
+            QVERIFY2(result.message.contains(QStringLiteral("was kept as \"%1\"").arg(backup)),
+                     qPrintable(result.message));
+            struct stat status { };
+            QCOMPARE(::stat(QFile::encodeName(backup).constData(), &status), 0);
+            QCOMPARE(int(status.st_mode & 0777), permissions);
+            QVERIFY(S_ISREG(status.st_mode));
+        } else {
+            QVERIFY2(!result.message.contains(QStringLiteral("was kept as")), qPrintable(result.message));
+            QString const plainly = state == State::Discarded ? QStringLiteral("nothing of it was kept")
+                                                              : QStringLiteral("It was left as it is");
+            QVERIFY2(result.message.contains(plainly), qPrintable(result.message));
+        }
+        if (state == State::NotReplaced) {
+            QCOMPARE(readAll(path).size(), original.size());
+        } else {
+            // A regular file of the defaults stands in its place; a file the
+            // link pointed to is not touched.
+            QVERIFY(QFileInfo(path).isFile());
+            QVERIFY(!QFileInfo(path).isSymLink());
+            QVERIFY(PreferenceFiles::testSettingsFileValidity());
+            if (kind == u"link to a file")
+                QCOMPARE(readAll(elsewhere), original);
         }
     }
 };

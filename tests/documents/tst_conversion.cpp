@@ -73,6 +73,7 @@ private slots:
     void importSyntaxErrorWritesNothing();
     void importXmlErrorPlace();
     void importFailedSave();
+    void deepNesting_data();
     void deepNesting();
 
     void jsonExport_data();
@@ -396,26 +397,60 @@ void TestConversion::importFailedSave()
     QVERIFY(!QFile::exists(out));
 }
 
+void TestConversion::deepNesting_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<bool>("withText");
+    QTest::addColumn<bool>("refused");
+
+    int const json = int(FileType::JSON);
+    int const xml = int(FileType::XML);
+    QTest::newRow("JSON at the limit") << json << 1000 << false << false;
+    QTest::newRow("JSON one past the limit") << json << 1001 << false << true;
+    QTest::newRow("JSON 200,000 deep") << json << 200000 << false << true;
+    QTest::newRow("XML at the limit") << xml << 1000 << true << false;
+    QTest::newRow("XML one past the limit") << xml << 1001 << true << true;
+    QTest::newRow("XML 100,000 deep, empty") << xml << 100000 << false << true;
+    QTest::newRow("XML 100,000 deep, with text") << xml << 100000 << true << true;
+}
+
+// Both readers take documents nested up to 1,000 deep; a deeper one is
+// refused with a message that says so and names the limit, and nothing is
+// written.
 void TestConversion::deepNesting()
 {
-    int const levels = 100000;
-    QString const json = QString(levels, u'[') + QString(levels, u']');
-    ConversionResult result;
-    import(FileType::JSON, json, false, &result);
-    // The reader refuses depths it cannot walk; the refusal is reported.
-    QVERIFY(!result.success);
-    QVERIFY(result.error.contains(QStringLiteral("line 1")));
+    QFETCH(int, type);
+    QFETCH(int, levels);
+    QFETCH(bool, withText);
+    QFETCH(bool, refused);
 
-    QString xml;
-    xml.reserve(levels * 8);
-    for (int k = 0; k < levels; ++k)
-        xml += QStringLiteral("<e>");
-    xml += u'x';
-    for (int k = 0; k < levels; ++k)
-        xml += QStringLiteral("</e>");
-    // One element per depth: the deepest is the only record.
-    QCOMPARE(import(FileType::XML, xml, false, &result), QByteArray("e\nx\n"));
-    QVERIFY2(result.success, qPrintable(result.error));
+    QString text;
+    if (type == int(FileType::JSON)) {
+        text = QString(levels, u'[') + QString(levels, u']');
+    } else {
+        text.reserve(levels * 8);
+        for (int k = 0; k < levels; ++k)
+            text += QStringLiteral("<e>");
+        if (withText)
+            text += u'x';
+        for (int k = 0; k < levels; ++k)
+            text += QStringLiteral("</e>");
+    }
+    ConversionResult result;
+    QByteArray const written = import(FileType(type), text, false, &result);
+    if (!refused) {
+        QVERIFY2(result.success, qPrintable(result.error));
+        if (type == int(FileType::XML)) // one element per depth: the deepest is the only record
+            QCOMPARE(written, QByteArray("e\nx\n"));
+        return;
+    }
+    QVERIFY(!result.success);
+    QVERIFY(!result.canceled);
+    QVERIFY2(result.error.contains(QStringLiteral("nested too deeply")), qPrintable(result.error));
+    QVERIFY2(result.error.contains(QStringLiteral("1000")), qPrintable(result.error));
+    QVERIFY2(!result.error.contains(QStringLiteral("syntax error")), qPrintable(result.error));
+    QVERIFY(!QFile::exists(path(QStringLiteral("import.csv"))));
 }
 
 // ---- JSON export ------------------------------------------------------------------------

@@ -477,8 +477,8 @@ private slots:
         QCOMPARE(preview->currentPage(), preview_page);
 
         std::vector<int> drawn;
-        TablePrinterTestAccess::setPageHook(*Access::printer(d),
-                                            [&](PageIndexes const&, PageIndexes const&, int page) { drawn.push_back(page); });
+        TablePrinterTestAccess::setPageHook(
+            *Access::printer(d), [&](PageIndexes const&, PageIndexes const&, int page) { drawn.push_back(page); });
         Access::currentPage(d)->setChecked(true);
         QCOMPARE(rangesOf(*Access::printer(d)), (Ranges {{printed_page, printed_page}}));
         QCOMPARE(Access::printer(d)->printRange(), QPrinter::PageRange);
@@ -618,15 +618,114 @@ private slots:
         QTRY_VERIFY(dialog.isNull());
     }
 
+    // Escape closes the dialog as Cancel does, wherever the focus is.
+    void escapeCloses_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("dialog") << QStringLiteral("dialog");
+        QTest::newRow("output file box") << QStringLiteral("output file");
+        QTest::newRow("printer list") << QStringLiteral("printer list");
+        QTest::newRow("copies box") << QStringLiteral("copies");
+        QTest::newRow("margin box") << QStringLiteral("margin");
+        QTest::newRow("print button") << QStringLiteral("print button");
+    }
+    void escapeCloses()
+    {
+        QFETCH(QString, focus);
+        QVERIFY(open(PrintSettings(), true));
+        QVERIFY(show());
+        dialog->activateWindow();
+        QWidget* target = dialog;
+        if (focus == u"output file")
+            target = Access::outputFile(*dialog);
+        else if (focus == u"printer list")
+            target = Access::printerList(*dialog);
+        else if (focus == u"copies")
+            target = Access::copies(*dialog);
+        else if (focus == u"margin")
+            target = Access::margins(*dialog).first();
+        else if (focus == u"print button")
+            target = Access::printButton(*dialog);
+        target->setEnabled(true);
+        target->setFocus(Qt::OtherFocusReason);
+        QSignalSpy closing(dialog.data(), &PrintDialog::printDialogClosingSignal);
+        answerBoxesWith(QString());
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCOMPARE(closing.count(), 1);
+        QVERIFY(boxes.isEmpty());
+        QTRY_VERIFY(dialog.isNull());
+    }
+
+    // An existing file is written over only when the user says so; the
+    // question names the file.
+    void exportAsksBeforeOverwriting_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("new file") << false << QString() << true;
+        QTest::newRow("existing, overwrite") << true << QStringLiteral("&Overwrite") << true;
+        QTest::newRow("existing, don't overwrite") << true << QStringLiteral("Do&n't Overwrite") << false;
+    }
+    void exportAsksBeforeOverwriting()
+    {
+        QFETCH(bool, exists);
+        QFETCH(QString, answer);
+        QFETCH(bool, written);
+
+        const QString target = dir.filePath(QStringLiteral("victim <i>&1.csv"));
+        QFile::remove(target);
+        const QByteArray before("id,name\n1,keep me\n");
+        if (exists) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(before) == before.size());
+        }
+        QVERIFY(open(PrintSettings(), true));
+        QVERIFY(show());
+        Access::outputFile(*dialog)->setText(target);
+        QSignalSpy closing(dialog.data(), &PrintDialog::printDialogClosingSignal);
+        // The overwrite question gets the answer; the success box is closed.
+        MsgBox::setAnswerer([&](MsgBox& box) -> QAbstractButton* {
+            boxes.append({box.windowTitle(), box.text(), box.informativeText(), {}});
+            return box.buttonWithText(answer);
+        });
+        QTest::mouseClick(Access::printButton(*dialog), Qt::LeftButton);
+
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        if (exists) {
+            QVERIFY(!boxes.isEmpty());
+            QCOMPARE(boxes[0].text, QStringLiteral("The following file already exists. Do you want to overwrite it?"));
+            QVERIFY2(boxes[0].informative.contains(MsgBox::escaped(QDir::toNativeSeparators(target))),
+                     qPrintable(boxes[0].informative));
+        }
+        if (written) {
+            QVERIFY(after.startsWith("%PDF"));
+            QCOMPARE(boxes.size(), exists ? 2 : 1);
+            QCOMPARE(boxes.last().title, QStringLiteral("PDF Created"));
+            QTRY_VERIFY(dialog.isNull());
+        } else {
+            QCOMPARE(after, before);
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(closing.count(), 0);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!dialog.isNull());
+            QVERIFY(dialog->isVisible());
+        }
+    }
+
     // A failed export says why and leaves the dialog open.
     void failedExportKeepsTheDialogOpen_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("informative");
-        QTest::newRow("missing folder") << QStringLiteral("%1/no such folder/out.pdf")
-                                        << QStringLiteral(
-                                               "Please check the directory exists and you have write permissions there.");
-        QTest::newRow("no file name") << QString() << QStringLiteral(
+        QTest::newRow("missing folder")
+            << QStringLiteral("%1/no such folder/out.pdf")
+            << QStringLiteral("Please check the directory exists and you have write permissions there.");
+        QTest::newRow("no file name") << QString()
+                                      << QStringLiteral(
                                              "Please check the directory exists and you have write permissions there.");
         // Opening works, every write fails: the file exists but is empty.
         QTest::newRow("writes fail") << QStringLiteral("/dev/full")
@@ -645,6 +744,13 @@ private slots:
         answerBoxesWith(QStringLiteral("OK"));
         QTest::mouseClick(Access::printButton(*dialog), Qt::LeftButton);
 
+        // A target that exists (the device) is asked about first; closing
+        // that question without a choice lets the export go ahead.
+        if (path == QLatin1String("/dev/full")) {
+            QVERIFY(!boxes.isEmpty());
+            QCOMPARE(boxes.takeFirst().text,
+                     QStringLiteral("The following file already exists. Do you want to overwrite it?"));
+        }
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].title, QStringLiteral("Export Failed"));
         QCOMPARE(boxes[0].text, QStringLiteral("Failed to create a PDF file."));

@@ -11,9 +11,9 @@
 #include "viewtestutil.h"
 
 // Hands-off of selected cells to the desktop, caught by URL handlers for the
-// schemes: search texts stay inside the query, links that are not web or
-// e-mail links and batches of many pages open only after a question, and
-// e-mail collects plain addresses only.
+// schemes: search texts stay inside the query, links that are not web links
+// or plain e-mail addresses and batches of many pages open only after a
+// question, and e-mail collects plain addresses only.
 class UrlCatcher : public QObject {
     Q_OBJECT
 
@@ -107,16 +107,16 @@ void TestHandOffs::prefix_data()
     QTest::newRow("plain name, map") << "  Example  " << true << "https://www.example.com/maps?q=";
     QTest::newRow("custom prefix with scheme beside a word")
         << "HTTP://Bing.Example/Find?Term=" << false << "http://bing.example/find?term=";
-    QTest::newRow("custom prefix naming a service") << "my-google.example/s?q=" << true
-                                                    << "https://www.my-google.example/s?q=";
+    QTest::newRow("custom prefix naming a service")
+        << "my-google.example/s?q=" << true << "https://www.my-google.example/s?q=";
     QTest::newRow("capitals and blanks, known service") << "  BING  " << false << "https://www.bing.com/search?q=";
     QTest::newRow("capitals, regional ending") << " GOOGLE.CO.UK// " << true << "https://www.google.co.uk/maps/place/";
     QTest::newRow("duckduckgo before bing") << "bing duckduckgo" << false << "https://duckduckgo.com/?q=";
-    QTest::newRow("custom domain, lower case") << "Search.Example.NET" << false
-                                               << "https://www.search.example.net/search?q=";
+    QTest::newRow("custom domain, lower case")
+        << "Search.Example.NET" << false << "https://www.search.example.net/search?q=";
     QTest::newRow("custom domain starting www") << "WWW.Example.net" << true << "https://www.example.net/maps?q=";
-    QTest::newRow("yahoo host on the map is a domain") << "search.yahoo.co.jp" << true
-                                                       << "https://www.search.yahoo.co.jp/maps?q=";
+    QTest::newRow("yahoo host on the map is a domain")
+        << "search.yahoo.co.jp" << true << "https://www.search.yahoo.co.jp/maps?q=";
 }
 
 void TestHandOffs::prefix()
@@ -193,6 +193,26 @@ void TestHandOffs::linksAskForOtherSchemes_data()
                           << "" << false << true;
     QTest::newRow("mailto") << "mailto:a@example.org"
                             << "" << false << true;
+    QTest::newRow("mailto, two addresses") << "mailto:a@example.org,b@example.org"
+                                           << "" << false << true;
+    QTest::newRow("mailto with attach, refused") << "mailto:a@b.com?attach=/etc/passwd"
+                                                 << "" << true << false;
+    QTest::newRow("mailto with attach, confirmed") << "mailto:a@b.com?attach=/etc/passwd"
+                                                   << "&Open" << true << true;
+    QTest::newRow("mailto with cc") << "mailto:a@b.com?cc=c@d.com"
+                                    << "&Cancel" << true << false;
+    QTest::newRow("mailto with body") << "mailto:a@b.com?body=hello"
+                                      << "" << true << false;
+    QTest::newRow("mailto with a bare ?") << "mailto:a@b.com?"
+                                          << "" << true << false;
+    QTest::newRow("mailto with a fragment") << "mailto:a@b.com#x"
+                                            << "" << true << false;
+    QTest::newRow("mailto with an encoded ?") << "mailto:a@b.com%3Fattach=/etc/passwd"
+                                              << "" << true << false;
+    QTest::newRow("MAILTO with attach") << "MAILTO:a@b.com?Attach=/etc/passwd"
+                                        << "" << true << false;
+    QTest::newRow("mailto, text after the address") << "mailto:a@b.com&attach=/etc/passwd"
+                                                    << "" << true << false;
     QTest::newRow("ftp") << "ftp://files.example.org/a.txt"
                          << "" << false << true;
     QTest::newRow("bare host") << "www.example.org"

@@ -29,8 +29,11 @@ private slots:
     void centresOnVisibleHost_data();
     void centresOnVisibleHost();
     void focusedMainWindowComesFirst();
+    void hostPartlyOffTheScreenKeepsTheBoxOnIt();
     void hiddenHostGivesItsScreen();
     void noHostGivesTheScreenUnderTheCursor();
+    void longNamesStayOnScreen_data();
+    void longNamesStayOnScreen();
 };
 
 void TestMsgBox::cleanup()
@@ -65,8 +68,8 @@ void TestMsgBox::informativeText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain with tab") << QStringLiteral("Line one<tab>x")
-                                    << QStringLiteral("<p style=\"font-size: 14px;\">Line one&nbsp;&nbsp;&nbsp;&nbsp;x</p>");
+    QTest::newRow("plain with tab") << QStringLiteral(
+        "Line one<tab>x") << QStringLiteral("<p style=\"font-size: 14px;\">Line one&nbsp;&nbsp;&nbsp;&nbsp;x</p>");
     QTest::newRow("styled paragraph kept") << QStringLiteral("<p style=\"color: red;\">t</p>")
                                            << QStringLiteral("<p style=\"font-size: 14px;color: red;\">t</p>");
     QTest::newRow("empty") << QString() << QStringLiteral("<p style=\"font-size: 14px;\"></p>");
@@ -158,7 +161,8 @@ void TestMsgBox::texts_data()
                                      << QStringLiteral("a ") + red + QStringLiteral("x</b>");
     QTest::newRow("text, upper case left") << false << true << QStringLiteral("<B>x</B>") << QStringLiteral("<B>x</B>");
     QTest::newRow("informative, tab") << true << false << QStringLiteral("Line one<tab>x")
-                                      << QStringLiteral("<p style=\"font-size: 14px;\">Line one&nbsp;&nbsp;&nbsp;&nbsp;x</p>");
+                                      << QStringLiteral(
+                                             "<p style=\"font-size: 14px;\">Line one&nbsp;&nbsp;&nbsp;&nbsp;x</p>");
     QTest::newRow("informative, own style gains the size once")
         << true << false << QStringLiteral("<p style=\"color: blue;\">a</p>")
         << QStringLiteral("<p style=\"font-size: 14px;color: blue;\">a</p>");
@@ -166,10 +170,10 @@ void TestMsgBox::texts_data()
         << true << false << QStringLiteral("<p style=\"color: blue;\">a</p><p>b</p>")
         << QStringLiteral("<p style=\"font-size: 14px;color: blue;\">a</p>") + p14 + QStringLiteral("b</p>");
     QTest::newRow("informative, empty") << true << false << QString() << p14 + QStringLiteral("</p>");
-    QTest::newRow("informative, bold themed") << true << true << QStringLiteral("<b>n</b>")
-                                              << p14 + red + QStringLiteral("n</b></p>");
-    QTest::newRow("informative, bold unthemed") << true << false << QStringLiteral("<b>n</b>")
-                                                << p14 + QStringLiteral("n</b></p>");
+    QTest::newRow("informative, bold themed")
+        << true << true << QStringLiteral("<b>n</b>") << p14 + red + QStringLiteral("n</b></p>");
+    QTest::newRow("informative, bold unthemed")
+        << true << false << QStringLiteral("<b>n</b>") << p14 + QStringLiteral("n</b></p>");
 }
 
 void TestMsgBox::texts()
@@ -231,7 +235,7 @@ void TestMsgBox::centredPosition()
 void TestMsgBox::centresOnVisibleHost_data()
 {
     QTest::addColumn<QSize>("host_size");
-    QTest::newRow("wide host") << QSize(900, 700);
+    QTest::newRow("wide host") << QSize(560, 600);
     QTest::newRow("host narrower than the box") << QSize(60, 40);
 }
 
@@ -239,7 +243,7 @@ void TestMsgBox::centresOnVisibleHost()
 {
     QFETCH(QSize, host_size);
     QWidget host;
-    host.setGeometry(QRect(QPoint(200, 150), host_size));
+    host.setGeometry(QRect(QPoint(200, 100), host_size));
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QWidget* inner = new QWidget(&host);
@@ -264,7 +268,7 @@ void TestMsgBox::focusedMainWindowComesFirst()
     parent_window.setGeometry(0, 0, 300, 200);
     parent_window.show();
     QWidget focused;
-    focused.setGeometry(500, 300, 700, 500);
+    focused.setGeometry(300, 250, 480, 400);
     focused.show();
     QVERIFY(QTest::qWaitForWindowExposed(&focused));
     MsgBox::setFocusedMainWindowGetter([&]() -> QWidget* { return &focused; });
@@ -273,6 +277,36 @@ void TestMsgBox::focusedMainWindowComesFirst()
     box.setText(QStringLiteral("Where am I?"));
     box.show();
     QCOMPARE(box.pos(), MsgBox::centredPosition(QRect(focused.mapToGlobal(QPoint(0, 0)), focused.size()), box.size()));
+    box.close();
+}
+
+// Centred on a window that reaches past the screen's edge, the box would
+// leave the screen with its buttons: it is moved back onto it.
+void TestMsgBox::hostPartlyOffTheScreenKeepsTheBoxOnIt()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    QRect const available = screen->availableGeometry();
+    QWidget host;
+    host.setGeometry(available.right() - 100, available.bottom() - 60, 700, 500);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    MsgBox box(&host);
+    box.setText(QStringLiteral("A question near the corner of the screen"));
+    box.addButton(QStringLiteral("&Open"), QMessageBox::AcceptRole);
+    box.show();
+    QVERIFY(box.pos() != MsgBox::centredPosition(QRect(host.mapToGlobal(QPoint(0, 0)), host.size()), box.size()));
+    QRect const shown = box.frameGeometry();
+    QVERIFY2(available.contains(shown),
+             qPrintable(QStringLiteral("box %1,%2 %3x%4 on %5,%6 %7x%8")
+                            .arg(shown.x())
+                            .arg(shown.y())
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(available.x())
+                            .arg(available.y())
+                            .arg(available.width())
+                            .arg(available.height())));
     box.close();
 }
 
@@ -303,6 +337,88 @@ void TestMsgBox::noHostGivesTheScreenUnderTheCursor()
     box.show();
     QCOMPARE(box.pos(), MsgBox::centredPosition(screen->availableGeometry(), box.size()));
     box.close();
+}
+
+// A box that names a file of any length fits the screen, with its buttons
+// inside it: a long name shows its start and its end with "…" between.
+void TestMsgBox::longNamesStayOnScreen_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+
+    QString const mib = QStringLiteral("/tmp/") + QString(1 << 20, u'n') + QStringLiteral(".csv");
+    QString words;
+    for (int k = 0; words.size() < 300000; ++k)
+        words += QStringLiteral("part %1 ").arg(k);
+    QString const spaced = QStringLiteral("/tmp/") + words + QStringLiteral("end.csv");
+    QString const marked = QStringLiteral("/tmp/<b>") + QString(5000, u'&') + QStringLiteral("</b>.csv");
+    for (char const* kind : {"plain message", "rich text", "overwrite question", "save question"}) {
+        QTest::addRow("%s, 1 MiB name", kind) << QString::fromLatin1(kind) << mib;
+        QTest::addRow("%s, long name with blanks", kind) << QString::fromLatin1(kind) << spaced;
+        QTest::addRow("%s, name with markup", kind) << QString::fromLatin1(kind) << marked;
+    }
+}
+
+void TestMsgBox::longNamesStayOnScreen()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+
+    QRect shown;
+    QList<QRect> buttons;
+    QString text;
+    auto measure = [&](MsgBox& box) -> QAbstractButton* {
+        box.show();
+        shown = box.frameGeometry();
+        for (QAbstractButton* button : box.buttons())
+            buttons << QRect(button->mapTo(&box, QPoint(0, 0)), button->size());
+        text = box.text() + box.informativeText();
+        box.hide();
+        return nullptr;
+    };
+    MsgBox::setAnswerer(measure);
+    if (kind == u"plain message") {
+        MsgBox box;
+        box.setTextFormat(Qt::PlainText);
+        box.setText(QStringLiteral("File failed to open.\n\nFile: %1\nReason: File name too long").arg(name));
+        box.addButton(QMessageBox::Ok);
+        box.conditionButtons();
+        box.exec();
+    } else if (kind == u"rich text") {
+        MsgBox box;
+        box.setTextFormat(Qt::RichText);
+        box.setText(QStringLiteral("Are you sure you want to delete file %1?").arg(MsgBox::escaped(name)));
+        box.addButton(QMessageBox::Yes);
+        box.addButton(QMessageBox::No);
+        box.conditionButtons();
+        box.exec();
+    } else if (kind == u"overwrite question") {
+        MsgBox::askToOverwriteFiles(nullptr, Theme(), 1, MsgBox::escaped(name));
+    } else {
+        MsgBox::askToSaveChanges(nullptr, Theme(), name);
+    }
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    QRect const available = screen->availableGeometry();
+    QVERIFY2(available.contains(shown),
+             qPrintable(QStringLiteral("box %1,%2 %3x%4 on a screen of %5x%6")
+                            .arg(shown.x())
+                            .arg(shown.y())
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(available.width())
+                            .arg(available.height())));
+    QVERIFY(!buttons.isEmpty());
+    for (QRect const& button : std::as_const(buttons))
+        QVERIFY(QRect(QPoint(0, 0), shown.size()).contains(button));
+    QVERIFY(text.size() < 3 * MsgBox::kLongestLine);
+    QVERIFY(text.contains(QChar(0x2026)));
+    // The start and the end of the name, as the box shows it.
+    bool const rich = kind != u"plain message";
+    auto const shownPart = [&](QString const& part) { return rich ? MsgBox::escaped(part) : part; };
+    QVERIFY2(text.contains(shownPart(name.left(12))), qPrintable(text));
+    QVERIFY2(text.contains(shownPart(name.right(12))), qPrintable(text));
 }
 
 QTEST_MAIN(TestMsgBox)
