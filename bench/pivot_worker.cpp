@@ -40,7 +40,7 @@ double timeWorker(TableModel& model, Configuration const& config, std::size_t& g
         });
     QElapsedTimer timer;
     timer.start();
-    worker.computePivotTableData(&model, config);
+    worker.computePivotTableData(PivotTableWidgetWorker::sourceOf(&model), config);
     double const seconds = Bench::secondsSince(timer);
     return completed ? seconds : -1.0;
 }

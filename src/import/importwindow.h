@@ -212,4 +212,6 @@ private:
     std::shared_ptr<bool> m_cancelFlag;
     std::shared_ptr<QMutex> m_cancelMutex;
     quint64 m_conversionGeneration = 0;
+    // An import run is waiting for its conversions.
+    bool m_importRunning = false;
 };

@@ -14,6 +14,7 @@
 #include "msgbox.h"
 #include "progressdialog.h"
 #include "threadhandoff.h"
+#include "userinputhold.h"
 
 namespace {
 
@@ -76,6 +77,10 @@ void ImportWindow::setSourcesEnabled(bool enabled)
 
 void ImportWindow::importFiles()
 {
+    // A run asked for while one waits for its conversions (a queued click,
+    // a shortcut) would convert the same tabs inside that wait: refused.
+    if (m_importRunning)
+        return;
     // Only JSON and XML sources take part; the others are listed at the end.
     QList<FileImportWidget*> tabs;
     QList<QString> paths;
@@ -134,9 +139,11 @@ void ImportWindow::importFiles()
     QStringList failures;
     // The run waits in an event loop: nothing may change the tabs meanwhile.
     setSourcesEnabled(false);
+    m_importRunning = true;
     QList<QString> const written = convertTabs(tabs, options, failures);
     if (!guard)
         return;
+    m_importRunning = false;
     setSourcesEnabled(true);
     emit filesImportedSignal(written, options);
     if (!guard)
@@ -202,7 +209,12 @@ QList<QString> ImportWindow::convertTabs(QList<FileImportWidget*> const& tabs, E
             conversionObserver()(progress, k);
         m_conversionWorker->startConvertToTable(generation, file, path, options, preserve);
         file.contents.clear();
-        loop.exec();
+        {
+            // Keys and clicks wait for the conversion, except those of the
+            // progress dialog once it shows.
+            UserInputHold const hold;
+            loop.exec();
+        }
         disconnect(finished);
         disconnect(progressed);
 

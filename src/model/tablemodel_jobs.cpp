@@ -7,6 +7,7 @@
 
 #include "tablemodelworker.h"
 #include "threadhandoff.h"
+#include "userinputhold.h"
 
 // Table-wide jobs of the model and the selection statistics.
 
@@ -18,12 +19,15 @@ namespace {
 // that request. The end of any other request, such as a job started from
 // within this wait by an event it handled, is not ours and is left to its own
 // caller. The end signal reaches this thread queued, so the loop is running
-// (or our result is already taken) when it comes.
+// (or our result is already taken) when it comes. The user's input waits
+// until the job has ended: the model refuses edits while a job runs, and
+// what was typed would be lost.
 template <typename... Args, typename Request, typename Take>
 void waitForWorkerJob(TableModelWorker* worker, void (TableModelWorker::*end_signal)(Args...), quint64 generation,
     Request request, Take take)
 {
     bool ended = false;
+    UserInputHold const hold;
     QEventLoop loop;
     QObject::connect(worker, end_signal, &loop, [&](Args... args) {
         if (std::get<sizeof...(Args) - 1>(std::forward_as_tuple(args...)) != generation)

@@ -17,6 +17,7 @@
 #include "progressdialog.h"
 #include "rangevector.h"
 #include "tablemodel.h"
+#include "threadhandoff.h"
 
 namespace {
 
@@ -91,10 +92,7 @@ PivotTableWidget::PivotTableWidget(TableModel* model, Settings settings, QWidget
 
 PivotTableWidget::~PivotTableWidget()
 {
-    // A computation under way runs to its end first; its result is dropped
-    // with the queued signal.
-    worker_thread.quit();
-    worker_thread.wait();
+    stopWorker();
     closeProgressDialog();
     delete relevant_model;
     delete header_set_model;
@@ -131,8 +129,12 @@ void PivotTableWidget::setupWidget()
 
     connect(&worker_thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(&worker_thread, &QThread::finished, this, &PivotTableWidget::onProgressUpdateComplete, Qt::QueuedConnection);
-    connect(this, SIGNAL(computePivotTableDataSignal(TableModel*, Configuration)), worker,
-            SLOT(computePivotTableData(TableModel*, Configuration)), Qt::QueuedConnection);
+    connect(this, SIGNAL(computePivotTableDataSignal(PivotSource, Configuration)), worker,
+            SLOT(computePivotTableData(PivotSource, Configuration)), Qt::QueuedConnection);
+    connect(this, &PivotTableWidget::scanColumnsSignal, worker, &PivotTableWidgetWorker::scanColumns,
+            Qt::QueuedConnection);
+    connect(worker, &PivotTableWidgetWorker::columnsScannedSignal, this, &PivotTableWidget::onColumnsScanned,
+            Qt::QueuedConnection);
     connect(worker, SIGNAL(finishedSignal(bool, TableModel*, TableModel*, PivotResultMap, Configuration)), this,
             SLOT(onComputePivotTableDataFinished(bool, TableModel*, TableModel*, PivotResultMap, Configuration)),
             Qt::QueuedConnection);
@@ -148,6 +150,17 @@ void PivotTableWidget::setupWidget()
     connect(refresh_timer, SIGNAL(timeout()), this, SLOT(refreshBasedOnControls()));
 
     propagateSettings(settings);
+}
+
+void PivotTableWidget::stopWorker()
+{
+    // A computation under way stops at its next look at the flag instead of
+    // running to its end; its result is dropped with the queued signal.
+    raiseCancelFlag();
+    worker_thread.quit();
+    worker_thread.wait();
+    // The open table shares the flag: its own jobs must not start canceled.
+    lowerCancelFlag();
 }
 
 // ---- Cancel flag ------------------------------------------------------------------------------
@@ -275,13 +288,15 @@ void PivotTableWidget::computePivotTableData()
     }
     computing = true;
     progress_boundaries.incrementIndex();
-    emit computePivotTableDataSignal(source_model, config);
+    ThreadHandoff::release(worker);
+    emit computePivotTableDataSignal(PivotTableWidgetWorker::sourceOf(source_model), config);
 }
 
 void PivotTableWidget::onComputePivotTableDataFinished(bool completed, TableModel* relevant_model,
                                                        TableModel* header_set_model, PivotResultMap headers_values_map,
                                                        Configuration config)
 {
+    ThreadHandoff::acquire(worker);
     computing = false;
     if (!completed || pending_refresh || pending_action != PendingAction::NONE) {
         delete relevant_model;
@@ -701,41 +716,38 @@ void PivotTableWidget::populateTablesWithValues()
     if (!source_model || deferWhileBusy(PendingAction::POPULATE))
         return;
     initiateProgressUpdate();
-    QMetaObject::Connection const progress =
-        connect(source_model, &TableModel::updateProgressSignal, this, &PivotTableWidget::updateProgress);
     progress_boundaries.boundaries = {15};
     progress_boundaries.index = -1;
     progress_boundaries.incrementIndex();
 
-    std::vector<int> const columns = source_model->getOrderedSetOfSelectedCols(RangeIndexType::MODEL, false);
-    std::vector<int> numbers;
-    std::vector<int> others;
+    // The worker reads the columns and answers by signal: the window keeps
+    // handling its events meanwhile, and a request made then waits for the
+    // answer (isBusy) instead of nesting in it.
+    std::vector<int> columns = source_model->getOrderedSetOfSelectedCols(RangeIndexType::MODEL, false);
     scanning = true;
-    int const n = int(columns.size());
-    for (int i = 0; i < n; ++i) {
-        progress_boundaries.setCurrentMinMax(i, n);
-        if (isCancelRequested())
-            break;
-        if (source_model->isColumnAllNumbers(columns[std::size_t(i)]))
-            numbers.push_back(columns[std::size_t(i)]);
-        else
-            others.push_back(columns[std::size_t(i)]);
-    }
+    ThreadHandoff::release(worker);
+    emit scanColumnsSignal(PivotTableWidgetWorker::sourceOf(source_model), std::move(columns), ++scan_generation);
+}
+
+void PivotTableWidget::onColumnsScanned(bool completed, std::vector<int> numbers, std::vector<int> others,
+                                        quint64 generation)
+{
+    ThreadHandoff::acquire(worker);
+    if (!scanning || generation != scan_generation)
+        return;
     scanning = false;
-    if (isCancelRequested()) {
-        disconnect(progress);
+    if (!completed || isCancelRequested()) {
         onComputePivotTableDataFinished(false, nullptr, nullptr, PivotResultMap(), Configuration());
         return;
     }
 
     config = Configuration();
     if (!others.empty())
-        config.left_cols = others;
+        config.left_cols = std::move(others);
     if (!numbers.empty())
-        config.data_cols = numbers;
+        config.data_cols = std::move(numbers);
     config.show_sum = true;
     controls->setConfiguration(config);
-    disconnect(progress);
     populateTablesBasedOnConfig(true);
 }
 

@@ -63,6 +63,10 @@ public:
     void initiateProgressUpdate();
     void cancelActiveComputation();
     bool startPendingControlsRefresh();
+    // Cancels whatever the worker is doing and ends its thread, waiting only
+    // until the worker has seen the cancel. After it the page computes
+    // nothing more; it comes before the open table goes.
+    void stopWorker();
 
     // The most grid cells, headers included, one build may make over all its
     // tables; a larger build makes none and says so.
@@ -95,12 +99,14 @@ public slots:
     void onProgressUpdateCanceled();
     void onComputePivotTableDataFinished(bool completed, TableModel* relevant_model, TableModel* header_set_model,
                                          PivotResultMap headers_values_map, Configuration config);
+    void onColumnsScanned(bool completed, std::vector<int> numbers, std::vector<int> others, quint64 generation);
     void onProgressUpdateComplete();
 
 signals:
     void destroyedSignal();
     void thousandsSeparatorsToggledSignal(bool use);
-    void computePivotTableDataSignal(TableModel* model, Configuration config);
+    void computePivotTableDataSignal(PivotSource source, Configuration config);
+    void scanColumnsSignal(PivotSource source, std::vector<int> columns, quint64 generation);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -153,6 +159,9 @@ private:
     bool rendering = false;
     bool scanning = false;
     bool pending_refresh = false;
+    // Numbers the column scans of the pivot command: only the answer to the
+    // latest one is taken.
+    quint64 scan_generation = 0;
     PendingAction pending_action = PendingAction::NONE;
     // Set with the shared flag by a cancel and kept until the next run
     // starts: table-model jobs lower the shared flag as they begin.

@@ -12,7 +12,9 @@
 
 #include "numbertext.h"
 #include "statistics.h"
+#include "tabledata.h"
 #include "tablemodel.h"
+#include "threadhandoff.h"
 
 namespace {
 
@@ -235,6 +237,73 @@ TableModel* pivotHeaderSetModel(TableModel& relevant, PivotKeyTable const& keys,
     return header_set;
 }
 
+// A new table holding every model row of the source and its listed model
+// columns, in list order, with the given header rows: what the model's own
+// column copy makes, read here under the source's lock instead of through its
+// model. The source's row count is read under that lock too. Made on this
+// thread with the given cancel pair; stops early, completed false and the
+// table cut short, when report answers false.
+TableModel* pivotCopyColumns(TableData const& source, int header_rows, std::vector<int> const& cols,
+                             std::shared_ptr<bool> cancel_flag, std::shared_ptr<QMutex> cancel_mutex,
+                             std::function<bool(float)> const& report, bool& completed)
+{
+    completed = true;
+    QReadLocker lock(&source.tableLock());
+    int const rows = source.numModelRowsLocked();
+    int const width = int(cols.size());
+    auto* copy = new TableModel(false);
+    copy->insertRows(0, rows);
+    copy->insertColumns(0, width);
+    copy->setNumberOfHeaderRows(header_rows);
+    copy->setCancelPointers(std::move(cancel_flag), std::move(cancel_mutex));
+
+    TableData& target = copy->tableData;
+    std::vector<std::string> scratch(static_cast<std::size_t>(width));
+    std::vector<std::string_view> cells(static_cast<std::size_t>(width));
+    float const num_rows = float(std::max(rows, 1));
+    for (int row = 0; row < rows; ++row) {
+        if (row % 256 == 0 && !report(float(row) / num_rows)) {
+            completed = false;
+            break;
+        }
+        for (int c = 0; c < width; ++c)
+            cells[std::size_t(c)] = source.getValueModelUtf8Locked(row, cols[std::size_t(c)], scratch[std::size_t(c)]);
+        if (target.setRowUtf8(row, cells))
+            continue;
+        // Any other kind of table takes the texts one by one.
+        for (int c = 0; c < width; ++c) {
+            if (!cells[std::size_t(c)].empty())
+                target.setValueModel(row, c, pivotCellText(cells[std::size_t(c)]));
+        }
+    }
+    return copy;
+}
+
+// Whether every non-empty cell of the model column from first_row down reads
+// as a number (the displayed text, trimmed, through the flexible reader), with
+// one at least. The caller holds the table's lock. Stops, completed false,
+// when report answers false.
+bool pivotColumnAllNumbersLocked(TableData const& table, int col, int first_row,
+                                 std::function<bool(float)> const& report, bool& completed)
+{
+    completed = true;
+    int const rows = table.numModelRowsLocked();
+    bool seen_number = false;
+    for (int row = std::max(first_row, 0); row < rows; ++row) {
+        if (!report(float(row) / float(rows))) {
+            completed = false;
+            return false;
+        }
+        QString const text = table.getValueModelLocked(row, col).toString().trimmed();
+        if (text.isEmpty())
+            continue;
+        if (std::isnan(Utilities::convertStringToDoubleFlexible(text, true)))
+            return false;
+        seen_number = true;
+    }
+    return seen_number;
+}
+
 std::vector<int> pivotCountFrom(int start, std::size_t n)
 {
     std::vector<int> positions(n);
@@ -271,9 +340,48 @@ PivotTableWidgetWorker::PivotTableWidgetWorker(std::shared_ptr<bool> cancel_flag
     qRegisterMetaType<Configuration>("Configuration");
     qRegisterMetaType<PivotResultMap>("PivotResultMap");
     qRegisterMetaType<TableModel*>("TableModel*");
+    qRegisterMetaType<PivotSource>("PivotSource");
 }
 
 PivotTableWidgetWorker::~PivotTableWidgetWorker() = default;
+
+PivotSource PivotTableWidgetWorker::sourceOf(TableModel const* model)
+{
+    PivotSource source;
+    if (model) {
+        source.table = &model->tableData;
+        source.header_rows = model->numVisibleHeaderRows;
+    }
+    return source;
+}
+
+void PivotTableWidgetWorker::scanColumns(PivotSource source, std::vector<int> columns, quint64 generation)
+{
+    ThreadHandoff::acquire(this);
+    last_reported = 0.0f;
+    progress_boundaries = ProgressBoundaries();
+    progress_boundaries.incrementIndex();
+    initiateProgressUpdate();
+    std::vector<int> numbers;
+    std::vector<int> others;
+    bool completed = !isCanceled();
+    if (source.table && completed) {
+        QReadLocker lock(&source.table->tableLock());
+        int const n = int(columns.size());
+        for (int i = 0; i < n && completed; ++i) {
+            progress_boundaries.setCurrentMinMax(i, n);
+            bool const all_numbers = pivotColumnAllNumbersLocked(
+                *source.table, columns[std::size_t(i)], source.header_rows,
+                [this](float fraction) { return !readyForUpdate() || updateProgress(fraction); }, completed);
+            if (completed && isCanceled())
+                completed = false;
+            if (completed)
+                (all_numbers ? numbers : others).push_back(columns[std::size_t(i)]);
+        }
+    }
+    ThreadHandoff::release(this);
+    emit columnsScannedSignal(completed, std::move(numbers), std::move(others), generation);
+}
 
 bool PivotTableWidgetWorker::updateProgress(float fraction)
 {
@@ -305,11 +413,15 @@ void PivotTableWidgetWorker::finish(bool completed, TableModel* relevant_model, 
             handed->tableData.moveToThread(gui);
         }
     }
+    // Everything the models hold was written here; the page reads it there.
+    ThreadHandoff::release(this);
     emit finishedSignal(completed, relevant_model, header_set_model, std::move(map), config);
 }
 
-void PivotTableWidgetWorker::computePivotTableData(TableModel* model, Configuration config)
+void PivotTableWidgetWorker::computePivotTableData(PivotSource source, Configuration config)
 {
+    // What the request carries was written on the page's thread.
+    ThreadHandoff::acquire(this);
     last_reported = 0.0f;
     progress_boundaries = ProgressBoundaries();
     progress_boundaries.boundaries = {5, 30, 70, 90, 95};
@@ -325,12 +437,11 @@ void PivotTableWidgetWorker::computePivotTableData(TableModel* model, Configurat
         config.data_relevant_cols = pivotCountFrom(int(num_left + num_top), num_data);
     }
     PivotResultMap result;
-    if (!model) {
+    if (!source.table) {
         finish(false, nullptr, nullptr, std::move(result), config);
         return;
     }
 
-    listenToProgressUpdates(true, model);
     progress_boundaries.incrementIndex();
     initiateProgressUpdate();
 
@@ -341,10 +452,11 @@ void PivotTableWidgetWorker::computePivotTableData(TableModel* model, Configurat
     subset_cols.insert(subset_cols.end(), config.data_cols.begin(), config.data_cols.end());
     int const num_header_cols = int(num_left + num_top);
 
-    TableModel* relevant_model = model->getModelWithColModelSubset(subset_cols);
-    listenToProgressUpdates(false, model);
-    listenToProgressUpdates(true, relevant_model);
-    if (isCanceled()) {
+    auto const report = [this](float fraction) { return !readyForUpdate() || updateProgress(fraction); };
+    bool copied = false;
+    TableModel* relevant_model = pivotCopyColumns(*source.table, source.header_rows, subset_cols, getCancelFlag(),
+                                                  getCancelMutex(), report, copied);
+    if (!copied || isCanceled()) {
         finish(false, relevant_model, nullptr, std::move(result), config);
         return;
     }
@@ -512,12 +624,13 @@ void PivotTableWidgetWorker::computePivotTableData(TableModel* model, Configurat
         // columns are copied from the table instead.
         if (header_cols == pivotCountFrom(0, std::size_t(num_header_cols))) {
             header_set_model =
-                pivotHeaderSetModel(*relevant_model, keys, num_header_cols, getCancelFlag(), getCancelMutex(),
-                                    [this](float fraction) { return !readyForUpdate() || updateProgress(fraction); });
+                pivotHeaderSetModel(*relevant_model, keys, num_header_cols, getCancelFlag(), getCancelMutex(), report);
         } else {
-            header_set_model = relevant_model->getModelWithColModelSubset(header_cols);
+            bool ignored = false;
+            header_set_model = pivotCopyColumns(relevant_model->tableData, relevant_model->numVisibleHeaderRows,
+                                                header_cols, getCancelFlag(), getCancelMutex(), report, ignored);
         }
-        listenToProgressUpdates(false, relevant_model);
+        // The duplicate removal below sorts on the table's own worker.
         listenToProgressUpdates(true, header_set_model);
         if (isCanceled()) {
             finish(false, relevant_model, header_set_model, std::move(result), config);

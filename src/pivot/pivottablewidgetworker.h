@@ -12,6 +12,8 @@
 #include "tablemodel.h"
 #include "worker.h"
 
+class TableData;
+
 // The measures of one group in one data column. The doubles stay NaN when the
 // group holds no number in that column; count is the group's row count.
 struct StatParams {
@@ -29,12 +31,26 @@ using PivotResultMap = std::map<std::vector<QString>, std::vector<StatParams>>;
 
 Q_DECLARE_METATYPE(PivotResultMap)
 
+// The open table as the worker sees it: its storage, which the worker reads
+// only while it holds the table's lock, and the header rows the table shows,
+// taken on the GUI thread when the request is made. Nothing of the table's
+// model crosses to the worker.
+struct PivotSource {
+    TableData const* table = nullptr;
+    int header_rows = 0;
+};
+
+Q_DECLARE_METATYPE(PivotSource)
+
 // Computes the numbers behind the pivot tables: copies the configured columns
 // out of the open table, groups the data rows by their header values in one
 // pass and works out sum, mean, median, count, variance and standard deviation
-// of every group and data column. The pivot page owns it and moves it to a
-// thread of its own; the slot runs there, and everything it hands back crosses
-// by value with finishedSignal.
+// of every group and data column; it also sorts the columns of a selection
+// into number columns and others for the table's pivot command. The pivot
+// page owns it and moves it to a thread of its own; the slots run there. They
+// read the open table only through its storage under the table's lock, never
+// through its model, and everything they hand back crosses by value with
+// their end signals.
 class PivotTableWidgetWorker : public Worker {
     Q_OBJECT
 
@@ -50,8 +66,15 @@ public:
     std::function<bool(int)> rowScannedHook;
     std::function<bool(int)> groupDoneHook;
 
+    // The source of a request for the model's table; GUI thread.
+    static PivotSource sourceOf(TableModel const* model);
+
 public slots:
-    void computePivotTableData(TableModel* model, Configuration config);
+    void computePivotTableData(PivotSource source, Configuration config);
+    // Sorts the model columns into those whose every non-empty cell below the
+    // header rows is a number, with one at least, and the others, in order.
+    // Stops, not completed, once the operation is canceled.
+    void scanColumns(PivotSource source, std::vector<int> columns, quint64 generation);
     // Reports progress like the base, except that a report that would lie
     // below the last one of this computation is dropped: relayed reports of
     // a model job can arrive after the job, queued, once a later stage runs.
@@ -60,6 +83,7 @@ public slots:
 signals:
     void finishedSignal(bool completed, TableModel* relevant_model, TableModel* header_set_model,
                         PivotResultMap headers_values_map, Configuration config);
+    void columnsScannedSignal(bool completed, std::vector<int> numbers, std::vector<int> others, quint64 generation);
 
 private:
     void finish(bool completed, TableModel* relevant_model, TableModel* header_set_model, PivotResultMap map,

@@ -11,6 +11,7 @@
 #include "editabledatacontainer.h"
 #include "readonlydatacontainer.h"
 #include "tabledataworker.h"
+#include "userinputhold.h"
 
 void TableData::createSortWorkers()
 {
@@ -60,7 +61,9 @@ bool TableData::runSortJob(std::shared_ptr<SortJob> const& job, std::function<vo
     }
     // Each wait ends with its own job only: the end of another job (one that
     // an outer wait started, or one started from an event of this wait)
-    // leaves this loop running.
+    // leaves this loop running. The user's input waits until the job has
+    // ended: an edit made meanwhile would move the lines under the order.
+    UserInputHold const hold;
     QEventLoop loop;
     connect(this, &TableData::sortJobFinishedSignal, &loop, [&loop, id = job->id](quint64 finished) {
         if (finished == id)

@@ -41,7 +41,11 @@ FileAnalysisWindow* openFileAnalysisWindow(TableView* view, QStringList* made)
             *made << QStringLiteral("%1 -> %2").arg(QLatin1String(wiring.signal + 1), QLatin1String(wiring.member + 1));
     }
     QObject::connect(view, &TableView::selectAllInAnalysisWindowSignal, window, &FileAnalysisWindow::onSelectAll);
-    // The panels read the view's model: the window must not outlive it.
+    // The panels read the view's model: the window must not outlive it. The
+    // pivot worker reads the model's storage on its own thread, so it stops
+    // while the view is being destroyed, before the model goes.
+    QObject::connect(view, &TableView::tableViewDestroyedSignal, window,
+                     [window] { window->getPivotTableWidget()->stopWorker(); });
     QObject::connect(view, &QObject::destroyed, window, &QObject::deleteLater);
     return window;
 }

@@ -621,6 +621,34 @@ private slots:
         QVERIFY(window->tabWidget()->isEnabled());
     }
 
+    void secondRunDuringTheRunIsRefused()
+    {
+        auto window = makeWindow();
+        window->show();
+        window->openFiles(
+            {write(QStringLiteral("a.json"), "[{\"a\": 1}]"), write(QStringLiteral("b.json"), "[{\"b\": 2}]")});
+        int observed = 0;
+        // A second import asked for while the first converts its first tab
+        // (by a shortcut, say): it must not run inside the first one's wait.
+        ImportWindow::setConversionObserver([&](ProgressDialog&, int index) {
+            ++observed;
+            if (index == 0 && observed == 1)
+                QMetaObject::invokeMethod(window.get(), "onImportClicked", Qt::QueuedConnection);
+        });
+        QSignalSpy done(window.get(), &ImportWindow::filesImportedSignal);
+        BoxRecorder boxes;
+        QMetaObject::invokeMethod(window.get(), "onImportClicked");
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(observed, 2);
+        QCOMPARE(done.first().first().value<QList<QString>>(),
+                 (QList<QString> {path(QStringLiteral("a.csv")), path(QStringLiteral("b.csv"))}));
+        QVERIFY(boxes.texts.isEmpty());
+        // Nothing is left to run afterwards either.
+        QCoreApplication::processEvents();
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(observed, 2);
+    }
+
     void cancelButtonSignalsOnce()
     {
         auto* window = new ImportWindow(Settings(), dir.path(), {});

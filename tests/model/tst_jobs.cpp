@@ -11,6 +11,7 @@
 #include <QtTest/QTest>
 
 #include "filledmodel.h"
+#include "keywindow.h"
 #include "modeltestutil.h"
 #include "numbertext.h"
 #include "offthreadsignals.h"
@@ -120,6 +121,8 @@ private slots:
     void sortMarkChangesAfterTheWait();
     void nestedJobsTakeTheirOwnResults();
     void edgeJobRefusedWhileAnotherJobWaits();
+    void inputWaitsForTheJob_data();
+    void inputWaitsForTheJob();
 };
 
 void TestJobs::allNumbers_data()
@@ -746,6 +749,60 @@ void TestJobs::edgeJobRefusedWhileAnotherJobWaits()
     QCOMPARE(model->row_sort_data.type, SortType::NONE);
     // Afterwards it runs.
     QCOMPARE(model->getEdgeIndexesOfSortedColumn(0, true), std::vector<int>({1, 2, 3, 4}));
+}
+
+void TestJobs::inputWaitsForTheJob_data()
+{
+    QTest::addColumn<Job>("job");
+    QTest::addColumn<bool>("storage_sort");
+    QTest::newRow("all numbers") << Job::AllNumbers << false;
+    QTest::newRow("column subset") << Job::ColumnSubset << false;
+    QTest::newRow("edge indexes") << Job::EdgeIndexes << false;
+    // The storage's own threaded sort waits the same way.
+    QTest::newRow("storage sort") << Job::AllNumbers << true;
+}
+
+void TestJobs::inputWaitsForTheJob()
+{
+    QFETCH(Job, job);
+    QFETCH(bool, storage_sort);
+    auto model = withHeader({"c|3", "a|1", "b|2"});
+    KeyWindow window;
+    window.resize(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QList<int> keys_during {-1};
+    int presses_during = -1;
+    // Typed while the job runs: refused by the model, the keys would be lost.
+    QMetaObject::invokeMethod(
+        model.get(),
+        [&] {
+            QTest::keyClick(&window, Qt::Key_A);
+            QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(10, 10));
+            QTest::keyClick(&window, Qt::Key_B);
+            QCoreApplication::processEvents();
+            keys_during = window.keys;
+            presses_during = window.presses;
+        },
+        Qt::QueuedConnection);
+    std::unique_ptr<TableModel> subset;
+    std::vector<int> order;
+    if (storage_sort) {
+        model->tableData.getSortIndexes(order, 0, Axis::VERTICAL, SortType::ASCENDING, 1, true);
+        QCOMPARE(order, std::vector<int>({0, 3, 1, 2}));
+    } else if (job == Job::AllNumbers) {
+        QVERIFY(model->isColumnAllNumbers(1));
+    } else if (job == Job::ColumnSubset) {
+        subset.reset(model->getModelWithColModelSubset({1}));
+        QCOMPARE(subset->rowCountModel(), 4);
+    } else {
+        QCOMPARE(model->getEdgeIndexesOfSortedColumn(0, false), std::vector<int>({1, 2, 3}));
+    }
+    QCOMPARE(keys_during, QList<int>());
+    QCOMPARE(presses_during, 0);
+    // Handed on afterwards, in order.
+    QTRY_COMPARE(window.keys, (QList<int> {Qt::Key_A, Qt::Key_B}));
+    QCOMPARE(window.presses, 1);
 }
 
 QTEST_MAIN(TestJobs)

@@ -80,7 +80,7 @@ inline Result compute(TableModel& model, Configuration config)
                          result.map = std::move(map);
                          result.config = std::move(computed);
                      });
-    worker.computePivotTableData(&model, config);
+    worker.computePivotTableData(PivotTableWidgetWorker::sourceOf(&model), config);
     result.config.show_sum = config.show_sum;
     result.config.show_mean = config.show_mean;
     result.config.show_median = config.show_median;

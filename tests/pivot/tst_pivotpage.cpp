@@ -1,6 +1,7 @@
 #include <atomic>
 #include <memory>
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
@@ -10,6 +11,7 @@
 #include <QtWidgets/QScrollArea>
 
 #include "columnlisttablewidget.h"
+#include "fileanalysiswindow.h"
 #include "pivottablecontrolswidget.h"
 #include "pivottablewidget.h"
 #include "pivottestutil.h"
@@ -151,6 +153,8 @@ private slots:
     void busyActionsWaitForTheRun_data();
     void busyActionsWaitForTheRun();
     void tooLargeBuildMakesNoTables();
+    void closingWindowCancelsComputation();
+    void pivotCommandAnswersLater();
 };
 
 void TestPivotPage::gridOfTables_data()
@@ -267,9 +271,9 @@ void TestPivotPage::cancelDuringColumnScanKeepsEverything()
     QVERIFY(f.settle());
     QWidget const* area = f.page->getTableAreaWidget();
     f.selectColumns({2, 3});
-    QMetaObject::Connection const cancel =
-        connect(f.model.get(), &TableModel::isColumnAllNumbersSignal, f.page.get(),
-                [&f] { f.page->onProgressUpdateCanceled(); }, Qt::DirectConnection);
+    QMetaObject::Connection const cancel = connect(
+        f.page.get(), &PivotTableWidget::scanColumnsSignal, f.page.get(), [&f] { f.page->onProgressUpdateCanceled(); },
+        Qt::DirectConnection);
     f.page->populateTablesWithValues();
     QVERIFY(f.settle());
     disconnect(cancel);
@@ -528,6 +532,61 @@ void TestPivotPage::tooLargeBuildMakesNoTables()
     QVERIFY(f.settle());
     QCOMPARE(f.grid(), QSize(1, 1));
     QVERIFY(f.page->getEmptyText().isEmpty());
+}
+
+void TestPivotPage::closingWindowCancelsComputation()
+{
+    QTemporaryDir dir;
+    std::unique_ptr<TableModel> model = PivotTestUtil::loadTable(dir, PivotPageTest::five_columns);
+    QVERIFY(model);
+    auto* window = new FileAnalysisWindow(model.get(), Settings());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    PivotTableWidget* page = window->getPivotTableWidget();
+    PivotTableWidgetWorker* worker = page->getWorker();
+    // A slow computation: its scan lasts until the run is canceled, ten
+    // seconds at the most.
+    std::atomic<bool> entered {false};
+    auto slow = std::make_shared<QElapsedTimer>();
+    slow->start();
+    worker->rowScannedHook = [worker, &entered, slow](int) {
+        entered = true;
+        while (!worker->isCanceled() && slow->elapsed() < 10000)
+            QThread::msleep(1);
+        return true;
+    };
+    page->getControls()->setConfiguration(PivotPageTest::configured({0}, {1}, {2}, PivotPageTest::SUM));
+    page->refreshBasedOnControls();
+    QTRY_VERIFY_WITH_TIMEOUT(entered.load(), 10000);
+
+    QSignalSpy destroyed(window, &QObject::destroyed);
+    QElapsedTimer closing;
+    closing.start();
+    QVERIFY(window->close());
+    QVERIFY(destroyed.wait(30000));
+    // The window went as soon as the worker saw the cancel, not at the end
+    // of the computation.
+    QVERIFY2(closing.elapsed() < 5000, qPrintable(QString::number(closing.elapsed())));
+}
+
+void TestPivotPage::pivotCommandAnswersLater()
+{
+    PivotPageTest::Fixture f;
+    f.selectColumns({0, 2});
+    // Nothing else runs inside the request: an event already queued waits
+    // until the page has returned to the event loop.
+    bool ran_inside = false;
+    bool returned = false;
+    QMetaObject::invokeMethod(
+        f.page.get(), [&] { ran_inside = !returned; }, Qt::QueuedConnection);
+    f.page->populateTablesWithValues();
+    returned = true;
+    QVERIFY(!ran_inside);
+    QVERIFY(f.page->isBusy());
+    QVERIFY(f.settle());
+    QCOMPARE(f.page->getConfig().left_cols, std::vector<int> {0});
+    QCOMPARE(f.page->getConfig().data_cols, std::vector<int> {2});
+    QCOMPARE(f.grid(), QSize(1, 1));
 }
 
 QTEST_MAIN(TestPivotPage)

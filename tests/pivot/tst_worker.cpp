@@ -10,10 +10,12 @@
 #include <QtTest/QTest>
 
 #include "numbertext.h"
+#include "offthreadsignals.h"
 #include "pivottablewidgetworker.h"
 #include "statistics.h"
 #include "tablemodel.h"
 #include "testutil.h"
+#include "threadhandoff.h"
 
 namespace {
 
@@ -32,6 +34,10 @@ struct PivotRun {
     QThread* header_set_thread = nullptr;
     QThread* relevant_storage_thread = nullptr;
     QThread* header_set_storage_thread = nullptr;
+    // The signals of the open table's model and storage that a threaded run
+    // emitted off their thread, and how many of theirs were seen at all.
+    QStringList off_thread;
+    int source_emitted = 0;
 };
 
 std::vector<int> cols(std::initializer_list<int> list)
@@ -253,6 +259,8 @@ private slots:
     void progressNeverFallsAndSkipsEmptyStage();
     void resultModelsWorkOnGuiThread();
     void nullModelFinishesOnce();
+    void columnScanSortsColumns_data();
+    void columnScanSortsColumns();
 
 private:
     std::unique_ptr<TableModel> load(QByteArray const& csv, int header_rows = 1);
@@ -294,9 +302,15 @@ PivotRun TestWorker::run(TableModel* model, Configuration const& config, bool th
     if (prepare)
         prepare(*worker);
     QThread thread;
+    std::unique_ptr<OffThreadSignals> model_watch;
+    std::unique_ptr<OffThreadSignals> table_watch;
     if (threaded) {
         worker->moveToThread(&thread);
         thread.start();
+        if (model) {
+            model_watch = std::make_unique<OffThreadSignals>(model);
+            table_watch = std::make_unique<OffThreadSignals>(&model->tableData);
+        }
     }
     connect(
         worker, &Worker::updateProgressSignal, this, [&result](float p) { result.progress << p; },
@@ -319,17 +333,24 @@ PivotRun TestWorker::run(TableModel* model, Configuration const& config, bool th
         },
         Qt::DirectConnection);
     if (threaded) {
-        QMetaObject::invokeMethod(worker, "computePivotTableData", Qt::QueuedConnection, Q_ARG(TableModel*, model),
+        ThreadHandoff::release(worker);
+        QMetaObject::invokeMethod(worker, "computePivotTableData", Qt::QueuedConnection,
+                                  Q_ARG(PivotSource, PivotTableWidgetWorker::sourceOf(model)),
                                   Q_ARG(Configuration, config));
         spy.wait(20000);
         thread.quit();
         thread.wait();
+        ThreadHandoff::acquire(worker);
     } else {
-        worker->computePivotTableData(model, config);
+        worker->computePivotTableData(PivotTableWidgetWorker::sourceOf(model), config);
     }
     delete worker;
     // A second finishedSignal would have been counted by now.
     QCoreApplication::processEvents();
+    if (model_watch) {
+        result.off_thread = model_watch->offThread() + table_watch->offThread();
+        result.source_emitted = model_watch->emitted() + table_watch->emitted();
+    }
     return result;
 }
 
@@ -374,6 +395,8 @@ void TestWorker::measuresOfOneGroup()
     QVERIFY(model);
     const PivotRun r = run(model.get(), config({0}, {}, {1}), threaded);
     QCOMPARE(r.finished, 1);
+    // The open table was not touched from the worker's thread.
+    QVERIFY2(r.off_thread.isEmpty(), qPrintable(r.off_thread.join(QLatin1Char(' '))));
     QVERIFY(r.completed);
     QCOMPARE(r.map.size(), std::size_t(1));
     auto const found = r.map.find(Key {QStringLiteral("x")});
@@ -606,6 +629,8 @@ void TestWorker::cancelDuringScan()
     QCOMPARE(r.finished, 1);
     QVERIFY(!r.completed);
     QVERIFY(r.map.empty());
+    // The open table was not touched from the worker's thread.
+    QVERIFY2(r.off_thread.isEmpty(), qPrintable(r.off_thread.join(QLatin1Char(' '))));
     QVERIFY(!r.header_set);
     QVERIFY(r.relevant);
     QCOMPARE(r.relevant->rowCountModel(), 5);
@@ -649,6 +674,8 @@ void TestWorker::progressNeverFallsAndSkipsEmptyStage()
         worker.groupDoneHook = [](int) { return true; };
     });
     QCOMPARE(r.finished, 1);
+    // The open table was not touched from the worker's thread.
+    QVERIFY2(r.off_thread.isEmpty(), qPrintable(r.off_thread.join(QLatin1Char(' '))));
     QVERIFY(r.completed);
     // Reports of the scan and of the statistics at the least.
     QVERIFY2(r.progress.size() >= 10, qPrintable(QString::number(r.progress.size())));
@@ -673,6 +700,8 @@ void TestWorker::resultModelsWorkOnGuiThread()
     QVERIFY(model);
     PivotRun r = run(model.get(), config({0}, {1}, {2}), true);
     QCOMPARE(r.finished, 1);
+    // The open table was not touched from the worker's thread.
+    QVERIFY2(r.off_thread.isEmpty(), qPrintable(r.off_thread.join(QLatin1Char(' '))));
     QVERIFY(r.completed);
     QCOMPARE(r.relevant_thread, QThread::currentThread());
     QCOMPARE(r.header_set_thread, QThread::currentThread());
@@ -701,6 +730,60 @@ void TestWorker::nullModelFinishesOnce()
     QVERIFY(!r.relevant);
     QVERIFY(!r.header_set);
     QCOMPARE(r.config.data_relevant_cols, cols({1}));
+}
+
+void TestWorker::columnScanSortsColumns_data()
+{
+    QTest::addColumn<bool>("threaded");
+    QTest::newRow("direct") << false;
+    QTest::newRow("thread") << true;
+}
+
+void TestWorker::columnScanSortsColumns()
+{
+    QFETCH(bool, threaded);
+    // Below the header: numbers with a blank, a text, numbers in display
+    // forms, and nothing at all.
+    auto model = load("n,t,f,e\n12,a,\"1,234.5\",\n,b,$3,\n-3.5,3, 7 ,\n");
+    QVERIFY(model);
+    auto* worker = new PivotTableWidgetWorker(cancel, mutex);
+    QThread thread;
+    std::unique_ptr<OffThreadSignals> model_watch;
+    std::unique_ptr<OffThreadSignals> table_watch;
+    if (threaded) {
+        worker->moveToThread(&thread);
+        thread.start();
+        model_watch = std::make_unique<OffThreadSignals>(model.get());
+        table_watch = std::make_unique<OffThreadSignals>(&model->tableData);
+    }
+    QSignalSpy scanned(worker, &PivotTableWidgetWorker::columnsScannedSignal);
+    std::vector<int> const columns {3, 0, 1, 2};
+    if (threaded) {
+        ThreadHandoff::release(worker);
+        QMetaObject::invokeMethod(worker, "scanColumns", Qt::QueuedConnection,
+                                  Q_ARG(PivotSource, PivotTableWidgetWorker::sourceOf(model.get())),
+                                  Q_ARG(std::vector<int>, columns), Q_ARG(quint64, 7));
+        QVERIFY(scanned.wait(20000));
+        thread.quit();
+        thread.wait();
+        ThreadHandoff::acquire(worker);
+    } else {
+        worker->scanColumns(PivotTableWidgetWorker::sourceOf(model.get()), columns, 7);
+    }
+    delete worker;
+    QCOMPARE(scanned.count(), 1);
+    QList<QVariant> const answer = scanned.first();
+    QVERIFY(answer.at(0).toBool());
+    QCOMPARE(answer.at(1).value<std::vector<int>>(), cols({0, 2}));
+    QCOMPARE(answer.at(2).value<std::vector<int>>(), cols({3, 1}));
+    QCOMPARE(answer.at(3).value<quint64>(), quint64(7));
+    // The same answers as the model's own test gives.
+    for (int c : {0, 2})
+        QVERIFY(model->isColumnAllNumbers(c));
+    if (model_watch) {
+        QStringList const off = model_watch->offThread() + table_watch->offThread();
+        QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1Char(' '))));
+    }
 }
 
 QTEST_MAIN(TestWorker)
