@@ -281,8 +281,8 @@ private slots:
         QCOMPARE(bar->maximum() > 0, declared);
         if (declared)
             QVERIFY(bar->value() > 0);
-        QVERIFY2(label->text().endsWith(declared ? QStringLiteral(" of 1000 bytes") : QStringLiteral(" so far")),
-                 qPrintable(label->text()));
+        QString const of_total = QStringLiteral(" of ") + QLocale().formattedDataSize(1000);
+        QVERIFY2(label->text().endsWith(declared ? of_total : QStringLiteral(" so far")), qPrintable(label->text()));
 
         QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 3000);
         QCOMPARE(boxes.texts,
