@@ -231,6 +231,9 @@ void UrlDownload::onNetworkError(QNetworkReply::NetworkError error)
         return;
     m_idleTimer->stop();
     m_deadlineTimer->stop();
+    // The reply may still signal progress until it finishes; the failure
+    // is all there is to show now.
+    disconnect(reply, &QNetworkReply::downloadProgress, this, nullptr);
     fail(errorMessage(int(error)));
 }
 

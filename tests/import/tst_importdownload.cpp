@@ -246,6 +246,8 @@ private slots:
         QCOMPARE(boxes.texts, QStringList {message});
         QCOMPARE(boxes.titles, QStringList {"Network error"});
         QCOMPARE(window->tabWidget()->count(), 0);
+        // No download is shown as running after its failure.
+        QVERIFY(!window->findChild<QWidget*>(QStringLiteral("downloadRow"))->isVisibleTo(window.get()));
         if (kind == QLatin1String("redirect-file") || kind == QLatin1String("file:///etc/hostname"))
             QVERIFY(server.requests <= 1);
         if (kind.startsWith(QLatin1String("file")) || kind.isEmpty() || kind.startsWith(QLatin1String("ftp")))
