@@ -199,9 +199,25 @@ function(gridlark_test_program target)
   endif()
 endfunction()
 
+# The tests' home folders lie in one short folder private to the user under
+# the temporary folder, named after the user id and the build folder, so that
+# the paths inside them (the single-instance socket among them) do not grow
+# with the path the project was cloned to. The test gridlark_test_homes makes
+# them before any test that needs them (a CTest fixture), since the temporary
+# folder may have been emptied since the configure step.
+if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
+  set(gridlark_temp_dir "$ENV{TMPDIR}")
+else()
+  set(gridlark_temp_dir /tmp)
+endif()
+execute_process(COMMAND id -u OUTPUT_VARIABLE gridlark_uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+string(SHA1 gridlark_build_hash "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${gridlark_build_hash}" 0 10 gridlark_build_hash)
+set(GRIDLARK_TEST_HOME_ROOT "${gridlark_temp_dir}/gridlark-tests-${gridlark_uid}-${gridlark_build_hash}")
+
 # gridlark_register_test(<name> <data_dir> <gui> <command>...)
 # A CTest entry. It runs on the offscreen platform with its own temporary
-# HOME and fixed time zone and locale. Tests that do not need widgets carry
+# HOME (under GRIDLARK_TEST_HOME_ROOT) and fixed time zone and locale. Tests that do not need widgets carry
 # the label "headless" and also run under the sanitizers. The build folder's
 # tests/test-programs.txt gets a line "<name> <program>", which scripts/test
 # reads to build only the programs that the tests it runs need.
@@ -211,8 +227,8 @@ function(gridlark_register_test name data_dir gui)
   set_property(GLOBAL PROPERTY GRIDLARK_TEST_COMMAND_${name} "${command}")
   list(GET command 0 program)
   set_property(GLOBAL APPEND_STRING PROPERTY GRIDLARK_TEST_PROGRAMS "${name} ${program}\n")
-  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
-  file(MAKE_DIRECTORY ${home})
+  set(home ${GRIDLARK_TEST_HOME_ROOT}/${name})
+  set_property(GLOBAL APPEND PROPERTY GRIDLARK_TEST_HOMES ${name})
   if(gui)
     set(label gui)
   else()
@@ -221,6 +237,7 @@ function(gridlark_register_test name data_dir gui)
   set_tests_properties(${name} PROPERTIES
     LABELS ${label}
     TIMEOUT 300
+    FIXTURES_REQUIRED gridlark_test_homes
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_RUNTIME_DIR=${home}/run;GRIDLARK_TEST_DATA=${data_dir}/data;TZ=UTC;LC_ALL=C.UTF-8;LANG=C.UTF-8;ASAN_OPTIONS=detect_leaks=0;TSAN_OPTIONS=second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
 endfunction()
 
@@ -254,7 +271,8 @@ function(gridlark_add_test_rerun test name)
   add_test(NAME ${name} COMMAND ${command})
   list(GET command 0 program)
   set_property(GLOBAL APPEND_STRING PROPERTY GRIDLARK_TEST_PROGRAMS "${name} ${program}\n")
-  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 300 ENVIRONMENT "${environment}")
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 300 FIXTURES_REQUIRED gridlark_test_homes
+                       ENVIRONMENT "${environment}")
 endfunction()
 
 # Files per batched test program (see gridlark_add_folder_tests).

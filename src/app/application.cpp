@@ -8,6 +8,8 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtGui/QFileOpenEvent>
+#include <QtGui/QWindow>
+#include <QtWidgets/QWidget>
 
 #include "appdata.h"
 #include "commandlinerequest.h"
@@ -35,6 +37,12 @@ Application::Application(int& argc, char** argv, bool allowSecondary, Options op
 
     trace_state = qEnvironmentVariableIsSet("GRIDLARK_TRACE_INSTANCE");
     connect(this, SIGNAL(receivedMessage(quint32,QByteArray)), this, SLOT(onMessageReceived(quint32,QByteArray)));
+    // A waiting message may go once the user brings another main window
+    // above a box that held it.
+    connect(this, &QGuiApplication::focusWindowChanged, this, [this] {
+        if (!pending_messages.isEmpty())
+            QTimer::singleShot(0, this, &Application::handlePendingMessages);
+    });
     startUp();
 }
 
@@ -271,6 +279,64 @@ bool Application::event(QEvent* event)
 void Application::onMessageReceived(quint32 instanceId, QByteArray message)
 {
     Q_UNUSED(instanceId);
+    // A message may arrive inside a modal box's event loop; it waits its turn
+    // behind any that are waiting already.
+    pending_messages.append(message);
+    handlePendingMessages();
+}
+
+QWidget* Application::modalBlockingMessages() const
+{
+    MainWindow* const target = focused_main_window;
+    for (QWidget* const widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || !widget->isModal())
+            continue;
+        // A window-modal window without a parent is modal to everything.
+        if (widget->windowModality() == Qt::ApplicationModal || !widget->parentWidget() || !target)
+            return widget;
+        for (QWidget const* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+            if (ancestor == target)
+                return widget;
+        }
+    }
+    return nullptr;
+}
+
+void Application::handlePendingMessages()
+{
+    while (!pending_messages.isEmpty()) {
+        if (QWidget* const modal = modalBlockingMessages()) {
+            if (watched_modal != modal) {
+                if (watched_modal)
+                    watched_modal->removeEventFilter(this);
+                watched_modal = modal;
+                modal->installEventFilter(this);
+            }
+            traceState("waiting");
+            return;
+        }
+        // Handling may run event loops in which more messages arrive; they
+        // queue behind this one.
+        handleMessage(pending_messages.takeFirst());
+    }
+    if (watched_modal) {
+        watched_modal->removeEventFilter(this);
+        watched_modal = nullptr;
+    }
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watched_modal && (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
+        // After the box has left the modal stack and its event loop has
+        // returned.
+        QTimer::singleShot(0, this, &Application::handlePendingMessages);
+    }
+    return SingleInstanceApplication::eventFilter(watched, event);
+}
+
+void Application::handleMessage(QByteArray const& message)
+{
     // Data only: anything that is not a well-formed command line with an
     // absolute working folder is dropped.
     std::optional<InstanceMessage> const decoded = InstanceMessage::decode(message);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -107,9 +108,20 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void startUp();
+    // Handles the waiting messages of later starts in arrival order, unless
+    // a modal box stands in the way (see messagesMustWait); then it watches
+    // that box and tries again once it goes or the focus moves.
+    void handlePendingMessages();
+    // The open modal window that blocks the focused main window (any
+    // application-modal one, or a window-modal one over that window or one
+    // of its child windows), or null. Whatever a message opened meanwhile
+    // would land behind it, and it would stop taking clicks and keys.
+    QWidget* modalBlockingMessages() const;
+    void handleMessage(QByteArray const& message);
     // The focused main window, made first when every window has closed: a
     // request from the desktop or a later start must have a window to go to.
     MainWindow* targetMainWindow();
@@ -128,6 +140,9 @@ private:
     // defaults).
     AppConfig app_config;
     QString working_directory;
+    // Messages of later starts that arrived while a modal box was open.
+    QList<QByteArray> pending_messages;
+    QPointer<QWidget> watched_modal;
     StartupFiles::Result startup_files;
     bool version_changed = false;
     bool trace_state = false;

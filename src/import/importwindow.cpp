@@ -1,8 +1,11 @@
 #include "importwindow.h"
 
+#include <algorithm>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QMimeData>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QAction>
@@ -15,6 +18,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QRubberBand>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
@@ -294,8 +298,25 @@ void ImportWindow::setup()
     // Buttons.
     m_cancelButton = makeButton(QStringLiteral("Cancel"), 80, 25);
     m_importButton = makeButton(QStringLiteral("Import"), 80, 25);
+    m_downloadLabel = new QLabel;
+    m_downloadLabel->setObjectName(QStringLiteral("downloadLabel"));
+    m_downloadProgress = new QProgressBar;
+    m_downloadProgress->setObjectName(QStringLiteral("downloadProgress"));
+    m_downloadProgress->setTextVisible(false);
+    m_downloadProgress->setFixedSize(160, 12);
+    m_cancelDownloadButton = makeButton(QStringLiteral("Cancel Download"), 120, 25);
+    m_cancelDownloadButton->setObjectName(QStringLiteral("cancelDownloadButton"));
+    m_downloadRow = new QWidget;
+    m_downloadRow->setObjectName(QStringLiteral("downloadRow"));
+    auto* downloadLayout = new QHBoxLayout(m_downloadRow);
+    downloadLayout->setContentsMargins(0, 0, 0, 0);
+    downloadLayout->addWidget(m_downloadLabel);
+    downloadLayout->addWidget(m_downloadProgress);
+    downloadLayout->addWidget(m_cancelDownloadButton);
+    m_downloadRow->hide();
     auto* bottomRow = new QHBoxLayout;
     bottomRow->setContentsMargins(6, 6, 6, 6);
+    bottomRow->addWidget(m_downloadRow);
     bottomRow->addStretch();
     bottomRow->addWidget(m_cancelButton);
     bottomRow->addWidget(m_importButton);
@@ -318,6 +339,8 @@ void ImportWindow::setup()
     m_download = new UrlDownload(this);
     connect(m_download, &UrlDownload::downloadFinishedSignal, this, &ImportWindow::onDownloadFinished);
     connect(m_download, &UrlDownload::downloadFailedSignal, this, &ImportWindow::onDownloadFailed);
+    connect(m_download, &UrlDownload::downloadProgressSignal, this, &ImportWindow::onDownloadProgress);
+    connect(m_cancelDownloadButton, &QPushButton::clicked, this, &ImportWindow::onCancelDownloadClicked);
 
     connect(m_localFilesButton, SIGNAL(clicked()), this, SLOT(onLocalFilesButtonClicked()));
     connect(m_clipboardButton, SIGNAL(clicked()), this, SLOT(onClipboardContentsButtonClicked()));
@@ -529,18 +552,42 @@ void ImportWindow::openUrl(QString const& url)
     m_download->openUrl(url);
 }
 
-void ImportWindow::setDownloadLimits(qint64 maxBytes, int idleTimeoutMs)
+void ImportWindow::setDownloadLimits(qint64 maxBytes, int idleTimeoutMs, int deadlineMs)
 {
-    m_download->setLimits(maxBytes, idleTimeoutMs);
+    m_download->setLimits(maxBytes, idleTimeoutMs, deadlineMs);
+}
+
+void ImportWindow::onDownloadProgress(qint64 received, qint64 total)
+{
+    QLocale const locale;
+    if (total > 0) {
+        m_downloadLabel->setText(QStringLiteral("Downloading: %1 of %2")
+                                     .arg(locale.formattedDataSize(received), locale.formattedDataSize(total)));
+        m_downloadProgress->setRange(0, 1000);
+        m_downloadProgress->setValue(int(std::min<qint64>(1000, received * 1000 / total)));
+    } else {
+        m_downloadLabel->setText(QStringLiteral("Downloading: %1 so far").arg(locale.formattedDataSize(received)));
+        // A busy bar: the end is not known.
+        m_downloadProgress->setRange(0, 0);
+    }
+    m_downloadRow->show();
+}
+
+void ImportWindow::onCancelDownloadClicked()
+{
+    m_download->cancel();
+    m_downloadRow->hide();
 }
 
 void ImportWindow::onDownloadFinished(QString text, QString source)
 {
+    m_downloadRow->hide();
     addSource(std::move(text), SourceType::URL, source);
 }
 
 void ImportWindow::onDownloadFailed(QString message)
 {
+    m_downloadRow->hide();
     MsgBox box(this);
     box.setTheme(settings.getTheme());
     box.setWindowTitle(QStringLiteral("Network error"));

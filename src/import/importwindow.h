@@ -22,6 +22,7 @@ class ProgressDialog;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QMutex;
 class QRubberBand;
 class QTabWidget;
@@ -108,8 +109,8 @@ public:
     qsizetype storedTextCount() const { return sourceContents.size(); }
     QLabel* dropHint() const { return m_dropHint; }
     QRubberBand* dropHighlight() const { return m_dropHighlight; }
-    // The download's size limit and idle time-out.
-    void setDownloadLimits(qint64 maxBytes, int idleTimeoutMs);
+    // The download's size limit, idle time-out and overall deadline.
+    void setDownloadLimits(qint64 maxBytes, int idleTimeoutMs, int deadlineMs);
     // Called with the run's progress dialog before each conversion starts
     // (index: the conversion's place in the run); a test may cancel there.
     using ConversionObserver = std::function<void(ProgressDialog& dialog, int index)>;
@@ -145,6 +146,8 @@ private slots:
     void onImportClicked();
     void onDownloadFinished(QString text, QString source);
     void onDownloadFailed(QString message);
+    void onDownloadProgress(qint64 received, qint64 total);
+    void onCancelDownloadClicked();
 
 private:
     void setup();
@@ -197,6 +200,12 @@ private:
     QAction* m_closeTabAction = nullptr;
 
     UrlDownload* m_download = nullptr;
+    // What a running download has received, with its Cancel; hidden while
+    // none runs.
+    QWidget* m_downloadRow = nullptr;
+    QLabel* m_downloadLabel = nullptr;
+    QProgressBar* m_downloadProgress = nullptr;
+    QPushButton* m_cancelDownloadButton = nullptr;
     // The whole text of each open tab's source by the tab's content key.
     QHash<QString, QString> sourceContents;
     quint64 m_nextContentKey = 0;

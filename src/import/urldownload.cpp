@@ -91,10 +91,14 @@ UrlDownload::UrlDownload(QObject* parent)
     : QObject(parent)
     , m_manager(new QNetworkAccessManager(this))
     , m_idleTimer(new QTimer(this))
+    , m_deadlineTimer(new QTimer(this))
 {
     m_idleTimer->setSingleShot(true);
     m_idleTimer->setInterval(kDefaultIdleTimeoutMs);
     connect(m_idleTimer, &QTimer::timeout, this, &UrlDownload::onIdleTimeout);
+    m_deadlineTimer->setSingleShot(true);
+    m_deadlineTimer->setInterval(kDefaultDeadlineMs);
+    connect(m_deadlineTimer, &QTimer::timeout, this, &UrlDownload::onDeadline);
 }
 
 UrlDownload::~UrlDownload()
@@ -112,10 +116,33 @@ QString UrlDownload::errorMessage(int code)
     return QStringLiteral("There was a network error:<br>") + QStringLiteral("%1: %2").arg(code).arg(errorText(code));
 }
 
-void UrlDownload::setLimits(qint64 maxBytes, int idleTimeoutMs)
+QString UrlDownload::deadlineMessage(int deadlineMs)
+{
+    QString duration;
+    if (deadlineMs % 60000 == 0) {
+        int const minutes = deadlineMs / 60000;
+        duration = minutes == 1 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(minutes);
+    } else if (deadlineMs % 1000 == 0) {
+        int const seconds = deadlineMs / 1000;
+        duration = seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+    } else {
+        duration = QStringLiteral("%1 seconds").arg(deadlineMs / 1000.0, 0, 'f', 1);
+    }
+    return QStringLiteral("There was a network error:<br>The download did not finish within %1 and was stopped.")
+        .arg(duration);
+}
+
+void UrlDownload::setLimits(qint64 maxBytes, int idleTimeoutMs, int deadlineMs)
 {
     m_maxBytes = maxBytes;
     m_idleTimer->setInterval(idleTimeoutMs);
+    m_deadlineTimer->setInterval(deadlineMs);
+}
+
+void UrlDownload::cancel()
+{
+    dropReply();
+    downloadBuffer.clear();
 }
 
 void UrlDownload::openUrl(QString const& url)
@@ -144,7 +171,10 @@ void UrlDownload::openUrl(QString const& url)
     connect(reply, &QNetworkReply::sslErrors, this, &UrlDownload::onSslErrors);
     connect(reply, &QNetworkReply::redirected, this, &UrlDownload::onRedirected);
     connect(reply, &QNetworkReply::metaDataChanged, this, &UrlDownload::onMetaDataChanged);
+    connect(reply, &QNetworkReply::downloadProgress, this, &UrlDownload::onDownloadProgress);
     m_idleTimer->start();
+    m_deadlineTimer->start();
+    emit downloadProgressSignal(0, -1);
 }
 
 void UrlDownload::onReplyReadyRead()
@@ -164,6 +194,7 @@ void UrlDownload::onReplyFinished()
     if (reply && !downloadDone) {
         // Finished with an error, already reported.
         m_idleTimer->stop();
+        m_deadlineTimer->stop();
         reply->deleteLater();
         reply = nullptr;
         downloadBuffer.clear();
@@ -183,6 +214,7 @@ void UrlDownload::collect()
         return;
     downloadDone = true;
     m_idleTimer->stop();
+    m_deadlineTimer->stop();
     QString const source = reply->url().toString();
     QString const text = SourceText::decode(downloadBuffer);
     downloadBuffer.clear();
@@ -198,6 +230,10 @@ void UrlDownload::onNetworkError(QNetworkReply::NetworkError error)
     if (!reply || sender() != reply)
         return;
     m_idleTimer->stop();
+    m_deadlineTimer->stop();
+    // The reply may still signal progress until it finishes; the failure
+    // is all there is to show now.
+    disconnect(reply, &QNetworkReply::downloadProgress, this, nullptr);
     fail(errorMessage(int(error)));
 }
 
@@ -244,9 +280,26 @@ void UrlDownload::onIdleTimeout()
     fail(errorMessage(QNetworkReply::TimeoutError));
 }
 
+void UrlDownload::onDeadline()
+{
+    if (!reply)
+        return;
+    dropReply();
+    downloadBuffer.clear();
+    fail(deadlineMessage(m_deadlineTimer->interval()));
+}
+
+void UrlDownload::onDownloadProgress(qint64 received, qint64 total)
+{
+    if (!reply || sender() != reply || downloadDone)
+        return;
+    emit downloadProgressSignal(received, total > 0 ? total : -1);
+}
+
 void UrlDownload::dropReply()
 {
     m_idleTimer->stop();
+    m_deadlineTimer->stop();
     if (!reply)
         return;
     QNetworkReply* old = reply;

@@ -13,9 +13,12 @@ class QTimer;
 // The URL download of the import window: one GET at a time over http or
 // https, collected in memory and handed over as text decoded from UTF-8 (one
 // leading byte-order mark dropped). A new download takes over from a running
-// one, which is aborted without a report. Every failure is reported once, as
-// the rich text of the window's "Network error" box; an abort made here
-// reports only its own reason. Owned by the import window; GUI thread only.
+// one, which is aborted without a report, and so does cancel(). A download
+// ends by itself when nothing arrives for the idle time-out, and in any case
+// at its overall deadline, so that a server sending a byte now and then
+// cannot keep it going. Every failure is reported once, as the rich text of
+// the window's "Network error" box; an abort made here reports only its own
+// reason. Owned by the import window; GUI thread only.
 class UrlDownload : public QObject {
     Q_OBJECT
 
@@ -24,6 +27,8 @@ public:
     static constexpr qint64 kDefaultMaxBytes = qint64(256) * 1024 * 1024;
     // A download that receives nothing for this long is aborted.
     static constexpr int kDefaultIdleTimeoutMs = 30000;
+    // A download still running this long after it started is aborted.
+    static constexpr int kDefaultDeadlineMs = 5 * 60 * 1000;
     static constexpr int kMaxRedirects = 50;
 
     explicit UrlDownload(QObject* parent = nullptr);
@@ -32,8 +37,10 @@ public:
     // Starts the download of a typed URL text. A text that is not an http or
     // https URL, the empty text included, fails at once with code 301.
     void openUrl(QString const& url);
-    // Test hooks: the size limit and the idle time-out.
-    void setLimits(qint64 maxBytes, int idleTimeoutMs);
+    // Stops a running download without a report; nothing is handed over.
+    void cancel();
+    // Test hooks: the size limit, the idle time-out and the overall deadline.
+    void setLimits(qint64 maxBytes, int idleTimeoutMs, int deadlineMs = kDefaultDeadlineMs);
     bool isRunning() const { return reply != nullptr; }
 
     // The fixed text of a QNetworkReply::NetworkError code; empty for a code
@@ -41,12 +48,17 @@ public:
     static QString errorText(int code);
     // "There was a network error:<br>" and the code with its text.
     static QString errorMessage(int code);
+    // The report of a download stopped at its deadline.
+    static QString deadlineMessage(int deadlineMs);
 
 signals:
     // A complete download: its whole text and the URL the reply reports.
     void downloadFinishedSignal(QString text, QString source);
     // A failed download, with the rich text to show.
     void downloadFailedSignal(QString message);
+    // Bytes received so far, and of how many (-1 while the server has not
+    // said).
+    void downloadProgressSignal(qint64 received, qint64 total);
 
 private slots:
     void onReplyReadyRead();
@@ -56,6 +68,8 @@ private slots:
     void onRedirected(QUrl const& url);
     void onMetaDataChanged();
     void onIdleTimeout();
+    void onDeadline();
+    void onDownloadProgress(qint64 received, qint64 total);
 
 private:
     // Reads what the current reply holds and, once it has finished without
@@ -70,5 +84,6 @@ private:
     QByteArray downloadBuffer;
     bool downloadDone = false;
     QTimer* m_idleTimer = nullptr;
+    QTimer* m_deadlineTimer = nullptr;
     qint64 m_maxBytes = kDefaultMaxBytes;
 };

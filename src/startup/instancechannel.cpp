@@ -1,7 +1,9 @@
 #include "instancechannel.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -38,11 +40,18 @@ bool peerIsSameUser(QLocalSocket const* socket)
 #endif
 }
 
+// An abstract name is shown with the "@" that tools such as ss print.
+QString displayName(InstanceChannel::SocketAddress const& address)
+{
+    return address.abstract ? QLatin1Char('@') + address.name : address.name;
+}
+
 } // namespace
 
 InstanceChannel::InstanceChannel(QString server_path, int connect_timeout_ms, QObject* parent)
     : QObject(parent)
     , server_path(std::move(server_path))
+    , address(socketAddressFor(this->server_path))
     , connect_timeout_ms(connect_timeout_ms)
     , lock(this->server_path + QStringLiteral(".lock"))
 {
@@ -83,14 +92,20 @@ bool InstanceChannel::becomePrimary()
     }
     primary = true;
 
-    // Holding the lock means any socket file left here belongs to a dead
-    // process.
-    QLocalServer::removeServer(server_path);
     server = std::make_unique<QLocalServer>();
-    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (address.abstract) {
+        // An abstract name goes with the process that holds it: nothing is
+        // left behind to remove. Its peers are checked one by one.
+        server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    } else {
+        // Holding the lock means any socket file left here belongs to a dead
+        // process.
+        QLocalServer::removeServer(address.name);
+        server->setSocketOptions(QLocalServer::UserAccessOption);
+    }
     connect(server.get(), &QLocalServer::newConnection, this, &InstanceChannel::onNewConnection);
-    if (!server->listen(server_path)) {
-        error_string = tr("Cannot listen on %1: %2").arg(server_path, server->errorString());
+    if (!server->listen(address.name)) {
+        error_string = tr("Cannot listen on %1: %2").arg(displayName(address), server->errorString());
         server.reset();
     }
     return true;
@@ -158,19 +173,28 @@ bool InstanceChannel::sendMessage(QByteArray const& payload, int timeout_ms)
     }
 
     QLocalSocket socket;
+    if (address.abstract)
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     // A primary that has just taken the lock may not listen yet: retry for a
     // while before giving up.
     QDeadlineTimer const connect_deadline(std::max(connect_timeout_ms, timeout_ms));
     for (;;) {
-        socket.connectToServer(server_path);
+        socket.connectToServer(address.name);
         if (socket.waitForConnected(int(std::max<qint64>(1, connect_deadline.remainingTime()))))
             break;
         if (connect_deadline.hasExpired()) {
-            error_string = tr("No running instance answers on %1: %2").arg(server_path, socket.errorString());
+            error_string = tr("No running instance answers on %1: %2").arg(displayName(address), socket.errorString());
             return false;
         }
         socket.abort();
         QThread::msleep(10);
+    }
+    // Anyone may take an abstract name first; the command line goes to
+    // nobody but our own user.
+    if (!peerIsSameUser(&socket)) {
+        socket.abort();
+        error_string = tr("The instance socket %1 belongs to another user").arg(displayName(address));
+        return false;
     }
 
     QByteArray frame(frame_magic, sizeof frame_magic);
@@ -192,6 +216,17 @@ bool InstanceChannel::sendMessage(QByteArray const& payload, int timeout_ms)
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(timeout_ms);
     return true;
+}
+
+InstanceChannel::SocketAddress InstanceChannel::socketAddressFor(QString const& server_path)
+{
+    QByteArray const encoded = QFile::encodeName(server_path);
+    if (encoded.size() <= max_socket_path_bytes)
+        return {server_path, false};
+    // Short, the same for every process of this user on this path, and
+    // different for another path or user.
+    QByteArray const digest = QCryptographicHash::hash(encoded, QCryptographicHash::Sha256).toHex().left(32);
+    return {QStringLiteral("gridlark-%1-%2").arg(geteuid()).arg(QString::fromLatin1(digest)), true};
 }
 
 QString InstanceChannel::serverPathFor(QString const& key)

@@ -17,9 +17,17 @@ class QLocalSocket;
 // Each message travels as a frame: the magic bytes "GLI1", the payload length
 // as a 32-bit big-endian number, then the payload. The primary accepts only
 // peers of its own user id and payloads up to max_message_size; anything else
-// is dropped without a signal. A crashed primary leaves its lock and socket
-// behind: the lock is recognised as stale by its process id, and the socket is
-// removed before listening.
+// is dropped without a signal. A secondary sends only to a primary of its own
+// user id. A crashed primary leaves its lock and socket behind: the lock is
+// recognised as stale by its process id, and the socket is removed before
+// listening.
+//
+// A socket address holds a path of at most max_socket_path_bytes. When the
+// server path is longer (a deep runtime folder), the socket takes a short name
+// in Linux's abstract namespace instead, made from the user id and a hash of
+// the server path. Such a name has no file permissions to keep other users
+// out, which is why both ends check the peer's user id. The lock file stays at
+// the server path either way.
 //
 // Owned by the application object; GUI thread only.
 class InstanceChannel : public QObject {
@@ -27,6 +35,10 @@ class InstanceChannel : public QObject {
 
 public:
     static constexpr qsizetype max_message_size = 1 << 20;
+    // The longest socket path that Qt's local sockets take on Linux: the
+    // address's 108 bytes less the terminating NUL and the leading byte that
+    // an abstract name needs.
+    static constexpr qsizetype max_socket_path_bytes = 106;
 
     // server_path is the socket's absolute path; the lock file is that path
     // with ".lock" appended. connect_timeout_ms bounds how long a secondary
@@ -52,6 +64,14 @@ public:
     // user alone (mode 0700). Empty when there is no usable runtime folder.
     static QString serverPathFor(QString const& key);
 
+    // Where the socket of a server path is: the path itself when it fits,
+    // otherwise a name in the abstract namespace (abstract set).
+    struct SocketAddress {
+        QString name;
+        bool abstract = false;
+    };
+    static SocketAddress socketAddressFor(QString const& server_path);
+
 signals:
     void receivedMessage(quint32 instance_id, QByteArray message);
 
@@ -60,6 +80,7 @@ private:
     void readFrame(QLocalSocket* socket, quint32 instance_id);
 
     QString server_path;
+    SocketAddress address;
     int connect_timeout_ms;
     QLockFile lock;
     std::unique_ptr<QLocalServer> server;

@@ -142,12 +142,21 @@ class TestApplication : public QObject {
 
     void closeAllWindows()
     {
-        const QList<MainWindow*> open = windows();
+        QList<MainWindow*> const open = windows();
         for (MainWindow* window : open) {
             QPointer<MainWindow> guard(window);
             window->close();
             QTRY_VERIFY(!guard);
         }
+    }
+
+    // A later start's message from the work folder with one argument.
+    QByteArray messageOpening(QString const& argument) const
+    {
+        QByteArray message = work.path().toUtf8();
+        message.append('\0');
+        message.append(InstanceMessage::encodeArguments({QStringLiteral("/usr/bin/Gridlark"), argument}));
+        return message;
     }
 
     QString makeCsv(QString const& relative_path)
@@ -570,6 +579,71 @@ private slots:
             QStringLiteral("File failed to open.\n\nFile: /dev/null\nReason: It is a device, not a regular file.")}));
         QCOMPARE(app.focusedMainWindow(), focused);
         QCOMPARE(focused->getAllTableViews().size(), tables);
+    }
+
+    // A later start's message that arrives while a modal box is open waits
+    // for the box: nothing opens behind it, and the box still takes keys.
+    // Once the box is answered the message is handled.
+    void messageWaitsForAModalBox()
+    {
+        QString const path = makeCsv(QStringLiteral("during a box.csv"));
+        MainWindow* focused = app.focusedMainWindow();
+        QVERIFY(focused);
+        QVERIFY(activate(focused));
+        QByteArray const message = messageOpening(path);
+
+        MsgBox box(focused);
+        box.setWindowTitle(QStringLiteral("Export Completed"));
+        box.setText(QStringLiteral("Done."));
+        box.addButton(QMessageBox::Ok);
+        bool box_was_modal = false;
+        bool opened_during_box = true;
+        bool box_stayed_on_top = false;
+        QTimer::singleShot(0, &box, [&] {
+            box_was_modal = QApplication::activeModalWidget() == &box;
+            app.onMessageReceived(7, message);
+            QCoreApplication::processEvents();
+            opened_during_box = focused->getTableView(path) != nullptr;
+            box_stayed_on_top = QApplication::activeModalWidget() == &box;
+            // The user answers the box with the keyboard.
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        box.exec();
+
+        QVERIFY(box_was_modal);
+        QVERIFY(!opened_during_box);
+        QVERIFY(box_stayed_on_top);
+        QTRY_VERIFY(focused->getTableView(path));
+        QVERIFY(focused->closeFile(path));
+    }
+
+    // A box that blocks only its own window holds the message until the user
+    // brings another main window above it: that window takes the message.
+    void messageGoesToAWindowRaisedAboveTheBox()
+    {
+        QString const path = makeCsv(QStringLiteral("beside a box.csv"));
+        QVERIFY(threeWindows());
+        MainWindow* blocked = windows().at(0);
+        MainWindow* other = windows().at(1);
+        QVERIFY(activate(blocked));
+
+        MsgBox box(blocked);
+        box.setText(QStringLiteral("Done."));
+        box.addButton(QMessageBox::Ok);
+        box.setWindowModality(Qt::WindowModal);
+        box.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        app.onMessageReceived(7, messageOpening(path));
+        QCoreApplication::processEvents();
+        QVERIFY(!blocked->getTableView(path));
+        QVERIFY(!other->getTableView(path));
+
+        QVERIFY(activate(other));
+        QTRY_VERIFY(other->getTableView(path));
+        QVERIFY(!blocked->getTableView(path));
+        QVERIFY(box.isVisible());
+        box.accept();
+        QVERIFY(other->closeFile(path));
     }
 
     // A new window takes what the INI file holds, as the focused window's

@@ -5,7 +5,16 @@
 #include <QtCore/QtEndian>
 #include <QtNetwork/QLocalSocket>
 
+#include <cstddef>
+#include <cstring>
+#include <functional>
 #include <memory>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "instancechannel.h"
 #include "instancemessage.h"
@@ -19,6 +28,33 @@ QByteArray frame(QByteArray const& payload, QByteArray const& magic = "GLI1", qi
     return magic + QByteArray(size, 4) + payload;
 }
 
+// The address of a name in the abstract namespace, as Qt's local sockets
+// make it: a NUL byte, then the name without a terminating NUL.
+sockaddr_un abstractAddress(QByteArray const& name, socklen_t& length)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+    length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+    return address;
+}
+
+// Runs body in a child process under the user and group ids of nobody; the
+// child's exit code, or -1.
+int runAsNobody(std::function<int()> const& body)
+{
+    pid_t const child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(99);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 } // namespace
 
 class TestSingleInstance : public QObject {
@@ -26,6 +62,19 @@ class TestSingleInstance : public QObject {
 
     QTemporaryDir dir;
     QList<QProcess*> primaries; // killed at the end of each test
+    // The helpers' environment; a test may point their runtime folder
+    // elsewhere.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+    // A folder private to the user whose path is longer than a socket
+    // address can hold.
+    QString longFolder() const
+    {
+        QString const folder = dir.filePath(QString(120, QLatin1Char('r')));
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return folder;
+    }
 
     QString helperPath() const
     {
@@ -37,6 +86,7 @@ class TestSingleInstance : public QObject {
     {
         auto* process = new QProcess(this);
         primaries << process;
+        process->setProcessEnvironment(environment);
         process->start(helperPath(), {});
         if (!process->waitForReadyRead(10000))
             return nullptr;
@@ -47,6 +97,7 @@ class TestSingleInstance : public QObject {
     int runSecondary(QString const& folder, QStringList const& arguments, QByteArray* error_output = nullptr)
     {
         QProcess process;
+        process.setProcessEnvironment(environment);
         process.setWorkingDirectory(folder);
         process.start(helperPath(), arguments);
         if (!process.waitForFinished(10000))
@@ -77,6 +128,7 @@ private slots:
 
     void cleanup()
     {
+        environment = QProcessEnvironment::systemEnvironment();
         for (QProcess* process : std::as_const(primaries)) {
             process->kill();
             process->waitForFinished(5000);
@@ -201,6 +253,107 @@ private slots:
         std::optional<InstanceMessage> const message = nextMessage(second);
         QVERIFY(message);
         QCOMPARE(message->arguments.value(1), QStringLiteral("after-crash"));
+    }
+
+    // A runtime folder whose socket path would not fit a socket address (at
+    // most 107 bytes) still carries the command line.
+    void longRuntimeFolder()
+    {
+        QString const runtime = longFolder();
+        QVERIFY(QFile::encodeName(runtime + QStringLiteral("/gridlark_instance_helper.instance")).size() > 107);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        QProcess* primary = startPrimary();
+        QVERIFY(primary);
+
+        QByteArray errors;
+        QCOMPARE(runSecondary(dir.path(), {QStringLiteral("far.csv")}, &errors), 0);
+        QVERIFY2(errors.isEmpty(), errors.constData());
+        std::optional<InstanceMessage> const message = nextMessage(primary);
+        QVERIFY(message);
+        QCOMPARE(message->working_directory, QDir(dir.path()).canonicalPath());
+        QCOMPARE(message->arguments.value(1), QStringLiteral("far.csv"));
+    }
+
+    // With the socket in the abstract namespace, which has no file
+    // permissions, a process of another user reaches the socket but its
+    // message is refused; our own still gets through.
+    void strangerIsRefused()
+    {
+        if (geteuid() != 0)
+            QSKIP("Running a process as another user needs root");
+        QString const path = QDir(longFolder()).filePath(QStringLiteral("stranger.instance"));
+        InstanceChannel::SocketAddress const address = InstanceChannel::socketAddressFor(path);
+        QVERIFY(address.abstract);
+        InstanceChannel primary(path);
+        QVERIFY(primary.becomePrimary());
+        QVERIFY(primary.isListening());
+        QSignalSpy received(&primary, &InstanceChannel::receivedMessage);
+
+        QByteArray const name = QFile::encodeName(address.name);
+        QByteArray const bytes = frame("/tmp\0/usr/bin/Gridlark\0stranger.csv");
+        int const stranger = runAsNobody([&name, &bytes] {
+            socklen_t length = 0;
+            sockaddr_un const target = abstractAddress(name, length);
+            int const descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (descriptor < 0 || ::connect(descriptor, reinterpret_cast<sockaddr const*>(&target), length) != 0)
+                return 3;
+            return ::write(descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size() ? 0 : 4;
+        });
+        QCOMPARE(stranger, 0); // it did reach the socket
+
+        InstanceChannel sender(path);
+        QVERIFY2(sender.sendMessage("ours", 2000), qPrintable(sender.errorString()));
+        QTRY_COMPARE(received.size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.at(0).at(1).toByteArray(), QByteArray("ours"));
+    }
+
+    // Another user who takes the abstract name first gets no command line:
+    // the sender checks who listens before it writes.
+    void squattedNameGetsNothing()
+    {
+        if (geteuid() != 0)
+            QSKIP("Running a process as another user needs root");
+        QString const path = QDir(longFolder()).filePath(QStringLiteral("squatted.instance"));
+        QByteArray const name = QFile::encodeName(InstanceChannel::socketAddressFor(path).name);
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        pid_t const child = ::fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+            socklen_t length = 0;
+            sockaddr_un const address = abstractAddress(name, length);
+            int const listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr const*>(&address), length) != 0
+                || ::listen(listener, 4) != 0)
+                ::_exit(98);
+            (void)!::write(ready[1], "r", 1);
+            pollfd waiting {listener, POLLIN, 0};
+            if (::poll(&waiting, 1, 5000) <= 0)
+                ::_exit(0);
+            int const peer = ::accept(listener, nullptr, nullptr);
+            pollfd data {peer, POLLIN, 0};
+            char byte = 0;
+            // Anything written to us is a leak; a hang-up without bytes is not.
+            if (::poll(&data, 1, 3000) > 0 && ::read(peer, &byte, 1) > 0)
+                ::_exit(1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+        ::close(ready[0]);
+
+        InstanceChannel sender(path);
+        QVERIFY(!sender.sendMessage("/tmp\0/usr/bin/Gridlark\0secret.csv", 1000));
+        QVERIFY2(sender.errorString().contains(QStringLiteral("another user")), qPrintable(sender.errorString()));
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     // A send that cannot be delivered says why and fails the process.

@@ -10,6 +10,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
 
 #include "fileimportwidget.h"
 #include "importtestutil.h"
@@ -69,6 +71,25 @@ void respond(QTcpSocket* socket, QByteArray const& body, QByteArray const& statu
 {
     socket->write(responseHead(status, body.size()) + body);
     socket->disconnectFromHost();
+}
+
+// Sends the head (declaring 1000 bytes when declared), then one byte every
+// 50 ms for at most 10 s; disconnected tells when the client hung up.
+void drip(QTcpSocket* socket, bool declared, std::shared_ptr<bool> const& disconnected)
+{
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, [disconnected] { *disconnected = true; });
+    socket->write(responseHead("200 OK", declared ? 1000 : -1));
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent] {
+        if (++*sent > 200 || socket->state() != QAbstractSocket::ConnectedState) {
+            timer->stop();
+            return;
+        }
+        socket->write(" ");
+        socket->flush();
+    });
+    timer->start(50);
 }
 
 } // namespace ImportDownloadTest
@@ -217,7 +238,7 @@ private slots:
             url = QStringLiteral("http://127.0.0.1:%1/x.json").arg(probe.serverPort());
         }
         auto window = makeWindow();
-        window->setDownloadLimits(1000, 300);
+        window->setDownloadLimits(1000, 300, UrlDownload::kDefaultDeadlineMs);
         BoxRecorder boxes;
         window->openUrl(url);
         QTRY_COMPARE(boxes.texts.size(), 1);
@@ -225,10 +246,76 @@ private slots:
         QCOMPARE(boxes.texts, QStringList {message});
         QCOMPARE(boxes.titles, QStringList {"Network error"});
         QCOMPARE(window->tabWidget()->count(), 0);
+        // No download is shown as running after its failure.
+        QVERIFY(!window->findChild<QWidget*>(QStringLiteral("downloadRow"))->isVisibleTo(window.get()));
         if (kind == QLatin1String("redirect-file") || kind == QLatin1String("file:///etc/hostname"))
             QVERIFY(server.requests <= 1);
         if (kind.startsWith(QLatin1String("file")) || kind.isEmpty() || kind.startsWith(QLatin1String("ftp")))
             QCOMPARE(server.requests, 0);
+    }
+
+    // A server that sends a byte now and then never lets the idle time-out
+    // fire: the overall deadline stops the download. Meanwhile the window
+    // shows how much has arrived, and of how much when the server says.
+    void dripIsStoppedByTheDeadline_data()
+    {
+        QTest::addColumn<bool>("declared");
+        QTest::newRow("length declared") << true;
+        QTest::newRow("length unknown") << false;
+    }
+    void dripIsStoppedByTheDeadline()
+    {
+        QFETCH(bool, declared);
+        auto disconnected = std::make_shared<bool>(false);
+        LoopbackServer server([&](QTcpSocket* socket, QByteArray const&) { drip(socket, declared, disconnected); });
+        auto window = makeWindow();
+        window->setDownloadLimits(UrlDownload::kDefaultMaxBytes, 400, 1200);
+        BoxRecorder boxes;
+        window->openUrl(server.url(QStringLiteral("/drip.json")));
+
+        auto* bar = window->findChild<QProgressBar*>(QStringLiteral("downloadProgress"));
+        auto* label = window->findChild<QLabel*>(QStringLiteral("downloadLabel"));
+        QVERIFY(bar);
+        QVERIFY(label);
+        static QRegularExpression const received(QStringLiteral("^Downloading: (\\d+) bytes"));
+        QTRY_VERIFY(bar->isVisibleTo(window.get()) && received.match(label->text()).captured(1).toInt() >= 3);
+        // A bar that fills when the length is known, a busy one otherwise.
+        QCOMPARE(bar->maximum() > 0, declared);
+        if (declared)
+            QVERIFY(bar->value() > 0);
+        QString const of_total = QStringLiteral(" of ") + QLocale().formattedDataSize(1000);
+        QVERIFY2(label->text().endsWith(declared ? of_total : QStringLiteral(" so far")), qPrintable(label->text()));
+
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 3000);
+        QCOMPARE(boxes.texts,
+                 QStringList {"There was a network error:<br>The download did not finish within 1.2 seconds "
+                              "and was stopped."});
+        QTRY_VERIFY(*disconnected);
+        QVERIFY(!bar->isVisibleTo(window.get()));
+        QCOMPARE(window->tabWidget()->count(), 0);
+    }
+
+    // Cancel stops a running download at once: no tab, no box, and the
+    // server sees the connection go.
+    void cancelStopsTheDownload()
+    {
+        auto disconnected = std::make_shared<bool>(false);
+        LoopbackServer server([&](QTcpSocket* socket, QByteArray const&) { drip(socket, true, disconnected); });
+        auto window = makeWindow();
+        BoxRecorder boxes;
+        window->openUrl(server.url(QStringLiteral("/drip.json")));
+        auto* bar = window->findChild<QProgressBar*>(QStringLiteral("downloadProgress"));
+        auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cancelDownloadButton"));
+        QVERIFY(bar);
+        QVERIFY(cancel);
+        QTRY_VERIFY(bar->value() >= 2);
+        QVERIFY(cancel->isVisibleTo(window.get()));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!bar->isVisibleTo(window.get()));
+        QTRY_VERIFY(*disconnected);
+        QTest::qWait(200);
+        QCOMPARE(window->tabWidget()->count(), 0);
+        QVERIFY(boxes.texts.isEmpty());
     }
 
     void aSecondDownloadTakesOver()
