@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <new>
 #include <system_error>
@@ -49,13 +48,18 @@ RowArena::Block RowArena::mapTouchedBlock(std::size_t size)
 
 RowArena::Block RowArena::takeFullBlock()
 {
-    // A block still being prepared is not waited for: on a busy machine the
-    // helper may not have run yet, and the loader then clears a block of its
-    // own rather than stand idle. The one being prepared is taken later.
-    Block block{nullptr, 0};
-    if (!m_ahead.empty() && m_ahead.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-        block = m_ahead.front().get();
+    // A block being prepared is waited for: clearing one here instead would
+    // cost the loader as long as the wait and leave the prepared one unused,
+    // to be cleared for nothing.
+    Block block {nullptr, 0};
+    if (!m_ahead.empty()) {
+        std::future<Block> ahead = std::move(m_ahead.front());
         m_ahead.pop_front();
+        try {
+            block = ahead.get();
+        } catch (std::bad_alloc const&) {
+            block = mapBlock(kBlockSize);
+        }
     } else {
         block = mapBlock(kBlockSize);
     }
