@@ -885,6 +885,10 @@ bool EditableDataContainer::load(Reader reader)
     m_lastLineUnterminated = false;
     m_tooLarge = false;
     m_arena = std::make_unique<RowArena>();
+    // The rows take about the file's size: blocks are prepared from the
+    // start, and the figure is made exact after the first block is read.
+    if (large)
+        m_arena->setExpectedBytes(std::size_t(size));
     m_rowCount = 0;
     m_colCount = 0;
 
