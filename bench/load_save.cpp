@@ -17,7 +17,8 @@
 // and count its line ends with memchr (the median of three passes after one
 // that warms the cache); load_per_scan and save_per_scan set the load's and
 // the save's processor time against it. user_s and sys_s are the whole
-// process's processor time in user and in kernel mode.
+// process's processor time in user and in kernel mode, load_user_s the load
+// thread's in user mode (without the kernel's work of supplying fresh pages).
 // With --read-only it indexes FILE instead, reads 1,000 random cells and one
 // whole column (in row batches, as whole-column work does), and prints
 //   index_s=… index_cpu_s=… random_1000_ms=… column_s=… index_mb=… peak_rss_mb=…
@@ -122,6 +123,7 @@ void processTimes(double& user, double& system)
 struct LoadTimes {
     double wallSeconds = 0;
     double cpuSeconds = 0;
+    double userSeconds = 0; // of cpuSeconds, the time in user mode
 };
 
 // Loads input into container on a load thread of its own, with the progress
@@ -161,6 +163,9 @@ LoadTimes loadThreaded(QCoreApplication& app, AbstractDataContainer* container, 
         container, &AbstractDataContainer::loadFinishedSignal, container,
         [&times, container, owner] {
             times.cpuSeconds = threadCpuSeconds();
+            rusage usage {};
+            getrusage(RUSAGE_THREAD, &usage);
+            times.userSeconds = double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6;
             container->moveToThread(owner);
         },
         Qt::DirectConnection);
@@ -363,10 +368,11 @@ int main(int argc, char** argv)
     processTimes(user, system);
     std::printf("load_s=%.3f save_s=%.3f load_cpu_s=%.3f save_cpu_s=%.3f rows=%lld cols=%lld cells=%lld "
                 "peak_rss_mb=%.1f file_mb=%.1f load_ns_per_byte=%.3f save_ns_per_byte=%.3f peak_per_file=%.3f "
-                "free_s=%.3f scan_s=%.3f load_per_scan=%.2f save_per_scan=%.2f user_s=%.3f sys_s=%.3f\n",
+                "free_s=%.3f scan_s=%.3f load_per_scan=%.2f save_per_scan=%.2f user_s=%.3f sys_s=%.3f "
+                "load_user_s=%.3f\n",
                 loadSeconds, saveSeconds, loadCpuSeconds, saveCpuSeconds, rows, cols, rows * cols, peakMb,
                 fileBytes / 1048576.0, loadSeconds * 1e9 / fileBytes, saveSeconds * 1e9 / fileBytes,
                 peakMb * 1048576.0 / fileBytes, freeSeconds, scan, scan > 0 ? loadCpuSeconds / scan : 0.0,
-                scan > 0 ? saveCpuSeconds / scan : 0.0, user - userBefore, system - systemBefore);
+                scan > 0 ? saveCpuSeconds / scan : 0.0, user - userBefore, system - systemBefore, load.userSeconds);
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -8,16 +9,17 @@
 
 #include <QtCore/QtGlobal>
 
-#include "unitfinder.h"
 #include "legacycharset.h"
+#include "stopmasks.h"
+#include "unitfinder.h"
 
 // The characters a read-only scan looks for, as code units of the file's
 // encoding. Built once per scan from the container's settings.
 struct FieldScanKeys {
     std::vector<char> delimiter; // empty: every row is one field
-    std::vector<char> cr{'\r'};
-    std::vector<char> lf{'\n'};
-    std::vector<char> quote{'"'};
+    std::vector<char> cr {'\r'};
+    std::vector<char> lf {'\n'};
+    std::vector<char> quote {'"'};
     bool quotes = true;          // a field may open with a quote
     bool recordSeparator = true; // RS ends a row (single-byte encodings only)
     // Rows and fields per row a scan can number; a file with more stops the
@@ -27,6 +29,9 @@ struct FieldScanKeys {
     // Single-byte scans: the encoding whose multi-byte characters hide the
     // bytes inside them, as the editable loader reads them.
     EncodingType encoding = EncodingType::UTF_8;
+    // Whether the scan compares sixteen bytes at a time where the processor
+    // allows; off only in tests, which compare the two.
+    bool vector = true;
 };
 
 // The field grammar of a delimited file, run over code units of type Unit
@@ -47,8 +52,7 @@ struct FieldScanKeys {
 // of the data) so that no token is cut in two.
 //
 // A plain value type used on one thread at a time.
-template <typename Unit, typename Sink>
-class FieldScanner {
+template <typename Unit, typename Sink> class FieldScanner {
 public:
     enum class State { ROW_START, FIELD_START, IN_FIELD, IN_QUOTED, QUOTE_IN_QUOTED };
 
@@ -97,6 +101,12 @@ public:
             // The plain-field loop looks at single bytes, which legacy
             // multi-byte characters can hide.
             m_plainFields = m_delimiter.size() == 1 && !m_legacy.isActive();
+            // With a delimiter of at most one byte, a single-byte scan marks
+            // the stops and quotes of 64-byte blocks in bit masks and goes
+            // from one marked byte to the next.
+            m_masked = m_delimiter.size() <= 1 && !m_legacy.isActive();
+            m_masks.set(stops, n, '"', m_quotes);
+            m_masks.setVector(keys.vector);
             if (m_plainFields) {
                 m_delimiterByte = static_cast<unsigned char>(m_delimiter[0]);
                 m_startStops = m_fieldStops;
@@ -134,6 +144,8 @@ public:
             }
             m_quotedFinder.set(&m_q, 1);
         }
+        m_fieldFinder.setVector(keys.vector);
+        m_quotedFinder.setVector(keys.vector);
     }
 
     // Starts at the first field of the row after `row` (a whole file).
@@ -176,6 +188,9 @@ public:
     // Returns the units consumed, or -1 when the sink stopped the scan.
     qint64 run(char const* data, std::size_t count, std::size_t limit, qint64 base)
     {
+        m_window = data;
+        m_windowCount = count;
+        m_maskBase = std::size_t(-1);
         std::size_t p = 0;
         std::size_t length = 1;
         while (p < limit) {
@@ -314,7 +329,7 @@ private:
     {
         auto const* bytes = reinterpret_cast<unsigned char const*>(data);
         for (;;) {
-            p = m_fieldFinder.find(data, p, limit);
+            p = m_masked ? nextMarked<false>(p, limit) : m_fieldFinder.find(data, p, limit);
             if (p >= limit)
                 return 0;
             if (bytes[p] != m_delimiterByte)
@@ -330,6 +345,34 @@ private:
             }
             m_sink.fieldStart(m_row, m_col, base + qint64(p));
         }
+    }
+
+    void loadMasks(std::size_t base)
+    {
+        m_maskBase = base;
+        if (base + StopMasks::kBlock <= m_windowCount)
+            m_masks.block(m_window + base, m_stopBits, m_quoteBits);
+        else
+            m_masks.partial(m_window + base, m_windowCount - base, m_stopBits, m_quoteBits);
+    }
+
+    // The first position from p below limit that is a stop (or, for Quote, a
+    // quote), or limit. Single-byte scans only.
+    template <bool Quote> std::size_t nextMarked(std::size_t p, std::size_t limit)
+    {
+        std::size_t base = p & ~(StopMasks::kBlock - 1);
+        if (base != m_maskBase)
+            loadMasks(base);
+        std::uint64_t bits = (Quote ? m_quoteBits : m_stopBits) & (~std::uint64_t(0) << (p - base));
+        while (bits == 0) {
+            base += StopMasks::kBlock;
+            if (base >= limit)
+                return limit;
+            loadMasks(base);
+            bits = Quote ? m_quoteBits : m_stopBits;
+        }
+        std::size_t const at = base + std::size_t(std::countr_zero(bits));
+        return at < limit ? at : limit;
     }
 
     bool nextColumn()
@@ -366,8 +409,8 @@ private:
                 return Kind::DELIMITER;
             }
             if (m_legacy.isActive() && m_legacy.opensSequence(b)) {
-                length = std::size_t(
-                    m_legacy.sequenceLength(reinterpret_cast<unsigned char const*>(data) + p, count - p));
+                length =
+                    std::size_t(m_legacy.sequenceLength(reinterpret_cast<unsigned char const*>(data) + p, count - p));
                 return Kind::OTHER;
             }
             if (b == '\r') {
@@ -399,9 +442,11 @@ private:
 
     // The first position from p below limit whose unit may end the run the
     // scanner is in (an unquoted or a quoted field).
-    std::size_t scan(char const* data, std::size_t p, std::size_t limit, bool quoted) const
+    std::size_t scan(char const* data, std::size_t p, std::size_t limit, bool quoted)
     {
         if constexpr (sizeof(Unit) == 1) {
+            if (m_masked)
+                return quoted ? nextMarked<true>(p, limit) : nextMarked<false>(p, limit);
             if (m_legacy.isActive()) {
                 // Legacy multi-byte text: bytes that open a character hide
                 // what follows, and while ISO 2022-JP is shifted in printable
@@ -425,15 +470,22 @@ private:
     bool m_rs = false;
     bool m_delimiterMatches = false;
     Unit m_d = 0, m_cr = 0, m_lf = 0, m_q = 0;
-    std::array<bool, 256> m_fieldStops{};
-    std::array<bool, 256> m_startStops{}; // bytes that end a field or open a quoted one
+    std::array<bool, 256> m_fieldStops {};
+    std::array<bool, 256> m_startStops {}; // bytes that end a field or open a quoted one
     UnitFinder<Unit> m_fieldFinder;
     UnitFinder<Unit> m_quotedFinder;
     bool m_plainFields = false;
     unsigned char m_delimiterByte = 0;
-    std::array<bool, 256> m_quotedStops{};
-    std::array<bool, 256> m_shiftedFieldStops{};
-    std::array<bool, 256> m_shiftedQuotedStops{};
+    bool m_masked = false;
+    StopMasks m_masks;
+    char const* m_window = nullptr;
+    std::size_t m_windowCount = 0;
+    std::size_t m_maskBase = std::size_t(-1);
+    std::uint64_t m_stopBits = 0;
+    std::uint64_t m_quoteBits = 0;
+    std::array<bool, 256> m_quotedStops {};
+    std::array<bool, 256> m_shiftedFieldStops {};
+    std::array<bool, 256> m_shiftedQuotedStops {};
 
     State m_state = State::ROW_START;
     int m_maxRows;

@@ -403,7 +403,8 @@ QString editableLoad(QByteArray const& input)
 
 // Indexes the file and reads cells every way the container offers: single
 // values, whole rows, whole columns, through a view order, and by a save that
-// is indexed again. Reading in small blocks gives the same index.
+// is indexed again. Reading in small blocks, or a byte at a time, gives the
+// same index.
 QString readOnlyRead(QByteArray const& input)
 {
     Setup const s = readSetup(input);
@@ -425,6 +426,19 @@ QString readOnlyRead(QByteArray const& input)
     }
     if (!points.empty() && points.back().offset * c->getNumBytesPerChar() > c->fileSize())
         return why + QStringLiteral("a checkpoint lies past the end of the file");
+
+    // Looking at a byte at a time finds the same index as looking at sixteen.
+    auto portable = configure<ReadOnlyDataContainer>(s, path, true);
+    portable->setVectorScan(false);
+    portable->loadCSV();
+    auto const portablePoints = portable->checkpoints();
+    bool samePortable =
+        portable->numRows() == rows && portable->numCols() == cols && portablePoints.size() == points.size();
+    for (std::size_t i = 0; samePortable && i < points.size(); ++i)
+        samePortable = points[i].row == portablePoints[i].row && points[i].col == portablePoints[i].col
+            && points[i].offset == portablePoints[i].offset;
+    if (!samePortable)
+        return why + QStringLiteral("the byte-at-a-time scan gives another index");
 
     if (s.chunk > 0) {
         auto whole = configure<ReadOnlyDataContainer>(s, path, false);
