@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -10,7 +9,6 @@
 #include <QtCore/QtGlobal>
 
 #include "legacycharset.h"
-#include "stopmasks.h"
 #include "unitfinder.h"
 
 // The characters a read-only scan looks for, as code units of the file's
@@ -101,12 +99,6 @@ public:
             // The plain-field loop looks at single bytes, which legacy
             // multi-byte characters can hide.
             m_plainFields = m_delimiter.size() == 1 && !m_legacy.isActive();
-            // With a delimiter of at most one byte, a single-byte scan marks
-            // the stops and quotes of 64-byte blocks in bit masks and goes
-            // from one marked byte to the next.
-            m_masked = m_delimiter.size() <= 1 && !m_legacy.isActive();
-            m_masks.set(stops, n, '"', m_quotes);
-            m_masks.setVector(keys.vector);
             if (m_plainFields) {
                 m_delimiterByte = static_cast<unsigned char>(m_delimiter[0]);
                 m_startStops = m_fieldStops;
@@ -188,9 +180,6 @@ public:
     // Returns the units consumed, or -1 when the sink stopped the scan.
     qint64 run(char const* data, std::size_t count, std::size_t limit, qint64 base)
     {
-        m_window = data;
-        m_windowCount = count;
-        m_maskBase = std::size_t(-1);
         std::size_t p = 0;
         std::size_t length = 1;
         while (p < limit) {
@@ -329,7 +318,7 @@ private:
     {
         auto const* bytes = reinterpret_cast<unsigned char const*>(data);
         for (;;) {
-            p = m_masked ? nextMarked<false>(p, limit) : m_fieldFinder.find(data, p, limit);
+            p = m_fieldFinder.find(data, p, limit);
             if (p >= limit)
                 return 0;
             if (bytes[p] != m_delimiterByte)
@@ -345,34 +334,6 @@ private:
             }
             m_sink.fieldStart(m_row, m_col, base + qint64(p));
         }
-    }
-
-    void loadMasks(std::size_t base)
-    {
-        m_maskBase = base;
-        if (base + StopMasks::kBlock <= m_windowCount)
-            m_masks.block(m_window + base, m_stopBits, m_quoteBits);
-        else
-            m_masks.partial(m_window + base, m_windowCount - base, m_stopBits, m_quoteBits);
-    }
-
-    // The first position from p below limit that is a stop (or, for Quote, a
-    // quote), or limit. Single-byte scans only.
-    template <bool Quote> std::size_t nextMarked(std::size_t p, std::size_t limit)
-    {
-        std::size_t base = p & ~(StopMasks::kBlock - 1);
-        if (base != m_maskBase)
-            loadMasks(base);
-        std::uint64_t bits = (Quote ? m_quoteBits : m_stopBits) & (~std::uint64_t(0) << (p - base));
-        while (bits == 0) {
-            base += StopMasks::kBlock;
-            if (base >= limit)
-                return limit;
-            loadMasks(base);
-            bits = Quote ? m_quoteBits : m_stopBits;
-        }
-        std::size_t const at = base + std::size_t(std::countr_zero(bits));
-        return at < limit ? at : limit;
     }
 
     bool nextColumn()
@@ -442,11 +403,9 @@ private:
 
     // The first position from p below limit whose unit may end the run the
     // scanner is in (an unquoted or a quoted field).
-    std::size_t scan(char const* data, std::size_t p, std::size_t limit, bool quoted)
+    std::size_t scan(char const* data, std::size_t p, std::size_t limit, bool quoted) const
     {
         if constexpr (sizeof(Unit) == 1) {
-            if (m_masked)
-                return quoted ? nextMarked<true>(p, limit) : nextMarked<false>(p, limit);
             if (m_legacy.isActive()) {
                 // Legacy multi-byte text: bytes that open a character hide
                 // what follows, and while ISO 2022-JP is shifted in printable
@@ -476,13 +435,6 @@ private:
     UnitFinder<Unit> m_quotedFinder;
     bool m_plainFields = false;
     unsigned char m_delimiterByte = 0;
-    bool m_masked = false;
-    StopMasks m_masks;
-    char const* m_window = nullptr;
-    std::size_t m_windowCount = 0;
-    std::size_t m_maskBase = std::size_t(-1);
-    std::uint64_t m_stopBits = 0;
-    std::uint64_t m_quoteBits = 0;
     std::array<bool, 256> m_quotedStops {};
     std::array<bool, 256> m_shiftedFieldStops {};
     std::array<bool, 256> m_shiftedQuotedStops {};
