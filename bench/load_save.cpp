@@ -3,6 +3,7 @@
 // saves it, and prints one line of figures:
 //   load_s=… save_s=… load_cpu_s=… save_cpu_s=… rows=… cols=… cells=… peak_rss_mb=…
 //   file_mb=… load_ns_per_byte=… save_ns_per_byte=… peak_per_file=… free_s=…
+//   scan_s=… load_per_scan=… save_per_scan=… user_s=… sys_s=…
 // load_s runs from the start of the load thread to the finished signal; the
 // _cpu_s figures are the processor time of the loading
 // thread and of the save (user and system), which stay honest on a busy
@@ -11,10 +12,17 @@
 // a file in a temporary folder that is removed afterwards (FILE itself is
 // left alone). --no-save loads only. The per-byte figures and peak_per_file
 // (the peak resident size over the file's size) compare files of any size;
-// free_s is the time the table takes to go.
+// free_s is the time the table takes to go. scan_s is the processor time of
+// the plainest pass over the same file: read it in blocks into one buffer
+// and count its line ends with memchr (the median of three passes after one
+// that warms the cache); load_per_scan and save_per_scan set the load's and
+// the save's processor time against it. user_s and sys_s are the whole
+// process's processor time in user and in kernel mode, load_user_s the load
+// thread's in user mode (without the kernel's work of supplying fresh pages).
 // With --read-only it indexes FILE instead, reads 1,000 random cells and one
 // whole column (in row batches, as whole-column work does), and prints
 //   index_s=… index_cpu_s=… random_1000_ms=… column_s=… index_mb=… peak_rss_mb=…
+//   … scan_s=… index_per_scan=…
 // With --sort COL and/or --find TEXT it loads FILE into a table as the
 // program does, computes the ascending order of rows by column COL (one
 // header row) on the table's sort worker thread, applies it and restores the
@@ -23,10 +31,13 @@
 // (on the make-csv file, column 5 is numeric and column 2 text).
 // usage: load_save FILE [--save OUT | --no-save | --read-only | [--sort COL] [--find TEXT]]
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -40,10 +51,10 @@
 
 #include <QtCore/QRandomGenerator>
 
+#include "benchutil.h"
 #include "editabledatacontainer.h"
 #include "readonlydatacontainer.h"
 #include "tabledata.h"
-#include "benchutil.h"
 
 namespace {
 
@@ -52,7 +63,7 @@ using Bench::peakRssMb;
 // Processor time of the calling thread, in seconds.
 double threadCpuSeconds()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
@@ -62,10 +73,57 @@ double seconds(QElapsedTimer const& timer)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+// The processor time of reading path in 1 MiB blocks into one buffer and
+// counting its line ends with memchr: the least any parse has to do. The
+// median of three passes, after one that brings the file into the cache.
+double scanSeconds(QString const& path)
+{
+    QByteArray const name = QFile::encodeName(path);
+    std::vector<char> buffer(1024 * 1024);
+    std::vector<double> times;
+    std::size_t lines = 0;
+    for (int pass = 0; pass < 4; ++pass) {
+        int const fd = ::open(name.constData(), O_RDONLY);
+        if (fd < 0)
+            return 0;
+        double const before = threadCpuSeconds();
+        lines = 0;
+        for (;;) {
+            ssize_t const got = ::read(fd, buffer.data(), buffer.size());
+            if (got <= 0)
+                break;
+            char const* p = buffer.data();
+            char const* const end = p + got;
+            while ((p = static_cast<char const*>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr) {
+                ++lines;
+                ++p;
+            }
+        }
+        double const spent = threadCpuSeconds() - before;
+        ::close(fd);
+        if (pass > 0)
+            times.push_back(spent);
+    }
+    // Keeps the count from being optimised away.
+    if (lines == std::size_t(-1))
+        std::fprintf(stderr, "\n");
+    return Bench::median(times);
+}
+
+// The process's processor time so far in user and in kernel mode, seconds.
+void processTimes(double& user, double& system)
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    user = double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6;
+    system = double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) / 1e6;
+}
+
 // How a threaded load went: wall time and the load thread's processor time.
 struct LoadTimes {
     double wallSeconds = 0;
     double cpuSeconds = 0;
+    double userSeconds = 0; // of cpuSeconds, the time in user mode
 };
 
 // Loads input into container on a load thread of its own, with the progress
@@ -105,6 +163,9 @@ LoadTimes loadThreaded(QCoreApplication& app, AbstractDataContainer* container, 
         container, &AbstractDataContainer::loadFinishedSignal, container,
         [&times, container, owner] {
             times.cpuSeconds = threadCpuSeconds();
+            rusage usage {};
+            getrusage(RUSAGE_THREAD, &usage);
+            times.userSeconds = double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6;
             container->moveToThread(owner);
         },
         Qt::DirectConnection);
@@ -123,6 +184,7 @@ LoadTimes loadThreaded(QCoreApplication& app, AbstractDataContainer* container, 
 
 int runReadOnly(QCoreApplication& app, QString const& input)
 {
+    double const scan = scanSeconds(input);
     auto* container = new ReadOnlyDataContainer;
     LoadTimes const load = loadThreaded(app, container, input);
     double const indexCpuSeconds = load.cpuSeconds;
@@ -158,9 +220,10 @@ int runReadOnly(QCoreApplication& app, QString const& input)
     double const columnSeconds = double(timer.nsecsElapsed()) / 1e9;
 
     std::printf("index_s=%.3f index_cpu_s=%.3f random_1000_ms=%.1f column_s=%.3f index_mb=%.1f peak_rss_mb=%.1f "
-                "rows=%d cols=%d bytes_read=%zu\n",
-                indexSeconds, indexCpuSeconds, randomMs, columnSeconds, double(container->indexMemoryBytes()) / 1048576.0,
-                peakRssMb(), rows, cols, bytes);
+                "rows=%d cols=%d bytes_read=%zu scan_s=%.3f index_per_scan=%.2f\n",
+                indexSeconds, indexCpuSeconds, randomMs, columnSeconds,
+                double(container->indexMemoryBytes()) / 1048576.0, peakRssMb(), rows, cols, bytes, scan,
+                scan > 0 ? indexCpuSeconds / scan : 0.0);
     delete container;
     return 0;
 }
@@ -263,6 +326,10 @@ int main(int argc, char** argv)
         output = scratch.filePath(QStringLiteral("saved.csv"));
     }
 
+    double const scan = scanSeconds(input);
+    double userBefore = 0;
+    double systemBefore = 0;
+    processTimes(userBefore, systemBefore);
     auto* container = new EditableDataContainer;
     LoadTimes const load = loadThreaded(app, container, input);
     double const loadSeconds = load.wallSeconds;
@@ -296,11 +363,16 @@ int main(int argc, char** argv)
     double const freeSeconds = seconds(freeTimer);
     double const fileBytes = double(QFileInfo(input).size());
     double const peakMb = peakRssMb();
+    double user = 0;
+    double system = 0;
+    processTimes(user, system);
     std::printf("load_s=%.3f save_s=%.3f load_cpu_s=%.3f save_cpu_s=%.3f rows=%lld cols=%lld cells=%lld "
                 "peak_rss_mb=%.1f file_mb=%.1f load_ns_per_byte=%.3f save_ns_per_byte=%.3f peak_per_file=%.3f "
-                "free_s=%.3f\n",
+                "free_s=%.3f scan_s=%.3f load_per_scan=%.2f save_per_scan=%.2f user_s=%.3f sys_s=%.3f "
+                "load_user_s=%.3f\n",
                 loadSeconds, saveSeconds, loadCpuSeconds, saveCpuSeconds, rows, cols, rows * cols, peakMb,
                 fileBytes / 1048576.0, loadSeconds * 1e9 / fileBytes, saveSeconds * 1e9 / fileBytes,
-                peakMb * 1048576.0 / fileBytes, freeSeconds);
+                peakMb * 1048576.0 / fileBytes, freeSeconds, scan, scan > 0 ? loadCpuSeconds / scan : 0.0,
+                scan > 0 ? saveCpuSeconds / scan : 0.0, user - userBefore, system - systemBefore, load.userSeconds);
     return 0;
 }

@@ -96,6 +96,13 @@ public:
     // Size of the blocks a save gathers lines into before writing them.
     // Only tests change it, to start a block where they need one.
     void setWriteBlockSize(std::size_t bytes) { m_writeBlockSize = bytes > 0 ? bytes : kDefaultWriteBlockSize; }
+    // Whether the load looks for delimiters, quotes and line ends sixteen
+    // bytes at a time where the processor allows (the default) or a byte at
+    // a time. Both read the same cells; only tests turn it off, to compare.
+    void setVectorScan(bool on) { m_vectorScan = on; }
+    // Saves of tables read from files at least this large write whole blocks
+    // straight to the disk, past the page cache. Only tests change it.
+    void setDirectWriteFileSize(qint64 bytes) { m_directWriteFileSize = bytes; }
 
     // Whether the last load refused the file for holding more rows than a
     // table can number, or a row with more cells or bytes than a row can
@@ -125,6 +132,7 @@ private:
     // parse, and keep the read buffer small beside the table.
     static constexpr qint64 kDefaultReadChunkSize = 1024 * 1024;
     static constexpr std::size_t kDefaultWriteBlockSize = 4 * 1024 * 1024;
+    static constexpr qint64 kDefaultDirectWriteFileSize = 64 * 1024 * 1024;
 
     enum class Reader { SingleByte, ByteSequence, NoDelimiter, MultiByte, NoDelimiterMultiByte };
     bool load(Reader reader);
@@ -151,6 +159,8 @@ private:
     int m_colCount = 0;
     qint64 m_readChunkSize = kDefaultReadChunkSize;
     std::size_t m_writeBlockSize = kDefaultWriteBlockSize;
+    bool m_vectorScan = true;
+    qint64 m_directWriteFileSize = kDefaultDirectWriteFileSize;
     int m_maxRows = std::numeric_limits<int>::max();
     int m_maxFields = CellRow::kMaxCells;
     bool m_tooLarge = false;

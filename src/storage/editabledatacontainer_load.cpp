@@ -3,16 +3,24 @@
 #include "editabledatacontainer.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <future>
+#include <system_error>
 
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
 #include <QtCore/QWaitCondition>
 
 #include "legacycharset.h"
+#include "stopmasks.h"
 #include "unitfinder.h"
 
 namespace {
@@ -23,22 +31,50 @@ enum class LoadState { AT_ROW_START, AT_FIELD_START, IN_FIELD, IN_QUOTED_FIELD, 
 
 constexpr qint64 kProgressReportBytes = 8388608;
 constexpr qint64 kMegabyte = 1048576;
+// Readable bytes the loader keeps after the data of every window it feeds:
+// short spans are copied sixteen bytes at a time, past their end.
+constexpr std::size_t kWindowPadding = 64;
 
-template <typename Unit>
-Unit unitAt(char const* data, std::size_t i)
+template <typename Unit> Unit unitAt(char const* data, std::size_t i)
 {
     Unit u;
     std::memcpy(&u, data + i * sizeof(Unit), sizeof(Unit));
     return u;
 }
 
-template <typename Unit>
-Unit unitFromBytes(std::vector<char> const& bytes)
+template <typename Unit> Unit unitFromBytes(std::vector<char> const& bytes)
 {
     Unit u = 0;
     if (bytes.size() == sizeof(Unit))
         std::memcpy(&u, bytes.data(), sizeof(Unit));
     return u;
+}
+
+// Has the kernel supply the pages of the free room of rows on a helper
+// thread, without writing to them: the first touch of a fresh page costs
+// more than the parse of the bytes it will hold, and the loader would
+// otherwise pay it for every 512 rows. The returned future waits for the
+// helper when it goes.
+std::future<void> populateRowRoom(std::vector<CellRow>& rows)
+{
+#if defined(MADV_POPULATE_WRITE)
+    auto const page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    auto const from = (reinterpret_cast<std::uintptr_t>(rows.data() + rows.size()) + page - 1) & ~(page - 1);
+    auto const to = reinterpret_cast<std::uintptr_t>(rows.data() + rows.capacity()) & ~(page - 1);
+    if (to <= from)
+        return {};
+    try {
+        return std::async(std::launch::async, [from, to] {
+            // Only advice: without it the pages come as the rows do.
+            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+        });
+    } catch (std::system_error const&) {
+        // No thread to spare.
+    }
+#else
+    Q_UNUSED(rows);
+#endif
+    return {};
 }
 
 } // namespace
@@ -55,6 +91,12 @@ Unit unitFromBytes(std::vector<char> const& bytes)
 // empty cells left out. Inside a field the machine looks for the next unit
 // that can end it sixteen bytes at a time (UnitFinder; by table in legacy
 // multi-byte encodings) and appends the span before it at once.
+//
+// Single-byte files with a delimiter of at most one byte (nearly every file)
+// take a faster road through the same machine: the stops and quotes of each
+// 64-byte block are marked in two bit masks at once (StopMasks), and the
+// machine goes from one marked byte to the next without looking at the bytes
+// between. The data fed must be followed by kWindowPadding readable bytes.
 class DelimitedReader {
 public:
     DelimitedReader(EditableDataContainer& container, bool withDelimiter, bool withQuotes)
@@ -63,7 +105,7 @@ public:
         , m_legacy(container.numBytesPerChar == 1 ? container.encoding : EncodingType::UTF_8)
     {
         std::vector<char> unused;
-        std::vector<char> cr{'\r'}, lf{'\n'}, rs{'\x1e'}, quote{'"'}, doubled{'"', '"'};
+        std::vector<char> cr {'\r'}, lf {'\n'}, rs {'\x1e'}, quote {'"'}, doubled {'"', '"'};
         c.setKeyCharVecs(m_delimiter, unused, cr, lf, rs, quote, doubled);
         if (!withDelimiter)
             m_delimiter.clear();
@@ -73,6 +115,9 @@ public:
         m_quote = quote;
         if (m_width == 1) {
             buildTables();
+            m_masked = !m_legacy.isActive() && m_delimiter.size() <= 1;
+            if (m_masked)
+                buildMasks();
         } else {
             // In 2- and 4-byte encodings only a delimiter of exactly one code
             // unit is ever found; a longer one never matches.
@@ -82,6 +127,14 @@ public:
             else
                 buildFinders<std::uint32_t>(m_fieldFinder32, m_quotedFinder32);
         }
+        bool const vector = c.m_vectorScan;
+        for (auto* finder : {&m_fieldFinder8, &m_quotedFinder8})
+            finder->setVector(vector);
+        for (auto* finder : {&m_fieldFinder16, &m_quotedFinder16})
+            finder->setVector(vector);
+        for (auto* finder : {&m_fieldFinder32, &m_quotedFinder32})
+            finder->setVector(vector);
+        m_masks.setVector(vector);
     }
 
     // Units the caller keeps back at the end of a window, so that a token
@@ -108,6 +161,8 @@ public:
         case 4:
             return run<std::uint32_t>(data, count, limit, firstUnit);
         default:
+            if (m_masked)
+                return runMasked(data, count, limit, firstUnit);
             return run<std::uint8_t>(data, count, limit, firstUnit);
         }
     }
@@ -210,8 +265,24 @@ private:
         }
     }
 
-    template <typename Unit>
-    void buildFinders(UnitFinder<Unit>& field, UnitFinder<Unit>& quoted)
+    void buildMasks()
+    {
+        std::uint8_t const cr = '\r', lf = '\n', rs = 0x1E;
+        if (m_delimiter.empty()) {
+            std::uint8_t const stops[] = {cr, lf, rs};
+            m_masks.set(stops, 3, '"', m_quotes);
+            m_delimiterByte = -1;
+        } else {
+            std::uint8_t const stops[] = {static_cast<std::uint8_t>(m_delimiter[0]), cr, lf, rs};
+            m_masks.set(stops, 4, '"', m_quotes);
+            m_delimiterByte = static_cast<unsigned char>(m_delimiter[0]);
+        }
+        m_startStops = m_fieldStops;
+        if (m_quotes)
+            m_startStops['"'] = true;
+    }
+
+    template <typename Unit> void buildFinders(UnitFinder<Unit>& field, UnitFinder<Unit>& quoted)
     {
         Unit const cr = unitFromBytes<Unit>(m_cr);
         Unit const lf = unitFromBytes<Unit>(m_lf);
@@ -226,8 +297,7 @@ private:
         quoted.set(&q, 1);
     }
 
-    template <typename Unit>
-    TokenKind classify(char const* data, std::size_t p, std::size_t count, std::size_t& length)
+    template <typename Unit> TokenKind classify(char const* data, std::size_t p, std::size_t count, std::size_t& length)
     {
         length = 1;
         if constexpr (sizeof(Unit) == 1) {
@@ -275,8 +345,7 @@ private:
 
     // The first position from p below limit whose unit may end the run the
     // machine is in (an unquoted or a quoted field).
-    template <typename Unit>
-    std::size_t scan(char const* data, std::size_t p, std::size_t limit, bool quoted) const
+    template <typename Unit> std::size_t scan(char const* data, std::size_t p, std::size_t limit, bool quoted) const
     {
         if constexpr (sizeof(Unit) == 1) {
             if (!m_legacy.isActive())
@@ -285,9 +354,8 @@ private:
             // the bytes after them are taken a whole character at a time.
             auto const* bytes = reinterpret_cast<unsigned char const*>(data);
             bool const shifted = m_legacy.isShifted();
-            std::array<bool, 256> const& stops
-                = quoted ? (shifted ? m_shiftedQuotedStops : m_quotedStops)
-                         : (shifted ? m_shiftedFieldStops : m_fieldStops);
+            std::array<bool, 256> const& stops = quoted ? (shifted ? m_shiftedQuotedStops : m_quotedStops)
+                                                        : (shifted ? m_shiftedFieldStops : m_fieldStops);
             while (p < limit && !stops[bytes[p]])
                 ++p;
             return p;
@@ -309,8 +377,7 @@ private:
         m_used += n;
     }
 
-    template <typename Unit>
-    qint64 run(char const* data, std::size_t count, std::size_t limit, qint64 firstUnit)
+    template <typename Unit> qint64 run(char const* data, std::size_t count, std::size_t limit, qint64 firstUnit)
     {
         std::size_t p = 0;
         std::size_t length = 0;
@@ -428,7 +495,7 @@ private:
             p = stop;
             if (p >= limit)
                 return false;
-            if (bytes[p] != m_delimiterByte)
+            if (int(bytes[p]) != m_delimiterByte)
                 return true;
             storeCell();
             ++p;
@@ -438,6 +505,166 @@ private:
                 return false;
             }
         }
+    }
+
+    static bool isLineEnd(unsigned b) { return b == '\r' || b == '\n' || b == 0x1E; }
+
+    // The units a line end at p takes: CR LF is one.
+    static std::size_t lineEndLength(unsigned char const* bytes, std::size_t p, std::size_t count)
+    {
+        return bytes[p] == '\r' && p + 1 < count && bytes[p + 1] == '\n' ? 2 : 1;
+    }
+
+    // Appends n bytes of a window, which is followed by kWindowPadding
+    // readable bytes: a short span goes in one sixteen-byte move.
+    void appendSpan(char const* from, std::size_t n)
+    {
+        if (m_used + n + 16 > m_bytes.size())
+            m_bytes.grow(std::max(2 * m_bytes.size(), m_used + n + 16));
+        char* const to = m_bytes.data() + m_used;
+        if (n <= 16)
+            std::memcpy(to, from, 16);
+        else
+            std::memcpy(to, from, n);
+        m_used += n;
+    }
+
+    void loadMasks(std::size_t base)
+    {
+        m_maskBase = base;
+        if (base + StopMasks::kBlock <= m_windowCount)
+            m_masks.block(m_window + base, m_stopBits, m_quoteBits);
+        else
+            m_masks.partial(m_window + base, m_windowCount - base, m_stopBits, m_quoteBits);
+    }
+
+    // The first position from p below limit that is a stop (or, for Quote, a
+    // quote), or limit.
+    template <bool Quote> std::size_t nextMarked(std::size_t p, std::size_t limit)
+    {
+        std::size_t base = p & ~(StopMasks::kBlock - 1);
+        if (base != m_maskBase)
+            loadMasks(base);
+        std::uint64_t bits = (Quote ? m_quoteBits : m_stopBits) & (~std::uint64_t(0) << (p - base));
+        while (bits == 0) {
+            base += StopMasks::kBlock;
+            if (base >= limit)
+                return limit;
+            loadMasks(base);
+            bits = Quote ? m_quoteBits : m_stopBits;
+        }
+        std::size_t const at = base + std::size_t(std::countr_zero(bits));
+        return at < limit ? at : limit;
+    }
+
+    // The machine of run for single-byte files with a delimiter of at most
+    // one byte, going from one marked byte to the next.
+    qint64 runMasked(char const* data, std::size_t count, std::size_t limit, qint64 firstUnit)
+    {
+        auto const* bytes = reinterpret_cast<unsigned char const*>(data);
+        m_window = data;
+        m_windowCount = count;
+        m_maskBase = std::size_t(-1);
+        std::size_t p = 0;
+        while (p < limit) {
+            switch (m_state) {
+            case LoadState::AT_ROW_START:
+                if (!startRow(firstUnit + qint64(p)))
+                    return -1;
+                m_state = LoadState::AT_FIELD_START;
+                [[fallthrough]];
+            case LoadState::AT_FIELD_START: {
+                m_anyToken = true;
+                m_cellStart = m_used;
+                unsigned const b = bytes[p];
+                if (int(b) == m_delimiterByte) {
+                    storeCell();
+                    ++p;
+                    break;
+                }
+                if (isLineEnd(b)) {
+                    storeCell();
+                    endRow();
+                    m_state = LoadState::AT_ROW_START;
+                    p += lineEndLength(bytes, p, count);
+                    break;
+                }
+                if (m_quotes && b == '"') {
+                    appendSpan(data + p, 1);
+                    m_doubledQuotes.clear();
+                    m_state = LoadState::IN_QUOTED_FIELD;
+                    ++p;
+                    break;
+                }
+                m_state = LoadState::IN_FIELD;
+                [[fallthrough]];
+            }
+            case LoadState::IN_FIELD:
+                // The plain fields of a row, one after another.
+                for (;;) {
+                    std::size_t const stop = nextMarked<false>(p, limit);
+                    appendSpan(data + p, stop - p);
+                    p = stop;
+                    if (p >= limit)
+                        break;
+                    unsigned const b = bytes[p];
+                    storeCell();
+                    if (int(b) == m_delimiterByte) {
+                        ++p;
+                        m_cellStart = m_used;
+                        if (p < limit && !m_startStops[bytes[p]])
+                            continue;
+                        m_state = LoadState::AT_FIELD_START;
+                        break;
+                    }
+                    endRow();
+                    m_state = LoadState::AT_ROW_START;
+                    p += lineEndLength(bytes, p, count);
+                    break;
+                }
+                break;
+            case LoadState::IN_QUOTED_FIELD: {
+                std::size_t const stop = nextMarked<true>(p, limit);
+                if (stop >= limit) {
+                    appendSpan(data + p, limit - p);
+                    p = limit;
+                    break;
+                }
+                // The span and the quote that ends it.
+                appendSpan(data + p, stop + 1 - p);
+                m_state = LoadState::QUOTE_IN_QUOTED_FIELD;
+                p = stop + 1;
+                break;
+            }
+            case LoadState::QUOTE_IN_QUOTED_FIELD: {
+                unsigned const b = bytes[p];
+                if (int(b) == m_delimiterByte) {
+                    storeQuotedCell();
+                    m_state = LoadState::AT_FIELD_START;
+                    ++p;
+                } else if (isLineEnd(b)) {
+                    storeQuotedCell();
+                    endRow();
+                    m_state = LoadState::AT_ROW_START;
+                    p += lineEndLength(bytes, p, count);
+                } else {
+                    if (b == '"') {
+                        // The second quote of a doubled pair.
+                        m_doubledQuotes.push_back(static_cast<std::uint32_t>(m_used - m_cellStart));
+                        m_state = LoadState::IN_QUOTED_FIELD;
+                    } else {
+                        // Text after the closing quote: the field goes on
+                        // unquoted and keeps all its quotes.
+                        m_state = LoadState::IN_FIELD;
+                    }
+                    appendSpan(data + p, 1);
+                    ++p;
+                }
+                break;
+            }
+            }
+        }
+        return qint64(p);
     }
 
     // Stop and progress, looked at before the first character of every row.
@@ -511,8 +738,8 @@ private:
         while (count > 0 && m_ends[count - 1] == (count > 1 ? m_ends[count - 2] : 0u))
             --count;
         if (count > 0)
-            c.m_rows.push_back(CellRow::fromPacked(m_bytes.data(), m_ends.data(), static_cast<int>(count),
-                                                   c.m_arena.get()));
+            c.m_rows.push_back(
+                CellRow::fromPacked(m_bytes.data(), m_ends.data(), static_cast<int>(count), c.m_arena.get()));
         else
             c.m_rows.emplace_back();
         c.m_rowCount = m_row + 1;
@@ -524,20 +751,28 @@ private:
     int m_width;
     LegacyCharset m_legacy;
     std::vector<char> m_delimiter;
-    std::vector<char> m_cr{'\r'};
-    std::vector<char> m_lf{'\n'};
-    std::vector<char> m_quote{'"'};
+    std::vector<char> m_cr {'\r'};
+    std::vector<char> m_lf {'\n'};
+    std::vector<char> m_quote {'"'};
     bool m_delimiterMatches = true;
     bool m_quotes = true;
-    std::array<bool, 256> m_fieldStops{};
-    std::array<bool, 256> m_quotedStops{};
-    std::array<bool, 256> m_shiftedFieldStops{};
-    std::array<bool, 256> m_shiftedQuotedStops{};
+    std::array<bool, 256> m_fieldStops {};
+    std::array<bool, 256> m_quotedStops {};
+    std::array<bool, 256> m_shiftedFieldStops {};
+    std::array<bool, 256> m_shiftedQuotedStops {};
     UnitFinder<std::uint8_t> m_fieldFinder8, m_quotedFinder8;
     bool m_plainFields = false;
-    unsigned char m_delimiterByte = 0;
-    std::array<bool, 256> m_startStops{};
+    int m_delimiterByte = -1; // -1: no one-byte delimiter
+    std::array<bool, 256> m_startStops {};
     UnitFinder<std::uint16_t> m_fieldFinder16, m_quotedFinder16;
+    // The masked road (see runMasked) and the masks of the block it is in.
+    bool m_masked = false;
+    StopMasks m_masks;
+    char const* m_window = nullptr;
+    std::size_t m_windowCount = 0;
+    std::size_t m_maskBase = std::size_t(-1);
+    std::uint64_t m_stopBits = 0;
+    std::uint64_t m_quoteBits = 0;
     UnitFinder<std::uint32_t> m_fieldFinder32, m_quotedFinder32;
 
     LoadState m_state = LoadState::AT_ROW_START;
@@ -651,6 +886,10 @@ bool EditableDataContainer::load(Reader reader)
     m_lastLineUnterminated = false;
     m_tooLarge = false;
     m_arena = std::make_unique<RowArena>();
+    // The rows take about the file's size: blocks are prepared from the
+    // start, and the figure is made exact after the first block is read.
+    if (large)
+        m_arena->setExpectedBytes(std::size_t(size));
     m_rowCount = 0;
     m_colCount = 0;
 
@@ -661,14 +900,16 @@ bool EditableDataContainer::load(Reader reader)
     std::size_t const width = std::size_t(numBytesPerChar);
     std::size_t const chunk = std::size_t(std::min(size, m_readChunkSize));
     std::size_t const carryBytes = std::size_t(parser.carryUnits()) * width + width;
-    std::vector<char> buffer(std::max<std::size_t>(chunk, 8) + carryBytes);
-    std::size_t held = 0;  // bytes in the buffer not yet consumed
-    qint64 unitPos = 0;    // file position of buffer[0], in units
+    std::vector<char> buffer(std::max<std::size_t>(chunk, 8) + carryBytes + kWindowPadding);
+    std::size_t const bufferData = buffer.size() - kWindowPadding;
+    std::size_t held = 0; // bytes in the buffer not yet consumed
+    qint64 unitPos = 0;   // file position of buffer[0], in units
     bool first = true;
     bool reservedRows = false;
+    std::future<void> rowRoom;
 
     for (;;) {
-        std::size_t const room = buffer.size() - held;
+        std::size_t const room = bufferData - held;
         qint64 const got = file.read(buffer.data() + held, qint64(std::min(room, chunk)));
         bool const atEnd = got <= 0;
         if (!atEnd)
@@ -685,8 +926,8 @@ bool EditableDataContainer::load(Reader reader)
         std::size_t const keep = atEnd ? 0 : std::size_t(parser.carryUnits());
         if (units > start + keep || (atEnd && units > start)) {
             std::size_t const limit = units - keep;
-            qint64 const consumed = parser.feed(buffer.data() + start * width, units - start, limit - start,
-                                                unitPos + qint64(start));
+            qint64 const consumed =
+                parser.feed(buffer.data() + start * width, units - start, limit - start, unitPos + qint64(start));
             if (consumed < 0) {
                 file.close();
                 if (parser.tooLarge())
@@ -703,6 +944,7 @@ bool EditableDataContainer::load(Reader reader)
             reservedRows = true;
             double const perRow = double(start * width) / m_rowCount;
             m_rows.reserve(std::size_t(double(size) / perRow * 1.05) + 16);
+            rowRoom = populateRowRoom(m_rows);
             // Likewise the room the rows will take, which the arena prepares
             // ahead of need.
             m_arena->setExpectedBytes(std::size_t(double(m_arena->usedBytes()) / double(start * width) * double(size)));

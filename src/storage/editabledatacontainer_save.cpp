@@ -4,9 +4,11 @@
 #include "skipcursor.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -22,8 +24,11 @@ namespace {
 
 // Written bytes are handed to the disk in steps of this size.
 constexpr std::size_t kSyncStep = 16 * 1024 * 1024;
+// Large saves write whole blocks of this size straight to the disk (see
+// saveCSV); the room for the lines starts on such a boundary.
+constexpr std::size_t kDirectAlignment = 4096;
 
-// Room for the lines of a save before they are written: grown by realloc and
+// Room for the lines of a save before they are written, on a page boundary;
 // never cleared, since every byte written out was put there by a line.
 struct WriteBlock {
     explicit WriteBlock(std::size_t initial) { reserve(initial); }
@@ -34,16 +39,41 @@ struct WriteBlock {
     {
         if (wanted <= size)
             return;
-        auto* const grown = static_cast<char*>(std::realloc(data, wanted));
+        std::size_t const rounded = (wanted + kDirectAlignment - 1) & ~(kDirectAlignment - 1);
+        auto* const grown = static_cast<char*>(std::aligned_alloc(kDirectAlignment, rounded));
         if (!grown)
             throw std::bad_alloc();
+        if (used)
+            std::memcpy(grown, data, used);
+        std::free(data);
         data = grown;
-        size = wanted;
+        size = rounded;
+    }
+    // Drops the first n bytes written out.
+    void consume(std::size_t n)
+    {
+        std::memmove(data, data + n, used - n);
+        used -= n;
     }
     char* data = nullptr;
     std::size_t size = 0;
     std::size_t used = 0;
 };
+
+// Turns writing straight to the disk on or off for fd; false when the system
+// or the file system refuses.
+bool setDirectWrites(int fd, bool on)
+{
+#if defined(O_DIRECT)
+    int const flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0)
+        return false;
+    return ::fcntl(fd, F_SETFL, on ? (flags | O_DIRECT) : (flags & ~O_DIRECT)) == 0;
+#else
+    Q_UNUSED(fd);
+    return !on;
+#endif
+}
 
 // Starts writing a range of the file to the disk without waiting for it;
 // only advice, so a system without it loses nothing but time.
@@ -152,8 +182,8 @@ public:
                     w = plain ? plainCell(w, stored.cell(c)) : cell(w, stored.cell(c));
                 }
             }
-            bool const fill = !m_saveDelimiter.empty()
-                && (m_trailing || (!m_singleByte && mask == GetRowColMaskType::ALL));
+            bool const fill =
+                !m_saveDelimiter.empty() && (m_trailing || (!m_singleByte && mask == GetRowColMaskType::ALL));
             if (fill) {
                 for (int c = n; c < colCount; ++c) {
                     if (skipListed && cursor.skip(c))
@@ -291,9 +321,9 @@ void EditableDataContainer::getColCSVString(std::vector<char>& out, int col, Get
     }
     LineWriter const writer(*this, saveDelimiterBytes, encoding, numBytesPerChar, parsingStandard, lineEnding,
                             saveWithTrailingDelimiters);
-    writer.column(out, m_rowCount, [this, col](int r) {
-        return isStoredRow(r) ? m_rows[r].cellOrEmpty(col) : std::string_view();
-    }, mask, rows);
+    writer.column(
+        out, m_rowCount,
+        [this, col](int r) { return isStoredRow(r) ? m_rows[r].cellOrEmpty(col) : std::string_view(); }, mask, rows);
 }
 
 void EditableDataContainer::getColCSVStringMultiByte(std::vector<char>& out, int col, GetRowColMaskType mask,
@@ -301,9 +331,9 @@ void EditableDataContainer::getColCSVStringMultiByte(std::vector<char>& out, int
 {
     LineWriter const writer(*this, saveDelimiterBytes, encoding, numBytesPerChar, parsingStandard, lineEnding,
                             saveWithTrailingDelimiters);
-    writer.column(out, m_rowCount, [this, col](int r) {
-        return isStoredRow(r) ? m_rows[r].cellOrEmpty(col) : std::string_view();
-    }, mask, rows);
+    writer.column(
+        out, m_rowCount,
+        [this, col](int r) { return isStoredRow(r) ? m_rows[r].cellOrEmpty(col) : std::string_view(); }, mask, rows);
 }
 
 bool EditableDataContainer::writeAll(QIODevice& device, char const* data, std::size_t size)
@@ -323,12 +353,14 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
     QSaveFile file(filepath);
     // Unbuffered: the lines go out in blocks of several megabytes already.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        lastSaveError = formatSaveErrorReason(file.errorString(), QStringLiteral("The file could not be opened for writing."));
+        lastSaveError =
+            formatSaveErrorReason(file.errorString(), QStringLiteral("The file could not be opened for writing."));
         return false;
     }
     keepOwnershipOf(file);
     auto failWrite = [&]() {
-        lastSaveError = formatSaveErrorReason(file.errorString(), QStringLiteral("The file could not be written completely."));
+        lastSaveError =
+            formatSaveErrorReason(file.errorString(), QStringLiteral("The file could not be written completely."));
         file.cancelWriting();
         return false;
     };
@@ -347,9 +379,79 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
     // file read, so that saving a small table does not take a whole block.
     WriteBlock block(std::size_t(std::min<qint64>(qint64(m_writeBlockSize), m_fileSize))
                      + std::min<std::size_t>(64 * 1024, m_writeBlockSize));
+    // A large save writes whole aligned blocks straight to the disk, past
+    // the page cache: copying gigabytes into fresh cache pages costs the
+    // kernel more than making the lines, and the sync at the end would write
+    // them out all the same. The bytes before the first aligned offset and
+    // after the last whole block go the usual way. A file system that
+    // refuses gets the usual writes throughout.
+    bool direct = fd >= 0 && m_fileSize >= m_directWriteFileSize;
+    bool directOn = false;
+    int directError = 0;
+    auto writeRaw = [&](char const* data, std::size_t n) {
+        while (n > 0) {
+            ssize_t const w = ::write(fd, data, n);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                directError = w < 0 ? errno : ENOSPC;
+                return false;
+            }
+            data += w;
+            n -= std::size_t(w);
+            written += qint64(w);
+        }
+        return true;
+    };
+    auto flushDirect = [&](bool last) {
+        if (written % qint64(kDirectAlignment) != 0) {
+            // Up to the first aligned offset the usual way.
+            std::size_t const head = std::min(block.used, std::size_t(kDirectAlignment - written % kDirectAlignment));
+            if (!writeRaw(block.data, head))
+                return false;
+            block.consume(head);
+        }
+        std::size_t const whole = block.used & ~(kDirectAlignment - 1);
+        if (whole > 0 && direct) {
+            if (!directOn)
+                directOn = setDirectWrites(fd, true);
+            qint64 const before = written;
+            bool const ok = directOn && writeRaw(block.data, whole);
+            if (!ok && (!directOn || (directError == EINVAL && written == before))) {
+                // Not for this file system: the usual writes from here on.
+                direct = false;
+                if (directOn && !setDirectWrites(fd, false))
+                    return false;
+                directOn = false;
+                directError = 0;
+                if (!writeRaw(block.data, whole))
+                    return false;
+            } else if (!ok) {
+                return false;
+            }
+            block.consume(whole);
+        }
+        if (last && block.used > 0) {
+            if (directOn && !setDirectWrites(fd, false))
+                return false;
+            directOn = false;
+            if (!writeRaw(block.data, block.used))
+                return false;
+            block.used = 0;
+        }
+        return true;
+    };
+    auto failDirect = [&]() {
+        lastSaveError = formatSaveErrorReason(QString::fromLocal8Bit(std::strerror(directError)),
+                                              QStringLiteral("The file could not be written completely."));
+        file.cancelWriting();
+        return false;
+    };
     auto flush = [&]() {
         if (block.used == 0)
             return true;
+        if (direct)
+            return flushDirect(false);
         if (!writeAll(file, block.data, block.used))
             return false;
         written += qint64(block.used);
@@ -378,7 +480,7 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
             // Flushed before a row, so that the last line is still in the
             // block below.
             if (block.used > 0 && block.used + bound > block.size && !flush())
-                return failWrite();
+                return directError ? failDirect() : failWrite();
             block.reserve(block.used + bound);
             lastLineStart = block.used;
             block.used = std::size_t(
@@ -406,14 +508,14 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
                 [this, c](int r) { return isStoredRow(r) ? m_rows[r].cellOrEmpty(c) : std::string_view(); },
                 GetRowColMaskType::ALL_EXCEPT_LISTED, rows);
             if (block.used > 0 && block.used + line.size() > block.size && !flush())
-                return failWrite();
+                return directError ? failDirect() : failWrite();
             block.reserve(block.used + line.size());
             std::memcpy(block.data + block.used, line.data(), line.size());
             block.used += line.size();
         }
     }
-    if (!flush())
-        return failWrite();
+    if (direct ? !flushDirect(true) : !flush())
+        return directError ? failDirect() : failWrite();
     // The last moment before the file is replaced: another program may have
     // written it while the lines were made.
     if (!checkNoOutsideChange()) {
@@ -421,8 +523,8 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
         return false;
     }
     if (!file.commit()) {
-        lastSaveError = formatSaveErrorReason(file.errorString(),
-                                              QStringLiteral("The temporary save file could not replace the original file."));
+        lastSaveError = formatSaveErrorReason(
+            file.errorString(), QStringLiteral("The temporary save file could not replace the original file."));
         return false;
     }
     lastSaveError.clear();

@@ -8,16 +8,16 @@
 
 #include <QtCore/QtGlobal>
 
-#include "unitfinder.h"
 #include "legacycharset.h"
+#include "unitfinder.h"
 
 // The characters a read-only scan looks for, as code units of the file's
 // encoding. Built once per scan from the container's settings.
 struct FieldScanKeys {
     std::vector<char> delimiter; // empty: every row is one field
-    std::vector<char> cr{'\r'};
-    std::vector<char> lf{'\n'};
-    std::vector<char> quote{'"'};
+    std::vector<char> cr {'\r'};
+    std::vector<char> lf {'\n'};
+    std::vector<char> quote {'"'};
     bool quotes = true;          // a field may open with a quote
     bool recordSeparator = true; // RS ends a row (single-byte encodings only)
     // Rows and fields per row a scan can number; a file with more stops the
@@ -27,6 +27,9 @@ struct FieldScanKeys {
     // Single-byte scans: the encoding whose multi-byte characters hide the
     // bytes inside them, as the editable loader reads them.
     EncodingType encoding = EncodingType::UTF_8;
+    // Whether the scan compares sixteen bytes at a time where the processor
+    // allows; off only in tests, which compare the two.
+    bool vector = true;
 };
 
 // The field grammar of a delimited file, run over code units of type Unit
@@ -47,8 +50,7 @@ struct FieldScanKeys {
 // of the data) so that no token is cut in two.
 //
 // A plain value type used on one thread at a time.
-template <typename Unit, typename Sink>
-class FieldScanner {
+template <typename Unit, typename Sink> class FieldScanner {
 public:
     enum class State { ROW_START, FIELD_START, IN_FIELD, IN_QUOTED, QUOTE_IN_QUOTED };
 
@@ -134,6 +136,8 @@ public:
             }
             m_quotedFinder.set(&m_q, 1);
         }
+        m_fieldFinder.setVector(keys.vector);
+        m_quotedFinder.setVector(keys.vector);
     }
 
     // Starts at the first field of the row after `row` (a whole file).
@@ -366,8 +370,8 @@ private:
                 return Kind::DELIMITER;
             }
             if (m_legacy.isActive() && m_legacy.opensSequence(b)) {
-                length = std::size_t(
-                    m_legacy.sequenceLength(reinterpret_cast<unsigned char const*>(data) + p, count - p));
+                length =
+                    std::size_t(m_legacy.sequenceLength(reinterpret_cast<unsigned char const*>(data) + p, count - p));
                 return Kind::OTHER;
             }
             if (b == '\r') {
@@ -425,15 +429,15 @@ private:
     bool m_rs = false;
     bool m_delimiterMatches = false;
     Unit m_d = 0, m_cr = 0, m_lf = 0, m_q = 0;
-    std::array<bool, 256> m_fieldStops{};
-    std::array<bool, 256> m_startStops{}; // bytes that end a field or open a quoted one
+    std::array<bool, 256> m_fieldStops {};
+    std::array<bool, 256> m_startStops {}; // bytes that end a field or open a quoted one
     UnitFinder<Unit> m_fieldFinder;
     UnitFinder<Unit> m_quotedFinder;
     bool m_plainFields = false;
     unsigned char m_delimiterByte = 0;
-    std::array<bool, 256> m_quotedStops{};
-    std::array<bool, 256> m_shiftedFieldStops{};
-    std::array<bool, 256> m_shiftedQuotedStops{};
+    std::array<bool, 256> m_quotedStops {};
+    std::array<bool, 256> m_shiftedFieldStops {};
+    std::array<bool, 256> m_shiftedQuotedStops {};
 
     State m_state = State::ROW_START;
     int m_maxRows;

@@ -94,7 +94,7 @@ enum class PassResult { Done, Cancelled, TooLarge };
 // One pass over the file from unit startUnit, in windows of chunkBytes.
 template <typename Unit>
 PassResult scanFile(int fd, qint64 fileUnits, qint64 startUnit, qint64 chunkBytes, FieldScanKeys const& keys,
-              IndexSink& sink)
+                    IndexSink& sink)
 {
     FieldScanner<Unit, IndexSink> scanner(keys, sink);
     scanner.startAtRow(-1);
@@ -111,7 +111,7 @@ PassResult scanFile(int fd, qint64 fileUnits, qint64 startUnit, qint64 chunkByte
         std::size_t got = 0;
         while (got < want * width) {
             ssize_t const n = ::pread(fd, buffer.get() + held * width + got, want * width - got,
-                                      off_t((next) * qint64(width) + qint64(got)));
+                                      off_t((next)*qint64(width) + qint64(got)));
             if (n <= 0)
                 break;
             got += std::size_t(n);
@@ -230,6 +230,7 @@ bool ReadOnlyDataContainer::indexCSVByteSequence()
 FieldScanKeys ReadOnlyDataContainer::scanKeys(Grammar g) const
 {
     FieldScanKeys keys;
+    keys.vector = m_vectorScan;
     keys.maxRows = m_maxRows;
     keys.maxFields = m_maxFields;
     std::vector<char> saveDelimiterUnused, rs, doubled;

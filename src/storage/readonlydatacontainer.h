@@ -98,6 +98,10 @@ public:
     // Size of the blocks the indexer reads. Only tests change it, to put a
     // chunk boundary where they need one.
     void setReadChunkSize(qint64 bytes) { m_readChunkSize = bytes > 0 ? bytes : kDefaultReadChunkSize; }
+    // Whether scans look for delimiters, quotes and line ends sixteen bytes
+    // at a time where the processor allows (the default) or a byte at a
+    // time. Both find the same; only tests turn it off, to compare.
+    void setVectorScan(bool on) { m_vectorScan = on; }
 
     // Whether the last load refused the file for holding more rows, or a row
     // with more fields, than a table can number (an int); the table is then
@@ -180,6 +184,7 @@ private:
     bool m_rowViewOrderSet = false;
     bool m_colViewOrderSet = false;
     qint64 m_readChunkSize = kDefaultReadChunkSize;
+    bool m_vectorScan = true;
     int m_maxRows = std::numeric_limits<int>::max();
     int m_maxFields = std::numeric_limits<int>::max();
     bool m_tooLarge = false;

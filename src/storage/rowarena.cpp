@@ -49,23 +49,44 @@ RowArena::Block RowArena::mapTouchedBlock(std::size_t size)
 
 RowArena::Block RowArena::takeFullBlock()
 {
-    // A block still being prepared is not waited for: on a busy machine the
-    // helper may not have run yet, and the loader then clears a block of its
-    // own rather than stand idle. The one being prepared is taken later.
-    Block block{nullptr, 0};
-    if (!m_ahead.empty() && m_ahead.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-        block = m_ahead.front().get();
+    // A block being prepared is waited for a while: clearing one here
+    // instead would cost the loader as long as the wait and leave the
+    // prepared one to be cleared for nothing. On a machine so busy that the
+    // helper has not run by then, the loader clears a block of its own
+    // rather than stand idle, and the prepared one is taken later.
+    Block block {nullptr, 0};
+    if (!m_ahead.empty() && m_ahead.front().wait_for(std::chrono::milliseconds(20)) == std::future_status::ready) {
+        std::future<Block> ahead = std::move(m_ahead.front());
         m_ahead.pop_front();
+        try {
+            block = ahead.get();
+        } catch (std::bad_alloc const&) {
+            block = mapBlock(kBlockSize);
+        }
     } else {
         block = mapBlock(kBlockSize);
     }
+    prepareAhead(block.size);
+    return block;
+}
+
+void RowArena::prepareAhead(std::size_t taking)
+{
     try {
-        while (m_ahead.size() < kBlocksAhead && m_mapped + block.size + (m_ahead.size() + 1) * kBlockSize <= m_expected)
+        while (m_ahead.size() < kBlocksAhead && m_mapped + taking + (m_ahead.size() + 1) * kBlockSize <= m_expected)
             m_ahead.push_back(std::async(std::launch::async, [] { return mapTouchedBlock(kBlockSize); }));
     } catch (std::system_error const&) {
         // No thread to spare: the blocks are then cleared where they are used.
     }
-    return block;
+}
+
+void RowArena::setExpectedBytes(std::size_t bytes)
+{
+    m_expected = bytes;
+    if (m_expected >= kBlockSize) {
+        m_nextBlockSize = kBlockSize;
+        prepareAhead(0);
+    }
 }
 
 RowArena::Block RowArena::mapBlock(std::size_t size)

@@ -35,7 +35,9 @@ public:
     // How many bytes the rows will take in all, as far as the loader can
     // tell; blocks are prepared ahead only up to that. Zero (the start)
     // prepares none.
-    void setExpectedBytes(std::size_t bytes) { m_expected = bytes; }
+    // A figure of a full block or more starts preparing blocks at once, and
+    // the arena then hands out full blocks from the start.
+    void setExpectedBytes(std::size_t bytes);
     // Bytes handed out so far.
     std::size_t usedBytes() const { return m_used; }
     // Gives back the blocks prepared ahead and not taken, once the load
@@ -73,6 +75,8 @@ private:
     // The next full-size block: one prepared ahead when there is one, and
     // the preparation of the ones after it started.
     Block takeFullBlock();
+    // Starts preparing full blocks, as many as are ahead and expected.
+    void prepareAhead(std::size_t taking);
 
     std::vector<Block> m_blocks;
     std::deque<std::future<Block>> m_ahead;

@@ -18,8 +18,7 @@
 // Unit is std::uint8_t, std::uint16_t or std::uint32_t; text is read in
 // native byte order, as the units it is compared with were made. A plain
 // value, set up once per scan and used on one thread.
-template <typename Unit, std::size_t Max = 4>
-class UnitFinder {
+template <typename Unit, std::size_t Max = 4> class UnitFinder {
 public:
     UnitFinder() = default;
     explicit UnitFinder(std::initializer_list<Unit> units) { set(units.begin(), units.size()); }
@@ -43,6 +42,13 @@ public:
 #endif
     }
 
+    // Whether find compares sixteen bytes at a time where the processor
+    // allows (the default) or a unit at a time; both find the same unit.
+    void setVector(bool vector)
+    {
+        m_vector = vector;
+    }
+
     // The position of the first wanted unit in units [p, end) of data, or end.
     std::size_t find(char const* data, std::size_t p, std::size_t end) const
     {
@@ -50,7 +56,7 @@ public:
             return end;
 #if defined(__SSE2__)
         constexpr std::size_t kLane = 16 / sizeof(Unit);
-        while (end - p >= kLane) {
+        while (m_vector && end - p >= kLane) {
             __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(data + p * sizeof(Unit)));
             __m128i hits = equal(v, m_vectors[0]);
             for (std::size_t i = 1; i < kMax; ++i)
@@ -105,7 +111,8 @@ private:
 
     __m128i m_vectors[kMax] = {};
 #endif
-    std::array<Unit, kMax> m_units{};
-    std::array<bool, 256> m_table{};
+    std::array<Unit, kMax> m_units {};
+    std::array<bool, 256> m_table {};
     std::size_t m_count = 0;
+    bool m_vector = true;
 };

@@ -41,16 +41,16 @@ struct Setup {
 Setup readSetup(QByteArray const& input)
 {
     static QString const delimiters[] = {
-        QStringLiteral(","), QStringLiteral(";"), QStringLiteral("\t"), QStringLiteral("|"),
-        QStringLiteral("||"), QStringLiteral("::"), QString(), QStringLiteral("\x1f"),
-        QStringLiteral("\""), QStringLiteral("ab"), QStringLiteral(","), QStringLiteral(" "),
-        QStringLiteral("\r"), QStringLiteral("a"), QStringLiteral("<->"), QString(QChar(0xE9)),
+        QStringLiteral(","),  QStringLiteral(";"), QStringLiteral("\t"),   QStringLiteral("|"),  QStringLiteral("||"),
+        QStringLiteral("::"), QString(),           QStringLiteral("\x1f"), QStringLiteral("\""), QStringLiteral("ab"),
+        QStringLiteral(","),  QStringLiteral(" "), QStringLiteral("\r"),   QStringLiteral("a"),  QStringLiteral("<->"),
+        QString(QChar(0xE9)),
     };
     static EncodingType const encodings[] = {
-        EncodingType::UTF_8,       EncodingType::UTF_16LE,   EncodingType::UTF_16BE,    EncodingType::UTF_32LE,
-        EncodingType::UTF_32BE,    EncodingType::UTF_16,     EncodingType::UTF_32,      EncodingType::ISO_8859_1,
+        EncodingType::UTF_8,        EncodingType::UTF_16LE,  EncodingType::UTF_16BE,    EncodingType::UTF_32LE,
+        EncodingType::UTF_32BE,     EncodingType::UTF_16,    EncodingType::UTF_32,      EncodingType::ISO_8859_1,
         EncodingType::WINDOWS_1252, EncodingType::SHIFT_JIS, EncodingType::BIG5,        EncodingType::GB18030,
-        EncodingType::EUC_JP,      EncodingType::EUC_KR,     EncodingType::ISO_2022_JP, EncodingType::UTF_8,
+        EncodingType::EUC_JP,       EncodingType::EUC_KR,    EncodingType::ISO_2022_JP, EncodingType::UTF_8,
     };
     static qint64 const chunks[] = {0, 1, 2, 3, 4, 5, 7, 8, 13, 16, 31, 64, 100, 255, 4096, 0};
     auto byteAt = [&](int i) { return i < input.size() ? static_cast<unsigned char>(input[i]) : 0u; };
@@ -202,7 +202,9 @@ bool endsInsideCharacter(Bytes cell, EncodingType encoding)
     auto const* bytes = reinterpret_cast<unsigned char const*>(cell.data());
     std::size_t i = 0;
     while (i < size)
-        i += charset.opensSequence(bytes[i]) ? std::size_t(std::max(1, charset.sequenceLength(bytes + i, cell.size() - i))) : 1;
+        i += charset.opensSequence(bytes[i])
+            ? std::size_t(std::max(1, charset.sequenceLength(bytes + i, cell.size() - i)))
+            : 1;
     return i > size;
 }
 
@@ -260,7 +262,7 @@ bool roundTripExpected(AbstractDataContainer const& c, Table const& table, Parsi
     if (anyEndsInsideCharacter(table, c.getEncoding()))
         return false;
     // setKeyCharVecs fills these only for UTF-16 and UTF-32.
-    Bytes d, s, cr{'\r'}, lf{'\n'}, rs{'\x1e'}, quote{'"'}, doubled;
+    Bytes d, s, cr {'\r'}, lf {'\n'}, rs {'\x1e'}, quote {'"'}, doubled;
     c.setKeyCharVecs(d, s, cr, lf, rs, quote, doubled);
     bool const readsNoQuotes = standard == ParsingStandard::DELIMITER_ONLY || c.getSaveDelimiterBytes() == quote;
     bool const neverQuoted = readsNoQuotes || standard == ParsingStandard::ASCII_SEPARATED_VALUES;
@@ -324,7 +326,7 @@ void unquoteAll(Table& table, Bytes const& quote, EncodingType encoding)
 Bytes quoteUnit(AbstractDataContainer const& c)
 {
     Bytes d, s, cr, lf, rs, doubled;
-    Bytes quote{'"'};
+    Bytes quote {'"'};
     if (c.getNumBytesPerChar() > 1)
         c.setKeyCharVecs(d, s, cr, lf, rs, quote, doubled);
     return quote;
@@ -332,8 +334,9 @@ Bytes quoteUnit(AbstractDataContainer const& c)
 
 } // namespace
 
-// Loads the file, checks the table's shape, that the size of the read blocks
-// does not change a cell, and that a save reads back as the same cells.
+// Loads the file, checks the table's shape, that neither the size of the read
+// blocks nor the byte-at-a-time scan changes a cell, and that a save reads
+// back as the same cells.
 QString editableLoad(QByteArray const& input)
 {
     Setup const s = readSetup(input);
@@ -360,11 +363,26 @@ QString editableLoad(QByteArray const& input)
     if (s.chunk > 0) {
         auto whole = configure<EditableDataContainer>(s, path, false);
         whole->loadCSV();
-        if (QString const diff = compareTables(snapshot(*whole), table, QStringLiteral("small blocks")); !diff.isEmpty())
+        if (QString const diff = compareTables(snapshot(*whole), table, QStringLiteral("small blocks"));
+            !diff.isEmpty())
             return why + diff;
         if (whole->numCols() != c->numCols())
-            return why + QStringLiteral("small blocks give %1 columns instead of %2").arg(c->numCols()).arg(whole->numCols());
+            return why
+                + QStringLiteral("small blocks give %1 columns instead of %2").arg(c->numCols()).arg(whole->numCols());
     }
+
+    // Looking at a byte at a time reads the same cells as looking at sixteen.
+    auto portable = configure<EditableDataContainer>(s, path, true);
+    portable->setVectorScan(false);
+    portable->loadCSV();
+    if (QString const diff = compareTables(table, snapshot(*portable), QStringLiteral("byte-at-a-time scan"));
+        !diff.isEmpty())
+        return why + diff;
+    if (portable->numCols() != c->numCols())
+        return why
+            + QStringLiteral("the byte-at-a-time scan gives %1 columns instead of %2")
+                  .arg(portable->numCols())
+                  .arg(c->numCols());
 
     QString const saved = scratchPath(QStringLiteral("editable-saved.csv"));
     if (!c->saveCSV(saved, false, false, {}, {}))
@@ -385,7 +403,8 @@ QString editableLoad(QByteArray const& input)
 
 // Indexes the file and reads cells every way the container offers: single
 // values, whole rows, whole columns, through a view order, and by a save that
-// is indexed again. Reading in small blocks gives the same index.
+// is indexed again. Reading in small blocks, or a byte at a time, gives the
+// same index.
 QString readOnlyRead(QByteArray const& input)
 {
     Setup const s = readSetup(input);
@@ -407,6 +426,19 @@ QString readOnlyRead(QByteArray const& input)
     }
     if (!points.empty() && points.back().offset * c->getNumBytesPerChar() > c->fileSize())
         return why + QStringLiteral("a checkpoint lies past the end of the file");
+
+    // Looking at a byte at a time finds the same index as looking at sixteen.
+    auto portable = configure<ReadOnlyDataContainer>(s, path, true);
+    portable->setVectorScan(false);
+    portable->loadCSV();
+    auto const portablePoints = portable->checkpoints();
+    bool samePortable =
+        portable->numRows() == rows && portable->numCols() == cols && portablePoints.size() == points.size();
+    for (std::size_t i = 0; samePortable && i < points.size(); ++i)
+        samePortable = points[i].row == portablePoints[i].row && points[i].col == portablePoints[i].col
+            && points[i].offset == portablePoints[i].offset;
+    if (!samePortable)
+        return why + QStringLiteral("the byte-at-a-time scan gives another index");
 
     if (s.chunk > 0) {
         auto whole = configure<ReadOnlyDataContainer>(s, path, false);
@@ -526,11 +558,12 @@ QString containersAgree(QByteArray const& input)
     if (readOnly->numRows() == 0 && editable->numRows() == 1 && editable->numColsInRow(0) == 0)
         return {};
     if (readOnly->numRows() != editable->numRows() || readOnly->numCols() != editable->numCols())
-        return why + QStringLiteral("read-only %1 x %2, editable %3 x %4")
-                         .arg(readOnly->numRows())
-                         .arg(readOnly->numCols())
-                         .arg(editable->numRows())
-                         .arg(editable->numCols());
+        return why
+            + QStringLiteral("read-only %1 x %2, editable %3 x %4")
+                  .arg(readOnly->numRows())
+                  .arg(readOnly->numCols())
+                  .arg(editable->numRows())
+                  .arg(editable->numCols());
 
     std::vector<int> const chosen = rowsToRead(readOnly->numRows(), readOnly->numCols());
     Table expected = pick(snapshot(*editable), chosen);
@@ -579,7 +612,8 @@ QString savesReadBack(QByteArray const& input)
         Table got = snapshot(*again);
         dropAsciiResets(expected, s.encoding);
         dropAsciiResets(got, s.encoding);
-        if (QString const diff = compareTables(expected, got, QStringLiteral("editable save read back")); !diff.isEmpty())
+        if (QString const diff = compareTables(expected, got, QStringLiteral("editable save read back"));
+            !diff.isEmpty())
             return why + diff;
     }
 
@@ -589,8 +623,8 @@ QString savesReadBack(QByteArray const& input)
     // The read-only save writes every field that was quoted in the file as it
     // stands, and quotes an open quote, so under "ASCII Separated Values" its
     // values read back too; only a standard that reads no quotes can lose one.
-    ParsingStandard const lossy
-        = s.standard == ParsingStandard::DELIMITER_ONLY ? s.standard : ParsingStandard::RFC_4180;
+    ParsingStandard const lossy =
+        s.standard == ParsingStandard::DELIMITER_ONLY ? s.standard : ParsingStandard::RFC_4180;
     if (!roundTripExpected(*readOnly, values, lossy))
         return {};
     QString const saved = scratchPath(QStringLiteral("saves-readonly.csv"));

@@ -1,6 +1,7 @@
 #include <QtTest/QtTest>
 
 #include <QtCore/QMutex>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QWaitCondition>
 
@@ -38,7 +39,7 @@ QList<ParsingStandard> allStandards()
 QString charsHidingBytes(EncodingType encoding, QList<char> const& hidden)
 {
     QString found;
-    for (QList<char> wanted : {QList<char>{hidden.at(0)}, QList<char>{hidden.at(1)}}) {
+    for (QList<char> wanted : {QList<char> {hidden.at(0)}, QList<char> {hidden.at(1)}}) {
         for (char32_t u = 0x4E00; u < 0x9FA0; ++u) {
             QString const ch = QString::fromUcs4(&u, 1);
             QByteArray const b = encode(ch, encoding);
@@ -76,8 +77,8 @@ private:
     QString path(QString const& name) const { return m_dir.filePath(name); }
 
     std::unique_ptr<EditableDataContainer> load(QByteArray const& content, QString const& delimiter,
-                                                EncodingType encoding, ParsingStandard standard,
-                                                qint64 chunk = 0, bool* ok = nullptr)
+                                                EncodingType encoding, ParsingStandard standard, qint64 chunk = 0,
+                                                bool* ok = nullptr)
     {
         QString const file = path(QStringLiteral("in.csv"));
         if (!writeFile(file, content))
@@ -191,8 +192,14 @@ private slots:
             {"quoted fields in rows", "\"a\"\r\n\"b\"", "[a]|[b]", 2, 1, "[\"a\"]|[\"b\"]", 2, 1, nullptr},
             {"quoted empty middle", "\"a\",\"\",\"c\"\n", "[a][][c]", 1, 3, "[\"a\"][\"\"][\"c\"]", 1, 3, nullptr},
             {"quoted then line end", "\"a\"\n,b", "[a]|[][b]", 2, 2, "[\"a\"]|[][b]", 2, 2, nullptr},
-            {"record separator", "a\x1e" "b", "[a]|[b]", 2, 1, nullptr, 0, 0, "[a\x1e" "b]"},
-            {"non-ASCII", "\xc3\xa9,\xc3\xbc\n\xe2\x82\xac", "[\xc3\xa9][\xc3\xbc]|[\xe2\x82\xac]", 2, 2, nullptr, 0, 0, nullptr},
+            {"record separator",
+             "a\x1e"
+             "b",
+             "[a]|[b]", 2, 1, nullptr, 0, 0,
+             "[a\x1e"
+             "b]"},
+            {"non-ASCII", "\xc3\xa9,\xc3\xbc\n\xe2\x82\xac", "[\xc3\xa9][\xc3\xbc]|[\xe2\x82\xac]", 2, 2, nullptr, 0, 0,
+             nullptr},
         };
 
         for (Variant const& v : variants()) {
@@ -211,8 +218,8 @@ private slots:
                     }
                     input.replace(QLatin1Char(','), v.delimiter);
                     expected.replace(QLatin1Char(','), v.delimiter);
-                    QTest::addRow("%s %s: %s", v.name,
-                                  qPrintable(Utilities::convertParsingStandardToString(standard)), c.name)
+                    QTest::addRow("%s %s: %s", v.name, qPrintable(Utilities::convertParsingStandardToString(standard)),
+                                  c.name)
                         << encode(input, v.encoding) << v.delimiter << int(v.encoding) << int(standard) << expected
                         << rows << cols;
                 }
@@ -251,6 +258,77 @@ private slots:
         }
     }
 
+    // The load that marks delimiters, quotes and line ends sixteen bytes at a
+    // time reads the same cells as the one that looks at a byte at a time,
+    // over random files that put every token at every position of the
+    // 64-byte blocks the scan works in and across read blocks.
+    void vectorAndPortableScansAgree_data()
+    {
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<int>("standard");
+        struct Setting {
+            char const* name;
+            QString delimiter;
+            EncodingType encoding;
+        };
+        Setting const settings[] = {
+            {"comma", QStringLiteral(","), EncodingType::UTF_8},
+            {"tab", QStringLiteral("\t"), EncodingType::WINDOWS_1252},
+            {"none", QString(), EncodingType::UTF_8},
+            {"quote", QStringLiteral("\""), EncodingType::UTF_8},
+            {"CR", QStringLiteral("\r"), EncodingType::UTF_8},
+            {"two bytes", QStringLiteral("::"), EncodingType::UTF_8},
+            {"utf16", QStringLiteral(","), EncodingType::UTF_16LE},
+            {"shift_jis", QStringLiteral(","), EncodingType::SHIFT_JIS},
+        };
+        for (Setting const& setting : settings) {
+            for (ParsingStandard standard : allStandards())
+                QTest::addRow("%s %s", setting.name, qPrintable(Utilities::convertParsingStandardToString(standard)))
+                    << setting.delimiter << int(setting.encoding) << int(standard);
+        }
+    }
+
+    void vectorAndPortableScansAgree()
+    {
+        QFETCH(QString, delimiter);
+        QFETCH(int, encoding);
+        QFETCH(int, standard);
+        auto const enc = EncodingType(encoding);
+        QString const tokens[] = {
+            QStringLiteral("a"),  QStringLiteral("bc"),          QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz"),
+            QStringLiteral(","),  QStringLiteral(","),           QStringLiteral(":"),
+            QStringLiteral("\""), QStringLiteral("\"\""),        QStringLiteral("\r"),
+            QStringLiteral("\n"), QStringLiteral("\r\n"),        QStringLiteral("\x1e"),
+            QString(QChar(0xE9)), QString(70, QLatin1Char(' ')),
+        };
+        QRandomGenerator random(20260101u + quint32(encoding * 16 + standard));
+        QString const file = path(QStringLiteral("random.csv"));
+        for (int round = 0; round < 25; ++round) {
+            QString text;
+            int const count = int(random.bounded(1, 120));
+            for (int i = 0; i < count; ++i) {
+                QString const& token = tokens[random.bounded(int(std::size(tokens)))];
+                text += token == QLatin1String(",") && !delimiter.isEmpty() ? delimiter : token;
+            }
+            QVERIFY(writeFile(file, encode(text, enc)));
+            for (qint64 chunk : {qint64(0), qint64(1), qint64(64)}) {
+                std::unique_ptr<EditableDataContainer> loaded[2];
+                for (int portable = 0; portable < 2; ++portable) {
+                    auto& c = loaded[portable];
+                    c = makeContainer(file, delimiter, enc, ParsingStandard(standard));
+                    c->setVectorScan(portable == 0);
+                    if (chunk > 0)
+                        c->setReadChunkSize(chunk);
+                    QVERIFY(c->loadCSV());
+                }
+                QCOMPARE(dump(*loaded[1], enc), dump(*loaded[0], enc));
+                QCOMPARE(loaded[1]->numRows(), loaded[0]->numRows());
+                QCOMPARE(loaded[1]->numCols(), loaded[0]->numCols());
+            }
+        }
+    }
+
     void crLfAcrossChunkBoundary()
     {
         QByteArray const input("ab\r\ncd\r\n");
@@ -268,18 +346,22 @@ private slots:
         QTest::addColumn<int>("encoding");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QByteArray>("bom");
-        QTest::newRow("UTF-8") << QByteArray("\xef\xbb\xbf" "a,b\n") << int(EncodingType::UTF_8)
-                               << QStringLiteral("[a][b]") << QByteArray("\xef\xbb\xbf");
-        QTest::newRow("UTF-8 without mark") << QByteArray("a,b\n") << int(EncodingType::UTF_8)
-                                            << QStringLiteral("[a][b]") << QByteArray();
-        QTest::newRow("UTF-16LE") << QByteArray("\xff\xfe" "a\0,\0b\0", 8) << int(EncodingType::UTF_16LE)
-                                  << QStringLiteral("[a][b]") << QByteArray("\xff\xfe");
-        QTest::newRow("UTF-16 open, little-endian mark") << QByteArray("\xff\xfe" "a\0,\0b\0", 8)
-                                                        << int(EncodingType::UTF_16) << QStringLiteral("[a][b]")
-                                                        << QByteArray("\xff\xfe");
-        QTest::newRow("UTF-32BE") << QByteArray("\0\0\xfe\xff\0\0\0a\0\0\0,\0\0\0b", 16)
-                                  << int(EncodingType::UTF_32BE) << QStringLiteral("[a][b]")
-                                  << QByteArray("\0\0\xfe\xff", 4);
+        QTest::newRow("UTF-8") << QByteArray("\xef\xbb\xbf"
+                                             "a,b\n")
+                               << int(EncodingType::UTF_8) << QStringLiteral("[a][b]") << QByteArray("\xef\xbb\xbf");
+        QTest::newRow("UTF-8 without mark")
+            << QByteArray("a,b\n") << int(EncodingType::UTF_8) << QStringLiteral("[a][b]") << QByteArray();
+        QTest::newRow("UTF-16LE") << QByteArray("\xff\xfe"
+                                                "a\0,\0b\0",
+                                                8)
+                                  << int(EncodingType::UTF_16LE) << QStringLiteral("[a][b]") << QByteArray("\xff\xfe");
+        QTest::newRow("UTF-16 open, little-endian mark")
+            << QByteArray("\xff\xfe"
+                          "a\0,\0b\0",
+                          8)
+            << int(EncodingType::UTF_16) << QStringLiteral("[a][b]") << QByteArray("\xff\xfe");
+        QTest::newRow("UTF-32BE") << QByteArray("\0\0\xfe\xff\0\0\0a\0\0\0,\0\0\0b", 16) << int(EncodingType::UTF_32BE)
+                                  << QStringLiteral("[a][b]") << QByteArray("\0\0\xfe\xff", 4);
         QTest::newRow("mark only") << QByteArray("\xef\xbb\xbf") << int(EncodingType::UTF_8) << QString()
                                    << QByteArray("\xef\xbb\xbf");
     }
@@ -291,9 +373,9 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(QByteArray, bom);
         auto c = load(input, QStringLiteral(","), EncodingType(encoding), ParsingStandard::RFC_4180);
-        QCOMPARE(dump(*c, EncodingType(encoding) == EncodingType::UTF_16 ? EncodingType::UTF_16LE
-                                                                          : EncodingType(encoding)),
-                 expected);
+        QCOMPARE(
+            dump(*c, EncodingType(encoding) == EncodingType::UTF_16 ? EncodingType::UTF_16LE : EncodingType(encoding)),
+            expected);
         QCOMPARE(c->getHasBom(), !bom.isEmpty());
         QCOMPARE(toBytes(c->getBom()), bom);
         if (expected.isEmpty()) {
@@ -327,9 +409,9 @@ private slots:
     {
         QTest::addColumn<int>("encoding");
         QTest::addColumn<QString>("delimiter");
-        for (EncodingType enc : {EncodingType::SHIFT_JIS, EncodingType::BIG5, EncodingType::BIG5_HKSCS,
-                                 EncodingType::GB18030, EncodingType::EUC_JP, EncodingType::EUC_KR,
-                                 EncodingType::WINDOWS_949}) {
+        for (EncodingType enc :
+             {EncodingType::SHIFT_JIS, EncodingType::BIG5, EncodingType::BIG5_HKSCS, EncodingType::GB18030,
+              EncodingType::EUC_JP, EncodingType::EUC_KR, EncodingType::WINDOWS_949}) {
             QTest::addRow("%s", qPrintable(Utilities::convertEncodingTypeToCodecName(enc)))
                 << int(enc) << QStringLiteral("|");
         }
@@ -347,7 +429,7 @@ private slots:
             + QString(quotedCell).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QStringLiteral("\"")
             + delimiter + hidden + QStringLiteral("\r\n");
         auto c = load(encode(text, enc), delimiter, enc, ParsingStandard::RFC_4180);
-        QList<QStringList> const expected{{hidden, QStringLiteral("x") + hidden}, {quotedCell, hidden}};
+        QList<QStringList> const expected {{hidden, QStringLiteral("x") + hidden}, {quotedCell, hidden}};
         QCOMPARE(cells(*c, enc), expected);
     }
 

@@ -1,5 +1,7 @@
 #include <QtTest/QtTest>
 
+#include <limits>
+
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
@@ -67,12 +69,25 @@ private slots:
             {"empty", "", {"", "", "\"\"", "", ""}},
             {"delimiter and quote", "a,\"b", {"\"a,\"\"b\"", "a,\"b", "\"a,\"\"b\"", "\"a,\"\"b\"", "a,\"b"}},
             // Quoted so that the reader does not end the row there.
-            {"record separator", "a\x1e" "b", {"\"a\x1e" "b\"", "a\x1e" "b", "\"a\x1e" "b\"", "\"a\x1e" "b\"", "a\x1e" "b"}},
+            {"record separator",
+             "a\x1e"
+             "b",
+             {"\"a\x1e"
+              "b\"",
+              "a\x1e"
+              "b",
+              "\"a\x1e"
+              "b\"",
+              "\"a\x1e"
+              "b\"",
+              "a\x1e"
+              "b"}},
             // Quoted so that the reader does not open a quoted field there;
             // "ASCII Separated Values" reads quoted fields too.
             {"leading quote", "\"b", {"\"\"\"b\"", "\"b", "\"\"\"b\"", "\"\"\"b\"", "\"\"\"b\""}},
             {"quoted text", "\"x\"", {"\"\"\"x\"\"\"", "\"x\"", "\"\"\"x\"\"\"", "\"\"\"x\"\"\"", "\"\"\"x\"\"\""}},
-            {"leading quote and delimiter", "\"a,b",
+            {"leading quote and delimiter",
+             "\"a,b",
              {"\"\"\"a,b\"", "\"a,b", "\"\"\"a,b\"", "\"\"\"a,b\"", "\"\"\"a,b\""}},
         };
         for (Case const& c : cases) {
@@ -119,9 +134,9 @@ private slots:
         int const utf16 = int(EncodingType::UTF_16LE);
         int const rfc = int(ParsingStandard::RFC_4180);
         int const lf = int(LineEndingType::UNIX);
-        QStringList const a{QStringLiteral("a")};
-        QStringList const aEmpties{QStringLiteral("a"), QString(""), QString("")};
-        QStringList const empties{QString(""), QString(""), QString("")};
+        QStringList const a {QStringLiteral("a")};
+        QStringList const aEmpties {QStringLiteral("a"), QString(""), QString("")};
+        QStringList const empties {QString(""), QString(""), QString("")};
         QString const comma = QStringLiteral(",");
         QTest::newRow("fill to column count") << a << 3 << utf8 << rfc << true << lf << comma << "a,,\n";
         QTest::newRow("no trailing delimiters") << a << 3 << utf8 << rfc << false << lf << comma << "a\n";
@@ -129,20 +144,19 @@ private slots:
                                          << "\"a\",\"\",\"\"\n";
         QTest::newRow("stored empties trimmed") << aEmpties << 3 << utf8 << rfc << false << lf << comma << "a\n";
         QTest::newRow("only empties: empty line") << empties << 3 << utf8 << rfc << false << lf << comma << "\n";
-        QTest::newRow("UTF-16 keeps stored empties") << aEmpties << 3 << utf16 << rfc << false << lf << comma
-                                                     << "a,,\n";
+        QTest::newRow("UTF-16 keeps stored empties")
+            << aEmpties << 3 << utf16 << rfc << false << lf << comma << "a,,\n";
         QTest::newRow("UTF-16 only empties") << empties << 3 << utf16 << rfc << false << lf << comma << ",,\n";
         QTest::newRow("UTF-16 fills under ALL") << a << 3 << utf16 << rfc << false << lf << comma << "a,,\n";
-        QTest::newRow("no save delimiter") << QStringList{"a", "b,", "\"c"} << 3 << utf8
-                                           << int(ParsingStandard::ALL_QUOTES) << true << lf << QString()
-                                           << "ab,\"c\n";
-        QTest::newRow("two-byte save delimiter") << QStringList{"a::b", "c"} << 2 << utf8 << rfc << true << lf
-                                                 << QStringLiteral("::") << "\"a::b\"::c\n";
+        QTest::newRow("no save delimiter") << QStringList {"a", "b,", "\"c"} << 3 << utf8
+                                           << int(ParsingStandard::ALL_QUOTES) << true << lf << QString() << "ab,\"c\n";
+        QTest::newRow("two-byte save delimiter")
+            << QStringList {"a::b", "c"} << 2 << utf8 << rfc << true << lf << QStringLiteral("::") << "\"a::b\"::c\n";
         QTest::newRow("CR LF") << a << 1 << utf8 << rfc << true << int(LineEndingType::WINDOWS) << comma << "a\r\n";
-        QTest::newRow("record separator") << a << 1 << utf8 << rfc << true << int(LineEndingType::RECORD_SEPARATOR)
-                                          << comma << "a\x1e";
-        QTest::newRow("record separator in UTF-16") << a << 1 << utf16 << rfc << true
-                                                    << int(LineEndingType::RECORD_SEPARATOR) << comma << "a\n";
+        QTest::newRow("record separator")
+            << a << 1 << utf8 << rfc << true << int(LineEndingType::RECORD_SEPARATOR) << comma << "a\x1e";
+        QTest::newRow("record separator in UTF-16")
+            << a << 1 << utf16 << rfc << true << int(LineEndingType::RECORD_SEPARATOR) << comma << "a\n";
         QTest::newRow("CR LF in UTF-16") << a << 1 << utf16 << rfc << true << int(LineEndingType::WINDOWS) << comma
                                          << "a\r\n";
     }
@@ -193,31 +207,30 @@ private slots:
         QString const bars = QStringLiteral("||");
         QString const dashBar = QStringLiteral("-|-");
         QTest::newRow("utf-8 a| before ||") << QByteArray("a|") << bars << utf8 << rfc << QByteArray("\"a|\"||z\n");
-        QTest::newRow("utf-8 x-| before -|-") << QByteArray("x-|") << dashBar << utf8 << rfc
-                                             << QByteArray("\"x-|\"-|-z\n");
+        QTest::newRow("utf-8 x-| before -|-")
+            << QByteArray("x-|") << dashBar << utf8 << rfc << QByteArray("\"x-|\"-|-z\n");
         QTest::newRow("utf-8 x- before -|-") << QByteArray("x-") << dashBar << utf8 << rfc << QByteArray("x--|-z\n");
-        QTest::newRow("utf-8 x-|- holds -|-") << QByteArray("x-|-") << dashBar << utf8 << sparse
-                                              << QByteArray("\"x-|-\"-|-z\n");
-        QTest::newRow("ascii separated a: before ::") << QByteArray("a:") << QStringLiteral("::") << utf8 << asv
-                                                      << QByteArray("\"a:\"::z\n");
-        QTest::newRow("ascii separated a:b before ::") << QByteArray("a:b") << QStringLiteral("::") << utf8 << asv
-                                                       << QByteArray("a:b::z\n");
-        QTest::newRow("shift-jis trail bar") << QByteArray("\x83|") << bars << sjis << rfc
-                                             << QByteArray("\x83|||z\n");
-        QTest::newRow("shift-jis trail bar, sparse") << QByteArray("a\x93|") << bars << sjis << sparse
-                                                     << QByteArray("a\x93|||z\n");
-        QTest::newRow("shift-jis trail bar, ascii separated") << QByteArray("\x83|") << bars << sjis << asv
-                                                              << QByteArray("\x83|||z\n");
-        QTest::newRow("shift-jis trail bar, then a bar") << QByteArray("\x83||") << bars << sjis << rfc
-                                                         << QByteArray("\"\x83||\"||z\n");
-        QTest::newRow("shift-jis trail bar, then ||") << QByteArray("\x83|||") << bars << sjis << rfc
-                                                      << QByteArray("\"\x83|||\"||z\n");
+        QTest::newRow("utf-8 x-|- holds -|-")
+            << QByteArray("x-|-") << dashBar << utf8 << sparse << QByteArray("\"x-|-\"-|-z\n");
+        QTest::newRow("ascii separated a: before ::")
+            << QByteArray("a:") << QStringLiteral("::") << utf8 << asv << QByteArray("\"a:\"::z\n");
+        QTest::newRow("ascii separated a:b before ::")
+            << QByteArray("a:b") << QStringLiteral("::") << utf8 << asv << QByteArray("a:b::z\n");
+        QTest::newRow("shift-jis trail bar") << QByteArray("\x83|") << bars << sjis << rfc << QByteArray("\x83|||z\n");
+        QTest::newRow("shift-jis trail bar, sparse")
+            << QByteArray("a\x93|") << bars << sjis << sparse << QByteArray("a\x93|||z\n");
+        QTest::newRow("shift-jis trail bar, ascii separated")
+            << QByteArray("\x83|") << bars << sjis << asv << QByteArray("\x83|||z\n");
+        QTest::newRow("shift-jis trail bar, then a bar")
+            << QByteArray("\x83||") << bars << sjis << rfc << QByteArray("\"\x83||\"||z\n");
+        QTest::newRow("shift-jis trail bar, then ||")
+            << QByteArray("\x83|||") << bars << sjis << rfc << QByteArray("\"\x83|||\"||z\n");
         QTest::newRow("big5 trail bar") << QByteArray("\xa3|") << bars << int(EncodingType::BIG5) << rfc
                                         << QByteArray("\xa3|||z\n");
-        QTest::newRow("gb 18030 trail bar") << QByteArray("\x81|") << bars << int(EncodingType::GB18030) << rfc
-                                            << QByteArray("\x81|||z\n");
-        QTest::newRow("latin-1 byte 83 then bar") << QByteArray("\x83|") << bars << int(EncodingType::ISO_8859_1)
-                                                  << rfc << QByteArray("\"\x83|\"||z\n");
+        QTest::newRow("gb 18030 trail bar")
+            << QByteArray("\x81|") << bars << int(EncodingType::GB18030) << rfc << QByteArray("\x81|||z\n");
+        QTest::newRow("latin-1 byte 83 then bar")
+            << QByteArray("\x83|") << bars << int(EncodingType::ISO_8859_1) << rfc << QByteArray("\"\x83|\"||z\n");
     }
 
     void cellEndingInDelimiterStart()
@@ -284,11 +297,15 @@ private slots:
     {
         QString const in = path(QStringLiteral("bom-in.csv"));
         QString const out = path(QStringLiteral("bom-out.csv"));
-        QVERIFY(writeFile(in, QByteArray("\xef\xbb\xbf" "a,b\n")));
+        QVERIFY(writeFile(in,
+                          QByteArray("\xef\xbb\xbf"
+                                     "a,b\n")));
         auto c = makeContainer(in);
         QVERIFY(c->loadCSV());
         QVERIFY(c->saveCSV(out, false, false, {}, {}));
-        QCOMPARE(readFile(out), QByteArray("\xef\xbb\xbf" "a,b\n"));
+        QCOMPARE(readFile(out),
+                 QByteArray("\xef\xbb\xbf"
+                            "a,b\n"));
         // The mark no longer fits UTF-16LE.
         c->setEncoding(EncodingType::UTF_16LE);
         QVERIFY(c->saveCSV(out, false, false, {}, {}));
@@ -320,13 +337,68 @@ private slots:
                 c->setWriteBlockSize(blockSize);
                 QVERIFY(c->saveCSV(out, false, false, {}, {}));
                 QByteArray const saved = readFile(out);
-                QByteArray const expected = QByteArray("\xef\xbb\xbf" "a,b\n") + QByteArray("\n").repeated(lines + 1);
+                QByteArray const expected = QByteArray("\xef\xbb\xbf"
+                                                       "a,b\n")
+                    + QByteArray("\n").repeated(lines + 1);
                 QVERIFY2(saved == expected,
                          qPrintable(QStringLiteral("%1 lines, blocks of %2: %3")
                                         .arg(lines)
                                         .arg(blockSize)
                                         .arg(QString::fromUtf8(saved.toPercentEncoding()))));
             }
+        }
+    }
+
+    // A save that writes whole blocks straight to the disk writes the same
+    // bytes as one through the page cache, whatever the block the lines are
+    // gathered in, where the file's size falls against the disk's blocks,
+    // with or without a mark and a last line end.
+    void directWritesGiveTheSameBytes_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("mark");
+        QTest::addColumn<bool>("lastLineEnd");
+        QTest::addColumn<int>("blockSize");
+        for (int lines : {0, 1, 90, 91, 400, 3000}) {
+            for (bool mark : {false, true}) {
+                for (bool lastLineEnd : {false, true}) {
+                    for (int blockSize : {0, 100, 4096, 5000}) {
+                        QTest::addRow("%d lines, mark %d, line end %d, blocks of %d", lines, int(mark),
+                                      int(lastLineEnd), blockSize)
+                            << lines << mark << lastLineEnd << blockSize;
+                    }
+                }
+            }
+        }
+    }
+
+    void directWritesGiveTheSameBytes()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, mark);
+        QFETCH(bool, lastLineEnd);
+        QFETCH(int, blockSize);
+        QByteArray content = mark ? QByteArray("\xef\xbb\xbf") : QByteArray();
+        for (int i = 0; i < lines; ++i) {
+            // Lines of varying length, some with quoted cells.
+            content += QByteArray::number(i) + ",abc" + QByteArray(i % 37, 'x');
+            content += i % 5 == 0 ? ",\"q,\"\"d\"\"\"" : ",p";
+            content += ",z\n";
+        }
+        content += "end,\"last\nline\",e,f";
+        if (lastLineEnd)
+            content += '\n';
+        QString const in = path(QStringLiteral("direct-in.csv"));
+        QVERIFY(writeFile(in, content));
+        auto c = makeContainer(in);
+        QVERIFY(c->loadCSV());
+        if (blockSize > 0)
+            c->setWriteBlockSize(std::size_t(blockSize));
+        for (qint64 threshold : {qint64(0), std::numeric_limits<qint64>::max()}) {
+            c->setDirectWriteFileSize(threshold);
+            QString const out = path(QStringLiteral("direct-out-%1.csv").arg(threshold == 0));
+            QVERIFY(c->saveCSV(out, false, false, {}, {}));
+            QCOMPARE(readFile(out), content);
         }
     }
 
@@ -401,8 +473,8 @@ private slots:
         QString const in = path(QStringLiteral("round-in.csv"));
         QString const out = path(QStringLiteral("round-out.csv"));
         QVERIFY(writeFile(in, content));
-        auto c = makeContainer(in, delimiter, EncodingType(encoding), ParsingStandard::RFC_4180,
-                               LineEndingType(lineEnding));
+        auto c =
+            makeContainer(in, delimiter, EncodingType(encoding), ParsingStandard::RFC_4180, LineEndingType(lineEnding));
         QVERIFY(c->loadCSV());
         QVERIFY(c->saveCSV(out, false, false, {}, {}));
         QCOMPARE(readFile(out), content);
@@ -418,14 +490,14 @@ private slots:
         QTest::addColumn<int>("standard");
         QTest::addColumn<QString>("delimiter");
         EncodingType const encodings[] = {
-            EncodingType::UTF_8, EncodingType::UTF_16LE, EncodingType::UTF_16BE, EncodingType::UTF_32LE,
-            EncodingType::UTF_32BE, EncodingType::ISO_8859_1, EncodingType::WINDOWS_1252, EncodingType::SHIFT_JIS,
-            EncodingType::BIG5, EncodingType::GB18030, EncodingType::EUC_JP, EncodingType::EUC_KR,
+            EncodingType::UTF_8,       EncodingType::UTF_16LE,   EncodingType::UTF_16BE,     EncodingType::UTF_32LE,
+            EncodingType::UTF_32BE,    EncodingType::ISO_8859_1, EncodingType::WINDOWS_1252, EncodingType::SHIFT_JIS,
+            EncodingType::BIG5,        EncodingType::GB18030,    EncodingType::EUC_JP,       EncodingType::EUC_KR,
             EncodingType::ISO_2022_JP, EncodingType::KOI8_R,
         };
         for (EncodingType enc : encodings) {
             for (ParsingStandard standard : allWriteStandards()) {
-                QStringList delimiters{QStringLiteral(",")};
+                QStringList delimiters {QStringLiteral(",")};
                 if (enc == EncodingType::UTF_8)
                     delimiters << QStringLiteral("::");
                 else if (Utilities::numBytesPerChar(enc) == 1)
@@ -448,8 +520,8 @@ private slots:
         QFETCH(QString, delimiter);
         auto const enc = EncodingType(encoding);
         auto const std_ = ParsingStandard(standard);
-        bool const neverQuotes = std_ == ParsingStandard::DELIMITER_ONLY
-            || std_ == ParsingStandard::ASCII_SEPARATED_VALUES;
+        bool const neverQuotes =
+            std_ == ParsingStandard::DELIMITER_ONLY || std_ == ParsingStandard::ASCII_SEPARATED_VALUES;
         bool const singleByte = Utilities::numBytesPerChar(enc) == 1;
         QString nonAscii;
         switch (enc) {
@@ -478,8 +550,8 @@ private slots:
             nonAscii = QStringLiteral("é€𝄞ポ");
             break;
         }
-        QStringList pieces{QStringLiteral("a"), QStringLiteral("bc"), QStringLiteral(" "), QStringLiteral("\""),
-                           QStringLiteral("\"\"")};
+        QStringList pieces {QStringLiteral("a"), QStringLiteral("bc"), QStringLiteral(" "), QStringLiteral("\""),
+                            QStringLiteral("\"\"")};
         for (QChar ch : nonAscii) {
             if (!ch.isSurrogate())
                 pieces << QString(ch);

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Marks, one bit per byte, which bytes of a block of 64 bytes of text are
+// stops (up to four bytes that end an unquoted field: the delimiter, CR, LF
+// and RS) and which are quotes. A parser then goes from one stop to the next
+// by counting zero bits instead of looking at every byte, and a field's
+// bytes are copied in one piece.
+//
+// The masks come from sixteen-byte compares where the processor has them
+// (SSE2, always there on x86-64) and from a table otherwise; both give the
+// same bits, and setVector(false) forces the table so that tests can compare
+// them. A plain value, set up once per parse and used on one thread.
+class StopMasks {
+public:
+    static constexpr std::size_t kBlock = 64;
+
+    // Looks for stops[0..count) (count 1 to 4) and, when quotes is set, the
+    // quote byte.
+    void set(std::uint8_t const* stops, std::size_t count, std::uint8_t quote, bool quotes)
+    {
+        m_stopTable.fill(false);
+        m_quoteTable.fill(false);
+        for (std::size_t i = 0; i < 4; ++i) {
+            m_stops[i] = stops[i < count ? i : 0];
+            m_stopTable[m_stops[i]] = true;
+        }
+        m_quote = quote;
+        m_quotes = quotes;
+        if (quotes)
+            m_quoteTable[quote] = true;
+    }
+
+    void setVector(bool vector) { m_vector = vector; }
+    bool isVector() const { return m_vector; }
+
+    // The masks of data[0, 64).
+    void block(char const* data, std::uint64_t& stopBits, std::uint64_t& quoteBits) const
+    {
+#if defined(__SSE2__)
+        if (m_vector) {
+            __m128i const s0 = _mm_set1_epi8(static_cast<char>(m_stops[0]));
+            __m128i const s1 = _mm_set1_epi8(static_cast<char>(m_stops[1]));
+            __m128i const s2 = _mm_set1_epi8(static_cast<char>(m_stops[2]));
+            __m128i const s3 = _mm_set1_epi8(static_cast<char>(m_stops[3]));
+            __m128i const q = _mm_set1_epi8(static_cast<char>(m_quote));
+            std::uint64_t stopsFound = 0;
+            std::uint64_t quotesFound = 0;
+            for (std::size_t i = 0; i < kBlock / 16; ++i) {
+                __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(data + 16 * i));
+                __m128i const hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, s0), _mm_cmpeq_epi8(v, s1)),
+                                                  _mm_or_si128(_mm_cmpeq_epi8(v, s2), _mm_cmpeq_epi8(v, s3)));
+                stopsFound |= std::uint64_t(unsigned(_mm_movemask_epi8(hits))) << (16 * i);
+                quotesFound |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, q)))) << (16 * i);
+            }
+            stopBits = stopsFound;
+            quoteBits = m_quotes ? quotesFound : 0;
+            return;
+        }
+#endif
+        partial(data, kBlock, stopBits, quoteBits);
+    }
+
+    // The masks of data[0, n), n at most 64, a byte at a time; the bits from
+    // n on are clear.
+    void partial(char const* data, std::size_t n, std::uint64_t& stopBits, std::uint64_t& quoteBits) const
+    {
+        auto const* bytes = reinterpret_cast<unsigned char const*>(data);
+        std::uint64_t stopsFound = 0;
+        std::uint64_t quotesFound = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            stopsFound |= std::uint64_t(m_stopTable[bytes[i]]) << i;
+            quotesFound |= std::uint64_t(m_quoteTable[bytes[i]]) << i;
+        }
+        stopBits = stopsFound;
+        quoteBits = quotesFound;
+    }
+
+private:
+    std::array<std::uint8_t, 4> m_stops {};
+    std::uint8_t m_quote = '"';
+    bool m_quotes = true;
+    bool m_vector = true;
+    std::array<bool, 256> m_stopTable {};
+    std::array<bool, 256> m_quoteTable {};
+};
