@@ -6,7 +6,7 @@
 // operation starts from the file as loaded. A few operations first prepare
 // the table, untimed (another selection, hidden rows, clipboard contents),
 // and put it back afterwards. One line per operation:
-//   op=… push_s=… push_cpu_s=… undo_s=… redo_s=… step_mb=… steps=…
+//   op=… push_s=… push_cpu_s=… undo_s=… redo_s=… step_mb=… peak_mb=… steps=…
 // push: the operation as a command slot calls it, which builds and pushes
 // its undo step (push_cpu_s: the processor time of all threads meanwhile);
 // undo and redo: that step. step_mb: the growth of the heap's allocated bytes
@@ -16,8 +16,11 @@
 // first touch of memory new to the process is dear on some virtual machines
 // and would otherwise dominate the push. steps: the undo
 // steps pushed (0 for an operation that found nothing to do; undo and redo
-// are then not timed). The reshape and transposition of 100,000 cells
-// select their own block first.
+// are then not timed). peak_mb: the process's largest resident size from
+// the push to the end of the redo, the loaded table's included (the figure
+// to hold against the file's size). The reshape and transposition of
+// 100,000 cells select their own block first; the operations ending in
+// "-all" run on the whole table, selected as Ctrl+A selects it.
 // The look-only operations (copies, finds) push nothing: their push_s is
 // the time of the operation itself; for "highlight" it is the mean time of
 // one scroll step's highlight of the visible matches. Clipboard contents
@@ -147,6 +150,10 @@ const std::map<std::string, Preparation>& preparations()
     static const std::map<std::string, Preparation> table {
         {"paste-100k", {put100kCellsOnClipboard, {}}},
         {"paste-column", {[](TableView& view) { view.copyCells(false); }, {}}},
+        {"delete-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"upper-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"trim-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"series-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         // The first half of the rows selected: the other half is hidden.
         {"hide-all-but-rows",
             {[](TableView& view) { selectBlock(view, 0, notes_column, view.getModel()->rowCountModel() / 2 - 1, notes_column); },
@@ -192,6 +199,10 @@ const std::map<std::string, Operation>& operations()
         {"trim", [](TableView& view) { view.trimSelectedCells(); }},
         {"left", [](TableView& view) { view.keepOnlyLeftPartOfCells(5); }},
         {"delete", [](TableView& view) { view.deleteCells(); }},
+        {"delete-all", [](TableView& view) { view.deleteCells(); }},
+        {"upper-all", [](TableView& view) { view.upperCase(); }},
+        {"trim-all", [](TableView& view) { view.trimSelectedCells(); }},
+        {"series-all", [](TableView& view) { view.fillSelectedCellsWithSeries(QStringLiteral("1 1"), false, false); }},
         {"copy-main", [](TableView& view) { view.copyMainCellContentsToAllSelectedCells(); }},
         {"append", [](TableView& view) { view.appendSingleValueToSelectedCells(QStringLiteral("x")); }},
         {"prepend", [](TableView& view) { view.prependSingleValueToSelectedCells(QStringLiteral("x")); }},
@@ -290,6 +301,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QCoreApplication::processEvents();
+    const double file_mb = double(QFileInfo(QString::fromLocal8Bit(argv[1])).size()) / (1024.0 * 1024.0);
+    std::printf("file_mb=%.0f loaded_rss_mb=%.0f\n", file_mb, Bench::currentRssMb());
 
     QUndoStack& stack = *view.getUndoStack();
     for (int i = 2; i < argc; ++i) {
@@ -300,6 +313,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         measured_seconds = -1;
         const double before_mb = heldMb();
+        Bench::resetPeakRss();
         const int count = stack.count();
         QElapsedTimer timer;
         const double cpu_start = Bench::processCpuSeconds();
@@ -318,14 +332,16 @@ int main(int argc, char** argv)
             timer.restart();
             view.redo();
             redo_s = Bench::secondsSince(timer);
-            view.undo();
         }
+        const double peak_mb = Bench::peakRssSinceResetMb();
+        if (steps > 0)
+            view.undo();
         view.clearUndoStack();
         QGuiApplication::clipboard()->clear();
         if (setting != preparations().end() && setting->second.restore)
             setting->second.restore(view);
-        std::printf("op=%s push_s=%.3f push_cpu_s=%.3f undo_s=%.3f redo_s=%.3f step_mb=%.1f steps=%d\n", argv[i],
-            push_s, push_cpu_s, undo_s, redo_s, step_mb, steps);
+        std::printf("op=%s push_s=%.3f push_cpu_s=%.3f undo_s=%.3f redo_s=%.3f step_mb=%.1f peak_mb=%.0f steps=%d\n",
+            argv[i], push_s, push_cpu_s, undo_s, redo_s, step_mb, peak_mb, steps);
         std::fflush(stdout);
     }
     return 0;

@@ -941,7 +941,8 @@ private:
     // Writes the text into the edited cells that are on screen, the skipped
     // cell excepted; a whole column or table is never walked.
     void previewEditedCells(const QString& text, bool skip_main_cell);
-    // Puts the previewed cells' old texts back.
+    // Puts the previewed cells' old texts back, and takes back the lines
+    // that showing the typed text appended to the stored table.
     void restorePreviewedCells();
     void resetEditState();
     void fitEditedColumnsWhileTyping(const QString& text);
@@ -982,10 +983,12 @@ private:
     // and the question about such a cell is on screen.
     bool large_cell_edit = false;
     bool large_cell_prompt_open = false;
-    // The stored counts when the edit began, so that its undo also removes
-    // the lines that typing appended.
-    int edit_start_raw_rows = -1;
-    int edit_start_raw_cols = -1;
+    // The rows and columns that showing the typed text appended to the
+    // stored table (a cell past it grows it when written), so that an edit
+    // ending without a command takes them back and the command's undo
+    // removes them with its own.
+    int typing_appended_rows = 0;
+    int typing_appended_cols = 0;
     // Cells that typing wrote for display (the visible part of the edited
     // cells), with the text each held before; packed row << 32 | column.
     // The undo command writes the whole edit once, when it ends.

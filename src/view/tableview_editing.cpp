@@ -289,8 +289,8 @@ void TableView::captureEditedCells(bool main_cell_text)
     // The old values of the edited cells are read when the edit ends, once:
     // a whole selected column is not read at the first key.
     table_model->populateCellDataValues(edit_main_cell, main_cell_text, true);
-    edit_start_raw_rows = table_model->rowCountRaw();
-    edit_start_raw_cols = table_model->columnCountRaw();
+    typing_appended_rows = 0;
+    typing_appended_cols = 0;
     previewed_cells.clear();
 }
 
@@ -463,6 +463,10 @@ void TableView::previewEditedCells(const QString& text, bool skip_main_cell)
     const std::vector<int> shown_cols
         = shownSections(horizontalHeader(), viewport()->width(), cols, freeze_header_cols ? num_header_cols : 0);
     const QVariant value(text);
+    // Counted here rather than taken as the counts at the edit's start: a
+    // command run meanwhile (a redo, a job that ended) may have changed them.
+    int const raw_rows = table_model->rowCountRaw();
+    int const raw_cols = table_model->columnCountRaw();
 
     auto write = [&](const Range& range, int row, int col) {
         if (skip_main_cell && row == edit_main_cell.row && col == edit_main_cell.col)
@@ -497,6 +501,8 @@ void TableView::previewEditedCells(const QString& text, bool skip_main_cell)
                 write(range, *row, *col);
         }
     }
+    typing_appended_rows += std::max(table_model->rowCountRaw() - raw_rows, 0);
+    typing_appended_cols += std::max(table_model->columnCountRaw() - raw_cols, 0);
 }
 
 void TableView::restorePreviewedCells()
@@ -509,6 +515,20 @@ void TableView::restorePreviewedCells()
             table_model->setData(cell, old_value, Qt::EditRole);
     }
     previewed_cells.clear();
+    // The appended lines are empty again unless something else wrote there
+    // meanwhile: only the empty ones at the table's end go.
+    int const rows = std::min(typing_appended_rows, table_model->tableData.numEmptyRowsRawAtEnd(false));
+    int const cols = std::min(typing_appended_cols, table_model->tableData.numEmptyColsRawAtEnd(false));
+    typing_appended_rows = 0;
+    typing_appended_cols = 0;
+    if (rows <= 0 && cols <= 0)
+        return;
+    if (rows > 0)
+        table_model->removeRowsFromDataRaw(table_model->rowCountRaw() - rows, rows);
+    if (cols > 0)
+        table_model->removeColumnsFromDataRaw(table_model->columnCountRaw() - cols, cols);
+    table_model->enforceTableSize();
+    table_model->onTableSizeChanged();
 }
 
 void TableView::fitEditedColumnsWhileTyping(const QString& text)
@@ -666,7 +686,8 @@ void TableView::onCellEditingFinished()
         // The typed text so far reached only the cells on screen; the command
         // writes the whole edit once.
         auto* command = new SetModelDataCommand(table_model, std::move(edited_cells), true, false);
-        command->setRawCountsAtEditStart(edit_start_raw_rows, edit_start_raw_cols);
+        command->setRawCountsAtEditStart(table_model->rowCountRaw() - typing_appended_rows,
+                                         table_model->columnCountRaw() - typing_appended_cols);
         previewed_cells.clear();
         pushUndoCommand(command);
     } else {
@@ -701,8 +722,8 @@ void TableView::resetEditState()
     previewed_cells.clear();
     cell_editor = nullptr;
     text_edited = false;
-    edit_start_raw_rows = -1;
-    edit_start_raw_cols = -1;
+    typing_appended_rows = 0;
+    typing_appended_cols = 0;
 }
 
 // ---- Pending selection corner -------------------------------------------------------

@@ -34,6 +34,8 @@ private slots:
     void visibleDataLargeFileQuestion();
     void extraneousLinesGoBeforeTheWrite_data();
     void extraneousLinesGoBeforeTheWrite();
+    void undoneKeySequenceSavesTheFile_data();
+    void undoneKeySequenceSavesTheFile();
 
 private:
     QString path(QString const& name) const { return dir->filePath(name); }
@@ -438,6 +440,95 @@ void TestSave::extraneousLinesGoBeforeTheWrite()
     table->undo();
     QCOMPARE(table->getModel()->rowCountRaw(), rows);
     QCOMPARE(table->getModel()->columnCountRaw(), cols);
+}
+
+void TestSave::undoneKeySequenceSavesTheFile_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QByteArray>("saved"); // the file after the sequence
+
+    // Keys apart by spaces: ^X is Ctrl+X, Del, Bksp, Esc and Enter are those
+    // keys, any other word is typed. Ctrl+A selects the whole table, the
+    // display's buffer rows and columns with it, and the typed text shows in
+    // every cell on screen, which grows the stored table.
+    const QByteArray file("a,b,c,d,e,f,g,h,i,j\n1,2,3,4,5,6,7,8,9,10\n");
+    const QByteArray emptied(",,,,,,,,,\n,,,,,,,,,\n");
+    // In the cell editor Ctrl+Z and Ctrl+Y take back and redo typing; Escape
+    // ends the edit with its text.
+    QTest::newRow("delete, type, undo in the editor and in the table")
+        << "^A Del abc ^Z ^Y Esc ^Z ^Y ^S ^Z ^S" << emptied;
+    QTest::newRow("type into everything, undo, redo, save") << "^A abc Esc ^Z ^Y ^S" << QByteArray();
+    QTest::newRow("type, save, undo, save") << "^A abc Enter ^S ^Z ^S" << file;
+    QTest::newRow("delete, undo, redo, save") << "^A Del ^Z ^Y ^S" << emptied;
+    // Typing taken back in the editor: the edit changes no cell and ends
+    // without a command (where Ctrl+Y is no redo in the editor, as on X11,
+    // the sequence takes this way).
+    QTest::newRow("delete, type, undo in the editor, escape") << "^A Del abc ^Z Esc ^S" << emptied;
+    QTest::newRow("delete, type, erase, escape, undo") << "^A Del ab Bksp Bksp Esc ^Z ^S" << file;
+    QTest::newRow("type, erase, escape") << "^A ab Bksp Bksp Esc ^S" << QByteArray();
+    QTest::newRow("type twice, undo both, save") << "^A abc Esc ^A xy Esc ^Z ^Z ^S" << file;
+    QTest::newRow("delete, type, save, undo twice, redo") << "^A Del xy Esc ^S ^Z ^Z ^Y ^S" << emptied;
+}
+
+// Whatever an edit of the whole table wrote, undoing every step brings the
+// stored table back to its size and cells, and the save writes the file as
+// it was read.
+void TestSave::undoneKeySequenceSavesTheFile()
+{
+    QFETCH(QString, keys);
+    QFETCH(QByteArray, saved);
+    const QByteArray original("a,b,c,d,e,f,g,h,i,j\n1,2,3,4,5,6,7,8,9,10\n");
+    const QString file = path(QStringLiteral("a.csv"));
+    QVERIFY(writeFile(file, original));
+    TableView* table = open(file);
+    QVERIFY(table);
+    window->resize(900, 600);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    table->setFocus();
+    TableModel* model = table->getModel();
+    QCOMPARE(model->rowCountRaw(), 2);
+    QCOMPARE(model->columnCountRaw(), 10);
+    // The buffer rows and columns are what the fault wrote into the file.
+    QVERIFY(model->rowCount() > 2);
+    QVERIFY(model->columnCount() > 10);
+
+    // Each key goes where the focus is, as the user's keys do: the first
+    // typed key opens the cell editor, and the next ones go into it.
+    auto target = [&]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : table; };
+    auto press = [&](QString const& key) {
+        if (key.size() == 2 && key[0] == u'^')
+            QTest::keyClick(target(), char(key[1].toLower().toLatin1()), Qt::ControlModifier);
+        else if (key == QStringLiteral("Del"))
+            QTest::keyClick(target(), Qt::Key_Delete);
+        else if (key == QStringLiteral("Bksp"))
+            QTest::keyClick(target(), Qt::Key_Backspace);
+        else if (key == QStringLiteral("Esc"))
+            QTest::keyClick(target(), Qt::Key_Escape);
+        else if (key == QStringLiteral("Enter"))
+            QTest::keyClick(target(), Qt::Key_Return);
+        else
+            for (QChar const c : key)
+                QTest::keyClicks(target(), QString(c));
+    };
+    BoxAnswers boxes;
+    for (QString const& key : keys.split(u' '))
+        press(key);
+    QVERIFY(boxes.texts.isEmpty());
+    if (!saved.isEmpty())
+        QCOMPARE(readFile(file), saved);
+
+    QUndoStack* stack = table->getUndoStack();
+    while (stack->canUndo()) {
+        int const index = stack->index();
+        press(QStringLiteral("^Z"));
+        QCOMPARE(stack->index(), index - 1);
+    }
+    QCOMPARE(model->rowCountRaw(), 2);
+    QCOMPARE(model->columnCountRaw(), 10);
+    press(QStringLiteral("^S"));
+    QCOMPARE(readFile(file), original);
 }
 
 QTEST_MAIN(TestSave)
