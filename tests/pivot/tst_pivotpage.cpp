@@ -563,7 +563,8 @@ void TestPivotPage::closingWindowCancelsComputation()
     QElapsedTimer closing;
     closing.start();
     QVERIFY(window->close());
-    QVERIFY(destroyed.wait(30000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(destroyed.count(), 1);
     // The window went as soon as the worker saw the cancel, not at the end
     // of the computation.
     QVERIFY2(closing.elapsed() < 5000, qPrintable(QString::number(closing.elapsed())));

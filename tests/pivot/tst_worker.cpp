@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -315,11 +316,12 @@ PivotRun TestWorker::run(TableModel* model, Configuration const& config, bool th
     connect(
         worker, &Worker::updateProgressSignal, this, [&result](float p) { result.progress << p; },
         Qt::DirectConnection);
-    QSignalSpy spy(worker, &PivotTableWidgetWorker::finishedSignal);
+    // Set on the worker's thread as the result is taken there.
+    std::atomic<bool> done {false};
     connect(
         worker, &PivotTableWidgetWorker::finishedSignal, this,
-        [&result](bool completed, TableModel* relevant, TableModel* header_set, PivotResultMap map,
-                  Configuration config) {
+        [&result, &done](bool completed, TableModel* relevant, TableModel* header_set, PivotResultMap map,
+                         Configuration config) {
             ++result.finished;
             result.completed = completed;
             result.relevant.reset(relevant);
@@ -330,6 +332,7 @@ PivotRun TestWorker::run(TableModel* model, Configuration const& config, bool th
             result.header_set_storage_thread = header_set ? header_set->tableData.thread() : nullptr;
             result.map = std::move(map);
             result.config = std::move(config);
+            done = true;
         },
         Qt::DirectConnection);
     if (threaded) {
@@ -337,7 +340,7 @@ PivotRun TestWorker::run(TableModel* model, Configuration const& config, bool th
         QMetaObject::invokeMethod(worker, "computePivotTableData", Qt::QueuedConnection,
                                   Q_ARG(PivotSource, PivotTableWidgetWorker::sourceOf(model)),
                                   Q_ARG(Configuration, config));
-        spy.wait(20000);
+        QTest::qWaitFor([&done] { return done.load(); }, 20000);
         thread.quit();
         thread.wait();
         ThreadHandoff::acquire(worker);
@@ -756,14 +759,20 @@ void TestWorker::columnScanSortsColumns()
         model_watch = std::make_unique<OffThreadSignals>(model.get());
         table_watch = std::make_unique<OffThreadSignals>(&model->tableData);
     }
-    QSignalSpy scanned(worker, &PivotTableWidgetWorker::columnsScannedSignal);
+    // Taken on this thread, queued from the worker's.
+    QList<QList<QVariant>> answers;
+    connect(worker, &PivotTableWidgetWorker::columnsScannedSignal, this,
+            [&answers](bool completed, std::vector<int> numbers, std::vector<int> others, quint64 generation) {
+                answers.append({completed, QVariant::fromValue(numbers), QVariant::fromValue(others),
+                                QVariant::fromValue(generation)});
+            });
     std::vector<int> const columns {3, 0, 1, 2};
     if (threaded) {
         ThreadHandoff::release(worker);
         QMetaObject::invokeMethod(worker, "scanColumns", Qt::QueuedConnection,
                                   Q_ARG(PivotSource, PivotTableWidgetWorker::sourceOf(model.get())),
                                   Q_ARG(std::vector<int>, columns), Q_ARG(quint64, 7));
-        QVERIFY(scanned.wait(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(!answers.isEmpty(), 20000);
         thread.quit();
         thread.wait();
         ThreadHandoff::acquire(worker);
@@ -771,8 +780,8 @@ void TestWorker::columnScanSortsColumns()
         worker->scanColumns(PivotTableWidgetWorker::sourceOf(model.get()), columns, 7);
     }
     delete worker;
-    QCOMPARE(scanned.count(), 1);
-    QList<QVariant> const answer = scanned.first();
+    QCOMPARE(answers.size(), 1);
+    QList<QVariant> const answer = answers.first();
     QVERIFY(answer.at(0).toBool());
     QCOMPARE(answer.at(1).value<std::vector<int>>(), cols({0, 2}));
     QCOMPARE(answer.at(2).value<std::vector<int>>(), cols({3, 1}));
