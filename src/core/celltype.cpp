@@ -22,6 +22,27 @@ const QRegularExpression& isoDateTimeExpression()
     return expression;
 }
 
+// The detector gives back the shape of a text made only of separators ("."
+// or ", /") and reads a lone "AM" as "AP": a format stands for a date or a
+// time only when it holds a day, month, year, hour, minute or second field.
+bool namesDateOrTime(const QString& format)
+{
+    return std::any_of(format.cbegin(), format.cend(), [](QChar c) {
+        switch (c.unicode()) {
+        case u'd':
+        case u'M':
+        case u'y':
+        case u'h':
+        case u'H':
+        case u'm':
+        case u's':
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
 } // namespace
 
 namespace Utilities {
@@ -30,17 +51,11 @@ void setDataType(FieldDataType& types, const QString& text)
 {
     if (text.isEmpty())
         return;
-    // A text without any digit ("." or "," alone, a lone month name) would
-    // otherwise pass as a date shape and skew the column's kinds.
-    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); })) {
-        types |= FieldDataType::STRING;
-        return;
-    }
     if (!std::isnan(convertStringToDoubleFlexible(text, true))) {
         types |= FieldDataType::NUMERIC;
         return;
     }
-    if (!dateTimeFormatDetect(text).isEmpty() || isoDateTimeExpression().match(text).hasMatch()) {
+    if (namesDateOrTime(dateTimeFormatDetect(text)) || isoDateTimeExpression().match(text).hasMatch()) {
         types |= FieldDataType::DATE;
         return;
     }

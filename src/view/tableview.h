@@ -121,10 +121,11 @@ public:
     void moveCellContentsRelative(int d_row, int d_col);
     void duplicateCellContentsRelative(Direction direction);
     // The contents move so that the main cell's land at (row, col); -1 keeps
-    // that coordinate. Nothing for (-1, -1), and nothing at all when any
-    // moved cell would land above row 0 or left of column 0.
-    void moveCellContentsAbsolute(RangeVector cells, Range main_cell, int row, int col);
-    void moveCellContentsAbsolute(int row, int col);
+    // that coordinate. Nothing for (-1, -1). A move that would put any cell
+    // above row 0 or left of column 0 is refused: nothing changes and the
+    // result is false, so that the caller can say why.
+    bool moveCellContentsAbsolute(RangeVector cells, Range main_cell, int row, int col);
+    bool moveCellContentsAbsolute(int row, int col);
     // Copies: a cell that would land above row 0 (left of column 0) lands on
     // it; where several land on one cell, the last in selection order wins.
     void duplicateCellContentsAbsolute(int row, int col);

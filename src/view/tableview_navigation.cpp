@@ -507,6 +507,14 @@ void TableView::selectFromMainCellTo(int row, int col)
     const int bottom = std::max(row, main_cell.row);
     const int left = std::min(col, main_cell.col);
     const int right = std::max(col, main_cell.col);
+    // A block whose end lies past the display reads as reaching to the end
+    // and grows nothing, so a target beyond the displayed table is shown
+    // first: the display grows to hold it as it does for a selected cell.
+    if (bottom >= table_model->rowCount() || right >= table_model->columnCount()) {
+        RangeVector corner {Range(bottom, right, RangeIndexType::MODEL)};
+        table_model->setSelection(main_cell, corner);
+        table_model->enforceTableSize();
+    }
     // One block, not a range per cell: a rectangle over a million rows costs
     // one Range.
     RangeVector ranges;

@@ -285,20 +285,20 @@ void TableView::duplicateCellContentsRelative(Direction direction)
     pushUndoCommand(new DuplicateCellContentsCommand(table_model, std::move(cells), direction, true));
 }
 
-void TableView::moveCellContentsAbsolute(RangeVector cells, Range main_cell, int row, int col)
+bool TableView::moveCellContentsAbsolute(RangeVector cells, Range main_cell, int row, int col)
 {
     if (!table_model || (row == -1 && col == -1))
-        return;
+        return true;
     int const d_row = row == -1 ? 0 : row - main_cell.row;
     int const d_col = col == -1 ? 0 : col - main_cell.col;
     RangeVector sources = movedPlaces(*table_model, std::move(cells));
     if (sources.empty())
-        return;
+        return true;
     // Nothing is moved when any cell would land before the table: its source
     // would be emptied with nowhere to write its contents.
     for (Range const& source : sources) {
         if (qint64(source.row) + d_row < 0 || qint64(source.col) + d_col < 0)
-            return;
+            return false;
     }
     RangeVector targets;
     targets.reserve(sources.size());
@@ -309,13 +309,14 @@ void TableView::moveCellContentsAbsolute(RangeVector cells, Range main_cell, int
     // The sources' empty write stores clear them; they are written first, so
     // that where a source and a target overlap the moved contents win.
     pushUndoCommand(new SetModelDataCommand(table_model, std::move(targets), std::move(sources), true, true));
+    return true;
 }
 
-void TableView::moveCellContentsAbsolute(int row, int col)
+bool TableView::moveCellContentsAbsolute(int row, int col)
 {
     if (!table_model)
-        return;
-    moveCellContentsAbsolute(table_model->selection, table_model->mainCell, row, col);
+        return true;
+    return moveCellContentsAbsolute(table_model->selection, table_model->mainCell, row, col);
 }
 
 void TableView::onMoveCellContentsAbsolute(RangeVector selection, Range main_cell, int row_model, int col_model)

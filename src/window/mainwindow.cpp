@@ -51,19 +51,19 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
             preference_watcher->addPath(path);
     }
 
-    const QDir themes_dir(Utilities::getThemesFolderpath());
-    if (themes_dir.exists()) {
-        themes_watcher = new QFileSystemWatcher(this);
-        themes_watcher->addPath(themes_dir.absolutePath());
-        connect(themes_watcher, &QFileSystemWatcher::directoryChanged, this,
-                &MainWindow::onThemesDirectoryChanged, Qt::UniqueConnection);
-        connect(themes_watcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::onThemesFileChanged,
-                Qt::UniqueConnection);
-    }
+    themes_watcher = new QFileSystemWatcher(this);
+    connect(themes_watcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::onThemesDirectoryChanged,
+            Qt::UniqueConnection);
+    connect(themes_watcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::onThemesFileChanged,
+            Qt::UniqueConnection);
+    watchThemesFolder();
 
-    loadThemesDirectory(false, true);
     loadCommandsFromFile();
     loadSettingsFromFile();
+    // After the settings: an empty "Theme" value puts the setting back to a
+    // theme that knows no user theme files, so the folder is read into the
+    // theme the settings chose.
+    loadThemesDirectory(false, true);
     setupMenus();
 
     applyCheckForUpdatesSetting();

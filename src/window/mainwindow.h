@@ -447,6 +447,9 @@ public:
     // the settings afterwards. The second flag is kept for callers and has
     // no effect.
     void loadThemesDirectory(bool propagate, bool startup);
+    // Points themes_watcher at the "Themes" folder, or at the
+    // application-data folder while there is no "Themes" folder.
+    void watchThemesFolder();
     // Adds the theme file at the path to the theme's list, or replaces the
     // entry of the same name; a file without entries leaves the list alone.
     void loadThemeFile(QString const& filepath, Theme& theme);

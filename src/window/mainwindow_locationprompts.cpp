@@ -348,10 +348,19 @@ bool MainWindow::onMoveCellContentsToPrompt()
 bool MainWindow::onMoveCellContentsToPromptReceived(QString answer)
 {
     bool const letters = locationLetters(settings);
-    return finishLocationPrompt(
-        *this, answer, letters, LocationFallback::FIRST_RAW,
-        letters ? LocationFallback::MAIN_CELL : LocationFallback::FIRST_RAW,
-        [](TableView& view, LocationTarget target) { view.moveCellContentsAbsolute(target.row, target.col); });
+    bool refused = false;
+    finishLocationPrompt(*this, answer, letters, LocationFallback::FIRST_RAW,
+                         letters ? LocationFallback::MAIN_CELL : LocationFallback::FIRST_RAW,
+                         [&refused](TableView& view, LocationTarget target) {
+                             refused = !view.moveCellContentsAbsolute(target.row, target.col);
+                         });
+    // A move that would push cells off the table's top or left edge would
+    // lose their contents, so it is refused; say so rather than do nothing.
+    if (refused) {
+        showMessage(QStringLiteral("The cells were not moved: some of them would land above the first row or left "
+                                   "of the first column."));
+    }
+    return true;
 }
 
 bool MainWindow::onDuplicateCellContentsToPrompt()

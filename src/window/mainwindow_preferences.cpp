@@ -144,6 +144,9 @@ void MainWindow::onPreferenceChanged(QString filepath)
         setupMenus();
     } else if (filepath.endsWith(QLatin1StringView("Settings (User).csv"))) {
         loadSettingsFromFile();
+        // The settings may have put the theme back to one without the user
+        // theme files.
+        loadThemesDirectory(false, true);
         propagateSettings();
     } else if (filepath.endsWith(QLatin1StringView("File Extensions (User).csv"))) {
         setupExtensions();

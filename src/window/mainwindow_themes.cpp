@@ -1,6 +1,8 @@
 // The user theme files of the "Themes" folder: read into the "Theme"
-// setting at construction, and again when the folder or one of its files
-// changes.
+// setting at construction and whenever the settings file is read again, and
+// again when the folder or one of its files changes. While the folder does
+// not exist, the watcher watches the application-data folder instead, so that
+// a "Themes" folder made later is seen and watched.
 
 #include "mainwindow.h"
 
@@ -26,9 +28,26 @@ void MainWindow::loadThemeFile(QString const& filepath, Theme& theme)
         theme.addOrReplaceTheme(QFileInfo(filepath).baseName(), std::move(fields));
 }
 
+void MainWindow::watchThemesFolder()
+{
+    if (!themes_watcher)
+        return;
+    QDir const folder(Utilities::getThemesFolderpath());
+    QString const watched =
+        folder.exists() ? folder.absolutePath() : QDir(Utilities::getAppDataLocation()).absolutePath();
+    QStringList const directories = themes_watcher->directories();
+    if (directories == QStringList {watched})
+        return;
+    if (!directories.isEmpty())
+        themes_watcher->removePaths(directories);
+    if (QFileInfo::exists(watched))
+        themes_watcher->addPath(watched);
+}
+
 void MainWindow::loadThemesDirectory(bool propagate, bool startup)
 {
     Q_UNUSED(startup);
+    watchThemesFolder();
     Theme theme = settings.getTheme();
     if (themes_watcher) {
         QStringList const watched = themes_watcher->files();

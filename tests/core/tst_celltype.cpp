@@ -21,11 +21,21 @@ private slots:
         // No digit: neither a number nor a date.
         QTest::newRow("lone minus") << "-" << 4u;
         QTest::newRow("lone euro") << QString::fromUtf8("€") << 4u;
+        // The date detector gives a text of separators back as its shape, and
+        // a lone AM or PM as "AP": neither names a date or time.
         QTest::newRow("lone point") << "." << 4u;
         QTest::newRow("lone comma") << "," << 4u;
+        QTest::newRow("lone space") << " " << 4u;
         QTest::newRow("separators only") << ". , / -" << 4u;
-        QTest::newRow("month name without a day") << "March" << 4u;
         QTest::newRow("AM alone") << "AM" << 4u;
+        QTest::newRow("pm alone") << "pm" << 4u;
+        // Words the detector reads as month or weekday names are dates.
+        QTest::newRow("month name") << "March" << 2u;
+        QTest::newRow("short month name, lower case") << "may" << 2u;
+        QTest::newRow("month with a point") << "Jan." << 2u;
+        QTest::newRow("weekday") << "Monday" << 2u;
+        QTest::newRow("weekday and month") << "Mon, Jan" << 2u;
+        QTest::newRow("unknown word") << "Marchx" << 4u;
         QTest::newRow("numeric date") << "03/04/2021" << 2u;
         QTest::newRow("month name date") << "Jan 05, 2021" << 2u;
         QTest::newRow("time of day") << "5:06 PM" << 2u;

@@ -156,8 +156,11 @@ private slots:
         QVERIFY(window.current_table_view);
         QCOMPARE(window.current_pane_view->activeTable(), window.current_table_view);
         QCOMPARE(window.windowTitle(), QStringLiteral("untitled - Gridlark"));
-        // No "Themes" folder in the fresh application-data folder.
-        QCOMPARE(window.themes_watcher, nullptr);
+        // No "Themes" folder in the fresh application-data folder: nothing
+        // of that name is watched yet.
+        QVERIFY(window.themes_watcher);
+        QVERIFY(!window.themes_watcher->directories().contains(
+            QDir(Utilities::getThemesFolderpath()).absolutePath()));
     }
 
     void themesFolderIsWatchedWhenItExists()

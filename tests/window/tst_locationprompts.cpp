@@ -7,6 +7,7 @@
 
 #include "filterdata.h"
 #include "launcher.h"
+#include "prompttestutil.h"
 #include "windowtestutil.h"
 
 // The prompts that ask for a place in the table: how each reads a typed
@@ -101,6 +102,9 @@ private slots:
     void selectToCell();
     void moveAndDuplicateFallBack_data();
     void moveAndDuplicateFallBack();
+    void farTargetGrowsTheDisplay_data();
+    void farTargetGrowsTheDisplay();
+    void moveBeforeTheTableIsRefusedWithAMessage();
     void promptTexts_data();
     void promptTexts();
     void rowLine_data();
@@ -346,6 +350,100 @@ void TestLocationPrompts::moveAndDuplicateFallBack()
     QVERIFY(f.model->highlighted_ranges.empty());
     QCOMPARE(f.cellText(row, col), moved);
     QCOMPARE(f.cellText(2, 1), prompt == MOVE ? QString() : moved);
+    QCOMPARE(f.table->getUndoStack()->count(), undo_steps + 1);
+}
+
+// A target beyond the displayed table is taken as typed: the operation runs
+// there and the display grows to show it.
+void TestLocationPrompts::farTargetGrowsTheDisplay_data()
+{
+    QTest::addColumn<Prompt>("prompt");
+    QTest::addColumn<QString>("text");
+    // The far cell (model indexes) that must be displayed and selected
+    // afterwards; the main cell starts at (1, 0) of a 5 x 3 table.
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+
+    for (Prompt prompt : {GO, SELECT, MOVE, DUPLICATE}) {
+        char const* name = prompt == GO ? "go" : prompt == SELECT ? "select" : prompt == MOVE ? "move" : "duplicate";
+        QTest::addRow("%s r300", name) << prompt << "r300" << 300 << 0;
+        QTest::addRow("%s r300 c40", name) << prompt << "r300 c40" << 300 << 40;
+        QTest::addRow("%s r2 c40", name) << prompt << "r2 c40" << 2 << 40;
+    }
+}
+
+void TestLocationPrompts::farTargetGrowsTheDisplay()
+{
+    QFETCH(Prompt, prompt);
+    QFETCH(QString, text);
+    QFETCH(int, row);
+    QFETCH(int, col);
+
+    LocationPromptsFixture f(5, 3);
+    QVERIFY(f.exposed);
+    f.setMainCell(1, 0);
+    QString const contents = f.cellText(1, 0);
+    QVERIFY(!contents.isEmpty());
+    QVERIFY(pose(f.window, prompt));
+    f.type(text);
+    f.enter();
+
+    QVERIFY2(f.model->rowCount() > row, qPrintable(QString::number(f.model->rowCount())));
+    QVERIFY2(f.model->columnCount() > col, qPrintable(QString::number(f.model->columnCount())));
+    QVERIFY(f.model->isCellSelected(row, col));
+    switch (prompt) {
+    case GO:
+        QCOMPARE(f.model->mainCell.row, row);
+        QCOMPARE(f.model->mainCell.col, col);
+        break;
+    case SELECT: {
+        // The whole rectangle from the main cell to the target.
+        RangeSize const size = f.model->getSelectionSize();
+        QCOMPARE(size.rect_rows, std::abs(row - 1) + 1);
+        QCOMPARE(size.rect_cols, col + 1);
+        QCOMPARE(f.model->mainCell.row, 1);
+        break;
+    }
+    case MOVE:
+    case DUPLICATE:
+        QCOMPARE(f.cellText(row, col), contents);
+        QCOMPARE(f.cellText(1, 0), prompt == MOVE ? QString() : contents);
+        break;
+    }
+}
+
+void TestLocationPrompts::moveBeforeTheTableIsRefusedWithAMessage()
+{
+    LocationPromptsFixture f(6, 3);
+    QVERIFY(f.exposed);
+    // Rows 1 to 3 of column 0, main cell on row 3: moving the main cell's
+    // contents to row 0 would put rows 1 and 2 above the table.
+    Range block(RangeType::TABLE, RangeIndexType::MODEL);
+    block.row = 1;
+    block.end_row = 3;
+    block.col = 0;
+    block.end_col = 0;
+    Range main_cell(3, 0, RangeIndexType::MODEL);
+    RangeVector ranges {block};
+    f.model->setSelection(main_cell, ranges);
+    QString const before = SlotTest::cells(f.table);
+    int const undo_steps = f.table->getUndoStack()->count();
+
+    PromptTest::Messages messages;
+    QVERIFY(f.window.onMoveCellContentsToPrompt());
+    f.type(QStringLiteral("r0 c0"));
+    f.enter();
+    QCOMPARE(SlotTest::cells(f.table), before);
+    QCOMPARE(f.table->getUndoStack()->count(), undo_steps);
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY2(messages.texts.first().contains(QStringLiteral("above the first row")),
+             qPrintable(messages.texts.first()));
+
+    // A move that fits says nothing.
+    QVERIFY(f.window.onMoveCellContentsToPrompt());
+    f.type(QStringLiteral("r3 c1"));
+    f.enter();
+    QCOMPARE(messages.texts.size(), 1);
     QCOMPARE(f.table->getUndoStack()->count(), undo_steps + 1);
 }
 

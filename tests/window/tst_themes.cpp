@@ -206,13 +206,41 @@ private slots:
         QCOMPARE(applied.count(), 0);
     }
 
-    void folderMadeLaterIsNotWatched()
+    void folderMadeLaterIsWatched()
     {
+        QVERIFY(QDir().mkpath(Utilities::getAppDataLocation()));
         MainWindow window;
-        QVERIFY(!window.themes_watcher);
-        QVERIFY(writeTheme(QStringLiteral("Mine.csv"), themeHeader + "Background1Color,112233,0\n"));
-        // Only an explicit scan sees it; nothing watches the folder.
         QVERIFY(window.settings.getTheme().themeFileList.empty());
+        QVERIFY(writeTheme(QStringLiteral("Mine.csv"), themeHeader + "Background1Color,112233,0\n"));
+        QTRY_COMPARE(themeNames(window.settings.getTheme()), QStringList{"Mine"});
+        QTRY_COMPARE(window.themes_watcher->directories(), QStringList{QDir(themesFolder()).absolutePath()});
+        // From now on the folder itself is watched.
+        QVERIFY(writeTheme(QStringLiteral("New.csv"), themeHeader + "Background1Color,445566,0\n"));
+        QTRY_COMPARE(themeNames(window.settings.getTheme()), (QStringList{"Mine", "New"}));
+    }
+
+    // A settings file whose "Theme" value is empty (as a fresh one has it)
+    // puts the setting back to its default; the user theme files read at
+    // start and after a reload of the settings file must stay offered.
+    void userThemesSurviveAnEmptyThemeValue_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::newRow("empty value") << QByteArray("Setting,User Value\nTheme,\n");
+        QTest::newRow("no theme row") << QByteArray("Setting,User Value\nFont Size,12\n");
+        QTest::newRow("built-in theme") << QByteArray("Setting,User Value\nTheme,Light\n");
+    }
+    void userThemesSurviveAnEmptyThemeValue()
+    {
+        QFETCH(QByteArray, settings);
+        QVERIFY(writeTheme(QStringLiteral("Mine.csv"), themeHeader + "Background1Color,112233,0\n"));
+        QVERIFY(TestUtil::writeFile(Utilities::getSettingsFilepath(), settings));
+
+        MainWindow window;
+        QCOMPARE(themeNames(window.settings.getTheme()), QStringList{"Mine"});
+
+        QVERIFY(TestUtil::writeFile(Utilities::getSettingsFilepath(), settings + "Theme,\n"));
+        window.onPreferenceChanged(Utilities::getSettingsFilepath());
+        QCOMPARE(themeNames(window.settings.getTheme()), QStringList{"Mine"});
     }
 
     void changedFileIsAppliedOnItsOwn()
