@@ -24,6 +24,7 @@
 #include "sortdata.h"
 #include "theme.h"
 
+class FileAnalysisWindow;
 class FrozenTableView;
 class QTableWidget;
 class QTableWidgetItem;
@@ -87,7 +88,9 @@ public:
     FrozenTableView* getCornerFrozenTable() const { return frozen_corner_table; }
     TLCornerButton* getCornerButton() const { return corner_button; }
     QTimer* getWheelSnapTimer() const { return wheel_snap_timer; }
-    // The table's analysis window, closed with the view; not owned.
+    // The table's analysis window, closed with the view; not owned. Any widget
+    // with the window's Copy and settings slots can stand in for it; only a
+    // real FileAnalysisWindow gets analyses.
     void setFileAnalysisWindow(QWidget* window) { file_analysis_window = window; }
     QWidget* getFileAnalysisWindow() const { return file_analysis_window; }
     // Every signal-to-slot connection that the view tried to make and that
@@ -347,6 +350,28 @@ public:
     // Whether the two copies have a header row to offer: the table shows a
     // header row and the block's top row is not one.
     bool copyToMarkupOffersHeader() const;
+
+    // ---- The table's analysis window (tableview_analysis.cpp) ----------------------
+    // Makes the table's analysis window once, without a parent, over the
+    // view's model with the view's settings and theme, and wires it: its three
+    // option toggles to the view's signals of the same names, then the
+    // unique-values tab's filter requests to the filter-list slots. The window
+    // follows the view's Select All while it holds the focus, and goes with
+    // the view. Nothing happens when the view has one.
+    void openFileAnalysisWindow();
+    // Repaints the analysis window, when there is one.
+    void updateFileAnalysisWindow();
+    // Each brings its tab of the analysis window to the front and fills it
+    // from the current selection, making the window first when there is none.
+    // Nothing is pushed.
+    void statisticsSelectedColumns();
+    void statisticsAllColumns();
+    void statisticsSelectedCells();
+    void statisticsSelectedCellsByColumn();
+    void columnAnalysisSelectedColumns();
+    void columnAnalysisAllColumns();
+    void uniqueValuesSelectedColumn();
+    void pivotTable();
 
     // ---- Hand-offs (tableview_handoffs.cpp) ----------------------------------------
     // Each hands the selected cells, row by row, to the desktop: one search
@@ -932,6 +957,10 @@ private:
     std::vector<int> finishColAnimation();
     void releaseMinimumRowHeight();
     void releaseMinimumColWidth();
+    // ---- The table's analysis window -------------------------------------------
+    // The analysis window, made first when the view has none.
+    FileAnalysisWindow* ensureFileAnalysisWindow();
+
     // ---- In-cell editing --------------------------------------------------------
     // Copies the selection and the main cell as the edited cells, with the
     // main cell's old value (and its text as the new one when asked).

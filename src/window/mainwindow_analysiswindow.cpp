@@ -67,8 +67,8 @@ void MainWindow::onFileAnalysisWindowClosed()
 
 void MainWindow::updateFileAnalysisWindow(TableView* table)
 {
-    if (QWidget* window = table ? table->getFileAnalysisWindow() : nullptr)
-        window->update();
+    if (table)
+        table->updateFileAnalysisWindow();
 }
 
 void MainWindow::setCurrentAnalysisWindowOption(AnalysisOption option, bool value, bool refresh)

@@ -17,7 +17,6 @@
 // once and wired to the view, each analysis opening and filling its tab, and
 // the main window's container that follows the active table.
 
-
 namespace AnalysisWindowSlotsTest {
 
 // A window with one table, its cell (1, 0) selected.
@@ -49,6 +48,8 @@ class TestAnalysisWindow : public QObject {
 private slots:
     void initTestCase() { QVERIFY(WindowTest::useTestAppData()); }
     void windowIsMadeOnceAndWired();
+    void viewOpenersBringTheirTabForward_data();
+    void viewOpenersBringTheirTabForward();
     void eachOpenerOpensAndFillsItsTab_data();
     void eachOpenerOpensAndFillsItsTab();
     void containerShowsTheActiveTable();
@@ -60,27 +61,103 @@ void TestAnalysisWindow::windowIsMadeOnceAndWired()
 {
     AnalysisWindowSlotsTest::Fixture f;
     QVERIFY(!f.analysisOf(f.table));
-    QStringList made;
-    FileAnalysisWindow* window = TableAnalysis::openFileAnalysisWindow(f.table, &made);
+    f.table->openFileAnalysisWindow();
+    FileAnalysisWindow* window = f.analysisOf(f.table);
     QVERIFY(window);
-    QCOMPARE(f.analysisOf(f.table), window);
     QVERIFY(!window->parent());
-    QCOMPARE(made, (QStringList {"thousandsSeparatorsToggledSignal(bool) -> thousandsSeparatorsToggledSignal(bool)",
-                                 "hideColsWithNoDataToggledSignal(bool) -> hideColsWithNoDataToggledSignal(bool)",
-                                 "excludeEmptyCellsToggledSignal(bool) -> excludeEmptyCellsToggledSignal(bool)",
-                                 "includeFilterInListSignal(FilterData) -> includeFilterInListSlot(FilterData)",
-                                 "removeFilterSignal(Range) -> removeFilterSlot(Range)"}));
-    QStringList again;
-    QCOMPARE(TableAnalysis::openFileAnalysisWindow(f.table, &again), window);
-    QVERIFY(again.isEmpty());
+    QVERIFY(f.table->getUnmadeConnections().isEmpty());
+    f.table->openFileAnalysisWindow();
+    QCOMPARE(f.analysisOf(f.table), window);
+    QCOMPARE(TableAnalysis::openFileAnalysisWindow(f.table), window);
 
-    // The option signals reach the view under the same names.
+    // The option signals reach the view under the same names, once each.
+    QSignalSpy thousands(f.table, &TableView::thousandsSeparatorsToggledSignal);
     QSignalSpy hide(f.table, &TableView::hideColsWithNoDataToggledSignal);
+    QSignalSpy exclude(f.table, &TableView::excludeEmptyCellsToggledSignal);
+    window->setUseThousandsSeparators(false, true, false);
     window->setHideColsWithNoData(true, true, false);
+    window->setExcludeEmptyCells(true, true, false);
+    QCOMPARE(thousands.count(), 1);
+    QCOMPARE(thousands.at(0).at(0).toBool(), false);
     QCOMPARE(hide.count(), 1);
     QCOMPARE(hide.at(0).at(0).toBool(), true);
+    QCOMPARE(exclude.count(), 1);
+    QCOMPARE(exclude.at(0).at(0).toBool(), true);
+
+    // The unique-values tab's filters enter and leave the table's filter list.
+    TableModel* model = f.table->getModel();
+    int const rows = model->rowCountModel();
+    FilterData filter;
+    filter.range = Range(0, RangeType::COLUMN, RangeIndexType::RAW);
+    filter.filter_string = QStringLiteral("r1c0");
+    filter.convertFilterStrToRegexList();
+    UniqueValuesWidget* unique = window->getUniqueValuesWidget();
+    QVERIFY(QMetaObject::invokeMethod(unique, "includeFilterInListSignal", Q_ARG(FilterData, filter)));
+    QCOMPARE(int(model->filter_list.size()), 1);
+    QVERIFY(model->rowCountModel() < rows);
+    QVERIFY(QMetaObject::invokeMethod(unique, "removeFilterSignal",
+                                      Q_ARG(Range, Range(0, RangeType::COLUMN, RangeIndexType::MODEL))));
+    QVERIFY(model->filter_list.empty());
+    QCOMPARE(model->rowCountModel(), rows);
+
     delete window;
     QVERIFY(!f.table->getFileAnalysisWindow());
+}
+
+void TestAnalysisWindow::viewOpenersBringTheirTabForward_data()
+{
+    QTest::addColumn<int>("opener");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("statisticsSelectedColumns") << 0 << 0;
+    QTest::newRow("statisticsAllColumns") << 1 << 0;
+    QTest::newRow("statisticsSelectedCells") << 2 << 0;
+    QTest::newRow("statisticsSelectedCellsByColumn") << 3 << 0;
+    QTest::newRow("columnAnalysisSelectedColumns") << 4 << 1;
+    QTest::newRow("columnAnalysisAllColumns") << 5 << 1;
+    QTest::newRow("uniqueValuesSelectedColumn") << 6 << 2;
+    QTest::newRow("pivotTable") << 7 << 3;
+}
+
+// The view's own openers, on a window whose other tab was in front and whose
+// tabs are all still empty: each brings its tab forward and fills it.
+void TestAnalysisWindow::viewOpenersBringTheirTabForward()
+{
+    QFETCH(int, opener);
+    QFETCH(int, tab);
+    using Opener = void (TableView::*)();
+    static Opener const openers[] = {
+        &TableView::statisticsSelectedColumns,     &TableView::statisticsAllColumns,
+        &TableView::statisticsSelectedCells,       &TableView::statisticsSelectedCellsByColumn,
+        &TableView::columnAnalysisSelectedColumns, &TableView::columnAnalysisAllColumns,
+        &TableView::uniqueValuesSelectedColumn,    &TableView::pivotTable,
+    };
+    AnalysisWindowSlotsTest::Fixture f;
+    f.table->openFileAnalysisWindow();
+    FileAnalysisWindow* window = f.analysisOf(f.table);
+    QVERIFY(window);
+    int const other = tab == 3 ? 0 : 3;
+    window->openTab(FileAnalysisWindow::TabType(other));
+    QCOMPARE(window->getTabWidget()->currentIndex(), other);
+
+    (f.table->*openers[opener])();
+    QCOMPARE(f.analysisOf(f.table), window);
+    QCOMPARE(window->getTabWidget()->currentIndex(), tab);
+    switch (tab) {
+    case 0:
+        QCOMPARE(window->getStatisticsWidget()->gridModel()->columnCount(), opener == 1 ? 3 : 1);
+        break;
+    case 1:
+        QCOMPARE(window->getColumnAnalysisWidget()->gridModel()->columnCount(), opener == 5 ? 3 : 1);
+        break;
+    case 2:
+        QVERIFY(window->getUniqueValuesWidget()->gridModel()->rowCount() > 0);
+        break;
+    case 3:
+        QVERIFY(QTest::qWaitFor([window] { return !window->getPivotTableWidget()->isBusy(); }, 20000));
+        QCOMPARE(window->getPivotTableWidget()->getConfig().left_cols, std::vector<int> {0});
+        break;
+    }
+    delete window;
 }
 
 void TestAnalysisWindow::eachOpenerOpensAndFillsItsTab_data()
