@@ -137,7 +137,7 @@ void TestFrozen::sizesFollowTheHeaderLines()
     QCOMPARE(corner()->getHorizontalHeader()->getSectionLimit(), 2);
 
     QCoreApplication::processEvents();
-    int const frame = view->frameWidth();
+    const int frame = view->frameWidth();
     QCOMPARE(rowsStrip()->width(), view->viewport()->width() + 40 + frame);
     QCOMPARE(colsStrip()->height(), view->viewport()->height() + 25 + frame);
 
@@ -248,7 +248,7 @@ void TestFrozen::modelOnlyWhileFrozen()
     QCOMPARE(corner()->rowHeight(0), 44);
 
     // One selection model per strip, however often the model comes and goes.
-    int const selection_models = colsStrip()->findChildren<QItemSelectionModel*>().size();
+    const int selection_models = colsStrip()->findChildren<QItemSelectionModel*>().size();
     for (int i = 0; i < 3; ++i) {
         view->setFreezeHeaderColumns(false, false);
         view->setFreezeHeaderColumns(true, false);
@@ -563,7 +563,7 @@ void TestFrozen::wheelOverAStripUsesPlainScrolling()
     view->setFreezeHeaderColumns(true, false);
     QScrollBar* bar = view->verticalScrollBar();
 
-    auto const turn = [](QWidget* target) {
+    const auto turn = [](QWidget* target) {
         const QPointF pos(10, 200);
         QWheelEvent wheel(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
             Qt::NoScrollPhase, false);
@@ -574,7 +574,7 @@ void TestFrozen::wheelOverAStripUsesPlainScrolling()
     // What Qt's own scroll area makes of the turn: the bar's wheel handling.
     bar->setValue(0);
     turn(bar);
-    int const plain = bar->value();
+    const int plain = bar->value();
     QVERIFY(plain > 0);
 
     bar->setValue(0);
@@ -610,7 +610,7 @@ void TestFrozen::dragOutOfAStripGoesOnInTheData()
                                  : QPoint(5, strip->rowViewportPosition(1) + 5);
     QTest::mousePress(strip_viewport, Qt::LeftButton, Qt::NoModifier, press_at);
 
-    auto const move = [&](QPoint pos) {
+    const auto move = [&](QPoint pos) {
         QMouseEvent event(QEvent::MouseMove, pos, strip_viewport->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
             Qt::NoModifier, QPointingDevice::primaryPointingDevice());
         QCoreApplication::sendEvent(strip_viewport, &event);
@@ -643,7 +643,7 @@ void TestFrozen::stripRepaintsItsVisiblePart()
     view->setFreezeHeaderColumns(true, false);
     QSignalSpy repaint(view->getModel(), &QAbstractItemModel::dataChanged);
 
-    auto const last = [&]() {
+    const auto last = [&]() {
         const QList<QVariant> args = repaint.takeLast();
         const auto top_left = args.at(0).value<QModelIndex>();
         const auto bottom_right = args.at(1).value<QModelIndex>();
