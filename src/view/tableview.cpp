@@ -258,7 +258,6 @@ void TableView::connectSignalsWithModel()
         {SIGNAL(resizeRowsBeforeInsertSignal(std::vector<int>)), SLOT(resizeRowsBeforeInsert(std::vector<int>))},
         {SIGNAL(addContextSignal(Context)), SIGNAL(addContextSignal(Context))},
         {SIGNAL(removeContextSignal(Context)), SIGNAL(removeContextSignal(Context))},
-        {SIGNAL(columnsInserted(QModelIndex,int,int)), SLOT(columnsInserted(QModelIndex,int,int))},
         {SIGNAL(rowsInserted(QModelIndex,int,int)), SLOT(setVerticalFrozenHeight())},
         {SIGNAL(rowsRemoved(QModelIndex,int,int)), SLOT(setVerticalFrozenHeight())},
         {SIGNAL(startProgressUpdateSignal()), SIGNAL(startProgressUpdateSignal())},

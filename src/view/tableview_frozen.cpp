@@ -160,7 +160,22 @@ void TableView::attachModelToStrips()
         return;
     }
 
-    if (attach(frozen_rows_table, freeze_header_rows)) {
+    // The strip's header takes in new columns from the same model signal as
+    // the copy of their widths. Slots run in the order they were connected:
+    // made before the strip had the model, the copy would reach the strip
+    // first and size the column that stood at that place before, and the
+    // strip's sections would stay one off from the grid's. So the copy is
+    // connected only while the strip shows the model, and after it.
+    const auto rewireInsertedWidths = [this]() {
+        disconnect(table_model, SIGNAL(columnsInserted(QModelIndex,int,int)), this,
+            SLOT(columnsInserted(QModelIndex,int,int)));
+        if (frozen_rows_table->model() == static_cast<QAbstractItemModel*>(table_model))
+            wire(table_model, SIGNAL(columnsInserted(QModelIndex,int,int)), this,
+                SLOT(columnsInserted(QModelIndex,int,int)));
+    };
+    const bool rows_attached = attach(frozen_rows_table, freeze_header_rows);
+    rewireInsertedWidths();
+    if (rows_attached) {
         const QSignalBlocker blocker(frozen_rows_table->horizontalHeader());
         const int cols = horizontalHeader()->count();
         for (int col = 0; col < cols; ++col)

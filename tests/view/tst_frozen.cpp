@@ -2,6 +2,7 @@
 
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPointingDevice>
+#include <QtGui/QUndoStack>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QtTest>
 #include <QtWidgets/QHeaderView>
@@ -32,6 +33,8 @@ private slots:
     void modelOnlyWhileFrozen();
     void headerRowsFromZeroTakeTheScrollPosition();
     void stripSizesReachTheGrid();
+    void stripsFollowLineEdits_data();
+    void stripsFollowLineEdits();
     void transposeExchangesTheSettings();
     void lettersKeepTheStoredFirstColumn();
     void settersNotifyOnlyWhenAsked();
@@ -48,6 +51,11 @@ private:
     // A shown view whose row labels are 40 px wide and column labels 25 px
     // high, rows 24 px and columns 80 px.
     void makeShownView(int rows = 60, int cols = 30);
+    // The same over a table of the given lines ("|" between cells).
+    void makeShownView(QStringList const& lines);
+    void showView();
+    // Where a strip's sections first part from the grid's, or empty.
+    QString stripMismatch() const;
     FrozenTableView* rowsStrip() const { return view->getHorizontalFrozenTable(); }
     FrozenTableView* colsStrip() const { return view->getVerticalFrozenTable(); }
     FrozenTableView* corner() const { return view->getCornerFrozenTable(); }
@@ -62,6 +70,20 @@ void TestFrozen::cleanup() { view.reset(); }
 void TestFrozen::makeShownView(int rows, int cols)
 {
     view = ViewTestUtil::makeView(rows, cols);
+    showView();
+}
+
+void TestFrozen::makeShownView(QStringList const& lines)
+{
+    view = std::make_unique<TableView>();
+    view->resize(640, 480);
+    view->setModel(FilledModel::make(lines).release());
+    view->setItemDelegate(new TableDelegate);
+    showView();
+}
+
+void TestFrozen::showView()
+{
     view->setDefaultRowHeight(24);
     view->setDefaultColumnWidth(80);
     view->verticalHeader()->setFixedWidth(40);
@@ -278,6 +300,179 @@ void TestFrozen::stripSizesReachTheGrid()
     QCOMPARE(colsStrip()->width(), 120);
     QCOMPARE(corner()->width(), 120);
     QVERIFY(view->getUnmadeConnections().isEmpty());
+}
+
+namespace {
+
+// Section i along one axis of a strip and of the grid: the same size, the
+// same place in the header and the same place on screen.
+QString sectionMismatch(QTableView* strip, QTableView* grid, Qt::Orientation orientation, int i, char const* what)
+{
+    bool const horizontal = orientation == Qt::Horizontal;
+    auto const header = [horizontal](QTableView* table) {
+        return horizontal ? table->horizontalHeader() : table->verticalHeader();
+    };
+    auto const screen = [&](QTableView* table) {
+        const int pos = header(table)->sectionViewportPosition(i);
+        const QPoint global = table->viewport()->mapToGlobal(horizontal ? QPoint(pos, 0) : QPoint(0, pos));
+        return horizontal ? global.x() : global.y();
+    };
+    QHeaderView* const ours = header(strip);
+    QHeaderView* const theirs = header(grid);
+    if (ours->sectionSize(i) == theirs->sectionSize(i) && ours->sectionPosition(i) == theirs->sectionPosition(i)
+        && screen(strip) == screen(grid))
+        return {};
+    return QStringLiteral("%1 %2: strip %3 px at %4 (screen %5), grid %6 px at %7 (screen %8)")
+        .arg(QLatin1String(what))
+        .arg(i)
+        .arg(ours->sectionSize(i))
+        .arg(ours->sectionPosition(i))
+        .arg(screen(strip))
+        .arg(theirs->sectionSize(i))
+        .arg(theirs->sectionPosition(i))
+        .arg(screen(grid));
+}
+
+} // namespace
+
+QString TestFrozen::stripMismatch() const
+{
+    QHeaderView* const columns = view->horizontalHeader();
+    QHeaderView* const rows = view->verticalHeader();
+    if (rowsStrip()->horizontalHeader()->count() != columns->count())
+        return QStringLiteral("header-rows strip has %1 columns, grid %2")
+            .arg(rowsStrip()->horizontalHeader()->count())
+            .arg(columns->count());
+    if (colsStrip()->verticalHeader()->count() != rows->count())
+        return QStringLiteral("header-columns strip has %1 rows, grid %2")
+            .arg(colsStrip()->verticalHeader()->count())
+            .arg(rows->count());
+    for (int col = 0; col < columns->count(); ++col) {
+        QString const wrong = sectionMismatch(rowsStrip(), view.get(), Qt::Horizontal, col, "header-rows strip column");
+        if (!wrong.isEmpty())
+            return wrong;
+    }
+    for (int row = 0; row < rows->count(); ++row) {
+        QString const wrong = sectionMismatch(colsStrip(), view.get(), Qt::Vertical, row, "header-columns strip row");
+        if (!wrong.isEmpty())
+            return wrong;
+    }
+    for (int col = 0; col < view->getModel()->numHeaderCols; ++col) {
+        QString const wrong = sectionMismatch(corner(), view.get(), Qt::Horizontal, col, "corner column");
+        if (!wrong.isEmpty())
+            return wrong;
+    }
+    for (int row = 0; row < view->getModel()->numVisibleHeaderRows; ++row) {
+        QString const wrong = sectionMismatch(corner(), view.get(), Qt::Vertical, row, "corner row");
+        if (!wrong.isEmpty())
+            return wrong;
+    }
+    return {};
+}
+
+void TestFrozen::stripsFollowLineEdits_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("main_row");
+    QTest::addColumn<int>("main_col");
+    QTest::addColumn<bool>("fit");
+
+    QTest::newRow("insert column before the main cell") << "insertColsBefore" << 3 << 1 << false;
+    QTest::newRow("insert column after the main cell") << "insertColsAfter" << 3 << 1 << false;
+    QTest::newRow("insert column before the header column") << "insertColsBefore" << 3 << 0 << false;
+    QTest::newRow("insert column, widths fitted") << "insertColsBefore" << 3 << 1 << true;
+    QTest::newRow("insert column after, widths fitted") << "insertColsAfter" << 3 << 2 << true;
+    QTest::newRow("remove column") << "removeCols" << 3 << 1 << false;
+    QTest::newRow("remove column, widths fitted") << "removeCols" << 3 << 2 << true;
+    QTest::newRow("move column left") << "moveCols:-1" << 3 << 2 << false;
+    QTest::newRow("move column right") << "moveCols:1" << 3 << 1 << false;
+    QTest::newRow("move column right, widths fitted") << "moveCols:1" << 3 << 1 << true;
+    QTest::newRow("column lookup inserts columns") << "lookup" << 3 << 1 << false;
+    QTest::newRow("column lookup, widths fitted") << "lookup" << 3 << 1 << true;
+    QTest::newRow("insert row before the main cell") << "insertRowsBefore" << 3 << 1 << false;
+    QTest::newRow("insert row after the main cell") << "insertRowsAfter" << 3 << 1 << false;
+    QTest::newRow("insert row before the header row") << "insertRowsBefore" << 0 << 2 << false;
+    QTest::newRow("remove row") << "removeRows" << 3 << 1 << false;
+    QTest::newRow("move row up") << "moveRows:-1" << 3 << 1 << false;
+    QTest::newRow("move row down") << "moveRows:1" << 3 << 1 << false;
+}
+
+// The strips' sections stay where the grid's are through every insertion,
+// removal and move of rows and columns, and their undo and redo.
+void TestFrozen::stripsFollowLineEdits()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, main_row);
+    QFETCH(int, main_col);
+    QFETCH(bool, fit);
+
+    makeShownView(QStringList {"name|qty|tags|a longer note|p|identifier", "widget|3|red,blue|short|1.5|x1",
+                               "gadget|12|green|a note that runs on|2|x22", "gizmo|7|blue|none|13.25|x333",
+                               "doohickey|1|red,green,blue|n|4|x4", "thing|250|-|the last note|5|x5",
+                               "whatsit|0|cyan|m|6|x66", "item|42|magenta|o|7|x777"});
+    TableModel* const model = view->getModel();
+    // The strip's column labels line up with the grid's.
+    colsStrip()->horizontalHeader()->setFixedHeight(25);
+    view->setNumberOfHeaderRows(1, false);
+    view->setNumberOfHeaderColumns(1, false);
+    view->setFreezeHeaderRows(true, false);
+    view->setFreezeHeaderColumns(true, false);
+    if (fit) {
+        view->setAutoFitColWidth(true, false);
+    } else {
+        // Sizes that differ from line to line, so that a section taken for
+        // its neighbour shows.
+        int const widths[] = {70, 130, 90, 150, 60, 110};
+        for (int col = 0; col < 6; ++col)
+            view->setColumnWidth(col, widths[col]);
+        int const heights[] = {30, 44, 24, 36, 52, 26, 40, 28};
+        for (int row = 0; row < 8; ++row)
+            view->setRowHeight(row, heights[row]);
+    }
+    Range main_cell(main_row, main_col, RangeIndexType::MODEL);
+    main_cell.has_main_cell = true;
+    RangeVector selection {main_cell};
+    model->setSelection(selection, true);
+    QCoreApplication::processEvents();
+    QString mismatch = stripMismatch();
+    QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("before the edit: ") + mismatch));
+
+    const QString name = edit.section(QLatin1Char(':'), 0, 0);
+    int const n = edit.section(QLatin1Char(':'), 1, 1).toInt();
+    auto source = FilledModel::make({"name|one|two", "gizmo|a lookup value|b", "widget|c|another lookup value"});
+    if (name == QLatin1String("insertColsBefore"))
+        view->insertCols(1, true);
+    else if (name == QLatin1String("insertColsAfter"))
+        view->insertCols(1, false);
+    else if (name == QLatin1String("removeCols"))
+        view->removeCols(1, RangeVector());
+    else if (name == QLatin1String("moveCols"))
+        view->moveColContentsRelative(n);
+    else if (name == QLatin1String("lookup"))
+        view->columnLookup(source.get(), 0, {1, 2}, 0, main_col, true, QString());
+    else if (name == QLatin1String("insertRowsBefore"))
+        view->insertRows(1, true);
+    else if (name == QLatin1String("insertRowsAfter"))
+        view->insertRows(1, false);
+    else if (name == QLatin1String("removeRows"))
+        view->removeRows(1, RangeVector());
+    else if (name == QLatin1String("moveRows"))
+        view->moveRowContentsRelative(n);
+    QCOMPARE(view->getUndoStack()->count(), 1);
+
+    QUndoStack* const stack = view->getUndoStack();
+    for (char const* step : {"after the edit", "after undo", "after redo"}) {
+        if (qstrcmp(step, "after undo") == 0)
+            stack->undo();
+        else if (qstrcmp(step, "after redo") == 0)
+            stack->redo();
+        // Removals finish once their animation has run.
+        QTRY_COMPARE(view->horizontalHeader()->count(), model->columnCount());
+        QTRY_COMPARE(view->verticalHeader()->count(), model->rowCount());
+        QCoreApplication::processEvents();
+        mismatch = stripMismatch();
+        QVERIFY2(mismatch.isEmpty(), qPrintable(QLatin1String(step) + QStringLiteral(": ") + mismatch));
+    }
 }
 
 void TestFrozen::transposeExchangesTheSettings()
