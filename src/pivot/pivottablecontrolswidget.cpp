@@ -165,7 +165,8 @@ void PivotTableControlsWidget::setupCheckBoxes()
                              QStringLiteral("Count"), QStringLiteral("Variance"), QStringLiteral("Std Dev")};
     for (QString const& name : names) {
         auto* box = new QCheckBox(name, this);
-        box->setFixedWidth(75);
+        // At least 75 px, and never narrower than the box with its name.
+        box->setMinimumWidth(std::max(75, box->sizeHint().width()));
         connect(box, &QCheckBox::stateChanged, this, &PivotTableControlsWidget::configChangedSignal);
         measure_boxes.append(box);
     }
