@@ -4,6 +4,8 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QWidget>
 
 // The visible labels, buttons and titled group boxes under `root` that are drawn narrower than
@@ -30,9 +32,16 @@ inline QStringList clippedTextWidgets(QWidget const* root)
             continue;
         // A group box's size hint holds its contents' preferred sizes; only
         // its minimum says what its title and contents cannot do without.
-        int const needed = qobject_cast<QGroupBox const*>(child)
-            ? child->minimumSizeHint().width()
-            : qMax(child->minimumSizeHint().width(), child->sizeHint().width());
+        // A push button's size hint holds the style's least button width
+        // too; its text needs only its own width and the button's margins.
+        int needed = 0;
+        if (qobject_cast<QGroupBox const*>(child))
+            needed = child->minimumSizeHint().width();
+        else if (qobject_cast<QPushButton const*>(child))
+            needed = child->fontMetrics().horizontalAdvance(text)
+                + 2 * child->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, child);
+        else
+            needed = qMax(child->minimumSizeHint().width(), child->sizeHint().width());
         // Word-wrapped labels fold their text instead of needing its width.
         auto const* label = qobject_cast<QLabel const*>(child);
         bool const narrow = !(label && label->wordWrap()) && child->width() < needed;
