@@ -165,8 +165,8 @@ void PivotTableControlsWidget::setupCheckBoxes()
                              QStringLiteral("Count"), QStringLiteral("Variance"), QStringLiteral("Std Dev")};
     for (QString const& name : names) {
         auto* box = new QCheckBox(name, this);
-        // At least 75 px, and never narrower than the box with its name.
-        box->setMinimumWidth(std::max(75, box->sizeHint().width()));
+        // No fixed width: the layout gives each box the width its name needs
+        // in the style the window shows it with (a style sheet widens it).
         connect(box, &QCheckBox::stateChanged, this, &PivotTableControlsWidget::configChangedSignal);
         measure_boxes.append(box);
     }
