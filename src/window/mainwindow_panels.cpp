@@ -157,11 +157,7 @@ void MainWindow::adjustMetadataPaneSize()
 {
     QList<int> const sizes = horizontal_splitter->sizes();
     if (sizes.size() > 2 && file_metadata_widget) {
-        // The panel fills the area beside its vertical scroll bar, never
-        // under it.
-        QScrollBar const* bar = metadata_scroll_area->verticalScrollBar();
-        int const beside = sizes[2] - (bar->isVisibleTo(metadata_scroll_area) ? bar->sizeHint().width() : 0);
-        file_metadata_widget->setFixedWidth(std::max(beside, file_metadata_widget->minimumSizeHint().width()));
+        file_metadata_widget->setFixedWidth(sizes[2]);
         file_metadata_widget->adjustSize();
     }
 }
