@@ -1,5 +1,7 @@
 #include "highlightlabel.h"
 
+#include <algorithm>
+
 #include <QtCore/QEvent>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
@@ -61,18 +63,24 @@ void HighlightLabel::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void HighlightLabel::layOut()
+void HighlightLabel::resizeEvent(QResizeEvent* event)
 {
-    QColor const plain = text_color.isValid() ? text_color : palette().color(foregroundRole());
-    QColor const marked = match_color.isValid() ? match_color : plain;
+    layout_stale = true;
+    QWidget::resizeEvent(event);
+}
+
+void HighlightLabel::layOutLine(QTextLayout& layout, QString const& text, QColor const& plain,
+                                QColor const& marked) const
+{
     QList<QTextLayout::FormatRange> formats;
     QTextLayout::FormatRange whole;
     whole.start = 0;
-    whole.length = int(label_text.size());
+    whole.length = int(text.size());
     whole.format.setForeground(plain);
     formats.append(whole);
-    // Runs of adjacent positions become one range each.
-    int const size = int(label_text.size());
+    // Runs of adjacent positions become one range each; a run past the end
+    // of the shown text is dropped, and the ellipsis is never bold.
+    int const size = text == label_text ? int(text.size()) : int(text.size()) - 1;
     std::size_t k = 0;
     while (k < match_positions.size()) {
         int const start = match_positions[k];
@@ -91,18 +99,49 @@ void HighlightLabel::layOut()
         run.format.setFontWeight(QFont::Bold);
         formats.append(run);
     }
-    text_layout.clearLayout();
-    text_layout.setText(label_text);
-    text_layout.setFont(font());
-    text_layout.setFormats(formats);
+    layout.clearLayout();
+    layout.setText(text);
+    layout.setFont(font());
+    layout.setFormats(formats);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    text_layout.setTextOption(option);
-    text_layout.beginLayout();
-    QTextLine line = text_layout.createLine();
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
     if (line.isValid())
         line.setLineWidth(1e6);
-    text_layout.endLayout();
+    layout.endLayout();
+}
+
+int HighlightLabel::elisionLength() const
+{
+    QTextLayout whole;
+    layOutLine(whole, label_text, QColor(), QColor());
+    if (whole.lineCount() == 0 || whole.lineAt(0).naturalTextWidth() <= width())
+        return -1;
+    // The bold runs make the text wider than plain metrics say: the cut is
+    // taken from the laid-out line itself.
+    qreal const room = width() - QFontMetricsF(font()).horizontalAdvance(QChar(0x2026));
+    if (room <= 0)
+        return 0;
+    QTextLine const line = whole.lineAt(0);
+    int length = line.xToCursor(room, QTextLine::CursorBetweenCharacters);
+    while (length > 0 && line.cursorToX(length) > room)
+        --length;
+    return length;
+}
+
+QString HighlightLabel::shownText() const
+{
+    int const length = elisionLength();
+    return length < 0 ? label_text : label_text.left(length) + QChar(0x2026);
+}
+
+void HighlightLabel::layOut()
+{
+    QColor const plain = text_color.isValid() ? text_color : palette().color(foregroundRole());
+    QColor const marked = match_color.isValid() ? match_color : plain;
+    layOutLine(text_layout, shownText(), plain, marked);
     layout_stale = false;
 }
 

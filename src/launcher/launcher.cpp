@@ -11,6 +11,7 @@
 #include <QtWidgets/QStyleOption>
 #include <QtWidgets/QVBoxLayout>
 
+#include "elidedlabel.h"
 #include "fuzzymatch.h"
 #include "optionlistwidget.h"
 
@@ -107,7 +108,9 @@ void Launcher::setupEntryFeedback()
 {
     if (entry_feedback_label)
         return;
-    entry_feedback_label = new QLabel(this);
+    // A feedback text can be longer than the launcher is wide: it ends in
+    // "…" there instead of widening the launcher past its place or being cut.
+    entry_feedback_label = new ElidedLabel(this);
     entry_feedback_label->setFont(feedback_font);
     main_layout->insertWidget(main_layout->indexOf(prompt_editor) + 1, entry_feedback_label);
     connect(prompt_editor, &QLineEdit::textEdited, this, &Launcher::promptEditedSignal);
@@ -116,7 +119,7 @@ void Launcher::setupEntryFeedback()
 void Launcher::setEntryFeedbackText(QString text)
 {
     if (entry_feedback_label)
-        entry_feedback_label->setText(text);
+        entry_feedback_label->setFullText(text);
 }
 
 void Launcher::setOptions(std::vector<OptionData> options)

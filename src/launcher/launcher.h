@@ -6,6 +6,7 @@
 #include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
+#include "elidedlabel.h"
 #include "optiondata.h"
 #include "settings.h"
 
@@ -101,7 +102,7 @@ private:
     QLabel* title_label = nullptr;
     QLabel* description_label = nullptr;
     QLineEdit* prompt_editor = nullptr;
-    QLabel* entry_feedback_label = nullptr;
+    ElidedLabel* entry_feedback_label = nullptr;
     OptionListWidget* option_list = nullptr;
     QFont title_font;
     QFont description_font;

@@ -99,9 +99,10 @@ QPushButton* makeButton(QString const& text, QSize size, QFont const& font, QStr
 {
     auto* button = new QPushButton(text);
     button->setFlat(true);
-    button->setFixedSize(size);
     button->setFont(font);
     button->setObjectName(name);
+    // The given width, or the text's own when the font needs more.
+    button->setFixedSize(std::max(size.width(), button->sizeHint().width()), size.height());
     return button;
 }
 

@@ -1,5 +1,7 @@
 #include "fileanalysiswindow.h"
 
+#include <algorithm>
+
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -30,7 +32,9 @@ FileAnalysisWindow::FileAnalysisWindow(TableModel* model, Settings settings, QWi
     setLayout(layout);
 
     propagateSettings(settings);
-    setMinimumSize(40, 40);
+    // Never narrower than the widest fixed contents of a tab (the pivot
+    // page's control strip): a narrower window would cut them off.
+    setMinimumSize(std::max(40, layout->minimumSize().width()), 40);
 
     connect(statistics_widget, SIGNAL(thousandsSeparatorsToggledSignal(bool)), this,
             SLOT(onUseThousandsSeparatedToggled(bool)));

@@ -165,7 +165,8 @@ void PivotTableControlsWidget::setupCheckBoxes()
                              QStringLiteral("Count"), QStringLiteral("Variance"), QStringLiteral("Std Dev")};
     for (QString const& name : names) {
         auto* box = new QCheckBox(name, this);
-        box->setFixedWidth(75);
+        // No fixed width: the layout gives each box the width its name needs
+        // in the style the window shows it with (a style sheet widens it).
         connect(box, &QCheckBox::stateChanged, this, &PivotTableControlsWidget::configChangedSignal);
         measure_boxes.append(box);
     }

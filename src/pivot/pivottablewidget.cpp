@@ -101,7 +101,8 @@ PivotTableWidget::~PivotTableWidget()
 void PivotTableWidget::setupWidget()
 {
     controls = new PivotTableControlsWidget(source_model, this);
-    controls->setFixedSize(1120, 125);
+    // 1120 px, or wider when the strip's texts need more in the fonts at hand.
+    controls->setFixedSize(std::max(1120, controls->minimumSizeHint().width()), 125);
 
     scroll_area = new QScrollArea(this);
     scroll_area->setFrameShape(QFrame::NoFrame);

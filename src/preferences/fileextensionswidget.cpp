@@ -9,6 +9,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -96,6 +97,18 @@ void FileExtensionsWidget::setupWidget()
     content_layout->addLayout(column);
     content_layout->addStretch();
     setWidget(content_widget);
+    fitWidthToContents();
+}
+
+void FileExtensionsWidget::fitWidthToContents()
+{
+    // The page never scrolls sideways: it is at least as wide as the table
+    // and the vertical scroll bar beside it, and the window that holds it
+    // takes that as its own minimum.
+    QMargins const margins = viewportMargins();
+    int const width = content_widget->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width()
+        + 2 * frameWidth() + margins.left() + margins.right();
+    setMinimumWidth(width);
 }
 
 void FileExtensionsWidget::makeExtensionsTable()

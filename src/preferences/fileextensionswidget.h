@@ -75,6 +75,9 @@ public slots:
 private:
     void makeExtensionsTable();
     void setupWidget();
+    // Makes the page's minimum width that of its contents with the vertical
+    // scroll bar.
+    void fitWidthToContents();
     // The row of a cell widget in that column, or -1.
     int rowOfWidget(QObject const* widget, int column) const;
 

@@ -4,6 +4,7 @@
 
 #include <QtCore/QVariantAnimation>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSplitter>
 
 #include "filemetadatawidget.h"
@@ -26,6 +27,17 @@ constexpr int metadata_min_width = 380;
 constexpr int tab_bar_max_remembered_height = 100;
 constexpr int tab_bar_default_height = 21;
 
+// The scroll area's resting minimum: 380 px, or the panel's own minimum with
+// the vertical scroll bar when its texts and controls need more, so that
+// nothing of the panel is cut at the right (the area never scrolls sideways).
+int metadataMinimumWidth(QScrollArea const* area, QWidget const* panel)
+{
+    if (!panel)
+        return metadata_min_width;
+    int const bar = area->verticalScrollBar()->sizeHint().width();
+    return std::max(metadata_min_width, panel->minimumSizeHint().width() + bar + 2 * area->frameWidth());
+}
+
 // A panel may take at most two thirds of the window.
 int capToWindow(int target, int window_width)
 {
@@ -45,7 +57,7 @@ void MainWindow::startPanelAnimation(QVariantAnimation* animation, int from, int
 void MainWindow::showSideBar(bool show, bool animate)
 {
     settings.setValue(SettingType::SHOW_SIDE_BAR, show);
-    const int current = horizontal_splitter->sizes().value(0);
+    int const current = horizontal_splitter->sizes().value(0);
     int target = 0;
     if (current > 0) {
         side_bar_width = current;
@@ -73,7 +85,7 @@ void MainWindow::showMetadata(bool show, bool animate)
         }
     }
 
-    const int current = horizontal_splitter->sizes().value(2);
+    int const current = horizontal_splitter->sizes().value(2);
     int target = 0;
     if (current > 0) {
         metadata_width = current;
@@ -89,7 +101,7 @@ void MainWindow::showMetadata(bool show, bool animate)
         startPanelAnimation(metadata_animation, current, target);
     } else {
         setMetadataWidthSlot(target);
-        metadata_scroll_area->setMinimumWidth(metadata_min_width);
+        metadata_scroll_area->setMinimumWidth(metadataMinimumWidth(metadata_scroll_area, file_metadata_widget));
         adjustMetadataPaneSize();
     }
 }
@@ -97,7 +109,7 @@ void MainWindow::showMetadata(bool show, bool animate)
 void MainWindow::showTabBar(bool show, bool animate)
 {
     settings.setValue(SettingType::SHOW_TAB_BAR, show);
-    const int height = current_tab_bar->height();
+    int const height = current_tab_bar->height();
     int target = 0;
     if (height > 0) {
         tab_bar_height = height <= tab_bar_max_remembered_height ? height : tab_bar_default_height;
@@ -143,7 +155,7 @@ void MainWindow::initializeSidebarWidth()
 
 void MainWindow::adjustMetadataPaneSize()
 {
-    const QList<int> sizes = horizontal_splitter->sizes();
+    QList<int> const sizes = horizontal_splitter->sizes();
     if (sizes.size() > 2 && file_metadata_widget) {
         file_metadata_widget->setFixedWidth(sizes[2]);
         file_metadata_widget->adjustSize();
@@ -155,10 +167,10 @@ void MainWindow::setEditorPaneShowHeight(int height)
     current_pane_view->setEditorPaneShowHeight(height);
 }
 
-void MainWindow::setSidebarWidthSlot(const QVariant& value)
+void MainWindow::setSidebarWidthSlot(QVariant const& value)
 {
-    const int width = value.toInt();
-    const QList<int> sizes = horizontal_splitter->sizes();
+    int const width = value.toInt();
+    QList<int> const sizes = horizontal_splitter->sizes();
     // The pane gives or takes the difference; the metadata panel keeps its
     // width.
     QList<int> new_sizes {width, sizes.value(1) - (width - sizes.value(0))};
@@ -167,23 +179,23 @@ void MainWindow::setSidebarWidthSlot(const QVariant& value)
     horizontal_splitter->setSizes(new_sizes);
 }
 
-void MainWindow::setMetadataWidthSlot(const QVariant& value)
+void MainWindow::setMetadataWidthSlot(QVariant const& value)
 {
     if (!file_metadata_widget)
         return;
-    const int width = value.toInt();
-    const QList<int> sizes = horizontal_splitter->sizes();
+    int const width = value.toInt();
+    QList<int> const sizes = horizontal_splitter->sizes();
     horizontal_splitter->setSizes({sizes.value(0), sizes.value(1) - (width - sizes.value(2)), width});
 }
 
-void MainWindow::setTabbarHeightSlot(const QVariant& value)
+void MainWindow::setTabbarHeightSlot(QVariant const& value)
 {
     current_tab_bar->setFixedHeight(value.toInt());
 }
 
 void MainWindow::onFinishedMetadataAnimation()
 {
-    metadata_scroll_area->setMinimumWidth(metadata_min_width);
+    metadata_scroll_area->setMinimumWidth(metadataMinimumWidth(metadata_scroll_area, file_metadata_widget));
     adjustMetadataPaneSize();
 }
 

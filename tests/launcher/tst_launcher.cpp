@@ -4,9 +4,12 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include "clippedwidgets.h"
+#include "highlightlabel.h"
 #include "launcher.h"
 #include "optionlistwidget.h"
 #include "optionwidget.h"
+#include "pilllabel.h"
 #include "prevoptionwidget.h"
 
 // The prompt laid over the table and the rows of earlier answers: keys,
@@ -71,6 +74,8 @@ private slots:
     void partsKeepTheirOrder_data();
     void partsKeepTheirOrder();
     void entryFeedback();
+    void longTextsFitTheLauncher_data();
+    void longTextsFitTheLauncher();
     void descriptionBoldTakesTheHighlightColour();
     void clickingAnOptionAnswers();
     void prevOptionRow();
@@ -332,6 +337,58 @@ void TestLauncher::entryFeedback()
     QTest::keyClick(launcher.getPromptEditor(), Qt::Key_B);
     QCOMPARE(edits.count(), 1);
     QCOMPARE(edits.at(0).at(0).toString(), QStringLiteral("presetb"));
+}
+
+void TestLauncher::longTextsFitTheLauncher_data()
+{
+    QTest::addColumn<int>("paneWidth");
+    // The pane of a window on a 1600 px screen, and of a smaller window:
+    // both give the launcher its widest place, 750 px.
+    QTest::newRow("full screen") << 1600;
+    QTest::newRow("smaller window") << 1000;
+}
+
+void TestLauncher::longTextsFitTheLauncher()
+{
+    QFETCH(int, paneWidth);
+    // The launcher as the pane places it: a child of the pane, at 80 % of
+    // its width between 400 and 750 px.
+    QWidget pane;
+    pane.resize(paneWidth, 900);
+    auto* launcher = new Launcher(Settings(), &pane);
+    launcher->setupEntryFeedback();
+    launcher->setEntryFeedbackText(
+        QStringLiteral("Rows 12 to 4,000,000 of column \"A very long column name that goes on\", then rows 7 to 9 "
+                       "of column \"Another column with a long name\" and the rest of the selection"));
+    OptionData longest(QStringLiteral("Edit > Cells > Split Selected Cells Horizontally, Move Rest of Row Right"));
+    longest.primary_tag = QStringLiteral("Ctrl+Alt+Shift+Right");
+    longest.secondary_tag = QStringLiteral("Split Cells");
+    launcher->setOptions({longest, OptionData(QStringLiteral("short"))});
+    int const width = std::clamp(int(paneWidth * 0.8), 400, 750);
+    launcher->resize(width, 350);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QCOMPARE(launcher->width(), width);
+
+    QStringList const clipped = clippedTextWidgets(launcher);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    QLabel const* feedback = launcher->getEntryFeedbackLabel();
+    QVERIFY(feedback->text().endsWith(QChar(0x2026)));
+    QVERIFY(feedback->geometry().right() < launcher->width());
+
+    auto const* row = launcher->getOptionList()->getRows().at(0);
+    QVERIFY(row->isBuilt());
+    HighlightLabel const* text = row->getTextLabel();
+    // The text ends where the first pill starts and shows that it goes on.
+    QVERIFY(text->geometry().right() < row->getPrimaryPill()->geometry().left());
+    QVERIFY2(text->width() >= text->sizeHint().width() || text->shownText().endsWith(QChar(0x2026)),
+             qPrintable(text->shownText()));
+    QVERIFY(text->shownText().size() > 1);
+    QVERIFY(text->text().startsWith(text->shownText().chopped(1)));
+    // Every pill shows its whole text.
+    for (QLabel const* pill :
+         {static_cast<QLabel const*>(row->getPrimaryPill()), static_cast<QLabel const*>(row->getSecondaryPill())})
+        QVERIFY2(pill->width() >= pill->sizeHint().width(), qPrintable(pill->text()));
 }
 
 void TestLauncher::descriptionBoldTakesTheHighlightColour()

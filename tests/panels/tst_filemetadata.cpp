@@ -9,15 +9,17 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSpinBox>
 
 #include "../view/viewtestutil.h"
+#include "clippedwidgets.h"
+#include "coremetatypes.h"
 #include "filemetadatawidget.h"
 #include "inputdialog.h"
 #include "msgbox.h"
 #include "togglebutton.h"
 #include "togglebuttonbase.h"
-#include "coremetatypes.h"
 
 // The file metadata panel: what it shows of a table, that filling it sends
 // nothing to any table, the signals of the save side with the ASCII
@@ -234,6 +236,7 @@ private slots:
     void rename();
     void overwriteNeverRemovesTheTablesOwnFile();
     void overwriteOfAFolderIsRefused();
+    void textsFitTheDefaultWidth();
 
 private:
     // A table over `name` in the temporary folder ("a,b,c\n1,2,3\n" unless
@@ -244,6 +247,37 @@ private:
     std::unique_ptr<FileMetadataWidget> panel;
     std::vector<std::unique_ptr<TableView>> tables;
 };
+
+void TestFileMetadata::textsFitTheDefaultWidth()
+{
+    // The panel as the main window holds it: in a scroll area that never
+    // scrolls sideways, 380 px wide unless the panel needs more.
+    QScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QVERIFY(openTable(QStringLiteral("a rather long file name for the panel.csv")));
+    FileMetadataWidget* shown = panel.get();
+    area.setWidget(shown);
+    int const width = std::max(380, shown->minimumSizeHint().width());
+    area.resize(width, 2000);
+    shown->setFixedWidth(area.viewport()->width());
+    shown->adjustSize();
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QStringList const clipped = clippedTextWidgets(shown);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    QStringList const names = {QStringLiteral("renameButton"), QStringLiteral("moveButton")};
+    for (QString const& name : names) {
+        auto const* button = shown->findChild<QPushButton*>(name);
+        QVERIFY(button);
+        QVERIFY2(
+            button->width() >= button->sizeHint().width(),
+            qPrintable(QStringLiteral("%1: %2 < %3").arg(name).arg(button->width()).arg(button->sizeHint().width())));
+    }
+    // The fixture deletes the panel.
+    area.takeWidget();
+}
 
 void TestFileMetadata::init()
 {

@@ -5,11 +5,14 @@
 #include <QtGui/QGuiApplication>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
 
-#include "englishlocale.h"
+#include "clippedwidgets.h"
 #include "columnanalysiswidget.h"
+#include "englishlocale.h"
 #include "fileanalysiswindow.h"
 #include "pivottablecontrolswidget.h"
 #include "pivottablewidget.h"
@@ -84,6 +87,7 @@ private slots:
     void settersKeepTabsInStep_data();
     void settersKeepTabsInStep();
     void switchInOnePanelFlipsAllTabs();
+    void pivotControlsFitTheDefaultWindow();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -214,3 +218,32 @@ void TestFileAnalysisWindow::switchInOnePanelFlipsAllTabs()
 
 QTEST_MAIN(TestFileAnalysisWindow)
 #include "tst_fileanalysiswindow.moc"
+
+void TestFileAnalysisWindow::pivotControlsFitTheDefaultWindow()
+{
+    // The window as the main window shows it: a tool window holding the
+    // analysis window, at 1125 x 650.
+    QStackedWidget stack;
+    stack.setWindowFlags(Qt::Tool);
+    auto* window = new FileAnalysisWindow(model.get(), Settings());
+    stack.addWidget(window);
+    window->openTab(FileAnalysisWindow::PIVOT_TABLE_TAB);
+    stack.resize(1125, 650);
+    stack.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&stack));
+
+    PivotTableControlsWidget* controls = window->getPivotTableWidget()->getControls();
+    QVERIFY(controls->isVisible());
+    // Every text of the strip is whole: the measure boxes, the switch's label,
+    // the buttons and the group titles.
+    QStringList const clipped = clippedTextWidgets(controls);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    for (QCheckBox const* box : controls->measure_boxes)
+        QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->text()));
+    // The strip is as wide as its contents, and the window shows all of it.
+    QVERIFY(controls->width() >= controls->minimumSizeHint().width());
+    QRect const inWindow(controls->mapTo(&stack, QPoint(0, 0)), controls->size());
+    QVERIFY2(
+        stack.rect().contains(inWindow),
+        qPrintable(QStringLiteral("strip right edge %1, window width %2").arg(inWindow.right()).arg(stack.width())));
+}

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QtCore/QFileSystemWatcher>
 #include <QtCore/QPointer>
 #include <QtTest/QSignalSpy>
@@ -44,7 +46,9 @@ private slots:
         window.commandPreferences();
         PreferencesWindow* preferences = window.preferences_window;
         QVERIFY(preferences);
-        QCOMPARE(preferences->size(), QSize(850, 600));
+        // 850 x 600, wider only when its pages' contents need more.
+        QCOMPARE(preferences->size(), QSize(std::max(850, preferences->minimumSize().width()), 600));
+        QVERIFY(preferences->minimumSize().width() <= 950);
 
         QTableWidget* table = nullptr;
         int const row = preferences->settingsPage()->rowOf(QStringLiteral("Text Size"), &table);

@@ -7,7 +7,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
 
+#include "clippedwidgets.h"
 #include "fileextensionswidget.h"
 #include "lineedit.h"
 #include "msgbox.h"
@@ -249,6 +251,32 @@ private slots:
         QCOMPARE(bars[1]->value(), 0);
         QCOMPARE(bars[2]->value(), 50);
         commands.clear();
+    }
+
+    void extensionsTableFitsTheDefaultWindow()
+    {
+        TwoCommands two(false);
+        PreferencesWindow window(Settings(), two.commands, someExtensions());
+        // The size the main window gives it.
+        window.resize(850, 600);
+        window.openTab(PreferencesWindow::FILE_EXTENSIONS_TAB);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        FileExtensionsWidget* page = window.fileExtensionsPage();
+        QTableWidget const* table = page->table();
+        // The whole table, its last ("Clear") column included, lies inside
+        // the page's visible area: the page does not scroll sideways.
+        QRect const inViewport(table->mapTo(page->viewport(), QPoint(0, 0)), table->size());
+        QVERIFY2(inViewport.right() < page->viewport()->width(),
+                 qPrintable(QStringLiteral("table right edge %1, page shows %2 px")
+                                .arg(inViewport.right())
+                                .arg(page->viewport()->width())));
+        QWidget const* clear = table->cellWidget(0, table->columnCount() - 1);
+        QVERIFY(clear);
+        QRect const clearInWindow(clear->mapTo(&window, QPoint(0, 0)), clear->size());
+        QVERIFY(window.rect().contains(clearInWindow));
+        QStringList const clipped = clippedTextWidgets(page->viewport());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
     }
 
     void propagateSettingsReachesThePages()

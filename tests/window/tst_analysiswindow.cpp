@@ -217,7 +217,8 @@ void TestAnalysisWindow::containerShowsTheActiveTable()
     QCOMPARE(stack->currentWidget(), first);
     QVERIFY(stack->isVisible());
     QVERIFY(stack->windowFlags() & Qt::Tool);
-    QCOMPARE(stack->size(), QSize(1125, 650));
+    // 1125 x 650, wider only when the pivot page's control strip needs more.
+    QCOMPARE(stack->size(), QSize(std::max(1125, stack->minimumWidth()), 650));
     QCOMPARE(stack->windowTitle(), QStringLiteral("File Analysis - %1").arg(f.table->getModel()->getTableName()));
     QCOMPARE(first->getTabWidget()->currentIndex(), 1);
 

@@ -55,7 +55,7 @@ private slots:
         QTest::addColumn<int>("expected_remembered");
 
         for (bool animate : {false, true}) {
-            const char* how = animate ? " (animated)" : "";
+            char const* how = animate ? " (animated)" : "";
             QTest::addRow("open, hide%s", how) << 1200 << 250 << 100 << false << animate << 0 << 250;
             // Nothing moves; only the remembered width follows the panel.
             QTest::addRow("open, show%s", how) << 1200 << 250 << 100 << true << animate << 250 << 250;
@@ -94,7 +94,7 @@ private slots:
         MainWindow window;
         QVERIFY(showWindow(window, 1200));
         // Never shown by the window: the splitter's own first width counts.
-        const int first = sideBarWidth(window);
+        int const first = sideBarWidth(window);
         QVERIFY(first > 0);
         window.showSideBar(false, false);
         QCOMPARE(sideBarWidth(window), 0);
@@ -114,9 +114,9 @@ private slots:
         MainWindow window;
         QVERIFY(showWindow(window, 1200));
         window.showMetadata(true, false);
-        const QList<int> before = window.horizontal_splitter->sizes();
+        QList<int> const before = window.horizontal_splitter->sizes();
         window.setSidebarWidthSlot(before[0] + 60);
-        const QList<int> after = window.horizontal_splitter->sizes();
+        QList<int> const after = window.horizontal_splitter->sizes();
         QCOMPARE(after[0], before[0] + 60);
         QCOMPARE(after[1], before[1] - 60);
         QCOMPARE(after[2], before[2]);
@@ -143,12 +143,15 @@ private slots:
         MainWindow window;
         QVERIFY(showWindow(window, 1200));
         window.showMetadata(true, false);
-        const int open_width = metadataWidth(window);
+        int const open_width = metadataWidth(window);
         QVERIFY(open_width > 0);
 
         window.showMetadata(false, false);
         QCOMPARE(metadataWidth(window), 0);
-        QCOMPARE(window.metadata_scroll_area->minimumWidth(), 380);
+        QCOMPARE(window.metadata_scroll_area->minimumWidth(),
+                 std::max(380,
+                          window.file_metadata_widget->minimumSizeHint().width()
+                              + window.metadata_scroll_area->verticalScrollBar()->sizeHint().width()));
         QCOMPARE(window.metadata_width, open_width);
         QVERIFY(!window.settings.getValueBool(SettingType::SHOW_FILE_METADATA));
     }
@@ -169,7 +172,10 @@ private slots:
         QCOMPARE(window.metadata_animation->state(), QAbstractAnimation::Running);
         QCOMPARE(window.metadata_scroll_area->minimumWidth(), 0);
         QVERIFY(waitForAnimation(window.metadata_animation));
-        QCOMPARE(window.metadata_scroll_area->minimumWidth(), 380);
+        QCOMPARE(window.metadata_scroll_area->minimumWidth(),
+                 std::max(380,
+                          window.file_metadata_widget->minimumSizeHint().width()
+                              + window.metadata_scroll_area->verticalScrollBar()->sizeHint().width()));
         QCOMPARE(metadataWidth(window), 420);
         // The content is fitted to the panel's final width.
         QCOMPARE(window.file_metadata_widget->width(), 420);
@@ -181,7 +187,7 @@ private slots:
         QVERIFY(showWindow(window, 1200));
         window.showMetadata(true, false);
         QList<int> sizes = window.horizontal_splitter->sizes();
-        const int fitted = window.file_metadata_widget->width();
+        int const fitted = window.file_metadata_widget->width();
 
         sizes[1] -= 40;
         sizes[2] += 40;
@@ -295,7 +301,7 @@ private slots:
         }
         QVERIFY(action);
 
-        const bool initially = window.settings.getValueBool(setting);
+        bool const initially = window.settings.getValueBool(setting);
         for (bool expected : {!initially, initially, !initially}) {
             action->trigger();
             QCOMPARE(window.settings.getValueBool(setting), expected);
