@@ -5,6 +5,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
+#include "elidedlabel.h"
 #include "launcher.h"
 #include "msgbox.h"
 #include "prevoptionwidget.h"
@@ -77,11 +78,15 @@ struct Window {
             ? window.launcher->getDescriptionLabel()->text()
             : QString();
     }
+    // The whole feedback text, not the part that fits the line.
     QString feedback() const
     {
-        return window.launcher && window.launcher->getEntryFeedbackLabel()
-            ? window.launcher->getEntryFeedbackLabel()->text()
-            : QStringLiteral("(no line)");
+        if (!window.launcher || !window.launcher->getEntryFeedbackLabel())
+            return QStringLiteral("(no line)");
+        QLabel const* label = window.launcher->getEntryFeedbackLabel();
+        if (auto const* elided = qobject_cast<ElidedLabel const*>(label))
+            return elided->fullText();
+        return label->text();
     }
     // "title | answer" of each answered-step row.
     QStringList rows() const
