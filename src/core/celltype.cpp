@@ -11,11 +11,12 @@
 namespace {
 
 // Built once with its options and never changed, so that workers may share it.
-const QRegularExpression& isoDateTimeExpression()
+QRegularExpression const& isoDateTimeExpression()
 {
     static const QRegularExpression expression = [] {
-        QRegularExpression e(QStringLiteral(R"(\d{4}-(1[0-2]|0\d)-([0-2]\d|3[0-1])(T|\s)([0-1]\d|2[0-3]):[0-5]\d:[0-5]\dZ?)"),
-                             QRegularExpression::CaseInsensitiveOption);
+        QRegularExpression e(
+            QStringLiteral(R"(\d{4}-(1[0-2]|0\d)-([0-2]\d|3[0-1])(T|\s)([0-1]\d|2[0-3]):[0-5]\d:[0-5]\dZ?)"),
+            QRegularExpression::CaseInsensitiveOption);
         e.optimize(); // compiles the pattern now, so that later matches only read it
         return e;
     }();
@@ -25,7 +26,7 @@ const QRegularExpression& isoDateTimeExpression()
 // The detector gives back the shape of a text made only of separators ("."
 // or ", /") and reads a lone "AM" as "AP": a format stands for a date or a
 // time only when it holds a day, month, year, hour, minute or second field.
-bool namesDateOrTime(const QString& format)
+bool namesDateOrTime(QString const& format)
 {
     return std::any_of(format.cbegin(), format.cend(), [](QChar c) {
         switch (c.unicode()) {
@@ -47,7 +48,7 @@ bool namesDateOrTime(const QString& format)
 
 namespace Utilities {
 
-void setDataType(FieldDataType& types, const QString& text)
+void setDataType(FieldDataType& types, QString const& text)
 {
     if (text.isEmpty())
         return;

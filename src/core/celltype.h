@@ -11,6 +11,6 @@ namespace Utilities {
 // a known date/time shape (a month or weekday name alone counts) or holds an
 // ISO date-time anywhere, else STRING.
 // An empty text changes nothing. Keeps no mutable state; any thread.
-void setDataType(FieldDataType& types, const QString& text);
+void setDataType(FieldDataType& types, QString const& text);
 
 } // namespace Utilities
