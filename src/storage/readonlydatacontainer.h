@@ -158,6 +158,11 @@ private:
     int mapRow(int row, bool ignoreViewOrder) const;
     int mapCol(int col, bool ignoreViewOrder) const;
     bool isQuotedRaw(std::vector<char> const& raw) const;
+    // The quote character in the file's encoding.
+    std::vector<char> quoteBytes() const;
+    // A field wholly in quotes without them, its doubled quotes undoubled;
+    // any other text as it stands.
+    std::vector<char> withoutEnclosingQuotes(std::vector<char> raw) const;
     // A raw text the save writes as it stands: a quoted field of the file.
     // endsInDelimiterStart tells whether the save delimiter written after it
     // would be found where its end runs into it.

@@ -211,14 +211,28 @@ QuotedForm quotedForm(std::vector<char> const& raw, std::vector<char> const& quo
 
 } // namespace
 
-bool ReadOnlyDataContainer::isQuotedRaw(std::vector<char> const& raw) const
+std::vector<char> ReadOnlyDataContainer::quoteBytes() const
 {
-    std::vector<char> quote{'"'};
+    std::vector<char> quote {'"'};
     if (numBytesPerChar > 1) {
         std::vector<char> d, s, cr, lf, rs, doubled;
         setKeyCharVecs(d, s, cr, lf, rs, quote, doubled);
     }
-    return quotedForm(raw, quote, encoding, nullptr) == QuotedForm::WHOLE;
+    return quote;
+}
+
+std::vector<char> ReadOnlyDataContainer::withoutEnclosingQuotes(std::vector<char> raw) const
+{
+    std::vector<char> value;
+    // Two returns rather than one conditional, so that neither is copied.
+    if (quotedForm(raw, quoteBytes(), encoding, &value) == QuotedForm::WHOLE)
+        return value;
+    return raw;
+}
+
+bool ReadOnlyDataContainer::isQuotedRaw(std::vector<char> const& raw) const
+{
+    return quotedForm(raw, quoteBytes(), encoding, nullptr) == QuotedForm::WHOLE;
 }
 
 std::vector<char> ReadOnlyDataContainer::valueOf(std::vector<char> raw) const
@@ -229,16 +243,7 @@ std::vector<char> ReadOnlyDataContainer::valueOf(std::vector<char> raw) const
         && ((parsingStandard != ParsingStandard::RFC_4180 && parsingStandard != ParsingStandard::ALL_QUOTES)
             || delimiterBytes.empty()))
         return raw;
-    std::vector<char> quote{'"'};
-    if (numBytesPerChar > 1) {
-        std::vector<char> d, s, cr, lf, rs, doubled;
-        setKeyCharVecs(d, s, cr, lf, rs, quote, doubled);
-    }
-    std::vector<char> value;
-    // Two returns rather than one conditional, so that neither is copied.
-    if (quotedForm(raw, quote, encoding, &value) == QuotedForm::WHOLE)
-        return value;
-    return raw;
+    return withoutEnclosingQuotes(std::move(raw));
 }
 
 int ReadOnlyDataContainer::mapRow(int row, bool ignoreViewOrder) const
@@ -519,15 +524,7 @@ std::vector<char> ReadOnlyDataContainer::unquotedValueOf(std::vector<char> raw) 
         numBytesPerChar > 1 || (!delimiterBytes.empty() && parsingStandard != ParsingStandard::DELIMITER_ONLY);
     if (!quotesRead)
         return raw;
-    std::vector<char> quote {'"'};
-    if (numBytesPerChar > 1) {
-        std::vector<char> d, s, cr, lf, rs, doubled;
-        setKeyCharVecs(d, s, cr, lf, rs, quote, doubled);
-    }
-    std::vector<char> value;
-    if (quotedForm(raw, quote, encoding, &value) == QuotedForm::WHOLE)
-        return value;
-    return raw;
+    return withoutEnclosingQuotes(std::move(raw));
 }
 
 bool ReadOnlyDataContainer::keepsQuotes(std::vector<char> const& raw, bool endsInDelimiterStart) const
@@ -538,11 +535,7 @@ bool ReadOnlyDataContainer::keepsQuotes(std::vector<char> const& raw, bool endsI
         || (!delimiterBytes.empty() && parsingStandard != ParsingStandard::DELIMITER_ONLY);
     if (!quotesRead)
         return false;
-    std::vector<char> quote{'"'};
-    if (numBytesPerChar > 1) {
-        std::vector<char> d, s, cr, lf, rs, doubled;
-        setKeyCharVecs(d, s, cr, lf, rs, quote, doubled);
-    }
+    std::vector<char> const quote = quoteBytes();
     QuotedForm const form = quotedForm(raw, quote, encoding, nullptr);
     // A quoted part followed by more text reads back as the same field when
     // written as it stands, unless the text after the quotes holds a new save
