@@ -36,6 +36,28 @@ struct Fixture {
     }
     FileAnalysisWindow* analysisOf(TableView* view) const { return TableAnalysis::fileAnalysisWindowOf(view); }
 
+    // Checks that the window's tab in front was filled for the selected cell
+    // (or, with all_columns, for every column of the table's three).
+    static void checkTabFilled(FileAnalysisWindow* window, int tab, bool all_columns)
+    {
+        QCOMPARE(window->getTabWidget()->currentIndex(), tab);
+        switch (tab) {
+        case 0:
+            QCOMPARE(window->getStatisticsWidget()->gridModel()->columnCount(), all_columns ? 3 : 1);
+            break;
+        case 1:
+            QCOMPARE(window->getColumnAnalysisWidget()->gridModel()->columnCount(), all_columns ? 3 : 1);
+            break;
+        case 2:
+            QVERIFY(window->getUniqueValuesWidget()->gridModel()->rowCount() > 0);
+            break;
+        case 3:
+            QVERIFY(QTest::qWaitFor([window] { return !window->getPivotTableWidget()->isBusy(); }, 20000));
+            QCOMPARE(window->getPivotTableWidget()->getConfig().left_cols, std::vector<int> {0});
+            break;
+        }
+    }
+
     MainWindow window;
     TableView* table = nullptr;
 };
@@ -141,22 +163,9 @@ void TestAnalysisWindow::viewOpenersBringTheirTabForward()
 
     (f.table->*openers[opener])();
     QCOMPARE(f.analysisOf(f.table), window);
-    QCOMPARE(window->getTabWidget()->currentIndex(), tab);
-    switch (tab) {
-    case 0:
-        QCOMPARE(window->getStatisticsWidget()->gridModel()->columnCount(), opener == 1 ? 3 : 1);
-        break;
-    case 1:
-        QCOMPARE(window->getColumnAnalysisWidget()->gridModel()->columnCount(), opener == 5 ? 3 : 1);
-        break;
-    case 2:
-        QVERIFY(window->getUniqueValuesWidget()->gridModel()->rowCount() > 0);
-        break;
-    case 3:
-        QVERIFY(QTest::qWaitFor([window] { return !window->getPivotTableWidget()->isBusy(); }, 20000));
-        QCOMPARE(window->getPivotTableWidget()->getConfig().left_cols, std::vector<int> {0});
-        break;
-    }
+    AnalysisWindowSlotsTest::Fixture::checkTabFilled(window, tab, opener == 1 || opener == 5);
+    if (QTest::currentTestFailed())
+        return;
     delete window;
 }
 
@@ -183,26 +192,11 @@ void TestAnalysisWindow::eachOpenerOpensAndFillsItsTab()
     TableAnalysis::runOperation(f.table, operation);
     FileAnalysisWindow* window = f.analysisOf(f.table);
     QVERIFY(window);
-    QCOMPARE(window->getTabWidget()->currentIndex(), tab);
-    switch (tab) {
-    case 0: {
-        int const columns = window->getStatisticsWidget()->gridModel()->columnCount();
-        bool const all = operation == AnalysisOperation::STATISTICS_ALL_COLUMNS;
-        QCOMPARE(columns, all ? 3 : 1);
-        break;
-    }
-    case 1:
-        QCOMPARE(window->getColumnAnalysisWidget()->gridModel()->columnCount(),
-                 operation == AnalysisOperation::COLUMN_ANALYSIS_ALL_COLUMNS ? 3 : 1);
-        break;
-    case 2:
-        QVERIFY(window->getUniqueValuesWidget()->gridModel()->rowCount() > 0);
-        break;
-    case 3:
-        QVERIFY(QTest::qWaitFor([window] { return !window->getPivotTableWidget()->isBusy(); }, 20000));
-        QCOMPARE(window->getPivotTableWidget()->getConfig().left_cols, std::vector<int> {0});
-        break;
-    }
+    AnalysisWindowSlotsTest::Fixture::checkTabFilled(window, tab,
+                                                     operation == AnalysisOperation::STATISTICS_ALL_COLUMNS
+                                                         || operation == AnalysisOperation::COLUMN_ANALYSIS_ALL_COLUMNS);
+    if (QTest::currentTestFailed())
+        return;
     delete window;
 }
 
