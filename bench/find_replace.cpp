@@ -31,9 +31,9 @@
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QApplication>
 
-#include "benchview.h"
 #include "benchmodel.h"
 #include "benchutil.h"
+#include "benchview.h"
 #include "findresultswidget.h"
 #include "tabledelegate.h"
 #include "tablemodel.h"
@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     timer.restart();
     std::vector<FindResult> results = view.findAll(findQuery(QStringLiteral("pending")));
     const std::size_t matches = results.size();
-    const double find_all_search_s = Bench::secondsSince(timer);
+    double const find_all_search_s = Bench::secondsSince(timer);
     list.setup();
     list.setResults(std::move(results));
     list.show();
@@ -133,7 +133,7 @@ int main(int argc, char** argv)
     // As "Select All Matches": every match selected, the first the main cell.
     timer.restart();
     std::vector<FindResult> found = view.findAll(findQuery(QStringLiteral("pending")));
-    const double select_all_search_s = Bench::secondsSince(timer);
+    double const select_all_search_s = Bench::secondsSince(timer);
     RangeVector ranges;
     ranges.reserve(found.size());
     for (FindResult const& result : found)
@@ -176,8 +176,9 @@ int main(int argc, char** argv)
     std::printf("find_next_s=%.3f find_fail_s=%.3f find_all_s=%.3f matches=%zu replace_all_s=%.3f undo_s=%.3f "
                 "peak_rss_mb=%.0f\n",
                 find_next_s, find_fail_s, find_all_s, matches, replace_all_s, undo_s, Bench::peakRssMb());
-    std::printf("select_all_s=%.3f find_all_mb=%.0f keystroke_ms=%.1f find_all_search_s=%.3f select_all_search_s=%.3f\n",
-                select_all_s, find_all_mb, keystroke_ms, find_all_search_s, select_all_search_s);
+    std::printf(
+        "select_all_s=%.3f find_all_mb=%.0f keystroke_ms=%.1f find_all_search_s=%.3f select_all_search_s=%.3f\n",
+        select_all_s, find_all_mb, keystroke_ms, find_all_search_s, select_all_search_s);
     std::printf("find_all_100k_s=%.3f matches_100k=%zu find_all_100k_search_s=%.3f\n", find_all_100k_s, matches_100k,
                 find_all_100k_search_s);
     return 0;

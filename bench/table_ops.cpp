@@ -44,9 +44,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
-#include "benchview.h"
 #include "benchmodel.h"
 #include "benchutil.h"
+#include "benchview.h"
 #include "tabledelegate.h"
 #include "tablemodel.h"
 #include "tableview.h"
@@ -145,7 +145,7 @@ struct Preparation {
     Operation restore;
 };
 
-const std::map<std::string, Preparation>& preparations()
+std::map<std::string, Preparation> const& preparations()
 {
     static const std::map<std::string, Preparation> table {
         {"paste-100k", {put100kCellsOnClipboard, {}}},
@@ -156,24 +156,26 @@ const std::map<std::string, Preparation>& preparations()
         {"series-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         // The first half of the rows selected: the other half is hidden.
         {"hide-all-but-rows",
-            {[](TableView& view) { selectBlock(view, 0, notes_column, view.getModel()->rowCountModel() / 2 - 1, notes_column); },
-                {}}},
+         {[](TableView& view) {
+              selectBlock(view, 0, notes_column, view.getModel()->rowCountModel() / 2 - 1, notes_column);
+          },
+          {}}},
         // Every second row hidden beforehand; the whole column selected shows
         // them all.
         {"show-in-selection-rows",
-            {[](TableView& view) {
-                 TableModel& model = *view.getModel();
-                 std::vector<int> odd;
-                 for (int r = 1; r < model.rowCountRaw(); r += 2)
-                     odd.push_back(r);
-                 model.setAndApplyHiddenRowsList(odd);
-                 Range column(notes_column, RangeType::COLUMN, RangeIndexType::MODEL);
-                 column.has_main_cell = true;
-                 column.main_cell_index = 0;
-                 RangeVector selection {column};
-                 model.setSelection(selection, true);
-             },
-                [](TableView& view) { view.getModel()->setAndApplyHiddenRowsList({}); }}},
+         {[](TableView& view) {
+              TableModel& model = *view.getModel();
+              std::vector<int> odd;
+              for (int r = 1; r < model.rowCountRaw(); r += 2)
+                  odd.push_back(r);
+              model.setAndApplyHiddenRowsList(odd);
+              Range column(notes_column, RangeType::COLUMN, RangeIndexType::MODEL);
+              column.has_main_cell = true;
+              column.main_cell_index = 0;
+              RangeVector selection {column};
+              model.setSelection(selection, true);
+          },
+          [](TableView& view) { view.getModel()->setAndApplyHiddenRowsList({}); }}},
     };
     return table;
 }
@@ -181,7 +183,7 @@ const std::map<std::string, Preparation>& preparations()
 // The time that highlight measured, reported in place of the call's.
 double measured_seconds = -1;
 
-const std::map<std::string, Operation>& operations()
+std::map<std::string, Operation> const& operations()
 {
     static const std::map<std::string, Operation> table {
         {"replace-all", [](TableView& view) { view.replaceAll(replaceQuery(false)); }},
@@ -209,9 +211,13 @@ const std::map<std::string, Operation>& operations()
         {"series", [](TableView& view) { view.fillSelectedCellsWithSeries(QStringLiteral("1 1"), false, false); }},
         {"uuid", [](TableView& view) { view.fillCellsWithUuids(false, false, UuidType::RANDOM_V4, RangeVector()); }},
         {"random-int",
-            [](TableView& view) { view.placeRandomValuesInt({{1, 1'000'000}}, {}, RangeVector()); }},
+         [](TableView& view) {
+             view.placeRandomValuesInt({{1, 1'000'000}}, {}, RangeVector());
+         }},
         {"random-double",
-            [](TableView& view) { view.placeRandomValuesDouble({{0.0, 1000.0}}, {}, RangeVector()); }},
+         [](TableView& view) {
+             view.placeRandomValuesDouble({{0.0, 1000.0}}, {}, RangeVector());
+         }},
         {"remove-empty-rows", [](TableView& view) { view.removeEmptyRows(false); }},
         {"sort-cells", [](TableView& view) { view.sortSelectedCells(Axis::VERTICAL, SortType::ASCENDING); }},
         {"remove-duplicate-rows", [](TableView& view) { view.removeDuplicateRows(false); }},
@@ -228,24 +234,24 @@ const std::map<std::string, Operation>& operations()
         // 100,000 cells of the notes column laid out as two columns of
         // 50,000, over the notes and status columns.
         {"reshape-100k",
-            [](TableView& view) {
-                selectBlock(view, 0, notes_column, 99'999, notes_column);
-                view.reshapeSelectionColWise(50'000);
-            }},
+         [](TableView& view) {
+             selectBlock(view, 0, notes_column, 99'999, notes_column);
+             view.reshapeSelectionColWise(50'000);
+         }},
         // 10,000 rows of all ten columns mirrored into 10 rows of 10,000.
         {"transpose-100k",
-            [](TableView& view) {
-                selectBlock(view, 0, 0, 9'999, 9);
-                view.transposeSelectedCells();
-            }},
+         [](TableView& view) {
+             selectBlock(view, 0, 0, 9'999, 9);
+             view.transposeSelectedCells();
+         }},
     };
     return table;
 }
 
-void usage(const char* program)
+void usage(char const* program)
 {
     std::fprintf(stderr, "usage: %s FILE OP...\noperations:", program);
-    for (const auto& [name, op] : operations())
+    for (auto const& [name, op] : operations())
         std::fprintf(stderr, " %s", name.c_str());
     std::fprintf(stderr, "\n");
 }
@@ -301,28 +307,28 @@ int main(int argc, char** argv)
         return 1;
     }
     QCoreApplication::processEvents();
-    const double file_mb = double(QFileInfo(QString::fromLocal8Bit(argv[1])).size()) / (1024.0 * 1024.0);
+    double const file_mb = double(QFileInfo(QString::fromLocal8Bit(argv[1])).size()) / (1024.0 * 1024.0);
     std::printf("file_mb=%.0f loaded_rss_mb=%.0f\n", file_mb, Bench::currentRssMb());
 
     QUndoStack& stack = *view.getUndoStack();
     for (int i = 2; i < argc; ++i) {
         selectNotesColumn(model);
-        const auto setting = preparations().find(argv[i]);
+        auto const setting = preparations().find(argv[i]);
         if (setting != preparations().end() && setting->second.prepare)
             setting->second.prepare(view);
         QCoreApplication::processEvents();
         measured_seconds = -1;
-        const double before_mb = heldMb();
+        double const before_mb = heldMb();
         Bench::resetPeakRss();
-        const int count = stack.count();
+        int const count = stack.count();
         QElapsedTimer timer;
-        const double cpu_start = Bench::processCpuSeconds();
+        double const cpu_start = Bench::processCpuSeconds();
         timer.start();
         operations().at(argv[i])(view);
-        const double push_s = measured_seconds >= 0 ? measured_seconds : Bench::secondsSince(timer);
-        const double push_cpu_s = Bench::processCpuSeconds() - cpu_start;
-        const double step_mb = heldMb() - before_mb;
-        const int steps = stack.count() - count;
+        double const push_s = measured_seconds >= 0 ? measured_seconds : Bench::secondsSince(timer);
+        double const push_cpu_s = Bench::processCpuSeconds() - cpu_start;
+        double const step_mb = heldMb() - before_mb;
+        int const steps = stack.count() - count;
         double undo_s = 0;
         double redo_s = 0;
         if (steps > 0) {
@@ -333,7 +339,7 @@ int main(int argc, char** argv)
             view.redo();
             redo_s = Bench::secondsSince(timer);
         }
-        const double peak_mb = Bench::peakRssSinceResetMb();
+        double const peak_mb = Bench::peakRssSinceResetMb();
         if (steps > 0)
             view.undo();
         view.clearUndoStack();
@@ -341,7 +347,7 @@ int main(int argc, char** argv)
         if (setting != preparations().end() && setting->second.restore)
             setting->second.restore(view);
         std::printf("op=%s push_s=%.3f push_cpu_s=%.3f undo_s=%.3f redo_s=%.3f step_mb=%.1f peak_mb=%.0f steps=%d\n",
-            argv[i], push_s, push_cpu_s, undo_s, redo_s, step_mb, peak_mb, steps);
+                    argv[i], push_s, push_cpu_s, undo_s, redo_s, step_mb, peak_mb, steps);
         std::fflush(stdout);
     }
     return 0;

@@ -36,7 +36,7 @@ Application::Application(int& argc, char** argv, bool allowSecondary, Options op
     MsgBox::setFocusedMainWindowGetter([this]() -> QWidget* { return focused_main_window; });
 
     trace_state = qEnvironmentVariableIsSet("GRIDLARK_TRACE_INSTANCE");
-    connect(this, SIGNAL(receivedMessage(quint32,QByteArray)), this, SLOT(onMessageReceived(quint32,QByteArray)));
+    connect(this, SIGNAL(receivedMessage(quint32, QByteArray)), this, SLOT(onMessageReceived(quint32, QByteArray)));
     // A waiting message may go once the user brings another main window
     // above a box that held it.
     connect(this, &QGuiApplication::focusWindowChanged, this, [this] {
@@ -245,8 +245,8 @@ void Application::makeMainWindowConnections(MainWindow* main_window)
     connect(main_window, SIGNAL(showFileInFileSystemSignal(QString)), this, SLOT(showFileInFileSystem(QString)));
     connect(main_window, SIGNAL(updateConfigFileSignal(ConfigData)), this, SLOT(updateConfigFile(ConfigData)));
     connect(main_window, SIGNAL(checkForUpdatesSignal()), this, SLOT(checkForUpdates()));
-    connect(main_window, SIGNAL(createNewInstanceSignal(bool,QStringList)), this,
-            SLOT(createNewInstance(bool,QStringList)));
+    connect(main_window, SIGNAL(createNewInstanceSignal(bool, QStringList)), this,
+            SLOT(createNewInstance(bool, QStringList)));
     connect(main_window, SIGNAL(aboutWindowSignal(Settings)), this, SLOT(aboutWindow(Settings)));
     connect(main_window, SIGNAL(setThemeSignal(Theme)), this, SLOT(onThemeChanged(Theme)));
 }

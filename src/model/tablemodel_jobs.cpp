@@ -24,7 +24,7 @@ namespace {
 // what was typed would be lost.
 template <typename... Args, typename Request, typename Take>
 void waitForWorkerJob(TableModelWorker* worker, void (TableModelWorker::*end_signal)(Args...), quint64 generation,
-    Request request, Take take)
+                      Request request, Take take)
 {
     bool ended = false;
     UserInputHold const hold;
@@ -67,8 +67,8 @@ public:
         }
         --m_model.runningWorkerJobs;
     }
-    WorkerJobScope(const WorkerJobScope&) = delete;
-    WorkerJobScope& operator=(const WorkerJobScope&) = delete;
+    WorkerJobScope(WorkerJobScope const&) = delete;
+    WorkerJobScope& operator=(WorkerJobScope const&) = delete;
 
     quint64 generation() const { return m_generation; }
 
@@ -87,20 +87,22 @@ bool TableModel::isColumnAllNumbers(int col_model)
     waitForWorkerJob(
         worker, &TableModelWorker::isColumnAllNumbersFinishedSignal, job.generation(),
         [&] {
-            emit isColumnAllNumbersSignal(col_model, std::max(numVisibleHeaderRows, 0), &tableData,
-                job.generation());
+            emit isColumnAllNumbersSignal(col_model, std::max(numVisibleHeaderRows, 0), &tableData, job.generation());
         },
         [&](bool, bool answer, quint64) { all_numbers = answer; });
     return all_numbers;
 }
 
-void TableModel::onIsColumnAllNumbersFinished(bool) { emit endIsColumnAllNumbersSignal(); }
+void TableModel::onIsColumnAllNumbersFinished(bool)
+{
+    emit endIsColumnAllNumbersSignal();
+}
 
 TableModel* TableModel::getModelWithColModelSubset(std::vector<int> col_model_list)
 {
     auto* subset = new TableModel(false);
-    const int rows = rowCountModel();
-    const int cols = int(col_model_list.size());
+    int const rows = rowCountModel();
+    int const cols = int(col_model_list.size());
     subset->insertRows(0, rows);
     subset->insertColumns(0, cols);
     subset->setNumberOfHeaderRows(numVisibleHeaderRows);
@@ -116,7 +118,7 @@ TableModel* TableModel::getModelWithColModelSubset(std::vector<int> col_model_li
         worker, &TableModelWorker::getModelWithColSubsetFinishedSignal, job.generation(),
         [&] {
             emit getModelWithColModelSubsetSignal(&subset->tableData, &tableData, col_model_list, rows, cols,
-                job.generation());
+                                                  job.generation());
         },
         [](bool, quint64) {});
     return subset;
@@ -148,7 +150,8 @@ std::vector<int> TableModel::sortRowsAndFindEdges(std::vector<int> cols, bool in
             worker, &TableModelWorker::getEdgeIndexesOfSortedColumnsFinishedSignal, job.generation(),
             [&] {
                 emit getEdgeIndexesOfSortedColumnsSignal(cols, include_end_index, numHeaderRows,
-                    std::max(numVisibleHeaderRows, 0), &tableData, job.generation());
+                                                         std::max(numVisibleHeaderRows, 0), &tableData,
+                                                         job.generation());
             },
             [&](bool, SortedRowEdges edges, quint64) { result = std::move(edges); });
         // Before the scope ends, which repaints: the lists must name the
@@ -159,7 +162,7 @@ std::vector<int> TableModel::sortRowsAndFindEdges(std::vector<int> cols, bool in
     return completed ? std::move(result.edges) : std::vector<int>();
 }
 
-void TableModel::followRowsSortedByWorker(const std::vector<int>& moved, int last_sorted_col)
+void TableModel::followRowsSortedByWorker(std::vector<int> const& moved, int last_sorted_col)
 {
     if (last_sorted_col < 0)
         return;
@@ -181,7 +184,10 @@ std::vector<int> TableModel::getEdgeIndexesOfSortedColumn(int col, bool include_
     return getEdgeIndexesOfSortedColumns({col}, include_end_index);
 }
 
-void TableModel::onGetEdgeIndexesOfSortedColumnsFinished(bool) { emit endGetEdgeIndexesOfSortedColumnsLoopSignal(); }
+void TableModel::onGetEdgeIndexesOfSortedColumnsFinished(bool)
+{
+    emit endGetEdgeIndexesOfSortedColumnsLoopSignal();
+}
 
 void TableModel::removeDuplicateRows(std::vector<int> cols)
 {
@@ -197,7 +203,7 @@ void TableModel::removeDuplicateRows(std::vector<int> cols)
     if (!completed)
         return;
     std::vector<int> rows;
-    const int first = std::max(numVisibleHeaderRows, 0);
+    int const first = std::max(numVisibleHeaderRows, 0);
     for (int row = first; row < rowCountModel(); ++row)
         rows.push_back(row);
     Utilities::removeItemsInVec2FromVec1(rows, edges);
@@ -238,11 +244,12 @@ void TableModel::updateStatusBarStatsInBackground()
         return;
     // The job gets a copy of the selection, the storage and the request
     // counter, never the model.
-    const TableData* table = &tableData;
-    const std::atomic<quint64>* latest = &statsRequestGeneration;
+    TableData const* table = &tableData;
+    std::atomic<quint64> const* latest = &statsRequestGeneration;
     ThreadHandoff::release(worker);
     QMetaObject::invokeMethod(worker, "computeSelectionStats", Qt::QueuedConnection, Q_ARG(RangeVector, selection),
-        Q_ARG(quint64, generation), Q_ARG(const TableData*, table), Q_ARG(const std::atomic<quint64>*, latest));
+                              Q_ARG(quint64, generation), Q_ARG(TableData const*, table),
+                              Q_ARG(std::atomic<quint64> const*, latest));
 }
 
 void TableModel::onSelectionStatsFinished(QString stats_str, quint64 generation)
@@ -259,7 +266,7 @@ namespace {
 
 // The selection's ranges that lie along the axis being shrunk: cells and
 // whole rows for rows, cells and whole columns for columns.
-bool movesWithAxis(const Range& range, Qt::Orientation orientation)
+bool movesWithAxis(Range const& range, Qt::Orientation orientation)
 {
     return range.type == RangeType::CELL
         || range.type == (orientation == Qt::Vertical ? RangeType::ROW : RangeType::COLUMN);
@@ -269,7 +276,7 @@ bool movesWithAxis(const Range& range, Qt::Orientation orientation)
 // end row for rows), or null when the range reaches to the end anyway.
 int* boundedEnd(Range& range, Qt::Orientation orientation)
 {
-    const bool rows = orientation == Qt::Vertical;
+    bool const rows = orientation == Qt::Vertical;
     const RangeType across = rows ? RangeType::COLUMN : RangeType::ROW;
     if (range.type != across && range.type != RangeType::TABLE)
         return nullptr;
@@ -291,16 +298,16 @@ void TableModel::removeExtraneousCols(bool& changed)
 
 void TableModel::removeExtraneousLines(Qt::Orientation orientation, bool& changed)
 {
-    const bool rows = orientation == Qt::Vertical;
+    bool const rows = orientation == Qt::Vertical;
     const Range old_main = mainCell;
     auto position = [rows](Range& range) -> int& { return rows ? range.row : range.col; };
 
-    const int model_count = rows ? rowCountModel() : columnCountModel();
-    const int buffer = readOnly ? 0 : (rows ? numBufferRows : numBufferCols);
+    int const model_count = rows ? rowCountModel() : columnCountModel();
+    int const buffer = readOnly ? 0 : (rows ? numBufferRows : numBufferCols);
     int target = readOnly ? model_count : std::max(model_count + buffer, rows ? minNumTableRows : minNumTableCols);
     target = std::max(target, 1);
-    const int concealed = rows ? tableData.numConcealedRows(false) : tableData.numConcealedCols(false);
-    const int last = std::min(target - 1, std::max(concealed + target - buffer - 1, 0));
+    int const concealed = rows ? tableData.numConcealedRows(false) : tableData.numConcealedCols(false);
+    int const last = std::min(target - 1, std::max(concealed + target - buffer - 1, 0));
 
     // A block or line with a set end shrinks with the cells it holds: the
     // lines past the last fold onto the last, as single cells there do.
@@ -324,7 +331,7 @@ void TableModel::removeExtraneousLines(Qt::Orientation orientation, bool& change
 
     enforceTableSize();
 
-    const int displayed = rows ? rowCount() : columnCount();
+    int const displayed = rows ? rowCount() : columnCount();
     for (auto it = selection.end(); it != selection.begin();) {
         --it;
         if (movesWithAxis(*it, orientation) && position(*it) >= displayed) {
@@ -338,7 +345,8 @@ void TableModel::removeExtraneousLines(Qt::Orientation orientation, bool& change
     }
     refreshSelectionLookup();
 
-    const bool main_kept = std::any_of(selection.begin(), selection.end(), [](const Range& r) { return r.has_main_cell; });
+    bool const main_kept =
+        std::any_of(selection.begin(), selection.end(), [](Range const& r) { return r.has_main_cell; });
     if (main_kept) {
         changed = mainCell.row != old_main.row || mainCell.col != old_main.col;
         if (changed)

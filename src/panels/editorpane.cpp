@@ -150,7 +150,7 @@ bool EditorPane::event(QEvent* event)
 void EditorPane::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const int key = event->key();
+    int const key = event->key();
 
     if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
         event->accept();
@@ -160,7 +160,7 @@ void EditorPane::keyPressEvent(QKeyEvent* event)
 
     if (!consume_navigation_keys && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
         // The keypad flag alone still counts as a plain Enter.
-        const bool plain = modifiers == Qt::NoModifier || (key == Qt::Key_Enter && modifiers == Qt::KeypadModifier);
+        bool const plain = modifiers == Qt::NoModifier || (key == Qt::Key_Enter && modifiers == Qt::KeypadModifier);
         if (plain) {
             event->accept();
             emit editingFinishedSignal();

@@ -197,8 +197,7 @@ void PaneView::connectRelays(TableView* table)
     // Made once per table and never undone, so that a table loading in the
     // background keeps reporting while another one is shown. A unique
     // connection needs member functions: it cannot tell lambdas apart.
-    connect(table, &TableView::startProgressUpdateSignal, this, &PaneView::onStartProgressUpdate,
-            Qt::UniqueConnection);
+    connect(table, &TableView::startProgressUpdateSignal, this, &PaneView::onStartProgressUpdate, Qt::UniqueConnection);
     connect(table, &TableView::loadProgressUpdateSignal, this, &PaneView::onLoadProgressUpdate, Qt::UniqueConnection);
     connect(table, &TableView::loadFinishedSignal, this, &PaneView::onLoadFinished, Qt::UniqueConnection);
 }

@@ -36,7 +36,7 @@ void PaneView::setupEditorPane()
     // user's drags (eventFilter).
     splitter->handle(1)->installEventFilter(this);
     // The editor pane starts with no height.
-    const int tab_bar_height = tab_bar ? tab_bar->height() : 0;
+    int const tab_bar_height = tab_bar ? tab_bar->height() : 0;
     splitter->setSizes({std::max(0, height() - tab_bar_height), 0});
     editor_pane->show();
 
@@ -69,8 +69,8 @@ void PaneView::setupEditorPane()
 void PaneView::showEditorPane(bool show, bool animate)
 {
     settings.setValue(SettingType::SHOW_EDITOR_PANE, show);
-    const QList<int> sizes = splitter->sizes();
-    const int height = sizes.size() > 1 ? sizes[1] : 0;
+    QList<int> const sizes = splitter->sizes();
+    int const height = sizes.size() > 1 ? sizes[1] : 0;
 
     int target = 0;
     if (show) {
@@ -111,7 +111,7 @@ void PaneView::setLetEditorPaneConsumeNavigationKeystrokes(bool consume)
 
 void PaneView::setEditorPaneHeightSlot(QVariant height_var)
 {
-    const int height = height_var.toInt();
+    int const height = height_var.toInt();
     splitter->setSizes({splitter->height() - height - splitter->handleWidth(), height});
     // The window passes a hide back as a context without the pane's bit; a
     // show that overtook the hide keeps the widget.
@@ -122,8 +122,8 @@ void PaneView::setEditorPaneHeightSlot(QVariant height_var)
 bool PaneView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease && splitter->count() > 1 && watched == splitter->handle(1)) {
-        const QList<int> sizes = splitter->sizes();
-        const int height = sizes.size() > 1 ? sizes[1] : 0;
+        QList<int> const sizes = splitter->sizes();
+        int const height = sizes.size() > 1 ? sizes[1] : 0;
         if (height > 0) {
             emit addContextSignal(Context::EDITOR_PANE);
             editor_pane_show_height = height;
@@ -144,7 +144,7 @@ void PaneView::onMainCellChanged(Range main_cell)
     pending_editor_text = main_cell.value.toString();
     requested_editor_text = pending_editor_text;
     fill_requested = true;
-    const int generation = ++editor_text_generation;
+    int const generation = ++editor_text_generation;
     // Only the last of many changes in one turn of the event loop fills.
     QTimer::singleShot(0, this, [this, generation] { beginDeferredEditorPaneUpdate(generation); });
     emit mainCellChangedSignal(main_cell);
@@ -337,7 +337,7 @@ void PaneView::onStartOffCellEdit(bool blank, bool move_to_end)
         return;
     }
 
-    const bool large_cell = active_table->isLargeCellEdit();
+    bool const large_cell = active_table->isLargeCellEdit();
     active_table->setLargeCellEdit(false);
     keep_cursor_at_start = keep_cursor_at_start || large_cell;
     if (blank)

@@ -61,8 +61,8 @@ std::pair<qint64, qint64> pivotGroupCounts(PivotResultMap const& map, std::size_
     // left parts are neighbours.
     for (auto const& [key, values] : map) {
         if (!previous
-            || !std::equal(key.begin(), key.begin() + std::ptrdiff_t(std::min(num_left, key.size())),
-                           previous->begin(), previous->begin() + std::ptrdiff_t(std::min(num_left, previous->size()))))
+            || !std::equal(key.begin(), key.begin() + std::ptrdiff_t(std::min(num_left, key.size())), previous->begin(),
+                           previous->begin() + std::ptrdiff_t(std::min(num_left, previous->size()))))
             ++left;
         previous = &key;
     }
@@ -129,7 +129,8 @@ void PivotTableWidget::setupWidget()
     worker_thread.start(QThread::InheritPriority);
 
     connect(&worker_thread, &QThread::finished, worker, &QObject::deleteLater);
-    connect(&worker_thread, &QThread::finished, this, &PivotTableWidget::onProgressUpdateComplete, Qt::QueuedConnection);
+    connect(&worker_thread, &QThread::finished, this, &PivotTableWidget::onProgressUpdateComplete,
+            Qt::QueuedConnection);
     connect(this, SIGNAL(computePivotTableDataSignal(PivotSource, Configuration)), worker,
             SLOT(computePivotTableData(PivotSource, Configuration)), Qt::QueuedConnection);
     connect(this, &PivotTableWidget::scanColumnsSignal, worker, &PivotTableWidgetWorker::scanColumns,
@@ -147,7 +148,8 @@ void PivotTableWidget::setupWidget()
     connect(controls, SIGNAL(itemEnabledChangedSignal(int)), this, SLOT(onControlsChanged()));
     connect(controls, SIGNAL(itemDeletedSignal(int)), this, SLOT(onControlsChanged()));
     connect(controls, SIGNAL(colsChangedSignal()), this, SLOT(onControlsChanged()));
-    connect(controls, SIGNAL(thousandsSeparatorsToggledSignal(bool)), this, SIGNAL(thousandsSeparatorsToggledSignal(bool)));
+    connect(controls, SIGNAL(thousandsSeparatorsToggledSignal(bool)), this,
+            SIGNAL(thousandsSeparatorsToggledSignal(bool)));
     connect(refresh_timer, SIGNAL(timeout()), this, SLOT(refreshBasedOnControls()));
 
     propagateSettings(settings);
@@ -234,7 +236,8 @@ void PivotTableWidget::updateProgress(float proportion)
 
 void PivotTableWidget::createProgressDialog()
 {
-    progress_dialog = new ProgressDialog(QStringLiteral("Computing pivot table..."), QStringLiteral("Cancel"), 0, 100, this);
+    progress_dialog =
+        new ProgressDialog(QStringLiteral("Computing pivot table..."), QStringLiteral("Cancel"), 0, 100, this);
     progress_dialog->setMinimumDuration(0);
     progress_dialog->setAutoClose(false);
     progress_dialog->setAutoReset(false);
@@ -415,9 +418,8 @@ void PivotTableWidget::makeTables()
                                          table_area_widget);
             table->halted = [this] { return cancel_requested; };
             tables[std::size_t(r)][std::size_t(c)] = table;
-            QMetaObject::Connection const progress =
-                connect(table, &PivotTable::updateProgressSignal, this, &PivotTableWidget::updateProgress,
-                        Qt::DirectConnection);
+            QMetaObject::Connection const progress = connect(table, &PivotTable::updateProgressSignal, this,
+                                                             &PivotTableWidget::updateProgress, Qt::DirectConnection);
             bool const done = table->setup(cancel_flag, cancel_mutex);
             disconnect(progress);
             // The table area may have gone while events ran inside setup.

@@ -1,5 +1,5 @@
-#include "preferencepage.h"
 #include "settingswidget.h"
+#include "preferencepage.h"
 
 #include <QtGui/QFontDatabase>
 #include <QtWidgets/QComboBox>

@@ -26,7 +26,7 @@ constexpr int frame_deadline_ms = 5000;
 bool peerIsSameUser(QLocalSocket const* socket)
 {
 #ifdef SO_PEERCRED
-    ucred credentials{};
+    ucred credentials {};
     socklen_t length = sizeof credentials;
     int const descriptor = static_cast<int>(socket->socketDescriptor());
     if (descriptor < 0 || getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
