@@ -15,9 +15,10 @@
 #include "viewtestutil.h"
 
 // The frozen header strips of a table view: where they lie and how large they
-// are, when each one is shown and given the model, the header counts and
-// numbering and their exchange on transposition, and the event filter that
-// hands scrolling and mouse moves over a strip to the grid.
+// are, when each one is shown and given the model, their sections against the
+// grid's (as sizes, and as drawn in a rendered image of the view), the header
+// counts and numbering and their exchange on transposition, and the event
+// filter that hands scrolling and mouse moves over a strip to the grid.
 class TestFrozen : public QObject {
     Q_OBJECT
 
@@ -35,6 +36,8 @@ private slots:
     void stripSizesReachTheGrid();
     void stripsFollowLineEdits_data();
     void stripsFollowLineEdits();
+    void stripLinesUpOnScreen_data();
+    void stripLinesUpOnScreen();
     void transposeExchangesTheSettings();
     void lettersKeepTheStoredFirstColumn();
     void settersNotifyOnlyWhenAsked();
@@ -56,6 +59,9 @@ private:
     void showView();
     // Where a strip's sections first part from the grid's, or empty.
     QString stripMismatch() const;
+    // Where the drawn column lines of the header-rows strip first part from
+    // the grid's in a rendered image of the view, or empty.
+    QString drawnColumnLinesMismatch() const;
     FrozenTableView* rowsStrip() const { return view->getHorizontalFrozenTable(); }
     FrozenTableView* colsStrip() const { return view->getVerticalFrozenTable(); }
     FrozenTableView* corner() const { return view->getCornerFrozenTable(); }
@@ -471,6 +477,165 @@ void TestFrozen::stripsFollowLineEdits()
         QTRY_COMPARE(view->verticalHeader()->count(), model->rowCount());
         QCoreApplication::processEvents();
         mismatch = stripMismatch();
+        QVERIFY2(mismatch.isEmpty(), qPrintable(QLatin1String(step) + QStringLiteral(": ") + mismatch));
+    }
+}
+
+namespace {
+
+// The colour the pixel tests give the grid lines: no text, background or
+// selection of a table in the test's view is painted in it, so that a pixel of
+// it is a line.
+QColor const grid_line_colour(255, 0, 255);
+
+// The x positions of the vertical grid lines that cross line y of the image
+// between x_from and x_to (excluded).
+QList<int> gridLinesAcross(QImage const& image, int y, int x_from, int x_to)
+{
+    QList<int> lines;
+    for (int x = x_from; x < x_to; ++x) {
+        if (image.pixelColor(x, y) == grid_line_colour)
+            lines << x;
+    }
+    return lines;
+}
+
+QString positions(QList<int> const& xs)
+{
+    QStringList texts;
+    for (int x : xs)
+        texts << QString::number(x);
+    return texts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString TestFrozen::drawnColumnLinesMismatch() const
+{
+    QImage const image = view->grab().toImage();
+    QWidget* const port = view->viewport();
+    int const left = port->mapTo(view.get(), QPoint(0, 0)).x();
+    int const right = left + port->width();
+
+    // Where the grid says its column lines lie: the last pixel column of each
+    // shown column, in the view's coordinates.
+    QList<int> expected;
+    for (int col = 0; col < view->horizontalHeader()->count(); ++col) {
+        int const width = view->columnWidth(col);
+        int const x = view->columnViewportPosition(col) + width - 1;
+        if (width > 0 && x >= 0 && x < port->width())
+            expected << port->mapTo(view.get(), QPoint(x, 0)).x();
+    }
+    // The middle of a data row below the strip, and of the header row in it.
+    int const data_row = view->getModel()->numVisibleHeaderRows + 1;
+    int const grid_y =
+        port->mapTo(view.get(), QPoint(0, view->rowViewportPosition(data_row) + view->rowHeight(data_row) / 2)).y();
+    QWidget* const strip_port = rowsStrip()->viewport();
+    int const strip_y =
+        strip_port->mapTo(view.get(), QPoint(0, rowsStrip()->rowViewportPosition(0) + rowsStrip()->rowHeight(0) / 2))
+            .y();
+    if (strip_y >= rowsStrip()->geometry().bottom() || grid_y <= rowsStrip()->geometry().bottom())
+        return QStringLiteral("the probe lines miss the strip or the grid below it");
+    if (expected.size() < 2)
+        return QStringLiteral("fewer than two column lines in view");
+
+    QList<int> const in_grid = gridLinesAcross(image, grid_y, left, right);
+    if (in_grid != expected)
+        return QStringLiteral("grid lines drawn at %1, columns end at %2").arg(positions(in_grid), positions(expected));
+    QList<int> const in_strip = gridLinesAcross(image, strip_y, left, right);
+    if (in_strip != in_grid)
+        return QStringLiteral("strip's column lines at %1, grid's at %2").arg(positions(in_strip), positions(in_grid));
+    return {};
+}
+
+void TestFrozen::stripLinesUpOnScreen_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("main_col");
+    QTest::addColumn<int>("header_cols");
+    QTest::addColumn<bool>("fit");
+
+    QTest::newRow("insert column before the main cell") << "insertColsBefore:1" << 1 << 0 << false;
+    QTest::newRow("insert column before, widths fitted") << "insertColsBefore:1" << 1 << 0 << true;
+    QTest::newRow("insert two columns before the main cell") << "insertColsBefore:2" << 1 << 0 << false;
+    QTest::newRow("insert column after, widths fitted") << "insertColsAfter:1" << 1 << 0 << true;
+    QTest::newRow("insert column after the last column") << "insertColsAfter:1" << 2 << 0 << false;
+    QTest::newRow("insert column before the header column") << "insertColsBefore:1" << 0 << 1 << false;
+    QTest::newRow("insert two columns after the header column") << "insertColsAfter:2" << 0 << 1 << false;
+    QTest::newRow("insert column after the header column, widths fitted") << "insertColsAfter:1" << 0 << 1 << true;
+    QTest::newRow("remove column, widths fitted") << "removeCols" << 1 << 0 << true;
+    QTest::newRow("remove the header column, widths fitted") << "removeCols" << 0 << 1 << true;
+    QTest::newRow("move column left, widths fitted") << "moveCols:-1" << 2 << 0 << true;
+    QTest::newRow("move column right, widths fitted") << "moveCols:1" << 1 << 0 << true;
+    QTest::newRow("move the header column right, widths fitted") << "moveCols:1" << 0 << 1 << true;
+    QTest::newRow("move column onto the header column, widths fitted") << "moveCols:-1" << 1 << 1 << true;
+    QTest::newRow("column lookup inserts columns") << "lookup" << 1 << 0 << false;
+    QTest::newRow("column lookup after the header column, widths fitted") << "lookup" << 1 << 1 << true;
+}
+
+// The header-rows strip as drawn: its column lines stand where the grid's do
+// below it, through insertions, removals and moves of columns before or after
+// the main cell and the header columns, and their undo and redo.
+void TestFrozen::stripLinesUpOnScreen()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, main_col);
+    QFETCH(int, header_cols);
+    QFETCH(bool, fit);
+
+    makeShownView(
+        QStringList {"name|qty|tags", "widget|3|red,blue", "gadget|12|green", "gizmo|7|blue", "doohickey|1|cyan"});
+    // The program's own colours, the grid lines in the test's.
+    view->setTheme(Theme(QStringLiteral("light")));
+    view->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(grid_line_colour.name()));
+    colsStrip()->horizontalHeader()->setFixedHeight(25);
+    view->setNumberOfHeaderRows(1, false);
+    view->setNumberOfHeaderColumns(header_cols, false);
+    view->setFreezeHeaderRows(true, false);
+    view->setFreezeHeaderColumns(header_cols > 0, false);
+    if (fit) {
+        view->setAutoFitColWidth(true, false);
+    } else {
+        // Widths that differ from column to column, so that a line drawn for
+        // a neighbour's width shows.
+        int const widths[] = {70, 130, 90};
+        for (int col = 0; col < 3; ++col)
+            view->setColumnWidth(col, widths[col]);
+    }
+    Range main_cell(2, main_col, RangeIndexType::MODEL);
+    main_cell.has_main_cell = true;
+    RangeVector selection {main_cell};
+    view->getModel()->setSelection(selection, true);
+    QCoreApplication::processEvents();
+    QString mismatch = drawnColumnLinesMismatch();
+    QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("before the edit: ") + mismatch));
+
+    QString const name = edit.section(QLatin1Char(':'), 0, 0);
+    int const n = edit.section(QLatin1Char(':'), 1, 1).toInt();
+    auto source = FilledModel::make({"name|colour|size", "gizmo|teal|large", "widget|ochre|small"});
+    if (name == QLatin1String("insertColsBefore"))
+        view->insertCols(n, true);
+    else if (name == QLatin1String("insertColsAfter"))
+        view->insertCols(n, false);
+    else if (name == QLatin1String("removeCols"))
+        view->removeCols(1, RangeVector());
+    else if (name == QLatin1String("moveCols"))
+        view->moveColContentsRelative(n);
+    else if (name == QLatin1String("lookup"))
+        view->columnLookup(source.get(), 0, {1, 2}, 0, main_col, true, QString());
+    QUndoStack* const stack = view->getUndoStack();
+    QCOMPARE(stack->count(), 1);
+
+    for (char const* step : {"after the edit", "after undo", "after redo"}) {
+        if (qstrcmp(step, "after undo") == 0)
+            stack->undo();
+        else if (qstrcmp(step, "after redo") == 0)
+            stack->redo();
+        // Inserted columns grow and removed ones shrink over an animation.
+        QTRY_VERIFY(view->getColAnimation()->state() != QAbstractAnimation::Running);
+        QTRY_COMPARE(view->horizontalHeader()->count(), view->getModel()->columnCount());
+        QCoreApplication::processEvents();
+        mismatch = drawnColumnLinesMismatch();
         QVERIFY2(mismatch.isEmpty(), qPrintable(QLatin1String(step) + QStringLiteral(": ") + mismatch));
     }
 }
