@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,7 +26,8 @@ struct CellRewrite {
 };
 
 // Stored rows kept out of a table: for each place (a storage row index,
-// ascending) the row that an exchange swaps with the table's row there. A
+// ascending) the row that an exchange swaps with the table's row there, or
+// only the bytes of it that differ. A
 // whole-table edit holds the changed rows of one side this way, so its undo
 // and redo move rows instead of copying cells, and a row that the edit left
 // alone costs nothing.
@@ -42,6 +44,9 @@ public:
         // The rows go before the arenas that may hold their blocks.
         rows = std::move(other.rows);
         places = std::move(other.places);
+        spans = std::move(other.spans);
+        spanBlocks = std::move(other.spanBlocks);
+        spanArena = std::move(other.spanArena);
         arenas = std::move(other.arenas);
         rowsNeeded = other.rowsNeeded;
         columnsNeeded = other.columnsNeeded;
@@ -51,11 +56,14 @@ public:
     HeldRows& operator=(HeldRows const&) = delete;
     ~HeldRows() { rows.clear(); }
 
-    bool empty() const { return places.empty(); }
+    bool empty() const { return places.empty() && spans.empty(); }
     void clear()
     {
         rows.clear();
         places.clear();
+        spans.clear();
+        spanBlocks.clear();
+        spanArena.reset();
         arenas.clear();
         rowsNeeded = 0;
         columnsNeeded = 0;
@@ -65,6 +73,28 @@ public:
     std::vector<std::shared_ptr<RowArena>> arenas;
     std::vector<int> places;
     std::vector<CellRow> rows;
+    // Rows whose cells all keep their lengths (a case change, mostly) are not
+    // held whole: only the bytes from the first to the last that differ,
+    // [start, start + length) of the row's bytes, back to back in the order
+    // of the spans in blocks of up to a few megabytes (a span never crosses
+    // from one block to the next, and none is empty), and an exchange swaps
+    // them in place. Blocks rather than one buffer: a buffer grown by
+    // doubling copies what it holds at each step.
+    struct Span {
+        int place = 0;
+        std::uint32_t start = 0;
+        std::uint32_t length = 0;
+    };
+    std::vector<Span> spans;
+    struct SpanBlock {
+        char* data = nullptr;
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+    };
+    std::vector<SpanBlock> spanBlocks;
+    // Holds the span blocks: memory mapped in large pages, which fill
+    // several times faster than the heap's small ones.
+    std::shared_ptr<RowArena> spanArena;
     // The storage rows and columns the edit reached: the container counts at
     // least as many once the rows are in, as after a write of each cell.
     int rowsNeeded = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "cellbytes.h"
 #include "editabledatacontainer.h"
 #include "heldrows.h"
+#include "rowarena.h"
 
 namespace {
 
@@ -36,6 +38,48 @@ std::vector<int> shownIndexes(int count, std::vector<int> const& concealed)
     return shown;
 }
 
+// Appends the bytes of a span after those of the spans before it.
+void appendSpan(HeldRows& held, char const* bytes, std::size_t size)
+{
+    // Blocks double from a few kilobytes, so that a small edit keeps a small
+    // block, up to the largest the arena packs into its own blocks.
+    constexpr std::size_t first_block = 4 * 1024;
+    constexpr std::size_t largest_block = 2 * 1024 * 1024;
+    std::vector<HeldRows::SpanBlock>& blocks = held.spanBlocks;
+    if (blocks.empty() || blocks.back().size + size > blocks.back().capacity) {
+        if (!held.spanArena)
+            held.spanArena = std::make_shared<RowArena>();
+        std::size_t const last = blocks.empty() ? first_block / 2 : blocks.back().capacity;
+        std::size_t const capacity = std::max(size, std::min(2 * last, largest_block));
+        blocks.push_back({held.spanArena->allocate(capacity), 0, capacity});
+    }
+    HeldRows::SpanBlock& block = blocks.back();
+    std::memcpy(block.data + block.size, bytes, size);
+    block.size += size;
+}
+
+// Gives back the room reserved for a change of every row when most rows kept
+// their texts; a list mostly used stays as it is (a copy would touch it all
+// again).
+template <typename List> void shrinkIfMostlyEmpty(List& list)
+{
+    if (list.size() < list.capacity() / 2)
+        list.shrink_to_fit();
+}
+
+// Whether a row of the cell ends given holds its cells where old holds
+// them: then only bytes differ.
+bool sameLayout(CellRow const& old, std::vector<std::uint32_t> const& ends)
+{
+    if (old.size() != int(ends.size()))
+        return false;
+    for (int i = 0; i < old.size(); ++i) {
+        if (old.cellEnd(i) != ends[std::size_t(i)])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool TableData::rewriteModelCells(CellRewrite const& rewrite, HeldRows& held) const
@@ -48,6 +92,12 @@ bool TableData::rewriteModelCells(CellRewrite const& rewrite, HeldRows& held) co
     if (editable->rowArena())
         held.arenas.push_back(editable->rowArena());
     std::vector<int> const columns = shownIndexes(m_numRawCols, m_concealedRawCols);
+    // Room for a change of every row: growing the lists by doubling would
+    // touch twice the memory.
+    std::size_t const shown = std::size_t(std::max(m_numRawRows - int(m_concealedRawRows.size()), 0));
+    held.places.reserve(shown);
+    held.rows.reserve(shown);
+    held.spans.reserve(shown);
     if (columns.empty())
         return true;
     std::int64_t const width = std::int64_t(columns.size());
@@ -138,9 +188,25 @@ bool TableData::rewriteModelCells(CellRewrite const& rewrite, HeldRows& held) co
             }
             ends.push_back(std::uint32_t(packed.size()));
         }
+        if (sameLayout(old, ends)) {
+            // Only the bytes that differ, swapped in place.
+            std::string_view const now = old.bytes();
+            std::size_t first = 0;
+            while (packed[first] == now[first])
+                ++first;
+            std::size_t last = packed.size();
+            while (packed[last - 1] == now[last - 1])
+                --last;
+            held.spans.push_back({r, std::uint32_t(first), std::uint32_t(last - first)});
+            appendSpan(held, packed.data() + first, last - first);
+            continue;
+        }
         held.places.push_back(r);
         held.rows.push_back(CellRow::fromPacked(packed.data(), ends.data(), count));
     }
+    shrinkIfMostlyEmpty(held.places);
+    shrinkIfMostlyEmpty(held.rows);
+    shrinkIfMostlyEmpty(held.spans);
     return true;
 }
 
@@ -159,6 +225,26 @@ void TableData::exchangeHeldRows(HeldRows& held)
         rows.resize(std::size_t(held.places.back()) + 1);
     for (std::size_t i = 0; i < held.places.size(); ++i)
         std::swap(rows[std::size_t(held.places[i])], held.rows[i]);
+    // The block of a row belongs to that row alone, in an arena or not: its
+    // bytes may change in place while the cell ends stay.
+    std::size_t block = 0;
+    std::size_t offset = 0;
+    std::vector<char> swap;
+    for (HeldRows::Span const& span : held.spans) {
+        if (offset == held.spanBlocks[block].size) {
+            ++block;
+            offset = 0;
+        }
+        char* const kept = held.spanBlocks[block].data + offset;
+        offset += span.length;
+        std::string_view const now = rows[std::size_t(span.place)].bytes();
+        if (std::size_t(span.start) + span.length > now.size())
+            continue;
+        char* const at = const_cast<char*>(now.data()) + span.start;
+        swap.assign(at, at + span.length);
+        std::memcpy(at, kept, span.length);
+        std::memcpy(kept, swap.data(), span.length);
+    }
     // The rows taken out may lie in the table's arena.
     std::shared_ptr<RowArena> const& arena = editable->rowArena();
     if (arena && std::find(held.arenas.begin(), held.arenas.end(), arena) == held.arenas.end())
