@@ -36,14 +36,19 @@ RewriteRowsCommand::RewriteRowsCommand(TableModel* model, HeldRows rows)
 
 RewriteRowsCommand::~RewriteRowsCommand() = default;
 
-void RewriteRowsCommand::exchange()
+void RewriteRowsCommand::exchange(bool apply)
 {
+    // A worker job reads the table meanwhile: the rows stay until the next
+    // undo or redo.
+    if (applied == apply || model->isWorkerJobRunning())
+        return;
     model->tableData.exchangeHeldRows(held);
+    applied = apply;
 }
 
 void RewriteRowsCommand::redo()
 {
-    exchange();
+    exchange(true);
     model->enforceAutoFitOnModel(redoSelection);
     RangeVector selection = redoSelection;
     model->setSelection(selection, true);
@@ -53,7 +58,7 @@ void RewriteRowsCommand::redo()
 
 void RewriteRowsCommand::undo()
 {
-    exchange();
+    exchange(false);
     model->enforceAutoFitOnModel(redoSelection);
     RangeVector selection = undoSelection;
     model->setSelection(selection, true);

@@ -25,9 +25,12 @@ public:
 
 private:
     RewriteRowsCommand(TableModel* model, HeldRows rows);
-    void exchange();
+    // Swaps the held rows in (apply) or out, unless they are there already.
+    void exchange(bool apply);
 
     // The rows redo puts in (before the first redo and after each undo) or
     // undo puts back (after each redo).
     HeldRows held;
+    // Whether the table holds the edit's rows.
+    bool applied = false;
 };

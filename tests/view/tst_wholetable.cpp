@@ -26,6 +26,8 @@ const QByteArray whole_table_file = "id,name,note\n"
                                     ",,\n"
                                     "4,\u00e9t\u00e9\n"
                                     "5, x ,last\n";
+// The same as a save writes it: the short row filled up to the column count.
+const QByteArray whole_table_saved = QByteArray(whole_table_file).replace("\u00e9t\u00e9\n", "\u00e9t\u00e9,\n");
 
 void runWholeTableEdit(TableView& view, QString const& op)
 {
@@ -107,7 +109,7 @@ void prepareWholeTable(TableOpsFixture& fx, QString const& setup)
     } else if (setup == QLatin1String("hidden column")) {
         fx.model().setAndApplyHiddenColsList({1});
     } else if (setup == QLatin1String("filtered")) {
-        fx.filterColumn(2, QStringLiteral("a"));
+        fx.filterColumn(2, QStringLiteral("#a"));
     } else if (setup == QLatin1String("buffer lines")) {
         fx.view().setNumBufferRows(3);
         fx.view().setNumBufferCols(2);
@@ -156,6 +158,8 @@ void TestWholeTableEdits::wholeTable()
     fx.view().selectEntireTable();
 
     CHECK_ONE_STEP(fx, 1, runWholeTableEdit(fx.view(), op));
+    // The step that went row by row, not cell by cell.
+    QCOMPARE(fx.stack().command(fx.stack().count() - 1)->text(), QStringLiteral("RewriteRowsCommand"));
     QCOMPARE(fx.cells(), expected);
     QCOMPARE(fx.cells(), block.cells());
     QCOMPARE(fx.model().rowCountRaw(), block.model().rowCountRaw());
@@ -166,7 +170,7 @@ void TestWholeTableEdits::wholeTable()
     fx.view().undo();
     QCOMPARE(savedWholeTable(fx.model(), dir.filePath(QStringLiteral("undone.csv"))), saved_before);
     if (setup == QLatin1String("plain"))
-        QCOMPARE(saved_before, whole_table_file);
+        QCOMPARE(saved_before, whole_table_saved);
     fx.view().redo();
     QCOMPARE(fx.cells(), expected);
 }
