@@ -27,10 +27,9 @@ struct CellRewrite {
 
 // Stored rows kept out of a table: for each place (a storage row index,
 // ascending) the row that an exchange swaps with the table's row there, or
-// only the bytes of it that differ. A
-// whole-table edit holds the changed rows of one side this way, so its undo
-// and redo move rows instead of copying cells, and a row that the edit left
-// alone costs nothing.
+// only the bytes of it that differ. A whole-table edit holds the changed rows
+// of one side this way, so its undo and redo move rows instead of copying
+// cells, and a row that the edit left alone costs nothing.
 //
 // Rows may have their blocks in the RowArena of the load that made them:
 // the arenas are kept alive here as long as the rows are. A plain value owned

@@ -14,6 +14,8 @@ private slots:
     void wholeTable_data();
     void wholeTable();
     void unchangedTableKeepsEveryRow();
+    void manyRows_data();
+    void manyRows();
 };
 
 namespace {
@@ -184,6 +186,42 @@ void TestWholeTableEdits::unchangedTableKeepsEveryRow()
     fx.view().selectEntireTable();
     CHECK_ONE_STEP(fx, 1, fx.view().trimSelectedCells());
     QCOMPARE(fx.cells(), before);
+}
+
+void TestWholeTableEdits::manyRows_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::newRow("upper") << QStringLiteral("upper");
+    QTest::newRow("trim") << QStringLiteral("trim");
+    QTest::newRow("series") << QStringLiteral("series");
+}
+
+void TestWholeTableEdits::manyRows()
+{
+    // Enough rows for the kept bytes to fill several blocks, some rows
+    // changing the lengths of their cells and some not.
+    QFETCH(QString, op);
+    QByteArray file;
+    for (int row = 0; row < 3000; ++row) {
+        file += QByteArray::number(row) + ",name " + QByteArray::number(row % 7) + ","
+            + (row % 3 == 0 ? QByteArray(" spaced ") : QByteArray("plain")) + "\n";
+    }
+    TableOpsFixture block;
+    QVERIFY(block.load(file));
+    block.select(QStringLiteral("t0.0-2999.2*0.0"));
+    runWholeTableEdit(block.view(), op);
+
+    TableOpsFixture fx;
+    QVERIFY(fx.load(file));
+    const QStringList expected = expectedWholeTableCells(fx.model(), op);
+    fx.view().selectEntireTable();
+    CHECK_ONE_STEP(fx, 1, runWholeTableEdit(fx.view(), op));
+    QCOMPARE(fx.cells(), expected);
+    QCOMPARE(fx.cells(), block.cells());
+    fx.view().undo();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(savedWholeTable(fx.model(), dir.filePath(QStringLiteral("undone.csv"))), file);
 }
 
 QTEST_MAIN(TestWholeTableEdits)
