@@ -3,6 +3,7 @@
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace {
@@ -101,35 +102,63 @@ QString randomFeedback(const std::vector<std::pair<T, T>>& ranges, const std::ve
 
 namespace Utilities {
 
-QStringList computeSeriesStrings(const QString& series_text, int count)
+SeriesValues::SeriesValues(const QString& series_text, qint64 count)
 {
     if (count <= 0)
-        return {};
+        return;
     const QStringList parts = series_text.split(u' ');
     if (parts.size() == 2) {
         bool ok_first = false;
         bool ok_interval = false;
         const int first = parts.at(0).toInt(&ok_first);
         const int interval = parts.at(1).toInt(&ok_interval);
-        QStringList values;
         if (ok_first && ok_interval) {
-            // 64-bit steps: a series that leaves the int range keeps counting
-            // instead of wrapping around.
-            values.reserve(count);
-            for (qint64 k = 0; k < count; ++k)
-                values.append(QString::number(first + k * interval));
-            return values;
+            m_kind = Kind::INTEGER;
+            m_first = first;
+            m_interval = interval;
+            m_size = count;
+            return;
         }
         const double first_d = parts.at(0).toDouble(&ok_first);
         const double interval_d = parts.at(1).toDouble(&ok_interval);
         if (ok_first && ok_interval) {
-            values.reserve(count);
-            for (int k = 0; k < count; ++k)
-                values.append(QString::number(k * interval_d + first_d, 'g', 6));
-            return values;
+            m_kind = Kind::DECIMAL;
+            m_firstDecimal = first_d;
+            m_intervalDecimal = interval_d;
+            m_size = count;
+            return;
         }
     }
-    return splitSeriesList(series_text, count);
+    // A list holds no more values than the text has fields.
+    m_list = splitSeriesList(series_text, int(std::min<qint64>(count, std::numeric_limits<int>::max())));
+    m_size = m_list.size();
+}
+
+QString SeriesValues::at(qint64 k) const
+{
+    switch (m_kind) {
+    case Kind::INTEGER:
+        // 64-bit steps: a series that leaves the int range keeps counting
+        // instead of wrapping around.
+        return QString::number(m_first + k * m_interval);
+    case Kind::DECIMAL:
+        return QString::number(double(k) * m_intervalDecimal + m_firstDecimal, 'g', 6);
+    case Kind::LIST:
+        break;
+    }
+    return m_list.at(qsizetype(k));
+}
+
+QStringList computeSeriesStrings(const QString& series_text, int count)
+{
+    const SeriesValues series(series_text, count);
+    if (series.size() <= 0)
+        return {};
+    QStringList values;
+    values.reserve(qsizetype(series.size()));
+    for (qint64 k = 0; k < series.size(); ++k)
+        values.append(series.at(k));
+    return values;
 }
 
 QString computeSeriesExampleString(const QString& series_text, int count)

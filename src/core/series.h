@@ -15,6 +15,28 @@ namespace Utilities {
 // At most count values of the series; fewer when a list holds fewer fields.
 QStringList computeSeriesStrings(const QString& series_text, int count);
 
+// The same values made one at a time, for fills of more cells than a list
+// of texts should hold: at(k) is what computeSeriesStrings gives at k.
+class SeriesValues {
+public:
+    SeriesValues(const QString& series_text, qint64 count);
+
+    qint64 size() const { return m_size; }
+    // k must lie below size().
+    QString at(qint64 k) const;
+
+private:
+    enum class Kind { INTEGER, DECIMAL, LIST };
+
+    Kind m_kind = Kind::LIST;
+    qint64 m_size = 0;
+    qint64 m_first = 0;
+    qint64 m_interval = 0;
+    double m_firstDecimal = 0;
+    double m_intervalDecimal = 0;
+    QStringList m_list;
+};
+
 // The first count values as "| a | b | c |", padded with empty values.
 QString computeSeriesExampleString(const QString& series_text, int count);
 

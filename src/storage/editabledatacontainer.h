@@ -88,6 +88,9 @@ public:
     int numStoredRows() const { return static_cast<int>(m_rows.size()); }
     CellRow const& storedRow(int row) const { return m_rows[row]; }
     std::vector<CellRow>& storedRows() { return m_rows; }
+    // The arena that holds the blocks of the rows as loaded (null when
+    // none): shared with whatever keeps such rows out of the table.
+    std::shared_ptr<RowArena> const& rowArena() const { return m_arena; }
     qint64 fileSize() const { return m_fileSize; }
 
     // Size of the blocks a file is read in. Only tests change it, to put a
@@ -148,8 +151,9 @@ private:
     static bool cellIsEmptyAt(CellRow const& row, int col) { return row.cellOrEmpty(col).empty(); }
 
     // Holds the blocks of the rows as loaded; declared before the rows so
-    // that it outlives them. Arena rows never leave m_rows.
-    std::unique_ptr<RowArena> m_arena;
+    // that it outlives them. Arena rows leave m_rows only into a HeldRows,
+    // which shares the arena for as long as it keeps them.
+    std::shared_ptr<RowArena> m_arena;
     std::vector<CellRow> m_rows;
     qint64 m_fileSize = 0;
     // The file read had no line end after its last row; the save leaves it

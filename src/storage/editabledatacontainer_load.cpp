@@ -885,7 +885,7 @@ bool EditableDataContainer::load(Reader reader)
     releaseRows();
     m_lastLineUnterminated = false;
     m_tooLarge = false;
-    m_arena = std::make_unique<RowArena>();
+    m_arena = std::make_shared<RowArena>();
     // The rows take about the file's size: blocks are prepared from the
     // start, and the figure is made exact after the first block is read.
     if (large)

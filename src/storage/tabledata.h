@@ -35,6 +35,8 @@ class QMutex;
 class QTextCodec;
 class QWaitCondition;
 class EditableDataContainer;
+class HeldRows;
+struct CellRewrite;
 class TableDataWorker;
 
 // The storage of one open table as the rest of the program sees it: owns the
@@ -146,6 +148,15 @@ public:
     // the given UTF-8 cells, in one write. False, and nothing written, for
     // any other table, a row outside it or more cells than it has columns.
     bool setRowUtf8(int row, std::vector<std::string_view> const& cells);
+    // A rewrite of every data cell of the model, built without changing the
+    // table: the rows it changes, new, go into held with their places, for
+    // exchangeHeldRows to swap in. False (held empty) when the table is not
+    // stored row by row as the model shows it (read-only, transposed, still
+    // loading, no container).
+    bool rewriteModelCells(CellRewrite const& rewrite, HeldRows& held) const;
+    // Swaps the held rows with the table's rows at their places, so that
+    // held then keeps what the table had there.
+    void exchangeHeldRows(HeldRows& held);
     void getRow(std::vector<std::vector<char>>& out, int index, bool flag, GetRowColMaskType mask,
                 std::vector<int> const& list) const;
     void getCol(std::vector<std::vector<char>>& out, int index, bool flag, GetRowColMaskType mask,

@@ -11,6 +11,7 @@
 
 #include "numbertext.h"
 #include "rangestores.h"
+#include "rewriterowscommand.h"
 #include "setmodeldatacommand.h"
 #include "tablemodel.h"
 #include "textcase.h"
@@ -20,12 +21,24 @@ namespace {
 using TextFunction = std::function<QString(const QString&)>;
 
 // keep_when_empty: an empty result means the text could not be read, and the
-// cell keeps its text.
+// cell keeps its text. A selection of the whole table is rewritten row by row
+// instead (RewriteRowsCommand), to the same texts.
 void transformSelection(TableView& view, const TextFunction& f, bool keep_when_empty)
 {
     TableModel* model = view.getModel();
     if (!model)
         return;
+    // The whole table goes row by row: a value per cell would cost many
+    // times the table's size.
+    CellRewrite rewrite;
+    rewrite.make = [&](std::int64_t, const QString& text) {
+        const QString result = f(text);
+        return (keep_when_empty && result.isEmpty()) ? text : result;
+    };
+    if (auto* command = RewriteRowsCommand::forWholeTable(model, rewrite)) {
+        view.pushUndoCommand(command);
+        return;
+    }
     RangeVector cells = model->selection;
     // The old values are read once, into the stores that undo writes back;
     // the command is told not to read them again.

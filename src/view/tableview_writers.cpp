@@ -1,13 +1,15 @@
 // The cell value writers: emptying cells, copying the main cell, one text
 // everywhere, appending and prepending, series, UUIDs and random values.
-// Each pushes one SetModelDataCommand. Texts that are extended or copied are
-// the cells' stored texts, never what the grid displays (a long cell is
-// displayed cut short, a cell under a replace preview shows the
-// replacement).
+// Each pushes one SetModelDataCommand; emptying and series go row by row (one
+// RewriteRowsCommand) when the whole table is selected. Texts that are
+// extended or copied are the cells' stored texts, never what the grid displays
+// (a long cell is displayed cut short, a cell under a replace preview shows
+// the replacement).
 
 #include "tableview.h"
 
 #include "rangestores.h"
+#include "rewriterowscommand.h"
 #include "series.h"
 #include "setmodeldatacommand.h"
 #include "storedtextcells.h"
@@ -31,6 +33,10 @@ void TableView::deleteCells()
 {
     if (!table_model)
         return;
+    if (auto* command = RewriteRowsCommand::forWholeTable(table_model, CellRewrite())) {
+        pushUndoCommand(command);
+        return;
+    }
     RangeVector cells = selectionWithOldValues(*table_model);
     for (Range& range : cells)
         RangeStores::fillFirstStore(range, QVariant());
@@ -96,20 +102,29 @@ void TableView::fillSelectedCellsWithSeries(QString series, bool prepend, bool a
 {
     if (!table_model)
         return;
-    const QStringList values = Utilities::computeSeriesStrings(series, table_model->numSelectedCells());
+    // Made one at a time: a whole table would otherwise list a text per cell.
+    const Utilities::SeriesValues values(series, table_model->numSelectedCells());
     // Nothing to put before or after any text: no cell would change.
-    if ((prepend || append) && values.isEmpty())
+    if ((prepend || append) && values.size() == 0)
         return;
     const std::int64_t n = values.size();
     StoredTextCells::MakeText make;
     if (prepend)
-        make = [&values](std::int64_t k, const QString& old_text) { return values[qsizetype(k)] + old_text; };
+        make = [&values](std::int64_t k, const QString& old_text) { return values.at(k) + old_text; };
     else if (append)
-        make = [&values](std::int64_t k, const QString& old_text) { return old_text + values[qsizetype(k)]; };
+        make = [&values](std::int64_t k, const QString& old_text) { return old_text + values.at(k); };
     else
-        make = [&values, n](std::int64_t k, const QString&) { return k < n ? values[qsizetype(k)] : QString(); };
+        make = [&values, n](std::int64_t k, const QString&) { return k < n ? values.at(k) : QString(); };
     // The walk ends with the last value; an empty plain series has no last
     // value and empties every selected cell.
+    CellRewrite rewrite;
+    rewrite.make = make;
+    rewrite.readsOldText = prepend || append;
+    rewrite.limit = n > 0 ? n : -1;
+    if (auto* command = RewriteRowsCommand::forWholeTable(table_model, rewrite)) {
+        pushUndoCommand(command);
+        return;
+    }
     writeSelectedDataCells(*this, make, n > 0 ? n : -1);
 }
 

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QtCore/QString>
+
+#include "cellrow.h"
+
+class RowArena;
+
+// What a rewrite of every cell of a table's model gives each cell, walked row
+// by row and left to right over the data cells (k counts them from 0).
+struct CellRewrite {
+    using MakeText = std::function<QString(std::int64_t k, QString const& old_text)>;
+    // The new text of the k-th cell; none empties every cell.
+    MakeText make;
+    // Whether make looks at the old text at all; when not, it is not decoded.
+    bool readsOldText = true;
+    // The cells from this place in the walk on keep their texts; negative:
+    // every cell is written.
+    std::int64_t limit = -1;
+};
+
+// Stored rows kept out of a table: for each place (a storage row index,
+// ascending) the row that an exchange swaps with the table's row there, or
+// only the bytes of it that differ. A whole-table edit holds the changed rows
+// of one side this way, so its undo and redo move rows instead of copying
+// cells, and a row that the edit left alone costs nothing.
+//
+// Rows may have their blocks in the RowArena of the load that made them:
+// the arenas are kept alive here as long as the rows are. A plain value owned
+// by one undo step; used on the table's thread.
+class HeldRows {
+public:
+    HeldRows() = default;
+    HeldRows(HeldRows&&) noexcept = default;
+    HeldRows& operator=(HeldRows&& other) noexcept
+    {
+        // The rows go before the arenas that may hold their blocks.
+        rows = std::move(other.rows);
+        places = std::move(other.places);
+        spans = std::move(other.spans);
+        spanBlocks = std::move(other.spanBlocks);
+        spanArena = std::move(other.spanArena);
+        arenas = std::move(other.arenas);
+        rowsNeeded = other.rowsNeeded;
+        columnsNeeded = other.columnsNeeded;
+        return *this;
+    }
+    HeldRows(HeldRows const&) = delete;
+    HeldRows& operator=(HeldRows const&) = delete;
+    ~HeldRows() { rows.clear(); }
+
+    bool empty() const { return places.empty() && spans.empty(); }
+    void clear()
+    {
+        rows.clear();
+        places.clear();
+        spans.clear();
+        spanBlocks.clear();
+        spanArena.reset();
+        arenas.clear();
+        rowsNeeded = 0;
+        columnsNeeded = 0;
+    }
+
+    // Declared first: destroyed after the rows.
+    std::vector<std::shared_ptr<RowArena>> arenas;
+    std::vector<int> places;
+    std::vector<CellRow> rows;
+    // Rows whose cells all keep their lengths (a case change, mostly) are not
+    // held whole: only the bytes from the first to the last that differ,
+    // [start, start + length) of the row's bytes, back to back in the order
+    // of the spans in blocks of up to a few megabytes (a span never crosses
+    // from one block to the next, and none is empty), and an exchange swaps
+    // them in place. Blocks rather than one buffer: a buffer grown by
+    // doubling copies what it holds at each step.
+    struct Span {
+        int place = 0;
+        std::uint32_t start = 0;
+        std::uint32_t length = 0;
+    };
+    std::vector<Span> spans;
+    struct SpanBlock {
+        char* data = nullptr;
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+    };
+    std::vector<SpanBlock> spanBlocks;
+    // Holds the span blocks: memory mapped in large pages, which fill
+    // several times faster than the heap's small ones.
+    std::shared_ptr<RowArena> spanArena;
+    // The storage rows and columns the edit reached: the container counts at
+    // least as many once the rows are in, as after a write of each cell.
+    int rowsNeeded = 0;
+    int columnsNeeded = 0;
+};

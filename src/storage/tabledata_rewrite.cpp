@@ -1,0 +1,252 @@
+// Whole-table rewrites: every data cell of the model rewritten at once, built
+// row by row beside the table and swapped in, so that the edit's undo step
+// keeps rows rather than a value per cell.
+
+#include "tabledata.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include <QtCore/QByteArrayView>
+#include <QtCore/QReadLocker>
+#include <QtCore/QWriteLocker>
+
+#include "cellbytes.h"
+#include "editabledatacontainer.h"
+#include "heldrows.h"
+#include "rowarena.h"
+
+namespace {
+
+// The indexes below count that are not in the ascending list concealed.
+std::vector<int> shownIndexes(int count, std::vector<int> const& concealed)
+{
+    std::vector<int> shown;
+    shown.reserve(std::size_t(std::max(count - int(concealed.size()), 0)));
+    std::size_t next = 0;
+    for (int i = 0; i < count; ++i) {
+        while (next < concealed.size() && concealed[next] < i)
+            ++next;
+        if (next < concealed.size() && concealed[next] == i)
+            continue;
+        shown.push_back(i);
+    }
+    return shown;
+}
+
+// Appends the bytes of a span after those of the spans before it.
+void appendSpan(HeldRows& held, char const* bytes, std::size_t size)
+{
+    // Blocks double from a few kilobytes, so that a small edit keeps a small
+    // block, up to the largest the arena packs into its own blocks.
+    constexpr std::size_t first_block = 4 * 1024;
+    constexpr std::size_t largest_block = 2 * 1024 * 1024;
+    std::vector<HeldRows::SpanBlock>& blocks = held.spanBlocks;
+    if (blocks.empty() || blocks.back().size + size > blocks.back().capacity) {
+        if (!held.spanArena)
+            held.spanArena = std::make_shared<RowArena>();
+        std::size_t const last = blocks.empty() ? first_block / 2 : blocks.back().capacity;
+        std::size_t const capacity = std::max(size, std::min(2 * last, largest_block));
+        blocks.push_back({held.spanArena->allocate(capacity), 0, capacity});
+    }
+    HeldRows::SpanBlock& block = blocks.back();
+    std::memcpy(block.data + block.size, bytes, size);
+    block.size += size;
+}
+
+// Gives back the room reserved for a change of every row when most rows kept
+// their texts; a list mostly used stays as it is (a copy would touch it all
+// again).
+template <typename List> void shrinkIfMostlyEmpty(List& list)
+{
+    if (list.size() < list.capacity() / 2)
+        list.shrink_to_fit();
+}
+
+// Whether a row of the cell ends given holds its cells where old holds
+// them: then only bytes differ.
+bool sameLayout(CellRow const& old, std::vector<std::uint32_t> const& ends)
+{
+    if (old.size() != int(ends.size()))
+        return false;
+    for (int i = 0; i < old.size(); ++i) {
+        if (old.cellEnd(i) != ends[std::size_t(i)])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TableData::rewriteModelCells(CellRewrite const& rewrite, HeldRows& held) const
+{
+    held.clear();
+    QReadLocker lock(&m_tableLock);
+    auto const* editable = dynamic_cast<EditableDataContainer const*>(m_dataContainer);
+    if (!editable || m_loading || m_transposed || isReadOnly())
+        return false;
+    if (editable->rowArena())
+        held.arenas.push_back(editable->rowArena());
+    std::vector<int> const columns = shownIndexes(m_numRawCols, m_concealedRawCols);
+    // Room for a change of every row: growing the lists by doubling would
+    // touch twice the memory.
+    std::size_t const shown = std::size_t(std::max(m_numRawRows - int(m_concealedRawRows.size()), 0));
+    held.places.reserve(shown);
+    held.rows.reserve(shown);
+    held.spans.reserve(shown);
+    if (columns.empty())
+        return true;
+    std::int64_t const width = std::int64_t(columns.size());
+    CellRow const none;
+    // As encodeText writes texts, and whether the cells are read as UTF-8.
+    bool const writesUtf8 = m_encoding == EncodingType::UTF_8 || !m_codec;
+    bool const readsUtf8 = m_encoding == EncodingType::UTF_8;
+
+    // The new bytes of the row's changed cells back to back, where each
+    // starts, and the row they make up.
+    std::string fresh;
+    std::vector<std::pair<int, std::size_t>> changes;
+    std::string packed;
+    std::vector<std::uint32_t> ends;
+
+    std::int64_t k = 0;
+    std::size_t concealed = 0;
+    for (int r = 0; r < m_numRawRows; ++r) {
+        while (concealed < m_concealedRawRows.size() && m_concealedRawRows[concealed] < r)
+            ++concealed;
+        if (concealed < m_concealedRawRows.size() && m_concealedRawRows[concealed] == r)
+            continue;
+        if (rewrite.limit >= 0 && k >= rewrite.limit)
+            break;
+        CellRow const& old = r < editable->numStoredRows() ? editable->storedRow(r) : none;
+        fresh.clear();
+        changes.clear();
+        int count = old.size();
+        int visited = 0;
+        for (std::int64_t j = 0; j < width; ++j, ++visited) {
+            if (rewrite.limit >= 0 && k + j >= rewrite.limit)
+                break;
+            int const c = columns[std::size_t(j)];
+            std::string_view const before = old.cellOrEmpty(c);
+            std::size_t const start = fresh.size();
+            if (rewrite.make) {
+                // Whether text is what the cell holds, rather than a stand-in.
+                bool const read = rewrite.readsOldText || before.empty();
+                QString const text = rewrite.readsOldText && !before.empty()
+                    ? Utilities::cellBytesToQString(before, m_encoding, m_codec)
+                    : QString();
+                QString const after = rewrite.make(k + j, text);
+                // Most cells of most edits keep their text: valid UTF-8 comes
+                // back byte for byte from its text, so it need not be encoded
+                // again to be compared.
+                if (readsUtf8 && read && after == text
+                    && QByteArrayView(before.data(), qsizetype(before.size())).isValidUtf8())
+                    continue;
+                if (writesUtf8) {
+                    QByteArray const bytes = after.toUtf8();
+                    fresh.append(bytes.constData(), std::size_t(bytes.size()));
+                } else {
+                    std::vector<char> const bytes = encodeText(after, m_encoding, m_codec);
+                    fresh.append(bytes.data(), bytes.size());
+                }
+            }
+            if (std::string_view(fresh).substr(start) == before) {
+                fresh.resize(start);
+                continue;
+            }
+            changes.emplace_back(c, start);
+            count = std::max(count, c + 1);
+        }
+        k += visited;
+        held.rowsNeeded = r + 1;
+        if (visited > 0)
+            held.columnsNeeded = std::max(held.columnsNeeded, columns[std::size_t(visited - 1)] + 1);
+        if (changes.empty())
+            continue;
+
+        // The row anew: its old cells where nothing changed.
+        packed.clear();
+        ends.clear();
+        std::size_t next = 0;
+        for (int c = 0; c < count; ++c) {
+            if (next < changes.size() && changes[next].first == c) {
+                std::size_t const from = changes[next].second;
+                std::size_t const to = next + 1 < changes.size() ? changes[next + 1].second : fresh.size();
+                packed.append(fresh, from, to - from);
+                ++next;
+            } else {
+                std::string_view const kept = old.cellOrEmpty(c);
+                packed.append(kept.data(), kept.size());
+            }
+            if (packed.size() > std::numeric_limits<std::uint32_t>::max()) {
+                held.clear();
+                return false;
+            }
+            ends.push_back(std::uint32_t(packed.size()));
+        }
+        if (sameLayout(old, ends)) {
+            // Only the bytes that differ, swapped in place.
+            std::string_view const now = old.bytes();
+            std::size_t first = 0;
+            while (packed[first] == now[first])
+                ++first;
+            std::size_t last = packed.size();
+            while (packed[last - 1] == now[last - 1])
+                --last;
+            held.spans.push_back({r, std::uint32_t(first), std::uint32_t(last - first)});
+            appendSpan(held, packed.data() + first, last - first);
+            continue;
+        }
+        held.places.push_back(r);
+        held.rows.push_back(CellRow::fromPacked(packed.data(), ends.data(), count));
+    }
+    shrinkIfMostlyEmpty(held.places);
+    shrinkIfMostlyEmpty(held.rows);
+    shrinkIfMostlyEmpty(held.spans);
+    return true;
+}
+
+void TableData::exchangeHeldRows(HeldRows& held)
+{
+    QWriteLocker lock(&m_tableLock);
+    auto* editable = dynamic_cast<EditableDataContainer*>(m_dataContainer);
+    if (!editable || m_loading)
+        return;
+    if (held.rowsNeeded > editable->numRows())
+        editable->resizeRows(held.rowsNeeded);
+    if (held.columnsNeeded > editable->numCols())
+        editable->resizeCols(held.columnsNeeded);
+    std::vector<CellRow>& rows = editable->storedRows();
+    if (!held.places.empty() && held.places.back() >= int(rows.size()))
+        rows.resize(std::size_t(held.places.back()) + 1);
+    for (std::size_t i = 0; i < held.places.size(); ++i)
+        std::swap(rows[std::size_t(held.places[i])], held.rows[i]);
+    // The block of a row belongs to that row alone, in an arena or not: its
+    // bytes may change in place while the cell ends stay.
+    std::size_t block = 0;
+    std::size_t offset = 0;
+    std::vector<char> swap;
+    for (HeldRows::Span const& span : held.spans) {
+        if (offset == held.spanBlocks[block].size) {
+            ++block;
+            offset = 0;
+        }
+        char* const kept = held.spanBlocks[block].data + offset;
+        offset += span.length;
+        std::string_view const now = rows[std::size_t(span.place)].bytes();
+        if (std::size_t(span.start) + span.length > now.size())
+            continue;
+        char* const at = const_cast<char*>(now.data()) + span.start;
+        swap.assign(at, at + span.length);
+        std::memcpy(at, kept, span.length);
+        std::memcpy(kept, swap.data(), span.length);
+    }
+    // The rows taken out may lie in the table's arena.
+    std::shared_ptr<RowArena> const& arena = editable->rowArena();
+    if (arena && std::find(held.arenas.begin(), held.arenas.end(), arena) == held.arenas.end())
+        held.arenas.push_back(arena);
+}
