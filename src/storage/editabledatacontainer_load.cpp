@@ -50,6 +50,16 @@ template <typename Unit> Unit unitFromBytes(std::vector<char> const& bytes)
     return u;
 }
 
+void adviseHugePages(std::uintptr_t from, std::uintptr_t to)
+{
+#if defined(MADV_HUGEPAGE)
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+#endif
+}
+
 // Has the kernel supply the pages of the free room of rows on a helper
 // thread, without writing to them: the first touch of a fresh page costs
 // more than the parse of the bytes it will hold, and the loader would
@@ -65,7 +75,11 @@ std::future<void> populateRowRoom(std::vector<CellRow>& rows)
         return {};
     try {
         return std::async(std::launch::async, [from, to] {
-            // Only advice: without it the pages come as the rows do.
+            // Only advice: without it the pages come as the rows do. Huge
+            // pages, where the system gives them, spare the loader a first
+            // write to a fresh small page every 512 rows, which costs far
+            // more than the write itself on some machines.
+            adviseHugePages(from, to);
             ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
         });
     } catch (std::system_error const&) {
@@ -557,6 +571,66 @@ private:
         return at < limit ? at : limit;
     }
 
+    // The row starting at p when it holds no quote and ends before limit (as
+    // nearly every row of a large file does): its cells are cut at the
+    // delimiters and stored straight from the window, without the machine
+    // and without gathering them first. Returns false, having stored
+    // nothing, for any other row, which the machine then reads from p.
+    bool takeRow(unsigned char const* bytes, std::size_t& p, std::size_t limit, std::size_t count)
+    {
+        std::size_t base = p & ~(StopMasks::kBlock - 1);
+        if (base != m_maskBase)
+            loadMasks(base);
+        std::uint64_t const fromP = ~std::uint64_t(0) << (p - base);
+        std::uint64_t stops = m_stopBits & fromP;
+        std::uint64_t quotes = m_quoteBits & fromP;
+        int n = 0;
+        std::size_t end = 0;
+        for (;;) {
+            while (stops != 0) {
+                std::size_t const at = base + std::size_t(std::countr_zero(stops));
+                if (at >= limit)
+                    return false;
+                if (int(bytes[at]) != m_delimiterByte) {
+                    end = at;
+                    break;
+                }
+                if (n + 1 >= int(m_cuts.size()))
+                    return false;
+                m_cuts[std::size_t(n++)] = static_cast<std::uint32_t>(at - p);
+                stops &= stops - 1;
+            }
+            if (stops != 0)
+                break;
+            if (quotes != 0)
+                return false;
+            base += StopMasks::kBlock;
+            if (base >= limit)
+                return false;
+            loadMasks(base);
+            stops = m_stopBits;
+            quotes = m_quoteBits;
+        }
+        if ((quotes & ((std::uint64_t(1) << (end - base)) - 1)) != 0 || end - p > kMaxTakenRow)
+            return false;
+        m_cuts[std::size_t(n)] = static_cast<std::uint32_t>(end - p);
+        int cells = n + 1;
+        if (cells > c.m_maxFields)
+            return false; // the machine refuses it
+        c.m_colCount = std::max(c.m_colCount, cells);
+        // Trailing empty cells are not stored but count as columns.
+        while (cells > 0 && m_cuts[std::size_t(cells - 1)] == (cells > 1 ? m_cuts[std::size_t(cells - 2)] + 1 : 0u))
+            --cells;
+        if (cells > 0)
+            c.m_rows.push_back(CellRow::fromCuts(m_window + p, m_cuts.data(), cells, *c.m_arena));
+        else
+            c.m_rows.emplace_back();
+        c.m_rowCount = m_row + 1;
+        m_anyToken = true;
+        p = end + lineEndLength(bytes, end, count);
+        return true;
+    }
+
     // The machine of run for single-byte files with a delimiter of at most
     // one byte, going from one marked byte to the next.
     qint64 runMasked(char const* data, std::size_t count, std::size_t limit, qint64 firstUnit)
@@ -571,6 +645,8 @@ private:
             case LoadState::AT_ROW_START:
                 if (!startRow(firstUnit + qint64(p)))
                     return -1;
+                if (takeRow(bytes, p, limit, count))
+                    break;
                 m_state = LoadState::AT_FIELD_START;
                 [[fallthrough]];
             case LoadState::AT_FIELD_START: {
@@ -773,6 +849,10 @@ private:
     std::size_t m_maskBase = std::size_t(-1);
     std::uint64_t m_stopBits = 0;
     std::uint64_t m_quoteBits = 0;
+    // Where takeRow cuts the row it stores; rows of more cells, or longer
+    // than kMaxTakenRow, go through the machine.
+    std::array<std::uint32_t, 256> m_cuts {};
+    static constexpr std::size_t kMaxTakenRow = 1 << 20;
     UnitFinder<std::uint32_t> m_fieldFinder32, m_quotedFinder32;
 
     LoadState m_state = LoadState::AT_ROW_START;
