@@ -60,6 +60,63 @@ void adviseHugePages(std::uintptr_t from, std::uintptr_t to)
 #endif
 }
 
+// The buffer a file is read into, zeroed. A large one is mapped on a
+// huge-page boundary with huge pages advised: filled a small page at a time,
+// its first use takes a page fault every 4 KiB, which inside some virtual
+// machines costs as much as parsing the bytes of a hundred pages. Owned by
+// the load that reads into it.
+class ReadBuffer {
+public:
+    explicit ReadBuffer(std::size_t size)
+        : m_size(size)
+    {
+#if defined(MADV_HUGEPAGE)
+        constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+        if (size >= kHugePage / 4) {
+            std::size_t const mapped = (size + kHugePage - 1) & ~(kHugePage - 1);
+            void* const area =
+                ::mmap(nullptr, mapped + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (area != MAP_FAILED) {
+                auto const address = reinterpret_cast<std::uintptr_t>(area);
+                std::size_t const head = ((address + kHugePage - 1) & ~(kHugePage - 1)) - address;
+                if (head)
+                    ::munmap(area, head);
+                if (kHugePage - head)
+                    ::munmap(static_cast<char*>(area) + head + mapped, kHugePage - head);
+                m_mapped = static_cast<char*>(area) + head;
+                m_mappedSize = mapped;
+                // Only advice: without it the buffer works the same.
+                ::madvise(m_mapped, m_mappedSize, MADV_HUGEPAGE);
+                return;
+            }
+        }
+#endif
+        m_heap.resize(size);
+    }
+    ~ReadBuffer()
+    {
+        if (m_mapped)
+            ::munmap(m_mapped, m_mappedSize);
+    }
+    ReadBuffer(ReadBuffer const&) = delete;
+    ReadBuffer& operator=(ReadBuffer const&) = delete;
+
+    char* data()
+    {
+        return m_mapped ? m_mapped : m_heap.data();
+    }
+    std::size_t size() const
+    {
+        return m_size;
+    }
+
+private:
+    std::size_t m_size;
+    char* m_mapped = nullptr;
+    std::size_t m_mappedSize = 0;
+    std::vector<char> m_heap;
+};
+
 // Has the kernel supply the pages of the free room of rows on a helper
 // thread, without writing to them: the first touch of a fresh page costs
 // more than the parse of the bytes it will hold, and the loader would
@@ -980,7 +1037,7 @@ bool EditableDataContainer::load(Reader reader)
     std::size_t const width = std::size_t(numBytesPerChar);
     std::size_t const chunk = std::size_t(std::min(size, m_readChunkSize));
     std::size_t const carryBytes = std::size_t(parser.carryUnits()) * width + width;
-    std::vector<char> buffer(std::max<std::size_t>(chunk, 8) + carryBytes + kWindowPadding);
+    ReadBuffer buffer(std::max<std::size_t>(chunk, 8) + carryBytes + kWindowPadding);
     std::size_t const bufferData = buffer.size() - kWindowPadding;
     std::size_t held = 0; // bytes in the buffer not yet consumed
     qint64 unitPos = 0;   // file position of buffer[0], in units
