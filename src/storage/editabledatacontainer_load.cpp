@@ -641,6 +641,10 @@ private:
         std::uint64_t const fromP = ~std::uint64_t(0) << (p - base);
         std::uint64_t stops = m_stopBits & fromP;
         std::uint64_t quotes = m_quoteBits & fromP;
+        // Locals, so that the stores of the cuts do not make the compiler
+        // read the delimiter again for every cell.
+        int const delimiter = m_delimiterByte;
+        std::uint32_t* const cuts = m_cuts.data();
         int n = 0;
         std::size_t end = 0;
         for (;;) {
@@ -648,13 +652,13 @@ private:
                 std::size_t const at = base + std::size_t(std::countr_zero(stops));
                 if (at >= limit)
                     return false;
-                if (int(bytes[at]) != m_delimiterByte) {
+                if (int(bytes[at]) != delimiter) {
                     end = at;
                     break;
                 }
                 if (n + 1 >= int(m_cuts.size()))
                     return false;
-                m_cuts[std::size_t(n++)] = static_cast<std::uint32_t>(at - p);
+                cuts[n++] = static_cast<std::uint32_t>(at - p);
                 stops &= stops - 1;
             }
             if (stops != 0)
@@ -670,16 +674,16 @@ private:
         }
         if ((quotes & ((std::uint64_t(1) << (end - base)) - 1)) != 0 || end - p > kMaxTakenRow)
             return false;
-        m_cuts[std::size_t(n)] = static_cast<std::uint32_t>(end - p);
+        cuts[n] = static_cast<std::uint32_t>(end - p);
         int cells = n + 1;
         if (cells > c.m_maxFields)
             return false; // the machine refuses it
         c.m_colCount = std::max(c.m_colCount, cells);
         // Trailing empty cells are not stored but count as columns.
-        while (cells > 0 && m_cuts[std::size_t(cells - 1)] == (cells > 1 ? m_cuts[std::size_t(cells - 2)] + 1 : 0u))
+        while (cells > 0 && cuts[cells - 1] == (cells > 1 ? cuts[cells - 2] + 1 : 0u))
             --cells;
         if (cells > 0)
-            c.m_rows.push_back(CellRow::fromCuts(m_window + p, m_cuts.data(), cells, *c.m_arena));
+            c.m_rows.push_back(CellRow::fromCuts(m_window + p, cuts, cells, *c.m_arena));
         else
             c.m_rows.emplace_back();
         c.m_rowCount = m_row + 1;
