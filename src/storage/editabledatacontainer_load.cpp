@@ -167,7 +167,11 @@ std::future<void> populateRowRoom(std::vector<CellRow>& rows)
 // take a faster road through the same machine: the stops and quotes of each
 // 64-byte block are marked in two bit masks at once (StopMasks), and the
 // machine goes from one marked byte to the next without looking at the bytes
-// between. The data fed must be followed by kWindowPadding readable bytes.
+// between. On that road a row without quotes that ends inside the window
+// skips the machine and the scratch buffer altogether: its delimiters and
+// line end are read off the masks and its cells copied straight from the
+// window into the row's block (takeRow). The data fed must be followed by
+// kWindowPadding readable bytes.
 class DelimitedReader {
 public:
     DelimitedReader(EditableDataContainer& container, bool withDelimiter, bool withQuotes)
