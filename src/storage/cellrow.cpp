@@ -57,14 +57,15 @@ void CellRow::releaseAll(std::vector<CellRow>& rows, RowArena const* arena)
         std::vector<RowArena::Range> const ranges = arena->blockRanges();
         // Rows read in one go lie in one block after another: the block of
         // the row before is tried first.
-        RowArena::Range hit{0, 0};
+        RowArena::Range hit {0, 0};
         for (CellRow& row : rows) {
             if (!row.m_block)
                 continue;
             auto const block = reinterpret_cast<std::uintptr_t>(row.m_block);
             if (!(block >= hit.start && block < hit.end)) {
-                auto const after = std::upper_bound(ranges.begin(), ranges.end(), block,
-                                                    [](std::uintptr_t p, RowArena::Range const& r) { return p < r.start; });
+                auto const after =
+                    std::upper_bound(ranges.begin(), ranges.end(), block,
+                                     [](std::uintptr_t p, RowArena::Range const& r) { return p < r.start; });
                 if (after == ranges.begin() || !(block < std::prev(after)->end)) {
                     row.release(); // a row changed since the load owns its block
                     continue;
@@ -179,6 +180,33 @@ CellRow CellRow::fromPacked(char const* bytes, std::uint32_t const* ends, int co
     return row;
 }
 
+CellRow CellRow::fromCuts(char const* line, std::uint32_t const* cuts, int count, RowArena& arena)
+{
+    CellRow row;
+    if (count <= 0)
+        return row;
+    // Every cut before the last drops its separator byte.
+    std::size_t const total = cuts[count - 1] - std::uint32_t(count - 1);
+    std::uint32_t const h = std::uint32_t(count) | widthFlags(total) | kArenaFlag;
+    // The last copy may run up to 15 bytes past the block.
+    row.m_block = arena.allocate(blockSize(h, total), 16);
+    std::memcpy(row.m_block, &h, sizeof h);
+    char* const offsets = row.m_block + sizeof h;
+    char* const bytes = offsets + std::size_t(count) * offsetWidth(h);
+    std::uint32_t from = 0;
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t const to = cuts[i];
+        std::uint32_t const end = to - std::uint32_t(i);
+        char* const out = bytes + (end - (to - from));
+        // A copy that runs past the cell is overwritten by the next one.
+        for (std::uint32_t k = 0; k < to - from; k += 16)
+            std::memcpy(out + k, line + from + k, 16);
+        writeOffset(offsets, h, i, end);
+        from = to + 1;
+    }
+    return row;
+}
+
 CellRow CellRow::fromCells(std::vector<std::string_view> const& cells)
 {
     CellRow row;
@@ -221,8 +249,7 @@ CellRow CellRow::fromVectors(std::vector<std::vector<char>> const& cells)
 void CellRow::setCell(int i, std::string_view bytes)
 {
     int const n = size();
-    std::uint32_t const begin
-        = i == 0 ? 0u : (i <= n ? endOffset(i - 1) : static_cast<std::uint32_t>(byteCount()));
+    std::uint32_t const begin = i == 0 ? 0u : (i <= n ? endOffset(i - 1) : static_cast<std::uint32_t>(byteCount()));
     std::uint32_t const end = i < n ? endOffset(i) : begin;
     // A value of the old length is written in place: no offset moves. The
     // block belongs to this row alone, in an arena or not.

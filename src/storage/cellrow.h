@@ -35,7 +35,11 @@ public:
 
     CellRow() = default;
     CellRow(CellRow const& other);
-    CellRow(CellRow&& other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
+    CellRow(CellRow&& other) noexcept
+        : m_block(other.m_block)
+    {
+        other.m_block = nullptr;
+    }
     CellRow& operator=(CellRow const& other);
     CellRow& operator=(CellRow&& other) noexcept;
     ~CellRow();
@@ -44,6 +48,13 @@ public:
     // end offsets (from the start of bytes) are given in ends; its block is
     // taken from the arena when one is given.
     static CellRow fromPacked(char const* bytes, std::uint32_t const* ends, int count, RowArena* arena = nullptr);
+    // A row of count cells cut from one line at separator bytes of one byte
+    // each: cuts[i] is the position in line of the byte that ends cell i (a
+    // separator, or the end of the last cell), so that cell 0 spans
+    // [0, cuts[0]) and cell i [cuts[i - 1] + 1, cuts[i]). Its block is taken
+    // from the arena. Cells are copied sixteen bytes at a time, so the line
+    // must be followed by 16 readable bytes.
+    static CellRow fromCuts(char const* line, std::uint32_t const* cuts, int count, RowArena& arena);
     static CellRow fromCells(std::vector<std::string_view> const& cells);
     static CellRow fromVectors(std::vector<std::vector<char>> const& cells);
 
@@ -60,10 +71,7 @@ public:
     // Where cell i ends among the row's bytes; i must lie below size().
     std::uint32_t cellEnd(int i) const { return endOffset(i); }
     // Cell i, or an empty cell when i lies outside the row.
-    std::string_view cellOrEmpty(int i) const
-    {
-        return (i >= 0 && i < size()) ? cell(i) : std::string_view();
-    }
+    std::string_view cellOrEmpty(int i) const { return (i >= 0 && i < size()) ? cell(i) : std::string_view(); }
     std::vector<char> cellVector(int i) const;
     std::vector<std::vector<char>> toVectors() const;
     std::vector<std::string_view> views() const;

@@ -50,6 +50,73 @@ template <typename Unit> Unit unitFromBytes(std::vector<char> const& bytes)
     return u;
 }
 
+void adviseHugePages(std::uintptr_t from, std::uintptr_t to)
+{
+#if defined(MADV_HUGEPAGE)
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+#endif
+}
+
+// The buffer a file is read into, zeroed. A large one is mapped on a
+// huge-page boundary with huge pages advised: filled a small page at a time,
+// its first use takes a page fault every 4 KiB, which inside some virtual
+// machines costs as much as parsing the bytes of a hundred pages. Owned by
+// the load that reads into it.
+class ReadBuffer {
+public:
+    explicit ReadBuffer(std::size_t size)
+        : m_size(size)
+    {
+#if defined(MADV_HUGEPAGE)
+        constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+        if (size >= kHugePage / 4) {
+            std::size_t const mapped = (size + kHugePage - 1) & ~(kHugePage - 1);
+            void* const area =
+                ::mmap(nullptr, mapped + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (area != MAP_FAILED) {
+                auto const address = reinterpret_cast<std::uintptr_t>(area);
+                std::size_t const head = ((address + kHugePage - 1) & ~(kHugePage - 1)) - address;
+                if (head)
+                    ::munmap(area, head);
+                if (kHugePage - head)
+                    ::munmap(static_cast<char*>(area) + head + mapped, kHugePage - head);
+                m_mapped = static_cast<char*>(area) + head;
+                m_mappedSize = mapped;
+                // Only advice: without it the buffer works the same.
+                ::madvise(m_mapped, m_mappedSize, MADV_HUGEPAGE);
+                return;
+            }
+        }
+#endif
+        m_heap.resize(size);
+    }
+    ~ReadBuffer()
+    {
+        if (m_mapped)
+            ::munmap(m_mapped, m_mappedSize);
+    }
+    ReadBuffer(ReadBuffer const&) = delete;
+    ReadBuffer& operator=(ReadBuffer const&) = delete;
+
+    char* data()
+    {
+        return m_mapped ? m_mapped : m_heap.data();
+    }
+    std::size_t size() const
+    {
+        return m_size;
+    }
+
+private:
+    std::size_t m_size;
+    char* m_mapped = nullptr;
+    std::size_t m_mappedSize = 0;
+    std::vector<char> m_heap;
+};
+
 // Has the kernel supply the pages of the free room of rows on a helper
 // thread, without writing to them: the first touch of a fresh page costs
 // more than the parse of the bytes it will hold, and the loader would
@@ -65,7 +132,11 @@ std::future<void> populateRowRoom(std::vector<CellRow>& rows)
         return {};
     try {
         return std::async(std::launch::async, [from, to] {
-            // Only advice: without it the pages come as the rows do.
+            // Only advice: without it the pages come as the rows do. Huge
+            // pages, where the system gives them, spare the loader a first
+            // write to a fresh small page every 512 rows, which costs far
+            // more than the write itself on some machines.
+            adviseHugePages(from, to);
             ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
         });
     } catch (std::system_error const&) {
@@ -96,7 +167,11 @@ std::future<void> populateRowRoom(std::vector<CellRow>& rows)
 // take a faster road through the same machine: the stops and quotes of each
 // 64-byte block are marked in two bit masks at once (StopMasks), and the
 // machine goes from one marked byte to the next without looking at the bytes
-// between. The data fed must be followed by kWindowPadding readable bytes.
+// between. On that road a row without quotes that ends inside the window
+// skips the machine and the scratch buffer altogether: its delimiters and
+// line end are read off the masks and its cells copied straight from the
+// window into the row's block (takeRow). The data fed must be followed by
+// kWindowPadding readable bytes.
 class DelimitedReader {
 public:
     DelimitedReader(EditableDataContainer& container, bool withDelimiter, bool withQuotes)
@@ -557,6 +632,70 @@ private:
         return at < limit ? at : limit;
     }
 
+    // The row starting at p when it holds no quote and ends before limit (as
+    // nearly every row of a large file does): its cells are cut at the
+    // delimiters and stored straight from the window, without the machine
+    // and without gathering them first. Returns false, having stored
+    // nothing, for any other row, which the machine then reads from p.
+    bool takeRow(unsigned char const* bytes, std::size_t& p, std::size_t limit, std::size_t count)
+    {
+        std::size_t base = p & ~(StopMasks::kBlock - 1);
+        if (base != m_maskBase)
+            loadMasks(base);
+        std::uint64_t const fromP = ~std::uint64_t(0) << (p - base);
+        std::uint64_t stops = m_stopBits & fromP;
+        std::uint64_t quotes = m_quoteBits & fromP;
+        // Locals, so that the stores of the cuts do not make the compiler
+        // read the delimiter again for every cell.
+        int const delimiter = m_delimiterByte;
+        std::uint32_t* const cuts = m_cuts.data();
+        int n = 0;
+        std::size_t end = 0;
+        for (;;) {
+            while (stops != 0) {
+                std::size_t const at = base + std::size_t(std::countr_zero(stops));
+                if (at >= limit)
+                    return false;
+                if (int(bytes[at]) != delimiter) {
+                    end = at;
+                    break;
+                }
+                if (n + 1 >= int(m_cuts.size()))
+                    return false;
+                cuts[n++] = static_cast<std::uint32_t>(at - p);
+                stops &= stops - 1;
+            }
+            if (stops != 0)
+                break;
+            if (quotes != 0)
+                return false;
+            base += StopMasks::kBlock;
+            if (base >= limit)
+                return false;
+            loadMasks(base);
+            stops = m_stopBits;
+            quotes = m_quoteBits;
+        }
+        if ((quotes & ((std::uint64_t(1) << (end - base)) - 1)) != 0 || end - p > kMaxTakenRow)
+            return false;
+        cuts[n] = static_cast<std::uint32_t>(end - p);
+        int cells = n + 1;
+        if (cells > c.m_maxFields)
+            return false; // the machine refuses it
+        c.m_colCount = std::max(c.m_colCount, cells);
+        // Trailing empty cells are not stored but count as columns.
+        while (cells > 0 && cuts[cells - 1] == (cells > 1 ? cuts[cells - 2] + 1 : 0u))
+            --cells;
+        if (cells > 0)
+            c.m_rows.push_back(CellRow::fromCuts(m_window + p, cuts, cells, *c.m_arena));
+        else
+            c.m_rows.emplace_back();
+        c.m_rowCount = m_row + 1;
+        m_anyToken = true;
+        p = end + lineEndLength(bytes, end, count);
+        return true;
+    }
+
     // The machine of run for single-byte files with a delimiter of at most
     // one byte, going from one marked byte to the next.
     qint64 runMasked(char const* data, std::size_t count, std::size_t limit, qint64 firstUnit)
@@ -571,6 +710,8 @@ private:
             case LoadState::AT_ROW_START:
                 if (!startRow(firstUnit + qint64(p)))
                     return -1;
+                if (takeRow(bytes, p, limit, count))
+                    break;
                 m_state = LoadState::AT_FIELD_START;
                 [[fallthrough]];
             case LoadState::AT_FIELD_START: {
@@ -773,6 +914,10 @@ private:
     std::size_t m_maskBase = std::size_t(-1);
     std::uint64_t m_stopBits = 0;
     std::uint64_t m_quoteBits = 0;
+    // Where takeRow cuts the row it stores; rows of more cells, or longer
+    // than kMaxTakenRow, go through the machine.
+    std::array<std::uint32_t, 256> m_cuts {};
+    static constexpr std::size_t kMaxTakenRow = 1 << 20;
     UnitFinder<std::uint32_t> m_fieldFinder32, m_quotedFinder32;
 
     LoadState m_state = LoadState::AT_ROW_START;
@@ -900,7 +1045,7 @@ bool EditableDataContainer::load(Reader reader)
     std::size_t const width = std::size_t(numBytesPerChar);
     std::size_t const chunk = std::size_t(std::min(size, m_readChunkSize));
     std::size_t const carryBytes = std::size_t(parser.carryUnits()) * width + width;
-    std::vector<char> buffer(std::max<std::size_t>(chunk, 8) + carryBytes + kWindowPadding);
+    ReadBuffer buffer(std::max<std::size_t>(chunk, 8) + carryBytes + kWindowPadding);
     std::size_t const bufferData = buffer.size() - kWindowPadding;
     std::size_t held = 0; // bytes in the buffer not yet consumed
     qint64 unitPos = 0;   // file position of buffer[0], in units

@@ -128,14 +128,14 @@ std::vector<RowArena::Range> RowArena::blockRanges() const
     return ranges;
 }
 
-char* RowArena::allocate(std::size_t size)
+char* RowArena::allocate(std::size_t size, std::size_t slack)
 {
     // Row blocks are read with memcpy, so they need no alignment; rounding to
     // 4 keeps the headers aligned all the same.
     size = (size + 3) & ~std::size_t(3);
-    if (size > m_left) {
+    if (size + slack > m_left) {
         bool const oversized = size > kBlockSize / 4;
-        std::size_t const wanted = oversized ? size : std::max(size, m_nextBlockSize);
+        std::size_t const wanted = oversized ? size + slack : std::max(size + slack, m_nextBlockSize);
         m_blocks.reserve(m_blocks.size() + 1);
         Block const block = !oversized && wanted == kBlockSize ? takeFullBlock() : mapBlock(wanted);
         m_blocks.push_back(block);

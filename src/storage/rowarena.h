@@ -31,7 +31,10 @@ public:
     RowArena& operator=(RowArena const&) = delete;
     ~RowArena();
 
-    char* allocate(std::size_t size);
+    // Room for size bytes. A writer that copies in fixed-size pieces may ask
+    // for slack: that many bytes after the room are writable too, until the
+    // next allocation takes them.
+    char* allocate(std::size_t size, std::size_t slack = 0);
     // How many bytes the rows will take in all, as far as the loader can
     // tell; blocks are prepared ahead only up to that. Zero (the start)
     // prepares none.

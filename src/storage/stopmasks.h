@@ -37,21 +37,32 @@ public:
         m_quotes = quotes;
         if (quotes)
             m_quoteTable[quote] = true;
+#if defined(__SSE2__)
+        for (std::size_t i = 0; i < 4; ++i)
+            m_stopVectors[i] = _mm_set1_epi8(static_cast<char>(m_stops[i]));
+        m_quoteVector = _mm_set1_epi8(static_cast<char>(m_quote));
+#endif
     }
 
-    void setVector(bool vector) { m_vector = vector; }
-    bool isVector() const { return m_vector; }
+    void setVector(bool vector)
+    {
+        m_vector = vector;
+    }
+    bool isVector() const
+    {
+        return m_vector;
+    }
 
     // The masks of data[0, 64).
     void block(char const* data, std::uint64_t& stopBits, std::uint64_t& quoteBits) const
     {
 #if defined(__SSE2__)
         if (m_vector) {
-            __m128i const s0 = _mm_set1_epi8(static_cast<char>(m_stops[0]));
-            __m128i const s1 = _mm_set1_epi8(static_cast<char>(m_stops[1]));
-            __m128i const s2 = _mm_set1_epi8(static_cast<char>(m_stops[2]));
-            __m128i const s3 = _mm_set1_epi8(static_cast<char>(m_stops[3]));
-            __m128i const q = _mm_set1_epi8(static_cast<char>(m_quote));
+            __m128i const s0 = m_stopVectors[0];
+            __m128i const s1 = m_stopVectors[1];
+            __m128i const s2 = m_stopVectors[2];
+            __m128i const s3 = m_stopVectors[3];
+            __m128i const q = m_quoteVector;
             std::uint64_t stopsFound = 0;
             std::uint64_t quotesFound = 0;
             for (std::size_t i = 0; i < kBlock / 16; ++i) {
@@ -91,4 +102,10 @@ private:
     bool m_vector = true;
     std::array<bool, 256> m_stopTable {};
     std::array<bool, 256> m_quoteTable {};
+#if defined(__SSE2__)
+    // The stops and the quote in every byte of a vector, made once by set
+    // rather than for every block.
+    std::array<__m128i, 4> m_stopVectors {};
+    __m128i m_quoteVector {};
+#endif
 };

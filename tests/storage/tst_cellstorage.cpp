@@ -99,7 +99,8 @@ private slots:
                 }
                 // Rows read from a file live in an arena, edited ones on the heap.
                 RowArena arena;
-                CellRow row = CellRow::fromPacked(packed.data(), ends.data(), int(ends.size()), inArena ? &arena : nullptr);
+                CellRow row =
+                    CellRow::fromPacked(packed.data(), ends.data(), int(ends.size()), inArena ? &arena : nullptr);
                 CellRow const before = row;
                 std::string_view written(value.constData(), std::size_t(value.size()));
                 if (ownCell >= 0)
@@ -125,6 +126,53 @@ private slots:
                     QCOMPARE(before.cell(i), std::string_view(old_cells[std::size_t(i)]));
             }
         }
+    }
+
+    void fromCutsKeepsEveryRow_data()
+    {
+        QTest::addColumn<QList<int>>("sizes"); // the cells' sizes in every row
+        QTest::newRow("one cell") << QList<int> {5};
+        QTest::newRow("empty cells between") << QList<int> {3, 0, 0, 17, 0, 1};
+        QTest::newRow("sixteen-byte edges") << QList<int> {15, 16, 17, 31, 32, 33};
+        QTest::newRow("first cell empty") << QList<int> {0, 40};
+        QTest::newRow("two-byte offsets") << QList<int> {200, 0, 120};
+        QTest::newRow("four-byte offsets") << QList<int> {70000, 3};
+    }
+
+    void fromCutsKeepsEveryRow()
+    {
+        // Rows cut from lines one after another in one arena, across its
+        // blocks, read back as the cells they were cut into: the sixteen-byte
+        // copies that run past a cell or a row never reach into another.
+        QFETCH(QList<int>, sizes);
+        RowArena arena;
+        std::vector<CellRow> rows;
+        std::vector<std::vector<std::string>> expected;
+        for (int r = 0; r < 400; ++r) {
+            std::string line;
+            std::vector<std::uint32_t> cuts;
+            std::vector<std::string> cells;
+            for (int i = 0; i < sizes.size(); ++i) {
+                std::string cell;
+                for (int k = 0; k < sizes[i]; ++k)
+                    cell += char('a' + (r + i + k) % 26);
+                if (i > 0)
+                    line += ',';
+                line += cell;
+                cuts.push_back(std::uint32_t(line.size()));
+                cells.push_back(cell);
+            }
+            // What follows a line is read but never stored.
+            std::string const padded = line + std::string(16, '#');
+            rows.push_back(CellRow::fromCuts(padded.data(), cuts.data(), int(cuts.size()), arena));
+            expected.push_back(cells);
+        }
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            QCOMPARE(rows[r].size(), int(expected[r].size()));
+            for (int i = 0; i < rows[r].size(); ++i)
+                QCOMPARE(rows[r].cell(i), std::string_view(expected[r][std::size_t(i)]));
+        }
+        CellRow::releaseAll(rows, &arena);
     }
 
     void releaseAllLeavesArenaBlocksToTheArena()
@@ -196,7 +244,7 @@ private slots:
         QCOMPARE(c.numRows(), 10);
         QCOMPARE(c.numEmptyRowsAtEnd(), 7);
         // Every reader treats the counted but unstored rows as empty.
-        QCOMPARE(c.emptyRows(0, GetRowColMaskType::ALL, {}), (std::vector<int>{3, 4, 5, 6, 7, 8, 9}));
+        QCOMPARE(c.emptyRows(0, GetRowColMaskType::ALL, {}), (std::vector<int> {3, 4, 5, 6, 7, 8, 9}));
         std::vector<std::vector<char>> col;
         c.getCol(col, 0, false, GetRowColMaskType::ALL, {});
         QCOMPARE(int(col.size()), 10);
@@ -216,11 +264,11 @@ private slots:
         QTest::addColumn<QList<QStringList>>("rows");
         QTest::addColumn<int>("cols");
         QTest::addColumn<int>("expected");
-        QTest::newRow("rows of 2 and 4") << QList<QStringList>{{"a", "b"}, {"a", "b", "c", "d"}} << 5 << 1;
-        QTest::newRow("empty rows do not count") << QList<QStringList>{{"a"}, {"", ""}, {}} << 4 << 3;
-        QTest::newRow("trailing empty cells") << QList<QStringList>{{"a", "b", "", ""}} << 4 << 2;
-        QTest::newRow("full row") << QList<QStringList>{{"a", "b", "c"}, {"a"}} << 3 << 0;
-        QTest::newRow("nothing stored") << QList<QStringList>{} << 6 << 6;
+        QTest::newRow("rows of 2 and 4") << QList<QStringList> {{"a", "b"}, {"a", "b", "c", "d"}} << 5 << 1;
+        QTest::newRow("empty rows do not count") << QList<QStringList> {{"a"}, {"", ""}, {}} << 4 << 3;
+        QTest::newRow("trailing empty cells") << QList<QStringList> {{"a", "b", "", ""}} << 4 << 2;
+        QTest::newRow("full row") << QList<QStringList> {{"a", "b", "c"}, {"a"}} << 3 << 0;
+        QTest::newRow("nothing stored") << QList<QStringList> {} << 6 << 6;
     }
 
     void trailingEmptyColumns()
@@ -247,16 +295,16 @@ private slots:
         EditableDataContainer c;
         setRows(c, {{"a", "", "c"}, {"", "b"}, {"", "", ""}});
         c.resizeCols(4);
-        QCOMPARE(c.emptyRows(0, GetRowColMaskType::ALL, {}), std::vector<int>{2});
-        QCOMPARE(c.emptyRows(1, GetRowColMaskType::ALL, {}), (std::vector<int>{2}));
-        QCOMPARE(c.emptyRows(2, GetRowColMaskType::ALL, {}), (std::vector<int>{1, 2}));
-        QCOMPARE(c.emptyRows(0, GetRowColMaskType::ONLY_LISTED, {1}), (std::vector<int>{0, 2}));
-        QCOMPARE(c.emptyRows(0, GetRowColMaskType::ALL_EXCEPT_LISTED, {0, 2}), (std::vector<int>{0, 2}));
+        QCOMPARE(c.emptyRows(0, GetRowColMaskType::ALL, {}), std::vector<int> {2});
+        QCOMPARE(c.emptyRows(1, GetRowColMaskType::ALL, {}), (std::vector<int> {2}));
+        QCOMPARE(c.emptyRows(2, GetRowColMaskType::ALL, {}), (std::vector<int> {1, 2}));
+        QCOMPARE(c.emptyRows(0, GetRowColMaskType::ONLY_LISTED, {1}), (std::vector<int> {0, 2}));
+        QCOMPARE(c.emptyRows(0, GetRowColMaskType::ALL_EXCEPT_LISTED, {0, 2}), (std::vector<int> {0, 2}));
         QCOMPARE(c.emptyRows(0, GetRowColMaskType::ALL_EXCEPT_CONCEALED, {0}), std::vector<int>());
-        QCOMPARE(c.emptyCols(0, GetRowColMaskType::ALL, {}), (std::vector<int>{3}));
-        QCOMPARE(c.emptyCols(1, GetRowColMaskType::ALL, {}), (std::vector<int>{0, 2, 3}));
-        QCOMPARE(c.emptyCols(0, GetRowColMaskType::ONLY_LISTED, {0}), (std::vector<int>{1, 3}));
-        QCOMPARE(c.emptyCols(0, GetRowColMaskType::ALL_EXCEPT_LISTED, {1}), (std::vector<int>{1, 3}));
+        QCOMPARE(c.emptyCols(0, GetRowColMaskType::ALL, {}), (std::vector<int> {3}));
+        QCOMPARE(c.emptyCols(1, GetRowColMaskType::ALL, {}), (std::vector<int> {0, 2, 3}));
+        QCOMPARE(c.emptyCols(0, GetRowColMaskType::ONLY_LISTED, {0}), (std::vector<int> {1, 3}));
+        QCOMPARE(c.emptyCols(0, GetRowColMaskType::ALL_EXCEPT_LISTED, {1}), (std::vector<int> {1, 3}));
     }
 
     void getRowAndCol()
@@ -266,10 +314,10 @@ private slots:
         c.resizeRows(3);
         std::vector<std::vector<char>> out;
         c.getRow(out, 0, false, GetRowColMaskType::ONLY_LISTED, {7, 1});
-        QCOMPARE(out, (std::vector<std::vector<char>>{{}, v("b")}));
+        QCOMPARE(out, (std::vector<std::vector<char>> {{}, v("b")}));
         out.clear();
         c.getRow(out, 0, false, GetRowColMaskType::ALL_EXCEPT_LISTED, {1});
-        QCOMPARE(out, (std::vector<std::vector<char>>{v("a"), v("c")}));
+        QCOMPARE(out, (std::vector<std::vector<char>> {v("a"), v("c")}));
         out = {v("old")};
         c.getRow(out, 0, false, GetRowColMaskType::ONLY_LISTED, {});
         QCOMPARE(out.size(), std::size_t(3));
@@ -281,7 +329,7 @@ private slots:
 
         out.clear();
         c.getCol(out, 1, false, GetRowColMaskType::ALL, {});
-        QCOMPARE(out, (std::vector<std::vector<char>>{v("b"), {}, {}}));
+        QCOMPARE(out, (std::vector<std::vector<char>> {v("b"), {}, {}}));
         out.clear();
         c.getCol(out, 1, false, GetRowColMaskType::ONLY_LISTED, {});
         QVERIFY(out.empty());
@@ -311,7 +359,7 @@ private slots:
         QVERIFY(!d.insertEmptyCols(-1, 1));
         QVERIFY(!d.insertEmptyCols(0, 0));
 
-        std::vector<std::vector<std::vector<char>>> cols{{v("p"), v("q")}};
+        std::vector<std::vector<std::vector<char>>> cols {{v("p"), v("q")}};
         d.insertCols(3, cols);
         QCOMPARE(d.numCols(), 5);
         QCOMPARE(d.storedRow(0).size(), 4); // padded to 3, then one inserted
@@ -353,7 +401,7 @@ private slots:
         QCOMPARE(c.getValue(1, 0, false), v("0"));
         QCOMPARE(c.numRows(), 12);
 
-        std::vector<std::vector<std::vector<char>>> rows{{v("r1")}, {v("r2")}};
+        std::vector<std::vector<std::vector<char>>> rows {{v("r1")}, {v("r2")}};
         c.insertRows(1, rows);
         QCOMPARE(c.numRows(), 14);
         QCOMPARE(c.getValue(2, 0, false), v("r2"));

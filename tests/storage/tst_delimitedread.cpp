@@ -329,6 +329,89 @@ private slots:
         }
     }
 
+    // Rows of many cells, long and short, with every line end, some with
+    // quotes and some with more cells than most rows: each row reads as the
+    // cells it was made of, whatever the read block size and wherever the
+    // rows fall in the 64-byte blocks of the scan.
+    void manyRowsOfManyCells_data()
+    {
+        QTest::addColumn<int>("standard");
+        QTest::addColumn<bool>("vector");
+        for (ParsingStandard standard : {ParsingStandard::RFC_4180, ParsingStandard::DELIMITER_ONLY}) {
+            for (bool vector : {true, false})
+                QTest::addRow("%s %s", qPrintable(Utilities::convertParsingStandardToString(standard)),
+                              vector ? "vector" : "portable")
+                    << int(standard) << vector;
+        }
+    }
+
+    void manyRowsOfManyCells()
+    {
+        QFETCH(int, standard);
+        QFETCH(bool, vector);
+        bool const quotes = ParsingStandard(standard) != ParsingStandard::DELIMITER_ONLY;
+        QRandomGenerator random(7031u);
+        int const counts[] = {1, 2, 3, 10, 64, 255, 256, 257, 300};
+        char const* const lineEnds[] = {"\n", "\r\n", "\r", "\x1e"};
+        QByteArray content;
+        QList<QList<QByteArray>> expected;
+        int cols = 0;
+        for (int r = 0; r < 600; ++r) {
+            int const count = counts[random.bounded(int(std::size(counts)))];
+            QList<QByteArray> cells;
+            for (int i = 0; i < count; ++i) {
+                int const kind = int(random.bounded(20));
+                QByteArray cell;
+                // A first cell is never empty, so that a CR and the line end
+                // of an empty row after it never make one CR LF.
+                if (kind < 4 && i > 0)
+                    cell = QByteArray();
+                else if (kind < 18)
+                    cell = QByteArray(int(random.bounded(1, 40)), char('a' + random.bounded(26)));
+                else
+                    cell = QByteArray(int(random.bounded(60, 400)), 'L');
+                if (i > 0)
+                    content += ',';
+                if (kind == 19 && r % 3 == 0) {
+                    // A quoted cell holding a delimiter and a doubled quote.
+                    content += '"' + cell + ",\"\"\"";
+                    if (quotes) {
+                        cells << cell + ",\"";
+                    } else {
+                        // Without quote rules its delimiter splits it.
+                        cells << '"' + cell;
+                        cells << "\"\"\"";
+                    }
+                } else {
+                    content += cell;
+                    cells << cell;
+                }
+            }
+            content += lineEnds[random.bounded(int(std::size(lineEnds)))];
+            cols = std::max(cols, int(cells.size()));
+            while (!cells.isEmpty() && cells.last().isEmpty())
+                cells.removeLast();
+            expected << cells;
+        }
+        QString const file = path(QStringLiteral("many.csv"));
+        QVERIFY(writeFile(file, content));
+        for (qint64 chunk : {qint64(0), qint64(61), qint64(1000), qint64(4096)}) {
+            auto c = makeContainer(file, QStringLiteral(","), EncodingType::UTF_8, ParsingStandard(standard));
+            c->setVectorScan(vector);
+            if (chunk > 0)
+                c->setReadChunkSize(chunk);
+            QVERIFY(c->loadCSV());
+            QCOMPARE(c->numRows(), int(expected.size()));
+            QCOMPARE(c->numCols(), cols);
+            for (int r = 0; r < int(expected.size()); ++r) {
+                CellRow const& row = c->storedRow(r);
+                QCOMPARE(row.size(), int(expected[r].size()));
+                for (int i = 0; i < row.size(); ++i)
+                    QCOMPARE(toBytes(row.cellVector(i)), expected[r][i]);
+            }
+        }
+    }
+
     void crLfAcrossChunkBoundary()
     {
         QByteArray const input("ab\r\ncd\r\n");
