@@ -1,6 +1,9 @@
 #include "abstractdatacontainer.h"
 
 #include <grp.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,9 +48,37 @@ bool startsWith(char const* data, std::size_t size, std::vector<char> const& pre
 
 } // namespace
 
+namespace {
+
+// Tables of millions of cells allocate and free memory in large amounts:
+// whole-column reads make and drop hundreds of thousands of cells at a time,
+// with arrays of megabytes beside them. The C library's allocator gives
+// freed memory back to the system in small pieces and maps arrays of a few
+// hundred kilobytes on their own, so each round faults in, clears and maps
+// again what the round before gave back, at a cost that depends on what
+// the process happened to free before. Fixed limits make it the same every
+// time: up to 64 MiB of freed memory is kept for reuse, and only arrays of
+// 32 MiB or more get mappings of their own (the limits the allocator moves
+// to by itself once it sees frees that large). Set once, by the first
+// container.
+void keepFreedMemoryForReuse()
+{
+#if defined(__GLIBC__)
+    static bool const done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(done);
+#endif
+}
+
+} // namespace
+
 AbstractDataContainer::AbstractDataContainer(QObject* parent)
     : QObject(parent)
 {
+    keepFreedMemoryForReuse();
 }
 
 AbstractDataContainer::~AbstractDataContainer() = default;

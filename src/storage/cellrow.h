@@ -70,6 +70,32 @@ public:
     }
     // Where cell i ends among the row's bytes; i must lie below size().
     std::uint32_t cellEnd(int i) const { return endOffset(i); }
+    // Calls visit(end) with the end offset of each of the first n cells in
+    // turn; n must not exceed size(). The offset width is tested once for
+    // the row, not once per cell, for loops that walk every cell.
+    template <typename Visit> void forEachCellEnd(int n, Visit visit) const
+    {
+        if (n <= 0)
+            return;
+        std::uint32_t const h = header();
+        char const* const offsets = m_block + sizeof(std::uint32_t);
+        if (h & kByteFlag) {
+            for (int i = 0; i < n; ++i)
+                visit(std::uint32_t(static_cast<std::uint8_t>(offsets[i])));
+        } else if (h & kWideFlag) {
+            for (int i = 0; i < n; ++i) {
+                std::uint32_t v;
+                std::memcpy(&v, offsets + 4 * std::size_t(i), sizeof v);
+                visit(v);
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                std::uint16_t v;
+                std::memcpy(&v, offsets + 2 * std::size_t(i), sizeof v);
+                visit(std::uint32_t(v));
+            }
+        }
+    }
     // Cell i, or an empty cell when i lies outside the row.
     std::string_view cellOrEmpty(int i) const { return (i >= 0 && i < size()) ? cell(i) : std::string_view(); }
     std::vector<char> cellVector(int i) const;

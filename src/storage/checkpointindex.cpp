@@ -18,7 +18,7 @@ bool before(int row, int col, CheckpointIndex::Checkpoint const& c)
 void CheckpointIndex::clear()
 {
     m_blocks.clear();
-    m_data.clear();
+    m_chunks.clear();
     m_count = 0;
     m_last = {};
 }
@@ -27,30 +27,50 @@ void CheckpointIndex::reserve(std::size_t count)
 {
     m_blocks.reserve(count / kBlock + 1);
     // Three bytes cover a checkpoint of a narrow table with short fields.
-    m_data.reserve(count * 3);
+    if (m_chunks.empty()) {
+        m_chunks.emplace_back();
+        m_chunks.back().reserve(std::min(kChunk, std::max(4 * kMostBlockBytes, count * 3)));
+    }
 }
 
 void CheckpointIndex::squeeze()
 {
     m_blocks.shrink_to_fit();
-    m_data.shrink_to_fit();
+    m_chunks.shrink_to_fit();
+    if (!m_chunks.empty())
+        m_chunks.back().shrink_to_fit();
+}
+
+void CheckpointIndex::startBlockRoom()
+{
+    if (!m_chunks.empty()) {
+        std::vector<std::uint8_t> const& last = m_chunks.back();
+        if (last.capacity() - last.size() >= kMostBlockBytes)
+            return;
+    }
+    // Chunks double up to full size, so that a small file keeps a small
+    // index; none is ever copied.
+    std::size_t const size = m_chunks.empty() ? 4 * kMostBlockBytes : std::min(kChunk, 2 * m_chunks.back().capacity());
+    m_chunks.emplace_back();
+    m_chunks.back().reserve(size);
 }
 
 void CheckpointIndex::putVarint(std::uint64_t value)
 {
+    std::vector<std::uint8_t>& data = m_chunks.back();
     while (value >= 0x80) {
-        m_data.push_back(static_cast<std::uint8_t>(value | 0x80));
+        data.push_back(static_cast<std::uint8_t>(value | 0x80));
         value >>= 7;
     }
-    m_data.push_back(static_cast<std::uint8_t>(value));
+    data.push_back(static_cast<std::uint8_t>(value));
 }
 
-std::uint64_t CheckpointIndex::getVarint(std::size_t& pos) const
+std::uint64_t CheckpointIndex::getVarint(std::uint8_t const*& p)
 {
     std::uint64_t value = 0;
     int shift = 0;
     for (;;) {
-        std::uint8_t const b = m_data[pos++];
+        std::uint8_t const b = *p++;
         value |= std::uint64_t(b & 0x7F) << shift;
         if (!(b & 0x80))
             return value;
@@ -61,7 +81,8 @@ std::uint64_t CheckpointIndex::getVarint(std::size_t& pos) const
 void CheckpointIndex::append(Checkpoint const& c)
 {
     if (m_count % kBlock == 0) {
-        m_blocks.push_back({c, m_data.size()});
+        startBlockRoom();
+        m_blocks.push_back({c, std::uint32_t(m_chunks.size() - 1), std::uint32_t(m_chunks.back().size())});
     } else {
         // Checkpoints come in file order: rows and positions never go back,
         // and within a row the column grows.
@@ -69,7 +90,7 @@ void CheckpointIndex::append(Checkpoint const& c)
         auto const col = std::uint64_t(c.col);
         unsigned const high = rowStep < kEscape ? unsigned(rowStep) : kEscape;
         unsigned const low = col < kEscape ? unsigned(col) : kEscape;
-        m_data.push_back(static_cast<std::uint8_t>(high << 4 | low));
+        m_chunks.back().push_back(static_cast<std::uint8_t>(high << 4 | low));
         if (high == kEscape)
             putVarint(rowStep);
         if (low == kEscape)
@@ -80,17 +101,17 @@ void CheckpointIndex::append(Checkpoint const& c)
     ++m_count;
 }
 
-CheckpointIndex::Checkpoint CheckpointIndex::decodeNext(Checkpoint const& from, std::size_t& pos) const
+CheckpointIndex::Checkpoint CheckpointIndex::decodeNext(Checkpoint const& from, std::uint8_t const*& p)
 {
-    std::uint8_t const packed = m_data[pos++];
+    std::uint8_t const packed = *p++;
     unsigned const high = packed >> 4;
     unsigned const low = packed & 0x0F;
-    std::uint64_t const rowStep = high == kEscape ? getVarint(pos) : high;
-    std::uint64_t const col = low == kEscape ? getVarint(pos) : low;
+    std::uint64_t const rowStep = high == kEscape ? getVarint(p) : high;
+    std::uint64_t const col = low == kEscape ? getVarint(p) : low;
     Checkpoint c;
     c.row = from.row + static_cast<std::int32_t>(rowStep);
     c.col = static_cast<std::int32_t>(col);
-    c.offset = from.offset + static_cast<std::int64_t>(getVarint(pos));
+    c.offset = from.offset + static_cast<std::int64_t>(getVarint(p));
     return c;
 }
 
@@ -98,7 +119,7 @@ CheckpointIndex::Checkpoint CheckpointIndex::at(std::size_t k) const
 {
     Block const& block = m_blocks[k / kBlock];
     Checkpoint c = block.first;
-    std::size_t pos = block.dataStart;
+    std::uint8_t const* pos = dataOf(block);
     for (std::size_t i = k % kBlock; i > 0; --i)
         c = decodeNext(c, pos);
     return c;
@@ -117,7 +138,7 @@ std::size_t CheckpointIndex::lastAtOrBefore(int row, int col) const
     std::size_t k = blockIndex * kBlock;
     std::size_t const end = std::min(m_count, k + kBlock);
     Checkpoint c = m_blocks[blockIndex].first;
-    std::size_t pos = m_blocks[blockIndex].dataStart;
+    std::uint8_t const* pos = dataOf(m_blocks[blockIndex]);
     while (k + 1 < end) {
         Checkpoint const next = decodeNext(c, pos);
         if (before(row, col, next))
@@ -140,7 +161,7 @@ std::size_t CheckpointIndex::firstAtOrAfterOffset(std::int64_t offset) const
     std::size_t k = blockIndex * kBlock;
     std::size_t const end = std::min(m_count, k + kBlock);
     Checkpoint c = m_blocks[blockIndex].first;
-    std::size_t pos = m_blocks[blockIndex].dataStart;
+    std::uint8_t const* pos = dataOf(m_blocks[blockIndex]);
     while (c.offset < offset && k + 1 < end) {
         c = decodeNext(c, pos);
         ++k;
@@ -154,7 +175,7 @@ std::vector<CheckpointIndex::Checkpoint> CheckpointIndex::toVector() const
     all.reserve(m_count);
     for (std::size_t b = 0; b < m_blocks.size(); ++b) {
         Checkpoint c = m_blocks[b].first;
-        std::size_t pos = m_blocks[b].dataStart;
+        std::uint8_t const* pos = dataOf(m_blocks[b]);
         all.push_back(c);
         for (std::size_t k = b * kBlock + 1; k < std::min(m_count, (b + 1) * kBlock); ++k) {
             c = decodeNext(c, pos);
@@ -166,5 +187,8 @@ std::vector<CheckpointIndex::Checkpoint> CheckpointIndex::toVector() const
 
 std::size_t CheckpointIndex::memoryBytes() const
 {
-    return m_blocks.capacity() * sizeof(Block) + m_data.capacity();
+    std::size_t bytes = m_blocks.capacity() * sizeof(Block) + m_chunks.capacity() * sizeof(m_chunks[0]);
+    for (std::vector<std::uint8_t> const& chunk : m_chunks)
+        bytes += chunk.capacity();
+    return bytes;
 }

@@ -15,7 +15,9 @@
 // between are stored as a variable-length difference to the one before (row
 // step and column in one byte where they are small, then the position step),
 // so a lookup is a binary search over the headers and a short walk through
-// one block.
+// one block. The packed bytes lie in chunks of up to 1 MiB that never move
+// once full, and a block never spans two chunks: an index of a file of many
+// gigabytes grows without copying what it holds again and again.
 //
 // Filled by the indexer on the load thread, then only read; reading is safe
 // from several threads at once.
@@ -51,19 +53,27 @@ public:
 
 private:
     static constexpr std::size_t kBlock = 64;
+    static constexpr std::size_t kChunk = 1024 * 1024;
+    // The most bytes the checkpoints after a block's first one can take: a
+    // packed byte and three varints of at most ten bytes each.
+    static constexpr std::size_t kMostBlockBytes = (kBlock - 1) * 31;
 
     struct Block {
         Checkpoint first;
-        std::uint64_t dataStart = 0; // in m_data, of the block's second checkpoint
+        std::uint32_t chunk = 0;  // in m_chunks, of the block's later checkpoints
+        std::uint32_t offset = 0; // where they start in it
     };
 
-    // Decodes the checkpoint after `from` at m_data[pos], moving pos on.
-    Checkpoint decodeNext(Checkpoint const& from, std::size_t& pos) const;
+    std::uint8_t const* dataOf(Block const& block) const { return m_chunks[block.chunk].data() + block.offset; }
+    // Decodes the checkpoint after `from` at p, moving p on.
+    static Checkpoint decodeNext(Checkpoint const& from, std::uint8_t const*& p);
+    static std::uint64_t getVarint(std::uint8_t const*& p);
     void putVarint(std::uint64_t value);
-    std::uint64_t getVarint(std::size_t& pos) const;
+    // Makes room for the later checkpoints of a new block in the last chunk.
+    void startBlockRoom();
 
     std::vector<Block> m_blocks;
-    std::vector<std::uint8_t> m_data;
+    std::vector<std::vector<std::uint8_t>> m_chunks;
     std::size_t m_count = 0;
     Checkpoint m_last;
 };

@@ -152,7 +152,7 @@ public:
             return cellBytes + cols.size() * m_cellExtra + m_rowEnd.size();
         }
         std::size_t const cellCount = std::size_t(std::max(stored.size(), colCount));
-        return 2 * stored.byteCount() + cellCount * m_cellExtra + m_rowEnd.size();
+        return 2 * stored.bytes().size() + cellCount * m_cellExtra + m_rowEnd.size() + kPiece;
     }
 
     // Writes the line of a stored row at w, into room of rowBound bytes;
@@ -222,21 +222,43 @@ public:
     }
 
 private:
+    // The size of the pieces plainRow copies cells in.
+    static constexpr std::size_t kPiece = 16;
+
     // The first n cells of a row that needs no quotes, each followed by the
     // one-byte delimiter: the cells lie back to back in the row, so the line
     // is the row's bytes with a delimiter put in at every cell end.
+    //
+    // Cells are short, and a copy of a length known only at run time costs
+    // more than the bytes it moves: every cell goes in whole pieces of
+    // kPiece bytes instead, the last piece running past the cell's end into
+    // room the next cell or the line end then writes over (rowBound leaves
+    // kPiece bytes for the last one). Pieces never read past the row's own
+    // bytes: the last kPiece of them (a shorter row whole) are read from a
+    // copy with room behind it.
     char* plainRow(char* w, CellRow const& stored, int n) const
     {
         std::string_view const bytes = stored.bytes();
+        char const* const src = bytes.data();
+        std::size_t const total = bytes.size();
+        char tail[2 * kPiece] = {};
+        std::size_t const tailStart = total > kPiece ? total - kPiece : 0;
+        if (total >= kPiece)
+            std::memcpy(tail, src + tailStart, kPiece);
+        else if (total > 0)
+            std::memcpy(tail, src, total);
         char const delimiter = m_saveDelimiter[0];
         std::size_t begin = 0;
-        for (int c = 0; c < n; ++c) {
-            std::size_t const end = stored.cellEnd(c);
-            std::memcpy(w, bytes.data() + begin, end - begin);
-            w += end - begin;
+        stored.forEachCellEnd(n, [&](std::uint32_t end) {
+            char* const next = w + (end - begin);
+            for (std::size_t from = begin; from < end; from += kPiece, w += kPiece) {
+                char const* const piece = from + kPiece <= total ? src + from : tail + (from - tailStart);
+                std::memcpy(w, piece, kPiece);
+            }
+            w = next;
             *w++ = delimiter;
             begin = end;
-        }
+        });
         return w;
     }
 

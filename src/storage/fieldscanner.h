@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -9,6 +10,7 @@
 #include <QtCore/QtGlobal>
 
 #include "legacycharset.h"
+#include "stopmasks.h"
 #include "unitfinder.h"
 
 // The characters a read-only scan looks for, as code units of the file's
@@ -82,6 +84,8 @@ public:
             if (m_rs)
                 stops[n++] = 0x1E;
             m_fieldFinder.set(stops, n);
+            m_masks.set(stops, n, '"', m_quotes);
+            m_masks.setVector(keys.vector);
             if (m_delimiter.size() > 1) {
                 // A delimiter of several bytes is a token of its own, also
                 // inside a quoted field, and hides any quote within it.
@@ -182,6 +186,8 @@ public:
     {
         std::size_t p = 0;
         std::size_t length = 1;
+        // The marks of the last window belong to other bytes now.
+        m_maskBase = kNoMask;
         while (p < limit) {
             switch (m_state) {
             case State::ROW_START:
@@ -219,11 +225,17 @@ public:
             case State::IN_FIELD: {
                 if constexpr (sizeof(Unit) == 1) {
                     if (m_plainFields) {
-                        int const taken = takePlainFields(data, p, limit, base);
+                        int const taken = takePlainFields(data, p, count, limit, base);
                         if (taken < 0)
                             return -1;
                         if (taken == 0)
                             break;
+                        // On a CR or an RS: a line end, CR LF taken whole.
+                        classify(data, p, count, length);
+                        if (!endRow(base + qint64(p)))
+                            return -1;
+                        p += length;
+                        break;
                     }
                 }
                 p = scan(data, p, limit, false);
@@ -311,29 +323,89 @@ private:
 
     // With a one-byte delimiter, the unquoted fields of a row follow one
     // another in one loop, without going back through the machine for every
-    // field. Returns 1 at a line end (p on it, still in the field), 0 when
-    // the window ran out or the next field does not start with plain text
-    // (the state says which), -1 when the sink stopped.
-    int takePlainFields(char const* data, std::size_t& p, std::size_t limit, qint64 base)
+    // field; so do rows that end in LF and start with plain text. Returns 1
+    // at any other line end (p on it, still in the field), 0 when the window
+    // ran out or the next field does not start with plain text (the state
+    // says which), -1 when the sink stopped.
+    int takePlainFields(char const* data, std::size_t& p, std::size_t count, std::size_t limit, qint64 base)
     {
         auto const* bytes = reinterpret_cast<unsigned char const*>(data);
         for (;;) {
-            p = m_fieldFinder.find(data, p, limit);
+            p = nextStop(data, p, count, limit);
             if (p >= limit)
                 return 0;
-            if (bytes[p] != m_delimiterByte)
-                return 1;
+            if (bytes[p] != m_delimiterByte) {
+                if (bytes[p] != '\n')
+                    return 1;
+                // The steps of the machine for LF, the row start and the
+                // first field's start, in the same order.
+                if (!endRow(base + qint64(p)))
+                    return -1;
+                ++p;
+                if (p >= limit || startsNonPlainField(bytes, p))
+                    return 0;
+                if (m_row + 1 >= m_maxRows) {
+                    m_tooLarge = true;
+                    return -1;
+                }
+                ++m_row;
+                m_col = 0;
+                if (!m_sink.rowStart(base + qint64(p) - 1))
+                    return -1;
+                m_state = State::IN_FIELD;
+                m_sink.fieldStart(m_row, m_col, base + qint64(p));
+                continue;
+            }
             if (!m_sink.fieldEnd(m_row, m_col, base + qint64(p)))
                 return -1;
             if (!nextColumn())
                 return -1;
             ++p;
-            if (p >= limit || m_startStops[bytes[p]]) {
+            if (p >= limit || startsNonPlainField(bytes, p)) {
                 m_state = State::FIELD_START;
                 return 0;
             }
             m_sink.fieldStart(m_row, m_col, base + qint64(p));
         }
+    }
+
+    // The first stop (delimiter, CR, LF, RS) from p below limit, or limit.
+    // The stops of a block of 64 bytes are marked in one go and kept, so
+    // that the fields of a row go by counting bits: a field costs no compare
+    // of its own and no branch on its length. The last bytes of the data,
+    // short of a whole block, are searched as they come.
+    std::size_t nextStop(char const* data, std::size_t p, std::size_t count, std::size_t limit)
+    {
+        std::size_t block = p & ~(StopMasks::kBlock - 1);
+        for (;;) {
+            if (block + StopMasks::kBlock > count)
+                return m_fieldFinder.find(data, p, limit);
+            if (block != m_maskBase) {
+                std::uint64_t quotes = 0;
+                m_masks.block(data + block, m_stopBits, quotes);
+                m_startBits = m_stopBits | quotes;
+                m_maskBase = block;
+            }
+            std::uint64_t const bits = m_stopBits & (~std::uint64_t(0) << (p - block));
+            if (bits != 0) {
+                std::size_t const at = block + std::size_t(std::countr_zero(bits));
+                return at < limit ? at : limit;
+            }
+            block += StopMasks::kBlock;
+            p = block;
+            if (block >= limit)
+                return limit;
+        }
+    }
+
+    // Whether the byte at p ends a field or opens a quoted one, from the
+    // marks of its block where they are at hand.
+    bool startsNonPlainField(unsigned char const* bytes, std::size_t p) const
+    {
+        std::size_t const at = p - m_maskBase;
+        if (m_maskBase != kNoMask && at < StopMasks::kBlock)
+            return (m_startBits >> at) & 1;
+        return m_startStops[bytes[p]];
     }
 
     bool nextColumn()
@@ -435,6 +507,12 @@ private:
     UnitFinder<Unit> m_quotedFinder;
     bool m_plainFields = false;
     unsigned char m_delimiterByte = 0;
+    // The stops of the block of data at m_maskBase, for takePlainFields.
+    static constexpr std::size_t kNoMask = std::numeric_limits<std::size_t>::max();
+    StopMasks m_masks;
+    std::size_t m_maskBase = kNoMask;
+    std::uint64_t m_stopBits = 0;
+    std::uint64_t m_startBits = 0; // the stops and, where fields may be quoted, the quotes
     std::array<bool, 256> m_quotedStops {};
     std::array<bool, 256> m_shiftedFieldStops {};
     std::array<bool, 256> m_shiftedQuotedStops {};

@@ -187,6 +187,70 @@ private slots:
         QCOMPARE(decode(out, enc), expected);
     }
 
+    // Rows that need no quotes are written from their bytes in pieces of a
+    // fixed size: cells of every length around the piece size, rows shorter
+    // and longer than a piece, with and without trailing delimiters, come
+    // out as the cells joined by the delimiter, and a saved file is the
+    // lines joined.
+    void plainRows_data()
+    {
+        QTest::addColumn<QList<int>>("lengths"); // of the cells of one row
+        QTest::addColumn<bool>("trailing");
+        QList<QList<int>> const rows {
+            {0},         {1},      {15},           {16},      {17},      {1, 1, 1},
+            {15, 1},     {16, 16}, {31, 2, 0, 33}, {0, 0, 5}, {5, 0, 0}, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3},
+            {40, 1, 40}, {300, 2}, {70000, 1}};
+        for (QList<int> const& lengths : rows) {
+            QStringList names;
+            for (int n : lengths)
+                names << QString::number(n);
+            for (bool trailing : {true, false})
+                QTest::addRow("%s%s", qPrintable(names.join(QLatin1Char(' '))), trailing ? " trailing" : "")
+                    << lengths << trailing;
+        }
+    }
+
+    void plainRows()
+    {
+        QFETCH(QList<int>, lengths);
+        QFETCH(bool, trailing);
+        auto const pattern = [](int row, int col, int length) {
+            QByteArray cell;
+            for (int i = 0; i < length; ++i)
+                cell += char('a' + (row * 7 + col * 3 + i) % 26);
+            return cell;
+        };
+        // The same row three times: the lines must not run into each other.
+        QString const file = path(QStringLiteral("plain.csv"));
+        auto c = makeContainer(file, QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180,
+                               LineEndingType::UNIX, trailing);
+        QByteArray expectedFile;
+        for (int r = 0; r < 3; ++r) {
+            std::vector<std::vector<char>> row;
+            QList<QByteArray> cells;
+            for (int col = 0; col < lengths.size(); ++col) {
+                cells << pattern(r, col, lengths[col]);
+                row.push_back(bytes(cells.back()));
+            }
+            c->setRow(r, row);
+            if (!trailing) {
+                while (!cells.isEmpty() && cells.back().isEmpty())
+                    cells.removeLast();
+            }
+            QByteArray line;
+            for (qsizetype i = 0; i < cells.size(); ++i)
+                line += (i > 0 ? "," : "") + cells[i];
+            line += '\n';
+            std::vector<char> out;
+            c->getRowCSVString(out, r, GetRowColMaskType::ALL, {});
+            QCOMPARE(toBytes(out), line);
+            expectedFile += line;
+        }
+        c->resizeRows(3);
+        QVERIFY(c->saveCSV(false, false, {}, {}));
+        QCOMPARE(readFile(file), expectedFile);
+    }
+
     // A cell that ends with the first bytes of a delimiter of several
     // characters is quoted when the delimiter written after it would be found
     // earlier, and only then. In the legacy multi-byte encodings that test

@@ -3,6 +3,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "checkpointindex.h"
 #include "readonlydatacontainer.h"
 #include "storagetestutil.h"
 
@@ -38,6 +39,43 @@ QString unquoted(QString const& text)
             ++i;
     }
     return inner.replace(QLatin1String("\"\""), QLatin1String("\""));
+}
+
+// A file of many rows of mostly plain fields of every length up to 40, with
+// empty fields, quoted fields, fields that open with a quote, CR LF and RS
+// line ends among them: long enough that the indexer's blocks of 64 bytes
+// are whole, and cut across by windows of any size.
+QByteArray longPlainTable(QRandomGenerator& rng, int rows)
+{
+    QByteArray text;
+    for (int r = 0; r < rows; ++r) {
+        int const fields = 1 + int(rng.bounded(12));
+        for (int f = 0; f < fields; ++f) {
+            if (f > 0)
+                text += ',';
+            switch (rng.bounded(16)) {
+            case 0:
+                text += "\"q,\"\"x\"";
+                break;
+            case 1:
+                text += "\"\nline\"";
+                break;
+            case 2:
+                break; // empty
+            default: {
+                int const length = int(rng.bounded(41));
+                for (int i = 0; i < length; ++i)
+                    text += char('a' + (r + f + i) % 26);
+                if (rng.bounded(20) == 0)
+                    text += '"'; // a quote inside a plain field is text
+                break;
+            }
+            }
+        }
+        int const end = int(rng.bounded(20));
+        text += end == 0 ? QByteArray("\r\n") : end == 1 ? QByteArray("\x1e") : QByteArray("\n");
+    }
+    return text;
 }
 
 QString randomTable(QRandomGenerator& rng, QString const& delimiter)
@@ -79,6 +117,9 @@ private slots:
     void progressReports();
     void cancelDuringCounting();
     void chunkBoundaries();
+    void longFilesAgreeWithEditable_data();
+    void longFilesAgreeWithEditable();
+    void checkpointIndexAcrossChunks();
     void lineLimits_data();
     void lineLimits();
 
@@ -588,6 +629,89 @@ void TestReadOnly::chunkBoundaries()
         QCOMPARE(toBytes(c->getValue(1, 1, false)), QByteArray("g||h"));
         QCOMPARE(toBytes(c->getValue(2, 1, false)), QByteArray("kl"));
     }
+}
+
+void TestReadOnly::longFilesAgreeWithEditable_data()
+{
+    QTest::addColumn<int>("chunk");
+    QTest::addColumn<bool>("vector");
+    for (int chunk : {0, 64, 100, 4096}) {
+        for (bool vector : {true, false})
+            QTest::addRow("chunk %d, %s", chunk, vector ? "vector" : "portable") << chunk << vector;
+    }
+}
+
+// Files of thousands of rows, indexed in windows of several sizes and by the
+// vector and the portable scan, read back as the editable container reads
+// them, cell by cell and a whole column at once.
+void TestReadOnly::longFilesAgreeWithEditable()
+{
+    QFETCH(int, chunk);
+    QFETCH(bool, vector);
+    QRandomGenerator rng(quint32(7 + chunk));
+    QByteArray const content = longPlainTable(rng, 3000);
+    QString const file = path(QStringLiteral("long.csv"));
+    QVERIFY(writeFile(file, content));
+    auto editable = makeContainer(file);
+    QVERIFY(editable->loadCSV());
+    auto readOnly = makeReadOnly(file);
+    if (chunk > 0)
+        readOnly->setReadChunkSize(chunk);
+    readOnly->setVectorScan(vector);
+    QVERIFY(readOnly->loadCSV());
+    QCOMPARE(readOnly->numRows(), editable->numRows());
+    QCOMPARE(readOnly->numCols(), editable->numCols());
+    for (int r = 0; r < editable->numRows(); ++r) {
+        for (int c = 0; c < editable->numCols(); ++c) {
+            std::vector<char> const got = readOnly->getValue(r, c, false);
+            std::vector<char> const expected = editable->getValue(r, c, false);
+            if (got != expected)
+                qWarning() << "cell" << r << c;
+            QCOMPARE(toBytes(got), toBytes(expected));
+        }
+    }
+    std::vector<std::vector<char>> col;
+    readOnly->getCol(col, 1, false, GetRowColMaskType::ALL, {});
+    QCOMPARE(int(col.size()), editable->numRows());
+    for (int r = 0; r < editable->numRows(); ++r)
+        QCOMPARE(toBytes(col[std::size_t(r)]), toBytes(editable->getValue(r, 1, false)));
+}
+
+// An index of more checkpoints than one chunk of its packed bytes holds,
+// with steps of every size: every lookup gives what a plain list gives.
+void TestReadOnly::checkpointIndexAcrossChunks()
+{
+    QRandomGenerator rng(11);
+    CheckpointIndex index;
+    std::vector<CheckpointIndex::Checkpoint> plain;
+    CheckpointIndex::Checkpoint c;
+    for (int k = 0; k < 1000000; ++k) {
+        // Large steps now and then make varints of many bytes.
+        int const rowStep = rng.bounded(8) == 0 ? int(rng.bounded(2000)) : int(rng.bounded(3));
+        c.row += rowStep;
+        c.col = rowStep > 0 ? int(rng.bounded(40)) : c.col + 1 + int(rng.bounded(20));
+        c.offset += 1 + qint64(rng.bounded(rng.bounded(4) == 0 ? 1u << 30 : 200u));
+        index.append(c);
+        plain.push_back(c);
+    }
+    index.squeeze();
+    QVERIFY(index.memoryBytes() > std::size_t(3 * 1024 * 1024)); // several chunks
+    auto same = [](CheckpointIndex::Checkpoint const& a, CheckpointIndex::Checkpoint const& b) {
+        return a.row == b.row && a.col == b.col && a.offset == b.offset;
+    };
+    std::vector<CheckpointIndex::Checkpoint> const all = index.toVector();
+    QCOMPARE(all.size(), plain.size());
+    QVERIFY(std::equal(all.begin(), all.end(), plain.begin(), same));
+    for (int i = 0; i < 5000; ++i) {
+        std::size_t const k = rng.bounded(quint32(plain.size()));
+        QVERIFY(same(index.at(k), plain[k]));
+        QCOMPARE(index.lastAtOrBefore(plain[k].row, plain[k].col), k);
+        QCOMPARE(index.firstAtOrAfterOffset(plain[k].offset), k);
+        if (k > 0 && plain[k - 1].offset + 1 < plain[k].offset)
+            QCOMPARE(index.firstAtOrAfterOffset(plain[k - 1].offset + 1), k);
+    }
+    QCOMPARE(index.firstAtOrAfterOffset(plain.back().offset + 1), plain.size());
+    QCOMPARE(index.lastAtOrBefore(-1, 0), CheckpointIndex::npos);
 }
 
 // A file with more rows, or a row with more fields, than a table can number
