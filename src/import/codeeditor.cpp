@@ -286,7 +286,7 @@ void CodeEditor::setPlainText(QString const& text)
 {
     m_pendingText.clear();
     m_textPending = false;
-    replaceText(text);
+    replaceText(text, wrapModeFor(text));
 }
 
 // A long line is laid out whole each time the width of the view changes,
@@ -303,6 +303,7 @@ void CodeEditor::setPlainTextWhenShown(QString const& text)
     if (!document()->isEmpty())
         QPlainTextEdit::clear();
     m_pendingText = text;
+    m_pendingWrapMode = wrapModeFor(text);
     m_textPending = true;
 }
 
@@ -326,12 +327,22 @@ void CodeEditor::takeInPendingText()
         return;
     QString const text = std::exchange(m_pendingText, QString());
     m_textPending = false;
-    replaceText(text);
+    // A long text needs the vertical scroll bar: shown first, it does not
+    // narrow the view after the text is laid out, which would lay it out
+    // again in this turn. The wrap mode was chosen as the text came.
+    Qt::ScrollBarPolicy const policy = verticalScrollBarPolicy();
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    replaceText(text, m_pendingWrapMode);
+    setVerticalScrollBarPolicy(policy);
 }
 
-void CodeEditor::replaceText(QString const& text)
+QTextOption::WrapMode CodeEditor::wrapModeFor(QString const& text) const
 {
-    QTextOption::WrapMode const mode = hasLongUnbreakableStretch(text) ? QTextOption::WrapAnywhere : m_wordWrapMode;
+    return hasLongUnbreakableStretch(text) ? QTextOption::WrapAnywhere : m_wordWrapMode;
+}
+
+void CodeEditor::replaceText(QString const& text, QTextOption::WrapMode mode)
+{
     if (mode != wordWrapMode()) {
         // Without the old text, which the new mode would wrap anew first.
         QPlainTextEdit::clear();

@@ -117,8 +117,10 @@ private slots:
 
 private:
     void setUpEditor();
-    // Replaces the document's text now (see setPlainText).
-    void replaceText(QString const& text);
+    // The wrap mode for the text (see setPlainText).
+    QTextOption::WrapMode wrapModeFor(QString const& text) const;
+    // Replaces the document's text now, wrapped in mode.
+    void replaceText(QString const& text, QTextOption::WrapMode mode);
     void takeInPendingText();
     void initFont();
     void performConnections();
@@ -152,6 +154,7 @@ private:
     // A long text given while hidden, not yet in the document.
     QString m_pendingText;
     bool m_textPending = false;
+    QTextOption::WrapMode m_pendingWrapMode = QTextOption::WrapAtWordBoundaryOrAnywhere;
     // A copy of the whole text (block separators as U+2029) for bracket scans
     // that reach far; dropped on every change.
     QString m_textSnapshot;

@@ -315,6 +315,9 @@ private slots:
         layout->addWidget(page);
         QTRY_COMPARE(preview->document()->toPlainText(), text);
         QCOMPARE(preview->toPlainText(), text);
+        // The scroll bar shown while the text was taken in follows the text
+        // again.
+        QCOMPARE(preview->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         preview->selectAll();
         QCOMPARE(preview->textCursor().selection().toPlainText(), text);
         QTextBlock const first = preview->document()->firstBlock();
