@@ -1,6 +1,7 @@
 #include "codeeditor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
@@ -69,6 +70,11 @@ bool hasLongUnbreakableStretch(QString const& text)
     }
     return false;
 }
+
+// A text longer than this is coloured in a turn of the event loop of its own
+// and, given to a hidden editor, waits until the editor is shown (see
+// setPlainTextWhenShown).
+constexpr qsizetype kLongText = 65536;
 
 // At most this many occurrences of a selected word are highlighted.
 constexpr int kMaxOccurrenceHighlights = 512;
@@ -278,13 +284,80 @@ void CodeEditor::performConnections()
 
 void CodeEditor::setPlainText(QString const& text)
 {
-    QTextOption::WrapMode const mode = hasLongUnbreakableStretch(text) ? QTextOption::WrapAnywhere : m_wordWrapMode;
+    m_pendingText.clear();
+    m_textPending = false;
+    replaceText(text, wrapModeFor(text));
+}
+
+// A long line is laid out whole each time the width of the view changes,
+// and a page that is being built changes it several times before it shows
+// (the gutter, the layout of the page, the window): a minified document of
+// half a million characters would keep the window from answering input for
+// that many layouts in a row.
+void CodeEditor::setPlainTextWhenShown(QString const& text)
+{
+    if (isVisible() || text.size() <= kLongText) {
+        setPlainText(text);
+        return;
+    }
+    if (!document()->isEmpty())
+        QPlainTextEdit::clear();
+    m_pendingText = text;
+    m_pendingWrapMode = wrapModeFor(text);
+    m_textPending = true;
+}
+
+QString CodeEditor::toPlainText() const
+{
+    return m_textPending ? m_pendingText : QPlainTextEdit::toPlainText();
+}
+
+void CodeEditor::showEvent(QShowEvent* event)
+{
+    QPlainTextEdit::showEvent(event);
+    // After the layout requests that showing posted, so that the text is
+    // laid out at the width the view settles on.
+    if (m_textPending)
+        QTimer::singleShot(0, this, &CodeEditor::takeInPendingText);
+}
+
+void CodeEditor::takeInPendingText()
+{
+    if (!m_textPending)
+        return;
+    QString const text = std::exchange(m_pendingText, QString());
+    m_textPending = false;
+    // A long text needs the vertical scroll bar: shown first, it does not
+    // narrow the view after the text is laid out, which would lay it out
+    // again in this turn. The wrap mode was chosen as the text came.
+    Qt::ScrollBarPolicy const policy = verticalScrollBarPolicy();
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    replaceText(text, m_pendingWrapMode);
+    setVerticalScrollBarPolicy(policy);
+}
+
+QTextOption::WrapMode CodeEditor::wrapModeFor(QString const& text) const
+{
+    return hasLongUnbreakableStretch(text) ? QTextOption::WrapAnywhere : m_wordWrapMode;
+}
+
+void CodeEditor::replaceText(QString const& text, QTextOption::WrapMode mode)
+{
     if (mode != wordWrapMode()) {
         // Without the old text, which the new mode would wrap anew first.
         QPlainTextEdit::clear();
         setWordWrapMode(mode);
     }
+    if (!m_highlighter || text.size() <= kLongText) {
+        QPlainTextEdit::setPlainText(text);
+        return;
+    }
+    // Laid out plain first, coloured in the next turn of the event loop
+    // (attaching the highlighter again asks for that): each of the two
+    // layouts of the long line then has a turn of its own.
+    m_highlighter->setDocument(nullptr);
     QPlainTextEdit::setPlainText(text);
+    m_highlighter->setDocument(document());
 }
 
 void CodeEditor::propagateSettings(Settings const& settings)

@@ -41,7 +41,16 @@ public:
     // document of nested brackets) is wrapped anywhere: the toolkit's
     // word-boundary wrapping looks for the stretch's end again on every line
     // it wraps, which costs seconds for such a text.
+    // A long text is laid out plain at once and coloured by the highlighter
+    // in a later turn of the event loop.
     void setPlainText(QString const& text);
+    // As setPlainText, but a long text given while the editor is hidden (a
+    // page that is being built) is taken in only once the editor shows, in a
+    // turn of the event loop of its own: it is then laid out once, at the
+    // width the editor shows with. Until then the document is empty.
+    void setPlainTextWhenShown(QString const& text);
+    // The text, also one still waiting to be taken in.
+    QString toPlainText() const;
 
     // Only the theme follows the settings.
     void propagateSettings(Settings const& settings);
@@ -93,6 +102,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void insertFromMimeData(QMimeData const* source) override;
@@ -107,6 +117,11 @@ private slots:
 
 private:
     void setUpEditor();
+    // The wrap mode for the text (see setPlainText).
+    QTextOption::WrapMode wrapModeFor(QString const& text) const;
+    // Replaces the document's text now, wrapped in mode.
+    void replaceText(QString const& text, QTextOption::WrapMode mode);
+    void takeInPendingText();
     void initFont();
     void performConnections();
     void highlightCurrentLine(QList<QTextEdit::ExtraSelection>& extraSelection);
@@ -136,6 +151,10 @@ private:
     QString m_tabReplace = QString(4, QLatin1Char(' '));
     // The wrap mode of ordinary texts (see setPlainText).
     QTextOption::WrapMode m_wordWrapMode = QTextOption::WrapAtWordBoundaryOrAnywhere;
+    // A long text given while hidden, not yet in the document.
+    QString m_pendingText;
+    bool m_textPending = false;
+    QTextOption::WrapMode m_pendingWrapMode = QTextOption::WrapAtWordBoundaryOrAnywhere;
     // A copy of the whole text (block separators as U+2029) for bracket scans
     // that reach far; dropped on every change.
     QString m_textSnapshot;

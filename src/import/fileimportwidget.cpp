@@ -99,7 +99,7 @@ void FileImportWidget::setup()
 
     m_preview = new CodeEditor(settings, file.file_type);
     m_preview->setReadOnly(true);
-    m_preview->setPlainText(previewText(file.contents, truncated));
+    m_preview->setPlainTextWhenShown(previewText(file.contents, truncated));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

@@ -26,6 +26,17 @@ public:
     using CodeEditor::insertFromMimeData;
 };
 
+// A minified JSON document of records on one line, of at least length
+// characters.
+QString minifiedRecords(int length)
+{
+    QString text = QStringLiteral("[");
+    for (int i = 0; text.size() < length; ++i)
+        text += QStringLiteral(R"({"id":%1,"name":"name %1","ok":true,"tags":["a","b"],"note":null},)").arg(i);
+    text.back() = QLatin1Char(']');
+    return text;
+}
+
 SyntaxStyle const* schemeOf(CodeEditor const& editor)
 {
     return editor.findChild<LineNumberArea*>()->syntaxStyle();
@@ -144,6 +155,7 @@ private slots:
     void occurrencesInLongWrappedLine();
     void longLinesWrapAsWords_data();
     void longLinesWrapAsWords();
+    void longTextColouredInNextTurn();
     void occurrencesArePainted_data();
     void occurrencesArePainted();
     void readOnlyKeysChangeNothing_data();
@@ -547,6 +559,32 @@ void TestCodeEditor::longLinesWrapAsWords()
          expected = expected.next(), block = block.next())
         QCOMPARE(lineStarts(editor, block), lineStarts(plain, expected));
     QVERIFY(lineStarts(editor, editor.document()->begin()).size() >= (text.size() > 1000 ? 100 : 1));
+}
+
+// The long line of a shown editor is laid out plain as it is set, then
+// coloured in a later turn of the event loop, so that no one turn lays it
+// out twice; the colours are those the highlighter gives the whole text.
+void TestCodeEditor::longTextColouredInNextTurn()
+{
+    Settings settings;
+    CodeEditor editor(settings, FileType::JSON);
+    editor.setReadOnly(true);
+    showEditor(editor);
+    QString const text = minifiedRecords(100000);
+    editor.setPlainText(text);
+    QTextBlock const block = editor.document()->firstBlock();
+    QVERIFY(block.layout()->formats().isEmpty());
+    QTRY_VERIFY(!block.layout()->formats().isEmpty());
+
+    QTextDocument document;
+    document.setPlainText(text);
+    JSONHighlighter highlighter;
+    highlighter.setSyntaxStyle(const_cast<SyntaxStyle*>(schemeOf(editor)));
+    highlighter.setDocument(&document);
+    highlighter.rehighlight();
+    QList<QTextLayout::FormatRange> const expected = document.firstBlock().layout()->formats();
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(block.layout()->formats(), expected);
 }
 
 void TestCodeEditor::occurrencesArePainted_data()

@@ -12,12 +12,16 @@
 #include <unistd.h>
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocumentFragment>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
 
 #include "codeeditor.h"
 #include "fileimportwidget.h"
@@ -267,6 +271,65 @@ private slots:
                                   Settings(), truncated);
             QCOMPARE(page.preview()->toPlainText(), preview);
         }
+    }
+
+    void longPreviewWhenShown_data()
+    {
+        auto minified = [](int length) {
+            QString text = QStringLiteral("[");
+            for (int i = 0; text.size() < length; ++i)
+                text += QStringLiteral(R"({"id":%1,"name":"name %1","ok":true,"tags":["a","b"],"note":null},)").arg(i);
+            text.back() = QLatin1Char(']');
+            return text;
+        };
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("waits");
+        QTest::addColumn<bool>("coloured");
+        QTest::newRow("minified document") << minified(100000) << true << true;
+        QTest::newRow("nested brackets") << QString(50000, QLatin1Char('[')) + QString(50000, QLatin1Char(']')) << true
+                                         << false;
+        QTest::newRow("lines") << QString(minified(30000) + QLatin1Char('\n')).repeated(3) << true << true;
+        QTest::newRow("short") << minified(1000) << false << true;
+    }
+    // A long document is laid out in the preview only once the page shows,
+    // at the width the preview shows with, not at each width the page passes
+    // through while it is built; until then the preview answers with the
+    // text, and once shown it holds, selects and colours the whole of it.
+    void longPreviewWhenShown()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, waits);
+        QFETCH(bool, coloured);
+        QWidget window;
+        window.resize(1000, 700);
+        auto* layout = new QVBoxLayout(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* page = new FileImportWidget(sourceOf(FileType::JSON, SourceType::CLIPBOARD, QString(), text), "/o/c.csv",
+                                          Settings(), false);
+        CodeEditor* const preview = page->preview();
+        QCOMPARE(preview->toPlainText(), text);
+        // Nothing to lay out yet.
+        QCOMPARE(preview->document()->isEmpty(), waits);
+
+        layout->addWidget(page);
+        QTRY_COMPARE(preview->document()->toPlainText(), text);
+        QCOMPARE(preview->toPlainText(), text);
+        // The scroll bar shown while the text was taken in follows the text
+        // again.
+        QCOMPARE(preview->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        preview->selectAll();
+        QCOMPARE(preview->textCursor().selection().toPlainText(), text);
+        QTextBlock const first = preview->document()->firstBlock();
+        if (coloured)
+            QTRY_VERIFY(!first.layout()->formats().isEmpty());
+        if (!waits)
+            return;
+        // Laid out at the width it shows with: nothing past its right edge.
+        preview->document()->documentLayout()->blockBoundingRect(first);
+        QVERIFY(first.layout()->lineCount() > 1);
+        for (int line = 0; line < first.layout()->lineCount(); ++line)
+            QVERIFY(first.layout()->lineAt(line).naturalTextWidth() <= preview->viewport()->width());
     }
 
     void emptyPage()
