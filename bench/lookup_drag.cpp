@@ -17,6 +17,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
+#include "../tests/common/modeltestaccess.h"
 #include "benchwindow.h"
 #include "launcher.h"
 #include "mainwindow.h"
@@ -60,7 +61,7 @@ int main(int argc, char** argv)
 
     int const rows = model->rowCountModel();
     int const cols = model->columnCountModel();
-    model->pendingAnchorCorner = Range(0, 1, RangeIndexType::MODEL);
+    access(*model).pendingAnchorCorner() = Range(0, 1, RangeIndexType::MODEL);
     qint64 slowest_ns = 0;
     qint64 slowest_with_selection_ns = 0;
     qint64 total_ns = 0;
@@ -75,7 +76,7 @@ int main(int argc, char** argv)
         for (int col = 1; col <= last; ++col)
             selection.emplace_back(col, RangeType::COLUMN, RangeIndexType::MODEL);
         model->setSelection(selection, false);
-        model->pendingMovingCorner = Range(rows - 1, last, RangeIndexType::MODEL);
+        access(*model).pendingMovingCorner() = Range(rows - 1, last, RangeIndexType::MODEL);
         QElapsedTimer one;
         one.start();
         window.onSelectionExpanding(view);

@@ -57,12 +57,12 @@ int locationModelColOfRaw(TableModel const* model, long long raw)
 
 int locationModelRowOfUser(TableModel const* model, int user)
 {
-    return locationModelRowOfRaw(model, (long long)user - model->firstRowIndex);
+    return locationModelRowOfRaw(model, (long long)user - model->getFirstRowIndex());
 }
 
 int locationModelColOfUser(TableModel const* model, int user)
 {
-    return locationModelColOfRaw(model, (long long)user - model->firstColIndex);
+    return locationModelColOfRaw(model, (long long)user - model->getFirstColIndex());
 }
 
 // The model row of a typed row, or the prompt's fallback.
@@ -436,7 +436,7 @@ QString MainWindow::cellDataToString(Range range) const
     Range const user = model->getUserRange(range);
     if (!locationLetters(settings))
         return QStringLiteral("Column %1").arg(user.col);
-    int const model_col = locationModelColOfRaw(model, (long long)user.col - model->firstColIndex);
+    int const model_col = locationModelColOfRaw(model, (long long)user.col - model->getFirstColIndex());
     return QStringLiteral("Column %1").arg(Utilities::convertNumberToLetters(model_col));
 }
 

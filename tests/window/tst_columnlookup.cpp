@@ -11,6 +11,7 @@
 #include <QtWidgets/QLineEdit>
 
 #include "launcher.h"
+#include "modeltestaccess.h"
 #include "optionlistwidget.h"
 #include "optionwidget.h"
 #include "prevoptionwidget.h"
@@ -117,7 +118,7 @@ struct LookupFixture {
     static QList<int> highlightedRawCols(TableView* table)
     {
         QList<int> cols;
-        for (Range const& range : table->getModel()->highlighted_ranges)
+        for (Range const& range : access(*table->getModel()).highlighted_ranges())
             cols << range.col;
         return cols;
     }
@@ -606,10 +607,10 @@ void TestColumnLookup::valueStepDragRewritesEditor()
 
     TableModel* model = f.source->getModel();
     f.selectCell(f.source, 1, 1);
-    model->pendingAnchorCorner = Range(1, 1, RangeIndexType::MODEL);
+    access(*model).pendingAnchorCorner() = Range(1, 1, RangeIndexType::MODEL);
     QStringList seen;
     for (int last = 1; last <= 3; ++last) {
-        model->pendingMovingCorner = Range(3, last, RangeIndexType::MODEL);
+        access(*model).pendingMovingCorner() = Range(3, last, RangeIndexType::MODEL);
         emit f.source->selectionExpandingSignal(f.source);
         seen << f.editorText();
         QVERIFY(f.editorAllSelected());
@@ -617,8 +618,8 @@ void TestColumnLookup::valueStepDragRewritesEditor()
     QCOMPARE(seen, editor_texts);
     QCOMPARE(f.feedback(), feedback);
     QCOMPARE(LookupFixture::highlightedRawCols(f.source), (QList<int> {1, 2, 3}));
-    model->pendingAnchorCorner = Range(-1, -1, RangeIndexType::MODEL);
-    model->pendingMovingCorner = Range(-1, -1, RangeIndexType::MODEL);
+    access(*model).pendingAnchorCorner() = Range(-1, -1, RangeIndexType::MODEL);
+    access(*model).pendingMovingCorner() = Range(-1, -1, RangeIndexType::MODEL);
     // What the drag wrote reads back as the same columns.
     QVERIFY(f.answer(f.editorText()));
     std::vector<int> const& cols = f.window.column_lookup.lookup_from_value_cols;
@@ -657,7 +658,7 @@ void TestColumnLookup::destinationRunFollowsTyping()
     QCOMPARE(LookupFixture::highlightedRawCols(f.destination), (QList<int> {5, 6, 7}));
     QCOMPARE(f.feedback(), QStringLiteral("Columns 5-7"));
     QVERIFY(!f.window.onColumnLookupToValueColPromptEdited(QStringLiteral("x")));
-    QVERIFY(f.destination->getModel()->highlighted_ranges.empty());
+    QVERIFY(access(*f.destination->getModel()).highlighted_ranges().empty());
     QCOMPARE(f.feedback(), QStringLiteral("Columns 5-7"));
     // The main cell's run when the editor is emptied.
     f.selectCell(f.destination, 1, 2);
@@ -676,12 +677,12 @@ void TestColumnLookup::selectionInOtherTableChangesNothing()
     QVERIFY(f.answer(f.source_path));
     f.edit(QStringLiteral("2"));
     f.selectCell(f.destination, 1, 1);
-    f.destination->getModel()->pendingAnchorCorner = Range(1, 0, RangeIndexType::MODEL);
-    f.destination->getModel()->pendingMovingCorner = Range(1, 2, RangeIndexType::MODEL);
+    access(*f.destination->getModel()).pendingAnchorCorner() = Range(1, 0, RangeIndexType::MODEL);
+    access(*f.destination->getModel()).pendingMovingCorner() = Range(1, 2, RangeIndexType::MODEL);
     f.window.lookupHighlightSelection(f.destination);
     f.window.onSelectionExpanding(f.destination);
     QCOMPARE(f.editorText(), QStringLiteral("2"));
-    QVERIFY(f.destination->getModel()->highlighted_ranges.empty());
+    QVERIFY(access(*f.destination->getModel()).highlighted_ranges().empty());
     QCOMPARE(LookupFixture::highlightedRawCols(f.source), QList<int> {2});
 }
 
@@ -694,10 +695,10 @@ void TestColumnLookup::escapeEndsFeedback()
     QVERIFY(f.answer(f.source_path));
     QVERIFY(f.answer(QStringLiteral("0")));
     QCOMPARE(f.title(), kStep3);
-    QVERIFY(!f.source->getModel()->highlighted_ranges.empty());
+    QVERIFY(!access(*f.source->getModel()).highlighted_ranges().empty());
     QPointer<Launcher> step3 = f.window.launcher;
     QVERIFY(f.window.closeLauncher());
-    QVERIFY(f.source->getModel()->highlighted_ranges.empty());
+    QVERIFY(access(*f.source->getModel()).highlighted_ranges().empty());
     QVERIFY(!f.window.column_lookup.anyStepActive());
     QString const text_after_escape = step3 ? step3->getPromptEditor()->text() : QString();
     // Before and after the launcher's deletion, a selection or a drag writes
@@ -709,11 +710,11 @@ void TestColumnLookup::escapeEndsFeedback()
     f.deleteLaterNow();
     QVERIFY(!step3);
     QVERIFY(!f.window.launcher);
-    f.source->getModel()->pendingAnchorCorner = Range(0, 0, RangeIndexType::MODEL);
-    f.source->getModel()->pendingMovingCorner = Range(0, 3, RangeIndexType::MODEL);
+    access(*f.source->getModel()).pendingAnchorCorner() = Range(0, 0, RangeIndexType::MODEL);
+    access(*f.source->getModel()).pendingMovingCorner() = Range(0, 3, RangeIndexType::MODEL);
     f.window.onSelectionExpanding(f.source);
     f.selectCell(f.source, 1, 1);
-    QVERIFY(f.source->getModel()->highlighted_ranges.empty());
+    QVERIFY(access(*f.source->getModel()).highlighted_ranges().empty());
 }
 
 void TestColumnLookup::otherPromptEndsFeedback()

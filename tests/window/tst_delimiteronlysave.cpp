@@ -5,6 +5,7 @@
 #include <QtWidgets/QLineEdit>
 
 #include "launcher.h"
+#include "modeltestaccess.h"
 #include "paneview.h"
 #include "savetestutil.h"
 #include "windowtestutil.h"
@@ -262,7 +263,7 @@ void TestDelimiterOnlySave::changeDuringSaveAs()
     const QByteArray written = readFile(target);
     QVERIFY2(written.startsWith("\"a\nb\",\"c\""), written.constData());
     QCOMPARE(table->getParsingStandard(), ParsingStandard::ALL_QUOTES);
-    QVERIFY(table->getModel()->parsingStandardChangedByCommand);
+    QVERIFY(access(*table->getModel()).parsingStandardChangedByCommand());
     QCOMPARE(MainWindow::filepathOfTable(table), target);
     QVERIFY(has(window->window_context, Context::FILE_BACKED));
 }

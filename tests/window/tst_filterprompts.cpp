@@ -6,6 +6,7 @@
 
 #include "filterdata.h"
 #include "launcher.h"
+#include "modeltestaccess.h"
 #include "optionlistwidget.h"
 #include "optionwidget.h"
 #include "prevoptionwidget.h"
@@ -110,7 +111,7 @@ struct FilterPromptsFixture {
     // The highlighted raw range, or an invalid one.
     Range highlighted() const
     {
-        return model->highlighted_ranges.size() == 1 ? model->highlighted_ranges.front() : Range();
+        return access(*model).highlighted_ranges().size() == 1 ? access(*model).highlighted_ranges().front() : Range();
     }
 
     MainWindow window;
@@ -242,7 +243,7 @@ void TestFilterPrompts::addFilter()
 
     if (line == QLatin1String("none")) {
         QVERIFY(!f.window.onAddFilterPromptReceived(text));
-        QVERIFY(f.model->highlighted_ranges.empty());
+        QVERIFY(access(*f.model).highlighted_ranges().empty());
         return;
     }
     f.enter();
@@ -252,7 +253,7 @@ void TestFilterPrompts::addFilter()
     QCOMPARE(f.stepRows(), QStringList {QStringLiteral("Column or Row to Filter: | ") + title.mid(16).chopped(1)});
     f.answer(QStringLiteral("abc"));
     QCOMPARE(f.filters(), QStringList {line + QStringLiteral(": abc")});
-    QVERIFY(f.model->highlighted_ranges.empty());
+    QVERIFY(access(*f.model).highlighted_ranges().empty());
     QVERIFY(f.stepRows().isEmpty());
     QCOMPARE(f.table->getUndoStack()->count(), 1);
     // The option names the line as the step's title did.
@@ -363,7 +364,7 @@ void TestFilterPrompts::withoutFiltersOnlyAddNew()
     QVERIFY(f.window.onViewEditFiltersPrompt());
     QCOMPARE(f.title(), QStringLiteral("Edit Filter:"));
     QCOMPARE(f.options(), QStringList {QStringLiteral("Add new filter")});
-    QVERIFY(f.model->highlighted_ranges.empty());
+    QVERIFY(access(*f.model).highlighted_ranges().empty());
     f.enter();
     QCOMPARE(f.title(), QStringLiteral("Column or Row to Filter:"));
     QVERIFY(f.stepRows().isEmpty());
@@ -384,7 +385,7 @@ void TestFilterPrompts::clearFilterTwice()
     Launcher const* last = f.window.launcher;
     f.enter();
     QVERIFY(f.filters().isEmpty());
-    QVERIFY(f.model->highlighted_ranges.empty());
+    QVERIFY(access(*f.model).highlighted_ranges().empty());
     // No new list is posed.
     QVERIFY(!f.window.launcher || f.window.launcher == last);
     QCOMPARE(f.table->getUndoStack()->count(), 4);
@@ -411,7 +412,7 @@ void TestFilterPrompts::unmatchedEditAnswerEndsTheChain()
     f.answer(QStringLiteral("qqqqzzzz"));
     // The launcher sent the empty text: nothing is posed, nothing stays lit.
     QVERIFY(!f.window.launcher || f.window.launcher == list);
-    QVERIFY(f.model->highlighted_ranges.empty());
+    QVERIFY(access(*f.model).highlighted_ranges().empty());
     QVERIFY(f.stepRows().isEmpty());
     QVERIFY(!f.window.onViewEditFiltersPromptReceived(QString()));
     QCOMPARE(f.filters(), QStringList {QStringLiteral("ROW 5: e")});

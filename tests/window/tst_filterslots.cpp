@@ -6,6 +6,7 @@
 
 #include "filterdata.h"
 #include "launcher.h"
+#include "modeltestaccess.h"
 #include "windowtestutil.h"
 
 // The command slots of filtering, hiding and showing, sorting, the analysis
@@ -70,7 +71,10 @@ struct FilterSlotsFixture {
         return true;
     }
     QStringList cells() const { return FilledModel::rawCells(*model); }
-    QList<int> hiddenRows() const { return QList<int>(model->hidden_rows.begin(), model->hidden_rows.end()); }
+    QList<int> hiddenRows() const
+    {
+        return QList<int>(access(*model).hidden_rows().begin(), access(*model).hidden_rows().end());
+    }
     bool invoke(QByteArray const& slot, QString const& path = QString())
     {
         bool result = false;

@@ -13,6 +13,7 @@
 #include "findreplacewidget.h"
 #include "findresultswidget.h"
 #include "lineedit.h"
+#include "modeltestaccess.h"
 #include "recordcomparators.h"
 #include "savetestutil.h"
 #include "windowtestutil.h"
@@ -458,7 +459,7 @@ void TestFindReplace::closingTheBar()
     QVERIFY(!WindowTest::has(window->window_context, Context::FIND_REPLACE));
     QVERIFY(!WindowTest::has(window->window_context, Context::FIND_MODE));
     QCOMPARE(table->getFindReplaceQuery().mode, int(FindReplaceQuery::NO_QUERY));
-    QCOMPARE(table->getModel()->find_replace_query.mode, int(FindReplaceQuery::NO_QUERY));
+    QCOMPARE(access(*table->getModel()).find_replace_query().mode, int(FindReplaceQuery::NO_QUERY));
     QTRY_VERIFY(table->hasFocus());
     // The last step's text survives the bar.
     QVERIFY(window->commandFindPrompt());

@@ -24,6 +24,7 @@
 #include "tablemodel.h"
 #include "testutil.h"
 #include "windowtestutil.h"
+#include "modeltestaccess.h"
 
 using WindowTest::addTable;
 
@@ -552,7 +553,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QTRY_VERIFY(!window.isActiveWindow());
         QTRY_VERIFY(!model->isMousePressed());
-        QCOMPARE(model->pendingAnchorCorner.row, -1);
+        QCOMPARE(access(*model).pendingAnchorCorner().row, -1);
         QVERIFY(model->isCellSelected(3, 2));
         // Losing the activation is not a focus change to report.
         QCOMPARE(focus_spy.count(), 0);

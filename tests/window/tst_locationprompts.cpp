@@ -7,6 +7,7 @@
 
 #include "filterdata.h"
 #include "launcher.h"
+#include "modeltestaccess.h"
 #include "prompttestutil.h"
 #include "windowtestutil.h"
 
@@ -181,7 +182,7 @@ void TestLocationPrompts::goToCell()
 
     QVERIFY(f.window.onGoToCellPrompt());
     QCOMPARE(f.feedback(), QStringLiteral("(No cell selected)"));
-    QVERIFY(f.model->highlighted_ranges.empty());
+    QVERIFY(access(*f.model).highlighted_ranges().empty());
     f.type(text);
     QCOMPARE(f.feedback(), feedback);
     RangeVector const shown = f.table->getCellBorderRanges();
@@ -195,7 +196,7 @@ void TestLocationPrompts::goToCell()
     f.enter();
     QCOMPARE(f.model->mainCell.row, row);
     QCOMPARE(f.model->mainCell.col, col);
-    QVERIFY(f.model->highlighted_ranges.empty());
+    QVERIFY(access(*f.model).highlighted_ranges().empty());
     QVERIFY(f.table->getCellBorderRanges().empty());
 }
 
@@ -283,7 +284,7 @@ void TestLocationPrompts::selectToCell()
     }
 
     f.enter();
-    QVERIFY(f.model->highlighted_ranges.empty());
+    QVERIFY(access(*f.model).highlighted_ranges().empty());
     QCOMPARE(f.model->mainCell.row, 2);
     QCOMPARE(f.model->mainCell.col, 1);
     for (int row = 0; row <= bottom + 1; ++row) {
@@ -347,7 +348,7 @@ void TestLocationPrompts::moveAndDuplicateFallBack()
     QVERIFY(pose(f.window, prompt));
     f.type(text);
     f.enter();
-    QVERIFY(f.model->highlighted_ranges.empty());
+    QVERIFY(access(*f.model).highlighted_ranges().empty());
     QCOMPARE(f.cellText(row, col), moved);
     QCOMPARE(f.cellText(2, 1), prompt == MOVE ? QString() : moved);
     QCOMPARE(f.table->getUndoStack()->count(), undo_steps + 1);
@@ -590,11 +591,11 @@ void TestLocationPrompts::closingWithoutAnswerClearsAndScrollsBack()
     QVERIFY(f.window.onGoToCellPrompt());
     f.type(QStringLiteral("r900 c3"));
     QCOMPARE(f.feedback(), QStringLiteral("Row 900, Column 3"));
-    QVERIFY(!f.model->highlighted_ranges.empty());
+    QVERIFY(!access(*f.model).highlighted_ranges().empty());
     QVERIFY(bar->value() != start);
 
     QVERIFY(f.window.closeLauncher());
-    QVERIFY(f.model->highlighted_ranges.empty());
+    QVERIFY(access(*f.model).highlighted_ranges().empty());
     QVERIFY(f.table->getCellBorderRanges().empty());
     QCOMPARE(bar->value(), start);
     QCOMPARE(f.model->mainCell.row, 0);

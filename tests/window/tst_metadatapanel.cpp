@@ -10,6 +10,7 @@
 
 #include "filemetadatawidget.h"
 #include "inputdialog.h"
+#include "modeltestaccess.h"
 #include "savetestutil.h"
 #include "windowtestutil.h"
 
@@ -79,13 +80,13 @@ void TestMetadataPanel::switchingTablesSendsNothing()
     // No save parameter went to either table: no undo step, no change.
     QVERIFY(plain->getUndoStack()->isClean() && plain->getUndoStack()->count() == 0);
     QVERIFY(tabbed->getUndoStack()->isClean() && tabbed->getUndoStack()->count() == 0);
-    QCOMPARE(plain->getModel()->saveDelimiter, QStringLiteral(","));
-    QCOMPARE(tabbed->getModel()->saveDelimiter, QStringLiteral("\t"));
+    QCOMPARE(access(*plain->getModel()).saveDelimiter(), QStringLiteral(","));
+    QCOMPARE(access(*tabbed->getModel()).saveDelimiter(), QStringLiteral("\t"));
 
     // A change by the user goes to the active table only.
     save_delimiter->setCurrentText(QStringLiteral(";"));
-    QCOMPARE(tabbed->getModel()->saveDelimiter, QStringLiteral(";"));
-    QCOMPARE(plain->getModel()->saveDelimiter, QStringLiteral(","));
+    QCOMPARE(access(*tabbed->getModel()).saveDelimiter(), QStringLiteral(";"));
+    QCOMPARE(access(*plain->getModel()).saveDelimiter(), QStringLiteral(","));
 }
 
 void TestMetadataPanel::renameOverwritesThroughTheWindow()

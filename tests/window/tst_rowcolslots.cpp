@@ -6,6 +6,7 @@
 
 #include "appdata.h"
 #include "launcher.h"
+#include "modeltestaccess.h"
 #include "savetestutil.h"
 #include "slottestutil.h"
 
@@ -228,11 +229,12 @@ void TestRowColSlots::headersFromMainCell()
     table->setMainCellAsSelection(Range(main_row, main_col, RangeIndexType::MODEL));
     QStringList seen;
     QObject scope;
-    connect(table, &TableView::fileMetadataChangedSignal, &scope,
-            [&] { seen << QStringLiteral("%1 %2").arg(model->numHeaderRows).arg(model->numHeaderCols); });
+    connect(table, &TableView::fileMetadataChangedSignal, &scope, [&] {
+        seen << QStringLiteral("%1 %2").arg(access(*model).numHeaderRows()).arg(access(*model).numHeaderCols());
+    });
     QVERIFY(callSlot(*window, slot));
     QCOMPARE(seen.join(QStringLiteral(", ")), announced);
-    QCOMPARE(QPoint(model->numHeaderCols, model->numHeaderRows), after);
+    QCOMPARE(QPoint(access(*model).numHeaderCols(), access(*model).numHeaderRows()), after);
     QCOMPARE(table->getUndoStack()->count(), 0);
 }
 

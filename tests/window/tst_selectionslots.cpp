@@ -6,6 +6,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include "launcher.h"
+#include "modeltestaccess.h"
 #include "slottestutil.h"
 
 using SlotTest::addTableOf;
@@ -201,14 +202,14 @@ void TestSelectionSlots::selectionSteps()
             {"R", "commandSelectRight"},        {"u", "commandSelectUpByABlock"},   {"d", "commandSelectDownByABlock"},
             {"l", "commandSelectLeftByABlock"}, {"r", "commandSelectRightByABlock"}};
         const QString before = SlotTest::selection(table);
-        const std::vector<SelectionType> history = model->shiftSelectHistory;
+        const std::vector<SelectionType> history = access(*model).shiftSelectHistory();
         int const vertical = table->verticalScrollBar()->value();
         int const horizontal = table->horizontalScrollBar()->value();
         bool const result = callSlot(*window, step_slots.value(step));
         got << (result ? "1" : "0");
         if (!result) {
             QCOMPARE(SlotTest::selection(table), before);
-            QVERIFY(model->shiftSelectHistory == history);
+            QVERIFY(access(*model).shiftSelectHistory() == history);
             QCOMPARE(table->verticalScrollBar()->value(), vertical);
             QCOMPARE(table->horizontalScrollBar()->value(), horizontal);
         }
@@ -271,7 +272,7 @@ void TestSelectionSlots::readOnlyBlockMoves()
     table->setNumBufferRows(1);
     if (read_only) {
         ViewTestAccess::setReadOnly(*table, true);
-        table->getModel()->readOnly = true;
+        access(*table->getModel()).readOnly() = true;
         table->getModel()->enforceTableSize();
         window->addContext(Context::READ_ONLY);
     }

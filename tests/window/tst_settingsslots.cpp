@@ -13,6 +13,7 @@
 #include "testutil.h"
 #include "windowtestutil.h"
 #include "settingmetatypes.h"
+#include "modeltestaccess.h"
 
 // The command slots of the application and the window: stored toggles that
 // rewrite the settings file and reach every window through its watcher,
@@ -183,14 +184,14 @@ void TestSettingsSlots::toggleReachesEveryWindowThroughTheFile()
     TableView* second_table = WindowTest::addTable(second);
     first.setActiveTable(first_table);
     second.setActiveTable(second_table);
-    bool const before = second_table->getModel()->shadeEveryOtherRow;
+    bool const before = access(*second_table->getModel()).shadeEveryOtherRow();
     QVERIFY(second.preference_watcher->files().contains(Utilities::getSettingsFilepath()));
 
     QVERIFY(first.commandToggleShadeEveryOtherRow());
     // Nothing is told directly: the window's own table waits for the file too.
-    QCOMPARE(first_table->getModel()->shadeEveryOtherRow, before);
-    QTRY_COMPARE(second_table->getModel()->shadeEveryOtherRow, !before);
-    QTRY_COMPARE(first_table->getModel()->shadeEveryOtherRow, !before);
+    QCOMPARE(access(*first_table->getModel()).shadeEveryOtherRow(), before);
+    QTRY_COMPARE(access(*second_table->getModel()).shadeEveryOtherRow(), !before);
+    QTRY_COMPARE(access(*first_table->getModel()).shadeEveryOtherRow(), !before);
     QCOMPARE(second.settings.getValueBool(SettingType::SHADE_EVERY_OTHER_ROW), !before);
 }
 
