@@ -18,6 +18,7 @@
 #include <QtWidgets/QLineEdit>
 
 #include "../tests/common/modeltestaccess.h"
+#include "../tests/common/windowtestaccess.h"
 #include "benchwindow.h"
 #include "launcher.h"
 #include "mainwindow.h"
@@ -47,8 +48,8 @@ int main(int argc, char** argv)
 
     MainWindow window;
     view->setupContextMenus(window.commands);
-    window.current_pane_view->addTable(view);
-    window.current_tab_bar->addTable(view);
+    access(window).current_pane_view()->addTable(view);
+    access(window).current_tab_bar()->addTable(view);
     window.setActiveTable(view);
     window.resize(1200, 800);
     window.show();
@@ -56,8 +57,8 @@ int main(int argc, char** argv)
 
     // Steps 1 and 2 answered: the value step is open on the table.
     window.commandColumnLookup();
-    emit window.launcher->launcherResponseSignal(QStringLiteral("(Current file)"));
-    emit window.launcher->launcherResponseSignal(QStringLiteral("0"));
+    emit access(window).launcher()->launcherResponseSignal(QStringLiteral("(Current file)"));
+    emit access(window).launcher()->launcherResponseSignal(QStringLiteral("0"));
 
     int const rows = model->rowCountModel();
     int const cols = model->columnCountModel();
@@ -86,7 +87,7 @@ int main(int argc, char** argv)
         total_ns += elapsed;
         ++extensions;
     }
-    QString const editor = window.launcher ? window.launcher->getPromptEditor()->text() : QString();
+    QString const editor = access(window).launcher() ? access(window).launcher()->getPromptEditor()->text() : QString();
     std::printf("rows=%d extensions=%d max_ms=%.3f mean_ms=%.3f with_selection_max_ms=%.3f editor=%s\n", rows,
                 extensions, double(slowest_ns) / 1e6, extensions ? double(total_ns) / 1e6 / extensions : 0.0,
                 double(slowest_with_selection_ns) / 1e6, qPrintable(editor));

@@ -9,6 +9,7 @@
 #include "launcher.h"
 #include "modeltestaccess.h"
 #include "prompttestutil.h"
+#include "windowtestaccess.h"
 #include "windowtestutil.h"
 
 // The prompts that ask for a place in the table: how each reads a typed
@@ -57,12 +58,12 @@ struct LocationPromptsFixture {
     }
     QString feedback() const
     {
-        return window.launcher && window.launcher->getEntryFeedbackLabel()
-            ? window.launcher->getEntryFeedbackLabel()->text()
+        return access(window).launcher() && access(window).launcher()->getEntryFeedbackLabel()
+            ? access(window).launcher()->getEntryFeedbackLabel()->text()
             : QStringLiteral("(no line)");
     }
-    void type(QString const& text) { QTest::keyClicks(window.launcher->getPromptEditor(), text); }
-    void enter() { QTest::keyClick(window.launcher->getPromptEditor(), Qt::Key_Return); }
+    void type(QString const& text) { QTest::keyClicks(access(window).launcher()->getPromptEditor(), text); }
+    void enter() { QTest::keyClick(access(window).launcher()->getPromptEditor(), Qt::Key_Return); }
     QString cellText(int row, int col) const { return model->data(model->index(row, col)).toString(); }
 
     MainWindow window;
@@ -479,9 +480,9 @@ void TestLocationPrompts::promptTexts()
     QVERIFY(f.exposed);
     f.setLetters(letters);
     QVERIFY(pose(f.window, prompt));
-    QCOMPARE(f.window.launcher->getTitleLabel()->text(), title);
+    QCOMPARE(access(f.window).launcher()->getTitleLabel()->text(), title);
     // The launcher re-colours the bold tags; compare without them.
-    QString shown = f.window.launcher->getDescriptionLabel()->text();
+    QString shown = access(f.window).launcher()->getDescriptionLabel()->text();
     shown.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
     QString expected = description;
     expected.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
@@ -525,7 +526,7 @@ void TestLocationPrompts::rowLine()
     f.table->setFirstRowIndex(first_row_index, false);
     f.setMainCell(8, 0);
     QVERIFY(f.window.onMoveRowContentsToPrompt());
-    QCOMPARE(f.window.launcher->getTitleLabel()->text(), QStringLiteral("Move Above Row:"));
+    QCOMPARE(access(f.window).launcher()->getTitleLabel()->text(), QStringLiteral("Move Above Row:"));
     QVERIFY(f.table->getRowLineHighlightIndexes().empty());
     f.type(text);
     QCOMPARE(f.feedback(), feedback);
@@ -566,7 +567,7 @@ void TestLocationPrompts::colLine()
     f.setLetters(letters);
     f.setMainCell(0, 8);
     QVERIFY(f.window.onMoveColContentsToPrompt());
-    QCOMPARE(f.window.launcher->getTitleLabel()->text(), QStringLiteral("Move to the Left of Column:"));
+    QCOMPARE(access(f.window).launcher()->getTitleLabel()->text(), QStringLiteral("Move to the Left of Column:"));
     f.type(text);
     QCOMPARE(f.feedback(), feedback);
     QCOMPARE(f.table->getColLineHighlightIndexes(), line < 0 ? std::vector<int> {} : std::vector<int> {line});

@@ -9,6 +9,7 @@
 #include "modeltestaccess.h"
 #include "savetestutil.h"
 #include "slottestutil.h"
+#include "windowtestaccess.h"
 
 using SlotTest::addTableOf;
 using SlotTest::callSlot;
@@ -101,15 +102,15 @@ void TestRowColSlots::withoutTableEverySlotReturnsFalse_data()
 void TestRowColSlots::withoutTableEverySlotReturnsFalse()
 {
     QFETCH(QByteArray, slot);
-    TableView* table = window->current_pane_view->activeTable();
+    TableView* table = access(*window).current_pane_view()->activeTable();
     QVERIFY(table);
-    window->current_pane_view->removeTable(table);
+    access(*window).current_pane_view()->removeTable(table);
     const Settings settings = window->settings;
     bool result = true;
     QVERIFY(QMetaObject::invokeMethod(window, slot.constData(), Qt::DirectConnection, Q_RETURN_ARG(bool, result),
                                       Q_ARG(QString, QString())));
     QVERIFY(!result);
-    QVERIFY(!window->launcher);
+    QVERIFY(!access(*window).launcher());
     QCOMPARE(table->getUndoStack()->count(), 0);
     QCOMPARE(window->settings.getValueBool(SettingType::FREEZE_HEADER_ROWS),
              settings.getValueBool(SettingType::FREEZE_HEADER_ROWS));

@@ -8,6 +8,7 @@
 #include "launcher.h"
 #include "modeltestaccess.h"
 #include "slottestutil.h"
+#include "windowtestaccess.h"
 
 using SlotTest::addTableOf;
 using SlotTest::callSlot;
@@ -122,15 +123,15 @@ void TestSelectionSlots::withoutTableEverySlotReturnsFalse_data()
 void TestSelectionSlots::withoutTableEverySlotReturnsFalse()
 {
     QFETCH(QByteArray, slot);
-    TableView* table = window->current_pane_view->activeTable();
+    TableView* table = access(*window).current_pane_view()->activeTable();
     QVERIFY(table);
-    window->current_pane_view->removeTable(table);
+    access(*window).current_pane_view()->removeTable(table);
     const QString before = SlotTest::selection(table);
     bool result = true;
     QVERIFY(QMetaObject::invokeMethod(window, slot.constData(), Qt::DirectConnection, Q_RETURN_ARG(bool, result),
                                       Q_ARG(QString, QString())));
     QVERIFY(!result);
-    QVERIFY(!window->launcher);
+    QVERIFY(!access(*window).launcher());
     QCOMPARE(SlotTest::selection(table), before);
 }
 
