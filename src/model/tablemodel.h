@@ -822,19 +822,19 @@ public:
     // ---- State that other classes reach ----
     // Public because other classes read or write them directly; the rest is
     // private, and tests reach it through TableModelTestAccess.
-    TableData tableData;       // the storage: commands, workers, panels and printing use it under its lock
-    RangeVector selection;     // model indexes: table operations read and copy it
+    TableData tableData;   // the storage: commands, workers, panels and printing use it under its lock
+    RangeVector selection; // model indexes: table operations read and copy it
     Range mainCell {0, 0, RangeIndexType::MODEL}; // read by the view, the undo commands and the window
-    int numVisibleHeaderRows = 1;         // read by analysis, pivots, printing and the panels
-    std::vector<FilterData> filter_list;  // raw indexes: the filter undo commands set it, the window reads it
-    SortData col_sort_data;    // the sort undo commands set the sort marks
-    SortData row_sort_data;    // the sort undo commands set the sort marks
+    int numVisibleHeaderRows = 1;                 // read by analysis, pivots, printing and the panels
+    std::vector<FilterData> filter_list;          // raw indexes: the filter undo commands set it, the window reads it
+    SortData col_sort_data;                       // the sort undo commands set the sort marks
+    SortData row_sort_data;                       // the sort undo commands set the sort marks
     // View-only structure changes: insertRows, insertColumns, removeRows and
     // removeColumns leave the storage alone while it is set.
-    bool resizingViewOnly = false;       // the undo commands set it around their raw edits
+    bool resizingViewOnly = false; // the undo commands set it around their raw edits
     // insertRows and insertColumns skip the layout change that follows them
     // while it is set.
-    bool suppressLayoutSignals = false;  // the document conversions set it
+    bool suppressLayoutSignals = false; // the document conversions set it
 
     // ---- Reading private state ----
     int getNumHeaderRows() const { return numHeaderRows; }

@@ -1512,12 +1512,12 @@ public slots:
 public:
     // Public because the application reads or sets them; the other members
     // are private, and tests reach them through MainWindowTestAccess.
-    Commands commands;                // the application writes the shortcuts file from them
-    Settings settings;                // the application's own dialogs take their theme from it
+    Commands commands;                     // the application writes the shortcuts file from them
+    Settings settings;                     // the application's own dialogs take their theme from it
     bool ignore_preference_change = false; // set by the application when it writes a preference file
-    int side_bar_width = 0;           // restored by the application from the config file
-    QString default_open_folderpath;  // restored by the application from the config file
-    PrintSettings print_settings;     // restored by the application from the config file
+    int side_bar_width = 0;                // restored by the application from the config file
+    QString default_open_folderpath;       // restored by the application from the config file
+    PrintSettings print_settings;          // restored by the application from the config file
 
 private:
     template <typename Window> friend class MainWindowTestAccess;
