@@ -13,6 +13,7 @@
 #include "tabledelegate.h"
 #include "tablemodel.h"
 #include "tableview.h"
+#include "../tests/common/windowtestaccess.h"
 
 // For the benchmarks of the main window: a private home for its
 // preference files and a table placed in a window as opening a file places it.
@@ -38,8 +39,8 @@ inline TableView* addTableToWindow(MainWindow& window, TableModel* model)
     view->setModel(model);
     view->setItemDelegate(new TableDelegate);
     view->setupContextMenus(window.commands);
-    window.current_pane_view->addTable(view);
-    window.current_tab_bar->addTable(view);
+    access(window).current_pane_view()->addTable(view);
+    access(window).current_tab_bar()->addTable(view);
     window.setActiveTable(view);
     return view;
 }

@@ -28,6 +28,7 @@
 #include "optionlistwidget.h"
 #include "tablemodel.h"
 #include "tableview.h"
+#include "../tests/common/windowtestaccess.h"
 
 int main(int argc, char** argv)
 {
@@ -38,7 +39,7 @@ int main(int argc, char** argv)
     MainWindow* window = Bench::windowWithArgumentFile(argc, argv);
     if (!window)
         return 2;
-    TableModel* model = window->current_pane_view->activeTable()->getModel();
+    TableModel* model = access(*window).current_pane_view()->activeTable()->getModel();
 
     window->onCommandLauncher();
     Bench::closeWindowLauncher(*window);
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
         timer.start();
         window->onCommandLauncher();
         open_ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-        Launcher* launcher = window->launcher;
+        Launcher* launcher = access(*window).launcher();
         if (!launcher || !launcher->getOptionList()) {
             std::fprintf(stderr, "no launcher\n");
             return 1;

@@ -25,6 +25,7 @@
 #include "mainwindow.h"
 #include "tablemodel.h"
 #include "tableview.h"
+#include "../tests/common/windowtestaccess.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
     MainWindow* window = Bench::windowWithArgumentFile(argc, argv);
     if (!window)
         return 2;
-    TableModel* model = window->current_pane_view->activeTable()->getModel();
+    TableModel* model = access(*window).current_pane_view()->activeTable()->getModel();
 
     int const rows = model->rowCountModel();
     auto selectColumnC = [model] {

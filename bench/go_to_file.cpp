@@ -23,6 +23,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
+#include "../tests/common/windowtestaccess.h"
 #include "benchwindow.h"
 #include "launcher.h"
 #include "listwidget.h"
@@ -132,7 +133,7 @@ int main(int argc, char** argv)
         timer.start();
         window->onGoToFilePrompt();
         open_ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-        Launcher* launcher = window->launcher;
+        Launcher* launcher = access(*window).launcher();
         if (!launcher || !launcher->getOptionList()) {
             std::fprintf(stderr, "no launcher\n");
             return 1;
@@ -165,7 +166,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         std::vector<FolderFileInfo> records;
-        window->side_bar->getFolderFileInfoVectorAllFiles(records);
+        access(*window).side_bar()->getFolderFileInfoVectorAllFiles(records);
         list_ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
 

@@ -13,6 +13,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
+#include "../tests/common/modeltestaccess.h"
 #include "benchwindow.h"
 #include "mainwindow.h"
 #include "paneview.h"
@@ -59,6 +60,6 @@ int main(int argc, char** argv)
     }
     std::printf("rows=%d keystrokes=%lld max_ms=%.3f mean_ms=%.3f highlighted_ranges=%zu\n", rows,
                 (long long)answer.size(), double(slowest_ns) / 1e6, double(total_ns) / 1e6 / double(answer.size()),
-                model->highlighted_ranges.size());
+                access(*model).highlighted_ranges().size());
     return 0;
 }

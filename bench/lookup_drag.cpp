@@ -17,6 +17,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
+#include "../tests/common/modeltestaccess.h"
+#include "../tests/common/windowtestaccess.h"
 #include "benchwindow.h"
 #include "launcher.h"
 #include "mainwindow.h"
@@ -46,8 +48,8 @@ int main(int argc, char** argv)
 
     MainWindow window;
     view->setupContextMenus(window.commands);
-    window.current_pane_view->addTable(view);
-    window.current_tab_bar->addTable(view);
+    access(window).current_pane_view()->addTable(view);
+    access(window).current_tab_bar()->addTable(view);
     window.setActiveTable(view);
     window.resize(1200, 800);
     window.show();
@@ -55,12 +57,12 @@ int main(int argc, char** argv)
 
     // Steps 1 and 2 answered: the value step is open on the table.
     window.commandColumnLookup();
-    emit window.launcher->launcherResponseSignal(QStringLiteral("(Current file)"));
-    emit window.launcher->launcherResponseSignal(QStringLiteral("0"));
+    emit access(window).launcher()->launcherResponseSignal(QStringLiteral("(Current file)"));
+    emit access(window).launcher()->launcherResponseSignal(QStringLiteral("0"));
 
     int const rows = model->rowCountModel();
     int const cols = model->columnCountModel();
-    model->pendingAnchorCorner = Range(0, 1, RangeIndexType::MODEL);
+    access(*model).pendingAnchorCorner() = Range(0, 1, RangeIndexType::MODEL);
     qint64 slowest_ns = 0;
     qint64 slowest_with_selection_ns = 0;
     qint64 total_ns = 0;
@@ -75,7 +77,7 @@ int main(int argc, char** argv)
         for (int col = 1; col <= last; ++col)
             selection.emplace_back(col, RangeType::COLUMN, RangeIndexType::MODEL);
         model->setSelection(selection, false);
-        model->pendingMovingCorner = Range(rows - 1, last, RangeIndexType::MODEL);
+        access(*model).pendingMovingCorner() = Range(rows - 1, last, RangeIndexType::MODEL);
         QElapsedTimer one;
         one.start();
         window.onSelectionExpanding(view);
@@ -85,7 +87,7 @@ int main(int argc, char** argv)
         total_ns += elapsed;
         ++extensions;
     }
-    QString const editor = window.launcher ? window.launcher->getPromptEditor()->text() : QString();
+    QString const editor = access(window).launcher() ? access(window).launcher()->getPromptEditor()->text() : QString();
     std::printf("rows=%d extensions=%d max_ms=%.3f mean_ms=%.3f with_selection_max_ms=%.3f editor=%s\n", rows,
                 extensions, double(slowest_ns) / 1e6, extensions ? double(total_ns) / 1e6 / extensions : 0.0,
                 double(slowest_with_selection_ns) / 1e6, qPrintable(editor));

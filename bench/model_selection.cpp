@@ -17,6 +17,7 @@
 
 #include "tablemodel.h"
 #include "benchutil.h"
+#include "../tests/common/modeltestaccess.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ int main(int argc, char** argv)
     }
 
     TableModel model(true);
-    model.numBufferRows = 2;
-    model.numBufferCols = 2;
+    access(model).numBufferRows() = 2;
+    access(model).numBufferCols() = 2;
     QElapsedTimer timer;
     timer.start();
     model.tableData.loadCSV(QString::fromLocal8Bit(argv[1]), false, TableData::DataContainerType::EDITABLE,

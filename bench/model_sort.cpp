@@ -18,6 +18,7 @@
 #include "benchmodel.h"
 #include "tablemodel.h"
 #include "benchutil.h"
+#include "../tests/common/modeltestaccess.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void load(TableModel& model, const char* path, bool read_only)
     std::vector<int> hidden;
     for (int row = 1; row < model.rowCountRaw(); row += 100)
         hidden.push_back(row);
-    model.hidden_rows = std::move(hidden);
+    access(model).hidden_rows() = std::move(hidden);
     FilterData filter;
     filter.range = Range(model.rowCountRaw() / 2, RangeType::ROW, RangeIndexType::RAW);
     filter.filter_string = QStringLiteral("x");
@@ -67,7 +68,8 @@ int main(int argc, char** argv)
 
         std::vector<int> order;
         timer.start();
-        model.getSortIndexes(order, SortData {SortType::ASCENDING, Axis::VERTICAL, 2}, model.numHeaderRows, false);
+        model.getSortIndexes(order, SortData {SortType::ASCENDING, Axis::VERTICAL, 2}, access(model).numHeaderRows(),
+            false);
         model.sortRows(order, SortType::ASCENDING, 2, false);
         sort_text_s = seconds(timer);
         timer.start();
@@ -80,7 +82,8 @@ int main(int argc, char** argv)
         std::vector<int> order;
         QElapsedTimer timer;
         timer.start();
-        model.getSortIndexes(order, SortData {SortType::ASCENDING, Axis::VERTICAL, 5}, model.numHeaderRows, false);
+        model.getSortIndexes(order, SortData {SortType::ASCENDING, Axis::VERTICAL, 5}, access(model).numHeaderRows(),
+            false);
         model.sortRows(order, SortType::ASCENDING, 5, false);
         readonly_sort_s = seconds(timer);
         timer.start();

@@ -30,6 +30,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 
+#include "../tests/common/modeltestaccess.h"
 #include "benchmodel.h"
 #include "benchutil.h"
 #include "printdialog.h"
@@ -54,7 +55,7 @@ void setDefaultOptions(TablePrinter& printer, TableModel const& model)
     printer.show_title = true;
     printer.show_page_numbers = true;
     printer.show_row_headers = model.numVisibleHeaderRows > 0;
-    printer.show_column_headers = model.numHeaderCols > 0;
+    printer.show_column_headers = access(model).numHeaderCols() > 0;
     printer.show_row_gridlines = true;
     printer.show_column_gridlines = true;
     printer.row_wise = true;

@@ -23,6 +23,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
+#include "../tests/common/windowtestaccess.h"
 #include "benchwindow.h"
 #include "launcher.h"
 #include "mainwindow.h"
@@ -61,12 +62,12 @@ int main(int argc, char** argv)
     window.resize(1200, 800);
     window.show();
     QEventLoop loop;
-    QObject::connect(window.current_pane_view, &PaneView::loadFinishedSignal, &loop, [&] { loop.quit(); });
+    QObject::connect(access(window).current_pane_view(), &PaneView::loadFinishedSignal, &loop, [&] { loop.quit(); });
     if (!window.openFiles({QString::fromLocal8Bit(argv[1])})) {
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 1;
     }
-    TableView* view = window.current_pane_view->activeTable();
+    TableView* view = access(window).current_pane_view()->activeTable();
     if (view && view->isLoading()) {
         QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
         loop.exec();
@@ -92,11 +93,11 @@ int main(int argc, char** argv)
     timer.start();
     window.commandFillSelectedCellsWithSeries();
     double const pose_ms = double(timer.nsecsElapsed()) / 1e6;
-    if (!window.launcher) {
+    if (!access(window).launcher()) {
         std::fprintf(stderr, "the series prompt did not open\n");
         return 1;
     }
-    QLineEdit* editor = window.launcher->getPromptEditor();
+    QLineEdit* editor = access(window).launcher()->getPromptEditor();
 
     // "1 2", emptied, then "a b \"c d\"": every keystroke timed.
     struct Key {
@@ -126,7 +127,7 @@ int main(int argc, char** argv)
         slowest_ns = std::max(slowest_ns, elapsed);
         total_ns += elapsed;
     }
-    QString preview = window.launcher->getEntryFeedbackLabel()->text();
+    QString preview = access(window).launcher()->getEntryFeedbackLabel()->text();
     bool const ellipsis = preview.endsWith(QStringLiteral(" …"));
     if (ellipsis)
         preview.chop(2);
@@ -137,11 +138,11 @@ int main(int argc, char** argv)
     QElapsedTimer whole;
     whole.start();
     qsizetype const whole_size =
-        Utilities::computeSeriesExampleString(QStringLiteral("1 2"), window.prompt_num_selected_cells).size();
+        Utilities::computeSeriesExampleString(QStringLiteral("1 2"), access(window).prompt_num_selected_cells()).size();
     double const uncapped_ms = double(whole.nsecsElapsed()) / 1e6;
     std::printf("rows=%d selected=%d pose_ms=%.3f keystrokes=%zu max_ms=%.3f mean_ms=%.3f preview_values=%lld "
                 "ellipsis=%d uncapped_preview_ms=%.1f uncapped_chars=%lld read_only=%d\n",
-                rows, window.prompt_num_selected_cells, pose_ms, keys.size(), double(slowest_ns) / 1e6,
+                rows, access(window).prompt_num_selected_cells(), pose_ms, keys.size(), double(slowest_ns) / 1e6,
                 double(total_ns) / 1e6 / double(keys.size()), (long long)preview_values, int(ellipsis), uncapped_ms,
                 (long long)whole_size, int(view->isReadOnly()));
     return 0;

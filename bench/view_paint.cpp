@@ -32,6 +32,7 @@
 #include "benchutil.h"
 #include "tablemodel.h"
 #include "tableview.h"
+#include "../tests/common/modeltestaccess.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ int main(int argc, char** argv)
 
     const double rss_start = Bench::currentRssMb();
     auto* model = new TableModel(true);
-    model->numBufferRows = 1;
-    model->numBufferCols = 1;
+    access(*model).numBufferRows() = 1;
+    access(*model).numBufferCols() = 1;
     QElapsedTimer timer;
     timer.start();
     Bench::loadStandardCsv(*model, QString::fromLocal8Bit(argv[1]));

@@ -35,6 +35,7 @@
 #include "tabledelegate.h"
 #include "tablemodel.h"
 #include "tableview.h"
+#include "../tests/common/windowtestaccess.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ int main(int argc, char** argv)
 
     bool finished = false;
     QEventLoop loop;
-    QObject::connect(window->current_pane_view, &PaneView::loadFinishedSignal, &loop, [&] {
+    QObject::connect(access(*window).current_pane_view(), &PaneView::loadFinishedSignal, &loop, [&] {
         finished = true;
         loop.quit();
     });
@@ -109,7 +110,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const double pre_thread_ms = thread_start.startedMs();
-    TableView* view = window->current_pane_view->activeTable();
+    TableView* view = access(*window).current_pane_view()->activeTable();
     if (view->isLoading() && !finished) {
         QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
         loop.exec();

@@ -819,8 +819,52 @@ public:
     // larger values (from old settings files) are held to it.
     static constexpr int max_size_setting = 1000000;
 
+    // ---- State that other classes reach ----
+    // Public because other classes read or write them directly; the rest is
+    // private, and tests reach it through TableModelTestAccess.
+    TableData tableData;   // the storage: commands, workers, panels and printing use it under its lock
+    RangeVector selection; // model indexes: table operations read and copy it
+    Range mainCell {0, 0, RangeIndexType::MODEL}; // read by the view, the undo commands and the window
+    int numVisibleHeaderRows = 1;                 // read by analysis, pivots, printing and the panels
+    std::vector<FilterData> filter_list;          // raw indexes: the filter undo commands set it, the window reads it
+    SortData col_sort_data;                       // the sort undo commands set the sort marks
+    SortData row_sort_data;                       // the sort undo commands set the sort marks
+    // View-only structure changes: insertRows, insertColumns, removeRows and
+    // removeColumns leave the storage alone while it is set.
+    bool resizingViewOnly = false; // the undo commands set it around their raw edits
+    // insertRows and insertColumns skip the layout change that follows them
+    // while it is set.
+    bool suppressLayoutSignals = false; // the document conversions set it
+
+    // ---- Reading private state ----
+    int getNumHeaderRows() const { return numHeaderRows; }
+    int getNumHeaderCols() const { return numHeaderCols; }
+    int getFirstRowIndex() const { return firstRowIndex; }
+    int getFirstColIndex() const { return firstColIndex; }
+    const std::vector<int>& getHiddenRows() const { return hidden_rows; }
+    const std::vector<int>& getHiddenCols() const { return hidden_cols; }
+    // Whether a command chose the file setting, which a save as keeps.
+    bool isDelimiterChangedByCommand() const { return delimiterChangedByCommand; }
+    bool isLineEndingChangedByCommand() const { return lineEndingChangedByCommand; }
+    bool isEncodingChangedByCommand() const { return encodingChangedByCommand; }
+    bool isParsingStandardChangedByCommand() const { return parsingStandardChangedByCommand; }
+
+private:
+    // The view that owns the model sets its display options and table
+    // settings; the metadata panel shows those settings; the file-setting and
+    // sort commands write the settings and progress state they change.
+    friend class AbstractTableView;
+    friend class TableView;
+    friend class FileMetadataWidget;
+    friend class SetDelimiterCommand;
+    friend class SetEncodingCommand;
+    friend class SetLineEndingCommand;
+    friend class SetParsingStandardCommand;
+    friend class SortCommand;
+    // Tests and benchmarks read and set private state through it.
+    template <typename Model> friend class TableModelTestAccess;
+
     bool colSubsetDone = false;
-    TableData tableData;
     int savedNumRows = 0;
     int savedNumCols = 0;
     QRegularExpression number_regex;
@@ -852,8 +896,8 @@ public:
     bool parsingStandardChangedByCommand = false;
 
     // Header rows are kept as a boundary in raw rows (numHeaderRows), so that
-    // concealing rows later changes only how many of them are visible.
-    int numVisibleHeaderRows = 1;
+    // concealing rows later changes only how many of them are visible
+    // (numVisibleHeaderRows).
     int numHeaderRows = 1;
     int numHeaderCols = 0;
     int minNumTableRows = 0;
@@ -873,9 +917,7 @@ public:
     bool autoFitRowHeight = false;
     bool autoFitColumnWidth = false;
 
-    // Selection, in model indexes.
-    RangeVector selection;
-    Range mainCell {0, 0, RangeIndexType::MODEL};
+    // Selection state, in model indexes.
     Range pendingAnchorCorner {-1, -1, RangeIndexType::MODEL};
     Range pendingMovingCorner {-1, -1, RangeIndexType::MODEL};
     RangeVector shiftSelectBase;
@@ -886,23 +928,13 @@ public:
     RangeVector highlighted_ranges;
     FindReplaceQuery find_replace_query;
 
-    SortData col_sort_data;
-    SortData row_sort_data;
-
-    // Filters and hidden lines, in raw indexes.
-    std::vector<FilterData> filter_list;
+    // Filtered and hidden lines, in raw indexes.
     std::vector<int> filtered_rows;
     std::vector<int> filtered_cols;
     std::vector<int> hidden_rows;
     std::vector<int> hidden_cols;
 
     ProgressBoundaries progressBoundaries;
-    // View-only structure changes: insertRows, insertColumns, removeRows and
-    // removeColumns leave the storage alone while it is set.
-    bool resizingViewOnly = false;
-    // insertRows and insertColumns skip the layout change that follows them
-    // while it is set.
-    bool suppressLayoutSignals = false;
     // The loader waits on the condition for at most 1 ms after each progress
     // report; the view wakes it.
     QMutex* progressMutex = nullptr;

@@ -475,7 +475,7 @@ QGroupBox* PrintDialog::createCSVOptionsGroup()
     connectOption(show_row_headers_check, &TablePrinter::show_row_headers,
                   [model] { return model && model->numVisibleHeaderRows > 0; });
     connectOption(show_column_headers_check, &TablePrinter::show_column_headers,
-                  [model] { return model && model->numHeaderCols > 0; });
+                  [model] { return model && model->getNumHeaderCols() > 0; });
     connectOption(show_row_labels_check, &TablePrinter::show_row_labels, {});
     connectOption(show_column_labels_check, &TablePrinter::show_column_labels, {});
     connectOption(selected_rows_check, &TablePrinter::selected_rows_only, {});
@@ -818,7 +818,7 @@ void PrintDialog::writeTableOptions()
     printer->show_title = show_title_check->isChecked();
     printer->show_page_numbers = show_page_numbers_check->isChecked();
     printer->show_row_headers = show_row_headers_check->isChecked() && model && model->numVisibleHeaderRows > 0;
-    printer->show_column_headers = show_column_headers_check->isChecked() && model && model->numHeaderCols > 0;
+    printer->show_column_headers = show_column_headers_check->isChecked() && model && model->getNumHeaderCols() > 0;
     printer->show_row_labels = show_row_labels_check->isChecked();
     printer->show_column_labels = show_column_labels_check->isChecked();
     printer->row_wise = row_wise_radio->isChecked();

@@ -30,7 +30,7 @@ TablePrinter::TablePrinter(TableView* table_view, QPrinter::PrinterMode mode)
         // Held to the sections the headers have, so that every position read
         // below names a section.
         header_rows = std::clamp(model->numVisibleHeaderRows, 0, vertical_header->count());
-        header_columns = std::clamp(model->numHeaderCols, 0, horizontal_header->count());
+        header_columns = std::clamp(model->getNumHeaderCols(), 0, horizontal_header->count());
         title = model->getTableName();
     }
     scale = float(double(logicalDpiX()) / 96.0);

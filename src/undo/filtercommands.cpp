@@ -112,7 +112,7 @@ ApplyHiddenLinesCommand::ApplyHiddenLinesCommand(TableModel* model, RangeVector 
     bool rows, bool select, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , newHidden(std::move(new_hidden))
-    , oldHidden(rows ? model->hidden_rows : model->hidden_cols)
+    , oldHidden(rows ? model->getHiddenRows() : model->getHiddenCols())
     , rawCells(model->getRawRange(this->cells))
     , rows(rows)
 {

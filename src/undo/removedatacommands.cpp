@@ -53,8 +53,8 @@ void RemoveEmptyRowsColsAtEndCommand::undo()
 RemoveAllFilteredOutAndHiddenDataCommand::RemoveAllFilteredOutAndHiddenDataCommand(TableModel* model,
     RangeVector cells, bool select, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
-    , hiddenRowsBefore(model->hidden_rows)
-    , hiddenColsBefore(model->hidden_cols)
+    , hiddenRowsBefore(model->getHiddenRows())
+    , hiddenColsBefore(model->getHiddenCols())
     , filtersBefore(model->filter_list)
 {
     setText(QStringLiteral("RemoveAllFilteredOutAndHiddenDataCommand"));

@@ -307,6 +307,8 @@ public:
     void startInternalFileChangeCooldown(QString const& filepath);
     void deferExternalFileChange(QString const& filepath);
     void processExternalFileChange(QString const& filepath, int generation);
+
+private:
     FileWatchTimings file_watch_timings;
 
 public slots:
@@ -1508,6 +1510,19 @@ public slots:
 
     // ---- Data members -------------------------------------------------------
 public:
+    // Public because the application reads or sets them; the other members
+    // are private, and tests reach them through MainWindowTestAccess.
+    Commands commands;                     // the application writes the shortcuts file from them
+    Settings settings;                     // the application's own dialogs take their theme from it
+    bool ignore_preference_change = false; // set by the application when it writes a preference file
+    int side_bar_width = 0;                // restored by the application from the config file
+    QString default_open_folderpath;       // restored by the application from the config file
+    PrintSettings print_settings;          // restored by the application from the config file
+
+private:
+    template <typename Window> friend class MainWindowTestAccess;
+    friend struct MainWindowPromptState;
+
     QVariantAnimation* tab_bar_animation = nullptr;
     QVariantAnimation* side_bar_animation = nullptr;
     QVariantAnimation* metadata_animation = nullptr;
@@ -1545,9 +1560,7 @@ public:
     int default_side_bar_width = 300;
     // Recorded by the first show operation that finds the panel open.
     int tab_bar_height = 0;
-    int side_bar_width = 0;
     int metadata_width = 0;
-    QString default_open_folderpath;
     QFileSystemWatcher* file_watcher = nullptr;
     QFileSystemWatcher* preference_watcher = nullptr;
     QFileSystemWatcher* themes_watcher = nullptr;
@@ -1580,14 +1593,12 @@ public:
     bool import_preserve_structure = true;
     // The newest tutorial window; empty once it is gone.
     QPointer<TutorialWindow> tutorial_window;
-    bool ignore_preference_change = false;
     QString window_title;
     QStringList recent_filepaths;
     std::vector<ExtensionData> user_extensions;
     int prompt_num_selected_cells = 0;
     // Page of the file analysis window for the next active table; 4 is no page.
     int analysis_tab_index = 4;
-    PrintSettings print_settings;
     QDateTime prompt_date_time;
     bool filter_with_regex = false;
     ColumnLookupState column_lookup;
@@ -1611,8 +1622,6 @@ public:
     // 2 is neither format, source then target.
     NumberFormatType number_convert_options[2] = {static_cast<NumberFormatType>(2),
                                                   static_cast<NumberFormatType>(2)};
-    Commands commands;
-    Settings settings;
     // The find text of the last find or replace step and the query of the
     // last replace step: a step with another text (another query for
     // replace) starts a new search. Kept when the bar closes.

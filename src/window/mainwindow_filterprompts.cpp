@@ -77,7 +77,7 @@ FilterTarget filterReadTarget(TableModel const* model, QString const& text, bool
     Utilities::parseCellLocationString(row, col, text.trimmed(), letters, false);
     FilterTarget target;
     if (row != Utilities::absent_marker) {
-        long long const raw = (long long)row - model->firstRowIndex;
+        long long const raw = (long long)row - model->getFirstRowIndex();
         if (raw < INT_MIN || raw > INT_MAX)
             return target;
         target.found = true;
@@ -86,7 +86,7 @@ FilterTarget filterReadTarget(TableModel const* model, QString const& text, bool
         return target;
     }
     if (col != Utilities::absent_marker) {
-        long long const raw = letters ? (long long)col : (long long)col - model->firstColIndex;
+        long long const raw = letters ? (long long)col : (long long)col - model->getFirstColIndex();
         if (raw < INT_MIN || raw > INT_MAX)
             return target;
         target.found = true;

@@ -11,6 +11,7 @@
 // column shown even when the file's first column is hidden.
 
 #include "mainwindow.h"
+#include "mainwindowpromptstate.h"
 
 #include <algorithm>
 #include <climits>
@@ -57,12 +58,12 @@ int locationModelColOfRaw(TableModel const* model, long long raw)
 
 int locationModelRowOfUser(TableModel const* model, int user)
 {
-    return locationModelRowOfRaw(model, (long long)user - model->firstRowIndex);
+    return locationModelRowOfRaw(model, (long long)user - model->getFirstRowIndex());
 }
 
 int locationModelColOfUser(TableModel const* model, int user)
 {
-    return locationModelColOfRaw(model, (long long)user - model->firstColIndex);
+    return locationModelColOfRaw(model, (long long)user - model->getFirstColIndex());
 }
 
 // The model row of a typed row, or the prompt's fallback.
@@ -270,12 +271,12 @@ bool poseLocationPrompt(MainWindow& window, QString const& title, QString const&
         new_launcher->setQueryDescription(description);
     new_launcher->setupEntryFeedback();
     // The set-up run writes its feedback line into the new launcher.
-    window.launcher = new_launcher;
+    MainWindowPromptState::launcher(window) = new_launcher;
     (window.*setup_feedback)(QString());
     new_launcher->adjustHeight(0);
     QObject::connect(new_launcher, SIGNAL(promptEditedSignal(QString)), &window, feedback_slot);
-    if (window.current_table_view)
-        window.current_table_view->setInitialScrollBarLocations();
+    if (MainWindowPromptState::tableView(window))
+        MainWindowPromptState::tableView(window)->setInitialScrollBarLocations();
     window.posePromptLauncher(new_launcher, answer_slot);
     return true;
 }
@@ -286,12 +287,12 @@ bool poseLocationPrompt(MainWindow& window, QString const& title, QString const&
 bool finishLocationPrompt(MainWindow& window, QString const& answer, bool letters, LocationFallback row_fallback,
                           LocationFallback col_fallback, std::function<void(TableView&, LocationTarget)> const& act)
 {
-    window.current_pane_view->clearPrevOptionList();
-    TableView* view = window.current_table_view;
-    if (!view || !window.current_table_model)
+    MainWindowPromptState::paneView(window)->clearPrevOptionList();
+    TableView* view = MainWindowPromptState::tableView(window);
+    if (!view || !MainWindowPromptState::tableModel(window))
         return true;
     LocationTarget const target =
-        locationReadCell(window.current_table_model, answer, letters, row_fallback, col_fallback);
+        locationReadCell(MainWindowPromptState::tableModel(window), answer, letters, row_fallback, col_fallback);
     view->clearHighlightedRange();
     act(*view, target);
     view->enforceTableSize();
@@ -436,7 +437,7 @@ QString MainWindow::cellDataToString(Range range) const
     Range const user = model->getUserRange(range);
     if (!locationLetters(settings))
         return QStringLiteral("Column %1").arg(user.col);
-    int const model_col = locationModelColOfRaw(model, (long long)user.col - model->firstColIndex);
+    int const model_col = locationModelColOfRaw(model, (long long)user.col - model->getFirstColIndex());
     return QStringLiteral("Column %1").arg(Utilities::convertNumberToLetters(model_col));
 }
 

@@ -46,7 +46,7 @@ int lookupUserOfModelCol(TableModel const* model, int model_col)
     int const raw = model->tableData.getRawFromModelCol(model_col, false);
     if (raw < 0)
         return INT_MIN;
-    return int(std::clamp<long long>((long long)raw + model->firstColIndex, INT_MIN + 1LL, INT_MAX));
+    return int(std::clamp<long long>((long long)raw + model->getFirstColIndex(), INT_MIN + 1LL, INT_MAX));
 }
 
 // The model column of a user column: -1 for a concealed or impossible one.
@@ -55,7 +55,7 @@ int lookupModelOfUserCol(TableModel const* model, int user_col)
 {
     if (!model)
         return -1;
-    long long const raw = user_col == INT_MIN ? 0 : (long long)user_col - model->firstColIndex;
+    long long const raw = user_col == INT_MIN ? 0 : (long long)user_col - model->getFirstColIndex();
     if (raw < 0 || raw > INT_MAX)
         return -1;
     return model->tableData.getModelFromRawCol(int(raw), false, false);
@@ -79,7 +79,7 @@ bool lookupReadUserCol(QString const& text, TableModel const* model, bool letter
         int const raw = Utilities::convertLettersToNumber(trimmed);
         if (raw < 0)
             return false;
-        long long const user = (long long)raw + (model ? model->firstColIndex : 0);
+        long long const user = (long long)raw + (model ? model->getFirstColIndex() : 0);
         if (user > INT_MAX)
             return false;
         col = int(user);
@@ -96,7 +96,7 @@ bool lookupReadUserCol(QString const& text, TableModel const* model, bool letter
 // The lowest user column of the table: its first column index in effect.
 bool lookupColumnInBounds(TableModel const* model, int user_col)
 {
-    return model && user_col != INT_MIN && user_col >= model->firstColIndex;
+    return model && user_col != INT_MIN && user_col >= model->getFirstColIndex();
 }
 
 RangeVector lookupUserColumnRanges(std::vector<int> const& cols)

@@ -7,6 +7,7 @@
 // shape names rows or columns and shows the resulting shape while typed.
 
 #include "mainwindow.h"
+#include "mainwindowpromptstate.h"
 
 #include <cmath>
 
@@ -132,7 +133,8 @@ bool showReshapeFeedback(Launcher* step, QString const& text, bool row_wise, int
 // rows; the answer's other dimension follows from the count.
 bool poseReshapePrompt(MainWindow& window, bool row_wise)
 {
-    window.prompt_num_selected_cells = window.current_table_model ? window.current_table_model->numSelectedCells() : 0;
+    MainWindowPromptState::numSelectedCells(window) =
+        MainWindowPromptState::tableModel(window) ? MainWindowPromptState::tableModel(window)->numSelectedCells() : 0;
     Launcher* step =
         window.makePromptLauncher(row_wise ? QStringLiteral("Number of Columns (or Rows - See Examples Below):")
                                            : QStringLiteral("Number of Rows (or Columns - See Examples Below):"));
@@ -141,7 +143,7 @@ bool poseReshapePrompt(MainWindow& window, bool row_wise)
     // the line out.
     step->adjustHeight(0);
     step->setupEntryFeedback();
-    showReshapeFeedback(step, QString(), row_wise, window.prompt_num_selected_cells);
+    showReshapeFeedback(step, QString(), row_wise, MainWindowPromptState::numSelectedCells(window));
     if (row_wise) {
         QObject::connect(step, SIGNAL(promptEditedSignal(QString)), &window,
                          SLOT(onReshapeSelectedCellsRowWisePromptEdited(QString)));

@@ -74,17 +74,18 @@ void applySaveParameters(TableView* table, SaveParameters const& parameters, boo
 {
     TableModel const* model = table->getModel();
     table->setExtension(parameters.extension);
-    if (!(keep_user_choices && model->delimiterChangedByCommand)
+    if (!(keep_user_choices && model->isDelimiterChangedByCommand())
         && (table->getOpenDelimiter() != parameters.open_delimiter
             || table->getSaveDelimiter() != parameters.save_delimiter))
         table->setDelimiter(parameters.open_delimiter, parameters.save_delimiter, true);
-    if (!(keep_user_choices && model->lineEndingChangedByCommand) && table->getLineEnding() != parameters.line_ending)
+    if (!(keep_user_choices && model->isLineEndingChangedByCommand())
+        && table->getLineEnding() != parameters.line_ending)
         table->setLineEnding(parameters.line_ending, true);
     // A change of encoding re-encodes the stored cells: skip it when there
     // is none.
-    if (!(keep_user_choices && model->encodingChangedByCommand) && table->getEncoding() != parameters.encoding)
+    if (!(keep_user_choices && model->isEncodingChangedByCommand()) && table->getEncoding() != parameters.encoding)
         table->setEncoding(parameters.encoding, true);
-    if (!(keep_user_choices && model->parsingStandardChangedByCommand)
+    if (!(keep_user_choices && model->isParsingStandardChangedByCommand())
         && table->getParsingStandard() != parameters.parsing_standard)
         table->setParsingStandard(parameters.parsing_standard, true);
 }

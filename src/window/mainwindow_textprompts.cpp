@@ -9,6 +9,7 @@
 // while the user types.
 
 #include "mainwindow.h"
+#include "mainwindowpromptstate.h"
 
 #include <QtWidgets/QLabel>
 
@@ -110,9 +111,10 @@ std::vector<int> textReadIndexes(QString const& answer)
 void showSeriesPreview(MainWindow& window, Launcher* step, QString const& text)
 {
     if (text.isEmpty())
-        window.prompt_num_selected_cells =
-            window.current_table_model ? window.current_table_model->numSelectedCells() : 0;
-    int const count = window.prompt_num_selected_cells;
+        MainWindowPromptState::numSelectedCells(window) = MainWindowPromptState::tableModel(window)
+            ? MainWindowPromptState::tableModel(window)->numSelectedCells()
+            : 0;
+    int const count = MainWindowPromptState::numSelectedCells(window);
     QString preview = Utilities::computeSeriesExampleString(text.trimmed(), std::min(count, series_preview_values));
     if (count > series_preview_values)
         preview += QStringLiteral(" …");
@@ -130,8 +132,9 @@ bool poseSeriesPrompt(MainWindow& window, TextSeriesStep kind)
     case TextSeriesStep::FILL:
         title = QStringLiteral("Fill Selected Cells With Series:");
         answer_slot = SLOT(onFillSelectedCellsWithSeriesPromptReceived(QString));
-        window.prompt_num_selected_cells =
-            window.current_table_model ? window.current_table_model->numSelectedCells() : 0;
+        MainWindowPromptState::numSelectedCells(window) = MainWindowPromptState::tableModel(window)
+            ? MainWindowPromptState::tableModel(window)->numSelectedCells()
+            : 0;
         break;
     case TextSeriesStep::PREPEND:
         title = QStringLiteral("Prepend the Following Series:");

@@ -29,6 +29,7 @@
 #include "tableview.h"
 #include "tutorialwindow.h"
 #include "windowgeometry.h"
+#include "windowtestaccess.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ int runStartProbe(int argc, char** argv)
     report[QStringLiteral("geometry")] = rectText(QRect(window->pos(), window->size()));
     report[QStringLiteral("default_geometry")] = rectText(expected);
     report[QStringLiteral("visible")] = window->isVisible();
-    report[QStringLiteral("tutorial_window")] = window->tutorial_window != nullptr;
+    report[QStringLiteral("tutorial_window")] = access(*window).tutorial_window() != nullptr;
     report[QStringLiteral("tutorial_open")] = window->getTableView(Utilities::getTutorialFilepath()) != nullptr;
     report[QStringLiteral("changelogs")] = int(window->findChildren<ChangelogWindow*>().size());
     report[QStringLiteral("message")] = shown_message;
@@ -334,7 +335,7 @@ private slots:
         MainWindow* window = app.mainWindows().front();
         QVERIFY(QFileInfo::exists(Utilities::getTutorialFilepath()));
         QVERIFY(window->getTableView(Utilities::getTutorialFilepath()));
-        QVERIFY(window->tutorial_window);
+        QVERIFY(access(*window).tutorial_window());
         QCOMPARE(QRect(window->pos(), window->size()), WindowGeometry::defaultGeometry());
         QVERIFY(!app.styleSheet().isEmpty());
     }
@@ -343,29 +344,29 @@ private slots:
     {
         MainWindow* window = app.mainWindows().front();
         QString const tutorial = Utilities::getTutorialFilepath();
-        if (!window->tutorial_window)
+        if (!access(*window).tutorial_window())
             window->showTutorial(true, false);
-        QPointer<TutorialWindow> tutorial_window = window->tutorial_window;
+        QPointer<TutorialWindow> tutorial_window = access(*window).tutorial_window();
         QVERIFY(window->getTableView(tutorial));
 
         // Closing the window closes the file.
         tutorial_window->close();
         QTRY_VERIFY(!tutorial_window);
-        QVERIFY(!window->tutorial_window);
+        QVERIFY(!access(*window).tutorial_window());
         QVERIFY(!window->getTableView(tutorial));
 
         // Closing the file closes the window.
         window->showTutorial(true, false);
-        tutorial_window = window->tutorial_window;
+        tutorial_window = access(*window).tutorial_window();
         QVERIFY(tutorial_window && tutorial_window->isVisible());
         QVERIFY(window->closeFile(tutorial));
         QTRY_VERIFY(!tutorial_window);
-        QVERIFY(!window->tutorial_window);
+        QVERIFY(!access(*window).tutorial_window());
 
         // "Restore File" writes the tutorial file again.
         QVERIFY(QFile::remove(tutorial));
         window->showTutorial(true, true);
-        emit window->tutorial_window->restoreFileSignal();
+        emit access(*window).tutorial_window()->restoreFileSignal();
         QVERIFY(QFileInfo::exists(tutorial));
         window->showTutorial(false, true);
     }
@@ -674,16 +675,16 @@ private slots:
         app.createNewInstance(true, QStringList());
         MainWindow* window = app.focusedMainWindow();
         QCOMPARE(window->default_open_folderpath, work.path());
-        QCOMPARE(window->recent_filepaths, QStringList{recent});
+        QCOMPARE(access(*window).recent_filepaths(), QStringList{recent});
         QCOMPARE(window->side_bar_width, 321);
-        QCOMPARE(window->use_thousands_separators, false);
-        QCOMPARE(window->hide_cols_with_no_data, true);
-        QCOMPARE(window->exclude_empty_cells, true);
-        QCOMPARE(window->import_extension_data.extension, QStringLiteral("tsv"));
-        QCOMPARE(window->import_extension_data.delimiter, QStringLiteral("\t"));
-        QCOMPARE(window->import_save_local_in_originating_dir, true);
-        QCOMPARE(window->import_open_files_after_import, false);
-        QCOMPARE(window->import_preserve_structure, true);
+        QCOMPARE(access(*window).use_thousands_separators(), false);
+        QCOMPARE(access(*window).hide_cols_with_no_data(), true);
+        QCOMPARE(access(*window).exclude_empty_cells(), true);
+        QCOMPARE(access(*window).import_extension_data().extension, QStringLiteral("tsv"));
+        QCOMPARE(access(*window).import_extension_data().delimiter, QStringLiteral("\t"));
+        QCOMPARE(access(*window).import_save_local_in_originating_dir(), true);
+        QCOMPARE(access(*window).import_open_files_after_import(), false);
+        QCOMPARE(access(*window).import_preserve_structure(), true);
         QCOMPARE(window->print_settings.page_size, QStringLiteral("A4"));
         QCOMPARE(window->print_settings.copies, 3);
         // The stored place lies on no screen: the window is brought back.

@@ -30,6 +30,7 @@
 #include "msgbox.h"
 #include "testutil.h"
 #include "tutorialwindow.h"
+#include "windowtestaccess.h"
 
 // Stands in for the desktop: collects the addresses it is asked to open.
 class AppShellUrlCatcher : public QObject {
@@ -515,21 +516,21 @@ private slots:
         MainWindow* main = window();
         QString const tutorial = Utilities::getTutorialFilepath();
         main->showTutorial(true, false);
-        QPointer<TutorialWindow> first = main->tutorial_window;
+        QPointer<TutorialWindow> first = access(*main).tutorial_window();
         main->showTutorial(true, false);
-        QPointer<TutorialWindow> second = main->tutorial_window;
+        QPointer<TutorialWindow> second = access(*main).tutorial_window();
         QVERIFY(first && second && first != second);
         QVERIFY(main->getTableView(tutorial));
 
         first->close();
         QTRY_VERIFY(first.isNull());
-        QCOMPARE(main->tutorial_window, second);
+        QCOMPARE(access(*main).tutorial_window(), second);
         QVERIFY(second->isVisible());
         QVERIFY(main->getTableView(tutorial));
 
         second->close();
         QTRY_VERIFY(second.isNull());
-        QVERIFY(main->tutorial_window.isNull());
+        QVERIFY(access(*main).tutorial_window().isNull());
         QVERIFY(!main->getTableView(tutorial));
     }
 };

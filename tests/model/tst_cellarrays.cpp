@@ -1,6 +1,7 @@
 #include <QtTest/QtTest>
 
 #include "filledmodel.h"
+#include "modeltestaccess.h"
 
 using FilledModel::line;
 using FilledModel::modelCell;
@@ -93,8 +94,8 @@ void TestCellArrays::cellArrayValuesAreStored()
     auto model = FilledModel::make({ QStringLiteral("h|h"), long_text + QStringLiteral("|b") });
     Range preview(1, 1, RangeIndexType::RAW);
     preview.value = QStringLiteral("preview");
-    model->highlighted_ranges = RangeVector { preview };
-    model->find_replace_query.preview_replace = true;
+    access(*model).highlighted_ranges() = RangeVector { preview };
+    access(*model).find_replace_query().preview_replace = true;
 
     RangeVector ranges { modelCell(1, 1), line(RangeType::ROW, 1, 0) };
     std::vector<RangeVector> array { RangeVector { modelCell(7, 7) } };
@@ -175,8 +176,8 @@ void TestCellArrays::orderedSets()
 
     auto model = FilledModel::grid(7, 4);
     model->tableData.concealRawRow(2, false);
-    model->firstRowIndex = 1;
-    model->firstColIndex = 1;
+    access(*model).firstRowIndex() = 1;
+    access(*model).firstColIndex() = 1;
 
     std::vector<int> out { 99 };
     model->getOrderedSetOfRows(out, ranges, RangeIndexType(target));
@@ -194,8 +195,8 @@ void TestCellArrays::selectedColumnsWithDrag()
     Range main = modelCell(0, 7);
     model->setSelection(main);
     // A drag from column 5 back to column 2.
-    model->pendingAnchorCorner = modelCell(1, 5);
-    model->pendingMovingCorner = modelCell(3, 2);
+    access(*model).pendingAnchorCorner() = modelCell(1, 5);
+    access(*model).pendingMovingCorner() = modelCell(3, 2);
 
     const std::vector<int> without = model->getOrderedSetOfSelectedCols(RangeIndexType::MODEL, false);
     QCOMPARE(without, (std::vector<int> { 7 }));
@@ -309,12 +310,12 @@ void TestCellArrays::emptyLines()
     auto model = FilledModel::make({ QStringLiteral("h||"), QStringLiteral("h|x||"), QStringLiteral("d|||"),
         QStringLiteral("d|||y"), QStringLiteral("d|||") });
     model->tableData.insertRowsRaw(5, 1, false); // an empty last row
-    model->numHeaderCols = 1;
+    access(*model).numHeaderCols() = 1;
     model->setNumberOfHeaderRows(2);
     model->tableData.concealRawRow(0, false);
     model->refreshVisibleHeaderRows();
     QCOMPARE(model->numVisibleHeaderRows, 1);
-    QCOMPARE(model->numHeaderRows, 2);
+    QCOMPARE(access(*model).numHeaderRows(), 2);
 
     // The model form starts at the count of visible header rows, the raw
     // form at the raw header boundary.

@@ -4,6 +4,7 @@
 #include <QtGui/QFont>
 
 #include "filledmodel.h"
+#include "modeltestaccess.h"
 
 using FilledModel::line;
 using FilledModel::modelCell;
@@ -108,8 +109,8 @@ void TestDisplay::replacePreview()
     model->tableData.concealRawRow(1, false);
     Range match(2, 1, RangeIndexType::RAW);
     match.value = replacement;
-    model->highlighted_ranges = RangeVector { match };
-    model->find_replace_query.preview_replace = preview;
+    access(*model).highlighted_ranges() = RangeVector { match };
+    access(*model).find_replace_query().preview_replace = preview;
 
     QCOMPARE(model->data(model->index(1, 1), Qt::DisplayRole).toString(), shown);
     QCOMPARE(model->data(model->index(1, 1), Qt::EditRole).toString(), shown);
@@ -202,16 +203,16 @@ void TestDisplay::background()
     auto model = FilledModel::grid(5, 5);
     model->setNumBufferRows(2);
     model->setNumBufferCols(2);
-    model->theme = distinctTheme();
-    model->shadeEveryOtherRow = shadeRows;
-    model->shadeEveryOtherColumn = shadeCols;
-    model->highlightMainCellRow = tintRow;
+    access(*model).theme() = distinctTheme();
+    access(*model).shadeEveryOtherRow() = shadeRows;
+    access(*model).shadeEveryOtherColumn() = shadeCols;
+    access(*model).highlightMainCellRow() = tintRow;
     Range main = modelCell(2, 2);
     RangeVector selection = extraSelection;
     model->setSelection(main, selection);
-    model->pendingAnchorCorner = anchor;
-    model->pendingMovingCorner = moving;
-    model->highlighted_ranges = highlighted;
+    access(*model).pendingAnchorCorner() = anchor;
+    access(*model).pendingMovingCorner() = moving;
+    access(*model).highlighted_ranges() = highlighted;
 
     QCOMPARE(backgroundOf(*model, row, col), expected);
 }
@@ -219,28 +220,28 @@ void TestDisplay::background()
 void TestDisplay::foregroundAndFont()
 {
     auto model = FilledModel::grid(4, 4);
-    model->theme = distinctTheme();
+    access(*model).theme() = distinctTheme();
     model->setFont(QFont(QStringLiteral("Sans"), 11));
-    model->highlighted_ranges = RangeVector { Range(2, 2, RangeIndexType::RAW) };
+    access(*model).highlighted_ranges() = RangeVector { Range(2, 2, RangeIndexType::RAW) };
     model->setNumberOfHeaderRows(2);
-    model->numHeaderCols = 1;
+    access(*model).numHeaderCols() = 1;
 
     const QVariant highlighted = model->data(model->index(2, 2), Qt::ForegroundRole);
     QCOMPARE(highlighted.metaType().id(), QMetaType::QColor);
-    QCOMPARE(highlighted.value<QColor>(), model->theme.highlightedCellTextColor);
+    QCOMPARE(highlighted.value<QColor>(), access(*model).theme().highlightedCellTextColor);
     const QVariant plain = model->data(model->index(2, 3), Qt::ForegroundRole);
     QCOMPARE(plain.metaType().id(), QMetaType::QBrush);
-    QCOMPARE(plain.value<QBrush>().color(), model->theme.textColor);
+    QCOMPARE(plain.value<QBrush>().color(), access(*model).theme().textColor);
 
     auto fontAt = [&](int row, int col) { return model->data(model->index(row, col), Qt::FontRole).value<QFont>(); };
     QCOMPARE(fontAt(1, 3).weight(), QFont::Bold);
     QCOMPARE(fontAt(3, 0).weight(), QFont::Bold);
     QCOMPARE(fontAt(3, 3).weight(), QFont::Normal);
-    QCOMPARE(backgroundOf(*model, 1, 3), model->theme.headerCellColor);
-    model->highlightHeaderRows = false;
-    model->highlightHeaderColumns = false;
+    QCOMPARE(backgroundOf(*model, 1, 3), access(*model).theme().headerCellColor);
+    access(*model).highlightHeaderRows() = false;
+    access(*model).highlightHeaderColumns() = false;
     QCOMPARE(fontAt(1, 3).weight(), QFont::Normal);
-    QCOMPARE(backgroundOf(*model, 1, 3), model->theme.cellColor);
+    QCOMPARE(backgroundOf(*model, 1, 3), access(*model).theme().cellColor);
 
     QVERIFY(!model->data(QModelIndex(), Qt::DisplayRole).isValid());
     QVERIFY(!model->data(model->index(1, 1), Qt::ToolTipRole).isValid());
@@ -283,9 +284,9 @@ void TestDisplay::headers()
 
     auto model = FilledModel::grid(8, 5);
     model->tableData.concealRawRows({ 1, 2, 3 }, false);
-    model->firstRowIndex = 1;
-    model->firstColIndex = 1;
-    model->representColumnsAsLetters = letters;
+    access(*model).firstRowIndex() = 1;
+    access(*model).firstColIndex() = 1;
+    access(*model).representColumnsAsLetters() = letters;
     SortData sort;
     sort.type = SortType(sortType);
     sort.index = sortKey;
@@ -294,7 +295,7 @@ void TestDisplay::headers()
     QCOMPARE(model->headerData(section, Qt::Orientation(orientation), Qt::DisplayRole).toString(), text);
     const QFont font = model->headerData(section, Qt::Orientation(orientation), Qt::FontRole).value<QFont>();
     QCOMPARE(font.family(), QStringLiteral("Lucida Sans Unicode"));
-    QCOMPARE(font.pointSize(), model->headerFontPointSize);
+    QCOMPARE(font.pointSize(), access(*model).headerFontPointSize());
     QVERIFY(!model->headerData(section, Qt::Orientation(orientation), Qt::ToolTipRole).isValid());
 }
 
@@ -344,14 +345,14 @@ void TestDisplay::fonts()
 {
     TableModel model(false);
     model.setFont(QFont(QStringLiteral("Serif"), 12));
-    QCOMPARE(model.font.family(), QStringLiteral("Serif"));
-    QCOMPARE(model.font.weight(), QFont::Normal);
-    QCOMPARE(model.headerFont.family(), QStringLiteral("Serif"));
-    QCOMPARE(model.headerFont.weight(), QFont::Bold);
+    QCOMPARE(access(model).font().family(), QStringLiteral("Serif"));
+    QCOMPARE(access(model).font().weight(), QFont::Normal);
+    QCOMPARE(access(model).headerFont().family(), QStringLiteral("Serif"));
+    QCOMPARE(access(model).headerFont().weight(), QFont::Bold);
     model.setTextSize(17);
-    QCOMPARE(model.font.pixelSize(), 17);
-    QCOMPARE(model.headerFont.pixelSize(), 17);
-    QCOMPARE(model.headerFont.weight(), QFont::Bold);
+    QCOMPARE(access(model).font().pixelSize(), 17);
+    QCOMPARE(access(model).headerFont().pixelSize(), 17);
+    QCOMPARE(access(model).headerFont().weight(), QFont::Bold);
 }
 
 QTEST_MAIN(TestDisplay)

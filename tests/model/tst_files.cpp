@@ -5,6 +5,7 @@
 #include <QtTest/QTest>
 
 #include "tablemodel.h"
+#include "modeltestaccess.h"
 
 namespace {
 
@@ -77,16 +78,16 @@ void TestFiles::loadGrowsDisplayByBuffer()
     QFETCH(int, cols);
     writeFile(path("t.csv"), "a,b,c,d\n1,2,3,4\n5,6,7,8\n");
     TableModel model(true);
-    model.numBufferRows = 2;
-    model.numBufferCols = 1;
+    access(model).numBufferRows() = 2;
+    access(model).numBufferCols() = 1;
     QSignalSpy finished(&model, &TableModel::loadFinishedSignal);
     loadPlain(model, path("t.csv"), read_only);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(model.rowCount(), rows);
     QCOMPARE(model.columnCount(), cols);
-    QCOMPARE(model.savedNumRows, 3);
-    QCOMPARE(model.savedNumCols, 4);
-    QCOMPARE(model.readOnly, read_only);
+    QCOMPARE(access(model).savedNumRows(), 3);
+    QCOMPARE(access(model).savedNumCols(), 4);
+    QCOMPARE(access(model).readOnly(), read_only);
     QCOMPARE(model.data(model.index(2, 3)).toString(), QStringLiteral("8"));
     QCOMPARE(model.getTableName(), QStringLiteral("t.csv"));
 }
@@ -109,7 +110,7 @@ void TestFiles::loadClearsFiltersHiddenAndSortMarks()
     QSignalSpy removed(&model, &TableModel::removeContextSignal);
     loadPlain(model, path("t.csv"));
     QVERIFY(model.filter_list.empty());
-    QVERIFY(model.hidden_rows.empty());
+    QVERIFY(access(model).hidden_rows().empty());
     QCOMPARE(model.row_sort_data, SortData());
     QCOMPARE(model.col_sort_data, SortData());
     QVERIFY(headers.count() >= 2);
@@ -121,8 +122,8 @@ void TestFiles::failedLoadLeavesEmptyTableWithReason()
 {
     writeFile(path("t.csv"), "a,b\n1,2\n");
     TableModel model(true);
-    model.numBufferRows = 2;
-    model.numBufferCols = 1;
+    access(model).numBufferRows() = 2;
+    access(model).numBufferCols() = 1;
     loadPlain(model, path("t.csv"));
     QCOMPARE(model.rowCount(), 4);
 
@@ -133,13 +134,13 @@ void TestFiles::failedLoadLeavesEmptyTableWithReason()
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.at(0).at(0).toString(), path("missing.csv"));
     QCOMPARE(failed.at(0).at(1).toString(), QStringLiteral("The file does not exist."));
-    QCOMPARE(model.savedNumRows, 0);
+    QCOMPARE(access(model).savedNumRows(), 0);
     QCOMPARE(model.rowCountRaw(), 0);
     // The table shows what an empty file shows, and nothing of the old one.
     writeFile(path("empty.csv"), "");
     TableModel empty(true);
-    empty.numBufferRows = 2;
-    empty.numBufferCols = 1;
+    access(empty).numBufferRows() = 2;
+    access(empty).numBufferCols() = 1;
     loadPlain(empty, path("empty.csv"));
     QCOMPARE(model.rowCount(), empty.rowCount());
     QCOMPARE(model.columnCount(), empty.columnCount());
@@ -160,8 +161,8 @@ void TestFiles::reloadWithDelimiterRunsThreaded()
     // The load runs on its own thread and ends through the event loop.
     QCOMPARE(finished.count(), 0);
     QVERIFY(finished.wait(5000));
-    QCOMPARE(model.delimiter, QStringLiteral(";"));
-    QCOMPARE(model.saveDelimiter, QStringLiteral(";"));
+    QCOMPARE(access(model).delimiter(), QStringLiteral(";"));
+    QCOMPARE(access(model).saveDelimiter(), QStringLiteral(";"));
     QCOMPARE(model.columnCountRaw(), 2);
     QCOMPARE(model.tableData.getValueRaw(0, 1).toString(), QStringLiteral("b,c"));
     QCOMPARE(model.tableData.getValueRaw(1, 0).toString(), QStringLiteral("1"));
@@ -170,7 +171,7 @@ void TestFiles::reloadWithDelimiterRunsThreaded()
     loadPlain(model, path("t.csv"), true);
     QVERIFY(model.reloadFileWithDelimiter(QStringLiteral(";")));
     QVERIFY(finished.wait(5000));
-    QVERIFY(model.readOnly);
+    QVERIFY(access(model).readOnly());
     QVERIFY(model.tableData.isReadOnly());
     QCOMPARE(model.rowCount(), 2);
 }
@@ -189,10 +190,10 @@ void TestFiles::reloadUnchangedOrWithoutFile()
     // A table never saved keeps the new settings but has nothing to reload.
     TableModel untitled(true);
     QVERIFY(!untitled.reloadFile(QStringLiteral("\t"), EncodingType::UTF_16LE, ParsingStandard::ALL_QUOTES));
-    QCOMPARE(untitled.delimiter, QStringLiteral("\t"));
-    QCOMPARE(untitled.saveDelimiter, QStringLiteral("\t"));
-    QCOMPARE(untitled.encoding, EncodingType::UTF_16LE);
-    QCOMPARE(untitled.parsingStandard, ParsingStandard::ALL_QUOTES);
+    QCOMPARE(access(untitled).delimiter(), QStringLiteral("\t"));
+    QCOMPARE(access(untitled).saveDelimiter(), QStringLiteral("\t"));
+    QCOMPARE(access(untitled).encoding(), EncodingType::UTF_16LE);
+    QCOMPARE(access(untitled).parsingStandard(), ParsingStandard::ALL_QUOTES);
     QCOMPARE(untitled.getTableName(), QStringLiteral("untitled"));
 }
 
@@ -209,7 +210,7 @@ void TestFiles::saveAfterEdit()
     QCOMPARE(clean.count(), 0);
     QCOMPARE(readFile(path("t.csv")), QByteArray("a,b\n"));
 
-    model.saveAfterEachEdit = true;
+    access(model).saveAfterEachEdit() = true;
     model.saveAfterEdit();
     QCOMPARE(clean.count(), 1);
     QCOMPARE(clean.at(0).at(0).toBool(), true);
@@ -218,7 +219,7 @@ void TestFiles::saveAfterEdit()
 
     // A table without a file has nothing to save to.
     TableModel untitled(true);
-    untitled.saveAfterEachEdit = true;
+    access(untitled).saveAfterEachEdit() = true;
     QSignalSpy untitled_clean(&untitled, &TableModel::undoStackCleanChangedSignal);
     QSignalSpy untitled_failed(&untitled, &TableModel::autoSaveFailedSignal);
     untitled.saveAfterEdit();
@@ -232,7 +233,7 @@ void TestFiles::autoSaveFailureReportsReason()
     writeFile(file, "a,b\n");
     TableModel model(true);
     loadPlain(model, file);
-    model.saveAfterEachEdit = true;
+    access(model).saveAfterEachEdit() = true;
     // The folder disappears under the open file: the save cannot be written.
     QVERIFY(QDir(path("gone")).removeRecursively());
 
@@ -266,14 +267,14 @@ void TestFiles::fileSettings()
     TableModel model(false);
     QVERIFY(!model.setExtension(QStringLiteral("csv")));
     QVERIFY(model.setExtension(QStringLiteral("CSV")));
-    QCOMPARE(model.extension, QStringLiteral("CSV"));
+    QCOMPARE(access(model).extension(), QStringLiteral("CSV"));
     QCOMPARE(model.tableData.getExtension(), QStringLiteral("CSV"));
 
     QVERIFY(model.setDelimiter(QStringLiteral(";"), QStringLiteral("|")));
     QCOMPARE(model.tableData.getDelimiter(), QStringLiteral(";"));
     QCOMPARE(model.tableData.getSaveDelimiter(), QStringLiteral("|"));
     QVERIFY(model.setLineEnding(LineEndingType::WINDOWS));
-    QCOMPARE(model.lineEnding, LineEndingType::WINDOWS);
+    QCOMPARE(access(model).lineEnding(), LineEndingType::WINDOWS);
     QCOMPARE(model.tableData.getLineEnding(), LineEndingType::WINDOWS);
     QVERIFY(model.setParsingStandard(ParsingStandard::DELIMITER_ONLY));
     QCOMPARE(model.tableData.getParsingStandard(), ParsingStandard::DELIMITER_ONLY);
@@ -283,7 +284,7 @@ void TestFiles::fileSettings()
     // The cells are re-encoded with the table.
     model.tableData.setValueRaw(0, 0, QStringLiteral("é"), false);
     QVERIFY(model.setEncoding(EncodingType::UTF_16LE));
-    QCOMPARE(model.encoding, EncodingType::UTF_16LE);
+    QCOMPARE(access(model).encoding(), EncodingType::UTF_16LE);
     QCOMPARE(model.tableData.getValueRawCharVec(0, 0, false), (std::vector<char> {char(0xE9), 0}));
     QCOMPARE(model.tableData.getValueRaw(0, 0).toString(), QStringLiteral("é"));
 }
@@ -293,7 +294,7 @@ void TestFiles::refusedEncodingKeepsOldOne()
     TableModel model(false);
     model.tableData.setValueRaw(0, 0, QStringLiteral("日本"), false);
     QVERIFY(!model.setEncoding(EncodingType::ISO_8859_1));
-    QCOMPARE(model.encoding, EncodingType::UTF_8);
+    QCOMPARE(access(model).encoding(), EncodingType::UTF_8);
     QCOMPARE(model.tableData.getValueRaw(0, 0).toString(), QStringLiteral("日本"));
 }
 
@@ -313,7 +314,7 @@ void TestFiles::settingsForNextSaveGoToView()
     QCOMPARE(encoding.at(0).at(0).value<EncodingType>(), EncodingType::UTF_16BE);
     QCOMPARE(standard.at(0).at(0).value<ParsingStandard>(), ParsingStandard::ALL_QUOTES);
     // Only the view takes them over.
-    QCOMPARE(model.delimiter, QStringLiteral(","));
+    QCOMPARE(access(model).delimiter(), QStringLiteral(","));
     QCOMPARE(model.tableData.getDelimiter(), QStringLiteral(","));
 }
 

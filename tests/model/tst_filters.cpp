@@ -3,6 +3,7 @@
 
 #include "modeltestutil.h"
 #include "tablemodel.h"
+#include "modeltestaccess.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ void TestFilters::applyColumnFilter()
     TableModel model(false);
     // Header row "name"; the data rows a1, b1, a2, b2, a3.
     fillRaw(model, QStringLiteral("name,n;a1,1;b1,2;a2,3;b2,4;a3,5"));
-    model.numHeaderRows = 1;
+    access(model).numHeaderRows() = 1;
     QSignalSpy added(&model, &TableModel::addContextSignal);
     QSignalSpy status(&model, &TableModel::updateStatusBarSignal);
 
@@ -228,7 +229,7 @@ void TestFilters::applyColumnFilter()
     model.setAndApplyFilterList({filter});
 
     QCOMPARE(concealedRows(model), (std::vector<int> {2}));
-    QCOMPARE(model.filtered_rows, (std::vector<int> {2}));
+    QCOMPARE(access(model).filtered_rows(), (std::vector<int> {2}));
     QCOMPARE(model.rowCountModel(), 5);
     QCOMPARE(model.tableData.getValueModel(0, 0).toString(), QStringLiteral("name"));
     QCOMPARE(added.count(), 1);
@@ -251,12 +252,12 @@ void TestFilters::applyRowFilterConcealsColumns()
 {
     TableModel model(false);
     fillRaw(model, QStringLiteral("5,1,9,3;x,y,z,w"));
-    model.numHeaderCols = 1;
+    access(model).numHeaderCols() = 1;
     model.setAndApplyFilterList({makeFilter(RangeType::ROW, 0, QStringLiteral("<4"))});
     // Column 0 is a header column and stays; column 2 (9) fails.
     QCOMPARE(concealedCols(model), (std::vector<int> {2}));
     QCOMPARE(concealedRows(model), std::vector<int>());
-    QCOMPARE(model.filtered_cols, (std::vector<int> {2}));
+    QCOMPARE(access(model).filtered_cols(), (std::vector<int> {2}));
 }
 
 void TestFilters::applyCombinesHiddenAndFiltered()
@@ -317,7 +318,7 @@ void TestFilters::hiddenIndexesBeyondTableAreIgnored()
     QCOMPARE(concealedRows(model), (std::vector<int> {1}));
     QCOMPARE(concealedCols(model), std::vector<int>());
     // The lists themselves are kept as given.
-    QCOMPARE(model.hidden_rows, (std::vector<int> {1, 7, -1}));
+    QCOMPARE(access(model).hidden_rows(), (std::vector<int> {1, 7, -1}));
 }
 
 void TestFilters::filterOnTransposedTable()
@@ -326,7 +327,7 @@ void TestFilters::filterOnTransposedTable()
     // Stored: a column per record. Transposed, each record is a row.
     fillRaw(model, QStringLiteral("h,a,b,a;x,1,2,3"));
     model.tableData.toggleTranspose();
-    model.numHeaderRows = 1;
+    access(model).numHeaderRows() = 1;
     QCOMPARE(model.rowCountRaw(), 4);
     model.setAndApplyFilterList({makeFilter(RangeType::COLUMN, 0, QStringLiteral("a"))});
     QCOMPARE(concealedRows(model), (std::vector<int> {2}));
@@ -356,7 +357,7 @@ void TestFilters::reorderingCarriesIndexes()
     FilterData col_filter = makeFilter(RangeType::COLUMN, 0, QStringLiteral("x"));
     col_filter.violation_list = {1, 2};
     model.filter_list = {row_filter, col_filter};
-    model.hidden_rows = {0, 3, 9};
+    access(model).hidden_rows() = {0, 3, 9};
 
     std::vector<int> order {2, 0, 3, 1};
     model.sortFilterRows(order);
@@ -364,24 +365,24 @@ void TestFilters::reorderingCarriesIndexes()
     QCOMPARE(model.filter_list[0].range.row, 0);
     QCOMPARE(model.filter_list[1].range.col, 0);
     QCOMPARE(model.filter_list[1].violation_list, (std::vector<int> {0, 3}));
-    QCOMPARE(model.hidden_rows, (std::vector<int> {2, 1, 9}));
+    QCOMPARE(access(model).hidden_rows(), (std::vector<int> {2, 1, 9}));
 
     model.unsortFilterRows(order);
     model.unsortHiddenRows(order);
     QCOMPARE(model.filter_list[0].range.row, 1);
     QCOMPARE(model.filter_list[1].violation_list, (std::vector<int> {1, 2}));
-    QCOMPARE(model.hidden_rows, (std::vector<int> {0, 3, 9}));
+    QCOMPARE(access(model).hidden_rows(), (std::vector<int> {0, 3, 9}));
 
-    model.hidden_cols = {1};
+    access(model).hidden_cols() = {1};
     model.sortFilterColumns(order);
     model.sortHiddenCols(order);
     QCOMPARE(model.filter_list[1].range.col, 2);
     QCOMPARE(model.filter_list[0].violation_list, std::vector<int>());
-    QCOMPARE(model.hidden_cols, (std::vector<int> {0}));
+    QCOMPARE(access(model).hidden_cols(), (std::vector<int> {0}));
     model.unsortFilterColumns(order);
     model.unsortHiddenCols(order);
     QCOMPARE(model.filter_list[1].range.col, 0);
-    QCOMPARE(model.hidden_cols, (std::vector<int> {1}));
+    QCOMPARE(access(model).hidden_cols(), (std::vector<int> {1}));
 }
 
 void TestFilters::structuralEditsShiftStoredIndexes()
@@ -395,8 +396,8 @@ void TestFilters::structuralEditsShiftStoredIndexes()
 
     // A row inserted above the hidden one moves every stored row index on.
     QVERIFY(model.insertRows(1, 1));
-    QCOMPARE(model.hidden_rows, (std::vector<int> {3}));
-    QCOMPARE(model.filtered_rows, (std::vector<int> {5}));
+    QCOMPARE(access(model).hidden_rows(), (std::vector<int> {3}));
+    QCOMPARE(access(model).filtered_rows(), (std::vector<int> {5}));
     QCOMPARE(model.filter_list[0].violation_list, (std::vector<int> {6}));
     model.setAndApplyFilterList(model.filter_list);
     QCOMPARE(concealedRows(model), (std::vector<int> {3, 5}));
@@ -404,7 +405,7 @@ void TestFilters::structuralEditsShiftStoredIndexes()
     // Removing the model row in front of the hidden one moves it back; the
     // storage's own concealment agrees.
     QVERIFY(model.removeRows(1, 1));
-    QCOMPARE(model.hidden_rows, (std::vector<int> {2}));
+    QCOMPARE(access(model).hidden_rows(), (std::vector<int> {2}));
     QCOMPARE(concealedRows(model), (std::vector<int> {2, 4}));
     model.setAndApplyFilterList(model.filter_list);
     QCOMPARE(concealedRows(model), (std::vector<int> {2, 4}));
@@ -419,7 +420,7 @@ void TestFilters::structuralEditsShiftStoredIndexes()
 
     // Rows removed from storage directly drop the hidden index they held.
     QVERIFY(model.removeRowsFromDataRaw(2, 1));
-    QCOMPARE(model.hidden_rows, std::vector<int>());
+    QCOMPARE(access(model).hidden_rows(), std::vector<int>());
 }
 
 QTEST_MAIN(TestFilters)

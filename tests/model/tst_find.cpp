@@ -4,6 +4,7 @@
 #include "modeltestutil.h"
 #include "recordcomparators.h"
 #include "tablemodel.h"
+#include "modeltestaccess.h"
 
 using ModelTest::parseRanges;
 using Cell = QPair<int, int>;
@@ -81,17 +82,17 @@ private slots:
 void TestFind::queryFollowsTheBar()
 {
     TableModel model(false);
-    QCOMPARE(model.find_replace_query.mode, int(FindReplaceQuery::NO_QUERY));
+    QCOMPARE(access(model).find_replace_query().mode, int(FindReplaceQuery::NO_QUERY));
 
     FindReplaceQuery q = query(QStringLiteral("abc"), QStringLiteral("crs"), QStringLiteral("def"));
     q.file_filter = QStringLiteral("*.csv");
     q.whole_word = q.whole_cell = q.highlight_matches = q.preview_replace = true;
     model.setFindReplaceQuery(q);
-    QVERIFY(model.find_replace_query == q);
-    QVERIFY(model.find_replace_query.preview_replace); // not compared by ==
+    QVERIFY(access(model).find_replace_query() == q);
+    QVERIFY(access(model).find_replace_query().preview_replace); // not compared by ==
 
     model.onFindReplaceClosed();
-    const FindReplaceQuery& closed = model.find_replace_query;
+    const FindReplaceQuery& closed = access(model).find_replace_query();
     QCOMPARE(closed.mode, int(FindReplaceQuery::NO_QUERY));
     QVERIFY(closed.find_text.isEmpty() && closed.replace_text.isEmpty() && closed.file_filter.isEmpty());
     QVERIFY(!closed.case_sensitive && !closed.whole_word && !closed.whole_cell && !closed.regex);
@@ -339,9 +340,9 @@ void TestFind::highlightKeptInRawIndexes()
     model->setAndApplyHiddenRowsList({3});
     // Model (3, 2) is raw (4, 2) while row 3 is hidden.
     model->setHighlightedRange(Range(3, 2, RangeIndexType::MODEL));
-    QCOMPARE(model->highlighted_ranges.size(), std::size_t(1));
-    QCOMPARE(model->highlighted_ranges.front().row, 4);
-    QCOMPARE(model->highlighted_ranges.front().index_type, RangeIndexType::RAW);
+    QCOMPARE(access(*model).highlighted_ranges().size(), std::size_t(1));
+    QCOMPARE(access(*model).highlighted_ranges().front().row, 4);
+    QCOMPARE(access(*model).highlighted_ranges().front().index_type, RangeIndexType::RAW);
     QVERIFY(model->cellInHighlightedRange(Range(3, 2, RangeIndexType::MODEL)));
 
     // Shown again, the highlight stays on its cell.

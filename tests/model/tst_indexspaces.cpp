@@ -4,6 +4,7 @@
 
 #include "modeltestutil.h"
 #include "tablemodel.h"
+#include "modeltestaccess.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ void TestIndexSpaces::init()
     ModelTest::fill(*model, 10, 10);
     model->tableData.concealRawRows({2}, false);
     model->tableData.concealRawCols({0}, false);
-    model->firstRowIndex = 1;
-    model->firstColIndex = 10;
+    access(*model).firstRowIndex() = 1;
+    access(*model).firstColIndex() = 10;
 }
 
 void TestIndexSpaces::cleanup() { model.reset(); }

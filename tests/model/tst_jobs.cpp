@@ -17,6 +17,7 @@
 #include "offthreadsignals.h"
 #include "tablemodel.h"
 #include "tablemodelworker.h"
+#include "modeltestaccess.h"
 
 namespace {
 
@@ -287,8 +288,8 @@ void TestJobs::hiddenRowsSurviveDuplicateRemoval()
     for (int r = 0; r < model->rowCountModel(); ++r)
         shown << model->tableData.getValueModel(r, 0).toString() + model->tableData.getValueModel(r, 1).toString();
     QCOMPARE(shown, QStringList({"h0h1", "a0", "x1", "y2"}));
-    QCOMPARE(model->hidden_rows.size(), std::size_t(1));
-    const int hidden = model->hidden_rows.front();
+    QCOMPARE(access(*model).hidden_rows().size(), std::size_t(1));
+    const int hidden = access(*model).hidden_rows().front();
     QVERIFY(model->tableData.isRowConcealed(hidden, false));
     QCOMPARE(model->tableData.getValueRaw(hidden, 0).toString() + model->tableData.getValueRaw(hidden, 1).toString(),
         QStringLiteral("x1"));
@@ -314,7 +315,7 @@ void TestJobs::columnSubset()
 
     std::unique_ptr<TableModel> subset(model->getModelWithColModelSubset({2, 0}));
     QVERIFY(subset);
-    QVERIFY(model->colSubsetDone);
+    QVERIFY(access(*model).colSubsetDone());
     QCOMPARE(probe.calls.load(), 1);
     QVERIFY(probe.off_gui_thread);
     QVERIFY(probe.writers_shut_out);
@@ -439,7 +440,7 @@ void TestJobs::statusBarStats()
     QCOMPARE(stats.count(), 1);
     QCOMPARE(stats.at(0).at(0).toString(), sumMeanText(3.0, 1.5));
 
-    model->readOnly = true;
+    access(*model).readOnly() = true;
     model->updateStatusBarStats();
     QCOMPARE(stats.count(), 1);
 }
@@ -466,7 +467,7 @@ void TestJobs::statusBarStatsInBackground()
     QCOMPARE(model->thread(), QThread::currentThread());
     QVERIFY(model->getWorker()->thread() != QThread::currentThread());
 
-    model->readOnly = true;
+    access(*model).readOnly() = true;
     model->updateStatusBarStatsInBackground();
     QMetaObject::invokeMethod(model->getWorker(), [] {}, Qt::BlockingQueuedConnection);
     QCoreApplication::processEvents();
@@ -531,7 +532,7 @@ void TestJobs::removeExtraneousColsOnReadOnlyTable()
     model.enforceTableSize();
     Range main_cell(0, 2, RangeIndexType::MODEL);
     model.setSelection(main_cell);
-    model.readOnly = true;
+    access(model).readOnly() = true;
     model.tableData.removeColsRaw(1, 2, false);
 
     bool changed = false;
@@ -670,8 +671,8 @@ void TestJobs::edgeJobCarriesConcealment()
     QCOMPARE(edges, std::vector<int>({1, 3, 4}));
     QCOMPARE(modelColumn(*model, 0), QStringList({"k", "a", "a", "d"}));
     QCOMPARE(modelColumn(*model, 1), QStringList({"v", "2", "7", "1"}));
-    QCOMPARE(model->hidden_rows, std::vector<int>({3}));
-    QCOMPARE(model->filtered_rows, std::vector<int>({4}));
+    QCOMPARE(access(*model).hidden_rows(), std::vector<int>({3}));
+    QCOMPARE(access(*model).filtered_rows(), std::vector<int>({4}));
     QCOMPARE(concealedRows(*model), std::vector<int>({3, 4}));
     QCOMPARE(model->tableData.getValueRaw(3, 0).toString(), QStringLiteral("b"));
     QCOMPARE(model->row_sort_data.index, 0);

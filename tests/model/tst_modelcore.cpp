@@ -7,6 +7,7 @@
 
 #include "modeltestutil.h"
 #include "tablemodel.h"
+#include "modeltestaccess.h"
 
 using ModelTest::column0;
 using ModelTest::fill;
@@ -70,7 +71,7 @@ void TestModelCore::newModel()
     TableModel model(true);
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.columnCount(), 0);
-    QCOMPARE(model.numHeaderRows, 1);
+    QCOMPARE(access(model).numHeaderRows(), 1);
     QCOMPARE(model.numVisibleHeaderRows, 1);
     QVERIFY(!model.index(0, 0).isValid());
     QCOMPARE(model.flags(QModelIndex()), Qt::NoItemFlags);
@@ -100,14 +101,14 @@ void TestModelCore::itemModelTesterOnLoadedModel()
 
     TableModel model(true);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.numBufferRows = 2;
-    model.numBufferCols = 1;
+    access(model).numBufferRows() = 2;
+    access(model).numBufferCols() = 1;
     QSignalSpy loaded(&model, &TableModel::loadFinishedSignal);
     model.tableData.loadCSV(path, false, TableData::DataContainerType::EDITABLE, QStringLiteral(","),
         QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
     QCOMPARE(loaded.count(), 1);
-    QCOMPARE(model.savedNumRows, 12);
-    QCOMPARE(model.savedNumCols, 3);
+    QCOMPARE(access(model).savedNumRows(), 12);
+    QCOMPARE(access(model).savedNumCols(), 3);
     QCOMPARE(model.rowCount(), 14);
     QCOMPARE(model.columnCount(), 4);
     QCOMPARE(model.data(model.index(11, 2)).toString(), QStringLiteral("c11"));
@@ -361,7 +362,7 @@ void TestModelCore::headerRows()
     auto model = makeModel(10, 2);
     model->tableData.concealRawRows({1, 2, 3}, false);
     model->setNumberOfHeaderRows(n);
-    QCOMPARE(model->numHeaderRows, boundary);
+    QCOMPARE(access(*model).numHeaderRows(), boundary);
     QCOMPARE(model->numVisibleHeaderRows, visible);
 }
 
@@ -369,10 +370,10 @@ void TestModelCore::headerRowsFollowConcealment()
 {
     auto model = makeModel(10, 2);
     model->setNumberOfHeaderRows(3);
-    QCOMPARE(model->numHeaderRows, 3);
+    QCOMPARE(access(*model).numHeaderRows(), 3);
     model->tableData.concealRawRows({0, 7}, false);
     model->refreshVisibleHeaderRows();
-    QCOMPARE(model->numHeaderRows, 3);
+    QCOMPARE(access(*model).numHeaderRows(), 3);
     QCOMPARE(model->numVisibleHeaderRows, 2);
     model->tableData.concealRawRows({1, 2}, false);
     model->refreshVisibleHeaderRows();
@@ -551,8 +552,8 @@ void TestModelCore::updateProgress()
     TableModel model(false);
     QSignalSpy progress(&model, &TableModel::updateProgressSignal);
     model.updateProgress(0.25f);
-    model.progressBoundaries.current_min = 50;
-    model.progressBoundaries.current_max = 100;
+    access(model).progressBoundaries().current_min = 50;
+    access(model).progressBoundaries().current_max = 100;
     model.updateProgress(0.25f);
     QCOMPARE(progress.count(), 2);
     QCOMPARE(progress.at(0).at(0).toFloat(), 0.25f);

@@ -7,6 +7,7 @@
 #include "filledmodel.h"
 #include "modeltestutil.h"
 #include "tablemodel.h"
+#include "modeltestaccess.h"
 
 using ModelTest::formatRanges;
 using ModelTest::parseRange;
@@ -227,14 +228,14 @@ void TestNavigation::extendRefusesOtherAxis()
     auto model = emptyModel(10, 6, QStringLiteral("c5.2*"));
     model->selectUpOrDown(Direction::DOWN, false, false, nullptr);
     const QString before = ordered(model->selection);
-    const auto history = model->shiftSelectHistory;
+    const auto history = access(*model).shiftSelectHistory();
     bool shrank = true;
     QVERIFY(!model->selectUpOrDown(Direction::LEFT, false, false, &shrank));
     QVERIFY(!model->selectLeftOrRight(Direction::UP, false, false, &shrank));
     QVERIFY(shrank); // untouched: the direction is refused first
     QCOMPARE(ordered(model->selection), before);
-    QCOMPARE(model->shiftSelectHistory, history);
-    QCOMPARE(model->shiftSelectDirection, int(Direction::DOWN));
+    QCOMPARE(access(*model).shiftSelectHistory(), history);
+    QCOMPARE(access(*model).shiftSelectDirection(), int(Direction::DOWN));
 }
 
 void TestNavigation::extendStateResetBySetters()
@@ -242,14 +243,14 @@ void TestNavigation::extendStateResetBySetters()
     auto model = emptyModel(10, 6, QStringLiteral("c5.2*"));
     QVERIFY(model->selectUpOrDown(Direction::DOWN, false, false, nullptr));
     QVERIFY(model->selectUpOrDown(Direction::DOWN, false, false, nullptr));
-    QCOMPARE(model->shiftSelectHistory.size(), std::size_t(2));
-    QCOMPARE(ordered(model->shiftSelectBase), QStringLiteral("c5.2*"));
+    QCOMPARE(access(*model).shiftSelectHistory().size(), std::size_t(2));
+    QCOMPARE(ordered(access(*model).shiftSelectBase()), QStringLiteral("c5.2*"));
 
     // A new selection ends the extension: the next up step grows upwards
     // from it instead of popping.
     Range cell(3, 3, RangeIndexType::MODEL);
     model->setSelection(cell);
-    QCOMPARE(model->shiftSelectDirection, 4);
+    QCOMPARE(access(*model).shiftSelectDirection(), 4);
     bool shrank = true;
     QVERIFY(model->selectUpOrDown(Direction::UP, false, false, &shrank));
     QVERIFY(!shrank);
@@ -343,8 +344,8 @@ void TestNavigation::dragCorners()
     QSignalSpy size(model.get(), &TableModel::selectionSizeChangedSignal);
 
     QVERIFY(model->setPendingSelectionCorner(Range(2, 2, RangeIndexType::MODEL), true));
-    QCOMPARE(model->pendingMovingCorner.row, -1);
-    QCOMPARE(model->pendingMovingCorner.col, -1);
+    QCOMPARE(access(*model).pendingMovingCorner().row, -1);
+    QCOMPARE(access(*model).pendingMovingCorner().col, -1);
     QCOMPARE(size.count(), 1);
     QCOMPARE(corner.count(), 0);
     QVERIFY(model->isMousePressed());
@@ -532,11 +533,11 @@ void TestNavigation::invert()
 
     auto model = FilledModel::grid(6, 5);
     model->setNumberOfHeaderRows(1);
-    model->numHeaderCols = 1;
+    access(*model).numHeaderCols() = 1;
     QCOMPARE(model->numVisibleHeaderRows, 1);
     RangeVector list = parseRanges(start);
     model->setSelection(list, true);
-    model->shiftSelectDirection = int(Direction::DOWN);
+    access(*model).shiftSelectDirection() = int(Direction::DOWN);
 
     QSignalSpy changed(model.get(), &TableModel::selectionChangedSignal);
     if (byRows)
@@ -547,7 +548,7 @@ void TestNavigation::invert()
     QCOMPARE(model->mainCell.row, mainRow);
     QCOMPARE(model->mainCell.col, mainCol);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(model->shiftSelectDirection, 4); // a new selection, not an extension
+    QCOMPARE(access(*model).shiftSelectDirection(), 4); // a new selection, not an extension
 }
 
 QTEST_MAIN(TestNavigation)

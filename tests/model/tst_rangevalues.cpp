@@ -1,6 +1,7 @@
 #include <QtTest/QtTest>
 
 #include "filledmodel.h"
+#include "modeltestaccess.h"
 
 using FilledModel::line;
 using FilledModel::modelCell;
@@ -215,8 +216,8 @@ void TestRangeValues::redoUndoRoundTrip()
     QFETCH(Range, range);
 
     auto model = FilledModel::make({ "h|h|h|h", "1|2||4", "5||7|8", "9|10|11|" });
-    model->firstRowIndex = 1;
-    model->firstColIndex = 1;
+    access(*model).firstRowIndex() = 1;
+    access(*model).firstColIndex() = 1;
     model->setNumBufferRows(1);
     model->setNumBufferCols(2);
     model->tableData.concealRawRow(3, false);
@@ -253,8 +254,8 @@ void TestRangeValues::redoUndoRoundTrip()
 void TestRangeValues::userRangesComeBack()
 {
     auto model = FilledModel::grid(4, 4);
-    model->firstRowIndex = 1;
-    model->firstColIndex = 1;
+    access(*model).firstRowIndex() = 1;
+    access(*model).firstColIndex() = 1;
     model->tableData.concealRawRow(0, false);
 
     Range cell(3, 2, RangeIndexType::USER); // raw (2, 1), model (1, 1)

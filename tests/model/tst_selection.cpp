@@ -6,6 +6,7 @@
 
 #include "modeltestutil.h"
 #include "tablemodel.h"
+#include "modeltestaccess.h"
 
 using ModelTest::formatRanges;
 using ModelTest::parseRange;
@@ -180,7 +181,7 @@ void TestSelection::setSelectionFromLineWithoutOffsetThrows()
     TableModel model(false);
     RangeVector before = parseRanges("c1.1* c2.2");
     model.setSelection(before, true);
-    model.shiftSelectDirection = 1;
+    access(model).shiftSelectDirection() = 1;
 
     Range row = parseRange("r4.0"); // offset unset
     try {
@@ -189,7 +190,7 @@ void TestSelection::setSelectionFromLineWithoutOffsetThrows()
     } catch (const std::runtime_error& e) {
         QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Invalid main range_model."));
     }
-    QCOMPARE(model.shiftSelectDirection, 4);
+    QCOMPARE(access(model).shiftSelectDirection(), 4);
     QCOMPARE(formatRanges(model.selection), QStringLiteral("c1.1* c2.2"));
     QCOMPARE(model.mainCell.row, 1);
     QCOMPARE(model.mainCell.col, 1);
@@ -346,9 +347,9 @@ void TestSelection::isMousePressed()
 {
     TableModel model(false);
     QVERIFY(!model.isMousePressed());
-    model.pendingAnchorCorner = Range(0, 3, RangeIndexType::MODEL);
+    access(model).pendingAnchorCorner() = Range(0, 3, RangeIndexType::MODEL);
     QVERIFY(model.isMousePressed());
-    model.pendingAnchorCorner = Range(-1, -1, RangeIndexType::MODEL);
+    access(model).pendingAnchorCorner() = Range(-1, -1, RangeIndexType::MODEL);
     QVERIFY(!model.isMousePressed());
 }
 

@@ -10,6 +10,7 @@
 #include "filledmodel.h"
 #include "modeltestutil.h"
 #include "tablemodel.h"
+#include "modeltestaccess.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ struct Named {
 Named named(const TableModel& model, bool rows)
 {
     Named n;
-    n.hidden = lineNames(model, rows, rows ? model.hidden_rows : model.hidden_cols);
+    n.hidden = lineNames(model, rows, rows ? access(model).hidden_rows() : access(model).hidden_cols());
     for (const FilterData& filter : model.filter_list) {
         if (filter.range.type == (rows ? RangeType::ROW : RangeType::COLUMN))
             n.filtered_line = lineName(model, rows, rows ? filter.range.row : filter.range.col);
@@ -190,7 +191,7 @@ void TestSort::sortAndUnsortCarryStoredIndexes()
     FilterData across = makeFilter(rows ? RangeType::COLUMN : RangeType::ROW, 2, QStringLiteral("y"));
     across.violation_list = {1, 5};
     model->setFilterListDontApply({on_line, across});
-    (rows ? model->hidden_rows : model->hidden_cols) = {2, 4};
+    (rows ? access(*model).hidden_rows() : access(*model).hidden_cols()) = {2, 4};
     SortData& other = rows ? model->col_sort_data : model->row_sort_data;
     other = SortData {SortType::DESCENDING, rows ? Axis::HORIZONTAL : Axis::VERTICAL, 4};
     const Named before = named(*model, rows);
@@ -225,7 +226,7 @@ void TestSort::sortAndUnsortCarryStoredIndexes()
     unsort(ascending);
     QCOMPARE(keysAlong(*model, rows), keys_before);
     QCOMPARE(FilledModel::rawCells(*model), cells_before);
-    QCOMPARE(rows ? model->hidden_rows : model->hidden_cols, (std::vector<int> {2, 4}));
+    QCOMPARE(rows ? access(*model).hidden_rows() : access(*model).hidden_cols(), (std::vector<int> {2, 4}));
     QCOMPARE(model->filter_list[0].range, filters_before[0].range);
     QCOMPARE(model->filter_list[1].violation_list, (std::vector<int> {1, 5}));
     QCOMPARE(other.index, 4);
@@ -304,8 +305,8 @@ void TestSort::stagedProgressOfAsyncRowSort()
     QCOMPARE(progress.count(), 2);
     QCOMPARE(progress.at(0).at(0).toFloat(), 0.25f);
     QCOMPARE(progress.at(1).at(0).toFloat(), 0.75f);
-    QCOMPARE(model->progressBoundaries.current_min, 50);
-    QCOMPARE(model->progressBoundaries.current_max, 100);
+    QCOMPARE(access(*model).progressBoundaries().current_min, 50);
+    QCOMPARE(access(*model).progressBoundaries().current_max, 100);
 
     // Storage's progress reaches the model only during a sort.
     emit model->tableData.updateProgressSignal(0.5f);
@@ -315,7 +316,7 @@ void TestSort::stagedProgressOfAsyncRowSort()
 void TestSort::cancelledSortChangesNothing()
 {
     auto model = FilledModel::make({"h|k", "x|3", "y|1", "z|2"});
-    model->hidden_rows = {1};
+    access(*model).hidden_rows() = {1};
     auto flag = std::make_shared<bool>(true);
     model->setCancelPointers(flag, std::make_shared<QMutex>());
     QSignalSpy headers(model.get(), &TableModel::refreshHeadersSignal);
@@ -323,13 +324,13 @@ void TestSort::cancelledSortChangesNothing()
     model->sortRows(SortData {SortType::ASCENDING, Axis::VERTICAL, 1}, true);
     QCOMPARE(FilledModel::rawCells(*model), QStringList({"h|k", "x|3", "y|1", "z|2"}));
     QCOMPARE(model->row_sort_data, SortData());
-    QCOMPARE(model->hidden_rows, std::vector<int> {1});
+    QCOMPARE(access(*model).hidden_rows(), std::vector<int> {1});
     QCOMPARE(headers.count(), 0);
 
     // A synchronous sort cannot be cancelled, whatever the flag says.
     model->sortRows(SortData {SortType::ASCENDING, Axis::VERTICAL, 1}, false);
     QCOMPARE(FilledModel::rawCells(*model), QStringList({"h|k", "y|1", "z|2", "x|3"}));
-    QCOMPARE(model->hidden_rows, std::vector<int> {3});
+    QCOMPARE(access(*model).hidden_rows(), std::vector<int> {3});
 }
 
 // Storage refuses an order that is not a permutation of the lines; the
@@ -337,8 +338,8 @@ void TestSort::cancelledSortChangesNothing()
 void TestSort::orderThatDoesNotFitChangesNothing()
 {
     auto model = FilledModel::make({"h|k", "x|3", "y|1"});
-    model->hidden_rows = {1};
-    model->hidden_cols = {0};
+    access(*model).hidden_rows() = {1};
+    access(*model).hidden_cols() = {0};
     model->setFilterListDontApply({makeFilter(RangeType::ROW, 2, QStringLiteral("x"))});
     const QStringList cells = FilledModel::rawCells(*model);
     std::vector<int> duplicate {0, 2, 2};
@@ -348,8 +349,8 @@ void TestSort::orderThatDoesNotFitChangesNothing()
     model->unsortRows(duplicate);
     model->sortColumns(too_long, SortType::ASCENDING, 1);
     QCOMPARE(FilledModel::rawCells(*model), cells);
-    QCOMPARE(model->hidden_rows, std::vector<int> {1});
-    QCOMPARE(model->hidden_cols, std::vector<int> {0});
+    QCOMPARE(access(*model).hidden_rows(), std::vector<int> {1});
+    QCOMPARE(access(*model).hidden_cols(), std::vector<int> {0});
     QCOMPARE(model->filter_list[0].range.row, 2);
     QCOMPARE(model->row_sort_data, SortData());
     QCOMPARE(model->col_sort_data, SortData());
@@ -422,8 +423,8 @@ void TestSort::transposeTurnsFiltersAndHiddenLines()
     QCOMPARE(model->filter_list[0].range.row, 2);
     QCOMPARE(model->filter_list[0].range.index_type, RangeIndexType::RAW);
     QCOMPARE(model->filter_list[0].violation_list, std::vector<int> {7});
-    QCOMPARE(model->hidden_rows, std::vector<int> {1});
-    QCOMPARE(model->hidden_cols, std::vector<int> {4});
+    QCOMPARE(access(*model).hidden_rows(), std::vector<int> {1});
+    QCOMPARE(access(*model).hidden_cols(), std::vector<int> {4});
 
     // Applying the lists again conceals what storage already conceals.
     auto concealment = [&] {
@@ -436,13 +437,14 @@ void TestSort::transposeTurnsFiltersAndHiddenLines()
     const auto turned = concealment();
     QCOMPARE(turned.first, std::vector<int> {1});
     QCOMPARE(turned.second, std::vector<int> {4});
-    model->setAndApplyFilterAndHiddenArraysList(model->filter_list, model->hidden_rows, model->hidden_cols);
+    model->setAndApplyFilterAndHiddenArraysList(model->filter_list, access(*model).hidden_rows(),
+        access(*model).hidden_cols());
     QCOMPARE(concealment(), turned);
 
     model->toggleTranspose();
     QCOMPARE(model->filter_list[0].range, on_column.range);
-    QCOMPARE(model->hidden_rows, std::vector<int> {4});
-    QCOMPARE(model->hidden_cols, std::vector<int> {1});
+    QCOMPARE(access(*model).hidden_rows(), std::vector<int> {4});
+    QCOMPARE(access(*model).hidden_cols(), std::vector<int> {1});
 }
 
 QTEST_MAIN(TestSort)

@@ -19,6 +19,7 @@
 #include "editorpane.h"
 #include "msgbox.h"
 #include "paneview.h"
+#include "modeltestaccess.h"
 
 namespace {
 
@@ -649,7 +650,7 @@ void TestEditorPane::followsMainCellTextAfterSort()
     auto table = largeCellTable(*f.pane, QStringLiteral("fruit"), active, 4);
     QVERIFY(active);
     TableModel* model = table->getModel();
-    QCOMPARE(model->numHeaderRows, 1);
+    QCOMPARE(access(*model).numHeaderRows(), 1);
     model->setData(model->index(1, 0), QStringLiteral("cherry"), Qt::EditRole);
     model->setData(model->index(2, 0), QStringLiteral("apple"), Qt::EditRole);
     model->setData(model->index(3, 0), QStringLiteral("banana"), Qt::EditRole);

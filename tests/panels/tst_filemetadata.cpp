@@ -17,6 +17,7 @@
 #include "coremetatypes.h"
 #include "filemetadatawidget.h"
 #include "inputdialog.h"
+#include "modeltestaccess.h"
 #include "msgbox.h"
 #include "togglebutton.h"
 #include "togglebuttonbase.h"
@@ -125,35 +126,38 @@ QStringList expected(TableModel const& m)
 {
     auto onOff = [](bool b) { return QString(b ? "on" : "off"); };
     QStringList out;
-    out << "readOnlyToggle=" + onOff(m.readOnly) << "headerRowsFrozenToggle=" + onOff(m.freezeHeaderRows)
-        << "headerRowsHighlightedToggle=" + onOff(m.highlightHeaderRows)
-        << "headerColsFrozenToggle=" + onOff(m.freezeHeaderColumns)
-        << "headerColsHighlightedToggle=" + onOff(m.highlightHeaderColumns)
-        << "autoFitRowsToggle=" + onOff(m.autoFitRowHeight) << "autoFitColsToggle=" + onOff(m.autoFitColumnWidth);
+    out << "readOnlyToggle=" + onOff(access(m).readOnly())
+        << "headerRowsFrozenToggle=" + onOff(access(m).freezeHeaderRows())
+        << "headerRowsHighlightedToggle=" + onOff(access(m).highlightHeaderRows())
+        << "headerColsFrozenToggle=" + onOff(access(m).freezeHeaderColumns())
+        << "headerColsHighlightedToggle=" + onOff(access(m).highlightHeaderColumns())
+        << "autoFitRowsToggle=" + onOff(access(m).autoFitRowHeight())
+        << "autoFitColsToggle=" + onOff(access(m).autoFitColumnWidth());
     out << QStringLiteral("headerRowsSpin=%1").arg(m.numVisibleHeaderRows)
-        << QStringLiteral("headerColsSpin=%1").arg(m.numHeaderCols)
-        << QStringLiteral("maxRowSizeSpin=%1").arg(m.maxRowHeight)
-        << QStringLiteral("maxColSizeSpin=%1").arg(m.maxColumnWidth)
-        << QStringLiteral("firstRowIndexSpin=%1").arg(m.firstRowIndex)
-        << QStringLiteral("firstColIndexSpin=%1").arg(m.firstColIndex);
-    const QString line_ending = m.saveDelimiter == kUs ? QStringLiteral("Record Separator")
-        : m.lineEnding == LineEndingType::WINDOWS      ? QStringLiteral("CRLF (Windows)")
-                                                       : QStringLiteral("LF (Mac/Linux)");
-    out << "loadDelimiterCombo=" + visible(Utilities::convertDelimiterFromActualToShortReadable(m.delimiter))
-        << "saveDelimiterCombo=" + visible(Utilities::convertDelimiterFromActualToShortReadable(m.saveDelimiter))
+        << QStringLiteral("headerColsSpin=%1").arg(access(m).numHeaderCols())
+        << QStringLiteral("maxRowSizeSpin=%1").arg(access(m).maxRowHeight())
+        << QStringLiteral("maxColSizeSpin=%1").arg(access(m).maxColumnWidth())
+        << QStringLiteral("firstRowIndexSpin=%1").arg(access(m).firstRowIndex())
+        << QStringLiteral("firstColIndexSpin=%1").arg(access(m).firstColIndex());
+    const QString line_ending = access(m).saveDelimiter() == kUs ? QStringLiteral("Record Separator")
+        : access(m).lineEnding() == LineEndingType::WINDOWS      ? QStringLiteral("CRLF (Windows)")
+                                                                 : QStringLiteral("LF (Mac/Linux)");
+    out << "loadDelimiterCombo=" + visible(Utilities::convertDelimiterFromActualToShortReadable(access(m).delimiter()))
+        << "saveDelimiterCombo="
+            + visible(Utilities::convertDelimiterFromActualToShortReadable(access(m).saveDelimiter()))
         << "saveLineEndingCombo=" + line_ending
-        << "loadEncodingCombo=" + Utilities::convertEncodingTypeToString(m.encoding)
-        << "saveEncodingCombo=" + Utilities::convertEncodingTypeToString(m.encoding)
-        << "loadParsingStandardCombo=" + Utilities::convertParsingStandardToString(m.parsingStandard)
-        << "saveParsingStandardCombo=" + Utilities::convertParsingStandardToString(m.parsingStandard);
+        << "loadEncodingCombo=" + Utilities::convertEncodingTypeToString(access(m).encoding())
+        << "saveEncodingCombo=" + Utilities::convertEncodingTypeToString(access(m).encoding())
+        << "loadParsingStandardCombo=" + Utilities::convertParsingStandardToString(access(m).parsingStandard())
+        << "saveParsingStandardCombo=" + Utilities::convertParsingStandardToString(access(m).parsingStandard());
     return out;
 }
 
 void saveAsAsciiSeparatedValues(TableModel& m)
 {
-    m.saveDelimiter = kUs;
-    m.lineEnding = LineEndingType::RECORD_SEPARATOR;
-    m.parsingStandard = ParsingStandard::ASCII_SEPARATED_VALUES;
+    access(m).saveDelimiter() = kUs;
+    access(m).lineEnding() = LineEndingType::RECORD_SEPARATOR;
+    access(m).parsingStandard() = ParsingStandard::ASCII_SEPARATED_VALUES;
 }
 
 // Stands in for the user at the rename dialog and the message boxes: each
@@ -385,31 +389,33 @@ void TestFileMetadata::populatingSendsNothing()
     TableModel& mb = *b->getModel();
     // A: saved as ASCII separated values, read-only, every flag on.
     saveAsAsciiSeparatedValues(ma);
-    ma.delimiter = QStringLiteral("\t");
-    ma.encoding = EncodingType::WINDOWS_1252;
-    ma.readOnly = true;
-    ma.freezeHeaderRows = ma.freezeHeaderColumns = ma.autoFitRowHeight = ma.autoFitColumnWidth = true;
-    ma.highlightHeaderRows = ma.highlightHeaderColumns = true;
+    access(ma).delimiter() = QStringLiteral("\t");
+    access(ma).encoding() = EncodingType::WINDOWS_1252;
+    access(ma).readOnly() = true;
+    access(ma).freezeHeaderRows() = access(ma).freezeHeaderColumns() = access(ma).autoFitRowHeight() =
+        access(ma).autoFitColumnWidth() = true;
+    access(ma).highlightHeaderRows() = access(ma).highlightHeaderColumns() = true;
     ma.numVisibleHeaderRows = 3;
-    ma.numHeaderCols = 2;
-    ma.maxRowHeight = 90;
-    ma.maxColumnWidth = 400;
-    ma.firstRowIndex = -5;
-    ma.firstColIndex = 7;
+    access(ma).numHeaderCols() = 2;
+    access(ma).maxRowHeight() = 90;
+    access(ma).maxColumnWidth() = 400;
+    access(ma).firstRowIndex() = -5;
+    access(ma).firstColIndex() = 7;
     // B: a plain comma file with CRLF, every flag off.
-    mb.saveDelimiter = mb.delimiter = QStringLiteral(";");
-    mb.lineEnding = LineEndingType::WINDOWS;
-    mb.parsingStandard = ParsingStandard::SPARSE_QUOTES;
-    mb.encoding = EncodingType::BIG5;
-    mb.readOnly = false;
-    mb.freezeHeaderRows = mb.freezeHeaderColumns = mb.autoFitRowHeight = mb.autoFitColumnWidth = false;
-    mb.highlightHeaderRows = mb.highlightHeaderColumns = false;
+    access(mb).saveDelimiter() = access(mb).delimiter() = QStringLiteral(";");
+    access(mb).lineEnding() = LineEndingType::WINDOWS;
+    access(mb).parsingStandard() = ParsingStandard::SPARSE_QUOTES;
+    access(mb).encoding() = EncodingType::BIG5;
+    access(mb).readOnly() = false;
+    access(mb).freezeHeaderRows() = access(mb).freezeHeaderColumns() = access(mb).autoFitRowHeight() =
+        access(mb).autoFitColumnWidth() = false;
+    access(mb).highlightHeaderRows() = access(mb).highlightHeaderColumns() = false;
     mb.numVisibleHeaderRows = 0;
-    mb.numHeaderCols = 0;
-    mb.maxRowHeight = 20;
-    mb.maxColumnWidth = 30;
-    mb.firstRowIndex = 1;
-    mb.firstColIndex = 1;
+    access(mb).numHeaderCols() = 0;
+    access(mb).maxRowHeight() = 20;
+    access(mb).maxColumnWidth() = 30;
+    access(mb).firstRowIndex() = 1;
+    access(mb).firstColIndex() = 1;
     const QStringList a_values = expected(ma);
     const QStringList b_values = expected(mb);
 
@@ -434,16 +440,18 @@ void TestFileMetadata::outOfRangeValuesShowClamped_data()
     QTest::newRow("150 header rows") << "headerRowsSpin"
                                      << ModelChange([](TableModel& m) { m.numVisibleHeaderRows = 150; }) << 100
                                      << ModelChange([](TableModel& m) { QCOMPARE(m.numVisibleHeaderRows, 150); });
-    QTest::newRow("150 header columns") << "headerColsSpin" << ModelChange([](TableModel& m) { m.numHeaderCols = 150; })
-                                        << 100 << ModelChange([](TableModel& m) { QCOMPARE(m.numHeaderCols, 150); });
-    QTest::newRow("max row size 0") << "maxRowSizeSpin" << ModelChange([](TableModel& m) { m.maxRowHeight = 0; }) << 1
-                                    << ModelChange([](TableModel& m) { QCOMPARE(m.maxRowHeight, 0); });
+    QTest::newRow("150 header columns") << "headerColsSpin"
+                                        << ModelChange([](TableModel& m) { access(m).numHeaderCols() = 150; }) << 100
+                                        << ModelChange([](TableModel& m) { QCOMPARE(access(m).numHeaderCols(), 150); });
+    QTest::newRow("max row size 0") << "maxRowSizeSpin"
+                                    << ModelChange([](TableModel& m) { access(m).maxRowHeight() = 0; }) << 1
+                                    << ModelChange([](TableModel& m) { QCOMPARE(access(m).maxRowHeight(), 0); });
     QTest::newRow("max column size 20000")
-        << "maxColSizeSpin" << ModelChange([](TableModel& m) { m.maxColumnWidth = 20000; }) << 10000
-        << ModelChange([](TableModel& m) { QCOMPARE(m.maxColumnWidth, 20000); });
+        << "maxColSizeSpin" << ModelChange([](TableModel& m) { access(m).maxColumnWidth() = 20000; }) << 10000
+        << ModelChange([](TableModel& m) { QCOMPARE(access(m).maxColumnWidth(), 20000); });
     QTest::newRow("first row -5000") << "firstRowIndexSpin"
-                                     << ModelChange([](TableModel& m) { m.firstRowIndex = -5000; }) << -1000
-                                     << ModelChange([](TableModel& m) { QCOMPARE(m.firstRowIndex, -5000); });
+                                     << ModelChange([](TableModel& m) { access(m).firstRowIndex() = -5000; }) << -1000
+                                     << ModelChange([](TableModel& m) { QCOMPARE(access(m).firstRowIndex(), -5000); });
 }
 
 void TestFileMetadata::outOfRangeValuesShowClamped()
@@ -476,17 +484,17 @@ void TestFileMetadata::encodingOutsideTheList()
     TableView* table = openTable(QStringLiteral("a.csv"));
     QVERIFY(table);
     // Another entry first, so that falling back moves both boxes.
-    table->getModel()->encoding = EncodingType::KOI8_R;
+    access(*table->getModel()).encoding() = EncodingType::KOI8_R;
     panel->populateWithData();
     QCOMPARE(combo(*panel, "saveEncodingCombo")->currentText(), QStringLiteral("KOI8-R (Russian)"));
 
     AllSignals all(panel.get());
-    table->getModel()->encoding = encoding;
+    access(*table->getModel()).encoding() = encoding;
     panel->populateWithData();
     QCOMPARE(combo(*panel, "loadEncodingCombo")->currentText(), QStringLiteral("UTF-8"));
     QCOMPARE(combo(*panel, "saveEncodingCombo")->currentText(), QStringLiteral("UTF-8"));
     QCOMPARE(all.total(), 0);
-    QCOMPARE(table->getModel()->encoding, encoding);
+    QCOMPARE(access(*table->getModel()).encoding(), encoding);
 }
 
 void TestFileMetadata::sizeText_data()
@@ -621,7 +629,7 @@ void TestFileMetadata::asciiSeparatedValuesChain()
     QCOMPARE(delimiter->currentText(), QStringLiteral(";"));
 
     // A table saved with CRLF gets CRLF back.
-    table->getModel()->lineEnding = LineEndingType::WINDOWS;
+    access(*table->getModel()).lineEnding() = LineEndingType::WINDOWS;
     line_ending->setCurrentIndex(2);
     save.log.clear();
     standard->setCurrentIndex(1);
@@ -706,7 +714,7 @@ void TestFileMetadata::userControlsEmit()
     QSignalSpy frozen(panel.get(), &FileMetadataWidget::headerColsFrozenChangedSignal);
     QTest::mouseClick(toggle(*panel, "headerColsFrozenToggle"), Qt::LeftButton, {}, QPoint(14, 8));
     QCOMPARE(frozen.count(), 1);
-    QCOMPARE(frozen.at(0).at(0).toBool(), !table->getModel()->freezeHeaderColumns);
+    QCOMPARE(frozen.at(0).at(0).toBool(), !access(*table->getModel()).freezeHeaderColumns());
 
     QSignalSpy first_col(panel.get(), &FileMetadataWidget::firstColIndexSignal);
     spin(*panel, "firstColIndexSpin")->setValue(-3);
@@ -740,13 +748,13 @@ void TestFileMetadata::refusedReadOnlySpringsBack()
     connect(panel.get(), &FileMetadataWidget::readOnlyChangedSignal, this, [&](bool read_only) {
         sent << read_only;
         if (table_takes_it)
-            model->readOnly = read_only;
+            access(*model).readOnly() = read_only;
     });
     ToggleButtonBase* read_only = toggle(*panel, "readOnlyToggle");
     QTest::mouseClick(read_only, Qt::LeftButton, {}, QPoint(14, 8));
     QCOMPARE(sent, QList<bool> {true});
     QCOMPARE(read_only->isChecked(), table_takes_it);
-    QCOMPARE(model->readOnly, table_takes_it);
+    QCOMPARE(access(*model).readOnly(), table_takes_it);
 }
 
 void TestFileMetadata::reload_data()

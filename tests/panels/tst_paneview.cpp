@@ -23,6 +23,7 @@
 #include "paneview.h"
 #include "prevoptionwidget.h"
 #include "testutil.h"
+#include "modeltestaccess.h"
 
 // The pane that holds the open tables: relays of the active table, lookup of
 // tables by file, the launcher slot with its rows of earlier answers, and the
@@ -621,8 +622,8 @@ void TestPaneView::labelChangesBeforeTheTablesSlot()
     QMutex mutex;
     QWaitCondition condition;
     TableModel* model = f.a()->getModel();
-    model->progressMutex = &mutex;
-    model->progressWaitCondition = &condition;
+    access(*model).progressMutex() = &mutex;
+    access(*model).progressWaitCondition() = &condition;
 
     auto through_gate = [&](std::function<void()> send) {
         SlotGate gate(&mutex, [&] {
@@ -637,8 +638,8 @@ void TestPaneView::labelChangesBeforeTheTablesSlot()
     };
     QCOMPARE(through_gate([&] { emit f.a()->startProgressUpdateSignal(); }), QStringLiteral("0%"));
     QCOMPARE(through_gate([&] { emit f.a()->loadProgressUpdateSignal(3, 8, 1); }), QStringLiteral("37%"));
-    model->progressMutex = nullptr;
-    model->progressWaitCondition = nullptr;
+    access(*model).progressMutex() = nullptr;
+    access(*model).progressWaitCondition() = nullptr;
 }
 
 void TestPaneView::backgroundLoad()

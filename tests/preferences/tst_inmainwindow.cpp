@@ -16,6 +16,7 @@
 #include "pagetestutil.h"
 #include "preferenceswindow.h"
 #include "settingswidget.h"
+#include "windowtestaccess.h"
 
 // The preferences window opened by a real main window, in the test-mode
 // application-data folder under the temporary HOME.
@@ -44,7 +45,7 @@ private slots:
     {
         MainWindow window;
         window.commandPreferences();
-        PreferencesWindow* preferences = window.preferences_window;
+        PreferencesWindow* preferences = access(window).preferences_window();
         QVERIFY(preferences);
         // 850 x 600, wider only when its pages' contents need more.
         QCOMPARE(preferences->size(), QSize(std::max(850, preferences->minimumSize().width()), 600));
@@ -64,19 +65,19 @@ private slots:
             // Taken from the file: the watcher follows the file after each
             // atomic replace.
             QTRY_COMPARE(window.settings.getValueInt(SettingType::TEXT_SIZE), size);
-            QTRY_VERIFY(window.preference_watcher->files().contains(Utilities::getSettingsFilepath()));
+            QTRY_VERIFY(access(window).preference_watcher()->files().contains(Utilities::getSettingsFilepath()));
         }
-        QVERIFY(window.preferences_window);
+        QVERIFY(access(window).preferences_window());
     }
 
     void editCommandsReuseTheOpenWindow()
     {
         MainWindow window;
         QVERIFY(window.commandEditFileExtensionOptions());
-        QPointer<PreferencesWindow> first = window.preferences_window;
+        QPointer<PreferencesWindow> first = access(window).preferences_window();
         QCOMPARE(first->tabWidget()->currentIndex(), int(PreferencesWindow::FILE_EXTENSIONS_TAB));
         QVERIFY(window.commandEditKeyboardShortcuts());
-        QCOMPARE(window.preferences_window, first.data());
+        QCOMPARE(access(window).preferences_window(), first.data());
         QCOMPARE(first->tabWidget()->currentIndex(), int(PreferencesWindow::SHORTCUTS_TAB));
         QVERIFY(window.commandPreferences());
         QCOMPARE(first->tabWidget()->currentIndex(), int(PreferencesWindow::SHORTCUTS_TAB));
@@ -86,10 +87,11 @@ private slots:
         // the settings tab.
         first->cancelButton()->click();
         QTRY_VERIFY(first.isNull());
-        QVERIFY(!window.preferences_window);
+        QVERIFY(!access(window).preferences_window());
         QVERIFY(window.commandEditSettings());
-        QVERIFY(window.preferences_window);
-        QCOMPARE(window.preferences_window->tabWidget()->currentIndex(), int(PreferencesWindow::SETTINGS_TAB));
+        QVERIFY(access(window).preferences_window());
+        QCOMPARE(access(window).preferences_window()->tabWidget()->currentIndex(),
+                 int(PreferencesWindow::SETTINGS_TAB));
     }
 
     void metadataButtonOpensThePanel()
@@ -97,7 +99,7 @@ private slots:
         MainWindow window;
         window.settings.setValue(SettingType::SHOW_FILE_METADATA, false);
         window.openPreferencesWindow();
-        emit window.preferences_window->settingsPage()->openFileMetadataSignal();
+        emit access(window).preferences_window()->settingsPage()->openFileMetadataSignal();
         QVERIFY(window.settings.getValueBool(SettingType::SHOW_FILE_METADATA));
     }
 
@@ -105,7 +107,7 @@ private slots:
     {
         MainWindow window;
         window.commandEditFileExtensionOptions();
-        FileExtensionsWidget* page = window.preferences_window->fileExtensionsPage();
+        FileExtensionsWidget* page = access(window).preferences_window()->fileExtensionsPage();
         int row = -1;
         for (int r = 0; r < page->table()->rowCount(); ++r) {
             if (page->comboAt(r, FileExtensionsWidget::EXTENSION_COLUMN)->currentText() == QLatin1String("psv"))
@@ -114,11 +116,11 @@ private slots:
         QVERIFY(row >= 0);
         page->comboAt(row, FileExtensionsWidget::PARSING_STANDARD_COLUMN)
             ->setCurrentText(QStringLiteral("ASCII Separated Values"));
-        window.preferences_window->okButton()->click();
-        QTRY_VERIFY(!window.preferences_window);
+        access(window).preferences_window()->okButton()->click();
+        QTRY_VERIFY(!access(window).preferences_window());
 
         auto psv = [&window]() -> ExtensionData {
-            for (ExtensionData const& data : window.user_extensions) {
+            for (ExtensionData const& data : access(window).user_extensions()) {
                 if (data.extension == QLatin1String("psv"))
                     return data;
             }
@@ -134,9 +136,9 @@ private slots:
         MainWindow window;
         window.settings.setValue(SettingType::TEXT_SIZE, 20);
         window.openPreferencesWindow();
-        window.preferences_window->settingsPage()->restoreDefaultsButton()->click();
-        window.preferences_window->cancelButton()->click();
-        QTRY_VERIFY(!window.preferences_window);
+        access(window).preferences_window()->settingsPage()->restoreDefaultsButton()->click();
+        access(window).preferences_window()->cancelButton()->click();
+        QTRY_VERIFY(!access(window).preferences_window());
         QCOMPARE(window.settings.getValueInt(SettingType::TEXT_SIZE), 20);
     }
 };

@@ -23,6 +23,7 @@
 #include "changedprintsettings.h"
 #include "filedialoghelper.h"
 #include "invisiblewidget.h"
+#include "modeltestaccess.h"
 #include "msgbox.h"
 #include "printdialog.h"
 #include "printpreviewwidget.h"
@@ -276,7 +277,7 @@ private slots:
         view = ViewTestUtil::shownView(10, 4);
         QVERIFY(view);
         view->getModel()->setNumberOfHeaderRows(header_rows);
-        view->getModel()->numHeaderCols = header_columns;
+        access(*view->getModel()).numHeaderCols() = header_columns;
         dialog = new PrintDialog(view.get(), true, PrintSettings());
         QVERIFY(dialog->printSettings().show_row_headers);
         QVERIFY(dialog->printSettings().show_column_headers);

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "../view/viewtestutil.h"
+#include "modeltestaccess.h"
 #include "printtestutil.h"
 #include "tableprinter.h"
 
@@ -111,7 +112,7 @@ class TestTablePrinter : public QObject {
             return nullptr;
         auto* model = qobject_cast<TableModel*>(view->model());
         model->setNumberOfHeaderRows(header_rows);
-        model->numHeaderCols = header_cols;
+        access(*model).numHeaderCols() = header_cols;
         return view;
     }
 

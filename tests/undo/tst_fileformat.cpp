@@ -8,6 +8,7 @@
 #include "setparsingstandardcommand.h"
 #include "transposetablecommand.h"
 #include "undotestutil.h"
+#include "modeltestaccess.h"
 
 using UndoTest::formatRanges;
 using UndoTest::parseRanges;
@@ -104,25 +105,28 @@ void TestFileFormat::saveFormatCommands()
 
     switch (property) {
     case 0:
-        model->delimiterChangedByCommand = chosenBefore;
-        checkSaveFormat<SetDelimiterCommand>(sameValue ? model->saveDelimiter : QStringLiteral(";"),
-            model->saveDelimiter, model->delimiterChangedByCommand, &TableModel::setDelimiterSignal, true);
+        access(*model).delimiterChangedByCommand() = chosenBefore;
+        checkSaveFormat<SetDelimiterCommand>(sameValue ? access(*model).saveDelimiter() : QStringLiteral(";"),
+            access(*model).saveDelimiter(), access(*model).delimiterChangedByCommand(), &TableModel::setDelimiterSignal,
+            true);
         break;
     case 1:
-        model->lineEndingChangedByCommand = chosenBefore;
-        checkSaveFormat<SetLineEndingCommand>(sameValue ? model->lineEnding : LineEndingType::WINDOWS,
-            model->lineEnding, model->lineEndingChangedByCommand, &TableModel::setLineEndingSignal, false);
+        access(*model).lineEndingChangedByCommand() = chosenBefore;
+        checkSaveFormat<SetLineEndingCommand>(sameValue ? access(*model).lineEnding() : LineEndingType::WINDOWS,
+            access(*model).lineEnding(), access(*model).lineEndingChangedByCommand(), &TableModel::setLineEndingSignal,
+            false);
         break;
     case 2:
-        model->encodingChangedByCommand = chosenBefore;
-        checkSaveFormat<SetEncodingCommand>(sameValue ? model->encoding : EncodingType::UTF_16LE, model->encoding,
-            model->encodingChangedByCommand, &TableModel::setEncodingSignal, true);
+        access(*model).encodingChangedByCommand() = chosenBefore;
+        checkSaveFormat<SetEncodingCommand>(sameValue ? access(*model).encoding() : EncodingType::UTF_16LE,
+            access(*model).encoding(), access(*model).encodingChangedByCommand(), &TableModel::setEncodingSignal, true);
         break;
     case 3:
-        model->parsingStandardChangedByCommand = chosenBefore;
-        checkSaveFormat<SetParsingStandardCommand>(sameValue ? model->parsingStandard : ParsingStandard::DELIMITER_ONLY,
-            model->parsingStandard, model->parsingStandardChangedByCommand, &TableModel::setParsingStandardSignal,
-            true);
+        access(*model).parsingStandardChangedByCommand() = chosenBefore;
+        checkSaveFormat<SetParsingStandardCommand>(
+            sameValue ? access(*model).parsingStandard() : ParsingStandard::DELIMITER_ONLY,
+            access(*model).parsingStandard(), access(*model).parsingStandardChangedByCommand(),
+            &TableModel::setParsingStandardSignal, true);
         break;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "filtercommands.h"
 #include "undotestutil.h"
+#include "modeltestaccess.h"
 
 using UndoTest::formatList;
 using UndoTest::formatRanges;
@@ -86,13 +87,13 @@ void TestFilterHidden::hidingKeepsTheMainCellNearby()
     const int main_raw = rows ? model->tableData.getRawFromModelRow(model->mainCell.row, false)
                               : model->tableData.getRawFromModelCol(model->mainCell.col, false);
     QCOMPARE(main_raw, mainRaw);
-    QCOMPARE(formatList(rows ? model->hidden_rows : model->hidden_cols), hidden);
+    QCOMPARE(formatList(rows ? access(*model).hidden_rows() : access(*model).hidden_cols()), hidden);
     QCOMPARE(model->row_sort_data, rowCleared);
     QCOMPARE(model->col_sort_data, colCleared);
 
     stack.undo();
     QCOMPARE(formatRanges(model->selection), before);
-    QVERIFY(model->hidden_rows.empty() && model->hidden_cols.empty());
+    QVERIFY(access(*model).hidden_rows().empty() && access(*model).hidden_cols().empty());
     QCOMPARE(model->rowCountModel(), 8);
     QCOMPARE(model->columnCountModel(), 5);
     QCOMPARE(model->row_sort_data, rowMark);
@@ -167,7 +168,7 @@ void TestFilterHidden::showAllHiddenColumnsUndoesWithArrows()
     QCOMPARE(model->columnCountModel(), 6);
     model->row_sort_data = SortData();
     stack.undo();
-    QCOMPARE(model->hidden_cols, (std::vector<int> { 1, 4 }));
+    QCOMPARE(access(*model).hidden_cols(), (std::vector<int> { 1, 4 }));
     QCOMPARE(model->columnCountModel(), 4);
     QCOMPARE(model->row_sort_data, rowMark);
     QCOMPARE(model->col_sort_data, colMark);

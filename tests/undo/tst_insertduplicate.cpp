@@ -6,6 +6,7 @@
 #include "insertcolscommand.h"
 #include "insertrowscommand.h"
 #include "undotestutil.h"
+#include "modeltestaccess.h"
 
 using UndoTest::formatRanges;
 using UndoTest::parseRanges;
@@ -246,7 +247,8 @@ void TestInsertDuplicate::filtersAndHiddenLinesFollowTheirLines()
 
     // Evaluating the lists again conceals exactly what the edit left
     // concealed: the lines the user hid and filtered, nothing else.
-    model->setAndApplyFilterAndHiddenArraysList(model->filter_list, model->hidden_rows, model->hidden_cols);
+    model->setAndApplyFilterAndHiddenArraysList(model->filter_list, access(*model).hidden_rows(),
+        access(*model).hidden_cols());
     QCOMPARE(UndoTest::snapshot(*model), after_push);
 
     stack.undo();

@@ -5,6 +5,7 @@
 
 #include "movelinescommands.h"
 #include "undotestutil.h"
+#include "modeltestaccess.h"
 
 using namespace UndoTest;
 
@@ -88,7 +89,7 @@ void checkMove(TableUndoCommand* (*make)(TableModel&, bool, int), const char* am
         return;
     QCOMPARE(lineOrder(*model, rows), order);
     QCOMPARE(formatRanges(model->selection), selected_after);
-    QCOMPARE(formatList(rows ? model->hidden_rows : model->hidden_cols), hidden);
+    QCOMPARE(formatList(rows ? access(*model).hidden_rows() : access(*model).hidden_cols()), hidden);
     QCOMPARE(formatSort(model->row_sort_data), QStringLiteral("2/1/-1"));
     QCOMPARE(formatSort(model->col_sort_data), QStringLiteral("2/0/-1"));
 }

@@ -4,6 +4,7 @@
 
 #include "removecommands.h"
 #include "undotestutil.h"
+#include "modeltestaccess.h"
 
 using namespace UndoTest;
 
@@ -109,7 +110,7 @@ void TestRemove::removeLines()
     // The state after redo.
     QCOMPARE(survivingLines(*model, rows), surviving);
     QCOMPARE(formatRanges(model->selection), selected_after);
-    QCOMPARE(formatList(rows ? model->hidden_rows : model->hidden_cols), hidden_after);
+    QCOMPARE(formatList(rows ? access(*model).hidden_rows() : access(*model).hidden_cols()), hidden_after);
     QCOMPARE(formatSort(model->row_sort_data), QStringLiteral("2/1/-1"));
     QCOMPARE(formatSort(model->col_sort_data), QStringLiteral("2/0/-1"));
 }
@@ -152,7 +153,7 @@ void TestRemove::hiddenLinesFollowTheRemoval()
     select(*model, "c2.0 c3.0*");
     QUndoStack stack;
     push(stack, new RemoveRowsCommand(model.get(), model->selection, 1, true));
-    QCOMPARE(formatList(model->hidden_rows), QStringLiteral("4"));
+    QCOMPARE(formatList(access(*model).hidden_rows()), QStringLiteral("4"));
     QCOMPARE(model->tableData.getValueRaw(4, 0).toString(), QStringLiteral("r6c0"));
 
     model->setAndApplyFilterList({});
@@ -161,7 +162,7 @@ void TestRemove::hiddenLinesFollowTheRemoval()
     QCOMPARE(formatList(concealed), QStringLiteral("4"));
 
     stack.undo();
-    QCOMPARE(formatList(model->hidden_rows), QStringLiteral("6"));
+    QCOMPARE(formatList(access(*model).hidden_rows()), QStringLiteral("6"));
     concealed.clear();
     model->tableData.getConcealedRowsRaw(concealed, false);
     QCOMPARE(formatList(concealed), QStringLiteral("6"));

@@ -4,6 +4,7 @@
 
 #include "sortcommand.h"
 #include "undotestutil.h"
+#include "modeltestaccess.h"
 
 using UndoTest::formatRanges;
 
@@ -60,7 +61,7 @@ void TestSortCommand::descendingRowSortWithHeaderRow()
     QCOMPARE(after.mid(0, 5), QStringList({ "h|n|k", "c|3|x", "a|2|x", "d|2|z", "b|1|y" }));
     QCOMPARE(model->row_sort_data, (SortData { SortType::DESCENDING, Axis::VERTICAL, 1 }));
     QCOMPARE(model->col_sort_data, (SortData { SortType::DESCENDING, Axis::HORIZONTAL, 1 }));
-    QCOMPARE(model->hidden_rows, std::vector<int> { 4 });
+    QCOMPARE(access(*model).hidden_rows(), std::vector<int> { 4 });
     QVERIFY(after.contains(QStringLiteral("filters k2='x|y' except[3]; r1='#.' except[2]")));
     QVERIFY(after.contains(QStringLiteral("concealed rows 4")));
     QCOMPARE(formatRanges(model->selection), selection);
@@ -78,7 +79,7 @@ void TestSortCommand::descendingRowSortWithHeaderRow()
 void TestSortCommand::columnSortCarriesHiddenColumnsAndExceptions()
 {
     auto model = UndoTest::make({ "k|3|1|2", "a|b|c|d", "e|f|g|h" });
-    model->numHeaderCols = 1;
+    access(*model).numHeaderCols() = 1;
     FilterData on_column = UndoTest::filter(RangeType::COLUMN, 2, QStringLiteral("#."));
     on_column.violation_list = { 1 };
     FilterData on_row = UndoTest::filter(RangeType::ROW, 1, QStringLiteral("#[a-c]"));
@@ -90,7 +91,7 @@ void TestSortCommand::columnSortCarriesHiddenColumnsAndExceptions()
     const QStringList after = UndoTest::roundTrip(
         *model, new SortCommand(model.get(), model->selection, true, Axis::HORIZONTAL, SortType::ASCENDING));
     QCOMPARE(after.mid(0, 3), QStringList({ "k|1|2|3", "a|c|d|b", "e|g|h|f" }));
-    QCOMPARE(model->hidden_cols, std::vector<int> { 3 });
+    QCOMPARE(access(*model).hidden_cols(), std::vector<int> { 3 });
     QVERIFY(after.contains(QStringLiteral("filters k1='#.' except[1]; r1='#[a-c]' except[2]")));
     // Column "b" is still the hidden one, and "d" still shown as an exception.
     QVERIFY(after.contains(QStringLiteral("concealed cols 3")));
@@ -212,12 +213,12 @@ void TestSortCommand::readOnlyUndoShowsTheEarlierSort()
     UndoTest::push(stack, new SortCommand(model.get(), SortData { SortType::ASCENDING, Axis::VERTICAL, 1 }));
     const QStringList first = UndoTest::snapshot(*model);
     QCOMPARE(first.mid(0, 4), QStringList({ "h|n|k", "c|1|y", "a|2|z", "b|3|x" }));
-    QCOMPARE(model->hidden_rows, std::vector<int> { 3 });
+    QCOMPARE(access(*model).hidden_rows(), std::vector<int> { 3 });
 
     UndoTest::push(stack, new SortCommand(model.get(), SortData { SortType::ASCENDING, Axis::VERTICAL, 2 }));
     const QStringList second = UndoTest::snapshot(*model);
     QCOMPARE(second.mid(0, 4), QStringList({ "h|n|k", "b|3|x", "c|1|y", "a|2|z" }));
-    QCOMPARE(model->hidden_rows, std::vector<int> { 1 });
+    QCOMPARE(access(*model).hidden_rows(), std::vector<int> { 1 });
 
     stack.undo();
     QCOMPARE(UndoTest::snapshot(*model), first);

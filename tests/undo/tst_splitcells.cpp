@@ -3,6 +3,7 @@
 #include "setmodeldatacommand.h"
 #include "splitcellscommands.h"
 #include "undotestutil.h"
+#include "modeltestaccess.h"
 
 using UndoTest::formatRanges;
 
@@ -174,7 +175,7 @@ void TestSplitCells::concealedColumnsAndFiltersStayOnTheirCells()
     QCOMPARE(filteredTexts(*model), texts);
     // The new columns follow the split column directly, before the hidden
     // column that followed it.
-    QCOMPARE(model->hidden_cols, (std::vector<int> { 4, 8 }));
+    QCOMPARE(access(*model).hidden_cols(), (std::vector<int> { 4, 8 }));
     QCOMPARE(model->tableData.getValueModel(1, 1).toString(), QStringLiteral("a"));
     QCOMPARE(model->tableData.getValueModel(1, 3).toString(), QStringLiteral("c"));
     QCOMPARE(model->tableData.getValueModel(0, 4).toString(), QStringLiteral("r0c3"));

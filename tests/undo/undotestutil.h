@@ -13,6 +13,7 @@
 #include "../model/modeltestutil.h"
 #include "tablemodel.h"
 #include "tableundocommand.h"
+#include "modeltestaccess.h"
 
 // Helpers shared by the undo command tests: small tables built in code, the
 // push rule of the table view, and a snapshot of everything a command may
@@ -107,8 +108,8 @@ inline QStringList snapshot(const TableModel& model)
     for (const FilterData& filter : model.filter_list)
         filters << formatFilter(filter);
     out << QStringLiteral("filters ") + filters.join(QStringLiteral("; "));
-    out << QStringLiteral("hidden rows ") + formatList(model.hidden_rows);
-    out << QStringLiteral("hidden cols ") + formatList(model.hidden_cols);
+    out << QStringLiteral("hidden rows ") + formatList(access(model).hidden_rows());
+    out << QStringLiteral("hidden cols ") + formatList(access(model).hidden_cols());
     std::vector<int> concealed;
     model.tableData.getConcealedRowsRaw(concealed, false);
     out << QStringLiteral("concealed rows ") + formatList(concealed);

@@ -15,6 +15,7 @@
 #include "tableview.h"
 #include "testutil.h"
 #include "viewtestutil.h"
+#include "modeltestaccess.h"
 
 // The table-operation tests' table: an offscreen TableView over a small CSV
 // file written from the test's own text and loaded the way the program loads
@@ -80,8 +81,8 @@ public:
                            .arg(filter.range.type == RangeType::ROW ? filter.range.row : filter.range.col)
                            .arg(filter.filter_string);
         out << QStringLiteral("filters ") + filters.join(QLatin1Char(' '));
-        out << QStringLiteral("hidden rows ") + formatList(m.hidden_rows);
-        out << QStringLiteral("hidden cols ") + formatList(m.hidden_cols);
+        out << QStringLiteral("hidden rows ") + formatList(access(m).hidden_rows());
+        out << QStringLiteral("hidden cols ") + formatList(access(m).hidden_cols());
         return out;
     }
 

@@ -10,6 +10,7 @@
 
 #include "celldragmimedata.h"
 #include "viewtestutil.h"
+#include "modeltestaccess.h"
 
 // Cell drags: Shift + press on a selected cell starts one; the platform's
 // drag loop is replaced by a runner that sends the drag and drop events.
@@ -243,7 +244,7 @@ void TestCellDrag::outlineFollowsHoverAndLeavesOutNegativeCells()
     QCOMPARE(border_rows, std::vector<int> {1});
     // The drop clears the outline.
     QVERIFY(view->getCellBorderRanges().empty());
-    QVERIFY(model.highlighted_ranges.empty());
+    QVERIFY(access(model).highlighted_ranges().empty());
     QCOMPARE(modelCell(model, 2, 1), QString("r0c0"));
     QCOMPARE(modelCell(model, 4, 1), QString("r2c0"));
 }

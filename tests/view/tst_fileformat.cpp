@@ -7,6 +7,7 @@
 #include "msgbox.h"
 #include "testutil.h"
 #include "viewtestutil.h"
+#include "modeltestaccess.h"
 
 // The file options a view keeps for its table, their undoable changes and
 // what the view passes on about saving.
@@ -26,7 +27,7 @@ QString viewDelimiters(const TableView& view)
 
 QString modelDelimiters(const TableView& view)
 {
-    return view.getModel()->delimiter + QLatin1Char('|') + view.getModel()->saveDelimiter;
+    return access(*view.getModel()).delimiter() + QLatin1Char('|') + access(*view.getModel()).saveDelimiter();
 }
 
 } // namespace
@@ -113,13 +114,13 @@ void TestFileFormat::setExtensionData()
     QCOMPARE(viewDelimiters(*view), expected);
     QCOMPARE(modelDelimiters(*view), expected);
     QCOMPARE(view->getExtension(), QStringLiteral("tsv"));
-    QCOMPARE(view->getModel()->extension, QStringLiteral("tsv"));
+    QCOMPARE(access(*view->getModel()).extension(), QStringLiteral("tsv"));
     QCOMPARE(view->getLineEnding(), LineEndingType::WINDOWS);
-    QCOMPARE(view->getModel()->lineEnding, LineEndingType::WINDOWS);
+    QCOMPARE(access(*view->getModel()).lineEnding(), LineEndingType::WINDOWS);
     QCOMPARE(view->getEncoding(), EncodingType::UTF_16);
-    QCOMPARE(view->getModel()->encoding, EncodingType::UTF_16);
+    QCOMPARE(access(*view->getModel()).encoding(), EncodingType::UTF_16);
     QCOMPARE(view->getParsingStandard(), ParsingStandard::ALL_QUOTES);
-    QCOMPARE(view->getModel()->parsingStandard, ParsingStandard::ALL_QUOTES);
+    QCOMPARE(access(*view->getModel()).parsingStandard(), ParsingStandard::ALL_QUOTES);
     QCOMPARE(status.count(), 1);
     QCOMPARE(metadata.count(), 0);
 
@@ -148,7 +149,7 @@ void TestFileFormat::saveDelimiterStepChangesOnlyTheSaveDelimiter()
     QCOMPARE(view->getUndoStack()->count(), 1);
     QCOMPARE(viewDelimiters(*view), QStringLiteral(",|;"));
     QCOMPARE(modelDelimiters(*view), QStringLiteral(",|;"));
-    QVERIFY(view->getModel()->delimiterChangedByCommand);
+    QVERIFY(access(*view->getModel()).delimiterChangedByCommand());
     QCOMPARE(metadata.count(), 1);
 
     // Read again before any save: still two columns.
@@ -158,7 +159,7 @@ void TestFileFormat::saveDelimiterStepChangesOnlyTheSaveDelimiter()
     view->undo();
     QCOMPARE(viewDelimiters(*view), QStringLiteral(",|,"));
     QCOMPARE(modelDelimiters(*view), QStringLiteral(",|,"));
-    QVERIFY(!view->getModel()->delimiterChangedByCommand);
+    QVERIFY(!access(*view->getModel()).delimiterChangedByCommand());
     QCOMPARE(metadata.count(), 2);
 
     view->redo();
@@ -207,13 +208,13 @@ void TestFileFormat::otherSaveOptionsFollowTheUndoStack()
     view->setParsingStandardSaveSlot(ParsingStandard::DELIMITER_ONLY);
     QCOMPARE(view->getUndoStack()->count(), 3);
     QCOMPARE(view->getLineEnding(), LineEndingType::WINDOWS);
-    QCOMPARE(model->lineEnding, LineEndingType::WINDOWS);
+    QCOMPARE(access(*model).lineEnding(), LineEndingType::WINDOWS);
     QCOMPARE(view->getEncoding(), EncodingType::UTF_16BE);
-    QCOMPARE(model->encoding, EncodingType::UTF_16BE);
+    QCOMPARE(access(*model).encoding(), EncodingType::UTF_16BE);
     QCOMPARE(view->getParsingStandard(), ParsingStandard::DELIMITER_ONLY);
-    QCOMPARE(model->parsingStandard, ParsingStandard::DELIMITER_ONLY);
-    QVERIFY(model->lineEndingChangedByCommand && model->encodingChangedByCommand);
-    QVERIFY(model->parsingStandardChangedByCommand);
+    QCOMPARE(access(*model).parsingStandard(), ParsingStandard::DELIMITER_ONLY);
+    QVERIFY(access(*model).lineEndingChangedByCommand() && access(*model).encodingChangedByCommand());
+    QVERIFY(access(*model).parsingStandardChangedByCommand());
     QCOMPARE(metadata.count(), 3);
     QCOMPARE(status.count(), 3);
 
@@ -222,9 +223,9 @@ void TestFileFormat::otherSaveOptionsFollowTheUndoStack()
     view->undo();
     QCOMPARE(view->getLineEnding(), LineEndingType::UNIX);
     QCOMPARE(view->getEncoding(), EncodingType::UTF_8);
-    QCOMPARE(model->encoding, EncodingType::UTF_8);
+    QCOMPARE(access(*model).encoding(), EncodingType::UTF_8);
     QCOMPARE(view->getParsingStandard(), ParsingStandard::RFC_4180);
-    QVERIFY(!model->lineEndingChangedByCommand && !model->encodingChangedByCommand);
+    QVERIFY(!access(*model).lineEndingChangedByCommand() && !access(*model).encodingChangedByCommand());
     QCOMPARE(metadata.count(), 6);
     QCOMPARE(model->selection.size(), selection.size());
     QCOMPARE(rawCellText(*view, 2, 2), QStringLiteral("r2c2"));
@@ -245,7 +246,7 @@ void TestFileFormat::refusedEncodingIsNotReported()
 
     view->setEncoding(EncodingType::UTF_16, true);
     QCOMPARE(view->getEncoding(), EncodingType::UTF_8);
-    QCOMPARE(view->getModel()->encoding, EncodingType::UTF_8);
+    QCOMPARE(access(*view->getModel()).encoding(), EncodingType::UTF_8);
 }
 
 void TestFileFormat::replaceLineBreaks()

@@ -13,6 +13,7 @@
 #include "theme.h"
 #include "tlcornerbutton.h"
 #include "viewtestutil.h"
+#include "modeltestaccess.h"
 
 // The frozen header strips of a table view: where they lie and how large they
 // are, when each one is shown and given the model, their sections against the
@@ -363,7 +364,7 @@ QString TestFrozen::stripMismatch() const
         if (!wrong.isEmpty())
             return wrong;
     }
-    for (int col = 0; col < view->getModel()->numHeaderCols; ++col) {
+    for (int col = 0; col < access(*view->getModel()).numHeaderCols(); ++col) {
         QString const wrong = sectionMismatch(corner(), view.get(), Qt::Horizontal, col, "corner column");
         if (!wrong.isEmpty())
             return wrong;
@@ -657,49 +658,49 @@ void TestFrozen::transposeExchangesTheSettings()
 
     TableModel* model = view->getModel();
     QCOMPARE(model->numVisibleHeaderRows, 1);
-    QCOMPARE(model->numHeaderCols, 2);
+    QCOMPARE(access(*model).numHeaderCols(), 2);
     QCOMPARE(colsStrip()->getNumCols(), 2);
     QCOMPARE(rowsStrip()->getNumRows(), 1);
-    QVERIFY(model->freezeHeaderColumns);
-    QVERIFY(!model->freezeHeaderRows);
+    QVERIFY(access(*model).freezeHeaderColumns());
+    QVERIFY(!access(*model).freezeHeaderRows());
     QVERIFY(colsStrip()->isVisible());
     QVERIFY(rowsStrip()->isHidden());
-    QVERIFY(!model->highlightHeaderRows);
-    QVERIFY(model->highlightHeaderColumns);
-    QCOMPARE(model->firstRowIndex, 0);
-    QCOMPARE(model->firstColIndex, 1);
+    QVERIFY(!access(*model).highlightHeaderRows());
+    QVERIFY(access(*model).highlightHeaderColumns());
+    QCOMPARE(access(*model).firstRowIndex(), 0);
+    QCOMPARE(access(*model).firstColIndex(), 1);
 
     // And back.
     view->toggleTranspose();
     QCOMPARE(model->numVisibleHeaderRows, 2);
-    QCOMPARE(model->numHeaderCols, 1);
-    QVERIFY(model->freezeHeaderRows);
-    QVERIFY(!model->freezeHeaderColumns);
-    QCOMPARE(model->firstRowIndex, 1);
-    QCOMPARE(model->firstColIndex, 0);
+    QCOMPARE(access(*model).numHeaderCols(), 1);
+    QVERIFY(access(*model).freezeHeaderRows());
+    QVERIFY(!access(*model).freezeHeaderColumns());
+    QCOMPARE(access(*model).firstRowIndex(), 1);
+    QCOMPARE(access(*model).firstColIndex(), 0);
 }
 
 void TestFrozen::lettersKeepTheStoredFirstColumn()
 {
     TableModel* model = view->getModel();
     view->setFirstColIndex(5, false);
-    QCOMPARE(model->firstColIndex, 5);
+    QCOMPARE(access(*model).firstColIndex(), 5);
     const QString numbered = model->headerData(0, Qt::Horizontal).toString();
 
     view->setRepresentColumnsAsLetters(true);
-    QVERIFY(model->representColumnsAsLetters);
-    QCOMPARE(model->firstColIndex, 0);
+    QVERIFY(access(*model).representColumnsAsLetters());
+    QCOMPARE(access(*model).firstColIndex(), 0);
     // A number chosen while letters are shown is kept for later.
     view->setFirstColIndex(7, false);
-    QCOMPARE(model->firstColIndex, 0);
+    QCOMPARE(access(*model).firstColIndex(), 0);
 
     // Letters turned on again keep the stored number.
     view->setRepresentColumnsAsLetters(true);
-    QCOMPARE(model->firstColIndex, 0);
+    QCOMPARE(access(*model).firstColIndex(), 0);
 
     view->setRepresentColumnsAsLetters(false);
-    QVERIFY(!model->representColumnsAsLetters);
-    QCOMPARE(model->firstColIndex, 7);
+    QVERIFY(!access(*model).representColumnsAsLetters());
+    QCOMPARE(access(*model).firstColIndex(), 7);
 
     view->setFirstColIndex(5, false);
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), numbered);
@@ -784,17 +785,18 @@ void TestFrozen::dragOutOfAStripGoesOnInTheData()
     // Inside the strip its own handling applies: still the header line.
     const QPoint along = rows ? QPoint(80, 5) : QPoint(5, 48);
     move(press_at + along);
-    QCOMPARE(rows ? model->pendingMovingCorner.row : model->pendingMovingCorner.col, 0);
-    QCOMPARE(rows ? model->pendingMovingCorner.col : model->pendingMovingCorner.row, 2 + (rows ? 0 : 1));
+    QCOMPARE(rows ? access(*model).pendingMovingCorner().row : access(*model).pendingMovingCorner().col, 0);
+    QCOMPARE(rows ? access(*model).pendingMovingCorner().col : access(*model).pendingMovingCorner().row,
+        2 + (rows ? 0 : 1));
 
     // Past the edge the grid takes over at the same screen point.
     const QPoint past = rows ? QPoint(press_at.x() + 80, strip_viewport->height() + 60)
                              : QPoint(strip_viewport->width() + 100, press_at.y() + 48);
     move(past);
     const QPoint in_grid = view->viewport()->mapFromGlobal(strip_viewport->mapToGlobal(past));
-    QCOMPARE(model->pendingMovingCorner.row, view->rowAt(in_grid.y()));
-    QCOMPARE(model->pendingMovingCorner.col, view->columnAt(in_grid.x()));
-    QVERIFY(rows ? model->pendingMovingCorner.row > 1 : model->pendingMovingCorner.col > 1);
+    QCOMPARE(access(*model).pendingMovingCorner().row, view->rowAt(in_grid.y()));
+    QCOMPARE(access(*model).pendingMovingCorner().col, view->columnAt(in_grid.x()));
+    QVERIFY(rows ? access(*model).pendingMovingCorner().row > 1 : access(*model).pendingMovingCorner().col > 1);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, in_grid);
 }
 

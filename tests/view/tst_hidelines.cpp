@@ -1,5 +1,6 @@
 #include <QtTest/QtTest>
 
+#include "modeltestaccess.h"
 #include "tableopssetup.h"
 
 // Hiding and showing rows and columns: each operation installs one new
@@ -192,8 +193,8 @@ void TestHideLines::operations()
         return;
     fx.select(selection);
     CHECK_ONE_STEP(fx, steps, runHideShowOperation(fx.view(), op));
-    QCOMPARE(TableOpsSetup::format(fx.model().hidden_rows), hidden_rows);
-    QCOMPARE(TableOpsSetup::format(fx.model().hidden_cols), hidden_cols);
+    QCOMPARE(TableOpsSetup::format(access(fx.model()).hidden_rows()), hidden_rows);
+    QCOMPARE(TableOpsSetup::format(access(fx.model()).hidden_cols()), hidden_cols);
     QCOMPARE(fx.model().rowCountModel(), model_rows);
 }
 
@@ -229,12 +230,12 @@ void TestHideLines::manyRowsThroughWholeColumnSelections()
     fx.select(QStringLiteral("k0.0*0"));
     fx.view().showHiddenRowsInSelection();
     // The last row is hidden and lies past the last selected row.
-    QCOMPARE(fx.model().hidden_rows, std::vector<int> {rows - 1});
+    QCOMPARE(access(fx.model()).hidden_rows(), std::vector<int> {rows - 1});
 
     fx.select(QStringLiteral("t0.0-99.0*0.0"));
     fx.view().hideAllButSelectedRows();
-    QCOMPARE(int(fx.model().hidden_rows.size()), rows - 100);
-    QCOMPARE(fx.model().hidden_rows.front(), 100);
+    QCOMPARE(int(access(fx.model()).hidden_rows().size()), rows - 100);
+    QCOMPARE(access(fx.model()).hidden_rows().front(), 100);
     QCOMPARE(fx.model().rowCountModel(), 100);
 }
 

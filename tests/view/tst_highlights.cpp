@@ -6,6 +6,7 @@
 
 #include "frozentableview.h"
 #include "viewtestutil.h"
+#include "modeltestaccess.h"
 
 // Line highlights, cell borders and their colour properties, probed in
 // rendered images of the grid's viewport.
@@ -183,8 +184,8 @@ void TestHighlights::styleSheetSetsColours()
 void TestHighlights::userIndexesReachEveryStrip()
 {
     auto view = ViewTestUtil::makeView();
-    view->getModel()->firstRowIndex = 1;
-    view->getModel()->firstColIndex = 1;
+    access(*view->getModel()).firstRowIndex() = 1;
+    access(*view->getModel()).firstColIndex() = 1;
     const std::vector<FrozenTableView*> strips {
         view->getHorizontalFrozenTable(), view->getVerticalFrozenTable(), view->getCornerFrozenTable()};
     for (FrozenTableView* strip : strips)

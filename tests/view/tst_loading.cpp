@@ -12,6 +12,7 @@
 #include "setmodeldatacommand.h"
 #include "testutil.h"
 #include "viewtestutil.h"
+#include "modeltestaccess.h"
 
 // Loading, reloading and the switch between the editable and the read-only
 // container of a view.
@@ -274,7 +275,7 @@ void TestLoading::modeSwitches()
 
     view->setReadOnly(true, false);
     QVERIFY(view->isReadOnly());
-    QVERIFY(view->getModel()->readOnly);
+    QVERIFY(access(*view->getModel()).readOnly());
     QCOMPARE(view->getResizeContentsPrecision(), 50);
     QCOMPARE(added.count(), 1);
     QCOMPARE(added[0][0].value<Context>(), Context::READ_ONLY);
@@ -288,7 +289,7 @@ void TestLoading::modeSwitches()
 
     view->setReadOnly(false, true);
     QVERIFY(!view->isReadOnly());
-    QVERIFY(!view->getModel()->readOnly);
+    QVERIFY(!access(*view->getModel()).readOnly());
     QCOMPARE(view->getResizeContentsPrecision(), 500);
     QCOMPARE(removed.count(), 1);
     QCOMPARE(removed[0][0].value<Context>(), Context::READ_ONLY);
@@ -548,9 +549,9 @@ void TestLoading::reloadReadsTheFileWithTheNewOptions()
     QCOMPARE(view->getOpenDelimiter(), QStringLiteral(";"));
     QCOMPARE(view->getSaveDelimiter(), QStringLiteral(";"));
     QCOMPARE(view->getParsingStandard(), ParsingStandard::DELIMITER_ONLY);
-    QCOMPARE(view->getModel()->delimiter, QStringLiteral(";"));
-    QCOMPARE(view->getModel()->saveDelimiter, QStringLiteral(";"));
-    QCOMPARE(view->getModel()->parsingStandard, ParsingStandard::DELIMITER_ONLY);
+    QCOMPARE(access(*view->getModel()).delimiter(), QStringLiteral(";"));
+    QCOMPARE(access(*view->getModel()).saveDelimiter(), QStringLiteral(";"));
+    QCOMPARE(access(*view->getModel()).parsingStandard(), ParsingStandard::DELIMITER_ONLY);
     QCOMPARE(loadedCellText(*view, 0, 0), QStringLiteral("a"));
     QCOMPARE(loadedCellText(*view, 0, 1), QStringLiteral("b,c"));
     // Quotes mean nothing in this standard.
@@ -560,7 +561,7 @@ void TestLoading::reloadReadsTheFileWithTheNewOptions()
     auto untitled = ViewTestUtil::makeView(2, 2);
     untitled->reloadFileWithDelimiter(QStringLiteral("\t"));
     QCOMPARE(untitled->getOpenDelimiter(), QStringLiteral("\t"));
-    QCOMPARE(untitled->getModel()->delimiter, QStringLiteral("\t"));
+    QCOMPARE(access(*untitled->getModel()).delimiter(), QStringLiteral("\t"));
     QCOMPARE(loadedCellText(*untitled, 1, 1), QStringLiteral("r1c1"));
 }
 

@@ -4,6 +4,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include "viewtestutil.h"
+#include "modeltestaccess.h"
 
 // Mouse presses, drags and releases on the main grid, sent to its viewport.
 class TestMouseSelection : public QObject {
@@ -92,8 +93,8 @@ void selectCell(TableModel& model, int row, int col)
 
 bool cornersUnset(const TableModel& model)
 {
-    return model.pendingAnchorCorner.row == -1 && model.pendingAnchorCorner.col == -1
-        && model.pendingMovingCorner.row == -1 && model.pendingMovingCorner.col == -1;
+    return access(model).pendingAnchorCorner().row == -1 && access(model).pendingAnchorCorner().col == -1
+        && access(model).pendingMovingCorner().row == -1 && access(model).pendingMovingCorner().col == -1;
 }
 
 } // namespace
@@ -200,8 +201,8 @@ void TestMouseSelection::shiftClickExtendsFromMainCell()
     sendSelectionMouse(*view, QEvent::MouseButtonPress, selectionCellCenter(*view, 5, 1), Qt::LeftButton, Qt::LeftButton,
         Qt::ShiftModifier);
     QCOMPARE(expanding.count(), 1);
-    QCOMPARE(model.pendingMovingCorner.row, 5);
-    QCOMPARE(model.pendingMovingCorner.col, 1);
+    QCOMPARE(access(model).pendingMovingCorner().row, 5);
+    QCOMPARE(access(model).pendingMovingCorner().col, 1);
     release(*view, selectionCellCenter(*view, 5, 1), Qt::ShiftModifier);
     QCOMPARE(selectedCellNames(model), rectangle(2, 1, 5, 3));
     QCOMPARE(mainCell(model), QStringLiteral("2.3"));
@@ -239,7 +240,7 @@ void TestMouseSelection::dragPastEdges()
     const int expected = vertical ? view->rowAt(port->height()) + 1 : view->columnAt(port->width()) + 1;
     QVERIFY(expected > 1);
     moveHeld(*view, out);
-    QCOMPARE(vertical ? model.pendingMovingCorner.row : model.pendingMovingCorner.col, expected);
+    QCOMPARE(vertical ? access(model).pendingMovingCorner().row : access(model).pendingMovingCorner().col, expected);
     release(*view, out);
     QVERIFY(cornersUnset(model));
     QVERIFY(vertical ? model.isCellSelected(expected, 1) : model.isCellSelected(1, expected));
@@ -268,7 +269,7 @@ void TestMouseSelection::dragIntoEmptyAreaClampsToLastLine()
     QVERIFY(!view->indexAt(to).isValid());
     moveHeld(*view, to);
     const int last = vertical ? model.rowCount() - 1 : model.columnCount() - 1;
-    QCOMPARE(vertical ? model.pendingMovingCorner.row : model.pendingMovingCorner.col, last);
+    QCOMPARE(vertical ? access(model).pendingMovingCorner().row : access(model).pendingMovingCorner().col, last);
     release(*view, to);
     QCOMPARE(selectedCellNames(model), vertical ? rectangle(2, 1, last, 1) : rectangle(2, 1, 2, last));
     QCOMPARE(mainCell(model), QStringLiteral("2.1"));
@@ -283,13 +284,13 @@ void TestMouseSelection::dragAboveViewportStopsAtRowZero()
     const QPoint start = selectionCellCenter(*view, first + 2, 1);
     press(*view, start);
     moveHeld(*view, QPoint(start.x(), -10));
-    QCOMPARE(model.pendingMovingCorner.row, first - 1);
+    QCOMPARE(access(model).pendingMovingCorner().row, first - 1);
     release(*view, QPoint(start.x(), -10));
 
     view->verticalScrollBar()->setValue(0);
     press(*view, selectionCellCenter(*view, 2, 1));
     moveHeld(*view, QPoint(start.x(), -10));
-    QCOMPARE(model.pendingMovingCorner.row, 0);
+    QCOMPARE(access(model).pendingMovingCorner().row, 0);
     release(*view, QPoint(start.x(), -10));
     QCOMPARE(selectedCellNames(model), rectangle(0, 1, 2, 1));
 }
@@ -314,7 +315,7 @@ void TestMouseSelection::dragBelowCutLastRowStaysInTable()
 
     press(*view, selectionCellCenter(*view, 1, 1));
     moveHeld(*view, QPoint(selectionCellCenter(*view, 1, 1).x(), port->height() + 10));
-    QCOMPARE(model.pendingMovingCorner.row, rows - 1);
+    QCOMPARE(access(model).pendingMovingCorner().row, rows - 1);
     release(*view, QPoint(selectionCellCenter(*view, 1, 1).x(), port->height() + 10));
     QCOMPARE(selectedCellNames(model), rectangle(1, 1, rows - 1, 1));
 }

@@ -10,6 +10,7 @@
 #include "msgbox.h"
 #include "tableundocommand.h"
 #include "viewtestutil.h"
+#include "modeltestaccess.h"
 
 namespace {
 
@@ -56,12 +57,12 @@ public:
 protected:
     void run() override
     {
-        QMutexLocker locker(model->progressMutex);
+        QMutexLocker locker(access(*model).progressMutex());
         if (with_counts)
             emit model->loadProgressUpdateSignal(3, 10, 40);
         else
             emit model->startProgressUpdateSignal();
-        woken = model->progressWaitCondition->wait(model->progressMutex, 10000);
+        woken = access(*model).progressWaitCondition()->wait(access(*model).progressMutex(), 10000);
     }
 
 private:
@@ -357,7 +358,7 @@ void TestViewCore::unsavedEditRule()
 
     auto view = ViewTestUtil::makeView();
     view->setSaveAfterEachEdit(saveAfterEachEdit);
-    QCOMPARE(view->getModel()->saveAfterEachEdit, saveAfterEachEdit);
+    QCOMPARE(access(*view->getModel()).saveAfterEachEdit(), saveAfterEachEdit);
     CountingCommand::Log log;
     if (autoSaveFailed) {
         // A failure noted while the stack was clean survives the next edit.
@@ -429,14 +430,14 @@ void TestViewCore::loadHandshakeWithoutWaitCondition()
 {
     auto view = ViewTestUtil::makeView();
     TableModel* model = view->getModel();
-    QWaitCondition* condition = model->progressWaitCondition;
-    QMutex* mutex = model->progressMutex;
-    model->progressWaitCondition = nullptr;
-    model->progressMutex = nullptr;
+    QWaitCondition* condition = access(*model).progressWaitCondition();
+    QMutex* mutex = access(*model).progressMutex();
+    access(*model).progressWaitCondition() = nullptr;
+    access(*model).progressMutex() = nullptr;
     view->onStartProgressUpdate();
     view->onLoadProgressUpdate(1, 2, 3);
-    model->progressWaitCondition = condition;
-    model->progressMutex = mutex;
+    access(*model).progressWaitCondition() = condition;
+    access(*model).progressMutex() = mutex;
     // The lock is free again: the view took nothing it did not release.
     QVERIFY(mutex->tryLock());
     mutex->unlock();
@@ -465,7 +466,7 @@ void TestViewCore::setContextReachesTheModel()
     Context const context = Context::TABLE | Context::TABLE_FOCUSED | Context::FIND_REPLACE;
     view->setContext(context);
     QCOMPARE(view->getContext(), context);
-    QCOMPARE(view->getModel()->context, context);
+    QCOMPARE(access(*view->getModel()).context(), context);
 }
 
 void TestViewCore::destructionOrder()

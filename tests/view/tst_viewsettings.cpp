@@ -9,6 +9,7 @@
 #include "scrollareabottomrightcornerwidget.h"
 #include "settings.h"
 #include "viewtestutil.h"
+#include "modeltestaccess.h"
 
 namespace {
 
@@ -123,23 +124,23 @@ void TestViewSettings::firstCallAppliesEverything()
     TableModel* model = view->getModel();
     // Values equal to the view's own copy are applied too on the first call:
     // the model's flags say otherwise, and the setters put them right.
-    model->shadeEveryOtherRow = true;
-    model->highlightMainCellColumn = true;
+    access(*model).shadeEveryOtherRow() = true;
+    access(*model).highlightMainCellColumn() = true;
     Settings s;
     s.setValue(ST::MAX_ROW_HEIGHT_FOR_AUTO_FIT, 150);
     QSignalSpy metadata(view.get(), &TableView::fileMetadataChangedSignal);
 
     view->propagateSettings(s);
 
-    QVERIFY(!model->shadeEveryOtherRow);
-    QVERIFY(!model->highlightMainCellColumn);
-    QCOMPARE(model->font.family(), s.getFont().family());
-    QCOMPARE(model->font.pixelSize(), s.getValueInt(ST::TEXT_SIZE));
-    QCOMPARE(model->theme.name, s.getTheme().name);
-    QVERIFY(model->theme.mainCellColor.isValid());
+    QVERIFY(!access(*model).shadeEveryOtherRow());
+    QVERIFY(!access(*model).highlightMainCellColumn());
+    QCOMPARE(access(*model).font().family(), s.getFont().family());
+    QCOMPARE(access(*model).font().pixelSize(), s.getValueInt(ST::TEXT_SIZE));
+    QCOMPARE(access(*model).theme().name, s.getTheme().name);
+    QVERIFY(access(*model).theme().mainCellColor.isValid());
     // The table-scope settings arrive with their notify flag set.
-    QCOMPARE(model->maxRowHeight, 150);
-    QCOMPARE(model->autoFitColumnWidth, s.getValueBool(ST::AUTO_FIT_COLUMN_WIDTH));
+    QCOMPARE(access(*model).maxRowHeight(), 150);
+    QCOMPARE(access(*model).autoFitColumnWidth(), s.getValueBool(ST::AUTO_FIT_COLUMN_WIDTH));
     QVERIFY(metadata.count() >= 4);
     QCOMPARE(view->getSettings(false).getValueInt(ST::MAX_ROW_HEIGHT_FOR_AUTO_FIT), 150);
 }
@@ -152,10 +153,10 @@ void TestViewSettings::unchangedSecondCallReappliesOnlyTheTheme()
     view->propagateSettings(s);
 
     // Tampered model copies show whether a setter ran again.
-    model->shadeEveryOtherRow = false;
-    model->font = QFont(QStringLiteral("Tampered"));
-    model->font.setPixelSize(40);
-    model->theme = Theme();
+    access(*model).shadeEveryOtherRow() = false;
+    access(*model).font() = QFont(QStringLiteral("Tampered"));
+    access(*model).font().setPixelSize(40);
+    access(*model).theme() = Theme();
     QSignalSpy metadata(view.get(), &TableView::fileMetadataChangedSignal);
     // Rows are fitted here: a new fitting pass would take this height back.
     QVERIFY(view->rowHeight(3) < 77);
@@ -164,14 +165,14 @@ void TestViewSettings::unchangedSecondCallReappliesOnlyTheTheme()
 
     view->propagateSettings(s);
 
-    QVERIFY(!model->shadeEveryOtherRow);
-    QCOMPARE(model->font.family(), QStringLiteral("Tampered"));
-    QCOMPARE(model->font.pixelSize(), 40);
+    QVERIFY(!access(*model).shadeEveryOtherRow());
+    QCOMPARE(access(*model).font().family(), QStringLiteral("Tampered"));
+    QCOMPARE(access(*model).font().pixelSize(), 40);
     QCOMPARE(metadata.count(), 0);
     // Auto-fit did not run again.
     QCOMPARE(view->rowHeight(3), 77);
-    QCOMPARE(model->theme.name, s.getTheme().name);
-    QCOMPARE(model->theme.cellColor, s.getTheme().cellColor);
+    QCOMPARE(access(*model).theme().name, s.getTheme().name);
+    QCOMPARE(access(*model).theme().cellColor, s.getTheme().cellColor);
 }
 
 void TestViewSettings::laterCallsApplyChangedGlobalsOnly()
@@ -190,17 +191,17 @@ void TestViewSettings::laterCallsApplyChangedGlobalsOnly()
     QSignalSpy metadata(view.get(), &TableView::fileMetadataChangedSignal);
     view->propagateSettings(changed);
 
-    QVERIFY(model->shadeEveryOtherRow);
-    QVERIFY(model->highlightMainCellRow);
-    QCOMPARE(model->font.pixelSize(), 17);
-    QCOMPARE(model->font.family(), QStringLiteral("DejaVu Serif"));
+    QVERIFY(access(*model).shadeEveryOtherRow());
+    QVERIFY(access(*model).highlightMainCellRow());
+    QCOMPARE(access(*model).font().pixelSize(), 17);
+    QCOMPARE(access(*model).font().family(), QStringLiteral("DejaVu Serif"));
     QVERIFY(!model->tableData.getCaseSensitiveSorting());
     QVERIFY(model->rowCount() >= 40);
-    QCOMPARE(model->theme.name, changed.getTheme().name);
+    QCOMPARE(access(*model).theme().name, changed.getTheme().name);
     QCOMPARE(view->rowHeight(5), 30);
     // The files already open keep their table-scope values.
-    QCOMPARE(model->maxRowHeight, s.getValueInt(ST::MAX_ROW_HEIGHT_FOR_AUTO_FIT));
-    QCOMPARE(model->autoFitRowHeight, s.getValueBool(ST::AUTO_FIT_ROW_HEIGHT));
+    QCOMPARE(access(*model).maxRowHeight(), s.getValueInt(ST::MAX_ROW_HEIGHT_FOR_AUTO_FIT));
+    QCOMPARE(access(*model).autoFitRowHeight(), s.getValueBool(ST::AUTO_FIT_ROW_HEIGHT));
     QCOMPARE(model->numVisibleHeaderRows, header_rows);
     QCOMPARE(metadata.count(), 0);
 }
@@ -217,14 +218,14 @@ void TestViewSettings::fontComparedByFamily()
     styled.setItalic(true);
     styled.setWeight(QFont::Bold);
     s.settings_by_type.at(ST::FONT)->value = QVariant::fromValue(styled);
-    model->font = QFont(QStringLiteral("Tampered"));
+    access(*model).font() = QFont(QStringLiteral("Tampered"));
     view->propagateSettings(s);
-    QCOMPARE(model->font.family(), QStringLiteral("Tampered"));
+    QCOMPARE(access(*model).font().family(), QStringLiteral("Tampered"));
 
     s.settings_by_type.at(ST::FONT)->value = QStringLiteral("DejaVu Serif");
     view->propagateSettings(s);
-    QCOMPARE(model->font.family(), QStringLiteral("DejaVu Serif"));
-    QCOMPARE(model->font.pixelSize(), s.getValueInt(ST::TEXT_SIZE));
+    QCOMPARE(access(*model).font().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(access(*model).font().pixelSize(), s.getValueInt(ST::TEXT_SIZE));
 }
 
 void TestViewSettings::suppressWarningsTakenOnFirstPropagation()
@@ -340,8 +341,8 @@ void TestViewSettings::fontSetsEstimatesAndMeasuringCells()
 
     QFont expected = font;
     expected.setPixelSize(15);
-    QCOMPARE(view->getModel()->font.pixelSize(), 15);
-    QVERIFY(view->getModel()->headerFont.bold());
+    QCOMPARE(access(*view->getModel()).font().pixelSize(), 15);
+    QVERIFY(access(*view->getModel()).headerFont().bold());
     QCOMPARE(ViewTestAccess::charWidthEstimate(*view), estimate(expected));
     QFont bold = expected;
     bold.setWeight(QFont::Bold);
@@ -376,8 +377,8 @@ void TestViewSettings::textSizeKeepsEstimates()
     view->setTextSize(30);
     ViewTestAccess::makeMeasuringTables(*view);
 
-    QCOMPARE(view->getModel()->font.pixelSize(), 30);
-    QCOMPARE(view->getModel()->headerFont.pixelSize(), 30);
+    QCOMPARE(access(*view->getModel()).font().pixelSize(), 30);
+    QCOMPARE(access(*view->getModel()).headerFont().pixelSize(), 30);
     QCOMPARE(ViewTestAccess::charWidthEstimate(*view), width);
     QCOMPARE(ViewTestAccess::boldCharWidthEstimate(*view), bold_width);
     for (int rows : {1, 5}) {
@@ -439,8 +440,8 @@ void TestViewSettings::themeReachesModelDelegateAndCorner()
     const Theme light(QStringLiteral("light"));
     view->setTheme(light);
 
-    QCOMPARE(view->getModel()->theme.name, light.name);
-    QCOMPARE(view->getModel()->theme.cellColor, light.cellColor);
+    QCOMPARE(access(*view->getModel()).theme().name, light.name);
+    QCOMPARE(access(*view->getModel()).theme().cellColor, light.cellColor);
     QCOMPARE(view->getItemDelegate()->getEditorBackgroundColor(), light.mainCellColor);
     QCOMPARE(view->getItemDelegate()->getTextColor(), light.textColor);
     for (FrozenTableView* strip :
@@ -552,9 +553,9 @@ void TestViewSettings::simpleSetters()
     view->setSaveWithTrailingDelimiters(false);
     QVERIFY(!model->tableData.getSaveWithTrailingDelimiters());
     view->setHighlightMainCellColumn(true);
-    QVERIFY(model->highlightMainCellColumn);
+    QVERIFY(access(*model).highlightMainCellColumn());
     view->setShadeEveryOtherColumn(true);
-    QVERIFY(model->shadeEveryOtherColumn);
+    QVERIFY(access(*model).shadeEveryOtherColumn());
 }
 
 

@@ -10,6 +10,7 @@
 #include "msgbox.h"
 #include "prevoptionwidget.h"
 #include "slottestutil.h"
+#include "windowtestaccess.h"
 
 // Helpers of the prompt-chain tests: a shown window with a small table of
 // given cells, the user typing an answer into the open launcher, the state
@@ -49,20 +50,20 @@ struct Window {
     // matching: an empty answer). The answered launcher is gone afterwards.
     void answer(QString const& text)
     {
-        QVERIFY(window.launcher);
-        QTest::keyClicks(window.launcher->getPromptEditor(), text);
-        QTest::keyClick(window.launcher->getPromptEditor(), Qt::Key_Return);
+        QVERIFY(access(window).launcher());
+        QTest::keyClicks(access(window).launcher()->getPromptEditor(), text);
+        QTest::keyClick(access(window).launcher()->getPromptEditor(), Qt::Key_Return);
         settle();
     }
     void type(QString const& text)
     {
-        QVERIFY(window.launcher);
-        QTest::keyClicks(window.launcher->getPromptEditor(), text);
+        QVERIFY(access(window).launcher());
+        QTest::keyClicks(access(window).launcher()->getPromptEditor(), text);
     }
     void clearEditor()
     {
-        QVERIFY(window.launcher);
-        QLineEdit* editor = window.launcher->getPromptEditor();
+        QVERIFY(access(window).launcher());
+        QLineEdit* editor = access(window).launcher()->getPromptEditor();
         editor->selectAll();
         QTest::keyClick(editor, Qt::Key_Backspace);
     }
@@ -70,20 +71,21 @@ struct Window {
 
     QString title() const
     {
-        return window.launcher ? window.launcher->getTitleLabel()->text() : QStringLiteral("(none)");
+        return access(window).launcher() ? access(window).launcher()->getTitleLabel()->text()
+                                         : QStringLiteral("(none)");
     }
     QString description() const
     {
-        return window.launcher && window.launcher->getDescriptionLabel()
-            ? window.launcher->getDescriptionLabel()->text()
+        return access(window).launcher() && access(window).launcher()->getDescriptionLabel()
+            ? access(window).launcher()->getDescriptionLabel()->text()
             : QString();
     }
     // The whole feedback text, not the part that fits the line.
     QString feedback() const
     {
-        if (!window.launcher || !window.launcher->getEntryFeedbackLabel())
+        if (!access(window).launcher() || !access(window).launcher()->getEntryFeedbackLabel())
             return QStringLiteral("(no line)");
-        QLabel const* label = window.launcher->getEntryFeedbackLabel();
+        QLabel const* label = access(window).launcher()->getEntryFeedbackLabel();
         if (auto const* elided = qobject_cast<ElidedLabel const*>(label))
             return elided->fullText();
         return label->text();
@@ -92,7 +94,7 @@ struct Window {
     QStringList rows() const
     {
         QStringList texts;
-        for (PrevOptionWidget const* row : window.current_pane_view->getPrevOptions())
+        for (PrevOptionWidget const* row : access(window).current_pane_view()->getPrevOptions())
             texts << row->getTitle() + QStringLiteral(" | ") + row->getAnswer();
         return texts;
     }

@@ -15,6 +15,7 @@
 #include "setmodeldatacommand.h"
 #include "tablemodel.h"
 #include "tableview.h"
+#include "windowtestaccess.h"
 #include "windowtestutil.h"
 
 // Helpers of the saving and closing tests: a window over csv and tsv options,
@@ -40,7 +41,7 @@ inline void setExtensions(MainWindow& window)
 {
     ExtensionData csv(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(","));
     ExtensionData tsv(QStringLiteral("tsv"), QStringLiteral("\t"), QStringLiteral("\t"));
-    window.user_extensions = {csv, tsv};
+    access(window).user_extensions() = {csv, tsv};
 }
 
 // One undoable edit of a model cell.

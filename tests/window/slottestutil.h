@@ -7,6 +7,7 @@
 #include "../model/filledmodel.h"
 #include "../model/modeltestutil.h"
 #include "tabledelegate.h"
+#include "windowtestaccess.h"
 #include "windowtestutil.h"
 
 // Helpers of the command-slot family tests: a window whose current table is
@@ -23,8 +24,8 @@ inline TableView* addTableOf(MainWindow& window, QStringList const& lines)
     view->setModel(FilledModel::make(lines).release());
     view->setItemDelegate(new TableDelegate);
     view->setupContextMenus(window.commands);
-    window.current_pane_view->addTable(view);
-    window.current_tab_bar->addTable(view);
+    access(window).current_pane_view()->addTable(view);
+    access(window).current_tab_bar()->addTable(view);
     window.setActiveTable(view);
     return view;
 }

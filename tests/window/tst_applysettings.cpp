@@ -6,6 +6,7 @@
 #include "paneview.h"
 #include "sidebar.h"
 #include "windowtestutil.h"
+#include "windowtestaccess.h"
 
 using WindowTest::addTable;
 
@@ -14,8 +15,8 @@ namespace {
 // How far each panel is open, side bar, tab bar, metadata; 0 when hidden.
 QList<int> panelExtents(MainWindow const& window)
 {
-    QList<int> const sizes = window.horizontal_splitter->sizes();
-    return {sizes.value(0), window.current_tab_bar->height(), sizes.value(2)};
+    QList<int> const sizes = access(window).horizontal_splitter()->sizes();
+    return {sizes.value(0), access(window).current_tab_bar()->height(), sizes.value(2)};
 }
 
 } // namespace
@@ -31,18 +32,18 @@ private slots:
         MainWindow window;
         TableView* table = addTable(window);
         window.settings.setValue(SettingType::TEXT_SIZE, 21);
-        QVERIFY(window.side_bar->settings.getValueInt(SettingType::TEXT_SIZE) != 21);
-        QVERIFY(window.current_pane_view->getSettings().getValueInt(SettingType::TEXT_SIZE) != 21);
+        QVERIFY(access(window).side_bar()->settings.getValueInt(SettingType::TEXT_SIZE) != 21);
+        QVERIFY(access(window).current_pane_view()->getSettings().getValueInt(SettingType::TEXT_SIZE) != 21);
 
         window.propagateSettings();
 
-        QCOMPARE(window.side_bar->settings.getValueInt(SettingType::TEXT_SIZE), 21);
-        QCOMPARE(window.current_pane_view->getSettings().getValueInt(SettingType::TEXT_SIZE), 21);
+        QCOMPARE(access(window).side_bar()->settings.getValueInt(SettingType::TEXT_SIZE), 21);
+        QCOMPARE(access(window).current_pane_view()->getSettings().getValueInt(SettingType::TEXT_SIZE), 21);
         QCOMPARE(table->getSettings(false).getValueInt(SettingType::TEXT_SIZE), 21);
         // A handle, not a snapshot: later changes of the window's values are
         // read through it.
         window.settings.setValue(SettingType::TEXT_SIZE, 22);
-        QCOMPARE(window.side_bar->settings.getValueInt(SettingType::TEXT_SIZE), 22);
+        QCOMPARE(access(window).side_bar()->settings.getValueInt(SettingType::TEXT_SIZE), 22);
     }
 
     void panelsFollowTheirSettings()
@@ -101,11 +102,11 @@ private slots:
         window.propagateSettings();
         QCOMPARE(applied.count(), 0);
         QVERIFY(!window.ignore_preference_change);
-        QVERIFY(window.side_bar->settings.getValueInt(SettingType::TEXT_SIZE) != 21);
+        QVERIFY(access(window).side_bar()->settings.getValueInt(SettingType::TEXT_SIZE) != 21);
 
         window.propagateSettings();
         QCOMPARE(applied.count(), 1);
-        QCOMPARE(window.side_bar->settings.getValueInt(SettingType::TEXT_SIZE), 21);
+        QCOMPARE(access(window).side_bar()->settings.getValueInt(SettingType::TEXT_SIZE), 21);
     }
 
     void checkForUpdatesFollowsTheSetting_data()

@@ -11,6 +11,7 @@
 #include "commanddecisions.h"
 #include "launcher.h"
 #include "slottestutil.h"
+#include "windowtestaccess.h"
 
 using SlotTest::addTableOf;
 using SlotTest::callSlot;
@@ -66,7 +67,7 @@ void TestCellSlots::cleanup()
 
 QString TestCellSlots::posedTitle() const
 {
-    return window->launcher ? window->launcher->getTitleLabel()->text() : QStringLiteral("(none)");
+    return access(*window).launcher() ? access(*window).launcher()->getTitleLabel()->text() : QStringLiteral("(none)");
 }
 
 TableView* TestCellSlots::fixture()
@@ -130,21 +131,21 @@ void TestCellSlots::withoutTableEverySlotReturnsFalse_data()
 void TestCellSlots::withoutTableEverySlotReturnsFalse()
 {
     QFETCH(QByteArray, slot);
-    TableView* table = window->current_pane_view->activeTable();
+    TableView* table = access(*window).current_pane_view()->activeTable();
     QVERIFY(table);
-    window->current_pane_view->removeTable(table);
-    QVERIFY(!window->current_pane_view->activeTable());
-    window->move_rest_of_row = true;
+    access(*window).current_pane_view()->removeTable(table);
+    QVERIFY(!access(*window).current_pane_view()->activeTable());
+    access(*window).move_rest_of_row() = true;
     const QDateTime moment(QDate(2020, 1, 2), QTime(3, 4, 5));
-    window->prompt_date_time = moment;
+    access(*window).prompt_date_time() = moment;
 
     bool result = true;
     QVERIFY(QMetaObject::invokeMethod(window, slot.constData(), Qt::DirectConnection, Q_RETURN_ARG(bool, result),
                                       Q_ARG(QString, QString())));
     QVERIFY(!result);
-    QVERIFY(!window->launcher);
-    QVERIFY(window->move_rest_of_row);
-    QCOMPARE(window->prompt_date_time, moment);
+    QVERIFY(!access(*window).launcher());
+    QVERIFY(access(*window).move_rest_of_row());
+    QCOMPARE(access(*window).prompt_date_time(), moment);
 }
 
 void TestCellSlots::editsAreOneUndoStep_data()
@@ -248,10 +249,10 @@ void TestCellSlots::joinAsksOnlyWithTwoCellsInALine()
 
     TableView* table = fixture();
     SlotTest::select(table, selection);
-    window->move_rest_of_row = move_before;
+    access(*window).move_rest_of_row() = move_before;
     const QString before = SlotTest::snapshot(table);
     QCOMPARE(callSlot(*window, slot), result);
-    QCOMPARE(window->move_rest_of_row, move_after);
+    QCOMPARE(access(*window).move_rest_of_row(), move_after);
     QCOMPARE(posedTitle(), result ? QStringLiteral("Type in a Separator:") : QStringLiteral("(none)"));
     QCOMPARE(SlotTest::snapshot(table), before);
     QCOMPARE(table->getUndoStack()->count(), 0);
@@ -326,9 +327,9 @@ void TestCellSlots::splitSetsMoveRestOfRow()
 
     TableView* table = fixture();
     SlotTest::select(table, "c1.2*");
-    window->move_rest_of_row = move_before;
+    access(*window).move_rest_of_row() = move_before;
     QVERIFY(callSlot(*window, slot));
-    QCOMPARE(window->move_rest_of_row, move_after);
+    QCOMPARE(access(*window).move_rest_of_row(), move_after);
     QCOMPARE(table->getUndoStack()->count(), 0);
 }
 
@@ -446,17 +447,17 @@ void TestCellSlots::dateTimeSlotsKeepTheCommandTime()
     fixture();
     for (QByteArray slot : {QByteArray("commandPlaceCurrentDateTimeStampNowInSelectedCells"),
                             QByteArray("commandConvertDateTimeFormat")}) {
-        window->prompt_date_time = QDateTime();
+        access(*window).prompt_date_time() = QDateTime();
         const QDateTime before = QDateTime::currentDateTime();
         QVERIFY(callSlot(*window, slot));
         const QDateTime after = QDateTime::currentDateTime();
-        QVERIFY(window->prompt_date_time.isValid());
-        QVERIFY(window->prompt_date_time >= before && window->prompt_date_time <= after);
+        QVERIFY(access(*window).prompt_date_time().isValid());
+        QVERIFY(access(*window).prompt_date_time() >= before && access(*window).prompt_date_time() <= after);
     }
-    const QDateTime kept = window->prompt_date_time;
+    const QDateTime kept = access(*window).prompt_date_time();
     QVERIFY(callSlot(*window, "commandConvertNumberFormat"));
     QVERIFY(callSlot(*window, "commandFillSelectedCellsWithUuidGuid"));
-    QCOMPARE(window->prompt_date_time, kept);
+    QCOMPARE(access(*window).prompt_date_time(), kept);
 }
 
 QTEST_MAIN(TestCellSlots)

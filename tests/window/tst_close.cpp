@@ -10,6 +10,7 @@
 #include "savetestutil.h"
 #include "tabbar.h"
 #include "windowtestutil.h"
+#include "windowtestaccess.h"
 
 using namespace SaveTest;
 
@@ -71,7 +72,7 @@ std::vector<TableView*> TestClose::openThree()
         writeFile(file, name.toUtf8() + ",1\n");
         window->openFiles({file});
     }
-    tables = window->current_pane_view->getTableViews();
+    tables = access(*window).current_pane_view()->getTableViews();
     if (tables.size() == 3)
         window->setActiveTable(tables[2]);
     return tables;
@@ -82,21 +83,21 @@ void TestClose::lastTableLeavesUntitled()
     const QString file = dir->filePath(QStringLiteral("a.csv"));
     QVERIFY(writeFile(file, "x\n"));
     QVERIFY(window->openFiles({file}));
-    QCOMPARE(window->current_pane_view->getNumTables(), 1);
+    QCOMPARE(access(*window).current_pane_view()->getNumTables(), 1);
     // The closed table is deleted at once, so the new one may take its
     // address: only a guarded pointer tells the two apart.
-    QPointer<TableView> closed = window->current_table_view;
+    QPointer<TableView> closed = access(*window).current_table_view();
     window->addContext(Context::FILE_BACKED);
 
     QVERIFY(window->commandCloseFile());
-    QCOMPARE(window->current_pane_view->getNumTables(), 1);
-    TableView* fresh = window->current_table_view;
+    QCOMPARE(access(*window).current_pane_view()->getNumTables(), 1);
+    TableView* fresh = access(*window).current_table_view();
     QVERIFY(fresh);
     QVERIFY(closed.isNull());
-    QCOMPARE(window->current_pane_view->activeTable(), fresh);
+    QCOMPARE(access(*window).current_pane_view()->activeTable(), fresh);
     QCOMPARE(fresh->getModel()->getTableName(), QStringLiteral("untitled"));
-    QCOMPARE(window->window_context & Context::TABLE, Context::TABLE);
-    QCOMPARE(window->window_context & Context::FILE_BACKED, Context::NONE);
+    QCOMPARE(access(*window).window_context() & Context::TABLE, Context::TABLE);
+    QCOMPARE(access(*window).window_context() & Context::FILE_BACKED, Context::NONE);
 }
 
 void TestClose::activeTableHandsOver_data()
@@ -120,9 +121,9 @@ void TestClose::activeTableHandsOver()
     QVERIFY(window->closeFile(tables[size_t(closed)]));
     // Deleted at once, not later.
     QVERIFY(gone.isNull());
-    QCOMPARE(window->current_pane_view->getNumTables(), 2);
-    QCOMPARE(window->current_table_view->getModel()->getTableName(), next);
-    QCOMPARE(window->current_pane_view->activeTable(), window->current_table_view);
+    QCOMPARE(access(*window).current_pane_view()->getNumTables(), 2);
+    QCOMPARE(access(*window).current_table_view()->getModel()->getTableName(), next);
+    QCOMPARE(access(*window).current_pane_view()->activeTable(), access(*window).current_table_view());
 }
 
 void TestClose::unsavedInactiveTableIsActivatedThenAsked()
@@ -133,7 +134,7 @@ void TestClose::unsavedInactiveTableIsActivatedThenAsked()
 
     BoxAnswers boxes;
     TableView* active_when_asked = nullptr;
-    boxes.on_ask = [&] { active_when_asked = window->current_table_view; };
+    boxes.on_ask = [&] { active_when_asked = access(*window).current_table_view(); };
     boxes.script << QStringLiteral("Do&n't Save");
     QVERIFY(window->closeFile(dir->filePath(QStringLiteral("a.csv"))));
     QCOMPARE(active_when_asked, tables[0]);
@@ -143,7 +144,7 @@ void TestClose::unsavedInactiveTableIsActivatedThenAsked()
     buttons.sort();
     QCOMPARE(buttons, (QStringList {QStringLiteral("&Cancel"), QStringLiteral("&Save"), QStringLiteral("Do&n't Save")}));
     QCOMPARE(boxes.defaults[0], QStringLiteral("&Save"));
-    QCOMPARE(window->current_pane_view->getNumTables(), 2);
+    QCOMPARE(access(*window).current_pane_view()->getNumTables(), 2);
     QCOMPARE(readFile(dir->filePath(QStringLiteral("a.csv"))), QByteArray("a.csv,1\n"));
 
     // "&Save" writes the file before the table goes.
@@ -151,7 +152,7 @@ void TestClose::unsavedInactiveTableIsActivatedThenAsked()
     boxes.script << QStringLiteral("&Save");
     QVERIFY(window->closeFile(tables[1]));
     QCOMPARE(readFile(dir->filePath(QStringLiteral("b.csv"))), QByteArray("b.csv,3\n"));
-    QCOMPARE(window->current_pane_view->getNumTables(), 1);
+    QCOMPARE(access(*window).current_pane_view()->getNumTables(), 1);
 
     // A path that no table holds closes nothing.
     QVERIFY(!window->closeFile(dir->filePath(QStringLiteral("none.csv"))));
@@ -159,7 +160,7 @@ void TestClose::unsavedInactiveTableIsActivatedThenAsked()
 
 void TestClose::cancelledSaveAsKeepsTable()
 {
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     editCell(table, 0, 0, QStringLiteral("typed"));
     BoxAnswers boxes;
     DialogAnswers dialogs;
@@ -167,14 +168,14 @@ void TestClose::cancelledSaveAsKeepsTable()
     QVERIFY(!window->closeFile(table));
     QCOMPARE(boxes.texts, QStringList {QStringLiteral("Do you want to save changes to untitled?")});
     QCOMPARE(dialogs.requests.size(), 1);
-    QCOMPARE(window->current_table_view, table);
+    QCOMPARE(access(*window).current_table_view(), table);
     QCOMPARE(cellText(table, 0, 0), QStringLiteral("typed"));
 
     // "&Cancel" and a box closed without an answer keep it too.
     boxes.script << QStringLiteral("&Cancel") << QString();
     QVERIFY(!window->closeFile(table));
     QVERIFY(!window->closeFile(table));
-    QCOMPARE(window->current_table_view, table);
+    QCOMPARE(access(*window).current_table_view(), table);
 }
 
 void TestClose::closesWithoutQuestion_data()
@@ -192,12 +193,12 @@ void TestClose::closesWithoutQuestion()
 {
     QFETCH(QString, kind);
     QFETCH(bool, asked);
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     if (kind != QStringLiteral("auto-saved untitled")) {
         const QString file = dir->filePath(QStringLiteral("a.csv"));
         QVERIFY(writeFile(file, "x,y\n"));
         QVERIFY(window->openFiles({file}));
-        table = window->current_table_view;
+        table = access(*window).current_table_view();
     }
     if (kind == QStringLiteral("read-only"))
         table->setReadOnly(true, false);
@@ -226,8 +227,8 @@ void TestClose::windowCloseStopsAtFirstCancel()
     // c closed unasked; b asked and kept; a never reached.
     QVERIFY(c.isNull());
     QCOMPARE(boxes.texts, QStringList {QStringLiteral("Do you want to save changes to b.csv?")});
-    QCOMPARE(window->current_pane_view->getNumTables(), 2);
-    QCOMPARE(window->current_table_view, tables[1]);
+    QCOMPARE(access(*window).current_pane_view()->getNumTables(), 2);
+    QCOMPARE(access(*window).current_table_view(), tables[1]);
 
     // With every table answered, the window goes.
     boxes.script << QStringLiteral("Do&n't Save") << QStringLiteral("Do&n't Save");
@@ -241,7 +242,7 @@ TableView* TestClose::typeIntoFirstCell(bool in_editor_pane)
     const QString file = dir->filePath(QStringLiteral("a.csv"));
     if (!writeFile(file, "x,y\n1,2\n") || !window->openFiles({file}))
         return nullptr;
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     window->resize(900, 600);
     window->show();
     window->activateWindow();
@@ -252,9 +253,9 @@ TableView* TestClose::typeIntoFirstCell(bool in_editor_pane)
     QWidget* editor = nullptr;
     if (in_editor_pane) {
         window->showEditorPane(true, false);
-        editor = window->current_pane_view->editor_pane;
+        editor = access(*window).current_pane_view()->editor_pane;
         // A click into the pane starts the edit there.
-        QTest::mouseClick(window->current_pane_view->editor_pane->viewport(), Qt::LeftButton);
+        QTest::mouseClick(access(*window).current_pane_view()->editor_pane->viewport(), Qt::LeftButton);
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     } else {
         table->startEditing(true, true);
@@ -262,7 +263,7 @@ TableView* TestClose::typeIntoFirstCell(bool in_editor_pane)
         if (editor == table)
             return nullptr;
     }
-    if (!editor || !WindowTest::has(window->window_context, Context::CELL_EDITING))
+    if (!editor || !WindowTest::has(access(*window).window_context(), Context::CELL_EDITING))
         return nullptr;
     QTest::keyClicks(editor, QStringLiteral("typed"));
     return table;
@@ -291,7 +292,7 @@ void TestClose::typedTextIsAskedAbout()
 
     BoxAnswers boxes;
     boxes.script << QStringLiteral("&Save");
-    TabBar* tab_bar = window->current_tab_bar;
+    TabBar* tab_bar = access(*window).current_tab_bar();
     const int tab = tab_bar->tabs->currentIndex();
     if (path == QStringLiteral("Ctrl+W")) {
         window->commands.closeFile.action->trigger();
@@ -348,7 +349,7 @@ void TestClose::typedTextIsCommittedBefore()
         table->reloadFileWithDelimiter(QStringLiteral(";"));
 
     QCOMPARE(boxes.texts, question.isEmpty() ? QStringList() : QStringList {question});
-    QVERIFY(!WindowTest::has(window->window_context, Context::CELL_EDITING));
+    QVERIFY(!WindowTest::has(access(*window).window_context(), Context::CELL_EDITING));
     QCOMPARE(readFile(dir->filePath(QStringLiteral("a.csv"))), QByteArray("typed,y\n1,2\n"));
     if (step == QStringLiteral("save")) {
         QVERIFY(table->getUndoStack()->canUndo());

@@ -11,10 +11,12 @@
 #include <QtWidgets/QLineEdit>
 
 #include "launcher.h"
+#include "modeltestaccess.h"
 #include "optionlistwidget.h"
 #include "optionwidget.h"
 #include "prevoptionwidget.h"
 #include "savetestutil.h"
+#include "windowtestaccess.h"
 #include "windowtestutil.h"
 
 // The column lookup wizard over real launchers: each answer is sent by the
@@ -72,34 +74,36 @@ struct LookupFixture {
     }
     QString title() const
     {
-        return window.launcher ? window.launcher->getTitleLabel()->text() : QStringLiteral("(none)");
+        return access(window).launcher() ? access(window).launcher()->getTitleLabel()->text()
+                                         : QStringLiteral("(none)");
     }
     QString editorText() const
     {
-        return window.launcher ? window.launcher->getPromptEditor()->text() : QStringLiteral("(none)");
+        return access(window).launcher() ? access(window).launcher()->getPromptEditor()->text()
+                                         : QStringLiteral("(none)");
     }
     bool editorAllSelected() const
     {
-        QLineEdit const* editor = window.launcher ? window.launcher->getPromptEditor() : nullptr;
+        QLineEdit const* editor = access(window).launcher() ? access(window).launcher()->getPromptEditor() : nullptr;
         return editor && editor->selectedText() == editor->text();
     }
     QString feedback() const
     {
-        return window.launcher && window.launcher->getEntryFeedbackLabel()
-            ? window.launcher->getEntryFeedbackLabel()->text()
+        return access(window).launcher() && access(window).launcher()->getEntryFeedbackLabel()
+            ? access(window).launcher()->getEntryFeedbackLabel()->text()
             : QStringLiteral("(no line)");
     }
     QStringList stepRows() const
     {
         QStringList texts;
-        for (PrevOptionWidget const* row : window.current_pane_view->getPrevOptions())
+        for (PrevOptionWidget const* row : access(window).current_pane_view()->getPrevOptions())
             texts << row->getTitle() + QStringLiteral(" | ") + row->getAnswer();
         return texts;
     }
     // The answer as the open launcher sends it.
     bool answer(QString const& text)
     {
-        QPointer<Launcher> sending = window.launcher;
+        QPointer<Launcher> sending = access(window).launcher();
         if (!sending)
             return false;
         emit sending->launcherResponseSignal(text);
@@ -108,16 +112,16 @@ struct LookupFixture {
     // A user edit of the open launcher's editor.
     void edit(QString const& text)
     {
-        if (!window.launcher)
+        if (!access(window).launcher())
             return;
-        window.launcher->setEditorText(text);
-        emit window.launcher->promptEditedSignal(text);
+        access(window).launcher()->setEditorText(text);
+        emit access(window).launcher()->promptEditedSignal(text);
     }
     // The highlighted columns of a table, as raw columns.
     static QList<int> highlightedRawCols(TableView* table)
     {
         QList<int> cols;
-        for (Range const& range : table->getModel()->highlighted_ranges)
+        for (Range const& range : access(*table->getModel()).highlighted_ranges())
             cols << range.col;
         return cols;
     }
@@ -197,7 +201,7 @@ void TestColumnLookup::overwriteRunJoinsAndUndoes()
     QCOMPARE(f.title(), kStep4);
     QVERIFY(f.answer(f.destination_path));
     QCOMPARE(f.title(), kStep5);
-    QCOMPARE(f.window.current_table_view, f.destination.data());
+    QCOMPARE(access(f.window).current_table_view(), f.destination.data());
     QVERIFY(f.answer(QStringLiteral("1")));
     QCOMPARE(f.title(), kStep6);
     QVERIFY(f.answer(QStringLiteral("2")));
@@ -210,7 +214,7 @@ void TestColumnLookup::overwriteRunJoinsAndUndoes()
     int const steps = stack->count();
     QVERIFY(f.answer(QStringLiteral("Overwrite existing columns")));
     QVERIFY(f.stepRows().isEmpty());
-    QCOMPARE(f.window.column_lookup.lookup_insert_new_cols, false);
+    QCOMPARE(access(f.window).column_lookup().lookup_insert_new_cols, false);
     // a is keyed twice in the source: its last row wins; c is not there.
     // The header rows take part: "key" is a key of both.
     QCOMPARE(LookupFixture::cells(f.destination), (QStringList {"name|key|v1", "n1|a|3", "n2|c|o2", "n3|b|2"}));
@@ -225,7 +229,7 @@ void TestColumnLookup::insertRunAddsColumns()
     LookupFixture f;
     QVERIFY(f.open());
     QVERIFY(f.answerSourceSteps(QStringLiteral("1-2")));
-    QCOMPARE(f.window.column_lookup.lookup_from_value_cols, (std::vector<int> {1, 2}));
+    QCOMPARE(access(f.window).column_lookup().lookup_from_value_cols, (std::vector<int> {1, 2}));
     QVERIFY(f.answer(f.destination_path));
     QVERIFY(f.answer(QStringLiteral("1")));
     QVERIFY(f.answer(QStringLiteral("2")));
@@ -242,7 +246,7 @@ void TestColumnLookup::sameTableIsSourceAndDestination()
     QVERIFY(f.open());
     QVERIFY(f.answerSourceSteps(QStringLiteral("2")));
     QVERIFY(f.answer(QStringLiteral("(Current file)")));
-    QCOMPARE(f.window.column_lookup.lookup_to_table.data(), f.source.data());
+    QCOMPARE(access(f.window).column_lookup().lookup_to_table.data(), f.source.data());
     QVERIFY(f.answer(QStringLiteral("0")));
     QVERIFY(f.answer(QStringLiteral("4")));
     QVERIFY(f.answer(QStringLiteral("Overwrite existing columns")));
@@ -252,18 +256,18 @@ void TestColumnLookup::sameTableIsSourceAndDestination()
 void TestColumnLookup::fileStepCurrentUntitledTable()
 {
     LookupFixture f;
-    TableView* untitled = f.window.current_table_view;
+    TableView* untitled = access(f.window).current_table_view();
     QVERIFY(untitled);
     QVERIFY(MainWindow::filepathOfTable(untitled).isEmpty());
     int const tables = int(f.window.getAllTableViews().size());
     QVERIFY(f.window.commandColumnLookup());
-    Launcher* step1 = f.window.launcher;
+    Launcher* step1 = access(f.window).launcher();
     QVERIFY(step1);
     OptionWidget const* first = step1->getOptionList()->getRows().front();
     QCOMPARE(first->getText(), QStringLiteral("(Current file)"));
     QVERIFY(f.answer(QStringLiteral("(Current file)")));
-    QVERIFY(f.window.column_lookup.lookup_from_filepath.isEmpty());
-    QCOMPARE(f.window.column_lookup.lookup_from_table.data(), untitled);
+    QVERIFY(access(f.window).column_lookup().lookup_from_filepath.isEmpty());
+    QCOMPARE(access(f.window).column_lookup().lookup_from_table.data(), untitled);
     QCOMPARE(int(f.window.getAllTableViews().size()), tables);
     QCOMPARE(f.stepRows(), QStringList {kStep1 + " | "});
     QCOMPARE(f.title(), kStep2);
@@ -277,11 +281,11 @@ void TestColumnLookup::fileStepUnmatchedTypingMeansCurrentFile()
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     QVERIFY(f.window.commandColumnLookup());
-    QLineEdit* editor = f.window.launcher->getPromptEditor();
+    QLineEdit* editor = access(f.window).launcher()->getPromptEditor();
     QTest::keyClicks(editor, QStringLiteral("qqqqzzzz"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QCOMPARE(f.window.column_lookup.lookup_from_filepath, f.destination_path);
-    QCOMPARE(f.window.column_lookup.lookup_from_table.data(), f.destination.data());
+    QCOMPARE(access(f.window).column_lookup().lookup_from_filepath, f.destination_path);
+    QCOMPARE(access(f.window).column_lookup().lookup_from_table.data(), f.destination.data());
     QCOMPARE(f.title(), kStep2);
 }
 
@@ -320,7 +324,7 @@ void TestColumnLookup::keyStepResolution()
     QVERIFY(f.window.commandColumnLookup());
     QVERIFY(f.answer(f.source_path));
     QVERIFY(f.answer(answer));
-    QCOMPARE(f.window.column_lookup.lookup_from_key_col, expected);
+    QCOMPARE(access(f.window).column_lookup().lookup_from_key_col, expected);
     QCOMPARE(f.stepRows().last(), kStep2 + " | " + row);
 }
 
@@ -343,7 +347,7 @@ void TestColumnLookup::destinationKeyStepResolution()
     QVERIFY(f.answerSourceSteps(QStringLiteral("1")));
     QVERIFY(f.answer(f.destination_path));
     QVERIFY(f.answer(answer));
-    QCOMPARE(f.window.column_lookup.lookup_to_key_col, expected);
+    QCOMPARE(access(f.window).column_lookup().lookup_to_key_col, expected);
     QCOMPARE(f.title(), kStep6);
 }
 
@@ -383,11 +387,11 @@ void TestColumnLookup::valueStepResolution()
     QVERIFY(f.window.commandColumnLookup());
     QVERIFY(f.answer(f.source_path));
     QVERIFY(f.answer(letters ? QStringLiteral("B") : QStringLiteral("1")));
-    QCOMPARE(f.window.column_lookup.lookup_from_key_col, 1);
+    QCOMPARE(access(f.window).column_lookup().lookup_from_key_col, 1);
     // The suggestion stands in the editor: what is left of an unreadable
     // answer is its label.
     QVERIFY(f.answer(answer));
-    std::vector<int> const& cols = f.window.column_lookup.lookup_from_value_cols;
+    std::vector<int> const& cols = access(f.window).column_lookup().lookup_from_value_cols;
     QCOMPARE(QList<int>(cols.begin(), cols.end()), expected);
     QCOMPARE(f.stepRows().last(), kStep3 + " | " + row);
     QCOMPARE(f.title(), kStep4);
@@ -416,9 +420,9 @@ void TestColumnLookup::lastStepChoice()
     QCOMPARE(f.stepRows().size(), 6);
     // The rows are gone before the lookup's step is pushed.
     QObject::connect(f.destination->getUndoStack(), &QUndoStack::indexChanged, &f.window,
-                     [&f]() { QVERIFY(f.window.current_pane_view->getPrevOptions().empty()); });
+                     [&f]() { QVERIFY(access(f.window).current_pane_view()->getPrevOptions().empty()); });
     QVERIFY(f.answer(answer));
-    QCOMPARE(f.window.column_lookup.lookup_insert_new_cols, insert);
+    QCOMPARE(access(f.window).column_lookup().lookup_insert_new_cols, insert);
     QCOMPARE(f.destination->getModel()->columnCountRaw(), insert ? 4 : 3);
 }
 
@@ -433,15 +437,15 @@ void TestColumnLookup::goingBackShowsSuggestionOrAnswer()
     QCOMPARE(f.editorText(), QStringLiteral("2"));
 
     // Back to step 3: the suggestion (key + 1), not the answer "3".
-    f.window.current_pane_view->getPrevOptions().at(2)->goHereSignal();
+    access(f.window).current_pane_view()->getPrevOptions().at(2)->goHereSignal();
     QCOMPARE(f.title(), kStep3);
     QCOMPARE(f.editorText(), QStringLiteral("1"));
     QVERIFY(f.editorAllSelected());
     QCOMPARE(f.stepRows().size(), 2);
-    QCOMPARE(f.window.current_table_view, f.source.data());
+    QCOMPARE(access(f.window).current_table_view(), f.source.data());
 
     // Back to step 2: the answer given there.
-    f.window.current_pane_view->getPrevOptions().at(1)->goHereSignal();
+    access(f.window).current_pane_view()->getPrevOptions().at(1)->goHereSignal();
     QCOMPARE(f.title(), kStep2);
     QCOMPARE(f.editorText(), QStringLiteral("0"));
 }
@@ -453,17 +457,17 @@ void TestColumnLookup::firstDestinationStepReturnsToStartTable()
     f.window.setActiveTable(f.destination);
     QVERIFY(f.window.commandColumnLookup());
     QVERIFY(f.answer(f.source_path));
-    QCOMPARE(f.window.current_table_view, f.source.data());
+    QCOMPARE(access(f.window).current_table_view(), f.source.data());
     QVERIFY(f.answer(QStringLiteral("0")));
     QVERIFY(f.answer(QStringLiteral("1")));
     QCOMPARE(f.title(), kStep4);
-    QCOMPARE(f.window.current_table_view, f.destination.data());
-    OptionWidget const* current = f.window.launcher->getOptionList()->getRows().front();
+    QCOMPARE(access(f.window).current_table_view(), f.destination.data());
+    OptionWidget const* current = access(f.window).launcher()->getOptionList()->getRows().front();
     QCOMPARE(current->getText(), QStringLiteral("(Current file)"));
     QCOMPARE(current->getDescription(), QFileInfo(f.destination_path).canonicalFilePath());
     // The side bar's files follow, each answering with its path.
     QStringList responses;
-    for (OptionWidget const* row : f.window.launcher->getOptionList()->getRows())
+    for (OptionWidget const* row : access(f.window).launcher()->getOptionList()->getRows())
         responses << row->getResponse();
     QVERIFY(responses.contains(f.source_path));
 }
@@ -477,7 +481,7 @@ void TestColumnLookup::runTwiceStartsFresh()
     QVERIFY(f.window.commandColumnLookup());
     QCOMPARE(f.title(), kStep1);
     QVERIFY(f.stepRows().isEmpty());
-    ColumnLookupState const& state = f.window.column_lookup;
+    ColumnLookupState const& state = access(f.window).column_lookup();
     QVERIFY(state.lookup_from_key_col_text.isEmpty());
     QVERIFY(state.lookup_from_value_cols_text.isEmpty());
     QVERIFY(state.lookup_to_key_col_text.isEmpty());
@@ -495,7 +499,7 @@ void TestColumnLookup::closedSourceFinishesQuietly()
     QCOMPARE(f.title(), kStep6);
     QVERIFY(f.window.closeFileNoSave(f.source));
     QVERIFY(!f.source);
-    QVERIFY(!f.window.column_lookup.lookup_from_table);
+    QVERIFY(!access(f.window).column_lookup().lookup_from_table);
     int const steps = f.destination->getUndoStack()->count();
     QVERIFY(f.answer(QStringLiteral("2")));
     QVERIFY(f.answer(QStringLiteral("Overwrite existing columns")));
@@ -518,12 +522,12 @@ void TestColumnLookup::closedTableEndsStepQuietly()
     QVERIFY(f.window.closeFileNoSave(f.source));
     QVERIFY(f.answer(QStringLiteral("1")));
     f.deleteLaterNow();
-    QVERIFY(!f.window.launcher);
+    QVERIFY(!access(f.window).launcher());
     QVERIFY(f.stepRows().isEmpty());
-    QVERIFY(!f.window.column_lookup.anyStepActive());
+    QVERIFY(!access(f.window).column_lookup().anyStepActive());
     // Going back to a step of the gone table ends the wizard too.
     QVERIFY(!f.window.onColumnLookupFromKeyColPrompt());
-    QVERIFY(!f.window.launcher);
+    QVERIFY(!access(f.window).launcher());
     QVERIFY(boxes.texts.isEmpty());
 }
 
@@ -606,10 +610,10 @@ void TestColumnLookup::valueStepDragRewritesEditor()
 
     TableModel* model = f.source->getModel();
     f.selectCell(f.source, 1, 1);
-    model->pendingAnchorCorner = Range(1, 1, RangeIndexType::MODEL);
+    access(*model).pendingAnchorCorner() = Range(1, 1, RangeIndexType::MODEL);
     QStringList seen;
     for (int last = 1; last <= 3; ++last) {
-        model->pendingMovingCorner = Range(3, last, RangeIndexType::MODEL);
+        access(*model).pendingMovingCorner() = Range(3, last, RangeIndexType::MODEL);
         emit f.source->selectionExpandingSignal(f.source);
         seen << f.editorText();
         QVERIFY(f.editorAllSelected());
@@ -617,11 +621,11 @@ void TestColumnLookup::valueStepDragRewritesEditor()
     QCOMPARE(seen, editor_texts);
     QCOMPARE(f.feedback(), feedback);
     QCOMPARE(LookupFixture::highlightedRawCols(f.source), (QList<int> {1, 2, 3}));
-    model->pendingAnchorCorner = Range(-1, -1, RangeIndexType::MODEL);
-    model->pendingMovingCorner = Range(-1, -1, RangeIndexType::MODEL);
+    access(*model).pendingAnchorCorner() = Range(-1, -1, RangeIndexType::MODEL);
+    access(*model).pendingMovingCorner() = Range(-1, -1, RangeIndexType::MODEL);
     // What the drag wrote reads back as the same columns.
     QVERIFY(f.answer(f.editorText()));
-    std::vector<int> const& cols = f.window.column_lookup.lookup_from_value_cols;
+    std::vector<int> const& cols = access(f.window).column_lookup().lookup_from_value_cols;
     QCOMPARE(QList<int>(cols.begin(), cols.end()), letters ? (QList<int> {1, 2, 3}) : (QList<int> {2, 3, 4}));
 }
 
@@ -637,12 +641,12 @@ void TestColumnLookup::valueStepStarHighlightsVisibleColumns()
     QVERIFY(f.answer(f.source_path));
     QVERIFY(f.answer(QStringLiteral("B")));
     f.edit(QStringLiteral("C"));
-    std::vector<int> const stored = f.window.column_lookup.lookup_from_value_cols;
+    std::vector<int> const stored = access(f.window).column_lookup().lookup_from_value_cols;
     QCOMPARE(stored, (std::vector<int> {2}));
     f.edit(QStringLiteral("*"));
     QCOMPARE(LookupFixture::highlightedRawCols(f.source), (QList<int> {0, 2, 4}));
     QCOMPARE(f.feedback(), QStringLiteral("Columns 0, 2, 4"));
-    QCOMPARE(f.window.column_lookup.lookup_from_value_cols, stored);
+    QCOMPARE(access(f.window).column_lookup().lookup_from_value_cols, stored);
 }
 
 void TestColumnLookup::destinationRunFollowsTyping()
@@ -657,14 +661,14 @@ void TestColumnLookup::destinationRunFollowsTyping()
     QCOMPARE(LookupFixture::highlightedRawCols(f.destination), (QList<int> {5, 6, 7}));
     QCOMPARE(f.feedback(), QStringLiteral("Columns 5-7"));
     QVERIFY(!f.window.onColumnLookupToValueColPromptEdited(QStringLiteral("x")));
-    QVERIFY(f.destination->getModel()->highlighted_ranges.empty());
+    QVERIFY(access(*f.destination->getModel()).highlighted_ranges().empty());
     QCOMPARE(f.feedback(), QStringLiteral("Columns 5-7"));
     // The main cell's run when the editor is emptied.
     f.selectCell(f.destination, 1, 2);
     QCOMPARE(f.editorText(), QStringLiteral("2-4"));
     QCOMPARE(LookupFixture::highlightedRawCols(f.destination), (QList<int> {2, 3, 4}));
     QVERIFY(f.answer(f.editorText()));
-    QCOMPARE(f.window.column_lookup.lookup_to_value_col, 2);
+    QCOMPARE(access(f.window).column_lookup().lookup_to_value_col, 2);
 }
 
 void TestColumnLookup::selectionInOtherTableChangesNothing()
@@ -676,12 +680,12 @@ void TestColumnLookup::selectionInOtherTableChangesNothing()
     QVERIFY(f.answer(f.source_path));
     f.edit(QStringLiteral("2"));
     f.selectCell(f.destination, 1, 1);
-    f.destination->getModel()->pendingAnchorCorner = Range(1, 0, RangeIndexType::MODEL);
-    f.destination->getModel()->pendingMovingCorner = Range(1, 2, RangeIndexType::MODEL);
+    access(*f.destination->getModel()).pendingAnchorCorner() = Range(1, 0, RangeIndexType::MODEL);
+    access(*f.destination->getModel()).pendingMovingCorner() = Range(1, 2, RangeIndexType::MODEL);
     f.window.lookupHighlightSelection(f.destination);
     f.window.onSelectionExpanding(f.destination);
     QCOMPARE(f.editorText(), QStringLiteral("2"));
-    QVERIFY(f.destination->getModel()->highlighted_ranges.empty());
+    QVERIFY(access(*f.destination->getModel()).highlighted_ranges().empty());
     QCOMPARE(LookupFixture::highlightedRawCols(f.source), QList<int> {2});
 }
 
@@ -694,11 +698,11 @@ void TestColumnLookup::escapeEndsFeedback()
     QVERIFY(f.answer(f.source_path));
     QVERIFY(f.answer(QStringLiteral("0")));
     QCOMPARE(f.title(), kStep3);
-    QVERIFY(!f.source->getModel()->highlighted_ranges.empty());
-    QPointer<Launcher> step3 = f.window.launcher;
+    QVERIFY(!access(*f.source->getModel()).highlighted_ranges().empty());
+    QPointer<Launcher> step3 = access(f.window).launcher();
     QVERIFY(f.window.closeLauncher());
-    QVERIFY(f.source->getModel()->highlighted_ranges.empty());
-    QVERIFY(!f.window.column_lookup.anyStepActive());
+    QVERIFY(access(*f.source->getModel()).highlighted_ranges().empty());
+    QVERIFY(!access(f.window).column_lookup().anyStepActive());
     QString const text_after_escape = step3 ? step3->getPromptEditor()->text() : QString();
     // Before and after the launcher's deletion, a selection or a drag writes
     // nothing.
@@ -708,12 +712,12 @@ void TestColumnLookup::escapeEndsFeedback()
         QCOMPARE(step3->getPromptEditor()->text(), text_after_escape);
     f.deleteLaterNow();
     QVERIFY(!step3);
-    QVERIFY(!f.window.launcher);
-    f.source->getModel()->pendingAnchorCorner = Range(0, 0, RangeIndexType::MODEL);
-    f.source->getModel()->pendingMovingCorner = Range(0, 3, RangeIndexType::MODEL);
+    QVERIFY(!access(f.window).launcher());
+    access(*f.source->getModel()).pendingAnchorCorner() = Range(0, 0, RangeIndexType::MODEL);
+    access(*f.source->getModel()).pendingMovingCorner() = Range(0, 3, RangeIndexType::MODEL);
     f.window.onSelectionExpanding(f.source);
     f.selectCell(f.source, 1, 1);
-    QVERIFY(f.source->getModel()->highlighted_ranges.empty());
+    QVERIFY(access(*f.source->getModel()).highlighted_ranges().empty());
 }
 
 void TestColumnLookup::otherPromptEndsFeedback()
@@ -727,7 +731,7 @@ void TestColumnLookup::otherPromptEndsFeedback()
     QCOMPARE(f.title(), kStep3);
     QVERIFY(f.window.onAddFilterPrompt());
     QCOMPARE(f.title(), QStringLiteral("Column or Row to Filter:"));
-    QVERIFY(!f.window.column_lookup.anyStepActive());
+    QVERIFY(!access(f.window).column_lookup().anyStepActive());
     QString const before = f.editorText();
     f.selectCell(f.source, 0, 4);
     f.window.onSelectionExpanding(f.source);

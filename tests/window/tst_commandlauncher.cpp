@@ -12,6 +12,7 @@
 #include "prevoptionwidget.h"
 #include "setting.h"
 #include "windowtestutil.h"
+#include "windowtestaccess.h"
 
 // The command launcher and the status bar's lists of commands: what they
 // offer and in which form, and which answer runs which command.
@@ -28,9 +29,9 @@ struct Offered {
 std::vector<Offered> offeredOptions(MainWindow const& window)
 {
     std::vector<Offered> offered;
-    if (!window.launcher || !window.launcher->getOptionList())
+    if (!access(window).launcher() || !access(window).launcher()->getOptionList())
         return offered;
-    for (OptionWidget const* row : window.launcher->getOptionList()->getRows())
+    for (OptionWidget const* row : access(window).launcher()->getOptionList()->getRows())
         offered.push_back({row->getText(), row->getPrimaryTag(), row->getSecondaryTag()});
     return offered;
 }
@@ -149,8 +150,8 @@ void TestCommandLauncher::launcherName()
 void TestCommandLauncher::paletteOffersWhatTheContextAllows()
 {
     QVERIFY(window->commandCommandLauncher());
-    QVERIFY(window->launcher);
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Command:"));
+    QVERIFY(access(*window).launcher());
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Command:"));
     QStringList const texts = launcherOptionTexts(*window);
     QVERIFY2(texts.size() > 150, qPrintable(QString::number(texts.size())));
 
@@ -159,7 +160,7 @@ void TestCommandLauncher::paletteOffersWhatTheContextAllows()
     for (Command const& command : window->commands.command_list) {
         // The context set the actions' enabled state.
         bool const allowed = command.action && command.action->isEnabled();
-        QCOMPARE(allowed, command.matchesContext(window->window_context));
+        QCOMPARE(allowed, command.matchesContext(access(*window).window_context()));
         if (allowed && command.show_in_launcher)
             expected << window->makeCommandLauncherName(command);
         else if (allowed)
@@ -228,15 +229,15 @@ void TestCommandLauncher::openEditIsCommittedFirst()
     table->startEditing(true, true);
     QWidget* editor = QApplication::focusWidget();
     QVERIFY(editor && editor != table);
-    QVERIFY(has(window->window_context, Context::CELL_EDITING));
+    QVERIFY(has(access(*window).window_context(), Context::CELL_EDITING));
     QTest::keyClicks(editor, QStringLiteral("typed"));
     int const steps = table->getUndoStack()->count();
 
     QVERIFY(window->onCommandLauncher());
     QCOMPARE(table->getUndoStack()->count(), steps + 1);
     QCOMPARE(table->getModel()->tableData.getValueModel(1, 1).toString(), QStringLiteral("typed"));
-    QVERIFY(!has(window->window_context, Context::CELL_EDITING));
-    QVERIFY(window->launcher);
+    QVERIFY(!has(access(*window).window_context(), Context::CELL_EDITING));
+    QVERIFY(access(*window).launcher());
 }
 
 void TestCommandLauncher::answers_data()
@@ -272,13 +273,14 @@ void TestCommandLauncher::answers()
     for (Command const& command : window->commands.command_list)
         spies.emplace_back(command.action, new QSignalSpy(command.action, &QAction::triggered));
     // Rows of earlier answers go, whatever the answer.
-    window->current_pane_view->addPrevOption(new PrevOptionWidget(QStringLiteral("Title:"), QStringLiteral("x")));
+    access(*window).current_pane_view()->addPrevOption(
+        new PrevOptionWidget(QStringLiteral("Title:"), QStringLiteral("x")));
     window->onCommandLauncher();
-    window->launcher->getPromptEditor()->setFocus();
+    access(*window).launcher()->getPromptEditor()->setFocus();
 
     bool const ran = window->onCommandLauncherResponseReceived(answer);
     QCOMPARE(ran, !runs.isEmpty());
-    QVERIFY(window->current_pane_view->getPrevOptions().empty());
+    QVERIFY(access(*window).current_pane_view()->getPrevOptions().empty());
     QStringList triggered;
     for (auto const& [action, spy] : spies) {
         if (!spy->isEmpty())
@@ -325,23 +327,24 @@ void TestCommandLauncher::statusBarLists()
     QFETCH(QString, label);
     QFETCH(QString, title);
     QFETCH(QStringList, texts);
-    QMap<QString, QLabel*> const labels {{QStringLiteral("mode"), window->mode_label},
-                                         {QStringLiteral("encoding"), window->encoding_label},
-                                         {QStringLiteral("delimiter"), window->delimiter_label},
-                                         {QStringLiteral("size"), window->table_size_label}};
+    QMap<QString, QLabel*> const labels {{QStringLiteral("mode"), access(*window).mode_label()},
+                                         {QStringLiteral("encoding"), access(*window).encoding_label()},
+                                         {QStringLiteral("delimiter"), access(*window).delimiter_label()},
+                                         {QStringLiteral("size"), access(*window).table_size_label()}};
     QTest::mousePress(labels.value(label), Qt::LeftButton);
-    QVERIFY(window->launcher);
-    QCOMPARE(window->launcher->getTitleLabel()->text(), title);
+    QVERIFY(access(*window).launcher());
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), title);
     QStringList allowed;
     for (QString const& text : texts) {
         for (Command const& command : window->commands.command_list) {
-            if (window->makeCommandLauncherName(command) == text && command.matchesContext(window->window_context))
+            if (window->makeCommandLauncherName(command) == text
+                && command.matchesContext(access(*window).window_context()))
                 allowed << text;
         }
     }
     QVERIFY(!allowed.isEmpty());
     QCOMPARE(launcherOptionTexts(*window), allowed);
-    QCOMPARE(window->launcher->minimumHeight(), window->launcher->maximumHeight());
+    QCOMPARE(access(*window).launcher()->minimumHeight(), access(*window).launcher()->maximumHeight());
 
     // The answer runs through the palette's own answer slot.
     QAction* first = nullptr;
@@ -353,10 +356,10 @@ void TestCommandLauncher::statusBarLists()
     first->setEnabled(true);
     QSignalSpy spy(first, &QAction::triggered);
     first->setEnabled(false);
-    emit window->launcher->launcherResponseSignal(allowed.first());
+    emit access(*window).launcher()->launcherResponseSignal(allowed.first());
     QCOMPARE(spy.count(), 0);
     first->setEnabled(true);
-    emit window->launcher->launcherResponseSignal(allowed.first());
+    emit access(*window).launcher()->launcherResponseSignal(allowed.first());
     QCOMPARE(spy.count(), 1);
 }
 
@@ -374,14 +377,14 @@ void TestCommandLauncher::filterListFollowsFilters()
     QStringList const about_filters {"Data/Filter: View/Edit Filter(s)", "Data/Filter: Remove Individual Filter(s)",
                                      "Data/Filter: Remove All Filters"};
 
-    QTest::mousePress(window->filters_label, Qt::LeftButton);
-    QVERIFY(window->launcher);
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Filter Commands:"));
+    QTest::mousePress(access(*window).filters_label(), Qt::LeftButton);
+    QVERIFY(access(*window).launcher());
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Filter Commands:"));
     QStringList const unfiltered = launcherOptionTexts(*window);
     QVERIFY(unfiltered.size() <= 9);
     for (QString const& text : unfiltered)
         QVERIFY2(always.contains(text), qPrintable(text));
-    QCOMPARE(window->launcher->minimumHeight(), window->launcher->maximumHeight());
+    QCOMPARE(access(*window).launcher()->minimumHeight(), access(*window).launcher()->maximumHeight());
     window->closeLauncher();
 
     FilterData filter;
@@ -389,13 +392,13 @@ void TestCommandLauncher::filterListFollowsFilters()
     filter.filter_string = QStringLiteral("1");
     filter.convertFilterStrToRegexList();
     table->includeFilterInList(filter);
-    QVERIFY(has(window->window_context, Context::FILTERED));
-    QTest::mousePress(window->filters_label, Qt::LeftButton);
-    QVERIFY(window->launcher);
+    QVERIFY(has(access(*window).window_context(), Context::FILTERED));
+    QTest::mousePress(access(*window).filters_label(), Qt::LeftButton);
+    QVERIFY(access(*window).launcher());
     QCOMPARE(launcherOptionTexts(*window), about_filters + always);
     QVERIFY(!launcherOptionTexts(*window).contains(QStringLiteral("Data/Filter: Refresh Filters")));
     // The longer list keeps the height of its layout.
-    QVERIFY(window->launcher->minimumHeight() != window->launcher->maximumHeight());
+    QVERIFY(access(*window).launcher()->minimumHeight() != access(*window).launcher()->maximumHeight());
 }
 
 void TestCommandLauncher::readOnlyTable()
@@ -403,13 +406,13 @@ void TestCommandLauncher::readOnlyTable()
     ViewTestAccess::setReadOnly(*table, true);
     window->setActiveTable(addTable(*window));
     window->setActiveTable(table);
-    QVERIFY(has(window->window_context, Context::READ_ONLY));
+    QVERIFY(has(access(*window).window_context(), Context::READ_ONLY));
 
-    QTest::mousePress(window->table_size_label, Qt::LeftButton);
-    QVERIFY(!window->launcher);
+    QTest::mousePress(access(*window).table_size_label(), Qt::LeftButton);
+    QVERIFY(!access(*window).launcher());
 
-    QTest::mousePress(window->mode_label, Qt::LeftButton);
-    QVERIFY(window->launcher);
+    QTest::mousePress(access(*window).mode_label(), Qt::LeftButton);
+    QVERIFY(access(*window).launcher());
     QVERIFY(launcherOptionTexts(*window).contains(QStringLiteral("Edit: Toggle Read-Only")));
 }
 

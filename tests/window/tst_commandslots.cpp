@@ -8,6 +8,7 @@
 #include "commandtable.h"
 #include "paneview.h"
 #include "savetestutil.h"
+#include "windowtestaccess.h"
 #include "windowtestutil.h"
 
 using namespace SaveTest;
@@ -62,7 +63,7 @@ TableView* TestCommandSlots::typeIntoCell(QString const& text)
     const QString file = dir->filePath(QStringLiteral("t.csv"));
     if (!writeFile(file, "h1,h2,h3\na,b,c\nd,e,f\ng,h,i\n") || !window->openFiles({file}))
         return nullptr;
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     window->resize(900, 600);
     window->show();
     window->activateWindow();
@@ -71,7 +72,7 @@ TableView* TestCommandSlots::typeIntoCell(QString const& text)
     table->setMainCellAsSelection(Range(1, 1, RangeIndexType::MODEL));
     table->startEditing(true, true);
     QWidget* editor = QApplication::focusWidget();
-    if (!editor || editor == table || !WindowTest::has(window->window_context, Context::CELL_EDITING))
+    if (!editor || editor == table || !WindowTest::has(access(*window).window_context(), Context::CELL_EDITING))
         return nullptr;
     QTest::keyClicks(editor, text);
     return table;
@@ -118,9 +119,9 @@ void TestCommandSlots::withoutTableNothingChanges()
     QVERIFY(writeFile(file, "a,b\nc,d\n"));
     QVERIFY(writeFile(other, "x\n"));
     QVERIFY(window->openFiles({file}));
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     table->setMainCellAsSelection(Range(1, 1, RangeIndexType::MODEL));
-    const Context context = window->window_context;
+    const Context context = access(*window).window_context();
     BoxAnswers boxes;
     DialogAnswers dialogs;
 
@@ -128,24 +129,24 @@ void TestCommandSlots::withoutTableNothingChanges()
     QVERIFY(QMetaObject::invokeMethod(window, slot.constData(), Qt::DirectConnection, Q_RETURN_ARG(bool, result),
                                       Q_ARG(QString, other)));
     QVERIFY(!result);
-    QCOMPARE(window->current_pane_view->getNumTables(), 1);
-    QCOMPARE(window->current_table_view, table);
+    QCOMPARE(access(*window).current_pane_view()->getNumTables(), 1);
+    QCOMPARE(access(*window).current_table_view(), table);
     QCOMPARE(table->getUndoStack()->count(), 0);
     QCOMPARE(cellText(table, 1, 1), QStringLiteral("d"));
     QCOMPARE(readFile(file), QByteArray("a,b\nc,d\n"));
     QCOMPARE(readFile(other), QByteArray("x\n"));
-    QCOMPARE(window->window_context, context);
+    QCOMPARE(access(*window).window_context(), context);
     QVERIFY(boxes.texts.isEmpty());
     QVERIFY(dialogs.requests.isEmpty());
 }
 
 void TestCommandSlots::emptyPaneReturnsFalse()
 {
-    TableView* table = window->current_pane_view->activeTable();
+    TableView* table = access(*window).current_pane_view()->activeTable();
     QVERIFY(table);
     // The pane without a table, as while its last table is being replaced.
-    window->current_pane_view->removeTable(table);
-    QVERIFY(!window->current_pane_view->activeTable());
+    access(*window).current_pane_view()->removeTable(table);
+    QVERIFY(!access(*window).current_pane_view()->activeTable());
     QString path;
     QVERIFY(!window->commandTable(path, MainWindow::OpenEdit::COMMIT));
     QVERIFY(!window->commandUpperCase());
@@ -292,7 +293,7 @@ void TestCommandSlots::openEditIsCommittedFirst()
         QVERIFY(QMetaObject::invokeMethod(window, slot.constData(), Qt::DirectConnection, Q_RETURN_ARG(bool, result),
                                           Q_ARG(QString, QString())));
     QVERIFY(result);
-    QVERIFY(!WindowTest::has(window->window_context, Context::CELL_EDITING));
+    QVERIFY(!WindowTest::has(access(*window).window_context(), Context::CELL_EDITING));
     QUndoStack* stack = table->getUndoStack();
     QCOMPARE(stack->count(), 1 + steps);
     QCOMPARE(cellText(table, 1, 1), cell);
@@ -330,9 +331,9 @@ void TestCommandSlots::editSelectedCellAppends()
     TableView* table = typeIntoCell(QStringLiteral("typed"));
     QVERIFY(table);
     QVERIFY(window->commandStopEditing());
-    QVERIFY(!WindowTest::has(window->window_context, Context::CELL_EDITING));
+    QVERIFY(!WindowTest::has(access(*window).window_context(), Context::CELL_EDITING));
     QVERIFY(window->commandEditSelectedCell());
-    QVERIFY(WindowTest::has(window->window_context, Context::CELL_EDITING));
+    QVERIFY(WindowTest::has(access(*window).window_context(), Context::CELL_EDITING));
     QWidget* editor = QApplication::focusWidget();
     QVERIFY(editor && editor != table);
     QTest::keyClicks(editor, QStringLiteral(" more"));

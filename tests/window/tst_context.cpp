@@ -7,6 +7,7 @@
 #include "paneview.h"
 #include "testutil.h"
 #include "windowtestutil.h"
+#include "windowtestaccess.h"
 
 using WindowTest::addTable;
 using WindowTest::has;
@@ -89,20 +90,20 @@ private slots:
         QCOMPARE(table->isLoading(), loading);
         ViewTestAccess::setReadOnly(*table, read_only);
         table->setContext(Context(copy));
-        window.window_context = Context(window_before);
+        access(window).window_context() = Context(window_before);
 
         window.setActiveTable(table);
-        QCOMPARE(uint(window.window_context), expected);
-        QCOMPARE(window.current_table_view, table);
-        QCOMPARE(window.current_table_model, table->getModel());
-        QVERIFY(window.current_table_delegate);
+        QCOMPARE(uint(access(window).window_context()), expected);
+        QCOMPARE(access(window).current_table_view(), table);
+        QCOMPARE(access(window).current_table_model(), table->getModel());
+        QVERIFY(access(window).current_table_delegate());
         // One apply reached the pane, the table's copy and every action.
-        QCOMPARE(uint(window.current_pane_view->getContext()), expected);
+        QCOMPARE(uint(access(window).current_pane_view()->getContext()), expected);
         QCOMPARE(uint(table->getContext()), expected);
         QString mismatch;
-        QVERIFY2(actionsFollow(window, window.window_context, &mismatch), qPrintable(mismatch));
-        QCOMPARE(window.file_metadata_widget->isEnabled(), has(Context(expected), Context::TABLE));
-        QCOMPARE(window.file_metadata_widget->table_model, table->getModel());
+        QVERIFY2(actionsFollow(window, access(window).window_context(), &mismatch), qPrintable(mismatch));
+        QCOMPARE(access(window).file_metadata_widget()->isEnabled(), has(Context(expected), Context::TABLE));
+        QCOMPARE(access(window).file_metadata_widget()->table_model, table->getModel());
 
         QTRY_VERIFY(!table->isLoading());
     }
@@ -120,19 +121,19 @@ private slots:
         window.onNumOpenFoldersChanged(2);
         window.addContext(Context::EDITOR_PANE);
         window.addContext(Context::LAUNCHER);
-        QVERIFY(has(window.window_context, Context::FILTERED));
+        QVERIFY(has(access(window).window_context(), Context::FILTERED));
         QVERIFY(remove_filters->isEnabled());
 
         window.setActiveTable(plain);
-        QVERIFY(!has(window.window_context, Context::FILTERED));
-        QVERIFY(!has(window.window_context, Context::DATA_CONCEALED));
+        QVERIFY(!has(access(window).window_context(), Context::FILTERED));
+        QVERIFY(!has(access(window).window_context(), Context::DATA_CONCEALED));
         QVERIFY(!remove_filters->isEnabled());
         for (Context kept : {Context::FOLDERS, Context::EDITOR_PANE, Context::LAUNCHER})
-            QVERIFY(has(window.window_context, kept));
+            QVERIFY(has(access(window).window_context(), kept));
 
         window.setActiveTable(filtered);
-        QVERIFY(has(window.window_context, Context::FILTERED));
-        QVERIFY(has(window.window_context, Context::DATA_CONCEALED));
+        QVERIFY(has(access(window).window_context(), Context::FILTERED));
+        QVERIFY(has(access(window).window_context(), Context::DATA_CONCEALED));
         QVERIFY(remove_filters->isEnabled());
     }
 
@@ -142,12 +143,12 @@ private slots:
         TableView* table = addTable(window);
         window.setActiveTable(table);
         window.addContext(Context::MULTI_SELECTION);
-        const Context before = window.window_context;
+        const Context before = access(window).window_context();
         const QString title = window.windowTitle();
         window.setActiveTable(nullptr);
-        QCOMPARE(window.window_context, before);
-        QCOMPARE(window.current_table_view, table);
-        QCOMPARE(window.current_table_model, table->getModel());
+        QCOMPARE(access(window).window_context(), before);
+        QCOMPARE(access(window).current_table_view(), table);
+        QCOMPARE(access(window).current_table_model(), table->getModel());
         QCOMPARE(window.windowTitle(), title);
     }
 
@@ -157,14 +158,14 @@ private slots:
         window.setActiveTable(addTable(window));
         QAction* close_folder = window.commands.closeFolder.action;
         window.onNumOpenFoldersChanged(1);
-        QVERIFY(has(window.window_context, Context::FOLDERS));
+        QVERIFY(has(access(window).window_context(), Context::FOLDERS));
         QVERIFY(close_folder->isEnabled());
         window.onNumOpenFoldersChanged(0);
-        QVERIFY(!has(window.window_context, Context::FOLDERS));
+        QVERIFY(!has(access(window).window_context(), Context::FOLDERS));
         QVERIFY(!close_folder->isEnabled());
         window.onNumOpenFoldersChanged(3);
         window.onNumOpenFoldersChanged(-1);
-        QVERIFY(!has(window.window_context, Context::FOLDERS));
+        QVERIFY(!has(access(window).window_context(), Context::FOLDERS));
     }
 
     void editorPaneSettingFollowsTheBit()
@@ -186,12 +187,12 @@ private slots:
         window.setActiveTable(addTable(window));
         QAction* close_folder = window.commands.closeFolder.action;
         window.addContext(Context::FOLDERS, false);
-        QVERIFY(has(window.window_context, Context::FOLDERS));
+        QVERIFY(has(access(window).window_context(), Context::FOLDERS));
         QVERIFY(!close_folder->isEnabled());
-        QVERIFY(!has(window.current_pane_view->getContext(), Context::FOLDERS));
+        QVERIFY(!has(access(window).current_pane_view()->getContext(), Context::FOLDERS));
         window.addContext(Context::MULTI_SELECTION);
         QVERIFY(close_folder->isEnabled());
-        QVERIFY(has(window.current_pane_view->getContext(), Context::FOLDERS));
+        QVERIFY(has(access(window).current_pane_view()->getContext(), Context::FOLDERS));
     }
 
     void deselectAllButTheMainCell()
@@ -202,7 +203,7 @@ private slots:
         table->selectEntireTable();
         window.addContext(Context::MULTI_SELECTION);
         QVERIFY(window.deselectAllButTheMainCell());
-        QVERIFY(!has(window.window_context, Context::MULTI_SELECTION));
+        QVERIFY(!has(access(window).window_context(), Context::MULTI_SELECTION));
         QCOMPARE(table->getModel()->getSelectionSize().num_cells, 1);
     }
 
@@ -216,7 +217,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         first->startEditing(true, true);
-        QVERIFY(has(window.window_context, Context::CELL_EDITING));
+        QVERIFY(has(access(window).window_context(), Context::CELL_EDITING));
         QWidget* editor = QApplication::focusWidget();
         QVERIFY(editor && editor != first);
         QTest::keyClicks(editor, QStringLiteral("kept"));
@@ -224,7 +225,7 @@ private slots:
         window.setActiveTable(second);
         QCOMPARE(first->getModel()->index(main_cell.row, main_cell.col).data(Qt::EditRole).toString(),
                  QStringLiteral("kept"));
-        QVERIFY(!has(window.window_context, Context::CELL_EDITING));
+        QVERIFY(!has(access(window).window_context(), Context::CELL_EDITING));
     }
 
 private:

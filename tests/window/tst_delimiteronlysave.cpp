@@ -5,8 +5,10 @@
 #include <QtWidgets/QLineEdit>
 
 #include "launcher.h"
+#include "modeltestaccess.h"
 #include "paneview.h"
 #include "savetestutil.h"
+#include "windowtestaccess.h"
 #include "windowtestutil.h"
 
 using namespace SaveTest;
@@ -71,22 +73,22 @@ TableView* TestDelimiterOnlySave::openDelimiterOnly(QByteArray const& rows)
 {
     if (!writeFile(file(), "x,y\n" + rows) || !window->openFiles({file()}))
         return nullptr;
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     table->setParsingStandardForFileSaveCommand(ParsingStandard::DELIMITER_ONLY, true);
     return table;
 }
 
 void TestDelimiterOnlySave::answerOption(QString const& option)
 {
-    QVERIFY(window->launcher);
-    window->launcher->returnOptionResponseString(option);
+    QVERIFY(access(*window).launcher());
+    access(*window).launcher()->returnOptionResponseString(option);
 }
 
 void TestDelimiterOnlySave::answerTyped(QString const& text)
 {
-    QVERIFY(window->launcher);
-    window->launcher->getPromptEditor()->setText(text);
-    QTest::keyClick(window->launcher->getPromptEditor(), Qt::Key_Return);
+    QVERIFY(access(*window).launcher());
+    access(*window).launcher()->getPromptEditor()->setText(text);
+    QTest::keyClick(access(*window).launcher()->getPromptEditor(), Qt::Key_Return);
 }
 
 void TestDelimiterOnlySave::noQuestion_data()
@@ -157,7 +159,7 @@ void TestDelimiterOnlySave::removeSavesAndUndoesInOneStep()
     // The save that asked writes nothing itself; the resumed one wrote.
     QVERIFY(!window->saveFile(table));
     QCOMPARE(readFile(file()), QByteArray("x,y\nab,cd\n"));
-    QVERIFY(has(window->window_context, Context::FILE_BACKED));
+    QVERIFY(has(access(*window).window_context(), Context::FILE_BACKED));
     QVERIFY(!window->hasPendingDelimiterOnlySave());
     QCOMPARE(table->getUndoStack()->count(), steps + 1);
     table->getUndoStack()->undo();
@@ -185,13 +187,13 @@ void TestDelimiterOnlySave::replacements()
     BoxAnswers boxes;
     boxes.script << QStringLiteral("Replace");
     QVERIFY(!window->saveFile(table));
-    QVERIFY(window->launcher);
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Replace line breaks with:"));
+    QVERIFY(access(*window).launcher());
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Replace line breaks with:"));
     answerOption(answers[0]);
     if (answers.size() > 1) {
         processDeferredDeletes();
         QVERIFY(window->hasPendingDelimiterOnlySave());
-        QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Custom Line Break Replacement:"));
+        QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Custom Line Break Replacement:"));
         answerTyped(answers[1]);
     }
     processDeferredDeletes();
@@ -231,7 +233,7 @@ void TestDelimiterOnlySave::escapeDropsTheSave()
     // What Escape in the window does with an open launcher.
     window->closeLauncher();
     processDeferredDeletes();
-    QVERIFY(!window->launcher);
+    QVERIFY(!access(*window).launcher());
     QVERIFY(!window->hasPendingDelimiterOnlySave());
     QCOMPARE(readFile(file()), before);
 
@@ -243,7 +245,7 @@ void TestDelimiterOnlySave::escapeDropsTheSave()
 
 void TestDelimiterOnlySave::changeDuringSaveAs()
 {
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     editCell(table, 0, 0, QStringLiteral("a\nb"));
     editCell(table, 0, 1, QStringLiteral("c"));
     table->setParsingStandardForFileSaveCommand(ParsingStandard::DELIMITER_ONLY, true);
@@ -255,16 +257,17 @@ void TestDelimiterOnlySave::changeDuringSaveAs()
     boxes.script << QStringLiteral("Change");
     QVERIFY(!window->commandSaveFileAs());
     QVERIFY(!QFile::exists(target));
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Select a different Parsing Standard:"));
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(),
+             QStringLiteral("Select a different Parsing Standard:"));
     answerOption(QStringLiteral("All Quotes"));
     processDeferredDeletes();
 
     const QByteArray written = readFile(target);
     QVERIFY2(written.startsWith("\"a\nb\",\"c\""), written.constData());
     QCOMPARE(table->getParsingStandard(), ParsingStandard::ALL_QUOTES);
-    QVERIFY(table->getModel()->parsingStandardChangedByCommand);
+    QVERIFY(access(*table->getModel()).parsingStandardChangedByCommand());
     QCOMPARE(MainWindow::filepathOfTable(table), target);
-    QVERIFY(has(window->window_context, Context::FILE_BACKED));
+    QVERIFY(has(access(*window).window_context(), Context::FILE_BACKED));
 }
 
 void TestDelimiterOnlySave::cancelledSaveAsKeepsTheOldFormat_data()
@@ -314,7 +317,7 @@ void TestDelimiterOnlySave::anotherPromptKeepsTheSavePending()
     QVERIFY(window->onSetTextSizePrompt());
     processDeferredDeletes();
     QVERIFY(window->hasPendingDelimiterOnlySave());
-    QCOMPARE(window->pending_save_table.data(), table);
+    QCOMPARE(access(*window).pending_save_table().data(), table);
 }
 
 void TestDelimiterOnlySave::closedTableWritesNothing()
@@ -326,7 +329,7 @@ void TestDelimiterOnlySave::closedTableWritesNothing()
     boxes.script << QStringLiteral("Replace");
     QVERIFY(!window->saveFile(table));
     QVERIFY(window->closeFileNoSave(table));
-    QVERIFY(window->pending_save_table.isNull());
+    QVERIFY(access(*window).pending_save_table().isNull());
     QVERIFY(!window->onDelimiterOnlyLineBreakReplacementLauncherReceived(QStringLiteral("Space")));
     processDeferredDeletes();
     QCOMPARE(readFile(file()), before);
@@ -374,7 +377,7 @@ void TestDelimiterOnlySave::replacementWithTheDelimiterIsRefused()
     QCOMPARE(cellText(table, 1, 0), QStringLiteral("a\nb"));
     // Asked again, the save still pending.
     QVERIFY(window->hasPendingDelimiterOnlySave());
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Replace line breaks with:"));
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Replace line breaks with:"));
     answerOption(QStringLiteral("Space"));
     processDeferredDeletes();
     QCOMPARE(readFile(file()), QByteArray("x,y\na b,2\n"));

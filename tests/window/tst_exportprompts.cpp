@@ -10,6 +10,7 @@
 #include "optionwidget.h"
 #include "paneview.h"
 #include "savetestutil.h"
+#include "windowtestaccess.h"
 
 using namespace SaveTest;
 
@@ -88,7 +89,10 @@ private:
     TableView* open(QString const& filepath, QByteArray const& bytes);
     // Types the text into the open step and presses Enter.
     void answer(QString const& text);
-    QString title() const { return window->launcher ? window->launcher->getTitleLabel()->text() : "(none)"; }
+    QString title() const
+    {
+        return access(*window).launcher() ? access(*window).launcher()->getTitleLabel()->text() : "(none)";
+    }
     QStringList optionTexts() const;
     // Waits long enough for the completion message's timer.
     static void waitForMessage() { QTest::qWait(80); }
@@ -122,22 +126,22 @@ TableView* TestExportPrompts::open(QString const& filepath, QByteArray const& by
     QDir().mkpath(QFileInfo(filepath).absolutePath());
     if (!writeFile(filepath, bytes) || !window->openFiles({filepath}))
         return nullptr;
-    return window->current_table_view;
+    return access(*window).current_table_view();
 }
 
 void TestExportPrompts::answer(QString const& text)
 {
-    QVERIFY(window->launcher);
-    QTest::keyClicks(window->launcher->getPromptEditor(), text);
-    QTest::keyClick(window->launcher->getPromptEditor(), Qt::Key_Return);
+    QVERIFY(access(*window).launcher());
+    QTest::keyClicks(access(*window).launcher()->getPromptEditor(), text);
+    QTest::keyClick(access(*window).launcher()->getPromptEditor(), Qt::Key_Return);
     WindowTest::processDeferredDeletes();
 }
 
 QStringList TestExportPrompts::optionTexts() const
 {
     QStringList texts;
-    if (window->launcher && window->launcher->getOptionList()) {
-        for (OptionWidget const* row : window->launcher->getOptionList()->getRows())
+    if (access(*window).launcher() && access(*window).launcher()->getOptionList()) {
+        for (OptionWidget const* row : access(*window).launcher()->getOptionList()->getRows())
             texts << row->getText() + u'|' + row->getDescription();
     }
     return texts;
@@ -160,7 +164,7 @@ void TestExportPrompts::oneTableSkipsTheFirstStep()
     QVERIFY(window->commandExport());
     QCOMPARE(title(), QStringLiteral("Select Which Format to Export to:"));
     QCOMPARE(optionTexts(), (QStringList {"JSON|", "XML|"}));
-    QVERIFY(window->current_pane_view->getPrevOptions().empty());
+    QVERIFY(access(*window).current_pane_view()->getPrevOptions().empty());
 }
 
 void TestExportPrompts::unsavedCurrentFileAsksForAPath()
@@ -168,7 +172,7 @@ void TestExportPrompts::unsavedCurrentFileAsksForAPath()
     TableView* saved = open(path("saved.csv"), "h\n1\n");
     QVERIFY(saved);
     QVERIFY(window->commandNewFile());
-    TableView* unsaved = window->current_table_view;
+    TableView* unsaved = access(*window).current_table_view();
     QVERIFY(unsaved != saved && !unsaved->hasFile());
     window->default_open_folderpath = path("defaults");
     QVERIFY(QDir().mkpath(path("defaults")));
@@ -190,7 +194,7 @@ void TestExportPrompts::unsavedCurrentFileAsksForAPath()
     QCOMPARE(dialogs.selected_filters.value(0), QStringLiteral("JSON File (*.json)"));
     QVERIFY(QFile::exists(path("defaults/mine.json")));
     QVERIFY(!QFile::exists(path("saved.json")));
-    QVERIFY(window->current_pane_view->getPrevOptions().empty());
+    QVERIFY(access(*window).current_pane_view()->getPrevOptions().empty());
     waitForMessage();
     QCOMPARE(boxes.texts, QStringList());
 }
@@ -209,12 +213,12 @@ void TestExportPrompts::originatingFoldersWriteBesideEachFile()
     answer(QStringLiteral("XML"));
     QCOMPARE(title(), QStringLiteral("Select Where to Save the Files:"));
     QCOMPARE(optionTexts(), (QStringList {"Originating Folders|", "Another Folder|"}));
-    QCOMPARE(window->current_pane_view->getPrevOptions().size(), std::size_t(2));
+    QCOMPARE(access(*window).current_pane_view()->getPrevOptions().size(), std::size_t(2));
     answer(QStringLiteral("Originating Folders"));
     QCOMPARE(dialogs.requests.size(), 0);
     for (char const* name : {"a/one.xml", "b/two.xml", "a/three.xml"})
         QVERIFY2(readFile(path(QString::fromUtf8(name))).startsWith("<?xml"), name);
-    QVERIFY(window->current_pane_view->getPrevOptions().empty());
+    QVERIFY(access(*window).current_pane_view()->getPrevOptions().empty());
 
     QCOMPARE(boxes.texts, QStringList());
     waitForMessage();
@@ -341,7 +345,7 @@ void TestExportPrompts::clashingTargetsAreRefusedBeforeWriting()
     ExportOutcomes const& outcomes = window->getExportOutcomes();
     QCOMPARE(outcomes.size(), std::size_t(2));
     QVERIFY(outcomes[0].written() && !outcomes[1].written());
-    QCOMPARE(window->export_targets.size(), std::size_t(1));
+    QCOMPARE(access(*window).export_targets().size(), std::size_t(1));
     QCOMPARE(openedFolders(), QStringList {path("out")});
 }
 

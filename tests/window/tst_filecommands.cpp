@@ -12,6 +12,7 @@
 #include "paneview.h"
 #include "savetestutil.h"
 #include "sidebar.h"
+#include "windowtestaccess.h"
 #include "windowtestutil.h"
 
 using namespace SaveTest;
@@ -154,7 +155,7 @@ std::vector<TableView*> TestFileCommands::openThree()
 {
     for (char const* name : {"a.csv", "b.csv", "c.csv"})
         window->openFiles({writeTable(QString::fromLatin1(name))});
-    std::vector<TableView*> tables = window->current_pane_view->getTableViews();
+    std::vector<TableView*> tables = access(*window).current_pane_view()->getTableViews();
     if (tables.size() == 3)
         window->setActiveTable(tables[2]);
     return tables;
@@ -162,7 +163,7 @@ std::vector<TableView*> TestFileCommands::openThree()
 
 bool TestFileCommands::typeIntoCell(int row, int col, QString const& text)
 {
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     window->resize(900, 600);
     window->show();
     window->activateWindow();
@@ -188,14 +189,14 @@ void TestFileCommands::openEditSaveClose()
     BoxAnswers boxes;
 
     window->commands.openFile.action->trigger();
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     QVERIFY(table);
     QCOMPARE(table->getModel()->getTableName(), QStringLiteral("rows.csv"));
-    QCOMPARE(window->current_pane_view->getNumTables(), 1);
+    QCOMPARE(access(*window).current_pane_view()->getNumTables(), 1);
     QCOMPARE(table->getModel()->rowCountRaw(), 101);
     QCOMPARE(table->getModel()->columnCountRaw(), 10);
     QCOMPARE(cellText(table, 15, 8), QStringLiteral("two\nlines"));
-    QVERIFY(WindowTest::has(window->window_context, Context::FILE_BACKED));
+    QVERIFY(WindowTest::has(access(*window).window_context(), Context::FILE_BACKED));
 
     // Typed into the cell editor and left open: the save commits it.
     QVERIFY(typeIntoCell(5, 2, QStringLiteral("Edited City")));
@@ -209,7 +210,7 @@ void TestFileCommands::openEditSaveClose()
     boxes.script << QStringLiteral("&Cancel");
     window->commands.closeFile.action->trigger();
     QCOMPARE(boxes.texts, QStringList {QStringLiteral("Do you want to save changes to rows.csv?")});
-    QCOMPARE(window->current_table_view, table);
+    QCOMPARE(access(*window).current_table_view(), table);
 
     boxes.script << QStringLiteral("Do&n't Save");
     QPointer<TableView> guarded(table);
@@ -217,7 +218,7 @@ void TestFileCommands::openEditSaveClose()
     QCOMPARE(boxes.texts.size(), 2);
     QVERIFY(guarded.isNull());
     QCOMPARE(readFile(file), toCsv(rows));
-    QCOMPARE(window->current_table_view->getModel()->getTableName(), QStringLiteral("untitled"));
+    QCOMPARE(access(*window).current_table_view()->getModel()->getTableName(), QStringLiteral("untitled"));
 }
 
 // The dialog opens on the table-files filter in the current table's folder;
@@ -243,30 +244,30 @@ void TestFileCommands::openDialog()
     QCOMPARE(requests[0].filter, QStringLiteral("All Files (*.*);;Table Files (*.csv *.tsv)"));
     QCOMPARE(selected, QStringLiteral("Table Files (*.csv *.tsv)"));
     QCOMPARE(requests[0].dir, QFileInfo(current).absolutePath());
-    QCOMPARE(window->last_directory, QFileInfo(in_d).absolutePath());
+    QCOMPARE(access(*window).last_directory(), QFileInfo(in_d).absolutePath());
     QVERIFY(window->getTableView(in_d));
     QVERIFY(window->getTableView(in_e));
-    QCOMPARE(window->current_pane_view->getNumTables(), 3);
+    QCOMPARE(access(*window).current_pane_view()->getNumTables(), 3);
 }
 
 void TestFileCommands::openCancelledAndByPath()
 {
     DialogAnswers dialogs;
     BoxAnswers boxes;
-    window->last_directory = dir->filePath(QStringLiteral("gone"));
+    access(*window).last_directory() = dir->filePath(QStringLiteral("gone"));
     QVERIFY(!window->commandOpenFile());
     QCOMPARE(dialogs.requests.size(), 1);
     // No current table with a file: the dialog's own default folder.
     QCOMPARE(dialogs.requests[0].dir, QString());
-    QCOMPARE(window->last_directory, QDir::homePath());
-    QCOMPARE(window->current_pane_view->getNumTables(), 1);
+    QCOMPARE(access(*window).last_directory(), QDir::homePath());
+    QCOMPARE(access(*window).current_pane_view()->getNumTables(), 1);
 
     // With a path the slot reports the request as done, also when the open
     // fails (the open tells the user itself).
     QVERIFY(window->commandOpenFile(dir->filePath(QStringLiteral("missing.csv"))));
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY(window->commandOpenFile(writeTable(QStringLiteral("there.csv"))));
-    QCOMPARE(window->current_table_view->getModel()->getTableName(), QStringLiteral("there.csv"));
+    QCOMPARE(access(*window).current_table_view()->getModel()->getTableName(), QStringLiteral("there.csv"));
     QCOMPARE(dialogs.requests.size(), 1);
 }
 
@@ -279,7 +280,7 @@ void TestFileCommands::openFolderRefusesMissingFolder()
     QCOMPARE(dialogs.requests[0].kind, FileDialogHelper::Kind::EXISTING_DIRECTORY);
     QCOMPARE(dialogs.requests[0].caption, QStringLiteral("Open Folder"));
     QCOMPARE(dialogs.requests[0].options, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
-    QVERIFY(window->side_bar->getRootFolderpaths().isEmpty());
+    QVERIFY(access(*window).side_bar()->getRootFolderpaths().isEmpty());
     // Cancelled.
     QVERIFY(!window->commandOpenFolder());
 }
@@ -314,7 +315,7 @@ void TestFileCommands::reloadThreshold()
     }
     QCOMPARE(QFileInfo(file).size(), size);
     QVERIFY(window->openFiles({file}));
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     if (table->isLoading()) {
         QSignalSpy first_load(table, &TableView::loadFinishedSignal);
         QVERIFY(first_load.wait(60'000));
@@ -334,7 +335,7 @@ void TestFileCommands::reloadDropsFiltersAndUndo()
 {
     const QString file = writeTable(QStringLiteral("f.csv"), "k,v\na,1\nb,2\na,3\n");
     QVERIFY(window->openFiles({file}));
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     FilterData filter;
     filter.range = Range(0, RangeType::COLUMN, RangeIndexType::RAW);
     filter.filter_string = QStringLiteral("b");
@@ -358,7 +359,7 @@ void TestFileCommands::reloadCancelledKeepsEverything()
 {
     const QString file = writeTable(QStringLiteral("f.csv"), "k,v\na,1\nb,2\n");
     QVERIFY(window->openFiles({file}));
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     FilterData filter;
     filter.range = Range(0, RangeType::COLUMN, RangeIndexType::RAW);
     filter.filter_string = QStringLiteral("a");
@@ -382,20 +383,20 @@ void TestFileCommands::closeAllExceptCurrent()
     QCOMPARE(tables.size(), size_t(3));
     window->setActiveTable(tables[1]);
     QVERIFY(window->commandCloseAllFilesExceptCurrent());
-    QCOMPARE(window->current_pane_view->getTableViews(), std::vector<TableView*> {tables[1]});
-    QCOMPARE(window->current_table_view, tables[1]);
+    QCOMPARE(access(*window).current_pane_view()->getTableViews(), std::vector<TableView*> {tables[1]});
+    QCOMPARE(access(*window).current_table_view(), tables[1]);
     // The kept table has a file.
-    QVERIFY(WindowTest::has(window->window_context, Context::FILE_BACKED));
+    QVERIFY(WindowTest::has(access(*window).window_context(), Context::FILE_BACKED));
 }
 
 // Matched by path: an untitled table kept keeps every untitled table.
 void TestFileCommands::closeAllExceptCurrentKeepsUntitled()
 {
     QVERIFY(window->commandNewFile());
-    QCOMPARE(window->current_pane_view->getNumTables(), 2);
+    QCOMPARE(access(*window).current_pane_view()->getNumTables(), 2);
     QVERIFY(window->commandCloseAllFilesExceptCurrent());
-    QCOMPARE(window->current_pane_view->getNumTables(), 2);
-    QVERIFY(!WindowTest::has(window->window_context, Context::FILE_BACKED));
+    QCOMPARE(access(*window).current_pane_view()->getNumTables(), 2);
+    QVERIFY(!WindowTest::has(access(*window).window_context(), Context::FILE_BACKED));
 }
 
 void TestFileCommands::closeAllWithCancelledQuestion()
@@ -408,7 +409,7 @@ void TestFileCommands::closeAllWithCancelledQuestion()
 
     QVERIFY(!window->commandCloseAllFiles());
     QCOMPARE(boxes.texts, QStringList(2, QStringLiteral("Do you want to save changes to b.csv?")));
-    QCOMPARE(window->current_pane_view->getTableViews(), (std::vector<TableView*> {tables[0], tables[1]}));
+    QCOMPARE(access(*window).current_pane_view()->getTableViews(), (std::vector<TableView*> {tables[0], tables[1]}));
     QCOMPARE(cellText(tables[1], 0, 0), QStringLiteral("unsaved"));
 }
 
@@ -417,41 +418,41 @@ void TestFileCommands::closeFolder()
     const QString one = dir->filePath(QStringLiteral("one"));
     const QString two = dir->filePath(QStringLiteral("two"));
     QVERIFY(QDir().mkpath(one) && QDir().mkpath(two));
-    SideBar* side_bar = window->side_bar;
+    SideBar* side_bar = access(*window).side_bar();
 
     // None open: nothing happens.
     QVERIFY(window->commandCloseFolder());
-    QVERIFY(!WindowTest::has(window->window_context, Context::FOLDERS));
+    QVERIFY(!WindowTest::has(access(*window).window_context(), Context::FOLDERS));
 
     // One: closed without a question.
     QVERIFY(side_bar->openFolder(one, -1, FolderFileInfo()));
-    QVERIFY(WindowTest::has(window->window_context, Context::FOLDERS));
+    QVERIFY(WindowTest::has(access(*window).window_context(), Context::FOLDERS));
     window->commands.closeFolder.action->trigger();
     QVERIFY(side_bar->getRootFolderpaths().isEmpty());
-    QVERIFY(!window->launcher);
-    QVERIFY(!WindowTest::has(window->window_context, Context::FOLDERS));
+    QVERIFY(!access(*window).launcher());
+    QVERIFY(!WindowTest::has(access(*window).window_context(), Context::FOLDERS));
 
     // Two: the choice is the user's, nothing closes yet.
     QVERIFY(side_bar->openFolder(one, -1, FolderFileInfo()));
     QVERIFY(side_bar->openFolder(two, -1, FolderFileInfo()));
     QVERIFY(window->commandCloseFolder());
     QCOMPARE(side_bar->getRootFolderpaths(), (QStringList {one, two}));
-    QVERIFY(window->launcher);
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Close Folder:"));
+    QVERIFY(access(*window).launcher());
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Close Folder:"));
     QVERIFY(window->onCloseFolderPromptResponseReceived(dir->filePath(QStringLiteral("other"))));
     QCOMPARE(side_bar->getRootFolderpaths(), (QStringList {one, two}));
     QVERIFY(window->onCloseFolderPromptResponseReceived(one));
     QCOMPARE(side_bar->getRootFolderpaths(), QStringList {two});
-    QVERIFY(WindowTest::has(window->window_context, Context::FOLDERS));
+    QVERIFY(WindowTest::has(access(*window).window_context(), Context::FOLDERS));
     QVERIFY(side_bar->openFolder(one, -1, FolderFileInfo()));
 
     // By path (the side bar's menu): the count follows each close.
     QVERIFY(window->commandCloseFolder(two));
     QCOMPARE(side_bar->getRootFolderpaths(), QStringList {one});
-    QVERIFY(WindowTest::has(window->window_context, Context::FOLDERS));
+    QVERIFY(WindowTest::has(access(*window).window_context(), Context::FOLDERS));
     QVERIFY(window->commandCloseFolder(one));
     QVERIFY(side_bar->getRootFolderpaths().isEmpty());
-    QVERIFY(!WindowTest::has(window->window_context, Context::FOLDERS));
+    QVERIFY(!WindowTest::has(access(*window).window_context(), Context::FOLDERS));
 }
 
 void TestFileCommands::newFileIsEditable()
@@ -459,12 +460,12 @@ void TestFileCommands::newFileIsEditable()
     QVERIFY(window->openFiles({writeTable(QStringLiteral("a.csv"))}));
     window->settings.setValue(SettingType::READ_ONLY, true);
     QVERIFY(window->commandNewFile());
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     QCOMPARE(table->getModel()->getTableName(), QStringLiteral("untitled"));
     QVERIFY(!table->isReadOnly());
-    QVERIFY(!WindowTest::has(window->window_context, Context::READ_ONLY));
-    QVERIFY(WindowTest::has(window->window_context, Context::TABLE));
-    QVERIFY(!WindowTest::has(window->window_context, Context::FILE_BACKED));
+    QVERIFY(!WindowTest::has(access(*window).window_context(), Context::READ_ONLY));
+    QVERIFY(WindowTest::has(access(*window).window_context(), Context::TABLE));
+    QVERIFY(!WindowTest::has(access(*window).window_context(), Context::FILE_BACKED));
 }
 
 void TestFileCommands::contextAfterSlot_data()
@@ -504,7 +505,7 @@ void TestFileCommands::contextAfterSlot()
     QVERIFY(window->openFiles({writeTable(QStringLiteral("a.csv"))}));
     if (start == QStringLiteral("untitled")) {
         QVERIFY(window->commandNewFile());
-        editCell(window->current_table_view, 0, 0, QStringLiteral("x"));
+        editCell(access(*window).current_table_view(), 0, 0, QStringLiteral("x"));
     }
     // The save dialog answers once with a new file, then is cancelled; the
     // close question discards.
@@ -521,8 +522,8 @@ void TestFileCommands::contextAfterSlot()
         window->addContext(Context::FILE_BACKED);
     const QByteArray name = slot.toLatin1();
     QVERIFY(QMetaObject::invokeMethod(window, name.constData(), Qt::DirectConnection));
-    QCOMPARE(WindowTest::has(window->window_context, Context::FILE_BACKED), file_backed);
-    TableView* current = window->current_pane_view->activeTable();
+    QCOMPARE(WindowTest::has(access(*window).window_context(), Context::FILE_BACKED), file_backed);
+    TableView* current = access(*window).current_pane_view()->activeTable();
     QVERIFY(current);
     QCOMPARE(current->hasFile(), file_backed);
 }
@@ -531,17 +532,17 @@ void TestFileCommands::deleteFromTabKeepsTable()
 {
     const QString file = writeTable(QStringLiteral("del.csv"));
     QVERIFY(window->openFiles({file}));
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     BoxAnswers boxes;
     boxes.script << QStringLiteral("&Delete");
 
-    emit window->current_tab_bar->deleteFileCommandSignal(file);
+    emit access(*window).current_tab_bar()->deleteFileCommandSignal(file);
     QCOMPARE(boxes.texts.size(), 1);
     QCOMPARE(boxes.buttons[0], (QStringList {QStringLiteral("&Delete"), QStringLiteral("Do&n't Delete")}));
     QCOMPARE(boxes.defaults[0], QStringLiteral("Do&n't Delete"));
     QVERIFY(!QFile::exists(file));
-    QCOMPARE(window->current_table_view, table);
-    QCOMPARE(window->delete_filepath, file);
+    QCOMPARE(access(*window).current_table_view(), table);
+    QCOMPARE(access(*window).delete_filepath(), file);
 }
 
 void TestFileCommands::deleteFromMenuClosesTable()
@@ -550,10 +551,10 @@ void TestFileCommands::deleteFromMenuClosesTable()
     const QString file = writeTable(QStringLiteral("a&b <c>.csv"));
     QVERIFY(window->openFiles({keep}));
     QVERIFY(window->openFiles({file}));
-    QPointer<TableView> table = window->current_table_view;
+    QPointer<TableView> table = access(*window).current_table_view();
     editCell(table, 0, 0, QStringLiteral("unsaved"));
     window->addFilepathToRecentFilepaths(file);
-    QVERIFY(window->recent_filepaths.contains(normalizeRecentFilepath(file)));
+    QVERIFY(access(*window).recent_filepaths().contains(normalizeRecentFilepath(file)));
     BoxAnswers boxes;
     boxes.script << QStringLiteral("&Delete");
 
@@ -563,15 +564,15 @@ void TestFileCommands::deleteFromMenuClosesTable()
     QVERIFY(boxes.texts[0].contains(QStringLiteral("a&amp;b &lt;c&gt;.csv?")));
     QVERIFY(!QFile::exists(file));
     QVERIFY(table.isNull());
-    QCOMPARE(window->current_table_view->getModel()->getTableName(), QStringLiteral("keep.csv"));
-    QVERIFY(!window->recent_filepaths.contains(normalizeRecentFilepath(file)));
+    QCOMPARE(access(*window).current_table_view()->getModel()->getTableName(), QStringLiteral("keep.csv"));
+    QVERIFY(!access(*window).recent_filepaths().contains(normalizeRecentFilepath(file)));
 }
 
 void TestFileCommands::deleteFailureKeepsTable()
 {
     const QString file = writeTable(QStringLiteral("stays.csv"));
     QVERIFY(window->openFiles({file}));
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     editCell(table, 0, 0, QStringLiteral("unsaved"));
     QStringList removed;
     window->setFileRemover([&](QString const& path) {
@@ -585,7 +586,7 @@ void TestFileCommands::deleteFailureKeepsTable()
     QCOMPARE(removed, QStringList {file});
     QCOMPARE(boxes.texts.size(), 2);
     QVERIFY(boxes.texts[1].contains(QStringLiteral("could not be deleted")));
-    QCOMPARE(window->current_table_view, table);
+    QCOMPARE(access(*window).current_table_view(), table);
     QCOMPARE(cellText(table, 0, 0), QStringLiteral("unsaved"));
     QVERIFY(QFile::exists(file));
 }
@@ -603,7 +604,7 @@ void TestFileCommands::deleteDeclined()
     QFETCH(QString, answer);
     const QString file = writeTable(QStringLiteral("safe.csv"));
     QVERIFY(window->openFiles({file}));
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     MsgBox::setAnswerer([&](MsgBox& box) -> QAbstractButton* {
         if (answer == QStringLiteral("default"))
             return box.defaultButton();
@@ -611,7 +612,7 @@ void TestFileCommands::deleteDeclined()
     });
     QVERIFY(!window->commandDeleteFile());
     QVERIFY(QFile::exists(file));
-    QCOMPARE(window->current_table_view, table);
+    QCOMPARE(access(*window).current_table_view(), table);
 }
 
 void TestFileCommands::deleteUntitledAsksNothing()
@@ -619,7 +620,7 @@ void TestFileCommands::deleteUntitledAsksNothing()
     BoxAnswers boxes;
     QVERIFY(!window->commandDeleteFile());
     QVERIFY(boxes.texts.isEmpty());
-    QCOMPARE(window->current_pane_view->getNumTables(), 1);
+    QCOMPARE(access(*window).current_pane_view()->getNumTables(), 1);
 }
 
 // The tab of a file that vanished closes that table, not an untitled one.
@@ -627,14 +628,14 @@ void TestFileCommands::closeVanishedFileByPath()
 {
     const QString file = writeTable(QStringLiteral("vanishing.csv"));
     QVERIFY(window->openFiles({file}));
-    QPointer<TableView> table = window->current_table_view;
+    QPointer<TableView> table = access(*window).current_table_view();
     QVERIFY(window->commandNewFile());
-    TableView* untitled = window->current_table_view;
+    TableView* untitled = access(*window).current_table_view();
     QVERIFY(QFile::remove(file));
 
-    emit window->current_tab_bar->closeFileCommandSignal(file);
+    emit access(*window).current_tab_bar()->closeFileCommandSignal(file);
     QVERIFY(table.isNull());
-    QCOMPARE(window->current_pane_view->getTableViews(), std::vector<TableView*> {untitled});
+    QCOMPARE(access(*window).current_pane_view()->getTableViews(), std::vector<TableView*> {untitled});
 }
 
 void TestFileCommands::terminalFolder_data()
@@ -715,14 +716,14 @@ void TestFileCommands::diskCommandsRecordTheirPath()
     const QString file = writeTable(QStringLiteral("t.csv"));
     QVERIFY(window->openFiles({file}));
     QVERIFY(window->commandRenameFile());
-    QCOMPARE(window->rename_filepath, file);
+    QCOMPARE(access(*window).rename_filepath(), file);
     QVERIFY(window->commandDuplicateFile(QStringLiteral("other.csv")));
-    QCOMPARE(window->duplicate_filepath, QStringLiteral("other.csv"));
+    QCOMPARE(access(*window).duplicate_filepath(), QStringLiteral("other.csv"));
     QVERIFY(window->commandRenameFolder(dir->path()));
-    QCOMPARE(window->rename_folderpath, dir->path());
+    QCOMPARE(access(*window).rename_folderpath(), dir->path());
     // An empty folder path would name the working folder.
     QVERIFY(!window->commandRenameFolder());
-    QVERIFY(window->rename_folderpath.isEmpty());
+    QVERIFY(access(*window).rename_folderpath().isEmpty());
 
     QVERIFY(window->commandNewFile());
     QVERIFY(!window->commandRenameFile());
@@ -740,14 +741,14 @@ void TestFileCommands::moveFromTabMovesThatFile()
     QVERIFY(QDir().mkpath(t2));
     QVERIFY(window->openFiles({a}));
     QVERIFY(window->openFiles({b}));
-    QCOMPARE(filepathOf(window->current_table_view), b);
+    QCOMPARE(filepathOf(access(*window).current_table_view()), b);
     DialogAnswers dialogs;
     dialogs.paths << QFileInfo(clash).absolutePath() << t2;
     BoxAnswers boxes;
     boxes.script << QStringLiteral("Do&n't Overwrite");
 
     QVERIFY(window->commandMoveFile(a));
-    QCOMPARE(window->move_filepath, a);
+    QCOMPARE(access(*window).move_filepath(), a);
     QCOMPARE(dialogs.requests.size(), 2);
     QCOMPARE(boxes.texts, QStringList {QStringLiteral("A file already exists there. Do you want to overwrite it?")});
     QVERIFY(!QFile::exists(a));
@@ -783,18 +784,18 @@ void TestFileCommands::formatPromptsArePosed()
     QVERIFY(QMetaObject::invokeMethod(window, slot.constData(), Qt::DirectConnection, Q_RETURN_ARG(bool, result),
                                       Q_ARG(QString, dir->filePath(QStringLiteral("other.csv")))));
     QVERIFY(!result);
-    QVERIFY(!window->launcher);
+    QVERIFY(!access(*window).launcher());
     QVERIFY(QMetaObject::invokeMethod(window, slot.constData(), Qt::DirectConnection, Q_RETURN_ARG(bool, result),
                                       Q_ARG(QString, file)));
     QVERIFY(result);
-    QVERIFY(window->launcher);
-    QCOMPARE(window->launcher->getTitleLabel()->text(), title);
+    QVERIFY(access(*window).launcher());
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), title);
     QCOMPARE(readFile(file), QByteArray("a,b\n1,2\n"));
 
     window->closeLauncher();
     QVERIFY(window->commandListCharacterEncodings());
-    QVERIFY(window->launcher);
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Character Encodings:"));
+    QVERIFY(access(*window).launcher());
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Character Encodings:"));
 }
 
 QTEST_MAIN(TestFileCommands)

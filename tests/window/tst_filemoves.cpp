@@ -7,6 +7,7 @@
 #include "paneview.h"
 #include "savetestutil.h"
 #include "tabbar.h"
+#include "windowtestaccess.h"
 #include "windowtestutil.h"
 
 using namespace SaveTest;
@@ -62,22 +63,22 @@ TableView* TestFileMoves::open(QString const& filepath, QByteArray const& bytes)
     QDir().mkpath(QFileInfo(filepath).absolutePath());
     if (!writeFile(filepath, bytes) || !window->openFiles({filepath}))
         return nullptr;
-    return window->current_table_view;
+    return access(*window).current_table_view();
 }
 
 void TestFileMoves::verifyPointsAt(TableView* table, QString const& old_path, QString const& new_path)
 {
     QCOMPARE(MainWindow::filepathOfTable(table), new_path);
-    QVERIFY(window->file_watcher->files().contains(new_path));
-    QVERIFY(!window->file_watcher->files().contains(old_path));
-    QVERIFY(window->watched_file_sizes.contains(new_path));
-    QVERIFY(!window->watched_file_sizes.contains(old_path));
+    QVERIFY(access(*window).file_watcher()->files().contains(new_path));
+    QVERIFY(!access(*window).file_watcher()->files().contains(old_path));
+    QVERIFY(access(*window).watched_file_sizes().contains(new_path));
+    QVERIFY(!access(*window).watched_file_sizes().contains(old_path));
     QCOMPARE(window->getTableView(new_path), table);
-    QCOMPARE(normalizeRecentFilepath(window->recent_filepaths.value(0)), normalizeRecentFilepath(new_path));
-    QVERIFY(!window->recent_filepaths.contains(old_path));
-    int const tab = window->current_tab_bar->getIndexFromTable(table);
+    QCOMPARE(normalizeRecentFilepath(access(*window).recent_filepaths().value(0)), normalizeRecentFilepath(new_path));
+    QVERIFY(!access(*window).recent_filepaths().contains(old_path));
+    int const tab = access(*window).current_tab_bar()->getIndexFromTable(table);
     QVERIFY(tab >= 0);
-    QCOMPARE(window->current_tab_bar->tabs->tabText(tab), QFileInfo(new_path).fileName());
+    QCOMPARE(access(*window).current_tab_bar()->tabs->tabText(tab), QFileInfo(new_path).fileName());
 }
 
 void TestFileMoves::closeFilesGoesOnPastARefusal()
@@ -95,7 +96,7 @@ void TestFileMoves::closeFilesGoesOnPastARefusal()
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY(guarded_a.isNull());
     QVERIFY(guarded_c.isNull());
-    QCOMPARE(window->current_pane_view->getTableViews(), std::vector<TableView*> {b});
+    QCOMPARE(access(*window).current_pane_view()->getTableViews(), std::vector<TableView*> {b});
 }
 
 void TestFileMoves::renameFileRepointsTheTable()
@@ -122,7 +123,7 @@ void TestFileMoves::failedRenameChangesNothing()
     QVERIFY(boxes.texts.value(0).contains(path("a.csv")));
     QCOMPARE(MainWindow::filepathOfTable(table), path("a.csv"));
     QCOMPARE(readFile(path("taken.csv")), QByteArray("other\n"));
-    QVERIFY(window->file_watcher->files().contains(path("a.csv")));
+    QVERIFY(access(*window).file_watcher()->files().contains(path("a.csv")));
 }
 
 void TestFileMoves::renameFolderRepointsAtAnyDepth()
@@ -136,10 +137,10 @@ void TestFileMoves::renameFolderRepointsAtAnyDepth()
     QCOMPARE(MainWindow::filepathOfTable(shallow), path("moved/a.csv"));
     QCOMPARE(MainWindow::filepathOfTable(deep), path("moved/sub/deeper/b.csv"));
     QCOMPARE(MainWindow::filepathOfTable(sibling), path("data2/c.csv"));
-    QVERIFY(window->file_watcher->files().contains(path("moved/sub/deeper/b.csv")));
-    QVERIFY(window->file_watcher->files().contains(path("data2/c.csv")));
-    QVERIFY(!window->watched_file_sizes.contains(path("data/a.csv")));
-    QVERIFY(window->watched_file_sizes.contains(path("data2/c.csv")));
+    QVERIFY(access(*window).file_watcher()->files().contains(path("moved/sub/deeper/b.csv")));
+    QVERIFY(access(*window).file_watcher()->files().contains(path("data2/c.csv")));
+    QVERIFY(!access(*window).watched_file_sizes().contains(path("data/a.csv")));
+    QVERIFY(access(*window).watched_file_sizes().contains(path("data2/c.csv")));
     // A refused rename is reported, not silent.
     BoxAnswers boxes;
     QVERIFY(!window->renameFolder(path("data"), path("again")));

@@ -8,6 +8,7 @@
 #include "paneview.h"
 #include "savetestutil.h"
 #include "sidebar.h"
+#include "windowtestaccess.h"
 
 using namespace SaveTest;
 
@@ -80,10 +81,13 @@ private slots:
 private:
     QString path(QString const& name) const { return QDir::cleanPath(dir->filePath(name)); }
     TableView* open(QString const& filepath, QByteArray const& bytes);
-    QString editorText() const { return window->launcher ? window->launcher->getPromptEditor()->text() : "(none)"; }
+    QString editorText() const
+    {
+        return access(*window).launcher() ? access(*window).launcher()->getPromptEditor()->text() : "(none)";
+    }
     QString selectedText() const
     {
-        return window->launcher ? window->launcher->getPromptEditor()->selectedText() : "(none)";
+        return access(*window).launcher() ? access(*window).launcher()->getPromptEditor()->selectedText() : "(none)";
     }
     // Puts the text into the open step with the selection, then presses
     // Enter.
@@ -119,13 +123,13 @@ TableView* TestFilePrompts::open(QString const& filepath, QByteArray const& byte
     QDir().mkpath(QFileInfo(filepath).absolutePath());
     if (!writeFile(filepath, bytes) || !window->openFiles({filepath}))
         return nullptr;
-    return window->current_table_view;
+    return access(*window).current_table_view();
 }
 
 void TestFilePrompts::answer(QString const& text, int selection_start, int selection_length)
 {
-    QVERIFY(window->launcher);
-    QLineEdit* editor = window->launcher->getPromptEditor();
+    QVERIFY(access(*window).launcher());
+    QLineEdit* editor = access(*window).launcher()->getPromptEditor();
     editor->setText(text);
     if (selection_length > 0)
         editor->setSelection(selection_start, selection_length);
@@ -136,9 +140,9 @@ void TestFilePrompts::answer(QString const& text, int selection_start, int selec
 std::vector<Offered> TestFilePrompts::offered() const
 {
     std::vector<Offered> options;
-    if (!window->launcher || !window->launcher->getOptionList())
+    if (!access(*window).launcher() || !access(*window).launcher()->getOptionList())
         return options;
-    for (OptionWidget const* row : window->launcher->getOptionList()->getRows())
+    for (OptionWidget const* row : access(*window).launcher()->getOptionList()->getRows())
         options.push_back({row->getText(), row->getDescription(), row->getResponse()});
     return options;
 }
@@ -169,12 +173,13 @@ void TestFilePrompts::duplicateProposal()
     QFETCH(QString, selected);
     QVERIFY(writeFile(path(name), "a\n"));
     QVERIFY(window->commandDuplicateFile(path(name)));
-    QVERIFY(window->launcher);
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Duplicate File Name:"));
-    QVERIFY(!window->launcher->closesOnResponse());
+    QVERIFY(access(*window).launcher());
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Duplicate File Name:"));
+    QVERIFY(!access(*window).launcher()->closesOnResponse());
     QCOMPARE(editorText(), path(proposal));
     QCOMPARE(selectedText(), selected);
-    QCOMPARE(window->launcher->getPromptEditor()->selectionStart(), int(path(proposal).size() - proposal.size()));
+    QCOMPARE(access(*window).launcher()->getPromptEditor()->selectionStart(),
+             int(path(proposal).size() - proposal.size()));
 }
 
 void TestFilePrompts::duplicateCopiesAndOpens()
@@ -187,8 +192,8 @@ void TestFilePrompts::duplicateCopiesAndOpens()
     QCOMPARE(boxes.texts, QStringList());
     QCOMPARE(readFile(path("sales Duplicate.csv")), QByteArray("a,b\n1,2\n"));
     QCOMPARE(readFile(path("sales.csv")), QByteArray("a,b\n1,2\n"));
-    QVERIFY(!window->launcher);
-    QCOMPARE(MainWindow::filepathOfTable(window->current_table_view), path("sales Duplicate.csv"));
+    QVERIFY(!access(*window).launcher());
+    QCOMPARE(MainWindow::filepathOfTable(access(*window).current_table_view()), path("sales Duplicate.csv"));
     // No temporary copy is left beside it.
     QCOMPARE(FilePromptsTest::filesIn(dir->path()), (QStringList {"sales Duplicate.csv", "sales.csv"}));
 }
@@ -219,12 +224,12 @@ void TestFilePrompts::duplicateRefusesTheFileItself()
     // Overwriting would be the only answer to the question, were one asked.
     boxes.script << QStringLiteral("&Overwrite");
     QVERIFY(window->commandDuplicateFile());
-    QPointer<Launcher> const step = window->launcher;
+    QPointer<Launcher> const step = access(*window).launcher();
     answer(typed, 1, 4);
     QCOMPARE(boxes.texts, QStringList {QStringLiteral("Choose a different name from the original.")});
     // The same step, the same text and selection, now and after the
     // deferred restore.
-    QCOMPARE(window->launcher.data(), step.data());
+    QCOMPARE(access(*window).launcher().data(), step.data());
     QCOMPARE(editorText(), typed);
     QCOMPARE(selectedText(), typed.mid(1, 4));
     QTest::qWait(1);
@@ -259,8 +264,8 @@ void TestFilePrompts::duplicateOntoExistingFile()
     QCOMPARE(boxes.defaults.value(0), QStringLiteral("Do&n't Overwrite"));
     QCOMPARE(readFile(path("old.csv")), copied ? QByteArray("new\n") : QByteArray("old\n"));
     if (copied) {
-        QVERIFY(!window->launcher);
-        QCOMPARE(MainWindow::filepathOfTable(window->current_table_view), path("old.csv"));
+        QVERIFY(!access(*window).launcher());
+        QCOMPARE(MainWindow::filepathOfTable(access(*window).current_table_view()), path("old.csv"));
     } else {
         QCOMPARE(editorText(), path("old.csv"));
         QCOMPARE(selectedText(), path("old.csv").mid(2, 3));
@@ -276,7 +281,7 @@ void TestFilePrompts::duplicateOfVanishedFileCloses()
     BoxAnswers boxes;
     answer(path("copy.csv"));
     QCOMPARE(boxes.texts, QStringList {QStringLiteral("The file doesn't exist. Save it first.")});
-    QVERIFY(!window->launcher);
+    QVERIFY(!access(*window).launcher());
     QVERIFY(!QFile::exists(path("copy.csv")));
 }
 
@@ -298,14 +303,14 @@ void TestFilePrompts::duplicateStepComesBackWhenClosed()
     // Called with only the text while no step is open: the step is posed
     // anew with the text and the cursor at its end.
     QVERIFY(open(path("sales.csv"), "a\n"));
-    window->duplicate_filepath = path("sales.csv");
+    access(*window).duplicate_filepath() = path("sales.csv");
     BoxAnswers boxes;
-    QVERIFY(!window->launcher);
+    QVERIFY(!access(*window).launcher());
     QVERIFY(window->onDuplicateFilePromptReceived(path("sales.csv")));
     QCOMPARE(boxes.texts, QStringList {QStringLiteral("Choose a different name from the original.")});
-    QVERIFY(window->launcher);
+    QVERIFY(access(*window).launcher());
     QCOMPARE(editorText(), path("sales.csv"));
-    QCOMPARE(window->launcher->getPromptEditor()->cursorPosition(), int(path("sales.csv").size()));
+    QCOMPARE(access(*window).launcher()->getPromptEditor()->cursorPosition(), int(path("sales.csv").size()));
 }
 
 // ---- Rename -------------------------------------------------------------------------------------
@@ -315,13 +320,13 @@ void TestFilePrompts::renameSelectsTheNameWithoutItsLastSuffix()
     TableView* table = open(path("report.final.csv"), "a\n");
     QVERIFY(table);
     QVERIFY(window->commandRenameFile());
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Rename File:"));
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Rename File:"));
     QCOMPARE(editorText(), path("report.final.csv"));
     QCOMPARE(selectedText(), QStringLiteral("report.final"));
     // Typing replaces the selection and keeps the suffix.
-    QTest::keyClicks(window->launcher->getPromptEditor(), QStringLiteral("summary"));
+    QTest::keyClicks(access(*window).launcher()->getPromptEditor(), QStringLiteral("summary"));
     QCOMPARE(editorText(), path("summary.csv"));
-    QTest::keyClick(window->launcher->getPromptEditor(), Qt::Key_Return);
+    QTest::keyClick(access(*window).launcher()->getPromptEditor(), Qt::Key_Return);
     WindowTest::processDeferredDeletes();
     QVERIFY(!QFile::exists(path("report.final.csv")));
     QCOMPARE(readFile(path("summary.csv")), QByteArray("a\n"));
@@ -381,7 +386,7 @@ void TestFilePrompts::renameOntoExistingFile()
     QCOMPARE(QFile::exists(path("a.csv")), !renamed);
     QCOMPARE(readFile(path("b.csv")), renamed ? QByteArray("a\n") : QByteArray("b\n"));
     QCOMPARE(MainWindow::filepathOfTable(table), renamed ? path("b.csv") : path("a.csv"));
-    QCOMPARE(bool(window->launcher), posed_again);
+    QCOMPARE(bool(access(*window).launcher()), posed_again);
     if (posed_again) {
         // The file's own path again, not the typed one.
         QCOMPARE(editorText(), path("a.csv"));
@@ -408,7 +413,7 @@ void TestFilePrompts::renameFolder()
     BoxAnswers boxes;
 
     QVERIFY(window->commandRenameFolder(path("projects")));
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Rename Folder:"));
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Rename Folder:"));
     QCOMPARE(editorText(), path("projects"));
     QCOMPARE(selectedText(), QStringLiteral("projects"));
 
@@ -416,7 +421,7 @@ void TestFilePrompts::renameFolder()
     answer(path("taken"));
     QCOMPARE(boxes.texts, QStringList {QStringLiteral("A folder already exists at that location.")});
     QCOMPARE(boxes.buttons.value(0).size(), 1);
-    QVERIFY(!window->launcher);
+    QVERIFY(!access(*window).launcher());
     QVERIFY(QFile::exists(path("projects/a.csv")));
 
     // The same folder by another spelling: nothing.
@@ -450,7 +455,7 @@ void TestFilePrompts::goToFileLists()
     QVERIFY(open(path("folder/a.csv"), "a\n"));
 
     QVERIFY(window->commandGoToFile());
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Go to File:"));
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Go to File:"));
     std::vector<Offered> const expected {
         {"a.csv", path("folder"), path("folder/a.csv")},
         {"b.csv", path("folder/sub"), path("folder/sub/b.csv")},
@@ -459,15 +464,15 @@ void TestFilePrompts::goToFileLists()
     QCOMPARE(FilePromptsTest::describe(offered()), FilePromptsTest::describe(expected));
 
     // Choosing a file opens it, or brings its table forward.
-    QTest::keyClicks(window->launcher->getPromptEditor(), QStringLiteral("b.csv"));
-    QTest::keyClick(window->launcher->getPromptEditor(), Qt::Key_Return);
+    QTest::keyClicks(access(*window).launcher()->getPromptEditor(), QStringLiteral("b.csv"));
+    QTest::keyClick(access(*window).launcher()->getPromptEditor(), Qt::Key_Return);
     WindowTest::processDeferredDeletes();
-    QCOMPARE(MainWindow::filepathOfTable(window->current_table_view), path("folder/sub/b.csv"));
+    QCOMPARE(MainWindow::filepathOfTable(access(*window).current_table_view()), path("folder/sub/b.csv"));
     QVERIFY(window->commandGoToFile());
-    QTest::keyClicks(window->launcher->getPromptEditor(), QStringLiteral("c.csv"));
-    QTest::keyClick(window->launcher->getPromptEditor(), Qt::Key_Return);
+    QTest::keyClicks(access(*window).launcher()->getPromptEditor(), QStringLiteral("c.csv"));
+    QTest::keyClick(access(*window).launcher()->getPromptEditor(), Qt::Key_Return);
     WindowTest::processDeferredDeletes();
-    QCOMPARE(MainWindow::filepathOfTable(window->current_table_view), path("elsewhere/c.csv"));
+    QCOMPARE(MainWindow::filepathOfTable(access(*window).current_table_view()), path("elsewhere/c.csv"));
     int tables_of_c = 0;
     for (TableView* table : window->getAllTableViews())
         tables_of_c += MainWindow::filepathOfTable(table) == path("elsewhere/c.csv");
@@ -482,20 +487,20 @@ void TestFilePrompts::recentFilesListOnlyExisting()
     QVERIFY(QFile::remove(path("gone.csv")));
 
     QVERIFY(window->commandOpenRecentFile());
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Open Recent File:"));
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Open Recent File:"));
     std::vector<Offered> const expected {{"kept.csv", dir->path(), path("kept.csv")}};
     QCOMPARE(FilePromptsTest::describe(offered()), FilePromptsTest::describe(expected));
-    QVERIFY(window->recent_filepaths.contains(path("gone.csv")));
+    QVERIFY(access(*window).recent_filepaths().contains(path("gone.csv")));
 
-    QTest::keyClick(window->launcher->getPromptEditor(), Qt::Key_Return);
+    QTest::keyClick(access(*window).launcher()->getPromptEditor(), Qt::Key_Return);
     WindowTest::processDeferredDeletes();
-    QCOMPARE(MainWindow::filepathOfTable(window->current_table_view), path("kept.csv"));
+    QCOMPARE(MainWindow::filepathOfTable(access(*window).current_table_view()), path("kept.csv"));
 
     // A path that went between the list and the answer: told and dropped.
     BoxAnswers boxes;
     QVERIFY(!window->onOpenRecentFilePromptResponseReceived(path("gone.csv")));
     QCOMPARE(boxes.texts.size(), 1);
-    QVERIFY(!window->recent_filepaths.contains(path("gone.csv")));
+    QVERIFY(!access(*window).recent_filepaths().contains(path("gone.csv")));
 }
 
 void TestFilePrompts::closeFolderIgnoresOtherTexts()
@@ -505,12 +510,12 @@ void TestFilePrompts::closeFolderIgnoresOtherTexts()
     QVERIFY(window->openFolder(path("one")));
     QVERIFY(window->openFolder(path("two")));
     QVERIFY(window->commandCloseFolder());
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Close Folder:"));
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Close Folder:"));
     answer(QStringLiteral("no such folder"));
-    QCOMPARE(window->side_bar->getRootFolderpaths().size(), 2);
+    QCOMPARE(access(*window).side_bar()->getRootFolderpaths().size(), 2);
     QVERIFY(window->commandCloseFolder());
     answer(path("two"));
-    QCOMPARE(window->side_bar->getRootFolderpaths(), QStringList {path("one")});
+    QCOMPARE(access(*window).side_bar()->getRootFolderpaths(), QStringList {path("one")});
 }
 
 QTEST_MAIN(TestFilePrompts)

@@ -10,6 +10,7 @@
 
 #include "paneview.h"
 #include "savetestutil.h"
+#include "windowtestaccess.h"
 #include "windowtestutil.h"
 
 using namespace SaveTest;
@@ -69,9 +70,9 @@ void TestFileWatch::init()
     QVERIFY(dir->isValid());
     window = new MainWindow;
     setExtensions(*window);
-    window->file_watch_timings.handling_delay_ms = 40;
-    window->file_watch_timings.internal_change_cooldown_ms = 250;
-    window->file_watch_timings.saved_list_reset_delay_ms = 60;
+    access(*window).file_watch_timings().handling_delay_ms = 40;
+    access(*window).file_watch_timings().internal_change_cooldown_ms = 250;
+    access(*window).file_watch_timings().saved_list_reset_delay_ms = 60;
     timings_total_ms = 700;
     file = path(QStringLiteral("a.csv"));
 }
@@ -92,7 +93,7 @@ TableView* TestFileWatch::open(QByteArray const& bytes, bool read_only)
         window->setActiveTable(table);
         return table;
     }
-    return window->openFiles({file}) ? window->current_table_view : nullptr;
+    return window->openFiles({file}) ? access(*window).current_table_view() : nullptr;
 }
 
 void TestFileWatch::changeOutside(QByteArray const& bytes, int seconds_ahead)
@@ -116,7 +117,7 @@ void TestFileWatch::burstOfNotificationsIsHandledOnce()
     int const delay_ms = 500;
     int const gap_ms = 100;
     int const writes = 7;
-    window->file_watch_timings.handling_delay_ms = delay_ms;
+    access(*window).file_watch_timings().handling_delay_ms = delay_ms;
     BoxAnswers boxes;
     boxes.script << QStringLiteral("&Reload") << QStringLiteral("&Reload");
     QByteArrayList asked_contents;
@@ -155,7 +156,7 @@ void TestFileWatch::ownSaveCausesNoReaction()
     setBehavior(RefreshBehavior::ASK);
     BoxAnswers boxes;
     editCell(table, 0, 1, QStringLiteral("2"));
-    QSignalSpy changes(window->file_watcher, &QFileSystemWatcher::fileChanged);
+    QSignalSpy changes(access(*window).file_watcher(), &QFileSystemWatcher::fileChanged);
     QVERIFY(window->saveFile(table));
     QCOMPARE(readFile(file), QByteArray("a,2\n"));
     // The watcher reports the save (when it reports at all) ...
@@ -165,7 +166,7 @@ void TestFileWatch::ownSaveCausesNoReaction()
     settle();
     QCOMPARE(boxes.texts, QStringList());
     QCOMPARE(cellText(table, 0, 1), QStringLiteral("2"));
-    QTRY_VERIFY(window->file_watcher->files().contains(file));
+    QTRY_VERIFY(access(*window).file_watcher()->files().contains(file));
     QVERIFY(!window->hasWatchedFileStateChanged(file));
 }
 
@@ -210,7 +211,7 @@ void TestFileWatch::refreshRetainsSortAndFilters()
         const QString other_file = path(QStringLiteral("other.csv"));
         QVERIFY(writeFile(other_file, "k,v\n1,b\n"));
         QVERIFY(window->openFiles({other_file}));
-        other = window->current_table_view;
+        other = access(*window).current_table_view();
     }
     changeOutside("k,v\n1,a\n2,b\n3,a\n4,a\n5,b\n");
     QTRY_COMPARE_WITH_TIMEOUT(table->getModel()->rowCountRaw(), 6, 10000);
@@ -293,9 +294,9 @@ void TestFileWatch::ignoreDropsAtOnce()
     window->onFileChanged(file);
     // Scheduled, then the setting changes before it runs.
     setBehavior(RefreshBehavior::IGNORE);
-    window->deferred_change_generations.remove(file);
+    access(*window).deferred_change_generations().remove(file);
     window->onFileChanged(file);
-    QVERIFY(!window->deferred_change_generations.contains(file));
+    QVERIFY(!access(*window).deferred_change_generations().contains(file));
     settle();
     QCOMPARE(boxes.texts, QStringList());
     QCOMPARE(cellText(table, 0, 0), QStringLiteral("a"));
@@ -324,7 +325,7 @@ void TestFileWatch::closingOrRenamingStopsTheHandling()
     } else {
         QVERIFY(window->closeFile(table));
     }
-    QVERIFY(!window->deferred_change_generations.contains(file));
+    QVERIFY(!access(*window).deferred_change_generations().contains(file));
     settle();
     QCOMPARE(boxes.texts, QStringList());
 }
@@ -365,10 +366,10 @@ void TestFileWatch::fileReplacedByRenameStaysWatched()
     replace("bb\n");
     QTRY_COMPARE(boxes.texts.size(), 1);
     // Declined, and still watched: the next replacement is noticed.
-    QTRY_VERIFY(window->file_watcher->files().contains(file));
+    QTRY_VERIFY(access(*window).file_watcher()->files().contains(file));
     replace("ccc\n");
     QTRY_COMPARE(boxes.texts.size(), 2);
-    QTRY_VERIFY(window->file_watcher->files().contains(file));
+    QTRY_VERIFY(access(*window).file_watcher()->files().contains(file));
     QCOMPARE(cellText(table, 0, 0), QStringLiteral("a"));
 }
 
@@ -382,7 +383,7 @@ void TestFileWatch::deletedFileKeepsItsTable()
     QVERIFY(QFile::remove(file));
     QTRY_COMPARE(boxes.texts.size(), 1);
     QVERIFY(boxes.texts[0].contains(file));
-    QCOMPARE(window->current_pane_view->getTableViews(), std::vector<TableView*> {table});
+    QCOMPARE(access(*window).current_pane_view()->getTableViews(), std::vector<TableView*> {table});
     QCOMPARE(cellText(table, 0, 1), QStringLiteral("mine"));
     QVERIFY(!table->getUndoStack()->isClean());
     settle();
@@ -392,7 +393,7 @@ void TestFileWatch::deletedFileKeepsItsTable()
     table->getUndoStack()->setClean();
     QVERIFY(window->saveFile(table));
     QCOMPARE(readFile(file), QByteArray("a,mine\n"));
-    QTRY_VERIFY(window->file_watcher->files().contains(file));
+    QTRY_VERIFY(access(*window).file_watcher()->files().contains(file));
     QVERIFY(QFile::remove(file));
     QTRY_COMPARE(boxes.texts.size(), 2);
     QVERIFY(!table->getUndoStack()->isClean());
@@ -425,24 +426,24 @@ void TestFileWatch::failedReloadEndsAndTheNextChangeReloads()
     // A folder where the file was: it exists, and no load can read it. The
     // notifications are sent by hand, so that removal and creation are seen
     // as one change.
-    window->file_watcher->removePath(file);
+    access(*window).file_watcher()->removePath(file);
     QVERIFY(QFile::remove(file));
     QVERIFY(QDir().mkdir(file));
     window->onFileChanged(file);
     QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 10000);
     QVERIFY(boxes.texts[0].contains(QStringLiteral("File failed to reload.")));
     QVERIFY(boxes.texts[0].contains(QStringLiteral("folder")));
-    QVERIFY(!window->reloading_filepaths.contains(file));
+    QVERIFY(!access(*window).reloading_filepaths().contains(file));
     QVERIFY(!table->isLoading());
     QCOMPARE(table->getUndoStack()->count(), 0);
-    QCOMPARE(window->current_pane_view->getTableViews(), std::vector<TableView*> {table});
+    QCOMPARE(access(*window).current_pane_view()->getTableViews(), std::vector<TableView*> {table});
 
     // The file is back: the next change is handled, not waited on forever.
     QVERIFY(QDir().rmdir(file));
     changeOutside("b,2\n");
     window->onFileChanged(file);
     QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 0, 0), QStringLiteral("b"), 10000);
-    QVERIFY(!window->reloading_filepaths.contains(file));
+    QVERIFY(!access(*window).reloading_filepaths().contains(file));
     QCOMPARE(boxes.texts.size(), 1);
 }
 

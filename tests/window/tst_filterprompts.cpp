@@ -6,9 +6,11 @@
 
 #include "filterdata.h"
 #include "launcher.h"
+#include "modeltestaccess.h"
 #include "optionlistwidget.h"
 #include "optionwidget.h"
 #include "prevoptionwidget.h"
+#include "windowtestaccess.h"
 #include "windowtestutil.h"
 
 // The filter prompts: which row or column a typed answer names, the filter-text
@@ -49,23 +51,25 @@ struct FilterPromptsFixture {
     }
     QString title() const
     {
-        return window.launcher ? window.launcher->getTitleLabel()->text() : QStringLiteral("(none)");
+        return access(window).launcher() ? access(window).launcher()->getTitleLabel()->text()
+                                         : QStringLiteral("(none)");
     }
     QString editorText() const
     {
-        return window.launcher ? window.launcher->getPromptEditor()->text() : QStringLiteral("(none)");
+        return access(window).launcher() ? access(window).launcher()->getPromptEditor()->text()
+                                         : QStringLiteral("(none)");
     }
     QString feedback() const
     {
-        return window.launcher && window.launcher->getEntryFeedbackLabel()
-            ? window.launcher->getEntryFeedbackLabel()->text()
+        return access(window).launcher() && access(window).launcher()->getEntryFeedbackLabel()
+            ? access(window).launcher()->getEntryFeedbackLabel()->text()
             : QStringLiteral("(no line)");
     }
     QStringList options() const
     {
         QStringList texts;
-        if (window.launcher && window.launcher->getOptionList()) {
-            for (OptionWidget const* row : window.launcher->getOptionList()->getRows())
+        if (access(window).launcher() && access(window).launcher()->getOptionList()) {
+            for (OptionWidget const* row : access(window).launcher()->getOptionList()->getRows())
                 texts << row->getText();
         }
         return texts;
@@ -73,8 +77,8 @@ struct FilterPromptsFixture {
     QStringList responses() const
     {
         QStringList texts;
-        if (window.launcher && window.launcher->getOptionList()) {
-            for (OptionWidget const* row : window.launcher->getOptionList()->getRows())
+        if (access(window).launcher() && access(window).launcher()->getOptionList()) {
+            for (OptionWidget const* row : access(window).launcher()->getOptionList()->getRows())
                 texts << row->getResponse();
         }
         return texts;
@@ -82,7 +86,7 @@ struct FilterPromptsFixture {
     QStringList stepRows() const
     {
         QStringList texts;
-        for (PrevOptionWidget const* row : window.current_pane_view->getPrevOptions())
+        for (PrevOptionWidget const* row : access(window).current_pane_view()->getPrevOptions())
             texts << row->getTitle() + QStringLiteral(" | ") + row->getAnswer();
         return texts;
     }
@@ -100,8 +104,8 @@ struct FilterPromptsFixture {
         texts.sort();
         return texts;
     }
-    void type(QString const& text) { QTest::keyClicks(window.launcher->getPromptEditor(), text); }
-    void enter() { QTest::keyClick(window.launcher->getPromptEditor(), Qt::Key_Return); }
+    void type(QString const& text) { QTest::keyClicks(access(window).launcher()->getPromptEditor(), text); }
+    void enter() { QTest::keyClick(access(window).launcher()->getPromptEditor(), Qt::Key_Return); }
     void answer(QString const& text)
     {
         type(text);
@@ -110,7 +114,7 @@ struct FilterPromptsFixture {
     // The highlighted raw range, or an invalid one.
     Range highlighted() const
     {
-        return model->highlighted_ranges.size() == 1 ? model->highlighted_ranges.front() : Range();
+        return access(*model).highlighted_ranges().size() == 1 ? access(*model).highlighted_ranges().front() : Range();
     }
 
     MainWindow window;
@@ -232,7 +236,7 @@ void TestFilterPrompts::addFilter()
     f.setLetters(letters);
     f.table->setFirstRowIndex(first_row_index, false);
     f.table->setFirstColIndex(first_col_index, false);
-    f.window.filter_with_regex = false;
+    access(f.window).filter_with_regex() = false;
     QVERIFY(f.window.onAddFilterPrompt());
     QCOMPARE(f.title(), QStringLiteral("Column or Row to Filter:"));
     QCOMPARE(f.feedback(), QStringLiteral("(No row or column selected)"));
@@ -242,7 +246,7 @@ void TestFilterPrompts::addFilter()
 
     if (line == QLatin1String("none")) {
         QVERIFY(!f.window.onAddFilterPromptReceived(text));
-        QVERIFY(f.model->highlighted_ranges.empty());
+        QVERIFY(access(*f.model).highlighted_ranges().empty());
         return;
     }
     f.enter();
@@ -252,7 +256,7 @@ void TestFilterPrompts::addFilter()
     QCOMPARE(f.stepRows(), QStringList {QStringLiteral("Column or Row to Filter: | ") + title.mid(16).chopped(1)});
     f.answer(QStringLiteral("abc"));
     QCOMPARE(f.filters(), QStringList {line + QStringLiteral(": abc")});
-    QVERIFY(f.model->highlighted_ranges.empty());
+    QVERIFY(access(*f.model).highlighted_ranges().empty());
     QVERIFY(f.stepRows().isEmpty());
     QCOMPARE(f.table->getUndoStack()->count(), 1);
     // The option names the line as the step's title did.
@@ -273,7 +277,7 @@ void TestFilterPrompts::lineWithFilterOpensItsText()
     FilterPromptsFixture f;
     QVERIFY(f.exposed);
     f.addFilter(Range(5, RangeType::ROW, RangeIndexType::RAW), QStringLiteral("abc"));
-    f.window.filter_with_regex = regex;
+    access(f.window).filter_with_regex() = regex;
     QVERIFY(f.window.onAddFilterPrompt());
     f.answer(QStringLiteral("r5"));
     QCOMPARE(f.title(), QStringLiteral("Edit Filter for Row 5:"));
@@ -281,7 +285,7 @@ void TestFilterPrompts::lineWithFilterOpensItsText()
     QCOMPARE(f.stepRows(), QStringList {QStringLiteral("Column or Row to Filter: | Row 5|abc")});
 
     // Going back re-poses the list of filters.
-    emit f.window.current_pane_view->getPrevOptions().back()->expandThisSignal();
+    emit access(f.window).current_pane_view()->getPrevOptions().back()->expandThisSignal();
     QCOMPARE(f.title(), QStringLiteral("Edit Filter:"));
 }
 
@@ -289,7 +293,7 @@ void TestFilterPrompts::regexPrefillOnlyForNewFilters()
 {
     FilterPromptsFixture f;
     QVERIFY(f.exposed);
-    f.window.filter_with_regex = true;
+    access(f.window).filter_with_regex() = true;
     QVERIFY(f.window.onAddFilterPrompt());
     f.answer(QStringLiteral("r4"));
     QCOMPARE(f.editorText(), QStringLiteral("#"));
@@ -301,7 +305,7 @@ void TestFilterPrompts::regexPrefillOnlyForNewFilters()
     f.answer(QStringLiteral("r4"));
     QCOMPARE(f.editorText(), QStringLiteral("#"));
 
-    f.window.filter_with_regex = false;
+    access(f.window).filter_with_regex() = false;
     QVERIFY(f.window.onViewEditFiltersPrompt());
     f.answer(QStringLiteral("Add new filter"));
     f.answer(QStringLiteral("r4"));
@@ -317,7 +321,7 @@ void TestFilterPrompts::filterTextWithBarComesBackWhole()
     QVERIFY(f.window.onViewEditFiltersPromptReceived(QStringLiteral("Row 5|a|b")));
     QCOMPARE(f.title(), QStringLiteral("Edit Filter for Row 5:"));
     QCOMPARE(f.editorText(), QStringLiteral("a|b"));
-    QCOMPARE(lineName(f.window.edit_filter_range), QStringLiteral("ROW 5"));
+    QCOMPARE(lineName(access(f.window).edit_filter_range()), QStringLiteral("ROW 5"));
 
     // With one, its option's response opens it.
     f.addFilter(Range(5, RangeType::ROW, RangeIndexType::RAW), QStringLiteral("a|b"));
@@ -363,7 +367,7 @@ void TestFilterPrompts::withoutFiltersOnlyAddNew()
     QVERIFY(f.window.onViewEditFiltersPrompt());
     QCOMPARE(f.title(), QStringLiteral("Edit Filter:"));
     QCOMPARE(f.options(), QStringList {QStringLiteral("Add new filter")});
-    QVERIFY(f.model->highlighted_ranges.empty());
+    QVERIFY(access(*f.model).highlighted_ranges().empty());
     f.enter();
     QCOMPARE(f.title(), QStringLiteral("Column or Row to Filter:"));
     QVERIFY(f.stepRows().isEmpty());
@@ -381,12 +385,12 @@ void TestFilterPrompts::clearFilterTwice()
     QCOMPARE(f.title(), QStringLiteral("Clear Filter:"));
     QCOMPARE(f.options(), QStringList {QStringLiteral("Column 3: c")});
     QCOMPARE(lineName(f.highlighted()), QStringLiteral("COLUMN 3"));
-    Launcher const* last = f.window.launcher;
+    Launcher const* last = access(f.window).launcher();
     f.enter();
     QVERIFY(f.filters().isEmpty());
-    QVERIFY(f.model->highlighted_ranges.empty());
+    QVERIFY(access(*f.model).highlighted_ranges().empty());
     // No new list is posed.
-    QVERIFY(!f.window.launcher || f.window.launcher == last);
+    QVERIFY(!access(f.window).launcher() || access(f.window).launcher() == last);
     QCOMPARE(f.table->getUndoStack()->count(), 4);
 }
 
@@ -407,11 +411,11 @@ void TestFilterPrompts::unmatchedEditAnswerEndsTheChain()
     f.addFilter(Range(5, RangeType::ROW, RangeIndexType::RAW), QStringLiteral("e"));
     QVERIFY(f.window.onViewEditFiltersPrompt());
     QCOMPARE(lineName(f.highlighted()), QStringLiteral("ROW 5"));
-    Launcher const* list = f.window.launcher;
+    Launcher const* list = access(f.window).launcher();
     f.answer(QStringLiteral("qqqqzzzz"));
     // The launcher sent the empty text: nothing is posed, nothing stays lit.
-    QVERIFY(!f.window.launcher || f.window.launcher == list);
-    QVERIFY(f.model->highlighted_ranges.empty());
+    QVERIFY(!access(f.window).launcher() || access(f.window).launcher() == list);
+    QVERIFY(access(*f.model).highlighted_ranges().empty());
     QVERIFY(f.stepRows().isEmpty());
     QVERIFY(!f.window.onViewEditFiltersPromptReceived(QString()));
     QCOMPARE(f.filters(), QStringList {QStringLiteral("ROW 5: e")});
@@ -458,7 +462,7 @@ void TestFilterPrompts::chosenOptionActsOnItsFilter()
     QCOMPARE(lineName(f.highlighted()), QStringLiteral("COLUMN 3"));
     QVERIFY(f.window.onViewEditFiltersPromptReceived(f.responses().at(1)));
     QCOMPARE(f.editorText(), QStringLiteral("*3"));
-    QCOMPARE(lineName(f.window.edit_filter_range), QStringLiteral("COLUMN 3"));
+    QCOMPARE(lineName(access(f.window).edit_filter_range()), QStringLiteral("COLUMN 3"));
     f.answer(QStringLiteral("x"));
     QCOMPARE(f.filters(), (QStringList {"COLUMN 2: *2", "COLUMN 3: *3x"}));
 
@@ -474,16 +478,16 @@ void TestFilterPrompts::helpText()
     QVERIFY(f.window.onEditSpecificFilterPrompt(Range(4, RangeType::ROW, RangeIndexType::MODEL), QStringLiteral("q")));
     QCOMPARE(f.title(), QStringLiteral("Edit Filter for Row 4:"));
     QCOMPARE(f.editorText(), QStringLiteral("q"));
-    QString const row_help = f.window.launcher->getDescriptionLabel()->text();
+    QString const row_help = access(f.window).launcher()->getDescriptionLabel()->text();
     QVERIFY(row_help.startsWith(QStringLiteral("Will show only columns that match one of the filter strings.")));
     QCOMPARE(row_help.count(QStringLiteral("<br>")), 14);
     QVERIFY(!row_help.contains(QStringLiteral("<tab>")));
     QCOMPARE(row_help.count(QStringLiteral("<br>&nbsp;&nbsp;&nbsp;&nbsp;Example:")), 3);
 
     QVERIFY(f.window.onEditSpecificFilterPrompt(Range(2, RangeType::COLUMN, RangeIndexType::MODEL), QString()));
-    QVERIFY(f.window.launcher->getDescriptionLabel()->text().startsWith(
+    QVERIFY(access(f.window).launcher()->getDescriptionLabel()->text().startsWith(
         QStringLiteral("Will show only rows that match one of the filter strings.")));
-    QCOMPARE(lineName(f.window.edit_filter_range), QStringLiteral("COLUMN 2"));
+    QCOMPARE(lineName(access(f.window).edit_filter_range()), QStringLiteral("COLUMN 2"));
 }
 
 QTEST_MAIN(TestFilterPrompts)

@@ -6,6 +6,8 @@
 
 #include "filterdata.h"
 #include "launcher.h"
+#include "modeltestaccess.h"
+#include "windowtestaccess.h"
 #include "windowtestutil.h"
 
 // The command slots of filtering, hiding and showing, sorting, the analysis
@@ -20,8 +22,8 @@ struct FilterSlotsFixture {
         table = WindowTest::addTable(window, 10, 5);
         window.setActiveTable(table);
         model = table->getModel();
-        window.analysis_window_hooks.open_window = [this]() { calls << QStringLiteral("open"); };
-        window.analysis_window_hooks.run_operation = [this](TableView* on, AnalysisOperation operation) {
+        access(window).analysis_window_hooks().open_window = [this]() { calls << QStringLiteral("open"); };
+        access(window).analysis_window_hooks().run_operation = [this](TableView* on, AnalysisOperation operation) {
             calls << QStringLiteral("run %1%2").arg(int(operation)).arg(on == table ? "" : " elsewhere");
         };
     }
@@ -56,21 +58,26 @@ struct FilterSlotsFixture {
     }
     QString title() const
     {
-        return window.launcher ? window.launcher->getTitleLabel()->text() : QStringLiteral("(none)");
+        return access(window).launcher() ? access(window).launcher()->getTitleLabel()->text()
+                                         : QStringLiteral("(none)");
     }
     QString editorText() const
     {
-        return window.launcher ? window.launcher->getPromptEditor()->text() : QStringLiteral("(none)");
+        return access(window).launcher() ? access(window).launcher()->getPromptEditor()->text()
+                                         : QStringLiteral("(none)");
     }
     bool answer(QString const& text)
     {
-        if (!window.launcher)
+        if (!access(window).launcher())
             return false;
-        emit window.launcher->launcherResponseSignal(text);
+        emit access(window).launcher()->launcherResponseSignal(text);
         return true;
     }
     QStringList cells() const { return FilledModel::rawCells(*model); }
-    QList<int> hiddenRows() const { return QList<int>(model->hidden_rows.begin(), model->hidden_rows.end()); }
+    QList<int> hiddenRows() const
+    {
+        return QList<int>(access(*model).hidden_rows().begin(), access(*model).hidden_rows().end());
+    }
     bool invoke(QByteArray const& slot, QString const& path = QString())
     {
         bool result = false;
@@ -147,7 +154,7 @@ void TestFilterSlots::noTableDoesNothing()
     FilterSlotsFixture f;
     QStringList const before = f.cells();
     QVERIFY(!f.invoke(slot, QStringLiteral("/no/such/file.csv")));
-    QVERIFY(!f.window.launcher);
+    QVERIFY(!access(f.window).launcher());
     QVERIFY(f.calls.isEmpty());
     QCOMPARE(f.cells(), before);
     QCOMPARE(f.table->getUndoStack()->count(), 0);
@@ -201,9 +208,9 @@ void TestFilterSlots::addFilterPrefill()
     QFETCH(bool, regex);
     QFETCH(QString, editor);
     FilterSlotsFixture f;
-    f.window.filter_with_regex = !regex;
+    access(f.window).filter_with_regex() = !regex;
     QVERIFY(f.invoke(slot));
-    QCOMPARE(f.window.filter_with_regex, regex);
+    QCOMPARE(access(f.window).filter_with_regex(), regex);
     QCOMPARE(f.title(), QStringLiteral("Column or Row to Filter:"));
     QVERIFY(f.answer(QStringLiteral("c2")));
     QVERIFY(f.title().startsWith(QStringLiteral("Edit Filter for ")));
@@ -242,11 +249,13 @@ void TestFilterSlots::filterMainCellLine()
     f.selectBlock(4, 1, 6, 3, 5, 2);
     QCOMPARE(f.model->mainCell.row, 5);
     QCOMPARE(f.model->mainCell.col, 2);
-    f.window.filter_with_regex = !regex;
+    access(f.window).filter_with_regex() = !regex;
     QVERIFY(f.invoke(slot));
-    QCOMPARE(f.window.filter_with_regex, regex);
-    QCOMPARE(int(f.window.edit_filter_range.type), type);
-    QCOMPARE(type == int(RangeType::ROW) ? f.window.edit_filter_range.row : f.window.edit_filter_range.col, index);
+    QCOMPARE(access(f.window).filter_with_regex(), regex);
+    QCOMPARE(int(access(f.window).edit_filter_range().type), type);
+    QCOMPARE(type == int(RangeType::ROW) ? access(f.window).edit_filter_range().row
+                                         : access(f.window).edit_filter_range().col,
+             index);
     QCOMPARE(f.editorText(), editor);
 }
 
@@ -262,7 +271,7 @@ void TestFilterSlots::selectValuesOnlyOpensAnalysis()
         (QStringList {"open", QStringLiteral("run %1").arg(int(AnalysisOperation::UNIQUE_VALUES_SELECTED_COLUMN))}));
     QCOMPARE(f.model->filter_list.size(), filters);
     QCOMPARE(f.table->getUndoStack()->count(), steps);
-    QVERIFY(!f.window.launcher);
+    QVERIFY(!access(f.window).launcher());
 }
 
 void TestFilterSlots::analysisOpensWindowFirst_data()

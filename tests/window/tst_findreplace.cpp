@@ -13,8 +13,10 @@
 #include "findreplacewidget.h"
 #include "findresultswidget.h"
 #include "lineedit.h"
+#include "modeltestaccess.h"
 #include "recordcomparators.h"
 #include "savetestutil.h"
+#include "windowtestaccess.h"
 #include "windowtestutil.h"
 
 using namespace SaveTest;
@@ -112,7 +114,7 @@ TableView* TestFindReplace::openFixture()
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window))
         return nullptr;
-    TableView* view = window->current_table_view;
+    TableView* view = access(*window).current_table_view();
     view->setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
     return view;
 }
@@ -146,7 +148,7 @@ void TestFindReplace::withoutTableReturnsFalse()
     QVERIFY(!window->commandSelectAllMatches(absent));
     QVERIFY(!window->commandAddNextMatchToSelection(absent));
     QVERIFY(!window->commandReplaceAllMatches(absent));
-    QVERIFY(window->find_replace_widget->isHidden());
+    QVERIFY(access(*window).find_replace_widget()->isHidden());
 }
 
 void TestFindReplace::newSearch_data()
@@ -171,7 +173,7 @@ void TestFindReplace::newSearch()
     QFETCH(bool, replace);
     QFETCH(QString, change);
     QFETCH(bool, newSearch);
-    FindReplaceWidget* bar = window->find_replace_widget;
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
     QVERIFY(replace ? window->commandReplacePrompt() : window->commandFindPrompt());
     bar->find_edit->setText(QStringLiteral("zzz"));
     bar->replace_edit->setText(QStringLiteral("q"));
@@ -192,15 +194,15 @@ void TestFindReplace::newSearch()
         bar->replace_edit->setText(QStringLiteral("r"));
     action->trigger();
     QCOMPARE(misses.count(), newSearch ? 2 : 1);
-    QCOMPARE(window->last_find_text, bar->find_edit->text());
+    QCOMPARE(access(*window).last_find_text(), bar->find_edit->text());
     if (replace)
-        QVERIFY(window->last_find_replace_query == bar->getFindReplaceQuery(true));
+        QVERIFY(access(*window).last_find_replace_query() == bar->getFindReplaceQuery(true));
     QCOMPARE(table->getUndoStack()->count(), 0);
 }
 
 void TestFindReplace::actionUsesFieldsButtonUsesHistories()
 {
-    FindReplaceWidget* bar = window->find_replace_widget;
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
     QVERIFY(window->commandFindPrompt());
     // The button records "alpha" and finds it.
     bar->find_edit->setText(QStringLiteral("alpha"));
@@ -214,12 +216,12 @@ void TestFindReplace::actionUsesFieldsButtonUsesHistories()
     QTest::keyClicks(bar->find_edit, QStringLiteral("gamma"));
     QVERIFY(window->commandFindNextMatch());
     QCOMPARE(mainCell(), Cell(1, 0));
-    QCOMPARE(window->last_find_text, QStringLiteral("alpha"));
+    QCOMPARE(access(*window).last_find_text(), QStringLiteral("alpha"));
 
     // The command's key triggers its action: the typed text.
     window->commands.findNextMatch.action->trigger();
     QCOMPARE(mainCell(), Cell(3, 0));
-    QCOMPARE(window->last_find_text, QStringLiteral("gamma"));
+    QCOMPARE(access(*window).last_find_text(), QStringLiteral("gamma"));
     QCOMPARE(bar->getFindHistory(), QStringList {"alpha"});
 
     // Find Previous likewise.
@@ -240,20 +242,20 @@ void TestFindReplace::findPromptInSelectedCells()
 {
     QFETCH(int, cells);
     QFETCH(bool, inSelection);
-    FindReplaceWidget* bar = window->find_replace_widget;
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
     bar->in_selected_cells_button->setChecked(!inSelection);
     std::vector<Cell> chosen {{1, 0}, {2, 0}, {3, 0}};
     chosen.resize(std::size_t(cells));
     selectCells(chosen);
-    QCOMPARE(WindowTest::has(window->window_context, Context::MULTI_SELECTION), cells > 1);
+    QCOMPARE(WindowTest::has(access(*window).window_context(), Context::MULTI_SELECTION), cells > 1);
 
     QSignalSpy live(bar, &FindReplaceWidget::findReplaceQuerySignal);
     QVERIFY(window->commandFindPrompt());
     QVERIFY(bar->isVisible());
     QCOMPARE(bar->getMode(), int(FindReplaceQuery::FIND_QUERY));
     QCOMPARE(bar->in_selected_cells_button->isChecked(), inSelection);
-    QVERIFY(WindowTest::has(window->window_context, Context::FIND_REPLACE));
-    QVERIFY(WindowTest::has(window->window_context, Context::FIND_MODE));
+    QVERIFY(WindowTest::has(access(*window).window_context(), Context::FIND_REPLACE));
+    QVERIFY(WindowTest::has(access(*window).window_context(), Context::FIND_MODE));
     // The option's change is a live query of its own.
     QVERIFY(std::any_of(live.begin(), live.end(), [inSelection](QList<QVariant> const& args) {
         return args.at(0).value<FindReplaceQuery>().in_selected_cells == inSelection;
@@ -264,13 +266,13 @@ void TestFindReplace::findPromptInSelectedCells()
 
 void TestFindReplace::replacePromptFocusesLater()
 {
-    FindReplaceWidget* bar = window->find_replace_widget;
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
     table->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(table->hasFocus());
     QVERIFY(window->commandReplacePrompt());
     QCOMPARE(bar->getMode(), int(FindReplaceQuery::REPLACE_QUERY));
-    QVERIFY(WindowTest::has(window->window_context, Context::REPLACE_MODE));
-    QVERIFY(!WindowTest::has(window->window_context, Context::FIND_MODE));
+    QVERIFY(WindowTest::has(access(*window).window_context(), Context::REPLACE_MODE));
+    QVERIFY(!WindowTest::has(access(*window).window_context(), Context::FIND_MODE));
     QCOMPARE(bar->height(), 120);
     QVERIFY(!bar->isAncestorOf(QApplication::focusWidget()));
     QTRY_VERIFY(bar->find_edit->hasFocus());
@@ -278,7 +280,7 @@ void TestFindReplace::replacePromptFocusesLater()
 
 void TestFindReplace::replaceAllIsOneUndoStep()
 {
-    FindReplaceWidget* bar = window->find_replace_widget;
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
     QVERIFY(window->commandReplacePrompt());
     bar->find_edit->setText(QStringLiteral("pending"));
     bar->replace_edit->setText(QStringLiteral("closed"));
@@ -299,11 +301,11 @@ void TestFindReplace::replaceAllIsOneUndoStep()
 
 void TestFindReplace::findAllListsMatches()
 {
-    FindReplaceWidget* bar = window->find_replace_widget;
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
     QVERIFY(window->commandFindPrompt());
     bar->find_edit->setText(QStringLiteral("pending"));
     QVERIFY(window->commandFindAllMatches());
-    FindResultsWidget* list = window->find_results_widget;
+    FindResultsWidget* list = access(*window).find_results_widget();
     QVERIFY(list->isVisible());
     QCOMPARE(list->sizePolicy().verticalStretch(), 1);
     QAbstractItemModel* lines = list->getTable()->model();
@@ -325,14 +327,14 @@ void TestFindReplace::findAllListsMatches()
 
 void TestFindReplace::findAllWithoutMatch()
 {
-    FindReplaceWidget* bar = window->find_replace_widget;
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
     QVERIFY(window->commandFindPrompt());
     bar->find_edit->setText(QStringLiteral("zzz"));
     QTRY_VERIFY(bar->find_edit->hasFocus());
     QWidget* focus = QApplication::focusWidget();
     QVERIFY(window->commandFindAllMatches());
-    QVERIFY(window->find_results_widget->isVisible());
-    QCOMPARE(window->find_results_widget->getTable()->model()->index(0, 0).data().toString(),
+    QVERIFY(access(*window).find_results_widget()->isVisible());
+    QCOMPARE(access(*window).find_results_widget()->getTable()->model()->index(0, 0).data().toString(),
              QStringLiteral("0 matches found."));
     QCOMPARE(QApplication::focusWidget(), focus);
 }
@@ -347,7 +349,7 @@ void TestFindReplace::findAllLineSelectsCell_data()
 void TestFindReplace::findAllLineSelectsCell()
 {
     QFETCH(bool, inSelection);
-    FindReplaceWidget* bar = window->find_replace_widget;
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
     selectCells({{1, 2}, {2, 2}, {3, 2}, {3, 0}});
     QVERIFY(window->commandFindPrompt());
     // The prompt turned the option on for the selection; the user decides.
@@ -357,7 +359,7 @@ void TestFindReplace::findAllLineSelectsCell()
     // The find text edited after the search: the click still works from the
     // search's own text.
     bar->find_edit->setText(QStringLiteral("zzz"));
-    FindResultsWidget* list = window->find_results_widget;
+    FindResultsWidget* list = access(*window).find_results_widget();
     list->onCellClicked(2, 1);
     QCOMPARE(mainCell(), Cell(3, 2));
     QVERIFY(selected(3, 2));
@@ -370,21 +372,21 @@ void TestFindReplace::findAllLineSelectsCell()
 void TestFindReplace::selectAllMatchesBarClosed()
 {
     table->setMainCellAsSelection(Range(1, 1, RangeIndexType::MODEL));
-    QVERIFY(window->find_replace_widget->isHidden());
+    QVERIFY(access(*window).find_replace_widget()->isHidden());
     QVERIFY(window->commandSelectAllMatches());
     QVERIFY(selected(1, 1));
     QVERIFY(selected(3, 1));
     QVERIFY(!selected(2, 1));
     QCOMPARE(mainCell(), Cell(1, 1));
-    QCOMPARE(window->find_replace_widget->getFindHistory().value(0), QStringLiteral("pending"));
-    QCOMPARE(window->find_replace_widget->getReplaceHistory().size(), 1);
+    QCOMPARE(access(*window).find_replace_widget()->getFindHistory().value(0), QStringLiteral("pending"));
+    QCOMPARE(access(*window).find_replace_widget()->getReplaceHistory().size(), 1);
 }
 
 // A cell's text is searched as the text it is, even with the Regex option
 // on: "a.b" selects the two cells "a.b" and not "axb".
 void TestFindReplace::selectAllMatchesLiteralUnderRegex()
 {
-    FindReplaceWidget* bar = window->find_replace_widget;
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
     bar->regex_button->setChecked(true);
     table->setMainCellAsSelection(Range(1, 2, RangeIndexType::MODEL));
     QVERIFY(window->commandSelectAllMatches());
@@ -403,7 +405,7 @@ void TestFindReplace::selectAllMatchesLiteralUnderRegex()
 
 void TestFindReplace::selectAllMatchesWithoutMatch()
 {
-    FindReplaceWidget* bar = window->find_replace_widget;
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
     QVERIFY(window->commandFindPrompt());
     bar->find_edit->setText(QStringLiteral("zzz"));
     selectCells({{2, 0}, {2, 1}});
@@ -418,7 +420,7 @@ void TestFindReplace::selectAllMatchesWithoutMatch()
 
 void TestFindReplace::addNextMatchBarOpen()
 {
-    FindReplaceWidget* bar = window->find_replace_widget;
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
     QVERIFY(window->commandFindPrompt());
     bar->find_edit->setText(QStringLiteral("pending"));
     selectCells({{0, 0}, {0, 1}});
@@ -440,12 +442,12 @@ void TestFindReplace::addNextMatchBarClosed()
     QVERIFY(window->commandAddNextMatchToSelection());
     QCOMPARE(mainCell(), Cell(3, 1));
     QVERIFY(selected(1, 1));
-    QCOMPARE(window->find_replace_widget->getFindHistory().value(0), QStringLiteral("pending"));
+    QCOMPARE(access(*window).find_replace_widget()->getFindHistory().value(0), QStringLiteral("pending"));
 }
 
 void TestFindReplace::closingTheBar()
 {
-    FindReplaceWidget* bar = window->find_replace_widget;
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
     QVERIFY(window->commandFindPrompt());
     bar->find_edit->setText(QStringLiteral("pending"));
     bar->highlight_matches_button->setChecked(true);
@@ -454,31 +456,31 @@ void TestFindReplace::closingTheBar()
 
     QTest::mouseClick(bar->close_button, Qt::LeftButton);
     QVERIFY(bar->isHidden());
-    QVERIFY(window->find_results_widget->isHidden());
-    QVERIFY(!WindowTest::has(window->window_context, Context::FIND_REPLACE));
-    QVERIFY(!WindowTest::has(window->window_context, Context::FIND_MODE));
+    QVERIFY(access(*window).find_results_widget()->isHidden());
+    QVERIFY(!WindowTest::has(access(*window).window_context(), Context::FIND_REPLACE));
+    QVERIFY(!WindowTest::has(access(*window).window_context(), Context::FIND_MODE));
     QCOMPARE(table->getFindReplaceQuery().mode, int(FindReplaceQuery::NO_QUERY));
-    QCOMPARE(table->getModel()->find_replace_query.mode, int(FindReplaceQuery::NO_QUERY));
+    QCOMPARE(access(*table->getModel()).find_replace_query().mode, int(FindReplaceQuery::NO_QUERY));
     QTRY_VERIFY(table->hasFocus());
     // The last step's text survives the bar.
     QVERIFY(window->commandFindPrompt());
     window->commands.findNextMatch.action->trigger();
-    QCOMPARE(window->last_find_text, QStringLiteral("pending"));
+    QCOMPARE(access(*window).last_find_text(), QStringLiteral("pending"));
     QVERIFY(window->closeFindReplace());
-    QCOMPARE(window->last_find_text, QStringLiteral("pending"));
+    QCOMPARE(access(*window).last_find_text(), QStringLiteral("pending"));
 }
 
 // The bar leaves Escape to the window, which closes the bar.
 void TestFindReplace::escapeInFieldClosesBar()
 {
-    FindReplaceWidget* bar = window->find_replace_widget;
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
     QVERIFY(window->commandReplacePrompt());
     QTRY_VERIFY(bar->find_edit->hasFocus());
     QTest::keyClick(bar->find_edit, Qt::Key_Escape);
     QVERIFY(bar->isHidden());
-    QVERIFY(!WindowTest::has(window->window_context, Context::FIND_REPLACE));
-    QVERIFY(!WindowTest::has(window->window_context, Context::REPLACE_MODE));
-    QVERIFY(!WindowTest::has(window->window_context, Context::FIND_REPLACE_FOCUSED));
+    QVERIFY(!WindowTest::has(access(*window).window_context(), Context::FIND_REPLACE));
+    QVERIFY(!WindowTest::has(access(*window).window_context(), Context::REPLACE_MODE));
+    QVERIFY(!WindowTest::has(access(*window).window_context(), Context::FIND_REPLACE_FOCUSED));
     QTRY_VERIFY(table->hasFocus());
 }
 
@@ -497,7 +499,7 @@ void TestFindReplace::badPatternReportedOnce_data()
 void TestFindReplace::badPatternReportedOnce()
 {
     QFETCH(QString, slot);
-    FindReplaceWidget* bar = window->find_replace_widget;
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
     QVERIFY(window->commandReplacePrompt());
     bar->regex_button->setChecked(true);
     bar->highlight_matches_button->setChecked(true);
@@ -522,7 +524,7 @@ void TestFindReplace::badPatternReportedOnce()
     QCOMPARE(table->getUndoStack()->count(), 0);
     QCOMPARE(cell(1, 2), QStringLiteral("a.b"));
     if (slot == "findall")
-        QCOMPARE(window->find_results_widget->getResults().size(), std::size_t(0));
+        QCOMPARE(access(*window).find_results_widget()->getResults().size(), std::size_t(0));
 }
 
 // A pattern that gives up at the matcher's backtracking limit counts as no
@@ -530,7 +532,7 @@ void TestFindReplace::badPatternReportedOnce()
 void TestFindReplace::matchLimitCountsAsNoMatch()
 {
     editCell(table, 4, 2, QString(40, QLatin1Char('a')) + QLatin1Char('b'));
-    FindReplaceWidget* bar = window->find_replace_widget;
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
     QVERIFY(window->commandFindPrompt());
     bar->regex_button->setChecked(true);
     bar->find_edit->setText(QStringLiteral("^(a|aa)+$"));
@@ -538,7 +540,7 @@ void TestFindReplace::matchLimitCountsAsNoMatch()
     window->commands.findNextMatch.action->trigger();
     QCOMPARE(misses.count(), 1);
     QVERIFY(window->commandFindAllMatches());
-    QCOMPARE(window->find_results_widget->getResults().size(), std::size_t(0));
+    QCOMPARE(access(*window).find_results_widget()->getResults().size(), std::size_t(0));
 }
 
 // Alt+Enter is the key of "Find All Matches" and of "Insert Cells, Move
@@ -546,29 +548,29 @@ void TestFindReplace::matchLimitCountsAsNoMatch()
 // table's elsewhere; never both, which would leave the key to neither.
 void TestFindReplace::altEnterFollowsFocus()
 {
-    FindReplaceWidget* bar = window->find_replace_widget;
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
     QAction* find_all = window->commands.findAllMatches.action;
     QAction* insert_cells = window->commands.insertCellsMoveRestOfRowRight.action;
     QVERIFY(window->commandFindPrompt());
     bar->find_edit->setText(QStringLiteral("pending"));
     QTRY_VERIFY(bar->find_edit->hasFocus());
-    QVERIFY(WindowTest::has(window->window_context, Context::FIND_REPLACE_FOCUSED));
+    QVERIFY(WindowTest::has(access(*window).window_context(), Context::FIND_REPLACE_FOCUSED));
     QVERIFY(find_all->isEnabled());
     QVERIFY(!insert_cells->isEnabled());
     QTest::keyClick(bar->find_edit, Qt::Key_Return, Qt::AltModifier);
-    QTRY_VERIFY(window->find_results_widget->isVisible());
-    QCOMPARE(window->find_results_widget->getResults().size(), std::size_t(2));
+    QTRY_VERIFY(access(*window).find_results_widget()->isVisible());
+    QCOMPARE(access(*window).find_results_widget()->getResults().size(), std::size_t(2));
 
-    window->find_results_widget->hide();
+    access(*window).find_results_widget()->hide();
     table->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(table->hasFocus());
-    QVERIFY(!WindowTest::has(window->window_context, Context::FIND_REPLACE_FOCUSED));
+    QVERIFY(!WindowTest::has(access(*window).window_context(), Context::FIND_REPLACE_FOCUSED));
     QVERIFY(!find_all->isEnabled());
     QVERIFY(insert_cells->isEnabled());
     QSignalSpy triggered(insert_cells, &QAction::triggered);
     QTest::keyClick(table, Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier);
     QCOMPARE(triggered.count(), 1);
-    QVERIFY(window->find_results_widget->isHidden());
+    QVERIFY(access(*window).find_results_widget()->isHidden());
 
     // With the bar closed the key is the table's as well.
     QVERIFY(window->closeFindReplace());

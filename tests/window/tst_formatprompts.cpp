@@ -17,6 +17,7 @@
 #include "savetestutil.h"
 #include "windowtestutil.h"
 #include "coremetatypes.h"
+#include "windowtestaccess.h"
 
 // The prompts that reload the current table's file with another delimiter,
 // encoding or parsing standard, set the save options, and copy an encoding's
@@ -27,16 +28,16 @@ namespace {
 
 void typeAnswer(MainWindow& window, QString const& text)
 {
-    QVERIFY(window.launcher);
-    QTest::keyClicks(window.launcher->getPromptEditor(), text);
-    QTest::keyClick(window.launcher->getPromptEditor(), Qt::Key_Return);
+    QVERIFY(access(window).launcher());
+    QTest::keyClicks(access(window).launcher()->getPromptEditor(), text);
+    QTest::keyClick(access(window).launcher()->getPromptEditor(), Qt::Key_Return);
 }
 
 QStringList offeredTexts(MainWindow const& window)
 {
     QStringList texts;
-    if (window.launcher && window.launcher->getOptionList()) {
-        for (OptionWidget const* row : window.launcher->getOptionList()->getRows())
+    if (access(window).launcher() && access(window).launcher()->getOptionList()) {
+        for (OptionWidget const* row : access(window).launcher()->getOptionList()->getRows())
             texts << row->getText();
     }
     return texts;
@@ -91,7 +92,8 @@ void TestFormatPrompts::init()
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     window = new MainWindow;
-    window->user_extensions = {ExtensionData(QStringLiteral("csv"), QStringLiteral(";"), QStringLiteral(";"))};
+    access(*window).user_extensions() = {
+        ExtensionData(QStringLiteral("csv"), QStringLiteral(";"), QStringLiteral(";"))};
     window->resize(900, 600);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));
@@ -109,7 +111,7 @@ TableView* TestFormatPrompts::openSemicolonFile()
     QString const file = path(QStringLiteral("semi.csv"));
     if (!SaveTest::writeFile(file, "a;b;c\n1;2;3\n") || !window->openFiles({file}))
         return nullptr;
-    return window->current_table_view;
+    return access(*window).current_table_view();
 }
 
 void TestFormatPrompts::delimiterAnswers_data()
@@ -161,7 +163,7 @@ void TestFormatPrompts::delimiterAnswers()
 
     // Save: one undo step, the file is read as before.
     QVERIFY(window->onSetDelimiterForFileSavePrompt());
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Set Delimiter:"));
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Set Delimiter:"));
     typeAnswer(*window, typed);
     // The view saves with the file's own delimiter rather than joining cells
     // with nothing.
@@ -208,7 +210,7 @@ void TestFormatPrompts::unchangedReloadAsksNothing()
 
 void TestFormatPrompts::autoDelimiterWithoutFileIsComma()
 {
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     QVERIFY(table);
     QVERIFY(MainWindow::filepathOfTable(table).isEmpty());
     QVERIFY(window->onSetDelimiterForFileSavePromptReceived(QStringLiteral("(auto)")));
@@ -221,9 +223,10 @@ void TestFormatPrompts::autoSaveDelimiterIsWritten()
     // the cells joined with it, never with nothing.
     QString const file = path(QStringLiteral("bars.csv"));
     QVERIFY(SaveTest::writeFile(file, "a,b|c|d\n1,2|3|4\n"));
-    window->user_extensions = {ExtensionData(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(","))};
+    access(*window).user_extensions() = {
+        ExtensionData(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(","))};
     QVERIFY(window->openFiles({file}));
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     QCOMPARE(modelText(table, 0, 1), QStringLiteral("b|c|d"));
     QVERIFY(window->onSetDelimiterForFileSavePromptReceived(QStringLiteral("(auto)")));
     QCOMPARE(table->getSaveDelimiter(), QStringLiteral("|"));
@@ -235,7 +238,7 @@ void TestFormatPrompts::autoSaveDelimiterIsWritten()
 void TestFormatPrompts::delimiterStep()
 {
     QVERIFY(window->onReloadFileWithDelimiterPrompt());
-    Launcher* launcher = window->launcher;
+    Launcher* launcher = access(*window).launcher();
     QVERIFY(launcher);
     QVERIFY(!launcher->getOptionList());
     QCOMPARE(launcher->getPromptEditor()->text(), QString());
@@ -246,7 +249,7 @@ void TestFormatPrompts::delimiterStep()
     QVERIFY(description.contains(QStringLiteral("\\s")));
     // The answer closes the step and records no row.
     typeAnswer(*window, QStringLiteral(","));
-    QVERIFY(window->current_pane_view->getPrevOptions().empty());
+    QVERIFY(access(*window).current_pane_view()->getPrevOptions().empty());
 }
 
 void TestFormatPrompts::reloadUtf16SettlesByteOrder()
@@ -255,9 +258,10 @@ void TestFormatPrompts::reloadUtf16SettlesByteOrder()
     QByteArray const bytes(reinterpret_cast<char const*>(text.utf16()), text.size() * 2);
     QString const file = path(QStringLiteral("wide.csv"));
     QVERIFY(SaveTest::writeFile(file, bytes));
-    window->user_extensions = {ExtensionData(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(","))};
+    access(*window).user_extensions() = {
+        ExtensionData(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(","))};
     QVERIFY(window->openFiles({file}));
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     QCOMPARE(table->getEncoding(), EncodingType::UTF_8);
 
     QVERIFY(window->onReloadFileWithEncodingPrompt());
@@ -308,14 +312,14 @@ void TestFormatPrompts::refusedSaveEncodingIsReported()
     QString const file = path(QStringLiteral("cyrillic.csv"));
     QVERIFY(SaveTest::writeFile(file, "a;\xd0\x96\xd0\xb8\xd0\xb7\xd0\xbd\xd1\x8c\n1;2\n"));
     QVERIFY(window->openFiles({file}));
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     QVERIFY(table);
     QCOMPARE(table->getEncoding(), EncodingType::UTF_8);
     QVERIFY(table->getUndoStack()->isClean());
 
     SaveTest::BoxAnswers boxes;
     if (from_panel)
-        emit window->file_metadata_widget->encodingSavedChangedSignal(EncodingType::ISO_8859_1);
+        emit access(*window).file_metadata_widget()->encodingSavedChangedSignal(EncodingType::ISO_8859_1);
     else
         QVERIFY(!window->onSetEncodingForFileSavePromptReceived(QStringLiteral("ISO 8859-1")));
 
@@ -400,19 +404,19 @@ void TestFormatPrompts::optionLists()
 {
     QList<QString> const standards {"RFC 4180", "Delimiter Only", "All Quotes", "Sparse Quotes"};
     QVERIFY(window->onReloadFileWithParsingStandardPrompt());
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Select a Parsing Option:"));
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Select a Parsing Option:"));
     QCOMPARE(offeredTexts(*window), standards);
     QVERIFY(window->onSetParsingStandardForFileSavePrompt());
     QCOMPARE(offeredTexts(*window), standards);
 
     QVERIFY(window->onSetLineEndingForFileSavePrompt());
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Set Line Ending:"));
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Set Line Ending:"));
     QCOMPARE(offeredTexts(*window),
              (QStringList {"(platform)", "Windows (CR LF)", "Mac/Linux (LF)", "Record Separator"}));
 
     for (auto builder : {&MainWindow::onReloadFileWithEncodingPrompt, &MainWindow::onSetEncodingForFileSavePrompt}) {
         QVERIFY((window->*builder)());
-        QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Set Encoding:"));
+        QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Set Encoding:"));
         QStringList const offered = offeredTexts(*window);
         QCOMPARE(offered.size(), 40);
         QCOMPARE(offered.front(), QStringLiteral("UTF-8"));
@@ -427,8 +431,9 @@ void TestFormatPrompts::listCharacterEncodings()
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("before"));
     QVERIFY(window->onListCharacterEncodingsPrompt());
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Character Encodings:"));
-    QCOMPARE(window->launcher->getDescriptionLabel()->text(), QStringLiteral("Select one to copy to the clipboard."));
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Character Encodings:"));
+    QCOMPARE(access(*window).launcher()->getDescriptionLabel()->text(),
+             QStringLiteral("Select one to copy to the clipboard."));
     QCOMPARE(offeredTexts(*window).size(), 40);
     typeAnswer(*window, QStringLiteral("ISO 8859-7 (Latin/Greek)"));
     QCOMPARE(clipboard->text(), QStringLiteral("ISO 8859-7 (Latin/Greek)"));

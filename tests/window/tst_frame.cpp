@@ -24,6 +24,8 @@
 #include "tablemodel.h"
 #include "testutil.h"
 #include "windowtestutil.h"
+#include "modeltestaccess.h"
+#include "windowtestaccess.h"
 
 using WindowTest::addTable;
 
@@ -40,11 +42,11 @@ namespace {
     {
 #define BY_POINTER(sender, signal, slot)                                                                       \
     ConnectionCheck{#sender " " #signal, [](MainWindow& w) {                                                  \
-                        return QObject::disconnect(w.sender, &signal, &w, &MainWindow::slot);                   \
+                        return QObject::disconnect(access(w).sender(), &signal, &w, &MainWindow::slot);       \
                     }}
 #define BY_SIGNATURE(sender, signal, slot)                                                                     \
     ConnectionCheck{#sender " " signal, [](MainWindow& w) {                                                   \
-                        return QObject::disconnect(w.sender, QByteArray("2" signal).constData(), &w,            \
+                        return QObject::disconnect(access(w).sender(), QByteArray("2" signal).constData(), &w, \
                                                    QByteArray("1" slot).constData());                          \
                     }}
         static const std::vector<ConnectionCheck> checks = {
@@ -57,7 +59,7 @@ namespace {
         BY_POINTER(right_bar_button, QPushButton::clicked, commandToggleShowFileMetadata),
         BY_POINTER(current_tab_bar, TabBar::tabBarIndexChangedSignal, onTabIndexChanged),
         ConnectionCheck{"current_tab_bar TabBar::closeFileSignal", [](MainWindow& w) {
-                            return QObject::disconnect(w.current_tab_bar, &TabBar::closeFileSignal, &w,
+                            return QObject::disconnect(access(w).current_tab_bar(), &TabBar::closeFileSignal, &w,
                                                        qOverload<TableView*>(&MainWindow::closeFile));
                         }},
         BY_POINTER(current_tab_bar, TabBar::closeFilesSignal, closeFiles),
@@ -137,29 +139,29 @@ private slots:
         QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY(window.acceptDrops());
         QCOMPARE(window.minimumWidth(), 200);
-        QCOMPARE(window.window_title, QStringLiteral("Gridlark"));
-        QCOMPARE(window.preference_filepaths,
+        QCOMPARE(access(window).window_title(), QStringLiteral("Gridlark"));
+        QCOMPARE(access(window).preference_filepaths(),
                  (std::vector<QString>{Utilities::getSettingsFilepath(), Utilities::getShortcutsFilepath(),
                                        Utilities::getExtensionsFilepath()}));
         // The command actions belong to the window.
         QCOMPARE(window.commands.newFile.action->parent(), &window);
         QCOMPARE(window.commands.checkForUpdates.action->isVisible(),
                  window.settings.getValueBool(SettingType::ENABLE_CHECK_FOR_UPDATES));
-        for (QVariantAnimation* animation :
-             {window.tab_bar_animation, window.side_bar_animation, window.metadata_animation}) {
+        for (QVariantAnimation* animation : {access(window).tab_bar_animation(), access(window).side_bar_animation(),
+                                             access(window).metadata_animation()}) {
             QVERIFY(animation);
             QCOMPARE(animation->parent(), nullptr);
             QCOMPARE(animation->duration(), 125);
             QCOMPARE(animation->easingCurve().type(), QEasingCurve::Linear);
         }
         // The window opens with one empty table, active.
-        QVERIFY(window.current_table_view);
-        QCOMPARE(window.current_pane_view->activeTable(), window.current_table_view);
+        QVERIFY(access(window).current_table_view());
+        QCOMPARE(access(window).current_pane_view()->activeTable(), access(window).current_table_view());
         QCOMPARE(window.windowTitle(), QStringLiteral("untitled - Gridlark"));
         // No "Themes" folder in the fresh application-data folder: nothing
         // of that name is watched yet.
-        QVERIFY(window.themes_watcher);
-        QVERIFY(!window.themes_watcher->directories().contains(
+        QVERIFY(access(window).themes_watcher());
+        QVERIFY(!access(window).themes_watcher()->directories().contains(
             QDir(Utilities::getThemesFolderpath()).absolutePath()));
     }
 
@@ -168,8 +170,8 @@ private slots:
         QVERIFY(QDir().mkpath(Utilities::getThemesFolderpath()));
         {
             MainWindow window;
-            QVERIFY(window.themes_watcher);
-            QCOMPARE(window.themes_watcher->directories(),
+            QVERIFY(access(window).themes_watcher());
+            QCOMPARE(access(window).themes_watcher()->directories(),
                      QStringList{QDir(Utilities::getThemesFolderpath()).absolutePath()});
         }
         QVERIFY(QDir(Utilities::getThemesFolderpath()).removeRecursively());
@@ -178,57 +180,57 @@ private slots:
     void widgetTree()
     {
         MainWindow window;
-        QCOMPARE(window.centralWidget(), window.central_widget);
-        QCOMPARE(window.central_layout->count(), 1);
-        QCOMPARE(window.central_layout->itemAt(0)->widget(), window.vertical_splitter);
+        QCOMPARE(window.centralWidget(), access(window).central_widget());
+        QCOMPARE(access(window).central_layout()->count(), 1);
+        QCOMPARE(access(window).central_layout()->itemAt(0)->widget(), access(window).vertical_splitter());
 
-        QCOMPARE(window.vertical_splitter->orientation(), Qt::Vertical);
-        QCOMPARE(window.vertical_splitter->handleWidth(), 5);
-        QCOMPARE(window.vertical_splitter->count(), 2);
-        QCOMPARE(window.vertical_splitter->widget(0), window.editor_area_widget);
-        QCOMPARE(window.vertical_splitter->widget(1), window.find_results_widget);
+        QCOMPARE(access(window).vertical_splitter()->orientation(), Qt::Vertical);
+        QCOMPARE(access(window).vertical_splitter()->handleWidth(), 5);
+        QCOMPARE(access(window).vertical_splitter()->count(), 2);
+        QCOMPARE(access(window).vertical_splitter()->widget(0), access(window).editor_area_widget());
+        QCOMPARE(access(window).vertical_splitter()->widget(1), access(window).find_results_widget());
 
-        QCOMPARE(window.editor_area_layout->count(), 2);
-        QCOMPARE(window.editor_area_layout->itemAt(0)->widget(), window.horizontal_splitter);
-        QCOMPARE(window.editor_area_layout->itemAt(1)->widget(), window.find_replace_widget);
-        QCOMPARE(window.editor_area_layout->spacing(), 0);
+        QCOMPARE(access(window).editor_area_layout()->count(), 2);
+        QCOMPARE(access(window).editor_area_layout()->itemAt(0)->widget(), access(window).horizontal_splitter());
+        QCOMPARE(access(window).editor_area_layout()->itemAt(1)->widget(), access(window).find_replace_widget());
+        QCOMPARE(access(window).editor_area_layout()->spacing(), 0);
 
-        QCOMPARE(window.horizontal_splitter->orientation(), Qt::Horizontal);
-        QCOMPARE(window.horizontal_splitter->handleWidth(), 5);
-        QCOMPARE(window.horizontal_splitter->count(), 3);
-        QCOMPARE(window.horizontal_splitter->widget(0), window.side_bar);
-        QCOMPARE(window.horizontal_splitter->widget(1), window.current_pane_view);
-        QCOMPARE(window.horizontal_splitter->widget(2), window.metadata_scroll_area);
+        QCOMPARE(access(window).horizontal_splitter()->orientation(), Qt::Horizontal);
+        QCOMPARE(access(window).horizontal_splitter()->handleWidth(), 5);
+        QCOMPARE(access(window).horizontal_splitter()->count(), 3);
+        QCOMPARE(access(window).horizontal_splitter()->widget(0), access(window).side_bar());
+        QCOMPARE(access(window).horizontal_splitter()->widget(1), access(window).current_pane_view());
+        QCOMPARE(access(window).horizontal_splitter()->widget(2), access(window).metadata_scroll_area());
 
-        QCOMPARE(window.metadata_scroll_area->widget(), window.file_metadata_widget);
-        QCOMPARE(window.metadata_scroll_area->frameShape(), QFrame::NoFrame);
-        QCOMPARE(window.metadata_scroll_area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(window.file_metadata_widget->maximumHeight(), 10000);
+        QCOMPARE(access(window).metadata_scroll_area()->widget(), access(window).file_metadata_widget());
+        QCOMPARE(access(window).metadata_scroll_area()->frameShape(), QFrame::NoFrame);
+        QCOMPARE(access(window).metadata_scroll_area()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(access(window).file_metadata_widget()->maximumHeight(), 10000);
 
-        QVERIFY(window.find_replace_widget->isHidden());
-        QVERIFY(window.find_results_widget->isHidden());
+        QVERIFY(access(window).find_replace_widget()->isHidden());
+        QVERIFY(access(window).find_results_widget()->isHidden());
 
-        QCOMPARE(window.pane_views.size(), std::size_t(1));
-        QCOMPARE(window.pane_views.front(), window.current_pane_view);
-        QCOMPARE(window.current_tab_bar, window.current_pane_view->tab_bar);
-        QCOMPARE(window.current_table_container, window.current_pane_view->table_stack_widget);
-        QCOMPARE(window.current_table_stack, window.current_pane_view->table_stack);
+        QCOMPARE(access(window).pane_views().size(), std::size_t(1));
+        QCOMPARE(access(window).pane_views().front(), access(window).current_pane_view());
+        QCOMPARE(access(window).current_tab_bar(), access(window).current_pane_view()->tab_bar);
+        QCOMPARE(access(window).current_table_container(), access(window).current_pane_view()->table_stack_widget);
+        QCOMPARE(access(window).current_table_stack(), access(window).current_pane_view()->table_stack);
     }
 
     void statusBar()
     {
         MainWindow window;
-        QCOMPARE(window.statusBar(), window.status_bar);
-        QVERIFY(!window.status_bar->isSizeGripEnabled());
-        QCOMPARE(window.status_bar->contentsMargins(), QMargins(10, 0, 10, 0));
+        QCOMPARE(window.statusBar(), access(window).status_bar());
+        QVERIFY(!access(window).status_bar()->isSizeGripEnabled());
+        QCOMPARE(access(window).status_bar()->contentsMargins(), QMargins(10, 0, 10, 0));
 
-        QCOMPARE(window.left_bar_button->objectName(), QStringLiteral("left_bar_button"));
-        QCOMPARE(window.right_bar_button->objectName(), QStringLiteral("right_bar_button"));
-        QCOMPARE(window.left_bar_button->toolTip(), QStringLiteral("Open or Close the Sidebar (%1)")
+        QCOMPARE(access(window).left_bar_button()->objectName(), QStringLiteral("left_bar_button"));
+        QCOMPARE(access(window).right_bar_button()->objectName(), QStringLiteral("right_bar_button"));
+        QCOMPARE(access(window).left_bar_button()->toolTip(), QStringLiteral("Open or Close the Sidebar (%1)")
                                                         .arg(window.commands.toggleShowSideBar.shortcut));
-        QCOMPARE(window.right_bar_button->toolTip(), QStringLiteral("Open or Close File Metadata (%1)")
+        QCOMPARE(access(window).right_bar_button()->toolTip(), QStringLiteral("Open or Close File Metadata (%1)")
                                                          .arg(window.commands.toggleShowFileMetadata.shortcut));
-        for (SideButton* button : {window.left_bar_button, window.right_bar_button}) {
+        for (SideButton* button : {access(window).left_bar_button(), access(window).right_bar_button()}) {
             QVERIFY(button->isFlat());
             QVERIFY(button->isCheckable());
             QCOMPARE(button->size(), QSize(17, 13));
@@ -236,28 +238,30 @@ private slots:
             QCOMPARE(button->focusPolicy(), Qt::ClickFocus);
         }
 
-        const std::vector<QLabel*> right_labels = {window.mode_label, window.encoding_label, window.line_ending_label,
-                                                   window.delimiter_label, window.filters_label};
+        const std::vector<QLabel*> right_labels = {access(window).mode_label(), access(window).encoding_label(),
+                                                   access(window).line_ending_label(), access(window).delimiter_label(),
+                                                   access(window).filters_label()};
         for (QLabel* label : right_labels) {
             QCOMPARE(label->alignment(), Qt::AlignRight);
             QCOMPARE(label->indent(), 30);
         }
-        for (QLabel* label : {window.selection_size_label, window.cell_length_label, window.stats_label}) {
+        for (QLabel* label : {access(window).selection_size_label(), access(window).cell_length_label(),
+                              access(window).stats_label()}) {
             QCOMPARE(label->alignment(), Qt::AlignLeft);
             QCOMPARE(label->indent(), 30);
         }
-        QCOMPARE(window.table_size_label->alignment(), Qt::AlignLeft);
-        QCOMPARE(window.table_size_label->indent(), -1);
-        QCOMPARE(window.table_size_label->font().family(), QStringLiteral("Lucida Sans Unicode"));
-        QCOMPARE(window.table_size_label->font().pointSize(), 10);
+        QCOMPARE(access(window).table_size_label()->alignment(), Qt::AlignLeft);
+        QCOMPARE(access(window).table_size_label()->indent(), -1);
+        QCOMPARE(access(window).table_size_label()->font().family(), QStringLiteral("Lucida Sans Unicode"));
+        QCOMPARE(access(window).table_size_label()->font().pointSize(), 10);
 
         // Left to right, as shown.
-        const std::vector<QWidget*> order = {window.left_bar_button,   window.table_size_label,
-                                             window.selection_size_label, window.cell_length_label,
-                                             window.stats_label,        window.filters_label,
-                                             window.delimiter_label,    window.encoding_label,
-                                             window.line_ending_label,  window.mode_label,
-                                             window.right_bar_button};
+        const std::vector<QWidget*> order = {access(window).left_bar_button(),   access(window).table_size_label(),
+                                             access(window).selection_size_label(), access(window).cell_length_label(),
+                                             access(window).stats_label(),        access(window).filters_label(),
+                                             access(window).delimiter_label(),    access(window).encoding_label(),
+                                             access(window).line_ending_label(),  access(window).mode_label(),
+                                             access(window).right_bar_button()};
         for (QWidget* widget : order) {
             if (auto* label = qobject_cast<QLabel*>(widget))
                 label->setText(QStringLiteral("x"));
@@ -266,8 +270,8 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (std::size_t i = 1; i < order.size(); ++i) {
-            const int left = order[i - 1]->mapTo(window.status_bar, QPoint(0, 0)).x();
-            const int right = order[i]->mapTo(window.status_bar, QPoint(0, 0)).x();
+            const int left = order[i - 1]->mapTo(access(window).status_bar(), QPoint(0, 0)).x();
+            const int right = order[i]->mapTo(access(window).status_bar(), QPoint(0, 0)).x();
             QVERIFY2(left < right, qPrintable(QStringLiteral("widget %1 is not left of widget %2").arg(i - 1).arg(i)));
         }
     }
@@ -296,7 +300,7 @@ private slots:
         TableView* first = addTable(window);
         TableView* second = addTable(window);
         window.setActiveTable(second);
-        emit window.file_metadata_widget->readOnlyChangedSignal(true);
+        emit access(window).file_metadata_widget()->readOnlyChangedSignal(true);
         QVERIFY(second->isReadOnly());
         QVERIFY(!first->isReadOnly());
     }
@@ -332,17 +336,18 @@ private slots:
         QFETCH(int, n);
         QFETCH(int, expected_index);
         MainWindow window;
-        const int before = window.current_tab_bar->count();
+        const int before = access(window).current_tab_bar()->count();
         for (int i = 0; i < 3 - before; ++i)
             addTable(window);
-        QCOMPARE(window.current_tab_bar->count(), 3);
-        TableView* middle = window.current_tab_bar->tableAt(1);
+        QCOMPARE(access(window).current_tab_bar()->count(), 3);
+        TableView* middle = access(window).current_tab_bar()->tableAt(1);
         window.setActiveTable(middle);
-        window.current_tab_bar->selectTable(middle);
+        access(window).current_tab_bar()->selectTable(middle);
         window.switchToTab(n);
-        TableView* expected = expected_index < 0 ? middle : window.current_tab_bar->tableAt(expected_index);
-        QCOMPARE(window.current_table_view, expected);
-        QCOMPARE(window.current_tab_bar->currentIndex(), window.current_tab_bar->getIndexFromTable(expected));
+        TableView* expected = expected_index < 0 ? middle : access(window).current_tab_bar()->tableAt(expected_index);
+        QCOMPARE(access(window).current_table_view(), expected);
+        QCOMPARE(access(window).current_tab_bar()->currentIndex(),
+                 access(window).current_tab_bar()->getIndexFromTable(expected));
     }
 
     void drag_data()
@@ -400,12 +405,12 @@ private slots:
         QFETCH(bool, multi_selection_after);
         MainWindow window;
         window.setActiveTable(addTable(window));
-        window.window_context = Context(context);
+        access(window).window_context() = Context(context);
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &key);
         // The base class ignores the key and lets it travel on.
         QCOMPARE(key.isAccepted(), handled);
-        QCOMPARE(WindowTest::has(window.window_context, Context::MULTI_SELECTION), multi_selection_after);
+        QCOMPARE(WindowTest::has(access(window).window_context(), Context::MULTI_SELECTION), multi_selection_after);
     }
 
     void escapeWhileEditingKeepsTheTypedText()
@@ -417,14 +422,14 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         table->startEditing(true, true);
-        QVERIFY(WindowTest::has(window.window_context, Context::CELL_EDITING));
+        QVERIFY(WindowTest::has(access(window).window_context(), Context::CELL_EDITING));
         QWidget* editor = QApplication::focusWidget();
         QVERIFY(editor);
         QVERIFY(editor != table);
         QTest::keyClicks(editor, QStringLiteral("typed"));
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &key);
-        QVERIFY(!WindowTest::has(window.window_context, Context::CELL_EDITING));
+        QVERIFY(!WindowTest::has(access(window).window_context(), Context::CELL_EDITING));
         const Range main_cell = table->getModel()->mainCell;
         QCOMPARE(table->getModel()->index(main_cell.row, main_cell.col).data(Qt::EditRole).toString(),
                  QStringLiteral("typed"));
@@ -439,7 +444,7 @@ private slots:
         TableView* last_clean = addTable(window);
         edited->getUndoStack()->push(new QUndoCommand(QStringLiteral("edit")));
         window.setActiveTable(last_clean);
-        const int before = window.current_pane_view->getNumTables();
+        const int before = access(window).current_pane_view()->getNumTables();
         QCOMPARE(before, 3);
 
         int questions = 0;
@@ -459,10 +464,10 @@ private slots:
         QVERIFY(!close.isAccepted());
         QCOMPARE(closed_spy.count(), 0);
         QCOMPARE(questions, 1);
-        QVERIFY(window.current_pane_view->getTableIndex(edited) >= 0);
-        QCOMPARE(window.current_table_view, edited);
+        QVERIFY(access(window).current_pane_view()->getTableIndex(edited) >= 0);
+        QCOMPARE(access(window).current_table_view(), edited);
         // Tables closed before the refusal stay closed.
-        QVERIFY(window.current_pane_view->getNumTables() < before);
+        QVERIFY(access(window).current_pane_view()->getNumTables() < before);
     }
 
     void closeWithEveryTableClean()
@@ -483,8 +488,9 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.resize(800, 900);
-        QTRY_COMPARE(window.find_results_widget->maximumHeight(), window.vertical_splitter->height() / 2);
-        QVERIFY(window.vertical_splitter->height() > 0);
+        QTRY_COMPARE(access(window).find_results_widget()->maximumHeight(),
+                     access(window).vertical_splitter()->height() / 2);
+        QVERIFY(access(window).vertical_splitter()->height() > 0);
     }
 
     void activationEmitsFocusSignalAndFocusesTheTable()
@@ -495,8 +501,8 @@ private slots:
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.find_replace_widget->clearFocus();
-        window.left_bar_button->setFocus();
+        access(window).find_replace_widget()->clearFocus();
+        access(window).left_bar_button()->setFocus();
         QSignalSpy focus_spy(&window, &MainWindow::mainWindowFocusChangedSignal);
         QEvent activation(QEvent::ActivationChange);
         QCoreApplication::sendEvent(&window, &activation);
@@ -511,8 +517,8 @@ private slots:
         MainWindow window;
         TableView* table = addTable(window);
         window.setActiveTable(table);
-        auto* find_field = new QLineEdit(window.find_replace_widget);
-        window.find_replace_widget->show();
+        auto* find_field = new QLineEdit(access(window).find_replace_widget());
+        access(window).find_replace_widget()->show();
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -552,7 +558,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QTRY_VERIFY(!window.isActiveWindow());
         QTRY_VERIFY(!model->isMousePressed());
-        QCOMPARE(model->pendingAnchorCorner.row, -1);
+        QCOMPARE(access(*model).pendingAnchorCorner().row, -1);
         QVERIFY(model->isCellSelected(3, 2));
         // Losing the activation is not a focus change to report.
         QCOMPARE(focus_spy.count(), 0);

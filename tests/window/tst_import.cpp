@@ -12,6 +12,7 @@
 #include "importwindow.h"
 #include "msgbox.h"
 #include "testutil.h"
+#include "windowtestaccess.h"
 #include "windowtestutil.h"
 
 class TestImport : public QObject {
@@ -58,7 +59,7 @@ private slots:
         QString const b = file(QStringLiteral("b.xml"), "<r><x>1</x></r>");
 
         window->importFile(a);
-        QPointer<ImportWindow> const import = window->import_window;
+        QPointer<ImportWindow> const import = access(*window).import_window();
         QVERIFY(import);
         QVERIFY(import->isVisible());
         QCOMPARE(import->windowModality(), Qt::WindowModal);
@@ -73,7 +74,7 @@ private slots:
         QVERIFY(!import->getPreserveStructure());
 
         window->importFile(b);
-        QCOMPARE(window->import_window, import.data());
+        QCOMPARE(access(*window).import_window(), import.data());
         QCOMPARE(import->tabWidget()->count(), 2);
         QCOMPARE(import->tabAt(1)->getFile().source, b);
 
@@ -82,16 +83,16 @@ private slots:
         import->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(import.isNull());
-        QVERIFY(!window->import_window);
+        QVERIFY(!access(*window).import_window());
         QVERIFY(config.written.empty());
         QVERIFY(window->commandImport());
-        QVERIFY(window->import_window);
+        QVERIFY(access(*window).import_window());
     }
 
     void cancelKeepsTheOptions()
     {
         window->openImportWindow();
-        ImportWindow* import = window->import_window;
+        ImportWindow* import = access(*window).import_window();
         ExtensionData options(QStringLiteral("psv"), QStringLiteral("|"), QStringLiteral("|"));
         options.line_ending = LineEndingType::WINDOWS;
         import->setDefaultOptions(options, false, true, false);
@@ -124,7 +125,7 @@ private slots:
         answer = QStringLiteral("&Import");
         window->openFiles({json});
         answer.clear();
-        QPointer<ImportWindow> const import = window->import_window;
+        QPointer<ImportWindow> const import = access(*window).import_window();
         QVERIFY(import);
         QCOMPARE(import->tabWidget()->count(), 1);
 
@@ -132,7 +133,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(import.isNull());
         QVERIFY(QFileInfo::exists(output));
-        TableView* table = window->current_pane_view->getTableView(output);
+        TableView* table = access(*window).current_pane_view()->getTableView(output);
         QCOMPARE(table != nullptr, openAfter);
         if (table) {
             QTRY_VERIFY(table->model()->rowCount() >= 3);

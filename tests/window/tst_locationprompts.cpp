@@ -7,7 +7,9 @@
 
 #include "filterdata.h"
 #include "launcher.h"
+#include "modeltestaccess.h"
 #include "prompttestutil.h"
+#include "windowtestaccess.h"
 #include "windowtestutil.h"
 
 // The prompts that ask for a place in the table: how each reads a typed
@@ -56,12 +58,12 @@ struct LocationPromptsFixture {
     }
     QString feedback() const
     {
-        return window.launcher && window.launcher->getEntryFeedbackLabel()
-            ? window.launcher->getEntryFeedbackLabel()->text()
+        return access(window).launcher() && access(window).launcher()->getEntryFeedbackLabel()
+            ? access(window).launcher()->getEntryFeedbackLabel()->text()
             : QStringLiteral("(no line)");
     }
-    void type(QString const& text) { QTest::keyClicks(window.launcher->getPromptEditor(), text); }
-    void enter() { QTest::keyClick(window.launcher->getPromptEditor(), Qt::Key_Return); }
+    void type(QString const& text) { QTest::keyClicks(access(window).launcher()->getPromptEditor(), text); }
+    void enter() { QTest::keyClick(access(window).launcher()->getPromptEditor(), Qt::Key_Return); }
     QString cellText(int row, int col) const { return model->data(model->index(row, col)).toString(); }
 
     MainWindow window;
@@ -181,7 +183,7 @@ void TestLocationPrompts::goToCell()
 
     QVERIFY(f.window.onGoToCellPrompt());
     QCOMPARE(f.feedback(), QStringLiteral("(No cell selected)"));
-    QVERIFY(f.model->highlighted_ranges.empty());
+    QVERIFY(access(*f.model).highlighted_ranges().empty());
     f.type(text);
     QCOMPARE(f.feedback(), feedback);
     RangeVector const shown = f.table->getCellBorderRanges();
@@ -195,7 +197,7 @@ void TestLocationPrompts::goToCell()
     f.enter();
     QCOMPARE(f.model->mainCell.row, row);
     QCOMPARE(f.model->mainCell.col, col);
-    QVERIFY(f.model->highlighted_ranges.empty());
+    QVERIFY(access(*f.model).highlighted_ranges().empty());
     QVERIFY(f.table->getCellBorderRanges().empty());
 }
 
@@ -283,7 +285,7 @@ void TestLocationPrompts::selectToCell()
     }
 
     f.enter();
-    QVERIFY(f.model->highlighted_ranges.empty());
+    QVERIFY(access(*f.model).highlighted_ranges().empty());
     QCOMPARE(f.model->mainCell.row, 2);
     QCOMPARE(f.model->mainCell.col, 1);
     for (int row = 0; row <= bottom + 1; ++row) {
@@ -347,7 +349,7 @@ void TestLocationPrompts::moveAndDuplicateFallBack()
     QVERIFY(pose(f.window, prompt));
     f.type(text);
     f.enter();
-    QVERIFY(f.model->highlighted_ranges.empty());
+    QVERIFY(access(*f.model).highlighted_ranges().empty());
     QCOMPARE(f.cellText(row, col), moved);
     QCOMPARE(f.cellText(2, 1), prompt == MOVE ? QString() : moved);
     QCOMPARE(f.table->getUndoStack()->count(), undo_steps + 1);
@@ -478,9 +480,9 @@ void TestLocationPrompts::promptTexts()
     QVERIFY(f.exposed);
     f.setLetters(letters);
     QVERIFY(pose(f.window, prompt));
-    QCOMPARE(f.window.launcher->getTitleLabel()->text(), title);
+    QCOMPARE(access(f.window).launcher()->getTitleLabel()->text(), title);
     // The launcher re-colours the bold tags; compare without them.
-    QString shown = f.window.launcher->getDescriptionLabel()->text();
+    QString shown = access(f.window).launcher()->getDescriptionLabel()->text();
     shown.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
     QString expected = description;
     expected.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
@@ -524,7 +526,7 @@ void TestLocationPrompts::rowLine()
     f.table->setFirstRowIndex(first_row_index, false);
     f.setMainCell(8, 0);
     QVERIFY(f.window.onMoveRowContentsToPrompt());
-    QCOMPARE(f.window.launcher->getTitleLabel()->text(), QStringLiteral("Move Above Row:"));
+    QCOMPARE(access(f.window).launcher()->getTitleLabel()->text(), QStringLiteral("Move Above Row:"));
     QVERIFY(f.table->getRowLineHighlightIndexes().empty());
     f.type(text);
     QCOMPARE(f.feedback(), feedback);
@@ -565,7 +567,7 @@ void TestLocationPrompts::colLine()
     f.setLetters(letters);
     f.setMainCell(0, 8);
     QVERIFY(f.window.onMoveColContentsToPrompt());
-    QCOMPARE(f.window.launcher->getTitleLabel()->text(), QStringLiteral("Move to the Left of Column:"));
+    QCOMPARE(access(f.window).launcher()->getTitleLabel()->text(), QStringLiteral("Move to the Left of Column:"));
     f.type(text);
     QCOMPARE(f.feedback(), feedback);
     QCOMPARE(f.table->getColLineHighlightIndexes(), line < 0 ? std::vector<int> {} : std::vector<int> {line});
@@ -590,11 +592,11 @@ void TestLocationPrompts::closingWithoutAnswerClearsAndScrollsBack()
     QVERIFY(f.window.onGoToCellPrompt());
     f.type(QStringLiteral("r900 c3"));
     QCOMPARE(f.feedback(), QStringLiteral("Row 900, Column 3"));
-    QVERIFY(!f.model->highlighted_ranges.empty());
+    QVERIFY(!access(*f.model).highlighted_ranges().empty());
     QVERIFY(bar->value() != start);
 
     QVERIFY(f.window.closeLauncher());
-    QVERIFY(f.model->highlighted_ranges.empty());
+    QVERIFY(access(*f.model).highlighted_ranges().empty());
     QVERIFY(f.table->getCellBorderRanges().empty());
     QCOMPARE(bar->value(), start);
     QCOMPARE(f.model->mainCell.row, 0);

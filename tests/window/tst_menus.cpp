@@ -4,6 +4,7 @@
 #include <QtWidgets/QMenuBar>
 
 #include "windowtestutil.h"
+#include "windowtestaccess.h"
 
 namespace {
 
@@ -49,13 +50,13 @@ private slots:
             titles << action->text();
         QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Data", "&Selection", "Fi&nd", "&View", "&Tools", "&Go To",
                                       "&Preferences", "Contact &Us", "&Help"}));
-        for (QMenu* menu : {window.file_menu, window.help_menu}) {
+        for (QMenu* menu : {access(window).file_menu(), access(window).help_menu()}) {
             QCOMPARE(menu->font().family(), QStringLiteral("Lucida Sans Unicode"));
             QCOMPARE(menu->font().pointSize(), 10);
         }
-        QCOMPARE(window.reload_menu->parent(), window.file_menu);
-        QCOMPARE(window.headers_menu->title(), QStringLiteral("&Headers"));
-        QCOMPARE(window.headers_menu->parent(), window.view_menu);
+        QCOMPARE(access(window).reload_menu()->parent(), access(window).file_menu());
+        QCOMPARE(access(window).headers_menu()->title(), QStringLiteral("&Headers"));
+        QCOMPARE(access(window).headers_menu()->parent(), access(window).view_menu());
     }
 
     // Each command with a menu is there once, under its own path; the others
@@ -87,16 +88,16 @@ private slots:
     {
         MainWindow window;
         QStringList help;
-        for (QAction* action : window.help_menu->actions())
+        for (QAction* action : access(window).help_menu()->actions())
             help << (action->isSeparator() ? QStringLiteral("-") : plainTitle(action->text()));
         QCOMPARE(help, (QStringList{"Documentation", "Open Tutorial", "Restore Tutorial to Default", "-", "About",
                                     "Check for Updates", "View Changelog"}));
-        const QList<QAction*> file = window.file_menu->actions();
-        QCOMPARE(file.at(4)->menu(), window.recent_files_menu);
+        const QList<QAction*> file = access(window).file_menu()->actions();
+        QCOMPARE(file.at(4)->menu(), access(window).recent_files_menu());
         QCOMPARE(file.at(5)->isSeparator(), true);
         QCOMPARE(file.last(), window.commands.exit.action);
         QStringList data_submenus;
-        for (QAction* action : window.data_menu->actions()) {
+        for (QAction* action : access(window).data_menu()->actions()) {
             if (action->menu())
                 data_submenus << action->menu()->title();
         }
@@ -108,23 +109,24 @@ private slots:
     void rebuild()
     {
         MainWindow window;
-        QPointer<QMenu> old_file_menu = window.file_menu;
+        QPointer<QMenu> old_file_menu = access(window).file_menu();
         const int window_actions = window.actions().size();
         const int menus = window.menuBar()->findChildren<QMenu*>().size();
         QCOMPARE(menus, 31);
-        window.recent_files_menu->addAction(QStringLiteral("/tmp/a.csv"));
-        QPointer<QMenu> old_recent = window.recent_files_menu;
+        access(window).recent_files_menu()->addAction(QStringLiteral("/tmp/a.csv"));
+        QPointer<QMenu> old_recent = access(window).recent_files_menu();
 
         window.commands.newFile.action->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F12")));
         window.setupMenus();
         QVERIFY(old_file_menu.isNull()); // deleted, not merely replaced: a new menu may reuse its address
         QVERIFY(old_recent.isNull());
-        QVERIFY(window.recent_files_menu->actions().isEmpty());
+        QVERIFY(access(window).recent_files_menu()->actions().isEmpty());
         QCOMPARE(window.menuBar()->findChildren<QMenu*>().size(), 31);
         QCOMPARE(window.actions().size(), window_actions);
         // The same action objects, with their shortcuts.
-        QCOMPARE(window.file_menu->actions().first(), window.commands.newFile.action);
-        QCOMPARE(window.file_menu->actions().first()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F12")));
+        QCOMPARE(access(window).file_menu()->actions().first(), window.commands.newFile.action);
+        QCOMPARE(access(window).file_menu()->actions().first()->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+Shift+F12")));
         QCOMPARE(menuActions(window).size(), int(window.commands.command_list.size()) - 14);
     }
 

@@ -10,7 +10,9 @@
 
 #include "filemetadatawidget.h"
 #include "inputdialog.h"
+#include "modeltestaccess.h"
 #include "savetestutil.h"
+#include "windowtestaccess.h"
 #include "windowtestutil.h"
 
 using namespace SaveTest;
@@ -33,7 +35,7 @@ private slots:
 private:
     QString path(QString const& name) const { return dir->filePath(name); }
     TableView* open(QString const& name, QByteArray const& bytes);
-    void clickRename() { window->file_metadata_widget->findChild<QPushButton*>("renameButton")->click(); }
+    void clickRename() { access(*window).file_metadata_widget()->findChild<QPushButton*>("renameButton")->click(); }
 
     std::unique_ptr<QTemporaryDir> dir;
     QPointer<MainWindow> window;
@@ -58,7 +60,7 @@ TableView* TestMetadataPanel::open(QString const& name, QByteArray const& bytes)
 {
     if (!writeFile(path(name), bytes) || !window->openFiles({path(name)}))
         return nullptr;
-    return window->current_table_view;
+    return access(*window).current_table_view();
 }
 
 void TestMetadataPanel::switchingTablesSendsNothing()
@@ -66,7 +68,7 @@ void TestMetadataPanel::switchingTablesSendsNothing()
     TableView* plain = open(QStringLiteral("plain.csv"), "a,b\n1,2\n");
     TableView* tabbed = open(QStringLiteral("tabbed.tsv"), "a\tb\n1\t2\n");
     QVERIFY(plain && tabbed);
-    FileMetadataWidget* panel = window->file_metadata_widget;
+    FileMetadataWidget* panel = access(*window).file_metadata_widget();
     QComboBox* save_delimiter = panel->findChild<QComboBox*>("saveDelimiterCombo");
     QLabel* name = panel->findChild<QLabel*>("fileNameLabel");
 
@@ -79,13 +81,13 @@ void TestMetadataPanel::switchingTablesSendsNothing()
     // No save parameter went to either table: no undo step, no change.
     QVERIFY(plain->getUndoStack()->isClean() && plain->getUndoStack()->count() == 0);
     QVERIFY(tabbed->getUndoStack()->isClean() && tabbed->getUndoStack()->count() == 0);
-    QCOMPARE(plain->getModel()->saveDelimiter, QStringLiteral(","));
-    QCOMPARE(tabbed->getModel()->saveDelimiter, QStringLiteral("\t"));
+    QCOMPARE(access(*plain->getModel()).saveDelimiter(), QStringLiteral(","));
+    QCOMPARE(access(*tabbed->getModel()).saveDelimiter(), QStringLiteral("\t"));
 
     // A change by the user goes to the active table only.
     save_delimiter->setCurrentText(QStringLiteral(";"));
-    QCOMPARE(tabbed->getModel()->saveDelimiter, QStringLiteral(";"));
-    QCOMPARE(plain->getModel()->saveDelimiter, QStringLiteral(","));
+    QCOMPARE(access(*tabbed->getModel()).saveDelimiter(), QStringLiteral(";"));
+    QCOMPARE(access(*plain->getModel()).saveDelimiter(), QStringLiteral(","));
 }
 
 void TestMetadataPanel::renameOverwritesThroughTheWindow()
@@ -104,7 +106,8 @@ void TestMetadataPanel::renameOverwritesThroughTheWindow()
     QVERIFY(!QFile::exists(path("a.csv")));
     QCOMPARE(readFile(path("b.csv")), QByteArray("mine\n"));
     QCOMPARE(MainWindow::filepathOfTable(table), path("b.csv"));
-    QCOMPARE(window->file_metadata_widget->findChild<QLabel*>("fileNameLabel")->text(), QStringLiteral("b.csv"));
+    QCOMPARE(access(*window).file_metadata_widget()->findChild<QLabel*>("fileNameLabel")->text(),
+             QStringLiteral("b.csv"));
 }
 
 void TestMetadataPanel::failedRenameIsReported()

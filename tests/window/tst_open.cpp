@@ -25,6 +25,7 @@
 #include "tablemodel.h"
 #include "tableview.h"
 #include "testutil.h"
+#include "windowtestaccess.h"
 
 namespace {
 
@@ -97,9 +98,9 @@ private:
         return TestUtil::writeFile(path, content) ? path : QString();
     }
 
-    TableView* tableOf(QString const& path) const { return window->current_pane_view->getTableView(path); }
-    int tableCount() const { return window->current_pane_view->getNumTables(); }
-    TableView* active() const { return window->current_pane_view->activeTable(); }
+    TableView* tableOf(QString const& path) const { return access(*window).current_pane_view()->getTableView(path); }
+    int tableCount() const { return access(*window).current_pane_view()->getNumTables(); }
+    TableView* active() const { return access(*window).current_pane_view()->activeTable(); }
 
     // A drag that enters the window and is dropped on it, as the platform
     // delivers one: the drop goes to the widget that took the drag.
@@ -113,7 +114,7 @@ private:
 
     void waitForLoads()
     {
-        for (TableView* view : window->current_pane_view->getTableViews())
+        for (TableView* view : access(*window).current_pane_view()->getTableViews())
             QTRY_VERIFY_WITH_TIMEOUT(!view->isLoading(), 10000);
     }
 
@@ -226,9 +227,9 @@ private slots:
         window->setFileSizeSource([size](QString const&) { return size; });
         // A reload over unsaved edits that the user confirmed: its end drops
         // the undo history and both marks.
-        window->reloading_filepaths.insert(path);
-        window->changes_during_reload.insert(path);
-        QSignalSpy finished(window->current_pane_view, &PaneView::loadFinishedSignal);
+        access(*window).reloading_filepaths().insert(path);
+        access(*window).changes_during_reload().insert(path);
+        QSignalSpy finished(access(*window).current_pane_view(), &PaneView::loadFinishedSignal);
 
         QVERIFY(window->openFiles({path}));
         TableView* view = tableOf(path);
@@ -242,8 +243,8 @@ private slots:
         QCOMPARE(finished.front().front().value<TableView*>(), view);
         QVERIFY(!view->isLoading());
         QCOMPARE(view->getModel()->rowCountModel(), 2);
-        QVERIFY(!window->reloading_filepaths.contains(path));
-        QVERIFY(!window->changes_during_reload.contains(path));
+        QVERIFY(!access(*window).reloading_filepaths().contains(path));
+        QVERIFY(!access(*window).changes_during_reload().contains(path));
     }
 
     // ---- Read-only decisions and preference files -------------------------------------------------
@@ -271,7 +272,7 @@ private slots:
         extensions[0].line_ending = LineEndingType::WINDOWS;
         extensions[0].encoding = EncodingType::UTF_16;
         extensions[0].parsing_standard = ParsingStandard::ALL_QUOTES;
-        window->user_extensions = extensions;
+        access(*window).user_extensions() = extensions;
         // Large enough to be asked about and threaded, were it not a
         // preference file.
         window->setFileSizeSource([](QString const&) { return qint64(300) * 1'048'576; });
@@ -343,7 +344,7 @@ private slots:
         QCOMPARE(asked, QStringList {QStringLiteral("The file was opened read-only because it cannot be written."
                                                    "\n\nFile: %1\nReason: %2").arg(locked, reason)});
         QVERIFY(tableOf(locked)->isReadOnly());
-        QCOMPARE(window->mode_label->text(), QStringLiteral("Read-Only"));
+        QCOMPARE(access(*window).mode_label()->text(), QStringLiteral("Read-Only"));
 
         // Found open: nothing more is said.
         QVERIFY(window->openFiles({locked}));
@@ -352,7 +353,7 @@ private slots:
         QVERIFY(window->openFiles({open}));
         QCOMPARE(asked.size(), 1);
         QVERIFY(!tableOf(open)->isReadOnly());
-        QCOMPARE(window->mode_label->text(), QStringLiteral("Editable"));
+        QCOMPARE(access(*window).mode_label()->text(), QStringLiteral("Editable"));
 
         // Read-only by the user's setting: no notice either.
         QVERIFY(window->closeFile(locked));
@@ -412,7 +413,7 @@ private slots:
         QCOMPARE(tableCount(), 1);
         QVERIFY(!tableOf(path));
         QCOMPARE(active()->getModel()->getTableName(), QStringLiteral("untitled"));
-        QVERIFY(!window->recent_filepaths.contains(normalizeRecentFilepath(path)));
+        QVERIFY(!access(*window).recent_filepaths().contains(normalizeRecentFilepath(path)));
         if (watchdog)
             QVERIFY2(!watchdog->fired(), "the pipe was opened for reading");
     }
@@ -455,7 +456,7 @@ private slots:
         QCOMPARE(tableCount(), 1);
         QVERIFY(!tableOf(path));
         QCOMPARE(active()->getModel()->getTableName(), QStringLiteral("untitled"));
-        QVERIFY(!window->recent_filepaths.contains(normalizeRecentFilepath(path)));
+        QVERIFY(!access(*window).recent_filepaths().contains(normalizeRecentFilepath(path)));
     }
 
     // A path that names no file opens nothing and creates nothing.
@@ -488,7 +489,7 @@ private slots:
         QVERIFY(window->openFiles({a, b, c}));
         QCOMPARE(tableCount(), 3);
         QCOMPARE(active(), first);
-        QCOMPARE(window->current_table_view, first);
+        QCOMPARE(access(*window).current_table_view(), first);
         // Found open: not reloaded, its changes still unsaved.
         QCOMPARE(tableOf(a), first);
         QVERIFY(first->hasUnsavedEdits());
@@ -649,7 +650,7 @@ private slots:
         extensions[4].encoding = EncodingType::UTF_16;
         extensions[5].encoding = EncodingType::UTF_32;
         extensions[6].encoding = EncodingType::ISO_8859_1;
-        window->user_extensions = extensions;
+        access(*window).user_extensions() = extensions;
 
         const QString path = file(name, content);
         QVERIFY(window->openFiles({path}));
@@ -731,17 +732,17 @@ private slots:
         std::vector<ExtensionData> extensions{ExtensionData(QStringLiteral("csv"), QStringLiteral("(auto)"),
             QStringLiteral("(auto)"))};
         extensions[0].line_ending = LineEndingType::RECORD_SEPARATOR;
-        window->user_extensions = extensions;
+        access(*window).user_extensions() = extensions;
 
         QVERIFY(window->commandNewFile());
         TableView* view = active();
         QCOMPARE(tableCount(), 2);
-        QCOMPARE(window->current_table_view, view);
+        QCOMPARE(access(*window).current_table_view(), view);
         QVERIFY(!view->isReadOnly());
         QVERIFY(!view->hasFile());
         QCOMPARE(view->getModel()->getTableName(), QStringLiteral("untitled"));
-        QVERIFY((window->window_context & Context::FILE_BACKED) == Context::NONE);
-        QVERIFY((window->window_context & Context::TABLE) != Context::NONE);
+        QVERIFY((access(*window).window_context() & Context::FILE_BACKED) == Context::NONE);
+        QVERIFY((access(*window).window_context() & Context::TABLE) != Context::NONE);
         // "(auto)" is never a new table's delimiter.
         QCOMPARE(view->getOpenDelimiter(), QStringLiteral(","));
         QCOMPARE(view->getSaveDelimiter(), QStringLiteral(","));

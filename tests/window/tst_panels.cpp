@@ -12,13 +12,14 @@
 #include "sidebar.h"
 #include "windowtestutil.h"
 #include "settingmetatypes.h"
+#include "windowtestaccess.h"
 
 using WindowTest::addTable;
 
 namespace {
 
-int sideBarWidth(MainWindow const& window) { return window.horizontal_splitter->sizes().value(0); }
-int metadataWidth(MainWindow const& window) { return window.horizontal_splitter->sizes().value(2); }
+int sideBarWidth(MainWindow const& window) { return access(window).horizontal_splitter()->sizes().value(0); }
+int metadataWidth(MainWindow const& window) { return access(window).horizontal_splitter()->sizes().value(2); }
 
 bool showWindow(MainWindow& window, int width)
 {
@@ -83,7 +84,7 @@ private slots:
         window.side_bar_width = remembered;
 
         window.showSideBar(show, animate);
-        QVERIFY(waitForAnimation(window.side_bar_animation));
+        QVERIFY(waitForAnimation(access(window).side_bar_animation()));
         QCOMPARE(sideBarWidth(window), expected_width);
         QCOMPARE(window.side_bar_width, expected_remembered);
         QCOMPARE(window.settings.getValueBool(SettingType::SHOW_SIDE_BAR), show);
@@ -103,9 +104,9 @@ private slots:
 
         window.setSidebarWidthSlot(250);
         window.showSideBar(false, true);
-        QVERIFY(waitForAnimation(window.side_bar_animation));
+        QVERIFY(waitForAnimation(access(window).side_bar_animation()));
         window.showSideBar(true, true);
-        QVERIFY(waitForAnimation(window.side_bar_animation));
+        QVERIFY(waitForAnimation(access(window).side_bar_animation()));
         QCOMPARE(sideBarWidth(window), 250);
     }
 
@@ -114,9 +115,9 @@ private slots:
         MainWindow window;
         QVERIFY(showWindow(window, 1200));
         window.showMetadata(true, false);
-        QList<int> const before = window.horizontal_splitter->sizes();
+        QList<int> const before = access(window).horizontal_splitter()->sizes();
         window.setSidebarWidthSlot(before[0] + 60);
-        QList<int> const after = window.horizontal_splitter->sizes();
+        QList<int> const after = access(window).horizontal_splitter()->sizes();
         QCOMPARE(after[0], before[0] + 60);
         QCOMPARE(after[1], before[1] - 60);
         QCOMPARE(after[2], before[2]);
@@ -148,11 +149,11 @@ private slots:
 
         window.showMetadata(false, false);
         QCOMPARE(metadataWidth(window), 0);
-        QCOMPARE(window.metadata_scroll_area->minimumWidth(),
+        QCOMPARE(access(window).metadata_scroll_area()->minimumWidth(),
                  std::max(380,
-                          window.file_metadata_widget->minimumSizeHint().width()
-                              + window.metadata_scroll_area->verticalScrollBar()->sizeHint().width()));
-        QCOMPARE(window.metadata_width, open_width);
+                          access(window).file_metadata_widget()->minimumSizeHint().width()
+                              + access(window).metadata_scroll_area()->verticalScrollBar()->sizeHint().width()));
+        QCOMPARE(access(window).metadata_width(), open_width);
         QVERIFY(!window.settings.getValueBool(SettingType::SHOW_FILE_METADATA));
     }
 
@@ -163,22 +164,22 @@ private slots:
         window.setActiveTable(table);
         QVERIFY(showWindow(window, 1200));
         window.showMetadata(false, false);
-        window.metadata_width = 420;
-        window.file_metadata_widget->table_model = nullptr;
+        access(window).metadata_width() = 420;
+        access(window).file_metadata_widget()->table_model = nullptr;
 
         window.showMetadata(true, true);
         // The panel shows the active table from the start of the animation.
-        QCOMPARE(window.file_metadata_widget->table_model, table->getModel());
-        QCOMPARE(window.metadata_animation->state(), QAbstractAnimation::Running);
-        QCOMPARE(window.metadata_scroll_area->minimumWidth(), 0);
-        QVERIFY(waitForAnimation(window.metadata_animation));
-        QCOMPARE(window.metadata_scroll_area->minimumWidth(),
+        QCOMPARE(access(window).file_metadata_widget()->table_model, table->getModel());
+        QCOMPARE(access(window).metadata_animation()->state(), QAbstractAnimation::Running);
+        QCOMPARE(access(window).metadata_scroll_area()->minimumWidth(), 0);
+        QVERIFY(waitForAnimation(access(window).metadata_animation()));
+        QCOMPARE(access(window).metadata_scroll_area()->minimumWidth(),
                  std::max(380,
-                          window.file_metadata_widget->minimumSizeHint().width()
-                              + window.metadata_scroll_area->verticalScrollBar()->sizeHint().width()));
+                          access(window).file_metadata_widget()->minimumSizeHint().width()
+                              + access(window).metadata_scroll_area()->verticalScrollBar()->sizeHint().width()));
         QCOMPARE(metadataWidth(window), 420);
         // The content is fitted to the panel's final width.
-        QCOMPARE(window.file_metadata_widget->width(), 420);
+        QCOMPARE(access(window).file_metadata_widget()->width(), 420);
     }
 
     void onlyThePaneMetadataHandleRefitsThePanel()
@@ -186,16 +187,16 @@ private slots:
         MainWindow window;
         QVERIFY(showWindow(window, 1200));
         window.showMetadata(true, false);
-        QList<int> sizes = window.horizontal_splitter->sizes();
-        int const fitted = window.file_metadata_widget->width();
+        QList<int> sizes = access(window).horizontal_splitter()->sizes();
+        int const fitted = access(window).file_metadata_widget()->width();
 
         sizes[1] -= 40;
         sizes[2] += 40;
-        window.horizontal_splitter->setSizes(sizes);
-        emit window.horizontal_splitter->splitterMoved(sizes[0] + sizes[1], 1);
-        QCOMPARE(window.file_metadata_widget->width(), fitted);
-        emit window.horizontal_splitter->splitterMoved(sizes[0] + sizes[1], 2);
-        QCOMPARE(window.file_metadata_widget->width(), sizes[2]);
+        access(window).horizontal_splitter()->setSizes(sizes);
+        emit access(window).horizontal_splitter()->splitterMoved(sizes[0] + sizes[1], 1);
+        QCOMPARE(access(window).file_metadata_widget()->width(), fitted);
+        emit access(window).horizontal_splitter()->splitterMoved(sizes[0] + sizes[1], 2);
+        QCOMPARE(access(window).file_metadata_widget()->width(), sizes[2]);
     }
 
     void tabBarHeightRules_data()
@@ -216,18 +217,18 @@ private slots:
 
         MainWindow window;
         QVERIFY(showWindow(window, 1200));
-        window.current_tab_bar->setFixedHeight(measured);
+        access(window).current_tab_bar()->setFixedHeight(measured);
         window.showTabBar(true, false);
-        QCOMPARE(window.current_tab_bar->height(), measured);
-        QCOMPARE(window.tab_bar_height, expected_remembered);
+        QCOMPARE(access(window).current_tab_bar()->height(), measured);
+        QCOMPARE(access(window).tab_bar_height(), expected_remembered);
 
         window.showTabBar(false, true);
-        QVERIFY(waitForAnimation(window.tab_bar_animation));
-        QCOMPARE(window.current_tab_bar->height(), 0);
+        QVERIFY(waitForAnimation(access(window).tab_bar_animation()));
+        QCOMPARE(access(window).current_tab_bar()->height(), 0);
         QVERIFY(!window.settings.getValueBool(SettingType::SHOW_TAB_BAR));
 
         window.showTabBar(true, false);
-        QCOMPARE(window.current_tab_bar->height(), expected_remembered);
+        QCOMPARE(access(window).current_tab_bar()->height(), expected_remembered);
         QVERIFY(window.settings.getValueBool(SettingType::SHOW_TAB_BAR));
     }
 
@@ -274,15 +275,21 @@ private slots:
         QTest::newRow("metadata") << "Toggle Show File Metadata" << SettingType::SHOW_FILE_METADATA
                                   << Extent(metadataWidth);
         QTest::newRow("tab bar") << "Toggle Show Tab Bar" << SettingType::SHOW_TAB_BAR
-                                 << Extent([](MainWindow const& w) { return w.current_tab_bar->height(); });
+                                 << Extent([](MainWindow const& w) { return access(w).current_tab_bar()->height(); });
         QTest::newRow("editor pane") << "Toggle Show Editor Pane" << SettingType::SHOW_EDITOR_PANE
                                      << Extent([](MainWindow const& w) {
-                                            return WindowTest::has(w.window_context, Context::EDITOR_PANE) ? 1 : 0;
+                                            return WindowTest::has(access(w).window_context(), Context::EDITOR_PANE)
+                                                ? 1
+                                                : 0;
                                         });
         QTest::newRow("open files") << "Toggle Show Side Bar Open Files" << SettingType::SHOW_SIDE_BAR_OPEN_FILES
-                                    << Extent([](MainWindow const& w) { return w.side_bar->openFilesVisible() ? 1 : 0; });
+                                    << Extent([](MainWindow const& w) {
+                                           return access(w).side_bar()->openFilesVisible() ? 1 : 0;
+                                       });
         QTest::newRow("folders") << "Toggle Show Side Bar Folders" << SettingType::SHOW_SIDE_BAR_FOLDERS
-                                 << Extent([](MainWindow const& w) { return w.side_bar->foldersVisible() ? 1 : 0; });
+                                 << Extent([](MainWindow const& w) {
+                                        return access(w).side_bar()->foldersVisible() ? 1 : 0;
+                                    });
     }
 
     void toggleCommandsFlipThePanels()
@@ -305,7 +312,8 @@ private slots:
         for (bool expected : {!initially, initially, !initially}) {
             action->trigger();
             QCOMPARE(window.settings.getValueBool(setting), expected);
-            for (QVariantAnimation* a : {window.side_bar_animation, window.metadata_animation, window.tab_bar_animation})
+            for (QVariantAnimation* a : {access(window).side_bar_animation(), access(window).metadata_animation(),
+                                         access(window).tab_bar_animation()})
                 QVERIFY(waitForAnimation(a));
             if (extent)
                 QTRY_COMPARE(extent(window) > 0, expected);
@@ -319,14 +327,14 @@ private slots:
         window.setActiveTable(table);
         QVERIFY(showWindow(window, 900));
         table->startEditing(true, true);
-        QVERIFY(WindowTest::has(window.window_context, Context::CELL_EDITING));
+        QVERIFY(WindowTest::has(access(window).window_context(), Context::CELL_EDITING));
         QWidget* editor = QApplication::focusWidget();
         QVERIFY(editor && editor != table);
         QTest::keyClicks(editor, QStringLiteral("kept"));
 
         window.showEditorPane(true, false);
-        QVERIFY(!WindowTest::has(window.window_context, Context::CELL_EDITING));
-        QVERIFY(WindowTest::has(window.window_context, Context::EDITOR_PANE));
+        QVERIFY(!WindowTest::has(access(window).window_context(), Context::CELL_EDITING));
+        QVERIFY(WindowTest::has(access(window).window_context(), Context::EDITOR_PANE));
         const Range main_cell = table->getModel()->mainCell;
         QCOMPARE(table->getModel()->index(main_cell.row, main_cell.col).data(Qt::EditRole).toString(),
                  QStringLiteral("kept"));
@@ -337,7 +345,7 @@ private slots:
     {
         MainWindow window;
         window.setEditorPaneShowHeight(144);
-        QCOMPARE(window.current_pane_view->editor_pane_show_height, 144);
+        QCOMPARE(access(window).current_pane_view()->editor_pane_show_height, 144);
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QtTest/QtTest>
 
 #include "prompttestutil.h"
+#include "windowtestaccess.h"
 
 // The prompts that move cell data: the format and delimiter of a special
 // paste, the format, delimiter and placement of a parse of the selected
@@ -143,15 +144,15 @@ void TestPastePrompts::parseKeepsTheDelimiterForLaterParses()
     w.answer(QStringLiteral("Delimiter"));
     w.answer(QStringLiteral(";"));
     w.answer(QStringLiteral("Overwrite Existing Data"));
-    QCOMPARE(w.window.parse_table_delimiter, QStringLiteral(";"));
+    QCOMPARE(access(w.window).parse_table_delimiter(), QStringLiteral(";"));
 
     w.select(QStringLiteral("c1.0*"));
     QVERIFY(w.window.commandParseSelectedCellContentsAsTable());
     w.answer(QStringLiteral("Auto-Detect Format"));
     QCOMPARE(w.title(), QStringLiteral("Insert or Overwrite?"));
     w.answer(QStringLiteral("Overwrite Existing Data"));
-    QCOMPARE(w.window.parse_table_format, QStringLiteral("Auto-Detect Format"));
-    QCOMPARE(w.window.parse_table_delimiter, QStringLiteral(";"));
+    QCOMPARE(access(w.window).parse_table_format(), QStringLiteral("Auto-Detect Format"));
+    QCOMPARE(access(w.window).parse_table_delimiter(), QStringLiteral(";"));
     QCOMPARE(w.cells(), QStringLiteral("a|b/x|y"));
 }
 

@@ -15,6 +15,7 @@
 #include "tablemodel.h"
 #include "testutil.h"
 #include "windowtestutil.h"
+#include "windowtestaccess.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ private slots:
         QCOMPARE(window.settings.getValueInt(SettingType::BUFFER_COLUMNS), 2);
         QCOMPARE(window.settings.getValueInt(SettingType::MIN_TABLE_ROWS), 50);
         QCOMPARE(window.settings.getValueInt(SettingType::BUFFER_ROWS), 2);
-        TableModel* model = window.current_table_view->getModel();
+        TableModel* model = access(window).current_table_view()->getModel();
         QCOMPARE(model->columnCount(), 50);
         QCOMPARE(model->rowCount(), 50);
 
@@ -201,18 +202,19 @@ private slots:
         MainWindow window;
         if (!file.isEmpty())
             QVERIFY(TestUtil::writeFile(Utilities::getExtensionsFilepath(), file));
-        window.user_extensions = {ExtensionData(QStringLiteral("old"), QStringLiteral(";"), QStringLiteral(";"))};
+        access(window).user_extensions() = {
+            ExtensionData(QStringLiteral("old"), QStringLiteral(";"), QStringLiteral(";"))};
 
         window.setupExtensions();
 
-        QCOMPARE(describe(window.user_extensions), expected);
+        QCOMPARE(describe(access(window).user_extensions()), expected);
         // The side bar's folder trees list the same extensions.
         QStringList filters;
-        for (ExtensionData const& extension : window.user_extensions) {
+        for (ExtensionData const& extension : access(window).user_extensions()) {
             bool const any = extension.extension.isEmpty() || extension.extension == QStringLiteral("(none)");
             filters << (any ? QStringLiteral("*") : QStringLiteral("*.") + extension.extension);
         }
-        QCOMPARE(window.side_bar->getFilenameFilters(), filters);
+        QCOMPARE(access(window).side_bar()->getFilenameFilters(), filters);
     }
 
     void tsvWithoutRowSavesWithTabs()
@@ -230,7 +232,7 @@ private slots:
     void extensionsWithoutFileAtConstruction()
     {
         MainWindow window;
-        QVERIFY(window.user_extensions.empty());
+        QVERIFY(access(window).user_extensions().empty());
     }
 
     void extensionsOfTheWrittenDefaultFile()
@@ -238,7 +240,7 @@ private slots:
         // The file the program writes itself reads back with its own values.
         PreferenceFiles::makeExtensionsFile();
         MainWindow window;
-        QStringList const list = describe(window.user_extensions);
+        QStringList const list = describe(access(window).user_extensions());
         QCOMPARE(list.size(), 5);
         QCOMPARE(list.first(), QStringLiteral("csv/(auto)/(auto)/1/0/0"));
         QCOMPARE(list.at(1), QStringLiteral("tsv/<tab>/<tab>/1/0/0"));
@@ -297,7 +299,7 @@ private slots:
         QVERIFY(TestUtil::writeFile(Utilities::getExtensionsFilepath(),
                                     "Extension,Delimiter,Line Ending,Encoding,Parsing Standard\n"
                                     "csv,;,Unix,UTF-8,RFC 4180\n"));
-        QPointer<QMenu> file_menu = window.file_menu;
+        QPointer<QMenu> file_menu = access(window).file_menu();
         QSignalSpy themes(&window, &MainWindow::setThemeSignal);
         window.ignore_preference_change = ignore;
 
@@ -306,7 +308,7 @@ private slots:
         bool const settings_read = window.settings.getValueInt(SettingType::TEXT_SIZE) == 19;
         bool const shortcuts_read =
             window.commands.saveFile.action->shortcut() == QKeySequence(QStringLiteral("Ctrl+Alt+S"));
-        bool const extensions_read = !window.user_extensions.empty();
+        bool const extensions_read = !access(window).user_extensions().empty();
         QCOMPARE(settings_read, reloaded == QLatin1String("settings"));
         // A settings reload is applied to the window at once.
         QCOMPARE(themes.count(), settings_read ? 1 : 0);
@@ -333,11 +335,11 @@ private slots:
         QVERIFY(writeTextSize(14));
         MainWindow window;
         QCOMPARE(window.settings.getValueInt(SettingType::TEXT_SIZE), 14);
-        QVERIFY(window.preference_watcher->files().contains(Utilities::getSettingsFilepath()));
+        QVERIFY(access(window).preference_watcher()->files().contains(Utilities::getSettingsFilepath()));
 
         QVERIFY(writeTextSize(15));
         QTRY_COMPARE(window.settings.getValueInt(SettingType::TEXT_SIZE), 15);
-        QTRY_VERIFY(window.preference_watcher->files().contains(Utilities::getSettingsFilepath()));
+        QTRY_VERIFY(access(window).preference_watcher()->files().contains(Utilities::getSettingsFilepath()));
         QVERIFY(writeTextSize(16));
         QTRY_COMPARE(window.settings.getValueInt(SettingType::TEXT_SIZE), 16);
     }

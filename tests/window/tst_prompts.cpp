@@ -9,6 +9,7 @@
 #include "prevoptionwidget.h"
 #include "tablemodel.h"
 #include "windowtestutil.h"
+#include "windowtestaccess.h"
 
 // The protocol of the prompt chains: posing steps in the pane, recording the
 // answered steps above the launcher, going back, replacing a prompt by a new
@@ -53,7 +54,7 @@ public slots:
     bool step3Received(QString answer)
     {
         calls << QStringLiteral("answer 3: ") + answer;
-        window.current_pane_view->clearPrevOptionList();
+        access(window).current_pane_view()->clearPrevOptionList();
         return true;
     }
     void stateReceived(QString answer, int selection_start, int selection_length, int cursor)
@@ -85,14 +86,14 @@ using WindowTest::processDeferredDeletes;
 QStringList rowTitles(MainWindow const& window)
 {
     QStringList titles;
-    for (PrevOptionWidget const* row : window.current_pane_view->getPrevOptions())
+    for (PrevOptionWidget const* row : access(window).current_pane_view()->getPrevOptions())
         titles << row->getTitle() + QStringLiteral(" ") + row->getAnswer();
     return titles;
 }
 
 QString launcherTitle(MainWindow const& window)
 {
-    return window.launcher ? window.launcher->getTitleLabel()->text() : QStringLiteral("(none)");
+    return access(window).launcher() ? access(window).launcher()->getTitleLabel()->text() : QStringLiteral("(none)");
 }
 
 // A shown window with one large table, active.
@@ -124,8 +125,8 @@ private slots:
         QVERIFY(f.ready());
         FakeChain chain(f.window, QStringLiteral("A"));
         QVERIFY(chain.step1());
-        QVERIFY(WindowTest::has(f.window.window_context, Context::LAUNCHER));
-        QCOMPARE(f.window.launcher->parentWidget(), f.window.current_pane_view);
+        QVERIFY(WindowTest::has(access(f.window).window_context(), Context::LAUNCHER));
+        QCOMPARE(access(f.window).launcher()->parentWidget(), access(f.window).current_pane_view());
         answer(f.window, QStringLiteral("one"));
         answer(f.window, QStringLiteral("two"));
 
@@ -134,20 +135,20 @@ private slots:
                                                    chain.title(2) + QStringLiteral(" two")}));
         processDeferredDeletes();
         // The rows stand above the launcher, in order.
-        std::vector<PrevOptionWidget*> const rows = f.window.current_pane_view->getPrevOptions();
+        std::vector<PrevOptionWidget*> const rows = access(f.window).current_pane_view()->getPrevOptions();
         QVERIFY(rows[0]->isVisible() && rows[1]->isVisible());
         QVERIFY(rows[0]->y() < rows[1]->y());
-        QVERIFY(rows[1]->geometry().bottom() < f.window.launcher->y());
+        QVERIFY(rows[1]->geometry().bottom() < access(f.window).launcher()->y());
 
         answer(f.window, QStringLiteral("three"));
         QCOMPARE(chain.calls, (QStringList {QStringLiteral("pose 1"), QStringLiteral("answer 1: one"),
                                             QStringLiteral("pose 2"), QStringLiteral("answer 2: two"),
                                             QStringLiteral("pose 3"), QStringLiteral("answer 3: three")}));
-        QVERIFY(f.window.current_pane_view->getPrevOptions().empty());
+        QVERIFY(access(f.window).current_pane_view()->getPrevOptions().empty());
         processDeferredDeletes();
-        QCOMPARE(f.window.launcher, nullptr);
-        QCOMPARE(f.window.current_pane_view->launcher, nullptr);
-        QVERIFY(!WindowTest::has(f.window.window_context, Context::LAUNCHER));
+        QCOMPARE(access(f.window).launcher(), nullptr);
+        QCOMPARE(access(f.window).current_pane_view()->launcher, nullptr);
+        QVERIFY(!WindowTest::has(access(f.window).window_context(), Context::LAUNCHER));
     }
 
     void escapeAtStepThreeEndsEverything()
@@ -159,9 +160,9 @@ private slots:
         answer(f.window, QStringLiteral("one"));
         answer(f.window, QStringLiteral("two"));
         processDeferredDeletes();
-        QPointer<PrevOptionWidget> first = f.window.current_pane_view->getPrevOptions().at(0);
-        QPointer<PrevOptionWidget> second = f.window.current_pane_view->getPrevOptions().at(1);
-        QPointer<Launcher> third = f.window.launcher;
+        QPointer<PrevOptionWidget> first = access(f.window).current_pane_view()->getPrevOptions().at(0);
+        QPointer<PrevOptionWidget> second = access(f.window).current_pane_view()->getPrevOptions().at(1);
+        QPointer<Launcher> third = access(f.window).launcher();
 
         // What a step with live highlighting leaves on the table, and a
         // scroll away from where the prompt began.
@@ -173,13 +174,13 @@ private slots:
         f.table->verticalScrollBar()->setValue(scroll + 200);
         QVERIFY(f.table->getModel()->cellInHighlightedRange(Range(2, 2, RangeIndexType::MODEL)));
 
-        QVERIFY(WindowTest::has(f.window.window_context, Context::TABLE_FOCUSED));
+        QVERIFY(WindowTest::has(access(f.window).window_context(), Context::TABLE_FOCUSED));
         QTest::keyClick(third->getPromptEditor(), Qt::Key_Escape);
 
-        QVERIFY(f.window.current_pane_view->getPrevOptions().empty());
+        QVERIFY(access(f.window).current_pane_view()->getPrevOptions().empty());
         QTRY_VERIFY(!first && !second && !third);
-        QCOMPARE(f.window.launcher, nullptr);
-        QVERIFY(!WindowTest::has(f.window.window_context, Context::LAUNCHER));
+        QCOMPARE(access(f.window).launcher(), nullptr);
+        QVERIFY(!WindowTest::has(access(f.window).window_context(), Context::LAUNCHER));
         QVERIFY(!f.table->getModel()->cellInHighlightedRange(Range(2, 2, RangeIndexType::MODEL)));
         QVERIFY(f.table->getRowLineHighlightIndexes().empty());
         QVERIFY(f.table->getColLineHighlightIndexes().empty());
@@ -195,10 +196,10 @@ private slots:
         FakeChain chain(f.window, QStringLiteral("A"));
         chain.step1();
         // Without rows, Ctrl+- changes nothing.
-        QPointer<Launcher> step1 = f.window.launcher;
+        QPointer<Launcher> step1 = access(f.window).launcher();
         QTest::keyClick(step1->getPromptEditor(), Qt::Key_Minus, Qt::ControlModifier);
         processDeferredDeletes();
-        QCOMPARE(f.window.launcher, step1.data());
+        QCOMPARE(access(f.window).launcher(), step1.data());
         QCOMPARE(step1->getPromptEditor()->text(), QString());
         QCOMPARE(chain.calls, QStringList {QStringLiteral("pose 1")});
 
@@ -206,27 +207,27 @@ private slots:
         answer(f.window, QStringLiteral("two"));
         processDeferredDeletes();
         // Ctrl+- goes back one step: the second row goes, the first stays.
-        QPointer<PrevOptionWidget> first = f.window.current_pane_view->getPrevOptions().at(0);
-        QPointer<PrevOptionWidget> second = f.window.current_pane_view->getPrevOptions().at(1);
-        QTest::keyClick(f.window.launcher->getPromptEditor(), Qt::Key_Minus, Qt::ControlModifier);
+        QPointer<PrevOptionWidget> first = access(f.window).current_pane_view()->getPrevOptions().at(0);
+        QPointer<PrevOptionWidget> second = access(f.window).current_pane_view()->getPrevOptions().at(1);
+        QTest::keyClick(access(f.window).launcher()->getPromptEditor(), Qt::Key_Minus, Qt::ControlModifier);
         QCOMPARE(launcherTitle(f.window), chain.title(2));
         QCOMPARE(rowTitles(f.window), QStringList {chain.title(1) + QStringLiteral(" one")});
         QTRY_VERIFY(!second);
         QVERIFY(first);
-        QCOMPARE(f.window.launcher->y(), first->geometry().bottom() + 1 + 10);
+        QCOMPARE(access(f.window).launcher()->y(), first->geometry().bottom() + 1 + 10);
 
         // A click on the first row poses step 1 again, with no rows.
         answer(f.window, QStringLiteral("deux"));
         processDeferredDeletes();
         QCOMPARE(rowTitles(f.window), (QStringList {chain.title(1) + QStringLiteral(" one"),
                                                    chain.title(2) + QStringLiteral(" deux")}));
-        second = f.window.current_pane_view->getPrevOptions().at(1);
+        second = access(f.window).current_pane_view()->getPrevOptions().at(1);
         QTest::mousePress(first.data(), Qt::LeftButton);
         QCOMPARE(launcherTitle(f.window), chain.title(1));
-        QVERIFY(f.window.current_pane_view->getPrevOptions().empty());
+        QVERIFY(access(f.window).current_pane_view()->getPrevOptions().empty());
         QTRY_VERIFY(!first && !second);
         QCOMPARE(chain.calls.last(), QStringLiteral("pose 1"));
-        QVERIFY(WindowTest::has(f.window.window_context, Context::LAUNCHER));
+        QVERIFY(WindowTest::has(access(f.window).window_context(), Context::LAUNCHER));
     }
 
     void aSecondCommandReplacesTheFirst()
@@ -236,11 +237,11 @@ private slots:
         FakeChain first_chain(f.window, QStringLiteral("A"));
         FakeChain second_chain(f.window, QStringLiteral("B"));
         first_chain.step1();
-        QPointer<Launcher> first = f.window.launcher;
+        QPointer<Launcher> first = access(f.window).launcher();
         second_chain.step1();
-        QPointer<Launcher> second = f.window.launcher;
+        QPointer<Launcher> second = access(f.window).launcher();
         QVERIFY(first != second);
-        QCOMPARE(f.window.current_pane_view->launcher, second.data());
+        QCOMPARE(access(f.window).current_pane_view()->launcher, second.data());
 
         answer(f.window, QStringLiteral("x"));
         QCOMPARE(first_chain.calls, QStringList {QStringLiteral("pose 1")});
@@ -250,11 +251,11 @@ private slots:
         QCOMPARE(launcherTitle(f.window), second_chain.title(2));
 
         // Escape, and the window is back to no launcher.
-        QTest::keyClick(f.window.launcher->getPromptEditor(), Qt::Key_Escape);
+        QTest::keyClick(access(f.window).launcher()->getPromptEditor(), Qt::Key_Escape);
         processDeferredDeletes();
-        QCOMPARE(f.window.launcher, nullptr);
-        QVERIFY(!WindowTest::has(f.window.window_context, Context::LAUNCHER));
-        QVERIFY(f.window.current_pane_view->getPrevOptions().empty());
+        QCOMPARE(access(f.window).launcher(), nullptr);
+        QVERIFY(!WindowTest::has(access(f.window).window_context(), Context::LAUNCHER));
+        QVERIFY(access(f.window).current_pane_view()->getPrevOptions().empty());
     }
 
     void stepThatStaysOpen()
@@ -264,14 +265,14 @@ private slots:
         FakeChain chain(f.window, QStringLiteral("A"));
         chain.keep_open = true;
         chain.step3();
-        QPointer<Launcher> launcher = f.window.launcher;
+        QPointer<Launcher> launcher = access(f.window).launcher();
         launcher->setEditorText(QStringLiteral("hello world"));
         launcher->setEditorSelection(6, 5);
         QTest::keyClick(launcher->getPromptEditor(), Qt::Key_Return);
         processDeferredDeletes();
         QVERIFY(launcher);
-        QCOMPARE(f.window.launcher, launcher.data());
-        QVERIFY(WindowTest::has(f.window.window_context, Context::LAUNCHER));
+        QCOMPARE(access(f.window).launcher(), launcher.data());
+        QVERIFY(WindowTest::has(access(f.window).window_context(), Context::LAUNCHER));
         QCOMPARE(chain.calls, (QStringList {QStringLiteral("pose 3"), QStringLiteral("answer 3: hello world"),
                                             QStringLiteral("state: hello world 6 5 11")}));
         QVERIFY(f.window.closeLauncher());
@@ -286,7 +287,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         FakeChain chain(f.window, QStringLiteral("A"));
         chain.step1();
-        QLineEdit* editor = f.window.launcher->getPromptEditor();
+        QLineEdit* editor = access(f.window).launcher()->getPromptEditor();
         QTRY_VERIFY(editor->hasFocus());
 
         // Activating the window again.
@@ -299,7 +300,7 @@ private slots:
         // Focusing the pane.
         f.table->setFocus(Qt::OtherFocusReason);
         QVERIFY(!editor->hasFocus());
-        f.window.current_pane_view->setFocus(Qt::OtherFocusReason);
+        access(f.window).current_pane_view()->setFocus(Qt::OtherFocusReason);
         QVERIFY(editor->hasFocus());
 
         // Once the launcher is gone the table has the focus again.

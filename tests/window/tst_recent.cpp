@@ -10,6 +10,7 @@
 #include "configrecorder.h"
 #include "msgbox.h"
 #include "windowtestutil.h"
+#include "windowtestaccess.h"
 
 namespace {
 
@@ -92,14 +93,14 @@ private slots:
         window.addFilepathToRecentFilepaths(a);
         window.addFilepathToRecentFilepaths(b);
         window.addFilepathToRecentFilepaths(root + QStringLiteral("/sub/../a.csv"));
-        QCOMPARE(window.recent_filepaths, QStringList({a, b}));
-        QCOMPARE(menuTexts(window.recent_files_menu), QStringList({a, b}));
+        QCOMPARE(access(window).recent_filepaths(), QStringList({a, b}));
+        QCOMPARE(menuTexts(access(window).recent_files_menu()), QStringList({a, b}));
         QCOMPARE(config.written.size(), 3u);
         QCOMPARE(config.written.back().recent_filepath_list, QStringList({a, b}));
 
         // Blank paths change nothing and write nothing.
         window.addFilepathToRecentFilepaths(QStringLiteral("  "));
-        QCOMPARE(window.recent_filepaths.size(), 2);
+        QCOMPARE(access(window).recent_filepaths().size(), 2);
         QCOMPARE(config.written.size(), 3u);
     }
 
@@ -124,8 +125,8 @@ private slots:
         const QString other = root + QStringLiteral("/b.csv");
         window.setRecentFiles({fill(stored), other});
         window.removeFilepathFromRecentFilepaths(fill(removed));
-        QCOMPARE(window.recent_filepaths, QStringList({other}));
-        QCOMPARE(menuTexts(window.recent_files_menu), QStringList({other}));
+        QCOMPARE(access(window).recent_filepaths(), QStringList({other}));
+        QCOMPARE(menuTexts(access(window).recent_files_menu()), QStringList({other}));
         QCOMPARE(config.written.size(), 1u);
     }
 
@@ -133,7 +134,7 @@ private slots:
     {
         MainWindow window;
         window.addFilepathToRecentFilepaths(root + QStringLiteral("/link.csv"));
-        QCOMPARE(window.recent_filepaths, QStringList({root + QStringLiteral("/a.csv")}));
+        QCOMPARE(access(window).recent_filepaths(), QStringList({root + QStringLiteral("/a.csv")}));
     }
 
     void menuShowsTheFirst25()
@@ -142,8 +143,8 @@ private slots:
         ConfigRecorder config(window);
         const QStringList paths = numberedPaths(26);
         window.setRecentFiles(paths);
-        QCOMPARE(window.recent_filepaths, paths);
-        QCOMPARE(menuTexts(window.recent_files_menu), paths.first(25));
+        QCOMPARE(access(window).recent_filepaths(), paths);
+        QCOMPARE(menuTexts(access(window).recent_files_menu()), paths.first(25));
         // A list from the configuration is not written back.
         QVERIFY(config.written.empty());
 
@@ -158,7 +159,7 @@ private slots:
         MainWindow window;
         ConfigRecorder config(window);
         window.setRecentFiles({"/x/a.csv", "", "  ", "/x/b.csv", "/x/a.csv", "\t", "/x/B.csv"});
-        QCOMPARE(window.recent_filepaths, QStringList({"/x/a.csv", "/x/b.csv", "/x/B.csv"}));
+        QCOMPARE(access(window).recent_filepaths(), QStringList({"/x/a.csv", "/x/b.csv", "/x/B.csv"}));
         QVERIFY(config.written.empty());
     }
 
@@ -166,18 +167,18 @@ private slots:
     {
         MainWindow window;
         window.setRecentFiles({});
-        QCOMPARE(menuTexts(window.recent_files_menu), QStringList({QStringLiteral("(none)")}));
+        QCOMPARE(menuTexts(access(window).recent_files_menu()), QStringList({QStringLiteral("(none)")}));
 
         int questions = 0;
         MsgBox::setAnswerer([&questions](MsgBox&) -> QAbstractButton* {
             ++questions;
             return nullptr;
         });
-        const int tables = window.current_pane_view->getNumTables();
-        window.recent_files_menu->actions().first()->trigger();
+        const int tables = access(window).current_pane_view()->getNumTables();
+        access(window).recent_files_menu()->actions().first()->trigger();
         QCOMPARE(questions, 0);
-        QCOMPARE(window.current_pane_view->getNumTables(), tables);
-        QVERIFY(window.recent_filepaths.isEmpty());
+        QCOMPARE(access(window).current_pane_view()->getNumTables(), tables);
+        QVERIFY(access(window).recent_filepaths().isEmpty());
     }
 
     void bumpingMovesTheListButNotTheMenu()
@@ -189,14 +190,14 @@ private slots:
 
         // Beyond the shown entries: the list changes, the menu keeps its order.
         window.bumpUpFileInRecentFilepaths(paths[29]);
-        QCOMPARE(window.recent_filepaths.first(), paths[29]);
-        QCOMPARE(window.recent_filepaths.size(), 40);
-        QCOMPARE(menuTexts(window.recent_files_menu), paths.first(25));
+        QCOMPARE(access(window).recent_filepaths().first(), paths[29]);
+        QCOMPARE(access(window).recent_filepaths().size(), 40);
+        QCOMPARE(menuTexts(access(window).recent_files_menu()), paths.first(25));
 
         // A shown entry moves to the top of the menu too.
         window.bumpUpFileInRecentFilepaths(paths[2]);
-        QCOMPARE(window.recent_filepaths.mid(0, 2), QStringList({paths[2], paths[29]}));
-        const QStringList menu = menuTexts(window.recent_files_menu);
+        QCOMPARE(access(window).recent_filepaths().mid(0, 2), QStringList({paths[2], paths[29]}));
+        const QStringList menu = menuTexts(access(window).recent_files_menu());
         QCOMPARE(menu.size(), 25);
         QCOMPARE(menu.first(), paths[2]);
         QCOMPARE(menu.mid(1, 2), QStringList({paths[0], paths[1]}));
@@ -205,12 +206,12 @@ private slots:
         // An unlisted path is added: menu rebuilt, configuration written.
         const QString a = root + QStringLiteral("/a.csv");
         window.bumpUpFileInRecentFilepaths(a);
-        QCOMPARE(window.recent_filepaths.first(), a);
-        QCOMPARE(menuTexts(window.recent_files_menu).first(), a);
+        QCOMPARE(access(window).recent_filepaths().first(), a);
+        QCOMPARE(menuTexts(access(window).recent_files_menu()).first(), a);
         QCOMPARE(config.written.size(), 1u);
 
         window.bumpUpFileInRecentFilepaths(QString());
-        QCOMPARE(window.recent_filepaths.size(), 41);
+        QCOMPARE(access(window).recent_filepaths().size(), 41);
     }
 
     void rebuiltMenuStaysEmptyUntilTheListChanges()
@@ -219,12 +220,12 @@ private slots:
         const QStringList paths = numberedPaths(3);
         window.setRecentFiles(paths);
         window.setupMenus();
-        QVERIFY(window.recent_files_menu->actions().isEmpty());
+        QVERIFY(access(window).recent_files_menu()->actions().isEmpty());
         window.bumpUpFileInRecentFilepaths(paths[1]);
-        QVERIFY(window.recent_files_menu->actions().isEmpty());
+        QVERIFY(access(window).recent_files_menu()->actions().isEmpty());
 
         window.addFilepathToRecentFilepaths(root + QStringLiteral("/b.csv"));
-        QCOMPARE(window.recent_files_menu->actions().size(), 4);
+        QCOMPARE(access(window).recent_files_menu()->actions().size(), 4);
     }
 
     void missingRecentFileIsReportedAndRemoved()
@@ -246,14 +247,14 @@ private slots:
             buttons = int(box.buttons().size());
             return box.button(QMessageBox::Ok);
         });
-        const int tables = window.current_pane_view->getNumTables();
-        window.recent_files_menu->actions().first()->trigger();
+        const int tables = access(window).current_pane_view()->getNumTables();
+        access(window).recent_files_menu()->actions().first()->trigger();
         QCOMPARE(texts, QStringList({QStringLiteral("This file no longer exists:\n") + gone}));
         QCOMPARE(buttons, 1);
-        QCOMPARE(window.recent_filepaths, QStringList({root + QStringLiteral("/a.csv")}));
-        QCOMPARE(menuTexts(window.recent_files_menu), window.recent_filepaths);
+        QCOMPARE(access(window).recent_filepaths(), QStringList({root + QStringLiteral("/a.csv")}));
+        QCOMPARE(menuTexts(access(window).recent_files_menu()), access(window).recent_filepaths());
         QCOMPARE(config.written.size(), 1u);
-        QCOMPARE(window.current_pane_view->getNumTables(), tables);
+        QCOMPARE(access(window).current_pane_view()->getNumTables(), tables);
 
         // A blank path is no file to report.
         window.handleMissingRecentFile(QStringLiteral(" "));
@@ -267,9 +268,9 @@ private slots:
         const QString b = root + QStringLiteral("/b.csv");
         QVERIFY(window.openFiles({a}));
         QVERIFY(window.openFiles({b}));
-        QCOMPARE(window.recent_filepaths, QStringList({b, a}));
+        QCOMPARE(access(window).recent_filepaths(), QStringList({b, a}));
         window.setActiveTable(window.getTableView(a));
-        QCOMPARE(window.recent_filepaths, QStringList({a, b}));
+        QCOMPARE(access(window).recent_filepaths(), QStringList({a, b}));
     }
 };
 

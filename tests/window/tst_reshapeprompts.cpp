@@ -6,6 +6,7 @@
 #include <QtWidgets/QHeaderView>
 
 #include "prompttestutil.h"
+#include "windowtestaccess.h"
 
 // The one-number prompts of the row and column commands: which counts insert
 // and duplicate (and that a refused count ends the command with a message),
@@ -248,7 +249,7 @@ void TestReshapePrompts::reshape()
 
     QVERIFY(row_wise ? w.window.onReshapeSelectedCellsRowWisePrompt()
                      : w.window.onReshapeSelectedCellsColumnWisePrompt());
-    QCOMPARE(w.window.prompt_num_selected_cells, count);
+    QCOMPARE(access(w.window).prompt_num_selected_cells(), count);
     QCOMPARE(w.title(),
              row_wise ? QStringLiteral("Number of Columns (or Rows - See Examples Below):")
                       : QStringLiteral("Number of Rows (or Columns - See Examples Below):"));
@@ -304,7 +305,7 @@ void TestReshapePrompts::reshapeCountIsExactForLargeSelections()
     QVERIFY(row_wise ? w.window.onReshapeSelectedCellsRowWisePrompt()
                      : w.window.onReshapeSelectedCellsColumnWisePrompt());
     // The count of a selection too large to build here.
-    w.window.prompt_num_selected_cells = count;
+    access(w.window).prompt_num_selected_cells() = count;
     w.type(typed);
     QCOMPARE(w.feedback(), feedback);
 }

@@ -6,8 +6,10 @@
 
 #include "appdata.h"
 #include "launcher.h"
+#include "modeltestaccess.h"
 #include "savetestutil.h"
 #include "slottestutil.h"
+#include "windowtestaccess.h"
 
 using SlotTest::addTableOf;
 using SlotTest::callSlot;
@@ -100,15 +102,15 @@ void TestRowColSlots::withoutTableEverySlotReturnsFalse_data()
 void TestRowColSlots::withoutTableEverySlotReturnsFalse()
 {
     QFETCH(QByteArray, slot);
-    TableView* table = window->current_pane_view->activeTable();
+    TableView* table = access(*window).current_pane_view()->activeTable();
     QVERIFY(table);
-    window->current_pane_view->removeTable(table);
+    access(*window).current_pane_view()->removeTable(table);
     const Settings settings = window->settings;
     bool result = true;
     QVERIFY(QMetaObject::invokeMethod(window, slot.constData(), Qt::DirectConnection, Q_RETURN_ARG(bool, result),
                                       Q_ARG(QString, QString())));
     QVERIFY(!result);
-    QVERIFY(!window->launcher);
+    QVERIFY(!access(*window).launcher());
     QCOMPARE(table->getUndoStack()->count(), 0);
     QCOMPARE(window->settings.getValueBool(SettingType::FREEZE_HEADER_ROWS),
              settings.getValueBool(SettingType::FREEZE_HEADER_ROWS));
@@ -228,11 +230,12 @@ void TestRowColSlots::headersFromMainCell()
     table->setMainCellAsSelection(Range(main_row, main_col, RangeIndexType::MODEL));
     QStringList seen;
     QObject scope;
-    connect(table, &TableView::fileMetadataChangedSignal, &scope,
-            [&] { seen << QStringLiteral("%1 %2").arg(model->numHeaderRows).arg(model->numHeaderCols); });
+    connect(table, &TableView::fileMetadataChangedSignal, &scope, [&] {
+        seen << QStringLiteral("%1 %2").arg(access(*model).numHeaderRows()).arg(access(*model).numHeaderCols());
+    });
     QVERIFY(callSlot(*window, slot));
     QCOMPARE(seen.join(QStringLiteral(", ")), announced);
-    QCOMPARE(QPoint(model->numHeaderCols, model->numHeaderRows), after);
+    QCOMPARE(QPoint(access(*model).numHeaderCols(), access(*model).numHeaderRows()), after);
     QCOMPARE(table->getUndoStack()->count(), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "paneview.h"
 #include "savetestutil.h"
+#include "windowtestaccess.h"
 
 using namespace SaveTest;
 
@@ -64,7 +65,7 @@ TableView* TestSave::open(QString const& filepath)
 {
     if (!window->openFiles({filepath}))
         return nullptr;
-    return window->current_table_view;
+    return access(*window).current_table_view();
 }
 
 void TestSave::unchangedFileSavesByteIdentical()
@@ -75,8 +76,8 @@ void TestSave::unchangedFileSavesByteIdentical()
     bytes.append(reinterpret_cast<char const*>(text.utf16()), text.size() * 2);
     const QString file = path(QStringLiteral("wide.csv"));
     QVERIFY(writeFile(file, bytes));
-    window->user_extensions[0].line_ending = LineEndingType::WINDOWS;
-    window->user_extensions[0].encoding = EncodingType::UTF_16LE;
+    access(*window).user_extensions()[0].line_ending = LineEndingType::WINDOWS;
+    access(*window).user_extensions()[0].encoding = EncodingType::UTF_16LE;
 
     BoxAnswers boxes;
     TableView* table = open(file);
@@ -127,7 +128,7 @@ void TestSave::ctrlSOnJustOpenedTableWritesNothing()
     QCOMPARE(readFile(file), bytes);
     QCOMPARE(QFileInfo(file).lastModified(), written);
     QVERIFY(table->getUndoStack()->isClean());
-    QVERIFY((window->window_context & Context::FILE_BACKED) != Context::NONE);
+    QVERIFY((access(*window).window_context() & Context::FILE_BACKED) != Context::NONE);
     QVERIFY(window->commandSaveFile());
 }
 
@@ -168,10 +169,10 @@ void TestSave::missingFileIsWrittenAgain()
 
 void TestSave::untitledTableSavesThroughDialog()
 {
-    TableView* table = window->current_table_view;
+    TableView* table = access(*window).current_table_view();
     QVERIFY(table);
     QCOMPARE(table->getModel()->getTableName(), QStringLiteral("untitled"));
-    QCOMPARE(window->window_context & Context::FILE_BACKED, Context::NONE);
+    QCOMPARE(access(*window).window_context() & Context::FILE_BACKED, Context::NONE);
     editCell(table, 0, 0, QStringLiteral("hello"));
 
     DialogAnswers dialogs;
@@ -187,7 +188,7 @@ void TestSave::untitledTableSavesThroughDialog()
     const QString written = path(QStringLiteral("fresh.csv"));
     QCOMPARE(MainWindow::filepathOfTable(table), written);
     QCOMPARE(readFile(written), QByteArray("hello\n"));
-    QCOMPARE(window->window_context & Context::FILE_BACKED, Context::FILE_BACKED);
+    QCOMPARE(access(*window).window_context() & Context::FILE_BACKED, Context::FILE_BACKED);
     QVERIFY(table->getUndoStack()->isClean());
     QCOMPARE(table->getModel()->getTableName(), QStringLiteral("fresh.csv"));
     QVERIFY(window->windowTitle().contains(QStringLiteral("fresh.csv")));
@@ -221,9 +222,9 @@ void TestSave::filterStrings()
     QFETCH(QStringList, extensions);
     QFETCH(QString, save_filter);
     QFETCH(QString, open_filter);
-    window->user_extensions.clear();
+    access(*window).user_extensions().clear();
     for (QString const& extension : extensions)
-        window->user_extensions.emplace_back(extension, QStringLiteral(","), QStringLiteral(","));
+        access(*window).user_extensions().emplace_back(extension, QStringLiteral(","), QStringLiteral(","));
     QCOMPARE(window->getFiletypeFilter(false), save_filter);
     QCOMPARE(window->getFiletypeFilter(true), open_filter);
 }
@@ -265,7 +266,7 @@ void TestSave::failedSaveAsKeepsOldFormat()
     QVERIFY(writeFile(file, "x,y\n"));
     const QString regular = path(QStringLiteral("plain.txt"));
     QVERIFY(writeFile(regular, "not a folder"));
-    window->user_extensions[1].line_ending = LineEndingType::WINDOWS;
+    access(*window).user_extensions()[1].line_ending = LineEndingType::WINDOWS;
     TableView* table = open(file);
     QVERIFY(table);
     editCell(table, 0, 0, QStringLiteral("z"));
@@ -317,7 +318,7 @@ void TestSave::visibleDataSaveAsOpensCopy()
     QVERIFY(table);
     table->getModel()->concealRawRow(2);
     editCell(table, 0, 0, QStringLiteral("H1"));
-    const int tables_before = window->current_pane_view->getNumTables();
+    const int tables_before = access(*window).current_pane_view()->getNumTables();
 
     DialogAnswers dialogs;
     BoxAnswers boxes;
@@ -335,8 +336,8 @@ void TestSave::visibleDataSaveAsOpensCopy()
     QCOMPARE(readFile(file), QByteArray("h1,h2\nkeep,1\ndrop,2\nkeep,3\n"));
 
     // The copy is a table of its own, active and saved.
-    QCOMPARE(window->current_pane_view->getNumTables(), tables_before + 1);
-    TableView* copy = window->current_table_view;
+    QCOMPARE(access(*window).current_pane_view()->getNumTables(), tables_before + 1);
+    TableView* copy = access(*window).current_table_view();
     QVERIFY(copy != table);
     QCOMPARE(MainWindow::filepathOfTable(copy), target);
     QVERIFY(copy->getUndoStack()->isClean());
@@ -366,7 +367,7 @@ void TestSave::visibleDataLargeFileQuestion()
     QVERIFY(table);
     // With the threshold at 0 every copy counts as large, even a tiny one.
     window->settings.setValue(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, 0);
-    const int tables_before = window->current_pane_view->getNumTables();
+    const int tables_before = access(*window).current_pane_view()->getNumTables();
 
     DialogAnswers dialogs;
     BoxAnswers boxes;
@@ -381,12 +382,12 @@ void TestSave::visibleDataLargeFileQuestion()
              (QStringList {QStringLiteral("&Read-Only\nMode"), QStringLiteral("&Edit Mode"), QStringLiteral("Do&n't Open")}));
     QCOMPARE(boxes.defaults[0], QStringLiteral("&Read-Only\nMode"));
 
-    QCOMPARE(window->current_pane_view->getNumTables(), tables_before + (opened ? 1 : 0));
+    QCOMPARE(access(*window).current_pane_view()->getNumTables(), tables_before + (opened ? 1 : 0));
     if (opened) {
-        QCOMPARE(MainWindow::filepathOfTable(window->current_table_view), target);
-        QCOMPARE(window->current_table_view->isReadOnly(), read_only);
+        QCOMPARE(MainWindow::filepathOfTable(access(*window).current_table_view()), target);
+        QCOMPARE(access(*window).current_table_view()->isReadOnly(), read_only);
     } else {
-        QCOMPARE(window->current_table_view, table);
+        QCOMPARE(access(*window).current_table_view(), table);
     }
 }
 

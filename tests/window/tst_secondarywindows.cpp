@@ -7,6 +7,7 @@
 #include "savetestutil.h"
 #include "tutorialfile.h"
 #include "tutorialwindow.h"
+#include "windowtestaccess.h"
 
 using namespace SaveTest;
 
@@ -76,7 +77,7 @@ void TestSecondaryWindows::tutorialPlacement()
     int const mx = window->x();
     int const my = window->y();
     window->showTutorial(true, false);
-    QPointer<TutorialWindow> const tutorial = window->tutorial_window;
+    QPointer<TutorialWindow> const tutorial = access(*window).tutorial_window();
     QVERIFY(tutorial);
     QVERIFY(tutorial->isVisible());
     QCOMPARE(tutorial->size(), QSize(600, 600));
@@ -86,7 +87,7 @@ void TestSecondaryWindows::tutorialPlacement()
     // Only the window: the file stays.
     window->showTutorial(false, true);
     QTRY_VERIFY(tutorial.isNull());
-    QVERIFY(!window->tutorial_window);
+    QVERIFY(!access(*window).tutorial_window());
     QVERIFY(tutorialTable());
 }
 
@@ -97,7 +98,7 @@ void TestSecondaryWindows::closingTheTutorialWindowClosesItsFileOnce()
     TableView* table = tutorialTable();
     QVERIFY(table);
     editCell(table, 0, 0, QStringLiteral("changed"));
-    QPointer<TutorialWindow> const tutorial = window->tutorial_window;
+    QPointer<TutorialWindow> const tutorial = access(*window).tutorial_window();
 
     BoxAnswers boxes;
     boxes.script << QStringLiteral("&Cancel");
@@ -107,12 +108,12 @@ void TestSecondaryWindows::closingTheTutorialWindowClosesItsFileOnce()
     // gone and forgotten.
     QCOMPARE(boxes.texts.size(), 1);
     QCOMPARE(tutorialTable(), table);
-    QVERIFY(!window->tutorial_window);
+    QVERIFY(!access(*window).tutorial_window());
 
     // Without edits the file simply closes with it.
     table->getUndoStack()->setClean();
     window->showTutorial(true, true);
-    QPointer<TutorialWindow> const again = window->tutorial_window;
+    QPointer<TutorialWindow> const again = access(*window).tutorial_window();
     again->close();
     QTRY_VERIFY(again.isNull());
     QVERIFY(!tutorialTable());
@@ -130,12 +131,12 @@ void TestSecondaryWindows::closingTheTutorialFileClosesTheWindowFirst()
     QPointer<TableView> const table = tutorialTable();
     QVERIFY(table && other && table != other);
     editCell(table, 0, 0, QStringLiteral("changed"));
-    QPointer<TutorialWindow> const tutorial = window->tutorial_window;
+    QPointer<TutorialWindow> const tutorial = access(*window).tutorial_window();
 
     BoxAnswers boxes;
     boxes.script << QStringLiteral("&Cancel");
     bool window_gone_when_asked = false;
-    boxes.on_ask = [&] { window_gone_when_asked = !window->tutorial_window; };
+    boxes.on_ask = [&] { window_gone_when_asked = !access(*window).tutorial_window(); };
     QVERIFY(!window->closeFile(table));
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY(window_gone_when_asked);
@@ -165,7 +166,7 @@ void TestSecondaryWindows::openingAJsonFileOffersTheImport()
     QCOMPARE(boxes.texts,
              QStringList {QStringLiteral("This appears to be a JSON file.\nWould you like to import it?")});
     QVERIFY(!window->getTableView(json));
-    QPointer<ImportWindow> const import = window->import_window;
+    QPointer<ImportWindow> const import = access(*window).import_window();
     QVERIFY(import);
     QVERIFY(import->isVisible());
     QCOMPARE(import->tabWidget()->count(), 1);

@@ -6,7 +6,9 @@
 #include <QtWidgets/QScrollBar>
 
 #include "launcher.h"
+#include "modeltestaccess.h"
 #include "slottestutil.h"
+#include "windowtestaccess.h"
 
 using SlotTest::addTableOf;
 using SlotTest::callSlot;
@@ -121,15 +123,15 @@ void TestSelectionSlots::withoutTableEverySlotReturnsFalse_data()
 void TestSelectionSlots::withoutTableEverySlotReturnsFalse()
 {
     QFETCH(QByteArray, slot);
-    TableView* table = window->current_pane_view->activeTable();
+    TableView* table = access(*window).current_pane_view()->activeTable();
     QVERIFY(table);
-    window->current_pane_view->removeTable(table);
+    access(*window).current_pane_view()->removeTable(table);
     const QString before = SlotTest::selection(table);
     bool result = true;
     QVERIFY(QMetaObject::invokeMethod(window, slot.constData(), Qt::DirectConnection, Q_RETURN_ARG(bool, result),
                                       Q_ARG(QString, QString())));
     QVERIFY(!result);
-    QVERIFY(!window->launcher);
+    QVERIFY(!access(*window).launcher());
     QCOMPARE(SlotTest::selection(table), before);
 }
 
@@ -201,14 +203,14 @@ void TestSelectionSlots::selectionSteps()
             {"R", "commandSelectRight"},        {"u", "commandSelectUpByABlock"},   {"d", "commandSelectDownByABlock"},
             {"l", "commandSelectLeftByABlock"}, {"r", "commandSelectRightByABlock"}};
         const QString before = SlotTest::selection(table);
-        const std::vector<SelectionType> history = model->shiftSelectHistory;
+        const std::vector<SelectionType> history = access(*model).shiftSelectHistory();
         int const vertical = table->verticalScrollBar()->value();
         int const horizontal = table->horizontalScrollBar()->value();
         bool const result = callSlot(*window, step_slots.value(step));
         got << (result ? "1" : "0");
         if (!result) {
             QCOMPARE(SlotTest::selection(table), before);
-            QVERIFY(model->shiftSelectHistory == history);
+            QVERIFY(access(*model).shiftSelectHistory() == history);
             QCOMPARE(table->verticalScrollBar()->value(), vertical);
             QCOMPARE(table->horizontalScrollBar()->value(), horizontal);
         }
@@ -271,7 +273,7 @@ void TestSelectionSlots::readOnlyBlockMoves()
     table->setNumBufferRows(1);
     if (read_only) {
         ViewTestAccess::setReadOnly(*table, true);
-        table->getModel()->readOnly = true;
+        access(*table->getModel()).readOnly() = true;
         table->getModel()->enforceTableSize();
         window->addContext(Context::READ_ONLY);
     }

@@ -15,6 +15,7 @@
 #include "prevoptionwidget.h"
 #include "windowtestutil.h"
 #include "settingmetatypes.h"
+#include "windowtestaccess.h"
 
 // The prompts that change one setting: what each answer does to the window's
 // settings, the settings file and the current table, which message a refused
@@ -59,7 +60,7 @@ using WindowTest::processDeferredDeletes;
 QStringList rowTexts(MainWindow const& window)
 {
     QStringList texts;
-    for (PrevOptionWidget const* row : window.current_pane_view->getPrevOptions())
+    for (PrevOptionWidget const* row : access(window).current_pane_view()->getPrevOptions())
         texts << row->getTitle() + QStringLiteral(" | ") + row->getAnswer();
     return texts;
 }
@@ -88,7 +89,8 @@ struct SettingPromptsFixture {
     bool ready() { return QTest::qWaitForWindowExposed(&window); }
     QString launcherTitle() const
     {
-        return window.launcher ? window.launcher->getTitleLabel()->text() : QStringLiteral("(none)");
+        return access(window).launcher() ? access(window).launcher()->getTitleLabel()->text()
+                                         : QStringLiteral("(none)");
     }
 
     MainWindow window;
@@ -242,7 +244,7 @@ void TestSettingPrompts::answers()
     bool posed = false;
     QVERIFY(QMetaObject::invokeMethod(&window, builder.constData(), Qt::DirectConnection, Q_RETURN_ARG(bool, posed)));
     QVERIFY(posed);
-    QPointer<Launcher> const first = window.launcher;
+    QPointer<Launcher> const first = access(window).launcher();
     QString const title = f.launcherTitle();
     answer(window, typed);
     processDeferredDeletes();
@@ -251,14 +253,14 @@ void TestSettingPrompts::answers()
     if (asked_again) {
         // The same question, with an empty editor.
         QVERIFY(!first);
-        QVERIFY(window.launcher);
+        QVERIFY(access(window).launcher());
         QCOMPARE(f.launcherTitle(), title);
-        QCOMPARE(window.launcher->getPromptEditor()->text(), QString());
+        QCOMPARE(access(window).launcher()->getPromptEditor()->text(), QString());
     } else {
-        QCOMPARE(window.launcher, nullptr);
-        QVERIFY(!WindowTest::has(window.window_context, Context::LAUNCHER));
+        QCOMPARE(access(window).launcher(), nullptr);
+        QVERIFY(!WindowTest::has(access(window).window_context(), Context::LAUNCHER));
     }
-    QVERIFY(window.current_pane_view->getPrevOptions().empty());
+    QVERIFY(access(window).current_pane_view()->getPrevOptions().empty());
 
     if (!message.isEmpty())
         value = table_setting ? table_before.convertValueToStringForFile(setting) : window_before;
@@ -349,7 +351,7 @@ void TestSettingPrompts::userThemeIsStoredByName()
     f.window.settings.setTheme(theme);
     QVERIFY(f.window.onSetThemePrompt());
     QStringList offered;
-    for (OptionWidget const* row : f.window.launcher->getOptionList()->getRows())
+    for (OptionWidget const* row : access(f.window).launcher()->getOptionList()->getRows())
         offered << row->getText();
     QCOMPARE(offered, (QStringList {"Dark", "Light", "Dracula", "Solarized Dark", "Solarized Light", "Sunrise"}));
     answer(f.window, QStringLiteral("sunr"));
@@ -366,15 +368,15 @@ void TestSettingPrompts::fontAnswer()
     QStringList const families = QFontDatabase::families();
     QVERIFY(f.window.onSetFontPrompt());
     // The font list keeps the launcher's first height.
-    QCOMPARE(f.window.launcher->height(), 350);
+    QCOMPARE(access(f.window).launcher()->height(), 350);
     if (families.isEmpty()) {
         // No fonts: no list, and the typed text is the answer.
-        QVERIFY(!f.window.launcher->getOptionList());
+        QVERIFY(!access(f.window).launcher()->getOptionList());
         answer(f.window, QStringLiteral("Typed Sans"));
         QCOMPARE(f.window.settings.getFont().family(), QStringLiteral("Typed Sans"));
         return;
     }
-    QCOMPARE(f.window.launcher->getOptionList()->getRowCount(), int(families.size()));
+    QCOMPARE(access(f.window).launcher()->getOptionList()->getRowCount(), int(families.size()));
     // Typed in full, the first family ranks first: no other scores higher,
     // and ties keep the given order.
     answer(f.window, families.first());
@@ -409,7 +411,7 @@ void TestSettingPrompts::customSearchEngine()
     MainWindow& window = f.window;
     QString const list_title = QStringLiteral("Select a Search Engine Domain:");
     QVERIFY(window.onSetSearchEnginePrompt());
-    OptionListWidget const* list = window.launcher->getOptionList();
+    OptionListWidget const* list = access(window).launcher()->getOptionList();
     QStringList offered;
     for (OptionWidget const* row : list->getRows())
         offered << row->getText();
@@ -418,23 +420,23 @@ void TestSettingPrompts::customSearchEngine()
     // Every row has room for a description, as the first option has one.
     QVERIFY(list->getRows().back()->getDescriptionHeight() > 0);
     // No height fitting: the list keeps the launcher's first height.
-    QCOMPARE(window.launcher->height(), 350);
+    QCOMPARE(access(window).launcher()->height(), 350);
 
     // The custom step, under the recorded row.
     answer(window, QString());
     QCOMPARE(f.launcherTitle(), QStringLiteral("Enter Custom Search Engine Domain:"));
     QCOMPARE(rowTexts(window), QStringList {list_title + QStringLiteral(" | Enter Custom Domain")});
-    QString const description = window.launcher->getDescriptionLabel()->text();
+    QString const description = access(window).launcher()->getDescriptionLabel()->text();
     QCOMPARE(description.count(QStringLiteral("<br>")), 3);
-    QVERIFY(description.contains(window.launcher->getBoldTag() + QStringLiteral("/search?q=</b>")));
+    QVERIFY(description.contains(access(window).launcher()->getBoldTag() + QStringLiteral("/search?q=</b>")));
     QVERIFY(!description.contains(QStringLiteral("<b>")));
 
     // Going back poses the list again.
     processDeferredDeletes();
-    QPointer<PrevOptionWidget> row = window.current_pane_view->getPrevOptions().front();
+    QPointer<PrevOptionWidget> row = access(window).current_pane_view()->getPrevOptions().front();
     QTest::mousePress(row.data(), Qt::LeftButton);
     QCOMPARE(f.launcherTitle(), list_title);
-    QVERIFY(window.current_pane_view->getPrevOptions().empty());
+    QVERIFY(access(window).current_pane_view()->getPrevOptions().empty());
     QTRY_VERIFY(!row);
 
     // The typed domain is stored as typed.
@@ -443,9 +445,9 @@ void TestSettingPrompts::customSearchEngine()
     answer(window, QStringLiteral(" Find.Example.org/?s= "));
     QCOMPARE(window.settings.getValueString(SettingType::SEARCH_ENGINE), QStringLiteral(" Find.Example.org/?s= "));
     QCOMPARE(fileUserValue(QStringLiteral("Search Engine")), QStringLiteral(" Find.Example.org/?s= "));
-    QVERIFY(window.current_pane_view->getPrevOptions().empty());
+    QVERIFY(access(window).current_pane_view()->getPrevOptions().empty());
     processDeferredDeletes();
-    QCOMPARE(window.launcher, nullptr);
+    QCOMPARE(access(window).launcher(), nullptr);
 }
 
 void TestSettingPrompts::customOnlineMap()
@@ -455,7 +457,7 @@ void TestSettingPrompts::customOnlineMap()
     MainWindow& window = f.window;
     QVERIFY(window.onSetOnlineMapPrompt());
     QStringList offered;
-    for (OptionWidget const* row : window.launcher->getOptionList()->getRows())
+    for (OptionWidget const* row : access(window).launcher()->getOptionList()->getRows())
         offered << row->getText();
     QCOMPARE(offered, QStringList {QStringLiteral("Enter Custom Domain")} + Utilities::getOnlineMapOptions());
     answer(window, QStringLiteral("enter"));
@@ -464,7 +466,7 @@ void TestSettingPrompts::customOnlineMap()
     answer(window, QStringLiteral("maps.example.org"));
     QCOMPARE(window.settings.getValueString(SettingType::ONLINE_MAP), QStringLiteral("maps.example.org"));
     QCOMPARE(fileUserValue(QStringLiteral("Online Map")), QStringLiteral("maps.example.org"));
-    QVERIFY(window.current_pane_view->getPrevOptions().empty());
+    QVERIFY(access(window).current_pane_view()->getPrevOptions().empty());
 }
 
 QTEST_MAIN(TestSettingPrompts)

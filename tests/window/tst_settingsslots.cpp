@@ -13,6 +13,8 @@
 #include "testutil.h"
 #include "windowtestutil.h"
 #include "settingmetatypes.h"
+#include "modeltestaccess.h"
+#include "windowtestaccess.h"
 
 // The command slots of the application and the window: stored toggles that
 // rewrite the settings file and reach every window through its watcher,
@@ -183,14 +185,14 @@ void TestSettingsSlots::toggleReachesEveryWindowThroughTheFile()
     TableView* second_table = WindowTest::addTable(second);
     first.setActiveTable(first_table);
     second.setActiveTable(second_table);
-    bool const before = second_table->getModel()->shadeEveryOtherRow;
-    QVERIFY(second.preference_watcher->files().contains(Utilities::getSettingsFilepath()));
+    bool const before = access(*second_table->getModel()).shadeEveryOtherRow();
+    QVERIFY(access(second).preference_watcher()->files().contains(Utilities::getSettingsFilepath()));
 
     QVERIFY(first.commandToggleShadeEveryOtherRow());
     // Nothing is told directly: the window's own table waits for the file too.
-    QCOMPARE(first_table->getModel()->shadeEveryOtherRow, before);
-    QTRY_COMPARE(second_table->getModel()->shadeEveryOtherRow, !before);
-    QTRY_COMPARE(first_table->getModel()->shadeEveryOtherRow, !before);
+    QCOMPARE(access(*first_table->getModel()).shadeEveryOtherRow(), before);
+    QTRY_COMPARE(access(*second_table->getModel()).shadeEveryOtherRow(), !before);
+    QTRY_COMPARE(access(*first_table->getModel()).shadeEveryOtherRow(), !before);
     QCOMPARE(second.settings.getValueBool(SettingType::SHADE_EVERY_OTHER_ROW), !before);
 }
 
@@ -232,18 +234,18 @@ void TestSettingsSlots::tabBarToggleAnimates()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.settings.getValueBool(SettingType::SHOW_TAB_BAR));
-    QTRY_VERIFY(window.current_tab_bar->height() > 0);
+    QTRY_VERIFY(access(window).current_tab_bar()->height() > 0);
     const QByteArray file = readSlotSettingsFile();
 
     QVERIFY(window.commandToggleShowTabBar());
-    QCOMPARE(window.tab_bar_animation->state(), QAbstractAnimation::Running);
-    QVERIFY(waitForAnimation(window.tab_bar_animation));
-    QCOMPARE(window.current_tab_bar->height(), 0);
+    QCOMPARE(access(window).tab_bar_animation()->state(), QAbstractAnimation::Running);
+    QVERIFY(waitForAnimation(access(window).tab_bar_animation()));
+    QCOMPARE(access(window).current_tab_bar()->height(), 0);
 
     QVERIFY(window.commandToggleShowTabBar());
-    QCOMPARE(window.tab_bar_animation->state(), QAbstractAnimation::Running);
-    QVERIFY(waitForAnimation(window.tab_bar_animation));
-    QVERIFY(window.current_tab_bar->height() > 0);
+    QCOMPARE(access(window).tab_bar_animation()->state(), QAbstractAnimation::Running);
+    QVERIFY(waitForAnimation(access(window).tab_bar_animation()));
+    QVERIFY(access(window).current_tab_bar()->height() > 0);
     QVERIFY(window.settings.getValueBool(SettingType::SHOW_TAB_BAR));
     QCOMPARE(readSlotSettingsFile(), file);
 }
@@ -254,22 +256,22 @@ void TestSettingsSlots::switchingTabs()
     // A new window holds one empty table; two more make three tabs.
     for (int i = 0; i < 2; ++i)
         WindowTest::addTable(window);
-    TabBar* bar = window.current_tab_bar;
+    TabBar* bar = access(window).current_tab_bar();
     QCOMPARE(bar->count(), 3);
     bar->selectTabByIndex(1);
     QCOMPARE(bar->currentIndex(), 1);
-    QCOMPARE(window.current_pane_view->activeTable(), bar->tableAt(1));
+    QCOMPARE(access(window).current_pane_view()->activeTable(), bar->tableAt(1));
 
     // Beyond the last tab: nothing.
     QVERIFY(window.commandSwitchToTab10());
     QCOMPARE(bar->currentIndex(), 1);
-    QCOMPARE(window.current_pane_view->activeTable(), bar->tableAt(1));
+    QCOMPARE(access(window).current_pane_view()->activeTable(), bar->tableAt(1));
     QVERIFY(window.commandSwitchToTab4());
     QCOMPARE(bar->currentIndex(), 1);
 
     QVERIFY(window.commandSwitchToTab3());
     QCOMPARE(bar->currentIndex(), 2);
-    QCOMPARE(window.current_pane_view->activeTable(), bar->tableAt(2));
+    QCOMPARE(access(window).current_pane_view()->activeTable(), bar->tableAt(2));
     // On the last tab, "right" goes round to the first; "left" back again.
     QVERIFY(window.commandSwitchToTabOnTheRight());
     QCOMPARE(bar->currentIndex(), 0);
@@ -277,7 +279,7 @@ void TestSettingsSlots::switchingTabs()
     QCOMPARE(bar->currentIndex(), 2);
     QVERIFY(window.commandSwitchToTab1());
     QCOMPARE(bar->currentIndex(), 0);
-    QCOMPARE(window.current_pane_view->activeTable(), bar->tableAt(0));
+    QCOMPARE(access(window).current_pane_view()->activeTable(), bar->tableAt(0));
 }
 
 void TestSettingsSlots::textEditor()
@@ -410,8 +412,8 @@ void TestSettingsSlots::valuePromptsArePosed()
     bool result = false;
     QVERIFY(invoke(window, slot, &result));
     QVERIFY(result);
-    QVERIFY(window.launcher);
-    QCOMPARE(window.launcher->getTitleLabel()->text(), title);
+    QVERIFY(access(window).launcher());
+    QCOMPARE(access(window).launcher()->getTitleLabel()->text(), title);
     // Only posed: nothing is stored before the answer.
     QCOMPARE(readSlotSettingsFile(), file);
 }

@@ -6,6 +6,7 @@
 #include <QtWidgets/QLabel>
 
 #include "launcher.h"
+#include "windowtestaccess.h"
 #include "windowtestutil.h"
 
 using namespace WindowTest;
@@ -76,8 +77,8 @@ TableView* TestStatusBar::addNumberTable(int rows, int cols)
     view->setModel(FilledModel::make(lines).release());
     view->setItemDelegate(new TableDelegate);
     view->setupContextMenus(window->commands);
-    window->current_pane_view->addTable(view);
-    window->current_tab_bar->addTable(view);
+    access(*window).current_pane_view()->addTable(view);
+    access(*window).current_tab_bar()->addTable(view);
     QObject::connect(view->getModel(), &TableModel::updateStatsLabelSignal, window.data(),
                      &MainWindow::onStatsLabelUpdated);
     window->setActiveTable(view);
@@ -118,7 +119,7 @@ void TestStatusBar::delimiterLabel()
     TableView* view = addTable(*window);
     view->setDelimiter(load, save, false);
     window->setActiveTable(view);
-    QCOMPARE(window->delimiter_label->text(), text);
+    QCOMPARE(access(*window).delimiter_label()->text(), text);
 }
 
 void TestStatusBar::fileLabels()
@@ -127,12 +128,12 @@ void TestStatusBar::fileLabels()
     view->setLineEnding(LineEndingType::WINDOWS, false);
     view->setEncoding(EncodingType::UTF_8, false);
     window->setActiveTable(view);
-    QCOMPARE(window->mode_label->text(), QStringLiteral("Editable"));
-    QCOMPARE(window->encoding_label->text(), QStringLiteral("UTF-8"));
-    QCOMPARE(window->line_ending_label->text(), QStringLiteral("CRLF"));
+    QCOMPARE(access(*window).mode_label()->text(), QStringLiteral("Editable"));
+    QCOMPARE(access(*window).encoding_label()->text(), QStringLiteral("UTF-8"));
+    QCOMPARE(access(*window).line_ending_label()->text(), QStringLiteral("CRLF"));
     view->setLineEnding(LineEndingType::UNIX, false);
     window->updateStatusBar();
-    QCOMPARE(window->line_ending_label->text(), QStringLiteral("LF"));
+    QCOMPARE(access(*window).line_ending_label()->text(), QStringLiteral("LF"));
 }
 
 void TestStatusBar::tableSizeLabel_data()
@@ -151,7 +152,7 @@ void TestStatusBar::tableSizeLabel()
     QFETCH(QList<int>, counts);
     QFETCH(QString, text);
     window->onTableSizeChanged(counts[0], counts[1], counts[2], counts[3]);
-    QCOMPARE(window->table_size_label->text(), text);
+    QCOMPARE(access(*window).table_size_label()->text(), text);
 }
 
 void TestStatusBar::selectionSizeLabel_data()
@@ -173,7 +174,7 @@ void TestStatusBar::selectionSizeLabel()
     QFETCH(QList<int>, size);
     QFETCH(QString, text);
     addTable(*window);
-    window->setActiveTable(window->current_pane_view->getTableViews().back());
+    window->setActiveTable(access(*window).current_pane_view()->getTableViews().back());
     RangeSize range_size;
     range_size.num_cells = size[0];
     range_size.num_rows = size[1];
@@ -181,7 +182,7 @@ void TestStatusBar::selectionSizeLabel()
     range_size.rect_rows = size[3];
     range_size.rect_cols = size[4];
     window->onSelectionSizeChanged(range_size);
-    QCOMPARE(window->selection_size_label->text(), text);
+    QCOMPARE(access(*window).selection_size_label()->text(), text);
 }
 
 void TestStatusBar::filtersLabel_data()
@@ -214,28 +215,28 @@ void TestStatusBar::filtersLabel()
         view->getModel()->setFilterListDontApply({column_filter, block_filter, row_filter});
     }
     window->setActiveTable(view);
-    QCOMPARE(window->filters_label->text(), text);
+    QCOMPARE(access(*window).filters_label()->text(), text);
 }
 
 void TestStatusBar::readOnlyStatsAndSizeClick()
 {
     TableView* view = addNumberTable(10, 3);
     selectBlock(view, 10, 3);
-    QVERIFY(window->stats_label->text().startsWith(QStringLiteral("Sum: 30")));
+    QVERIFY(access(*window).stats_label()->text().startsWith(QStringLiteral("Sum: 30")));
 
     ViewTestAccess::setReadOnly(*view, true);
     window->setActiveTable(addTable(*window));
     window->setActiveTable(view);
-    QVERIFY(has(window->window_context, Context::READ_ONLY));
+    QVERIFY(has(access(*window).window_context(), Context::READ_ONLY));
     selectBlock(view, 10, 3);
-    QCOMPARE(window->stats_label->text(), QStringLiteral("Sum: -      Mean: -"));
+    QCOMPARE(access(*window).stats_label()->text(), QStringLiteral("Sum: -      Mean: -"));
 
-    QTest::mouseClick(window->table_size_label, Qt::LeftButton);
-    QVERIFY(!window->launcher);
+    QTest::mouseClick(access(*window).table_size_label(), Qt::LeftButton);
+    QVERIFY(!access(*window).launcher());
     // Other labels still react.
-    QTest::mouseClick(window->mode_label, Qt::LeftButton);
-    QVERIFY(window->launcher);
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("File Mode Commands:"));
+    QTest::mouseClick(access(*window).mode_label(), Qt::LeftButton);
+    QVERIFY(access(*window).launcher());
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("File Mode Commands:"));
 }
 
 void TestStatusBar::statsWhereComputed_data()
@@ -259,13 +260,13 @@ void TestStatusBar::statsWhereComputed()
     if (!threaded) {
         // Already there when the slot returns.
         QVERIFY(spy.count() >= 1);
-        QCOMPARE(window->stats_label->text(), expected);
+        QCOMPARE(access(*window).stats_label()->text(), expected);
         return;
     }
     QCOMPARE(spy.count(), 0);
-    QCOMPARE(window->stats_label->text(), QStringLiteral("Sum: ...    Mean: ..."));
+    QCOMPARE(access(*window).stats_label()->text(), QStringLiteral("Sum: ...    Mean: ..."));
     QVERIFY(spy.wait(10000));
-    QCOMPARE(window->stats_label->text(), expected);
+    QCOMPARE(access(*window).stats_label()->text(), expected);
 }
 
 void TestStatusBar::olderRequestNeverShows()
@@ -283,7 +284,7 @@ void TestStatusBar::olderRequestNeverShows()
     QCoreApplication::processEvents();
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toString(), newest);
-    QCOMPARE(window->stats_label->text(), newest);
+    QCOMPARE(access(*window).stats_label()->text(), newest);
 }
 
 void TestStatusBar::otherTablesResultIsDropped()
@@ -291,19 +292,19 @@ void TestStatusBar::otherTablesResultIsDropped()
     TableView* large = addNumberTable(6000, 1);
     QSignalSpy spy(large->getModel(), &TableModel::updateStatsLabelSignal);
     selectBlock(large, 6000, 1);
-    QCOMPARE(window->stats_label->text(), QStringLiteral("Sum: ...    Mean: ..."));
+    QCOMPARE(access(*window).stats_label()->text(), QStringLiteral("Sum: ...    Mean: ..."));
 
     // The user switches before the result comes.
     TableView* small = addNumberTable(2, 2);
     selectBlock(small, 2, 2);
-    const QString shown = window->stats_label->text();
+    const QString shown = access(*window).stats_label()->text();
     QCOMPARE(shown, small->getModel()->getSelectionSumMeanStr());
     QVERIFY(spy.wait(10000));
-    QCOMPARE(window->stats_label->text(), shown);
+    QCOMPARE(access(*window).stats_label()->text(), shown);
 
     // A computation of a table in the background, delivered at once.
     large->getModel()->updateStatusBarStats();
-    QCOMPARE(window->stats_label->text(), shown);
+    QCOMPARE(access(*window).stats_label()->text(), shown);
 }
 
 void TestStatusBar::tabSwitchUpdatesEveryLabel()
@@ -311,20 +312,20 @@ void TestStatusBar::tabSwitchUpdatesEveryLabel()
     TableView* first = addNumberTable(3, 2);
     TableView* second = addNumberTable(12, 7);
     selectBlock(second, 4, 2);
-    QCOMPARE(window->table_size_label->text(), QStringLiteral("12 rows x 7 columns"));
+    QCOMPARE(access(*window).table_size_label()->text(), QStringLiteral("12 rows x 7 columns"));
 
     // Through the tab bar, as the user switches.
-    window->current_tab_bar->selectTable(first);
+    access(*window).current_tab_bar()->selectTable(first);
     window->onTabIndexChanged(first);
-    QCOMPARE(window->table_size_label->text(), QStringLiteral("3 rows x 2 columns"));
-    QCOMPARE(window->selection_size_label->text(), QStringLiteral("Selected: 1 cell"));
-    QCOMPARE(window->cell_length_label->text(), QStringLiteral("Cell Length: 1"));
-    QCOMPARE(window->stats_label->text(), first->getModel()->getSelectionSumMeanStr());
+    QCOMPARE(access(*window).table_size_label()->text(), QStringLiteral("3 rows x 2 columns"));
+    QCOMPARE(access(*window).selection_size_label()->text(), QStringLiteral("Selected: 1 cell"));
+    QCOMPARE(access(*window).cell_length_label()->text(), QStringLiteral("Cell Length: 1"));
+    QCOMPARE(access(*window).stats_label()->text(), first->getModel()->getSelectionSumMeanStr());
 
     window->onTabIndexChanged(second);
-    QCOMPARE(window->table_size_label->text(), QStringLiteral("12 rows x 7 columns"));
-    QCOMPARE(window->selection_size_label->text(), QStringLiteral("Selected: 4 x 2"));
-    QCOMPARE(window->stats_label->text(), second->getModel()->getSelectionSumMeanStr());
+    QCOMPARE(access(*window).table_size_label()->text(), QStringLiteral("12 rows x 7 columns"));
+    QCOMPARE(access(*window).selection_size_label()->text(), QStringLiteral("Selected: 4 x 2"));
+    QCOMPARE(access(*window).stats_label()->text(), second->getModel()->getSelectionSumMeanStr());
 }
 
 void TestStatusBar::lineEndingLabelRunsCommand()
@@ -333,28 +334,28 @@ void TestStatusBar::lineEndingLabelRunsCommand()
     QAction* action = window->commands.setLineEndingForFileSave.action;
     QVERIFY(action);
     QSignalSpy spy(action, &QAction::triggered);
-    QTest::mouseClick(window->line_ending_label, Qt::LeftButton);
+    QTest::mouseClick(access(*window).line_ending_label(), Qt::LeftButton);
     // The command's slot runs straight away, not through its action, and
     // there is no list in between: the launcher is the command's own prompt.
     QCOMPARE(spy.count(), 0);
-    QVERIFY(window->launcher);
-    QCOMPARE(window->launcher->getTitleLabel()->text(), QStringLiteral("Set Line Ending:"));
+    QVERIFY(access(*window).launcher());
+    QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), QStringLiteral("Set Line Ending:"));
 }
 
 void TestStatusBar::labelClicksPoseCommandLists()
 {
     addNumberTable(2, 2);
     QList<QPair<QLabel*, QString>> const cases {
-        {window->mode_label, QStringLiteral("File Mode Commands:")},
-        {window->encoding_label, QStringLiteral("Encoding Commands:")},
-        {window->delimiter_label, QStringLiteral("Delimiter Commands:")},
-        {window->filters_label, QStringLiteral("Filter Commands:")},
-        {window->table_size_label, QStringLiteral("Table Dimensions Commands:")},
+        {access(*window).mode_label(), QStringLiteral("File Mode Commands:")},
+        {access(*window).encoding_label(), QStringLiteral("Encoding Commands:")},
+        {access(*window).delimiter_label(), QStringLiteral("Delimiter Commands:")},
+        {access(*window).filters_label(), QStringLiteral("Filter Commands:")},
+        {access(*window).table_size_label(), QStringLiteral("Table Dimensions Commands:")},
     };
     for (auto const& [label, title] : cases) {
         QTest::mouseClick(label, Qt::LeftButton);
-        QVERIFY2(window->launcher, qPrintable(title));
-        QCOMPARE(window->launcher->getTitleLabel()->text(), title);
+        QVERIFY2(access(*window).launcher(), qPrintable(title));
+        QCOMPARE(access(*window).launcher()->getTitleLabel()->text(), title);
         window->closeLauncher();
     }
 }

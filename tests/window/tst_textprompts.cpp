@@ -2,6 +2,7 @@
 #include <QtTest/QtTest>
 
 #include "prompttestutil.h"
+#include "windowtestaccess.h"
 
 // The prompts of the commands that rework cell text: how a typed separator,
 // delimiter or index list reaches the join, split and keep-part operations,
@@ -223,7 +224,7 @@ void TestTextPrompts::joinAfterMoveRestJoinIsPlain()
     QVERIFY(w.window.commandJoinSelectedCellsHorizontallyMoveRestOfRowLeft());
     w.answer(QStringLiteral("+"));
     QCOMPARE(w.cells(), QStringLiteral("a+b|c|d|"));
-    QVERIFY(!w.window.move_rest_of_row);
+    QVERIFY(!access(w.window).move_rest_of_row());
 
     w.select(QStringLiteral("t0.0-0.1*0.0"));
     QVERIFY(w.window.commandJoinSelectedCellsHorizontally());
@@ -247,13 +248,13 @@ void TestTextPrompts::splitRowsAndGoingBack()
     QCOMPARE(w.title(), QStringLiteral("Type in Indexes:"));
     QCOMPARE(w.rows(), QStringList {QStringLiteral("Select a Split Option: | Split by Index")});
 
-    emit w.window.current_pane_view->getPrevOptions().back()->goHereSignal();
+    emit access(w.window).current_pane_view()->getPrevOptions().back()->goHereSignal();
     PromptTest::Window::settle();
     QCOMPARE(w.title(), QStringLiteral("Select a Split Option:"));
     QCOMPARE(w.rows(), QStringList());
     w.answer(QStringLiteral("Split by Delimiter"));
     QCOMPARE(w.title(), QStringLiteral("Type in a Delimiter:"));
-    QVERIFY(w.window.move_rest_of_row);
+    QVERIFY(access(w.window).move_rest_of_row());
     w.answer(QStringLiteral(";"));
     QCOMPARE(w.cells(), QStringLiteral("a|b|x"));
     QCOMPARE(w.rows(), QStringList());
@@ -291,7 +292,7 @@ void TestTextPrompts::seriesPreviewIsCappedForLargeSelections()
     QVERIFY(w.exposed);
     w.select(QStringLiteral("t0.0-59.0*0.0"));
     QVERIFY(w.window.onFillSelectedCellsWithSeriesPrompt());
-    QCOMPARE(w.window.prompt_num_selected_cells, 60);
+    QCOMPARE(access(w.window).prompt_num_selected_cells(), 60);
     w.type(QStringLiteral("1 1"));
     QStringList values;
     for (int i = 1; i <= 50; ++i)
@@ -390,14 +391,14 @@ void TestTextPrompts::seriesStepHeights()
     QVERIFY(w.exposed);
     w.select(QStringLiteral("t0.0-0.1*0.0"));
     QVERIFY(w.window.onPrependCellContentsSeriesPrompt());
-    int const prepend = w.window.launcher->height();
+    int const prepend = access(w.window).launcher()->height();
     QVERIFY(w.window.onAppendCellContentsSeriesPrompt());
-    QCOMPARE(w.window.launcher->height(), prepend);
+    QCOMPARE(access(w.window).launcher()->height(), prepend);
     QVERIFY(w.window.onFillSelectedCellsWithSeriesPrompt());
-    int const line = w.window.launcher->getEntryFeedbackLabel()->sizeHint().height();
+    int const line = access(w.window).launcher()->getEntryFeedbackLabel()->sizeHint().height();
     QVERIFY(line > 0);
     // The fitted height counts each part at 85 %, rounded down.
-    double const extra = w.window.launcher->height() - prepend;
+    double const extra = access(w.window).launcher()->height() - prepend;
     QVERIFY2(qAbs(extra - line * 0.85) <= 1.0, qPrintable(QStringLiteral("%1 for a line of %2").arg(extra).arg(line)));
 }
 

@@ -10,6 +10,7 @@
 #include "appdata.h"
 #include "testutil.h"
 #include "windowtestutil.h"
+#include "windowtestaccess.h"
 
 namespace {
 
@@ -158,9 +159,9 @@ private slots:
         QCOMPARE(theme.name, QStringLiteral("Mine"));
         QCOMPARE(theme.background1Color, QColor(QStringLiteral("#112233")));
 
-        QVERIFY(window.themes_watcher);
-        QCOMPARE(window.themes_watcher->directories(), QStringList{QDir(themesFolder()).absolutePath()});
-        QStringList watched = window.themes_watcher->files();
+        QVERIFY(access(window).themes_watcher());
+        QCOMPARE(access(window).themes_watcher()->directories(), QStringList{QDir(themesFolder()).absolutePath()});
+        QStringList watched = access(window).themes_watcher()->files();
         watched.sort();
         QCOMPARE(watched, (QStringList{QDir(themesFolder()).absoluteFilePath(QStringLiteral("Mine.csv")),
                                        QDir(themesFolder()).absoluteFilePath(QStringLiteral("Other.csv"))}));
@@ -213,7 +214,7 @@ private slots:
         QVERIFY(window.settings.getTheme().themeFileList.empty());
         QVERIFY(writeTheme(QStringLiteral("Mine.csv"), themeHeader + "Background1Color,112233,0\n"));
         QTRY_COMPARE(themeNames(window.settings.getTheme()), QStringList{"Mine"});
-        QTRY_COMPARE(window.themes_watcher->directories(), QStringList{QDir(themesFolder()).absolutePath()});
+        QTRY_COMPARE(access(window).themes_watcher()->directories(), QStringList{QDir(themesFolder()).absolutePath()});
         // From now on the folder itself is watched.
         QVERIFY(writeTheme(QStringLiteral("New.csv"), themeHeader + "Background1Color,445566,0\n"));
         QTRY_COMPARE(themeNames(window.settings.getTheme()), (QStringList{"Mine", "New"}));
@@ -275,7 +276,7 @@ private slots:
 
         QVERIFY(writeTheme(QStringLiteral("New.csv"), themeHeader + "Background1Color,445566,0\n"));
         QTRY_COMPARE(themeNames(window.settings.getTheme()), (QStringList{"Mine", "New"}));
-        QTRY_VERIFY(window.themes_watcher->files().contains(
+        QTRY_VERIFY(access(window).themes_watcher()->files().contains(
             QDir(themesFolder()).absoluteFilePath(QStringLiteral("New.csv"))));
     }
 };

@@ -9,6 +9,7 @@
 #include "optionlistwidget.h"
 #include "optionwidget.h"
 #include "prompttestutil.h"
+#include "windowtestaccess.h"
 
 // The prompts of the commands that write numbers, dates, random values and
 // UUIDs: which whole numbers are taken and which are refused and asked
@@ -28,8 +29,8 @@ QDateTime fixedMoment()
 QStringList offered(MainWindow const& window)
 {
     QStringList texts;
-    if (window.launcher && window.launcher->getOptionList()) {
-        for (OptionWidget const* row : window.launcher->getOptionList()->getRows())
+    if (access(window).launcher() && access(window).launcher()->getOptionList()) {
+        for (OptionWidget const* row : access(window).launcher()->getOptionList()->getRows())
             texts << row->getText() + QStringLiteral(": ") + row->getDescription();
     }
     return texts;
@@ -135,14 +136,14 @@ void TestValuePrompts::wholeNumbers()
     QVERIFY(ValuePromptsTest::poseNumber(w.window, prompt));
     QCOMPARE(w.title(), title);
     if (prompt == NumberPrompt::FIRST_ID)
-        w.window.launcher->getPromptEditor()->clear();
+        access(w.window).launcher()->getPromptEditor()->clear();
     w.answer(typed);
 
     if (!message.isEmpty()) {
         QCOMPARE(boxes.texts, QStringList {message});
         // The same question again, its editor as first posed.
         QCOMPARE(w.title(), title);
-        QCOMPARE(w.window.launcher->getPromptEditor()->text(),
+        QCOMPARE(access(w.window).launcher()->getPromptEditor()->text(),
                  prompt == NumberPrompt::FIRST_ID ? QStringLiteral("1") : QString());
         QCOMPARE(w.cells(), QStringLiteral("7.25/00012"));
         return;
@@ -174,7 +175,7 @@ void TestValuePrompts::firstIdIsPrefilledAndSelected()
     PromptTest::Window w({"a"});
     QVERIFY(w.exposed);
     QVERIFY(w.window.onFirstIdValuePrompt());
-    QLineEdit* editor = w.window.launcher->getPromptEditor();
+    QLineEdit* editor = access(w.window).launcher()->getPromptEditor();
     QCOMPARE(editor->text(), QStringLiteral("1"));
     QCOMPARE(editor->selectedText(), QStringLiteral("1"));
     QTest::keyClicks(editor, QStringLiteral("-10"));
@@ -199,8 +200,8 @@ void TestValuePrompts::numberConversion()
     // the operation reads as it will.
     w.select(QStringLiteral("c2.0*"));
     w.answer(QStringLiteral("no such option"));
-    QCOMPARE(w.window.number_convert_options[0], NumberFormatType::DOT_DECIMAL);
-    QCOMPARE(int(w.window.number_convert_options[1]), 2);
+    QCOMPARE(access(w.window).number_convert_options()[0], NumberFormatType::DOT_DECIMAL);
+    QCOMPARE(int(access(w.window).number_convert_options()[1]), 2);
     QString const unnamed = Utilities::convertNumberFormat(QStringLiteral("3.5"), NumberFormatType::DOT_DECIMAL,
                                                            static_cast<NumberFormatType>(2));
     QCOMPARE(w.cell(2, 0), unnamed.isEmpty() ? QStringLiteral("3.5") : unnamed);
@@ -343,7 +344,7 @@ void TestValuePrompts::dateConversion()
     QVERIFY(w.exposed);
     w.select(QStringLiteral("c0.0*"));
     QVERIFY(w.window.commandConvertDateTimeFormat());
-    w.window.prompt_date_time = ValuePromptsTest::fixedMoment();
+    access(w.window).prompt_date_time() = ValuePromptsTest::fixedMoment();
     QCOMPARE(w.title(), QStringLiteral("Select Format to Convert From:"));
     QCOMPARE(ValuePromptsTest::offered(w.window).size(), 6);
     for (QString const& answer : answers) {
@@ -354,10 +355,10 @@ void TestValuePrompts::dateConversion()
 
     QCOMPARE(w.title(), QStringLiteral("(none)"));
     QCOMPARE(w.rows(), QStringList());
-    QCOMPARE(int(w.window.date_time_convert_options[0]), from);
-    QCOMPARE(int(w.window.date_time_convert_options[1]), to);
-    QCOMPARE(w.window.custom_date_time_formats[0], custom_from);
-    QCOMPARE(w.window.custom_date_time_formats[1], custom_to);
+    QCOMPARE(int(access(w.window).date_time_convert_options()[0]), from);
+    QCOMPARE(int(access(w.window).date_time_convert_options()[1]), to);
+    QCOMPARE(access(w.window).custom_date_time_formats()[0], custom_from);
+    QCOMPARE(access(w.window).custom_date_time_formats()[1], custom_to);
     QString expected = cell;
     if (to != 6) {
         expected = Utilities::convertDateTimeFormat(cell, DateTimeFormatType(from), DateTimeFormatType(to), custom_from,
@@ -373,7 +374,7 @@ void TestValuePrompts::dateFormatGuides()
 {
     PromptTest::Window w({"x"});
     QVERIFY(w.exposed);
-    w.window.prompt_date_time = ValuePromptsTest::fixedMoment();
+    access(w.window).prompt_date_time() = ValuePromptsTest::fixedMoment();
     QVERIFY(w.window.onCustomDateTimeFormatFrom());
     QCOMPARE(w.title(), QStringLiteral("Enter Current Date Format:"));
     QString const source = w.description();
@@ -422,8 +423,8 @@ void TestValuePrompts::dateStamp()
     QVERIFY(w.exposed);
     w.select(QStringLiteral("t0.0-0.1*0.0"));
     QVERIFY(w.window.commandPlaceCurrentDateTimeStampNowInSelectedCells());
-    QVERIFY(qAbs(w.window.prompt_date_time.secsTo(QDateTime::currentDateTime())) < 60);
-    w.window.prompt_date_time = ValuePromptsTest::fixedMoment();
+    QVERIFY(qAbs(access(w.window).prompt_date_time().secsTo(QDateTime::currentDateTime())) < 60);
+    access(w.window).prompt_date_time() = ValuePromptsTest::fixedMoment();
     for (QString const& answer : answers) {
         if (answer == answers.last() && answers.size() > 1) {
             QCOMPARE(w.title(), QStringLiteral("Enter Date/Time Format:"));
@@ -445,7 +446,7 @@ void TestValuePrompts::stampOptionsShowTheMoment()
 {
     PromptTest::Window w({"a"});
     QVERIFY(w.exposed);
-    w.window.prompt_date_time = ValuePromptsTest::fixedMoment();
+    access(w.window).prompt_date_time() = ValuePromptsTest::fixedMoment();
     QVERIFY(w.window.onPlaceCurrentDateTimeStamp());
     QCOMPARE(w.title(), QStringLiteral("Select Current Date/Time Format:"));
     QDateTime const moment = ValuePromptsTest::fixedMoment();

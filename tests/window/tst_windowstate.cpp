@@ -4,6 +4,7 @@
 #include <QtWidgets/QSplitter>
 
 #include "configrecorder.h"
+#include "windowtestaccess.h"
 #include "windowtestutil.h"
 
 namespace {
@@ -56,7 +57,7 @@ private slots:
         QCOMPARE(config.editor_pane_show_height, 123);
         QCOMPARE(config.default_open_folderpath, QStringLiteral("/data/in"));
         QVERIFY(config.sidebar_folderpath_list.isEmpty());
-        QCOMPARE(config.recent_filepath_list, window.recent_filepaths);
+        QCOMPARE(config.recent_filepath_list, access(window).recent_filepaths());
         QCOMPARE(config.use_thousands_separator, false);
         QCOMPARE(config.hide_cols_with_no_data, true);
         QCOMPARE(config.exclude_empty_cells, true);
@@ -100,7 +101,7 @@ private slots:
         window.setSidebarWidthSlot(210);
         if (hide)
             window.showSideBar(false, false);
-        QCOMPARE(window.horizontal_splitter->sizes().value(0), hide ? 0 : 210);
+        QCOMPARE(access(window).horizontal_splitter()->sizes().value(0), hide ? 0 : 210);
         QCOMPARE(gather(window).side_bar_show_width, 210);
     }
 
@@ -113,7 +114,7 @@ private slots:
         window.setRecentFiles(paths);
         const ConfigData config = gather(window);
         QCOMPARE(config.recent_filepath_list, paths.first(50));
-        QCOMPARE(window.recent_filepaths, paths);
+        QCOMPARE(access(window).recent_filepaths(), paths);
     }
 
     void printSettingsFromTheDialog_data()
@@ -148,7 +149,7 @@ private slots:
     {
         MainWindow window;
         QVERIFY(window.commandNewFile());
-        TableView* table = window.current_table_view;
+        TableView* table = access(window).current_table_view();
         QVERIFY(table);
         const ConfigData before = gather(window);
         QCOMPARE(before.use_thousands_separator, true);

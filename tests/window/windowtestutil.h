@@ -17,6 +17,7 @@
 #include "mainwindow.h"
 #include "paneview.h"
 #include "tabbar.h"
+#include "windowtestaccess.h"
 
 // Analysis operations travel through data-driven test tables.
 Q_DECLARE_METATYPE(AnalysisOperation)
@@ -39,8 +40,8 @@ inline TableView* addTable(MainWindow& window, int rows = 6, int cols = 4)
 {
     TableView* view = ViewTestUtil::makeView(rows, cols).release();
     view->setupContextMenus(window.commands);
-    window.current_pane_view->addTable(view);
-    window.current_tab_bar->addTable(view);
+    access(window).current_pane_view()->addTable(view);
+    access(window).current_tab_bar()->addTable(view);
     return view;
 }
 
@@ -49,9 +50,9 @@ inline bool has(Context context, Context bit) { return (context & bit) != Contex
 // Types text into the open prompt and presses Return.
 inline void answer(MainWindow& window, QString const& text)
 {
-    QVERIFY(window.launcher);
-    QTest::keyClicks(window.launcher->getPromptEditor(), text);
-    QTest::keyClick(window.launcher->getPromptEditor(), Qt::Key_Return);
+    QVERIFY(access(window).launcher());
+    QTest::keyClicks(access(window).launcher()->getPromptEditor(), text);
+    QTest::keyClick(access(window).launcher()->getPromptEditor(), Qt::Key_Return);
 }
 
 // Deletes the objects whose deleteLater() has run, such as a closed launcher.
