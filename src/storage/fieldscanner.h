@@ -191,13 +191,7 @@ public:
         while (p < limit) {
             switch (m_state) {
             case State::ROW_START:
-                if (m_row + 1 >= m_maxRows) {
-                    m_tooLarge = true;
-                    return -1;
-                }
-                ++m_row;
-                m_col = 0;
-                if (!m_sink.rowStart(base + qint64(p) - 1))
+                if (!beginRow(base + qint64(p) - 1))
                     return -1;
                 m_state = State::FIELD_START;
                 [[fallthrough]];
@@ -344,13 +338,7 @@ private:
                 ++p;
                 if (p >= limit || startsNonPlainField(bytes, p))
                     return 0;
-                if (m_row + 1 >= m_maxRows) {
-                    m_tooLarge = true;
-                    return -1;
-                }
-                ++m_row;
-                m_col = 0;
-                if (!m_sink.rowStart(base + qint64(p) - 1))
+                if (!beginRow(base + qint64(p) - 1))
                     return -1;
                 m_state = State::IN_FIELD;
                 m_sink.fieldStart(m_row, m_col, base + qint64(p));
@@ -400,6 +388,19 @@ private:
 
     // Whether the byte at p ends a field or opens a quoted one, from the
     // marks of its block where they are at hand.
+    // Counts a new row and tells the sink where it starts; false when the
+    // table would grow past its row limit or the sink stops the scan.
+    bool beginRow(qint64 start)
+    {
+        if (m_row + 1 >= m_maxRows) {
+            m_tooLarge = true;
+            return false;
+        }
+        ++m_row;
+        m_col = 0;
+        return m_sink.rowStart(start);
+    }
+
     bool startsNonPlainField(unsigned char const* bytes, std::size_t p) const
     {
         std::size_t const at = p - m_maskBase;

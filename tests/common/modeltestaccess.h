@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tablemodel.h"
+#include "testaccess.h"
 
 // Reaches the private state of a TableModel from tests and benchmarks:
 // access(model).numHeaderRows() is a reference to the member of that name
@@ -21,28 +22,4 @@
     X(progressWaitCondition) X(headerFontPointSize)
 // clang-format on
 
-template <typename Model> class TableModelTestAccess {
-public:
-    explicit TableModelTestAccess(Model& model)
-        : m_model(model)
-    {
-    }
-
-    // clang-format off
-#define GRIDLARK_TABLE_MODEL_ACCESSOR(name) auto& name() const { return m_model.name; }
-    // clang-format on
-    GRIDLARK_TABLE_MODEL_PRIVATE_MEMBERS(GRIDLARK_TABLE_MODEL_ACCESSOR)
-#undef GRIDLARK_TABLE_MODEL_ACCESSOR
-
-private:
-    Model& m_model;
-};
-
-inline TableModelTestAccess<TableModel> access(TableModel& model)
-{
-    return TableModelTestAccess<TableModel>(model);
-}
-inline TableModelTestAccess<const TableModel> access(TableModel const& model)
-{
-    return TableModelTestAccess<const TableModel>(model);
-}
+GRIDLARK_DEFINE_TEST_ACCESS(TableModelTestAccess, TableModel, GRIDLARK_TABLE_MODEL_PRIVATE_MEMBERS)

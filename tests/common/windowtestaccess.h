@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow.h"
+#include "testaccess.h"
 
 // Reaches the private state of a MainWindow from tests and benchmarks:
 // access(window).current_table_view() is a reference to the member of that
@@ -36,28 +37,4 @@
     X(sort_menu) X(filter_menu) X(hide_show_menu) X(headers_menu) X(grid_size_menu) X(table_size_menu)
 // clang-format on
 
-template <typename Window> class MainWindowTestAccess {
-public:
-    explicit MainWindowTestAccess(Window& window)
-        : m_window(window)
-    {
-    }
-
-    // clang-format off
-#define GRIDLARK_MAIN_WINDOW_ACCESSOR(name) auto& name() const { return m_window.name; }
-    // clang-format on
-    GRIDLARK_MAIN_WINDOW_PRIVATE_MEMBERS(GRIDLARK_MAIN_WINDOW_ACCESSOR)
-#undef GRIDLARK_MAIN_WINDOW_ACCESSOR
-
-private:
-    Window& m_window;
-};
-
-inline MainWindowTestAccess<MainWindow> access(MainWindow& window)
-{
-    return MainWindowTestAccess<MainWindow>(window);
-}
-inline MainWindowTestAccess<const MainWindow> access(MainWindow const& window)
-{
-    return MainWindowTestAccess<const MainWindow>(window);
-}
+GRIDLARK_DEFINE_TEST_ACCESS(MainWindowTestAccess, MainWindow, GRIDLARK_MAIN_WINDOW_PRIVATE_MEMBERS)
