@@ -584,6 +584,18 @@ int AbstractDataContainer::computeTableBomOffset(char const* data, std::size_t s
     return n;
 }
 
+std::vector<std::vector<char>> AbstractDataContainer::marksReadAtStart() const
+{
+    if (encoding == EncodingType::UTF_16)
+        return {getEncodingBom(EncodingType::UTF_16BE), getEncodingBom(EncodingType::UTF_16LE)};
+    if (encoding == EncodingType::UTF_32)
+        return {getEncodingBom(EncodingType::UTF_32BE), getEncodingBom(EncodingType::UTF_32LE)};
+    std::vector<char> mark = getEncodingBom(encoding);
+    if (mark.empty())
+        return {};
+    return {std::move(mark)};
+}
+
 void AbstractDataContainer::setKeyCharVecs(std::vector<char>& delimiterOut, std::vector<char>& saveDelimiterOut,
                                            std::vector<char>& cr, std::vector<char>& lf,
                                            std::vector<char>& recordSeparator, std::vector<char>& quote,

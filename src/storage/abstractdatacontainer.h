@@ -158,6 +158,9 @@ public:
     int computeTableBomOffset(std::vector<char> const& data, bool keep);
     // The same on raw bytes, so that a loader need not copy its buffer.
     int computeTableBomOffset(char const* data, std::size_t size, bool keep);
+    // The byte sequences that computeTableBomOffset takes for a byte-order
+    // mark at the start of a file in the container's encoding.
+    std::vector<std::vector<char>> marksReadAtStart() const;
     void setKeyCharVecs(std::vector<char>& delimiter, std::vector<char>& saveDelimiter, std::vector<char>& cr,
                         std::vector<char>& lf, std::vector<char>& recordSeparator, std::vector<char>& quote,
                         std::vector<char>& doubledQuote) const;

@@ -24,7 +24,7 @@ char* put(char* w, std::vector<char> const& bytes)
 } // namespace
 
 char* writeCell(char* w, std::string_view cell, std::vector<char> const& saveDelimiter, ParsingStandard standard,
-                bool singleByte, CellScanner const& scanner, KeyUnits const& keys, bool iso2022)
+                bool singleByte, CellScanner const& scanner, KeyUnits const& keys, bool iso2022, bool leading)
 {
     if (saveDelimiter.empty())
         return copy(w, cell.data(), cell.size());
@@ -54,6 +54,11 @@ char* writeCell(char* w, std::string_view cell, std::vector<char> const& saveDel
         quoted = scan.delimiter || scan.quote || scan.lineBreak || (singleByte && scan.recordSeparator);
         break;
     }
+    // Unquoted at the very start of the file, a leading U+FEFF would be read
+    // back as the file's byte-order mark and dropped from the cell; every
+    // standard that reads quotes keeps it inside them.
+    if (leading && standard != ParsingStandard::DELIMITER_ONLY && beginsWithMark(cell, keys))
+        quoted = true;
     // With the quote as delimiter a quote can only ever be read as a
     // delimiter, so quoting would split the cell at its own quotes.
     if (quoted && saveDelimiter == keys.quote)

@@ -264,6 +264,8 @@ private:
 
 struct KeyUnits {
     std::vector<char> delimiter, saveDelimiter, cr{'\r'}, lf{'\n'}, rs{'\x1e'}, quote{'"'}, doubledQuote{'"', '"'};
+    // What a reader takes for a byte-order mark at the start of the file.
+    std::vector<std::vector<char>> marks;
 };
 
 inline KeyUnits keyUnitsOf(AbstractDataContainer const& container)
@@ -271,6 +273,7 @@ inline KeyUnits keyUnitsOf(AbstractDataContainer const& container)
     KeyUnits keys;
     container.setKeyCharVecs(keys.delimiter, keys.saveDelimiter, keys.cr, keys.lf, keys.rs, keys.quote,
                              keys.doubledQuote);
+    keys.marks = container.marksReadAtStart();
     return keys;
 }
 
@@ -281,21 +284,31 @@ inline std::size_t cellBound(std::size_t cellSize, KeyUnits const& keys, std::ve
     return 2 * cellSize + 2 * keys.quote.size() + sizeof(LegacyCharset::kAsciiReset) + saveDelimiter.size();
 }
 
+// Whether a cell begins with bytes that a reader takes for a byte-order mark
+// when they start the file.
+inline bool beginsWithMark(std::string_view cell, KeyUnits const& keys)
+{
+    return std::any_of(keys.marks.begin(), keys.marks.end(), [cell](std::vector<char> const& mark) {
+        return !mark.empty() && cell.size() >= mark.size() && std::memcmp(cell.data(), mark.data(), mark.size()) == 0;
+    });
+}
+
 // Writes one cell and the save delimiter after it at w, which has room for
 // cellBound bytes: quoted or not by the parsing standard, unchanged when there
-// is no save delimiter. Returns the end of what it wrote.
+// is no save delimiter. Returns the end of what it wrote. A leading cell, the
+// first of the file, is also quoted where it begins with a byte-order mark.
 char* writeCell(char* w, std::string_view cell, std::vector<char> const& saveDelimiter, ParsingStandard standard,
-                bool singleByte, CellScanner const& scanner, KeyUnits const& keys, bool iso2022);
+                bool singleByte, CellScanner const& scanner, KeyUnits const& keys, bool iso2022, bool leading = false);
 
 // The same, appended to out.
 inline void writeCell(std::vector<char>& out, std::string_view cell, std::vector<char> const& saveDelimiter,
                       ParsingStandard standard, bool singleByte, CellScanner const& scanner, KeyUnits const& keys,
-                      bool iso2022)
+                      bool iso2022, bool leading = false)
 {
     std::size_t const start = out.size();
     out.resize(start + cellBound(cell.size(), keys, saveDelimiter));
-    char* const end
-        = writeCell(out.data() + start, cell, saveDelimiter, standard, singleByte, scanner, keys, iso2022);
+    char* const end =
+        writeCell(out.data() + start, cell, saveDelimiter, standard, singleByte, scanner, keys, iso2022, leading);
     out.resize(std::size_t(end - out.data()));
 }
 

@@ -127,9 +127,9 @@ public:
 
     std::vector<char> const& rowEnd() const { return m_rowEnd; }
 
-    void cell(std::vector<char>& out, std::string_view bytes) const
+    void cell(std::vector<char>& out, std::string_view bytes, bool leading = false) const
     {
-        writeCell(out, bytes, m_saveDelimiter, m_standard, m_singleByte, m_scanner, m_keys, m_iso2022);
+        writeCell(out, bytes, m_saveDelimiter, m_standard, m_singleByte, m_scanner, m_keys, m_iso2022, leading);
     }
 
     void row(std::vector<char>& out, CellRow const& stored, int colCount, GetRowColMaskType mask,
@@ -156,30 +156,39 @@ public:
     }
 
     // Writes the line of a stored row at w, into room of rowBound bytes;
-    // returns the end of what it wrote.
-    char* rowInto(char* w, CellRow const& stored, int colCount, GetRowColMaskType mask,
-                  std::vector<int> const& cols) const
+    // returns the end of what it wrote. A leading line is the first of the
+    // file (see writeCell).
+    char* rowInto(char* w, CellRow const& stored, int colCount, GetRowColMaskType mask, std::vector<int> const& cols,
+                  bool leading = false) const
     {
         int n = stored.size();
         if (m_singleByte && !m_trailing)
             n = stored.lengthWithoutTrailingEmpty();
         char* const start = w;
         if (mask == GetRowColMaskType::ONLY_LISTED) {
-            for (int c : cols)
-                w = cell(w, stored.cellOrEmpty(c));
+            for (int c : cols) {
+                w = cell(w, stored.cellOrEmpty(c), leading);
+                leading = false;
+            }
         } else if (mask == GetRowColMaskType::ALL || mask == GetRowColMaskType::ALL_EXCEPT_LISTED) {
             bool const skipListed = mask == GetRowColMaskType::ALL_EXCEPT_LISTED && !cols.empty();
             SkipCursor cursor(cols);
             // Most rows need no quotes at all: one scan of the row's bytes
             // spares the test of every cell.
             bool const plain = m_neverQuoted || (m_plainWhenClean && m_scanner.isPlain(stored.bytes()));
-            if (plain && !skipListed && n > 0 && m_saveDelimiter.size() == 1) {
+            if (plain && !skipListed && n > 0 && m_saveDelimiter.size() == 1
+                && !(leading && beginsWithMark(stored.cell(0), m_keys))) {
                 w = plainRow(w, stored, n);
             } else {
                 for (int c = 0; c < n; ++c) {
                     if (skipListed && cursor.skip(c))
                         continue;
-                    w = plain ? plainCell(w, stored.cell(c)) : cell(w, stored.cell(c));
+                    std::string_view const bytes = stored.cell(c);
+                    if (leading && beginsWithMark(bytes, m_keys))
+                        w = cell(w, bytes, true);
+                    else
+                        w = plain ? plainCell(w, bytes) : cell(w, bytes);
+                    leading = false;
                 }
             }
             bool const fill =
@@ -202,19 +211,22 @@ public:
 
     template <typename CellAt>
     void column(std::vector<char>& out, int rowCount, CellAt cellAt, GetRowColMaskType mask,
-                std::vector<int> const& rows) const
+                std::vector<int> const& rows, bool leading = false) const
     {
         std::size_t const lineStart = out.size();
         if (mask == GetRowColMaskType::ONLY_LISTED) {
-            for (int r : rows)
-                cell(out, cellAt(r));
+            for (int r : rows) {
+                cell(out, cellAt(r), leading);
+                leading = false;
+            }
         } else if (mask == GetRowColMaskType::ALL || mask == GetRowColMaskType::ALL_EXCEPT_LISTED) {
             bool const skipListed = mask == GetRowColMaskType::ALL_EXCEPT_LISTED;
             SkipCursor cursor(rows);
             for (int r = 0; r < rowCount; ++r) {
                 if (skipListed && cursor.skip(r))
                     continue;
-                cell(out, cellAt(r));
+                cell(out, cellAt(r), leading);
+                leading = false;
             }
         }
         dropFinalDelimiter(out, lineStart);
@@ -276,9 +288,9 @@ private:
         return w + m_saveDelimiter.size();
     }
 
-    char* cell(char* w, std::string_view bytes) const
+    char* cell(char* w, std::string_view bytes, bool leading = false) const
     {
-        return writeCell(w, bytes, m_saveDelimiter, m_standard, m_singleByte, m_scanner, m_keys, m_iso2022);
+        return writeCell(w, bytes, m_saveDelimiter, m_standard, m_singleByte, m_scanner, m_keys, m_iso2022, leading);
     }
 
     void dropFinalDelimiter(std::vector<char>& out, std::size_t lineStart) const
@@ -494,6 +506,7 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
         // the end) are empty rows and are written as such.
         int const last = std::max(m_rowCount, static_cast<int>(m_rows.size()));
         std::size_t lastLineStart = 0;
+        bool leading = true;
         for (int r = 0; r < last; ++r) {
             if (skipRows.skip(r))
                 continue;
@@ -505,9 +518,10 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
                 return directError ? failDirect() : failWrite();
             block.reserve(block.used + bound);
             lastLineStart = block.used;
-            block.used = std::size_t(
-                writer.rowInto(block.data + block.used, stored, m_colCount, GetRowColMaskType::ALL_EXCEPT_LISTED, cols)
-                - block.data);
+            block.used = std::size_t(writer.rowInto(block.data + block.used, stored, m_colCount,
+                                                    GetRowColMaskType::ALL_EXCEPT_LISTED, cols, leading)
+                                     - block.data);
+            leading = false;
         }
         // A last line that came out empty keeps its line end: without it the
         // row would not be read back at all. Only a mark alone reads back as
@@ -521,6 +535,7 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
             block.used -= rowEnd.size();
     } else {
         std::vector<char> line;
+        bool leading = true;
         for (int c = 0; c < m_colCount; ++c) {
             if (skipCols.skip(c))
                 continue;
@@ -528,7 +543,8 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
             writer.column(
                 line, m_rowCount,
                 [this, c](int r) { return isStoredRow(r) ? m_rows[r].cellOrEmpty(c) : std::string_view(); },
-                GetRowColMaskType::ALL_EXCEPT_LISTED, rows);
+                GetRowColMaskType::ALL_EXCEPT_LISTED, rows, leading);
+            leading = false;
             if (block.used > 0 && block.used + line.size() > block.size && !flush())
                 return directError ? failDirect() : failWrite();
             block.reserve(block.used + line.size());

@@ -461,8 +461,9 @@ public:
 
     void setStandard(ParsingStandard standard) { m_standard = standard; }
 
-    // A cell and the save delimiter after it.
-    void raw(std::vector<char>& out, std::vector<char> const& rawText, bool keepQuoted) const
+    // A cell and the save delimiter after it; a leading cell is the first of
+    // the file (see CellQuoting::writeCell).
+    void raw(std::vector<char>& out, std::vector<char> const& rawText, bool keepQuoted, bool leading = false) const
     {
         if (keepQuoted) {
             // Text after a closing quote may leave ISO 2022-JP in a double-byte
@@ -483,13 +484,13 @@ public:
                 return;
             }
         }
-        value(out, rawText);
+        value(out, rawText, leading);
     }
 
-    void value(std::vector<char>& out, std::vector<char> const& cell) const
+    void value(std::vector<char>& out, std::vector<char> const& cell, bool leading = false) const
     {
         CellQuoting::writeCell(out, std::string_view(cell.data(), cell.size()), m_saveDelimiter, m_standard,
-                               m_singleByte, m_scanner, m_keys, m_iso2022);
+                               m_singleByte, m_scanner, m_keys, m_iso2022, leading);
     }
 
     // Ends a line: the delimiter after its last cell gives way to the line end.
@@ -629,6 +630,8 @@ bool ReadOnlyDataContainer::writeLines(QIODevice& device, bool transposed, std::
     std::vector<int> const rowPositions = chosenIndexes(m_numRows, GetRowColMaskType::ALL_EXCEPT_LISTED, rows);
     std::vector<int> const colPositions = chosenIndexes(m_numCols, GetRowColMaskType::ALL_EXCEPT_LISTED, cols);
     std::vector<std::vector<char>> cells;
+    // The first cell written starts the file (see CellQuoting::writeCell).
+    bool leading = true;
     if (!transposed) {
         // Rows in their shown order; the excluded columns are stored columns.
         std::size_t const perBatch = std::max<std::size_t>(1, kBatchCells / std::max<std::size_t>(1, colPositions.size()));
@@ -641,8 +644,10 @@ bool ReadOnlyDataContainer::writeLines(QIODevice& device, bool transposed, std::
             rawCellsOfRows(stored, colPositions, cells);
             std::size_t cell = 0;
             for (std::size_t i = first; i < last; ++i) {
-                for (std::size_t c = 0; c < colPositions.size(); ++c)
-                    writer.raw(block, cells[cell++], true);
+                for (std::size_t c = 0; c < colPositions.size(); ++c) {
+                    writer.raw(block, cells[cell++], true, leading);
+                    leading = false;
+                }
                 writer.endLine(block, !colPositions.empty());
             }
             if (block.size() >= kWriteBlock && !flush(0))
@@ -661,8 +666,10 @@ bool ReadOnlyDataContainer::writeLines(QIODevice& device, bool transposed, std::
                 std::vector<int> const batch(rowPositions.begin() + std::ptrdiff_t(first),
                                              rowPositions.begin() + std::ptrdiff_t(last));
                 rawCellsOfCol(c, false, batch, cells);
-                for (auto& raw : cells)
-                    writer.value(block, unquotedValueOf(std::move(raw)));
+                for (auto& raw : cells) {
+                    writer.value(block, unquotedValueOf(std::move(raw)), leading);
+                    leading = false;
+                }
                 if (block.size() >= kWriteBlock && !flush(writer.delimiterSize()))
                     return false;
             }

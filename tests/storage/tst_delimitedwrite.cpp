@@ -6,6 +6,7 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 
+#include "readonlydatacontainer.h"
 #include "storagetestutil.h"
 
 using namespace StorageTest;
@@ -379,6 +380,122 @@ private slots:
         fill(*fresh, {{"a"}}, EncodingType::UTF_8);
         QVERIFY(fresh->saveCSV(false, false, {}, {}));
         QCOMPARE(readFile(out), QByteArray("a\n"));
+    }
+
+    // A first cell that begins with U+FEFF is written quoted wherever the
+    // save's standard quotes at all: unquoted at the very start of the file,
+    // its bytes would be read back as the file's byte-order mark and the
+    // character lost. The same character anywhere else is written as it is.
+    void leadingMarkCharacterIsQuoted_data()
+    {
+        QTest::addColumn<QString>("file"); // the text read, encoded in the encoding
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<bool>("mark"); // the file read starts with a byte-order mark
+        QTest::addColumn<int>("standard");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("transposed");
+        QTest::addColumn<bool>("excludeFirst"); // row 0 and column 0 are left out
+        QTest::addColumn<QString>("expected");  // the text written, after the mark if any
+        QTest::addColumn<bool>("readsBack");
+        QString const m(QChar(0xFEFF));
+        int const utf8 = int(EncodingType::UTF_8);
+        int const rfc = int(ParsingStandard::RFC_4180);
+        QString const quotedFirst = "\"" + m + "a\",b\nc,d\n";
+        QTest::newRow("utf-8") << quotedFirst << utf8 << false << rfc << false << false << false << quotedFirst << true;
+        QTest::newRow("utf-8 with mark") << quotedFirst << utf8 << true << rfc << false << false << false << quotedFirst
+                                         << true;
+        QTest::newRow("utf-8 with mark, unquoted in the file")
+            << (m + "a,b\nc,d\n") << utf8 << true << rfc << false << false << false << quotedFirst << true;
+        QTest::newRow("utf-16le") << quotedFirst << int(EncodingType::UTF_16LE) << false << rfc << false << false
+                                  << false << quotedFirst << true;
+        QTest::newRow("utf-16be with mark") << quotedFirst << int(EncodingType::UTF_16BE) << true << rfc << false
+                                            << false << false << quotedFirst << true;
+        QTest::newRow("utf-32le") << quotedFirst << int(EncodingType::UTF_32LE) << false << rfc << false << false
+                                  << false << quotedFirst << true;
+        QTest::newRow("sparse quotes") << quotedFirst << utf8 << false << int(ParsingStandard::SPARSE_QUOTES) << false
+                                       << false << false << quotedFirst << true;
+        QTest::newRow("ascii separated values")
+            << quotedFirst << utf8 << false << int(ParsingStandard::ASCII_SEPARATED_VALUES) << false << false << false
+            << quotedFirst << true;
+        QTest::newRow("all quotes") << quotedFirst << utf8 << false << int(ParsingStandard::ALL_QUOTES) << false
+                                    << false << false << ("\"" + m + "a\",\"b\"\n\"c\",\"d\"\n") << true;
+        // Without quotes there is no way to keep the character.
+        QTest::newRow("delimiter only") << (m + "a,b\nc,d\n") << utf8 << true << int(ParsingStandard::DELIMITER_ONLY)
+                                        << false << false << false << (m + "a,b\nc,d\n") << false;
+        QTest::newRow("transposed") << quotedFirst << utf8 << false << rfc << false << true << false
+                                    << ("\"" + m + "a\",c\nb,d\n") << true;
+        QTest::newRow("first row and column left out") << ("x,y\nz,\"" + m + "a\"\n") << utf8 << false << rfc << false
+                                                       << false << true << ("\"" + m + "a\"\n") << true;
+        QTest::newRow("transposed, first row and column left out")
+            << ("x,y\nz,\"" + m + "a\"\n") << utf8 << false << rfc << false << true << true << ("\"" + m + "a\"\n")
+            << true;
+        QTest::newRow("read-only") << quotedFirst << utf8 << false << rfc << true << false << false << quotedFirst
+                                   << true;
+        QTest::newRow("read-only with mark, unquoted in the file")
+            << (m + "a,b\nc,d\n") << utf8 << true << rfc << true << false << false << quotedFirst << true;
+        QTest::newRow("read-only utf-16le transposed") << quotedFirst << int(EncodingType::UTF_16LE) << false << rfc
+                                                       << true << true << false << ("\"" + m + "a\",c\nb,d\n") << true;
+        QTest::newRow("read-only transposed, first row and column left out")
+            << ("x,y\nz,\"" + m + "a\"\n") << utf8 << false << rfc << true << true << true << ("\"" + m + "a\"\n")
+            << true;
+        QTest::newRow("not at the start of the first cell") << ("a" + m + ",b\nc,d\n") << utf8 << false << rfc << false
+                                                            << false << false << ("a" + m + ",b\nc,d\n") << true;
+        QTest::newRow("in another cell") << ("a," + m + "b\n" + m + "c,d\n") << utf8 << false << rfc << false << false
+                                         << false << ("a," + m + "b\n" + m + "c,d\n") << true;
+        QTest::newRow("read-only, in another cell")
+            << ("a,\"" + m + "b\"\n" + m + "c,d\n") << utf8 << false << rfc << true << true << false
+            << ("a," + m + "c\n" + m + "b,d\n") << true;
+    }
+
+    void leadingMarkCharacterIsQuoted()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, encoding);
+        QFETCH(bool, mark);
+        QFETCH(int, standard);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, transposed);
+        QFETCH(bool, excludeFirst);
+        QFETCH(QString, expected);
+        QFETCH(bool, readsBack);
+        auto const enc = EncodingType(encoding);
+        QByteArray const markBytes = mark ? encode(QString(QChar(0xFEFF)), enc) : QByteArray();
+        QString const in = path(QStringLiteral("mark-char-in.csv"));
+        QString const out = path(QStringLiteral("mark-char-out.csv"));
+        QVERIFY(writeFile(in, markBytes + encode(file, enc)));
+        auto const original = makeContainer(in, QStringLiteral(","), enc, ParsingStandard(standard));
+        QVERIFY(original->loadCSV());
+        std::vector<int> const left = excludeFirst ? std::vector<int> {0} : std::vector<int> {};
+        if (readOnly) {
+            ReadOnlyDataContainer c;
+            c.setFilepath(in);
+            c.setDelimiter(QStringLiteral(","), QStringLiteral(","));
+            c.setLineEnding(LineEndingType::UNIX);
+            c.setEncoding(enc);
+            c.setParsingStandard(ParsingStandard(standard));
+            QVERIFY(c.loadCSV());
+            QVERIFY(c.saveCSV(out, false, transposed, left, left));
+        } else {
+            QVERIFY(original->saveCSV(out, false, transposed, left, left));
+        }
+        QByteArray const saved = readFile(out);
+        QVERIFY2(saved == markBytes + encode(expected, enc), saved.toPercentEncoding().constData());
+        if (!readsBack)
+            return;
+        QList<QStringList> want;
+        QList<QStringList> const table = cells(*original, enc);
+        int const from = excludeFirst ? 1 : 0;
+        int const lines = transposed ? original->numCols() : original->numRows();
+        int const perLine = transposed ? original->numRows() : original->numCols();
+        for (int i = from; i < lines; ++i) {
+            QStringList line;
+            for (int j = from; j < perLine; ++j)
+                line << (transposed ? table[j][i] : table[i][j]);
+            want << line;
+        }
+        auto const again = makeContainer(out, QStringLiteral(","), enc, ParsingStandard(standard));
+        QVERIFY(again->loadCSV());
+        QCOMPARE(cells(*again, enc), want);
     }
 
     // An empty last line without a line end keeps the line end it is saved
