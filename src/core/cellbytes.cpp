@@ -2,15 +2,30 @@
 
 #include <limits>
 
+#include <QtCore/QStringDecoder>
 #include <QtCore5Compat/QTextCodec>
 
 namespace {
 
 // No conversion state is shared between calls: the codecs are process-wide
 // objects used from several threads.
+// A cell may begin with U+FEFF (a quoted cell at the start of a file, typed
+// text): it is a character of the cell, never a byte-order mark, so the
+// decoders are told to keep it.
 QString decode(QTextCodec* codec, const char* data, int size)
 {
-    return codec->toUnicode(data, size, nullptr);
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return codec->toUnicode(data, size, &state);
+}
+
+QString decodeUtf8(const char* data, int size)
+{
+    if (size >= 3 && data[0] == '\xEF' && data[1] == '\xBB' && data[2] == '\xBF') {
+        QStringDecoder decoder(QStringConverter::Utf8,
+            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        return decoder(QByteArrayView(data, size));
+    }
+    return QString::fromUtf8(data, size);
 }
 
 // Cells carry no byte-order mark, so none may be written in front of them.
@@ -71,13 +86,13 @@ QString cellBytesToQString(std::string_view bytes, EncodingType type, QTextCodec
     const int size = cellSize(bytes);
 
     if (type == EncodingType::UTF_8)
-        return QString::fromUtf8(data, size);
+        return decodeUtf8(data, size);
     if (type == EncodingType::ISO_8859_1)
         return QString::fromLatin1(data, size);
     if (!codec)
         codec = QTextCodec::codecForName(convertEncodingTypeToCodecName(type).toUtf8());
     if (!codec)
-        return QString::fromUtf8(data, size);
+        return decodeUtf8(data, size);
     return decode(codec, data, size);
 }
 
@@ -107,7 +122,7 @@ void convertUtf8ToEncoding(std::vector<char>& bytes, QTextCodec* codec)
 {
     if (!codec || bytes.empty())
         return;
-    assign(bytes, encode(codec, QString::fromUtf8(bytes.data(), cellSize(bytes))));
+    assign(bytes, encode(codec, decodeUtf8(bytes.data(), cellSize(bytes))));
 }
 
 void convertCellValueRawToQuotes(QString& text)

@@ -137,7 +137,8 @@ public:
             bytes = table.getValueRawCharVec(raw_row, raw_col, false);
         if (!QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8()) {
             // What the table would show: invalid sequences replaced.
-            decoded = QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).toUtf8();
+            decoded = Utilities::cellBytesToQString(std::string_view(bytes.data(), bytes.size()), EncodingType::UTF_8, nullptr)
+                          .toUtf8();
             return decoded;
         }
         return QByteArrayView(bytes.data(), qsizetype(bytes.size()));

@@ -8,6 +8,7 @@
 
 #include <QtCore/QReadLocker>
 
+#include "cellbytes.h"
 #include "numbertext.h"
 #include "sortdata.h"
 #include "tabledata.h"
@@ -298,7 +299,8 @@ void TableModelWorker::getModelWithColModelSubset(TableData* new_table, TableDat
             for (int c = 0; c < width; ++c) {
                 if (!cells[std::size_t(c)].empty()) {
                     std::string_view const bytes = cells[std::size_t(c)];
-                    new_table->setValueModel(row, c, QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+                    new_table->setValueModel(
+                        row, c, Utilities::cellBytesToQString(bytes, EncodingType::UTF_8, nullptr));
                 }
             }
         }

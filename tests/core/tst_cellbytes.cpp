@@ -148,6 +148,42 @@ private slots:
         QCOMPARE(cell, utf8);
     }
 
+    // A cell may begin with U+FEFF (a quoted cell at the start of a file, or
+    // typed text): decoding and re-encoding keep it as a character rather
+    // than taking it for a byte-order mark.
+    void leadingMarkCharacterKept_data()
+    {
+        QTest::addColumn<EncodingType>("type");
+        QTest::addColumn<QString>("sample");
+        QString const mark(QChar(0xFEFF));
+        for (int value = 0; value < 44; ++value) {
+            auto const type = static_cast<EncodingType>(value);
+            QTextCodec* codec = codecFor(type);
+            if (!codec || !codec->canEncode(mark))
+                continue;
+            QByteArray const name = Utilities::convertEncodingTypeToCodecName(type).toUtf8();
+            QTest::addRow("%s, mark alone", name.constData()) << type << mark;
+            QTest::addRow("%s, mark and text", name.constData()) << type << mark + QStringLiteral("ab");
+            QTest::addRow("%s, two marks", name.constData()) << type << mark + mark + QStringLiteral("c");
+        }
+    }
+
+    void leadingMarkCharacterKept()
+    {
+        QFETCH(EncodingType, type);
+        QFETCH(QString, sample);
+        QTextCodec* codec = codecFor(type);
+
+        std::vector<char> const utf8 = Utilities::qStringToCharVec(sample);
+        QCOMPARE(Utilities::charVecToQString(utf8, EncodingType::UTF_8, nullptr), sample);
+        std::vector<char> cell = utf8;
+        Utilities::convertUtf8ToEncoding(cell, codec);
+        QCOMPARE(Utilities::charVecToQString(cell, type, codec), sample);
+        QCOMPARE(Utilities::charVecToQString(cell, type, nullptr), sample);
+        Utilities::convertEncodingToUtf8(cell, codec);
+        QCOMPARE(cell, utf8);
+    }
+
     void reencodeEdges()
     {
         QTextCodec* codec = codecFor(EncodingType::UTF_16LE);
