@@ -11,10 +11,10 @@ namespace Bench {
 
 // Loads a file written by the standard benchmark generator (comma-delimited,
 // UTF-8, quoted the usual way) into the model on this thread.
-inline void loadStandardCsv(TableModel& model, const QString& path, bool read_only = false)
+inline void loadStandardCsv(TableModel& model, QString const& path, bool read_only = false)
 {
     model.loadCSV(path, false, read_only, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
-        ParsingStandard::RFC_4180);
+                  ParsingStandard::RFC_4180);
 }
 
 // Loads the file named by the program's one argument; prints the usage line
@@ -29,6 +29,9 @@ inline bool loadArgumentFile(TableModel& model, int argc, char** argv)
     return true;
 }
 
-inline double secondsSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
+inline double secondsSince(QElapsedTimer const& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
 
 } // namespace Bench

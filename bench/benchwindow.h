@@ -6,6 +6,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 
+#include "../tests/common/windowtestaccess.h"
 #include "benchmodel.h"
 #include "mainwindow.h"
 #include "paneview.h"
@@ -13,7 +14,6 @@
 #include "tabledelegate.h"
 #include "tablemodel.h"
 #include "tableview.h"
-#include "../tests/common/windowtestaccess.h"
 
 // For the benchmarks of the main window: a private home for its
 // preference files and a table placed in a window as opening a file places it.
@@ -22,7 +22,7 @@ namespace Bench {
 // Points HOME and the data and configuration folders into `home`, so that a
 // benchmark never reads or writes the user's own files, and selects the
 // offscreen platform unless one is set. Call before the application exists.
-inline void usePrivateHome(const QTemporaryDir& home)
+inline void usePrivateHome(QTemporaryDir const& home)
 {
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());

@@ -32,7 +32,10 @@ namespace {
 
 using Bench::peakRssMb;
 
-double secondsSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
+double secondsSince(QElapsedTimer const& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
 
 double cpuSeconds()
 {
@@ -59,21 +62,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_clipboard_copy FILE [COLUMN]\n");
         return 2;
     }
-    const int column = argc > 2 ? QByteArray(argv[2]).toInt() : 2;
+    int const column = argc > 2 ? QByteArray(argv[2]).toInt() : 2;
 
     TableModel model(true);
     QElapsedTimer timer;
     timer.start();
     model.tableData.loadCSV(QString::fromLocal8Bit(argv[1]), false, TableData::DataContainerType::EDITABLE,
-        QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
+                            QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
     model.enforceTableSize();
-    const double load_s = secondsSince(timer);
+    double const load_s = secondsSince(timer);
     if (model.rowCountModel() < 2 || column >= model.columnCountModel()) {
         std::fprintf(stderr, "the file has no column %d\n", column);
         return 1;
     }
 
-    const double load_rss_mb = peakRssMb();
+    double const load_rss_mb = peakRssMb();
 
     Range whole(column, RangeType::COLUMN, RangeIndexType::MODEL);
     whole.has_main_cell = true;
@@ -83,32 +86,34 @@ int main(int argc, char** argv)
     timer.restart();
     double cpu = cpuSeconds();
     std::unique_ptr<QMimeData> mime(model.convertCellDataToMime(false));
-    const double copy_s = secondsSince(timer);
-    const double copy_cpu_s = cpuSeconds() - cpu;
-    const double copy_rss_mb = peakRssMb();
-    const double csv_mb = double(mime->data(QStringLiteral("text/csv")).size()) / (1024.0 * 1024.0);
-    const double text_mb = double(mime->text().toUtf8().size()) / (1024.0 * 1024.0);
+    double const copy_s = secondsSince(timer);
+    double const copy_cpu_s = cpuSeconds() - cpu;
+    double const copy_rss_mb = peakRssMb();
+    double const csv_mb = double(mime->data(QStringLiteral("text/csv")).size()) / (1024.0 * 1024.0);
+    double const text_mb = double(mime->text().toUtf8().size()) / (1024.0 * 1024.0);
     if (mime->hasHtml()) {
         std::fprintf(stderr, "a copy of this size should carry no HTML\n");
         return 1;
     }
 
-    const double held_before_parse_mb = heldMb();
+    double const held_before_parse_mb = heldMb();
     timer.restart();
     cpu = cpuSeconds();
     PastedCells cells;
     TableModel::convertMimeToCellData(mime.get(), cells);
-    const double parse_s = secondsSince(timer);
-    const double parse_cpu_s = cpuSeconds() - cpu;
-    const double parse_heap_mb = heldMb() - held_before_parse_mb;
+    double const parse_s = secondsSince(timer);
+    double const parse_cpu_s = cpuSeconds() - cpu;
+    double const parse_heap_mb = heldMb() - held_before_parse_mb;
     if (cells.size() != model.rowCountModel() || cells.runs().size() != 1) {
-        std::fprintf(stderr, "parsed %lld cells from a column of %d rows\n", qint64(cells.size()), model.rowCountModel());
+        std::fprintf(stderr, "parsed %lld cells from a column of %d rows\n", qint64(cells.size()),
+                     model.rowCountModel());
         return 1;
     }
 
-    std::printf("load_s=%.3f copy_s=%.3f copy_cpu_s=%.3f parse_s=%.3f parse_cpu_s=%.3f cells=%lld csv_mb=%.1f text_mb=%.1f parse_heap_mb=%.1f "
+    std::printf("load_s=%.3f copy_s=%.3f copy_cpu_s=%.3f parse_s=%.3f parse_cpu_s=%.3f cells=%lld csv_mb=%.1f "
+                "text_mb=%.1f parse_heap_mb=%.1f "
                 "load_rss_mb=%.0f copy_rss_mb=%.0f peak_rss_mb=%.0f\n",
-        load_s, copy_s, copy_cpu_s, parse_s, parse_cpu_s, qint64(cells.size()), csv_mb, text_mb, parse_heap_mb, load_rss_mb, copy_rss_mb,
-        peakRssMb());
+                load_s, copy_s, copy_cpu_s, parse_s, parse_cpu_s, qint64(cells.size()), csv_mb, text_mb, parse_heap_mb,
+                load_rss_mb, copy_rss_mb, peakRssMb());
     return 0;
 }

@@ -22,9 +22,9 @@
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QApplication>
 
-#include "benchview.h"
 #include "benchmodel.h"
 #include "benchutil.h"
+#include "benchview.h"
 #include "tabledelegate.h"
 #include "tablemodel.h"
 #include "tableview.h"

@@ -17,8 +17,8 @@
 #include <QtGui/QGuiApplication>
 
 #include "benchmodel.h"
-#include "tablemodel.h"
 #include "benchutil.h"
+#include "tablemodel.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ double timeSumMeanInBackground(TableModel& model, int col, QString& text)
 {
     selectColumn(model, col);
     QEventLoop loop;
-    QObject::connect(&model, &TableModel::updateStatsLabelSignal, &loop, [&](const QString& stats) {
+    QObject::connect(&model, &TableModel::updateStatsLabelSignal, &loop, [&](QString const& stats) {
         text = stats;
         loop.quit();
     });
@@ -68,18 +68,19 @@ int main(int argc, char** argv)
     }
     TableModel model(false);
     Bench::loadStandardCsv(model, QString::fromLocal8Bit(argv[1]));
-    const int rows = model.rowCountRaw();
+    int const rows = model.rowCountRaw();
 
     QString text;
     QString background_text;
     QString ints_text;
-    const double sum_mean_s = timeSumMean(model, 5, text);
-    const double background_s = timeSumMeanInBackground(model, 5, background_text);
-    const double ints_s = timeSumMean(model, 0, ints_text);
+    double const sum_mean_s = timeSumMean(model, 5, text);
+    double const background_s = timeSumMeanInBackground(model, 5, background_text);
+    double const ints_s = timeSumMean(model, 0, ints_text);
     if (background_text != text)
         std::fprintf(stderr, "background text differs: %s\n", qPrintable(background_text));
 
-    std::printf("rows=%d sum_mean_s=%.3f sum_mean_background_s=%.3f sum_mean_ints_s=%.3f peak_rss_mb=%.0f text=\"%s\"\n",
-        rows, sum_mean_s, background_s, ints_s, peakRssMb(), qPrintable(text));
+    std::printf(
+        "rows=%d sum_mean_s=%.3f sum_mean_background_s=%.3f sum_mean_ints_s=%.3f peak_rss_mb=%.0f text=\"%s\"\n", rows,
+        sum_mean_s, background_s, ints_s, peakRssMb(), qPrintable(text));
     return 0;
 }

@@ -18,17 +18,17 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
-#include "benchutil.h"
-#include "paintwatch.h"
+#include "../tests/common/windowtestaccess.h"
 #include "benchmodel.h"
+#include "benchutil.h"
 #include "benchwindow.h"
 #include "launcher.h"
 #include "listwidget.h"
 #include "mainwindow.h"
 #include "optionlistwidget.h"
+#include "paintwatch.h"
 #include "tablemodel.h"
 #include "tableview.h"
-#include "../tests/common/windowtestaccess.h"
 
 int main(int argc, char** argv)
 {
@@ -78,8 +78,8 @@ int main(int argc, char** argv)
 
     std::printf("rows=%d options=%zu open_ms=%.2f open_max_ms=%.2f first_paint_ms=%.2f first_paint_max_ms=%.2f "
                 "list_open_ms=%.2f\n",
-                model->rowCountModel(), options, Bench::median(open_ms), Bench::maximum(open_ms), Bench::median(paint_ms), Bench::maximum(paint_ms),
-                Bench::median(list_ms));
+                model->rowCountModel(), options, Bench::median(open_ms), Bench::maximum(open_ms),
+                Bench::median(paint_ms), Bench::maximum(paint_ms), Bench::median(list_ms));
     delete window;
     return 0;
 }

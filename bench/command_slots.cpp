@@ -19,13 +19,13 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
+#include "../tests/common/windowtestaccess.h"
 #include "benchmodel.h"
-#include "benchwindow.h"
 #include "benchutil.h"
+#include "benchwindow.h"
 #include "mainwindow.h"
 #include "tablemodel.h"
 #include "tableview.h"
-#include "../tests/common/windowtestaccess.h"
 
 namespace {
 

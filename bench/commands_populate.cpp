@@ -17,7 +17,9 @@ namespace {
 // The stand-in parent has no command slots, so every connection fails with a
 // warning after the same slot look-up a window's would make (a failed look-up
 // is the slower one). The warnings are dropped so that printing is not timed.
-void dropMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+void dropMessages(QtMsgType, QMessageLogContext const&, QString const&)
+{
+}
 
 } // namespace
 
@@ -60,7 +62,7 @@ int main(int argc, char** argv)
     }
     std::printf("populate_ms=%.2f populate_parentless_ms=%.2f copy_us=%.1f copy_new_actions=%lld "
                 "copy_deep_texts=%d\n",
-                Bench::median(withParent), Bench::median(parentless), Bench::median(copies), static_cast<long long>(newActions),
-                deepTexts);
+                Bench::median(withParent), Bench::median(parentless), Bench::median(copies),
+                static_cast<long long>(newActions), deepTexts);
     return 0;
 }

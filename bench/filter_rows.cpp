@@ -14,15 +14,15 @@
 #include <QtGui/QGuiApplication>
 
 #include "benchmodel.h"
-#include "tablemodel.h"
 #include "benchutil.h"
+#include "tablemodel.h"
 
 namespace {
 
 using Bench::peakRssMb;
 
 // Seconds to apply one column filter; the rows left shown in `shown`.
-double timeFilter(TableModel& model, int col, const QString& text, int& shown)
+double timeFilter(TableModel& model, int col, QString const& text, int& shown)
 {
     FilterData filter;
     filter.range = Range(col, RangeType::COLUMN, RangeIndexType::RAW);
@@ -31,7 +31,7 @@ double timeFilter(TableModel& model, int col, const QString& text, int& shown)
     QElapsedTimer timer;
     timer.start();
     model.setAndApplyFilterList({filter});
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    double const seconds = double(timer.nsecsElapsed()) / 1e9;
     shown = model.rowCountModel();
     return seconds;
 }
@@ -48,17 +48,17 @@ int main(int argc, char** argv)
     }
     TableModel model(false);
     Bench::loadStandardCsv(model, QString::fromLocal8Bit(argv[1]));
-    const int rows = model.rowCountRaw();
+    int const rows = model.rowCountRaw();
 
     int shown_text = 0;
     int shown_wildcard = 0;
     int shown_number = 0;
-    const double text_s = timeFilter(model, 7, QStringLiteral("lisbon|osaka"), shown_text);
-    const double wildcard_s = timeFilter(model, 2, QStringLiteral("c*"), shown_wildcard);
-    const double number_s = timeFilter(model, 5, QStringLiteral("<500"), shown_number);
+    double const text_s = timeFilter(model, 7, QStringLiteral("lisbon|osaka"), shown_text);
+    double const wildcard_s = timeFilter(model, 2, QStringLiteral("c*"), shown_wildcard);
+    double const number_s = timeFilter(model, 5, QStringLiteral("<500"), shown_number);
 
     std::printf("rows=%d filter_text_s=%.3f filter_wildcard_s=%.3f filter_number_s=%.3f shown_text=%d "
                 "shown_number=%d peak_rss_mb=%.0f\n",
-        rows, text_s, wildcard_s, number_s, shown_text, shown_number, peakRssMb());
+                rows, text_s, wildcard_s, number_s, shown_text, shown_number, peakRssMb());
     return 0;
 }

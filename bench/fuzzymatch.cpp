@@ -12,12 +12,12 @@
 
 int main()
 {
-    static const char* const verbs[] = {"Insert", "Remove", "Toggle", "Set", "Sort", "Fill", "Copy", "Move",
-                                        "Select", "Open", "Hide", "Show", "Convert", "Split", "Trim", "Find"};
-    static const char* const things[] = {"Rows", "Columns", "Cells", "Selected Cells", "Header Rows", "File",
-                                         "Table", "Theme", "Filters", "Series", "Random Integers", "UUIDs",
-                                         "Letters", "Dates", "Numbers", "Markdown"};
-    static const char* const tails[] = {"Before", "After", "Ascending", "Descending", "to Upper Case",
+    static char const* const verbs[] = {"Insert", "Remove", "Toggle", "Set",  "Sort",    "Fill",  "Copy", "Move",
+                                        "Select", "Open",   "Hide",   "Show", "Convert", "Split", "Trim", "Find"};
+    static char const* const things[] = {"Rows",    "Columns", "Cells",   "Selected Cells", "Header Rows",     "File",
+                                         "Table",   "Theme",   "Filters", "Series",         "Random Integers", "UUIDs",
+                                         "Letters", "Dates",   "Numbers", "Markdown"};
+    static char const* const tails[] = {"Before",   "After",    "Ascending",      "Descending",     "to Upper Case",
                                         "as Table", "in Place", "from Clipboard", "with Delimiter", ""};
     QRandomGenerator random(42);
     QStringList options;
@@ -36,24 +36,24 @@ int main()
     timer.start();
     for (int q = 0; q < queries; ++q) {
         matches = 0;
-        for (const QString& option : std::as_const(options)) {
+        for (QString const& option : std::as_const(options)) {
             int score = 0;
             Utilities::fuzzySearchScoreAndMatch(score, positions, query, option);
             if (score >= 0)
                 ++matches;
         }
     }
-    const double score_ms = timer.nsecsElapsed() / 1e6 / queries;
+    double const score_ms = timer.nsecsElapsed() / 1e6 / queries;
 
     timer.restart();
     qsizetype length = 0;
-    for (const QString& option : std::as_const(options)) {
+    for (QString const& option : std::as_const(options)) {
         int score = 0;
         Utilities::fuzzySearchScoreAndMatch(score, positions, query, option);
         if (score >= 0)
             length += Utilities::highlightOption(option, positions, QString(), QString(), "<b>", "</b>").size();
     }
-    const double highlight_ms = timer.nsecsElapsed() / 1e6;
+    double const highlight_ms = timer.nsecsElapsed() / 1e6;
 
     std::printf("options=%lld query_chars=%lld matches=%d score_ms_per_query=%.2f "
                 "score_and_highlight_ms=%.2f highlight_chars=%lld\n",

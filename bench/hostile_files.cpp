@@ -101,7 +101,8 @@ QList<Case> cases()
                      return writeRepeated(f, 64 * kMiB, [](qint64) { return QByteArray(4 * kMiB, '\0'); });
                  }});
     list.append({"invalid_utf8", QStringLiteral(","), EncodingType::UTF_8, [](QFile& f) {
-                     QByteArray const pattern("ok,\xff\xfe\xc3,\xe2\x82\n\xed\xa0\x80,\"\xc0\xaf\"\"\x80\",\xf8\xf4\x90\n");
+                     QByteArray const pattern(
+                         "ok,\xff\xfe\xc3,\xe2\x82\n\xed\xa0\x80,\"\xc0\xaf\"\"\x80\",\xf8\xf4\x90\n");
                      return writeRepeated(f, 64 * kMiB, [&](qint64) { return pattern.repeated(100000); });
                  }});
     list.append({"utf16_odd", QStringLiteral(","), EncodingType::UTF_16LE, [](QFile& f) {
@@ -114,8 +115,9 @@ QList<Case> cases()
                      return writeRepeated(f, 300 * 1000 * 1000, [&](qint64) { return letters; });
                  }});
     list.append({"open_quote_100mb", QStringLiteral(","), EncodingType::UTF_8, [](QFile& f) {
-                     return f.write("\"", 1) == 1
-                            && writeRepeated(f, 100 * 1000 * 1000 - 1, [](qint64 done) { return csvRows(done, 4 * kMiB); });
+                     return f.write("\"", 1) == 1 && writeRepeated(f, 100 * 1000 * 1000 - 1, [](qint64 done) {
+                                return csvRows(done, 4 * kMiB);
+                            });
                  }});
     list.append({"million_columns", QStringLiteral(","), EncodingType::UTF_8, [](QFile& f) {
                      QByteArray row;
@@ -177,12 +179,13 @@ int runCase(QString const& path, QString const& caseName, bool readOnly)
             container = std::make_unique<EditableDataContainer>();
         container->setFilepath(path);
         bool cut = false;
-        QObject::connect(container.get(), &AbstractDataContainer::loadProgressUpdateSignal, container.get(),
-                         [&](int, int, int) {
-                             if (!cut)
-                                 cut = QFile::resize(path, size / 2);
-                         },
-                         Qt::DirectConnection);
+        QObject::connect(
+            container.get(), &AbstractDataContainer::loadProgressUpdateSignal, container.get(),
+            [&](int, int, int) {
+                if (!cut)
+                    cut = QFile::resize(path, size / 2);
+            },
+            Qt::DirectConnection);
         container->loadCSV();
         failed = !cut;
         double const loadSeconds = double(timer.nsecsElapsed()) / 1e9;
@@ -205,8 +208,7 @@ int runCase(QString const& path, QString const& caseName, bool readOnly)
         failed = true;
         loop.quit();
     });
-    table.loadCSV(path, threaded, type, chosen.delimiter, chosen.delimiter, chosen.encoding,
-                  ParsingStandard::RFC_4180);
+    table.loadCSV(path, threaded, type, chosen.delimiter, chosen.delimiter, chosen.encoding, ParsingStandard::RFC_4180);
     if (threaded)
         loop.exec();
     double const loadSeconds = double(timer.nsecsElapsed()) / 1e9;
@@ -287,10 +289,10 @@ int main(int argc, char** argv)
             child.waitForFinished();
             QMap<QString, QString> const f = figures(child.readAllStandardOutput());
             QString const key = QLatin1String(c.name) + QLatin1Char('_')
-                                + (QLatin1String(type) == QLatin1String("editable") ? QStringLiteral("editable")
-                                                                                     : QStringLiteral("readonly"));
+                + (QLatin1String(type) == QLatin1String("editable") ? QStringLiteral("editable")
+                                                                    : QStringLiteral("readonly"));
             bool const ok = ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
-                            && f.contains(QStringLiteral("peak_kib"));
+                && f.contains(QStringLiteral("peak_kib"));
             qint64 const size = f.value(QStringLiteral("size")).toLongLong();
             qint64 const peak = f.value(QStringLiteral("peak_kib")).toLongLong() * 1024;
             bool const within = ok && peak <= 3 * size + kFixedAllowance;

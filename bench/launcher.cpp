@@ -26,24 +26,26 @@
 #include <QtWidgets/QLineEdit>
 
 #include "benchutil.h"
-#include "paintwatch.h"
 #include "commands.h"
 #include "launcher.h"
 #include "listwidget.h"
 #include "optionlistwidget.h"
+#include "paintwatch.h"
 #include "settings.h"
 
 namespace {
 
-void dropMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+void dropMessages(QtMsgType, QMessageLogContext const&, QString const&)
+{
+}
 
 std::vector<OptionData> paletteOptions(Commands const& commands)
 {
     std::vector<OptionData> options;
     for (Command const& command : commands.command_list) {
         OptionData option;
-        option.text = command.menu_path == u"-" ? command.name
-                                                 : QStringLiteral("%1: %2").arg(command.menu_path, command.name);
+        option.text =
+            command.menu_path == u"-" ? command.name : QStringLiteral("%1: %2").arg(command.menu_path, command.name);
         option.text.remove(QLatin1Char('&'));
         option.secondary_tag = command.shortcut;
         options.push_back(std::move(option));
@@ -53,9 +55,10 @@ std::vector<OptionData> paletteOptions(Commands const& commands)
 
 std::vector<OptionData> fontOptions(int count)
 {
-    static char const* const words[] = {"Sans", "Serif", "Mono", "Noto", "Liberation", "DejaVu", "Condensed",
-                                        "Bold", "Light", "Display", "Text", "Code", "Gothic", "Mincho", "Arabic",
-                                        "Hebrew", "Devanagari", "UI", "Book", "Rounded", "Slab", "Grotesk"};
+    static char const* const words[] = {"Sans",      "Serif",   "Mono",   "Noto",    "Liberation", "DejaVu",
+                                        "Condensed", "Bold",    "Light",  "Display", "Text",       "Code",
+                                        "Gothic",    "Mincho",  "Arabic", "Hebrew",  "Devanagari", "UI",
+                                        "Book",      "Rounded", "Slab",   "Grotesk"};
     QRandomGenerator random(12345);
     std::vector<OptionData> options;
     for (int i = 0; i < count; ++i) {
@@ -168,9 +171,12 @@ int main(int argc, char** argv)
     for (int i = 0; i < 5; ++i)
         large_pose.push_back(poseToFirstPaint(host, fonts, settings));
 
-    QStringList const palette_queries {QStringLiteral("set default row"), QStringLiteral("save as"),
-                                       QStringLiteral("filter column"), QStringLiteral("ctrl"),
-                                       QStringLiteral("zzz"), QStringLiteral("insert rows before")};
+    QStringList const palette_queries {QStringLiteral("set default row"),
+                                       QStringLiteral("save as"),
+                                       QStringLiteral("filter column"),
+                                       QStringLiteral("ctrl"),
+                                       QStringLiteral("zzz"),
+                                       QStringLiteral("insert rows before")};
     QStringList const font_queries {QStringLiteral("noto sans"), QStringLiteral("mono bold 12"),
                                     QStringLiteral("dejavu serif"), QStringLiteral("qqq"), QStringLiteral("ui")};
     KeystrokeTimes const palette_keys = keystrokes(host, palette, settings, palette_queries);
@@ -181,10 +187,12 @@ int main(int argc, char** argv)
                 "large_options=%zu large_pose_first_paint_ms=%.2f large_keystroke_ms=%.3f "
                 "large_keystroke_max_ms=%.3f large_keystroke_cpu_max_ms=%.3f palette_keystroke_paint_ms=%.3f "
                 "large_keystroke_paint_ms=%.3f\n",
-                palette.size(), Bench::median(palette_pose), Bench::maximum(palette_pose), Bench::median(palette_keys.rank_ms),
-                Bench::maximum(palette_keys.rank_ms), Bench::maximum(palette_keys.rank_cpu_ms), fonts.size(), Bench::median(large_pose),
-                Bench::median(large_keys.rank_ms), Bench::maximum(large_keys.rank_ms), Bench::maximum(large_keys.rank_cpu_ms),
-                Bench::median(palette_keys.with_paint_ms), Bench::median(large_keys.with_paint_ms));
+                palette.size(), Bench::median(palette_pose), Bench::maximum(palette_pose),
+                Bench::median(palette_keys.rank_ms), Bench::maximum(palette_keys.rank_ms),
+                Bench::maximum(palette_keys.rank_cpu_ms), fonts.size(), Bench::median(large_pose),
+                Bench::median(large_keys.rank_ms), Bench::maximum(large_keys.rank_ms),
+                Bench::maximum(large_keys.rank_cpu_ms), Bench::median(palette_keys.with_paint_ms),
+                Bench::median(large_keys.with_paint_ms));
     commands.clear();
     return 0;
 }

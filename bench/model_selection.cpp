@@ -15,15 +15,18 @@
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QGuiApplication>
 
-#include "tablemodel.h"
-#include "benchutil.h"
 #include "../tests/common/modeltestaccess.h"
+#include "benchutil.h"
+#include "tablemodel.h"
 
 namespace {
 
 using Bench::peakRssMb;
 
-double msSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+double msSince(QElapsedTimer const& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
 
 } // namespace
 
@@ -43,16 +46,16 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     model.tableData.loadCSV(QString::fromLocal8Bit(argv[1]), false, TableData::DataContainerType::EDITABLE,
-        QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
-    const double load_s = msSince(timer) / 1000.0;
+                            QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    double const load_s = msSince(timer) / 1000.0;
     if (model.rowCountModel() < 1000) {
         std::fprintf(stderr, "need a file of at least 1,000 rows\n");
         return 1;
     }
 
     // A drag from (100, 0) to (1099, 999), in the order the view emits it.
-    const int top = 100;
-    const int side = 1000;
+    int const top = 100;
+    int const side = 1000;
     RangeVector drag;
     drag.reserve(std::size_t(side) * side);
     for (int r = top; r < top + side; ++r) {
@@ -63,12 +66,12 @@ int main(int argc, char** argv)
     timer.restart();
     model.setSelection(drag, true);
     model.enforceTableSize();
-    const double drag_ms = msSince(timer);
+    double const drag_ms = msSince(timer);
     drag.clear();
     drag.shrink_to_fit();
 
     // One screen: 40 rows x 25 columns inside the block.
-    volatile int colored = 0;
+    int volatile colored = 0;
     timer.restart();
     for (int r = top + 400; r < top + 440; ++r) {
         for (int c = 500; c < 525; ++c) {
@@ -76,14 +79,14 @@ int main(int argc, char** argv)
                 colored = colored + 1;
         }
     }
-    const double paint_ms = msSince(timer);
+    double const paint_ms = msSince(timer);
     int selected = 0;
     timer.restart();
     for (int r = top + 400; r < top + 440; ++r) {
         for (int c = 500; c < 525; ++c)
             selected += model.isCellSelected(r, c) ? 1 : 0;
     }
-    const double lookup_us = msSince(timer) * 1000.0;
+    double const lookup_us = msSince(timer) * 1000.0;
     if (selected != 1000) {
         std::fprintf(stderr, "lookup found %d of 1000 selected cells\n", selected);
         return 1;
@@ -93,10 +96,10 @@ int main(int argc, char** argv)
     column.main_cell_index = 0;
     timer.restart();
     model.setSelection(column);
-    const double column_ms = msSince(timer);
+    double const column_ms = msSince(timer);
     timer.restart();
     const RangeSize size = model.getSelectionSize();
-    const double column_size_ms = msSince(timer);
+    double const column_size_ms = msSince(timer);
     if (size.num_cols != 1) {
         std::fprintf(stderr, "column selection size is wrong\n");
         return 1;
@@ -104,6 +107,6 @@ int main(int argc, char** argv)
 
     std::printf("load_s=%.3f drag_select_ms=%.1f paint_1000_ms=%.3f lookup_1000_us=%.1f column_select_ms=%.3f "
                 "column_size_ms=%.3f rows=%d peak_rss_mb=%.0f\n",
-        load_s, drag_ms, paint_ms, lookup_us, column_ms, column_size_ms, model.rowCountModel(), peakRssMb());
+                load_s, drag_ms, paint_ms, lookup_us, column_ms, column_size_ms, model.rowCountModel(), peakRssMb());
     return 0;
 }

@@ -15,18 +15,21 @@
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QGuiApplication>
 
-#include "benchmodel.h"
-#include "tablemodel.h"
-#include "benchutil.h"
 #include "../tests/common/modeltestaccess.h"
+#include "benchmodel.h"
+#include "benchutil.h"
+#include "tablemodel.h"
 
 namespace {
 
 using Bench::peakRssMb;
 
-double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
+double seconds(QElapsedTimer const& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
 
-void load(TableModel& model, const char* path, bool read_only)
+void load(TableModel& model, char const* path, bool read_only)
 {
     Bench::loadStandardCsv(model, QString::fromLocal8Bit(path), read_only);
     // Every hundredth row hidden and one row filter: indexes for the sorts to carry.
@@ -69,7 +72,7 @@ int main(int argc, char** argv)
         std::vector<int> order;
         timer.start();
         model.getSortIndexes(order, SortData {SortType::ASCENDING, Axis::VERTICAL, 2}, access(model).numHeaderRows(),
-            false);
+                             false);
         model.sortRows(order, SortType::ASCENDING, 2, false);
         sort_text_s = seconds(timer);
         timer.start();
@@ -83,7 +86,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         model.getSortIndexes(order, SortData {SortType::ASCENDING, Axis::VERTICAL, 5}, access(model).numHeaderRows(),
-            false);
+                             false);
         model.sortRows(order, SortType::ASCENDING, 5, false);
         readonly_sort_s = seconds(timer);
         timer.start();
@@ -92,6 +95,6 @@ int main(int argc, char** argv)
     }
     std::printf("rows=%d sort_number_s=%.3f sort_text_s=%.3f unsort_s=%.3f readonly_sort_s=%.3f "
                 "readonly_unsort_s=%.3f peak_rss_mb=%.0f\n",
-        rows, sort_number_s, sort_text_s, unsort_s, readonly_sort_s, readonly_unsort_s, peakRssMb());
+                rows, sort_number_s, sort_text_s, unsort_s, readonly_sort_s, readonly_unsort_s, peakRssMb());
     return 0;
 }

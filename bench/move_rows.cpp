@@ -27,12 +27,12 @@ namespace {
 
 double seconds(QElapsedTimer& timer)
 {
-    const double s = double(timer.nsecsElapsed()) / 1e9;
+    double const s = double(timer.nsecsElapsed()) / 1e9;
     timer.restart();
     return s;
 }
 
-RangeVector rowCells(const std::vector<int>& rows)
+RangeVector rowCells(std::vector<int> const& rows)
 {
     RangeVector cells;
     cells.reserve(rows.size());
@@ -42,7 +42,7 @@ RangeVector rowCells(const std::vector<int>& rows)
     return cells;
 }
 
-bool firstCellsAre(const TableModel& model, const std::vector<int>& rows, const std::vector<QString>& texts)
+bool firstCellsAre(TableModel const& model, std::vector<int> const& rows, std::vector<QString> const& texts)
 {
     for (std::size_t i = 0; i < rows.size(); i += 997) {
         if (model.tableData.getValueRaw(rows[i], 0).toString() != texts[i])
@@ -51,7 +51,7 @@ bool firstCellsAre(const TableModel& model, const std::vector<int>& rows, const 
     return true;
 }
 
-std::vector<QString> firstCells(const TableModel& model, const std::vector<int>& rows)
+std::vector<QString> firstCells(TableModel const& model, std::vector<int> const& rows)
 {
     std::vector<QString> out(rows.size());
     for (std::size_t i = 0; i < rows.size(); i += 997)
@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     timer.start();
     if (!Bench::loadArgumentFile(model, argc, argv))
         return 2;
-    const double load_s = seconds(timer);
+    double const load_s = seconds(timer);
     if (model.rowCountRaw() < 700000) {
         std::fprintf(stderr, "%s: needs at least 700,000 rows\n", argv[1]);
         return 1;
@@ -89,28 +89,28 @@ int main(int argc, char** argv)
     model.setSelection(cells, true);
     timer.restart();
     auto* relative = new MoveRowsRelativeCommand(&model, model.selection, 500000, true);
-    const double build_s = seconds(timer);
+    double const build_s = seconds(timer);
     stack.push(relative);
-    const double move_s = seconds(timer);
+    double const move_s = seconds(timer);
     stack.undo();
-    const double undo_s = seconds(timer);
-    const bool block_back = firstCellsAre(model, block, block_texts);
+    double const undo_s = seconds(timer);
+    bool const block_back = firstCellsAre(model, block, block_texts);
 
     cells = rowCells(scattered);
     model.setSelection(cells, true);
     timer.restart();
     auto* absolute = new MoveRowsAbsoluteCommand(&model, model.selection, 1, true);
-    const double gather_build_s = seconds(timer);
+    double const gather_build_s = seconds(timer);
     stack.push(absolute);
-    const double gather_s = seconds(timer);
+    double const gather_s = seconds(timer);
     stack.undo();
-    const double gather_undo_s = seconds(timer);
-    const bool scattered_back = firstCellsAre(model, scattered, scattered_texts);
+    double const gather_undo_s = seconds(timer);
+    bool const scattered_back = firstCellsAre(model, scattered, scattered_texts);
 
     std::printf("load_s=%.2f build_s=%.3f move_s=%.3f undo_s=%.3f gather_build_s=%.3f gather_s=%.3f "
                 "gather_undo_s=%.3f rows=%d peak_rss_mb=%.0f\n",
-        load_s, build_s, move_s, undo_s, gather_build_s, gather_s, gather_undo_s, model.rowCountRaw(),
-        Bench::peakRssMb());
+                load_s, build_s, move_s, undo_s, gather_build_s, gather_s, gather_undo_s, model.rowCountRaw(),
+                Bench::peakRssMb());
     if (!block_back || !scattered_back) {
         std::fprintf(stderr, "undo did not restore the moved rows\n");
         return 1;

@@ -26,7 +26,7 @@
 // Counts every heap allocation of the process (Qt's containers call malloc
 // directly, operator new ends there too).
 namespace {
-std::atomic<long long> allocations{0};
+std::atomic<long long> allocations {0};
 }
 extern "C" {
 void* __libc_malloc(std::size_t);
@@ -64,7 +64,7 @@ public:
 private:
     static long long now()
     {
-        timespec t{};
+        timespec t {};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
     }
@@ -74,12 +74,12 @@ private:
 std::vector<QString> makeCells()
 {
     std::mt19937_64 random(42);
-    static const char* const words[] = {"apple", "Banana", "cherry", "file", "Item", "report",
-                                        "x", "Zeta", "order", "alpha beta"};
+    static char const* const words[] = {"apple",  "Banana", "cherry", "file",  "Item",
+                                        "report", "x",      "Zeta",   "order", "alpha beta"};
     std::vector<QString> cells;
     cells.reserve(row_count);
     for (int i = 0; i < row_count; ++i) {
-        const auto r = random();
+        auto const r = random();
         switch (r % 10) {
         case 0:
             cells.push_back(QString()); // empty cell
@@ -91,8 +91,8 @@ std::vector<QString> makeCells()
             cells.push_back(QString::number(double(r >> 11) / double(1ull << 40), 'f', 3));
             break;
         case 3:
-            cells.push_back(QString::asprintf("%04d-%02d-%02d", 1950 + int(r >> 8) % 80,
-                                              1 + int(r >> 16) % 12, 1 + int(r >> 24) % 28));
+            cells.push_back(QString::asprintf("%04d-%02d-%02d", 1950 + int(r >> 8) % 80, 1 + int(r >> 16) % 12,
+                                              1 + int(r >> 24) % 28));
             break;
         case 4:
             cells.push_back(QString::asprintf("%s%d", words[(r >> 8) % 10], int(r >> 20) % 5000));
@@ -104,12 +104,12 @@ std::vector<QString> makeCells()
             cells.push_back(QString::asprintf("%s %s", words[(r >> 8) % 10], words[(r >> 12) % 10]));
             break;
         case 7:
-            cells.push_back(QString::asprintf("%d,%03d.%02d", int(r >> 20) % 1000, int(r >> 30) % 1000,
-                                              int(r >> 40) % 100));
+            cells.push_back(
+                QString::asprintf("%d,%03d.%02d", int(r >> 20) % 1000, int(r >> 30) % 1000, int(r >> 40) % 100));
             break;
         case 8:
-            cells.push_back(QString::asprintf("v%d.%d.%d-rc%d", int(r >> 8) % 5, int(r >> 16) % 20,
-                                              int(r >> 24) % 50, int(r >> 32) % 3));
+            cells.push_back(QString::asprintf("v%d.%d.%d-rc%d", int(r >> 8) % 5, int(r >> 16) % 20, int(r >> 24) % 50,
+                                              int(r >> 32) % 3));
             break;
         default:
             cells.push_back(QString::asprintf("%.3e", double(r >> 11) * 1e-6));
@@ -137,12 +137,12 @@ int main()
     entries.reserve(cells.size());
     for (int row = 0; row < row_count; ++row)
         entries.push_back({NaturalSortKey(cells[row], false), row});
-    const long long prepare_ms = timer.elapsedMs();
+    long long const prepare_ms = timer.elapsedMs();
 
     timer.restart();
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.key.lessThan(b.key, false); });
-    const long long key_sort_ms = timer.elapsedMs();
+                     [](Entry const& a, Entry const& b) { return a.key.lessThan(b.key, false); });
+    long long const key_sort_ms = timer.elapsedMs();
 
     std::vector<NaturalSortKey> keys(row_count);
     for (Entry& entry : entries)
@@ -155,7 +155,7 @@ int main()
     timer.restart();
     std::stable_sort(rows.begin(), rows.end(),
                      [&cells](int a, int b) { return Utilities::qStringCompare(cells[a], cells[b], false); });
-    const long long text_sort_ms = timer.elapsedMs();
+    long long const text_sort_ms = timer.elapsedMs();
 
     // Random pairs, so that every rule of the comparison is reached.
     std::mt19937 random(7);
@@ -163,12 +163,12 @@ int main()
     for (auto& pair : pairs)
         pair = {int(random() % row_count), int(random() % row_count)};
     long long answers = 0;
-    const long long before = allocations.load();
-    for (const auto& [a, b] : pairs) {
+    long long const before = allocations.load();
+    for (auto const& [a, b] : pairs) {
         answers += Utilities::qStringCompare(cells[a], cells[b], (a & 1) != 0);
         answers += keys[a].lessThan(keys[b], (b & 1) != 0);
     }
-    const long long compare_allocations = allocations.load() - before;
+    long long const compare_allocations = allocations.load() - before;
 
     std::printf("rows=%d key_prepare_ms=%lld key_sort_ms=%lld text_sort_ms=%lld "
                 "compare_allocations=%lld checksum=%lld\n",

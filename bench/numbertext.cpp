@@ -21,12 +21,12 @@ constexpr int cell_count = 1'000'000;
 struct ByteColumn {
     std::vector<char> bytes;
     std::vector<std::size_t> starts;
-    const char* at(std::size_t i) const { return bytes.data() + starts[i]; }
+    char const* at(std::size_t i) const { return bytes.data() + starts[i]; }
 };
 
 QString numberText(QRandomGenerator& random)
 {
-    const double value = (random.generateDouble() - 0.3) * std::pow(10.0, random.bounded(-3, 9));
+    double const value = (random.generateDouble() - 0.3) * std::pow(10.0, random.bounded(-3, 9));
     switch (random.bounded(6)) {
     case 0:
         return QString::number(qint64(value));
@@ -43,8 +43,7 @@ QString numberText(QRandomGenerator& random)
     }
 }
 
-template <typename Function>
-qint64 timeMs(Function function)
+template <typename Function> qint64 timeMs(Function function)
 {
     QElapsedTimer timer;
     timer.start();
@@ -85,7 +84,7 @@ int main(int argc, char* argv[])
 
     double sum = 0;
     qint64 length = 0;
-    const auto add = [&](double v) {
+    auto const add = [&](double v) {
         if (!std::isnan(v))
             sum += v;
     };
@@ -114,7 +113,7 @@ int main(int argc, char* argv[])
     // Formatting keeps only the lengths, so that the figures measure the
     // functions rather than a million strings held at once.
     const QString custom_format = QStringLiteral("MM/dd/yyyy\" at \"hh:mm:ss");
-    const auto timeFormat = [&](DateTimeFormatType type, const QString& format) {
+    auto const timeFormat = [&](DateTimeFormatType type, QString const& format) {
         return timeMs([&] {
             for (const QDateTime& date : dates)
                 length += Utilities::convertDateTimeToString(date, type, format).size();
@@ -130,7 +129,7 @@ int main(int argc, char* argv[])
     iso_texts.reserve(cell_count);
     excel_texts.reserve(cell_count);
     custom_texts.reserve(cell_count);
-    for (const QDateTime& date : dates) {
+    for (QDateTime const& date : dates) {
         iso_texts.append(Utilities::convertDateTimeToString(date, DateTimeFormatType::ISO_8601, QString()));
         excel_texts.append(Utilities::convertDateTimeToString(date, DateTimeFormatType::EXCEL, QString()));
         custom_texts.append(Utilities::convertCustomDateTimeToString(date, custom_format));

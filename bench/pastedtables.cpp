@@ -18,13 +18,13 @@ namespace {
 // a delimiter, a doubled quote or a line break.
 QByteArray makeCsv(int rows)
 {
-    static const char* const names[] = {"Ada", "Bruno", "Chloe", "Dmitri", "Farah", "Gustav", "Hana", "Jun"};
-    static const char* const cities[] = {"Lisbon", "Osaka", "Nairobi", "Lima", "Oslo", "Pune", "Austin"};
+    static char const* const names[] = {"Ada", "Bruno", "Chloe", "Dmitri", "Farah", "Gustav", "Hana", "Jun"};
+    static char const* const cities[] = {"Lisbon", "Osaka", "Nairobi", "Lima", "Oslo", "Pune", "Austin"};
     QRandomGenerator random(20261213);
     QByteArray text("id,uuid,name,email,date,amount,quantity,city,notes,status\n");
     text.reserve(qsizetype(rows) * 140);
     for (int i = 1; i <= rows; ++i) {
-        const char* name = names[random.bounded(8)];
+        char const* name = names[random.bounded(8)];
         text += QByteArray::number(i) + ',';
         text += QByteArray::number(random.generate64(), 16).rightJustified(16, '0') + "-4a1b-9c2d-"
             + QByteArray::number(random.generate(), 16) + ',';
@@ -50,7 +50,7 @@ QByteArray makeCsv(int rows)
     return text;
 }
 
-QByteArray csvToMarkdown(const QByteArray& csv, int rows)
+QByteArray csvToMarkdown(QByteArray const& csv, int rows)
 {
     QByteArray text;
     text.reserve(csv.size() * 5 / 4);
@@ -71,8 +71,7 @@ QByteArray csvToHtml(int rows)
     return text;
 }
 
-template <typename F>
-double bestMs(int runs, F f)
+template <typename F> double bestMs(int runs, F f)
 {
     double best = 1e300;
     for (int r = 0; r < runs; ++r) {
@@ -111,24 +110,24 @@ int main(int argc, char** argv)
 
     RangeVector out;
     std::size_t csv_cells = 0;
-    const double csv_ms = bestMs(3, [&] {
+    double const csv_ms = bestMs(3, [&] {
         Utilities::parseCsvByteArray(csv, out, ',', true);
         csv_cells = out.size();
         out = RangeVector();
     });
     char delimiter = 0;
-    const double sniff_ms = bestMs(3, [&] { delimiter = Utilities::detectDelimiterInByteArray(csv); });
-    const double markdown_ms = bestMs(3, [&] {
+    double const sniff_ms = bestMs(3, [&] { delimiter = Utilities::detectDelimiterInByteArray(csv); });
+    double const markdown_ms = bestMs(3, [&] {
         Utilities::parseMarkdownTableByteArray(markdown, out);
         out = RangeVector();
     });
-    const double html_ms = bestMs(3, [&] {
+    double const html_ms = bestMs(3, [&] {
         Utilities::parseHtmlTableByteArray(html, out);
         out = RangeVector();
     });
 
     // What building that many cell ranges costs by itself, without parsing.
-    const double build_ms = bestMs(3, [&] {
+    double const build_ms = bestMs(3, [&] {
         out.reserve(csv_cells);
         for (std::size_t i = 0; i < csv_cells; ++i) {
             Range cell(int(i / 10), int(i % 10), RangeIndexType::RAW);
@@ -138,10 +137,10 @@ int main(int argc, char** argv)
         out = RangeVector();
     });
 
-    std::printf("rows=%d csv_mb=%.1f csv_cells=%zu cell_build_ms=%.1f csv_ms=%.1f csv_mb_per_s=%.0f sniff_ms=%.1f sniffed=%s "
-                "markdown_mb=%.1f markdown_ms=%.1f html_mb=%.1f html_ms=%.1f\n",
-                rows, csv.size() / 1e6, csv_cells, build_ms, csv_ms, csv.size() / 1e3 / csv_ms, sniff_ms,
-                delimiter == ',' ? "comma" : "other", markdown.size() / 1e6, markdown_ms, html.size() / 1e6,
-                html_ms);
+    std::printf(
+        "rows=%d csv_mb=%.1f csv_cells=%zu cell_build_ms=%.1f csv_ms=%.1f csv_mb_per_s=%.0f sniff_ms=%.1f sniffed=%s "
+        "markdown_mb=%.1f markdown_ms=%.1f html_mb=%.1f html_ms=%.1f\n",
+        rows, csv.size() / 1e6, csv_cells, build_ms, csv_ms, csv.size() / 1e3 / csv_ms, sniff_ms,
+        delimiter == ',' ? "comma" : "other", markdown.size() / 1e6, markdown_ms, html.size() / 1e6, html_ms);
     return 0;
 }

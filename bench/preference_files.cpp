@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "benchutil.h"
 #include "appdata.h"
+#include "benchutil.h"
 #include "commands.h"
 #include "preferencefiles.h"
 #include "tutorialfile.h"
@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     window.clear();
     std::printf("test_ms=%.2f write_ms=%.2f migrate_ms=%.2f first_start_ms=%.2f upgrade_ms=%.2f all_ms=%.2f "
                 "tutorial_ms=%.2f save_floor_ms=%.2f\n",
-                Bench::median(tests), Bench::median(writes), Bench::median(migrations), Bench::median(first_starts), Bench::median(upgrades),
-                Bench::median(totals), Bench::median(tutorials), Bench::median(floors));
+                Bench::median(tests), Bench::median(writes), Bench::median(migrations), Bench::median(first_starts),
+                Bench::median(upgrades), Bench::median(totals), Bench::median(tutorials), Bench::median(floors));
     return 0;
 }

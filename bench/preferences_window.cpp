@@ -122,9 +122,10 @@ int main(int argc, char** argv)
     std::printf("commands=%zu open_ms=%.2f open_max_ms=%.2f open_cpu_ms=%.2f settings_keystroke_ms=%.3f "
                 "settings_keystroke_max_ms=%.3f settings_keystroke_cpu_max_ms=%.3f shortcuts_keystroke_ms=%.3f "
                 "shortcuts_keystroke_max_ms=%.3f shortcuts_keystroke_cpu_max_ms=%.3f\n",
-                commands.command_list.size(), Bench::median(open.wall_ms), Bench::maximum(open.wall_ms), Bench::median(open.cpu_ms),
-                Bench::median(settings_keys.wall_ms), Bench::maximum(settings_keys.wall_ms), Bench::maximum(settings_keys.cpu_ms),
-                Bench::median(shortcut_keys.wall_ms), Bench::maximum(shortcut_keys.wall_ms), Bench::maximum(shortcut_keys.cpu_ms));
+                commands.command_list.size(), Bench::median(open.wall_ms), Bench::maximum(open.wall_ms),
+                Bench::median(open.cpu_ms), Bench::median(settings_keys.wall_ms), Bench::maximum(settings_keys.wall_ms),
+                Bench::maximum(settings_keys.cpu_ms), Bench::median(shortcut_keys.wall_ms),
+                Bench::maximum(shortcut_keys.wall_ms), Bench::maximum(shortcut_keys.cpu_ms));
     commands.clear();
     return 0;
 }

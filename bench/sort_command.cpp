@@ -56,10 +56,10 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     auto* command = new SortCommand(&model, model.selection, true, Axis::VERTICAL, SortType::ASCENDING);
-    const double order_s = secondsSince(timer);
+    double const order_s = secondsSince(timer);
     ticker.stop();
-    const int ticks = gui_ticks;
-    const int reports = progress_reports;
+    int const ticks = gui_ticks;
+    int const reports = progress_reports;
     if (!command->pushFlag) {
         std::fprintf(stderr, "the sort was not computed\n");
         return 1;
@@ -68,13 +68,13 @@ int main(int argc, char** argv)
     QUndoStack stack;
     timer.start();
     stack.push(command);
-    const double redo_s = secondsSince(timer);
+    double const redo_s = secondsSince(timer);
     timer.start();
     stack.undo();
-    const double undo_s = secondsSince(timer);
+    double const undo_s = secondsSince(timer);
     timer.start();
     stack.redo();
-    const double redo_again_s = secondsSince(timer);
+    double const redo_again_s = secondsSince(timer);
 
     // A second sort, descending, cancelled 50 ms after it starts.
     QTimer::singleShot(50, [&] {
@@ -83,13 +83,13 @@ int main(int argc, char** argv)
     });
     timer.start();
     auto* cancelled_command = new SortCommand(&model, model.selection, true, Axis::VERTICAL, SortType::DESCENDING);
-    const double cancel_s = secondsSince(timer);
-    const bool cancelled = !cancelled_command->pushFlag;
+    double const cancel_s = secondsSince(timer);
+    bool const cancelled = !cancelled_command->pushFlag;
     delete cancelled_command;
 
     std::printf("rows=%d order_s=%.3f progress_reports=%d gui_ticks=%d redo_s=%.3f undo_s=%.3f redo_again_s=%.3f "
                 "cancel_s=%.3f cancelled=%d peak_rss_mb=%.0f\n",
-        model.rowCountRaw(), order_s, reports, ticks, redo_s, undo_s, redo_again_s, cancel_s, cancelled ? 1 : 0,
-        Bench::peakRssMb());
+                model.rowCountRaw(), order_s, reports, ticks, redo_s, undo_s, redo_again_s, cancel_s, cancelled ? 1 : 0,
+                Bench::peakRssMb());
     return 0;
 }

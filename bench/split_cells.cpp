@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     TableModel model(true);
     if (!Bench::loadArgumentFile(model, argc, argv))
         return 2;
-    const int rows_before = model.rowCountRaw();
+    int const rows_before = model.rowCountRaw();
     constexpr int split_cells = 100000;
     RangeVector cells;
     cells.reserve(split_cells);
@@ -36,25 +36,25 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     auto* command = new SplitCellsVerticallyCommand(&model, cells, QStringLiteral(" "), true);
-    const double build_s = secondsSince(timer);
+    double const build_s = secondsSince(timer);
     QUndoStack stack;
     timer.start();
     stack.push(command);
-    const double redo_s = secondsSince(timer);
-    const int new_rows = model.rowCountRaw() - rows_before;
+    double const redo_s = secondsSince(timer);
+    int const new_rows = model.rowCountRaw() - rows_before;
     timer.start();
     stack.undo();
-    const double undo_s = secondsSince(timer);
+    double const undo_s = secondsSince(timer);
     if (model.rowCountRaw() != rows_before) {
         std::fprintf(stderr, "undo left %d rows\n", model.rowCountRaw() - rows_before);
         return 1;
     }
     timer.start();
     stack.redo();
-    const double redo_again_s = secondsSince(timer);
+    double const redo_again_s = secondsSince(timer);
 
     std::printf("rows=%d split_cells=%d new_rows=%d build_s=%.3f redo_s=%.3f undo_s=%.3f redo_again_s=%.3f "
                 "peak_rss_mb=%.0f\n",
-        rows_before, int(cells.size()), new_rows, build_s, redo_s, undo_s, redo_again_s, Bench::peakRssMb());
+                rows_before, int(cells.size()), new_rows, build_s, redo_s, undo_s, redo_again_s, Bench::peakRssMb());
     return 0;
 }

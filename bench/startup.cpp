@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "benchutil.h"
 #include "application.h"
+#include "benchutil.h"
 #include "enumtexts.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 
-#include "tabledata.h"
 #include "benchutil.h"
+#include "tabledata.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ int main(int argc, char** argv)
     TableData table;
     QElapsedTimer timer;
     timer.start();
-    table.loadCSV(args.at(1), false, TableData::DataContainerType::EDITABLE, QStringLiteral(","),
-                  QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    table.loadCSV(args.at(1), false, TableData::DataContainerType::EDITABLE, QStringLiteral(","), QStringLiteral(","),
+                  EncodingType::UTF_8, ParsingStandard::RFC_4180);
     double const loadS = timer.nsecsElapsed() / 1e9;
     if (!table.isLoadComplete()) {
         std::fprintf(stderr, "could not load %s\n", qPrintable(args.at(1)));

@@ -22,17 +22,20 @@
 #include <QtGui/QUndoStack>
 
 #include "benchmodel.h"
+#include "benchutil.h"
 #include "insertcolscommand.h"
 #include "pastecommand.h"
 #include "tablemodel.h"
-#include "benchutil.h"
 
 namespace {
 
 using Bench::currentRssMb;
 using Bench::peakRssMb;
 
-double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
+double seconds(QElapsedTimer const& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
 
 struct Figures {
     double build = 0;
@@ -45,7 +48,7 @@ struct Figures {
 template <typename Build> Figures run(QUndoStack& stack, Build build)
 {
     Figures figures;
-    const double rss_before = currentRssMb();
+    double const rss_before = currentRssMb();
     QElapsedTimer timer;
     timer.start();
     auto* command = build();
@@ -75,7 +78,7 @@ int main(int argc, char** argv)
     }
     TableModel model(true);
     Bench::loadStandardCsv(model, QString::fromLocal8Bit(argv[1]));
-    const int rows = model.rowCountRaw();
+    int const rows = model.rowCountRaw();
     QUndoStack stack;
 
     constexpr int paste_rows = 10000;
@@ -92,7 +95,7 @@ int main(int argc, char** argv)
     model.setSelection(main_cell);
     const Figures paste = run(stack, [&] { return new PasteCommand(&model, model.selection, pasted, true); });
 
-    RangeVector column { Range(0, 3, RangeIndexType::MODEL) };
+    RangeVector column {Range(0, 3, RangeIndexType::MODEL)};
     const Figures insert = run(stack, [&] { return new InsertColsCommand(&model, column, 1, true, true); });
 
     std::printf("rows=%d paste_cells=%d paste_build_s=%.3f paste_redo_s=%.3f paste_undo_s=%.3f paste_redo2_s=%.3f "
@@ -100,7 +103,7 @@ int main(int argc, char** argv)
                 "insert_col_build_s=%.3f insert_col_redo_s=%.3f insert_col_undo_s=%.3f insert_col_redo2_s=%.3f "
                 "insert_col_stack_mb=%.1f "
                 "peak_rss_mb=%.1f\n",
-        rows, paste_rows * paste_cols, paste.build, paste.redo, paste.undo, paste.redo2, paste.stack_mb, insert.build,
-        insert.redo, insert.undo, insert.redo2, insert.stack_mb, peakRssMb());
+                rows, paste_rows * paste_cols, paste.build, paste.redo, paste.undo, paste.redo2, paste.stack_mb,
+                insert.build, insert.redo, insert.undo, insert.redo2, insert.stack_mb, peakRssMb());
     return 0;
 }

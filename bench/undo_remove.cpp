@@ -19,9 +19,9 @@
 #include <QtGui/QUndoStack>
 
 #include "benchmodel.h"
+#include "benchutil.h"
 #include "removecommands.h"
 #include "tablemodel.h"
-#include "benchutil.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ using Bench::peakRssMb;
 
 double seconds(QElapsedTimer& timer)
 {
-    const double s = double(timer.nsecsElapsed()) / 1e9;
+    double const s = double(timer.nsecsElapsed()) / 1e9;
     timer.restart();
     return s;
 }
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     timer.start();
     if (!Bench::loadArgumentFile(model, argc, argv))
         return 2;
-    const double load_s = seconds(timer);
+    double const load_s = seconds(timer);
     if (model.rowCountRaw() < 2) {
         std::fprintf(stderr, "could not load %s\n", argv[1]);
         return 1;
@@ -54,22 +54,22 @@ int main(int argc, char** argv)
     std::vector<int> rows;
     for (int r = 1; r < model.rowCountRaw() && rows.size() < 100000; r += 10)
         rows.push_back(r);
-    const double rss_before = currentRssMb();
+    double const rss_before = currentRssMb();
     timer.restart();
     auto* command = new RemoveRowsCommand(&model, model.selection, rows, false);
-    const double build_s = seconds(timer);
+    double const build_s = seconds(timer);
     QUndoStack stack;
     stack.push(command);
-    const double redo_s = seconds(timer);
-    const double stack_mb = currentRssMb() - rss_before;
+    double const redo_s = seconds(timer);
+    double const stack_mb = currentRssMb() - rss_before;
     timer.restart();
     stack.undo();
-    const double undo_s = seconds(timer);
+    double const undo_s = seconds(timer);
     stack.redo();
-    const double redo2_s = seconds(timer);
+    double const redo2_s = seconds(timer);
 
     std::printf("load_s=%.2f build_s=%.2f redo_s=%.2f undo_s=%.2f redo2_s=%.2f stack_mb=%.1f rows=%d "
                 "peak_rss_mb=%.0f\n",
-        load_s, build_s, redo_s, undo_s, redo2_s, stack_mb, model.rowCountRaw(), peakRssMb());
+                load_s, build_s, redo_s, undo_s, redo2_s, stack_mb, model.rowCountRaw(), peakRssMb());
     return 0;
 }

@@ -23,15 +23,21 @@
 
 namespace {
 
-double msSince(QElapsedTimer const& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+double msSince(QElapsedTimer const& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
 
-QPoint cellCenter(TableView& view, int row, int col) { return view.visualRect(view.model()->index(row, col)).center(); }
+QPoint cellCenter(TableView& view, int row, int col)
+{
+    return view.visualRect(view.model()->index(row, col)).center();
+}
 
 void shiftPress(TableView& view, QPoint pos)
 {
     QWidget* port = view.viewport();
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(pos), QPointF(port->mapToGlobal(pos)), Qt::LeftButton,
-        Qt::LeftButton, Qt::ShiftModifier);
+                      Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(port, &press);
 }
 
@@ -62,15 +68,15 @@ int main(int argc, char** argv)
     model->setSelection(main_cell, selection);
 
     QElapsedTimer timer;
-    const QMimeData* mime = nullptr;
+    QMimeData const* mime = nullptr;
     AbstractTableView::setCellDragRunner([&mime](QDrag* drag) { mime = drag->mimeData(); });
     timer.start();
     shiftPress(view, cellCenter(view, 1, 1));
-    const double drag_start_ms = msSince(timer);
+    double const drag_start_ms = msSince(timer);
 
     timer.restart();
     const qsizetype text_size = mime ? mime->text().size() : 0;
-    const double text_on_request_ms = msSince(timer);
+    double const text_on_request_ms = msSince(timer);
 
     double drop_move_ms = 0;
     AbstractTableView::setCellDragRunner([&view, &drop_move_ms](QDrag* drag) {
@@ -89,11 +95,11 @@ int main(int argc, char** argv)
 
     timer.restart();
     view.undo();
-    const double undo_ms = msSince(timer);
+    double const undo_ms = msSince(timer);
     AbstractTableView::setCellDragRunner({});
 
     std::printf("rows=%d drag_start_ms=%.2f text_on_request_ms=%.1f text_chars=%lld drop_move_ms=%.1f undo_ms=%.1f\n",
-        model->rowCountModel(), drag_start_ms, text_on_request_ms, static_cast<long long>(text_size), drop_move_ms,
-        undo_ms);
+                model->rowCountModel(), drag_start_ms, text_on_request_ms, static_cast<long long>(text_size),
+                drop_move_ms, undo_ms);
     return 0;
 }

@@ -19,8 +19,8 @@
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QApplication>
 
-#include "benchmodel.h"
 #include "benchkeys.h"
+#include "benchmodel.h"
 #include "benchutil.h"
 #include "quickedit.h"
 #include "tabledelegate.h"
@@ -29,7 +29,10 @@
 
 namespace {
 
-double msSince(QElapsedTimer const& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+double msSince(QElapsedTimer const& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
 
 } // namespace
 
@@ -49,12 +52,12 @@ int main(int argc, char** argv)
     view.setItemDelegate(new TableDelegate);
     // The main window keeps the view's Context; here the view does.
     QObject::connect(&view, &AbstractTableView::addContextSignal, &view,
-        [&view](Context bit) { view.setContext(view.getContext() | bit); });
+                     [&view](Context bit) { view.setContext(view.getContext() | bit); });
     QObject::connect(&view, &AbstractTableView::removeContextSignal, &view,
-        [&view](Context bit) { view.setContext(view.getContext() & ~bit); });
+                     [&view](Context bit) { view.setContext(view.getContext() & ~bit); });
     QWidget* editor = nullptr;
     QObject::connect(view.getItemDelegate(), &TableDelegate::editorCreatedSignal, &view,
-        [&editor](QWidget* made) { editor = made; });
+                     [&editor](QWidget* made) { editor = made; });
     view.show();
     view.activateWindow();
     QCoreApplication::processEvents();
@@ -66,11 +69,11 @@ int main(int argc, char** argv)
     model->setSelection(selection, true);
     QCoreApplication::processEvents();
 
-    const double rss_before = Bench::currentRssMb();
+    double const rss_before = Bench::currentRssMb();
     QElapsedTimer timer;
     timer.start();
     Bench::sendKey(&view, Qt::Key_A, QStringLiteral("a"));
-    const double start_ms = msSince(timer);
+    double const start_ms = msSince(timer);
     if (!editor) {
         std::fprintf(stderr, "no editor opened\n");
         return 1;
@@ -86,11 +89,11 @@ int main(int argc, char** argv)
     for (double ms : keystrokes)
         sum += ms;
 
-    const double rss_before_commit = Bench::currentRssMb();
+    double const rss_before_commit = Bench::currentRssMb();
     timer.restart();
     Bench::sendKey(editor, Qt::Key_Return, QString());
-    const double commit_ms = msSince(timer);
-    const double rss_after = Bench::currentRssMb();
+    double const commit_ms = msSince(timer);
+    double const rss_after = Bench::currentRssMb();
     if (view.getUndoStack()->count() != 1) {
         std::fprintf(stderr, "expected one undo command, found %d\n", view.getUndoStack()->count());
         return 1;
@@ -98,16 +101,16 @@ int main(int argc, char** argv)
 
     timer.restart();
     view.undo();
-    const double undo_ms = msSince(timer);
+    double const undo_ms = msSince(timer);
 
     timer.restart();
     view.redo();
-    const double redo_ms = msSince(timer);
+    double const redo_ms = msSince(timer);
 
     std::printf("rows=%d start_ms=%.1f keystroke_mean_ms=%.2f keystroke_max_ms=%.2f commit_ms=%.1f commit_mb=%.1f "
                 "undo_ms=%.1f redo_ms=%.1f edit_mb=%.1f\n",
-        model->rowCountRaw(), start_ms, sum / double(keystrokes.size()),
-        *std::max_element(keystrokes.begin(), keystrokes.end()), commit_ms, rss_after - rss_before_commit, undo_ms,
-        redo_ms, rss_after - rss_before);
+                model->rowCountRaw(), start_ms, sum / double(keystrokes.size()),
+                *std::max_element(keystrokes.begin(), keystrokes.end()), commit_ms, rss_after - rss_before_commit,
+                undo_ms, redo_ms, rss_after - rss_before);
     return 0;
 }

@@ -68,13 +68,13 @@ int main(int argc, char** argv)
             window.removeContext(Context::MULTI_SELECTION);
         slowest_ns = std::max(slowest_ns, one.nsecsElapsed());
     }
-    const double set_context_us = double(total.nsecsElapsed()) / 1e3 / applies;
+    double const set_context_us = double(total.nsecsElapsed()) / 1e3 / applies;
 
     constexpr int switches = 500;
     total.restart();
     for (int i = 0; i < switches; ++i)
         window.setActiveTable(i % 2 == 0 ? second : first);
-    const double switch_us = double(total.nsecsElapsed()) / 1e3 / switches;
+    double const switch_us = double(total.nsecsElapsed()) / 1e3 / switches;
 
     std::printf("commands=%zu set_context_us=%.1f set_context_max_us=%.1f set_active_table_us=%.1f\n",
                 window.commands.command_list.size(), set_context_us, double(slowest_ns) / 1e3, switch_us);

@@ -17,15 +17,16 @@
 #include <cstdio>
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
 #include <QtCore/QEventLoop>
-#include <QtCore/QTimer>
+#include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QApplication>
 
+#include "../tests/common/windowtestaccess.h"
 #include "benchkeys.h"
 #include "benchmodel.h"
 #include "benchutil.h"
@@ -35,7 +36,6 @@
 #include "tabledelegate.h"
 #include "tablemodel.h"
 #include "tableview.h"
-#include "../tests/common/windowtestaccess.h"
 
 namespace {
 
@@ -43,7 +43,10 @@ namespace {
 // does just before it starts the thread.
 class ThreadStartProbe : public QObject {
 public:
-    explicit ThreadStartProbe(QElapsedTimer const& timer) : timer(timer) { }
+    explicit ThreadStartProbe(QElapsedTimer const& timer)
+        : timer(timer)
+    {
+    }
     double startedMs() const { return started_ms; }
 
 protected:
@@ -103,13 +106,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 1;
     }
-    const double open_call_ms = Bench::secondsSince(timer) * 1e3;
+    double const open_call_ms = Bench::secondsSince(timer) * 1e3;
     app.removeEventFilter(&thread_start);
     if (thread_start.startedMs() < 0) {
         std::fprintf(stderr, "the file did not load on its own thread\n");
         return 1;
     }
-    const double pre_thread_ms = thread_start.startedMs();
+    double const pre_thread_ms = thread_start.startedMs();
     TableView* view = access(*window).current_pane_view()->activeTable();
     if (view->isLoading() && !finished) {
         QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
@@ -119,19 +122,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the load did not finish\n");
         return 1;
     }
-    const double open_s = Bench::secondsSince(timer);
+    double const open_s = Bench::secondsSince(timer);
     QCoreApplication::processEvents();
     view->repaint();
-    const double first_paint_s = Bench::secondsSince(timer);
+    double const first_paint_s = Bench::secondsSince(timer);
 
     QWidget* editor = nullptr;
     QObject::connect(view->getItemDelegate(), &TableDelegate::editorCreatedSignal, view,
-        [&editor](QWidget* made) { editor = made; });
+                     [&editor](QWidget* made) { editor = made; });
     view->moveSelectionAbsolute(1, 1);
     // A text the cell does not hold already, so that the edit changes the
     // table whatever the file holds.
-    const bool holds_z = view->getModel()->data(view->getModel()->index(1, 1)).toString() == QLatin1String("Z");
-    const int key = holds_z ? Qt::Key_Y : Qt::Key_Z;
+    bool const holds_z = view->getModel()->data(view->getModel()->index(1, 1)).toString() == QLatin1String("Z");
+    int const key = holds_z ? Qt::Key_Y : Qt::Key_Z;
     timer.restart();
     Bench::sendKey(view, key, holds_z ? QStringLiteral("Y") : QStringLiteral("Z"));
     if (!editor) {
@@ -139,7 +142,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Bench::sendKey(editor, Qt::Key_Return, QString());
-    const double edit_ms = Bench::secondsSince(timer) * 1e3;
+    double const edit_ms = Bench::secondsSince(timer) * 1e3;
     if (view->getUndoStack()->count() != 1) {
         std::fprintf(stderr, "expected one edit, found %d\n", view->getUndoStack()->count());
         return 1;
@@ -150,18 +153,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the save failed\n");
         return 1;
     }
-    const double save_s = Bench::secondsSince(timer);
+    double const save_s = Bench::secondsSince(timer);
 
     constexpr int context_rounds = 1000;
     timer.restart();
     for (int i = 0; i < context_rounds; ++i)
         window->setContext();
-    const double set_context_us = Bench::secondsSince(timer) * 1e6 / context_rounds;
+    double const set_context_us = Bench::secondsSince(timer) * 1e6 / context_rounds;
 
     std::printf("rows=%d pre_thread_ms=%.1f open_call_ms=%.1f open_s=%.3f first_paint_s=%.3f edit_ms=%.1f "
                 "save_s=%.3f set_context_us=%.1f peak_rss_mb=%.1f\n",
-        view->getModel()->rowCountModel(), pre_thread_ms, open_call_ms, open_s, first_paint_s, edit_ms, save_s,
-        set_context_us, Bench::peakRssMb());
+                view->getModel()->rowCountModel(), pre_thread_ms, open_call_ms, open_s, first_paint_s, edit_ms, save_s,
+                set_context_us, Bench::peakRssMb());
     MsgBox::setAnswerer({});
     delete window;
     return 0;

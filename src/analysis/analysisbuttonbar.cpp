@@ -3,8 +3,8 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QPushButton>
 
-#include "framelessgroupbox.h"
 #include "colors.h"
+#include "framelessgroupbox.h"
 
 AnalysisButtonBar::AnalysisButtonBar(QWidget* parent, int width)
     : m_bar(new QWidget(parent))

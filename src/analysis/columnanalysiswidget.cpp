@@ -231,7 +231,10 @@ void ColumnAnalysisWidget::refreshValueDisplay()
     fitSizesToContents();
 }
 
-void ColumnAnalysisWidget::fitSizesToContents() { grid_view->fitSizeToContents(); }
+void ColumnAnalysisWidget::fitSizesToContents()
+{
+    grid_view->fitSizeToContents();
+}
 
 void ColumnAnalysisWidget::propagateSettings(Settings settings)
 {
@@ -334,14 +337,14 @@ QWidget* ColumnAnalysisWidget::constructButtons()
     AnalysisButtonBar bar(this, 800);
     copy_all_button = bar.button(this, QStringLiteral("Whole Table"), SLOT(onCopyAllButtonClicked()));
     copy_selected_button = bar.button(this, QStringLiteral("Selected Values"), SLOT(onCopySelectedButtonClicked()));
-    refresh_same_cols_button =
-        bar.button(this, QStringLiteral("Same Columns"), SLOT(onRefreshSameColsButtonClicked()));
+    refresh_same_cols_button = bar.button(this, QStringLiteral("Same Columns"), SLOT(onRefreshSameColsButtonClicked()));
     refresh_sel_cols_button =
         bar.button(this, QStringLiteral("Selected Columns"), SLOT(onRefreshSelColsButtonClicked()));
     refresh_all_cols_button = bar.button(this, QStringLiteral("All Columns"), SLOT(onRefreshAllColsButtonClicked()));
 
     bar.addBox(QStringLiteral("Copy to Clipboard"), {copy_all_button, copy_selected_button});
-    bar.addBox(QStringLiteral("Refresh Data"), {refresh_same_cols_button, refresh_sel_cols_button, refresh_all_cols_button});
+    bar.addBox(QStringLiteral("Refresh Data"),
+               {refresh_same_cols_button, refresh_sel_cols_button, refresh_all_cols_button});
     use_thousands_separators = new ToggleButton(QStringLiteral("Use Thousands Separators"), bar.widget());
     use_thousands_separators->setFixedHeight(25);
     bar.addBox(QStringLiteral("Options"), {use_thousands_separators})->addStretch();

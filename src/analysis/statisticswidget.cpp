@@ -405,7 +405,10 @@ void StatisticsWidget::handleColumnsWithNoData()
     fitSizesToContents();
 }
 
-void StatisticsWidget::fitSizesToContents() { grid_view->fitSizeToContents(); }
+void StatisticsWidget::fitSizesToContents()
+{
+    grid_view->fitSizeToContents();
+}
 
 void StatisticsWidget::propagateSettings(Settings settings)
 {
@@ -514,8 +517,7 @@ QWidget* StatisticsWidget::constructButtons()
     AnalysisButtonBar bar(this, 800);
     copy_all_button = bar.button(this, QStringLiteral("Whole Table"), SLOT(onCopyAllButtonClicked()));
     copy_selected_button = bar.button(this, QStringLiteral("Selected Values"), SLOT(onCopySelectedButtonClicked()));
-    refresh_same_cols_button =
-        bar.button(this, QStringLiteral("Same Columns"), SLOT(onRefreshSameColsButtonClicked()));
+    refresh_same_cols_button = bar.button(this, QStringLiteral("Same Columns"), SLOT(onRefreshSameColsButtonClicked()));
     refresh_sel_cols_button =
         bar.button(this, QStringLiteral("Selected Columns"), SLOT(onRefreshSelColsButtonClicked()));
     refresh_all_cols_button = bar.button(this, QStringLiteral("All Columns"), SLOT(onRefreshAllColsButtonClicked()));

@@ -653,8 +653,7 @@ QWidget* UniqueValuesWidget::constructButtons()
     copy_all_button = bar.button(this, QStringLiteral("Whole Table"), SLOT(onCopyAllButtonClicked()));
     copy_selected_button = bar.button(this, QStringLiteral("Selected Values"), SLOT(onCopySelectedButtonClicked()));
     refresh_same_col_button = bar.button(this, QStringLiteral("Same Column"), SLOT(onRefreshSameColsButtonClicked()));
-    refresh_sel_col_button =
-        bar.button(this, QStringLiteral("Selected Column"), SLOT(onRefreshSelColsButtonClicked()));
+    refresh_sel_col_button = bar.button(this, QStringLiteral("Selected Column"), SLOT(onRefreshSelColsButtonClicked()));
     filter_in_button = bar.button(this, QStringLiteral("Selected Values In"), SLOT(onFilterInSelValsButtonClicked()));
     filter_out_button =
         bar.button(this, QStringLiteral("Selected Values Out"), SLOT(onFilterOutSelValsButtonClicked()));

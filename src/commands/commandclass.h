@@ -31,7 +31,7 @@ constexpr Context bits(std::initializer_list<Context> parts)
 inline constexpr std::array<ContextMasks, 21> command_class_masks = [] {
     using CommandClassDetail::bits;
     using enum Context;
-    return std::array<ContextMasks, 21>{{
+    return std::array<ContextMasks, 21> {{
         /* A */ {ANY, NONE},
         /* B */ {ANY, READ_ONLY},
         /* C */ {TABLE, NONE},

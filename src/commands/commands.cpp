@@ -12,7 +12,7 @@ void Commands::populate(QWidget* parent)
     Q_ASSERT(command_list.empty());
     command_list.reserve(command_table.size());
     for (std::size_t i = 0; i < command_table.size(); ++i) {
-        const CommandRow& row = command_table[i];
+        CommandRow const& row = command_table[i];
         const ContextMasks masks = contextMasks(row.command_class);
         QByteArray name(row.action_text);
         name.replace('&', QByteArray());

@@ -13,22 +13,22 @@
 // UTF-8 literals; the action text carries "&" before its mnemonic letter.
 struct CommandRow {
     int number;
-    const char* action_text;
-    const char* menu_path;
+    char const* action_text;
+    char const* menu_path;
     CommandClass command_class;
     ScopeType scope;
     SettingType setting_type;
     bool show_in_launcher;
-    const char* default_shortcut;
-    const char* member;
+    char const* default_shortcut;
+    char const* member;
     // Empty unless the slot departs from "command" + the member's words.
-    const char* slot;
+    char const* slot;
 };
 
 // Every command of the program in table order: the order of the menus and of
 // the registry's data members. Immutable; any thread.
 inline constexpr auto command_table = std::to_array<CommandRow>({
-#define GRIDLARK_COMMAND(number, text, path, cls, kind, setting, launcher, shortcut, member, slot) \
+#define GRIDLARK_COMMAND(number, text, path, cls, kind, setting, launcher, shortcut, member, slot)                     \
     {number, text, path, CommandClass::cls, ScopeType::kind, SettingType::setting, launcher, shortcut, #member, #slot},
 #include "commandtable.def"
 #undef GRIDLARK_COMMAND

@@ -11,7 +11,7 @@ QList<QKeySequence> getKeySequenceList(QString const& text)
         piece = piece.trimmed().toLower();
 
     QList<QKeySequence> sequences;
-    for (const QString& piece : pieces) {
+    for (QString const& piece : pieces) {
         const QKeySequence sequence(piece, QKeySequence::NativeText);
         if (sequence.toString(QKeySequence::PortableText).isEmpty())
             continue;

@@ -36,8 +36,7 @@ bool replaceByCopy(QString const& source, QString const& target)
     }
     // POSIX rename replaces the target atomically; QFile::rename would refuse.
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(temporary).toStdString(),
-                            QFile::encodeName(target).toStdString(), error);
+    std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(target).toStdString(), error);
     if (error) {
         QFile::remove(temporary);
         return false;
@@ -95,18 +94,16 @@ void handleAppDataInRedundantFolders()
     if (!nested.exists())
         return;
 
-    const QFileInfoList files =
-        nested.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-    for (const QFileInfo& file : files) {
+    const QFileInfoList files = nested.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    for (QFileInfo const& file : files) {
         if (replaceByCopy(file.filePath(), app_data.filePath(file.fileName())))
             QFile::remove(file.filePath());
     }
 
     // A sub-folder moves up whole when nothing of its name is there yet; else it
     // stays, and with it the nested folder, so no user file is lost.
-    const QFileInfoList folders =
-        nested.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo& folder : folders) {
+    const QFileInfoList folders = nested.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (QFileInfo const& folder : folders) {
         const QString target = app_data.filePath(folder.fileName());
         if (!QFileInfo::exists(target))
             QDir().rename(folder.filePath(), target);

@@ -12,17 +12,17 @@ namespace {
 // A cell may begin with U+FEFF (a quoted cell at the start of a file, typed
 // text): it is a character of the cell, never a byte-order mark, so the
 // decoders are told to keep it.
-QString decode(QTextCodec* codec, const char* data, int size)
+QString decode(QTextCodec* codec, char const* data, int size)
 {
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     return codec->toUnicode(data, size, &state);
 }
 
-QString decodeUtf8(const char* data, int size)
+QString decodeUtf8(char const* data, int size)
 {
     if (size >= 3 && data[0] == '\xEF' && data[1] == '\xBB' && data[2] == '\xBF') {
         QStringDecoder decoder(QStringConverter::Utf8,
-            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         return decoder(QByteArrayView(data, size));
     }
     return QString::fromUtf8(data, size);
@@ -46,8 +46,7 @@ int cellSize(std::vector<char> const& bytes)
     return cellSize(std::string_view(bytes.data(), bytes.size()));
 }
 
-template <typename Bytes>
-void assign(std::vector<char>& out, Bytes const& bytes)
+template <typename Bytes> void assign(std::vector<char>& out, Bytes const& bytes)
 {
     out.assign(bytes.begin(), bytes.end());
 }
@@ -82,8 +81,8 @@ QString cellBytesToQString(std::string_view bytes, EncodingType type, QTextCodec
 {
     if (bytes.empty())
         return QString();
-    const char* data = bytes.data();
-    const int size = cellSize(bytes);
+    char const* data = bytes.data();
+    int const size = cellSize(bytes);
 
     if (type == EncodingType::UTF_8)
         return decodeUtf8(data, size);

@@ -35,7 +35,7 @@ void CellTexts::appendUnquoted(QByteArrayView inner)
     m_ends.push_back(m_bytes.size());
 }
 
-void CellTexts::append(const QString& text)
+void CellTexts::append(QString const& text)
 {
     if (!QStringView(text).isValidUtf16())
         m_exact.emplace_back(size(), text);
@@ -50,16 +50,17 @@ QByteArrayView CellTexts::utf8(qsizetype i) const
 
 QString CellTexts::text(qsizetype i) const
 {
-    if (const QString* exact = keptAside(i))
+    if (QString const* exact = keptAside(i))
         return *exact;
     return QString::fromUtf8(utf8(i));
 }
 
-const QString* CellTexts::keptAside(qsizetype i) const
+QString const* CellTexts::keptAside(qsizetype i) const
 {
     if (m_exact.empty())
         return nullptr;
-    const auto found = std::lower_bound(m_exact.begin(), m_exact.end(), i,
-        [](const std::pair<qsizetype, QString>& entry, qsizetype index) { return entry.first < index; });
+    auto const found = std::lower_bound(
+        m_exact.begin(), m_exact.end(), i,
+        [](std::pair<qsizetype, QString> const& entry, qsizetype index) { return entry.first < index; });
     return found != m_exact.end() && found->first == i ? &found->second : nullptr;
 }

@@ -26,7 +26,7 @@ public:
     void append(QByteArrayView utf8);
     // A quoted field's inside: each doubled quote becomes one.
     void appendUnquoted(QByteArrayView inner);
-    void append(const QString& text);
+    void append(QString const& text);
 
     // The UTF-8 bytes of text i (a text kept aside: its UTF-8 form, with the
     // unpaired surrogates replaced).
@@ -34,7 +34,7 @@ public:
     QString text(qsizetype i) const;
 
 private:
-    const QString* keptAside(qsizetype i) const;
+    QString const* keptAside(qsizetype i) const;
 
     QByteArray m_bytes;
     std::vector<qsizetype> m_ends;

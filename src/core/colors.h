@@ -16,18 +16,18 @@ QColor convertStringToColor(QString text);
 
 // The capitalised colour word ("Red", "Gray") of a colour that equals one of
 // the named colours, otherwise its "#rrggbb" name; empty for an invalid colour.
-QString convertColorToString(const QColor& color);
+QString convertColorToString(QColor const& color);
 
 // "Black" or "White": which variant of an icon suits text of this colour.
-QString iconColorStr(const QColor& color);
+QString iconColorStr(QColor const& color);
 
 // Moves a colour toward the middle lightness: a dark colour gets lighter by
 // lighterFactor, a light one darker by darkerFactor.
-QColor fadeColor(const QColor& color, int lighterFactor, int darkerFactor);
+QColor fadeColor(QColor const& color, int lighterFactor, int darkerFactor);
 
 // Moves a colour away from the middle lightness: a dark colour gets darker by
 // darkerFactor, a light one lighter by lighterFactor.
-QColor intensifyColor(const QColor& color, int darkerFactor, int lighterFactor);
+QColor intensifyColor(QColor const& color, int darkerFactor, int lighterFactor);
 
 // The first screen's logical horizontal DPI divided by 96; 1.0 without a
 // screen or without a GUI application.
@@ -35,6 +35,6 @@ float getDpiScalingFactor();
 
 // Whether the font database knows this family (case-sensitive). False
 // without a GUI application, which the font database needs.
-bool isFontValid(const QString& family);
+bool isFontValid(QString const& family);
 
 } // namespace Utilities

@@ -22,8 +22,8 @@ void removeSpacesBesideHyphens(QString& text)
 // on a keystroke.
 void appendRange(std::vector<int>& cols, int a, int b, int column_count)
 {
-    const int first = std::min(a, b);
-    const int last = std::max(a, b);
+    int const first = std::min(a, b);
+    int const last = std::max(a, b);
     if (qint64(last) - first + 1 > column_count)
         return;
     cols.reserve(cols.size() + std::size_t(last - first + 1));
@@ -31,7 +31,7 @@ void appendRange(std::vector<int>& cols, int a, int b, int column_count)
         cols.push_back(int(c));
 }
 
-void writeFeedback(QString& feedback, const QStringList& items, bool first_is_range)
+void writeFeedback(QString& feedback, QStringList const& items, bool first_is_range)
 {
     if (items.isEmpty())
         return;
@@ -45,8 +45,7 @@ void writeFeedback(QString& feedback, const QStringList& items, bool first_is_ra
 
 namespace Utilities {
 
-void parseColsString(std::vector<int>& cols, QString& feedback, const QString& text,
-                     int column_count, bool letters)
+void parseColsString(std::vector<int>& cols, QString& feedback, QString const& text, int column_count, bool letters)
 {
     if (letters) {
         parseColsStringColLetters(cols, feedback, text, column_count);
@@ -58,19 +57,19 @@ void parseColsString(std::vector<int>& cols, QString& feedback, const QString& t
     QString normal = text;
     removeSpacesBesideHyphens(normal);
     normal.replace(u' ', u',');
-    for (const char* word : {"columns", "column", "cols", "col"})
+    for (char const* word : {"columns", "column", "cols", "col"})
         normal.replace(QLatin1String(word), QLatin1String(","));
     normal.replace(u'c', u',');
 
     QStringList items;
     bool first_is_range = false;
     const QStringList pieces = normal.split(u',', Qt::SkipEmptyParts);
-    for (const QString& piece : pieces) {
+    for (QString const& piece : pieces) {
         if (range_pattern.match(piece).hasMatch()) {
             const QStringList ends = piece.split(u'-', Qt::SkipEmptyParts);
             bool ok_a = false;
             bool ok_b = false;
-            const int a = ends.at(0).toInt(&ok_a);
+            int const a = ends.at(0).toInt(&ok_a);
             int b = ends.at(1).toInt(&ok_b);
             if (piece.contains(QLatin1String("--")))
                 b = -b;
@@ -82,7 +81,7 @@ void parseColsString(std::vector<int>& cols, QString& feedback, const QString& t
             items.append(QStringLiteral("%1-%2").arg(a).arg(b));
         } else {
             bool ok = false;
-            const int col = piece.toInt(&ok);
+            int const col = piece.toInt(&ok);
             if (ok && col >= 0)
                 cols.push_back(col);
             items.append(piece);
@@ -91,8 +90,7 @@ void parseColsString(std::vector<int>& cols, QString& feedback, const QString& t
     writeFeedback(feedback, items, first_is_range);
 }
 
-void parseColsStringColLetters(std::vector<int>& cols, QString& feedback, const QString& text,
-                               int column_count)
+void parseColsStringColLetters(std::vector<int>& cols, QString& feedback, QString const& text, int column_count)
 {
     static const QRegularExpression range_pattern(QStringLiteral(R"(^[A-Z]+-[A-Z]+$)"));
 
@@ -104,14 +102,14 @@ void parseColsStringColLetters(std::vector<int>& cols, QString& feedback, const 
     QStringList items;
     bool first_is_range = false;
     const QStringList pieces = normal.split(u',', Qt::SkipEmptyParts);
-    for (const QString& raw_piece : pieces) {
+    for (QString const& raw_piece : pieces) {
         const QString piece = raw_piece.toUpper().trimmed();
         if (range_pattern.match(piece).hasMatch()) {
             const qsizetype hyphen = piece.indexOf(u'-');
             const QString first = piece.left(hyphen);
             const QString last = piece.mid(hyphen + 1);
-            const int a = convertLettersToNumber(first);
-            const int b = convertLettersToNumber(last);
+            int const a = convertLettersToNumber(first);
+            int const b = convertLettersToNumber(last);
             if (a < 0 || b < 0)
                 continue;
             appendRange(cols, a, b, column_count);
@@ -119,7 +117,7 @@ void parseColsStringColLetters(std::vector<int>& cols, QString& feedback, const 
                 first_is_range = true;
             items.append(first + u'-' + last);
         } else {
-            const int col = convertLettersToNumber(piece);
+            int const col = convertLettersToNumber(piece);
             if (col >= 0)
                 cols.push_back(col);
             items.append(piece);
@@ -128,7 +126,7 @@ void parseColsStringColLetters(std::vector<int>& cols, QString& feedback, const 
     writeFeedback(feedback, items, first_is_range);
 }
 
-void parseShapeStringRowWise(int& rows, int& cols, const QString& text)
+void parseShapeStringRowWise(int& rows, int& cols, QString const& text)
 {
     if (captureIntValue(cols, QStringLiteral(R"(^c?o?l?u?m?n?\s*(?<col>\d+)\s*c?o?l?u?m?n?s?$)"), text,
                         QStringLiteral("col")))
@@ -138,32 +136,31 @@ void parseShapeStringRowWise(int& rows, int& cols, const QString& text)
     captureIntValue(rows, QStringLiteral(R"(^(?<row>\d+)\s*ro?w?s?)"), text, QStringLiteral("row"));
 }
 
-void parseShapeStringColWise(int& rows, int& cols, const QString& text)
+void parseShapeStringColWise(int& rows, int& cols, QString const& text)
 {
-    if (captureIntValue(rows, QStringLiteral(R"(^r?o?w?\s*(?<row>\d+)\s*r?o?w?s?$)"), text,
-                        QStringLiteral("row")))
+    if (captureIntValue(rows, QStringLiteral(R"(^r?o?w?\s*(?<row>\d+)\s*r?o?w?s?$)"), text, QStringLiteral("row")))
         return;
     if (captureIntValue(cols, QStringLiteral(R"(^co?l?u?m?n?\s*(?<col>\d+))"), text, QStringLiteral("col")))
         return;
     captureIntValue(cols, QStringLiteral(R"(^(?<col>\d+)\s*co?l?u?m?n?s?)"), text, QStringLiteral("col"));
 }
 
-bool evaluateAndConvertIndexString(const QString& text, std::vector<int>& out)
+bool evaluateAndConvertIndexString(QString const& text, std::vector<int>& out)
 {
     out.clear();
     QString normal = text;
     normal.replace(u',', u' ');
     const QStringList pieces = normal.simplified().split(u' ', Qt::SkipEmptyParts);
-    for (const QString& piece : pieces) {
+    for (QString const& piece : pieces) {
         bool ok = false;
-        const int value = piece.toInt(&ok);
+        int const value = piece.toInt(&ok);
         if (ok)
             out.push_back(value);
     }
     return true;
 }
 
-bool evaluateAndConvertSeparatorString(const QString& text, QString& out)
+bool evaluateAndConvertSeparatorString(QString const& text, QString& out)
 {
     QStringList pieces = text.split(QLatin1String("\\\\"));
     for (QString& piece : pieces) {
@@ -174,7 +171,7 @@ bool evaluateAndConvertSeparatorString(const QString& text, QString& out)
     return true;
 }
 
-QStringList splitStringUseEscapeChar(const QString& text, const QString& separator)
+QStringList splitStringUseEscapeChar(QString const& text, QString const& separator)
 {
     if (separator.isEmpty())
         return {text};

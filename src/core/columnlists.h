@@ -14,25 +14,23 @@ namespace Utilities {
 // typed. A range is expanded only when both ends lie below column_count, so a
 // typed range can never ask for more columns than the table has. When at
 // least one item was read, feedback becomes "Column …" or "Columns …".
-void parseColsString(std::vector<int>& cols, QString& feedback, const QString& text,
-                     int column_count, bool letters);
-void parseColsStringColLetters(std::vector<int>& cols, QString& feedback, const QString& text,
-                               int column_count);
+void parseColsString(std::vector<int>& cols, QString& feedback, QString const& text, int column_count, bool letters);
+void parseColsStringColLetters(std::vector<int>& cols, QString& feedback, QString const& text, int column_count);
 
 // Shape of a reshaped selection. Writes the absent marker through each
 // pattern that fails and stops at the first that matches.
-void parseShapeStringRowWise(int& rows, int& cols, const QString& text);
-void parseShapeStringColWise(int& rows, int& cols, const QString& text);
+void parseShapeStringRowWise(int& rows, int& cols, QString const& text);
+void parseShapeStringColWise(int& rows, int& cols, QString const& text);
 
 // Integers separated by commas or white space; other pieces are skipped.
-bool evaluateAndConvertIndexString(const QString& text, std::vector<int>& out);
+bool evaluateAndConvertIndexString(QString const& text, std::vector<int>& out);
 
 // Replaces the typed escapes \n, \t and \\ by line feed, tab and backslash.
-bool evaluateAndConvertSeparatorString(const QString& text, QString& out);
+bool evaluateAndConvertSeparatorString(QString const& text, QString& out);
 
 // Splits text at every separator that is not escaped by a backslash. An
 // escaped separator stays in its piece as the separator, a doubled backslash
 // becomes one, and any other backslash stays as typed. Empty pieces are kept.
-QStringList splitStringUseEscapeChar(const QString& text, const QString& separator);
+QStringList splitStringUseEscapeChar(QString const& text, QString const& separator);
 
 } // namespace Utilities

@@ -2,8 +2,14 @@
 
 namespace {
 
-constexpr std::uint32_t raw(Context c) { return static_cast<std::uint32_t>(c); }
-constexpr Context ctx(std::uint32_t v) { return static_cast<Context>(v); }
+constexpr std::uint32_t raw(Context c)
+{
+    return static_cast<std::uint32_t>(c);
+}
+constexpr Context ctx(std::uint32_t v)
+{
+    return static_cast<Context>(v);
+}
 
 // Bits that nothing names but that still take part in the rules.
 constexpr std::uint32_t RESERVED_40 = 0x40;
@@ -11,8 +17,14 @@ constexpr std::uint32_t RESERVED_1000 = 0x1000;
 constexpr std::uint32_t RESERVED_2000 = 0x2000;
 constexpr std::uint32_t RESERVED_100000 = 0x100000;
 
-bool has(std::uint32_t value, Context bit) { return (value & raw(bit)) != 0; }
-bool has(std::uint32_t value, std::uint32_t bit) { return (value & bit) != 0; }
+bool has(std::uint32_t value, Context bit)
+{
+    return (value & raw(bit)) != 0;
+}
+bool has(std::uint32_t value, std::uint32_t bit)
+{
+    return (value & bit) != 0;
+}
 
 void defaultFocus(std::uint32_t& c)
 {
@@ -22,21 +34,41 @@ void defaultFocus(std::uint32_t& c)
 
 } // namespace
 
-Context operator|(Context a, Context b) { return ctx(raw(a) | raw(b)); }
-Context& operator|=(Context& a, Context b) { return a = a | b; }
-Context operator&(Context a, Context b) { return ctx(raw(a) & raw(b)); }
-Context operator&=(Context& a, Context b) { return a = a & b; }
-Context operator+(Context a, Context b) { return ctx(raw(a) + raw(b)); }
-Context operator-(Context a, Context b) { return ctx(raw(a) - raw(b)); }
-Context operator~(Context a) { return ctx(~raw(a)); }
+Context operator|(Context a, Context b)
+{
+    return ctx(raw(a) | raw(b));
+}
+Context& operator|=(Context& a, Context b)
+{
+    return a = a | b;
+}
+Context operator&(Context a, Context b)
+{
+    return ctx(raw(a) & raw(b));
+}
+Context operator&=(Context& a, Context b)
+{
+    return a = a & b;
+}
+Context operator+(Context a, Context b)
+{
+    return ctx(raw(a) + raw(b));
+}
+Context operator-(Context a, Context b)
+{
+    return ctx(raw(a) - raw(b));
+}
+Context operator~(Context a)
+{
+    return ctx(~raw(a));
+}
 
-const Context table_context_mask = Context::TABLE | Context::CELL_EDITING | Context::MULTI_SELECTION
-    | ctx(RESERVED_40) | Context::FILE_BACKED | Context::FILTERED | Context::HIDDEN
-    | Context::DATA_CONCEALED | Context::READ_ONLY;
+const Context table_context_mask = Context::TABLE | Context::CELL_EDITING | Context::MULTI_SELECTION | ctx(RESERVED_40)
+    | Context::FILE_BACKED | Context::FILTERED | Context::HIDDEN | Context::DATA_CONCEALED | Context::READ_ONLY;
 
-const Context global_context_mask = Context::FOLDERS | Context::TABLE_FOCUSED | Context::EDITOR_PANE
-    | Context::LAUNCHER | Context::FIND_REPLACE | Context::FIND_MODE | Context::REPLACE_MODE
-    | ctx(RESERVED_1000) | ctx(RESERVED_2000) | ctx(RESERVED_100000);
+const Context global_context_mask = Context::FOLDERS | Context::TABLE_FOCUSED | Context::EDITOR_PANE | Context::LAUNCHER
+    | Context::FIND_REPLACE | Context::FIND_MODE | Context::REPLACE_MODE | ctx(RESERVED_1000) | ctx(RESERVED_2000)
+    | ctx(RESERVED_100000);
 
 void addContextGlobal(Context& context, Context added)
 {
@@ -58,8 +90,8 @@ void addContextGlobal(Context& context, Context added)
         c = (c | table) & ~raw(Context::CELL_EDITING);
     if (has(a, Context::CELL_EDITING))
         c = (c | table) & ~raw(Context::TABLE_FOCUSED);
-    for (std::uint32_t bit : {raw(Context::MULTI_SELECTION), RESERVED_40, raw(Context::FILE_BACKED),
-                              raw(Context::LAUNCHER)}) {
+    for (std::uint32_t bit :
+         {raw(Context::MULTI_SELECTION), RESERVED_40, raw(Context::FILE_BACKED), raw(Context::LAUNCHER)}) {
         if (has(a, bit)) {
             c |= table;
             defaultFocus(c);
@@ -114,6 +146,6 @@ bool doContextsOverlap(Context a, Context b)
 
 bool isCommandEnabled(Context current, Context required, Context excluded)
 {
-    const bool requiredMet = required == Context::ANY || (current & required) == required;
+    bool const requiredMet = required == Context::ANY || (current & required) == required;
     return requiredMet && raw(current & excluded) == 0;
 }

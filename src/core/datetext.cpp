@@ -19,16 +19,19 @@ constexpr qint64 msecs_per_day = 86'400'000;
 
 // Day 0 of the spreadsheet serials. Serials below 61 count one day less,
 // because spreadsheets hold a 29 February 1900 that never was.
-QDate excelBaseDate() { return QDate(1899, 12, 30); }
+QDate excelBaseDate()
+{
+    return QDate(1899, 12, 30);
+}
 
-QStringList splitFormat(const QString& format)
+QStringList splitFormat(QString const& format)
 {
     return Utilities::splitStringUseEscapeChar(format, QStringLiteral("\""));
 }
 
 // Whether a date pattern holds a run of exactly two "y"; a backslash hides
 // the character after it.
-bool hasTwoDigitYear(const QString& pattern)
+bool hasTwoDigitYear(QString const& pattern)
 {
     const qsizetype size = pattern.size();
     qsizetype i = 0;
@@ -66,13 +69,13 @@ bool readDecimal(QStringView text, double& value)
             return false;
         bytes.append(static_cast<char>(c.unicode()));
     }
-    const char* end = bytes.constData() + bytes.size();
-    const auto [ptr, error] = std::from_chars(bytes.constData(), end, value);
+    char const* end = bytes.constData() + bytes.size();
+    auto const [ptr, error] = std::from_chars(bytes.constData(), end, value);
     return error == std::errc() && ptr == end && !bytes.isEmpty();
 }
 
 // A count of seconds or milliseconds since the epoch, as a UTC value.
-QDateTime readEpoch(const QString& text, bool seconds)
+QDateTime readEpoch(QString const& text, bool seconds)
 {
     bool ok = false;
     qint64 count = text.toLongLong(&ok);
@@ -85,14 +88,13 @@ QDateTime readEpoch(const QString& text, bool seconds)
         count = static_cast<qint64>(value);
     }
     // Qt gives an invalid value where seconds would overflow as milliseconds.
-    return seconds ? QDateTime::fromSecsSinceEpoch(count, Qt::UTC)
-                   : QDateTime::fromMSecsSinceEpoch(count, Qt::UTC);
+    return seconds ? QDateTime::fromSecsSinceEpoch(count, Qt::UTC) : QDateTime::fromMSecsSinceEpoch(count, Qt::UTC);
 }
 
 // Serials are measured on the wall clock in both directions: the value's own
 // date and time against 1899-12-30 00:00, so that a serial read and written
 // again is the same serial in every time zone.
-QString writeExcel(const QDateTime& value)
+QString writeExcel(QDateTime const& value)
 {
     const qint64 days = excelBaseDate().daysTo(value.date());
     const qint64 msecs = value.time().msecsSinceStartOfDay();
@@ -106,7 +108,7 @@ QString writeExcel(const QDateTime& value)
     return QString::number(serial, 'g', 14);
 }
 
-QDateTime readExcel(const QString& text)
+QDateTime readExcel(QString const& text)
 {
     bool ok = false;
     qint64 days = text.toInt(&ok);
@@ -115,7 +117,7 @@ QDateTime readExcel(const QString& text)
         double value = 0.0;
         if (!readDecimal(text, value) || !std::isfinite(value))
             return {};
-        const double whole = std::floor(value);
+        double const whole = std::floor(value);
         if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max())
             return {};
         days = static_cast<qint64>(whole);
@@ -152,7 +154,7 @@ constexpr int no_class = -1;
 
 // The class of each ASCII character; every other character has none.
 constexpr std::array<int, 128> char_type_map = [] {
-    std::array<int, 128> map{};
+    std::array<int, 128> map {};
     map.fill(no_class);
     for (char c = 'A'; c <= 'Z'; ++c)
         map[c] = int(SubstringType::WORD);
@@ -176,32 +178,30 @@ int charType(QChar c)
 
 struct WordPiece {
     std::string_view word;
-    const char* piece;
+    char const* piece;
 };
 
 // Lower-case words and the format piece they stand for, sorted by word. The
 // upper-case "AM" and "PM" are matched before the lower-cased lookup.
 constexpr WordPiece string_dt_word_map[] = {
-    {"am", "ap"},         {"apr", "MMM"},       {"april", "MMMM"},     {"aug", "MMM"},
-    {"august", "MMMM"},   {"dec", "MMM"},       {"december", "MMMM"},  {"feb", "MMM"},
-    {"february", "MMMM"}, {"fri", "ddd"},       {"friday", "dddd"},    {"jan", "MMM"},
-    {"january", "MMMM"},  {"jul", "MMM"},       {"july", "MMMM"},      {"jun", "MMM"},
-    {"june", "MMMM"},     {"mar", "MMM"},       {"march", "MMMM"},     {"may", "MMM"},
-    {"mon", "ddd"},       {"monday", "dddd"},   {"nov", "MMM"},        {"november", "MMMM"},
-    {"oct", "MMM"},       {"october", "MMMM"},  {"pm", "ap"},          {"sat", "ddd"},
-    {"saturday", "dddd"}, {"sep", "MMM"},       {"sept", "MMM"},       {"september", "MMMM"},
-    {"sun", "ddd"},       {"sunday", "dddd"},   {"th", "ddd"},         {"thur", "ddd"},
-    {"thurs", "ddd"},     {"thursday", "dddd"}, {"tue", "ddd"},        {"tues", "ddd"},
-    {"tuesday", "dddd"},  {"wed", "ddd"},       {"wednesday", "dddd"},
+    {"am", "ap"},        {"apr", "MMM"},        {"april", "MMMM"},     {"aug", "MMM"},       {"august", "MMMM"},
+    {"dec", "MMM"},      {"december", "MMMM"},  {"feb", "MMM"},        {"february", "MMMM"}, {"fri", "ddd"},
+    {"friday", "dddd"},  {"jan", "MMM"},        {"january", "MMMM"},   {"jul", "MMM"},       {"july", "MMMM"},
+    {"jun", "MMM"},      {"june", "MMMM"},      {"mar", "MMM"},        {"march", "MMMM"},    {"may", "MMM"},
+    {"mon", "ddd"},      {"monday", "dddd"},    {"nov", "MMM"},        {"november", "MMMM"}, {"oct", "MMM"},
+    {"october", "MMMM"}, {"pm", "ap"},          {"sat", "ddd"},        {"saturday", "dddd"}, {"sep", "MMM"},
+    {"sept", "MMM"},     {"september", "MMMM"}, {"sun", "ddd"},        {"sunday", "dddd"},   {"th", "ddd"},
+    {"thur", "ddd"},     {"thurs", "ddd"},      {"thursday", "dddd"},  {"tue", "ddd"},       {"tues", "ddd"},
+    {"tuesday", "dddd"}, {"wed", "ddd"},        {"wednesday", "dddd"},
 };
 
 static_assert(std::is_sorted(std::begin(string_dt_word_map), std::end(string_dt_word_map),
-                             [](const WordPiece& a, const WordPiece& b) { return a.word < b.word; }));
+                             [](WordPiece const& a, WordPiece const& b) { return a.word < b.word; }));
 
 constexpr std::size_t longest_word = 9;
 
 // The format piece of an ASCII word, nullptr when it is not in the table.
-const char* lookUpWord(QStringView word)
+char const* lookUpWord(QStringView word)
 {
     if (word == u"AM" || word == u"PM")
         return "AP";
@@ -211,8 +211,8 @@ const char* lookUpWord(QStringView word)
     for (qsizetype i = 0; i < word.size(); ++i)
         lower[i] = static_cast<char>(word[i].toLower().unicode());
     const std::string_view key(lower, std::size_t(word.size()));
-    const auto found = std::lower_bound(std::begin(string_dt_word_map), std::end(string_dt_word_map), key,
-                                        [](const WordPiece& entry, std::string_view k) { return entry.word < k; });
+    auto const found = std::lower_bound(std::begin(string_dt_word_map), std::end(string_dt_word_map), key,
+                                        [](WordPiece const& entry, std::string_view k) { return entry.word < k; });
     return found != std::end(string_dt_word_map) && found->word == key ? found->piece : nullptr;
 }
 
@@ -227,10 +227,18 @@ constexpr std::pair<std::u16string_view, std::u16string_view> time_replacements[
 };
 
 constexpr std::pair<std::u16string_view, std::u16string_view> date_replacements[] = {
-    {u"## ## ####", u"MM dd yyyy"},     {u"##/##/####", u"MM/dd/yyyy"},       {u"##-##-####", u"MM-dd-yyyy"},
-    {u"#/##/####", u"M/dd/yyyy"},       {u"#-##-####", u"M-dd-yyyy"},         {u"## ## ##", u"MM dd yy"},
-    {u"##/##/##", u"MM/dd/yy"},         {u"##-##-##", u"MM-dd-yy"},           {u"#/##/##", u"M/dd/yy"},
-    {u"#-##-##", u"M-dd-yy"},           {u"MMM ##, ####", u"MMM dd, yyyy"},   {u"MMM. ##, ####", u"MMM. dd, yyyy"},
+    {u"## ## ####", u"MM dd yyyy"},
+    {u"##/##/####", u"MM/dd/yyyy"},
+    {u"##-##-####", u"MM-dd-yyyy"},
+    {u"#/##/####", u"M/dd/yyyy"},
+    {u"#-##-####", u"M-dd-yyyy"},
+    {u"## ## ##", u"MM dd yy"},
+    {u"##/##/##", u"MM/dd/yy"},
+    {u"##-##-##", u"MM-dd-yy"},
+    {u"#/##/##", u"M/dd/yy"},
+    {u"#-##-##", u"M-dd-yy"},
+    {u"MMM ##, ####", u"MMM dd, yyyy"},
+    {u"MMM. ##, ####", u"MMM. dd, yyyy"},
     {u"MMMM ##, ####", u"MMMM dd, yyyy"},
 };
 
@@ -240,7 +248,7 @@ template <std::size_t N>
 constexpr bool sameLengths(const std::pair<std::u16string_view, std::u16string_view> (&table)[N])
 {
     return std::all_of(std::begin(table), std::end(table),
-                       [](const auto& entry) { return entry.first.size() == entry.second.size(); });
+                       [](auto const& entry) { return entry.first.size() == entry.second.size(); });
 }
 static_assert(sameLengths(time_replacements) && sameLengths(date_replacements));
 
@@ -277,7 +285,7 @@ QString convertDateTimeFormatTypeToString(DateTimeFormatType type)
     return QStringLiteral("Custom Format");
 }
 
-DateTimeFormatType convertStringToDateTimeFormatType(const QString& text)
+DateTimeFormatType convertStringToDateTimeFormatType(QString const& text)
 {
     if (text.contains(u"Custom Format"))
         return DateTimeFormatType::CUSTOM;
@@ -290,7 +298,7 @@ DateTimeFormatType convertStringToDateTimeFormatType(const QString& text)
     return DateTimeFormatType::CUSTOM;
 }
 
-QString convertCustomDateTimeToString(const QDateTime& value, const QString& format)
+QString convertCustomDateTimeToString(QDateTime const& value, QString const& format)
 {
     if (!value.isValid())
         return {};
@@ -305,14 +313,14 @@ QString convertCustomDateTimeToString(const QDateTime& value, const QString& for
     return text;
 }
 
-QDateTime convertCustomStringToDateTime(const QString& text, const QString& format)
+QDateTime convertCustomStringToDateTime(QString const& text, QString const& format)
 {
     const QStringList pieces = splitFormat(format);
     QString pattern;
     QString reduced;
     QStringView rest = text;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const QString& piece = pieces[i];
+        QString const& piece = pieces[i];
         if (i % 2 == 0) {
             pattern += piece;
             continue;
@@ -345,7 +353,7 @@ QDateTime convertCustomStringToDateTime(const QString& text, const QString& form
     return value;
 }
 
-QDateTime convertStringToDateTime(const QString& text, DateTimeFormatType type, const QString& customFormat)
+QDateTime convertStringToDateTime(QString const& text, DateTimeFormatType type, QString const& customFormat)
 {
     switch (type) {
     case DateTimeFormatType::CUSTOM:
@@ -364,7 +372,7 @@ QDateTime convertStringToDateTime(const QString& text, DateTimeFormatType type, 
     return {};
 }
 
-QString convertDateTimeToString(const QDateTime& value, DateTimeFormatType type, const QString& customFormat)
+QString convertDateTimeToString(QDateTime const& value, DateTimeFormatType type, QString const& customFormat)
 {
     if (!value.isValid())
         return {};
@@ -385,13 +393,13 @@ QString convertDateTimeToString(const QDateTime& value, DateTimeFormatType type,
     return {};
 }
 
-QString convertDateTimeFormat(const QString& text, DateTimeFormatType from, DateTimeFormatType to,
-                              const QString& customFormatFrom, const QString& customFormatTo)
+QString convertDateTimeFormat(QString const& text, DateTimeFormatType from, DateTimeFormatType to,
+                              QString const& customFormatFrom, QString const& customFormatTo)
 {
     return convertDateTimeToString(convertStringToDateTime(text, from, customFormatFrom), to, customFormatTo);
 }
 
-QString dateTimeFormatDetect(const QString& text)
+QString dateTimeFormatDetect(QString const& text)
 {
     if (text.isEmpty())
         return {};
@@ -402,7 +410,7 @@ QString dateTimeFormatDetect(const QString& text)
     bool has_digits = false;
     const qsizetype size = text.size();
     for (qsizetype start = 0; start < size;) {
-        const int type = charType(text[start]);
+        int const type = charType(text[start]);
         if (type == no_class)
             return {};
         qsizetype end = start + 1;
@@ -410,7 +418,7 @@ QString dateTimeFormatDetect(const QString& text)
             ++end;
         switch (SubstringType(type)) {
         case SubstringType::WORD: {
-            const char* piece = lookUpWord(QStringView(text).sliced(start, end - start));
+            char const* piece = lookUpWord(QStringView(text).sliced(start, end - start));
             if (piece == nullptr)
                 return {};
             for (; *piece != '\0'; ++piece)
@@ -430,13 +438,13 @@ QString dateTimeFormatDetect(const QString& text)
     }
 
     if (has_digits) {
-        for (const auto& [from, to] : time_replacements)
+        for (auto const& [from, to] : time_replacements)
             replaceAll(shape, from, to);
         // Every digit of a fraction of a second becomes a "z".
         const std::u16string_view view(shape.data(), std::size_t(shape.size()));
         for (std::size_t at = view.find(u"z#"); at != std::u16string_view::npos; at = view.find(u"z#", at))
             shape[qsizetype(at) + 1] = u'z';
-        for (const auto& [from, to] : date_replacements)
+        for (auto const& [from, to] : date_replacements)
             replaceAll(shape, from, to);
         if (std::find(shape.begin(), shape.end(), u'#') != shape.end())
             return {};

@@ -22,24 +22,24 @@ namespace Utilities {
 
 QString convertDateTimeFormatTypeToString(DateTimeFormatType type);
 // The form named by an option text; "Custom Format" for anything unknown.
-DateTimeFormatType convertStringToDateTimeFormatType(const QString& text);
+DateTimeFormatType convertStringToDateTimeFormatType(QString const& text);
 
 // In a custom format, text between double quotes stands for itself; a
 // backslash before a quote makes it an ordinary character.
-QString convertCustomDateTimeToString(const QDateTime& value, const QString& format);
-QDateTime convertCustomStringToDateTime(const QString& text, const QString& format);
+QString convertCustomDateTimeToString(QDateTime const& value, QString const& format);
+QDateTime convertCustomStringToDateTime(QString const& text, QString const& format);
 
 // The custom format is used by the CUSTOM form; the ISO 8601 reader also reads
 // milliseconds when the custom format contains a "z".
-QDateTime convertStringToDateTime(const QString& text, DateTimeFormatType type, const QString& customFormat);
-QString convertDateTimeToString(const QDateTime& value, DateTimeFormatType type, const QString& customFormat);
+QDateTime convertStringToDateTime(QString const& text, DateTimeFormatType type, QString const& customFormat);
+QString convertDateTimeToString(QDateTime const& value, DateTimeFormatType type, QString const& customFormat);
 // Reads a cell in one form and writes it in another; empty when it cannot be
 // read.
-QString convertDateTimeFormat(const QString& text, DateTimeFormatType from, DateTimeFormatType to,
-                              const QString& customFormatFrom, const QString& customFormatTo);
+QString convertDateTimeFormat(QString const& text, DateTimeFormatType from, DateTimeFormatType to,
+                              QString const& customFormatFrom, QString const& customFormatTo);
 
 // A custom format describing the text ("12/05/2020" gives "MM/dd/yyyy"), or an
 // empty text when the text has none of the recognised shapes.
-QString dateTimeFormatDetect(const QString& text);
+QString dateTimeFormatDetect(QString const& text);
 
 } // namespace Utilities

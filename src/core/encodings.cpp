@@ -8,12 +8,12 @@
 namespace {
 
 struct EncodingInfo {
-    const char* display;
-    const char* codec;
+    char const* display;
+    char const* codec;
 };
 
 // Indexed by EncodingType value, 0 to 43.
-constexpr std::array<EncodingInfo, 44> encoding_info{{
+constexpr std::array<EncodingInfo, 44> encoding_info {{
     {"UTF-8", "UTF-8"},
     {"UTF-16", "UTF-16"},
     {"UTF-16BE", "UTF-16BE"},
@@ -60,23 +60,23 @@ constexpr std::array<EncodingInfo, 44> encoding_info{{
     {"KOI8-R (Russian)", "KOI8-R"},
 }};
 
-const EncodingInfo* infoFor(EncodingType type)
+EncodingInfo const* infoFor(EncodingType type)
 {
-    const auto index = static_cast<std::int32_t>(type);
+    auto const index = static_cast<std::int32_t>(type);
     if (index < 0 || index >= static_cast<std::int32_t>(encoding_info.size()))
         return nullptr;
     return &encoding_info[static_cast<std::size_t>(index)];
 }
 
 struct EncodingKey {
-    const char* key;
+    char const* key;
     EncodingType type;
 };
 
 // Searched in this order as substrings: where one key contains another (the
 // byte-order forms contain "utf16", "iso885915" contains "iso88591", "big5hkscs"
 // contains "big5"), the longer key must come first.
-constexpr std::array<EncodingKey, 40> encoding_keys{{
+constexpr std::array<EncodingKey, 40> encoding_keys {{
     {"utf8", EncodingType::UTF_8},
     {"utf16be", EncodingType::UTF_16BE},
     {"utf16le", EncodingType::UTF_16LE},
@@ -121,21 +121,17 @@ constexpr std::array<EncodingKey, 40> encoding_keys{{
 
 // The picker order: the enumeration's, except that Big5 precedes Big5-HKSCS and
 // the byte-order variants found in files have no entry of their own.
-constexpr std::array<EncodingType, 40> list_order{{
-    EncodingType::UTF_8,        EncodingType::UTF_16,       EncodingType::UTF_16BE,
-    EncodingType::UTF_16LE,     EncodingType::UTF_32,       EncodingType::UTF_32LE,
-    EncodingType::UTF_32BE,     EncodingType::ISO_8859_1,   EncodingType::ISO_8859_2,
-    EncodingType::ISO_8859_3,   EncodingType::ISO_8859_4,   EncodingType::ISO_8859_5,
-    EncodingType::ISO_8859_6,   EncodingType::ISO_8859_7,   EncodingType::ISO_8859_8,
-    EncodingType::ISO_8859_9,   EncodingType::ISO_8859_10,  EncodingType::ISO_8859_13,
-    EncodingType::ISO_8859_14,  EncodingType::ISO_8859_15,  EncodingType::ISO_8859_16,
-    EncodingType::WINDOWS_1250, EncodingType::WINDOWS_1251, EncodingType::WINDOWS_1252,
-    EncodingType::WINDOWS_1253, EncodingType::WINDOWS_1254, EncodingType::WINDOWS_1255,
-    EncodingType::WINDOWS_1256, EncodingType::WINDOWS_1257, EncodingType::WINDOWS_1258,
-    EncodingType::WINDOWS_949,  EncodingType::EUC_KR,       EncodingType::EUC_JP,
-    EncodingType::ISO_2022_JP,  EncodingType::SHIFT_JIS,    EncodingType::BIG5,
-    EncodingType::BIG5_HKSCS,   EncodingType::GB18030,      EncodingType::KOI8_U,
-    EncodingType::KOI8_R,
+constexpr std::array<EncodingType, 40> list_order {{
+    EncodingType::UTF_8,        EncodingType::UTF_16,       EncodingType::UTF_16BE,     EncodingType::UTF_16LE,
+    EncodingType::UTF_32,       EncodingType::UTF_32LE,     EncodingType::UTF_32BE,     EncodingType::ISO_8859_1,
+    EncodingType::ISO_8859_2,   EncodingType::ISO_8859_3,   EncodingType::ISO_8859_4,   EncodingType::ISO_8859_5,
+    EncodingType::ISO_8859_6,   EncodingType::ISO_8859_7,   EncodingType::ISO_8859_8,   EncodingType::ISO_8859_9,
+    EncodingType::ISO_8859_10,  EncodingType::ISO_8859_13,  EncodingType::ISO_8859_14,  EncodingType::ISO_8859_15,
+    EncodingType::ISO_8859_16,  EncodingType::WINDOWS_1250, EncodingType::WINDOWS_1251, EncodingType::WINDOWS_1252,
+    EncodingType::WINDOWS_1253, EncodingType::WINDOWS_1254, EncodingType::WINDOWS_1255, EncodingType::WINDOWS_1256,
+    EncodingType::WINDOWS_1257, EncodingType::WINDOWS_1258, EncodingType::WINDOWS_949,  EncodingType::EUC_KR,
+    EncodingType::EUC_JP,       EncodingType::ISO_2022_JP,  EncodingType::SHIFT_JIS,    EncodingType::BIG5,
+    EncodingType::BIG5_HKSCS,   EncodingType::GB18030,      EncodingType::KOI8_U,       EncodingType::KOI8_R,
 }};
 
 bool startsWithMark(QByteArrayView bytes, std::initializer_list<unsigned char> mark)
@@ -152,7 +148,7 @@ bool startsWithMark(QByteArrayView bytes, std::initializer_list<unsigned char> m
 
 bool isUnicodeFamily(EncodingType type)
 {
-    const auto value = static_cast<std::int32_t>(type);
+    auto const value = static_cast<std::int32_t>(type);
     return value >= 0 && value <= 10;
 }
 
@@ -177,13 +173,13 @@ namespace Utilities {
 
 QString convertEncodingTypeToString(EncodingType type)
 {
-    const EncodingInfo* info = infoFor(type);
+    EncodingInfo const* info = infoFor(type);
     return info ? QString::fromLatin1(info->display) : QString();
 }
 
 QString convertEncodingTypeToCodecName(EncodingType type)
 {
-    const EncodingInfo* info = infoFor(type);
+    EncodingInfo const* info = infoFor(type);
     return QString::fromLatin1(info ? info->codec : "UTF-8");
 }
 
@@ -193,7 +189,7 @@ EncodingType convertEncodingStringToType(QString text)
     text.remove(QLatin1Char(' '));
     text.remove(QLatin1Char('-'));
     text.remove(QLatin1Char('_'));
-    for (const EncodingKey& key : encoding_keys) {
+    for (EncodingKey const& key : encoding_keys) {
         if (text.contains(QLatin1String(key.key)))
             return key.type;
     }
@@ -207,7 +203,7 @@ bool encodingValid(QString text)
 
 int numBytesPerChar(EncodingType type)
 {
-    const auto value = static_cast<std::int32_t>(type);
+    auto const value = static_cast<std::int32_t>(type);
     if (value >= 1 && value <= 5)
         return 2;
     if (value >= 6 && value <= 10)
@@ -237,7 +233,7 @@ EncodingType getEncodingFromByteOrderMark(EncodingType chosen, QByteArrayView he
 {
     if (!isUnicodeFamily(chosen))
         return chosen;
-    const bool open = leavesByteOrderOpen(chosen);
+    bool const open = leavesByteOrderOpen(chosen);
     // The UTF-32 marks first: FF FE 00 00 also starts with the UTF-16 one.
     if (startsWithMark(head, {0xEF, 0xBB, 0xBF}))
         return EncodingType::UTF_8;

@@ -50,8 +50,7 @@ QString convertScopeToString(ScopeType scope)
 
 QString convertUuidTypeToString(UuidType type)
 {
-    return type == UuidType::RANDOM_V4 ? QStringLiteral("Random (v4)")
-                                       : QStringLiteral("Time-ordered (v7)");
+    return type == UuidType::RANDOM_V4 ? QStringLiteral("Random (v4)") : QStringLiteral("Time-ordered (v7)");
 }
 
 bool convertStringToBool(QString text, bool default_value)
@@ -66,7 +65,7 @@ bool convertStringToBool(QString text, bool default_value)
 
 QString convertDataTypeToString(FieldDataType types)
 {
-    const auto bits = static_cast<std::uint32_t>(types);
+    auto const bits = static_cast<std::uint32_t>(types);
     QStringList names;
     if (bits & static_cast<std::uint32_t>(FieldDataType::NUMERIC))
         names << QStringLiteral("Numeric");
@@ -80,8 +79,8 @@ QString convertDataTypeToString(FieldDataType types)
 QList<QString> getSearchEngineOptions()
 {
     // Each of the first three also serves maps, so the map list can repeat them.
-    return {QStringLiteral("duckduckgo.com"), QStringLiteral("www.google.com"),
-            QStringLiteral("www.bing.com"), QStringLiteral("search.brave.com")};
+    return {QStringLiteral("duckduckgo.com"), QStringLiteral("www.google.com"), QStringLiteral("www.bing.com"),
+            QStringLiteral("search.brave.com")};
 }
 
 QList<QString> getOnlineMapOptions()
@@ -92,7 +91,7 @@ QList<QString> getOnlineMapOptions()
 int majorVersion(QString version)
 {
     bool ok = false;
-    const int major = version.section(QLatin1Char('.'), 0, 0).toInt(&ok, 10);
+    int const major = version.section(QLatin1Char('.'), 0, 0).toInt(&ok, 10);
     return ok ? major : -1;
 }
 
@@ -113,22 +112,35 @@ void convertCharToKey(QChar character, int& key, QFlags<Qt::KeyboardModifier>& m
     // Keys typed with Shift on a US layout.
     auto shifted_symbol = [](int k) {
         switch (k) {
-        case '!': case '"': case '#': case '$': case '%': case '&':
-        case '(': case ')': case '*':
-        case ':': case '<': case '?': case '@': case '^': case '_':
-        case '{': case '|': case '}': case '~':
+        case '!':
+        case '"':
+        case '#':
+        case '$':
+        case '%':
+        case '&':
+        case '(':
+        case ')':
+        case '*':
+        case ':':
+        case '<':
+        case '?':
+        case '@':
+        case '^':
+        case '_':
+        case '{':
+        case '|':
+        case '}':
+        case '~':
             return true;
         default:
             return false;
         }
     };
 
-    const char16_t code = character.unicode();
-    const bool shift = (code >= u'A' && code <= u'Z')
-                       || (code > 0x7F && character.category() == QChar::Letter_Uppercase)
-                       || shifted_symbol(key);
-    modifiers = shift ? QFlags<Qt::KeyboardModifier>(Qt::ShiftModifier)
-                      : QFlags<Qt::KeyboardModifier>();
+    char16_t const code = character.unicode();
+    bool const shift = (code >= u'A' && code <= u'Z')
+        || (code > 0x7F && character.category() == QChar::Letter_Uppercase) || shifted_symbol(key);
+    modifiers = shift ? QFlags<Qt::KeyboardModifier>(Qt::ShiftModifier) : QFlags<Qt::KeyboardModifier>();
 }
 
 } // namespace Utilities

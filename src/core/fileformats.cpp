@@ -11,7 +11,7 @@ namespace {
 const QChar unit_separator(0x1F);
 
 // Delimiter candidates of auto-detection in their tie-breaking order.
-constexpr std::array<char, 6> detect_candidates{{',', '\t', '|', ';', '^', '\x1F'}};
+constexpr std::array<char, 6> detect_candidates {{',', '\t', '|', ';', '^', '\x1F'}};
 constexpr qint64 detect_bytes = 10000;
 
 // Short readable texts and delimiter validity trim only texts longer than one
@@ -78,10 +78,10 @@ QString convertDelimiterFromShortReadableToActual(QString const& text)
 bool convertDelimiterFromActualToLongReadable(QString delimiter, QString& out)
 {
     struct Name {
-        const char* delimiter;
-        const char* readable;
+        char const* delimiter;
+        char const* readable;
     };
-    static constexpr std::array<Name, 11> names{{
+    static constexpr std::array<Name, 11> names {{
         {" ", "space"},
         {"\t", "tab"},
         {",", "comma (,)"},
@@ -98,7 +98,7 @@ bool convertDelimiterFromActualToLongReadable(QString delimiter, QString& out)
         out = QStringLiteral("(none)");
         return true;
     }
-    for (const Name& name : names) {
+    for (Name const& name : names) {
         if (delimiter == QLatin1String(name.delimiter)) {
             out = QString::fromLatin1(name.readable);
             return true;
@@ -175,7 +175,7 @@ QString getDelimiterFromAutoDetect(QString path)
 
     // Raw bytes whatever the encoding: every candidate is ASCII, and quoted
     // cells count like the rest.
-    std::array<qint64, 256> counts{};
+    std::array<qint64, 256> counts {};
     for (char byte : head)
         ++counts[static_cast<unsigned char>(byte)];
 
@@ -196,16 +196,15 @@ QList<QString> getDelimiterOptions(bool with_auto)
     QList<QString> list;
     if (with_auto)
         list.append(QStringLiteral("(auto)"));
-    list << QStringLiteral(",") << QStringLiteral("tab") << QStringLiteral(";")
-         << QStringLiteral("|") << QStringLiteral("space") << QStringLiteral("Unit Separator")
-         << QStringLiteral("(none)");
+    list << QStringLiteral(",") << QStringLiteral("tab") << QStringLiteral(";") << QStringLiteral("|")
+         << QStringLiteral("space") << QStringLiteral("Unit Separator") << QStringLiteral("(none)");
     return list;
 }
 
 QList<QString> getExtensionOptions()
 {
-    return {QStringLiteral("csv"), QStringLiteral("tsv"), QStringLiteral("tab"),
-            QStringLiteral("dsv"), QStringLiteral("psv")};
+    return {QStringLiteral("csv"), QStringLiteral("tsv"), QStringLiteral("tab"), QStringLiteral("dsv"),
+            QStringLiteral("psv")};
 }
 
 QString convertLineEndingTypeToShortString(LineEndingType type, bool shortest)
@@ -245,11 +244,11 @@ QString convertLineEndingTypeToLongString(LineEndingType type)
 LineEndingType convertLineEndingStringToType(QString text)
 {
     struct Key {
-        const char* key;
+        char const* key;
         LineEndingType type;
     };
     // "lf" comes last: it is part of "crlf".
-    static constexpr std::array<Key, 7> keys{{
+    static constexpr std::array<Key, 7> keys {{
         {"windows", LineEndingType::WINDOWS},
         {"unix", LineEndingType::UNIX},
         {"mac", LineEndingType::UNIX},
@@ -260,7 +259,7 @@ LineEndingType convertLineEndingStringToType(QString text)
     }};
     text = text.toLower();
     text.remove(QLatin1Char(' '));
-    for (const Key& key : keys) {
+    for (Key const& key : keys) {
         if (text.contains(QLatin1String(key.key)))
             return key.type;
     }
@@ -282,8 +281,7 @@ QList<QString> getLineEndingOptions(bool with_platform)
     QList<QString> list;
     if (with_platform)
         list.append(QStringLiteral("(platform)"));
-    list << QStringLiteral("Windows (CR LF)") << QStringLiteral("Mac/Linux (LF)")
-         << QStringLiteral("Record Separator");
+    list << QStringLiteral("Windows (CR LF)") << QStringLiteral("Mac/Linux (LF)") << QStringLiteral("Record Separator");
     return list;
 }
 
@@ -315,10 +313,10 @@ QString convertParsingStandardToString(ParsingStandard standard)
 ParsingStandard convertParsingStringToStandard(QString text)
 {
     struct Key {
-        const char* key;
+        char const* key;
         ParsingStandard standard;
     };
-    static constexpr std::array<Key, 5> keys{{
+    static constexpr std::array<Key, 5> keys {{
         {"rfc4180", ParsingStandard::RFC_4180},
         {"delimiter", ParsingStandard::DELIMITER_ONLY},
         {"allquotes", ParsingStandard::ALL_QUOTES},
@@ -328,7 +326,7 @@ ParsingStandard convertParsingStringToStandard(QString text)
     text = text.toLower();
     text.remove(QLatin1Char(' '));
     text.remove(QLatin1Char('-'));
-    for (const Key& key : keys) {
+    for (Key const& key : keys) {
         if (text.contains(QLatin1String(key.key)))
             return key.standard;
     }
@@ -348,10 +346,9 @@ QList<QString> getParsingStandardOptions()
 
 bool extensionDataValid(ExtensionData const& data)
 {
-    return !data.extension.isEmpty() && delimiterValid(data.delimiter)
-           && delimiterValid(data.save_delimiter) && data.line_ending != LineEndingType::INVALID
-           && data.encoding != EncodingType::INVALID
-           && data.parsing_standard != ParsingStandard::INVALID;
+    return !data.extension.isEmpty() && delimiterValid(data.delimiter) && delimiterValid(data.save_delimiter)
+        && data.line_ending != LineEndingType::INVALID && data.encoding != EncodingType::INVALID
+        && data.parsing_standard != ParsingStandard::INVALID;
 }
 
 } // namespace Utilities

@@ -12,11 +12,10 @@ struct NumericPattern {
     std::int32_t type;
 };
 
-const std::array<NumericPattern, 11>& numericPatterns()
+std::array<NumericPattern, 11> const& numericPatterns()
 {
     static const std::array<NumericPattern, 11> patterns = [] {
-        const QString number =
-            QStringLiteral("(?<%1>(\\+|-)?(\\d+\\.|\\d*\\.\\d+|\\d+)((e|E)(\\+|-)?\\d+)?)");
+        const QString number = QStringLiteral("(?<%1>(\\+|-)?(\\d+\\.|\\d*\\.\\d+|\\d+)((e|E)(\\+|-)?\\d+)?)");
         const QString num1 = number.arg(QStringLiteral("num1"));
         const QString num2 = number.arg(QStringLiteral("num2"));
         auto make = [&](const char* pattern, std::int32_t type) {
@@ -25,10 +24,10 @@ const std::array<NumericPattern, 11>& numericPatterns()
             text.replace(QLatin1String("%2"), num2);
             QRegularExpression expression(text);
             expression.optimize();
-            return NumericPattern{std::move(expression), type};
+            return NumericPattern {std::move(expression), type};
         };
         // Tried in this order; the first match decides.
-        return std::array<NumericPattern, 11>{{
+        return std::array<NumericPattern, 11> {{
             make("^\\s*<\\s*%1\\s*$", Piece::LESS),
             make("^\\s*%1\\s*>\\s*$", Piece::LESS),
             make("^\\s*<=\\s*%1\\s*$", Piece::LESS_EQUAL),
@@ -87,7 +86,7 @@ Piece parsePiece(QString const& text, bool negate)
 {
     Piece piece;
     piece.negate = negate;
-    for (const NumericPattern& pattern : numericPatterns()) {
+    for (NumericPattern const& pattern : numericPatterns()) {
         const QRegularExpressionMatch match = pattern.expression.match(text);
         if (match.hasMatch()) {
             piece.type = pattern.type;
@@ -117,15 +116,15 @@ void FilterData::convertFilterStrToRegexList()
 
     const QString protected_text = protectEscapes(filter_string);
     ParsedFilter parsed;
-    for (const QString& alternative : protected_text.split(QLatin1Char('|'))) {
+    for (QString const& alternative : protected_text.split(QLatin1Char('|'))) {
         std::vector<std::vector<Piece>> terms;
         for (QString term : alternative.split(QLatin1Char('&'))) {
-            const bool negate = term.startsWith(QLatin1Char('!'));
+            bool const negate = term.startsWith(QLatin1Char('!'));
             if (negate)
                 term.remove(0, 1);
             term.replace(QLatin1String("\\\\not/not"), QLatin1String("!"));
             std::vector<Piece> pieces;
-            for (const QString& piece : term.split(QLatin1Char('*')))
+            for (QString const& piece : term.split(QLatin1Char('*')))
                 pieces.push_back(parsePiece(piece, negate));
             terms.push_back(std::move(pieces));
         }
@@ -136,8 +135,8 @@ void FilterData::convertFilterStrToRegexList()
 
 bool operator==(FilterData const& a, FilterData const& b)
 {
-    return a.range == b.range && a.filter_string == b.filter_string
-           && a.case_sensitive == b.case_sensitive && a.is_regex == b.is_regex;
+    return a.range == b.range && a.filter_string == b.filter_string && a.case_sensitive == b.case_sensitive
+        && a.is_regex == b.is_regex;
 }
 
 bool operator!=(FilterData const& a, FilterData const& b)
@@ -171,7 +170,7 @@ std::vector<int> computeViolationList(std::vector<FilterData>& filters, Axis axi
     std::sort(filters.begin(), filters.end(), sortFilterRowAscending);
     const RangeType wanted = axis == Axis::HORIZONTAL ? RangeType::ROW : RangeType::COLUMN;
     std::vector<int> result;
-    for (const FilterData& filter : filters) {
+    for (FilterData const& filter : filters) {
         if (filter.range.type == wanted)
             result.insert(result.end(), filter.violation_list.begin(), filter.violation_list.end());
     }

@@ -32,8 +32,8 @@ public:
         };
 
         std::int32_t type = TEXT_MATCH;
-        QString value1; // the text, or the first number
-        QString value2; // the second number of BETWEEN
+        QString value1;      // the text, or the first number
+        QString value2;      // the second number of BETWEEN
         bool negate = false; // the term started with "!"
     };
 

@@ -44,7 +44,7 @@ void appendEscaped(QString& out, QStringView text)
 
 namespace Utilities {
 
-void fuzzySearchScoreAndMatch(int& score, std::vector<int>& match, QString query, const QString& text)
+void fuzzySearchScoreAndMatch(int& score, std::vector<int>& match, QString query, QString const& text)
 {
     score = -1;
     match.clear();
@@ -63,7 +63,7 @@ void fuzzySearchScoreAndMatch(int& score, std::vector<int>& match, QString query
 
     QVarLengthArray<char16_t, 128> t;
     QVarLengthArray<int, 128> original;
-    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    char16_t const* chars = reinterpret_cast<char16_t const*>(text.constData());
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (chars[i] != u' ') {
             t.append(fold(chars[i]));
@@ -82,7 +82,7 @@ void fuzzySearchScoreAndMatch(int& score, std::vector<int>& match, QString query
     qsizetype from = 0;
     for (qsizetype j = 0; j < m; ++j) {
         offset[j] = occ.size();
-        const char16_t wanted = q[j];
+        char16_t const wanted = q[j];
         for (qsizetype p = from; p < n; ++p) {
             if (t[p] == wanted)
                 occ.append(int(p));
@@ -108,7 +108,7 @@ void fuzzySearchScoreAndMatch(int& score, std::vector<int>& match, QString query
         qint64 candidate_score = qint64(match_reward) * m;
         bool complete = true;
         for (qsizetype j = 1; j < m; ++j) {
-            const int previous = candidate[j - 1];
+            int const previous = candidate[j - 1];
             qsizetype k = cursor[j];
             while (k < offset[j + 1] && occ[k] <= previous)
                 ++k;
@@ -118,7 +118,7 @@ void fuzzySearchScoreAndMatch(int& score, std::vector<int>& match, QString query
                 break;
             }
             candidate[j] = occ[k];
-            const int distance = candidate[j] - previous;
+            int const distance = candidate[j] - previous;
             if (distance > 1)
                 candidate_score -= qint64(gap_step_penalty) * distance + gap_base_penalty;
         }
@@ -141,15 +141,15 @@ void fuzzySearchScoreAndMatch(int& score, std::vector<int>& match, QString query
         match[std::size_t(j)] = original[best[j]];
 }
 
-QString highlightOption(const QString& text, const std::vector<int>& positions, const QString& prefix,
-                        const QString& suffix, const QString& open_tag, const QString& close_tag)
+QString highlightOption(QString const& text, std::vector<int> const& positions, QString const& prefix,
+                        QString const& suffix, QString const& open_tag, QString const& close_tag)
 {
     // Positions normally come ascending and inside the text from the matcher;
     // anything else is put in order and cut to the text rather than giving
     // crossed tags.
     const qsizetype size = text.size();
-    const auto inside = [size](int p) { return p >= 0 && p < size; };
-    const std::vector<int>* ordered = &positions;
+    auto const inside = [size](int p) { return p >= 0 && p < size; };
+    std::vector<int> const* ordered = &positions;
     std::vector<int> cleaned;
     if (!std::is_sorted(positions.begin(), positions.end())
         || std::adjacent_find(positions.begin(), positions.end()) != positions.end()
@@ -167,7 +167,7 @@ QString highlightOption(const QString& text, const std::vector<int>& positions, 
     qsizetype done = 0;
     std::size_t k = 0;
     while (k < ordered->size()) {
-        const int first = (*ordered)[k];
+        int const first = (*ordered)[k];
         int last = first;
         ++k;
         while (k < ordered->size() && (*ordered)[k] == last + 1)
@@ -183,12 +183,12 @@ QString highlightOption(const QString& text, const std::vector<int>& positions, 
     return result;
 }
 
-QString highlightOption(const QString& text, const QString& prefix, const QString& suffix)
+QString highlightOption(QString const& text, QString const& prefix, QString const& suffix)
 {
     return highlightOption(text, {}, prefix, suffix, QString(), QString());
 }
 
-QString getBoldColorTag(const QString& colour)
+QString getBoldColorTag(QString const& colour)
 {
     return QStringLiteral("<b style=\"color:%1;\">").arg(colour);
 }

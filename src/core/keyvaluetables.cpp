@@ -4,8 +4,8 @@
 
 namespace Utilities {
 
-void findHeaderRow(int& header_row, std::vector<int>& positions, const std::vector<QString>& titles,
-                   int minimum_found, int rows, int columns, const CellTextFunction& text)
+void findHeaderRow(int& header_row, std::vector<int>& positions, std::vector<QString> const& titles, int minimum_found,
+                   int rows, int columns, CellTextFunction const& text)
 {
     header_row = -1;
     positions.assign(titles.size(), -1);
@@ -15,7 +15,7 @@ void findHeaderRow(int& header_row, std::vector<int>& positions, const std::vect
     QHash<QString, int> distinct;
     std::vector<std::vector<std::size_t>> members;
     for (std::size_t t = 0; t < titles.size(); ++t) {
-        const auto found = distinct.constFind(titles[t]);
+        auto const found = distinct.constFind(titles[t]);
         if (found != distinct.cend()) {
             members[std::size_t(*found)].push_back(t);
             continue;
@@ -23,7 +23,7 @@ void findHeaderRow(int& header_row, std::vector<int>& positions, const std::vect
         distinct.insert(titles[t], int(members.size()));
         members.push_back({t});
     }
-    const int needed = minimum_found < 0 ? int(titles.size()) : minimum_found;
+    int const needed = minimum_found < 0 ? int(titles.size()) : minimum_found;
 
     std::vector<int> row_positions;
     std::vector<int> seen_in_row(members.size(), -1);
@@ -33,7 +33,7 @@ void findHeaderRow(int& header_row, std::vector<int>& positions, const std::vect
         row_positions.assign(titles.size(), -1);
         int found_in_row = 0;
         for (int column = 0; column < columns; ++column) {
-            const auto found = distinct.constFind(text(row, column));
+            auto const found = distinct.constFind(text(row, column));
             if (found == distinct.cend())
                 continue;
             const std::size_t id = std::size_t(*found);

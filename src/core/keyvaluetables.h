@@ -24,8 +24,8 @@ using CellTextFunction = std::function<QString(int row, int column)>;
 // column in the header row (the rightmost when it stands there twice), -1 when
 // it is missing there or no row qualified; matches in other rows never count.
 // A minimum of 0 makes row 0 the header row whenever there is a row.
-void findHeaderRow(int& header_row, std::vector<int>& positions, const std::vector<QString>& titles,
-                   int minimum_found, int rows, int columns, const CellTextFunction& text);
+void findHeaderRow(int& header_row, std::vector<int>& positions, std::vector<QString> const& titles, int minimum_found,
+                   int rows, int columns, CellTextFunction const& text);
 
 // map[key text] = value text for each row from header_row + 1 (row 0 for any
 // negative header row) to rows - 1, in order, so that the last row of a key
@@ -33,8 +33,8 @@ void findHeaderRow(int& header_row, std::vector<int>& positions, const std::vect
 // Empty unless both columns are below `columns` and header_row is below
 // `rows`. Map is QHash<QString, QString> or std::map<QString, QString>.
 template <typename Map>
-Map readKeyValuePairs(int key_column, int value_column, int header_row, int rows, int columns,
-                      bool skip_empty_values, const CellTextFunction& text)
+Map readKeyValuePairs(int key_column, int value_column, int header_row, int rows, int columns, bool skip_empty_values,
+                      CellTextFunction const& text)
 {
     Map result;
     if (std::max(key_column, value_column) >= columns || header_row >= rows)

@@ -9,7 +9,10 @@
 
 namespace {
 
-bool present(int index) { return index != Utilities::absent_marker; }
+bool present(int index)
+{
+    return index != Utilities::absent_marker;
+}
 
 struct NumberPatterns {
     QString row = QStringLiteral(R"(ro?w?\s*(?<row>-?\d+))");
@@ -23,7 +26,7 @@ struct NumberPatterns {
     QString col_only = QStringLiteral(R"(^(?<col>-?\d+))");
 };
 
-const NumberPatterns& numberPatterns()
+NumberPatterns const& numberPatterns()
 {
     static const NumberPatterns patterns;
     return patterns;
@@ -50,7 +53,7 @@ QString convertNumberToLetters(int col)
     return QString(buffer + start, 8 - start);
 }
 
-int convertLettersToNumber(const QString& letters)
+int convertLettersToNumber(QString const& letters)
 {
     const QString text = letters.trimmed();
     // Eight letters already exceed the largest int, so a longer text can only
@@ -72,13 +75,13 @@ int convertLettersToNumber(const QString& letters)
     return result > INT_MAX ? absent_marker : int(result);
 }
 
-bool captureIntValue(int& out, const QString& pattern, const QString& text, const QString& group)
+bool captureIntValue(int& out, QString const& pattern, QString const& text, QString const& group)
 {
     const QRegularExpression expression(pattern);
     const QRegularExpressionMatch match = expression.match(text);
     if (match.hasMatch() && match.hasCaptured(group)) {
         bool ok = false;
-        const int value = match.captured(group).toInt(&ok);
+        int const value = match.captured(group).toInt(&ok);
         out = ok ? value : 0;
         return true;
     }
@@ -86,14 +89,13 @@ bool captureIntValue(int& out, const QString& pattern, const QString& text, cons
     return false;
 }
 
-void parseCellLocationString(int& row, int& col, const QString& text, bool letters,
-                             bool lone_number_is_row)
+void parseCellLocationString(int& row, int& col, QString const& text, bool letters, bool lone_number_is_row)
 {
     if (letters) {
         parseCellLocationStringColLetters(row, col, text);
         return;
     }
-    const NumberPatterns& p = numberPatterns();
+    NumberPatterns const& p = numberPatterns();
     const QString row_group = QStringLiteral("row");
     const QString col_group = QStringLiteral("col");
 
@@ -118,7 +120,7 @@ void parseCellLocationString(int& row, int& col, const QString& text, bool lette
     }
 }
 
-void parseCellLocationStringColLetters(int& row, int& col, const QString& text)
+void parseCellLocationStringColLetters(int& row, int& col, QString const& text)
 {
     static const QRegularExpression patterns[] = {
         QRegularExpression(QStringLiteral(R"((?<col>[a-z]+)[^0-9a-z]*(?<row>\d+))")),
@@ -127,13 +129,13 @@ void parseCellLocationStringColLetters(int& row, int& col, const QString& text)
         QRegularExpression(QStringLiteral(R"((?<row>\d+))")),
     };
     const QString lower = text.toLower();
-    for (const QRegularExpression& pattern : patterns) {
+    for (QRegularExpression const& pattern : patterns) {
         const QRegularExpressionMatch match = pattern.match(lower);
         if (!match.hasMatch())
             continue;
         if (match.hasCaptured(u"row")) {
             bool ok = false;
-            const int value = match.captured(u"row").toInt(&ok);
+            int const value = match.captured(u"row").toInt(&ok);
             row = ok ? value : 0;
         }
         if (match.hasCaptured(u"col"))
@@ -142,13 +144,13 @@ void parseCellLocationStringColLetters(int& row, int& col, const QString& text)
     }
 }
 
-void parseRowLocationString(int& row, const QString& text)
+void parseRowLocationString(int& row, QString const& text)
 {
     int col = absent_marker;
     parseCellLocationString(row, col, text, false, true);
 }
 
-void parseColLocationString(int& col, const QString& text, bool letters)
+void parseColLocationString(int& col, QString const& text, bool letters)
 {
     int row = absent_marker;
     parseCellLocationString(row, col, text, letters, false);
@@ -163,8 +165,7 @@ QString computeCellRangeFeedbackString(int row, int col, bool letters)
     } else if (present(row)) {
         result = QStringLiteral("Row ") + QString::number(row);
     } else if (present(col)) {
-        result = QStringLiteral("Column ")
-            + (letters ? convertNumberToLetters(col) : QString::number(col));
+        result = QStringLiteral("Column ") + (letters ? convertNumberToLetters(col) : QString::number(col));
     }
     if (result.isEmpty())
         result = QStringLiteral("(No cell selected)");
@@ -202,7 +203,7 @@ QString makeColsStringFromCols(std::vector<int> cols, bool prefix, bool letters)
     const std::vector<std::pair<int, int>> runs = Utilities::getBlockPairs(cols);
     QStringList items;
     items.reserve(qsizetype(runs.size()));
-    for (const auto& [first, last] : runs) {
+    for (auto const& [first, last] : runs) {
         items.append(first == last
                          ? columnName(first, letters)
                          : QStringLiteral("%1-%2").arg(columnName(first, letters), columnName(last, letters)));
@@ -212,7 +213,7 @@ QString makeColsStringFromCols(std::vector<int> cols, bool prefix, bool letters)
     return (prefix ? QStringLiteral("Columns ") : QString()) + items.join(QStringLiteral(", "));
 }
 
-QString convertNumberListsToString(const std::vector<int>& numbers)
+QString convertNumberListsToString(std::vector<int> const& numbers)
 {
     QStringList parts;
     parts.reserve(qsizetype(numbers.size()));

@@ -20,20 +20,19 @@ QString convertNumberToLetters(int col);
 // Letters back to a zero-based column. Case and surrounding white space are
 // ignored. The absent marker for an empty text, any character other than a
 // letter, or a column beyond the largest int.
-int convertLettersToNumber(const QString& letters);
+int convertLettersToNumber(QString const& letters);
 
 // Searches text for pattern and reads the named group as a decimal int
 // (0 when it does not fit). On failure out becomes the absent marker.
-bool captureIntValue(int& out, const QString& pattern, const QString& text, const QString& group);
+bool captureIntValue(int& out, QString const& pattern, QString const& text, QString const& group);
 
 // Reads a row and a column out of a typed location. With letters off the
 // outputs not found become the absent marker; with letters on they keep what
 // the caller preset.
-void parseCellLocationString(int& row, int& col, const QString& text, bool letters,
-                             bool lone_number_is_row);
-void parseCellLocationStringColLetters(int& row, int& col, const QString& text);
-void parseRowLocationString(int& row, const QString& text);
-void parseColLocationString(int& col, const QString& text, bool letters);
+void parseCellLocationString(int& row, int& col, QString const& text, bool letters, bool lone_number_is_row);
+void parseCellLocationStringColLetters(int& row, int& col, QString const& text);
+void parseRowLocationString(int& row, QString const& text);
+void parseColLocationString(int& col, QString const& text, bool letters);
 
 QString computeCellRangeFeedbackString(int row, int col, bool letters);
 QString computeRowRangeFeedbackString(int row);
@@ -44,6 +43,6 @@ QString makeColsStringFromCol(int col, bool prefix, bool letters);
 // Ascending columns as runs: "Columns A-C, F".
 QString makeColsStringFromCols(std::vector<int> cols, bool prefix, bool letters);
 
-QString convertNumberListsToString(const std::vector<int>& numbers);
+QString convertNumberListsToString(std::vector<int> const& numbers);
 
 } // namespace Utilities

@@ -13,7 +13,10 @@ namespace {
 
 constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 
-bool isAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
 
 qsizetype leadingSpaces(QStringView text)
 {
@@ -38,7 +41,7 @@ std::int64_t digitValue(QStringView digits)
     constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
     std::int64_t value = 0;
     for (QChar c : digits) {
-        const int digit = c.unicode() - u'0';
+        int const digit = c.unicode() - u'0';
         if (value > (max - digit) / 10)
             return 0;
         value = value * 10 + digit;
@@ -55,8 +58,8 @@ int compareOtherRuns(QStringView a, qsizetype& pos_a, QStringView b, qsizetype& 
     qsizetype i = pos_a;
     qsizetype j = pos_b;
     for (;; ++i, ++j) {
-        const bool a_ended = i == a.size() || isAsciiDigit(a[i]);
-        const bool b_ended = j == b.size() || isAsciiDigit(b[j]);
+        bool const a_ended = i == a.size() || isAsciiDigit(a[i]);
+        bool const b_ended = j == b.size() || isAsciiDigit(b[j]);
         if (a_ended || b_ended) {
             if (a_ended != b_ended)
                 return a_ended ? -1 : 1;
@@ -73,17 +76,16 @@ int compareOtherRuns(QStringView a, qsizetype& pos_a, QStringView b, qsizetype& 
 
 double readNumber(QStringView text)
 {
-    const char decimal = Utilities::getLocalDecimalChar();
-    const char group = Utilities::getLocalThousandsSeparatorChar();
+    char const decimal = Utilities::getLocalDecimalChar();
+    char const group = Utilities::getLocalThousandsSeparatorChar();
     // Without currency signs a number is made of ASCII bytes only, so the
     // UTF-16 units are the UTF-8 bytes. (A non-ASCII character could only
     // match a local character that is a letter from U+00C2 on.) Rejecting
     // everything else here also keeps long non-numbers off the heap; what
     // passes is read by the one number reader of the program.
     for (QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool number_byte = (u >= u'0' && u <= u'9') || u == u'-' || u == u'+' || u == u'e'
-            || u == u'E'
+        char16_t const u = c.unicode();
+        bool const number_byte = (u >= u'0' && u <= u'9') || u == u'-' || u == u'+' || u == u'e' || u == u'E'
             || (u != 0 && u < 0x80 && (u == char16_t(uchar(decimal)) || u == char16_t(uchar(group))));
         if (!number_byte || u == u'_')
             return not_a_number;
@@ -114,7 +116,7 @@ int comparePlain(QStringView a, QStringView b)
     // UTF-16 code units one by one, a prefix before the longer text.
     const std::u16string_view x(a.utf16(), a.size());
     const std::u16string_view y(b.utf16(), b.size());
-    const int order = x.compare(y);
+    int const order = x.compare(y);
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
@@ -142,7 +144,7 @@ int compareAsText(QStringView a, QStringView b)
             // Two runs without digits order as plain texts: walked together
             // up to their first difference, never to their ends first, since
             // most texts differ early.
-            const int order = compareOtherRuns(a, pos_a, b, pos_b);
+            int const order = compareOtherRuns(a, pos_a, b, pos_b);
             if (order != 0)
                 return order;
             digits = true;
@@ -159,8 +161,8 @@ int compareAsText(QStringView a, QStringView b)
         digits = false;
     }
     // Every pair was equal: fewer pieces first.
-    const bool a_done = pos_a == a.size();
-    const bool b_done = pos_b == b.size();
+    bool const a_done = pos_a == a.size();
+    bool const b_done = pos_b == b.size();
     if (a_done == b_done)
         return 0;
     return a_done ? -1 : 1;
@@ -170,17 +172,16 @@ int compareAsText(QStringView a, QStringView b)
 
 namespace Utilities {
 
-bool qStringCompare(const QString& a, const QString& b, bool descending)
+bool qStringCompare(QString const& a, QString const& b, bool descending)
 {
     using namespace NaturalComparePrivate;
     if (a == b)
         return false;
-    const int order = compare(a, b, TextFacts{a}, TextFacts{b});
+    int const order = compare(a, b, TextFacts {a}, TextFacts {b});
     return descending ? order > 0 : order < 0;
 }
 
-void splitStringByNumberBoundaries(QList<QString>& pieces, bool& starts_with_number,
-                                   const QString& text)
+void splitStringByNumberBoundaries(QList<QString>& pieces, bool& starts_with_number, QString const& text)
 {
     starts_with_number = false;
     if (text.isEmpty())

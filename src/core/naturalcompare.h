@@ -20,12 +20,11 @@ namespace Utilities {
 //
 // Allocates nothing, except a buffer to read a text of 64 or more number
 // characters as a number.
-bool qStringCompare(const QString& a, const QString& b, bool descending);
+bool qStringCompare(QString const& a, QString const& b, bool descending);
 
 // Appends the maximal runs of ASCII digits and of other characters of the
 // text to pieces (which is not cleared first) and sets starts_with_number
 // when the first run is a digit run.
-void splitStringByNumberBoundaries(QList<QString>& pieces, bool& starts_with_number,
-                                   const QString& text);
+void splitStringByNumberBoundaries(QList<QString>& pieces, bool& starts_with_number, QString const& text);
 
 } // namespace Utilities

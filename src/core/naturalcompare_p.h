@@ -31,15 +31,15 @@ int comparePlain(QStringView a, QStringView b);
 // decide, so that prepared keys often decide without reading either text.
 // Identical texts come out equivalent from every rule.
 template <typename FactsA, typename FactsB>
-int compare(QStringView a, QStringView b, const FactsA& facts_a, const FactsB& facts_b)
+int compare(QStringView a, QStringView b, FactsA const& facts_a, FactsB const& facts_b)
 {
     if (a.isEmpty() || b.isEmpty())
         return a.isEmpty() == b.isEmpty() ? 0 : (a.isEmpty() ? 1 : -1);
     if (facts_a.leadingZero() || facts_b.leadingZero())
         return comparePlain(a, b);
-    const double x = facts_a.number();
+    double const x = facts_a.number();
     if (!std::isnan(x)) {
-        const double y = facts_b.number();
+        double const y = facts_b.number();
         if (!std::isnan(y))
             return x < y ? -1 : (y < x ? 1 : 0);
     }

@@ -5,7 +5,7 @@
 
 #include "naturalcompare_p.h"
 
-NaturalSortKey::NaturalSortKey(const QString& text, bool case_sensitive)
+NaturalSortKey::NaturalSortKey(QString const& text, bool case_sensitive)
     : m_text(case_sensitive ? text : text.toLower())
     , m_number(NaturalComparePrivate::readNumber(m_text))
     , m_leading_zero(NaturalComparePrivate::startsWithLeadingZero(m_text))
@@ -15,7 +15,7 @@ NaturalSortKey::NaturalSortKey(const QString& text, bool case_sensitive)
     constexpr qsizetype head_units = qsizetype(4 * kHeadWords);
     const qsizetype units = std::min(m_text.size(), head_units);
     for (qsizetype i = 0; i < units; ++i) {
-        const char16_t unit = m_text[i].unicode();
+        char16_t const unit = m_text[i].unicode();
         if (unit >= u'0' && unit <= u'9')
             return;
         m_head[i / 4] |= std::uint64_t(unit) << (16 * (3 - i % 4));
@@ -23,12 +23,12 @@ NaturalSortKey::NaturalSortKey(const QString& text, bool case_sensitive)
     m_head_decides = true;
 }
 
-int NaturalSortKey::compareTexts(const NaturalSortKey& a, const NaturalSortKey& b)
+int NaturalSortKey::compareTexts(NaturalSortKey const& a, NaturalSortKey const& b)
 {
     struct Facts {
-        const NaturalSortKey& key;
+        NaturalSortKey const& key;
         bool leadingZero() const { return key.m_leading_zero; }
         double number() const { return key.m_number; }
     };
-    return NaturalComparePrivate::compare(a.m_text, b.m_text, Facts{a}, Facts{b});
+    return NaturalComparePrivate::compare(a.m_text, b.m_text, Facts {a}, Facts {b});
 }

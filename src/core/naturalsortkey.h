@@ -14,9 +14,9 @@
 class NaturalSortKey {
 public:
     NaturalSortKey() = default;
-    explicit NaturalSortKey(const QString& text, bool case_sensitive = true);
+    explicit NaturalSortKey(QString const& text, bool case_sensitive = true);
 
-    const QString& text() const { return m_text; }
+    QString const& text() const { return m_text; }
 
     // Whether the key's head decides every comparison with another such key
     // whose head differs, and the head's words (see m_head).
@@ -25,14 +25,14 @@ public:
     std::uint64_t headWord(std::size_t i) const { return m_head[i]; }
 
     // True when this key sorts before other; see Utilities::qStringCompare.
-    bool lessThan(const NaturalSortKey& other, bool descending) const
+    bool lessThan(NaturalSortKey const& other, bool descending) const
     {
-        const int order = compare(*this, other);
+        int const order = compare(*this, other);
         return descending ? order > 0 : order < 0;
     }
 
     // Negative when a sorts before b, positive when after, 0 when equivalent.
-    static int compare(const NaturalSortKey& a, const NaturalSortKey& b)
+    static int compare(NaturalSortKey const& a, NaturalSortKey const& b)
     {
         if (a.m_head_decides && b.m_head_decides) {
             for (std::size_t i = 0; i < kHeadWords; ++i) {
@@ -61,5 +61,5 @@ private:
     std::uint64_t m_head[kHeadWords] = {};
     bool m_head_decides = false;
 
-    static int compareTexts(const NaturalSortKey& a, const NaturalSortKey& b);
+    static int compareTexts(NaturalSortKey const& a, NaturalSortKey const& b);
 };

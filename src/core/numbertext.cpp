@@ -20,40 +20,41 @@ constexpr std::string_view euro_bytes = "\xE2\x82\xAC";
 
 // The powers of ten that a double holds exactly; with them a mantissa of up to
 // 15 digits is scaled by one correctly rounded operation.
-constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // More significant digits than a double can tell apart; later whole-number
 // digits only move the exponent and later decimals are dropped.
 constexpr int max_significant_digits = 800;
 
-char firstUnitAsByte(const QString& text)
+char firstUnitAsByte(QString const& text)
 {
     if (text.isEmpty())
         return 0;
-    const char16_t unit = text.front().unicode();
+    char16_t const unit = text.front().unicode();
     return unit < 256 ? static_cast<char>(unit) : 0;
 }
 
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // The reader works on zero-terminated text (the public interface) and on
 // bounded buffers (the flexible reader), which may hold a zero byte that is
 // then just another byte.
 struct ZeroEnd {
-    bool operator()(const char* p) const { return *p == '\0'; }
+    bool operator()(char const* p) const { return *p == '\0'; }
 };
 
 struct BoundedEnd {
-    const char* end;
-    bool operator()(const char* p) const { return p == end; }
+    char const* end;
+    bool operator()(char const* p) const { return p == end; }
 };
 
-template <typename AtEnd>
-bool startsWithBytes(const char* p, AtEnd atEnd, std::string_view bytes)
+template <typename AtEnd> bool startsWithBytes(char const* p, AtEnd atEnd, std::string_view bytes)
 {
-    for (const char b : bytes) {
+    for (char const b : bytes) {
         // For zero-terminated text atEnd reads *p, safe because every byte
         // before it matched a non-zero byte.
         if (atEnd(p) || *p != b)
@@ -64,8 +65,7 @@ bool startsWithBytes(const char* p, AtEnd atEnd, std::string_view bytes)
 }
 
 // The length of a currency sign at p, 0 when there is none.
-template <typename AtEnd>
-int currencySignLength(const char* p, AtEnd atEnd)
+template <typename AtEnd> int currencySignLength(char const* p, AtEnd atEnd)
 {
     if (atEnd(p))
         return 0;
@@ -87,7 +87,7 @@ double composeDouble(char* digits, int count, std::int64_t exp10)
         std::uint64_t mantissa = 0;
         for (int i = 0; i < count; ++i)
             mantissa = mantissa * 10 + static_cast<std::uint64_t>(digits[i] - '0');
-        const double value = static_cast<double>(mantissa);
+        double const value = static_cast<double>(mantissa);
         return exp10 < 0 ? value / exact_powers_of_ten[-exp10] : value * exact_powers_of_ten[exp10];
     }
     // The decimal exponent of the leading digit decides overflow and underflow
@@ -101,21 +101,20 @@ double composeDouble(char* digits, int count, std::int64_t exp10)
     *end++ = 'e';
     end = std::to_chars(end, end + 24, exp10).ptr;
     double value = 0.0;
-    const auto [ptr, error] = std::from_chars(digits, end, value);
+    auto const [ptr, error] = std::from_chars(digits, end, value);
     if (error == std::errc::result_out_of_range)
         return leading > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     return value;
 }
 
-template <typename AtEnd>
-double readNumber(const char* p, AtEnd atEnd, bool currency)
+template <typename AtEnd> double readNumber(char const* p, AtEnd atEnd, bool currency)
 {
     if (atEnd(p))
         return not_a_number;
-    const char decimal = Utilities::getLocalDecimalChar();
-    const char group = Utilities::getLocalThousandsSeparatorChar();
+    char const decimal = Utilities::getLocalDecimalChar();
+    char const group = Utilities::getLocalThousandsSeparatorChar();
 
-    const bool negative = *p == '-';
+    bool const negative = *p == '-';
     if (negative)
         ++p;
     if (currency)
@@ -129,7 +128,7 @@ double readNumber(const char* p, AtEnd atEnd, bool currency)
     bool in_fraction = false;
     bool has_exponent = false;
     while (!atEnd(p)) {
-        const char c = *p;
+        char const c = *p;
         if (isAsciiDigit(c)) {
             any_digit = true;
             if (count == 0 && c == '0') {
@@ -153,8 +152,9 @@ double readNumber(const char* p, AtEnd atEnd, bool currency)
             has_exponent = true;
             ++p;
             break;
-        } else if (currency && (startsWithBytes(p, atEnd, euro_bytes)
-                                || (c == ' ' && startsWithBytes(p + 1, atEnd, euro_bytes)))) {
+        } else if (currency
+                   && (startsWithBytes(p, atEnd, euro_bytes)
+                       || (c == ' ' && startsWithBytes(p + 1, atEnd, euro_bytes)))) {
             p += c == ' ' ? 1 + euro_bytes.size() : euro_bytes.size();
             // A trailing euro sign ends the number; what follows a space after
             // it is not looked at.
@@ -186,7 +186,7 @@ double readNumber(const char* p, AtEnd atEnd, bool currency)
         }
         exp10 += exponent_negative ? -exponent : exponent;
     }
-    const double value = composeDouble(digits, count, exp10);
+    double const value = composeDouble(digits, count, exp10);
     return negative ? -value : value;
 }
 
@@ -223,19 +223,19 @@ void appendUtf8(QStringView text, ByteBuffer& out)
 // taken as the local decimal character.
 double readConvention(std::string_view text, char dropped, char point, bool currency)
 {
-    const char decimal = Utilities::getLocalDecimalChar();
+    char const decimal = Utilities::getLocalDecimalChar();
     ByteBuffer converted;
-    for (const char c : text) {
+    for (char const c : text) {
         if (c != dropped)
             converted.append(c == point ? decimal : c);
     }
-    const char* begin = converted.constData();
-    return readNumber(begin, BoundedEnd{begin + converted.size()}, currency);
+    char const* begin = converted.constData();
+    return readNumber(begin, BoundedEnd {begin + converted.size()}, currency);
 }
 
 double readEitherConvention(std::string_view text, bool currency)
 {
-    const double value = readConvention(text, ',', '.', currency);
+    double const value = readConvention(text, ',', '.', currency);
     if (!std::isnan(value))
         return value;
     return readConvention(text, '.', ',', currency);
@@ -252,14 +252,13 @@ struct DisplayLocale {
         : locale(QLocale::system())
     {
         const QLocale::NumberOptions options = locale.numberOptions();
-        locale.setNumberOptions(group ? options & ~QLocale::OmitGroupSeparator
-                                      : options | QLocale::OmitGroupSeparator);
+        locale.setNumberOptions(group ? options & ~QLocale::OmitGroupSeparator : options | QLocale::OmitGroupSeparator);
         point = locale.decimalPoint();
         zero = locale.zeroDigit();
     }
 };
 
-const DisplayLocale& displayLocale(bool group)
+DisplayLocale const& displayLocale(bool group)
 {
     static const DisplayLocale grouped(true);
     static const DisplayLocale plain(false);
@@ -268,14 +267,14 @@ const DisplayLocale& displayLocale(bool group)
 
 // Qt writes the exponent of the "e" format with the locale's letter, which is
 // an upper-case "E" in most locales; numbers here keep the lower-case form.
-QString exponentForm(const QLocale& locale, double value)
+QString exponentForm(QLocale const& locale, double value)
 {
     QString text = locale.toString(value, 'e', 5);
     text.replace(u'E', u'e');
     return text;
 }
 
-void removeTrailingZeros(QString& text, const QString& zero)
+void removeTrailingZeros(QString& text, QString const& zero)
 {
     while (text.endsWith(zero))
         text.chop(zero.size());
@@ -295,28 +294,28 @@ QChar localChar(char byte)
 
 namespace Utilities {
 
-QString convertNumberToString(const int& value, bool group)
+QString convertNumberToString(int const& value, bool group)
 {
     return displayLocale(group).locale.toString(value);
 }
 
-QString convertNumberToString(const double& value, bool group)
+QString convertNumberToString(double const& value, bool group)
 {
     if (std::isnan(value))
         return QStringLiteral("-");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("Inf") : QStringLiteral("-Inf");
 
-    const DisplayLocale& display = displayLocale(group);
-    const QString& zero = display.zero;
-    const double magnitude = std::fabs(value);
+    DisplayLocale const& display = displayLocale(group);
+    QString const& zero = display.zero;
+    double const magnitude = std::fabs(value);
     if (magnitude >= 1e15) {
         // At most four zeros go, so "1.0e+15" keeps one decimal.
         QString text = exponentForm(display.locale, value);
         const qsizetype e = text.indexOf(u'e');
         qsizetype cut = e;
-        for (int removed = 0; removed < 4 && cut >= zero.size()
-                              && QStringView(text).sliced(cut - zero.size(), zero.size()) == zero;
+        for (int removed = 0;
+             removed < 4 && cut >= zero.size() && QStringView(text).sliced(cut - zero.size(), zero.size()) == zero;
              ++removed)
             cut -= zero.size();
         text.remove(cut, e - cut);
@@ -349,24 +348,24 @@ QString convertNumberToString(const double& value, bool group)
 
 char getLocalDecimalChar()
 {
-    static const char decimal = firstUnitAsByte(QLocale::system().decimalPoint());
+    static char const decimal = firstUnitAsByte(QLocale::system().decimalPoint());
     return decimal;
 }
 
 char getLocalThousandsSeparatorChar()
 {
-    static const char group = firstUnitAsByte(QLocale::system().groupSeparator());
+    static char const group = firstUnitAsByte(QLocale::system().groupSeparator());
     return group;
 }
 
-double convertStringToDouble(const char* text, bool currency)
+double convertStringToDouble(char const* text, bool currency)
 {
     if (text == nullptr)
         return not_a_number;
-    return readNumber(text, ZeroEnd{}, currency);
+    return readNumber(text, ZeroEnd {}, currency);
 }
 
-double convertStringToDoubleFlexible(const QString& text, bool currency)
+double convertStringToDoubleFlexible(QString const& text, bool currency)
 {
     ByteBuffer bytes;
     appendUtf8(QStringView(text).trimmed(), bytes);
@@ -375,7 +374,7 @@ double convertStringToDoubleFlexible(const QString& text, bool currency)
 
 double convertUtf8ToDoubleFlexible(std::string_view bytes, bool currency)
 {
-    const double value = readEitherConvention(bytes, currency);
+    double const value = readEitherConvention(bytes, currency);
     if (!std::isnan(value))
         return value;
 
@@ -384,7 +383,7 @@ double convertUtf8ToDoubleFlexible(std::string_view bytes, bool currency)
     ByteBuffer squeezed;
     const std::size_t size = bytes.size();
     for (std::size_t i = 0; i < size; ++i) {
-        const char c = bytes[i];
+        char const c = bytes[i];
         if (c == ' ')
             continue;
         if (c == '\xC2' && i + 1 < size && bytes[i + 1] == '\xA0') {
@@ -402,16 +401,16 @@ double convertUtf8ToDoubleFlexible(std::string_view bytes, bool currency)
     return readEitherConvention(std::string_view(squeezed.constData(), std::size_t(squeezed.size())), currency);
 }
 
-int convertStringToInt(const char* text)
+int convertStringToInt(char const* text)
 {
     constexpr int invalid = std::numeric_limits<int>::min();
     if (text == nullptr)
         return invalid;
-    const char* p = text;
-    const bool negative = *p == '-';
+    char const* p = text;
+    bool const negative = *p == '-';
     if (negative)
         ++p;
-    p += currencySignLength(p, ZeroEnd{});
+    p += currencySignLength(p, ZeroEnd {});
     std::int64_t value = 0;
     for (; *p != '\0'; ++p) {
         if (!isAsciiDigit(*p))
@@ -427,19 +426,19 @@ int convertStringToInt(const char* text)
     return static_cast<int>(value);
 }
 
-bool startsWithNumChar(const std::string& text)
+bool startsWithNumChar(std::string const& text)
 {
     return !text.empty() && text.front() >= '1' && text.front() <= '9';
 }
 
-int compareNumbers(const double& a, const double& b)
+int compareNumbers(double const& a, double const& b)
 {
     if (a == b)
         return 0;
     return b > a ? 1 : 2;
 }
 
-int compareNumberStrings(const QString& a, const QString& b)
+int compareNumberStrings(QString const& a, QString const& b)
 {
     if (a == b)
         return 0;
@@ -450,7 +449,7 @@ int compareNumberStrings(const QString& a, const QString& b)
     if (sign_a == u'-' && sign_b == u'+')
         return 1;
 
-    const auto exponentIndex = [](const QString& text) {
+    auto const exponentIndex = [](QString const& text) {
         const qsizetype e = text.lastIndexOf(u'E');
         return e < 0 ? text.size() : e;
     };
@@ -472,8 +471,8 @@ int compareNumberStrings(const QString& a, const QString& b)
                 ++i;
             if (j < e_b && b[j] == u'.')
                 ++j;
-            const int digit_a = i < e_a ? a[i].digitValue() : 0;
-            const int digit_b = j < e_b ? b[j].digitValue() : 0;
+            int const digit_a = i < e_a ? a[i].digitValue() : 0;
+            int const digit_b = j < e_b ? b[j].digitValue() : 0;
             if (digit_a != digit_b)
                 magnitude = digit_a > digit_b ? 1 : -1;
             ++i;
@@ -482,7 +481,7 @@ int compareNumberStrings(const QString& a, const QString& b)
     }
     if (magnitude == 0)
         return 0;
-    const bool negative = sign_a == u'-';
+    bool const negative = sign_a == u'-';
     return (magnitude > 0) != negative ? 2 : 1;
 }
 
@@ -542,8 +541,8 @@ QString setNumDecimals(QString text, int decimals)
         text.truncate(e);
     }
 
-    const char decimal_byte = getLocalDecimalChar();
-    const char group_byte = getLocalThousandsSeparatorChar();
+    char const decimal_byte = getLocalDecimalChar();
+    char const group_byte = getLocalThousandsSeparatorChar();
     if (decimal_byte == 0)
         return original;
     const QChar decimal = localChar(decimal_byte);
@@ -560,7 +559,7 @@ QString setNumDecimals(QString text, int decimals)
 
     // What remains must be a plain number: white space, a sign, digits, the
     // decimal character, digits, white space, with at least one digit.
-    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    auto const isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
     qsizetype whole_start = 0;
     while (whole_start < point && text[whole_start].isSpace())
         ++whole_start;
@@ -587,7 +586,7 @@ QString setNumDecimals(QString text, int decimals)
         // Rounded on the digits themselves, half away from zero: going through
         // a double would change numbers longer than about 16 digits.
         const qsizetype kept_end = point + 1 + decimals;
-        const bool round_up = text[kept_end] >= u'5';
+        bool const round_up = text[kept_end] >= u'5';
         text.remove(kept_end, fraction_end - kept_end);
         if (round_up) {
             qsizetype i = kept_end - 1;
@@ -617,13 +616,13 @@ QString setNumDecimals(QString text, int decimals)
     return prefix + text + exponent + suffix;
 }
 
-QString convertNumberFormat(const QString& text, NumberFormatType from, NumberFormatType to)
+QString convertNumberFormat(QString const& text, NumberFormatType from, NumberFormatType to)
 {
     Q_UNUSED(to); // always the other convention
     static const QLocale dot_locale = QLocale::c();
     static const QLocale comma_locale(QLocale::German, QLocale::Germany);
-    const bool from_comma = from == NumberFormatType::COMMA_DECIMAL;
-    const QLocale& locale = from_comma ? comma_locale : dot_locale;
+    bool const from_comma = from == NumberFormatType::COMMA_DECIMAL;
+    QLocale const& locale = from_comma ? comma_locale : dot_locale;
 
     bool ok = false;
     locale.toInt(text, &ok);
@@ -649,11 +648,11 @@ QString convertNumberFormat(const QString& text, NumberFormatType from, NumberFo
     return converted;
 }
 
-QString modifyNumberInString(const QString& text, int step)
+QString modifyNumberInString(QString const& text, int step)
 {
     if (step == 0)
         return text;
-    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    auto const isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
     qsizetype digits_start = 0;
     while (digits_start < text.size() && !isDigit(text[digits_start]))
         ++digits_start;
@@ -666,7 +665,7 @@ QString modifyNumberInString(const QString& text, int step)
     // A minus right after a letter is a hyphen ("ID-5"), not a sign.
     qsizetype start = digits_start;
     if (start > 0 && text[start - 1] == u'-') {
-        const bool after_letter = start >= 2
+        bool const after_letter = start >= 2
             && ((text[start - 2] >= u'A' && text[start - 2] <= u'Z')
                 || (text[start - 2] >= u'a' && text[start - 2] <= u'z')
                 || (text[start - 2].unicode() > 0x7F && text[start - 2].isLetter()));
@@ -675,7 +674,7 @@ QString modifyNumberInString(const QString& text, int step)
     }
 
     const qsizetype digit_count = end - digits_start;
-    const int width = digit_count >= 2 && text[digits_start] == u'0' ? int(digit_count) : 0;
+    int const width = digit_count >= 2 && text[digits_start] == u'0' ? int(digit_count) : 0;
 
     bool ok = false;
     const qint64 value = QStringView(text).sliced(start, end - start).toLongLong(&ok);

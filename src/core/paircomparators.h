@@ -6,40 +6,36 @@
 // agree on it are equivalent (use a stable sort to keep their order); with a
 // NaN in the compared member every double comparison is false.
 
-inline bool sortIntPairsRowAscending(const std::pair<int, int>& a, const std::pair<int, int>& b)
+inline bool sortIntPairsRowAscending(std::pair<int, int> const& a, std::pair<int, int> const& b)
 {
     return a.first < b.first;
 }
-inline bool sortIntPairsColAscending(const std::pair<int, int>& a, const std::pair<int, int>& b)
+inline bool sortIntPairsColAscending(std::pair<int, int> const& a, std::pair<int, int> const& b)
 {
     return a.second < b.second;
 }
-inline bool sortIntPairsRowDescending(const std::pair<int, int>& a, const std::pair<int, int>& b)
+inline bool sortIntPairsRowDescending(std::pair<int, int> const& a, std::pair<int, int> const& b)
 {
     return a.first > b.first;
 }
-inline bool sortIntPairsColDescending(const std::pair<int, int>& a, const std::pair<int, int>& b)
+inline bool sortIntPairsColDescending(std::pair<int, int> const& a, std::pair<int, int> const& b)
 {
     return a.second > b.second;
 }
 
-inline bool sortDoublePairsFirstAscending(const std::pair<double, double>& a,
-                                          const std::pair<double, double>& b)
+inline bool sortDoublePairsFirstAscending(std::pair<double, double> const& a, std::pair<double, double> const& b)
 {
     return a.first < b.first;
 }
-inline bool sortDoublePairsSecondAscending(const std::pair<double, double>& a,
-                                           const std::pair<double, double>& b)
+inline bool sortDoublePairsSecondAscending(std::pair<double, double> const& a, std::pair<double, double> const& b)
 {
     return a.second < b.second;
 }
-inline bool sortDoublePairsFirstDescending(const std::pair<double, double>& a,
-                                           const std::pair<double, double>& b)
+inline bool sortDoublePairsFirstDescending(std::pair<double, double> const& a, std::pair<double, double> const& b)
 {
     return a.first > b.first;
 }
-inline bool sortDoublePairsSecondDescending(const std::pair<double, double>& a,
-                                            const std::pair<double, double>& b)
+inline bool sortDoublePairsSecondDescending(std::pair<double, double> const& a, std::pair<double, double> const& b)
 {
     return a.second > b.second;
 }

@@ -44,7 +44,7 @@ void PastedCells::appendUnquoted(int row, int col, QByteArrayView inner)
     m_texts.appendUnquoted(inner);
 }
 
-void PastedCells::append(int row, int col, const QString& text)
+void PastedCells::append(int row, int col, QString const& text)
 {
     startCell(row, col);
     m_texts.append(text);
@@ -72,7 +72,7 @@ void PastedCells::makeRelative()
         return;
     int top = INT_MAX;
     int left = INT_MAX;
-    for (const Run& run : m_runs) {
+    for (Run const& run : m_runs) {
         top = std::min(top, run.row);
         left = std::min(left, run.col);
     }
@@ -94,10 +94,10 @@ void PastedCells::toRanges(RangeVector& out) const
     });
 }
 
-PastedCells PastedCells::fromRanges(const RangeVector& cells)
+PastedCells PastedCells::fromRanges(RangeVector const& cells)
 {
     PastedCells out;
-    for (const Range& cell : cells) {
+    for (Range const& cell : cells) {
         if (cell.type == RangeType::CELL)
             out.append(cell.row, cell.col, cell.value.toString());
     }

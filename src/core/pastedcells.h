@@ -39,20 +39,19 @@ public:
     void append(int row, int col, QByteArrayView utf8);
     // A quoted field's inside: each doubled quote becomes one.
     void appendUnquoted(int row, int col, QByteArrayView inner);
-    void append(int row, int col, const QString& text);
+    void append(int row, int col, QString const& text);
 
-    const std::vector<Run>& runs() const { return m_runs; }
+    std::vector<Run> const& runs() const { return m_runs; }
     // One past the last cell of run i.
     qsizetype runEnd(std::size_t i) const { return i + 1 < m_runs.size() ? m_runs[i + 1].first : size(); }
-    const CellTexts& texts() const { return m_texts; }
+    CellTexts const& texts() const { return m_texts; }
 
     // Calls visit(cell, row, col) for every cell in order, row and col as
     // qint64.
-    template <typename Visit>
-    void forEachCell(Visit visit) const
+    template <typename Visit> void forEachCell(Visit visit) const
     {
         for (std::size_t i = 0; i < m_runs.size(); ++i) {
-            const Run& run = m_runs[i];
+            Run const& run = m_runs[i];
             const qsizetype end = runEnd(i);
             for (qsizetype cell = run.first; cell < end; ++cell) {
                 const qint64 step = cell - run.first;
@@ -71,7 +70,7 @@ public:
     void toRanges(RangeVector& out) const;
     // The cells of the cell ranges, in order, their values as texts; ranges
     // of other types are left out.
-    static PastedCells fromRanges(const RangeVector& cells);
+    static PastedCells fromRanges(RangeVector const& cells);
 
 private:
     void startCell(int row, int col);

@@ -30,8 +30,7 @@ QByteArrayView trimmedView(QByteArrayView line)
 
 // Calls visit(line) for every piece of text between line feeds, as
 // QByteArray::split('\n') would give them, without copying.
-template <typename Visit>
-void forEachLine(QByteArrayView text, Visit visit)
+template <typename Visit> void forEachLine(QByteArrayView text, Visit visit)
 {
     qsizetype start = 0;
     while (true) {
@@ -75,8 +74,7 @@ void addField(PastedCells& out, int row, int col, QByteArrayView field, bool unq
 // the input from its first byte on (opening quote and doubled quotes
 // included), so fields are cut out of the input instead of being collected
 // byte by byte.
-template <typename Output>
-class CsvParser {
+template <typename Output> class CsvParser {
 public:
     // The delimiter is one byte or the whole UTF-8 sequence of one
     // character, so that a character beyond ASCII never splits another
@@ -97,9 +95,9 @@ public:
     void run()
     {
         for (qsizetype i = 0; i < size_; ++i) {
-            const char c = data_[i];
-            const bool is_delimiter = c == delimiter_ && restOfDelimiterAt(i + 1);
-            const bool is_line_end = c == '\n' || c == '\r';
+            char const c = data_[i];
+            bool const is_delimiter = c == delimiter_ && restOfDelimiterAt(i + 1);
+            bool const is_line_end = c == '\n' || c == '\r';
             switch (state_) {
             case State::FieldStart:
                 start_ = i;
@@ -226,7 +224,7 @@ private:
         }
     }
 
-    const char* data_;
+    char const* data_;
     qsizetype size_;
     char delimiter_;
     QByteArrayView delimiter_rest_;
@@ -248,7 +246,7 @@ bool isMarkdownSeparator(QByteArrayView trimmed, bool allow_carriage_return)
         return false;
     bool hyphen = false;
     bool bar = false;
-    for (const char c : trimmed) {
+    for (char const c : trimmed) {
         if (c == '-')
             hyphen = true;
         else if (c == '|')
@@ -267,7 +265,11 @@ bool isMarkdownSeparator(QByteArrayView trimmed, bool allow_carriage_return)
 // quadratic in the size of the table.
 class ForwardFinder {
 public:
-    ForwardFinder(const QString& haystack, QLatin1String needle) : haystack_(haystack), needle_(needle) { }
+    ForwardFinder(QString const& haystack, QLatin1String needle)
+        : haystack_(haystack)
+        , needle_(needle)
+    {
+    }
 
     // The first occurrence at or after from that ends by limit, or -1.
     qsizetype find(qsizetype from, qsizetype limit)
@@ -284,7 +286,7 @@ public:
     qsizetype size() const { return needle_.size(); }
 
 private:
-    const QString& haystack_;
+    QString const& haystack_;
     QLatin1String needle_;
     qsizetype found_ = -1;
     bool exhausted_ = false;
@@ -300,13 +302,13 @@ qsizetype earlier(qsizetype a, qsizetype b)
 }
 
 // Runs of tabs, line ends and spaces become one space; the ends are trimmed.
-QString normaliseCellText(const QString& text)
+QString normaliseCellText(QString const& text)
 {
     QString result;
     result.reserve(text.size());
     bool in_run = false;
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
+        char16_t const u = c.unicode();
         if (u == u' ' || u == u'\t' || u == u'\r' || u == u'\n') {
             if (!in_run)
                 result += u' ';
@@ -341,12 +343,12 @@ void appendLooseText(RangeVector& out, int& row, QStringView html)
 // or blank lines at the end are no rows.
 qsizetype csvInputSize(QByteArrayView text, QByteArrayView delimiter)
 {
-    const char* data = text.data();
+    char const* data = text.data();
     qsizetype size = text.size();
     if (size == 0)
         return 0;
-    if (const void* zero = std::memchr(data, 0, std::size_t(size)))
-        size = static_cast<const char*>(zero) - data;
+    if (void const* zero = std::memchr(data, 0, std::size_t(size)))
+        size = static_cast<char const*>(zero) - data;
     if (size > 0 && data[size - 1] == '\x1e')
         --size;
     // Text copied from other programs mostly ends with a line end, and may
@@ -363,12 +365,12 @@ qsizetype csvInputSize(QByteArrayView text, QByteArrayView delimiter)
 
 namespace Utilities {
 
-void parseCsvByteArray(const QByteArray& text, RangeVector& out, char delimiter, bool quoting)
+void parseCsvByteArray(QByteArray const& text, RangeVector& out, char delimiter, bool quoting)
 {
     parseCsvByteArray(text, out, QByteArrayView(&delimiter, 1), quoting);
 }
 
-void parseCsvByteArray(const QByteArray& text, RangeVector& out, QByteArrayView delimiter, bool quoting)
+void parseCsvByteArray(QByteArray const& text, RangeVector& out, QByteArrayView delimiter, bool quoting)
 {
     out.clear();
     const qsizetype size = csvInputSize(text, delimiter);
@@ -402,7 +404,7 @@ void parseCsvByteArray(QByteArrayView text, PastedCells& out, QByteArrayView del
     CsvParser<PastedCells>(text.data(), size, delimiter, quoting, &out).run();
 }
 
-char detectDelimiterInByteArray(const QByteArray& text)
+char detectDelimiterInByteArray(QByteArray const& text)
 {
     static constexpr std::array<char, 4> candidates = {'\t', ',', ';', '|'};
     std::array<signed char, 256> slot;
@@ -414,7 +416,7 @@ char detectDelimiterInByteArray(const QByteArray& text)
     std::vector<std::array<int, 4>> counts;
     std::size_t kept_lines = 0;
     forEachLine(text, [&](QByteArrayView line) {
-        std::array<int, 4> line_counts{};
+        std::array<int, 4> line_counts {};
         bool blank = true;
         for (const char c : line) {
             const signed char k = slot[static_cast<unsigned char>(c)];
@@ -438,7 +440,7 @@ char detectDelimiterInByteArray(const QByteArray& text)
     present.reserve(n);
     for (std::size_t k = 0; k < candidates.size(); ++k) {
         present.clear();
-        for (const auto& line_counts : counts) {
+        for (auto const& line_counts : counts) {
             if (line_counts[k] > 0)
                 present.push_back(line_counts[k]);
         }
@@ -462,7 +464,7 @@ char detectDelimiterInByteArray(const QByteArray& text)
     return best;
 }
 
-bool containsMarkdownTable(const QByteArray& text)
+bool containsMarkdownTable(QByteArray const& text)
 {
     bool found = false;
     bool first = true;
@@ -470,8 +472,7 @@ bool containsMarkdownTable(const QByteArray& text)
     forEachLine(text, [&](QByteArrayView line) {
         if (found)
             return;
-        if (!first && isMarkdownSeparator(trimmedView(line), true)
-            && trimmedView(previous).contains('|'))
+        if (!first && isMarkdownSeparator(trimmedView(line), true) && trimmedView(previous).contains('|'))
             found = true;
         previous = line;
         first = false;
@@ -479,7 +480,7 @@ bool containsMarkdownTable(const QByteArray& text)
     return found;
 }
 
-void parseMarkdownTableByteArray(const QByteArray& text, RangeVector& out)
+void parseMarkdownTableByteArray(QByteArray const& text, RangeVector& out)
 {
     out.clear();
     if (text.isEmpty())
@@ -539,9 +540,9 @@ void parseMarkdownTableByteArray(const QByteArray& text, RangeVector& out)
     }
 }
 
-bool containsHtmlTable(const QByteArray& text)
+bool containsHtmlTable(QByteArray const& text)
 {
-    const auto contains = [&text](const char* needle) {
+    auto const contains = [&text](char const* needle) {
         const qsizetype length = qsizetype(std::strlen(needle));
         for (qsizetype i = text.indexOf('<'); i >= 0 && i + length <= text.size(); i = text.indexOf('<', i + 1)) {
             if (qstrnicmp(text.constData() + i, needle, std::size_t(length)) == 0)
@@ -552,7 +553,7 @@ bool containsHtmlTable(const QByteArray& text)
     return contains("<table") && contains("</table>");
 }
 
-void parseHtmlTableByteArray(const QByteArray& text, RangeVector& out)
+void parseHtmlTableByteArray(QByteArray const& text, RangeVector& out)
 {
     out.clear();
     const QString html = QString::fromUtf8(text);
@@ -623,13 +624,13 @@ void parseHtmlTableByteArray(const QByteArray& text, RangeVector& out)
 
 } // namespace Utilities
 
-QString stripHtmlTags(const QString& html)
+QString stripHtmlTags(QString const& html)
 {
     // Most cells hold no markup at all.
     if (!html.contains(u'<') && !html.contains(u'>'))
         return html;
     QString text = html;
-    for (const char* tag : {"</p>", "</div>", "</li>", "<br>", "<br/>", "<br />"})
+    for (char const* tag : {"</p>", "</div>", "</li>", "<br>", "<br/>", "<br />"})
         text.replace(QLatin1String(tag), QLatin1String("\n"), Qt::CaseInsensitive);
 
     QString result;
@@ -656,7 +657,7 @@ QString stripHtmlTags(const QString& html)
     return result;
 }
 
-QString decodeHtmlEntities(const QString& html)
+QString decodeHtmlEntities(QString const& html)
 {
     if (!html.contains(u'&'))
         return html;

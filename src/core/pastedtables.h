@@ -18,10 +18,10 @@ namespace Utilities {
 // the input; a final record separator byte (0x1E) only ends the last record,
 // and line ends and blank lines at the end of the text add no row. Empty
 // fields inside a record are cells ("a,," gives three).
-void parseCsvByteArray(const QByteArray& text, RangeVector& out, char delimiter, bool quoting);
+void parseCsvByteArray(QByteArray const& text, RangeVector& out, char delimiter, bool quoting);
 // The same with a delimiter of several bytes (the UTF-8 sequence of one
 // character): fields split only where the whole sequence stands.
-void parseCsvByteArray(const QByteArray& text, RangeVector& out, QByteArrayView delimiter, bool quoting);
+void parseCsvByteArray(QByteArray const& text, RangeVector& out, QByteArrayView delimiter, bool quoting);
 // The same into compact cells, whose texts are the fields' bytes: what a
 // paste of a large table reads.
 void parseCsvByteArray(QByteArrayView text, PastedCells& out, char delimiter, bool quoting);
@@ -29,28 +29,28 @@ void parseCsvByteArray(QByteArrayView text, PastedCells& out, QByteArrayView del
 
 // Guesses the delimiter of pasted text: tab, comma, semicolon or vertical bar
 // by how consistently each occurs per line; tab when none qualifies.
-char detectDelimiterInByteArray(const QByteArray& text);
+char detectDelimiterInByteArray(QByteArray const& text);
 
 // Whether a line of vertical bars and hyphens separates a header line with a
 // vertical bar from the rows below it.
-bool containsMarkdownTable(const QByteArray& text);
+bool containsMarkdownTable(QByteArray const& text);
 
 // Markdown table rows become one cell per bar-separated piece (trimmed); any
 // other line becomes one cell in column 0. Cell values are QByteArray.
-void parseMarkdownTableByteArray(const QByteArray& text, RangeVector& out);
+void parseMarkdownTableByteArray(QByteArray const& text, RangeVector& out);
 
 // Whether the text, letter case ignored, holds "<table" and "</table>".
-bool containsHtmlTable(const QByteArray& text);
+bool containsHtmlTable(QByteArray const& text);
 
 // UTF-8 HTML: the cells of each table row; text outside tables becomes one
 // cell per non-blank line in column 0. Cell values are QString.
-void parseHtmlTableByteArray(const QByteArray& text, RangeVector& out);
+void parseHtmlTableByteArray(QByteArray const& text, RangeVector& out);
 
 } // namespace Utilities
 
 // Line-breaking tags (</p>, </div>, </li>, <br>) become line feeds; every
 // other tag is removed.
-QString stripHtmlTags(const QString& html);
+QString stripHtmlTags(QString const& html);
 
 // Decodes &lt; &gt; &quot; &apos; &nbsp; &#39; and &amp; (each only once).
-QString decodeHtmlEntities(const QString& html);
+QString decodeHtmlEntities(QString const& html);

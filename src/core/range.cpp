@@ -6,7 +6,7 @@
 namespace {
 
 // Ranges travel in queued signals, which need the type known by name.
-[[maybe_unused]] const int range_meta_type_id = qRegisterMetaType<Range>("Range");
+[[maybe_unused]] int const range_meta_type_id = qRegisterMetaType<Range>("Range");
 
 // Offsets are added in 64 bits and clamped so that a large move cannot overflow.
 int shifted(int value, int offset)
@@ -15,11 +15,13 @@ int shifted(int value, int offset)
     return int(std::clamp<std::int64_t>(sum, INT_MIN, INT_MAX));
 }
 
-bool between(int low, int value, int high) { return low <= value && value <= high; }
+bool between(int low, int value, int high)
+{
+    return low <= value && value <= high;
+}
 
 // Element index - start of list, or nullptr when it lies outside the list.
-template <typename T>
-const T* elementAt(const std::vector<T>& list, int index, int start)
+template <typename T> const T* elementAt(std::vector<T> const& list, int index, int start)
 {
     const std::int64_t i = std::int64_t(index) - start;
     if (i < 0 || i >= std::int64_t(list.size()))
@@ -94,7 +96,7 @@ void Range::moveRelative(int d_row, int d_col, bool invalidate_outside)
     col = std::max(col, 0);
 }
 
-bool Range::containsRange(const Range& other) const
+bool Range::containsRange(Range const& other) const
 {
     switch (other.type) {
     case RangeType::CELL:
@@ -115,35 +117,35 @@ bool Range::containsRange(const Range& other) const
     case RangeType::ROW:
         // A block holds a row range only at its own first row: a block of
         // several rows never holds a single whole row.
-        return (type == RangeType::ROW || type == RangeType::TABLE) && other.row == row
-            && other.col >= col && other.end_col <= end_col;
+        return (type == RangeType::ROW || type == RangeType::TABLE) && other.row == row && other.col >= col
+            && other.end_col <= end_col;
     case RangeType::COLUMN:
-        return (type == RangeType::COLUMN || type == RangeType::TABLE) && other.col == col
-            && other.row >= row && other.end_row <= end_row;
+        return (type == RangeType::COLUMN || type == RangeType::TABLE) && other.col == col && other.row >= row
+            && other.end_row <= end_row;
     case RangeType::TABLE:
-        return type == RangeType::TABLE && other.row >= row && other.end_row <= end_row
-            && other.col >= col && other.end_col <= end_col;
+        return type == RangeType::TABLE && other.row >= row && other.end_row <= end_row && other.col >= col
+            && other.end_col <= end_col;
     case RangeType::INVALID:
         break;
     }
     return false;
 }
 
-QVariant valueAt(const Range& range, int row, int col, bool previous)
+QVariant valueAt(Range const& range, int row, int col, bool previous)
 {
-    const QVariant& single = previous ? range.prev_value : range.value;
+    QVariant const& single = previous ? range.prev_value : range.value;
     switch (range.type) {
     case RangeType::ROW:
-        if (const QVariant* v = elementAt(previous ? range.prev_values : range.values, col, range.col))
+        if (QVariant const* v = elementAt(previous ? range.prev_values : range.values, col, range.col))
             return *v;
         break;
     case RangeType::COLUMN:
-        if (const QVariant* v = elementAt(previous ? range.prev_values : range.values, row, range.row))
+        if (QVariant const* v = elementAt(previous ? range.prev_values : range.values, row, range.row))
             return *v;
         break;
     case RangeType::TABLE:
-        if (const auto* line = elementAt(previous ? range.prev_values_2d : range.values_2d, row, range.row)) {
-            if (const QVariant* v = elementAt(*line, col, range.col))
+        if (auto const* line = elementAt(previous ? range.prev_values_2d : range.values_2d, row, range.row)) {
+            if (QVariant const* v = elementAt(*line, col, range.col))
                 return *v;
         }
         break;
@@ -154,26 +156,26 @@ QVariant valueAt(const Range& range, int row, int col, bool previous)
     return single;
 }
 
-int lastRowIn(const Range& range, int count)
+int lastRowIn(Range const& range, int count)
 {
     if (range.type == RangeType::COLUMN || range.type == RangeType::TABLE)
         return std::min(range.end_row, count - 1);
     return range.row;
 }
 
-int lastColIn(const Range& range, int count)
+int lastColIn(Range const& range, int count)
 {
     if (range.type == RangeType::ROW || range.type == RangeType::TABLE)
         return std::min(range.end_col, count - 1);
     return range.col;
 }
 
-bool isBoundedBlock(const Range& range)
+bool isBoundedBlock(Range const& range)
 {
     return range.type == RangeType::TABLE && (range.end_row != INT_MAX || range.end_col != INT_MAX);
 }
 
-void copyWithoutValues(Range& destination, const Range& source)
+void copyWithoutValues(Range& destination, Range const& source)
 {
     destination.type = source.type;
     destination.index_type = source.index_type;
@@ -187,16 +189,31 @@ void copyWithoutValues(Range& destination, const Range& source)
     destination.excluded_cols = source.excluded_cols;
 }
 
-bool operator==(const Range& a, const Range& b)
+bool operator==(Range const& a, Range const& b)
 {
     if (a.type != b.type)
         return false;
     return a.type == RangeType::INVALID || (a.row == b.row && a.col == b.col);
 }
 
-bool operator!=(const Range& a, const Range& b) { return !(a == b); }
+bool operator!=(Range const& a, Range const& b)
+{
+    return !(a == b);
+}
 
-bool sortRangeRowAscending(const Range& a, const Range& b) { return a.row < b.row; }
-bool sortRangeColAscending(const Range& a, const Range& b) { return a.col < b.col; }
-bool sortRangeRowDescending(const Range& a, const Range& b) { return a.row > b.row; }
-bool sortRangeColDescending(const Range& a, const Range& b) { return a.col > b.col; }
+bool sortRangeRowAscending(Range const& a, Range const& b)
+{
+    return a.row < b.row;
+}
+bool sortRangeColAscending(Range const& a, Range const& b)
+{
+    return a.col < b.col;
+}
+bool sortRangeRowDescending(Range const& a, Range const& b)
+{
+    return a.row > b.row;
+}
+bool sortRangeColDescending(Range const& a, Range const& b)
+{
+    return a.col > b.col;
+}

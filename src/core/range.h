@@ -10,18 +10,18 @@
 // The kind of place a Range names.
 enum class RangeType : std::int32_t {
     CELL = 0,
-    ROW = 1, // one row, columns col..end_col
+    ROW = 1,    // one row, columns col..end_col
     COLUMN = 2, // one column, rows row..end_row
-    TABLE = 3, // a block; with the default extents the whole table
+    TABLE = 3,  // a block; with the default extents the whole table
     INVALID = 4,
 };
 
 // The index space in which a Range counts its row and column.
 enum class RangeIndexType : std::int32_t {
-    RAW = 0, // file order
+    RAW = 0,   // file order
     MODEL = 1, // displayed order after sorting, filtering and hiding
-    USER = 2, // raw plus the table's first-row and first-column numbering
-    NONE = 4, // not set; the table model refuses to convert it
+    USER = 2,  // raw plus the table's first-row and first-column numbering
+    NONE = 4,  // not set; the table model refuses to convert it
 };
 
 // One place in a table: a cell, a row, a column or a block, optionally carrying
@@ -46,7 +46,7 @@ public:
     // and exclusions stay put.
     void moveRelative(int d_row, int d_col, bool invalidate_outside);
     // Whether this range covers other. Exclusions are not consulted.
-    bool containsRange(const Range& other) const;
+    bool containsRange(Range const& other) const;
 
     RangeType type = RangeType::INVALID;
     RangeIndexType index_type = RangeIndexType::NONE;
@@ -69,8 +69,8 @@ public:
     // A CELL: it is the selection's main cell. Any other type: it contains it.
     bool has_main_cell = false;
     int main_cell_index = -1; // ROW: the main cell's column; COLUMN: its row
-    int main_cell_row = -1; // TABLE only
-    int main_cell_col = -1; // TABLE only
+    int main_cell_row = -1;   // TABLE only
+    int main_cell_col = -1;   // TABLE only
 
     // Cells cut out of the range. A COLUMN range lists rows and a ROW range
     // columns. In a TABLE range the lists run in parallel: entry i cuts out the
@@ -85,29 +85,29 @@ Q_DECLARE_METATYPE(Range)
 // The value the range carries for the cell (row, col): from the previous stores
 // when previous is set, from the write stores otherwise. An index outside the
 // range's list falls back to value / prev_value.
-QVariant valueAt(const Range& range, int row, int col, bool previous);
+QVariant valueAt(Range const& range, int row, int col, bool previous);
 
 // The last row (column) a range reaches in a table of `count` rows (columns):
 // a CELL or ROW range its own row, a COLUMN or TABLE range its end_row clamped
 // to count - 1, so that an extent past the end means "to the end". The result
 // lies below the range's start when the range covers no row of the table.
-int lastRowIn(const Range& range, int count);
-int lastColIn(const Range& range, int count);
+int lastRowIn(Range const& range, int count);
+int lastColIn(Range const& range, int count);
 // Whether a TABLE range's end_row or end_col is set: whether it is a block
 // rather than everything from its start on.
-bool isBoundedBlock(const Range& range);
+bool isBoundedBlock(Range const& range);
 
 // Copies everything but the extents and the value stores from source.
-void copyWithoutValues(Range& destination, const Range& source);
+void copyWithoutValues(Range& destination, Range const& source);
 
 // Same type and, unless both are INVALID, the same row and col. Index type,
 // extents, values, main cell and exclusions are deliberately ignored: a
 // selection or a filter is found again by where it is, not by what it carries.
-bool operator==(const Range& a, const Range& b);
-bool operator!=(const Range& a, const Range& b);
+bool operator==(Range const& a, Range const& b);
+bool operator!=(Range const& a, Range const& b);
 
 // Each compares one coordinate only.
-bool sortRangeRowAscending(const Range& a, const Range& b);
-bool sortRangeColAscending(const Range& a, const Range& b);
-bool sortRangeRowDescending(const Range& a, const Range& b);
-bool sortRangeColDescending(const Range& a, const Range& b);
+bool sortRangeRowAscending(Range const& a, Range const& b);
+bool sortRangeColAscending(Range const& a, Range const& b);
+bool sortRangeRowDescending(Range const& a, Range const& b);
+bool sortRangeColDescending(Range const& a, Range const& b);

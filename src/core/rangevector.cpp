@@ -7,22 +7,21 @@
 
 namespace {
 
-[[maybe_unused]] const int range_vector_meta_type_id = qRegisterMetaType<RangeVector>("RangeVector");
+[[maybe_unused]] int const range_vector_meta_type_id = qRegisterMetaType<RangeVector>("RangeVector");
 
-bool byRowThenCol(const Range& a, const Range& b)
+bool byRowThenCol(Range const& a, Range const& b)
 {
     return a.row != b.row ? a.row < b.row : a.col < b.col;
 }
 
-bool byColThenRow(const Range& a, const Range& b)
+bool byColThenRow(Range const& a, Range const& b)
 {
     return a.col != b.col ? a.col < b.col : a.row < b.row;
 }
 
 // The first negative key of a list sorted by that key, when at least one
 // non-negative key follows; -1 otherwise.
-template <typename Key>
-int lowestNegativeStart(const RangeVector& ranges, Key key)
+template <typename Key> int lowestNegativeStart(RangeVector const& ranges, Key key)
 {
     if (ranges.empty() || key(ranges.front()) >= 0 || key(ranges.back()) < 0)
         return -1;
@@ -30,8 +29,7 @@ int lowestNegativeStart(const RangeVector& ranges, Key key)
 }
 
 // Moves every range whose coordinate lies inside order to order[coordinate].
-template <typename Member>
-void remap(const std::vector<int>& order, RangeVector& ranges, Member member)
+template <typename Member> void remap(std::vector<int> const& order, RangeVector& ranges, Member member)
 {
     for (Range& range : ranges) {
         int& index = range.*member;
@@ -45,7 +43,7 @@ void remap(const std::vector<int>& order, RangeVector& ranges, Member member)
 int RangeVector::numCells() const
 {
     std::int64_t cells = 0;
-    for (const Range& range : *this) {
+    for (Range const& range : *this) {
         switch (range.type) {
         case RangeType::CELL:
             cells += 1;
@@ -68,7 +66,7 @@ int RangeVector::numCells() const
 int RangeVector::minRow() const
 {
     int result = INT_MAX;
-    for (const Range& range : *this)
+    for (Range const& range : *this)
         result = std::min(result, std::max(range.row, 0));
     return result;
 }
@@ -76,7 +74,7 @@ int RangeVector::minRow() const
 int RangeVector::minCol() const
 {
     int result = INT_MAX;
-    for (const Range& range : *this)
+    for (Range const& range : *this)
         result = std::min(result, std::max(range.col, 0));
     return result;
 }
@@ -84,7 +82,7 @@ int RangeVector::minCol() const
 int RangeVector::maxRow() const
 {
     int result = 0;
-    for (const Range& range : *this)
+    for (Range const& range : *this)
         result = std::max(result, range.row);
     return result;
 }
@@ -92,29 +90,29 @@ int RangeVector::maxRow() const
 int RangeVector::maxCol() const
 {
     int result = 0;
-    for (const Range& range : *this)
+    for (Range const& range : *this)
         result = std::max(result, range.col);
     return result;
 }
 
 bool RangeVector::hasTableCell() const
 {
-    return std::any_of(begin(), end(), [](const Range& r) { return r.type == RangeType::TABLE; });
+    return std::any_of(begin(), end(), [](Range const& r) { return r.type == RangeType::TABLE; });
 }
 
 bool RangeVector::hasRowCell() const
 {
-    return std::any_of(begin(), end(), [](const Range& r) { return r.type == RangeType::ROW; });
+    return std::any_of(begin(), end(), [](Range const& r) { return r.type == RangeType::ROW; });
 }
 
 bool RangeVector::hasColCell() const
 {
-    return std::any_of(begin(), end(), [](const Range& r) { return r.type == RangeType::COLUMN; });
+    return std::any_of(begin(), end(), [](Range const& r) { return r.type == RangeType::COLUMN; });
 }
 
-bool RangeVector::containsRange(const Range& range) const
+bool RangeVector::containsRange(Range const& range) const
 {
-    return std::any_of(begin(), end(), [&range](const Range& r) { return r.containsRange(range); });
+    return std::any_of(begin(), end(), [&range](Range const& r) { return r.containsRange(range); });
 }
 
 void RangeVector::moveRelative(int d_row, int d_col, bool remove_invalid)
@@ -122,7 +120,7 @@ void RangeVector::moveRelative(int d_row, int d_col, bool remove_invalid)
     for (Range& range : *this)
         range.moveRelative(d_row, d_col, remove_invalid);
     if (remove_invalid)
-        std::erase_if(*this, [](const Range& r) { return r.type == RangeType::INVALID; });
+        std::erase_if(*this, [](Range const& r) { return r.type == RangeType::INVALID; });
 }
 
 Range RangeVector::transposeRange(Range& range)
@@ -163,13 +161,13 @@ Range RangeVector::transposeRange(Range& range)
 int RangeVector::findLowestRowStartIndex()
 {
     std::stable_sort(begin(), end(), sortRangeRowAscending);
-    return lowestNegativeStart(*this, [](const Range& r) { return r.row; });
+    return lowestNegativeStart(*this, [](Range const& r) { return r.row; });
 }
 
 int RangeVector::findLowestColStartIndex()
 {
     std::stable_sort(begin(), end(), sortRangeColAscending);
-    return lowestNegativeStart(*this, [](const Range& r) { return r.col; });
+    return lowestNegativeStart(*this, [](Range const& r) { return r.col; });
 }
 
 std::vector<int> RangeVector::findUnselectedRowsAboveRowStartIndex()
@@ -196,7 +194,7 @@ void RangeVector::colsInRow(std::vector<int>& out, int row, bool sort_first)
     // Ordered by row, so that the walk below can stop early.
     if (sort_first)
         std::sort(begin(), end(), byRowThenCol);
-    for (const Range& range : *this) {
+    for (Range const& range : *this) {
         if (range.row > row)
             break;
         if (range.row != row && range.row >= 0)
@@ -238,8 +236,8 @@ void RangeVector::getOrderedSetOfRowsRaw(std::vector<int>& out)
 {
     std::vector<int> rows;
     rows.reserve(size());
-    for (const Range& range : *this) {
-        const bool whole_column = range.type == RangeType::COLUMN || range.type == RangeType::TABLE;
+    for (Range const& range : *this) {
+        bool const whole_column = range.type == RangeType::COLUMN || range.type == RangeType::TABLE;
         rows.push_back(whole_column ? -1 : range.row);
     }
     getOrderedSet(out, rows);
@@ -249,8 +247,8 @@ void RangeVector::getOrderedSetOfColsRaw(std::vector<int>& out)
 {
     std::vector<int> cols;
     cols.reserve(size());
-    for (const Range& range : *this) {
-        const bool whole_row = range.type == RangeType::ROW || range.type == RangeType::TABLE;
+    for (Range const& range : *this) {
+        bool const whole_row = range.type == RangeType::ROW || range.type == RangeType::TABLE;
         cols.push_back(whole_row ? -1 : range.col);
     }
     getOrderedSet(out, cols);
@@ -258,20 +256,29 @@ void RangeVector::getOrderedSetOfColsRaw(std::vector<int>& out)
 
 namespace Utilities {
 
-void getOrderedSet(std::vector<int>& out, std::vector<int>& in) { RangeVector::getOrderedSet(out, in); }
+void getOrderedSet(std::vector<int>& out, std::vector<int>& in)
+{
+    RangeVector::getOrderedSet(out, in);
+}
 
-void sortRangeVectorRows(std::vector<int>& order, RangeVector& ranges) { remap(order, ranges, &Range::row); }
+void sortRangeVectorRows(std::vector<int>& order, RangeVector& ranges)
+{
+    remap(order, ranges, &Range::row);
+}
 
-void sortRangeVectorCols(std::vector<int>& order, RangeVector& ranges) { remap(order, ranges, &Range::col); }
+void sortRangeVectorCols(std::vector<int>& order, RangeVector& ranges)
+{
+    remap(order, ranges, &Range::col);
+}
 
-void invertSortIndexesVector(const std::vector<int>& order, std::vector<int>& inverse)
+void invertSortIndexesVector(std::vector<int> const& order, std::vector<int>& inverse)
 {
     const std::size_t n = order.size();
     inverse.assign(n, -1);
     // A permutation of 0..n-1, the usual input, inverts in one pass.
     bool permutation = true;
     for (std::size_t i = 0; i < n && permutation; ++i) {
-        const int target = order[i];
+        int const target = order[i];
         if (target < 0 || std::size_t(target) >= n || inverse[std::size_t(target)] != -1)
             permutation = false;
         else
@@ -282,7 +289,7 @@ void invertSortIndexesVector(const std::vector<int>& order, std::vector<int>& in
     for (std::size_t i = 0; i < n; ++i)
         inverse[i] = int(i);
     std::stable_sort(inverse.begin(), inverse.end(),
-        [&order](int a, int b) { return order[std::size_t(a)] < order[std::size_t(b)]; });
+                     [&order](int a, int b) { return order[std::size_t(a)] < order[std::size_t(b)]; });
 }
 
 void unsortRangeVectorRows(std::vector<int>& order, RangeVector& ranges)
@@ -299,7 +306,7 @@ void unsortRangeVectorCols(std::vector<int>& order, RangeVector& ranges)
     sortRangeVectorCols(inverse, ranges);
 }
 
-void removeItemsInVec2FromVec1(std::vector<int>& vec1, const std::vector<int>& vec2)
+void removeItemsInVec2FromVec1(std::vector<int>& vec1, std::vector<int> const& vec2)
 {
     if (vec1.empty() || vec2.empty())
         return;
@@ -317,7 +324,7 @@ std::vector<std::pair<int, int>> getBlockPairs(std::vector<int>& indexes)
     int first = indexes.front();
     int previous = first;
     for (std::size_t i = 1; i < indexes.size(); ++i) {
-        const int current = indexes[i];
+        int const current = indexes[i];
         if (std::int64_t(current) > std::int64_t(previous) + 1) {
             blocks.emplace_back(first, previous);
             first = current;

@@ -27,7 +27,7 @@ public:
     bool hasTableCell() const;
     bool hasRowCell() const;
     bool hasColCell() const;
-    bool containsRange(const Range& range) const;
+    bool containsRange(Range const& range) const;
 
     // Moves every range. With remove_invalid, a cell moved before the table
     // becomes INVALID, and every INVALID range is then erased.
@@ -93,12 +93,12 @@ void sortRangeVectorRows(std::vector<int>& order, RangeVector& ranges);
 void sortRangeVectorCols(std::vector<int>& order, RangeVector& ranges);
 // inverse = the indexes 0..n-1 ordered by ascending order[index] (equal values
 // keep index order). For a permutation this is its inverse.
-void invertSortIndexesVector(const std::vector<int>& order, std::vector<int>& inverse);
+void invertSortIndexesVector(std::vector<int> const& order, std::vector<int>& inverse);
 // Undo sortRangeVectorRows / sortRangeVectorCols with the same order.
 void unsortRangeVectorRows(std::vector<int>& order, RangeVector& ranges);
 void unsortRangeVectorCols(std::vector<int>& order, RangeVector& ranges);
 // Removes from vec1 every element found in vec2; the rest keep their order.
-void removeItemsInVec2FromVec1(std::vector<int>& vec1, const std::vector<int>& vec2);
+void removeItemsInVec2FromVec1(std::vector<int>& vec1, std::vector<int> const& vec2);
 // The runs of an ascending index list as (first, last) pairs: 1 2 3 5 7 8 gives
 // (1,3) (5,5) (7,8). An element not above the previous one + 1 extends the run.
 std::vector<std::pair<int, int>> getBlockPairs(std::vector<int>& indexes);

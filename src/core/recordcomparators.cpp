@@ -5,17 +5,20 @@
 #include "findreplacequery.h"
 #include "folderfileinfo.h"
 
-bool operator==(const FindReplaceQuery& a, const FindReplaceQuery& b)
+bool operator==(FindReplaceQuery const& a, FindReplaceQuery const& b)
 {
     return a.mode == b.mode && a.find_text == b.find_text && a.replace_text == b.replace_text
-        && a.file_filter == b.file_filter && a.case_sensitive == b.case_sensitive
-        && a.whole_word == b.whole_word && a.whole_cell == b.whole_cell && a.regex == b.regex
-        && a.in_selected_cells == b.in_selected_cells && a.highlight_matches == b.highlight_matches;
+        && a.file_filter == b.file_filter && a.case_sensitive == b.case_sensitive && a.whole_word == b.whole_word
+        && a.whole_cell == b.whole_cell && a.regex == b.regex && a.in_selected_cells == b.in_selected_cells
+        && a.highlight_matches == b.highlight_matches;
 }
 
-bool operator!=(const FindReplaceQuery& a, const FindReplaceQuery& b) { return !(a == b); }
+bool operator!=(FindReplaceQuery const& a, FindReplaceQuery const& b)
+{
+    return !(a == b);
+}
 
-bool operator<(const FolderFileInfo& a, const FolderFileInfo& b)
+bool operator<(FolderFileInfo const& a, FolderFileInfo const& b)
 {
     const QStringView key_a = a.is_file ? a.file_path : a.folder_path;
     const QStringView key_b = b.is_file ? b.file_path : b.folder_path;

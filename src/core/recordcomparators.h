@@ -9,10 +9,10 @@ struct FolderFileInfo;
 // Same mode, find text, replace text and file filter (case-sensitive) and the
 // same first six options. Preview replacements is not compared: it changes
 // what the bar shows, not what matches, so a cached search stays valid.
-bool operator==(const FindReplaceQuery& a, const FindReplaceQuery& b);
-bool operator!=(const FindReplaceQuery& a, const FindReplaceQuery& b);
+bool operator==(FindReplaceQuery const& a, FindReplaceQuery const& b);
+bool operator!=(FindReplaceQuery const& a, FindReplaceQuery const& b);
 
 // Orders entries by their key, the file path of a file and the folder path of
 // a folder, comparing UTF-16 code units case-sensitively; files and folders
 // mix in one order.
-bool operator<(const FolderFileInfo& a, const FolderFileInfo& b);
+bool operator<(FolderFileInfo const& a, FolderFileInfo const& b);

@@ -3,22 +3,22 @@
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
-#include <limits>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // Appends the fields of a text outside double quotes: its words.
-void appendWords(QStringList& fields, const QString& part)
+void appendWords(QStringList& fields, QString const& part)
 {
-    for (const QString& word : part.split(u' ', Qt::SkipEmptyParts))
+    for (QString const& word : part.split(u' ', Qt::SkipEmptyParts))
         fields.append(word);
 }
 
 // The list form: words separated by spaces, double quotes grouping words into
 // one field (also an empty one), a backslash before a double quote making the
 // quote part of the text. An unclosed quote runs to the end of the text.
-QStringList splitSeriesList(const QString& series_text, int count)
+QStringList splitSeriesList(QString const& series_text, int count)
 {
     QStringList fields;
     QString part;
@@ -64,11 +64,10 @@ QStringList randomItems(QString series_text)
     return series_text.split(u',', Qt::SkipEmptyParts);
 }
 
-template <typename T>
-void mergeRanges(std::vector<std::pair<T, T>>& ranges)
+template <typename T> void mergeRanges(std::vector<std::pair<T, T>>& ranges)
 {
     std::sort(ranges.begin(), ranges.end(),
-              [](const std::pair<T, T>& a, const std::pair<T, T>& b) { return a.first < b.first; });
+              [](std::pair<T, T> const& a, std::pair<T, T> const& b) { return a.first < b.first; });
     std::size_t kept = 0;
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         if (kept > 0 && ranges[i].first <= ranges[kept - 1].second)
@@ -79,19 +78,18 @@ void mergeRanges(std::vector<std::pair<T, T>>& ranges)
     ranges.resize(kept);
 }
 
-template <typename T>
-void sortDistinct(std::vector<T>& values)
+template <typename T> void sortDistinct(std::vector<T>& values)
 {
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
 }
 
 template <typename T, typename Format>
-QString randomFeedback(const std::vector<std::pair<T, T>>& ranges, const std::vector<T>& values, Format format)
+QString randomFeedback(std::vector<std::pair<T, T>> const& ranges, std::vector<T> const& values, Format format)
 {
     QStringList items;
     items.reserve(qsizetype(ranges.size() + values.size()));
-    for (const auto& range : ranges)
+    for (auto const& range : ranges)
         items.append(format(range.first) + QStringLiteral(" - ") + format(range.second));
     for (T value : values)
         items.append(format(value));
@@ -102,7 +100,7 @@ QString randomFeedback(const std::vector<std::pair<T, T>>& ranges, const std::ve
 
 namespace Utilities {
 
-SeriesValues::SeriesValues(const QString& series_text, qint64 count)
+SeriesValues::SeriesValues(QString const& series_text, qint64 count)
 {
     if (count <= 0)
         return;
@@ -110,8 +108,8 @@ SeriesValues::SeriesValues(const QString& series_text, qint64 count)
     if (parts.size() == 2) {
         bool ok_first = false;
         bool ok_interval = false;
-        const int first = parts.at(0).toInt(&ok_first);
-        const int interval = parts.at(1).toInt(&ok_interval);
+        int const first = parts.at(0).toInt(&ok_first);
+        int const interval = parts.at(1).toInt(&ok_interval);
         if (ok_first && ok_interval) {
             m_kind = Kind::INTEGER;
             m_first = first;
@@ -119,8 +117,8 @@ SeriesValues::SeriesValues(const QString& series_text, qint64 count)
             m_size = count;
             return;
         }
-        const double first_d = parts.at(0).toDouble(&ok_first);
-        const double interval_d = parts.at(1).toDouble(&ok_interval);
+        double const first_d = parts.at(0).toDouble(&ok_first);
+        double const interval_d = parts.at(1).toDouble(&ok_interval);
         if (ok_first && ok_interval) {
             m_kind = Kind::DECIMAL;
             m_firstDecimal = first_d;
@@ -149,7 +147,7 @@ QString SeriesValues::at(qint64 k) const
     return m_list.at(qsizetype(k));
 }
 
-QStringList computeSeriesStrings(const QString& series_text, int count)
+QStringList computeSeriesStrings(QString const& series_text, int count)
 {
     const SeriesValues series(series_text, count);
     if (series.size() <= 0)
@@ -161,7 +159,7 @@ QStringList computeSeriesStrings(const QString& series_text, int count)
     return values;
 }
 
-QString computeSeriesExampleString(const QString& series_text, int count)
+QString computeSeriesExampleString(QString const& series_text, int count)
 {
     QStringList values = computeSeriesStrings(series_text, count);
     while (values.size() < count)
@@ -169,13 +167,13 @@ QString computeSeriesExampleString(const QString& series_text, int count)
     return QStringLiteral("| ") + values.join(QStringLiteral(" | ")) + QStringLiteral(" |");
 }
 
-void parseRandomIntString(std::vector<std::pair<int, int>>& ranges, std::vector<int>& values,
-                          QString& feedback, QString series_text)
+void parseRandomIntString(std::vector<std::pair<int, int>>& ranges, std::vector<int>& values, QString& feedback,
+                          QString series_text)
 {
     static const QRegularExpression range_pattern(QStringLiteral(R"(^(?<val1>-?\d+)-(?<val2>-?\d+)$)"));
 
     values.clear();
-    for (const QString& item : randomItems(std::move(series_text))) {
+    for (QString const& item : randomItems(std::move(series_text))) {
         const QRegularExpressionMatch match = range_pattern.match(item);
         if (match.hasMatch()) {
             bool ok_a = false;
@@ -192,7 +190,7 @@ void parseRandomIntString(std::vector<std::pair<int, int>>& ranges, std::vector<
                 ranges.emplace_back(a, b);
         } else {
             bool ok = false;
-            const int value = item.toInt(&ok);
+            int const value = item.toInt(&ok);
             if (ok)
                 values.push_back(value);
         }
@@ -202,7 +200,7 @@ void parseRandomIntString(std::vector<std::pair<int, int>>& ranges, std::vector<
         if (values.empty()) {
             ranges.emplace_back(0, 100);
         } else if (values.size() == 1) {
-            const int v = values.front();
+            int const v = values.front();
             ranges.emplace_back(std::min(0, v), std::max(0, v));
             values.clear();
         }
@@ -228,19 +226,18 @@ void parseRandomIntString(std::vector<std::pair<int, int>>& ranges, std::vector<
 void parseRandomDoubleString(std::vector<std::pair<double, double>>& ranges, std::vector<double>& values,
                              QString& feedback, QString series_text)
 {
-    static const QRegularExpression range_pattern(
-        QStringLiteral(R"(^(?<val1>-?\d+(\.\d*)?)-(?<val2>-?\d+(\.\d*)?)$)"));
+    static const QRegularExpression range_pattern(QStringLiteral(R"(^(?<val1>-?\d+(\.\d*)?)-(?<val2>-?\d+(\.\d*)?)$)"));
 
     // "nan" and "inf" read as numbers but have no place in a range to draw from
     // (and NaN would break the sorting below).
-    const auto read = [](const QString& text, double& out) {
+    auto const read = [](QString const& text, double& out) {
         bool ok = false;
         out = text.toDouble(&ok);
         return ok && std::isfinite(out);
     };
 
     values.clear();
-    for (const QString& item : randomItems(std::move(series_text))) {
+    for (QString const& item : randomItems(std::move(series_text))) {
         const QRegularExpressionMatch match = range_pattern.match(item);
         if (match.hasMatch()) {
             double a = 0;
@@ -264,7 +261,7 @@ void parseRandomDoubleString(std::vector<std::pair<double, double>>& ranges, std
         if (values.empty()) {
             ranges.emplace_back(0.0, 10.0);
         } else if (values.size() == 1) {
-            const double v = values.front();
+            double const v = values.front();
             ranges.emplace_back(std::min(0.0, v), std::max(0.0, v));
             values.clear();
         } else {

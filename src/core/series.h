@@ -13,13 +13,13 @@
 namespace Utilities {
 
 // At most count values of the series; fewer when a list holds fewer fields.
-QStringList computeSeriesStrings(const QString& series_text, int count);
+QStringList computeSeriesStrings(QString const& series_text, int count);
 
 // The same values made one at a time, for fills of more cells than a list
 // of texts should hold: at(k) is what computeSeriesStrings gives at k.
 class SeriesValues {
 public:
-    SeriesValues(const QString& series_text, qint64 count);
+    SeriesValues(QString const& series_text, qint64 count);
 
     qint64 size() const { return m_size; }
     // k must lie below size().
@@ -38,12 +38,12 @@ private:
 };
 
 // The first count values as "| a | b | c |", padded with empty values.
-QString computeSeriesExampleString(const QString& series_text, int count);
+QString computeSeriesExampleString(QString const& series_text, int count);
 
 // Ranges are appended (merged and sorted by minimum), values replaced (sorted,
 // distinct, none inside a range). Nothing readable gives the range 0-100.
-void parseRandomIntString(std::vector<std::pair<int, int>>& ranges, std::vector<int>& values,
-                          QString& feedback, QString series_text);
+void parseRandomIntString(std::vector<std::pair<int, int>>& ranges, std::vector<int>& values, QString& feedback,
+                          QString series_text);
 
 // As above for decimals; single values are dropped as soon as any range is
 // given. Nothing readable gives the range 0-10.

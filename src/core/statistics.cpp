@@ -4,7 +4,7 @@
 
 namespace Utilities {
 
-double computeSum(const std::vector<double>& values)
+double computeSum(std::vector<double> const& values)
 {
     double sum = 0.0;
     for (double v : values)
@@ -12,19 +12,19 @@ double computeSum(const std::vector<double>& values)
     return sum;
 }
 
-double computeVariance(const std::vector<double>& values, double mean)
+double computeVariance(std::vector<double> const& values, double mean)
 {
     if (values.empty())
         return 0.0;
     double total = 0.0;
     for (double v : values) {
-        const double d = v - mean;
+        double const d = v - mean;
         total += d * d;
     }
     return total / static_cast<double>(values.size());
 }
 
-double computePercentile(const std::vector<double>& values, int percent)
+double computePercentile(std::vector<double> const& values, int percent)
 {
     const std::size_t n = values.size();
     if (n == 0)
@@ -32,9 +32,9 @@ double computePercentile(const std::vector<double>& values, int percent)
     if (n == 1 || percent <= 0)
         return values.front();
 
-    const double h = (percent / 100.0) * static_cast<double>(n - 1);
+    double const h = (percent / 100.0) * static_cast<double>(n - 1);
     double whole = 0.0;
-    const double f = std::modf(h, &whole);
+    double const f = std::modf(h, &whole);
     const std::size_t i = static_cast<std::size_t>(whole);
     if (i + 1 >= n)
         return values.back();

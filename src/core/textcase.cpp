@@ -6,7 +6,7 @@
 namespace {
 
 // Clipped to [0, length] in 64 bits so that extreme arguments cannot overflow.
-QString window(const QString& text, qint64 from, qint64 to)
+QString window(QString const& text, qint64 from, qint64 to)
 {
     const qint64 length = text.size();
     from = std::clamp<qint64>(from, 0, length);
@@ -18,7 +18,7 @@ QString window(const QString& text, qint64 from, qint64 to)
 
 bool isLowerLetter(QChar c)
 {
-    const char16_t u = c.unicode();
+    char16_t const u = c.unicode();
     if (u < 0x80)
         return u >= u'a' && u <= u'z';
     return c.category() == QChar::Letter_Lowercase;
@@ -26,7 +26,7 @@ bool isLowerLetter(QChar c)
 
 bool isUpperLetter(QChar c)
 {
-    const char16_t u = c.unicode();
+    char16_t const u = c.unicode();
     if (u < 0x80)
         return u >= u'A' && u <= u'Z';
     return c.category() == QChar::Letter_Uppercase;
@@ -37,11 +37,11 @@ bool isSeparator(QChar c)
     return c == u' ' || c == u'-' || c == u',' || c == u'/' || c == u'_';
 }
 
-bool isMinorWord(const QString& lower)
+bool isMinorWord(QString const& lower)
 {
     static constexpr std::array<QStringView, 16> minor_words = {
-        u"a", u"an", u"and", u"as", u"at", u"but", u"by", u"from",
-        u"in", u"nor", u"not", u"of", u"on", u"or", u"the", u"to",
+        u"a",  u"an",  u"and", u"as", u"at", u"but", u"by",  u"from",
+        u"in", u"nor", u"not", u"of", u"on", u"or",  u"the", u"to",
     };
     return std::find(minor_words.begin(), minor_words.end(), QStringView(lower)) != minor_words.end();
 }
@@ -50,7 +50,7 @@ bool isMinorWord(const QString& lower)
 void capitalise(QString& word)
 {
     if (word.size() >= 2 && word[0].isHighSurrogate() && word[1].isLowSurrogate()) {
-        const char32_t upper = QChar::toUpper(QChar::surrogateToUcs4(word[0], word[1]));
+        char32_t const upper = QChar::toUpper(QChar::surrogateToUcs4(word[0], word[1]));
         if (QChar::requiresSurrogates(upper)) {
             word[0] = QChar(QChar::highSurrogate(upper));
             word[1] = QChar(QChar::lowSurrogate(upper));
@@ -63,7 +63,7 @@ void capitalise(QString& word)
 // The raw words of a text and, between each two, the character that stands
 // there in title case: the input's own "-", "," or "/", else a space (for a
 // space, an underscore or a camel-case boundary).
-void splitWords(const QString& text, QStringList& words, QString* separators)
+void splitWords(QString const& text, QStringList& words, QString* separators)
 {
     QString current;
     const qsizetype size = text.size();
@@ -174,7 +174,7 @@ QString convertToLowerSnakeCase(QString text)
 QString convertToAcronym(QString text)
 {
     QString acronym;
-    for (const QString& word : separateWords(text)) {
+    for (QString const& word : separateWords(text)) {
         if (word.isEmpty() || word.startsWith(u'('))
             continue;
         bool is_number = false;

@@ -13,14 +13,14 @@ extern "C" void __tsan_release(void* addr);
 
 namespace ThreadHandoff {
 
-inline void release([[maybe_unused]] const void* key)
+inline void release([[maybe_unused]] void const* key)
 {
 #if defined(__SANITIZE_THREAD__)
     __tsan_release(const_cast<void*>(key));
 #endif
 }
 
-inline void acquire([[maybe_unused]] const void* key)
+inline void acquire([[maybe_unused]] void const* key)
 {
 #if defined(__SANITIZE_THREAD__)
     __tsan_acquire(const_cast<void*>(key));

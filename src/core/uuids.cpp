@@ -13,12 +13,12 @@ namespace {
 
 constexpr char hex_lower[] = "0123456789abcdef";
 constexpr char hex_upper[] = "0123456789ABCDEF";
-constexpr std::array<int, 4> hyphen_positions{8, 13, 18, 23};
+constexpr std::array<int, 4> hyphen_positions {8, 13, 18, 23};
 
-const QRegularExpression& uuidPattern()
+QRegularExpression const& uuidPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "\\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}?"));
+    static const QRegularExpression pattern(
+        QStringLiteral("\\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}?"));
     return pattern;
 }
 
@@ -38,12 +38,12 @@ bool hasUpperHexOnly(QStringView text)
 
 QString generateTimeOrderedUuid(std::int64_t msecsSinceEpoch, bool braces, bool upperCase)
 {
-    const auto ms = static_cast<std::uint64_t>(msecsSinceEpoch);
+    auto const ms = static_cast<std::uint64_t>(msecsSinceEpoch);
     QRandomGenerator64* random = QRandomGenerator64::system();
     const std::uint64_t r1 = random->generate();
     const std::uint64_t r2 = random->generate();
 
-    std::array<std::uint8_t, 16> bytes{};
+    std::array<std::uint8_t, 16> bytes {};
     for (int i = 0; i < 6; ++i)
         bytes[i] = static_cast<std::uint8_t>(ms >> (40 - 8 * i));
     bytes[6] = static_cast<std::uint8_t>(0x70 | ((r1 >> 56) & 0x0F));
@@ -55,7 +55,7 @@ QString generateTimeOrderedUuid(std::int64_t msecsSinceEpoch, bool braces, bool 
     bytes[14] = static_cast<std::uint8_t>(r2 >> 8);
     bytes[15] = static_cast<std::uint8_t>(r2);
 
-    const char* digits = upperCase ? hex_upper : hex_lower;
+    char const* digits = upperCase ? hex_upper : hex_lower;
     QString text;
     text.reserve(38);
     if (braces)
@@ -86,12 +86,12 @@ void generateUuids(std::vector<QString>& values, bool braces, bool upperCase, Uu
         value = generateUuid(braces, upperCase, type);
 }
 
-bool containsUuid(const QString& text)
+bool containsUuid(QString const& text)
 {
     return uuidPattern().match(text).hasMatch();
 }
 
-bool isUuid(const QString& text, bool* braced, bool* upperCase)
+bool isUuid(QString const& text, bool* braced, bool* upperCase)
 {
     const QString trimmed = text.trimmed();
     QStringView body(trimmed);
@@ -128,21 +128,20 @@ bool isUuid(const QString& text, bool* braced, bool* upperCase)
     return true;
 }
 
-QString replaceUuidInString(const QString& text, UuidType type)
+QString replaceUuidInString(QString const& text, UuidType type)
 {
     const QRegularExpressionMatch match = uuidPattern().match(text);
     if (!match.hasMatch())
         return text;
     const QStringView found = match.capturedView();
     // A match with one brace only is replaced whole by an unbraced UUID.
-    const bool braces = found.startsWith(u'{') && found.endsWith(u'}');
+    bool const braces = found.startsWith(u'{') && found.endsWith(u'}');
     QString result = text;
-    result.replace(match.capturedStart(), match.capturedLength(),
-                   generateUuid(braces, hasUpperHexOnly(found), type));
+    result.replace(match.capturedStart(), match.capturedLength(), generateUuid(braces, hasUpperHexOnly(found), type));
     return result;
 }
 
-UuidType convertUuidStringToType(const QString& text, UuidType fallback)
+UuidType convertUuidStringToType(QString const& text, UuidType fallback)
 {
     const QString key = text.toLower().trimmed();
     if (key.contains(u"v4") || key.contains(u"random"))

@@ -19,15 +19,15 @@ void generateUuids(std::vector<QString>& values, bool braces, bool upperCase, Uu
 QString generateTimeOrderedUuid(std::int64_t msecsSinceEpoch, bool braces, bool upperCase);
 
 // Whether a UUID occurs anywhere in text.
-bool containsUuid(const QString& text);
+bool containsUuid(QString const& text);
 // Whether the trimmed text is exactly one UUID. On success stores whether it is
 // braced and whether it is upper case (A-F seen, no a-f); null pointers are skipped.
-bool isUuid(const QString& text, bool* braced = nullptr, bool* upperCase = nullptr);
+bool isUuid(QString const& text, bool* braced = nullptr, bool* upperCase = nullptr);
 // The text with its first UUID replaced by a new one of the given type, keeping
 // the old one's braces and letter case.
-QString replaceUuidInString(const QString& text, UuidType type);
+QString replaceUuidInString(QString const& text, UuidType type);
 
 // The UUID kind a text names ("v4", "random", "v7", "ordered"), else the fallback.
-UuidType convertUuidStringToType(const QString& text, UuidType fallback);
+UuidType convertUuidStringToType(QString const& text, UuidType fallback);
 
 } // namespace Utilities

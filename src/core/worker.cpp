@@ -13,7 +13,7 @@ constexpr qint64 progress_interval_ms = 100;
 void ProgressBoundaries::incrementIndex()
 {
     ++index;
-    const int n = int(boundaries.size());
+    int const n = int(boundaries.size());
     if (index < 0 || index > n) {
         stage_min = current_min = 0;
         stage_max = current_max = 100;
@@ -35,7 +35,7 @@ void ProgressBoundaries::setCurrentMinMax(int part, int parts)
     }
     // In float like the reported proportions; std::round takes halves away
     // from zero, and the sum is then truncated.
-    const float width = float(stage_max - stage_min);
+    float const width = float(stage_max - stage_min);
     current_min = int(std::round(float(part) * width / float(parts)) + float(stage_min));
     current_max = int(std::round(float(part + 1) * width / float(parts)) + float(stage_min));
 }
@@ -76,7 +76,10 @@ std::shared_ptr<QMutex> Worker::getCancelMutex() const
     return cancel_mutex;
 }
 
-void Worker::initiateProgressUpdate() { progress_timer.start(); }
+void Worker::initiateProgressUpdate()
+{
+    progress_timer.start();
+}
 
 bool Worker::readyForUpdate() const
 {
@@ -87,8 +90,8 @@ bool Worker::updateProgress(float fraction)
 {
     if (isCanceled())
         return false;
-    const ProgressBoundaries& p = progress_boundaries;
-    const float proportion = (float(p.current_min) + float(p.current_max - p.current_min) * fraction) / 100.0f;
+    ProgressBoundaries const& p = progress_boundaries;
+    float const proportion = (float(p.current_min) + float(p.current_max - p.current_min) * fraction) / 100.0f;
     emit updateProgressSignal(proportion);
     progress_timer.start();
     return true;
@@ -101,7 +104,7 @@ void Worker::listenToProgressUpdates(bool listen, QObject* other)
     if (listen) {
         progress_sources.append(other);
         connect(other, SIGNAL(updateProgressSignal(float)), this, SLOT(updateProgress(float)),
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     } else {
         progress_sources.removeAll(other);
         disconnect(other, SIGNAL(updateProgressSignal(float)), this, SLOT(updateProgress(float)));
@@ -110,7 +113,7 @@ void Worker::listenToProgressUpdates(bool listen, QObject* other)
 
 void Worker::stopListeningToAll()
 {
-    for (const QPointer<QObject>& source : std::as_const(progress_sources)) {
+    for (QPointer<QObject> const& source : std::as_const(progress_sources)) {
         if (source)
             disconnect(source.data(), SIGNAL(updateProgressSignal(float)), this, SLOT(updateProgress(float)));
     }

@@ -19,7 +19,7 @@ struct ProgressBoundaries {
     void setCurrentMinMax(int part, int parts);
 
     std::vector<int> boundaries; // upper edge of each stage but the last, ascending
-    int index = -1; // current stage; -1 before the first
+    int index = -1;              // current stage; -1 before the first
     int stage_min = 0;
     int stage_max = 100;
     int current_min = 0; // the part of the stage now being worked on

@@ -266,8 +266,8 @@ private:
                 break;
             start = slash + 1;
         }
-        auto const empty = std::find_if(segments.begin(), segments.end(),
-                                        [](std::string_view segment) { return segment.empty(); });
+        auto const empty =
+            std::find_if(segments.begin(), segments.end(), [](std::string_view segment) { return segment.empty(); });
         return int(empty - segments.begin());
     }
 
@@ -484,8 +484,8 @@ void XmlEntries::buildSlotTails()
         // into the record's segment, which differs from row to row: such a
         // column's paths are made whole in each row.
         tail.whole = !text.empty() && text[0] != '/';
-        tail.firstEmpty = !text.empty() && text[0] == '/' ? splitSegments(text, 1, tail.segments)
-                                                           : int(tail.segments.size());
+        tail.firstEmpty =
+            !text.empty() && text[0] == '/' ? splitSegments(text, 1, tail.segments) : int(tail.segments.size());
     }
 }
 

@@ -313,8 +313,8 @@ void OptionListWidget::makeStrings(Theme const& theme)
     QString const pill_rule = QStringLiteral("PillLabel {background-color: %1; border-radius: 3px; "
                                              "margin: 0px 3px 0px 3px;}")
                                   .arg(theme.hoverItemColor.name());
-    normal_style_sheet = QStringLiteral("OptionWidget {background-color: %1;}\n").arg(QStringLiteral("transparent"))
-        + pill_rule;
+    normal_style_sheet =
+        QStringLiteral("OptionWidget {background-color: %1;}\n").arg(QStringLiteral("transparent")) + pill_rule;
     // The selected row's colour at alpha 140 of 255, as #aarrggbb.
     selected_style_sheet = QStringLiteral("OptionWidget {background-color: #%1%2;}\n")
                                .arg(140, 2, 16, QLatin1Char('0'))

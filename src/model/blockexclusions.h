@@ -14,12 +14,12 @@ struct BlockExclusions {
     std::vector<int> cols;
     std::vector<std::pair<int, int>> cells;
 
-    explicit BlockExclusions(const Range& block)
+    explicit BlockExclusions(Range const& block)
     {
         const std::size_t n = std::min(block.excluded_rows.size(), block.excluded_cols.size());
         for (std::size_t i = 0; i < n; ++i) {
-            const int r = block.excluded_rows[i];
-            const int c = block.excluded_cols[i];
+            int const r = block.excluded_rows[i];
+            int const c = block.excluded_cols[i];
             if (c == -1)
                 rows.push_back(r);
             else if (r == -1)
@@ -42,7 +42,7 @@ struct BlockExclusions {
             block.excluded_rows.push_back(-1);
             block.excluded_cols.push_back(c);
         }
-        for (const auto& [r, c] : cells) {
+        for (auto const& [r, c] : cells) {
             block.excluded_rows.push_back(r);
             block.excluded_cols.push_back(c);
         }

@@ -15,7 +15,7 @@ struct RangeSize {
     std::int32_t rect_cols = 0;
 };
 
-inline bool operator==(const RangeSize& a, const RangeSize& b)
+inline bool operator==(RangeSize const& a, RangeSize const& b)
 {
     return a.num_cells == b.num_cells && a.num_rows == b.num_rows && a.num_cols == b.num_cols
         && a.rect_rows == b.rect_rows && a.rect_cols == b.rect_cols;

@@ -5,7 +5,7 @@
 #include "cellbytes.h"
 #include "tabledata.h"
 
-RawLineReader::RawLineReader(const TableData& table_data, Qt::Orientation orientation, int index)
+RawLineReader::RawLineReader(TableData const& table_data, Qt::Orientation orientation, int index)
     : table(table_data)
     , line(index)
     // A cell may begin with U+FEFF; it is part of the text, as when the cell
@@ -23,7 +23,7 @@ RawLineReader::RawLineReader(const TableData& table_data, Qt::Orientation orient
 void RawLineReader::loadBlock(int first)
 {
     block_first = first;
-    const int last = std::min(cell_count, first + block_size);
+    int const last = std::min(cell_count, first + block_size);
     block_indexes.resize(std::size_t(last - first));
     std::iota(block_indexes.begin(), block_indexes.end(), first);
     block_cells.clear();
@@ -45,12 +45,13 @@ QString& RawLineReader::text(int i)
         current.clear();
         return current;
     }
-    const std::vector<char>& bytes = block_cells[at];
+    std::vector<char> const& bytes = block_cells[at];
     if (encoding == EncodingType::UTF_8) {
         // Decoded into the reused text: no allocation once it is large enough.
         current.resize(qsizetype(bytes.size()));
         utf8_decoder.resetState();
-        QChar* const end = utf8_decoder.appendToBuffer(current.data(), QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        QChar* const end =
+            utf8_decoder.appendToBuffer(current.data(), QByteArrayView(bytes.data(), qsizetype(bytes.size())));
         current.truncate(end - current.constData());
     } else {
         current = Utilities::charVecToQString(bytes, encoding, codec);

@@ -22,7 +22,7 @@ class RawLineReader {
 public:
     // orientation Qt::Vertical reads a column (one cell per raw row),
     // Qt::Horizontal a row (one cell per raw column).
-    RawLineReader(const TableData& table, Qt::Orientation orientation, int index);
+    RawLineReader(TableData const& table, Qt::Orientation orientation, int index);
 
     // The cells across the line: the raw row count for a column.
     int count() const { return cell_count; }
@@ -35,7 +35,7 @@ private:
 
     static constexpr int block_size = 8192;
 
-    const TableData& table;
+    TableData const& table;
     bool stored_column = true;
     int line = 0;
     int cell_count = 0;

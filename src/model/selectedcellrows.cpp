@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <climits>
 
-SelectedCellRows::SelectedCellRows(const RangeVector& ranges, int model_rows, int model_cols)
+SelectedCellRows::SelectedCellRows(RangeVector const& ranges, int model_rows, int model_cols)
     : model_rows(model_rows)
     , model_cols(model_cols)
 {
-    for (const Range& range : ranges) {
-        const int first_row = std::max(range.row, 0);
-        const int first_col = std::max(range.col, 0);
-        const int last_row = lastRowIn(range, model_rows);
-        const int last_col = lastColIn(range, model_cols);
+    for (Range const& range : ranges) {
+        int const first_row = std::max(range.row, 0);
+        int const first_col = std::max(range.col, 0);
+        int const last_row = lastRowIn(range, model_rows);
+        int const last_col = lastColIn(range, model_cols);
         switch (range.type) {
         case RangeType::CELL:
             cells.emplace_back(range.row, range.col);
@@ -35,11 +35,11 @@ SelectedCellRows::SelectedCellRows(const RangeVector& ranges, int model_rows, in
     std::sort(cells.begin(), cells.end());
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     std::stable_sort(row_spans.begin(), row_spans.end(),
-        [](const auto& a, const auto& b) { return a.first < b.first; });
+                     [](auto const& a, auto const& b) { return a.first < b.first; });
     std::stable_sort(col_spans.begin(), col_spans.end(),
-        [](const ColSpan& a, const ColSpan& b) { return a.first_row < b.first_row; });
+                     [](ColSpan const& a, ColSpan const& b) { return a.first_row < b.first_row; });
     std::stable_sort(block_spans.begin(), block_spans.end(),
-        [](const BlockSpan& a, const BlockSpan& b) { return a.first_row < b.first_row; });
+                     [](BlockSpan const& a, BlockSpan const& b) { return a.first_row < b.first_row; });
 }
 
 bool SelectedCellRows::bounds(int& top, int& left, int& bottom, int& right) const
@@ -56,13 +56,13 @@ bool SelectedCellRows::bounds(int& top, int& left, int& bottom, int& right) cons
         l = std::min(l, col_from);
         r = std::max(r, col_to);
     };
-    for (const auto& [row, col] : cells)
+    for (auto const& [row, col] : cells)
         add(row, row, col, col);
-    for (const auto& [row, span] : row_spans)
+    for (auto const& [row, span] : row_spans)
         add(row, row, span.first, span.last);
-    for (const ColSpan& c : col_spans)
+    for (ColSpan const& c : col_spans)
         add(c.first_row, c.last_row, c.col, c.col);
-    for (const BlockSpan& block : block_spans)
+    for (BlockSpan const& block : block_spans)
         add(block.first_row, block.last_row, block.cols.first, block.cols.last);
     top = t;
     left = l;
@@ -97,29 +97,28 @@ void SelectedCellRows::columnsOfRow(int row, std::vector<int>& cols)
         }
         if (new_cols) {
             std::stable_sort(active_cols.begin(), active_cols.end(),
-                [](const ColSpan& a, const ColSpan& b) { return a.col < b.col; });
+                             [](ColSpan const& a, ColSpan const& b) { return a.col < b.col; });
         }
-        std::erase_if(active_cols, [row](const ColSpan& c) { return c.last_row < row; });
+        std::erase_if(active_cols, [row](ColSpan const& c) { return c.last_row < row; });
         if (!active_cols.empty()) {
             const std::size_t own = singles.size();
-            for (const ColSpan& c : active_cols)
+            for (ColSpan const& c : active_cols)
                 singles.push_back(c.col);
             std::inplace_merge(singles.begin(), singles.begin() + std::ptrdiff_t(own), singles.end());
         }
-        for (; next_block_span < block_spans.size() && block_spans[next_block_span].first_row <= row;
-             ++next_block_span)
+        for (; next_block_span < block_spans.size() && block_spans[next_block_span].first_row <= row; ++next_block_span)
             active_blocks.push_back(block_spans[next_block_span]);
-        std::erase_if(active_blocks, [row](const BlockSpan& block) { return block.last_row < row; });
-        for (const BlockSpan& block : active_blocks)
+        std::erase_if(active_blocks, [row](BlockSpan const& block) { return block.last_row < row; });
+        for (BlockSpan const& block : active_blocks)
             spans.push_back(block.cols);
     }
     singles.erase(std::unique(singles.begin(), singles.end()), singles.end());
 
     // Merge the spans, then walk them and the single columns together in
     // ascending order; a single column inside a span is already given.
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.first < b.first; });
+    std::sort(spans.begin(), spans.end(), [](Span const& a, Span const& b) { return a.first < b.first; });
     std::size_t merged_count = 0;
-    for (const Span& span : spans) {
+    for (Span const& span : spans) {
         if (merged_count > 0 && span.first <= spans[merged_count - 1].last + 1) {
             spans[merged_count - 1].last = std::max(spans[merged_count - 1].last, span.last);
             continue;
@@ -129,7 +128,7 @@ void SelectedCellRows::columnsOfRow(int row, std::vector<int>& cols)
     spans.resize(merged_count);
 
     auto single = singles.begin();
-    for (const Span& span : spans) {
+    for (Span const& span : spans) {
         for (; single != singles.end() && *single < span.first; ++single)
             cols.push_back(*single);
         for (int col = span.first; col <= span.last; ++col)

@@ -19,7 +19,7 @@
 // order.
 class SelectedCellRows {
 public:
-    SelectedCellRows(const RangeVector& ranges, int model_rows, int model_cols);
+    SelectedCellRows(RangeVector const& ranges, int model_rows, int model_cols);
 
     // The smallest rectangle holding every covered cell; false, with the
     // arguments untouched, when the ranges cover no cell.
@@ -47,16 +47,16 @@ private:
 
     int model_rows;
     int model_cols;
-    std::vector<std::pair<int, int>> cells; // (row, col) of single cells, ascending
+    std::vector<std::pair<int, int>> cells;      // (row, col) of single cells, ascending
     std::vector<std::pair<int, Span>> row_spans; // (row, its columns) of row ranges, by row
-    std::vector<ColSpan> col_spans; // column ranges, by first row
-    std::vector<BlockSpan> block_spans; // blocks, by first row
+    std::vector<ColSpan> col_spans;              // column ranges, by first row
+    std::vector<BlockSpan> block_spans;          // blocks, by first row
     std::size_t next_cell = 0;
     std::size_t next_row_span = 0;
     std::size_t next_col_span = 0;
     std::size_t next_block_span = 0;
-    std::vector<ColSpan> active_cols; // column ranges that reach the row, ascending by column
+    std::vector<ColSpan> active_cols;     // column ranges that reach the row, ascending by column
     std::vector<BlockSpan> active_blocks; // blocks that reach the row
-    std::vector<int> singles; // scratch
-    std::vector<Span> spans; // scratch
+    std::vector<int> singles;             // scratch
+    std::vector<Span> spans;              // scratch
 };

@@ -4,12 +4,12 @@
 
 namespace {
 
-bool sortedHas(const std::vector<int>& sorted, int value)
+bool sortedHas(std::vector<int> const& sorted, int value)
 {
     return std::binary_search(sorted.begin(), sorted.end(), value);
 }
 
-std::vector<int> sortedCopy(const std::vector<int>& list)
+std::vector<int> sortedCopy(std::vector<int> const& list)
 {
     std::vector<int> out = list;
     std::sort(out.begin(), out.end());
@@ -28,23 +28,23 @@ void SelectionLookup::clear()
     built_size = 0;
 }
 
-bool SelectionLookup::isBuiltFrom(const RangeVector& ranges) const
+bool SelectionLookup::isBuiltFrom(RangeVector const& ranges) const
 {
     return built_from == ranges.data() && built_size == ranges.size();
 }
 
-void SelectionLookup::markBuiltFrom(const RangeVector& ranges)
+void SelectionLookup::markBuiltFrom(RangeVector const& ranges)
 {
     built_from = ranges.data();
     built_size = ranges.size();
 }
 
-void SelectionLookup::rebuild(const RangeVector& ranges)
+void SelectionLookup::rebuild(RangeVector const& ranges)
 {
     clear();
     markBuiltFrom(ranges);
     std::vector<std::pair<int, int>> cells;
-    for (const Range& r : ranges) {
+    for (Range const& r : ranges) {
         switch (r.type) {
         case RangeType::CELL:
             cells.emplace_back(r.col, r.row);
@@ -61,8 +61,8 @@ void SelectionLookup::rebuild(const RangeVector& ranges)
             Block b {r.row, r.col, r.end_row, r.end_col, {}, {}, {}};
             const std::size_t n = std::min(r.excluded_rows.size(), r.excluded_cols.size());
             for (std::size_t i = 0; i < n; ++i) {
-                const int er = r.excluded_rows[i];
-                const int ec = r.excluded_cols[i];
+                int const er = r.excluded_rows[i];
+                int const ec = r.excluded_cols[i];
                 if (ec == -1)
                     b.excluded_rows.push_back(er);
                 else if (er == -1)
@@ -83,7 +83,7 @@ void SelectionLookup::rebuild(const RangeVector& ranges)
 
     if (!std::is_sorted(cells.begin(), cells.end()))
         std::sort(cells.begin(), cells.end());
-    for (const auto& [col, row] : cells) {
+    for (auto const& [col, row] : cells) {
         if (!cell_runs.empty()) {
             CellRun& last = cell_runs.back();
             if (last.col == col && row <= last.last_row + 1) {
@@ -95,9 +95,9 @@ void SelectionLookup::rebuild(const RangeVector& ranges)
     }
 }
 
-bool SelectionLookup::lineContains(const std::vector<Line>& lines, int index)
+bool SelectionLookup::lineContains(std::vector<Line> const& lines, int index)
 {
-    for (const Line& line : lines) {
+    for (Line const& line : lines) {
         if (line.start <= index && index <= line.end && !sortedHas(line.excluded, index))
             return true;
     }
@@ -108,10 +108,11 @@ bool SelectionLookup::contains(int row, int col) const
 {
     if (!cell_runs.empty()) {
         // The last run that starts at or before the cell.
-        auto it = std::upper_bound(cell_runs.begin(), cell_runs.end(), std::make_pair(col, row),
-            [](const std::pair<int, int>& key, const CellRun& run) {
-                return key.first < run.col || (key.first == run.col && key.second < run.first_row);
-            });
+        auto it =
+            std::upper_bound(cell_runs.begin(), cell_runs.end(), std::make_pair(col, row),
+                             [](std::pair<int, int> const& key, CellRun const& run) {
+                                 return key.first < run.col || (key.first == run.col && key.second < run.first_row);
+                             });
         if (it != cell_runs.begin()) {
             --it;
             if (it->col == col && row <= it->last_row)
@@ -128,8 +129,9 @@ bool SelectionLookup::contains(int row, int col) const
         if (it != col_lines.end() && lineContains(it->second, row))
             return true;
     }
-    for (const Block& b : blocks) {
-        if (b.row <= row && row <= b.end_row && b.col <= col && col <= b.end_col && !sortedHas(b.excluded_rows, row) && !sortedHas(b.excluded_cols, col)
+    for (Block const& b : blocks) {
+        if (b.row <= row && row <= b.end_row && b.col <= col && col <= b.end_col && !sortedHas(b.excluded_rows, row)
+            && !sortedHas(b.excluded_cols, col)
             && !std::binary_search(b.excluded_cells.begin(), b.excluded_cells.end(), std::make_pair(row, col)))
             return true;
     }

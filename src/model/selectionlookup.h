@@ -17,15 +17,15 @@
 // Used on the GUI thread only.
 class SelectionLookup {
 public:
-    void rebuild(const RangeVector& ranges);
+    void rebuild(RangeVector const& ranges);
     void clear();
     bool contains(int row, int col) const;
     // Whether the lookup was last built from this very list as it is now
     // laid out in memory (same storage, same length). A cheap guard against
     // a list replaced behind the owner's back; edits in place go unnoticed.
-    bool isBuiltFrom(const RangeVector& ranges) const;
+    bool isBuiltFrom(RangeVector const& ranges) const;
     // Records that the list now holds the same ranges in another order.
-    void markBuiltFrom(const RangeVector& ranges);
+    void markBuiltFrom(RangeVector const& ranges);
 
 private:
     struct CellRun {
@@ -45,17 +45,17 @@ private:
         int col;
         int end_row;
         int end_col;
-        std::vector<int> excluded_rows; // sorted
-        std::vector<int> excluded_cols; // sorted
+        std::vector<int> excluded_rows;                  // sorted
+        std::vector<int> excluded_cols;                  // sorted
         std::vector<std::pair<int, int>> excluded_cells; // sorted
     };
 
-    static bool lineContains(const std::vector<Line>& lines, int index);
+    static bool lineContains(std::vector<Line> const& lines, int index);
 
     std::vector<CellRun> cell_runs; // ordered by column, then first row
     std::unordered_map<int, std::vector<Line>> row_lines;
     std::unordered_map<int, std::vector<Line>> col_lines;
     std::vector<Block> blocks;
-    const Range* built_from = nullptr;
+    Range const* built_from = nullptr;
     std::size_t built_size = 0;
 };

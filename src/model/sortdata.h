@@ -14,7 +14,7 @@ struct SortData {
     std::int32_t index = -1;
 };
 
-inline bool operator==(const SortData& a, const SortData& b)
+inline bool operator==(SortData const& a, SortData const& b)
 {
     return a.type == b.type && a.axis == b.axis && a.index == b.index;
 }

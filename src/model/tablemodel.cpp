@@ -10,20 +10,19 @@ namespace {
 
 // Signal arguments that travel through queued connections need their types
 // known by name.
-[[maybe_unused]] const int range_size_type_id = qRegisterMetaType<RangeSize>("RangeSize");
-[[maybe_unused]] const int int_vector_type_id = qRegisterMetaType<std::vector<int>>("std::vector<int>");
-[[maybe_unused]] const int int_vector_pointer_type_id = qRegisterMetaType<std::vector<int>*>("std::vector<int>*");
-[[maybe_unused]] const int range_vector_type_id = qRegisterMetaType<RangeVector>("RangeVector");
-[[maybe_unused]] const int model_pointer_type_id = qRegisterMetaType<TableModel*>("TableModel*");
-[[maybe_unused]] const int table_data_pointer_type_id = qRegisterMetaType<TableData*>("TableData*");
-[[maybe_unused]] const int sorted_row_edges_type_id = qRegisterMetaType<SortedRowEdges>("SortedRowEdges");
-[[maybe_unused]] const int const_table_data_pointer_type_id
-    = qRegisterMetaType<const TableData*>("const TableData*");
-[[maybe_unused]] const int generation_counter_pointer_type_id
-    = qRegisterMetaType<const std::atomic<quint64>*>("const std::atomic<quint64>*");
+[[maybe_unused]] int const range_size_type_id = qRegisterMetaType<RangeSize>("RangeSize");
+[[maybe_unused]] int const int_vector_type_id = qRegisterMetaType<std::vector<int>>("std::vector<int>");
+[[maybe_unused]] int const int_vector_pointer_type_id = qRegisterMetaType<std::vector<int>*>("std::vector<int>*");
+[[maybe_unused]] int const range_vector_type_id = qRegisterMetaType<RangeVector>("RangeVector");
+[[maybe_unused]] int const model_pointer_type_id = qRegisterMetaType<TableModel*>("TableModel*");
+[[maybe_unused]] int const table_data_pointer_type_id = qRegisterMetaType<TableData*>("TableData*");
+[[maybe_unused]] int const sorted_row_edges_type_id = qRegisterMetaType<SortedRowEdges>("SortedRowEdges");
+[[maybe_unused]] int const const_table_data_pointer_type_id = qRegisterMetaType<TableData const*>("const TableData*");
+[[maybe_unused]] int const generation_counter_pointer_type_id =
+    qRegisterMetaType<std::atomic<quint64> const*>("const std::atomic<quint64>*");
 
-const QString number_pattern = QStringLiteral(
-    "(?<num>(((\\+|-)?((\\d+|\\d*(\\.\\d+)?))(e|E)(\\+|-)?\\d+)|(\\+|-)?\\d*(\\.\\d+)?))");
+const QString number_pattern =
+    QStringLiteral("(?<num>(((\\+|-)?((\\d+|\\d*(\\.\\d+)?))(e|E)(\\+|-)?\\d+)|(\\+|-)?\\d*(\\.\\d+)?))");
 
 } // namespace
 
@@ -58,19 +57,19 @@ TableModel::TableModel(bool is_table_of_open_file, QObject* parent)
     worker = new TableModelWorker();
     worker->moveToThread(&modelThread);
     connect(this, &TableModel::isColumnAllNumbersSignal, worker, &TableModelWorker::isColumnAllNumbers,
-        Qt::QueuedConnection);
-    connect(this, &TableModel::getModelWithColModelSubsetSignal, worker,
-        &TableModelWorker::getModelWithColModelSubset, Qt::QueuedConnection);
+            Qt::QueuedConnection);
+    connect(this, &TableModel::getModelWithColModelSubsetSignal, worker, &TableModelWorker::getModelWithColModelSubset,
+            Qt::QueuedConnection);
     connect(this, &TableModel::getEdgeIndexesOfSortedColumnsSignal, worker,
-        &TableModelWorker::getEdgeIndexesOfSortedColumns, Qt::QueuedConnection);
+            &TableModelWorker::getEdgeIndexesOfSortedColumns, Qt::QueuedConnection);
     connect(worker, &TableModelWorker::isColumnAllNumbersFinishedSignal, this,
-        &TableModel::onIsColumnAllNumbersFinished, Qt::QueuedConnection);
+            &TableModel::onIsColumnAllNumbersFinished, Qt::QueuedConnection);
     connect(worker, &TableModelWorker::getModelWithColSubsetFinishedSignal, this,
-        &TableModel::onGetModelWithColSubsetFinished, Qt::QueuedConnection);
+            &TableModel::onGetModelWithColSubsetFinished, Qt::QueuedConnection);
     connect(worker, &TableModelWorker::getEdgeIndexesOfSortedColumnsFinishedSignal, this,
-        &TableModel::onGetEdgeIndexesOfSortedColumnsFinished, Qt::QueuedConnection);
+            &TableModel::onGetEdgeIndexesOfSortedColumnsFinished, Qt::QueuedConnection);
     connect(worker, &TableModelWorker::selectionStatsFinishedSignal, this, &TableModel::onSelectionStatsFinished,
-        Qt::QueuedConnection);
+            Qt::QueuedConnection);
     connect(worker, &Worker::updateProgressSignal, this, &TableModel::updateProgressSignal, Qt::QueuedConnection);
 
     modelThread.setObjectName(QStringLiteral("TableModel worker"));
@@ -92,18 +91,24 @@ TableModel::~TableModel()
 
 // ---- Item model ---------------------------------------------------------------
 
-QModelIndex TableModel::index(int row, int col, const QModelIndex& parent) const
+QModelIndex TableModel::index(int row, int col, QModelIndex const& parent) const
 {
     if (parent.isValid() || row < 0 || col < 0 || row >= numDisplayedRows || col >= numDisplayedCols)
         return QModelIndex();
     return createIndex(row, col);
 }
 
-int TableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : numDisplayedRows; }
+int TableModel::rowCount(QModelIndex const& parent) const
+{
+    return parent.isValid() ? 0 : numDisplayedRows;
+}
 
-int TableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : numDisplayedCols; }
+int TableModel::columnCount(QModelIndex const& parent) const
+{
+    return parent.isValid() ? 0 : numDisplayedCols;
+}
 
-Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
+Qt::ItemFlags TableModel::flags(QModelIndex const& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
@@ -111,46 +116,46 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEditable | Qt::ItemIsEnabled;
 }
 
-bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+bool TableModel::setData(QModelIndex const& index, QVariant const& value, int role)
 {
     Q_UNUSED(role)
     if (!index.isValid())
         return false;
     // A worker job is reading the table: the edit is refused like any other.
-    const bool changed
-        = !isWorkerJobRunning() && tableData.setValueModel(index.row(), index.column(), value.toString());
+    bool const changed =
+        !isWorkerJobRunning() && tableData.setValueModel(index.row(), index.column(), value.toString());
     // Also on refusal, so that a view that showed an edit shows the stored text again.
     emit dataChanged(index, index);
     return changed;
 }
 
-bool TableModel::setDataDirectly(const QModelIndex& index, const QVariant& value)
+bool TableModel::setDataDirectly(QModelIndex const& index, QVariant const& value)
 {
     if (!index.isValid() || isWorkerJobRunning())
         return false;
     return tableData.setValueModel(index.row(), index.column(), value.toString());
 }
 
-bool TableModel::setDataRaw(const QModelIndex& index, const QVariant& value)
+bool TableModel::setDataRaw(QModelIndex const& index, QVariant const& value)
 {
     if (index.row() < 0 || index.column() < 0 || isWorkerJobRunning())
         return false;
-    const bool changed = tableData.setValueRaw(index.row(), index.column(), value.toString(), false);
-    const int model_row = tableData.getModelFromRawRow(index.row(), false, false);
-    const int model_col = tableData.getModelFromRawCol(index.column(), false, false);
+    bool const changed = tableData.setValueRaw(index.row(), index.column(), value.toString(), false);
+    int const model_row = tableData.getModelFromRawRow(index.row(), false, false);
+    int const model_col = tableData.getModelFromRawCol(index.column(), false, false);
     if (model_row >= 0 && model_col >= 0)
         emitDataChangedClamped(model_row, model_col, model_row, model_col);
     return changed;
 }
 
-QVariant TableModel::dataRaw(const QModelIndex& index) const
+QVariant TableModel::dataRaw(QModelIndex const& index) const
 {
     if (index.row() < 0 || index.column() < 0)
         return QVariant();
     return tableData.getValueRaw(index.row(), index.column());
 }
 
-bool TableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+bool TableModel::setHeaderData(int section, Qt::Orientation orientation, QVariant const& value, int role)
 {
     if (value == headerData(section, orientation, role))
         return false;
@@ -165,10 +170,10 @@ void TableModel::refreshView(int row1, int col1, int row2, int col2)
 
 void TableModel::emitDataChangedClamped(int row1, int col1, int row2, int col2)
 {
-    const int top = std::max(std::min(row1, row2), 0);
-    const int left = std::max(std::min(col1, col2), 0);
-    const int bottom = std::min(std::max(row1, row2), numDisplayedRows - 1);
-    const int right = std::min(std::max(col1, col2), numDisplayedCols - 1);
+    int const top = std::max(std::min(row1, row2), 0);
+    int const left = std::max(std::min(col1, col2), 0);
+    int const bottom = std::min(std::max(row1, row2), numDisplayedRows - 1);
+    int const right = std::min(std::max(col1, col2), numDisplayedCols - 1);
     if (top > bottom || left > right)
         return;
     emit dataChanged(createIndex(top, left), createIndex(bottom, right));
@@ -176,17 +181,32 @@ void TableModel::emitDataChangedClamped(int row1, int col1, int row2, int col2)
 
 // ---- Sizes --------------------------------------------------------------------
 
-int TableModel::rowCountModel() const { return tableData.numModelRows(false); }
-int TableModel::columnCountModel() const { return tableData.numModelCols(false); }
-int TableModel::rowCountRaw() const { return tableData.numRawRows(false); }
-int TableModel::columnCountRaw() const { return tableData.numRawCols(false); }
+int TableModel::rowCountModel() const
+{
+    return tableData.numModelRows(false);
+}
+int TableModel::columnCountModel() const
+{
+    return tableData.numModelCols(false);
+}
+int TableModel::rowCountRaw() const
+{
+    return tableData.numRawRows(false);
+}
+int TableModel::columnCountRaw() const
+{
+    return tableData.numRawCols(false);
+}
 
 void TableModel::onTableSizeChanged()
 {
     emit tableSizeChangedSignal(rowCountRaw(), columnCountRaw(), rowCountModel(), columnCountModel());
 }
 
-void TableModel::setSaveAfterEachEdit(bool save) { saveAfterEachEdit = save; }
+void TableModel::setSaveAfterEachEdit(bool save)
+{
+    saveAfterEachEdit = save;
+}
 
 bool TableModel::setReadOnly(bool read_only)
 {
@@ -198,22 +218,22 @@ bool TableModel::setReadOnly(bool read_only)
 
 // ---- Insert and remove --------------------------------------------------------
 
-bool TableModel::insertRows(int row, int count, const QModelIndex& parent)
+bool TableModel::insertRows(int row, int count, QModelIndex const& parent)
 {
     return insertLines(Qt::Vertical, row, count, parent);
 }
 
-bool TableModel::insertColumns(int col, int count, const QModelIndex& parent)
+bool TableModel::insertColumns(int col, int count, QModelIndex const& parent)
 {
     return insertLines(Qt::Horizontal, col, count, parent);
 }
 
-bool TableModel::removeRows(int row, int count, const QModelIndex& parent)
+bool TableModel::removeRows(int row, int count, QModelIndex const& parent)
 {
     return removeLines(Qt::Vertical, row, count, parent);
 }
 
-bool TableModel::removeColumns(int col, int count, const QModelIndex& parent)
+bool TableModel::removeColumns(int col, int count, QModelIndex const& parent)
 {
     return removeLines(Qt::Horizontal, col, count, parent);
 }
@@ -237,18 +257,18 @@ bool TableModel::storageRefusesStructureChanges() const
 // change inside a layout change, so the layout notification that asks the
 // view to lay its sections out again follows the change instead of enclosing
 // it.
-bool TableModel::insertLines(Qt::Orientation orientation, int at, int count, const QModelIndex& parent)
+bool TableModel::insertLines(Qt::Orientation orientation, int at, int count, QModelIndex const& parent)
 {
     if (count < 1)
         return true;
-    const bool rows = orientation == Qt::Vertical;
-    const bool in_storage = !resizingViewOnly;
+    bool const rows = orientation == Qt::Vertical;
+    bool const in_storage = !resizingViewOnly;
     if (in_storage && storageRefusesStructureChanges())
         return false;
     int& displayed = rows ? numDisplayedRows : numDisplayedCols;
     // Qt requires the first new section to lie within the current count.
-    const int first = std::clamp(at, 0, displayed);
-    const int added = int(std::min<qint64>(count, qint64(INT_MAX) - displayed));
+    int const first = std::clamp(at, 0, displayed);
+    int const added = int(std::min<qint64>(count, qint64(INT_MAX) - displayed));
     if (added > 0) {
         if (rows)
             beginInsertRows(parent, first, first + added - 1);
@@ -257,7 +277,7 @@ bool TableModel::insertLines(Qt::Orientation orientation, int at, int count, con
     }
     bool ok = true;
     if (in_storage) {
-        const int raw_at = rows ? tableData.getRawFromModelRow(at, false) : tableData.getRawFromModelCol(at, false);
+        int const raw_at = rows ? tableData.getRawFromModelRow(at, false) : tableData.getRawFromModelCol(at, false);
         ok = rows ? tableData.insertRowsModel(at, count, false) : tableData.insertColsModel(at, count, false);
         if (ok)
             shiftStoredIndexesForInsert(orientation, raw_at, count);
@@ -273,17 +293,17 @@ bool TableModel::insertLines(Qt::Orientation orientation, int at, int count, con
     return ok;
 }
 
-bool TableModel::removeLines(Qt::Orientation orientation, int at, int count, const QModelIndex& parent)
+bool TableModel::removeLines(Qt::Orientation orientation, int at, int count, QModelIndex const& parent)
 {
     if (count < 1 || at < 0)
         return true;
-    const bool rows = orientation == Qt::Vertical;
-    const bool in_storage = !resizingViewOnly;
+    bool const rows = orientation == Qt::Vertical;
+    bool const in_storage = !resizingViewOnly;
     if (in_storage && storageRefusesStructureChanges())
         return false;
     int& displayed = rows ? numDisplayedRows : numDisplayedCols;
     // Only displayed sections can be announced as removed.
-    const int removed = int(std::clamp<qint64>(qint64(displayed) - at, 0, count));
+    int const removed = int(std::clamp<qint64>(qint64(displayed) - at, 0, count));
     if (removed > 0) {
         if (rows)
             beginRemoveRows(parent, at, at + removed - 1);
@@ -307,22 +327,22 @@ bool TableModel::removeLines(Qt::Orientation orientation, int at, int count, con
     return ok;
 }
 
-bool TableModel::insertRowsRaw(int raw_row, int count, const QModelIndex& parent)
+bool TableModel::insertRowsRaw(int raw_row, int count, QModelIndex const& parent)
 {
     return insertLinesRaw(Qt::Vertical, raw_row, count, parent);
 }
 
-bool TableModel::insertColumnsRaw(int raw_col, int count, const QModelIndex& parent)
+bool TableModel::insertColumnsRaw(int raw_col, int count, QModelIndex const& parent)
 {
     return insertLinesRaw(Qt::Horizontal, raw_col, count, parent);
 }
 
-bool TableModel::insertLinesRaw(Qt::Orientation orientation, int raw_at, int count, const QModelIndex& parent)
+bool TableModel::insertLinesRaw(Qt::Orientation orientation, int raw_at, int count, QModelIndex const& parent)
 {
     if (count < 1)
         return true;
-    const bool rows = orientation == Qt::Vertical;
-    const bool in_storage = !resizingViewOnly;
+    bool const rows = orientation == Qt::Vertical;
+    bool const in_storage = !resizingViewOnly;
     if (raw_at < 0 || (in_storage && storageRefusesStructureChanges())) {
         resizingViewOnly = false;
         return false;
@@ -335,14 +355,14 @@ bool TableModel::insertLinesRaw(Qt::Orientation orientation, int raw_at, int cou
         tableData.getConcealedRowsRaw(concealed, false);
     else
         tableData.getConcealedColsRaw(concealed, false);
-    const int raw_count = rows ? rowCountRaw() : columnCountRaw();
-    const int before = int(std::lower_bound(concealed.begin(), concealed.end(), raw_at) - concealed.begin());
+    int const raw_count = rows ? rowCountRaw() : columnCountRaw();
+    int const before = int(std::lower_bound(concealed.begin(), concealed.end(), raw_at) - concealed.begin());
     int& displayed = rows ? numDisplayedRows : numDisplayedCols;
-    const int model_at = raw_at > raw_count ? displayed : raw_at - before;
+    int const model_at = raw_at > raw_count ? displayed : raw_at - before;
 
     resizingViewOnly = true;
-    const int first = std::clamp(model_at, 0, displayed);
-    const int added = int(std::min<qint64>(count, qint64(INT_MAX) - displayed));
+    int const first = std::clamp(model_at, 0, displayed);
+    int const added = int(std::min<qint64>(count, qint64(INT_MAX) - displayed));
     if (added > 0) {
         if (rows)
             beginInsertRows(parent, first, first + added - 1);
@@ -384,7 +404,7 @@ bool TableModel::insertColumnsInDataRaw(int raw_col, std::vector<std::vector<std
 bool TableModel::removeRowsFromDataRaw(int raw_row, int count)
 {
     const std::vector<int> raws = rawLinesOfRawRange(Qt::Vertical, raw_row, count);
-    const bool ok = tableData.removeRowsRaw(raw_row, count, false);
+    bool const ok = tableData.removeRowsRaw(raw_row, count, false);
     shiftStoredIndexesForRemove(Qt::Vertical, raws);
     return ok;
 }
@@ -392,7 +412,7 @@ bool TableModel::removeRowsFromDataRaw(int raw_row, int count)
 bool TableModel::removeColumnsFromDataRaw(int raw_col, int count)
 {
     const std::vector<int> raws = rawLinesOfRawRange(Qt::Horizontal, raw_col, count);
-    const bool ok = tableData.removeColsRaw(raw_col, count, false);
+    bool const ok = tableData.removeColsRaw(raw_col, count, false);
     shiftStoredIndexesForRemove(Qt::Horizontal, raws);
     return ok;
 }
@@ -413,12 +433,12 @@ bool TableModel::removeCols(std::vector<int> cols)
     return ok;
 }
 
-bool TableModel::clearTable(const QModelIndex& parent)
+bool TableModel::clearTable(QModelIndex const& parent)
 {
     Q_UNUSED(parent)
     resizingViewOnly = true;
     tableData.clear();
-    const bool result = removeRows(0, rowCount(), QModelIndex());
+    bool const result = removeRows(0, rowCount(), QModelIndex());
     removeColumns(0, columnCount(), QModelIndex());
     resizingViewOnly = false;
     return result;
@@ -431,7 +451,7 @@ namespace {
 // A line moved down lands before the line that was at `to`.
 int absoluteMoveOffset(int from, int to)
 {
-    const int offset = to - from;
+    int const offset = to - from;
     return offset >= 1 ? offset - 1 : offset;
 }
 
@@ -453,25 +473,32 @@ bool TableModel::moveColumnAbsolute(int from, int to)
     return true;
 }
 
-bool TableModel::moveRowRelative(int row, int offset) { return moveLineRelative(Qt::Vertical, row, offset); }
+bool TableModel::moveRowRelative(int row, int offset)
+{
+    return moveLineRelative(Qt::Vertical, row, offset);
+}
 
-bool TableModel::moveColumnRelative(int col, int offset) { return moveLineRelative(Qt::Horizontal, col, offset); }
+bool TableModel::moveColumnRelative(int col, int offset)
+{
+    return moveLineRelative(Qt::Horizontal, col, offset);
+}
 
 bool TableModel::moveLineRelative(Qt::Orientation orientation, int index, int offset)
 {
-    const bool rows = orientation == Qt::Vertical;
-    const bool ok = rows ? tableData.moveRowRelative(index, offset, false) : tableData.moveColRelative(index, offset, false);
+    bool const rows = orientation == Qt::Vertical;
+    bool const ok =
+        rows ? tableData.moveRowRelative(index, offset, false) : tableData.moveColRelative(index, offset, false);
     if (!ok)
         return false;
-    const int other_end = rows ? columnCountModel() : rowCountModel();
-    const int target = index + offset;
+    int const other_end = rows ? columnCountModel() : rowCountModel();
+    int const target = index + offset;
     if (offset >= 1) {
         // Storage has already grown to hold the target; the display only has
         // to follow. Inserting into storage here as well would push the moved
         // line further down.
-        const int displayed = rows ? rowCount() : columnCount();
+        int const displayed = rows ? rowCount() : columnCount();
         if (displayed < target) {
-            const bool was_view_only = resizingViewOnly;
+            bool const was_view_only = resizingViewOnly;
             resizingViewOnly = true;
             if (rows)
                 insertRows(displayed, target - displayed, QModelIndex());
@@ -480,8 +507,8 @@ bool TableModel::moveLineRelative(Qt::Orientation orientation, int index, int of
             resizingViewOnly = was_view_only;
         }
     }
-    const int first = std::min(index, target);
-    const int last = std::max(index, target);
+    int const first = std::min(index, target);
+    int const last = std::max(index, target);
     if (rows)
         emitDataChangedClamped(first, 0, last, other_end);
     else
@@ -492,7 +519,7 @@ bool TableModel::moveLineRelative(Qt::Orientation orientation, int index, int of
 
 bool TableModel::duplicateRow(int row, int count)
 {
-    const bool ok = tableData.duplicateRow(row, count, false);
+    bool const ok = tableData.duplicateRow(row, count, false);
     if (!ok)
         return false;
     emitDataChangedClamped(row + count + 1, 0, row + count + 1, columnCountModel());
@@ -502,7 +529,7 @@ bool TableModel::duplicateRow(int row, int count)
 
 bool TableModel::duplicateColumn(int col, int count)
 {
-    const bool ok = tableData.duplicateCol(col, count, false);
+    bool const ok = tableData.duplicateCol(col, count, false);
     if (!ok)
         return false;
     emitDataChangedClamped(0, col + count + 1, rowCountModel(), col + count + 1);
@@ -533,7 +560,10 @@ void TableModel::onLoadFailed()
     emit loadFailedSignal(tableData.getFilepath(), tableData.getLastLoadError());
 }
 
-void TableModel::onSaveStarted(QString filepath) { emit saveStartedSignal(filepath); }
+void TableModel::onSaveStarted(QString filepath)
+{
+    emit saveStartedSignal(filepath);
+}
 
 void TableModel::onSaveFinished(QString filepath)
 {
@@ -546,8 +576,8 @@ void TableModel::onSaveFinished(QString filepath)
 
 void TableModel::updateProgress(float proportion)
 {
-    const float low = float(progressBoundaries.current_min);
-    const float high = float(progressBoundaries.current_max);
+    float const low = float(progressBoundaries.current_min);
+    float const high = float(progressBoundaries.current_max);
     emit updateProgressSignal((low + proportion * (high - low)) / 100.0f);
 }
 

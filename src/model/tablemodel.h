@@ -16,8 +16,8 @@
 #include "context.h"
 #include "direction.h"
 #include "encodings.h"
-#include "fileformats.h"
 #include "fielddatatype.h"
+#include "fileformats.h"
 #include "filterdata.h"
 #include "findreplacequery.h"
 #include "findresult.h"
@@ -56,31 +56,31 @@ public:
     // ---- Item model -------------------------------------------------------
     // index() answers an invalid index outside the displayed size, as every
     // Qt view and proxy expects of a table model.
-    QModelIndex index(int row, int col, const QModelIndex& parent = QModelIndex()) const override;
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QModelIndex index(int row, int col, QModelIndex const& parent = QModelIndex()) const override;
+    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
+    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
+    QVariant data(QModelIndex const& index, int role = Qt::DisplayRole) const override;
     // Writes the text at the model cell and emits dataChanged for it, also when
     // storage refused the write. An invalid index writes nothing.
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // Stores nothing: announces a header change unless the value is what
     // headerData already answers.
-    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
-        int role = Qt::EditRole) override;
+    bool setHeaderData(int section, Qt::Orientation orientation, QVariant const& value,
+                       int role = Qt::EditRole) override;
     // While resizingViewOnly is set these change only the displayed count.
-    bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
-    bool insertColumns(int col, int count, const QModelIndex& parent = QModelIndex()) override;
-    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
-    bool removeColumns(int col, int count, const QModelIndex& parent = QModelIndex()) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool insertRows(int row, int count, QModelIndex const& parent = QModelIndex()) override;
+    bool insertColumns(int col, int count, QModelIndex const& parent = QModelIndex()) override;
+    bool removeRows(int row, int count, QModelIndex const& parent = QModelIndex()) override;
+    bool removeColumns(int col, int count, QModelIndex const& parent = QModelIndex()) override;
+    Qt::ItemFlags flags(QModelIndex const& index) const override;
 
     // The write of setData without dataChanged, for filling whole tables.
-    bool setDataDirectly(const QModelIndex& index, const QVariant& value);
+    bool setDataDirectly(QModelIndex const& index, QVariant const& value);
     // The index holds a raw row and column. Emits dataChanged for the cell's
     // model position when it is shown.
-    bool setDataRaw(const QModelIndex& index, const QVariant& value);
-    QVariant dataRaw(const QModelIndex& index) const;
+    bool setDataRaw(QModelIndex const& index, QVariant const& value);
+    QVariant dataRaw(QModelIndex const& index) const;
     // dataChanged for the block, held to the displayed size.
     void refreshView(int row1, int col1, int row2, int col2);
 
@@ -109,8 +109,8 @@ public:
     void setSaveAfterEachEdit(bool save);
 
     // ---- Structural edits ---------------------------------------------------
-    bool insertRowsRaw(int raw_row, int count, const QModelIndex& parent = QModelIndex());
-    bool insertColumnsRaw(int raw_col, int count, const QModelIndex& parent = QModelIndex());
+    bool insertRowsRaw(int raw_row, int count, QModelIndex const& parent = QModelIndex());
+    bool insertColumnsRaw(int raw_col, int count, QModelIndex const& parent = QModelIndex());
     // Stored cells only; the displayed size is not touched.
     bool insertRowsInDataRaw(int raw_row, std::vector<std::vector<std::vector<char>>>& rows);
     bool insertColumnsInDataRaw(int raw_col, std::vector<std::vector<std::vector<char>>>& cols);
@@ -120,15 +120,15 @@ public:
     // pass: the listed raw lines (ascending, distinct) are removed, or line i
     // goes back to raw index at[i] of the grown table. The filters and hidden
     // lists follow the lines, as with the forms above. Stored cells only.
-    bool removeRowsFromDataRaw(const std::vector<int>& raw_rows);
-    bool removeColumnsFromDataRaw(const std::vector<int>& raw_cols);
-    bool insertRowsInDataRaw(const std::vector<int>& at, std::vector<std::vector<std::vector<char>>>& rows);
-    bool insertColumnsInDataRaw(const std::vector<int>& at, std::vector<std::vector<std::vector<char>>>& cols);
+    bool removeRowsFromDataRaw(std::vector<int> const& raw_rows);
+    bool removeColumnsFromDataRaw(std::vector<int> const& raw_cols);
+    bool insertRowsInDataRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows);
+    bool insertColumnsInDataRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols);
     // One removeRows(row, 1) per listed row, last first; the list ascends.
     bool removeRows(std::vector<int> rows);
     bool removeCols(std::vector<int> cols);
     // Empties the storage and the display. The parent is not used.
-    bool clearTable(const QModelIndex& parent = QModelIndex());
+    bool clearTable(QModelIndex const& parent = QModelIndex());
     // A row moved down lands before the row that was at `to`. No signal.
     bool moveRowAbsolute(int from, int to);
     bool moveColumnAbsolute(int from, int to);
@@ -146,8 +146,8 @@ public:
     // many rows move: the single-row moves repeated would cost a pass each.
     // The display follows the stored size, and the span is repainted. False,
     // nothing moved, when storage refuses or a worker job is running.
-    bool moveRowsTo(const std::vector<int>& rows, const std::vector<int>& places);
-    bool moveColumnsTo(const std::vector<int>& cols, const std::vector<int>& places);
+    bool moveRowsTo(std::vector<int> const& rows, std::vector<int> const& places);
+    bool moveColumnsTo(std::vector<int> const& cols, std::vector<int> const& places);
 
     // ---- Requests to the view -------------------------------------------------
     void insertRowsGui(int row, int count);
@@ -174,7 +174,7 @@ public:
     void resizeColsBeforeInsert(std::vector<int> cols);
     // Auto-fits what an edit touched: everything for a block or for rows and
     // columns together, else the touched rows and/or columns.
-    void enforceAutoFitOnModel(const RangeVector& ranges);
+    void enforceAutoFitOnModel(RangeVector const& ranges);
     void scrollToMainCell(bool only_if_outside_view, bool keep_cell_on_edge);
     void scrollToRow(int row, bool only_if_outside_view, bool keep_cell_on_edge);
     void scrollToCol(int col, bool only_if_outside_view, bool keep_cell_on_edge);
@@ -192,23 +192,23 @@ public:
     // The first row among the first maximum_rows rows whose cells, among the
     // first maximum_columns columns, equal at least minimum_found distinct
     // titles (-1: all). positions: each title's column in that row, else -1.
-    void getHeaderRowInformation(int& header_row, std::vector<int>& positions, const std::vector<QString>& titles,
-        int minimum_found, int maximum_rows, int maximum_columns) const;
-    void getHeaderRowInformation(int& header_row, const std::vector<QString>& titles, int minimum_found,
-        int maximum_rows, int maximum_columns) const;
+    void getHeaderRowInformation(int& header_row, std::vector<int>& positions, std::vector<QString> const& titles,
+                                 int minimum_found, int maximum_rows, int maximum_columns) const;
+    void getHeaderRowInformation(int& header_row, std::vector<QString> const& titles, int minimum_found,
+                                 int maximum_rows, int maximum_columns) const;
     // Key text to value text for the rows below header_row (all rows for -1);
     // the last row of a key wins. Empty when a column or the header row lies
     // outside the displayed size.
     QHash<QString, QString> parseIntoHashStringString(int key_col, int value_col, int header_row,
-        bool skip_empty_values) const;
+                                                      bool skip_empty_values) const;
     std::map<QString, QString> parseIntoMapStringString(int key_col, int value_col, int header_row,
-        bool skip_empty_values) const;
+                                                        bool skip_empty_values) const;
     // Key text to the texts of value_cols, in their order, for the model rows
     // below header_row (all rows for -1); nothing skipped, the last row of a
     // key wins. Empty when a column or the header row lies outside the model
     // size.
-    std::map<QString, std::vector<QString>> parseIntoMapStringStringVector(int key_col,
-        const std::vector<int>& value_cols, int header_row) const;
+    std::map<QString, std::vector<QString>>
+    parseIntoMapStringStringVector(int key_col, std::vector<int> const& value_cols, int header_row) const;
     // Write each key's value into every raw row below header_row whose key
     // cell holds the key. With add_missing_keys, each key no such row holds
     // first gets a new row at the end (the hash in its iteration order, the
@@ -216,20 +216,21 @@ public:
     // header row of 0 or more, the list writer -1 or more; negative value
     // columns in the list are passed over.
     void writeFromHashStringString(QHash<QString, QString> values, int key_col, int value_col, int header_row,
-        bool add_missing_keys);
+                                   bool add_missing_keys);
     void writeFromMapStringString(std::map<QString, QString> values, int key_col, int value_col, int header_row,
-        bool add_missing_keys);
+                                  bool add_missing_keys);
     void writeFromMapStringStringVector(std::map<QString, std::vector<QString>> values, int key_col,
-        std::vector<int> value_cols, int header_row, bool add_missing_keys);
+                                        std::vector<int> value_cols, int header_row, bool add_missing_keys);
     // The writes of writeFromMapStringStringVector as model cell ranges
     // carrying their text in `value`, for an undo command to apply: row by
     // row, each list in its order, element i at first_value_col + i (or at
     // value_cols[i]). With add_missing_keys each missing key, in key order,
     // gets its own row past the model's end with its key and value cells.
     RangeVector cellDataVecFromMapStringStringVector(std::map<QString, std::vector<QString>> values, int key_col,
-        int first_value_col, int header_row, bool add_missing_keys) const;
+                                                     int first_value_col, int header_row, bool add_missing_keys) const;
     RangeVector cellDataVecFromMapStringStringVector(std::map<QString, std::vector<QString>> values, int key_col,
-        std::vector<int> value_cols, int header_row, bool add_missing_keys) const;
+                                                     std::vector<int> value_cols, int header_row,
+                                                     bool add_missing_keys) const;
 
     // ---- Progress and cancellation ----------------------------------------------
     // Shares one cancel flag and its mutex with the worker and the storage.
@@ -242,15 +243,15 @@ public:
     // to raw 0.
     static constexpr int missing_user_index = INT_MIN;
 
-    std::vector<int> getRawFromModelRows(const std::vector<int>& rows) const;
-    std::vector<int> getModelFromRawRows(const std::vector<int>& rows) const;
-    std::vector<int> getRawFromUserRows(const std::vector<int>& rows) const;
+    std::vector<int> getRawFromModelRows(std::vector<int> const& rows) const;
+    std::vector<int> getModelFromRawRows(std::vector<int> const& rows) const;
+    std::vector<int> getRawFromUserRows(std::vector<int> const& rows) const;
     std::vector<int> getUserFromRawRows(std::vector<int>& rows) const;
     std::vector<int> getModelFromUserRows(std::vector<int>& rows) const;
     std::vector<int> getUserFromModelRows(std::vector<int>& rows) const;
-    std::vector<int> getRawFromModelCols(const std::vector<int>& cols) const;
-    std::vector<int> getModelFromRawCols(const std::vector<int>& cols) const;
-    std::vector<int> getRawFromUserCols(const std::vector<int>& cols) const;
+    std::vector<int> getRawFromModelCols(std::vector<int> const& cols) const;
+    std::vector<int> getModelFromRawCols(std::vector<int> const& cols) const;
+    std::vector<int> getRawFromUserCols(std::vector<int> const& cols) const;
     std::vector<int> getUserFromRawCols(std::vector<int>& cols) const;
     std::vector<int> getModelFromUserCols(std::vector<int>& cols) const;
     std::vector<int> getUserFromModelCols(std::vector<int>& cols) const;
@@ -335,7 +336,7 @@ public:
     // the file, on a load thread when threaded is set. Sets neither the
     // parsing standard nor the line ending of the model: callers do.
     void loadCSV(QString path, bool threaded, bool read_only, QString delimiter, QString save_delimiter,
-        EncodingType encoding, ParsingStandard parsing_standard);
+                 EncodingType encoding, ParsingStandard parsing_standard);
     // Reload with other settings, always on the load thread, keeping the
     // read-only choice. False when nothing changed or there is no file; the
     // new settings are kept in both cases.
@@ -373,7 +374,7 @@ public:
     // is concealed: everything is shown, the filters are run over the raw
     // data lines, and the failures and hidden lines are concealed.
     void setAndApplyFilterAndHiddenArraysList(std::vector<FilterData> filters, std::vector<int> hidden_rows,
-        std::vector<int> hidden_cols);
+                                              std::vector<int> hidden_cols);
     void setAndApplyFilterList(std::vector<FilterData> filters);
     void setAndApplyHiddenRowsList(std::vector<int> rows);
     void setAndApplyHiddenColsList(std::vector<int> cols);
@@ -420,8 +421,7 @@ public:
     // lines (num_header_rows_or_cols) keep their places. With async set the
     // storage sorts on its worker thread while this call waits in a local
     // event loop; progress is relayed meanwhile.
-    void getSortIndexes(std::vector<int>& indexes, SortData sort_data, int num_header_rows_or_cols,
-        bool async) const;
+    void getSortIndexes(std::vector<int>& indexes, SortData sort_data, int num_header_rows_or_cols, bool async) const;
     // Reorders the raw rows, records the row sort mark and carries the
     // filters, hidden rows and the column sort's key row along. What is
     // concealed is not re-applied: callers apply the lists again. An order
@@ -456,7 +456,7 @@ private:
     // Whether storage will take the order for the raw rows (columns): a
     // permutation within the stored lines (all of them on a read-only table,
     // which keeps it as the order it shows them in), or empty.
-    bool orderFitsLines(Qt::Orientation orientation, const std::vector<int>& indexes) const;
+    bool orderFitsLines(Qt::Orientation orientation, std::vector<int> const& indexes) const;
     // Applies the order (its inverse with unsort) in storage and carries the
     // stored raw indexes (filters, hidden lines, the other axis's sort key).
     void reorderLines(Qt::Orientation orientation, std::vector<int>& indexes, bool unsort, bool async);
@@ -598,7 +598,7 @@ public:
     void clearHighlightedRange();
     // Whether a model cell lies in a highlighted range. Linear in the number
     // of highlighted ranges, which the view keeps to the visible matches.
-    bool cellInHighlightedRange(const Range& cell) const;
+    bool cellInHighlightedRange(Range const& cell) const;
     // The block jump from a model cell; always true.
     bool getNextBlockLocation(Range const& start, Range& target, Direction direction) const;
 
@@ -643,10 +643,10 @@ signals:
     void updateStatsLabelSignal(QString stats_str);
     void updateProgressSignal(float proportion);
     // Requests to the worker: plain values and the storage, never the model.
-    void getModelWithColModelSubsetSignal(TableData* new_table, TableData* table_data,
-        std::vector<int> col_model_list, int num_rows, int num_cols, quint64 generation);
+    void getModelWithColModelSubsetSignal(TableData* new_table, TableData* table_data, std::vector<int> col_model_list,
+                                          int num_rows, int num_cols, quint64 generation);
     void getEdgeIndexesOfSortedColumnsSignal(std::vector<int> col_model_list, bool include_end_index,
-        int num_header_rows, int first_row, TableData* table, quint64 generation);
+                                             int num_header_rows, int first_row, TableData* table, quint64 generation);
     void isColumnAllNumbersSignal(int col_model, int first_row, TableData* table, quint64 generation);
     void endGetModelWithColModelSubsetLoopSignal();
     void endGetEdgeIndexesOfSortedColumnsLoopSignal();
@@ -709,9 +709,9 @@ public:
     // display to its last row and column; restorePastedCells writes texts
     // read before back into the places inside the stored table, never
     // growing it. Places before the table are left alone.
-    void readPastedCells(const PastedCells& block, int row, int col, CellTexts& out) const;
-    void writePastedCells(const PastedCells& block, int row, int col);
-    void restorePastedCells(const PastedCells& block, const CellTexts& previous, int row, int col);
+    void readPastedCells(PastedCells const& block, int row, int col, CellTexts& out) const;
+    void writePastedCells(PastedCells const& block, int row, int col);
+    void restorePastedCells(PastedCells const& block, CellTexts const& previous, int row, int col);
     // Reads the current values into the chosen value sets: model ranges up to
     // the displayed size, raw ranges up to the stored size.
     void populateCellDataValues(Range& range, bool fill_first, bool fill_second);
@@ -730,41 +730,40 @@ public:
     void getCellArrayByCols(std::vector<RangeVector>& array, RangeVector& ranges, bool fill_first, bool fill_second);
     void getCellArrayByCols(std::vector<RangeVector>& array, bool fill_first, bool fill_second);
     void getCellBlockArrayHorizontal(std::vector<RangeVector>& blocks, RangeVector& ranges, bool fill_first,
-        bool fill_second);
+                                     bool fill_second);
     void getCellBlockArrayHorizontal(std::vector<RangeVector>& blocks, bool fill_first, bool fill_second);
     void getCellBlockArrayVertical(std::vector<RangeVector>& blocks, RangeVector& ranges, bool fill_first,
-        bool fill_second);
+                                   bool fill_second);
     void getCellBlockArrayVertical(std::vector<RangeVector>& blocks, bool fill_first, bool fill_second);
-    void convertCellArrayToCells(const std::vector<RangeVector>& array, RangeVector& out) const;
+    void convertCellArrayToCells(std::vector<RangeVector> const& array, RangeVector& out) const;
     // Sorted distinct rows (columns) the ranges cover, taken in the index
     // space of the first range and converted to `target`.
-    void getOrderedSetOfRows(std::vector<int>& out, const RangeVector& ranges, RangeIndexType target) const;
-    void getOrderedSetOfCols(std::vector<int>& out, const RangeVector& ranges, RangeIndexType target) const;
-    std::vector<int> getOrderedSetOfCols(const RangeVector& ranges, RangeIndexType target) const;
+    void getOrderedSetOfRows(std::vector<int>& out, RangeVector const& ranges, RangeIndexType target) const;
+    void getOrderedSetOfCols(std::vector<int>& out, RangeVector const& ranges, RangeIndexType target) const;
+    std::vector<int> getOrderedSetOfCols(RangeVector const& ranges, RangeIndexType target) const;
     void getOrderedSetOfSelectedRows(std::vector<int>& out, RangeIndexType target, bool with_drag) const;
     // with_drag adds the columns between the two corners of a drag under way.
     void getOrderedSetOfSelectedCols(std::vector<int>& out, RangeIndexType target, bool with_drag) const;
     std::vector<int> getOrderedSetOfSelectedCols(RangeIndexType target, bool with_drag) const;
     std::vector<int> getEmptyRowsModel(bool skip_header_cols, GetRowColMaskType mask,
-        const std::vector<int>& cols) const;
+                                       std::vector<int> const& cols) const;
     std::vector<int> getEmptyColumnsModel(bool skip_header_rows, GetRowColMaskType mask,
-        const std::vector<int>& rows) const;
-    std::vector<int> getEmptyRowsRaw(bool skip_header_cols, GetRowColMaskType mask,
-        const std::vector<int>& cols) const;
+                                          std::vector<int> const& rows) const;
+    std::vector<int> getEmptyRowsRaw(bool skip_header_cols, GetRowColMaskType mask, std::vector<int> const& cols) const;
     std::vector<int> getEmptyColumnsRaw(bool skip_header_rows) const;
     int numEmptyRowsRawAtEnd() const;
     int numEmptyColumnsRawAtEnd() const;
     // The masked cells' bytes run together; `out` is left alone for a row
     // (column) with no raw position.
-    void getRowString(std::string& out, int row, GetRowColMaskType mask, const std::vector<int>& cols) const;
-    void getColumnString(std::string& out, int col, GetRowColMaskType mask, const std::vector<int>& rows) const;
+    void getRowString(std::string& out, int row, GetRowColMaskType mask, std::vector<int> const& cols) const;
+    void getColumnString(std::string& out, int col, GetRowColMaskType mask, std::vector<int> const& rows) const;
     // One key per model row (column) of the list, in list order, comparing
     // cell by cell as TableData::getRowKeys describes; the mask's list holds
     // model columns (rows). A line outside the table gets an empty key.
-    void getRowKeys(std::vector<std::string>& out, const std::vector<int>& rows, GetRowColMaskType mask,
-        const std::vector<int>& cols) const;
-    void getColumnKeys(std::vector<std::string>& out, const std::vector<int>& cols, GetRowColMaskType mask,
-        const std::vector<int>& rows) const;
+    void getRowKeys(std::vector<std::string>& out, std::vector<int> const& rows, GetRowColMaskType mask,
+                    std::vector<int> const& cols) const;
+    void getColumnKeys(std::vector<std::string>& out, std::vector<int> const& cols, GetRowColMaskType mask,
+                       std::vector<int> const& rows) const;
     int countCellsWithLineBreaks(bool model) const;
     // The cells that a save without quoting would break, counted in one pass
     // over the shown cells (model) or every stored cell: those holding a line
@@ -776,7 +775,7 @@ public:
     UnquotableCellCount countUnquotableCells(bool model, QString const& delimiter) const;
     // One cell per cell holding CR or LF, its value the text with each CR LF,
     // then each CR, then each LF replaced.
-    RangeVector getLineBreakReplacementCells(bool model, const QString& replacement) const;
+    RangeVector getLineBreakReplacementCells(bool model, QString const& replacement) const;
     // The kinds of content in the data rows of a model column.
     FieldDataType evaluateColumnFieldTypes(int col);
 
@@ -795,10 +794,10 @@ public:
     // shifted so that its top row and leftmost column are 0; the cells are
     // RAW. Malformed data gives the cells read before the fault, never a
     // crash or a runaway allocation. Pure; any thread may call it.
-    static void convertMimeToCellData(const QMimeData* mime, RangeVector& cells);
+    static void convertMimeToCellData(QMimeData const* mime, RangeVector& cells);
     // The same cells held compactly, as a paste reads them: their texts in
     // one buffer instead of a Range per cell.
-    static void convertMimeToCellData(const QMimeData* mime, PastedCells& cells);
+    static void convertMimeToCellData(QMimeData const* mime, PastedCells& cells);
 
 private:
     // The value shown and edited at a model cell: a replace preview or the
@@ -808,8 +807,8 @@ private:
     QColor backgroundColor(int row, int col) const;
     // The model row holding the column labels, or -1 when the table has none.
     int columnLabelRow() const;
-    void writeRangeValues(const Range& range, bool second, const Range& skip, bool through_set_data);
-    void writeRangeCell(const Range& range, int row, int col, const QVariant& value, bool through_set_data);
+    void writeRangeValues(Range const& range, bool second, Range const& skip, bool through_set_data);
+    void writeRangeCell(Range const& range, int row, int col, QVariant const& value, bool through_set_data);
     void expandToCellsWithValues(RangeVector& ranges, RangeVector& cells, bool fill_first, bool fill_second);
 
     // ---- end of display roles, range values, cell arrays ----
@@ -841,8 +840,8 @@ public:
     int getNumHeaderCols() const { return numHeaderCols; }
     int getFirstRowIndex() const { return firstRowIndex; }
     int getFirstColIndex() const { return firstColIndex; }
-    const std::vector<int>& getHiddenRows() const { return hidden_rows; }
-    const std::vector<int>& getHiddenCols() const { return hidden_cols; }
+    std::vector<int> const& getHiddenRows() const { return hidden_rows; }
+    std::vector<int> const& getHiddenCols() const { return hidden_cols; }
     // Whether a command chose the file setting, which a save as keeps.
     bool isDelimiterChangedByCommand() const { return delimiterChangedByCommand; }
     bool isLineEndingChangedByCommand() const { return lineEndingChangedByCommand; }
@@ -947,7 +946,7 @@ private:
     // raw_at on by count; removing drops the removed (ascending) indexes,
     // moves the later ones back, and drops the filters of removed lines.
     void shiftStoredIndexesForInsert(Qt::Orientation orientation, int raw_at, int count);
-    void shiftStoredIndexesForRemove(Qt::Orientation orientation, const std::vector<int>& removed_raw);
+    void shiftStoredIndexesForRemove(Qt::Orientation orientation, std::vector<int> const& removed_raw);
     // The raw lines that the model lines at..at+count-1 stand for, ascending,
     // within the stored lines.
     std::vector<int> rawLinesOfModelRange(Qt::Orientation orientation, int at, int count) const;
@@ -959,9 +958,9 @@ private:
     // On the GUI thread after the edge-index job: the model's raw row
     // indexes follow the rows the job moved, the row sort mark records its
     // last sort, and the view is told.
-    void followRowsSortedByWorker(const std::vector<int>& moved, int last_sorted_col);
+    void followRowsSortedByWorker(std::vector<int> const& moved, int last_sorted_col);
     bool conditionMatches(std::vector<FilterData::ParsedFilterData>& pieces, QString& text,
-        Qt::CaseSensitivity case_sensitivity);
+                          Qt::CaseSensitivity case_sensitivity);
 
     // dataChanged for the block, held to the displayed size; nothing when no
     // displayed cell is in it.
@@ -970,12 +969,12 @@ private:
     void emitLayoutRefresh();
     // Read-only tables and tables being loaded refuse inserts and removals.
     bool storageRefusesStructureChanges() const;
-    bool insertLines(Qt::Orientation orientation, int at, int count, const QModelIndex& parent);
-    bool removeLines(Qt::Orientation orientation, int at, int count, const QModelIndex& parent);
-    bool insertLinesRaw(Qt::Orientation orientation, int raw_at, int count, const QModelIndex& parent);
+    bool insertLines(Qt::Orientation orientation, int at, int count, QModelIndex const& parent);
+    bool removeLines(Qt::Orientation orientation, int at, int count, QModelIndex const& parent);
+    bool insertLinesRaw(Qt::Orientation orientation, int raw_at, int count, QModelIndex const& parent);
     bool moveLineRelative(Qt::Orientation orientation, int index, int offset);
     // The main cell, with its value, from a range in model indexes.
-    void takeMainCellFrom(const Range& model_range);
+    void takeMainCellFrom(Range const& model_range);
     void emitMultiSelectionContext();
     // The result of an inversion becomes the selection; nothing selects (0, 0).
     void replaceByInverted(RangeVector& inverted);

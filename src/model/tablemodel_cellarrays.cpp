@@ -16,29 +16,32 @@
 
 namespace {
 
-bool containsLineBreak(const QString& text)
+bool containsLineBreak(QString const& text)
 {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
-bool sameCell(const Range& a, const Range& b) { return a == b; }
+bool sameCell(Range const& a, Range const& b)
+{
+    return a == b;
+}
 
 // Groups cells that share a line (row or column, by lineOf) into one element
 // each, every element ordered along the line without repeated cells.
 template <typename LineOf, typename AlongLess>
 void groupIntoLines(RangeVector& cells, std::vector<RangeVector>& array, LineOf lineOf, AlongLess alongLess)
 {
-    std::stable_sort(cells.begin(), cells.end(), [&](const Range& a, const Range& b) { return lineOf(a) < lineOf(b); });
+    std::stable_sort(cells.begin(), cells.end(), [&](Range const& a, Range const& b) { return lineOf(a) < lineOf(b); });
     for (std::size_t i = 0; i < cells.size();) {
         RangeVector element;
         element.last_row = -1;
         element.last_col = -1;
-        const int line = lineOf(cells[i]);
+        int const line = lineOf(cells[i]);
         std::size_t j = i;
         while (j < cells.size() && lineOf(cells[j]) == line)
             ++j;
         element.assign(std::make_move_iterator(cells.begin() + std::ptrdiff_t(i)),
-            std::make_move_iterator(cells.begin() + std::ptrdiff_t(j)));
+                       std::make_move_iterator(cells.begin() + std::ptrdiff_t(j)));
         std::stable_sort(element.begin(), element.end(), alongLess);
         element.erase(std::unique(element.begin(), element.end(), sameCell), element.end());
         array.push_back(std::move(element));
@@ -53,7 +56,7 @@ void TableModel::expandToCellsWithValues(RangeVector& ranges, RangeVector& cells
     // Values come from the stored cells, never from the display role: the
     // display cuts long texts and shows replace previews, while these cells
     // are copied, summed and written back.
-    const bool fill = fill_first || fill_second;
+    bool const fill = fill_first || fill_second;
     for (Range& range : ranges) {
         if (range.type == RangeType::CELL) {
             if (fill) {
@@ -71,7 +74,7 @@ void TableModel::expandToCellsWithValues(RangeVector& ranges, RangeVector& cells
         bare.prev_values.clear();
         bare.values_2d.clear();
         bare.prev_values_2d.clear();
-        RangeVector one { std::move(bare) };
+        RangeVector one {std::move(bare)};
         const std::size_t first = cells.size();
         getCellOnlyRangeVector(cells, one);
         if (!fill)
@@ -88,13 +91,14 @@ void TableModel::expandToCellsWithValues(RangeVector& ranges, RangeVector& cells
 }
 
 void TableModel::getCellArrayByRows(std::vector<RangeVector>& array, RangeVector& ranges, bool fill_first,
-    bool fill_second)
+                                    bool fill_second)
 {
     std::stable_sort(ranges.begin(), ranges.end(), sortRangeColAscending);
     std::stable_sort(ranges.begin(), ranges.end(), sortRangeRowAscending);
     RangeVector cells;
     expandToCellsWithValues(ranges, cells, fill_first, fill_second);
-    groupIntoLines(cells, array, [](const Range& r) { return r.row; }, sortRangeColAscending);
+    groupIntoLines(
+        cells, array, [](Range const& r) { return r.row; }, sortRangeColAscending);
 }
 
 void TableModel::getCellArrayByRows(std::vector<RangeVector>& array, bool fill_first, bool fill_second)
@@ -104,13 +108,14 @@ void TableModel::getCellArrayByRows(std::vector<RangeVector>& array, bool fill_f
 }
 
 void TableModel::getCellArrayByCols(std::vector<RangeVector>& array, RangeVector& ranges, bool fill_first,
-    bool fill_second)
+                                    bool fill_second)
 {
     std::stable_sort(ranges.begin(), ranges.end(), sortRangeRowAscending);
     std::stable_sort(ranges.begin(), ranges.end(), sortRangeColAscending);
     RangeVector cells;
     expandToCellsWithValues(ranges, cells, fill_first, fill_second);
-    groupIntoLines(cells, array, [](const Range& r) { return r.col; }, sortRangeRowAscending);
+    groupIntoLines(
+        cells, array, [](Range const& r) { return r.col; }, sortRangeRowAscending);
 }
 
 void TableModel::getCellArrayByCols(std::vector<RangeVector>& array, bool fill_first, bool fill_second)
@@ -120,7 +125,7 @@ void TableModel::getCellArrayByCols(std::vector<RangeVector>& array, bool fill_f
 }
 
 void TableModel::getCellBlockArrayHorizontal(std::vector<RangeVector>& blocks, RangeVector& ranges, bool fill_first,
-    bool fill_second)
+                                             bool fill_second)
 {
     blocks.clear();
     std::vector<RangeVector> rows;
@@ -128,12 +133,12 @@ void TableModel::getCellBlockArrayHorizontal(std::vector<RangeVector>& blocks, R
     for (RangeVector& row : rows) {
         std::vector<int> cols;
         cols.reserve(row.size());
-        for (const Range& cell : row)
+        for (Range const& cell : row)
             cols.push_back(cell.col);
         // Each row element holds distinct columns in ascending order, so the
         // runs map onto consecutive stretches of the element.
         std::size_t next = 0;
-        for (const auto& [first, last] : Utilities::getBlockPairs(cols)) {
+        for (auto const& [first, last] : Utilities::getBlockPairs(cols)) {
             RangeVector block;
             block.last_row = -1;
             block.last_col = -1;
@@ -154,29 +159,33 @@ void TableModel::getCellBlockArrayHorizontal(std::vector<RangeVector>& blocks, b
 }
 
 // Vertical runs are asked for nowhere; the array is left as it is.
-void TableModel::getCellBlockArrayVertical(std::vector<RangeVector>&, RangeVector&, bool, bool) { }
+void TableModel::getCellBlockArrayVertical(std::vector<RangeVector>&, RangeVector&, bool, bool)
+{
+}
 
-void TableModel::getCellBlockArrayVertical(std::vector<RangeVector>&, bool, bool) { }
+void TableModel::getCellBlockArrayVertical(std::vector<RangeVector>&, bool, bool)
+{
+}
 
-void TableModel::convertCellArrayToCells(const std::vector<RangeVector>& array, RangeVector& out) const
+void TableModel::convertCellArrayToCells(std::vector<RangeVector> const& array, RangeVector& out) const
 {
     out.clear();
     std::size_t n = 0;
-    for (const RangeVector& element : array)
+    for (RangeVector const& element : array)
         n += element.size();
     out.reserve(n);
-    for (const RangeVector& element : array)
+    for (RangeVector const& element : array)
         out.insert(out.end(), element.begin(), element.end());
 }
 
-void TableModel::getOrderedSetOfRows(std::vector<int>& out, const RangeVector& ranges, RangeIndexType target) const
+void TableModel::getOrderedSetOfRows(std::vector<int>& out, RangeVector const& ranges, RangeIndexType target) const
 {
     if (ranges.empty()) {
         out.clear();
         return;
     }
     std::vector<int> rows;
-    for (const Range& range : ranges) {
+    for (Range const& range : ranges) {
         switch (range.type) {
         case RangeType::CELL:
         case RangeType::ROW:
@@ -184,8 +193,8 @@ void TableModel::getOrderedSetOfRows(std::vector<int>& out, const RangeVector& r
             break;
         case RangeType::COLUMN:
         case RangeType::TABLE: {
-            const int count = range.index_type == RangeIndexType::MODEL ? rowCountModel() : rowCountRaw();
-            const int last = lastRowIn(range, count);
+            int const count = range.index_type == RangeIndexType::MODEL ? rowCountModel() : rowCountRaw();
+            int const last = lastRowIn(range, count);
             for (int row = std::max(range.row, 0); row <= last; ++row)
                 rows.push_back(row);
             break;
@@ -202,14 +211,14 @@ void TableModel::getOrderedSetOfRows(std::vector<int>& out, const RangeVector& r
     Utilities::getOrderedSet(out, converted);
 }
 
-void TableModel::getOrderedSetOfCols(std::vector<int>& out, const RangeVector& ranges, RangeIndexType target) const
+void TableModel::getOrderedSetOfCols(std::vector<int>& out, RangeVector const& ranges, RangeIndexType target) const
 {
     if (ranges.empty()) {
         out.clear();
         return;
     }
     std::vector<int> cols;
-    for (const Range& range : ranges) {
+    for (Range const& range : ranges) {
         switch (range.type) {
         case RangeType::CELL:
         case RangeType::COLUMN:
@@ -217,8 +226,8 @@ void TableModel::getOrderedSetOfCols(std::vector<int>& out, const RangeVector& r
             break;
         case RangeType::ROW:
         case RangeType::TABLE: {
-            const int count = range.index_type == RangeIndexType::MODEL ? columnCountModel() : columnCountRaw();
-            const int last = lastColIn(range, count);
+            int const count = range.index_type == RangeIndexType::MODEL ? columnCountModel() : columnCountRaw();
+            int const last = lastColIn(range, count);
             for (int col = std::max(range.col, 0); col <= last; ++col)
                 cols.push_back(col);
             break;
@@ -235,7 +244,7 @@ void TableModel::getOrderedSetOfCols(std::vector<int>& out, const RangeVector& r
     Utilities::getOrderedSet(out, converted);
 }
 
-std::vector<int> TableModel::getOrderedSetOfCols(const RangeVector& ranges, RangeIndexType target) const
+std::vector<int> TableModel::getOrderedSetOfCols(RangeVector const& ranges, RangeIndexType target) const
 {
     std::vector<int> out;
     getOrderedSetOfCols(out, ranges, target);
@@ -254,7 +263,7 @@ void TableModel::getOrderedSetOfSelectedCols(std::vector<int>& out, RangeIndexTy
         return;
     }
     RangeVector copy = selection;
-    const auto [first, last] = std::minmax(pendingAnchorCorner.col, pendingMovingCorner.col);
+    auto const [first, last] = std::minmax(pendingAnchorCorner.col, pendingMovingCorner.col);
     for (int col = first; col <= last; ++col)
         copy.emplace_back(col, RangeType::COLUMN, RangeIndexType::MODEL);
     getOrderedSetOfCols(out, copy, target);
@@ -268,29 +277,29 @@ std::vector<int> TableModel::getOrderedSetOfSelectedCols(RangeIndexType target, 
 }
 
 std::vector<int> TableModel::getEmptyRowsModel(bool skip_header_cols, GetRowColMaskType mask,
-    const std::vector<int>& cols) const
+                                               std::vector<int> const& cols) const
 {
-    const int start = skip_header_cols ? numHeaderCols : 0;
+    int const start = skip_header_cols ? numHeaderCols : 0;
     return tableData.getEmptyRows(start, RangeIndexType::MODEL, mask, getRawFromModelCols(cols), false);
 }
 
 std::vector<int> TableModel::getEmptyColumnsModel(bool skip_header_rows, GetRowColMaskType mask,
-    const std::vector<int>& rows) const
+                                                  std::vector<int> const& rows) const
 {
-    const int start = skip_header_rows ? numVisibleHeaderRows : 0;
+    int const start = skip_header_rows ? numVisibleHeaderRows : 0;
     return tableData.getEmptyCols(start, RangeIndexType::MODEL, mask, getRawFromModelRows(rows), false);
 }
 
 std::vector<int> TableModel::getEmptyRowsRaw(bool skip_header_cols, GetRowColMaskType mask,
-    const std::vector<int>& cols) const
+                                             std::vector<int> const& cols) const
 {
-    const int start = skip_header_cols ? numHeaderCols : 0;
+    int const start = skip_header_cols ? numHeaderCols : 0;
     return tableData.getEmptyRows(start, RangeIndexType::RAW, mask, cols, false);
 }
 
 std::vector<int> TableModel::getEmptyColumnsRaw(bool skip_header_rows) const
 {
-    const int start = skip_header_rows ? numHeaderRows : 0;
+    int const start = skip_header_rows ? numHeaderRows : 0;
     return tableData.getEmptyCols(start, RangeIndexType::RAW, GetRowColMaskType::ALL, {}, false);
 }
 
@@ -304,37 +313,36 @@ int TableModel::numEmptyColumnsRawAtEnd() const
     return tableData.numEmptyColsRawAtEnd(false);
 }
 
-void TableModel::getRowString(std::string& out, int row, GetRowColMaskType mask, const std::vector<int>& cols) const
+void TableModel::getRowString(std::string& out, int row, GetRowColMaskType mask, std::vector<int> const& cols) const
 {
-    const int raw = tableData.getRawFromModelRow(row, false);
+    int const raw = tableData.getRawFromModelRow(row, false);
     if (raw >= 0)
         tableData.getRowString(out, raw, mask, getRawFromModelCols(cols), false);
 }
 
-void TableModel::getColumnString(std::string& out, int col, GetRowColMaskType mask,
-    const std::vector<int>& rows) const
+void TableModel::getColumnString(std::string& out, int col, GetRowColMaskType mask, std::vector<int> const& rows) const
 {
-    const int raw = tableData.getRawFromModelCol(col, false);
+    int const raw = tableData.getRawFromModelCol(col, false);
     if (raw >= 0)
         tableData.getColString(out, raw, mask, getRawFromModelRows(rows), false);
 }
 
-void TableModel::getRowKeys(std::vector<std::string>& out, const std::vector<int>& rows, GetRowColMaskType mask,
-    const std::vector<int>& cols) const
+void TableModel::getRowKeys(std::vector<std::string>& out, std::vector<int> const& rows, GetRowColMaskType mask,
+                            std::vector<int> const& cols) const
 {
     tableData.getRowKeys(out, getRawFromModelRows(rows), mask, getRawFromModelCols(cols), false);
 }
 
-void TableModel::getColumnKeys(std::vector<std::string>& out, const std::vector<int>& cols, GetRowColMaskType mask,
-    const std::vector<int>& rows) const
+void TableModel::getColumnKeys(std::vector<std::string>& out, std::vector<int> const& cols, GetRowColMaskType mask,
+                               std::vector<int> const& rows) const
 {
     tableData.getColKeys(out, getRawFromModelCols(cols), mask, getRawFromModelRows(rows), false);
 }
 
 int TableModel::countCellsWithLineBreaks(bool model) const
 {
-    const int rows = model ? rowCountModel() : rowCountRaw();
-    const int cols = model ? columnCountModel() : columnCountRaw();
+    int const rows = model ? rowCountModel() : rowCountRaw();
+    int const cols = model ? columnCountModel() : columnCountRaw();
     int count = 0;
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
@@ -391,13 +399,13 @@ TableModel::UnquotableCellCount TableModel::countUnquotableCells(bool model, QSt
     return count;
 }
 
-RangeVector TableModel::getLineBreakReplacementCells(bool model, const QString& replacement) const
+RangeVector TableModel::getLineBreakReplacementCells(bool model, QString const& replacement) const
 {
     RangeVector cells;
     cells.last_row = -1;
     cells.last_col = -1;
-    const int rows = model ? rowCountModel() : rowCountRaw();
-    const int cols = model ? columnCountModel() : columnCountRaw();
+    int const rows = model ? rowCountModel() : rowCountRaw();
+    int const cols = model ? columnCountModel() : columnCountRaw();
     const RangeIndexType index_type = model ? RangeIndexType::MODEL : RangeIndexType::RAW;
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
@@ -431,7 +439,7 @@ FieldDataType TableModel::evaluateColumnFieldTypes(int col)
 
     // The stored cells, read as bytes: no text for an empty cell.
     QReadLocker lock(&tableData.tableLock());
-    const int rows = tableData.numModelRowsLocked();
+    int const rows = tableData.numModelRowsLocked();
     if (col < 0 || col >= tableData.numModelColsLocked())
         return types;
     std::string scratch;
@@ -449,7 +457,7 @@ FieldDataType TableModel::evaluateColumnFieldTypes(int col)
         }
         if (use_memo) {
             key.assign(bytes.data(), bytes.size());
-            const auto known = kinds.find(key);
+            auto const known = kinds.find(key);
             if (known != kinds.end()) {
                 ++hits;
                 types |= known->second;

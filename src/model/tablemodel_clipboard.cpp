@@ -76,7 +76,7 @@ public:
             Utilities::appendCellValueRawQuoted(csv, utf8);
     }
 
-    void htmlCell(const QString& text)
+    void htmlCell(QString const& text)
     {
         if (with_html)
             html += QLatin1String("<td>") + text.toHtmlEscaped() + QLatin1String("</td>\n");
@@ -115,7 +115,7 @@ public:
 // encodings are decoded by the table.
 class CellTextReader {
 public:
-    explicit CellTextReader(const TableData& table)
+    explicit CellTextReader(TableData const& table)
         : table(table)
         , utf8_table(table.getEncoding() == EncodingType::UTF_8)
     {
@@ -131,13 +131,14 @@ public:
             cached_model_row = model_row;
             raw_row = table.getRawFromModelRow(model_row, false);
         }
-        const int raw_col = table.getRawFromModelCol(model_col, false);
+        int const raw_col = table.getRawFromModelCol(model_col, false);
         bytes.clear();
         if (raw_row >= 0 && raw_col >= 0)
             bytes = table.getValueRawCharVec(raw_row, raw_col, false);
         if (!QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8()) {
             // What the table would show: invalid sequences replaced.
-            decoded = Utilities::cellBytesToQString(std::string_view(bytes.data(), bytes.size()), EncodingType::UTF_8, nullptr)
+            decoded = Utilities::cellBytesToQString(std::string_view(bytes.data(), bytes.size()), EncodingType::UTF_8,
+                                                    nullptr)
                           .toUtf8();
             return decoded;
         }
@@ -145,8 +146,8 @@ public:
     }
 
 private:
-    const TableData& table;
-    const bool utf8_table;
+    TableData const& table;
+    bool const utf8_table;
     int cached_model_row = INT_MIN;
     int raw_row = -1;
     std::vector<char> bytes;
@@ -155,7 +156,7 @@ private:
 
 // The text without its trailing line ends and tabs, which would read as
 // empty last rows. A view: cutting the clipboard's bytes would copy them.
-QByteArrayView withoutTrailingLineEnds(const QByteArray& bytes)
+QByteArrayView withoutTrailingLineEnds(QByteArray const& bytes)
 {
     qsizetype end = bytes.size();
     while (end > 0 && (bytes[end - 1] == '\r' || bytes[end - 1] == '\t' || bytes[end - 1] == '\n'))
@@ -198,7 +199,7 @@ constexpr std::size_t kMaxListEntries = std::size_t(1) << 24;
 // malformed; the entries before the fault are kept. The stream status is
 // checked after every field, so a count or a length that the data does not
 // back ends the reading instead of driving a loop or an allocation.
-void readItemModelList(const QByteArray& bytes, PastedCells& cells)
+void readItemModelList(QByteArray const& bytes, PastedCells& cells)
 {
     QDataStream stream(bytes);
     QIODevice* device = stream.device();
@@ -229,7 +230,7 @@ void readItemModelList(const QByteArray& bytes, PastedCells& cells)
 }
 
 // The HTML table of pasted data, parsed into cells.
-void readHtmlTable(const QByteArray& html, PastedCells& cells)
+void readHtmlTable(QByteArray const& html, PastedCells& cells)
 {
     RangeVector ranges;
     Utilities::parseHtmlTableByteArray(html, ranges);
@@ -237,7 +238,7 @@ void readHtmlTable(const QByteArray& html, PastedCells& cells)
 }
 
 // The delimited and HTML forms, in the order a paste prefers them.
-void readTextFormats(const QMimeData* mime, PastedCells& cells)
+void readTextFormats(QMimeData const* mime, PastedCells& cells)
 {
     if (mime->hasFormat(kCsvType)) {
         Utilities::parseCsvByteArray(mime->data(kCsvType), cells, ',', true);
@@ -269,7 +270,7 @@ void readTextFormats(const QMimeData* mime, PastedCells& cells)
     }
 }
 
-QByteArray itemModelList(const QString& text)
+QByteArray itemModelList(QString const& text)
 {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
@@ -300,20 +301,20 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header) const
         right = findRightmostOccupiedCol(ranges, false);
         any = top != INT_MAX && left != INT_MAX && bottom >= top && right >= left;
     }
-    const bool several = any && (bottom > top || right > left);
+    bool const several = any && (bottom > top || right > left);
 
     std::vector<int> header_cols;
     if (any && include_header && numVisibleHeaderRows >= 1 && top >= numVisibleHeaderRows) {
         getOrderedSetOfSelectedCols(header_cols, RangeIndexType::MODEL, false);
-        header_cols.erase(std::remove_if(header_cols.begin(), header_cols.end(),
-                              [&](int col) { return col < left || col > right; }),
+        header_cols.erase(
+            std::remove_if(header_cols.begin(), header_cols.end(), [&](int col) { return col < left || col > right; }),
             header_cols.end());
     }
 
     CopyWriter out(several, several);
     CellTextReader cell_text(tableData);
     if (!header_cols.empty()) {
-        const int header_row = numVisibleHeaderRows - 1;
+        int const header_row = numVisibleHeaderRows - 1;
         for (std::size_t i = 0; i < header_cols.size(); ++i) {
             if (i > 0) {
                 const qint64 step = qint64(header_cols[i]) - header_cols[i - 1];
@@ -334,7 +335,7 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header) const
     std::vector<int> cols;
     qint64 walked = 0;
     qint64 last_row = qint64(top) - 1; // the last row that had cells
-    qint64 next_col = left; // the first column of the current row not yet written
+    qint64 next_col = left;            // the first column of the current row not yet written
     bool row_open = false;
     bool head_row_pending = header_cols.empty(); // the head's "<tr>" opens the first row
     const qint64 width = qint64(right) - left + 1;
@@ -367,7 +368,7 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header) const
 
         next_col = left;
         bool done = false;
-        for (const int col : cols) {
+        for (int const col : cols) {
             out.separators(col - next_col);
             out.htmlEmptyCells(col - next_col);
             const QByteArrayView text = cell_text.read(int(row), col);
@@ -438,7 +439,7 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header) const
     return mime;
 }
 
-void TableModel::convertMimeToCellData(const QMimeData* mime, PastedCells& cells)
+void TableModel::convertMimeToCellData(QMimeData const* mime, PastedCells& cells)
 {
     cells.clear();
     if (!mime)
@@ -453,7 +454,7 @@ void TableModel::convertMimeToCellData(const QMimeData* mime, PastedCells& cells
     cells.makeRelative();
 }
 
-void TableModel::convertMimeToCellData(const QMimeData* mime, RangeVector& cells)
+void TableModel::convertMimeToCellData(QMimeData const* mime, RangeVector& cells)
 {
     PastedCells pasted;
     convertMimeToCellData(mime, pasted);

@@ -29,7 +29,7 @@ QString cutForDisplay(QString text)
 }
 
 // bands: 0 unbanded, 1 banded along rows or columns, 2 along both.
-QColor bandedColor(int bands, const QColor& plain, const QColor& shade1, const QColor& shade2)
+QColor bandedColor(int bands, QColor const& plain, QColor const& shade1, QColor const& shade2)
 {
     switch (bands) {
     case 1:
@@ -44,27 +44,31 @@ QColor bandedColor(int bands, const QColor& plain, const QColor& shade1, const Q
 // The chosen colour with the main cell's colour laid over it at the theme's
 // weight. An invalid colour has nothing to blend with, so the translucent
 // colour stands alone.
-QColor tinted(const QColor& chosen, const QColor& tint, float factor)
+QColor tinted(QColor const& chosen, QColor const& tint, float factor)
 {
     if (!chosen.isValid())
         return tint;
-    auto channel = [factor](int under, int over) {
-        return int(float(under) * (1.0f - factor) + float(over) * factor);
-    };
-    const int r = channel(chosen.red(), tint.red());
-    const int g = channel(chosen.green(), tint.green());
-    const int b = channel(chosen.blue(), tint.blue());
+    auto channel = [factor](int under, int over) { return int(float(under) * (1.0f - factor) + float(over) * factor); };
+    int const r = channel(chosen.red(), tint.red());
+    int const g = channel(chosen.green(), tint.green());
+    int const b = channel(chosen.blue(), tint.blue());
     auto out_of_range = [](int c) { return c < 0 || c > 255; };
     if (out_of_range(r) || out_of_range(g) || out_of_range(b))
         return QColor();
     return QColor(r, g, b);
 }
 
-bool isCorner(const Range& corner, int row, int col) { return corner.row == row && corner.col == col; }
+bool isCorner(Range const& corner, int row, int col)
+{
+    return corner.row == row && corner.col == col;
+}
 
-bool isCornerSet(const Range& corner) { return corner.row != -1 || corner.col != -1; }
+bool isCornerSet(Range const& corner)
+{
+    return corner.row != -1 || corner.col != -1;
+}
 
-QString withSortArrow(const QString& number, const SortData& sort, int raw)
+QString withSortArrow(QString const& number, SortData const& sort, int raw)
 {
     if (raw != sort.index)
         return number;
@@ -77,12 +81,12 @@ QString withSortArrow(const QString& number, const SortData& sort, int raw)
 
 } // namespace
 
-QVariant TableModel::data(const QModelIndex& index, int role) const
+QVariant TableModel::data(QModelIndex const& index, int role) const
 {
     if (!index.isValid() || index.model() != this || index.row() < 0 || index.column() < 0)
         return QVariant();
-    const int row = index.row();
-    const int col = index.column();
+    int const row = index.row();
+    int const col = index.column();
     switch (role) {
     case Qt::DisplayRole:
         // A worker job is moving the stored rows: nothing is read from them
@@ -110,7 +114,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
 QVariant TableModel::shownValue(int row, int col) const
 {
     if (find_replace_query.preview_replace) {
-        for (const Range& range : highlighted_ranges) {
+        for (Range const& range : highlighted_ranges) {
             if (tableData.getModelFromRawRow(range.row, false, false) == row
                 && tableData.getModelFromRawCol(range.col, false, false) == col) {
                 if (range.value.isValid())
@@ -124,21 +128,20 @@ QVariant TableModel::shownValue(int row, int col) const
 
 bool TableModel::isHeaderCell(int row, int col) const
 {
-    return (highlightHeaderRows && row < numVisibleHeaderRows)
-        || (highlightHeaderColumns && col < numHeaderCols);
+    return (highlightHeaderRows && row < numVisibleHeaderRows) || (highlightHeaderColumns && col < numHeaderCols);
 }
 
 QColor TableModel::backgroundColor(int row, int col) const
 {
-    const int bands = int(shadeEveryOtherRow && row % 2 == 1) + int(shadeEveryOtherColumn && col % 2 == 1);
+    int const bands = int(shadeEveryOtherRow && row % 2 == 1) + int(shadeEveryOtherColumn && col % 2 == 1);
 
-    const bool on_main_line = (highlightMainCellRow && row == mainCell.row)
-        || (highlightMainCellColumn && col == mainCell.col);
-    const bool single_cell = selection.size() == 1 && selection.front().type == RangeType::CELL;
-    const bool no_drag = !isCornerSet(pendingAnchorCorner)
+    bool const on_main_line =
+        (highlightMainCellRow && row == mainCell.row) || (highlightMainCellColumn && col == mainCell.col);
+    bool const single_cell = selection.size() == 1 && selection.front().type == RangeType::CELL;
+    bool const no_drag = !isCornerSet(pendingAnchorCorner)
         || (isCorner(pendingAnchorCorner, mainCell.row, mainCell.col)
             && (!isCornerSet(pendingMovingCorner) || isCorner(pendingMovingCorner, mainCell.row, mainCell.col)));
-    const bool tint = on_main_line && single_cell && no_drag;
+    bool const tint = on_main_line && single_cell && no_drag;
 
     if (mainCell.type == RangeType::CELL && isCorner(mainCell, row, col))
         return theme.mainCellColor;
@@ -148,8 +151,8 @@ QColor TableModel::backgroundColor(int row, int col) const
         if (pendingAnchorCorner.has_main_cell && isCorner(pendingAnchorCorner, row, col))
             return theme.mainCellColor;
         if (isCornerSet(pendingMovingCorner)) {
-            const auto [top, bottom] = std::minmax(pendingAnchorCorner.row, pendingMovingCorner.row);
-            const auto [left, right] = std::minmax(pendingAnchorCorner.col, pendingMovingCorner.col);
+            auto const [top, bottom] = std::minmax(pendingAnchorCorner.row, pendingMovingCorner.row);
+            auto const [left, right] = std::minmax(pendingAnchorCorner.col, pendingMovingCorner.col);
             if (top <= row && row <= bottom && left <= col && col <= right)
                 return theme.selectedCellColor;
         } else if (isCorner(pendingAnchorCorner, row, col)) {
@@ -160,7 +163,7 @@ QColor TableModel::backgroundColor(int row, int col) const
     QColor chosen;
     if (cellInHighlightedRange(Range(row, col, RangeIndexType::MODEL)))
         chosen = bandedColor(bands, theme.highlightedCellColor, theme.highlightedCellShade1Color,
-            theme.highlightedCellShade2Color);
+                             theme.highlightedCellShade2Color);
     else if (isHeaderCell(row, col))
         chosen = bandedColor(bands, theme.headerCellColor, theme.headerCellShade1Color, theme.headerCellShade2Color);
     else
@@ -179,11 +182,11 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
         return QVariant();
 
     if (orientation == Qt::Vertical) {
-        const int raw = tableData.getRawFromModelRow(section, false);
-        const int number = raw == -1 ? no_user_index : raw + firstRowIndex;
+        int const raw = tableData.getRawFromModelRow(section, false);
+        int const number = raw == -1 ? no_user_index : raw + firstRowIndex;
         return withSortArrow(QString::number(number), col_sort_data, raw);
     }
-    const int raw = tableData.getRawFromModelCol(section, false);
+    int const raw = tableData.getRawFromModelCol(section, false);
     QString text;
     if (representColumnsAsLetters)
         text = Utilities::convertNumberToLetters(raw);
@@ -207,16 +210,16 @@ void TableModel::setTextSize(int pixels)
 
 int TableModel::columnLabelRow() const
 {
-    const int label_row = numVisibleHeaderRows > 0 ? numVisibleHeaderRows - 1 : 0;
+    int const label_row = numVisibleHeaderRows > 0 ? numVisibleHeaderRows - 1 : 0;
     return rowCountModel() > label_row ? label_row : -1;
 }
 
 void TableModel::getAllColumnLabels(QList<QString>& labels) const
 {
-    const int label_row = columnLabelRow();
+    int const label_row = columnLabelRow();
     if (label_row < 0)
         return;
-    const int n = columnCountModel();
+    int const n = columnCountModel();
     labels.reserve(labels.size() + n);
     for (int col = 0; col < n; ++col)
         labels.append(tableData.getValueModel(label_row, col).toString());
@@ -231,7 +234,7 @@ QList<QString> TableModel::getAllColumnLabels() const
 
 void TableModel::getColumnLabels(QList<QString>& labels, std::vector<int> cols) const
 {
-    const int label_row = columnLabelRow();
+    int const label_row = columnLabelRow();
     if (label_row < 0)
         return;
     labels.reserve(labels.size() + qsizetype(cols.size()));
@@ -257,7 +260,7 @@ void TableModel::getColumnLabel(QString& label, int col) const
 {
     if (col < -1)
         return;
-    const int label_row = columnLabelRow();
+    int const label_row = columnLabelRow();
     if (label_row < 0)
         return;
     label = col == -1 ? QString() : tableData.getValueModel(label_row, col).toString();

@@ -8,7 +8,7 @@
 // ---- Loading ----------------------------------------------------------------------
 
 void TableModel::loadCSV(QString path, bool threaded, bool read_only, QString new_delimiter, QString save_delimiter,
-    EncodingType new_encoding, ParsingStandard parsing_standard)
+                         EncodingType new_encoding, ParsingStandard parsing_standard)
 {
     clearTable(QModelIndex());
     readOnly = read_only;
@@ -66,7 +66,10 @@ bool TableModel::reloadFileWithParsingStandard(ParsingStandard parsing_standard)
 
 // ---- Saving -----------------------------------------------------------------------
 
-bool TableModel::saveCSV(bool flag, bool exclude_concealed) { return tableData.saveCSV(flag, exclude_concealed); }
+bool TableModel::saveCSV(bool flag, bool exclude_concealed)
+{
+    return tableData.saveCSV(flag, exclude_concealed);
+}
 
 bool TableModel::saveCSV(QString path, bool flag, bool exclude_concealed)
 {
@@ -137,7 +140,10 @@ bool TableModel::setExtension(QString new_extension)
     return true;
 }
 
-void TableModel::setSaveWithTrailingDelimiters(bool flag) { tableData.setSaveWithTrailingDelimiters(flag); }
+void TableModel::setSaveWithTrailingDelimiters(bool flag)
+{
+    tableData.setSaveWithTrailingDelimiters(flag);
+}
 
 bool TableModel::setDelimiterForFileSaveCommand(QString new_delimiter)
 {

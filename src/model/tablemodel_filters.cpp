@@ -20,7 +20,7 @@ using Piece = FilterData::ParsedFilterData;
 // meets in nearly every cell: short ASCII. Anything else, and every text the
 // quick parse does not take whole, goes to QString::toDouble itself, so the
 // answers are the same.
-double toDouble(const QString& text, bool& ok)
+double toDouble(QString const& text, bool& ok)
 {
     constexpr qsizetype quick_limit = 64;
     const qsizetype size = text.size();
@@ -28,10 +28,10 @@ double toDouble(const QString& text, bool& ok)
     qsizetype begin = 0;
     qsizetype end = size;
     if (size <= quick_limit) {
-        const QChar* chars = text.constData();
+        QChar const* chars = text.constData();
         bool ascii = true;
         for (qsizetype i = 0; i < size && ascii; ++i) {
-            const char16_t u = chars[i].unicode();
+            char16_t const u = chars[i].unicode();
             ascii = u < 0x80;
             bytes[i] = char(u);
         }
@@ -45,7 +45,7 @@ double toDouble(const QString& text, bool& ok)
                 ok = false;
                 return 0.0;
             }
-            const char first = bytes[begin];
+            char const first = bytes[begin];
             // A text that cannot start a number needs no second opinion.
             if (!(first >= '0' && first <= '9') && first != '-' && first != '+' && first != '.' && first != 'i'
                 && first != 'I' && first != 'n' && first != 'N') {
@@ -58,7 +58,7 @@ double toDouble(const QString& text, bool& ok)
             const qsizetype digits = from < end && bytes[from] == '-' && from == begin ? from + 1 : from;
             if (digits < end && ((bytes[digits] >= '0' && bytes[digits] <= '9') || bytes[digits] == '.')) {
                 double value = 0.0;
-                const auto [last, error] = std::from_chars(bytes + from, bytes + end, value);
+                auto const [last, error] = std::from_chars(bytes + from, bytes + end, value);
                 if (error == std::errc() && last == bytes + end) {
                     ok = true;
                     return value;
@@ -69,10 +69,13 @@ double toDouble(const QString& text, bool& ok)
     return text.toDouble(&ok);
 }
 
-bool isNumericPiece(const Piece& piece) { return piece.type >= Piece::LESS && piece.type <= Piece::BETWEEN; }
+bool isNumericPiece(Piece const& piece)
+{
+    return piece.type >= Piece::LESS && piece.type <= Piece::BETWEEN;
+}
 
 // A normalized number text whose mantissa is all zeros.
-bool isNormalizedZero(const QString& text)
+bool isNormalizedZero(QString const& text)
 {
     const qsizetype e = text.indexOf(u'E');
     for (qsizetype i = 1; i < (e < 0 ? text.size() : e); ++i) {
@@ -85,10 +88,10 @@ bool isNormalizedZero(const QString& text)
 // Normalized texts order by exponent first, which zero ("+0.0E+0") does not
 // fit: it would rank above every number with a negative exponent. Zero is
 // therefore compared by the other number's sign.
-int compareNormalized(const QString& a, const QString& b)
+int compareNormalized(QString const& a, QString const& b)
 {
-    const bool zero_a = isNormalizedZero(a);
-    const bool zero_b = isNormalizedZero(b);
+    bool const zero_a = isNormalizedZero(a);
+    bool const zero_b = isNormalizedZero(b);
     if (zero_a && zero_b)
         return 0;
     if (zero_a)
@@ -109,7 +112,7 @@ void shiftForInsert(std::vector<int>& indexes, int at, int count)
 
 // Drops the removed indexes (sorted ascending) and moves the later ones back
 // by the number removed below them.
-void shiftForRemove(std::vector<int>& indexes, const std::vector<int>& removed)
+void shiftForRemove(std::vector<int>& indexes, std::vector<int> const& removed)
 {
     std::erase_if(indexes, [&](int i) { return std::binary_search(removed.begin(), removed.end(), i); });
     for (int& i : indexes)
@@ -117,7 +120,7 @@ void shiftForRemove(std::vector<int>& indexes, const std::vector<int>& removed)
 }
 
 // Maps each index in [0, order size) through order; others stay.
-void mapThrough(std::vector<int>& indexes, const std::vector<int>& order)
+void mapThrough(std::vector<int>& indexes, std::vector<int> const& order)
 {
     for (int& i : indexes) {
         if (i >= 0 && std::size_t(i) < order.size())
@@ -127,12 +130,12 @@ void mapThrough(std::vector<int>& indexes, const std::vector<int>& order)
 
 // The indexes 0..n-1 sorted by their order values: the inverse of a
 // permutation.
-std::vector<int> inverseOrder(const std::vector<int>& order)
+std::vector<int> inverseOrder(std::vector<int> const& order)
 {
     std::vector<int> inverse(order.size());
     std::iota(inverse.begin(), inverse.end(), 0);
     std::stable_sort(inverse.begin(), inverse.end(),
-        [&](int a, int b) { return order[std::size_t(a)] < order[std::size_t(b)]; });
+                     [&](int a, int b) { return order[std::size_t(a)] < order[std::size_t(b)]; });
     return inverse;
 }
 
@@ -154,7 +157,7 @@ RangeType filterKindConcealing(Qt::Orientation orientation)
 // ---- Applying -------------------------------------------------------------------
 
 void TableModel::setAndApplyFilterAndHiddenArraysList(std::vector<FilterData> filters, std::vector<int> rows,
-    std::vector<int> cols)
+                                                      std::vector<int> cols)
 {
     filter_list = std::move(filters);
     hidden_rows = std::move(rows);
@@ -176,14 +179,14 @@ void TableModel::setAndApplyFilterAndHiddenArraysList(std::vector<FilterData> fi
     filtered_rows.clear();
     filtered_cols.clear();
 
-    const int raw_rows = rowCountRaw();
-    const int raw_cols = columnCountRaw();
+    int const raw_rows = rowCountRaw();
+    int const raw_cols = columnCountRaw();
     for (FilterData& filter : filter_list) {
-        const bool column_filter = filter.range.type == RangeType::COLUMN;
+        bool const column_filter = filter.range.type == RangeType::COLUMN;
         if (!column_filter && filter.range.type != RangeType::ROW)
             continue;
-        const int line = column_filter ? filter.range.col : filter.range.row;
-        const int first = std::max(column_filter ? numHeaderRows : numHeaderCols, 0);
+        int const line = column_filter ? filter.range.col : filter.range.row;
+        int const first = std::max(column_filter ? numHeaderRows : numHeaderCols, 0);
         std::vector<int>& concealed = column_filter ? filtered_rows : filtered_cols;
         if (column_filter)
             concealed.reserve(std::size_t(raw_rows));
@@ -258,7 +261,7 @@ bool TableModel::filterMatch(FilterData& filter, QString& text)
         for (auto& condition : alternative) {
             if (condition.empty())
                 continue;
-            const bool matches = conditionMatches(condition, text, case_sensitivity);
+            bool const matches = conditionMatches(condition, text, case_sensitivity);
             if (matches == condition.front().negate) {
                 all_satisfied = false;
                 break;
@@ -278,7 +281,7 @@ bool TableModel::conditionMatches(std::vector<Piece>& pieces, QString& text, Qt:
     }
     // Each piece is taken at its first occurrence after the previous one,
     // without backtracking.
-    const bool several = pieces.size() > 1;
+    bool const several = pieces.size() > 1;
     const std::size_t last = pieces.size() - 1;
     qsizetype p = 0;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -307,10 +310,10 @@ bool TableModel::conditionMatches(std::vector<Piece>& pieces, QString& text, Qt:
 bool TableModel::parsedFilterMatch(QString& text, Piece& piece)
 {
     bool ok = false;
-    const double number = toDouble(text, ok);
+    double const number = toDouble(text, ok);
     if (!ok)
         return false;
-    const bool between = piece.type == Piece::BETWEEN;
+    bool const between = piece.type == Piece::BETWEEN;
     int c1 = 2;
     int c2 = 2;
     if (text.size() > max_double_compare_length || piece.value1.size() > max_double_compare_length
@@ -329,14 +332,19 @@ bool TableModel::parsedFilterMatch(QString& text, Piece& piece)
             c2 = Utilities::compareNumbers(number, toDouble(piece.value2, ok));
     }
     switch (piece.type) {
-    case Piece::LESS: return c1 == 1;
-    case Piece::LESS_EQUAL: return c1 == 0 || c1 == 1;
-    case Piece::GREATER: return c1 == 2;
-    case Piece::GREATER_EQUAL: return c1 == 0 || c1 == 2;
+    case Piece::LESS:
+        return c1 == 1;
+    case Piece::LESS_EQUAL:
+        return c1 == 0 || c1 == 1;
+    case Piece::GREATER:
+        return c1 == 2;
+    case Piece::GREATER_EQUAL:
+        return c1 == 0 || c1 == 2;
     case Piece::BETWEEN:
         // Inclusive, with the bounds in either order.
         return ((c1 == 0 || c1 == 2) && (c2 == 0 || c2 == 1)) || ((c1 == 0 || c1 == 1) && (c2 == 0 || c2 == 2));
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -375,7 +383,7 @@ void TableModel::conditionNumberString(QString& text) const
             has_exponent_mark = true;
             out += u'E';
             bool fits = false;
-            const int written = QStringView(in).sliced(i + 1).toInt(&fits);
+            int const written = QStringView(in).sliced(i + 1).toInt(&fits);
             if (fits)
                 exponent += written;
             else
@@ -425,7 +433,7 @@ RangeVector TableModel::updateFilterViolationList()
 {
     std::vector<int> concealed;
     for (FilterData& filter : filter_list) {
-        const bool column_filter = filter.range.type == RangeType::COLUMN;
+        bool const column_filter = filter.range.type == RangeType::COLUMN;
         if (!column_filter && filter.range.type != RangeType::ROW)
             continue;
         if (column_filter)
@@ -433,7 +441,7 @@ RangeVector TableModel::updateFilterViolationList()
         else
             tableData.getConcealedColsRaw(concealed, false);
         RawLineReader cells(tableData, column_filter ? Qt::Vertical : Qt::Horizontal,
-            column_filter ? filter.range.col : filter.range.row);
+                            column_filter ? filter.range.col : filter.range.row);
 
         // Merged into a sorted list without duplicates, so that refreshing
         // the filters again and again never grows it.
@@ -452,7 +460,7 @@ RangeVector TableModel::updateFilterViolationList()
         std::vector<int> merged;
         merged.reserve(exceptions.size() + failing.size());
         std::set_union(exceptions.begin(), exceptions.end(), failing.begin(), failing.end(),
-            std::back_inserter(merged));
+                       std::back_inserter(merged));
         exceptions = std::move(merged);
     }
     RangeVector none;
@@ -494,7 +502,7 @@ void TableModel::unsortFilterRows(std::vector<int>& order)
     for (FilterData& filter : filter_list) {
         if (filter.range.type == RangeType::ROW) {
             // The first k with order[k] equal to the filter's row.
-            const auto found = std::find(order.begin(), order.end(), filter.range.row);
+            auto const found = std::find(order.begin(), order.end(), filter.range.row);
             if (found != order.end())
                 filter.range.row = int(found - order.begin());
         } else if (filter.range.type == RangeType::COLUMN) {
@@ -509,7 +517,7 @@ void TableModel::unsortFilterColumns(std::vector<int>& order)
     const std::vector<int> inverse = inverseOrder(order);
     for (FilterData& filter : filter_list) {
         if (filter.range.type == RangeType::COLUMN) {
-            const auto found = std::find(order.begin(), order.end(), filter.range.col);
+            auto const found = std::find(order.begin(), order.end(), filter.range.col);
             if (found != order.end())
                 filter.range.col = int(found - order.begin());
         } else if (filter.range.type == RangeType::ROW) {
@@ -519,13 +527,25 @@ void TableModel::unsortFilterColumns(std::vector<int>& order)
     }
 }
 
-void TableModel::sortHiddenRows(std::vector<int>& order) { mapThrough(hidden_rows, order); }
+void TableModel::sortHiddenRows(std::vector<int>& order)
+{
+    mapThrough(hidden_rows, order);
+}
 
-void TableModel::sortHiddenCols(std::vector<int>& order) { mapThrough(hidden_cols, order); }
+void TableModel::sortHiddenCols(std::vector<int>& order)
+{
+    mapThrough(hidden_cols, order);
+}
 
-void TableModel::unsortHiddenRows(std::vector<int>& order) { mapThrough(hidden_rows, inverseOrder(order)); }
+void TableModel::unsortHiddenRows(std::vector<int>& order)
+{
+    mapThrough(hidden_rows, inverseOrder(order));
+}
 
-void TableModel::unsortHiddenCols(std::vector<int>& order) { mapThrough(hidden_cols, inverseOrder(order)); }
+void TableModel::unsortHiddenCols(std::vector<int>& order)
+{
+    mapThrough(hidden_cols, inverseOrder(order));
+}
 
 // ---- Structural edits -------------------------------------------------------------
 
@@ -533,7 +553,7 @@ void TableModel::shiftStoredIndexesForInsert(Qt::Orientation orientation, int ra
 {
     if (raw_at < 0 || count < 1)
         return;
-    const bool rows = orientation == Qt::Vertical;
+    bool const rows = orientation == Qt::Vertical;
     shiftForInsert(rows ? hidden_rows : hidden_cols, raw_at, count);
     shiftForInsert(rows ? filtered_rows : filtered_cols, raw_at, count);
     const RangeType on_line = rows ? RangeType::ROW : RangeType::COLUMN;
@@ -548,17 +568,17 @@ void TableModel::shiftStoredIndexesForInsert(Qt::Orientation orientation, int ra
     }
 }
 
-void TableModel::shiftStoredIndexesForRemove(Qt::Orientation orientation, const std::vector<int>& removed_raw)
+void TableModel::shiftStoredIndexesForRemove(Qt::Orientation orientation, std::vector<int> const& removed_raw)
 {
     if (removed_raw.empty())
         return;
-    const bool rows = orientation == Qt::Vertical;
+    bool const rows = orientation == Qt::Vertical;
     shiftForRemove(rows ? hidden_rows : hidden_cols, removed_raw);
     shiftForRemove(rows ? filtered_rows : filtered_cols, removed_raw);
     const RangeType on_line = rows ? RangeType::ROW : RangeType::COLUMN;
     // A filter whose line is gone would otherwise test whatever line moves
     // into its place.
-    std::erase_if(filter_list, [&](const FilterData& filter) {
+    std::erase_if(filter_list, [&](FilterData const& filter) {
         return filter.range.type == on_line
             && std::binary_search(removed_raw.begin(), removed_raw.end(), rows ? filter.range.row : filter.range.col);
     });
@@ -577,10 +597,10 @@ std::vector<int> TableModel::rawLinesOfModelRange(Qt::Orientation orientation, i
     std::vector<int> raws;
     if (at < 0 || count < 1)
         return raws;
-    const bool rows = orientation == Qt::Vertical;
-    const int stored = rows ? rowCountRaw() : columnCountRaw();
+    bool const rows = orientation == Qt::Vertical;
+    int const stored = rows ? rowCountRaw() : columnCountRaw();
     for (int m = at; m < at + count && m >= 0; ++m) {
-        const int raw = rows ? tableData.getRawFromModelRow(m, false) : tableData.getRawFromModelCol(m, false);
+        int const raw = rows ? tableData.getRawFromModelRow(m, false) : tableData.getRawFromModelCol(m, false);
         if (raw < 0 || raw >= stored)
             break;
         raws.push_back(raw);
@@ -591,7 +611,7 @@ std::vector<int> TableModel::rawLinesOfModelRange(Qt::Orientation orientation, i
 std::vector<int> TableModel::rawLinesOfRawRange(Qt::Orientation orientation, int raw_at, int count) const
 {
     std::vector<int> raws;
-    const int stored = orientation == Qt::Vertical ? rowCountRaw() : columnCountRaw();
+    int const stored = orientation == Qt::Vertical ? rowCountRaw() : columnCountRaw();
     if (raw_at < 0 || count < 1 || raw_at >= stored)
         return raws;
     raws.resize(std::size_t(std::min(count, stored - raw_at)));
@@ -601,9 +621,15 @@ std::vector<int> TableModel::rawLinesOfRawRange(Qt::Orientation orientation, int
 
 // ---- Relays -----------------------------------------------------------------------
 
-void TableModel::concealRawRow(int row) { tableData.concealRawRow(row, false); }
+void TableModel::concealRawRow(int row)
+{
+    tableData.concealRawRow(row, false);
+}
 
-void TableModel::concealRawCol(int col) { tableData.concealRawCol(col, false); }
+void TableModel::concealRawCol(int col)
+{
+    tableData.concealRawCol(col, false);
+}
 
 void TableModel::concealRawRows(std::vector<int> rows)
 {
@@ -612,16 +638,37 @@ void TableModel::concealRawRows(std::vector<int> rows)
     emit refreshHeadersSignal();
 }
 
-void TableModel::concealRawCols(std::vector<int> cols) { tableData.concealRawCols(std::move(cols), false); }
+void TableModel::concealRawCols(std::vector<int> cols)
+{
+    tableData.concealRawCols(std::move(cols), false);
+}
 
-void TableModel::showRawRow(int row) { tableData.showRawRow(row, false); }
+void TableModel::showRawRow(int row)
+{
+    tableData.showRawRow(row, false);
+}
 
-void TableModel::showRawCol(int col) { tableData.showRawCol(col, false); }
+void TableModel::showRawCol(int col)
+{
+    tableData.showRawCol(col, false);
+}
 
-void TableModel::showRawRows(std::vector<int> rows) { tableData.showRawRows(std::move(rows), false); }
+void TableModel::showRawRows(std::vector<int> rows)
+{
+    tableData.showRawRows(std::move(rows), false);
+}
 
-void TableModel::showRawCols(std::vector<int> cols) { tableData.showRawCols(std::move(cols), false); }
+void TableModel::showRawCols(std::vector<int> cols)
+{
+    tableData.showRawCols(std::move(cols), false);
+}
 
-void TableModel::showAllRows() { tableData.showAllRows(false); }
+void TableModel::showAllRows()
+{
+    tableData.showAllRows(false);
+}
 
-void TableModel::showAllCols() { tableData.showAllCols(false); }
+void TableModel::showAllCols()
+{
+    tableData.showAllCols(false);
+}

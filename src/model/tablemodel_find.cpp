@@ -13,12 +13,12 @@ namespace {
 
 // A block's two exclusion lists run in parallel: (r, c) cuts out one cell,
 // (r, -1) the whole row r and (-1, c) the whole column c.
-bool blockExcludes(const Range& range, int row, int col)
+bool blockExcludes(Range const& range, int row, int col)
 {
     const std::size_t n = std::min(range.excluded_rows.size(), range.excluded_cols.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const int r = range.excluded_rows[i];
-        const int c = range.excluded_cols[i];
+        int const r = range.excluded_rows[i];
+        int const c = range.excluded_cols[i];
         if (r == -1 && c == -1)
             continue;
         if ((r == -1 || r == row) && (c == -1 || c == col))
@@ -29,7 +29,7 @@ bool blockExcludes(const Range& range, int row, int col)
 
 // Whether a range holds a cell between its start and its end fields, less
 // what it excludes.
-bool rangeHoldsCell(const Range& range, int row, int col)
+bool rangeHoldsCell(Range const& range, int row, int col)
 {
     switch (range.type) {
     case RangeType::CELL:
@@ -51,9 +51,15 @@ bool rangeHoldsCell(const Range& range, int row, int col)
 
 // ---- The find bar's query -------------------------------------------------------------
 
-void TableModel::setFindReplaceQuery(FindReplaceQuery query) { find_replace_query = std::move(query); }
+void TableModel::setFindReplaceQuery(FindReplaceQuery query)
+{
+    find_replace_query = std::move(query);
+}
 
-void TableModel::onFindReplaceClosed() { find_replace_query = FindReplaceQuery(); }
+void TableModel::onFindReplaceClosed()
+{
+    find_replace_query = FindReplaceQuery();
+}
 
 QString TableModel::findQueryError(FindReplaceQuery const& query) const
 {
@@ -63,7 +69,7 @@ QString TableModel::findQueryError(FindReplaceQuery const& query) const
     // The same cached expression the search then uses, so that the pattern
     // is compiled once for the check and every cell after it.
     bool valid = false;
-    const QRegularExpression& regex = tableData.getOrCreateRegex(query, valid);
+    QRegularExpression const& regex = tableData.getOrCreateRegex(query, valid);
     return valid ? QString() : regex.errorString();
 }
 
@@ -173,15 +179,24 @@ RangeVector TableModel::replaceAll(FindReplaceQuery query)
 
 // ---- Highlighted ranges --------------------------------------------------------------------
 
-void TableModel::setHighlightedRange(RangeVector ranges) { highlighted_ranges = getRawRange(std::move(ranges)); }
-
-void TableModel::setHighlightedRange(Range range) { setHighlightedRange(RangeVector {std::move(range)}); }
-
-void TableModel::clearHighlightedRange() { highlighted_ranges.clear(); }
-
-bool TableModel::cellInHighlightedRange(const Range& cell) const
+void TableModel::setHighlightedRange(RangeVector ranges)
 {
-    for (const Range& range : highlighted_ranges) {
+    highlighted_ranges = getRawRange(std::move(ranges));
+}
+
+void TableModel::setHighlightedRange(Range range)
+{
+    setHighlightedRange(RangeVector {std::move(range)});
+}
+
+void TableModel::clearHighlightedRange()
+{
+    highlighted_ranges.clear();
+}
+
+bool TableModel::cellInHighlightedRange(Range const& cell) const
+{
+    for (Range const& range : highlighted_ranges) {
         // A concealed row or column maps to -1, so that a cell, row or
         // column range on it holds no shown cell.
         Range model = range;

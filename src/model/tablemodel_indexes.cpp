@@ -9,12 +9,17 @@
 
 namespace {
 
-int rawToUser(int raw, int first) { return raw == -1 ? TableModel::missing_user_index : raw + first; }
+int rawToUser(int raw, int first)
+{
+    return raw == -1 ? TableModel::missing_user_index : raw + first;
+}
 
-int userToRaw(int user, int first) { return user == TableModel::missing_user_index ? 0 : user - first; }
+int userToRaw(int user, int first)
+{
+    return user == TableModel::missing_user_index ? 0 : user - first;
+}
 
-template <typename F>
-std::vector<int> mapEach(const std::vector<int>& in, F f)
+template <typename F> std::vector<int> mapEach(std::vector<int> const& in, F f)
 {
     std::vector<int> out;
     out.reserve(in.size());
@@ -27,17 +32,17 @@ std::vector<int> mapEach(const std::vector<int>& in, F f)
 
 // ---- Lists ----------------------------------------------------------------------
 
-std::vector<int> TableModel::getRawFromModelRows(const std::vector<int>& rows) const
+std::vector<int> TableModel::getRawFromModelRows(std::vector<int> const& rows) const
 {
     return mapEach(rows, [this](int m) { return tableData.getRawFromModelRow(m, false); });
 }
 
-std::vector<int> TableModel::getModelFromRawRows(const std::vector<int>& rows) const
+std::vector<int> TableModel::getModelFromRawRows(std::vector<int> const& rows) const
 {
     return mapEach(rows, [this](int r) { return tableData.getModelFromRawRow(r, false, false); });
 }
 
-std::vector<int> TableModel::getRawFromUserRows(const std::vector<int>& rows) const
+std::vector<int> TableModel::getRawFromUserRows(std::vector<int> const& rows) const
 {
     return mapEach(rows, [this](int u) { return userToRaw(u, firstRowIndex); });
 }
@@ -49,7 +54,8 @@ std::vector<int> TableModel::getUserFromRawRows(std::vector<int>& rows) const
 
 std::vector<int> TableModel::getModelFromUserRows(std::vector<int>& rows) const
 {
-    return mapEach(rows, [this](int u) { return tableData.getModelFromRawRow(userToRaw(u, firstRowIndex), false, false); });
+    return mapEach(rows,
+                   [this](int u) { return tableData.getModelFromRawRow(userToRaw(u, firstRowIndex), false, false); });
 }
 
 std::vector<int> TableModel::getUserFromModelRows(std::vector<int>& rows) const
@@ -57,17 +63,17 @@ std::vector<int> TableModel::getUserFromModelRows(std::vector<int>& rows) const
     return mapEach(rows, [this](int m) { return rawToUser(tableData.getRawFromModelRow(m, false), firstRowIndex); });
 }
 
-std::vector<int> TableModel::getRawFromModelCols(const std::vector<int>& cols) const
+std::vector<int> TableModel::getRawFromModelCols(std::vector<int> const& cols) const
 {
     return mapEach(cols, [this](int m) { return tableData.getRawFromModelCol(m, false); });
 }
 
-std::vector<int> TableModel::getModelFromRawCols(const std::vector<int>& cols) const
+std::vector<int> TableModel::getModelFromRawCols(std::vector<int> const& cols) const
 {
     return mapEach(cols, [this](int r) { return tableData.getModelFromRawCol(r, false, false); });
 }
 
-std::vector<int> TableModel::getRawFromUserCols(const std::vector<int>& cols) const
+std::vector<int> TableModel::getRawFromUserCols(std::vector<int> const& cols) const
 {
     return mapEach(cols, [this](int u) { return userToRaw(u, firstColIndex); });
 }
@@ -79,7 +85,8 @@ std::vector<int> TableModel::getUserFromRawCols(std::vector<int>& cols) const
 
 std::vector<int> TableModel::getModelFromUserCols(std::vector<int>& cols) const
 {
-    return mapEach(cols, [this](int u) { return tableData.getModelFromRawCol(userToRaw(u, firstColIndex), false, false); });
+    return mapEach(cols,
+                   [this](int u) { return tableData.getModelFromRawCol(userToRaw(u, firstColIndex), false, false); });
 }
 
 std::vector<int> TableModel::getUserFromModelCols(std::vector<int>& cols) const
@@ -88,7 +95,7 @@ std::vector<int> TableModel::getUserFromModelCols(std::vector<int>& cols) const
 }
 
 std::vector<int> TableModel::convertRowIndexType(std::vector<int>& rows, RangeIndexType target,
-    RangeIndexType source) const
+                                                 RangeIndexType source) const
 {
     using T = RangeIndexType;
     if (source == T::RAW && target == T::MODEL)
@@ -107,7 +114,7 @@ std::vector<int> TableModel::convertRowIndexType(std::vector<int>& rows, RangeIn
 }
 
 std::vector<int> TableModel::convertColIndexType(std::vector<int>& cols, RangeIndexType target,
-    RangeIndexType source) const
+                                                 RangeIndexType source) const
 {
     using T = RangeIndexType;
     if (source == T::RAW && target == T::MODEL)
@@ -130,8 +137,7 @@ std::vector<int> TableModel::convertColIndexType(std::vector<int>& cols, RangeIn
 namespace {
 
 // A set extent converts like the start; an open one (INT_MAX) stays open.
-template <typename RowMap, typename ColMap>
-void convertExtents(Range& range, RowMap row_map, ColMap col_map)
+template <typename RowMap, typename ColMap> void convertExtents(Range& range, RowMap row_map, ColMap col_map)
 {
     if (range.end_row != INT_MAX)
         range.end_row = row_map(range.end_row);
@@ -145,13 +151,13 @@ void convertExtents(Range& range, RowMap row_map, ColMap col_map)
 // it; an end past the stored lines stays where it is.
 int TableModel::modelEndFromRawRow(int raw) const
 {
-    const int model = tableData.getModelFromRawRow(raw, false, false);
+    int const model = tableData.getModelFromRawRow(raw, false, false);
     return model != -1 || raw < 0 ? model : tableData.getModelFromRawRow(raw, true, false);
 }
 
 int TableModel::modelEndFromRawCol(int raw) const
 {
-    const int model = tableData.getModelFromRawCol(raw, false, false);
+    int const model = tableData.getModelFromRawCol(raw, false, false);
     return model != -1 || raw < 0 ? model : tableData.getModelFromRawCol(raw, true, false);
 }
 
@@ -159,7 +165,8 @@ Range TableModel::getRawFromModelRange(Range range) const
 {
     range.row = tableData.getRawFromModelRow(range.row, false);
     range.col = tableData.getRawFromModelCol(range.col, false);
-    convertExtents(range, [this](int r) { return tableData.getRawFromModelRow(r, false); },
+    convertExtents(
+        range, [this](int r) { return tableData.getRawFromModelRow(r, false); },
         [this](int c) { return tableData.getRawFromModelCol(c, false); });
     range.index_type = RangeIndexType::RAW;
     return range;
@@ -169,7 +176,8 @@ Range TableModel::getModelFromRawRange(Range range, bool nearest) const
 {
     range.row = tableData.getModelFromRawRow(range.row, nearest, false);
     range.col = tableData.getModelFromRawCol(range.col, nearest, false);
-    convertExtents(range, [this](int r) { return modelEndFromRawRow(r); }, [this](int c) { return modelEndFromRawCol(c); });
+    convertExtents(
+        range, [this](int r) { return modelEndFromRawRow(r); }, [this](int c) { return modelEndFromRawCol(c); });
     range.index_type = RangeIndexType::MODEL;
     return range;
 }
@@ -178,7 +186,8 @@ Range TableModel::getRawFromUserRange(Range range) const
 {
     range.row = userToRaw(range.row, firstRowIndex);
     range.col = userToRaw(range.col, firstColIndex);
-    convertExtents(range, [this](int r) { return userToRaw(r, firstRowIndex); },
+    convertExtents(
+        range, [this](int r) { return userToRaw(r, firstRowIndex); },
         [this](int c) { return userToRaw(c, firstColIndex); });
     range.index_type = RangeIndexType::RAW;
     return range;
@@ -188,7 +197,8 @@ Range TableModel::getUserFromRawRange(Range range) const
 {
     range.row = rawToUser(range.row, firstRowIndex);
     range.col = rawToUser(range.col, firstColIndex);
-    convertExtents(range, [this](int r) { return rawToUser(r, firstRowIndex); },
+    convertExtents(
+        range, [this](int r) { return rawToUser(r, firstRowIndex); },
         [this](int c) { return rawToUser(c, firstColIndex); });
     range.index_type = RangeIndexType::USER;
     return range;
@@ -198,7 +208,8 @@ Range TableModel::getModelFromUserRange(Range range) const
 {
     range.row = tableData.getModelFromRawRow(userToRaw(range.row, firstRowIndex), false, false);
     range.col = tableData.getModelFromRawCol(userToRaw(range.col, firstColIndex), false, false);
-    convertExtents(range, [this](int r) { return modelEndFromRawRow(userToRaw(r, firstRowIndex)); },
+    convertExtents(
+        range, [this](int r) { return modelEndFromRawRow(userToRaw(r, firstRowIndex)); },
         [this](int c) { return modelEndFromRawCol(userToRaw(c, firstColIndex)); });
     range.index_type = RangeIndexType::MODEL;
     return range;
@@ -208,7 +219,8 @@ Range TableModel::getUserFromModelRange(Range range) const
 {
     range.row = rawToUser(tableData.getRawFromModelRow(range.row, false), firstRowIndex);
     range.col = rawToUser(tableData.getRawFromModelCol(range.col, false), firstColIndex);
-    convertExtents(range, [this](int r) { return rawToUser(tableData.getRawFromModelRow(r, false), firstRowIndex); },
+    convertExtents(
+        range, [this](int r) { return rawToUser(tableData.getRawFromModelRow(r, false), firstRowIndex); },
         [this](int c) { return rawToUser(tableData.getRawFromModelCol(c, false), firstColIndex); });
     range.index_type = RangeIndexType::USER;
     return range;
@@ -217,29 +229,40 @@ Range TableModel::getUserFromModelRange(Range range) const
 Range TableModel::getRawRange(Range range) const
 {
     switch (range.index_type) {
-    case RangeIndexType::RAW: return range;
-    case RangeIndexType::MODEL: return getRawFromModelRange(std::move(range));
-    default: return getRawFromUserRange(std::move(range));
+    case RangeIndexType::RAW:
+        return range;
+    case RangeIndexType::MODEL:
+        return getRawFromModelRange(std::move(range));
+    default:
+        return getRawFromUserRange(std::move(range));
     }
 }
 
 Range TableModel::getModelRange(Range range) const
 {
     switch (range.index_type) {
-    case RangeIndexType::RAW: return getModelFromRawRange(std::move(range), false);
-    case RangeIndexType::MODEL: return range;
-    case RangeIndexType::USER: return getModelFromUserRange(std::move(range));
-    default: return Range();
+    case RangeIndexType::RAW:
+        return getModelFromRawRange(std::move(range), false);
+    case RangeIndexType::MODEL:
+        return range;
+    case RangeIndexType::USER:
+        return getModelFromUserRange(std::move(range));
+    default:
+        return Range();
     }
 }
 
 Range TableModel::getUserRange(Range range) const
 {
     switch (range.index_type) {
-    case RangeIndexType::RAW: return getUserFromRawRange(std::move(range));
-    case RangeIndexType::MODEL: return getUserFromModelRange(std::move(range));
-    case RangeIndexType::USER: return range;
-    default: throw std::runtime_error("range needs an index type.");
+    case RangeIndexType::RAW:
+        return getUserFromRawRange(std::move(range));
+    case RangeIndexType::MODEL:
+        return getUserFromModelRange(std::move(range));
+    case RangeIndexType::USER:
+        return range;
+    default:
+        throw std::runtime_error("range needs an index type.");
     }
 }
 
@@ -248,10 +271,14 @@ Range TableModel::convertRangeIndex(Range range, RangeIndexType target) const
     if (range.index_type == target)
         return range;
     switch (target) {
-    case RangeIndexType::RAW: return getRawRange(std::move(range));
-    case RangeIndexType::MODEL: return getModelRange(std::move(range));
-    case RangeIndexType::USER: return getUserRange(std::move(range));
-    default: return range;
+    case RangeIndexType::RAW:
+        return getRawRange(std::move(range));
+    case RangeIndexType::MODEL:
+        return getModelRange(std::move(range));
+    case RangeIndexType::USER:
+        return getUserRange(std::move(range));
+    default:
+        return range;
     }
 }
 

@@ -5,20 +5,20 @@
 
 namespace {
 
-bool moveLines(TableModel& model, Qt::Orientation orientation, const std::vector<int>& lines,
-    const std::vector<int>& places)
+bool moveLines(TableModel& model, Qt::Orientation orientation, std::vector<int> const& lines,
+               std::vector<int> const& places)
 {
     // A worker job reads the table meanwhile: refused like any structural edit.
     if (model.isWorkerJobRunning())
         return false;
-    const bool rows = orientation == Qt::Vertical;
-    const bool moved = rows ? model.tableData.moveRowsModel(lines, places, false)
+    bool const rows = orientation == Qt::Vertical;
+    bool const moved = rows ? model.tableData.moveRowsModel(lines, places, false)
                             : model.tableData.moveColsModel(lines, places, false);
     if (!moved)
         return false;
     model.enforceTableSize();
-    const int first = std::min(lines.front(), places.front());
-    const int last = std::max(lines.back(), places.back());
+    int const first = std::min(lines.front(), places.front());
+    int const last = std::max(lines.back(), places.back());
     if (rows)
         model.refreshView(first, 0, last, model.columnCount() - 1);
     else
@@ -28,12 +28,12 @@ bool moveLines(TableModel& model, Qt::Orientation orientation, const std::vector
 
 } // namespace
 
-bool TableModel::moveRowsTo(const std::vector<int>& rows, const std::vector<int>& places)
+bool TableModel::moveRowsTo(std::vector<int> const& rows, std::vector<int> const& places)
 {
     return moveLines(*this, Qt::Vertical, rows, places);
 }
 
-bool TableModel::moveColumnsTo(const std::vector<int>& cols, const std::vector<int>& places)
+bool TableModel::moveColumnsTo(std::vector<int> const& cols, std::vector<int> const& places)
 {
     return moveLines(*this, Qt::Horizontal, cols, places);
 }

@@ -18,19 +18,30 @@ bool isVertical(SelectionType step)
 SelectionType opposite(SelectionType step)
 {
     switch (step) {
-    case SelectionType::UP: return SelectionType::DOWN;
-    case SelectionType::DOWN: return SelectionType::UP;
-    case SelectionType::LEFT: return SelectionType::RIGHT;
-    case SelectionType::RIGHT: return SelectionType::LEFT;
-    case SelectionType::UP_BLOCK: return SelectionType::DOWN_BLOCK;
-    case SelectionType::DOWN_BLOCK: return SelectionType::UP_BLOCK;
-    case SelectionType::LEFT_BLOCK: return SelectionType::RIGHT_BLOCK;
-    case SelectionType::RIGHT_BLOCK: return SelectionType::LEFT_BLOCK;
+    case SelectionType::UP:
+        return SelectionType::DOWN;
+    case SelectionType::DOWN:
+        return SelectionType::UP;
+    case SelectionType::LEFT:
+        return SelectionType::RIGHT;
+    case SelectionType::RIGHT:
+        return SelectionType::LEFT;
+    case SelectionType::UP_BLOCK:
+        return SelectionType::DOWN_BLOCK;
+    case SelectionType::DOWN_BLOCK:
+        return SelectionType::UP_BLOCK;
+    case SelectionType::LEFT_BLOCK:
+        return SelectionType::RIGHT_BLOCK;
+    case SelectionType::RIGHT_BLOCK:
+        return SelectionType::LEFT_BLOCK;
     }
     return step;
 }
 
-bool isPlaced(const Range& r) { return r.type != RangeType::INVALID; }
+bool isPlaced(Range const& r)
+{
+    return r.type != RangeType::INVALID;
+}
 
 // Row and column -1 mean "no cell" to the setters and the drag corners, so a
 // cell moved across it is put on -2 instead; a move back from -2 counts from
@@ -76,8 +87,7 @@ void moveExclusions(Range& r, int rows, int cols)
 
 // Rows (columns) from `from` to `to` - 1 that are not in `taken`, which is
 // sorted ascending.
-template <typename Add>
-void forEachMissing(int from, int to, const std::vector<int>& taken, Add add)
+template <typename Add> void forEachMissing(int from, int to, std::vector<int> const& taken, Add add)
 {
     auto next = std::lower_bound(taken.begin(), taken.end(), from);
     for (int i = from; i < to; ++i) {
@@ -105,7 +115,7 @@ bool TableModel::selectUpOrDown(Direction direction, bool at_edge, bool by_block
     }
     shiftSelectDirection = int(direction);
 
-    const bool up = direction == Direction::UP;
+    bool const up = direction == Direction::UP;
     const SelectionType step = by_block ? (up ? SelectionType::UP_BLOCK : SelectionType::DOWN_BLOCK)
                                         : (up ? SelectionType::UP : SelectionType::DOWN);
     // The pop comes first: a step back towards the edge shrinks the
@@ -137,7 +147,7 @@ bool TableModel::selectLeftOrRight(Direction direction, bool at_edge, bool by_bl
     }
     shiftSelectDirection = int(direction);
 
-    const bool left = direction == Direction::LEFT;
+    bool const left = direction == Direction::LEFT;
     const SelectionType step = by_block ? (left ? SelectionType::LEFT_BLOCK : SelectionType::RIGHT_BLOCK)
                                         : (left ? SelectionType::LEFT : SelectionType::RIGHT);
     if (!shiftSelectHistory.empty() && shiftSelectHistory.back() == opposite(step)) {
@@ -155,9 +165,9 @@ bool TableModel::selectLeftOrRight(Direction direction, bool at_edge, bool by_bl
 
 bool TableModel::selectUpOrDown(RangeVector& base, std::vector<SelectionType> history)
 {
-    const int last_row = std::max(rowCount() - 1, 0);
+    int const last_row = std::max(rowCount() - 1, 0);
     RangeVector result = base;
-    for (const Range& b : base) {
+    for (Range const& b : base) {
         // Each range follows the steps from its own position: a block step
         // may carry different ranges different distances.
         Range probe = b;
@@ -165,16 +175,25 @@ bool TableModel::selectUpOrDown(RangeVector& base, std::vector<SelectionType> hi
             if (!isVertical(step))
                 continue;
             switch (step) {
-            case SelectionType::UP: --probe.row; break;
-            case SelectionType::DOWN: ++probe.row; break;
-            case SelectionType::UP_BLOCK: getNextBlockLocation(probe, probe, Direction::UP); break;
-            case SelectionType::DOWN_BLOCK: getNextBlockLocation(probe, probe, Direction::DOWN); break;
-            default: break;
+            case SelectionType::UP:
+                --probe.row;
+                break;
+            case SelectionType::DOWN:
+                ++probe.row;
+                break;
+            case SelectionType::UP_BLOCK:
+                getNextBlockLocation(probe, probe, Direction::UP);
+                break;
+            case SelectionType::DOWN_BLOCK:
+                getNextBlockLocation(probe, probe, Direction::DOWN);
+                break;
+            default:
+                break;
             }
             probe.row = std::clamp(probe.row, 0, last_row);
         }
-        const int d = probe.row - b.row;
-        const int sign = d < 0 ? -1 : 1;
+        int const d = probe.row - b.row;
+        int const sign = d < 0 ? -1 : 1;
         // A range with a set end row grows by one copy that spans the rows
         // stepped onto, not by a copy per step; the two do not overlap, so
         // that no cell is counted twice.
@@ -213,24 +232,33 @@ bool TableModel::selectUpOrDown(RangeVector& base, std::vector<SelectionType> hi
 
 bool TableModel::selectLeftOrRight(RangeVector& base, std::vector<SelectionType> history)
 {
-    const int last_col = std::max(columnCount() - 1, 0);
+    int const last_col = std::max(columnCount() - 1, 0);
     RangeVector result = base;
-    for (const Range& b : base) {
+    for (Range const& b : base) {
         Range probe = b;
         for (SelectionType step : history) {
             if (isVertical(step))
                 continue;
             switch (step) {
-            case SelectionType::LEFT: --probe.col; break;
-            case SelectionType::RIGHT: ++probe.col; break;
-            case SelectionType::LEFT_BLOCK: getNextBlockLocation(probe, probe, Direction::LEFT); break;
-            case SelectionType::RIGHT_BLOCK: getNextBlockLocation(probe, probe, Direction::RIGHT); break;
-            default: break;
+            case SelectionType::LEFT:
+                --probe.col;
+                break;
+            case SelectionType::RIGHT:
+                ++probe.col;
+                break;
+            case SelectionType::LEFT_BLOCK:
+                getNextBlockLocation(probe, probe, Direction::LEFT);
+                break;
+            case SelectionType::RIGHT_BLOCK:
+                getNextBlockLocation(probe, probe, Direction::RIGHT);
+                break;
+            default:
+                break;
             }
             probe.col = std::clamp(probe.col, 0, last_col);
         }
-        const int d = probe.col - b.col;
-        const int sign = d < 0 ? -1 : 1;
+        int const d = probe.col - b.col;
+        int const sign = d < 0 ? -1 : 1;
         if (d != 0 && (b.type == RangeType::ROW || b.type == RangeType::TABLE) && b.end_col == INT_MAX) {
             if (d < 0) {
                 Range copy = b;
@@ -350,8 +378,8 @@ bool TableModel::setPendingSelectionCorner(Range const& corner, bool start)
     emit newPendingSelectionCornerSignal(Range(corner));
 
     RangeSize size = getSelectionSize();
-    const int dr = std::abs(pendingMovingCorner.row - pendingAnchorCorner.row);
-    const int dc = std::abs(pendingMovingCorner.col - pendingAnchorCorner.col);
+    int const dr = std::abs(pendingMovingCorner.row - pendingAnchorCorner.row);
+    int const dc = std::abs(pendingMovingCorner.col - pendingAnchorCorner.col);
     if (size.num_cells == 1 && dr == 0 && dc == 0) {
         size = RangeSize();
         size.num_cells = 1;
@@ -404,7 +432,7 @@ int TableModel::findBottomOccupiedRow(RangeVector& ranges, bool skip_whole) cons
 {
     std::sort(ranges.begin(), ranges.end(), sortRangeRowAscending);
     int bottom = 0;
-    for (const Range& r : ranges) {
+    for (Range const& r : ranges) {
         switch (r.type) {
         case RangeType::CELL:
         case RangeType::ROW:
@@ -434,7 +462,7 @@ int TableModel::findRightmostOccupiedCol(RangeVector& ranges, bool skip_whole) c
 {
     std::sort(ranges.begin(), ranges.end(), sortRangeColAscending);
     int right = 0;
-    for (const Range& r : ranges) {
+    for (Range const& r : ranges) {
         switch (r.type) {
         case RangeType::CELL:
         case RangeType::COLUMN:
@@ -468,8 +496,8 @@ RangeVector TableModel::getRelativeRangeVector(RangeVector ranges) const
     // selection's leftmost column for an empty list.
     if (ranges.empty())
         return ranges;
-    const int top = findTopOccupiedRow(ranges);
-    const int left = findLeftmostOccupiedCol(ranges);
+    int const top = findTopOccupiedRow(ranges);
+    int const left = findLeftmostOccupiedCol(ranges);
     for (Range& r : ranges) {
         if (!isPlaced(r))
             continue;
@@ -504,7 +532,7 @@ void shiftToZero(std::vector<int>& lines)
 {
     if (lines.empty())
         return;
-    const int first = lines.front();
+    int const first = lines.front();
     for (int& i : lines)
         i -= first;
 }
@@ -539,48 +567,61 @@ namespace {
 
 // The selection split by kind, each kind keeping the selection's order.
 struct RangesByKind {
-    std::vector<const Range*> cells;
-    std::vector<const Range*> rows;
-    std::vector<const Range*> cols;
-    std::vector<const Range*> tables;
+    std::vector<Range const*> cells;
+    std::vector<Range const*> rows;
+    std::vector<Range const*> cols;
+    std::vector<Range const*> tables;
 
-    explicit RangesByKind(const RangeVector& ranges)
+    explicit RangesByKind(RangeVector const& ranges)
     {
-        for (const Range& r : ranges) {
+        for (Range const& r : ranges) {
             switch (r.type) {
-            case RangeType::CELL: cells.push_back(&r); break;
-            case RangeType::ROW: rows.push_back(&r); break;
-            case RangeType::COLUMN: cols.push_back(&r); break;
-            case RangeType::TABLE: tables.push_back(&r); break;
-            case RangeType::INVALID: break;
+            case RangeType::CELL:
+                cells.push_back(&r);
+                break;
+            case RangeType::ROW:
+                rows.push_back(&r);
+                break;
+            case RangeType::COLUMN:
+                cols.push_back(&r);
+                break;
+            case RangeType::TABLE:
+                tables.push_back(&r);
+                break;
+            case RangeType::INVALID:
+                break;
             }
         }
     }
 };
 
-bool hasBoundedEnd(const Range& r)
+bool hasBoundedEnd(Range const& r)
 {
     switch (r.type) {
-    case RangeType::ROW: return r.end_col != INT_MAX;
-    case RangeType::COLUMN: return r.end_row != INT_MAX;
-    case RangeType::TABLE: return isBoundedBlock(r);
+    case RangeType::ROW:
+        return r.end_col != INT_MAX;
+    case RangeType::COLUMN:
+        return r.end_row != INT_MAX;
+    case RangeType::TABLE:
+        return isBoundedBlock(r);
     case RangeType::CELL:
-    case RangeType::INVALID: break;
+    case RangeType::INVALID:
+        break;
     }
     return false;
 }
 
-bool excludes(const Range& r, int row, int col)
+bool excludes(Range const& r, int row, int col)
 {
-    auto has = [](const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); };
+    auto has = [](std::vector<int> const& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); };
     if (r.type == RangeType::ROW)
         return has(r.excluded_cols, col);
     if (r.type == RangeType::COLUMN)
         return has(r.excluded_rows, row);
     // A block's lists run in parallel: -1 on one side names a whole line.
     for (std::size_t i = 0; i < r.excluded_rows.size() && i < r.excluded_cols.size(); ++i) {
-        const int er = r.excluded_rows[i];
-        const int ec = r.excluded_cols[i];
+        int const er = r.excluded_rows[i];
+        int const ec = r.excluded_cols[i];
         if ((er == row && (ec == -1 || ec == col)) || (er == -1 && ec == col))
             return true;
     }
@@ -601,8 +642,8 @@ void TableModel::splitBoundedSelectionIntoCells()
 {
     if (std::none_of(selection.begin(), selection.end(), hasBoundedEnd))
         return;
-    const int rows = rowCountModel();
-    const int cols = columnCountModel();
+    int const rows = rowCountModel();
+    int const cols = columnCountModel();
     RangeVector out;
     out.reserve(selection.size());
     for (Range& r : selection) {
@@ -610,8 +651,8 @@ void TableModel::splitBoundedSelectionIntoCells()
             out.push_back(std::move(r));
             continue;
         }
-        const int last_row = lastRowIn(r, rows);
-        const int last_col = lastColIn(r, cols);
+        int const last_row = lastRowIn(r, rows);
+        int const last_col = lastColIn(r, cols);
         for (int row = std::max(r.row, 0); row <= last_row; ++row) {
             for (int col = std::max(r.col, 0); col <= last_col; ++col) {
                 if (!excludes(r, row, col))
@@ -627,8 +668,8 @@ void TableModel::invertSelectionByRowsHeaderExcluded()
     // The inversion reads every line and block as reaching the end; the
     // inverse of a bounded one is a list of cells anyway.
     splitBoundedSelectionIntoCells();
-    const int first = numVisibleHeaderRows;
-    const int end = rowCountModel();
+    int const first = numVisibleHeaderRows;
+    int const end = rowCountModel();
 
     // Column order, then row order within a column.
     std::stable_sort(selection.begin(), selection.end(), sortRangeRowAscending);
@@ -639,7 +680,7 @@ void TableModel::invertSelectionByRowsHeaderExcluded()
     RangeVector inverted;
     std::vector<int> taken;
     for (std::size_t i = 0; i < kinds.cells.size();) {
-        const int col = kinds.cells[i]->col;
+        int const col = kinds.cells[i]->col;
         taken.clear();
         for (; i < kinds.cells.size() && kinds.cells[i]->col == col; ++i)
             taken.push_back(kinds.cells[i]->row);
@@ -648,19 +689,19 @@ void TableModel::invertSelectionByRowsHeaderExcluded()
     if (!kinds.rows.empty()) {
         taken.clear();
         int start_col = INT_MAX;
-        for (const Range* r : kinds.rows) {
+        for (Range const* r : kinds.rows) {
             taken.push_back(r->row);
             start_col = std::min(start_col, r->col);
         }
         std::sort(taken.begin(), taken.end());
         forEachMissing(first, end, taken,
-            [&](int row) { inverted.push_back(lineRange(RangeType::ROW, row, start_col)); });
+                       [&](int row) { inverted.push_back(lineRange(RangeType::ROW, row, start_col)); });
     }
-    for (const Range* c : kinds.cols) {
+    for (Range const* c : kinds.cols) {
         for (int row = first; row < c->row; ++row)
             inverted.emplace_back(row, c->col, RangeIndexType::MODEL);
     }
-    for (const Range* t : kinds.tables) {
+    for (Range const* t : kinds.tables) {
         for (int row = first; row < t->row; ++row)
             inverted.push_back(lineRange(RangeType::ROW, row, t->col));
     }
@@ -670,8 +711,8 @@ void TableModel::invertSelectionByRowsHeaderExcluded()
 void TableModel::invertSelectionByColumnsHeaderExcluded()
 {
     splitBoundedSelectionIntoCells();
-    const int first = numHeaderCols;
-    const int end = columnCountModel();
+    int const first = numHeaderCols;
+    int const end = columnCountModel();
 
     // Row order, then column order within a row.
     std::stable_sort(selection.begin(), selection.end(), sortRangeColAscending);
@@ -682,7 +723,7 @@ void TableModel::invertSelectionByColumnsHeaderExcluded()
     RangeVector inverted;
     std::vector<int> taken;
     for (std::size_t i = 0; i < kinds.cells.size();) {
-        const int row = kinds.cells[i]->row;
+        int const row = kinds.cells[i]->row;
         taken.clear();
         for (; i < kinds.cells.size() && kinds.cells[i]->row == row; ++i)
             taken.push_back(kinds.cells[i]->col);
@@ -691,19 +732,19 @@ void TableModel::invertSelectionByColumnsHeaderExcluded()
     if (!kinds.cols.empty()) {
         taken.clear();
         int start_row = INT_MAX;
-        for (const Range* c : kinds.cols) {
+        for (Range const* c : kinds.cols) {
             taken.push_back(c->col);
             start_row = std::min(start_row, c->row);
         }
         std::sort(taken.begin(), taken.end());
         forEachMissing(first, end, taken,
-            [&](int col) { inverted.push_back(lineRange(RangeType::COLUMN, start_row, col)); });
+                       [&](int col) { inverted.push_back(lineRange(RangeType::COLUMN, start_row, col)); });
     }
-    for (const Range* r : kinds.rows) {
+    for (Range const* r : kinds.rows) {
         for (int col = first; col < r->col; ++col)
             inverted.emplace_back(r->row, col, RangeIndexType::MODEL);
     }
-    for (const Range* t : kinds.tables) {
+    for (Range const* t : kinds.tables) {
         for (int col = first; col < t->col; ++col)
             inverted.push_back(lineRange(RangeType::COLUMN, t->row, col));
     }

@@ -14,9 +14,12 @@
 
 namespace {
 
-bool isSkipCell(const Range& skip, int row, int col) { return skip.row == row && skip.col == col; }
+bool isSkipCell(Range const& skip, int row, int col)
+{
+    return skip.row == row && skip.col == col;
+}
 
-const QVariant& elementOr(const std::vector<QVariant>& list, std::size_t i, const QVariant& fallback)
+QVariant const& elementOr(std::vector<QVariant> const& list, std::size_t i, QVariant const& fallback)
 {
     return i < list.size() ? list[i] : fallback;
 }
@@ -28,14 +31,14 @@ const QVariant& elementOr(const std::vector<QVariant>& list, std::size_t i, cons
 // the stored lines there further down (right).
 void showLinesUpTo(TableModel& model, bool rows, int last)
 {
-    const int displayed = rows ? model.rowCount() : model.columnCount();
+    int const displayed = rows ? model.rowCount() : model.columnCount();
     if (last < displayed)
         return;
-    const int stored = rows ? model.rowCountModel() : model.columnCountModel();
-    const int needed = last - displayed + 1;
-    const int shown_only = std::clamp(stored - displayed, 0, needed);
+    int const stored = rows ? model.rowCountModel() : model.columnCountModel();
+    int const needed = last - displayed + 1;
+    int const shown_only = std::clamp(stored - displayed, 0, needed);
     if (shown_only > 0) {
-        const bool was_view_only = model.resizingViewOnly;
+        bool const was_view_only = model.resizingViewOnly;
         model.resizingViewOnly = true;
         if (rows)
             model.insertRows(displayed, shown_only, QModelIndex());
@@ -53,13 +56,13 @@ void showLinesUpTo(TableModel& model, bool rows, int last)
 
 } // namespace
 
-void TableModel::writeRangeCell(const Range& range, int row, int col, const QVariant& value, bool through_set_data)
+void TableModel::writeRangeCell(Range const& range, int row, int col, QVariant const& value, bool through_set_data)
 {
     // Storage takes no negative positions; a range that starts before the
     // table has nothing there to write. A worker job reads the table meanwhile.
     if (row < 0 || col < 0 || isWorkerJobRunning())
         return;
-    const bool model = range.index_type == RangeIndexType::MODEL;
+    bool const model = range.index_type == RangeIndexType::MODEL;
     if (!through_set_data) {
         if (model)
             tableData.setValueModel(row, col, value.toString());
@@ -82,7 +85,7 @@ void TableModel::writeRangeCell(const Range& range, int row, int col, const QVar
 
 void TableModel::populateModel(Range& range, bool second, Range skip, bool through_set_data)
 {
-    const bool user = range.index_type == RangeIndexType::USER;
+    bool const user = range.index_type == RangeIndexType::USER;
     if (user)
         range = getModelRange(range);
     writeRangeValues(range, second, skip, through_set_data);
@@ -95,15 +98,16 @@ void TableModel::populateModel(Range& range, bool second, Range skip, bool throu
 // cover get its own fill value (normally empty), which clears what the first
 // set's fill wrote there, and it never grows the display or writes outside the
 // stored table. An undo thus restores the cells and never enlarges the table.
-void TableModel::writeRangeValues(const Range& range, bool second, const Range& skip, bool through_set_data)
+void TableModel::writeRangeValues(Range const& range, bool second, Range const& skip, bool through_set_data)
 {
-    const bool model = range.index_type == RangeIndexType::MODEL;
-    const QVariant& fill = second ? range.prev_value : range.value;
+    bool const model = range.index_type == RangeIndexType::MODEL;
+    QVariant const& fill = second ? range.prev_value : range.value;
     auto fillCell = [&](int row, int col) {
         if (isSkipCell(skip, row, col))
             return;
         if (second
-            && (row >= (model ? rowCountModel() : rowCountRaw()) || col >= (model ? columnCountModel() : columnCountRaw())))
+            && (row >= (model ? rowCountModel() : rowCountRaw())
+                || col >= (model ? columnCountModel() : columnCountRaw())))
             return;
         writeRangeCell(range, row, col, fill, through_set_data);
     };
@@ -123,22 +127,22 @@ void TableModel::writeRangeValues(const Range& range, bool second, const Range& 
     }
     case RangeType::ROW:
     case RangeType::COLUMN: {
-        const bool is_row = range.type == RangeType::ROW;
+        bool const is_row = range.type == RangeType::ROW;
         if (!second) {
             if (is_row)
                 showLinesUpTo(*this, true, range.row);
             else
                 showLinesUpTo(*this, false, range.col);
         }
-        const std::vector<QVariant>& values = second ? range.prev_values : range.values;
-        const std::vector<int>& excluded = is_row ? range.excluded_cols : range.excluded_rows;
-        const int start = is_row ? range.col : range.row;
+        std::vector<QVariant> const& values = second ? range.prev_values : range.values;
+        std::vector<int> const& excluded = is_row ? range.excluded_cols : range.excluded_rows;
+        int const start = is_row ? range.col : range.row;
         auto at = [&](int position) {
-            return is_row ? std::pair { range.row, position } : std::pair { position, range.col };
+            return is_row ? std::pair {range.row, position} : std::pair {position, range.col};
         };
         for (std::size_t i = 0; i < values.size(); ++i) {
-            const int position = start + int(i);
-            const auto [row, col] = at(position);
+            int const position = start + int(i);
+            auto const [row, col] = at(position);
             if (!listHas(excluded, position) && !isSkipCell(skip, row, col))
                 writeRangeCell(range, row, col, values[i], through_set_data);
         }
@@ -146,26 +150,26 @@ void TableModel::writeRangeValues(const Range& range, bool second, const Range& 
         // may make the view grow it.
         for (int position = start + int(values.size());
              position <= (is_row ? lastColIn(range, columnCount()) : lastRowIn(range, rowCount())); ++position) {
-            const auto [row, col] = at(position);
+            auto const [row, col] = at(position);
             fillCell(row, col);
         }
         return;
     }
     case RangeType::TABLE: {
-        const auto& grid = second ? range.prev_values_2d : range.values_2d;
+        auto const& grid = second ? range.prev_values_2d : range.values_2d;
         for (std::size_t i = 0; i < grid.size(); ++i) {
             for (std::size_t j = 0; j < grid[i].size(); ++j) {
-                const int row = range.row + int(i);
-                const int col = range.col + int(j);
+                int const row = range.row + int(i);
+                int const col = range.col + int(j);
                 if (!isSkipCell(skip, row, col))
                     writeRangeCell(range, row, col, grid[i][j], through_set_data);
             }
         }
-        const int row_last = lastRowIn(range, rowCount());
-        const int col_last = lastColIn(range, columnCount());
+        int const row_last = lastRowIn(range, rowCount());
+        int const col_last = lastColIn(range, columnCount());
         for (int row = range.row; row <= row_last; ++row) {
             const std::size_t i = std::size_t(row - range.row);
-            const int covered_to = range.col + int(i < grid.size() ? grid[i].size() : 0);
+            int const covered_to = range.col + int(i < grid.size() ? grid[i].size() : 0);
             for (int col = std::max(range.col, covered_to); col <= col_last; ++col)
                 fillCell(row, col);
         }
@@ -178,7 +182,7 @@ void TableModel::writeRangeValues(const Range& range, bool second, const Range& 
 
 void TableModel::populateModel(RangeVector& ranges, bool second, Range skip, bool through_set_data)
 {
-    const bool use_skip = skip.row != -1 && skip.col != -1;
+    bool const use_skip = skip.row != -1 && skip.col != -1;
     for (Range& range : ranges) {
         if (use_skip && range == skip)
             continue;
@@ -190,7 +194,7 @@ void TableModel::populateExistingCells(RangeVector& cells, bool second)
 {
     if (isWorkerJobRunning())
         return;
-    for (const Range& cell : cells) {
+    for (Range const& cell : cells) {
         if (cell.type != RangeType::CELL)
             continue;
         const QString text = (second ? cell.prev_value : cell.value).toString();
@@ -202,8 +206,8 @@ void TableModel::populateExistingCells(RangeVector& cells, bool second)
             continue;
         }
         tableData.setValueRaw(cell.row, cell.col, text, false);
-        const int model_row = tableData.getModelFromRawRow(cell.row, false, false);
-        const int model_col = tableData.getModelFromRawCol(cell.col, false, false);
+        int const model_row = tableData.getModelFromRawRow(cell.row, false, false);
+        int const model_col = tableData.getModelFromRawCol(cell.col, false, false);
         if (model_row != -1 && model_col != -1) {
             const QModelIndex shown = index(model_row, model_col);
             emit dataChanged(shown, shown);
@@ -216,8 +220,7 @@ namespace {
 // Calls visit(cell, row, col) for every cell of a pasted block placed with
 // its cell (0, 0) at (row, col), in the block's order; a place outside the
 // index range comes as (-1, -1).
-template <typename Visit>
-void forEachPastedCell(const PastedCells& block, int row, int col, Visit visit)
+template <typename Visit> void forEachPastedCell(PastedCells const& block, int row, int col, Visit visit)
 {
     block.forEachCell([&](qsizetype cell, qint64 block_row, qint64 block_col) {
         const qint64 at_row = block_row + row;
@@ -231,12 +234,12 @@ void forEachPastedCell(const PastedCells& block, int row, int col, Visit visit)
 
 } // namespace
 
-void TableModel::readPastedCells(const PastedCells& block, int row, int col, CellTexts& out) const
+void TableModel::readPastedCells(PastedCells const& block, int row, int col, CellTexts& out) const
 {
     out.clear();
     // Mostly a paste replaces texts of about its own size.
     out.reserve(block.size(), block.texts().byteSize());
-    const bool utf8 = tableData.getEncoding() == EncodingType::UTF_8;
+    bool const utf8 = tableData.getEncoding() == EncodingType::UTF_8;
     std::string scratch;
     // One lock for the whole read, not one per cell.
     QReadLocker lock(&tableData.tableLock());
@@ -252,7 +255,7 @@ void TableModel::readPastedCells(const PastedCells& block, int row, int col, Cel
     });
 }
 
-void TableModel::writePastedCells(const PastedCells& block, int row, int col)
+void TableModel::writePastedCells(PastedCells const& block, int row, int col)
 {
     if (block.isEmpty())
         return;
@@ -261,19 +264,19 @@ void TableModel::writePastedCells(const PastedCells& block, int row, int col)
     // A worker job reads the table meanwhile.
     if (isWorkerJobRunning())
         return;
-    const CellTexts& texts = block.texts();
+    CellTexts const& texts = block.texts();
     forEachPastedCell(block, row, col, [&](qsizetype cell, int at_row, int at_col) {
         if (at_row >= 0)
             tableData.setValueModel(at_row, at_col, texts.text(cell));
     });
 }
 
-void TableModel::restorePastedCells(const PastedCells& block, const CellTexts& previous, int row, int col)
+void TableModel::restorePastedCells(PastedCells const& block, CellTexts const& previous, int row, int col)
 {
     if (isWorkerJobRunning() || previous.size() != block.size())
         return;
-    const int rows = rowCountModel();
-    const int cols = columnCountModel();
+    int const rows = rowCountModel();
+    int const cols = columnCountModel();
     forEachPastedCell(block, row, col, [&](qsizetype cell, int at_row, int at_col) {
         if (at_row >= 0 && at_row < rows && at_col < cols)
             tableData.setValueModel(at_row, at_col, previous.text(cell));
@@ -284,11 +287,11 @@ void TableModel::populateCellDataValues(Range& range, bool fill_first, bool fill
 {
     if (!fill_first && !fill_second)
         return;
-    const bool user = range.index_type == RangeIndexType::USER;
+    bool const user = range.index_type == RangeIndexType::USER;
     if (user)
         range = getModelRange(range);
 
-    const bool model = range.index_type == RangeIndexType::MODEL;
+    bool const model = range.index_type == RangeIndexType::MODEL;
     auto read = [this, model](int row, int col) {
         return model ? tableData.getValueModel(row, col) : tableData.getValueRaw(row, col);
     };
@@ -303,11 +306,11 @@ void TableModel::populateCellDataValues(Range& range, bool fill_first, bool fill
     }
     case RangeType::ROW:
     case RangeType::COLUMN: {
-        const bool is_row = range.type == RangeType::ROW;
-        const int end = 1
+        bool const is_row = range.type == RangeType::ROW;
+        int const end = 1
             + (is_row ? lastColIn(range, model ? columnCount() : columnCountRaw())
                       : lastRowIn(range, model ? rowCount() : rowCountRaw()));
-        const int start = is_row ? range.col : range.row;
+        int const start = is_row ? range.col : range.row;
         std::vector<QVariant> values;
         if (start < end)
             values.reserve(std::size_t(end - start));
@@ -322,8 +325,8 @@ void TableModel::populateCellDataValues(Range& range, bool fill_first, bool fill
         break;
     }
     case RangeType::TABLE: {
-        const int row_end = 1 + lastRowIn(range, model ? rowCount() : rowCountRaw());
-        const int col_end = 1 + lastColIn(range, model ? columnCount() : columnCountRaw());
+        int const row_end = 1 + lastRowIn(range, model ? rowCount() : rowCountRaw());
+        int const col_end = 1 + lastColIn(range, model ? columnCount() : columnCountRaw());
         std::vector<std::vector<QVariant>> grid;
         if (range.row < row_end)
             grid.reserve(std::size_t(row_end - range.row));
@@ -360,19 +363,19 @@ void TableModel::populateCellDataValues(RangeVector& ranges, bool fill_first, bo
 
 void TableModel::getCellOnlyRangeVector(RangeVector& out, RangeVector& in) const
 {
-    const int rows = rowCountModel();
-    const int cols = columnCountModel();
+    int const rows = rowCountModel();
+    int const cols = columnCountModel();
     static const QVariant empty;
-    for (const Range& range : in) {
+    for (Range const& range : in) {
         switch (range.type) {
         case RangeType::CELL:
             out.push_back(range);
             break;
         case RangeType::ROW:
         case RangeType::COLUMN: {
-            const bool is_row = range.type == RangeType::ROW;
-            const int start = is_row ? range.col : range.row;
-            const int end = 1 + (is_row ? lastColIn(range, cols) : lastRowIn(range, rows));
+            bool const is_row = range.type == RangeType::ROW;
+            int const start = is_row ? range.col : range.row;
+            int const end = 1 + (is_row ? lastColIn(range, cols) : lastRowIn(range, rows));
             for (int position = std::max(start, 0); position < end; ++position) {
                 const std::size_t i = std::size_t(position - start);
                 Range& cell = is_row ? out.emplace_back(range.row, position, RangeIndexType::MODEL)
@@ -384,8 +387,8 @@ void TableModel::getCellOnlyRangeVector(RangeVector& out, RangeVector& in) const
             break;
         }
         case RangeType::TABLE: {
-            const int last_row = lastRowIn(range, rows);
-            const int last_col = lastColIn(range, cols);
+            int const last_row = lastRowIn(range, rows);
+            int const last_col = lastColIn(range, cols);
             for (int row = std::max(range.row, 0); row <= last_row; ++row) {
                 const std::size_t i = std::size_t(row - range.row);
                 for (int col = std::max(range.col, 0); col <= last_col; ++col) {
@@ -413,7 +416,7 @@ void TableModel::getListOfCellValues(std::vector<QVariant>& out, RangeVector ran
     const std::int64_t rows = rowCountModel();
     const std::int64_t cols = columnCountModel();
     std::int64_t count = 0;
-    for (const Range& range : ranges) {
+    for (Range const& range : ranges) {
         switch (range.type) {
         case RangeType::CELL:
             ++count;
@@ -433,7 +436,7 @@ void TableModel::getListOfCellValues(std::vector<QVariant>& out, RangeVector ran
         }
     }
     out.reserve(std::size_t(count));
-    for (const Range& range : ranges) {
+    for (Range const& range : ranges) {
         switch (range.type) {
         case RangeType::CELL:
             out.push_back(tableData.getValueModel(range.row, range.col));

@@ -2,14 +2,38 @@
 
 #include <algorithm>
 
-void TableModel::insertRowsGui(int row, int count) { emit insertRowsGuiSignal(row, count); }
-void TableModel::insertRowsGui(std::vector<int> rows) { emit insertRowsGuiSignal(rows); }
-void TableModel::insertColsGui(int col, int count) { emit insertColsGuiSignal(col, count); }
-void TableModel::insertColsGui(std::vector<int> cols) { emit insertColsGuiSignal(cols); }
-void TableModel::removeRowsGui(int row, int count) { emit removeRowsGuiSignal(row, count); }
-void TableModel::removeRowsGui(std::vector<int> rows) { emit removeRowsGuiSignal(rows); }
-void TableModel::removeColsGui(int col, int count) { emit removeColsGuiSignal(col, count); }
-void TableModel::removeColsGui(std::vector<int> cols) { emit removeColsGuiSignal(cols); }
+void TableModel::insertRowsGui(int row, int count)
+{
+    emit insertRowsGuiSignal(row, count);
+}
+void TableModel::insertRowsGui(std::vector<int> rows)
+{
+    emit insertRowsGuiSignal(rows);
+}
+void TableModel::insertColsGui(int col, int count)
+{
+    emit insertColsGuiSignal(col, count);
+}
+void TableModel::insertColsGui(std::vector<int> cols)
+{
+    emit insertColsGuiSignal(cols);
+}
+void TableModel::removeRowsGui(int row, int count)
+{
+    emit removeRowsGuiSignal(row, count);
+}
+void TableModel::removeRowsGui(std::vector<int> rows)
+{
+    emit removeRowsGuiSignal(rows);
+}
+void TableModel::removeColsGui(int col, int count)
+{
+    emit removeColsGuiSignal(col, count);
+}
+void TableModel::removeColsGui(std::vector<int> cols)
+{
+    emit removeColsGuiSignal(cols);
+}
 
 void TableModel::enforceAutoFit()
 {
@@ -17,12 +41,30 @@ void TableModel::enforceAutoFit()
     emit enforceAutoFitColWidthsAllSignal();
 }
 
-void TableModel::enforceAutoFitRowHeightsAll() { emit enforceAutoFitRowHeightsAllSignal(); }
-void TableModel::enforceAutoFitColWidthsAll() { emit enforceAutoFitColWidthsAllSignal(); }
-void TableModel::enforceAutoFitRowHeight(int row) { emit enforceAutoFitRowHeightsAllSignal(row); }
-void TableModel::enforceAutoFitColWidth(int col) { emit enforceAutoFitColWidthsAllSignal(col); }
-void TableModel::enforceAutoFitRowHeights(std::vector<int> rows) { emit enforceAutoFitRowHeightsSignal(rows); }
-void TableModel::enforceAutoFitColWidths(std::vector<int> cols) { emit enforceAutoFitColWidthsSignal(cols); }
+void TableModel::enforceAutoFitRowHeightsAll()
+{
+    emit enforceAutoFitRowHeightsAllSignal();
+}
+void TableModel::enforceAutoFitColWidthsAll()
+{
+    emit enforceAutoFitColWidthsAllSignal();
+}
+void TableModel::enforceAutoFitRowHeight(int row)
+{
+    emit enforceAutoFitRowHeightsAllSignal(row);
+}
+void TableModel::enforceAutoFitColWidth(int col)
+{
+    emit enforceAutoFitColWidthsAllSignal(col);
+}
+void TableModel::enforceAutoFitRowHeights(std::vector<int> rows)
+{
+    emit enforceAutoFitRowHeightsSignal(rows);
+}
+void TableModel::enforceAutoFitColWidths(std::vector<int> cols)
+{
+    emit enforceAutoFitColWidthsSignal(cols);
+}
 
 void TableModel::enforceAutoFit(std::vector<int> rows, std::vector<int> cols)
 {
@@ -32,12 +74,30 @@ void TableModel::enforceAutoFit(std::vector<int> rows, std::vector<int> cols)
         emit enforceAutoFitColWidthsSignal(cols);
 }
 
-void TableModel::resizeRow(int row, int height) { emit resizeRowSignal(row, height); }
-void TableModel::resizeCol(int col, int width) { emit resizeColSignal(col, width); }
-void TableModel::resizeRows(std::vector<int> rows, std::vector<int> heights) { emit resizeRowsSignal(rows, heights); }
-void TableModel::resizeCols(std::vector<int> cols, std::vector<int> widths) { emit resizeColsSignal(cols, widths); }
-void TableModel::resizeRowsBeforeInsert(std::vector<int> rows) { emit resizeRowsBeforeInsertSignal(rows); }
-void TableModel::resizeColsBeforeInsert(std::vector<int> cols) { emit resizeColsBeforeInsertSignal(cols); }
+void TableModel::resizeRow(int row, int height)
+{
+    emit resizeRowSignal(row, height);
+}
+void TableModel::resizeCol(int col, int width)
+{
+    emit resizeColSignal(col, width);
+}
+void TableModel::resizeRows(std::vector<int> rows, std::vector<int> heights)
+{
+    emit resizeRowsSignal(rows, heights);
+}
+void TableModel::resizeCols(std::vector<int> cols, std::vector<int> widths)
+{
+    emit resizeColsSignal(cols, widths);
+}
+void TableModel::resizeRowsBeforeInsert(std::vector<int> rows)
+{
+    emit resizeRowsBeforeInsertSignal(rows);
+}
+void TableModel::resizeColsBeforeInsert(std::vector<int> cols)
+{
+    emit resizeColsBeforeInsertSignal(cols);
+}
 
 void TableModel::scrollToMainCell(bool only_if_outside_view, bool keep_cell_on_edge)
 {
@@ -54,10 +114,10 @@ void TableModel::scrollToCol(int col, bool only_if_outside_view, bool keep_cell_
     emit scrollToColSignal(col, only_if_outside_view, keep_cell_on_edge);
 }
 
-void TableModel::enforceAutoFitOnModel(const RangeVector& ranges)
+void TableModel::enforceAutoFitOnModel(RangeVector const& ranges)
 {
-    const bool rows = ranges.hasRowCell();
-    const bool cols = ranges.hasColCell();
+    bool const rows = ranges.hasRowCell();
+    bool const cols = ranges.hasColCell();
     if (ranges.hasTableCell() || (rows && cols)) {
         enforceAutoFit();
         return;
@@ -67,7 +127,7 @@ void TableModel::enforceAutoFitOnModel(const RangeVector& ranges)
     // lines have no model position and need no fitting.
     std::vector<int> touched_rows;
     std::vector<int> touched_cols;
-    for (const Range& r : ranges) {
+    for (Range const& r : ranges) {
         // Only the place counts: a range's values may be a million cells.
         Range place;
         copyWithoutValues(place, r);

@@ -14,15 +14,20 @@
 
 namespace {
 
-bool lessRowCol(const Range& a, const Range& b) { return a.row < b.row || (a.row == b.row && a.col < b.col); }
-bool lessColRow(const Range& a, const Range& b) { return a.col < b.col || (a.col == b.col && a.row < b.row); }
+bool lessRowCol(Range const& a, Range const& b)
+{
+    return a.row < b.row || (a.row == b.row && a.col < b.col);
+}
+bool lessColRow(Range const& a, Range const& b)
+{
+    return a.col < b.col || (a.col == b.col && a.row < b.row);
+}
 
 // Stable sort; one lexicographic sort gives the order of a stable sort by the
 // minor key followed by a stable sort by the major key. The ranges are sorted
 // through an index permutation and then moved along its cycles in place, so
 // that no second copy of a large selection is allocated.
-template <typename Less>
-void stableSortRanges(RangeVector& ranges, Less less)
+template <typename Less> void stableSortRanges(RangeVector& ranges, Less less)
 {
     if (std::is_sorted(ranges.begin(), ranges.end(), less))
         return;
@@ -30,7 +35,7 @@ void stableSortRanges(RangeVector& ranges, Less less)
     std::vector<std::size_t> order(ranges.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
     std::stable_sort(order.begin(), order.end(),
-        [&ranges, &less](std::size_t a, std::size_t b) { return less(ranges[a], ranges[b]); });
+                     [&ranges, &less](std::size_t a, std::size_t b) { return less(ranges[a], ranges[b]); });
     for (std::size_t start = 0; start < order.size(); ++start) {
         if (order[start] == start)
             continue;
@@ -48,7 +53,7 @@ void stableSortRanges(RangeVector& ranges, Less less)
 }
 
 // Removes the ranges whose flag is set, keeping the order of the others.
-void compact(RangeVector& ranges, const std::vector<char>& dropped)
+void compact(RangeVector& ranges, std::vector<char> const& dropped)
 {
     std::size_t out = 0;
     for (std::size_t i = 0; i < ranges.size(); ++i) {
@@ -61,26 +66,35 @@ void compact(RangeVector& ranges, const std::vector<char>& dropped)
     ranges.erase(ranges.begin() + std::ptrdiff_t(out), ranges.end());
 }
 
-void eraseValue(std::vector<int>& list, int value) { list.erase(std::remove(list.begin(), list.end(), value), list.end()); }
+void eraseValue(std::vector<int>& list, int value)
+{
+    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
 
-bool has(const std::vector<int>& list, int value) { return std::find(list.begin(), list.end(), value) != list.end(); }
+bool has(std::vector<int> const& list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
 
 // The cells of a TABLE range inside a table of rows x cols, exclusions aside.
-qint64 blockCellCount(const Range& block, int rows, int cols)
+qint64 blockCellCount(Range const& block, int rows, int cols)
 {
     const qint64 height = std::max(lastRowIn(block, rows) + 1 - block.row, 0);
     const qint64 width = std::max(lastColIn(block, cols) + 1 - block.col, 0);
     return height * width;
 }
 
-std::uint64_t cellKey(int row, int col) { return (std::uint64_t(std::uint32_t(row)) << 32) | std::uint32_t(col); }
+std::uint64_t cellKey(int row, int col)
+{
+    return (std::uint64_t(std::uint32_t(row)) << 32) | std::uint32_t(col);
+}
 
 // Whether a range lies wholly inside the rows first_row..last_row and the
 // columns first_col..last_col (open extents reach INT_MAX).
-bool withinBounds(const Range& s, int first_row, int last_row, int first_col, int last_col)
+bool withinBounds(Range const& s, int first_row, int last_row, int first_col, int last_col)
 {
-    const int s_last_row = (s.type == RangeType::COLUMN || s.type == RangeType::TABLE) ? s.end_row : s.row;
-    const int s_last_col = (s.type == RangeType::ROW || s.type == RangeType::TABLE) ? s.end_col : s.col;
+    int const s_last_row = (s.type == RangeType::COLUMN || s.type == RangeType::TABLE) ? s.end_row : s.row;
+    int const s_last_col = (s.type == RangeType::ROW || s.type == RangeType::TABLE) ? s.end_col : s.col;
     return s.row >= first_row && s_last_row <= last_row && s.col >= first_col && s_last_col <= last_col;
 }
 
@@ -95,33 +109,34 @@ void absorbIntoBlock(RangeVector& ranges, std::size_t at, std::vector<char>& dro
     const std::unordered_set<int> ex_cols(ex.cols.begin(), ex.cols.end());
 
     std::stable_sort(ex.cells.begin(), ex.cells.end(),
-        [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; });
-    std::erase_if(ex.cells, [&](const std::pair<int, int>& cell) {
+                     [](std::pair<int, int> const& a, std::pair<int, int> const& b) { return a.first < b.first; });
+    std::erase_if(ex.cells, [&](std::pair<int, int> const& cell) {
         return cell.first < block.row || cell.second < block.col || cell.first > block.end_row
             || cell.second > block.end_col || ex_rows.count(cell.first) > 0 || ex_cols.count(cell.second) > 0;
     });
 
     std::unordered_set<std::uint64_t> excluded_cells;
-    for (const auto& [r, c] : ex.cells)
+    for (auto const& [r, c] : ex.cells)
         excluded_cells.insert(cellKey(r, c));
     std::unordered_set<std::uint64_t> reselected;
 
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         if (dropped[i] || i == at)
             continue;
-        const Range& s = ranges[i];
+        Range const& s = ranges[i];
         const std::uint64_t key = cellKey(s.row, s.col);
         if (excluded_cells.count(key) > 0) {
             reselected.insert(key);
             dropped[i] = 1;
         } else if (withinBounds(s, block.row, block.end_row, block.col, block.end_col) && ex_rows.count(s.row) == 0
-            && ex_cols.count(s.col) == 0) {
+                   && ex_cols.count(s.col) == 0) {
             dropped[i] = 1;
         }
     }
     if (!reselected.empty()) {
-        std::erase_if(ex.cells,
-            [&](const std::pair<int, int>& cell) { return reselected.count(cellKey(cell.first, cell.second)) > 0; });
+        std::erase_if(ex.cells, [&](std::pair<int, int> const& cell) {
+            return reselected.count(cellKey(cell.first, cell.second)) > 0;
+        });
     }
     ex.writeTo(block);
 }
@@ -185,7 +200,7 @@ void TableModel::sanitizeSelection()
                 continue;
             Range& line = selection[i];
             for (std::size_t j = i + 1; j < selection.size() && selection[j].row == line.row; ++j) {
-                const Range& s = selection[j];
+                Range const& s = selection[j];
                 if (dropped[j] || (s.type != RangeType::CELL && s.type != RangeType::ROW) || s.col < line.col
                     || (s.type == RangeType::CELL ? s.col : s.end_col) > line.end_col)
                     continue;
@@ -206,7 +221,7 @@ void TableModel::sanitizeSelection()
                 continue;
             Range& line = selection[i];
             for (std::size_t j = i + 1; j < selection.size() && selection[j].col == line.col; ++j) {
-                const Range& s = selection[j];
+                Range const& s = selection[j];
                 if (dropped[j] || (s.type != RangeType::CELL && s.type != RangeType::COLUMN) || s.row < line.row
                     || (s.type == RangeType::CELL ? s.row : s.end_row) > line.end_row)
                     continue;
@@ -250,7 +265,7 @@ namespace {
 // The main cell that a range in model indexes names: a cell itself, or the
 // start of a line or block plus its main-cell offset. False for an invalid
 // range, which names none.
-bool mainCellPosition(const Range& m, int& row, int& col)
+bool mainCellPosition(Range const& m, int& row, int& col)
 {
     switch (m.type) {
     case RangeType::CELL:
@@ -277,7 +292,7 @@ bool mainCellPosition(const Range& m, int& row, int& col)
 
 } // namespace
 
-void TableModel::takeMainCellFrom(const Range& m)
+void TableModel::takeMainCellFrom(Range const& m)
 {
     int row = 0;
     int col = 0;
@@ -338,14 +353,17 @@ void TableModel::setSelection(Range& cell, RangeVector& ranges)
     emitSelectionSignals();
 }
 
-void TableModel::setMainCell(Range& cell) { setSelection(cell, selection); }
+void TableModel::setMainCell(Range& cell)
+{
+    setSelection(cell, selection);
+}
 
 void TableModel::setSelection(RangeVector& ranges, bool reset_shift)
 {
     selection = getModelRange(ranges);
     if (reset_shift)
         resetShiftSelectInfo();
-    auto first = std::find_if(selection.begin(), selection.end(), [](const Range& r) { return r.has_main_cell; });
+    auto first = std::find_if(selection.begin(), selection.end(), [](Range const& r) { return r.has_main_cell; });
     if (first == selection.end()) {
         mainCell = Range(0, 0, RangeIndexType::MODEL);
     } else {
@@ -395,12 +413,12 @@ namespace {
 // A line or block with a set end, less the cell (row, col) it holds: the
 // rectangles around the cell, so that a rectangle stays a few ranges and
 // needs no exclusion. Each piece keeps the range's exclusions.
-RangeVector splitAroundCell(const Range& r, int row, int col)
+RangeVector splitAroundCell(Range const& r, int row, int col)
 {
-    const int top = r.row;
-    const int left = r.col;
-    const int bottom = (r.type == RangeType::COLUMN || r.type == RangeType::TABLE) ? r.end_row : r.row;
-    const int right = (r.type == RangeType::ROW || r.type == RangeType::TABLE) ? r.end_col : r.col;
+    int const top = r.row;
+    int const left = r.col;
+    int const bottom = (r.type == RangeType::COLUMN || r.type == RangeType::TABLE) ? r.end_row : r.row;
+    int const right = (r.type == RangeType::ROW || r.type == RangeType::TABLE) ? r.end_col : r.col;
     RangeVector pieces;
     auto add = [&](int t, int l, int b, int rt) {
         Range piece = r;
@@ -426,7 +444,7 @@ RangeVector splitAroundCell(const Range& r, int row, int col)
     return pieces;
 }
 
-bool hasSetEnd(const Range& r)
+bool hasSetEnd(Range const& r)
 {
     return (r.type == RangeType::ROW && r.end_col != INT_MAX) || (r.type == RangeType::COLUMN && r.end_row != INT_MAX)
         || isBoundedBlock(r);
@@ -458,7 +476,7 @@ bool TableModel::removeCellFromSelection(int row, int col)
             break;
         if (hasSetEnd(r)) {
             RangeVector pieces = splitAroundCell(r, row, col);
-            const bool held_main = r.has_main_cell;
+            bool const held_main = r.has_main_cell;
             selection.erase(selection.begin() + std::ptrdiff_t(i));
             for (Range& piece : pieces) {
                 if (held_main && piece.containsRange(mainCell)) {
@@ -467,8 +485,8 @@ bool TableModel::removeCellFromSelection(int row, int col)
                         piece.main_cell_row = mainCell.row - piece.row;
                         piece.main_cell_col = mainCell.col - piece.col;
                     } else {
-                        piece.main_cell_index = piece.type == RangeType::ROW ? mainCell.col - piece.col
-                                                                              : mainCell.row - piece.row;
+                        piece.main_cell_index =
+                            piece.type == RangeType::ROW ? mainCell.col - piece.col : mainCell.row - piece.row;
                     }
                 }
                 selection.push_back(std::move(piece));
@@ -490,7 +508,7 @@ bool TableModel::removeCellFromSelection(int row, int col)
         // after it. The answer stays false: only a removed cell range or a
         // block exclusion counts.
         std::vector<int>& excluded = r.type == RangeType::ROW ? r.excluded_cols : r.excluded_rows;
-        const int index = r.type == RangeType::ROW ? col : row;
+        int const index = r.type == RangeType::ROW ? col : row;
         if (has(excluded, index))
             break;
         excluded.push_back(index);
@@ -515,22 +533,28 @@ void TableModel::onMainCellChanged()
     emit mainCellChangedSignal(copy);
 }
 
-void TableModel::refreshSelectionLookup() { selectionLookup.rebuild(selection); }
+void TableModel::refreshSelectionLookup()
+{
+    selectionLookup.rebuild(selection);
+}
 
 // ---- Queries ----------------------------------------------------------------------------
 
-bool TableModel::cellInSelection(Range range) { return selection.containsRange(range); }
+bool TableModel::cellInSelection(Range range)
+{
+    return selection.containsRange(range);
+}
 
 bool TableModel::isRowSelected(int row) const
 {
     return std::any_of(selection.begin(), selection.end(),
-        [row](const Range& r) { return r.type == RangeType::ROW && r.row == row; });
+                       [row](Range const& r) { return r.type == RangeType::ROW && r.row == row; });
 }
 
 bool TableModel::isColSelected(int col) const
 {
     return std::any_of(selection.begin(), selection.end(),
-        [col](const Range& r) { return r.type == RangeType::COLUMN && r.col == col; });
+                       [col](Range const& r) { return r.type == RangeType::COLUMN && r.col == col; });
 }
 
 bool TableModel::isSelectionMultiCell() const
@@ -543,15 +567,22 @@ int TableModel::numSelectedCells()
     const qint64 rows = rowCount();
     const qint64 cols = columnCount();
     qint64 total = 0;
-    for (const Range& r : selection) {
+    for (Range const& r : selection) {
         switch (r.type) {
-        case RangeType::CELL: total += 1; break;
-        case RangeType::ROW: total += lastColIn(r, int(cols)) + 1 - r.col; break;
-        case RangeType::COLUMN: total += lastRowIn(r, int(rows)) + 1 - r.row; break;
+        case RangeType::CELL:
+            total += 1;
+            break;
+        case RangeType::ROW:
+            total += lastColIn(r, int(cols)) + 1 - r.col;
+            break;
+        case RangeType::COLUMN:
+            total += lastRowIn(r, int(rows)) + 1 - r.row;
+            break;
         case RangeType::TABLE:
             total += blockCellCount(r, int(rows), int(cols));
             break;
-        case RangeType::INVALID: break;
+        case RangeType::INVALID:
+            break;
         }
     }
     return int(std::clamp<qint64>(total, INT_MIN, INT_MAX));
@@ -560,13 +591,13 @@ int TableModel::numSelectedCells()
 QModelIndexList TableModel::getSelectionIndexes() const
 {
     QModelIndexList out;
-    const int rows = numDisplayedRows;
-    const int cols = numDisplayedCols;
+    int const rows = numDisplayedRows;
+    int const cols = numDisplayedCols;
     auto add = [&](int r, int c) {
         if (r >= 0 && c >= 0 && r < rows && c < cols)
             out.append(createIndex(r, c));
     };
-    for (const Range& r : selection) {
+    for (Range const& r : selection) {
         switch (r.type) {
         case RangeType::CELL:
             add(r.row, r.col);
@@ -598,9 +629,9 @@ RangeSize TableModel::getSelectionSize()
     // A dragged rectangle held as one block reads like the same rectangle of
     // single cells.
     if (selection.size() == 1 && isBoundedBlock(selection.front()) && selection.front().excluded_rows.empty()) {
-        const Range& block = selection.front();
-        const int bottom = lastRowIn(block, rowCount());
-        const int right = lastColIn(block, columnCount());
+        Range const& block = selection.front();
+        int const bottom = lastRowIn(block, rowCount());
+        int const right = lastColIn(block, columnCount());
         if (bottom >= block.row && right >= block.col) {
             RangeSize rect;
             rect.rect_rows = bottom - block.row + 1;
@@ -615,19 +646,25 @@ RangeSize TableModel::getSelectionSize()
     const qint64 rows = rowCount();
     const qint64 cols = columnCount();
     qint64 cells = 0;
-    const Range* first = nullptr;
-    const Range* last = nullptr;
+    Range const* first = nullptr;
+    Range const* last = nullptr;
     int width = -1;
     bool rectangle = true;
-    for (const Range& r : selection) {
+    for (Range const& r : selection) {
         switch (r.type) {
-        case RangeType::ROW: ++size.num_rows; continue;
-        case RangeType::COLUMN: ++size.num_cols; continue;
+        case RangeType::ROW:
+            ++size.num_rows;
+            continue;
+        case RangeType::COLUMN:
+            ++size.num_cols;
+            continue;
         case RangeType::TABLE:
             cells += blockCellCount(r, int(rows), int(cols));
             continue;
-        case RangeType::INVALID: continue;
-        case RangeType::CELL: break;
+        case RangeType::INVALID:
+            continue;
+        case RangeType::CELL:
+            break;
         }
         ++cells;
         // Cells in row order form a rectangle when every row starts at the
@@ -666,7 +703,10 @@ RangeSize TableModel::getSelectionSize()
     return size;
 }
 
-bool TableModel::isMousePressed() const { return !(pendingAnchorCorner.row == -1 && pendingAnchorCorner.col == -1); }
+bool TableModel::isMousePressed() const
+{
+    return !(pendingAnchorCorner.row == -1 && pendingAnchorCorner.col == -1);
+}
 
 bool TableModel::isCellSelected(int row, int col) const
 {

@@ -4,9 +4,15 @@
 
 namespace {
 
-int clampSetting(int value) { return std::clamp(value, 0, TableModel::max_size_setting); }
+int clampSetting(int value)
+{
+    return std::clamp(value, 0, TableModel::max_size_setting);
+}
 
-int clampToInt(qint64 value) { return int(std::clamp<qint64>(value, 0, INT_MAX)); }
+int clampToInt(qint64 value)
+{
+    return int(std::clamp<qint64>(value, 0, INT_MAX));
+}
 
 } // namespace
 
@@ -25,7 +31,7 @@ void TableModel::enforceTableSize()
         // the display means "to the end" and grows nothing.
         int bottom = 0;
         int right = 0;
-        for (const Range& r : selection) {
+        for (Range const& r : selection) {
             if (r.type == RangeType::CELL || r.type == RangeType::ROW)
                 bottom = std::max(bottom, r.row);
             else if (r.type != RangeType::INVALID && r.end_row != INT_MAX)
@@ -37,18 +43,19 @@ void TableModel::enforceTableSize()
         }
         const qint64 concealed_rows = tableData.numConcealedRows(false);
         const qint64 concealed_cols = tableData.numConcealedCols(false);
-        rows = clampToInt(std::max<qint64>(qint64(rowCountModel()) + numBufferRows,
-            std::max<qint64>(qint64(bottom) + 1 + numBufferRows - concealed_rows, minNumTableRows)));
-        cols = clampToInt(std::max<qint64>(
-            std::max<qint64>(qint64(right) + 1 + numBufferCols - concealed_cols, minNumTableCols),
-            qint64(columnCountModel()) + numBufferCols));
+        rows = clampToInt(
+            std::max<qint64>(qint64(rowCountModel()) + numBufferRows,
+                             std::max<qint64>(qint64(bottom) + 1 + numBufferRows - concealed_rows, minNumTableRows)));
+        cols = clampToInt(
+            std::max<qint64>(std::max<qint64>(qint64(right) + 1 + numBufferCols - concealed_cols, minNumTableCols),
+                             qint64(columnCountModel()) + numBufferCols));
     }
     if (rows == numDisplayedRows && cols == numDisplayedCols)
         return;
 
     // One layout change for both axes, after them: Qt does not allow the
     // inserts and removals inside a layout change.
-    const bool was_suppressed = suppressLayoutSignals;
+    bool const was_suppressed = suppressLayoutSignals;
     suppressLayoutSignals = true;
     resizingViewOnly = true;
     if (rows > numDisplayedRows)
@@ -78,7 +85,10 @@ void TableModel::enforceTableSize()
         setSelection(mainCell);
 }
 
-void TableModel::enforceTableSizeView() { emit enforceTableSizeSignal(); }
+void TableModel::enforceTableSizeView()
+{
+    emit enforceTableSizeSignal();
+}
 
 void TableModel::setMinNumTableRows(int rows)
 {
@@ -124,6 +134,6 @@ void TableModel::refreshVisibleHeaderRows()
     }
     std::vector<int> concealed;
     tableData.getConcealedRowsRaw(concealed, false);
-    const auto below = std::lower_bound(concealed.begin(), concealed.end(), numHeaderRows) - concealed.begin();
+    auto const below = std::lower_bound(concealed.begin(), concealed.end(), numHeaderRows) - concealed.begin();
     numVisibleHeaderRows = std::max(numHeaderRows - int(below), 0);
 }

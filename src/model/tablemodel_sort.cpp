@@ -24,17 +24,17 @@ public:
     {
     }
     ~ProgressRelay() { QObject::disconnect(connection); }
-    ProgressRelay(const ProgressRelay&) = delete;
-    ProgressRelay& operator=(const ProgressRelay&) = delete;
+    ProgressRelay(ProgressRelay const&) = delete;
+    ProgressRelay& operator=(ProgressRelay const&) = delete;
 
 private:
     QMetaObject::Connection connection;
 };
 
-bool isPermutation(const std::vector<int>& order)
+bool isPermutation(std::vector<int> const& order)
 {
     std::vector<bool> seen(order.size(), false);
-    for (const int line : order) {
+    for (int const line : order) {
         if (line < 0 || std::size_t(line) >= order.size() || seen[std::size_t(line)])
             return false;
         seen[std::size_t(line)] = true;
@@ -45,10 +45,10 @@ bool isPermutation(const std::vector<int>& order)
 // For each raw position along the model's rows (or columns) of a read-only
 // table, the line of the file shown there: its view order, or the order of
 // the file when none is in force.
-std::vector<int> shownFileLines(const TableData& data, bool model_rows, int count)
+std::vector<int> shownFileLines(TableData const& data, bool model_rows, int count)
 {
-    const auto* container = dynamic_cast<const ReadOnlyDataContainer*>(data.getDataContainer());
-    const bool stored_rows = model_rows != data.isTransposed();
+    auto const* container = dynamic_cast<ReadOnlyDataContainer const*>(data.getDataContainer());
+    bool const stored_rows = model_rows != data.isTransposed();
     std::vector<int> lines;
     if (container) {
         QReadLocker lock(&data.tableLock());
@@ -64,14 +64,14 @@ std::vector<int> shownFileLines(const TableData& data, bool model_rows, int coun
 
 // Where the line shown at each raw position before a read-only reordering is
 // shown after it: the destination form that the carry functions read.
-std::vector<int> carryBetweenViews(const std::vector<int>& before, const std::vector<int>& after)
+std::vector<int> carryBetweenViews(std::vector<int> const& before, std::vector<int> const& after)
 {
     std::vector<int> position(after.size(), -1);
     for (std::size_t p = 0; p < after.size(); ++p)
         position[std::size_t(after[p])] = int(p);
     std::vector<int> carry(before.size());
     for (std::size_t q = 0; q < before.size(); ++q) {
-        const int line = before[q];
+        int const line = before[q];
         carry[q] = line >= 0 && std::size_t(line) < position.size() && position[std::size_t(line)] >= 0
             ? position[std::size_t(line)]
             : int(q);
@@ -95,8 +95,8 @@ public:
         if (counter)
             --*counter;
     }
-    SortWaitMark(const SortWaitMark&) = delete;
-    SortWaitMark& operator=(const SortWaitMark&) = delete;
+    SortWaitMark(SortWaitMark const&) = delete;
+    SortWaitMark& operator=(SortWaitMark const&) = delete;
 
 private:
     std::atomic<int>* counter;
@@ -105,7 +105,7 @@ private:
 } // namespace
 
 void TableModel::getSortIndexes(std::vector<int>& indexes, SortData sort_data, int num_header_rows_or_cols,
-    bool async) const
+                                bool async) const
 {
     // A sort started from within another job's wait would reorder the lines
     // under it: refused, with no order.
@@ -117,8 +117,7 @@ void TableModel::getSortIndexes(std::vector<int>& indexes, SortData sort_data, i
     auto* self = const_cast<TableModel*>(this);
     SortWaitMark const waiting(self->runningWorkerJobs, async);
     ProgressRelay relay(self->tableData, *self);
-    tableData.getSortIndexes(indexes, sort_data.index, sort_data.axis, sort_data.type, num_header_rows_or_cols,
-        async);
+    tableData.getSortIndexes(indexes, sort_data.index, sort_data.axis, sort_data.type, num_header_rows_or_cols, async);
 }
 
 void TableModel::sortRows(std::vector<int>& indexes, SortType sort_type, int col, bool async)
@@ -182,7 +181,7 @@ void TableModel::unsortColumns(std::vector<int>& indexes)
     emit refreshHeadersSignal();
 }
 
-bool TableModel::orderFitsLines(Qt::Orientation orientation, const std::vector<int>& indexes) const
+bool TableModel::orderFitsLines(Qt::Orientation orientation, std::vector<int> const& indexes) const
 {
     if (indexes.empty())
         return true;
@@ -194,7 +193,7 @@ bool TableModel::orderFitsLines(Qt::Orientation orientation, const std::vector<i
 
 void TableModel::reorderLines(Qt::Orientation orientation, std::vector<int>& indexes, bool unsort, bool async)
 {
-    const bool rows = orientation == Qt::Vertical;
+    bool const rows = orientation == Qt::Vertical;
     SortWaitMark const waiting(runningWorkerJobs, async);
     auto apply = [&] {
         if (rows && unsort)
@@ -219,7 +218,7 @@ void TableModel::reorderLines(Qt::Orientation orientation, std::vector<int>& ind
     // lines of its file (every sort starting from the file), and an unsort
     // brings back the order of the file. The stored indexes follow the lines
     // from where they were shown to where they are shown now.
-    const int count = rows ? rowCountRaw() : columnCountRaw();
+    int const count = rows ? rowCountRaw() : columnCountRaw();
     const std::vector<int> before = shownFileLines(tableData, rows, count);
     apply();
     std::vector<int> carry = carryBetweenViews(before, shownFileLines(tableData, rows, count));
@@ -228,7 +227,7 @@ void TableModel::reorderLines(Qt::Orientation orientation, std::vector<int>& ind
 
 void TableModel::carryStoredIndexes(Qt::Orientation orientation, std::vector<int>& order)
 {
-    const bool rows = orientation == Qt::Vertical;
+    bool const rows = orientation == Qt::Vertical;
     if (rows) {
         sortFilterRows(order);
         sortHiddenRows(order);
@@ -244,7 +243,7 @@ void TableModel::carryStoredIndexes(Qt::Orientation orientation, std::vector<int
 
 void TableModel::carryStoredIndexesBack(Qt::Orientation orientation, std::vector<int>& order)
 {
-    const bool rows = orientation == Qt::Vertical;
+    bool const rows = orientation == Qt::Vertical;
     if (rows) {
         unsortFilterRows(order);
         unsortHiddenRows(order);
@@ -254,7 +253,7 @@ void TableModel::carryStoredIndexesBack(Qt::Orientation orientation, std::vector
     }
     int& key = rows ? col_sort_data.index : row_sort_data.index;
     if (key >= 0) {
-        const auto found = std::find(order.begin(), order.end(), key);
+        auto const found = std::find(order.begin(), order.end(), key);
         if (found != order.end())
             key = int(found - order.begin());
     }
@@ -275,9 +274,9 @@ void TableModel::toggleTranspose()
     tableData.toggleTranspose();
 
     // Only the displayed counts swap; storage already reads the other way.
-    const int rows = numDisplayedRows;
-    const int cols = numDisplayedCols;
-    const bool was_view_only = resizingViewOnly;
+    int const rows = numDisplayedRows;
+    int const cols = numDisplayedCols;
+    bool const was_view_only = resizingViewOnly;
     resizingViewOnly = true;
     if (cols > rows) {
         insertRows(rows - 1, cols - rows, QModelIndex());

@@ -8,15 +8,18 @@
 
 std::vector<int> TableModel::getShownFileOrder(Qt::Orientation orientation) const
 {
-    const auto* container = dynamic_cast<const ReadOnlyDataContainer*>(tableData.getDataContainer());
+    auto const* container = dynamic_cast<ReadOnlyDataContainer const*>(tableData.getDataContainer());
     if (!container)
         return {};
     // A model row is a stored column while the table is shown transposed.
-    const bool stored_rows = (orientation == Qt::Vertical) != tableData.isTransposed();
+    bool const stored_rows = (orientation == Qt::Vertical) != tableData.isTransposed();
     QReadLocker lock(&tableData.tableLock());
     if (stored_rows)
         return container->hasRowViewOrder() ? container->rowViewOrder() : std::vector<int>();
     return container->hasColViewOrder() ? container->colViewOrder() : std::vector<int>();
 }
 
-bool TableModel::isCancelRequested() const { return sortCanceled(); }
+bool TableModel::isCancelRequested() const
+{
+    return sortCanceled();
+}

@@ -5,7 +5,7 @@
 namespace {
 
 // The stored lines of an ascending list, without repeats.
-std::vector<int> storedLines(const std::vector<int>& raws, int stored)
+std::vector<int> storedLines(std::vector<int> const& raws, int stored)
 {
     std::vector<int> out;
     out.reserve(raws.size());
@@ -21,7 +21,7 @@ std::vector<int> storedLines(const std::vector<int>& raws, int stored)
 // new place. at[i] - i never decreases, so one halving search answers it.
 class InsertedLinesMap {
 public:
-    explicit InsertedLinesMap(const std::vector<int>& at)
+    explicit InsertedLinesMap(std::vector<int> const& at)
     {
         steps.reserve(at.size());
         for (std::size_t i = 0; i < at.size(); ++i)
@@ -45,29 +45,29 @@ private:
 
 } // namespace
 
-bool TableModel::removeRowsFromDataRaw(const std::vector<int>& raw_rows)
+bool TableModel::removeRowsFromDataRaw(std::vector<int> const& raw_rows)
 {
     const std::vector<int> raws = storedLines(raw_rows, rowCountRaw());
     if (raws.empty())
         return false;
-    const bool ok = tableData.removeRowsRaw(raws, false);
+    bool const ok = tableData.removeRowsRaw(raws, false);
     if (ok)
         shiftStoredIndexesForRemove(Qt::Vertical, raws);
     return ok;
 }
 
-bool TableModel::removeColumnsFromDataRaw(const std::vector<int>& raw_cols)
+bool TableModel::removeColumnsFromDataRaw(std::vector<int> const& raw_cols)
 {
     const std::vector<int> raws = storedLines(raw_cols, columnCountRaw());
     if (raws.empty())
         return false;
-    const bool ok = tableData.removeColsRaw(raws, false);
+    bool const ok = tableData.removeColsRaw(raws, false);
     if (ok)
         shiftStoredIndexesForRemove(Qt::Horizontal, raws);
     return ok;
 }
 
-bool TableModel::insertRowsInDataRaw(const std::vector<int>& at, std::vector<std::vector<std::vector<char>>>& rows)
+bool TableModel::insertRowsInDataRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows)
 {
     if (!tableData.insertRowsRaw(at, rows, false))
         return false;
@@ -85,7 +85,7 @@ bool TableModel::insertRowsInDataRaw(const std::vector<int>& at, std::vector<std
     return true;
 }
 
-bool TableModel::insertColumnsInDataRaw(const std::vector<int>& at, std::vector<std::vector<std::vector<char>>>& cols)
+bool TableModel::insertColumnsInDataRaw(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols)
 {
     if (!tableData.insertColsRaw(at, cols, false))
         return false;

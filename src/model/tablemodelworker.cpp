@@ -42,11 +42,11 @@ void sortUnique(std::vector<int>& list)
     list.erase(std::unique(list.begin(), list.end()), list.end());
 }
 
-std::vector<Span> clipToTable(const RangeVector& selection, int rows, int cols)
+std::vector<Span> clipToTable(RangeVector const& selection, int rows, int cols)
 {
     std::vector<Span> spans;
     spans.reserve(selection.size());
-    for (const Range& range : selection) {
+    for (Range const& range : selection) {
         Span span;
         switch (range.type) {
         case RangeType::CELL:
@@ -72,8 +72,8 @@ std::vector<Span> clipToTable(const RangeVector& selection, int rows, int cols)
             span.col1 = lastColIn(range, cols);
             // The lists run in parallel: -1 on one side cuts out a whole line.
             for (std::size_t i = 0; i < range.excluded_rows.size() && i < range.excluded_cols.size(); ++i) {
-                const int er = range.excluded_rows[i];
-                const int ec = range.excluded_cols[i];
+                int const er = range.excluded_rows[i];
+                int const ec = range.excluded_cols[i];
                 if (er == -1)
                     span.excluded_cols.push_back(ec);
                 else if (ec == -1)
@@ -101,11 +101,10 @@ std::vector<Span> clipToTable(const RangeVector& selection, int rows, int cols)
 
 // Visits every cell the spans cover once, row by row and, within a row, by
 // column: the order in which the sum is taken. visit returns false to stop.
-template <typename Visit>
-void forEachCellByRows(std::vector<Span>& spans, Visit visit)
+template <typename Visit> void forEachCellByRows(std::vector<Span>& spans, Visit visit)
 {
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.row0 < b.row0; });
-    std::vector<const Span*> active;
+    std::sort(spans.begin(), spans.end(), [](Span const& a, Span const& b) { return a.row0 < b.row0; });
+    std::vector<Span const*> active;
     std::vector<int> row_cols;
     std::size_t next = 0;
     long long row = spans.empty() ? 0 : spans.front().row0;
@@ -114,17 +113,17 @@ void forEachCellByRows(std::vector<Span>& spans, Visit visit)
             row = std::max<long long>(row, spans[next].row0);
         while (next < spans.size() && spans[next].row0 <= row)
             active.push_back(&spans[next++]);
-        const int r = int(row);
+        int const r = int(row);
         if (active.size() == 1) {
             // One range on this row: its columns already ascend, each once.
-            const Span& span = *active.front();
+            Span const& span = *active.front();
             for (int c = span.col0; c <= span.col1; ++c) {
                 if (!span.excludes(r, c) && !visit(r, c))
                     return;
             }
         } else {
             row_cols.clear();
-            for (const Span* span : active) {
+            for (Span const* span : active) {
                 for (int c = span->col0; c <= span->col1; ++c) {
                     if (!span->excludes(r, c))
                         row_cols.push_back(c);
@@ -137,14 +136,14 @@ void forEachCellByRows(std::vector<Span>& spans, Visit visit)
             }
         }
         ++row;
-        active.erase(std::remove_if(active.begin(), active.end(), [row](const Span* s) { return s->row1 < row; }),
-            active.end());
+        active.erase(std::remove_if(active.begin(), active.end(), [row](Span const* s) { return s->row1 < row; }),
+                     active.end());
     }
 }
 
 // Follows the rows through one more reordering: total[p] becomes where the
 // step takes the row that total had taken p to.
-void composeMoves(std::vector<int>& total, const std::vector<int>& step)
+void composeMoves(std::vector<int>& total, std::vector<int> const& step)
 {
     if (step.empty())
         return;
@@ -159,7 +158,7 @@ void composeMoves(std::vector<int>& total, const std::vector<int>& step)
 }
 
 // The model column's cells below the header, compared as the texts they show.
-void appendEdgesOfColumn(std::vector<int>& edges, const TableData& table, int col, int first, int rows)
+void appendEdgesOfColumn(std::vector<int>& edges, TableData const& table, int col, int first, int rows)
 {
     if (first >= rows)
         return;
@@ -181,7 +180,8 @@ TableModelWorker::TableModelWorker(QObject* parent)
 {
     // The sorter reports on this thread, inside our own job: its whole 0..1
     // becomes the current slice of ours.
-    connect(m_sorter, &Worker::updateProgressSignal, this, [this](float proportion) { updateProgress(proportion); },
+    connect(
+        m_sorter, &Worker::updateProgressSignal, this, [this](float proportion) { updateProgress(proportion); },
         Qt::DirectConnection);
     // Its sorts serve the jobs that compare neighbouring keys exactly (the
     // edges of sorted columns, duplicate removal): equal texts must be
@@ -195,8 +195,8 @@ void TableModelWorker::shareCancelPointers(std::shared_ptr<bool> cancel_flag, st
     m_sorter->setCancelPointers(std::move(cancel_flag), std::move(cancel_mutex));
 }
 
-QString TableModelWorker::selectionSumMeanText(const TableData& table, const RangeVector& selection,
-    const std::function<bool()>& superseded)
+QString TableModelWorker::selectionSumMeanText(TableData const& table, RangeVector const& selection,
+                                               std::function<bool()> const& superseded)
 {
     double sum = 0.0;
     long long count = 0;
@@ -230,7 +230,7 @@ QString TableModelWorker::selectionSumMeanText(const TableData& table, const Ran
         return QString();
     if (count == 0)
         return QStringLiteral("Sum: -      Mean: -");
-    const double mean = sum / double(count);
+    double const mean = sum / double(count);
     return QStringLiteral("Sum: %1      Mean: %2")
         .arg(Utilities::convertNumberToString(sum, true), Utilities::convertNumberToString(mean, true));
 }
@@ -239,7 +239,7 @@ void TableModelWorker::isColumnAllNumbers(int col_model, int first_row, TableDat
 {
     ThreadHandoff::acquire(this);
     initiateProgressUpdate();
-    const int first = std::max(first_row, 0);
+    int const first = std::max(first_row, 0);
     bool seen_number = false;
     bool all_numbers = true;
     bool completed = true;
@@ -247,7 +247,7 @@ void TableModelWorker::isColumnAllNumbers(int col_model, int first_row, TableDat
         QReadLocker lock(&table->tableLock());
         if (onTableLocked)
             onTableLocked();
-        const int rows = table->numModelRowsLocked();
+        int const rows = table->numModelRowsLocked();
         for (int row = first; row < rows; ++row) {
             if (readyForUpdate() && !updateProgress(float(row) / float(rows))) {
                 completed = false;
@@ -268,11 +268,12 @@ void TableModelWorker::isColumnAllNumbers(int col_model, int first_row, TableDat
 }
 
 void TableModelWorker::getModelWithColModelSubset(TableData* new_table, TableData* table_data,
-    std::vector<int> col_model_list, int num_rows, int num_cols, quint64 generation)
+                                                  std::vector<int> col_model_list, int num_rows, int num_cols,
+                                                  quint64 generation)
 {
     ThreadHandoff::acquire(this);
     initiateProgressUpdate();
-    const int width = std::min(num_cols, int(col_model_list.size()));
+    int const width = std::min(num_cols, int(col_model_list.size()));
     bool completed = true;
     {
         QReadLocker lock(&table_data->tableLock());
@@ -290,8 +291,8 @@ void TableModelWorker::getModelWithColModelSubset(TableData* new_table, TableDat
                 break;
             }
             for (int c = 0; c < width; ++c) {
-                cells[std::size_t(c)] = table_data->getValueModelUtf8Locked(row, col_model_list[std::size_t(c)],
-                                                                            scratch[std::size_t(c)]);
+                cells[std::size_t(c)] =
+                    table_data->getValueModelUtf8Locked(row, col_model_list[std::size_t(c)], scratch[std::size_t(c)]);
             }
             if (new_table->setRowUtf8(row, cells))
                 continue;
@@ -299,8 +300,8 @@ void TableModelWorker::getModelWithColModelSubset(TableData* new_table, TableDat
             for (int c = 0; c < width; ++c) {
                 if (!cells[std::size_t(c)].empty()) {
                     std::string_view const bytes = cells[std::size_t(c)];
-                    new_table->setValueModel(
-                        row, c, Utilities::cellBytesToQString(bytes, EncodingType::UTF_8, nullptr));
+                    new_table->setValueModel(row, c,
+                                             Utilities::cellBytesToQString(bytes, EncodingType::UTF_8, nullptr));
                 }
             }
         }
@@ -310,13 +311,14 @@ void TableModelWorker::getModelWithColModelSubset(TableData* new_table, TableDat
 }
 
 void TableModelWorker::getEdgeIndexesOfSortedColumns(std::vector<int> col_model_list, bool include_end_index,
-    int num_header_rows, int first_row, TableData* table, quint64 generation)
+                                                     int num_header_rows, int first_row, TableData* table,
+                                                     quint64 generation)
 {
     ThreadHandoff::acquire(this);
     initiateProgressUpdate();
     SortedRowEdges result;
     // A row sort moves no column: the raw key columns stay what they are now.
-    const int n = int(col_model_list.size());
+    int const n = int(col_model_list.size());
     std::vector<int> keys(col_model_list.size());
     for (int i = 0; i < n; ++i)
         keys[std::size_t(i)] = table->getRawFromModelCol(col_model_list[std::size_t(i)], false);
@@ -328,7 +330,7 @@ void TableModelWorker::getEdgeIndexesOfSortedColumns(std::vector<int> col_model_
     bool all_sorted = true;
     for (int i = 0; i < n; ++i) {
         progress_boundaries.setCurrentMinMax(i, n);
-        const int key = keys[std::size_t(n - 1 - i)];
+        int const key = keys[std::size_t(n - 1 - i)];
         std::vector<int> moved;
         if (!table->sortRowsWithWorker(*m_sorter, key, SortType::ASCENDING, num_header_rows, moved)) {
             all_sorted = false;
@@ -339,12 +341,12 @@ void TableModelWorker::getEdgeIndexesOfSortedColumns(std::vector<int> col_model_
     }
 
     if (all_sorted && !isCanceled()) {
-        const int first = std::max(first_row, 0);
+        int const first = std::max(first_row, 0);
         std::vector<int> edges;
         QReadLocker lock(&table->tableLock());
         if (onTableLocked)
             onTableLocked();
-        const int rows = table->numModelRowsLocked();
+        int const rows = table->numModelRowsLocked();
         for (int col : col_model_list)
             appendEdgesOfColumn(edges, *table, col, first, rows);
         Utilities::getOrderedSet(result.edges, edges);
@@ -358,11 +360,11 @@ void TableModelWorker::getEdgeIndexesOfSortedColumns(std::vector<int> col_model_
     emit getEdgeIndexesOfSortedColumnsFinishedSignal(result.completed, result, generation);
 }
 
-void TableModelWorker::computeSelectionStats(RangeVector selection, quint64 generation, const TableData* table,
-    const std::atomic<quint64>* latest_generation)
+void TableModelWorker::computeSelectionStats(RangeVector selection, quint64 generation, TableData const* table,
+                                             std::atomic<quint64> const* latest_generation)
 {
     ThreadHandoff::acquire(this);
-    const auto superseded = [latest_generation, generation] { return latest_generation->load() != generation; };
+    auto const superseded = [latest_generation, generation] { return latest_generation->load() != generation; };
     if (superseded()) {
         ThreadHandoff::release(this);
         return;

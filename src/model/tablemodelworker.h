@@ -67,8 +67,8 @@ public:
     // a number. Reads the cells under the table's lock; any thread. With
     // `superseded` given, gives up (answering an empty text) as soon as it
     // returns true.
-    static QString selectionSumMeanText(const TableData& table, const RangeVector& selection,
-        const std::function<bool()>& superseded = {});
+    static QString selectionSumMeanText(TableData const& table, RangeVector const& selection,
+                                        std::function<bool()> const& superseded = {});
 
 public slots:
     // Whether every non-empty cell of the model column from first_row down is
@@ -77,17 +77,17 @@ public slots:
     // Copies the listed model columns of table_data's first num_rows model
     // rows into the cells of new_table, which nobody else knows yet.
     void getModelWithColModelSubset(TableData* new_table, TableData* table_data, std::vector<int> col_model_list,
-        int num_rows, int num_cols, quint64 generation);
+                                    int num_rows, int num_cols, quint64 generation);
     // Sorts the rows ascending by each listed model column, the last listed
     // first (each sort keeps equal keys in order, so the first listed is the
     // primary key), keeping num_header_rows raw rows in place, then finds the
     // model rows from first_row down where a key value changes.
     void getEdgeIndexesOfSortedColumns(std::vector<int> col_model_list, bool include_end_index, int num_header_rows,
-        int first_row, TableData* table, quint64 generation);
+                                       int first_row, TableData* table, quint64 generation);
     // The statistics of a copy of the selection; a request that a newer one
     // has replaced (latest_generation moved on) stops early and sends nothing.
-    void computeSelectionStats(RangeVector selection, quint64 generation, const TableData* table,
-        const std::atomic<quint64>* latest_generation);
+    void computeSelectionStats(RangeVector selection, quint64 generation, TableData const* table,
+                               std::atomic<quint64> const* latest_generation);
 
 signals:
     void isColumnAllNumbersFinishedSignal(bool completed, bool all_numbers, quint64 generation);

@@ -81,7 +81,7 @@ QString tableNameOf(TableView* table)
 // such as "<b>x</b>.csv" would be rendered instead of shown. Escaped inside a
 // paragraph it is always rich text that shows the path exactly as written;
 // white-space:pre keeps a long path on one line.
-QString plainTextToolTip(const QString& text)
+QString plainTextToolTip(QString const& text)
 {
     if (text.isEmpty())
         return text;
@@ -91,7 +91,7 @@ QString plainTextToolTip(const QString& text)
 // The unsaved-state ring, drawn for a colour that has no ready-made image
 // (a user theme may choose any highlighted-button colour). Same shape as the
 // resource images: a ring inside the 16 x 16 button.
-QIcon drawnRing(const QColor& color)
+QIcon drawnRing(QColor const& color)
 {
     QPixmap pixmap(close_button_size, close_button_size);
     pixmap.fill(Qt::transparent);
@@ -119,7 +119,7 @@ TabBar::TabBar(Commands const& commands, QWidget* parent)
     tabs->setExpanding(false);
     tabs->setElideMode(Qt::ElideRight);
     // Truncated quotient; a very high scaling factor must still give a size.
-    const int point_size = static_cast<int>(8 / Utilities::getDpiScalingFactor());
+    int const point_size = static_cast<int>(8 / Utilities::getDpiScalingFactor());
     tabs->setFont(QFont(QStringLiteral("Lucida Sans Unicode"), std::max(1, point_size)));
     tabs->setTabsClosable(false);
     tabs->setMovable(true);
@@ -144,7 +144,7 @@ void TabBar::setupContextMenus(Commands const& commands)
         delete command.action;
     menu_commands.clear();
     menu_commands.reserve(menu_command_rows.size());
-    for (const MenuCommandRow& row : menu_command_rows) {
+    for (MenuCommandRow const& row : menu_command_rows) {
         Command command = commands.*row.member;
         command.action = new QAction(command.name, this);
         connect(command.action, &QAction::triggered, this, row.slot);
@@ -164,7 +164,10 @@ void TabBar::setupContextMenus(Commands const& commands)
 
 // ---- Tabs and tables ----------------------------------------------------------
 
-int TabBar::count() const { return tabs->count(); }
+int TabBar::count() const
+{
+    return tabs->count();
+}
 
 TableView* TabBar::tableAt(int index) const
 {
@@ -173,13 +176,16 @@ TableView* TabBar::tableAt(int index) const
     return tables[static_cast<std::size_t>(index)];
 }
 
-int TabBar::currentIndex() const { return tabs->currentIndex(); }
+int TabBar::currentIndex() const
+{
+    return tabs->currentIndex();
+}
 
 int TabBar::getIndexFromTable(TableView* table) const
 {
     if (!table)
         return -1;
-    const auto it = std::find(tables.begin(), tables.end(), table);
+    auto const it = std::find(tables.begin(), tables.end(), table);
     return it == tables.end() ? -1 : static_cast<int>(it - tables.begin());
 }
 
@@ -189,7 +195,7 @@ void TabBar::addTable(TableView* table)
         return;
     const QSignalBlocker block_tabs(tabs);
     const QSignalBlocker block_self(this);
-    const int index = tabs->count() == 0 ? 0 : tabs->currentIndex() + 1;
+    int const index = tabs->count() == 0 ? 0 : tabs->currentIndex() + 1;
     tabs->insertTab(index, tableNameOf(table));
     tabs->setTabToolTip(index, plainTextToolTip(filepathOf(table)));
     tables.insert(tables.begin() + index, table);
@@ -198,7 +204,7 @@ void TabBar::addTable(TableView* table)
 
 void TabBar::removeTable(TableView* table)
 {
-    const int index = getIndexFromTable(table);
+    int const index = getIndexFromTable(table);
     if (index < 0)
         return;
     if (table == context_menu_table) {
@@ -214,7 +220,7 @@ void TabBar::removeTable(TableView* table)
 
 void TabBar::renameTable(TableView* table)
 {
-    const int index = getIndexFromTable(table);
+    int const index = getIndexFromTable(table);
     if (index < 0)
         return;
     const QSignalBlocker block_tabs(tabs);
@@ -224,7 +230,7 @@ void TabBar::renameTable(TableView* table)
 
 void TabBar::selectTable(TableView* table)
 {
-    const int index = getIndexFromTable(table);
+    int const index = getIndexFromTable(table);
     if (index >= 0)
         selectTabOnly(index);
 }
@@ -246,19 +252,19 @@ void TabBar::selectTabByIndex(int index)
 
 void TabBar::selectNextTab()
 {
-    const int n = tabs->count();
+    int const n = tabs->count();
     if (n == 0)
         return;
-    const int c = tabs->currentIndex();
+    int const c = tabs->currentIndex();
     selectTabByIndex(c == n - 1 ? 0 : c + 1);
 }
 
 void TabBar::selectPrevTab()
 {
-    const int n = tabs->count();
+    int const n = tabs->count();
     if (n == 0)
         return;
-    const int c = tabs->currentIndex();
+    int const c = tabs->currentIndex();
     selectTabByIndex(c <= 0 ? n - 1 : c - 1);
 }
 
@@ -270,7 +276,7 @@ void TabBar::onIndexChanged(int index)
 
 void TabBar::onTabMoved(int from_index, int to_index)
 {
-    const int n = static_cast<int>(tables.size());
+    int const n = static_cast<int>(tables.size());
     if (from_index < 0 || from_index >= n || to_index < 0 || to_index >= n || from_index == to_index)
         return;
     TableView* table = tables[static_cast<std::size_t>(from_index)];
@@ -326,7 +332,7 @@ void TabBar::setTabCloseButton(int index)
 void TabBar::onSavedStatusChanged(bool is_saved, TableView* table_view)
 {
     Q_UNUSED(is_saved);
-    const int index = getIndexFromTable(table_view);
+    int const index = getIndexFromTable(table_view);
     if (index >= 0)
         setTabCloseButton(index);
 }
@@ -368,7 +374,10 @@ void TabBar::setTheme(Theme theme)
         setTabCloseButton(i);
 }
 
-void TabBar::propagateSettings(Settings settings) { setTheme(settings.getTheme()); }
+void TabBar::propagateSettings(Settings settings)
+{
+    setTheme(settings.getTheme());
+}
 
 void TabBar::setTabBackgroundColor(QColor color)
 {
@@ -377,7 +386,10 @@ void TabBar::setTabBackgroundColor(QColor color)
 
 // ---- Mouse -------------------------------------------------------------------------
 
-int TabBar::tabAtWrapperPos(QPoint pos) const { return tabs->tabAt(tabs->mapFrom(this, pos)); }
+int TabBar::tabAtWrapperPos(QPoint pos) const
+{
+    return tabs->tabAt(tabs->mapFrom(this, pos));
+}
 
 // The inner tab bar ignores middle-button presses and releases, so they arrive
 // here in this widget's coordinates.
@@ -394,7 +406,7 @@ void TabBar::mousePressEvent(QMouseEvent* event)
 void TabBar::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::MiddleButton && event->modifiers() == Qt::NoModifier) {
-        const int pressed = pressed_tab_index;
+        int const pressed = pressed_tab_index;
         pressed_tab_index = -1;
         if (pressed >= 0 && tabAtWrapperPos(event->position().toPoint()) == pressed)
             onTabCloseRequested(pressed);
@@ -404,14 +416,17 @@ void TabBar::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void TabBar::focusInEvent(QFocusEvent* event) { Q_UNUSED(event); }
+void TabBar::focusInEvent(QFocusEvent* event)
+{
+    Q_UNUSED(event);
+}
 
 // ---- Context menus -----------------------------------------------------------------
 
 std::vector<QAction*> TabBar::contextMenuEntries(QPoint pos)
 {
     std::vector<QAction*> entries;
-    const int index = tabAtWrapperPos(pos);
+    int const index = tabAtWrapperPos(pos);
     if (TableView* table = tableAt(index)) {
         context_menu_index = index;
         context_menu_table = table;
@@ -466,7 +481,7 @@ void TabBar::onCustomContextMenu(QPoint pos)
 QString TabBar::commandPath()
 {
     if (context_menu_path.isEmpty()) {
-        const int index = getIndexFromTable(context_menu_table);
+        int const index = getIndexFromTable(context_menu_table);
         if (index >= 0 && index != tabs->currentIndex())
             selectTabByIndex(index);
     }
@@ -475,7 +490,7 @@ QString TabBar::commandPath()
 
 void TabBar::onCloseFilesLeftCommand()
 {
-    const int index = getIndexFromTable(context_menu_table);
+    int const index = getIndexFromTable(context_menu_table);
     if (index < 0)
         return;
     emit closeFilesSignal(std::vector<TableView*>(tables.begin(), tables.begin() + index));
@@ -483,26 +498,65 @@ void TabBar::onCloseFilesLeftCommand()
 
 void TabBar::onCloseFilesRightCommand()
 {
-    const int index = getIndexFromTable(context_menu_table);
+    int const index = getIndexFromTable(context_menu_table);
     if (index < 0)
         return;
     emit closeFilesSignal(std::vector<TableView*>(tables.begin() + index + 1, tables.end()));
 }
 
-void TabBar::onCloseFileCommand() { emit closeFileCommandSignal(commandPath()); }
-void TabBar::onCloseAllFilesCommand() { emit closeAllFilesCommandSignal(); }
-void TabBar::onCopyFilePathToClipboardCommand() { emit copyFilePathToClipboardCommandSignal(commandPath()); }
-void TabBar::onCopyFolderPathToClipboardCommand() { emit copyFolderPathToClipboardCommandSignal(commandPath()); }
-void TabBar::onCopyFileNameToClipboardCommand() { emit copyFileNameToClipboardCommandSignal(commandPath()); }
-void TabBar::onRenameFileCommand() { emit renameFileCommandSignal(commandPath()); }
-void TabBar::onDuplicateFileCommand() { emit duplicateFileCommandSignal(commandPath()); }
-void TabBar::onMoveFileCommand() { emit moveFileCommandSignal(commandPath()); }
-void TabBar::onDeleteFileCommand() { emit deleteFileCommandSignal(commandPath()); }
-void TabBar::onShowFileInFileSystemCommand() { emit showFileInFileSystemCommandSignal(commandPath()); }
+void TabBar::onCloseFileCommand()
+{
+    emit closeFileCommandSignal(commandPath());
+}
+void TabBar::onCloseAllFilesCommand()
+{
+    emit closeAllFilesCommandSignal();
+}
+void TabBar::onCopyFilePathToClipboardCommand()
+{
+    emit copyFilePathToClipboardCommandSignal(commandPath());
+}
+void TabBar::onCopyFolderPathToClipboardCommand()
+{
+    emit copyFolderPathToClipboardCommandSignal(commandPath());
+}
+void TabBar::onCopyFileNameToClipboardCommand()
+{
+    emit copyFileNameToClipboardCommandSignal(commandPath());
+}
+void TabBar::onRenameFileCommand()
+{
+    emit renameFileCommandSignal(commandPath());
+}
+void TabBar::onDuplicateFileCommand()
+{
+    emit duplicateFileCommandSignal(commandPath());
+}
+void TabBar::onMoveFileCommand()
+{
+    emit moveFileCommandSignal(commandPath());
+}
+void TabBar::onDeleteFileCommand()
+{
+    emit deleteFileCommandSignal(commandPath());
+}
+void TabBar::onShowFileInFileSystemCommand()
+{
+    emit showFileInFileSystemCommandSignal(commandPath());
+}
 void TabBar::onOpenTerminalToFilesDirectoryCommand()
 {
     emit openTerminalToFilesDirectoryCommandSignal(commandPath());
 }
-void TabBar::onOpenFileInTextEditorCommand() { emit openFileInTextEditorCommandSignal(commandPath()); }
-void TabBar::onNewFileCommand() { emit newFileCommandSignal(); }
-void TabBar::onHideTabBarCommand() { emit hideTabBarCommandSignal(); }
+void TabBar::onOpenFileInTextEditorCommand()
+{
+    emit openFileInTextEditorCommandSignal(commandPath());
+}
+void TabBar::onNewFileCommand()
+{
+    emit newFileCommandSignal();
+}
+void TabBar::onHideTabBarCommand()
+{
+    emit hideTabBarCommandSignal();
+}

@@ -132,8 +132,7 @@ int pivotSectionEnd(QHeaderView const* header)
 
 // The runs of rows (or columns) below count that the header ranges cover,
 // each once: the ranges of the header's levels overlap.
-std::vector<std::pair<int, int>> pivotCoveredRuns(QList<QTableWidgetSelectionRange> const& ranges, bool rows,
-                                                  int count)
+std::vector<std::pair<int, int>> pivotCoveredRuns(QList<QTableWidgetSelectionRange> const& ranges, bool rows, int count)
 {
     std::vector<bool> covered(std::size_t(std::max(count, 0)), false);
     for (QTableWidgetSelectionRange const& range : ranges) {
@@ -201,8 +200,7 @@ PivotTable::PivotTable(Configuration config, PivotTableDataType data_type, QList
     , data_labels(std::move(data_labels))
     , data_index(data_index)
     , header_set_model(header_set_model)
-    , headers_values_map(headers_values_map ? std::move(headers_values_map)
-                                            : std::make_shared<PivotResultMap const>())
+    , headers_values_map(headers_values_map ? std::move(headers_values_map) : std::make_shared<PivotResultMap const>())
 {
     if (data_index >= 0 && data_index < this->data_labels.size())
         data_label = this->data_labels[data_index];
@@ -441,8 +439,7 @@ void PivotTable::populateTopShapeRowHeader()
     left_header->resizeColumnsToContentsMod(1.2f);
 }
 
-bool PivotTable::populateTopHeaderAndData(TableModel* left_subset, int rows, int columns,
-                                          PivotTableDisplayType shape)
+bool PivotTable::populateTopHeaderAndData(TableModel* left_subset, int rows, int columns, PivotTableDisplayType shape)
 {
     header_set_model->setCancelPointers(cancel_flag, cancel_mutex);
     int const num_left = int(config.left_cols.size());
@@ -454,9 +451,8 @@ bool PivotTable::populateTopHeaderAndData(TableModel* left_subset, int rows, int
     if (num_top >= 1) {
         top_subset.reset(header_set_model->getModelWithColModelSubset(topPositions()));
         top_subset->setCancelPointers(cancel_flag, cancel_mutex);
-        QMetaObject::Connection const relay =
-            connect(top_subset.get(), &TableModel::updateProgressSignal, this, &PivotTable::updateProgressSignal,
-                    Qt::UniqueConnection);
+        QMetaObject::Connection const relay = connect(top_subset.get(), &TableModel::updateProgressSignal, this,
+                                                      &PivotTable::updateProgressSignal, Qt::UniqueConnection);
         top_subset->removeDuplicateRows(pivotTableRange(0, num_top));
         disconnect(relay);
         if (isRenderCanceled())

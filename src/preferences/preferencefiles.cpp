@@ -6,8 +6,8 @@ QString const PreferenceFiles::commandTitle = QStringLiteral("Command");
 QString const PreferenceFiles::defaultShortcutTitle = QStringLiteral("Default Shortcut");
 QString const PreferenceFiles::userShortcutTitle = QStringLiteral("User Shortcut");
 std::vector<QString> const PreferenceFiles::extensionTitles = {
-    QStringLiteral("Extension"), QStringLiteral("Delimiter"), QStringLiteral("Line Ending"),
-    QStringLiteral("Encoding"), QStringLiteral("Parsing Standard"),
+    QStringLiteral("Extension"), QStringLiteral("Delimiter"),        QStringLiteral("Line Ending"),
+    QStringLiteral("Encoding"),  QStringLiteral("Parsing Standard"),
 };
 QString const PreferenceFiles::saveDelimiterTitle = QStringLiteral("Delimiter (Save)");
 QString const PreferenceFiles::changesMarker = QStringLiteral("!!! Make changes below !!!");

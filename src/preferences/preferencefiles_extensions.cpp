@@ -150,8 +150,7 @@ bool PreferenceFiles::testExtensionsFileValidity()
     table.load(Utilities::getExtensionsFilepath());
     int header_row = -1;
     std::vector<int> columns;
-    table.getHeaderRowInformation(header_row, columns, extensionTitles, -1, kHeaderSearchRows,
-                                  kHeaderSearchColumns);
+    table.getHeaderRowInformation(header_row, columns, extensionTitles, -1, kHeaderSearchRows, kHeaderSearchColumns);
     return header_row != -1;
 }
 
@@ -193,8 +192,8 @@ void PreferenceFiles::updateExtensionsFile()
             if (!Utilities::delimiterValid(save_delimiter))
                 save_delimiter = QStringLiteral(",");
             if (!Utilities::lineEndingValid(line_ending))
-                line_ending = Utilities::convertLineEndingTypeToShortString(Utilities::getLineEndingFromPlatform(),
-                                                                            false);
+                line_ending =
+                    Utilities::convertLineEndingTypeToShortString(Utilities::getLineEndingFromPlatform(), false);
             if (!Utilities::encodingValid(encoding))
                 encoding = QStringLiteral("UTF-8");
             if (!Utilities::parsingStandardValid(standard))

@@ -1,5 +1,5 @@
-#include "preferencepage.h"
 #include "shortcutswidget.h"
+#include "preferencepage.h"
 
 #include <map>
 #include <vector>

@@ -5,9 +5,9 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include "enumtexts.h"
 #include "settingdatatype.h"
 #include "settingtype.h"
-#include "enumtexts.h"
 
 // One user setting: identity, shown name, current and default value, scope,
 // kind of value, whether the settings file lists it, and two text hooks bound
@@ -16,8 +16,8 @@
 // would still write the original record.
 struct Setting {
     Setting() = default;
-    Setting(const Setting&) = delete;
-    Setting& operator=(const Setting&) = delete;
+    Setting(Setting const&) = delete;
+    Setting& operator=(Setting const&) = delete;
 
     SettingType type = SettingType::NONE;
     QString name;

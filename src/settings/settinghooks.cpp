@@ -17,9 +17,12 @@ namespace SettingHooks {
 int minimumNumber(SettingDataType type)
 {
     switch (type) {
-    case SettingDataType::NON_NEGATIVE_INTEGER: return 0;
-    case SettingDataType::POSITIVE_INTEGER: return 1;
-    default: return std::numeric_limits<int>::min();
+    case SettingDataType::NON_NEGATIVE_INTEGER:
+        return 0;
+    case SettingDataType::POSITIVE_INTEGER:
+        return 1;
+    default:
+        return std::numeric_limits<int>::min();
     }
 }
 
@@ -43,7 +46,7 @@ int maximumNumber(SettingType type)
 
 namespace {
 
-void setTheme(Setting* s, const QString& text)
+void setTheme(Setting* s, QString const& text)
 {
     if (text.isEmpty()) {
         s->value = s->default_value;
@@ -54,7 +57,7 @@ void setTheme(Setting* s, const QString& text)
     // then keep the requested name with the fallback colours, so that the
     // refresh after the folder scan applies the user's theme.
     Theme theme = s->value.value<Theme>();
-    const bool userThemesKnown = !theme.themeFileList.empty();
+    bool const userThemesKnown = !theme.themeFileList.empty();
     theme.convertStringToTheme(text);
     const QString requested = text.trimmed();
     if (!userThemesKnown && !requested.isEmpty() && theme.name.toLower().trimmed() != requested.toLower())
@@ -75,13 +78,9 @@ std::function<void(QString)> makeSetFromText(Setting* setting, SetFamily family)
     case SetFamily::ENCODING_NAME:
         return [s](QString text) { s->value = static_cast<int>(Utilities::convertEncodingStringToType(text)); };
     case SetFamily::PARSING_STANDARD_NAME:
-        return [s](QString text) {
-            s->value = static_cast<int>(Utilities::convertParsingStringToStandard(text));
-        };
+        return [s](QString text) { s->value = static_cast<int>(Utilities::convertParsingStringToStandard(text)); };
     case SetFamily::LINE_ENDING_NAME:
-        return [s](QString text) {
-            s->value = static_cast<int>(Utilities::convertLineEndingStringToType(text));
-        };
+        return [s](QString text) { s->value = static_cast<int>(Utilities::convertLineEndingStringToType(text)); };
     case SetFamily::REFRESH_KEYWORD:
         // Exact words only: the capitalised label words set the default.
         return [s](QString text) {
@@ -120,17 +119,14 @@ std::function<void(QString)> makeSetFromText(Setting* setting, SetFamily family)
     return {};
 }
 
-std::function<QString()> makeValueLabel(Setting* setting, LabelFamily family, const char* onWord,
-                                        const char* offWord)
+std::function<QString()> makeValueLabel(Setting* setting, LabelFamily family, char const* onWord, char const* offWord)
 {
     Setting* s = setting;
     switch (family) {
     case LabelFamily::TEXT:
         return [s] { return s->value.toString(); };
     case LabelFamily::ENCODING_TEXT:
-        return [s] {
-            return Utilities::convertEncodingTypeToString(SettingVariant::toEnum<EncodingType>(s->value));
-        };
+        return [s] { return Utilities::convertEncodingTypeToString(SettingVariant::toEnum<EncodingType>(s->value)); };
     case LabelFamily::PARSING_STANDARD_TEXT:
         return [s] {
             return Utilities::convertParsingStandardToString(SettingVariant::toEnum<ParsingStandard>(s->value));

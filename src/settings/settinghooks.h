@@ -53,7 +53,7 @@ int maximumNumber(SettingType type);
 
 std::function<void(QString)> makeSetFromText(Setting* setting, SetFamily family);
 // onWord and offWord are used by SWITCH_WORDS only.
-std::function<QString()> makeValueLabel(Setting* setting, LabelFamily family,
-                                        const char* onWord = nullptr, const char* offWord = nullptr);
+std::function<QString()> makeValueLabel(Setting* setting, LabelFamily family, char const* onWord = nullptr,
+                                        char const* offWord = nullptr);
 
 } // namespace SettingHooks

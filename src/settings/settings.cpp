@@ -17,14 +17,14 @@ using SettingHooks::SetFamily;
 // defaults (the theme, the web hosts) are not literals.
 struct Row {
     SettingType type;
-    const char* name;
+    char const* name;
     ScopeType scope;
     SettingDataType data_type;
     bool in_settings_file;
     SetFamily set_family;
     LabelFamily label_family;
-    const char* on_word = nullptr;
-    const char* off_word = nullptr;
+    char const* on_word = nullptr;
+    char const* off_word = nullptr;
 };
 
 constexpr ScopeType TABLE = ScopeType::TABLE;
@@ -38,25 +38,24 @@ using ST = SettingType;
 // In the order the records are added: each load setting before the save
 // setting of the same name, so that the name finds the save setting.
 const Row rows[] = {
-    {ST::LOAD_DELIMITER, QT_TRANSLATE_NOOP("Settings", "Delimiter"), TABLE, DT::STRING, false,
-     SetFamily::VERBATIM_TEXT, LabelFamily::TEXT},
-    {ST::LOAD_ENCODING, QT_TRANSLATE_NOOP("Settings", "Encoding"), TABLE, DT::ENCODING, false,
-     SetFamily::ENCODING_NAME, LabelFamily::ENCODING_TEXT},
-    {ST::LOAD_PARSING_STANDARD, QT_TRANSLATE_NOOP("Settings", "Parsing Standard"), TABLE, DT::PARSING_STANDARD,
-     false, SetFamily::PARSING_STANDARD_NAME, LabelFamily::PARSING_STANDARD_TEXT},
-    {ST::SAVE_DELIMITER, QT_TRANSLATE_NOOP("Settings", "Delimiter"), TABLE, DT::STRING, false,
-     SetFamily::VERBATIM_TEXT, LabelFamily::TEXT},
+    {ST::LOAD_DELIMITER, QT_TRANSLATE_NOOP("Settings", "Delimiter"), TABLE, DT::STRING, false, SetFamily::VERBATIM_TEXT,
+     LabelFamily::TEXT},
+    {ST::LOAD_ENCODING, QT_TRANSLATE_NOOP("Settings", "Encoding"), TABLE, DT::ENCODING, false, SetFamily::ENCODING_NAME,
+     LabelFamily::ENCODING_TEXT},
+    {ST::LOAD_PARSING_STANDARD, QT_TRANSLATE_NOOP("Settings", "Parsing Standard"), TABLE, DT::PARSING_STANDARD, false,
+     SetFamily::PARSING_STANDARD_NAME, LabelFamily::PARSING_STANDARD_TEXT},
+    {ST::SAVE_DELIMITER, QT_TRANSLATE_NOOP("Settings", "Delimiter"), TABLE, DT::STRING, false, SetFamily::VERBATIM_TEXT,
+     LabelFamily::TEXT},
     {ST::SAVE_LINE_ENDING, QT_TRANSLATE_NOOP("Settings", "Line Ending"), TABLE, DT::LINE_ENDING, false,
      SetFamily::LINE_ENDING_NAME, LabelFamily::LINE_ENDING_TEXT},
-    {ST::SAVE_ENCODING, QT_TRANSLATE_NOOP("Settings", "Encoding"), TABLE, DT::ENCODING, false,
-     SetFamily::ENCODING_NAME, LabelFamily::ENCODING_TEXT},
-    {ST::SAVE_PARSING_STANDARD, QT_TRANSLATE_NOOP("Settings", "Parsing Standard"), TABLE, DT::PARSING_STANDARD,
-     false, SetFamily::PARSING_STANDARD_NAME, LabelFamily::PARSING_STANDARD_TEXT},
+    {ST::SAVE_ENCODING, QT_TRANSLATE_NOOP("Settings", "Encoding"), TABLE, DT::ENCODING, false, SetFamily::ENCODING_NAME,
+     LabelFamily::ENCODING_TEXT},
+    {ST::SAVE_PARSING_STANDARD, QT_TRANSLATE_NOOP("Settings", "Parsing Standard"), TABLE, DT::PARSING_STANDARD, false,
+     SetFamily::PARSING_STANDARD_NAME, LabelFamily::PARSING_STANDARD_TEXT},
     {ST::SAVE_WITH_TRAILING_DELIMITERS, QT_TRANSLATE_NOOP("Settings", "Save With Trailing Delimiters"), GLOBAL,
      DT::BOOL, true, SWITCH("Enabled", "Disabled")},
-    {ST::FILE_CHANGED_EXTERNALLY_BEHAVIOR,
-     QT_TRANSLATE_NOOP("Settings", "Behavior When File Is Changed Externally"), GLOBAL, DT::REFRESH_BEHAVIOR, true,
-     SetFamily::REFRESH_KEYWORD, LabelFamily::REFRESH_BEHAVIOR_TEXT},
+    {ST::FILE_CHANGED_EXTERNALLY_BEHAVIOR, QT_TRANSLATE_NOOP("Settings", "Behavior When File Is Changed Externally"),
+     GLOBAL, DT::REFRESH_BEHAVIOR, true, SetFamily::REFRESH_KEYWORD, LabelFamily::REFRESH_BEHAVIOR_TEXT},
     {ST::TEXT_EDITOR, QT_TRANSLATE_NOOP("Settings", "Text Editor"), GLOBAL, DT::FILEPATH, true,
      SetFamily::TEXT_OR_DEFAULT, LabelFamily::TEXT},
     {ST::SAVE_AFTER_EACH_EDIT, QT_TRANSLATE_NOOP("Settings", "Save After Each Edit"), GLOBAL, DT::BOOL, true,
@@ -64,11 +63,10 @@ const Row rows[] = {
     {ST::REMOVE_EXTRANEOUS_ROWS_COLS_ON_SAVE,
      QT_TRANSLATE_NOOP("Settings", "Remove Extraneous Rows/Columns on File Save"), GLOBAL, DT::BOOL, true,
      SWITCH("True", "False")},
-    {ST::READ_ONLY, QT_TRANSLATE_NOOP("Settings", "Read-Only"), TABLE, DT::BOOL, true,
-     SWITCH("Read-only", "Editable")},
+    {ST::READ_ONLY, QT_TRANSLATE_NOOP("Settings", "Read-Only"), TABLE, DT::BOOL, true, SWITCH("Read-only", "Editable")},
     {ST::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY,
-     QT_TRANSLATE_NOOP("Settings", "Minimum File Size for Read-Only Mode Query (MB)"), GLOBAL,
-     DT::NON_NEGATIVE_INTEGER, true, SetFamily::NUMBER, LabelFamily::NUMBER},
+     QT_TRANSLATE_NOOP("Settings", "Minimum File Size for Read-Only Mode Query (MB)"), GLOBAL, DT::NON_NEGATIVE_INTEGER,
+     true, SetFamily::NUMBER, LabelFamily::NUMBER},
     {ST::RETAIN_SORT_AND_FILTERS_ON_REFRESH, QT_TRANSLATE_NOOP("Settings", "Retain Sort and Filters Upon File Refresh"),
      GLOBAL, DT::BOOL, true, SWITCH("Retained", "Not Retained")},
     {ST::LET_EDITOR_PANE_CONSUME_NAVIGATION_KEYSTROKES,
@@ -92,8 +90,8 @@ const Row rows[] = {
      SWITCH("Show", "Hide")},
     {ST::SHOW_EDITOR_PANE, QT_TRANSLATE_NOOP("Settings", "Show Editor Pane"), GLOBAL, DT::BOOL, false,
      SWITCH("Shown", "Hidden")},
-    {ST::FIRST_ROW_INDEX, QT_TRANSLATE_NOOP("Settings", "First Row Index"), TABLE, DT::INTEGER, true,
-     SetFamily::NUMBER, LabelFamily::NUMBER},
+    {ST::FIRST_ROW_INDEX, QT_TRANSLATE_NOOP("Settings", "First Row Index"), TABLE, DT::INTEGER, true, SetFamily::NUMBER,
+     LabelFamily::NUMBER},
     {ST::FIRST_COLUMN_INDEX, QT_TRANSLATE_NOOP("Settings", "First Column Index"), TABLE, DT::INTEGER, true,
      SetFamily::NUMBER, LabelFamily::NUMBER},
     {ST::COLUMNS_AS_LETTERS, QT_TRANSLATE_NOOP("Settings", "Represent Columns as Letters"), GLOBAL, DT::BOOL, true,
@@ -108,8 +106,8 @@ const Row rows[] = {
      SWITCH("Shaded", "Not Shaded")},
     {ST::SHADE_EVERY_OTHER_COLUMN, QT_TRANSLATE_NOOP("Settings", "Shade Every Other Column"), GLOBAL, DT::BOOL, true,
      SWITCH("Shaded", "Not Shaded")},
-    {ST::HIGHLIGHT_MAIN_CELL_ROW, QT_TRANSLATE_NOOP("Settings", "Highlight Main Selected Cell's Row"), GLOBAL,
-     DT::BOOL, true, SWITCH("Highlighted", "Not Highlighted")},
+    {ST::HIGHLIGHT_MAIN_CELL_ROW, QT_TRANSLATE_NOOP("Settings", "Highlight Main Selected Cell's Row"), GLOBAL, DT::BOOL,
+     true, SWITCH("Highlighted", "Not Highlighted")},
     {ST::HIGHLIGHT_MAIN_CELL_COLUMN, QT_TRANSLATE_NOOP("Settings", "Highlight Main Selected Cell's Column"), GLOBAL,
      DT::BOOL, true, SWITCH("Highlighted", "Not Highlighted")},
     {ST::SNAP_TO_ROW_AFTER_SCROLLING, QT_TRANSLATE_NOOP("Settings", "Snap to Row After Scrolling"), GLOBAL, DT::BOOL,
@@ -202,8 +200,10 @@ QVariant defaultValue(SettingType type)
     case ST::SNAP_TO_COLUMN_AFTER_SCROLLING:
     case ST::SUPPRESS_AUTO_FIT_WARNINGS:
         return false;
-    case ST::DEFAULT_COLUMN_WIDTH: return 80;
-    case ST::DEFAULT_ROW_HEIGHT: return 24;
+    case ST::DEFAULT_COLUMN_WIDTH:
+        return 80;
+    case ST::DEFAULT_ROW_HEIGHT:
+        return 24;
     case ST::SAVE_DELIMITER:
     case ST::LOAD_DELIMITER:
         return QStringLiteral(",");
@@ -213,30 +213,45 @@ QVariant defaultValue(SettingType type)
     case ST::FIRST_COLUMN_INDEX:
     case ST::FIRST_ROW_INDEX:
         return 0;
-    case ST::FONT: return QStringLiteral("Liberation Sans");
-    case ST::SAVE_LINE_ENDING: return static_cast<int>(LineEndingType::UNIX);
-    case ST::MAX_COLUMN_WIDTH_FOR_AUTO_FIT: return 800;
-    case ST::MAX_ROW_HEIGHT_FOR_AUTO_FIT: return 240;
+    case ST::FONT:
+        return QStringLiteral("Liberation Sans");
+    case ST::SAVE_LINE_ENDING:
+        return static_cast<int>(LineEndingType::UNIX);
+    case ST::MAX_COLUMN_WIDTH_FOR_AUTO_FIT:
+        return 800;
+    case ST::MAX_ROW_HEIGHT_FOR_AUTO_FIT:
+        return 240;
     case ST::MIN_TABLE_COLUMNS:
     case ST::MIN_TABLE_ROWS:
         return 50;
-    case ST::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY: return 100;
+    case ST::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY:
+        return 100;
     case ST::BUFFER_COLUMNS:
     case ST::BUFFER_ROWS:
         return 2;
-    case ST::HEADER_COLUMNS: return 0;
-    case ST::HEADER_ROWS: return 1;
-    case ST::SEARCH_ENGINE: return Utilities::getSearchEngineOptions().constFirst();
-    case ST::ONLINE_MAP: return Utilities::getOnlineMapOptions().constFirst();
+    case ST::HEADER_COLUMNS:
+        return 0;
+    case ST::HEADER_ROWS:
+        return 1;
+    case ST::SEARCH_ENGINE:
+        return Utilities::getSearchEngineOptions().constFirst();
+    case ST::ONLINE_MAP:
+        return Utilities::getOnlineMapOptions().constFirst();
     case ST::SAVE_PARSING_STANDARD:
     case ST::LOAD_PARSING_STANDARD:
         return static_cast<int>(ParsingStandard::RFC_4180);
-    case ST::FILE_CHANGED_EXTERNALLY_BEHAVIOR: return static_cast<int>(RefreshBehavior::REFRESH);
-    case ST::TEXT_EDITOR: return QStringLiteral("/usr/bin/gedit");
-    case ST::TEXT_SIZE: return 13;
-    case ST::THEME: return QVariant::fromValue(Theme(QStringLiteral("dark")));
-    case ST::UUID_TYPE: return static_cast<int>(UuidType::RANDOM_V4);
-    case ST::NONE: break;
+    case ST::FILE_CHANGED_EXTERNALLY_BEHAVIOR:
+        return static_cast<int>(RefreshBehavior::REFRESH);
+    case ST::TEXT_EDITOR:
+        return QStringLiteral("/usr/bin/gedit");
+    case ST::TEXT_SIZE:
+        return 13;
+    case ST::THEME:
+        return QVariant::fromValue(Theme(QStringLiteral("dark")));
+    case ST::UUID_TYPE:
+        return static_cast<int>(UuidType::RANDOM_V4);
+    case ST::NONE:
+        break;
     }
     return {};
 }
@@ -255,10 +270,10 @@ Settings::Settings()
 {
     records->reserve(std::size(rows));
     setting_list.reserve(std::size(rows));
-    for (const Row& row : rows) {
+    for (Row const& row : rows) {
         const QVariant value = defaultValue(row.type);
-        Setting* s = addSetting(row.type, QCoreApplication::translate("Settings", row.name), value, value,
-                                row.scope, row.data_type, row.in_settings_file);
+        Setting* s = addSetting(row.type, QCoreApplication::translate("Settings", row.name), value, value, row.scope,
+                                row.data_type, row.in_settings_file);
         s->set_from_text = SettingHooks::makeSetFromText(s, row.set_family);
         s->value_label = SettingHooks::makeValueLabel(s, row.label_family, row.on_word, row.off_word);
     }
@@ -269,8 +284,8 @@ Settings::Settings()
     std::stable_sort(setting_list.begin(), setting_list.end(), sortSettingByName);
 }
 
-Setting* Settings::addSetting(SettingType type, QString name, QVariant value, QVariant defaultValue,
-                              ScopeType scope, SettingDataType dataType, bool inSettingsFile)
+Setting* Settings::addSetting(SettingType type, QString name, QVariant value, QVariant defaultValue, ScopeType scope,
+                              SettingDataType dataType, bool inSettingsFile)
 {
     if (!records)
         records = std::make_shared<std::vector<std::unique_ptr<Setting>>>();
@@ -296,7 +311,7 @@ Settings Settings::copySettings() const
     Settings fresh;
     // Paired by type rather than by list position: the same pairs for a full
     // set, and independent of how the list happens to be ordered.
-    for (const Setting* s : setting_list) {
+    for (Setting const* s : setting_list) {
         if (Setting* target = fresh.recordOrNull(s->type))
             target->value = s->value;
     }
@@ -312,40 +327,40 @@ void Settings::clear()
     records.reset();
 }
 
-Setting* Settings::find(const QString& name)
+Setting* Settings::find(QString const& name)
 {
-    const auto it = settings_by_name.find(name);
+    auto const it = settings_by_name.find(name);
     return it == settings_by_name.end() ? nullptr : it->second;
 }
 
-const Setting* Settings::find(const QString& name) const
+Setting const* Settings::find(QString const& name) const
 {
-    const auto it = settings_by_name.find(name);
+    auto const it = settings_by_name.find(name);
     return it == settings_by_name.end() ? nullptr : it->second;
 }
 
-bool Settings::contains(const QString& name) const
+bool Settings::contains(QString const& name) const
 {
     return settings_by_name.find(name) != settings_by_name.end();
 }
 
 Setting* Settings::recordOrNull(SettingType type) const
 {
-    const auto it = settings_by_type.find(type);
+    auto const it = settings_by_type.find(type);
     return it == settings_by_type.end() ? nullptr : it->second;
 }
 
-const Setting& Settings::record(SettingType type) const
+Setting const& Settings::record(SettingType type) const
 {
-    const Setting* s = recordOrNull(type);
+    Setting const* s = recordOrNull(type);
     if (!s)
         throwMissing();
     return *s;
 }
 
-const Setting& Settings::typedRecord(SettingType type, std::initializer_list<SettingDataType> accepted) const
+Setting const& Settings::typedRecord(SettingType type, std::initializer_list<SettingDataType> accepted) const
 {
-    const Setting& s = record(type);
+    Setting const& s = record(type);
     if (std::find(accepted.begin(), accepted.end(), s.data_type) == accepted.end())
         throw std::runtime_error("Invalid type");
     return s;
@@ -358,8 +373,9 @@ bool Settings::getValueBool(SettingType type) const
 
 int Settings::getValueInt(SettingType type) const
 {
-    return typedRecord(type, {SettingDataType::NON_NEGATIVE_INTEGER, SettingDataType::POSITIVE_INTEGER,
-                              SettingDataType::INTEGER})
+    return typedRecord(
+               type,
+               {SettingDataType::NON_NEGATIVE_INTEGER, SettingDataType::POSITIVE_INTEGER, SettingDataType::INTEGER})
         .value.toInt();
 }
 
@@ -370,8 +386,9 @@ float Settings::getValueFloat(SettingType type) const
 
 QString Settings::getValueString(SettingType type) const
 {
-    return typedRecord(type, {SettingDataType::DOMAIN, SettingDataType::FILEPATH, SettingDataType::FONT,
-                              SettingDataType::STRING})
+    return typedRecord(
+               type,
+               {SettingDataType::DOMAIN, SettingDataType::FILEPATH, SettingDataType::FONT, SettingDataType::STRING})
         .value.toString();
 }
 
@@ -402,7 +419,7 @@ UuidType Settings::getUuidType() const
 
 QFont Settings::getFont() const
 {
-    const QVariant& value = record(SettingType::FONT).value;
+    QVariant const& value = record(SettingType::FONT).value;
     if (value.metaType() == QMetaType::fromType<QFont>())
         return QFont(value.value<QFont>().family());
     return QFont(value.toString().section(u',', 0, 0));
@@ -425,7 +442,7 @@ void Settings::setValue(SettingType type, int value)
         s->value = value;
 }
 
-void Settings::setTheme(const Theme& theme)
+void Settings::setTheme(Theme const& theme)
 {
     if (Setting* s = recordOrNull(SettingType::THEME))
         s->value = QVariant::fromValue(theme);
@@ -440,8 +457,8 @@ void Settings::toggleBoolValue(SettingType type)
 
 QString Settings::convertValueToStringForFile(SettingType type) const
 {
-    const Setting& s = record(type);
-    const auto it = val_to_string_functions.find(s.data_type);
+    Setting const& s = record(type);
+    auto const it = val_to_string_functions.find(s.data_type);
     if (it == val_to_string_functions.end())
         throwMissing();
     return it->second(s.value);
@@ -449,14 +466,14 @@ QString Settings::convertValueToStringForFile(SettingType type) const
 
 QString Settings::convertDefaultValueToStringForFile(SettingType type) const
 {
-    const Setting& s = record(type);
-    const auto it = val_to_string_functions.find(s.data_type);
+    Setting const& s = record(type);
+    auto const it = val_to_string_functions.find(s.data_type);
     if (it == val_to_string_functions.end())
         throwMissing();
     return it->second(s.default_value);
 }
 
-bool sortSettingByName(const Setting* a, const Setting* b)
+bool sortSettingByName(Setting const* a, Setting const* b)
 {
     return a->name < b->name;
 }

@@ -30,8 +30,8 @@ public:
     // A full set: 59 records at their defaults, sorted by name.
     Settings();
 
-    Setting* addSetting(SettingType type, QString name, QVariant value, QVariant defaultValue,
-                        ScopeType scope, SettingDataType dataType, bool inSettingsFile);
+    Setting* addSetting(SettingType type, QString name, QVariant value, QVariant defaultValue, ScopeType scope,
+                        SettingDataType dataType, bool inSettingsFile);
     // An independent set with new records holding this set's current values.
     Settings copySettings() const;
     // Lets go of this handle's records and empties the list and lookup maps;
@@ -40,9 +40,9 @@ public:
 
     // The record of that exact (case-sensitive) name, or null. For the three
     // names shared by a load and a save setting this is the save setting.
-    Setting* find(const QString& name);
-    const Setting* find(const QString& name) const;
-    bool contains(const QString& name) const;
+    Setting* find(QString const& name);
+    Setting const* find(QString const& name) const;
+    bool contains(QString const& name) const;
 
     // Typed getters. They throw std::out_of_range "map::at" for a type the set
     // lacks and std::runtime_error "Invalid type" when the setting's data type
@@ -64,7 +64,7 @@ public:
     // values go in as plain ints. A type the set lacks is ignored.
     void setValue(SettingType type, bool value);
     void setValue(SettingType type, int value);
-    void setTheme(const Theme& theme);
+    void setTheme(Theme const& theme);
     void toggleBoolValue(SettingType type);
 
     // The texts of the settings file, made by the converter of the setting's
@@ -82,9 +82,9 @@ private:
     void populateDataTypeStringToValFunctionMap();
     void populateDataTypeValToStringFunctionMap();
     // The record of a type; throws std::out_of_range "map::at" when absent.
-    const Setting& record(SettingType type) const;
+    Setting const& record(SettingType type) const;
     // The record of a type after checking its data type against accepted.
-    const Setting& typedRecord(SettingType type, std::initializer_list<SettingDataType> accepted) const;
+    Setting const& typedRecord(SettingType type, std::initializer_list<SettingDataType> accepted) const;
     Setting* recordOrNull(SettingType type) const;
 
     std::shared_ptr<std::vector<std::unique_ptr<Setting>>> records;
@@ -93,4 +93,4 @@ private:
 Q_DECLARE_METATYPE(Settings)
 
 // Orders records by name, comparing UTF-16 code units (case-sensitive).
-bool sortSettingByName(const Setting* a, const Setting* b);
+bool sortSettingByName(Setting const* a, Setting const* b);

@@ -12,14 +12,14 @@
 namespace {
 
 // A decimal 32-bit number no smaller than minimum, else a null variant.
-QVariant boundedInt(const QString& text, int minimum)
+QVariant boundedInt(QString const& text, int minimum)
 {
     bool ok = false;
-    const int number = text.toInt(&ok, 10);
+    int const number = text.toInt(&ok, 10);
     return ok && number >= minimum ? QVariant(number) : QVariant();
 }
 
-QString intText(const QVariant& value)
+QString intText(QVariant const& value)
 {
     return QString::number(value.toInt(), 10);
 }
@@ -53,9 +53,7 @@ void Settings::populateDataTypeStringToValFunctionMap()
     };
     map[SettingDataType::NON_NEGATIVE_INTEGER] = [](QString text) { return boundedInt(text, 0); };
     map[SettingDataType::POSITIVE_INTEGER] = [](QString text) { return boundedInt(text, 1); };
-    map[SettingDataType::INTEGER] = [](QString text) {
-        return boundedInt(text, std::numeric_limits<int>::min());
-    };
+    map[SettingDataType::INTEGER] = [](QString text) { return boundedInt(text, std::numeric_limits<int>::min()); };
     map[SettingDataType::LINE_ENDING] = [](QString text) {
         return QVariant::fromValue(Utilities::convertLineEndingStringToType(text));
     };

@@ -27,7 +27,7 @@ QColor withTranslucency(QColor color)
 struct BuiltInColor {
     QColor Theme::*role;
     // Dark, Light, Solarized Dark, Solarized Light.
-    std::array<const char*, 4> texts;
+    std::array<char const*, 4> texts;
 };
 
 // Every colour role of the built-in themes with a fixed colour table; the
@@ -81,7 +81,10 @@ enum BuiltInColumn { DarkColumn, LightColumn, SolarizedDarkColumn, SolarizedLigh
 
 } // namespace
 
-Theme::Theme(QString name) { convertStringToTheme(std::move(name)); }
+Theme::Theme(QString name)
+{
+    convertStringToTheme(std::move(name));
+}
 
 void Theme::convertStringToTheme(QString name)
 {
@@ -97,7 +100,7 @@ void Theme::convertStringToTheme(QString name)
     if (key == QLatin1StringView("solarized light"))
         return solarizedLight();
 
-    for (const ThemeFileType& entry : themeFileList) {
+    for (ThemeFileType const& entry : themeFileList) {
         if (entry.name.toLower().trimmed() == key)
             return loadThemeFile(entry);
     }
@@ -106,7 +109,7 @@ void Theme::convertStringToTheme(QString name)
 
 void Theme::applyColorTable(int column)
 {
-    for (const BuiltInColor& entry : builtInColors)
+    for (BuiltInColor const& entry : builtInColors)
         this->*entry.role = Utilities::convertStringToColor(QLatin1StringView(entry.texts[column]));
     translucentMainCellColor = withTranslucency(mainCellColor);
 }
@@ -158,7 +161,7 @@ void Theme::draculaTheme()
     const QString headerShade1 = darkerName("#ff5555", 200);
     const QString headerShade2 = darkerName("#ff5555", 300);
     const QString trackOn = darkerName("#ffb86c", 300);
-    const auto color = [](const QString& text) { return Utilities::convertStringToColor(text); };
+    auto const color = [](QString const& text) { return Utilities::convertStringToColor(text); };
 
     setBackground1Color(deepBackground);
     setBackground2Color(darkestBackground);
@@ -212,7 +215,7 @@ std::vector<QString> Theme::getNamesList() const
     std::vector<QString> names {QStringLiteral("Dark"), QStringLiteral("Light"), QStringLiteral("Dracula"),
                                 QStringLiteral("Solarized Dark"), QStringLiteral("Solarized Light")};
     names.reserve(names.size() + themeFileList.size());
-    for (const ThemeFileType& entry : themeFileList)
+    for (ThemeFileType const& entry : themeFileList)
         names.push_back(entry.name);
     return names;
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-using ColorSetter = void (Theme::*)(const QString&);
+using ColorSetter = void (Theme::*)(QString const&);
 
 struct ColorKey {
     QLatin1StringView key;
@@ -53,7 +53,7 @@ const QLatin1StringView alphaKey("LauncherBackgroundAlpha");
 // The colour text of a key line. Files write colours as six hex digits
 // without "#"; the "#" is added only where it is missing, so that a colour
 // already written "#rrggbb" still reads as itself.
-QString colorText(const std::vector<QString>& texts)
+QString colorText(std::vector<QString> const& texts)
 {
     QString text = texts.empty() ? QString() : texts[0];
     static const QRegularExpression sixHexDigits(QStringLiteral("[0-9a-fA-F]{6}"));
@@ -63,12 +63,12 @@ QString colorText(const std::vector<QString>& texts)
 }
 
 // The amount of a key line: above 0 lighter, below 0 darker, by that factor.
-int amount(const std::vector<QString>& texts)
+int amount(std::vector<QString> const& texts)
 {
     if (texts.size() < 2)
         return 0;
     bool ok = false;
-    const int value = texts[1].toInt(&ok, 10);
+    int const value = texts[1].toInt(&ok, 10);
     // QColor::lighter multiplies a 16-bit channel by the factor in an int, so
     // a factor beyond this bound would overflow inside Qt.
     constexpr int limit = 32767;
@@ -77,7 +77,7 @@ int amount(const std::vector<QString>& texts)
 
 // The "#rrggbb" name of a key line's colour after its amount is applied. The
 // alpha of an eight-digit colour is dropped here on purpose: roles are opaque.
-QString resolvedColorName(const QString& text, int amount)
+QString resolvedColorName(QString const& text, int amount)
 {
     QColor color = QColor::fromString(text);
     if (amount > 0)
@@ -89,7 +89,10 @@ QString resolvedColorName(const QString& text, int amount)
 
 } // namespace
 
-void Theme::clearThemeFileList() { themeFileList.clear(); }
+void Theme::clearThemeFileList()
+{
+    themeFileList.clear();
+}
 
 void Theme::addOrReplaceTheme(QString name, std::map<QString, std::vector<QString>> fields)
 {
@@ -109,17 +112,17 @@ void Theme::loadThemeFile(ThemeFileType entry)
     // A key the file lacks keeps the role's current colour, so that a partial
     // file never leaves a role invalid (painted black) when the value held a
     // theme before.
-    for (const ColorKey& colorKey : colorKeys) {
-        const auto found = entry.fields.find(QString(colorKey.key));
+    for (ColorKey const& colorKey : colorKeys) {
+        auto const found = entry.fields.find(QString(colorKey.key));
         if (found != entry.fields.end())
             (this->*colorKey.setter)(resolvedColorName(colorText(found->second), amount(found->second)));
     }
 
     // Without the key the launcher stays opaque rather than invisible.
-    const auto alpha = entry.fields.find(QString(alphaKey));
+    auto const alpha = entry.fields.find(QString(alphaKey));
     if (alpha != entry.fields.end()) {
         bool ok = false;
-        const int value = colorText(alpha->second).toInt(&ok, 10);
+        int const value = colorText(alpha->second).toInt(&ok, 10);
         launcherBackgroundAlpha = ok ? value : 0;
     } else {
         launcherBackgroundAlpha = 255;
@@ -128,99 +131,162 @@ void Theme::loadThemeFile(ThemeFileType entry)
     mainCellBlendFactor = 0.15f;
 }
 
-void Theme::refresh() { convertStringToTheme(name); }
+void Theme::refresh()
+{
+    convertStringToTheme(name);
+}
 
-void Theme::setBackground1Color(const QString& text) { background1Color = Utilities::convertStringToColor(text); }
+void Theme::setBackground1Color(QString const& text)
+{
+    background1Color = Utilities::convertStringToColor(text);
+}
 
-void Theme::setBackground2Color(const QString& text) { background2Color = Utilities::convertStringToColor(text); }
+void Theme::setBackground2Color(QString const& text)
+{
+    background2Color = Utilities::convertStringToColor(text);
+}
 
-void Theme::setBackground3Color(const QString& text) { background3Color = Utilities::convertStringToColor(text); }
+void Theme::setBackground3Color(QString const& text)
+{
+    background3Color = Utilities::convertStringToColor(text);
+}
 
-void Theme::setBackground4Color(const QString& text) { background4Color = Utilities::convertStringToColor(text); }
+void Theme::setBackground4Color(QString const& text)
+{
+    background4Color = Utilities::convertStringToColor(text);
+}
 
-void Theme::setBackground5Color(const QString& text) { background5Color = Utilities::convertStringToColor(text); }
+void Theme::setBackground5Color(QString const& text)
+{
+    background5Color = Utilities::convertStringToColor(text);
+}
 
-void Theme::setHeaderColor(const QString& text) { headerColor = Utilities::convertStringToColor(text); }
+void Theme::setHeaderColor(QString const& text)
+{
+    headerColor = Utilities::convertStringToColor(text);
+}
 
-void Theme::setTextColor(const QString& text) { textColor = Utilities::convertStringToColor(text); }
+void Theme::setTextColor(QString const& text)
+{
+    textColor = Utilities::convertStringToColor(text);
+}
 
-void Theme::setStaticTextColor(const QString& text) { staticTextColor = Utilities::convertStringToColor(text); }
+void Theme::setStaticTextColor(QString const& text)
+{
+    staticTextColor = Utilities::convertStringToColor(text);
+}
 
-void Theme::setHighlightedCellTextColor(const QString& text)
+void Theme::setHighlightedCellTextColor(QString const& text)
 {
     highlightedCellTextColor = Utilities::convertStringToColor(text);
 }
 
-void Theme::setSelectedTextColor(const QString& text) { selectedTextColor = Utilities::convertStringToColor(text); }
+void Theme::setSelectedTextColor(QString const& text)
+{
+    selectedTextColor = Utilities::convertStringToColor(text);
+}
 
-void Theme::setInactiveTabTextColor(const QString& text)
+void Theme::setInactiveTabTextColor(QString const& text)
 {
     inactiveTabTextColor = Utilities::convertStringToColor(text);
 }
 
-void Theme::setDisabledTextColor(const QString& text) { disabledTextColor = Utilities::convertStringToColor(text); }
+void Theme::setDisabledTextColor(QString const& text)
+{
+    disabledTextColor = Utilities::convertStringToColor(text);
+}
 
-void Theme::setCellColor(const QString& text) { cellColor = Utilities::convertStringToColor(text); }
+void Theme::setCellColor(QString const& text)
+{
+    cellColor = Utilities::convertStringToColor(text);
+}
 
-void Theme::setCellShade1Color(const QString& text) { cellShade1Color = Utilities::convertStringToColor(text); }
+void Theme::setCellShade1Color(QString const& text)
+{
+    cellShade1Color = Utilities::convertStringToColor(text);
+}
 
-void Theme::setCellShade2Color(const QString& text) { cellShade2Color = Utilities::convertStringToColor(text); }
+void Theme::setCellShade2Color(QString const& text)
+{
+    cellShade2Color = Utilities::convertStringToColor(text);
+}
 
-void Theme::setSelectedCellColor(const QString& text) { selectedCellColor = Utilities::convertStringToColor(text); }
+void Theme::setSelectedCellColor(QString const& text)
+{
+    selectedCellColor = Utilities::convertStringToColor(text);
+}
 
-void Theme::setHeaderCellColor(const QString& text) { headerCellColor = Utilities::convertStringToColor(text); }
+void Theme::setHeaderCellColor(QString const& text)
+{
+    headerCellColor = Utilities::convertStringToColor(text);
+}
 
-void Theme::setHeaderCellShade1Color(const QString& text)
+void Theme::setHeaderCellShade1Color(QString const& text)
 {
     headerCellShade1Color = Utilities::convertStringToColor(text);
 }
 
-void Theme::setHeaderCellShade2Color(const QString& text)
+void Theme::setHeaderCellShade2Color(QString const& text)
 {
     headerCellShade2Color = Utilities::convertStringToColor(text);
 }
 
-void Theme::setHighlightedCellColor(const QString& text)
+void Theme::setHighlightedCellColor(QString const& text)
 {
     highlightedCellColor = Utilities::convertStringToColor(text);
 }
 
-void Theme::setHighlightedCellShade1Color(const QString& text)
+void Theme::setHighlightedCellShade1Color(QString const& text)
 {
     highlightedCellShade1Color = Utilities::convertStringToColor(text);
 }
 
-void Theme::setHighlightedCellShade2Color(const QString& text)
+void Theme::setHighlightedCellShade2Color(QString const& text)
 {
     highlightedCellShade2Color = Utilities::convertStringToColor(text);
 }
 
-void Theme::setHighlightedLineColor(const QString& text)
+void Theme::setHighlightedLineColor(QString const& text)
 {
     highlightedLineColor = Utilities::convertStringToColor(text);
 }
 
-void Theme::setCellBorderColor(const QString& text) { cellBorderColor = Utilities::convertStringToColor(text); }
+void Theme::setCellBorderColor(QString const& text)
+{
+    cellBorderColor = Utilities::convertStringToColor(text);
+}
 
-void Theme::setSelectedItemColor(const QString& text) { selectedItemColor = Utilities::convertStringToColor(text); }
+void Theme::setSelectedItemColor(QString const& text)
+{
+    selectedItemColor = Utilities::convertStringToColor(text);
+}
 
-void Theme::setHoverItemColor(const QString& text) { hoverItemColor = Utilities::convertStringToColor(text); }
+void Theme::setHoverItemColor(QString const& text)
+{
+    hoverItemColor = Utilities::convertStringToColor(text);
+}
 
-void Theme::setHistogramBarColor(const QString& text) { histogramBarColor = Utilities::convertStringToColor(text); }
+void Theme::setHistogramBarColor(QString const& text)
+{
+    histogramBarColor = Utilities::convertStringToColor(text);
+}
 
-void Theme::setFuzzySearchHighlightedTextColor(const QString& text)
+void Theme::setFuzzySearchHighlightedTextColor(QString const& text)
 {
     fuzzySearchHighlightedTextColor = Utilities::convertStringToColor(text);
 }
 
-void Theme::setButtonTextColor(const QString& text) { buttonTextColor = Utilities::convertStringToColor(text); }
+void Theme::setButtonTextColor(QString const& text)
+{
+    buttonTextColor = Utilities::convertStringToColor(text);
+}
 
-void Theme::setHighlightedButtonColor(const QString& text)
+void Theme::setHighlightedButtonColor(QString const& text)
 {
     highlightedButtonColor = Utilities::convertStringToColor(text);
 }
 
-void Theme::setMainCellColor(const QString& text)
+void Theme::setMainCellColor(QString const& text)
 {
     mainCellColor = Utilities::convertStringToColor(text);
     translucentMainCellColor = mainCellColor;

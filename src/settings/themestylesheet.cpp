@@ -10,22 +10,22 @@ namespace {
 // One declaration of a rule: a fixed text, or a template whose "%1" takes a
 // colour name or another value.
 struct Declaration {
-    Declaration(const char* text)
+    Declaration(char const* text)
         : text(text)
     {
     }
-    Declaration(const char* pattern, const QColor& color)
+    Declaration(char const* pattern, QColor const& color)
         : text(pattern)
         , value(color.name())
     {
     }
-    Declaration(const char* pattern, QString value)
+    Declaration(char const* pattern, QString value)
         : text(pattern)
         , value(std::move(value))
     {
     }
 
-    const char* text;
+    char const* text;
     QString value;
 };
 
@@ -36,10 +36,10 @@ class SheetWriter {
 public:
     SheetWriter() { text.reserve(24 * 1024); }
 
-    void rule(const char* selector, std::initializer_list<Declaration> declarations, int lineFeeds = 0)
+    void rule(char const* selector, std::initializer_list<Declaration> declarations, int lineFeeds = 0)
     {
         text += QLatin1StringView(selector);
-        for (const Declaration& declaration : declarations) {
+        for (Declaration const& declaration : declarations) {
             const QLatin1StringView pattern(declaration.text);
             if (declaration.value.isNull())
                 text += pattern;
@@ -54,11 +54,14 @@ public:
 };
 
 // The six hex digits of a colour, without "#": how images are named by colour.
-QString sixDigits(const QColor& color) { return color.name().right(6); }
+QString sixDigits(QColor const& color)
+{
+    return color.name().right(6);
+}
 
 // An "aarrggbb" text: the colour's six digits behind a two-digit alpha. Qt
 // reads the eight-digit form with a leading "#" as a colour with transparency.
-QString translucent(int alpha, const QColor& color)
+QString translucent(int alpha, QColor const& color)
 {
     // Theme files do not bound the launcher's alpha; two digits hold 0 to 255.
     alpha = std::clamp(alpha, 0, 255);

@@ -20,7 +20,7 @@ struct CommandLineRequest {
     QStringList files;   // absolute, in argument order
     int width = 0;       // taken only when >= 1
     int height = 0;
-    int x = -1;          // taken only when >= 0
+    int x = -1; // taken only when >= 0
     int y = -1;
 
     // Walks arguments from item 1 on (item 0 is the program path). "-w", "-h",

@@ -58,8 +58,7 @@ void ConfigFile::write(QSettings& config, ConfigData const& data, QString const&
     config.setValue(QStringLiteral("main/recent_filepath_list"), data.recent_filepath_list);
     config.setValue(QStringLiteral("main/show_tab_bar"), settings.getValueBool(SettingType::SHOW_TAB_BAR));
     config.setValue(QStringLiteral("main/show_side_bar"), settings.getValueBool(SettingType::SHOW_SIDE_BAR));
-    config.setValue(QStringLiteral("main/show_file_metadata"),
-                    settings.getValueBool(SettingType::SHOW_FILE_METADATA));
+    config.setValue(QStringLiteral("main/show_file_metadata"), settings.getValueBool(SettingType::SHOW_FILE_METADATA));
     config.setValue(QStringLiteral("main/show_side_bar_open_files"),
                     settings.getValueBool(SettingType::SHOW_SIDE_BAR_OPEN_FILES));
     config.setValue(QStringLiteral("main/show_side_bar_folders"),
@@ -96,15 +95,15 @@ WindowConfig ConfigFile::read(QSettings const& config, AppConfig& app)
     if (auto version = presentString(config, QStringLiteral("main/update_ignore_version"));
         version && version->size() <= max_ignore_version_length)
         app.ignore_version = *version;
-    window.window_geometry = present<QByteArray>(config, QStringLiteral("main/window_geometry"),
-                                                 &QVariant::toByteArray);
+    window.window_geometry =
+        present<QByteArray>(config, QStringLiteral("main/window_geometry"), &QVariant::toByteArray);
     if (QVariant const state = config.value(QStringLiteral("main/window_state")); state.isValid())
         window.window_state = Qt::WindowStates::fromInt(int(state.toUInt()));
     window.default_open_folderpath = presentString(config, QStringLiteral("main/default_open_folderpath"));
-    window.sidebar_folderpath_list = present<QStringList>(config, QStringLiteral("main/sidebar_folderpath_list"),
-                                                          &QVariant::toStringList);
-    window.recent_filepath_list = present<QStringList>(config, QStringLiteral("main/recent_filepath_list"),
-                                                       &QVariant::toStringList);
+    window.sidebar_folderpath_list =
+        present<QStringList>(config, QStringLiteral("main/sidebar_folderpath_list"), &QVariant::toStringList);
+    window.recent_filepath_list =
+        present<QStringList>(config, QStringLiteral("main/recent_filepath_list"), &QVariant::toStringList);
     window.show_tab_bar = presentBool(config, QStringLiteral("main/show_tab_bar"));
     window.show_side_bar = presentBool(config, QStringLiteral("main/show_side_bar"));
     window.show_file_metadata = presentBool(config, QStringLiteral("main/show_file_metadata"));

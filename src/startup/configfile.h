@@ -3,8 +3,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <QtCore/Qt>
 #include <QtCore/QUrl>
+#include <QtCore/Qt>
 
 #include <optional>
 

@@ -7,8 +7,8 @@
 
 #include "instancechannel.h"
 
-SingleInstanceApplication::SingleInstanceApplication(int& argc, char** argv, bool allow_secondary,
-                                                     Options options, int timeout_ms)
+SingleInstanceApplication::SingleInstanceApplication(int& argc, char** argv, bool allow_secondary, Options options,
+                                                     int timeout_ms)
     : QApplication(argc, argv)
 {
     Q_UNUSED(options); // per-user is the only mode: the socket lives in the user's runtime folder
@@ -17,8 +17,8 @@ SingleInstanceApplication::SingleInstanceApplication(int& argc, char** argv, boo
     channel = new InstanceChannel(InstanceChannel::serverPathFor(applicationName()), timeout_ms, this);
     if (channel->becomePrimary()) {
         if (!channel->isListening())
-            std::fprintf(stderr, "%s: later starts cannot reach this instance: %s\n",
-                         qPrintable(applicationName()), qPrintable(channel->errorString()));
+            std::fprintf(stderr, "%s: later starts cannot reach this instance: %s\n", qPrintable(applicationName()),
+                         qPrintable(channel->errorString()));
         connect(channel, &InstanceChannel::receivedMessage, this, &SingleInstanceApplication::receivedMessage);
     } else if (!allow_secondary) {
         // Leave before anything else is built; exit() would run destructors
@@ -40,8 +40,7 @@ bool SingleInstanceApplication::isSecondary() const
     return !channel->isPrimary();
 }
 
-bool SingleInstanceApplication::sendMessage(QByteArray const& message, QString const& working_directory,
-                                            int timeout_ms)
+bool SingleInstanceApplication::sendMessage(QByteArray const& message, QString const& working_directory, int timeout_ms)
 {
     QByteArray payload = working_directory.toUtf8();
     payload.append('\0');

@@ -23,8 +23,8 @@ public:
     // With allow_secondary false a secondary process ends at once with exit
     // code 0. timeout_ms bounds how long a secondary waits for the primary to
     // accept its connection.
-    SingleInstanceApplication(int& argc, char** argv, bool allow_secondary = false,
-                              Options options = Mode::User, int timeout_ms = 1000);
+    SingleInstanceApplication(int& argc, char** argv, bool allow_secondary = false, Options options = Mode::User,
+                              int timeout_ms = 1000);
     ~SingleInstanceApplication() override;
 
     bool isPrimary() const;

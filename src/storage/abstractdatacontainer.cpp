@@ -133,12 +133,24 @@ void AbstractDataContainer::getCol(std::vector<std::vector<char>>&, int, bool, G
 {
 }
 
-void AbstractDataContainer::setRow(int, std::vector<std::vector<char>>) {}
-void AbstractDataContainer::setCol(int, std::vector<std::vector<char>>) {}
-void AbstractDataContainer::insertRow(int, std::vector<std::vector<char>>) {}
-void AbstractDataContainer::insertCol(int, std::vector<std::vector<char>>) {}
-void AbstractDataContainer::insertRows(int, std::vector<std::vector<std::vector<char>>>&) {}
-void AbstractDataContainer::insertCols(int, std::vector<std::vector<std::vector<char>>>&) {}
+void AbstractDataContainer::setRow(int, std::vector<std::vector<char>>)
+{
+}
+void AbstractDataContainer::setCol(int, std::vector<std::vector<char>>)
+{
+}
+void AbstractDataContainer::insertRow(int, std::vector<std::vector<char>>)
+{
+}
+void AbstractDataContainer::insertCol(int, std::vector<std::vector<char>>)
+{
+}
+void AbstractDataContainer::insertRows(int, std::vector<std::vector<std::vector<char>>>&)
+{
+}
+void AbstractDataContainer::insertCols(int, std::vector<std::vector<std::vector<char>>>&)
+{
+}
 
 bool AbstractDataContainer::insertEmptyRows(int, int)
 {
@@ -164,8 +176,7 @@ namespace {
 
 // Calls remove(first, length) for each run of consecutive indexes, the last
 // run first, so that the earlier positions stay valid.
-template <typename Remove>
-bool removeRuns(std::vector<int> const& sorted, Remove remove)
+template <typename Remove> bool removeRuns(std::vector<int> const& sorted, Remove remove)
 {
     std::size_t end = sorted.size();
     while (end > 0) {
@@ -213,16 +224,22 @@ void insertRuns(std::vector<int> const& at, std::vector<std::vector<std::vector<
 
 void AbstractDataContainer::insertRowList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows)
 {
-    insertRuns(at, rows, [this](int first, std::vector<std::vector<std::vector<char>>>& run) { insertRows(first, run); });
+    insertRuns(at, rows,
+               [this](int first, std::vector<std::vector<std::vector<char>>>& run) { insertRows(first, run); });
 }
 
 void AbstractDataContainer::insertColList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols)
 {
-    insertRuns(at, cols, [this](int first, std::vector<std::vector<std::vector<char>>>& run) { insertCols(first, run); });
+    insertRuns(at, cols,
+               [this](int first, std::vector<std::vector<std::vector<char>>>& run) { insertCols(first, run); });
 }
 
-void AbstractDataContainer::copyRowContentsToAnotherRow(int, int) {}
-void AbstractDataContainer::copyColContentsToAnotherCol(int, int) {}
+void AbstractDataContainer::copyRowContentsToAnotherRow(int, int)
+{
+}
+void AbstractDataContainer::copyColContentsToAnotherCol(int, int)
+{
+}
 
 void AbstractDataContainer::setFilepath(QString path)
 {
@@ -431,7 +448,7 @@ void AbstractDataContainer::stringReplace(std::vector<char>& data, std::string c
 
 void AbstractDataContainer::stringReplace(std::vector<char>& data, char from, char to) const
 {
-    stringReplace(data, std::vector<char>{from}, std::vector<char>{to});
+    stringReplace(data, std::vector<char> {from}, std::vector<char> {to});
 }
 
 void AbstractDataContainer::replaceChars(std::vector<char>& data, int start, int length,

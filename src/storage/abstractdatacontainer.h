@@ -195,12 +195,12 @@ public slots:
 protected:
     bool readOnly = false;
     // Written by the owner's thread while a loader on the load thread polls it.
-    std::atomic<bool> quit{false};
+    std::atomic<bool> quit {false};
     QString filepath;
     QString delimiter = QStringLiteral(",");
     QString saveDelimiter = QStringLiteral(",");
-    std::vector<char> delimiterBytes{','};
-    std::vector<char> saveDelimiterBytes{','};
+    std::vector<char> delimiterBytes {','};
+    std::vector<char> saveDelimiterBytes {','};
     char delimiterChar = ',';
     char saveDelimiterChar = ',';
     LineEndingType lineEnding = LineEndingType::UNIX;

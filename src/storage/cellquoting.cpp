@@ -28,8 +28,8 @@ char* writeCell(char* w, std::string_view cell, std::vector<char> const& saveDel
 {
     if (saveDelimiter.empty())
         return copy(w, cell.data(), cell.size());
-    bool const needScan
-        = iso2022 || (standard != ParsingStandard::DELIMITER_ONLY && standard != ParsingStandard::ALL_QUOTES);
+    bool const needScan =
+        iso2022 || (standard != ParsingStandard::DELIMITER_ONLY && standard != ParsingStandard::ALL_QUOTES);
     CellScan const scan = needScan ? scanner.scan(cell) : CellScan();
     bool quoted = false;
     switch (standard) {

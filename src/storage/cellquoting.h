@@ -25,7 +25,7 @@ struct CellScan {
     // Ends with the start of the delimiter, so that the delimiter written
     // after it would be found earlier (also counted in delimiter).
     bool delimiterAtEnd = false;
-    bool endsShifted = false;     // ISO 2022-JP: ends with a double-byte set shifted in
+    bool endsShifted = false; // ISO 2022-JP: ends with a double-byte set shifted in
 };
 
 enum ByteClass : unsigned char { QUOTE = 1, BREAK = 2, RS = 4, DELIM = 8 };
@@ -115,20 +115,23 @@ public:
         // character begins: a trail byte equal to the delimiter's first byte
         // ("|" in Shift-JIS or Big5 before "||") neither ends the cell early
         // nor asks for quotes.
-        walkCharacters(cell, [&](std::size_t i, bool singleByte) {
-            if (singleByte) {
-                unsigned char const cls = m_classes[static_cast<unsigned char>(cell[i])];
-                result.quote |= (cls & QUOTE) != 0;
-                result.lineBreak |= (cls & BREAK) != 0;
-                result.recordSeparator |= (cls & RS) != 0;
-            }
-            if (!m_delimiter.empty() && cell[i] == m_delimiter[0]) {
-                if (delimiterAt(cell, i))
-                    result.delimiter = true;
-                else if (endsInDelimiterStartAt(cell, i))
-                    result.delimiterAtEnd = true;
-            }
-        }, &result.endsShifted);
+        walkCharacters(
+            cell,
+            [&](std::size_t i, bool singleByte) {
+                if (singleByte) {
+                    unsigned char const cls = m_classes[static_cast<unsigned char>(cell[i])];
+                    result.quote |= (cls & QUOTE) != 0;
+                    result.lineBreak |= (cls & BREAK) != 0;
+                    result.recordSeparator |= (cls & RS) != 0;
+                }
+                if (!m_delimiter.empty() && cell[i] == m_delimiter[0]) {
+                    if (delimiterAt(cell, i))
+                        result.delimiter = true;
+                    else if (endsInDelimiterStartAt(cell, i))
+                        result.delimiterAtEnd = true;
+                }
+            },
+            &result.endsShifted);
         result.delimiter = result.delimiter || result.delimiterAtEnd;
         return result;
     }
@@ -144,9 +147,12 @@ public:
         if (!m_legacy)
             return endsInDelimiterStartRaw(text);
         bool found = false;
-        walkCharacters(text, [&](std::size_t i, bool) {
-            found = found || (text[i] == m_delimiter[0] && endsInDelimiterStartAt(text, i));
-        }, nullptr);
+        walkCharacters(
+            text,
+            [&](std::size_t i, bool) {
+                found = found || (text[i] == m_delimiter[0] && endsInDelimiterStartAt(text, i));
+            },
+            nullptr);
         return found;
     }
 
@@ -183,13 +189,16 @@ public:
             }
         }
         std::size_t from = 0;
-        walkCharacters(cell, [&](std::size_t i, bool singleByte) {
-            if (singleByte && cell[i] == '"') {
-                put(cell.data() + from, i + 1 - from);
-                *w++ = '"';
-                from = i + 1;
-            }
-        }, nullptr);
+        walkCharacters(
+            cell,
+            [&](std::size_t i, bool singleByte) {
+                if (singleByte && cell[i] == '"') {
+                    put(cell.data() + from, i + 1 - from);
+                    *w++ = '"';
+                    from = i + 1;
+                }
+            },
+            nullptr);
         put(cell.data() + from, cell.size() - from);
         return w;
     }
@@ -197,7 +206,8 @@ public:
 private:
     bool unitIs(std::string_view cell, std::size_t i, std::vector<char> const& unit) const
     {
-        return !unit.empty() && i + unit.size() <= cell.size() && std::memcmp(cell.data() + i, unit.data(), unit.size()) == 0;
+        return !unit.empty() && i + unit.size() <= cell.size()
+            && std::memcmp(cell.data() + i, unit.data(), unit.size()) == 0;
     }
 
     // Whether the cell ends with the start of the delimiter in a way that the
@@ -219,17 +229,13 @@ private:
             && std::memcmp(cell.data() + i, m_delimiter.data(), k) == 0;
     }
 
-    bool delimiterAt(std::string_view cell, std::size_t i) const
-    {
-        return unitIs(cell, i, m_delimiter);
-    }
+    bool delimiterAt(std::string_view cell, std::size_t i) const { return unitIs(cell, i, m_delimiter); }
 
     // Calls visit(i, singleByte) for every position i where a character
     // begins and a reader would look for a delimiter: singleByte is true for
     // a character of one byte, false for the start of a multi-byte character
     // or shift sequence. The halves of ISO 2022-JP characters are skipped.
-    template <typename Visit>
-    void walkCharacters(std::string_view cell, Visit visit, bool* endsShifted) const
+    template <typename Visit> void walkCharacters(std::string_view cell, Visit visit, bool* endsShifted) const
     {
         LegacyCharset charset(m_encoding);
         auto const* bytes = reinterpret_cast<unsigned char const*>(cell.data());
@@ -257,13 +263,13 @@ private:
     std::vector<char> m_quote;
     std::vector<char> m_cr;
     std::vector<char> m_lf;
-    std::array<unsigned char, 256> m_classes{};
+    std::array<unsigned char, 256> m_classes {};
     bool m_legacy = false;
     UnitFinder<std::uint8_t, 5> m_anyKey;
 };
 
 struct KeyUnits {
-    std::vector<char> delimiter, saveDelimiter, cr{'\r'}, lf{'\n'}, rs{'\x1e'}, quote{'"'}, doubledQuote{'"', '"'};
+    std::vector<char> delimiter, saveDelimiter, cr {'\r'}, lf {'\n'}, rs {'\x1e'}, quote {'"'}, doubledQuote {'"', '"'};
     // What a reader takes for a byte-order mark at the start of the file.
     std::vector<std::vector<char>> marks;
 };

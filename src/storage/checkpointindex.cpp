@@ -128,10 +128,9 @@ CheckpointIndex::Checkpoint CheckpointIndex::at(std::size_t k) const
 std::size_t CheckpointIndex::lastAtOrBefore(int row, int col) const
 {
     // The first block whose first checkpoint lies after (row, col).
-    auto it = std::upper_bound(m_blocks.begin(), m_blocks.end(), std::make_pair(row, col),
-                               [](std::pair<int, int> const& cell, Block const& b) {
-                                   return before(cell.first, cell.second, b.first);
-                               });
+    auto it = std::upper_bound(
+        m_blocks.begin(), m_blocks.end(), std::make_pair(row, col),
+        [](std::pair<int, int> const& cell, Block const& b) { return before(cell.first, cell.second, b.first); });
     if (it == m_blocks.begin())
         return npos;
     std::size_t const blockIndex = std::size_t(it - m_blocks.begin()) - 1;

@@ -234,9 +234,7 @@ void EditableDataContainer::getRow(std::vector<std::vector<char>>& out, int row,
 void EditableDataContainer::getCol(std::vector<std::vector<char>>& out, int col, bool, GetRowColMaskType mask,
                                    std::vector<int> const& rows) const
 {
-    auto cellAt = [this, col](int r) {
-        return isStoredRow(r) ? m_rows[r].cellVector(col) : std::vector<char>();
-    };
+    auto cellAt = [this, col](int r) { return isStoredRow(r) ? m_rows[r].cellVector(col) : std::vector<char>(); };
     if (mask == GetRowColMaskType::ALL || mask == GetRowColMaskType::ALL_EXCEPT_LISTED) {
         SkipCursor cursor(rows);
         bool const skipListed = mask == GetRowColMaskType::ALL_EXCEPT_LISTED;

@@ -32,7 +32,12 @@ class StripSink {
 public:
     StripSink(char const* strip, qint64 base, int width, std::pair<int, int> const* wanted, std::size_t count,
               std::vector<char>* results)
-        : m_strip(strip), m_base(base), m_width(width), m_wanted(wanted), m_count(count), m_results(results)
+        : m_strip(strip)
+        , m_base(base)
+        , m_width(width)
+        , m_wanted(wanted)
+        , m_count(count)
+        , m_results(results)
     {
     }
 
@@ -110,8 +115,8 @@ void ReadOnlyDataContainer::readRawCells(std::vector<std::pair<int, int>> const&
         if (j < n) {
             // Take the following wanted cells that lie within a window's
             // reach, then end the strip right after the last of them.
-            std::size_t const limitK
-                = std::max(k + 1, m_index.firstAtOrAfterOffset(from.offset + kWindowBytes / width));
+            std::size_t const limitK =
+                std::max(k + 1, m_index.firstAtOrAfterOffset(from.offset + kWindowBytes / width));
             if (limitK < m_index.size()) {
                 PointerStruct const limit = m_index.at(limitK);
                 while (j < n && wanted[j] < std::make_pair(limit.row, limit.col))
@@ -159,10 +164,10 @@ namespace {
 
 // How a raw field text uses quotes.
 enum class QuotedForm {
-    NONE,           // it does not begin with a quote
-    WHOLE,          // one quoted field: opening quote, text, closing quote
+    NONE,             // it does not begin with a quote
+    WHOLE,            // one quoted field: opening quote, text, closing quote
     CLOSED_THEN_TEXT, // a quoted part that closes, then more text
-    UNCLOSED,       // a quoted part that runs to the end
+    UNCLOSED,         // a quoted part that runs to the end
 };
 
 // Walks whole characters: code units in UTF-16 and UTF-32, and in the legacy
@@ -314,8 +319,8 @@ template <typename Read>
 std::vector<std::vector<char>> readInAnyOrder(std::vector<std::pair<int, int>> const& cells, Read read)
 {
     std::vector<std::vector<char>> results(cells.size());
-    bool const ordered = std::adjacent_find(cells.begin(), cells.end(),
-                                            [](auto const& a, auto const& b) { return !(a < b); })
+    bool const ordered =
+        std::adjacent_find(cells.begin(), cells.end(), [](auto const& a, auto const& b) { return !(a < b); })
         == cells.end();
     if (ordered) {
         read(cells, results);
@@ -516,7 +521,7 @@ private:
     bool m_singleByte;
     bool m_iso2022;
     ParsingStandard m_standard = ParsingStandard::RFC_4180;
-    std::vector<char> m_lineEnd{'\n'};
+    std::vector<char> m_lineEnd {'\n'};
 };
 
 std::vector<char> ReadOnlyDataContainer::unquotedValueOf(std::vector<char> raw) const
@@ -532,8 +537,8 @@ bool ReadOnlyDataContainer::keepsQuotes(std::vector<char> const& raw, bool endsI
 {
     // In a single-byte file the quotes of a field are its own only where the
     // file was read with quoting; UTF-16 and UTF-32 values always lose them.
-    bool const quotesRead = numBytesPerChar > 1
-        || (!delimiterBytes.empty() && parsingStandard != ParsingStandard::DELIMITER_ONLY);
+    bool const quotesRead =
+        numBytesPerChar > 1 || (!delimiterBytes.empty() && parsingStandard != ParsingStandard::DELIMITER_ONLY);
     if (!quotesRead)
         return false;
     std::vector<char> const quote = quoteBytes();
@@ -543,8 +548,7 @@ bool ReadOnlyDataContainer::keepsQuotes(std::vector<char> const& raw, bool endsI
     // delimiter or ends where the delimiter after it would begin; quoting it
     // would change the value shown under the standards that show raw texts.
     return form == QuotedForm::WHOLE
-        || (form == QuotedForm::CLOSED_THEN_TEXT && saveDelimiterBytes == delimiterBytes
-            && !endsInDelimiterStart);
+        || (form == QuotedForm::CLOSED_THEN_TEXT && saveDelimiterBytes == delimiterBytes && !endsInDelimiterStart);
 }
 
 void ReadOnlyDataContainer::getRowCSVString(std::vector<char>& out, int row, GetRowColMaskType mask,
@@ -634,7 +638,8 @@ bool ReadOnlyDataContainer::writeLines(QIODevice& device, bool transposed, std::
     bool leading = true;
     if (!transposed) {
         // Rows in their shown order; the excluded columns are stored columns.
-        std::size_t const perBatch = std::max<std::size_t>(1, kBatchCells / std::max<std::size_t>(1, colPositions.size()));
+        std::size_t const perBatch =
+            std::max<std::size_t>(1, kBatchCells / std::max<std::size_t>(1, colPositions.size()));
         for (std::size_t first = 0; first < rowPositions.size(); first += perBatch) {
             std::size_t const last = std::min(rowPositions.size(), first + perBatch);
             std::vector<int> stored;
@@ -690,14 +695,14 @@ bool ReadOnlyDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
         return false;
     QSaveFile file(filepath);
     if (!file.open(QIODevice::WriteOnly)) {
-        lastSaveError = formatSaveErrorReason(file.errorString(),
-                                              QStringLiteral("The file could not be opened for writing."));
+        lastSaveError =
+            formatSaveErrorReason(file.errorString(), QStringLiteral("The file could not be opened for writing."));
         return false;
     }
     keepOwnershipOf(file);
     auto failWrite = [&]() {
-        lastSaveError = formatSaveErrorReason(file.errorString(),
-                                              QStringLiteral("The file could not be written completely."));
+        lastSaveError =
+            formatSaveErrorReason(file.errorString(), QStringLiteral("The file could not be written completely."));
         file.cancelWriting();
         return false;
     };

@@ -9,7 +9,10 @@
 // A plain helper of one save or read; not shared between threads.
 class SkipCursor {
 public:
-    explicit SkipCursor(std::vector<int> const& list) : m_list(list) {}
+    explicit SkipCursor(std::vector<int> const& list)
+        : m_list(list)
+    {
+    }
     bool skip(int index)
     {
         if (m_next < m_list.size() && m_list[m_next] == index) {

@@ -6,5 +6,5 @@
 // sort algorithm unwinds at once; caught by the sort worker, never outside it.
 class SortCanceledException : public std::exception {
 public:
-    const char* what() const noexcept override { return "Sort operation cancelled by user"; }
+    char const* what() const noexcept override { return "Sort operation cancelled by user"; }
 };

@@ -193,8 +193,9 @@ void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QSt
 
     if (!threaded) {
         bool finished = false;
-        auto const watch = connect(container, &AbstractDataContainer::loadFinishedSignal, this,
-                                   [&finished] { finished = true; }, Qt::DirectConnection);
+        auto const watch = connect(
+            container, &AbstractDataContainer::loadFinishedSignal, this, [&finished] { finished = true; },
+            Qt::DirectConnection);
         container->loadCSV();
         disconnect(watch);
         // An empty path loads nothing: the new, empty table of an untitled file.
@@ -223,8 +224,8 @@ void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QSt
         m_loadThread, &QThread::started, container,
         [this, container, owner, generation] {
             container->moveToThread(owner);
-            QMetaObject::invokeMethod(this, [this, generation] { onLoaderReturned(generation); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, generation] { onLoaderReturned(generation); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     m_loadThread->start(QThread::InheritPriority);

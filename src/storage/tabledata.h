@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,11 +13,11 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>
 #include <QtCore/QReadWriteLock>
-#include <QtCore/QWriteLocker>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 #include <QtCore/QThread>
 #include <QtCore/QVariant>
+#include <QtCore/QWriteLocker>
 
 #include "abstractdatacontainer.h"
 #include "axis.h"
@@ -303,8 +303,8 @@ public:
 signals:
     // Requests to the threaded worker, one job each.
     void sortRowsEditableSignal(quint64 job, EditableDataContainer* data_container, TableData const* data);
-    void getSortIndexesSignal(quint64 job, int index, Axis sort_axis, SortType sort_type,
-                              int num_header_rows_or_cols, TableData const* data);
+    void getSortIndexesSignal(quint64 job, int index, Axis sort_axis, SortType sort_type, int num_header_rows_or_cols,
+                              TableData const* data);
     // Relayed from the threaded worker, on this object's thread: the job of
     // that number is done.
     void sortJobFinishedSignal(quint64 id);
@@ -344,8 +344,7 @@ public:
     bool isWordDelimiter(QChar c) const;
     QRegularExpression const& getOrCreateRegex(FindReplaceQuery const& query, bool& valid) const;
     // A null positions pointer stops the test at its first match.
-    bool determineMatchInternal(FindReplaceQuery const& query, QString const& text,
-                                std::vector<int>* positions) const;
+    bool determineMatchInternal(FindReplaceQuery const& query, QString const& text, std::vector<int>* positions) const;
     bool determineMatch(FindReplaceQuery query, QString text) const;
     bool determineMatch(FindReplaceQuery query, QString text, std::vector<int>& positions) const;
     bool determineMatch(FindReplaceQuery query, int modelRow, int modelCol) const;
@@ -396,11 +395,9 @@ private:
                                 std::vector<int>& positions, RangeVector& selection, bool forward) const;
     // False, text unchanged, when the query's expression does not compile.
     bool replaceText(FindReplaceQuery const& query, QString& text, std::vector<int> const& positions, bool all) const;
-    std::vector<FindResult> findAllLocked(FindReplaceQuery const& query, RangeVector* selection,
-                                          bool replacing) const;
+    std::vector<FindResult> findAllLocked(FindReplaceQuery const& query, RangeVector* selection, bool replacing) const;
 
 public:
-
 signals:
     void startProgressUpdateSignal();
     void loadProgressUpdateSignal(int curr_num_reports, int num_total_reports, int filesize_mb);
@@ -458,8 +455,7 @@ private:
     void emitTableSize();
     // Runs a structural edit under the write lock, then announces the new
     // size if the edit says the size changed.
-    template <typename Edit>
-    void editAndAnnounceSize(Edit edit)
+    template <typename Edit> void editAndAnnounceSize(Edit edit)
     {
         bool changed = false;
         {
@@ -486,7 +482,7 @@ private:
     std::vector<int> m_concealedRawRows;
     std::vector<int> m_concealedRawCols;
     QString m_wordDelimiters;
-    std::array<bool, 256> m_wordDelimiterLookup{};
+    std::array<bool, 256> m_wordDelimiterLookup {};
     QMutex* m_progressMutex = nullptr;
     QWaitCondition* m_progressWaitCondition = nullptr;
     bool m_saveWithTrailingDelimiters = true;

@@ -346,8 +346,7 @@ int TableData::startColumnLocked(int row, int col) const
     // A transposed row is a stored column, whose last filled cell is not
     // known without reading it all: the presented row's last column stands
     // in for it.
-    int const last = m_transposed ? rawCount(dimOf(Dim::Col, false)) - 1
-                                  : m_dataContainer->numColsInRow(row) - 1;
+    int const last = m_transposed ? rawCount(dimOf(Dim::Col, false)) - 1 : m_dataContainer->numColsInRow(row) - 1;
     return std::min(col, last);
 }
 

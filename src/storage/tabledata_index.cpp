@@ -566,17 +566,13 @@ void TableData::duplicate(Dim dim, int model, int offset)
 
 bool TableData::insertRowsRaw(int at, int count, bool ignoreTranspose)
 {
-    editAndAnnounceSize([&] {
-        return insertEmpty(dimOf(Dim::Row, ignoreTranspose), at, count);
-    });
+    editAndAnnounceSize([&] { return insertEmpty(dimOf(Dim::Row, ignoreTranspose), at, count); });
     return true;
 }
 
 bool TableData::insertColsRaw(int at, int count, bool ignoreTranspose)
 {
-    editAndAnnounceSize([&] {
-        return insertEmpty(dimOf(Dim::Col, ignoreTranspose), at, count);
-    });
+    editAndAnnounceSize([&] { return insertEmpty(dimOf(Dim::Col, ignoreTranspose), at, count); });
     return true;
 }
 
@@ -656,17 +652,13 @@ bool TableData::removeColsRaw(int start, int count, bool ignoreTranspose)
 
 bool TableData::removeRowsModel(int start, int count, bool ignoreTranspose)
 {
-    editAndAnnounceSize([&] {
-        return removeModel(dimOf(Dim::Row, ignoreTranspose), start, count);
-    });
+    editAndAnnounceSize([&] { return removeModel(dimOf(Dim::Row, ignoreTranspose), start, count); });
     return true;
 }
 
 bool TableData::removeColsModel(int start, int count, bool ignoreTranspose)
 {
-    editAndAnnounceSize([&] {
-        return removeModel(dimOf(Dim::Col, ignoreTranspose), start, count);
-    });
+    editAndAnnounceSize([&] { return removeModel(dimOf(Dim::Col, ignoreTranspose), start, count); });
     return true;
 }
 
@@ -711,8 +703,8 @@ std::vector<int> TableData::emptyLines(Dim dim, int start, RangeIndexType type, 
 {
     if (!m_dataContainer || m_loading)
         return {};
-    std::vector<int> raws = dim == Dim::Row ? m_dataContainer->emptyRows(start, mask, list)
-                                            : m_dataContainer->emptyCols(start, mask, list);
+    std::vector<int> raws =
+        dim == Dim::Row ? m_dataContainer->emptyRows(start, mask, list) : m_dataContainer->emptyCols(start, mask, list);
     if (type != RangeIndexType::MODEL)
         return raws;
     std::vector<int> models;

@@ -173,7 +173,8 @@ bool TableData::moveLinesTo(Dim dim, std::vector<int> const& lines, std::vector<
         cells.resize(std::max<std::size_t>(std::size_t(size), std::size_t(last_stored) + 1));
         moved = cells;
         for (int i : changed)
-            moved[std::size_t(stored_at[std::size_t(i)])] = cells[std::size_t(stored_at[std::size_t(from[std::size_t(i)])])];
+            moved[std::size_t(stored_at[std::size_t(i)])] =
+                cells[std::size_t(stored_at[std::size_t(from[std::size_t(i)])])];
         // The row keeps its stored length unless a filled cell moved past it.
         std::size_t length = moved.size();
         while (length > std::size_t(size) && moved[length - 1].empty())

@@ -232,8 +232,8 @@ bool TableData::sortRowsWithWorker(TableDataWorker& sorter, int col, SortType so
         if (order.size() != std::size_t(lines))
             return false;
         bool const hadOrder = storageRows ? container->hasRowViewOrder() : container->hasColViewOrder();
-        std::vector<int> before = hadOrder ? (storageRows ? container->rowViewOrder() : container->colViewOrder())
-                                           : std::vector<int>();
+        std::vector<int> before =
+            hadOrder ? (storageRows ? container->rowViewOrder() : container->colViewOrder()) : std::vector<int>();
         if (before.size() != order.size()) {
             before.resize(order.size());
             std::iota(before.begin(), before.end(), 0);
@@ -246,8 +246,8 @@ bool TableData::sortRowsWithWorker(TableDataWorker& sorter, int col, SortType so
         auto* container = static_cast<EditableDataContainer*>(m_dataContainer);
         if (order.size() > std::size_t(lines))
             return false;
-        bool const applied = storageRows ? sorter.permuteRows(*container, order)
-                                         : TableDataWorker::permuteCols(*container, order);
+        bool const applied =
+            storageRows ? sorter.permuteRows(*container, order) : TableDataWorker::permuteCols(*container, order);
         if (!applied)
             return false;
         moved = std::move(order);

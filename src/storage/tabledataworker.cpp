@@ -31,9 +31,9 @@ bool keyLineIsColumn(Axis sort_axis, bool transposed)
     return (sort_axis == Axis::VERTICAL) != transposed;
 }
 
-bool isPermutation(const std::vector<int>& order)
+bool isPermutation(std::vector<int> const& order)
 {
-    const int n = int(order.size());
+    int const n = int(order.size());
     std::vector<bool> seen(order.size(), false);
     for (int target : order) {
         if (target < 0 || target >= n || seen[std::size_t(target)])
@@ -47,10 +47,10 @@ bool isPermutation(const std::vector<int>& order)
 
 // Copies the key line's cells from h on. The number of key values (the lines
 // along the sorted axis) is 0 when the key line has no cells.
-void TableDataWorker::readKeys(KeyCells& keys, int index, Axis sort_axis, int h, const Source& source)
+void TableDataWorker::readKeys(KeyCells& keys, int index, Axis sort_axis, int h, Source const& source)
 {
     keys = KeyCells();
-    const bool column = keyLineIsColumn(sort_axis, source.transposed);
+    bool const column = keyLineIsColumn(sort_axis, source.transposed);
     auto start = [&](int v) {
         keys.num_values = v;
         keys.num_headers = std::clamp(h, 0, v);
@@ -62,11 +62,11 @@ void TableDataWorker::readKeys(KeyCells& keys, int index, Axis sort_axis, int h,
     };
 
     if (source.read_only) {
-        const auto& container = static_cast<const ReadOnlyDataContainer&>(*source.container);
+        auto const& container = static_cast<ReadOnlyDataContainer const&>(*source.container);
         // The key index names a presented line; the stored line behind it is
         // read with the lines along the sort in stored order, so that every
         // sort of a read-only table starts from the order of the file.
-        const std::vector<int>& view = column ? container.colViewOrder() : container.rowViewOrder();
+        std::vector<int> const& view = column ? container.colViewOrder() : container.rowViewOrder();
         if (index >= 0 && index < int(view.size()))
             index = view[std::size_t(index)];
         std::vector<std::vector<char>> cells;
@@ -80,9 +80,9 @@ void TableDataWorker::readKeys(KeyCells& keys, int index, Axis sort_axis, int h,
         return;
     }
 
-    const auto& container = static_cast<const EditableDataContainer&>(*source.container);
+    auto const& container = static_cast<EditableDataContainer const&>(*source.container);
     if (column) {
-        const int stored = container.numStoredRows();
+        int const stored = container.numStoredRows();
         start(container.numRows());
         for (int line = keys.num_headers; line < keys.num_values; ++line)
             add(line < stored ? container.storedRow(line).cellOrEmpty(index) : std::string_view());
@@ -90,7 +90,7 @@ void TableDataWorker::readKeys(KeyCells& keys, int index, Axis sort_axis, int h,
     }
     if (index < 0 || index >= container.numStoredRows() || container.storedRow(index).size() == 0)
         return;
-    const CellRow& row = container.storedRow(index);
+    CellRow const& row = container.storedRow(index);
     // A short key row still orders every column: the columns it does not
     // store have empty keys, which must move like any other (first when
     // descending), not stay where they are.
@@ -105,7 +105,7 @@ TableDataWorker::TableDataWorker(QObject* parent)
 }
 
 bool TableDataWorker::computeSortIndexes(std::vector<int>& indexes, int index, Axis sort_axis, SortType sort_type,
-                                         int num_header_rows_or_cols, const Source& source)
+                                         int num_header_rows_or_cols, Source const& source)
 {
     initiateProgressUpdate();
     indexes.clear();
@@ -120,22 +120,21 @@ void TableDataWorker::countComparison(std::uint64_t& comparisons, std::uint64_t 
 {
     // The clock is read every so many comparisons, not on each one.
     if (++comparisons % kComparisonsPerClockCheck == 0 && readyForUpdate()) {
-        const float proportion = std::min(1.0f, float(comparisons) / float(expected));
+        float const proportion = std::min(1.0f, float(comparisons) / float(expected));
         if (!updateProgress(proportion))
             throw SortCanceledException();
     }
 }
 
-bool TableDataWorker::sortNumbers(std::vector<int>& sorted, const KeyCells& keys, bool descending,
-                                  bool& all_numbers)
+bool TableDataWorker::sortNumbers(std::vector<int>& sorted, KeyCells const& keys, bool descending, bool& all_numbers)
 {
     // A column of numbers (and empty cells) orders by value alone, which
     // needs neither texts nor keys: each cell is read straight from its
     // bytes, by the rules of the natural comparison. Any other cell sends
     // the whole column to the text sort.
     all_numbers = false;
-    const char decimal = Utilities::getLocalDecimalChar();
-    const char group = Utilities::getLocalThousandsSeparatorChar();
+    char const decimal = Utilities::getLocalDecimalChar();
+    char const group = Utilities::getLocalThousandsSeparatorChar();
     const std::size_t n = keys.ends.size();
     std::vector<std::pair<double, int>> numbers;
     numbers.reserve(n);
@@ -151,16 +150,16 @@ bool TableDataWorker::sortNumbers(std::vector<int>& sorted, const KeyCells& keys
         // a leading space could be a code's too.
         if (cell.size() >= sizeof(buffer) || cell[0] == ' ' || (cell[0] == '0' && (cell.size() == 1 || cell[1] != '.')))
             return true;
-        for (const char c : cell) {
-            const auto u = static_cast<unsigned char>(c);
-            const bool number_byte = (u >= '0' && u <= '9') || u == '-' || u == '+' || u == 'e' || u == 'E'
+        for (char const c : cell) {
+            auto const u = static_cast<unsigned char>(c);
+            bool const number_byte = (u >= '0' && u <= '9') || u == '-' || u == '+' || u == 'e' || u == 'E'
                 || (u != 0 && u < 0x80 && (c == decimal || c == group));
             if (!number_byte || u == '_')
                 return true;
         }
         std::copy(cell.begin(), cell.end(), buffer);
         buffer[cell.size()] = '\0';
-        const double value = Utilities::convertStringToDouble(buffer, false);
+        double const value = Utilities::convertStringToDouble(buffer, false);
         if (std::isnan(value))
             return true;
         numbers.emplace_back(value, int(i));
@@ -168,14 +167,14 @@ bool TableDataWorker::sortNumbers(std::vector<int>& sorted, const KeyCells& keys
     all_numbers = true;
 
     const std::uint64_t count = numbers.size();
-    const auto expected = count > 1 ? std::uint64_t(double(count) * std::log2(double(count))) : std::uint64_t(1);
+    auto const expected = count > 1 ? std::uint64_t(double(count) * std::log2(double(count))) : std::uint64_t(1);
     std::uint64_t comparisons = 0;
     try {
-        std::stable_sort(numbers.begin(), numbers.end(), [&](const auto& a, const auto& b) {
+        std::stable_sort(numbers.begin(), numbers.end(), [&](auto const& a, auto const& b) {
             countComparison(comparisons, expected);
             return descending ? b.first < a.first : a.first < b.first;
         });
-    } catch (const SortCanceledException&) {
+    } catch (SortCanceledException const&) {
         return false;
     }
     // Empty cells last when ascending, first when descending.
@@ -183,15 +182,14 @@ bool TableDataWorker::sortNumbers(std::vector<int>& sorted, const KeyCells& keys
     sorted.reserve(n);
     if (descending)
         sorted.insert(sorted.end(), empties.begin(), empties.end());
-    for (const auto& number : numbers)
+    for (auto const& number : numbers)
         sorted.push_back(number.second);
     if (!descending)
         sorted.insert(sorted.end(), empties.begin(), empties.end());
     return true;
 }
 
-bool TableDataWorker::sortTexts(std::vector<int>& sorted, const KeyCells& keys, bool descending,
-                                const Source& source)
+bool TableDataWorker::sortTexts(std::vector<int>& sorted, KeyCells const& keys, bool descending, Source const& source)
 {
     const std::size_t n = keys.ends.size();
     // Columns repeat their values (names, cities, states): each distinct
@@ -232,16 +230,16 @@ bool TableDataWorker::sortTexts(std::vector<int>& sorted, const KeyCells& keys, 
                           int(id)});
 
     const std::uint64_t count = values.size();
-    const auto expected = count > 1 ? std::uint64_t(double(count) * std::log2(double(count))) : std::uint64_t(1);
+    auto const expected = count > 1 ? std::uint64_t(double(count) * std::log2(double(count))) : std::uint64_t(1);
     std::uint64_t comparisons = 0;
     try {
         // Stable: the natural comparison is no strict weak ordering, which
         // std::sort does not tolerate.
-        std::stable_sort(values.begin(), values.end(), [&](const KeyedValue& a, const KeyedValue& b) {
+        std::stable_sort(values.begin(), values.end(), [&](KeyedValue const& a, KeyedValue const& b) {
             countComparison(comparisons, expected);
             return a.key.lessThan(b.key, descending);
         });
-    } catch (const SortCanceledException&) {
+    } catch (SortCanceledException const&) {
         return false;
     }
 
@@ -269,20 +267,20 @@ bool TableDataWorker::sortTexts(std::vector<int>& sorted, const KeyCells& keys, 
     return true;
 }
 
-bool TableDataWorker::orderKeys(std::vector<int>& indexes, const KeyCells& keys, SortType sort_type,
-                                const Source& source)
+bool TableDataWorker::orderKeys(std::vector<int>& indexes, KeyCells const& keys, SortType sort_type,
+                                Source const& source)
 {
     indexes.clear();
-    const int v = keys.num_values;
+    int const v = keys.num_values;
     if (v == 0)
         return false;
-    const int h = keys.num_headers;
-    const bool descending = sort_type == SortType::DESCENDING;
+    int const h = keys.num_headers;
+    bool const descending = sort_type == SortType::DESCENDING;
 
     // Exact ties: the keys are first put in the order of their bytes, which
     // the stable sorts below keep among equivalent keys; the sorted lines
     // are then mapped back to the keys' own numbering.
-    const KeyCells* sort_keys = &keys;
+    KeyCells const* sort_keys = &keys;
     KeyCells exact_keys;
     std::vector<int> exact_order;
     if (m_exactTextTies) {
@@ -295,7 +293,7 @@ bool TableDataWorker::orderKeys(std::vector<int>& indexes, const KeyCells& keys,
         exact_keys.num_headers = keys.num_headers;
         exact_keys.bytes.reserve(keys.bytes.size());
         exact_keys.ends.reserve(n);
-        for (const int line : exact_order) {
+        for (int const line : exact_order) {
             exact_keys.bytes.append(keys.cell(std::size_t(line)));
             exact_keys.ends.push_back(exact_keys.bytes.size());
         }
@@ -306,7 +304,7 @@ bool TableDataWorker::orderKeys(std::vector<int>& indexes, const KeyCells& keys,
     bool all_numbers = false;
     // Number texts are the same bytes in UTF-8 and ISO 8859-1; other
     // encodings go the way of texts.
-    const bool ascii_bytes = source.encoding == EncodingType::UTF_8 || source.encoding == EncodingType::ISO_8859_1;
+    bool const ascii_bytes = source.encoding == EncodingType::UTF_8 || source.encoding == EncodingType::ISO_8859_1;
     if (ascii_bytes && !sortNumbers(sorted, *sort_keys, descending, all_numbers))
         return false;
     if (!all_numbers && !sortTexts(sorted, *sort_keys, descending, source))
@@ -323,7 +321,7 @@ bool TableDataWorker::orderKeys(std::vector<int>& indexes, const KeyCells& keys,
     view.reserve(std::size_t(v));
     for (int line = 0; line < h; ++line)
         view.push_back(line);
-    for (const int line : sorted)
+    for (int const line : sorted)
         view.push_back(h + line);
 
     if (source.read_only) {
@@ -334,7 +332,7 @@ bool TableDataWorker::orderKeys(std::vector<int>& indexes, const KeyCells& keys,
     return true;
 }
 
-std::vector<int> TableDataWorker::inverseOrder(const std::vector<int>& order)
+std::vector<int> TableDataWorker::inverseOrder(std::vector<int> const& order)
 {
     if (!isPermutation(order))
         return {};
@@ -344,9 +342,9 @@ std::vector<int> TableDataWorker::inverseOrder(const std::vector<int>& order)
     return inverse;
 }
 
-bool TableDataWorker::permuteRows(EditableDataContainer& container, const std::vector<int>& destination)
+bool TableDataWorker::permuteRows(EditableDataContainer& container, std::vector<int> const& destination)
 {
-    const int n = int(destination.size());
+    int const n = int(destination.size());
     if (n > container.numRows() || !isPermutation(destination))
         return false;
     initiateProgressUpdate();
@@ -380,14 +378,14 @@ bool TableDataWorker::permuteRows(EditableDataContainer& container, const std::v
     return true;
 }
 
-bool TableDataWorker::permuteCols(EditableDataContainer& container, const std::vector<int>& destination)
+bool TableDataWorker::permuteCols(EditableDataContainer& container, std::vector<int> const& destination)
 {
-    const int n = int(destination.size());
+    int const n = int(destination.size());
     if (n > container.numCols() || !isPermutation(destination))
         return false;
     std::vector<std::string_view> cells;
     for (CellRow& row : container.storedRows()) {
-        const int size = row.size();
+        int const size = row.size();
         if (size == 0)
             continue;
         // The row keeps its stored length unless a filled cell moves past it.
@@ -398,7 +396,7 @@ bool TableDataWorker::permuteCols(EditableDataContainer& container, const std::v
         }
         cells.assign(std::size_t(newSize), std::string_view());
         for (int c = 0; c < size; ++c) {
-            const int to = c < n ? destination[std::size_t(c)] : c;
+            int const to = c < n ? destination[std::size_t(c)] : c;
             if (to < newSize)
                 cells[std::size_t(to)] = row.cell(c);
         }
@@ -408,7 +406,7 @@ bool TableDataWorker::permuteCols(EditableDataContainer& container, const std::v
 }
 
 void TableDataWorker::getSortIndexes(std::vector<int>* indexes, int index, Axis sort_axis, SortType sort_type,
-                                     int num_header_rows_or_cols, const TableData* data)
+                                     int num_header_rows_or_cols, TableData const* data)
 {
     initiateProgressUpdate();
     if (!indexes) {
@@ -452,7 +450,7 @@ void TableDataWorker::sortRowsEditable(std::vector<int>* indexes, EditableDataCo
 }
 
 void TableDataWorker::runSortIndexesJob(quint64 id, int index, Axis sort_axis, SortType sort_type,
-                                        int num_header_rows_or_cols, const TableData* data)
+                                        int num_header_rows_or_cols, TableData const* data)
 {
     std::shared_ptr<SortJob> const job = data ? data->sortJob(id) : nullptr;
     if (job) {
@@ -462,8 +460,7 @@ void TableDataWorker::runSortIndexesJob(quint64 id, int index, Axis sort_axis, S
     emit sortJobFinishedSignal(id);
 }
 
-void TableDataWorker::runSortRowsEditableJob(quint64 id, EditableDataContainer* data_container,
-                                             const TableData* data)
+void TableDataWorker::runSortRowsEditableJob(quint64 id, EditableDataContainer* data_container, TableData const* data)
 {
     std::shared_ptr<SortJob> const job = data ? data->sortJob(id) : nullptr;
     if (job) {

@@ -52,7 +52,7 @@ public:
 
     // What a sort reads of a table: where its cells are and how to decode them.
     struct Source {
-        const AbstractDataContainer* container = nullptr;
+        AbstractDataContainer const* container = nullptr;
         bool read_only = false;
         bool transposed = false;
         bool case_sensitive = true;
@@ -67,25 +67,25 @@ public:
     // flag of getSortIndexesFinishedSignal); after a cancel the order is
     // unusable.
     bool computeSortIndexes(std::vector<int>& indexes, int index, Axis sort_axis, SortType sort_type,
-                            int num_header_rows_or_cols, const Source& source);
+                            int num_header_rows_or_cols, Source const& source);
 
     // Moves the stored rows so that the row at i ends at destination[i], each
     // row once, cells untouched. Reports progress but cannot be cancelled: a
     // permutation stopped half-way would lose rows. False, with nothing moved,
     // when destination is not a permutation of 0..n-1 within the row count.
-    bool permuteRows(EditableDataContainer& container, const std::vector<int>& destination);
+    bool permuteRows(EditableDataContainer& container, std::vector<int> const& destination);
     // The same for columns, within every stored row; no progress.
-    static bool permuteCols(EditableDataContainer& container, const std::vector<int>& destination);
+    static bool permuteCols(EditableDataContainer& container, std::vector<int> const& destination);
 
     // The inverse of a permutation of 0..n-1 (the destination form of a view
     // form and back); empty when order is no such permutation.
-    static std::vector<int> inverseOrder(const std::vector<int>& order);
+    static std::vector<int> inverseOrder(std::vector<int> const& order);
 
 public slots:
     // Fills *indexes as computeSortIndexes does, reading data under its lock,
     // and ends with getSortIndexesFinishedSignal.
     void getSortIndexes(std::vector<int>* indexes, int index, Axis sort_axis, SortType sort_type,
-                        int num_header_rows_or_cols, const TableData* data);
+                        int num_header_rows_or_cols, TableData const* data);
     // Applies a destination-form order to the rows and ends with
     // finishedSignal.
     void sortRowsEditable(std::vector<int>* indexes, EditableDataContainer* data_container);
@@ -93,8 +93,8 @@ public slots:
     // ends with sortJobFinishedSignal(id) once the job is marked done (at
     // once for a job no longer listed).
     void runSortIndexesJob(quint64 id, int index, Axis sort_axis, SortType sort_type, int num_header_rows_or_cols,
-                           const TableData* data);
-    void runSortRowsEditableJob(quint64 id, EditableDataContainer* data_container, const TableData* data);
+                           TableData const* data);
+    void runSortRowsEditableJob(quint64 id, EditableDataContainer* data_container, TableData const* data);
 
 signals:
     void finishedSignal(bool completed);
@@ -118,13 +118,12 @@ private:
         }
     };
 
-    static void readKeys(KeyCells& keys, int index, Axis sort_axis, int num_header_rows_or_cols,
-                         const Source& source);
-    bool orderKeys(std::vector<int>& indexes, const KeyCells& keys, SortType sort_type, const Source& source);
+    static void readKeys(KeyCells& keys, int index, Axis sort_axis, int num_header_rows_or_cols, Source const& source);
+    bool orderKeys(std::vector<int>& indexes, KeyCells const& keys, SortType sort_type, Source const& source);
     // The sorted lines (indexes from the first line after the headers);
     // false when cancelled.
-    bool sortNumbers(std::vector<int>& sorted, const KeyCells& keys, bool descending, bool& all_numbers);
-    bool sortTexts(std::vector<int>& sorted, const KeyCells& keys, bool descending, const Source& source);
+    bool sortNumbers(std::vector<int>& sorted, KeyCells const& keys, bool descending, bool& all_numbers);
+    bool sortTexts(std::vector<int>& sorted, KeyCells const& keys, bool descending, Source const& source);
     // Throws SortCanceledException when a due progress report finds the
     // sort cancelled.
     void countComparison(std::uint64_t& comparisons, std::uint64_t expected);

@@ -7,8 +7,8 @@
 // from before it. Owned by the undo stack; GUI thread only.
 class ChangeSelectionCommand : public TableUndoCommand {
 public:
-    ChangeSelectionCommand(
-        TableModel* model, RangeVector redo_selection, RangeVector undo_selection, QUndoCommand* parent = nullptr);
+    ChangeSelectionCommand(TableModel* model, RangeVector redo_selection, RangeVector undo_selection,
+                           QUndoCommand* parent = nullptr);
     ~ChangeSelectionCommand() override;
 
     void undo() override;

@@ -4,8 +4,8 @@
 #include "setmodeldatacommand.h"
 #include "tablemodel.h"
 
-ColumnLookupCommand::ColumnLookupCommand(
-    TableModel* model, RangeVector cells, RangeVector selection, bool insert, bool select, QUndoCommand* parent)
+ColumnLookupCommand::ColumnLookupCommand(TableModel* model, RangeVector cells, RangeVector selection, bool insert,
+                                         bool select, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , insert(insert)
     , lookupSelection(std::move(selection))
@@ -19,7 +19,7 @@ ColumnLookupCommand::ColumnLookupCommand(
         std::vector<int> cols;
         model->getOrderedSetOfCols(cols, this->cells, RangeIndexType::RAW);
         if (!cols.empty()) {
-            RangeVector at_first { Range(cols.front(), RangeType::COLUMN, RangeIndexType::RAW) };
+            RangeVector at_first {Range(cols.front(), RangeType::COLUMN, RangeIndexType::RAW)};
             insertChild = std::make_unique<InsertColsCommand>(model, at_first, int(cols.size()), true, false);
         }
     }

@@ -18,7 +18,7 @@ public:
     // insertion; the selection is what the value writer shows when select
     // is set.
     ColumnLookupCommand(TableModel* model, RangeVector cells, RangeVector selection, bool insert, bool select,
-        QUndoCommand* parent = nullptr);
+                        QUndoCommand* parent = nullptr);
     ~ColumnLookupCommand() override;
 
     void undo() override;

@@ -4,10 +4,16 @@
 
 namespace {
 
-bool alongRows(Direction direction) { return direction == Direction::LEFT || direction == Direction::RIGHT; }
+bool alongRows(Direction direction)
+{
+    return direction == Direction::LEFT || direction == Direction::RIGHT;
+}
 
 // Toward row or column 0.
-bool backward(Direction direction) { return direction == Direction::UP || direction == Direction::LEFT; }
+bool backward(Direction direction)
+{
+    return direction == Direction::UP || direction == Direction::LEFT;
+}
 
 // The full stored text of a model cell, empty past the table: never the
 // shortened text the grid shows for a long cell.
@@ -20,13 +26,13 @@ QVariant storedValue(TableModel* model, int row, int col)
 
 } // namespace
 
-DuplicateCellContentsCommand::DuplicateCellContentsCommand(TableModel* model, RangeVector cells,
-    Direction direction, bool select, QUndoCommand* parent)
+DuplicateCellContentsCommand::DuplicateCellContentsCommand(TableModel* model, RangeVector cells, Direction direction,
+                                                           bool select, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , direction(direction)
 {
-    const bool rows = alongRows(direction);
-    const bool back = backward(direction);
+    bool const rows = alongRows(direction);
+    bool const back = backward(direction);
     RangeVector ranges = this->cells;
     std::vector<RangeVector> groups;
     if (rows)
@@ -50,11 +56,11 @@ DuplicateCellContentsCommand::DuplicateCellContentsCommand(TableModel* model, Ra
         cell.has_main_cell = false;
         targetCells.push_back(std::move(cell));
     };
-    for (const RangeVector& group : groups) {
+    for (RangeVector const& group : groups) {
         if (group.empty())
             continue;
         if (back) {
-            for (const Range& cell : group) {
+            for (Range const& cell : group) {
                 if ((rows ? cell.col : cell.row) > 0)
                     moved(cell);
             }
@@ -75,8 +81,8 @@ DuplicateCellContentsCommand::~DuplicateCellContentsCommand() = default;
 
 void DuplicateCellContentsCommand::redo()
 {
-    const int raw_rows = model->rowCountRaw();
-    const int raw_cols = model->columnCountRaw();
+    int const raw_rows = model->rowCountRaw();
+    int const raw_cols = model->columnCountRaw();
     model->populateModel(targetCells, false, Range(RangeType::INVALID), false);
     RangeVector selection = cells;
     model->setSelection(selection, true);

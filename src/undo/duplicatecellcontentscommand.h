@@ -15,7 +15,7 @@
 class DuplicateCellContentsCommand : public TableUndoCommand {
 public:
     DuplicateCellContentsCommand(TableModel* model, RangeVector cells, Direction direction, bool select,
-        QUndoCommand* parent = nullptr);
+                                 QUndoCommand* parent = nullptr);
     ~DuplicateCellContentsCommand() override;
 
     void undo() override;

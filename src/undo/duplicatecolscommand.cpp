@@ -2,8 +2,8 @@
 
 #include "tablemodel.h"
 
-DuplicateColsCommand::DuplicateColsCommand(
-    TableModel* model, RangeVector cells, int count, bool before, bool select, QUndoCommand* parent)
+DuplicateColsCommand::DuplicateColsCommand(TableModel* model, RangeVector cells, int count, bool before, bool select,
+                                           QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , insertion(model, Qt::Horizontal, this->cells, count, before)
 {
@@ -12,7 +12,10 @@ DuplicateColsCommand::DuplicateColsCommand(
 
 DuplicateColsCommand::~DuplicateColsCommand() = default;
 
-void DuplicateColsCommand::populateFilterLists() { insertion.populateFilterLists(); }
+void DuplicateColsCommand::populateFilterLists()
+{
+    insertion.populateFilterLists();
+}
 
 void DuplicateColsCommand::redo()
 {

@@ -8,8 +8,8 @@
 // Owned by the undo stack (or by a column lookup as its child); GUI thread.
 class DuplicateColsCommand : public TableUndoCommand {
 public:
-    DuplicateColsCommand(
-        TableModel* model, RangeVector cells, int count, bool before, bool select, QUndoCommand* parent = nullptr);
+    DuplicateColsCommand(TableModel* model, RangeVector cells, int count, bool before, bool select,
+                         QUndoCommand* parent = nullptr);
     ~DuplicateColsCommand() override;
 
     void undo() override;

@@ -2,8 +2,8 @@
 
 #include "tablemodel.h"
 
-DuplicateRowsCommand::DuplicateRowsCommand(
-    TableModel* model, RangeVector cells, int count, bool before, bool select, QUndoCommand* parent)
+DuplicateRowsCommand::DuplicateRowsCommand(TableModel* model, RangeVector cells, int count, bool before, bool select,
+                                           QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , insertion(model, Qt::Vertical, this->cells, count, before)
 {
@@ -12,7 +12,10 @@ DuplicateRowsCommand::DuplicateRowsCommand(
 
 DuplicateRowsCommand::~DuplicateRowsCommand() = default;
 
-void DuplicateRowsCommand::populateFilterLists() { insertion.populateFilterLists(); }
+void DuplicateRowsCommand::populateFilterLists()
+{
+    insertion.populateFilterLists();
+}
 
 void DuplicateRowsCommand::redo()
 {

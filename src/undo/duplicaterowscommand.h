@@ -8,8 +8,8 @@
 // Owned by the undo stack (or by a column lookup as its child); GUI thread.
 class DuplicateRowsCommand : public TableUndoCommand {
 public:
-    DuplicateRowsCommand(
-        TableModel* model, RangeVector cells, int count, bool before, bool select, QUndoCommand* parent = nullptr);
+    DuplicateRowsCommand(TableModel* model, RangeVector cells, int count, bool before, bool select,
+                         QUndoCommand* parent = nullptr);
     ~DuplicateRowsCommand() override;
 
     void undo() override;

@@ -10,11 +10,11 @@ namespace {
 // dropped, except the one holding the main cell, which moves to the nearest
 // shown line above it, so that the selection keeps a main cell near where it
 // was.
-RangeVector shownSelection(const TableModel& model, const RangeVector& raw_cells)
+RangeVector shownSelection(TableModel const& model, RangeVector const& raw_cells)
 {
     RangeVector out;
     out.reserve(raw_cells.size());
-    for (const Range& raw : raw_cells) {
+    for (Range const& raw : raw_cells) {
         Range range = model.getModelFromRawRange(raw, raw.has_main_cell);
         // A whole row (column, block) whose first column (row) is concealed
         // still runs on from the nearest shown one.
@@ -29,11 +29,11 @@ RangeVector shownSelection(const TableModel& model, const RangeVector& raw_cells
 }
 
 // The model positions of raw lines that are shown, ascending.
-std::vector<int> shownLines(const std::vector<int>& model_lines)
+std::vector<int> shownLines(std::vector<int> const& model_lines)
 {
     std::vector<int> out;
     out.reserve(model_lines.size());
-    for (const int line : model_lines) {
+    for (int const line : model_lines) {
         if (line >= 0)
             out.push_back(line);
     }
@@ -45,14 +45,14 @@ std::vector<int> shownLines(const std::vector<int>& model_lines)
 
 // ---- ApplyFiltersCommand ------------------------------------------------------------
 
-ApplyFiltersCommand::ApplyFiltersCommand(
-    TableModel* model, RangeVector cells, std::vector<FilterData> new_filters, bool select, QUndoCommand* parent)
+ApplyFiltersCommand::ApplyFiltersCommand(TableModel* model, RangeVector cells, std::vector<FilterData> new_filters,
+                                         bool select, QUndoCommand* parent)
     : ApplyFiltersCommand(model, std::move(cells), std::move(new_filters), model->filter_list, select, parent)
 {
 }
 
 ApplyFiltersCommand::ApplyFiltersCommand(TableModel* model, RangeVector cells, std::vector<FilterData> new_filters,
-    std::vector<FilterData> old_filters, bool select, QUndoCommand* parent)
+                                         std::vector<FilterData> old_filters, bool select, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , newFilters(std::move(new_filters))
     , oldFilters(std::move(old_filters))
@@ -61,8 +61,8 @@ ApplyFiltersCommand::ApplyFiltersCommand(TableModel* model, RangeVector cells, s
     setText(QStringLiteral("ApplyFiltersCommand"));
     std::vector<int> rows;
     std::vector<int> cols;
-    for (const std::vector<FilterData>* list : { &newFilters, &oldFilters }) {
-        for (const FilterData& filter : *list) {
+    for (std::vector<FilterData> const* list : {&newFilters, &oldFilters}) {
+        for (FilterData const& filter : *list) {
             if (filter.range.type == RangeType::ROW)
                 rows.push_back(filter.range.row);
             else if (filter.range.type == RangeType::COLUMN)
@@ -78,8 +78,8 @@ ApplyFiltersCommand::~ApplyFiltersCommand() = default;
 void ApplyFiltersCommand::fitFilteredLines()
 {
     // The filters keep raw lines; the view fits lines where they are shown.
-    model->enforceAutoFit(
-        shownLines(model->getModelFromRawRows(fittedRows)), shownLines(model->getModelFromRawCols(fittedCols)));
+    model->enforceAutoFit(shownLines(model->getModelFromRawRows(fittedRows)),
+                          shownLines(model->getModelFromRawCols(fittedCols)));
 }
 
 void ApplyFiltersCommand::redo()
@@ -109,7 +109,7 @@ void ApplyFiltersCommand::undo()
 // ---- Hidden rows and columns --------------------------------------------------------
 
 ApplyHiddenLinesCommand::ApplyHiddenLinesCommand(TableModel* model, RangeVector cells, std::vector<int> new_hidden,
-    bool rows, bool select, QUndoCommand* parent)
+                                                 bool rows, bool select, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , newHidden(std::move(new_hidden))
     , oldHidden(rows ? model->getHiddenRows() : model->getHiddenCols())
@@ -125,7 +125,7 @@ ApplyHiddenLinesCommand::ApplyHiddenLinesCommand(TableModel* model, RangeVector 
 
 ApplyHiddenLinesCommand::~ApplyHiddenLinesCommand() = default;
 
-void ApplyHiddenLinesCommand::apply(const std::vector<int>& hidden)
+void ApplyHiddenLinesCommand::apply(std::vector<int> const& hidden)
 {
     if (rows)
         model->setAndApplyHiddenRowsList(hidden);
@@ -155,16 +155,16 @@ void ApplyHiddenLinesCommand::undo()
     emit model->updateFindReplaceMatchesSignal();
 }
 
-ApplyHiddenRowsCommand::ApplyHiddenRowsCommand(
-    TableModel* model, RangeVector cells, std::vector<int> new_hidden, bool select, QUndoCommand* parent)
+ApplyHiddenRowsCommand::ApplyHiddenRowsCommand(TableModel* model, RangeVector cells, std::vector<int> new_hidden,
+                                               bool select, QUndoCommand* parent)
     : ApplyHiddenLinesCommand(model, std::move(cells), std::move(new_hidden), true, select, parent)
 {
 }
 
 ApplyHiddenRowsCommand::~ApplyHiddenRowsCommand() = default;
 
-ApplyHiddenColsCommand::ApplyHiddenColsCommand(
-    TableModel* model, RangeVector cells, std::vector<int> new_hidden, bool select, QUndoCommand* parent)
+ApplyHiddenColsCommand::ApplyHiddenColsCommand(TableModel* model, RangeVector cells, std::vector<int> new_hidden,
+                                               bool select, QUndoCommand* parent)
     : ApplyHiddenLinesCommand(model, std::move(cells), std::move(new_hidden), false, select, parent)
 {
 }

@@ -14,9 +14,9 @@ class ApplyFiltersCommand : public TableUndoCommand {
 public:
     // The list from before is the model's current list.
     ApplyFiltersCommand(TableModel* model, RangeVector cells, std::vector<FilterData> new_filters, bool select,
-        QUndoCommand* parent = nullptr);
+                        QUndoCommand* parent = nullptr);
     ApplyFiltersCommand(TableModel* model, RangeVector cells, std::vector<FilterData> new_filters,
-        std::vector<FilterData> old_filters, bool select, QUndoCommand* parent = nullptr);
+                        std::vector<FilterData> old_filters, bool select, QUndoCommand* parent = nullptr);
     ~ApplyFiltersCommand() override;
 
     void undo() override;
@@ -46,11 +46,11 @@ public:
     void redo() override;
 
 protected:
-    ApplyHiddenLinesCommand(TableModel* model, RangeVector cells, std::vector<int> new_hidden, bool rows,
-        bool select, QUndoCommand* parent);
+    ApplyHiddenLinesCommand(TableModel* model, RangeVector cells, std::vector<int> new_hidden, bool rows, bool select,
+                            QUndoCommand* parent);
 
 private:
-    void apply(const std::vector<int>& hidden);
+    void apply(std::vector<int> const& hidden);
 
     // In the builder's order.
     std::vector<int> newHidden;
@@ -65,7 +65,7 @@ private:
 class ApplyHiddenRowsCommand : public ApplyHiddenLinesCommand {
 public:
     ApplyHiddenRowsCommand(TableModel* model, RangeVector cells, std::vector<int> new_hidden, bool select,
-        QUndoCommand* parent = nullptr);
+                           QUndoCommand* parent = nullptr);
     ~ApplyHiddenRowsCommand() override;
 };
 
@@ -73,6 +73,6 @@ public:
 class ApplyHiddenColsCommand : public ApplyHiddenLinesCommand {
 public:
     ApplyHiddenColsCommand(TableModel* model, RangeVector cells, std::vector<int> new_hidden, bool select,
-        QUndoCommand* parent = nullptr);
+                           QUndoCommand* parent = nullptr);
     ~ApplyHiddenColsCommand() override;
 };

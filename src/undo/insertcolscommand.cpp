@@ -2,8 +2,8 @@
 
 #include "tablemodel.h"
 
-InsertColsCommand::InsertColsCommand(
-    TableModel* model, RangeVector cells, int count, bool before, bool select, QUndoCommand* parent)
+InsertColsCommand::InsertColsCommand(TableModel* model, RangeVector cells, int count, bool before, bool select,
+                                     QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , insertion(model, Qt::Horizontal, this->cells, count, before)
 {
@@ -12,9 +12,15 @@ InsertColsCommand::InsertColsCommand(
 
 InsertColsCommand::~InsertColsCommand() = default;
 
-int InsertColsCommand::computeNewCol(int old, int offset) const { return insertion.computeNew(old, offset); }
+int InsertColsCommand::computeNewCol(int old, int offset) const
+{
+    return insertion.computeNew(old, offset);
+}
 
-void InsertColsCommand::populateFilterLists() { insertion.populateFilterLists(); }
+void InsertColsCommand::populateFilterLists()
+{
+    insertion.populateFilterLists();
+}
 
 void InsertColsCommand::redo()
 {

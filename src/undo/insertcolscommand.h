@@ -9,8 +9,8 @@
 // Owned by the undo stack (or by a column lookup as its child); GUI thread.
 class InsertColsCommand : public TableUndoCommand {
 public:
-    InsertColsCommand(
-        TableModel* model, RangeVector cells, int count, bool before, bool select, QUndoCommand* parent = nullptr);
+    InsertColsCommand(TableModel* model, RangeVector cells, int count, bool before, bool select,
+                      QUndoCommand* parent = nullptr);
     ~InsertColsCommand() override;
 
     void undo() override;

@@ -2,8 +2,8 @@
 
 #include "tablemodel.h"
 
-InsertRowsCommand::InsertRowsCommand(
-    TableModel* model, RangeVector cells, int count, bool before, bool select, QUndoCommand* parent)
+InsertRowsCommand::InsertRowsCommand(TableModel* model, RangeVector cells, int count, bool before, bool select,
+                                     QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , insertion(model, Qt::Vertical, this->cells, count, before)
 {
@@ -12,9 +12,15 @@ InsertRowsCommand::InsertRowsCommand(
 
 InsertRowsCommand::~InsertRowsCommand() = default;
 
-int InsertRowsCommand::computeNewRow(int old, int offset) const { return insertion.computeNew(old, offset); }
+int InsertRowsCommand::computeNewRow(int old, int offset) const
+{
+    return insertion.computeNew(old, offset);
+}
 
-void InsertRowsCommand::populateFilterLists() { insertion.populateFilterLists(); }
+void InsertRowsCommand::populateFilterLists()
+{
+    insertion.populateFilterLists();
+}
 
 void InsertRowsCommand::redo()
 {

@@ -8,8 +8,8 @@
 // Owned by the undo stack (or by a column lookup as its child); GUI thread.
 class InsertRowsCommand : public TableUndoCommand {
 public:
-    InsertRowsCommand(
-        TableModel* model, RangeVector cells, int count, bool before, bool select, QUndoCommand* parent = nullptr);
+    InsertRowsCommand(TableModel* model, RangeVector cells, int count, bool before, bool select,
+                      QUndoCommand* parent = nullptr);
     ~InsertRowsCommand() override;
 
     void undo() override;

@@ -4,8 +4,8 @@
 
 #include "tablemodel.h"
 
-LineInsertion::LineInsertion(
-    TableModel* model, Qt::Orientation orientation, const RangeVector& cells, int count, bool before)
+LineInsertion::LineInsertion(TableModel* model, Qt::Orientation orientation, RangeVector const& cells, int count,
+                             bool before)
     : model(model)
     , orientation(orientation)
     , count(count)
@@ -42,8 +42,8 @@ LineInsertion::LineInsertion(
 void LineInsertion::populateFilterLists()
 {
     filtersBefore = model->filter_list;
-    std::stable_sort(
-        filtersBefore.begin(), filtersBefore.end(), rows() ? sortFilterRowAscending : sortFilterColAscending);
+    std::stable_sort(filtersBefore.begin(), filtersBefore.end(),
+                     rows() ? sortFilterRowAscending : sortFilterColAscending);
     filtersAfter = filtersBefore;
 
     std::vector<int> raw_points;
@@ -53,8 +53,8 @@ void LineInsertion::populateFilterLists()
                                     : model->tableData.getRawFromModelCol(point, false));
     std::sort(raw_points.begin(), raw_points.end());
     auto shifted = [&](int raw) {
-        const auto blocks_at_or_before
-            = std::upper_bound(raw_points.begin(), raw_points.end(), raw) - raw_points.begin();
+        const auto blocks_at_or_before =
+            std::upper_bound(raw_points.begin(), raw_points.end(), raw) - raw_points.begin();
         return raw + int(blocks_at_or_before) * count;
     };
 
@@ -105,9 +105,9 @@ void LineInsertion::removeBlocks() const
 
 void LineInsertion::copyIntoBlocks() const
 {
-    for (const auto& [selected, now] : positionMap) {
+    for (auto const& [selected, now] : positionMap) {
         for (int k = 1; k <= count; ++k) {
-            const int offset = before ? -k : k;
+            int const offset = before ? -k : k;
             if (rows())
                 model->duplicateRow(now, offset);
             else
@@ -129,7 +129,7 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
     // columns.
     const RangeType line_type = rows() ? RangeType::ROW : RangeType::COLUMN;
     const RangeType across_type = rows() ? RangeType::COLUMN : RangeType::ROW;
-    const int line_count = rows() ? model->rowCountModel() : model->columnCountModel();
+    int const line_count = rows() ? model->rowCountModel() : model->columnCountModel();
 
     bool main_placed = false;
     std::size_t i = 0;
@@ -151,12 +151,12 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
                 }
             }
             list.erase(list.begin() + std::ptrdiff_t(i));
-            const int first = rows() ? range.row : range.col;
+            int const first = rows() ? range.row : range.col;
             // A set end keeps the pieces inside the range along this axis.
-            const int last = std::min(rows() ? range.end_row : range.end_col, line_count - 1);
+            int const last = std::min(rows() ? range.end_row : range.end_col, line_count - 1);
             for (auto it = positionMap.lower_bound(std::max(first, 0)); it != positionMap.end() && it->first <= last;
                  ++it) {
-                const int line = it->first;
+                int const line = it->first;
                 Range piece = range.type == RangeType::TABLE ? Range(line, line_type, RangeIndexType::MODEL)
                                                              : (rows() ? Range(line, range.col, RangeIndexType::MODEL)
                                                                        : Range(range.row, line, RangeIndexType::MODEL));
@@ -193,11 +193,11 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
     return list;
 }
 
-RangeVector LineInsertion::selectionAfterInsert(const RangeVector& source, int before_offset) const
+RangeVector LineInsertion::selectionAfterInsert(RangeVector const& source, int before_offset) const
 {
     if (source.empty())
         return walkSelection(source);
-    const int offset = before ? before_offset : count;
+    int const offset = before ? before_offset : count;
     RangeVector list = walkSelection(source);
     for (Range& range : list) {
         int& line = lineOf(range);
@@ -206,14 +206,14 @@ RangeVector LineInsertion::selectionAfterInsert(const RangeVector& source, int b
     return list;
 }
 
-RangeVector LineInsertion::selectionAfterDuplicate(const RangeVector& source) const
+RangeVector LineInsertion::selectionAfterDuplicate(RangeVector const& source) const
 {
     if (source.empty())
         return walkSelection(source);
     RangeVector list = walkSelection(source);
     for (Range& range : list) {
         int& line = lineOf(range);
-        const auto it = positionMap.find(line);
+        auto const it = positionMap.find(line);
         if (it != positionMap.end())
             line = before ? it->second - count : it->second + count;
     }

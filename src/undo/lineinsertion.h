@@ -17,7 +17,7 @@ class TableModel;
 // duplicate commands, which share their redo and undo through it. GUI thread.
 class LineInsertion {
 public:
-    LineInsertion(TableModel* model, Qt::Orientation orientation, const RangeVector& cells, int count, bool before);
+    LineInsertion(TableModel* model, Qt::Orientation orientation, RangeVector const& cells, int count, bool before);
 
     // Fills the filter list as it stands and the list as it stands after the
     // blocks are in.
@@ -42,10 +42,10 @@ public:
     // The walked selection after an insert: each range moved to its line's
     // new index plus before_offset when the blocks went before, or onto the
     // last line of its block when they went after.
-    RangeVector selectionAfterInsert(const RangeVector& source, int before_offset) const;
+    RangeVector selectionAfterInsert(RangeVector const& source, int before_offset) const;
     // The walked selection after a duplicate: each range on the copy next to
     // the original (the first copy with before set, the last without).
-    RangeVector selectionAfterDuplicate(const RangeVector& source) const;
+    RangeVector selectionAfterDuplicate(RangeVector const& source) const;
 
 private:
     bool rows() const { return orientation == Qt::Vertical; }

@@ -19,12 +19,15 @@ LineMove LineMove::byOffset(Qt::Orientation orientation, std::vector<int> lines,
     return LineMove(orientation, std::move(lines), std::move(places));
 }
 
-int LineMove::newPosition(int line) const { return TableData::positionAfterMove(lines, places, line); }
-
-std::vector<FilterData> LineMove::carryFilters(
-    const TableModel& model, std::vector<FilterData> filters, bool exceptions) const
+int LineMove::newPosition(int line) const
 {
-    const bool rows = orientation == Qt::Vertical;
+    return TableData::positionAfterMove(lines, places, line);
+}
+
+std::vector<FilterData> LineMove::carryFilters(TableModel const& model, std::vector<FilterData> filters,
+                                               bool exceptions) const
+{
+    bool const rows = orientation == Qt::Vertical;
     auto carried = [&](int raw) {
         const int line = rows ? model.tableData.getModelFromRawRow(raw, false, false)
                               : model.tableData.getModelFromRawCol(raw, false, false);

@@ -26,8 +26,8 @@ public:
     // line of this axis and, with exceptions set, the exception lists of the
     // other kind of filter, which name lines of this axis. Raw indexes; a
     // concealed line does not move, and neither does what names it.
-    std::vector<FilterData> carryFilters(
-        const TableModel& model, std::vector<FilterData> filters, bool exceptions) const;
+    std::vector<FilterData> carryFilters(TableModel const& model, std::vector<FilterData> filters,
+                                         bool exceptions) const;
 
 private:
     Qt::Orientation orientation;

@@ -14,7 +14,7 @@ QString storedText(TableModel* model, int row, int col)
     return model->tableData.getValueModel(row, col).toString();
 }
 
-void writeText(TableModel* model, int row, int col, const QString& text)
+void writeText(TableModel* model, int row, int col, QString const& text)
 {
     const QModelIndex index = model->index(row, col);
     if (index.isValid())
@@ -32,11 +32,11 @@ void writeText(TableModel* model, int row, int col, const QString& text)
 // the block keep their order in the places the block leaves. Each displaced
 // cell is read just before its place is written: in this order none is
 // overwritten before it is read.
-void rotateLine(TableModel* model, bool along_rows, int line, const std::vector<int>& positions,
-    const std::vector<QString>& values, int offset)
+void rotateLine(TableModel* model, bool along_rows, int line, std::vector<int> const& positions,
+                std::vector<QString> const& values, int offset)
 {
     auto read = [&](int at) { return along_rows ? storedText(model, line, at) : storedText(model, at, line); };
-    auto write = [&](int at, const QString& text) {
+    auto write = [&](int at, QString const& text) {
         if (along_rows)
             writeText(model, line, at, text);
         else
@@ -48,9 +48,9 @@ void rotateLine(TableModel* model, bool along_rows, int line, const std::vector<
         for (int at = positions[i - 1] + 1; at < positions[i]; ++at)
             gaps.push_back(at);
     }
-    const int first = positions.front();
-    const int last = positions.back();
-    const int n = std::abs(offset);
+    int const first = positions.front();
+    int const last = positions.back();
+    int const n = std::abs(offset);
     std::vector<int> displaced;
     std::vector<int> vacated;
     displaced.reserve(gaps.size() + std::size_t(n));
@@ -84,11 +84,11 @@ void rotateLine(TableModel* model, bool along_rows, int line, const std::vector<
 // moved as ranges, a block moved up or left would take in the line the
 // rotation brought round to the end, and one moved down or right the lines
 // the table grew by.
-RangeVector movedCells(const RangeVector& cells, int row_offset, int col_offset, int rows, int cols)
+RangeVector movedCells(RangeVector const& cells, int row_offset, int col_offset, int rows, int cols)
 {
     RangeVector out;
     auto add = [&](int row, int col) { out.emplace_back(row + row_offset, col + col_offset, RangeIndexType::MODEL); };
-    for (const Range& range : cells) {
+    for (Range const& range : cells) {
         switch (range.type) {
         case RangeType::CELL:
             add(range.row, range.col);
@@ -116,8 +116,8 @@ RangeVector movedCells(const RangeVector& cells, int row_offset, int col_offset,
 
 } // namespace
 
-MoveCellContentsCommand::MoveCellContentsCommand(TableModel* model, RangeVector cells, int row_offset,
-    int col_offset, bool select, QUndoCommand* parent)
+MoveCellContentsCommand::MoveCellContentsCommand(TableModel* model, RangeVector cells, int row_offset, int col_offset,
+                                                 bool select, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), false, parent)
     , rowOffset(row_offset)
     , colOffset(col_offset)
@@ -174,8 +174,8 @@ void MoveCellContentsCommand::moveCellContents(RangeVector& cells, int colOffset
 {
     if (cells.empty())
         return;
-    for (const bool along_rows : {true, false}) {
-        const int offset = along_rows ? colOffset : rowOffset;
+    for (bool const along_rows : {true, false}) {
+        int const offset = along_rows ? colOffset : rowOffset;
         if (offset == 0)
             continue;
         std::vector<RangeVector> groups;
@@ -188,7 +188,7 @@ void MoveCellContentsCommand::moveCellContents(RangeVector& cells, int colOffset
         std::vector<std::vector<QString>> values(groups.size());
         for (std::size_t g = 0; g < groups.size(); ++g) {
             values[g].reserve(groups[g].size());
-            for (const Range& cell : groups[g])
+            for (Range const& cell : groups[g])
                 values[g].push_back(storedText(model, cell.row, cell.col));
         }
         std::vector<int> positions;
@@ -196,9 +196,9 @@ void MoveCellContentsCommand::moveCellContents(RangeVector& cells, int colOffset
             if (groups[g].empty())
                 continue;
             positions.clear();
-            for (const Range& cell : groups[g])
+            for (Range const& cell : groups[g])
                 positions.push_back(along_rows ? cell.col : cell.row);
-            const int line = along_rows ? groups[g].front().row : groups[g].front().col;
+            int const line = along_rows ? groups[g].front().row : groups[g].front().col;
             rotateLine(model, along_rows, line, positions, values[g], offset);
         }
     }
@@ -214,20 +214,20 @@ void MoveCellContentsCommand::populateFilterLists()
     filtersBefore = model->filter_list;
     std::stable_sort(filtersBefore.begin(), filtersBefore.end(), sortFilterRowAscending);
     filtersAfter = filtersBefore;
-    const bool rows = rowOffset != 0;
-    const int offset = rows ? rowOffset : colOffset;
+    bool const rows = rowOffset != 0;
+    int const offset = rows ? rowOffset : colOffset;
     if (offset == 0)
         return;
     const RangeType whole_line = rows ? RangeType::ROW : RangeType::COLUMN;
-    const int count = rows ? model->rowCountModel() : model->columnCountModel();
+    int const count = rows ? model->rowCountModel() : model->columnCountModel();
     std::vector<int> lines;
-    for (const Range& range : cells) {
+    for (Range const& range : cells) {
         if (range.type == whole_line) {
             lines.push_back(rows ? range.row : range.col);
         } else if (range.type == RangeType::TABLE && !isBoundedBlock(range)) {
             // A bounded block moves part of each line: its filters stay.
-            const int first = std::max(rows ? range.row : range.col, 0);
-            const int last = std::min(rows ? range.end_row : range.end_col, count - 1);
+            int const first = std::max(rows ? range.row : range.col, 0);
+            int const last = std::min(rows ? range.end_row : range.end_col, count - 1);
             for (int line = first; line <= last; ++line)
                 lines.push_back(line);
         }
@@ -250,8 +250,8 @@ void MoveCellContentsCommand::fitLines()
 
 void MoveCellContentsCommand::redo()
 {
-    const int raw_rows = model->rowCountRaw();
-    const int raw_cols = model->columnCountRaw();
+    int const raw_rows = model->rowCountRaw();
+    int const raw_cols = model->columnCountRaw();
     modelRowsAtRedo = model->rowCountModel();
     modelColsAtRedo = model->columnCountModel();
     RangeVector block = cells;

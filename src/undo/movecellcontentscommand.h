@@ -17,7 +17,7 @@
 class MoveCellContentsCommand : public TableUndoCommand {
 public:
     MoveCellContentsCommand(TableModel* model, RangeVector cells, int rowOffset, int colOffset, bool select,
-        QUndoCommand* parent = nullptr);
+                            QUndoCommand* parent = nullptr);
     ~MoveCellContentsCommand() override;
 
     void undo() override;

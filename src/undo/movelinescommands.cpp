@@ -16,10 +16,10 @@ namespace {
 // column (row) or a block without an end there has no lines of its own to
 // move. A bounded block or line, as a mouse or keyboard rectangle is held,
 // names its lines as the single cells it stands for would.
-bool spansOtherAxis(const RangeVector& cells, Qt::Orientation orientation)
+bool spansOtherAxis(RangeVector const& cells, Qt::Orientation orientation)
 {
     const RangeType across = orientation == Qt::Vertical ? RangeType::COLUMN : RangeType::ROW;
-    return std::any_of(cells.begin(), cells.end(), [&](const Range& range) {
+    return std::any_of(cells.begin(), cells.end(), [&](Range const& range) {
         if (range.type != across && range.type != RangeType::TABLE)
             return false;
         return (orientation == Qt::Vertical ? range.end_row : range.end_col) == INT_MAX;
@@ -29,26 +29,26 @@ bool spansOtherAxis(const RangeVector& cells, Qt::Orientation orientation)
 // A bounded block (or a bounded line across the moved axis) as one bounded
 // line per moved line: the absolute move gathers its ranges line by line.
 // Lines past the table's end are dropped.
-RangeVector splitIntoLines(const RangeVector& cells, Qt::Orientation orientation, int line_count)
+RangeVector splitIntoLines(RangeVector const& cells, Qt::Orientation orientation, int line_count)
 {
-    const bool rows = orientation == Qt::Vertical;
+    bool const rows = orientation == Qt::Vertical;
     const RangeType across = rows ? RangeType::COLUMN : RangeType::ROW;
     RangeVector out;
-    for (const Range& range : cells) {
+    for (Range const& range : cells) {
         if (range.type != across && range.type != RangeType::TABLE) {
             out.push_back(range);
             continue;
         }
-        const int first = std::max(rows ? range.row : range.col, 0);
-        const int last = std::min(rows ? range.end_row : range.end_col, line_count - 1);
+        int const first = std::max(rows ? range.row : range.col, 0);
+        int const last = std::min(rows ? range.end_row : range.end_col, line_count - 1);
         // The span along each line: a block's own, the one cell of a line
         // across. Main-cell marks count from a range's start.
-        const bool block = range.type == RangeType::TABLE;
-        const int from = rows ? range.col : range.row;
-        const int to = block ? (rows ? range.end_col : range.end_row) : from;
-        const int main_line = (rows ? range.row : range.col)
+        bool const block = range.type == RangeType::TABLE;
+        int const from = rows ? range.col : range.row;
+        int const to = block ? (rows ? range.end_col : range.end_row) : from;
+        int const main_line = (rows ? range.row : range.col)
             + (block ? (rows ? range.main_cell_row : range.main_cell_col) : range.main_cell_index);
-        const int main_offset = block ? (rows ? range.main_cell_col : range.main_cell_row) : 0;
+        int const main_offset = block ? (rows ? range.main_cell_col : range.main_cell_row) : 0;
         for (int line = first; line <= last; ++line) {
             Range& piece = out.emplace_back(line, rows ? RangeType::ROW : RangeType::COLUMN, range.index_type);
             if (rows) {
@@ -74,7 +74,7 @@ std::vector<int> consecutive(int first, int count)
     return out;
 }
 
-std::vector<int> orderedSetOfLines(const TableModel& model, const RangeVector& cells, Qt::Orientation orientation)
+std::vector<int> orderedSetOfLines(TableModel const& model, RangeVector const& cells, Qt::Orientation orientation)
 {
     std::vector<int> lines;
     if (orientation == Qt::Vertical)
@@ -84,16 +84,16 @@ std::vector<int> orderedSetOfLines(const TableModel& model, const RangeVector& c
     return lines;
 }
 
-std::vector<FilterData> filtersSortedByLine(const TableModel& model, Qt::Orientation orientation)
+std::vector<FilterData> filtersSortedByLine(TableModel const& model, Qt::Orientation orientation)
 {
     std::vector<FilterData> filters = model.filter_list;
     std::stable_sort(filters.begin(), filters.end(),
-        orientation == Qt::Vertical ? sortFilterRowAscending : sortFilterColAscending);
+                     orientation == Qt::Vertical ? sortFilterRowAscending : sortFilterColAscending);
     return filters;
 }
 
-bool moveModelLines(TableModel* model, Qt::Orientation orientation, const std::vector<int>& lines,
-    const std::vector<int>& places)
+bool moveModelLines(TableModel* model, Qt::Orientation orientation, std::vector<int> const& lines,
+                    std::vector<int> const& places)
 {
     if (lines.empty())
         return false;
@@ -109,8 +109,8 @@ int& lineOf(Range& range, Qt::Orientation orientation)
 
 // ---- Relative moves -------------------------------------------------------------------------
 
-MoveLinesRelativeCommand::MoveLinesRelativeCommand(TableModel* model, RangeVector cells,
-    Qt::Orientation orientation, int offset, bool select, QUndoCommand* parent)
+MoveLinesRelativeCommand::MoveLinesRelativeCommand(TableModel* model, RangeVector cells, Qt::Orientation orientation,
+                                                   int offset, bool select, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), false, parent)
     , orientation(orientation)
     , offset(offset)
@@ -132,8 +132,8 @@ MoveLinesRelativeCommand::MoveLinesRelativeCommand(TableModel* model, RangeVecto
         pushFlag = false;
         return;
     }
-    const int low = std::min(selectedLines.front(), selectedLines.front() + offset);
-    const int high = std::max(selectedLines.back(), selectedLines.back() + offset);
+    int const low = std::min(selectedLines.front(), selectedLines.front() + offset);
+    int const high = std::max(selectedLines.back(), selectedLines.back() + offset);
     linesToFit = consecutive(low, high - low + 1);
     populateFilterLists();
 }
@@ -189,8 +189,8 @@ void MoveLinesRelativeCommand::fitLines()
 
 void MoveLinesRelativeCommand::redo()
 {
-    const int raw_rows = model->rowCountRaw();
-    const int raw_cols = model->columnCountRaw();
+    int const raw_rows = model->rowCountRaw();
+    int const raw_cols = model->columnCountRaw();
     moveSelected(false);
     fitLines();
     if (rows())
@@ -201,7 +201,7 @@ void MoveLinesRelativeCommand::redo()
     // for a move up (left), its bottom (rightmost) one for a move down
     // (right). Read from the lines, not from a copy of a selection that may
     // hold many thousands of ranges.
-    const int edge = offset < 0 ? selectedLines.front() + offset : selectedLines.back() + offset;
+    int const edge = offset < 0 ? selectedLines.front() + offset : selectedLines.back() + offset;
     if (rows())
         model->scrollToRow(edge, true, true);
     else
@@ -226,16 +226,19 @@ void MoveLinesRelativeCommand::undo()
     finishUndo(true);
 }
 
-MoveRowsRelativeCommand::MoveRowsRelativeCommand(
-    TableModel* model, RangeVector cells, int offset, bool select, QUndoCommand* parent)
+MoveRowsRelativeCommand::MoveRowsRelativeCommand(TableModel* model, RangeVector cells, int offset, bool select,
+                                                 QUndoCommand* parent)
     : MoveLinesRelativeCommand(model, std::move(cells), Qt::Vertical, offset, select, parent)
 {
 }
 
-void MoveRowsRelativeCommand::moveContentsVertically(RangeVector& cells, int offset) { moveContents(cells, offset); }
+void MoveRowsRelativeCommand::moveContentsVertically(RangeVector& cells, int offset)
+{
+    moveContents(cells, offset);
+}
 
-MoveColsRelativeCommand::MoveColsRelativeCommand(
-    TableModel* model, RangeVector cells, int offset, bool select, QUndoCommand* parent)
+MoveColsRelativeCommand::MoveColsRelativeCommand(TableModel* model, RangeVector cells, int offset, bool select,
+                                                 QUndoCommand* parent)
     : MoveLinesRelativeCommand(model, std::move(cells), Qt::Horizontal, offset, select, parent)
 {
 }
@@ -247,8 +250,8 @@ void MoveColsRelativeCommand::moveContentsHorizontally(RangeVector& cells, int o
 
 // ---- Absolute moves -------------------------------------------------------------------------
 
-MoveLinesAbsoluteCommand::MoveLinesAbsoluteCommand(TableModel* model, RangeVector cells,
-    Qt::Orientation orientation, int target, bool select, QUndoCommand* parent)
+MoveLinesAbsoluteCommand::MoveLinesAbsoluteCommand(TableModel* model, RangeVector cells, Qt::Orientation orientation,
+                                                   int target, bool select, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), false, parent)
     , orientation(orientation)
     , target(target)
@@ -263,8 +266,7 @@ MoveLinesAbsoluteCommand::MoveLinesAbsoluteCommand(TableModel* model, RangeVecto
         return;
     }
     selectionBefore = this->cells;
-    this->cells = splitIntoLines(this->cells, orientation,
-        rows() ? model->rowCountModel() : model->columnCountModel());
+    this->cells = splitIntoLines(this->cells, orientation, rows() ? model->rowCountModel() : model->columnCountModel());
     populateFilterLists();
 }
 
@@ -274,7 +276,7 @@ void MoveLinesAbsoluteCommand::populateFilterLists()
 {
     filtersBefore = filtersSortedByLine(*model, orientation);
     const std::vector<int> lines = orderedSetOfLines(*model, cells, orientation);
-    const int above = int(std::lower_bound(lines.begin(), lines.end(), target) - lines.begin());
+    int const above = int(std::lower_bound(lines.begin(), lines.end(), target) - lines.begin());
     std::vector<int> places = consecutive(target - above, int(lines.size()));
     filtersAfter = LineMove(orientation, lines, std::move(places)).carryFilters(*model, filtersBefore, true);
 }
@@ -309,8 +311,8 @@ void MoveLinesAbsoluteCommand::fitLines()
 
 void MoveLinesAbsoluteCommand::redo()
 {
-    const int raw_rows = model->rowCountRaw();
-    const int raw_cols = model->columnCountRaw();
+    int const raw_rows = model->rowCountRaw();
+    int const raw_cols = model->columnCountRaw();
     int above = 0;
     moveLines(cells, target, above);
     blockStart = target - above;
@@ -351,8 +353,8 @@ void MoveLinesAbsoluteCommand::undo()
     model->saveAfterEdit();
 }
 
-MoveRowsAbsoluteCommand::MoveRowsAbsoluteCommand(
-    TableModel* model, RangeVector cells, int target, bool select, QUndoCommand* parent)
+MoveRowsAbsoluteCommand::MoveRowsAbsoluteCommand(TableModel* model, RangeVector cells, int target, bool select,
+                                                 QUndoCommand* parent)
     : MoveLinesAbsoluteCommand(model, std::move(cells), Qt::Vertical, target, select, parent)
 {
 }
@@ -362,8 +364,8 @@ void MoveRowsAbsoluteCommand::moveRows(RangeVector& cells, int target, int& abov
     moveLines(cells, target, above);
 }
 
-MoveColsAbsoluteCommand::MoveColsAbsoluteCommand(
-    TableModel* model, RangeVector cells, int target, bool select, QUndoCommand* parent)
+MoveColsAbsoluteCommand::MoveColsAbsoluteCommand(TableModel* model, RangeVector cells, int target, bool select,
+                                                 QUndoCommand* parent)
     : MoveLinesAbsoluteCommand(model, std::move(cells), Qt::Horizontal, target, select, parent)
 {
 }

@@ -22,8 +22,8 @@ public:
     void populateFilterLists();
 
 protected:
-    MoveLinesRelativeCommand(TableModel* model, RangeVector cells, Qt::Orientation orientation, int offset,
-        bool select, QUndoCommand* parent);
+    MoveLinesRelativeCommand(TableModel* model, RangeVector cells, Qt::Orientation orientation, int offset, bool select,
+                             QUndoCommand* parent);
 
     // Moves the lines of the cells by the offset, in one pass over the span.
     void moveContents(RangeVector& cells, int offset);
@@ -46,15 +46,15 @@ private:
 
 class MoveRowsRelativeCommand : public MoveLinesRelativeCommand {
 public:
-    MoveRowsRelativeCommand(
-        TableModel* model, RangeVector cells, int offset, bool select, QUndoCommand* parent = nullptr);
+    MoveRowsRelativeCommand(TableModel* model, RangeVector cells, int offset, bool select,
+                            QUndoCommand* parent = nullptr);
     void moveContentsVertically(RangeVector& cells, int offset);
 };
 
 class MoveColsRelativeCommand : public MoveLinesRelativeCommand {
 public:
-    MoveColsRelativeCommand(
-        TableModel* model, RangeVector cells, int offset, bool select, QUndoCommand* parent = nullptr);
+    MoveColsRelativeCommand(TableModel* model, RangeVector cells, int offset, bool select,
+                            QUndoCommand* parent = nullptr);
     void moveContentsHorizontally(RangeVector& cells, int offset);
 };
 
@@ -72,8 +72,8 @@ public:
     void populateFilterLists();
 
 protected:
-    MoveLinesAbsoluteCommand(TableModel* model, RangeVector cells, Qt::Orientation orientation, int target,
-        bool select, QUndoCommand* parent);
+    MoveLinesAbsoluteCommand(TableModel* model, RangeVector cells, Qt::Orientation orientation, int target, bool select,
+                             QUndoCommand* parent);
 
     // Gathers the lines of the cells just before the target line; `above`
     // receives how many of them lay before it. Orders the cells by line.
@@ -97,14 +97,14 @@ private:
 
 class MoveRowsAbsoluteCommand : public MoveLinesAbsoluteCommand {
 public:
-    MoveRowsAbsoluteCommand(
-        TableModel* model, RangeVector cells, int target, bool select, QUndoCommand* parent = nullptr);
+    MoveRowsAbsoluteCommand(TableModel* model, RangeVector cells, int target, bool select,
+                            QUndoCommand* parent = nullptr);
     void moveRows(RangeVector& cells, int target, int& above);
 };
 
 class MoveColsAbsoluteCommand : public MoveLinesAbsoluteCommand {
 public:
-    MoveColsAbsoluteCommand(
-        TableModel* model, RangeVector cells, int target, bool select, QUndoCommand* parent = nullptr);
+    MoveColsAbsoluteCommand(TableModel* model, RangeVector cells, int target, bool select,
+                            QUndoCommand* parent = nullptr);
     void moveCols(RangeVector& cells, int target, int& above);
 };

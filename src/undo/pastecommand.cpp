@@ -33,8 +33,8 @@ void keepPlacesOnly(RangeVector& cells)
 
 } // namespace
 
-PasteCommand::PasteCommand(
-    TableModel* model, RangeVector selection, RangeVector pasted, bool select, QUndoCommand* parent)
+PasteCommand::PasteCommand(TableModel* model, RangeVector selection, RangeVector pasted, bool select,
+                           QUndoCommand* parent)
     : TableUndoCommand(model, selection, select, parent)
 {
     setText(QStringLiteral("PasteCommand"));
@@ -45,8 +45,8 @@ PasteCommand::PasteCommand(
         placeBlock(PastedCells::fromRanges(pasted));
 }
 
-PasteCommand::PasteCommand(
-    TableModel* model, RangeVector selection, PastedCells pasted, bool select, QUndoCommand* parent)
+PasteCommand::PasteCommand(TableModel* model, RangeVector selection, PastedCells pasted, bool select,
+                           QUndoCommand* parent)
     : TableUndoCommand(model, selection, select, parent)
 {
     setText(QStringLiteral("PasteCommand"));
@@ -81,8 +81,8 @@ void PasteCommand::placeBlock(PastedCells pasted)
 
 void PasteCommand::redo()
 {
-    const int rows_before = model->rowCountRaw();
-    const int cols_before = model->columnCountRaw();
+    int const rows_before = model->rowCountRaw();
+    int const cols_before = model->columnCountRaw();
     if (block.isEmpty())
         model->populateModel(targetCells, false, Range(RangeType::INVALID), false);
     else

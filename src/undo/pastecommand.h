@@ -13,12 +13,12 @@ class PasteCommand : public TableUndoCommand {
 public:
     // The pasted cells are numbered from (0, 0) of the pasted block and
     // carry their values in the first value set.
-    PasteCommand(
-        TableModel* model, RangeVector selection, RangeVector pasted, bool select, QUndoCommand* parent = nullptr);
+    PasteCommand(TableModel* model, RangeVector selection, RangeVector pasted, bool select,
+                 QUndoCommand* parent = nullptr);
     // The same with the block held compactly, as a paste of clipboard data
     // reads it.
-    PasteCommand(
-        TableModel* model, RangeVector selection, PastedCells pasted, bool select, QUndoCommand* parent = nullptr);
+    PasteCommand(TableModel* model, RangeVector selection, PastedCells pasted, bool select,
+                 QUndoCommand* parent = nullptr);
     ~PasteCommand() override;
 
     void undo() override;

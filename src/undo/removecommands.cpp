@@ -10,18 +10,18 @@ namespace {
 
 // Everything below is told for rows; `rows` false means columns.
 
-int storedCount(const TableModel* model, bool rows)
+int storedCount(TableModel const* model, bool rows)
 {
     return rows ? model->rowCountRaw() : model->columnCountRaw();
 }
 
-int rawFromModel(const TableModel* model, bool rows, int model_index)
+int rawFromModel(TableModel const* model, bool rows, int model_index)
 {
     return rows ? model->tableData.getRawFromModelRow(model_index, false)
                 : model->tableData.getRawFromModelCol(model_index, false);
 }
 
-std::vector<int> concealedLines(const TableModel* model, bool rows)
+std::vector<int> concealedLines(TableModel const* model, bool rows)
 {
     std::vector<int> concealed;
     if (rows)
@@ -35,17 +35,17 @@ std::vector<int> concealedLines(const TableModel* model, bool rows)
 // shown rows of each column and table range with a set end row, and, from the
 // smallest first row of the open-ended ones, every visible stored row to the
 // end of the data.
-std::vector<int> rawLinesOfCells(const TableModel* model, bool rows, const RangeVector& cells)
+std::vector<int> rawLinesOfCells(TableModel const* model, bool rows, RangeVector const& cells)
 {
     const RangeVector model_cells = model->getModelRange(cells);
     const RangeType own = rows ? RangeType::ROW : RangeType::COLUMN;
     const RangeType across = rows ? RangeType::COLUMN : RangeType::ROW;
-    const int shown = rows ? model->rowCountModel() : model->columnCountModel();
+    int const shown = rows ? model->rowCountModel() : model->columnCountModel();
     std::vector<int> raws;
     int to_end_from = INT_MAX;
-    for (const Range& range : model_cells) {
-        const int index = rows ? range.row : range.col;
-        const int end = rows ? range.end_row : range.end_col;
+    for (Range const& range : model_cells) {
+        int const index = rows ? range.row : range.col;
+        int const end = rows ? range.end_row : range.end_col;
         if ((range.type == across || range.type == RangeType::TABLE) && end != INT_MAX) {
             for (int line = std::max(index, 0); line <= std::min(end, shown - 1); ++line)
                 raws.push_back(rawFromModel(model, rows, line));
@@ -57,7 +57,7 @@ std::vector<int> rawLinesOfCells(const TableModel* model, bool rows, const Range
     }
     if (to_end_from != INT_MAX) {
         const std::vector<int> concealed = concealedLines(model, rows);
-        const int stored = storedCount(model, rows);
+        int const stored = storedCount(model, rows);
         for (int raw = rawFromModel(model, rows, std::max(to_end_from, 0)); raw >= 0 && raw < stored; ++raw) {
             if (!std::binary_search(concealed.begin(), concealed.end(), raw))
                 raws.push_back(raw);
@@ -70,9 +70,9 @@ std::vector<int> rawLinesOfCells(const TableModel* model, bool rows, const Range
 // the data have nothing stored: were they kept, undo would store them as empty
 // rows and the file would gain blank lines. A concealed row has no displayed
 // place, and its hidden-list entry would not come back on undo.
-std::vector<int> removableLines(const TableModel* model, bool rows, std::vector<int> raws)
+std::vector<int> removableLines(TableModel const* model, bool rows, std::vector<int> raws)
 {
-    const int stored = storedCount(model, rows);
+    int const stored = storedCount(model, rows);
     const std::vector<int> concealed = concealedLines(model, rows);
     std::erase_if(raws, [&](int raw) {
         return raw < 0 || raw >= stored || std::binary_search(concealed.begin(), concealed.end(), raw);
@@ -85,10 +85,10 @@ std::vector<int> removableLines(const TableModel* model, bool rows, std::vector<
 // A raw row's cells as stored. On a transposed table the storage holds the
 // table's rows as its columns, which is also how removal and re-insertion
 // address them.
-RemovedLines::Cells storedLine(const TableModel* model, bool rows, int raw)
+RemovedLines::Cells storedLine(TableModel const* model, bool rows, int raw)
 {
     RemovedLines::Cells cells;
-    const bool stored_row = rows != model->tableData.isTransposed();
+    bool const stored_row = rows != model->tableData.isTransposed();
     if (stored_row)
         model->tableData.getRow(cells, raw, false, GetRowColMaskType::ALL, {});
     else
@@ -96,7 +96,7 @@ RemovedLines::Cells storedLine(const TableModel* model, bool rows, int raw)
     return cells;
 }
 
-void takeLines(const TableModel* model, bool rows, std::vector<int> raws, RemovedLines& lines)
+void takeLines(TableModel const* model, bool rows, std::vector<int> raws, RemovedLines& lines)
 {
     lines.raw = removableLines(model, rows, std::move(raws));
     lines.saved.clear();
@@ -109,23 +109,23 @@ void takeLines(const TableModel* model, bool rows, std::vector<int> raws, Remove
 
 // Drops the removed indexes (ascending) from a list and moves the later ones
 // back by the number removed below them.
-void shiftForRemoval(std::vector<int>& indexes, const std::vector<int>& removed)
+void shiftForRemoval(std::vector<int>& indexes, std::vector<int> const& removed)
 {
     std::erase_if(indexes, [&](int i) { return std::binary_search(removed.begin(), removed.end(), i); });
     for (int& i : indexes)
         i -= int(std::lower_bound(removed.begin(), removed.end(), i) - removed.begin());
 }
 
-void fillFilterLists(const TableModel* model, bool rows, RemovedLines& lines)
+void fillFilterLists(TableModel const* model, bool rows, RemovedLines& lines)
 {
     lines.filtersBefore = model->filter_list;
     std::stable_sort(lines.filtersBefore.begin(), lines.filtersBefore.end(),
-        rows ? sortFilterRowAscending : sortFilterColAscending);
+                     rows ? sortFilterRowAscending : sortFilterColAscending);
     lines.filtersAfter.clear();
     lines.filterDropped = false;
     const RangeType on_line = rows ? RangeType::ROW : RangeType::COLUMN;
     const RangeType across = rows ? RangeType::COLUMN : RangeType::ROW;
-    for (const FilterData& filter : lines.filtersBefore) {
+    for (FilterData const& filter : lines.filtersBefore) {
         FilterData after = filter;
         if (filter.range.type == on_line) {
             int& line = rows ? after.range.row : after.range.col;
@@ -144,7 +144,7 @@ void fillFilterLists(const TableModel* model, bool rows, RemovedLines& lines)
 }
 
 // Undo's own work, up to the auto-fit and the table size.
-void restoreLines(TableModel* model, bool rows, const RemovedLines& lines, bool select, RangeVector selection)
+void restoreLines(TableModel* model, bool rows, RemovedLines const& lines, bool select, RangeVector selection)
 {
     // Each saved row goes back to its own raw position, in one pass however
     // scattered the rows were.
@@ -155,7 +155,7 @@ void restoreLines(TableModel* model, bool rows, const RemovedLines& lines, bool 
         else
             model->insertColumnsInDataRaw(lines.raw, saved);
     }
-    const int n = int(lines.raw.size());
+    int const n = int(lines.raw.size());
     model->resizingViewOnly = true;
     if (rows)
         model->insertRows(model->rowCountModel(), n, QModelIndex());
@@ -174,15 +174,14 @@ void restoreLines(TableModel* model, bool rows, const RemovedLines& lines, bool 
 // One cell per removed run, on the row that now follows the run (the last
 // row when the run was at the end), all in the main cell's column; the cell
 // of the run that held the main cell keeps it, else the first run's cell.
-RangeVector getSelectionAfterRemoveBlocks(TableModel* model, const std::vector<std::pair<int, int>>& blocks,
-    bool rows)
+RangeVector getSelectionAfterRemoveBlocks(TableModel* model, std::vector<std::pair<int, int>> const& blocks, bool rows)
 {
     const Range main_cell = model->mainCell;
-    const int a = rows ? main_cell.row : main_cell.col;
-    const int b = rows ? main_cell.col : main_cell.row;
-    const int n = rows ? model->rowCountModel() : model->columnCountModel();
-    const int m = rows ? model->columnCountModel() : model->rowCountModel();
-    const int c = (m <= 0 || b < 0) ? 0 : std::min(b, m - 1);
+    int const a = rows ? main_cell.row : main_cell.col;
+    int const b = rows ? main_cell.col : main_cell.row;
+    int const n = rows ? model->rowCountModel() : model->columnCountModel();
+    int const m = rows ? model->columnCountModel() : model->rowCountModel();
+    int const c = (m <= 0 || b < 0) ? 0 : std::min(b, m - 1);
     auto clamp = [n](int x) { return (n <= 0 || x < 0) ? 0 : std::min(x, n - 1); };
     auto cell = [rows, c](int line) {
         return rows ? Range(line, c, RangeIndexType::MODEL) : Range(c, line, RangeIndexType::MODEL);
@@ -197,7 +196,7 @@ RangeVector getSelectionAfterRemoveBlocks(TableModel* model, const std::vector<s
     int removed = 0;
     std::size_t holder = 0; // the first run's cell unless a run held the main cell
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const auto& [first, last] = blocks[i];
+        auto const& [first, last] = blocks[i];
         result.push_back(cell(clamp(first - removed)));
         if (first <= a && a <= last)
             holder = i;
@@ -209,7 +208,7 @@ RangeVector getSelectionAfterRemoveBlocks(TableModel* model, const std::vector<s
 
 // Redo's own work: the stored rows, in one pass however scattered, then the
 // displayed size, the selection and the filters.
-void removeLines(TableModel* model, bool rows, const RemovedLines& lines, bool select)
+void removeLines(TableModel* model, bool rows, RemovedLines const& lines, bool select)
 {
     if (!lines.raw.empty()) {
         if (rows)
@@ -218,7 +217,7 @@ void removeLines(TableModel* model, bool rows, const RemovedLines& lines, bool s
             model->removeColumnsFromDataRaw(lines.raw);
     }
     // The stored rows are gone; only the displayed count still has to shrink.
-    const int n = int(lines.raw.size());
+    int const n = int(lines.raw.size());
     model->resizingViewOnly = true;
     if (rows)
         model->removeRows(model->rowCount() - n, n, QModelIndex());
@@ -241,7 +240,8 @@ void removeLines(TableModel* model, bool rows, const RemovedLines& lines, bool s
 // ---- RemoveLinesCommand ------------------------------------------------------------
 
 RemoveLinesCommand::RemoveLinesCommand(TableModel* model, RangeVector cells, bool rows,
-    std::optional<std::vector<int>> raw_lines, int count, bool select, QUndoCommand* parent)
+                                       std::optional<std::vector<int>> raw_lines, int count, bool select,
+                                       QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , rows(rows)
     , count(count)
@@ -253,7 +253,10 @@ RemoveLinesCommand::RemoveLinesCommand(TableModel* model, RangeVector cells, boo
 
 RemoveLinesCommand::~RemoveLinesCommand() = default;
 
-void RemoveLinesCommand::populateFilterLists() { fillFilterLists(model, rows, lines); }
+void RemoveLinesCommand::populateFilterLists()
+{
+    fillFilterLists(model, rows, lines);
+}
 
 void RemoveLinesCommand::fitSizes()
 {
@@ -290,26 +293,24 @@ void RemoveLinesCommand::undo()
 
 // ---- RemoveRowsCommand and RemoveColsCommand -------------------------------------------
 
-RemoveRowsCommand::RemoveRowsCommand(TableModel* model, RangeVector cells, int count, bool select,
-    QUndoCommand* parent)
+RemoveRowsCommand::RemoveRowsCommand(TableModel* model, RangeVector cells, int count, bool select, QUndoCommand* parent)
     : RemoveLinesCommand(model, std::move(cells), true, std::nullopt, count, select, parent)
 {
 }
 
 RemoveRowsCommand::RemoveRowsCommand(TableModel* model, RangeVector cells, std::vector<int> raw_rows, bool select,
-    QUndoCommand* parent)
+                                     QUndoCommand* parent)
     : RemoveLinesCommand(model, std::move(cells), true, std::move(raw_rows), 1, select, parent)
 {
 }
 
-RemoveColsCommand::RemoveColsCommand(TableModel* model, RangeVector cells, int count, bool select,
-    QUndoCommand* parent)
+RemoveColsCommand::RemoveColsCommand(TableModel* model, RangeVector cells, int count, bool select, QUndoCommand* parent)
     : RemoveLinesCommand(model, std::move(cells), false, std::nullopt, count, select, parent)
 {
 }
 
 RemoveColsCommand::RemoveColsCommand(TableModel* model, RangeVector cells, std::vector<int> raw_cols, bool select,
-    QUndoCommand* parent)
+                                     QUndoCommand* parent)
     : RemoveLinesCommand(model, std::move(cells), false, std::move(raw_cols), 1, select, parent)
 {
 }

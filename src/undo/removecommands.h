@@ -41,7 +41,7 @@ public:
 protected:
     // raw_lines ascending and distinct; without them, the lines of the cells.
     RemoveLinesCommand(TableModel* model, RangeVector cells, bool rows, std::optional<std::vector<int>> raw_lines,
-        int count, bool select, QUndoCommand* parent);
+                       int count, bool select, QUndoCommand* parent);
 
 private:
     void fitSizes();
@@ -61,7 +61,7 @@ public:
     RemoveRowsCommand(TableModel* model, RangeVector cells, int count, bool select, QUndoCommand* parent = nullptr);
     // raw_rows ascending and distinct.
     RemoveRowsCommand(TableModel* model, RangeVector cells, std::vector<int> raw_rows, bool select,
-        QUndoCommand* parent = nullptr);
+                      QUndoCommand* parent = nullptr);
 };
 
 // The column twin of RemoveRowsCommand.
@@ -70,5 +70,5 @@ public:
     RemoveColsCommand(TableModel* model, RangeVector cells, int count, bool select, QUndoCommand* parent = nullptr);
     // raw_cols ascending and distinct.
     RemoveColsCommand(TableModel* model, RangeVector cells, std::vector<int> raw_cols, bool select,
-        QUndoCommand* parent = nullptr);
+                      QUndoCommand* parent = nullptr);
 };

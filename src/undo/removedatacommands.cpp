@@ -8,7 +8,7 @@
 // ---- RemoveEmptyRowsColsAtEndCommand ----------------------------------------------------
 
 RemoveEmptyRowsColsAtEndCommand::RemoveEmptyRowsColsAtEndCommand(TableModel* model, RangeVector cells, bool select,
-    QUndoCommand* parent)
+                                                                 QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , emptyRows(model->numEmptyRowsRawAtEnd())
     , emptyCols(model->numEmptyColumnsRawAtEnd())
@@ -22,10 +22,10 @@ RemoveEmptyRowsColsAtEndCommand::~RemoveEmptyRowsColsAtEndCommand() = default;
 
 void RemoveEmptyRowsColsAtEndCommand::redo()
 {
-    const int raw_rows = model->rowCountRaw();
+    int const raw_rows = model->rowCountRaw();
     model->removeRows(firstModelRow, emptyRows, QModelIndex());
     removedRows = raw_rows - model->rowCountRaw();
-    const int raw_cols = model->columnCountRaw();
+    int const raw_cols = model->columnCountRaw();
     model->removeColumns(firstModelCol, emptyCols, QModelIndex());
     removedCols = raw_cols - model->columnCountRaw();
     if (select) {
@@ -50,15 +50,15 @@ void RemoveEmptyRowsColsAtEndCommand::undo()
 
 // ---- RemoveAllFilteredOutAndHiddenDataCommand --------------------------------------------
 
-RemoveAllFilteredOutAndHiddenDataCommand::RemoveAllFilteredOutAndHiddenDataCommand(TableModel* model,
-    RangeVector cells, bool select, QUndoCommand* parent)
+RemoveAllFilteredOutAndHiddenDataCommand::RemoveAllFilteredOutAndHiddenDataCommand(TableModel* model, RangeVector cells,
+                                                                                   bool select, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , hiddenRowsBefore(model->getHiddenRows())
     , hiddenColsBefore(model->getHiddenCols())
     , filtersBefore(model->filter_list)
 {
     setText(QStringLiteral("RemoveAllFilteredOutAndHiddenDataCommand"));
-    const TableData& table = model->tableData;
+    TableData const& table = model->tableData;
     table.getConcealedRowsRaw(concealedRows, false);
     table.getConcealedColsRaw(concealedCols, false);
     std::sort(concealedRows.begin(), concealedRows.end());
@@ -66,7 +66,7 @@ RemoveAllFilteredOutAndHiddenDataCommand::RemoveAllFilteredOutAndHiddenDataComma
 
     // Read in the storage's orientation, which is how the lines are removed
     // and put back: on a transposed table the table's rows are stored columns.
-    const bool transposed = table.isTransposed();
+    bool const transposed = table.isTransposed();
     savedRows.reserve(concealedRows.size());
     for (int raw : concealedRows) {
         Cells line;
@@ -96,14 +96,14 @@ void RemoveAllFilteredOutAndHiddenDataCommand::redo()
     // Each axis in one pass, however scattered the concealed lines are.
     if (!concealedRows.empty())
         model->removeRowsFromDataRaw(concealedRows);
-    const int n = int(concealedRows.size());
+    int const n = int(concealedRows.size());
     model->resizingViewOnly = true;
     model->removeRows(model->rowCount() - n, n, QModelIndex());
     model->resizingViewOnly = false;
 
     if (!concealedCols.empty())
         model->removeColumnsFromDataRaw(concealedCols);
-    const int k = int(concealedCols.size());
+    int const k = int(concealedCols.size());
     model->resizingViewOnly = true;
     model->removeColumns(model->columnCount() - k, k, QModelIndex());
     model->resizingViewOnly = false;

@@ -12,8 +12,7 @@
 // only.
 class RemoveEmptyRowsColsAtEndCommand : public TableUndoCommand {
 public:
-    RemoveEmptyRowsColsAtEndCommand(TableModel* model, RangeVector cells, bool select,
-        QUndoCommand* parent = nullptr);
+    RemoveEmptyRowsColsAtEndCommand(TableModel* model, RangeVector cells, bool select, QUndoCommand* parent = nullptr);
     ~RemoveEmptyRowsColsAtEndCommand() override;
 
     void undo() override;
@@ -40,7 +39,7 @@ private:
 class RemoveAllFilteredOutAndHiddenDataCommand : public TableUndoCommand {
 public:
     RemoveAllFilteredOutAndHiddenDataCommand(TableModel* model, RangeVector cells, bool select,
-        QUndoCommand* parent = nullptr);
+                                             QUndoCommand* parent = nullptr);
     ~RemoveAllFilteredOutAndHiddenDataCommand() override;
 
     void undo() override;

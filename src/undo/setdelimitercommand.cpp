@@ -2,8 +2,8 @@
 
 #include "tablemodel.h"
 
-SetDelimiterCommand::SetDelimiterCommand(
-    TableModel* model, RangeVector cells, QString value, bool select, QUndoCommand* parent)
+SetDelimiterCommand::SetDelimiterCommand(TableModel* model, RangeVector cells, QString value, bool select,
+                                         QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , newValue(std::move(value))
     , oldValue(model->saveDelimiter)

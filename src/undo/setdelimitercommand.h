@@ -13,8 +13,8 @@
 // Owned by the undo stack; GUI thread.
 class SetDelimiterCommand : public TableUndoCommand {
 public:
-    SetDelimiterCommand(
-        TableModel* model, RangeVector cells, QString value, bool select, QUndoCommand* parent = nullptr);
+    SetDelimiterCommand(TableModel* model, RangeVector cells, QString value, bool select,
+                        QUndoCommand* parent = nullptr);
     ~SetDelimiterCommand() override;
 
     void undo() override;

@@ -2,8 +2,8 @@
 
 #include "tablemodel.h"
 
-SetEncodingCommand::SetEncodingCommand(
-    TableModel* model, RangeVector cells, EncodingType value, bool select, QUndoCommand* parent)
+SetEncodingCommand::SetEncodingCommand(TableModel* model, RangeVector cells, EncodingType value, bool select,
+                                       QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , newValue(std::move(value))
     , oldValue(model->encoding)

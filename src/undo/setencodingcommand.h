@@ -10,8 +10,8 @@
 // undo stack; GUI thread.
 class SetEncodingCommand : public TableUndoCommand {
 public:
-    SetEncodingCommand(
-        TableModel* model, RangeVector cells, EncodingType value, bool select, QUndoCommand* parent = nullptr);
+    SetEncodingCommand(TableModel* model, RangeVector cells, EncodingType value, bool select,
+                       QUndoCommand* parent = nullptr);
     ~SetEncodingCommand() override;
 
     void undo() override;

@@ -2,8 +2,8 @@
 
 #include "tablemodel.h"
 
-SetLineEndingCommand::SetLineEndingCommand(
-    TableModel* model, RangeVector cells, LineEndingType value, bool select, QUndoCommand* parent)
+SetLineEndingCommand::SetLineEndingCommand(TableModel* model, RangeVector cells, LineEndingType value, bool select,
+                                           QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , newValue(std::move(value))
     , oldValue(model->lineEnding)

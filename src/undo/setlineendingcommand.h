@@ -10,8 +10,8 @@
 // undo stack; GUI thread.
 class SetLineEndingCommand : public TableUndoCommand {
 public:
-    SetLineEndingCommand(
-        TableModel* model, RangeVector cells, LineEndingType value, bool select, QUndoCommand* parent = nullptr);
+    SetLineEndingCommand(TableModel* model, RangeVector cells, LineEndingType value, bool select,
+                         QUndoCommand* parent = nullptr);
     ~SetLineEndingCommand() override;
 
     void undo() override;

@@ -4,8 +4,8 @@
 
 #include "tablemodel.h"
 
-SetModelDataCommand::SetModelDataCommand(
-    TableModel* model, RangeVector cells, bool select, bool capture, QUndoCommand* parent)
+SetModelDataCommand::SetModelDataCommand(TableModel* model, RangeVector cells, bool select, bool capture,
+                                         QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
 {
     this->cells = model->getModelRange(std::move(this->cells));
@@ -16,7 +16,7 @@ SetModelDataCommand::SetModelDataCommand(
 }
 
 SetModelDataCommand::SetModelDataCommand(TableModel* model, RangeVector cells, RangeVector second_cells,
-    bool write_second, bool select, QUndoCommand* parent)
+                                         bool write_second, bool select, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), second_cells, select, parent)
     , writeSecond(write_second)
 {
@@ -38,12 +38,12 @@ void SetModelDataCommand::setRawCountsAtEditStart(int rows, int cols)
 namespace {
 
 // Both vectors' places, for fitting: their values are not copied.
-RangeVector joinedPlaces(const RangeVector& first, const RangeVector& second)
+RangeVector joinedPlaces(RangeVector const& first, RangeVector const& second)
 {
     RangeVector out;
     out.reserve(first.size() + second.size());
-    for (const RangeVector* ranges : {&first, &second}) {
-        for (const Range& range : *ranges) {
+    for (RangeVector const* ranges : {&first, &second}) {
+        for (Range const& range : *ranges) {
             Range& place = out.emplace_back();
             copyWithoutValues(place, range);
             place.end_row = range.end_row;

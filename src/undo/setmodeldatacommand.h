@@ -12,12 +12,12 @@ class SetModelDataCommand : public TableUndoCommand {
 public:
     // With capture the old values are read now; without it the builder has
     // put them into the second value sets.
-    SetModelDataCommand(
-        TableModel* model, RangeVector cells, bool select, bool capture, QUndoCommand* parent = nullptr);
+    SetModelDataCommand(TableModel* model, RangeVector cells, bool select, bool capture,
+                        QUndoCommand* parent = nullptr);
     // Always reads the old values of both vectors. With the select flag the
     // redo selection is the cells and the undo selection the second cells.
     SetModelDataCommand(TableModel* model, RangeVector cells, RangeVector second_cells, bool write_second, bool select,
-        QUndoCommand* parent = nullptr);
+                        QUndoCommand* parent = nullptr);
     ~SetModelDataCommand() override;
 
     void undo() override;

@@ -2,8 +2,8 @@
 
 #include "tablemodel.h"
 
-SetParsingStandardCommand::SetParsingStandardCommand(
-    TableModel* model, RangeVector cells, ParsingStandard value, bool select, QUndoCommand* parent)
+SetParsingStandardCommand::SetParsingStandardCommand(TableModel* model, RangeVector cells, ParsingStandard value,
+                                                     bool select, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , newValue(std::move(value))
     , oldValue(model->parsingStandard)

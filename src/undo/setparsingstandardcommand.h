@@ -10,8 +10,8 @@
 // Owned by the undo stack; GUI thread.
 class SetParsingStandardCommand : public TableUndoCommand {
 public:
-    SetParsingStandardCommand(
-        TableModel* model, RangeVector cells, ParsingStandard value, bool select, QUndoCommand* parent = nullptr);
+    SetParsingStandardCommand(TableModel* model, RangeVector cells, ParsingStandard value, bool select,
+                              QUndoCommand* parent = nullptr);
     ~SetParsingStandardCommand() override;
 
     void undo() override;

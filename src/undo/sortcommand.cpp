@@ -7,7 +7,7 @@
 
 namespace {
 
-void mapThrough(std::vector<int>& indexes, const std::vector<int>& destination)
+void mapThrough(std::vector<int>& indexes, std::vector<int> const& destination)
 {
     for (int& i : indexes) {
         if (i >= 0 && std::size_t(i) < destination.size())
@@ -19,7 +19,7 @@ void mapThrough(std::vector<int>& indexes, const std::vector<int>& destination)
 
 // Where the line shown at each raw position before a read-only sort is shown
 // after it. Both orders name the file line shown at each position.
-std::vector<int> destinationBetweenViews(std::vector<int> before, const std::vector<int>& after)
+std::vector<int> destinationBetweenViews(std::vector<int> before, std::vector<int> const& after)
 {
     if (before.size() != after.size()) {
         before.resize(after.size());
@@ -32,8 +32,8 @@ std::vector<int> destinationBetweenViews(std::vector<int> before, const std::vec
     }
     std::vector<int> destination(before.size());
     for (std::size_t q = 0; q < before.size(); ++q) {
-        const int line = before[q];
-        const bool found = line >= 0 && std::size_t(line) < position.size() && position[std::size_t(line)] >= 0;
+        int const line = before[q];
+        bool const found = line >= 0 && std::size_t(line) < position.size() && position[std::size_t(line)] >= 0;
         destination[q] = found ? position[std::size_t(line)] : int(q);
     }
     return destination;
@@ -42,11 +42,11 @@ std::vector<int> destinationBetweenViews(std::vector<int> before, const std::vec
 } // namespace
 
 SortCommand::SortCommand(TableModel* model, RangeVector cells, bool select, Axis axis, SortType sort_type,
-    QUndoCommand* parent, OrderThread thread)
+                         QUndoCommand* parent, OrderThread thread)
     : TableUndoCommand(model, std::move(cells), select, parent)
 {
     const Range key = model->getRawFromModelRange(model->mainCell);
-    sortData = SortData { sort_type, axis, axis == Axis::VERTICAL ? key.col : key.row };
+    sortData = SortData {sort_type, axis, axis == Axis::VERTICAL ? key.col : key.row};
     computeOrder(thread);
 }
 
@@ -59,14 +59,17 @@ SortCommand::SortCommand(TableModel* model, SortData sort_data, QUndoCommand* pa
 
 SortCommand::~SortCommand() = default;
 
-bool SortCommand::sortsRows() const { return sortData.axis == Axis::VERTICAL; }
+bool SortCommand::sortsRows() const
+{
+    return sortData.axis == Axis::VERTICAL;
+}
 
 void SortCommand::computeOrder(OrderThread thread)
 {
-    const int headers = sortsRows() ? model->numHeaderRows : model->numHeaderCols;
-    const int lines = sortsRows() ? model->rowCountRaw() : model->columnCountRaw();
-    const bool on_worker
-        = thread == OrderThread::Worker || (thread == OrderThread::BySize && lines >= workerThreadLines);
+    int const headers = sortsRows() ? model->numHeaderRows : model->numHeaderCols;
+    int const lines = sortsRows() ? model->rowCountRaw() : model->columnCountRaw();
+    bool const on_worker =
+        thread == OrderThread::Worker || (thread == OrderThread::BySize && lines >= workerThreadLines);
     if (on_worker) {
         // One stage over the whole bar, and no cancel left over from an
         // earlier job.
@@ -93,9 +96,8 @@ void SortCommand::populateFilterLists()
 
     // The raw position each raw line takes, whatever form storage keeps the
     // order in.
-    const bool read_only = model->tableData.isReadOnly();
-    const std::vector<int> destination
-        = read_only ? destinationBetweenViews(shownBefore, sortIndexes) : sortIndexes;
+    bool const read_only = model->tableData.isReadOnly();
+    const std::vector<int> destination = read_only ? destinationBetweenViews(shownBefore, sortIndexes) : sortIndexes;
     const RangeType on_sorted_line = sortsRows() ? RangeType::ROW : RangeType::COLUMN;
     const RangeType across = sortsRows() ? RangeType::COLUMN : RangeType::ROW;
     for (FilterData& filter : filtersAfter) {
@@ -131,7 +133,7 @@ void SortCommand::undo()
 {
     // A read-only table's unsort shows the file's order; an earlier sort's
     // order is shown again instead by sorting to it.
-    const bool earlier_order = model->tableData.isReadOnly() && !shownBefore.empty();
+    bool const earlier_order = model->tableData.isReadOnly() && !shownBefore.empty();
     if (sortsRows()) {
         if (earlier_order)
             model->sortRows(shownBefore, retainedRowSortData.type, retainedRowSortData.index, false);

@@ -29,10 +29,10 @@ public:
     // The key is the model's main cell: its raw column for a row sort
     // (Axis::VERTICAL), its raw row for a column sort.
     SortCommand(TableModel* model, RangeVector cells, bool select, Axis axis, SortType sort_type,
-        QUndoCommand* parent = nullptr, OrderThread thread = OrderThread::BySize);
+                QUndoCommand* parent = nullptr, OrderThread thread = OrderThread::BySize);
     // The sort a record describes: type, axis and raw key index.
     SortCommand(TableModel* model, SortData sort_data, QUndoCommand* parent = nullptr,
-        OrderThread thread = OrderThread::BySize);
+                OrderThread thread = OrderThread::BySize);
     ~SortCommand() override;
 
     void undo() override;

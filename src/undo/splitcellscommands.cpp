@@ -7,7 +7,7 @@
 namespace {
 
 // Non-overlapping occurrences, as QString::split finds them.
-int occurrences(const QString& text, const QString& delimiter)
+int occurrences(QString const& text, QString const& delimiter)
 {
     int n = 0;
     qsizetype from = 0;
@@ -21,16 +21,17 @@ int occurrences(const QString& text, const QString& delimiter)
 // A line index moved by the new lines inserted at or before it: raw_at is
 // each insertion's raw position (ascending), count_sum the running sum of
 // the counts up to and including each.
-int shifted(int raw, const std::vector<int>& raw_at, const std::vector<int>& count_sum)
+int shifted(int raw, std::vector<int> const& raw_at, std::vector<int> const& count_sum)
 {
-    const auto past = std::upper_bound(raw_at.begin(), raw_at.end(), raw);
+    auto const past = std::upper_bound(raw_at.begin(), raw_at.end(), raw);
     return past == raw_at.begin() ? raw : raw + count_sum[std::size_t(past - raw_at.begin() - 1)];
 }
 
 } // namespace
 
 SplitCellsCommand::SplitCellsCommand(TableModel* model, RangeVector cells, QString delimiter,
-    std::vector<int> positions, bool by_delimiter, bool horizontal, bool insert, bool select, QUndoCommand* parent)
+                                     std::vector<int> positions, bool by_delimiter, bool horizontal, bool insert,
+                                     bool select, QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent)
     , delimiter(std::move(delimiter))
     , positions(std::move(positions))
@@ -41,14 +42,14 @@ SplitCellsCommand::SplitCellsCommand(TableModel* model, RangeVector cells, QStri
     this->cells = model->getModelRange(this->cells);
     model->getCellOnlyRangeVector(splitCells, this->cells);
     // By split line, then along it: two stable sorts.
-    const auto by_row = [](const Range& a, const Range& b) { return a.row < b.row; };
-    const auto by_col = [](const Range& a, const Range& b) { return a.col < b.col; };
+    auto const by_row = [](Range const& a, Range const& b) { return a.row < b.row; };
+    auto const by_col = [](Range const& a, Range const& b) { return a.col < b.col; };
     std::stable_sort(splitCells.begin(), splitCells.end(), horizontal ? by_row : by_col);
     std::stable_sort(splitCells.begin(), splitCells.end(), horizontal ? by_col : by_row);
     // Overlapping ranges name a cell twice; it is split once.
     splitCells.erase(std::unique(splitCells.begin(), splitCells.end(),
-                         [](const Range& a, const Range& b) { return a.row == b.row && a.col == b.col; }),
-        splitCells.end());
+                                 [](Range const& a, Range const& b) { return a.row == b.row && a.col == b.col; }),
+                     splitCells.end());
     for (Range& cell : splitCells) {
         cell.value = QVariant();
         cell.has_main_cell = false;
@@ -56,10 +57,10 @@ SplitCellsCommand::SplitCellsCommand(TableModel* model, RangeVector cells, QStri
     // The full stored text: the display form is cut short for long cells.
     model->populateCellDataValues(splitCells, false, true);
 
-    for (const Range& cell : splitCells) {
-        const int line = horizontal ? cell.col : cell.row;
+    for (Range const& cell : splitCells) {
+        int const line = horizontal ? cell.col : cell.row;
         const QString text = cell.prev_value.toString();
-        const int count = extraPieces(text);
+        int const count = extraPieces(text);
         // An empty text split per character has no piece at all.
         piecesTotal += byDelimiter && delimiter.isEmpty() && text.isEmpty() ? 0 : std::size_t(count) + 1;
         if (newCounts.empty() || newCounts.back().first != line)
@@ -69,7 +70,7 @@ SplitCellsCommand::SplitCellsCommand(TableModel* model, RangeVector cells, QStri
     }
     countsBefore.reserve(newCounts.size());
     int sum = 0;
-    for (const auto& [line, count] : newCounts) {
+    for (auto const& [line, count] : newCounts) {
         countsBefore.push_back(sum);
         sum += count;
     }
@@ -79,7 +80,7 @@ SplitCellsCommand::SplitCellsCommand(TableModel* model, RangeVector cells, QStri
     const std::vector<std::pair<int, int>> insertions = rawInsertions();
     if (!horizontal && insertions.size() >= std::size_t(rowListThreshold)) {
         int before = 0;
-        for (const auto& [raw, count] : insertions) {
+        for (auto const& [raw, count] : insertions) {
             for (int k = 0; k < count; ++k)
                 newRawRows.push_back(raw + before + k);
             before += count;
@@ -91,16 +92,19 @@ SplitCellsCommand::~SplitCellsCommand() = default;
 
 // ---- Pieces -------------------------------------------------------------------------
 
-std::vector<int> SplitCellsCommand::cutsFor(qsizetype length) const { return cutsOf(positions, length); }
+std::vector<int> SplitCellsCommand::cutsFor(qsizetype length) const
+{
+    return cutsOf(positions, length);
+}
 
-std::vector<int> SplitCellsCommand::cutsOf(const std::vector<int>& positions, qsizetype length)
+std::vector<int> SplitCellsCommand::cutsOf(std::vector<int> const& positions, qsizetype length)
 {
     std::vector<int> cuts;
     cuts.reserve(positions.size());
-    for (const int x : positions) {
+    for (int const x : positions) {
         if (qAbs(qint64(x)) >= length)
             continue;
-        const int cut = x < 0 ? int(x + length) : x;
+        int const cut = x < 0 ? int(x + length) : x;
         if (cut > 0)
             cuts.push_back(cut);
     }
@@ -109,7 +113,7 @@ std::vector<int> SplitCellsCommand::cutsOf(const std::vector<int>& positions, qs
     return cuts;
 }
 
-QStringList SplitCellsCommand::pieces(const QString& text) const
+QStringList SplitCellsCommand::pieces(QString const& text) const
 {
     QStringList out;
     if (byDelimiter && !delimiter.isEmpty())
@@ -121,7 +125,7 @@ QStringList SplitCellsCommand::pieces(const QString& text) const
         return out;
     }
     qsizetype from = 0;
-    for (const int cut : cutsFor(text.size())) {
+    for (int const cut : cutsFor(text.size())) {
         out << text.mid(from, cut - from);
         from = cut;
     }
@@ -129,13 +133,13 @@ QStringList SplitCellsCommand::pieces(const QString& text) const
     return out;
 }
 
-int SplitCellsCommand::extraPieces(const QString& text) const
+int SplitCellsCommand::extraPieces(QString const& text) const
 {
     return splitCount(text, delimiter, positions, byDelimiter);
 }
 
-int SplitCellsCommand::splitCount(
-    const QString& text, const QString& delimiter, const std::vector<int>& positions, bool by_delimiter)
+int SplitCellsCommand::splitCount(QString const& text, QString const& delimiter, std::vector<int> const& positions,
+                                  bool by_delimiter)
 {
     if (by_delimiter && !delimiter.isEmpty())
         return occurrences(text, delimiter);
@@ -151,9 +155,9 @@ void SplitCellsCommand::appendPieces(RangeVector& out, bool by_delimiter) const
     if (by_delimiter != byDelimiter)
         return;
     out.reserve(out.size() + piecesTotal);
-    for (const Range& cell : splitCells) {
+    for (Range const& cell : splitCells) {
         const QStringList parts = pieces(cell.prev_value.toString());
-        const int first = newPlace(horizontal ? cell.col : cell.row);
+        int const first = newPlace(horizontal ? cell.col : cell.row);
         for (qsizetype k = 0; k < parts.size(); ++k) {
             Range& piece = horizontal ? out.emplace_back(cell.row, first + int(k), RangeIndexType::MODEL)
                                       : out.emplace_back(first + int(k), cell.col, RangeIndexType::MODEL);
@@ -162,9 +166,15 @@ void SplitCellsCommand::appendPieces(RangeVector& out, bool by_delimiter) const
     }
 }
 
-void SplitCellsCommand::splitByDelimiter(RangeVector& out) const { appendPieces(out, true); }
+void SplitCellsCommand::splitByDelimiter(RangeVector& out) const
+{
+    appendPieces(out, true);
+}
 
-void SplitCellsCommand::splitByIndex(RangeVector& out) const { appendPieces(out, false); }
+void SplitCellsCommand::splitByIndex(RangeVector& out) const
+{
+    appendPieces(out, false);
+}
 
 // ---- Places -------------------------------------------------------------------------
 
@@ -172,8 +182,8 @@ int SplitCellsCommand::newPlace(int line) const
 {
     if (!insertLines)
         return line;
-    const auto at = std::lower_bound(newCounts.begin(), newCounts.end(), line,
-        [](const std::pair<int, int>& pair, int value) { return pair.first < value; });
+    auto const at = std::lower_bound(newCounts.begin(), newCounts.end(), line,
+                                     [](std::pair<int, int> const& pair, int value) { return pair.first < value; });
     if (at == newCounts.end())
         return newCounts.empty() ? line : line + countsBefore.back() + newCounts.back().second;
     return line + countsBefore[std::size_t(at - newCounts.begin())];
@@ -181,8 +191,8 @@ int SplitCellsCommand::newPlace(int line) const
 
 int SplitCellsCommand::newCount(int line) const
 {
-    const auto at = std::lower_bound(newCounts.begin(), newCounts.end(), line,
-        [](const std::pair<int, int>& pair, int value) { return pair.first < value; });
+    auto const at = std::lower_bound(newCounts.begin(), newCounts.end(), line,
+                                     [](std::pair<int, int> const& pair, int value) { return pair.first < value; });
     return at != newCounts.end() && at->first == line ? at->second : 0;
 }
 
@@ -190,19 +200,19 @@ void SplitCellsCommand::buildSplitSelection()
 {
     // A block becomes its lines across the split (whole columns for a
     // horizontal split), so that the new lines between them stay unselected.
-    const int last_line = horizontal ? model->columnCountModel() - 1 : model->rowCountModel() - 1;
+    int const last_line = horizontal ? model->columnCountModel() - 1 : model->rowCountModel() - 1;
     RangeVector lines;
-    for (const Range& range : cells) {
+    for (Range const& range : cells) {
         if (range.type != RangeType::TABLE) {
             lines.push_back(range);
             continue;
         }
-        const int first = std::max(horizontal ? range.col : range.row, 0);
-        const int last = std::min(horizontal ? range.end_col : range.end_row, last_line);
-        const int main = horizontal ? range.col + range.main_cell_col : range.row + range.main_cell_row;
+        int const first = std::max(horizontal ? range.col : range.row, 0);
+        int const last = std::min(horizontal ? range.end_col : range.end_row, last_line);
+        int const main = horizontal ? range.col + range.main_cell_col : range.row + range.main_cell_row;
         for (int line = first; line <= last; ++line) {
-            Range& out = lines.emplace_back(line, horizontal ? RangeType::COLUMN : RangeType::ROW,
-                RangeIndexType::MODEL);
+            Range& out =
+                lines.emplace_back(line, horizontal ? RangeType::COLUMN : RangeType::ROW, RangeIndexType::MODEL);
             if (horizontal) {
                 out.row = range.row;
                 out.end_row = range.end_row;
@@ -219,7 +229,7 @@ void SplitCellsCommand::buildSplitSelection()
 
     splitSelection.clear();
     splitSelection.reserve(lines.size());
-    for (const Range& range : lines) {
+    for (Range const& range : lines) {
         Range& out = splitSelection.emplace_back();
         copyWithoutValues(out, range);
         out.end_row = range.end_row;
@@ -228,10 +238,10 @@ void SplitCellsCommand::buildSplitSelection()
         start = newPlace(start);
         // A line along the split keeps its main cell and its end on the
         // cells they were on.
-        const bool along = horizontal ? range.type == RangeType::ROW : range.type == RangeType::COLUMN;
+        bool const along = horizontal ? range.type == RangeType::ROW : range.type == RangeType::COLUMN;
         if (!along)
             continue;
-        const int old_start = horizontal ? range.col : range.row;
+        int const old_start = horizontal ? range.col : range.row;
         if (out.has_main_cell && out.main_cell_index >= 0)
             out.main_cell_index = newPlace(old_start + out.main_cell_index) - start;
         int& end = horizontal ? out.end_col : out.end_row;
@@ -248,7 +258,7 @@ void SplitCellsCommand::populateFilterLists()
 {
     filtersBefore = model->filter_list;
     std::stable_sort(filtersBefore.begin(), filtersBefore.end(),
-        horizontal ? sortFilterColAscending : sortFilterRowAscending);
+                     horizontal ? sortFilterColAscending : sortFilterRowAscending);
     filtersAfter = filtersBefore;
     if (!insertLines)
         return;
@@ -259,7 +269,7 @@ void SplitCellsCommand::populateFilterLists()
     std::vector<int> raw_at;
     std::vector<int> count_sum;
     int sum = 0;
-    for (const auto& [raw, count] : rawInsertions()) {
+    for (auto const& [raw, count] : rawInsertions()) {
         raw_at.push_back(raw);
         sum += count;
         count_sum.push_back(sum);
@@ -287,15 +297,15 @@ std::vector<std::pair<int, int>> SplitCellsCommand::rawInsertions() const
     std::vector<std::pair<int, int>> out;
     if (!insertLines)
         return out;
-    for (const auto& [line, count] : newCounts) {
+    for (auto const& [line, count] : newCounts) {
         if (count < 1)
             continue;
         // Right after the split line, before any concealed lines that follow
         // it: the pieces of a cell stay together in the file.
         out.emplace_back((horizontal ? model->tableData.getRawFromModelCol(line, false)
                                      : model->tableData.getRawFromModelRow(line, false))
-                + 1,
-            count);
+                             + 1,
+                         count);
     }
     return out;
 }
@@ -329,7 +339,7 @@ void SplitCellsCommand::removeNewLines()
     }
     // From the first split line: each is back at its old place when its turn
     // comes.
-    for (const auto& [line, count] : newCounts) {
+    for (auto const& [line, count] : newCounts) {
         if (horizontal)
             model->removeColumns(line + 1, count, QModelIndex());
         else
@@ -337,11 +347,11 @@ void SplitCellsCommand::removeNewLines()
     }
 }
 
-void SplitCellsCommand::fitLines(const RangeVector& written)
+void SplitCellsCommand::fitLines(RangeVector const& written)
 {
     std::vector<int> lines;
     lines.reserve(written.size());
-    for (const Range& cell : written)
+    for (Range const& cell : written)
         lines.push_back(horizontal ? cell.col : cell.row);
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
@@ -361,8 +371,8 @@ void SplitCellsCommand::redo()
     else
         splitByIndex(written);
     // Pieces written over the cells to the right may reach past the table.
-    const int rows_before = model->rowCountRaw();
-    const int cols_before = model->columnCountRaw();
+    int const rows_before = model->rowCountRaw();
+    int const cols_before = model->columnCountRaw();
     model->populateModel(written, false, Range(RangeType::INVALID), false);
     recordAppendedLines(rows_before, cols_before);
     model->setFilterListDontApply(filtersAfter);
@@ -401,28 +411,29 @@ void SplitCellsCommand::undo()
 // ---- The two commands ---------------------------------------------------------------
 
 SplitCellsHorizontallyCommand::SplitCellsHorizontallyCommand(TableModel* model, RangeVector cells, QString delimiter,
-    bool insert_columns, bool select, QUndoCommand* parent)
+                                                             bool insert_columns, bool select, QUndoCommand* parent)
     : SplitCellsCommand(model, std::move(cells), std::move(delimiter), {}, true, true, insert_columns, select, parent)
 {
 }
 
 SplitCellsHorizontallyCommand::SplitCellsHorizontallyCommand(TableModel* model, RangeVector cells,
-    std::vector<int> positions, bool insert_columns, bool select, QUndoCommand* parent)
-    : SplitCellsCommand(
-        model, std::move(cells), QString(), std::move(positions), false, true, insert_columns, select, parent)
+                                                             std::vector<int> positions, bool insert_columns,
+                                                             bool select, QUndoCommand* parent)
+    : SplitCellsCommand(model, std::move(cells), QString(), std::move(positions), false, true, insert_columns, select,
+                        parent)
 {
 }
 
 SplitCellsHorizontallyCommand::~SplitCellsHorizontallyCommand() = default;
 
-SplitCellsVerticallyCommand::SplitCellsVerticallyCommand(
-    TableModel* model, RangeVector cells, QString delimiter, bool select, QUndoCommand* parent)
+SplitCellsVerticallyCommand::SplitCellsVerticallyCommand(TableModel* model, RangeVector cells, QString delimiter,
+                                                         bool select, QUndoCommand* parent)
     : SplitCellsCommand(model, std::move(cells), std::move(delimiter), {}, true, false, true, select, parent)
 {
 }
 
-SplitCellsVerticallyCommand::SplitCellsVerticallyCommand(
-    TableModel* model, RangeVector cells, std::vector<int> positions, bool select, QUndoCommand* parent)
+SplitCellsVerticallyCommand::SplitCellsVerticallyCommand(TableModel* model, RangeVector cells,
+                                                         std::vector<int> positions, bool select, QUndoCommand* parent)
     : SplitCellsCommand(model, std::move(cells), QString(), std::move(positions), false, false, true, select, parent)
 {
 }

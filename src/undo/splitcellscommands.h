@@ -41,20 +41,20 @@ public:
     // How many cells a split sets aside beside (below) a cell for the further
     // parts of its text: the count by which the split commands make room.
     // Callers that make the room themselves count with it too.
-    static int splitCount(
-        const QString& text, const QString& delimiter, const std::vector<int>& positions, bool by_delimiter);
+    static int splitCount(QString const& text, QString const& delimiter, std::vector<int> const& positions,
+                          bool by_delimiter);
 
 protected:
     SplitCellsCommand(TableModel* model, RangeVector cells, QString delimiter, std::vector<int> positions,
-        bool by_delimiter, bool horizontal, bool insert, bool select, QUndoCommand* parent);
+                      bool by_delimiter, bool horizontal, bool insert, bool select, QUndoCommand* parent);
 
 private:
-    QStringList pieces(const QString& text) const;
-    int extraPieces(const QString& text) const;
+    QStringList pieces(QString const& text) const;
+    int extraPieces(QString const& text) const;
     // The cuts of a text of the given length, ascending and distinct, none
     // at 0.
     std::vector<int> cutsFor(qsizetype length) const;
-    static std::vector<int> cutsOf(const std::vector<int>& positions, qsizetype length);
+    static std::vector<int> cutsOf(std::vector<int> const& positions, qsizetype length);
     // The line a split line (or any line between them) is at after redo, and
     // the count of new lines after a split line.
     int newPlace(int line) const;
@@ -65,7 +65,7 @@ private:
     void removeNewLines();
     void appendPieces(RangeVector& out, bool by_delimiter) const;
     void buildSplitSelection();
-    void fitLines(const RangeVector& written);
+    void fitLines(RangeVector const& written);
 
     QString delimiter;
     std::vector<int> positions;
@@ -95,9 +95,9 @@ private:
 class SplitCellsHorizontallyCommand : public SplitCellsCommand {
 public:
     SplitCellsHorizontallyCommand(TableModel* model, RangeVector cells, QString delimiter, bool insert_columns,
-        bool select, QUndoCommand* parent = nullptr);
-    SplitCellsHorizontallyCommand(TableModel* model, RangeVector cells, std::vector<int> positions,
-        bool insert_columns, bool select, QUndoCommand* parent = nullptr);
+                                  bool select, QUndoCommand* parent = nullptr);
+    SplitCellsHorizontallyCommand(TableModel* model, RangeVector cells, std::vector<int> positions, bool insert_columns,
+                                  bool select, QUndoCommand* parent = nullptr);
     ~SplitCellsHorizontallyCommand() override;
 };
 
@@ -105,9 +105,9 @@ public:
 // Clears only the column sort mark.
 class SplitCellsVerticallyCommand : public SplitCellsCommand {
 public:
-    SplitCellsVerticallyCommand(
-        TableModel* model, RangeVector cells, QString delimiter, bool select, QUndoCommand* parent = nullptr);
-    SplitCellsVerticallyCommand(
-        TableModel* model, RangeVector cells, std::vector<int> positions, bool select, QUndoCommand* parent = nullptr);
+    SplitCellsVerticallyCommand(TableModel* model, RangeVector cells, QString delimiter, bool select,
+                                QUndoCommand* parent = nullptr);
+    SplitCellsVerticallyCommand(TableModel* model, RangeVector cells, std::vector<int> positions, bool select,
+                                QUndoCommand* parent = nullptr);
     ~SplitCellsVerticallyCommand() override;
 };

@@ -33,8 +33,8 @@ TableUndoCommand::TableUndoCommand(TableModel* model, RangeVector cells, bool se
         setSelectionCells(this->cells);
 }
 
-TableUndoCommand::TableUndoCommand(
-    TableModel* model, RangeVector cells, RangeVector undo_cells, bool select, QUndoCommand* parent)
+TableUndoCommand::TableUndoCommand(TableModel* model, RangeVector cells, RangeVector undo_cells, bool select,
+                                   QUndoCommand* parent)
     : TableUndoCommand(model, std::move(cells), select, parent, 0)
 {
     if (select)
@@ -47,11 +47,11 @@ namespace {
 
 // A selection needs the places only: the values an edit carries would
 // otherwise be kept twice more, and again in the model's selection.
-RangeVector placesOnly(const RangeVector& cells)
+RangeVector placesOnly(RangeVector const& cells)
 {
     RangeVector out;
     out.reserve(cells.size());
-    for (const Range& cell : cells) {
+    for (Range const& cell : cells) {
         Range& place = out.emplace_back();
         place.type = cell.type;
         place.index_type = cell.index_type;
@@ -73,25 +73,37 @@ RangeVector placesOnly(const RangeVector& cells)
 
 } // namespace
 
-void TableUndoCommand::setSelectionCells(const RangeVector& cells)
+void TableUndoCommand::setSelectionCells(RangeVector const& cells)
 {
     redoSelection = model->getModelRange(placesOnly(cells));
     undoSelection = redoSelection;
 }
 
-void TableUndoCommand::setSelectionCells(const RangeVector& redo_cells, const RangeVector& undo_cells)
+void TableUndoCommand::setSelectionCells(RangeVector const& redo_cells, RangeVector const& undo_cells)
 {
     redoSelection = model->getModelRange(placesOnly(redo_cells));
     undoSelection = model->getModelRange(placesOnly(undo_cells));
 }
 
-void TableUndoCommand::retainModelRowSortData() { retainedRowSortData = model->row_sort_data; }
+void TableUndoCommand::retainModelRowSortData()
+{
+    retainedRowSortData = model->row_sort_data;
+}
 
-void TableUndoCommand::retainModelColSortData() { retainedColSortData = model->col_sort_data; }
+void TableUndoCommand::retainModelColSortData()
+{
+    retainedColSortData = model->col_sort_data;
+}
 
-void TableUndoCommand::clearModelRowSortData() { model->row_sort_data = { SortType::NONE, Axis::HORIZONTAL, -1 }; }
+void TableUndoCommand::clearModelRowSortData()
+{
+    model->row_sort_data = {SortType::NONE, Axis::HORIZONTAL, -1};
+}
 
-void TableUndoCommand::clearModelColSortData() { model->col_sort_data = { SortType::NONE, Axis::VERTICAL, -1 }; }
+void TableUndoCommand::clearModelColSortData()
+{
+    model->col_sort_data = {SortType::NONE, Axis::VERTICAL, -1};
+}
 
 void TableUndoCommand::restoreRowSortDataToModel()
 {
@@ -105,9 +117,15 @@ void TableUndoCommand::restoreColSortDataToModel()
     emit model->refreshHeadersSignal();
 }
 
-bool TableUndoCommand::isModelRowSortDataValid() const { return model->row_sort_data.index >= 0; }
+bool TableUndoCommand::isModelRowSortDataValid() const
+{
+    return model->row_sort_data.index >= 0;
+}
 
-bool TableUndoCommand::isModelColSortDataValid() const { return model->col_sort_data.index >= 0; }
+bool TableUndoCommand::isModelColSortDataValid() const
+{
+    return model->col_sort_data.index >= 0;
+}
 
 void TableUndoCommand::finishRedo(bool enforce_table_size)
 {

@@ -26,16 +26,16 @@ public:
     TableUndoCommand(TableModel* model, RangeVector cells, bool select, QUndoCommand* parent = nullptr);
     // With the flag, the redo selection is the first vector and the undo
     // selection the second, both in model indexes.
-    TableUndoCommand(
-        TableModel* model, RangeVector cells, RangeVector undo_cells, bool select, QUndoCommand* parent = nullptr);
+    TableUndoCommand(TableModel* model, RangeVector cells, RangeVector undo_cells, bool select,
+                     QUndoCommand* parent = nullptr);
     ~TableUndoCommand() override;
 
-    TableUndoCommand(const TableUndoCommand&) = delete;
-    TableUndoCommand& operator=(const TableUndoCommand&) = delete;
+    TableUndoCommand(TableUndoCommand const&) = delete;
+    TableUndoCommand& operator=(TableUndoCommand const&) = delete;
 
     // Only the places are kept, never the values the cells carry.
-    void setSelectionCells(const RangeVector& cells);
-    void setSelectionCells(const RangeVector& redo_cells, const RangeVector& undo_cells);
+    void setSelectionCells(RangeVector const& cells);
+    void setSelectionCells(RangeVector const& redo_cells, RangeVector const& undo_cells);
 
     void retainModelRowSortData();
     void retainModelColSortData();

@@ -2,7 +2,8 @@
 
 #include "headerview.h"
 
-AbstractTableView::AbstractTableView(QWidget* parent) : QTableView(parent)
+AbstractTableView::AbstractTableView(QWidget* parent)
+    : QTableView(parent)
 {
     setTextElideMode(Qt::ElideRight);
     setWordWrap(false);
@@ -21,14 +22,20 @@ AbstractTableView::AbstractTableView(QWidget* parent) : QTableView(parent)
 
 AbstractTableView::~AbstractTableView() = default;
 
-void AbstractTableView::setContext(Context new_context) { context = new_context; }
+void AbstractTableView::setContext(Context new_context)
+{
+    context = new_context;
+}
 
 void AbstractTableView::setLetEditorPaneConsumeNavigationKeystrokes(bool consume)
 {
     let_editor_pane_consume_navigation_keystrokes = consume;
 }
 
-void AbstractTableView::setUuidType(UuidType type) { uuid_type = type; }
+void AbstractTableView::setUuidType(UuidType type)
+{
+    uuid_type = type;
+}
 
 void AbstractTableView::setHighlightedLineColor(QColor const& color)
 {

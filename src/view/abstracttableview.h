@@ -82,9 +82,9 @@ public:
     virtual void setCellBorderRange(Range range);
     virtual void setCellBorderRange(RangeVector ranges);
     virtual void clearCellBorderRange();
-    const std::vector<int>& getRowLineHighlightIndexes() const { return row_line_highlight_indexes; }
-    const std::vector<int>& getColLineHighlightIndexes() const { return col_line_highlight_indexes; }
-    const RangeVector& getCellBorderRanges() const { return cell_border_ranges; }
+    std::vector<int> const& getRowLineHighlightIndexes() const { return row_line_highlight_indexes; }
+    std::vector<int> const& getColLineHighlightIndexes() const { return col_line_highlight_indexes; }
+    RangeVector const& getCellBorderRanges() const { return cell_border_ranges; }
 
     // ---- Keys, input method, column reset and context menu ------------------
     // Whether a key with this Qt::Key code types a character, and so starts
@@ -164,7 +164,7 @@ public slots:
     void previousColumnWithColumnReset();
     void nextRowWithColumnReset();
     void onEditorClosed();
-    void onCustomContextMenu(const QPoint& pos);
+    void onCustomContextMenu(QPoint const& pos);
 
 protected:
     // ---- Keys, input method, column reset and context menu ------------------
@@ -173,7 +173,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void currentChanged(QModelIndex const& current, QModelIndex const& previous) override;
     // The grid's model as a table model; null before one is set.
     TableModel* tableModel() const;
 

@@ -24,16 +24,16 @@ AbstractTableView::CellDragRunner& cellDragRunner()
     return runner;
 }
 
-bool offersCellText(const QMimeData* mime)
+bool offersCellText(QMimeData const* mime)
 {
     return mime && (mime->hasFormat(QStringLiteral("text/csv")) || mime->hasFormat(QStringLiteral("text/plain")));
 }
 
 // Whether any of the ranges, moved by (d_row, d_col), would start above row 0
 // or left of column 0.
-bool anyMovedBeforeTable(const RangeVector& ranges, int d_row, int d_col)
+bool anyMovedBeforeTable(RangeVector const& ranges, int d_row, int d_col)
 {
-    for (const Range& range : ranges) {
+    for (Range const& range : ranges) {
         if (range.type == RangeType::INVALID)
             continue;
         if (qint64(range.row) + d_row < 0 || qint64(range.col) + d_col < 0)
@@ -44,11 +44,14 @@ bool anyMovedBeforeTable(const RangeVector& ranges, int d_row, int d_col)
 
 } // namespace
 
-void AbstractTableView::setCellDragRunner(CellDragRunner runner) { cellDragRunner() = std::move(runner); }
+void AbstractTableView::setCellDragRunner(CellDragRunner runner)
+{
+    cellDragRunner() = std::move(runner);
+}
 
 bool AbstractTableView::isTableReadOnly() const
 {
-    const TableModel* m = tableModel();
+    TableModel const* m = tableModel();
     return m && m->readOnly;
 }
 
@@ -69,7 +72,7 @@ void AbstractTableView::startCellDrag(Range const& press_cell)
     auto* drag = new QDrag(this);
     drag_mime = new CellDragMimeData(m);
     drag->setMimeData(drag_mime);
-    const QPointer<QDrag> guard(drag);
+    QPointer<QDrag> const guard(drag);
     if (cellDragRunner())
         cellDragRunner()(drag);
     else
@@ -81,7 +84,7 @@ void AbstractTableView::startCellDrag(Range const& press_cell)
 
 void AbstractTableView::dragEnterEvent(QDragEnterEvent* event)
 {
-    const QMimeData* mime = event->mimeData();
+    QMimeData const* mime = event->mimeData();
     if (mime && !mime->hasUrls() && offersCellText(mime) && !isTableReadOnly())
         event->accept();
     else
@@ -105,11 +108,11 @@ void AbstractTableView::dragMoveEvent(QDragMoveEvent* event)
     drag_hover_cell = cell;
 
     // The pressed cell follows the pointer.
-    const int d_row = cell.row - drag_main_cell.row - drag_offset_row;
-    const int d_col = cell.col - drag_main_cell.col - drag_offset_col;
+    int const d_row = cell.row - drag_main_cell.row - drag_offset_row;
+    int const d_col = cell.col - drag_main_cell.col - drag_offset_col;
     RangeVector targets;
     targets.reserve(drag_cells.size());
-    for (const Range& range : drag_cells) {
+    for (Range const& range : drag_cells) {
         if (qint64(range.row) + d_row < 0 || qint64(range.col) + d_col < 0)
             continue;
         targets.push_back(shiftedRange(range, d_row, d_col));
@@ -130,13 +133,13 @@ void AbstractTableView::dropEvent(QDropEvent* event)
 
     const Range cell = cellAtPos(event->position().toPoint());
     if (cell_drag_in_progress && m && drag_mime && event->mimeData() == drag_mime) {
-        const int row = cell.row - drag_offset_row;
-        const int col = cell.col - drag_offset_col;
+        int const row = cell.row - drag_offset_row;
+        int const col = cell.col - drag_offset_col;
         // A block that would reach above row 0 or left of column 0 is not
         // moved: part of it would have nowhere to go, and its source cells
         // would be emptied all the same.
-        const bool refused = isTableReadOnly()
-            || anyMovedBeforeTable(drag_cells, row - drag_main_cell.row, col - drag_main_cell.col);
+        bool const refused =
+            isTableReadOnly() || anyMovedBeforeTable(drag_cells, row - drag_main_cell.row, col - drag_main_cell.col);
         if (refused)
             event->ignore();
         else

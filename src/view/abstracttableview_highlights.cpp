@@ -10,9 +10,15 @@
 
 // ---- Highlights and cell borders -------------------------------------------------
 
-void AbstractTableView::setRowLineHighlightIndex(int index) { setRowLineHighlightIndexes({index}); }
+void AbstractTableView::setRowLineHighlightIndex(int index)
+{
+    setRowLineHighlightIndexes({index});
+}
 
-void AbstractTableView::setColLineHighlightIndex(int index) { setColLineHighlightIndexes({index}); }
+void AbstractTableView::setColLineHighlightIndex(int index)
+{
+    setColLineHighlightIndexes({index});
+}
 
 void AbstractTableView::setRowLineHighlightIndexes(std::vector<int> rows)
 {
@@ -38,7 +44,10 @@ void AbstractTableView::clearColLineHighlightIndexes()
     viewport()->update();
 }
 
-void AbstractTableView::setCellBorderRange(Range range) { setCellBorderRange(RangeVector {std::move(range)}); }
+void AbstractTableView::setCellBorderRange(Range range)
+{
+    setCellBorderRange(RangeVector {std::move(range)});
+}
 
 void AbstractTableView::setCellBorderRange(RangeVector ranges)
 {
@@ -61,8 +70,8 @@ void AbstractTableView::paintEvent(QPaintEvent* event)
 
     QWidget* port = viewport();
     QPainter painter(port);
-    const int vw = port->width();
-    const int vh = port->height();
+    int const vw = port->width();
+    int const vh = port->height();
 
     // Lines first, frames over them, the composition text over both. A line
     // at the very top or left edge would be half cut off, so it is drawn at
@@ -84,16 +93,16 @@ void AbstractTableView::paintEvent(QPaintEvent* event)
     }
 
     painter.setPen(QPen(cell_border_color, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    for (const Range& range : cell_border_ranges) {
+    for (Range const& range : cell_border_ranges) {
         if (range.type != RangeType::CELL)
             continue;
-        const int left = columnViewportPosition(range.col);
-        const int top = rowViewportPosition(range.row);
+        int const left = columnViewportPosition(range.col);
+        int const top = rowViewportPosition(range.row);
         // A cell partly scrolled out at the top or left is not framed.
         if (left < 0 || top < 0 || left >= vw || top >= vh)
             continue;
-        const int right = left + columnWidth(range.col) - 1;
-        const int bottom = top + rowHeight(range.row) - 1;
+        int const right = left + columnWidth(range.col) - 1;
+        int const bottom = top + rowHeight(range.row) - 1;
         painter.drawLine(left, top, left, bottom);
         painter.drawLine(right, top, right, bottom);
         painter.drawLine(left, top, right, top);
@@ -111,30 +120,30 @@ void AbstractTableView::paintImePreedit(QPainter& painter)
     TableModel* m = tableModel();
     if (ime_preedit.isEmpty() || !m)
         return;
-    const auto* delegate = qobject_cast<const TableDelegate*>(itemDelegate());
+    auto const* delegate = qobject_cast<TableDelegate const*>(itemDelegate());
     const QColor background = delegate ? delegate->getEditorBackgroundColor() : QColor(Qt::white);
     painter.setPen(delegate ? delegate->getTextColor() : QColor(Qt::black));
     painter.setFont(font());
 
-    const QWidget* port = viewport();
-    const int last_row = m->rowCount() - 1;
-    const int last_col = m->columnCount() - 1;
-    const int first_shown_row = std::max(rowAt(0), 0);
-    const int first_shown_col = std::max(columnAt(0), 0);
-    const int at_bottom = rowAt(port->height() - 1);
-    const int at_right = columnAt(port->width() - 1);
-    const int last_shown_row = at_bottom < 0 ? last_row : at_bottom;
-    const int last_shown_col = at_right < 0 ? last_col : at_right;
+    QWidget const* port = viewport();
+    int const last_row = m->rowCount() - 1;
+    int const last_col = m->columnCount() - 1;
+    int const first_shown_row = std::max(rowAt(0), 0);
+    int const first_shown_col = std::max(columnAt(0), 0);
+    int const at_bottom = rowAt(port->height() - 1);
+    int const at_right = columnAt(port->width() - 1);
+    int const last_shown_row = at_bottom < 0 ? last_row : at_bottom;
+    int const last_shown_col = at_right < 0 ? last_col : at_right;
 
-    for (const Range& range : m->selection) {
+    for (Range const& range : m->selection) {
         if (range.type == RangeType::INVALID)
             continue;
-        const bool to_end_row = range.type == RangeType::COLUMN || range.type == RangeType::TABLE;
-        const bool to_end_col = range.type == RangeType::ROW || range.type == RangeType::TABLE;
-        const int top = std::max(range.row, first_shown_row);
-        const int bottom = std::min({to_end_row ? range.end_row : range.row, last_row, last_shown_row});
-        const int left = std::max(range.col, first_shown_col);
-        const int right = std::min({to_end_col ? range.end_col : range.col, last_col, last_shown_col});
+        bool const to_end_row = range.type == RangeType::COLUMN || range.type == RangeType::TABLE;
+        bool const to_end_col = range.type == RangeType::ROW || range.type == RangeType::TABLE;
+        int const top = std::max(range.row, first_shown_row);
+        int const bottom = std::min({to_end_row ? range.end_row : range.row, last_row, last_shown_row});
+        int const left = std::max(range.col, first_shown_col);
+        int const right = std::min({to_end_col ? range.end_col : range.col, last_col, last_shown_col});
         for (int row = top; row <= bottom; ++row) {
             for (int col = left; col <= right; ++col) {
                 const QModelIndex index = m->index(row, col);

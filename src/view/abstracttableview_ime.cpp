@@ -27,7 +27,7 @@ void AbstractTableView::forwardInputMethodEventToEditor(QInputMethodEvent* e)
 
 void AbstractTableView::inputMethodEvent(QInputMethodEvent* e)
 {
-    const TableModel* table_model = tableModel();
+    TableModel const* table_model = tableModel();
     if ((table_model && table_model->isMousePressed()) || loading || middle_button_key_pressed) {
         QTableView::inputMethodEvent(e);
         return;
@@ -46,7 +46,7 @@ void AbstractTableView::inputMethodEvent(QInputMethodEvent* e)
         return;
     }
 
-    const QString& preedit = e->preeditString();
+    QString const& preedit = e->preeditString();
     if (table_model && preedit != ime_preedit) {
         ime_preedit = preedit;
         viewport()->update();
@@ -54,12 +54,12 @@ void AbstractTableView::inputMethodEvent(QInputMethodEvent* e)
 
     const QString commit = e->commitString();
     if (commit.isEmpty()) {
-        const auto& attributes = e->attributes();
+        auto const& attributes = e->attributes();
         if (cell_editor)
             forwardInputMethodEventToEditor(e);
         else if (!preedit.isEmpty()
-            || std::any_of(attributes.cbegin(), attributes.cend(),
-                [](const QInputMethodEvent::Attribute& a) { return a.length > 0; }))
+                 || std::any_of(attributes.cbegin(), attributes.cend(),
+                                [](QInputMethodEvent::Attribute const& a) { return a.length > 0; }))
             e->accept();
         else
             QTableView::inputMethodEvent(e);
@@ -78,7 +78,7 @@ void AbstractTableView::inputMethodEvent(QInputMethodEvent* e)
     // typed key would, and then hands it the committed text.
     ime_preedit.clear();
     {
-        const QScopedValueRollback<bool> forwarding(ime_forwarding, true);
+        QScopedValueRollback<bool> const forwarding(ime_forwarding, true);
         QKeyEvent start_key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString());
         emit startEditingSignal(true, &start_key);
     }
@@ -87,8 +87,8 @@ void AbstractTableView::inputMethodEvent(QInputMethodEvent* e)
         // The edit takes its text from the editor's textEdited, reported
         // once: inserting may report it already, setting text never does.
         bool reported = false;
-        const QMetaObject::Connection watch
-            = connect(editor, &QLineEdit::textEdited, this, [&reported] { reported = true; });
+        const QMetaObject::Connection watch =
+            connect(editor, &QLineEdit::textEdited, this, [&reported] { reported = true; });
         if (editor->text() != commit)
             editor->insert(commit);
         disconnect(watch);
@@ -111,8 +111,8 @@ void AbstractTableView::inputMethodEvent(QInputMethodEvent* e)
 QVariant AbstractTableView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     if (query == Qt::ImCursorRectangle) {
-        if (const TableModel* table_model = tableModel()) {
-            const Range& main_cell = table_model->mainCell;
+        if (TableModel const* table_model = tableModel()) {
+            Range const& main_cell = table_model->mainCell;
             // index() does not check bounds; a main cell outside the shown
             // table has no rectangle to offer.
             if (main_cell.row >= 0 && main_cell.col >= 0 && main_cell.row < table_model->rowCount()

@@ -31,9 +31,7 @@ constexpr KeyCodeRange non_typing_keys[] = {
     {0x01000080, 0x01000086}, // media
     {0x01000090, 0x01000094}, // home page, favourites, search, standby, open URL
     {0x010000A0, 0x010000E1}, // launch and other application and device keys
-    {0x010000E3, 0x0100011E},
-    {0x01000120, 0x01000124},
-    {0x01001103, 0x01001103}, // AltGr
+    {0x010000E3, 0x0100011E}, {0x01000120, 0x01000124}, {0x01001103, 0x01001103}, // AltGr
     {0x01001120, 0x0100113F}, // multi-key, code input, candidates, Asian input methods
     {0x0100117E, 0x0100117E}, // Mode_switch
     {0x01001250, 0x01001262}, // dead keys
@@ -45,7 +43,10 @@ constexpr KeyCodeRange non_typing_keys[] = {
     {0x01FFFFFF, 0x01FFFFFF}, // Key_unknown
 };
 
-bool isArrowKey(int key) { return key >= Qt::Key_Left && key <= Qt::Key_Down; }
+bool isArrowKey(int key)
+{
+    return key >= Qt::Key_Left && key <= Qt::Key_Down;
+}
 
 } // namespace
 
@@ -55,12 +56,15 @@ bool AbstractTableView::isTypingKey(int key)
         return true;
     // The first range whose end is at or past the key is the only one that
     // can hold it.
-    const auto it = std::lower_bound(std::begin(non_typing_keys), std::end(non_typing_keys), key,
-        [](const KeyCodeRange& range, int code) { return range.last < code; });
+    auto const it = std::lower_bound(std::begin(non_typing_keys), std::end(non_typing_keys), key,
+                                     [](KeyCodeRange const& range, int code) { return range.last < code; });
     return it == std::end(non_typing_keys) || key < it->first;
 }
 
-TableModel* AbstractTableView::tableModel() const { return qobject_cast<TableModel*>(model()); }
+TableModel* AbstractTableView::tableModel() const
+{
+    return qobject_cast<TableModel*>(model());
+}
 
 bool AbstractTableView::isEditorPaneTakingNavigationKeys() const
 {
@@ -74,8 +78,8 @@ bool AbstractTableView::event(QEvent* e)
     // handling would move the focus to the next widget first.
     if (e->type() == QEvent::KeyPress && !loading) {
         auto* ke = static_cast<QKeyEvent*>(e);
-        const bool tab = ke->key() == Qt::Key_Tab && ke->modifiers() == Qt::NoModifier;
-        const bool backtab = ke->key() == Qt::Key_Backtab;
+        bool const tab = ke->key() == Qt::Key_Tab && ke->modifiers() == Qt::NoModifier;
+        bool const backtab = ke->key() == Qt::Key_Backtab;
         if (tab || backtab) {
             if (isEditorPaneTakingNavigationKeys()) {
                 e->ignore();
@@ -97,16 +101,16 @@ void AbstractTableView::keyPressEvent(QKeyEvent* e)
         middleButtonKeyPress(e);
         return;
     }
-    const TableModel* table_model = tableModel();
+    TableModel const* table_model = tableModel();
     if ((table_model && table_model->isMousePressed()) || loading || middle_button_key_pressed) {
         e->accept();
         return;
     }
 
-    const int key = e->key();
+    int const key = e->key();
     const Qt::KeyboardModifiers modifiers = e->modifiers();
-    const bool plain = modifiers == Qt::NoModifier;
-    const bool keypad = modifiers == Qt::KeypadModifier;
+    bool const plain = modifiers == Qt::NoModifier;
+    bool const keypad = modifiers == Qt::KeypadModifier;
 
     if ((key == Qt::Key_Enter && (plain || keypad)) || (key == Qt::Key_Return && plain)) {
         if (isEditorPaneTakingNavigationKeys())
@@ -123,18 +127,34 @@ void AbstractTableView::keyPressEvent(QKeyEvent* e)
         }
         if (plain) {
             switch (key) {
-            case Qt::Key_Left: moveSelectionRelative(0, -1); break;
-            case Qt::Key_Right: moveSelectionRelative(0, 1); break;
-            case Qt::Key_Up: moveSelectionRelative(-1, 0); break;
-            default: moveSelectionRelative(1, 0); break;
+            case Qt::Key_Left:
+                moveSelectionRelative(0, -1);
+                break;
+            case Qt::Key_Right:
+                moveSelectionRelative(0, 1);
+                break;
+            case Qt::Key_Up:
+                moveSelectionRelative(-1, 0);
+                break;
+            default:
+                moveSelectionRelative(1, 0);
+                break;
             }
         } else {
             // Keypad arrows (Num Lock off) scroll and leave the main cell.
             switch (key) {
-            case Qt::Key_Left: emit scrollSignal(Direction::LEFT, false); break;
-            case Qt::Key_Right: emit scrollSignal(Direction::RIGHT, false); break;
-            case Qt::Key_Up: emit scrollSignal(Direction::UP, false); break;
-            default: emit scrollSignal(Direction::DOWN, false); break;
+            case Qt::Key_Left:
+                emit scrollSignal(Direction::LEFT, false);
+                break;
+            case Qt::Key_Right:
+                emit scrollSignal(Direction::RIGHT, false);
+                break;
+            case Qt::Key_Up:
+                emit scrollSignal(Direction::UP, false);
+                break;
+            default:
+                emit scrollSignal(Direction::DOWN, false);
+                break;
             }
         }
         return;
@@ -148,7 +168,7 @@ void AbstractTableView::keyPressEvent(QKeyEvent* e)
 
     // Alt with a digit types characters on some keyboard layouts.
     if (key >= Qt::Key_0 && key <= Qt::Key_9 && modifiers.testFlag(Qt::AltModifier)) {
-        const auto* editor = qobject_cast<const QuickEdit*>(cell_editor.data());
+        auto const* editor = qobject_cast<QuickEdit const*>(cell_editor.data());
         if (!(editor && editor->isTyping()))
             emit startEditingSignal(true, e);
         return;
@@ -194,7 +214,7 @@ void AbstractTableView::focusInEvent(QFocusEvent* e)
     setAttribute(Qt::WA_InputMethodEnabled);
 }
 
-void AbstractTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+void AbstractTableView::currentChanged(QModelIndex const& current, QModelIndex const& previous)
 {
     QTableView::currentChanged(current, previous);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -226,7 +246,7 @@ void AbstractTableView::nextRowWithColumnReset()
     if (!table_model)
         return;
     if (column_reset_start_column >= 0) {
-        const int back = column_reset_start_column - table_model->mainCell.col;
+        int const back = column_reset_start_column - table_model->mainCell.col;
         column_reset_start_column = -1;
         moveSelectionRelative(1, back);
     } else {
@@ -237,20 +257,20 @@ void AbstractTableView::nextRowWithColumnReset()
 
 void AbstractTableView::editMainCellAppend()
 {
-    const TableModel* table_model = tableModel();
+    TableModel const* table_model = tableModel();
     if (!table_model)
         return;
     // The editor then opens with the cursor after the text instead of the
     // text selected.
     if (auto* delegate = qobject_cast<TableDelegate*>(itemDelegate()))
         delegate->setKeepSelection(false);
-    const Range& main_cell = table_model->mainCell;
-    const QString text
-        = table_model->data(table_model->index(main_cell.row, main_cell.col), Qt::DisplayRole).toString();
+    Range const& main_cell = table_model->mainCell;
+    const QString text =
+        table_model->data(table_model->index(main_cell.row, main_cell.col), Qt::DisplayRole).toString();
     emit startEditingSignal(text.isEmpty());
 }
 
-bool AbstractTableView::editOnAnyKeyPressed(const QModelIndex& index, QKeyEvent* ke)
+bool AbstractTableView::editOnAnyKeyPressed(QModelIndex const& index, QKeyEvent* ke)
 {
     return QAbstractItemView::edit(index, QAbstractItemView::AnyKeyPressed, ke);
 }

@@ -91,7 +91,7 @@ std::vector<Command Commands::*> AbstractTableView::cellContextMenuEntries(bool 
     return entries;
 }
 
-void AbstractTableView::setupContextMenus(const Commands& new_commands)
+void AbstractTableView::setupContextMenus(Commands const& new_commands)
 {
     setupContextMenus(std::make_shared<const Commands>(new_commands));
 }
@@ -102,13 +102,13 @@ void AbstractTableView::setupContextMenus(std::shared_ptr<const Commands> const&
     commands = shared_commands;
     // Connected once: the main window calls this once per grid, and a second
     // call must not open two menus per click.
-    connect(this, SIGNAL(customContextMenuRequested(const QPoint&)), this, SLOT(onCustomContextMenu(const QPoint&)),
-        Qt::UniqueConnection);
+    connect(this, SIGNAL(customContextMenuRequested(QPoint const&)), this, SLOT(onCustomContextMenu(QPoint const&)),
+            Qt::UniqueConnection);
     horizontal_header->setupContextMenus(shared_commands);
     vertical_header->setupContextMenus(shared_commands);
 }
 
-std::unique_ptr<QMenu> AbstractTableView::prepareCellContextMenu(const QPoint& pos)
+std::unique_ptr<QMenu> AbstractTableView::prepareCellContextMenu(QPoint const& pos)
 {
     const QModelIndex index = indexAt(pos);
     TableModel* table_model = tableModel();
@@ -134,7 +134,7 @@ std::unique_ptr<QMenu> AbstractTableView::prepareCellContextMenu(const QPoint& p
     }
     // The selection change above reaches this grid's context through the
     // window before the list is chosen.
-    const bool multi_selection = (context & Context::MULTI_SELECTION) != Context::NONE;
+    bool const multi_selection = (context & Context::MULTI_SELECTION) != Context::NONE;
     for (Entry entry : cellContextMenuEntries(multi_selection)) {
         if (!entry)
             menu->addSeparator();
@@ -144,7 +144,7 @@ std::unique_ptr<QMenu> AbstractTableView::prepareCellContextMenu(const QPoint& p
     return menu;
 }
 
-void AbstractTableView::onCustomContextMenu(const QPoint& pos)
+void AbstractTableView::onCustomContextMenu(QPoint const& pos)
 {
     // A chosen command runs inside exec and may close the table, and the
     // grid's menu with it.

@@ -14,19 +14,22 @@
 
 namespace {
 
-bool isSignKey(QChar ch) { return ch == QLatin1Char('+') || ch == QLatin1Char('=') || ch == QLatin1Char('-'); }
+bool isSignKey(QChar ch)
+{
+    return ch == QLatin1Char('+') || ch == QLatin1Char('=') || ch == QLatin1Char('-');
+}
 
 // A digit key's step: its value, with 0 standing for 10.
 int digitStep(QChar digit)
 {
-    const int value = digit.digitValue();
+    int const value = digit.digitValue();
     return value == 0 ? 10 : value;
 }
 
 // The step the held keys choose: a sign alone, a digit alone, or a sign
 // followed by a digit. Any other single key or pair copies; no keys, or more
 // than two, leave the step as it is.
-int stepFromKeys(const QString& keys, int current)
+int stepFromKeys(QString const& keys, int current)
 {
     if (keys.size() == 1) {
         const QChar key = keys.at(0);
@@ -48,7 +51,10 @@ int stepFromKeys(const QString& keys, int current)
 
 // The stored text of a model cell, in full: neither cut for display nor
 // replaced by a find-and-replace preview.
-QString storedText(const TableModel& model, int row, int col) { return model.tableData.getValueModel(row, col).toString(); }
+QString storedText(TableModel const& model, int row, int col)
+{
+    return model.tableData.getValueModel(row, col).toString();
+}
 
 Range noDragCell()
 {
@@ -97,11 +103,11 @@ void AbstractTableView::moveMiddleButtonDrag(QPoint pos)
 void AbstractTableView::handleMiddleButtonDrag()
 {
     TableModel* m = tableModel();
-    const Range& start = middle_button_start_cell;
-    const Range& current = middle_button_current_cell;
+    Range const& start = middle_button_start_cell;
+    Range const& current = middle_button_current_cell;
     if (!m || start.type == RangeType::INVALID)
         return;
-    const bool at_start = current.row == start.row && current.col == start.col;
+    bool const at_start = current.row == start.row && current.col == start.col;
     if (at_start && middle_button_axis == Axis::NONE)
         return;
     if (middle_button_axis == Axis::NONE) {
@@ -113,12 +119,12 @@ void AbstractTableView::handleMiddleButtonDrag()
             return; // a diagonal first step: wait until the pointer is on the start row or column
     }
 
-    const bool vertical = middle_button_axis == Axis::VERTICAL;
-    const int from = vertical ? start.row : start.col;
-    const int to = vertical ? current.row : current.col;
-    const int direction = to > from ? 1 : (to < from ? -1 : 0);
-    auto place = [vertical](const Range& cell) { return vertical ? cell.row : cell.col; };
-    auto write = [m](const Range& cell, const QVariant& value) {
+    bool const vertical = middle_button_axis == Axis::VERTICAL;
+    int const from = vertical ? start.row : start.col;
+    int const to = vertical ? current.row : current.col;
+    int const direction = to > from ? 1 : (to < from ? -1 : 0);
+    auto place = [vertical](Range const& cell) { return vertical ? cell.row : cell.col; };
+    auto write = [m](Range const& cell, QVariant const& value) {
         m->setData(m->index(cell.row, cell.col), value, Qt::EditRole);
     };
 
@@ -127,8 +133,8 @@ void AbstractTableView::handleMiddleButtonDrag()
     RangeVector kept;
     kept.reserve(middle_button_range.size());
     for (Range& cell : middle_button_range) {
-        const int at = place(cell);
-        const bool stays = direction > 0 ? (from <= at && at <= to) : direction < 0 && (to <= at && at <= from);
+        int const at = place(cell);
+        bool const stays = direction > 0 ? (from <= at && at <= to) : direction < 0 && (to <= at && at <= from);
         if (stays) {
             kept.push_back(std::move(cell));
         } else {
@@ -142,15 +148,15 @@ void AbstractTableView::handleMiddleButtonDrag()
         int at = middle_button_range.empty() ? from : place(middle_button_range.back());
         while (at != to) {
             at += direction;
-            const int row = vertical ? at : start.row;
-            const int col = vertical ? start.col : at;
+            int const row = vertical ? at : start.row;
+            int const col = vertical ? start.col : at;
             Range& cell = middle_button_range.emplace_back(row, col, RangeIndexType::MODEL);
             cell.value = start_text;
             cell.prev_value = storedText(*m, row, col);
         }
     }
 
-    const bool uuids = middle_button_step != 0 && Utilities::containsUuid(start_text);
+    bool const uuids = middle_button_step != 0 && Utilities::containsUuid(start_text);
     for (std::size_t i = 0; i < middle_button_range.size(); ++i) {
         Range& cell = middle_button_range[i];
         if (uuids) {
@@ -168,7 +174,7 @@ void AbstractTableView::handleMiddleButtonDrag()
     RangeVector selection;
     selection.reserve(middle_button_range.size() + 1);
     selection.push_back(main_cell);
-    for (const Range& cell : middle_button_range)
+    for (Range const& cell : middle_button_range)
         selection.emplace_back(cell.row, cell.col, RangeIndexType::MODEL);
     m->setSelection(main_cell, selection);
     refreshView();
@@ -187,7 +193,7 @@ void AbstractTableView::undoMiddleButtonIncrement()
     Range main_cell(middle_button_start_cell.row, middle_button_start_cell.col, RangeIndexType::MODEL);
     main_cell.has_main_cell = true;
     RangeVector selection {main_cell};
-    for (const Range& cell : middle_button_range)
+    for (Range const& cell : middle_button_range)
         selection.emplace_back(cell.row, cell.col, RangeIndexType::MODEL);
     m->setSelection(main_cell, selection);
     middle_button_step = 0;
@@ -240,7 +246,7 @@ void AbstractTableView::middleButtonKeyPress(QKeyEvent* e)
     QString toggle_text;
     if (text.size() == 1 && (text.at(0).isDigit() || isSignKey(text.at(0))))
         toggle_text = text == QLatin1String("=") ? QStringLiteral("+") : text;
-    const bool eligible = !toggle_text.isEmpty();
+    bool const eligible = !toggle_text.isEmpty();
     // The key that turned counting on turns it off again.
     if (eligible && !e->isAutoRepeat() && middle_button_toggle_on && !middle_button_range.empty()
         && toggle_text == middle_button_toggle_text) {

@@ -16,8 +16,7 @@ namespace {
 // One row (column) coordinate of the hit test. `at` is rowAt/columnAt,
 // `extent` the viewport's height (width), `count` the displayed row (column)
 // count.
-template <typename At>
-int hitIndex(int pos, int extent, int count, At at)
+template <typename At> int hitIndex(int pos, int extent, int count, At at)
 {
     int index;
     if (pos > extent - 1) {
@@ -40,19 +39,22 @@ int hitIndex(int pos, int extent, int count, At at)
     return std::min(index, count - 1);
 }
 
-bool isMainCell(const TableModel* model, int row, int col)
+bool isMainCell(TableModel const* model, int row, int col)
 {
     return model && model->mainCell.row == row && model->mainCell.col == col;
 }
 
-Range modelCell(const TableModel* model, int row, int col)
+Range modelCell(TableModel const* model, int row, int col)
 {
     Range cell(row, col, RangeIndexType::MODEL);
     cell.has_main_cell = isMainCell(model, row, col);
     return cell;
 }
 
-bool isSet(const Range& corner) { return corner.row != -1 && corner.col != -1; }
+bool isSet(Range const& corner)
+{
+    return corner.row != -1 && corner.col != -1;
+}
 
 // The rectangle between two corners as one range: a cell when the corners
 // meet, else one block with extents, so that a drag over a million cells
@@ -60,11 +62,11 @@ bool isSet(const Range& corner) { return corner.row != -1 && corner.col != -1; }
 // carries the main-cell mark at that cell; -1 leaves it unmarked.
 RangeVector rectangleCells(int row1, int col1, int row2, int col2, int main_row, int main_col)
 {
-    const int top = std::min(row1, row2);
-    const int bottom = std::max(row1, row2);
-    const int left = std::min(col1, col2);
-    const int right = std::max(col1, col2);
-    const bool marked = main_row >= top && main_row <= bottom && main_col >= left && main_col <= right;
+    int const top = std::min(row1, row2);
+    int const bottom = std::max(row1, row2);
+    int const left = std::min(col1, col2);
+    int const right = std::max(col1, col2);
+    bool const marked = main_row >= top && main_row <= bottom && main_col >= left && main_col <= right;
     if (top == bottom && left == right) {
         Range cell(top, left, RangeIndexType::MODEL);
         cell.has_main_cell = marked;
@@ -91,21 +93,24 @@ Range AbstractTableView::cellAtPos(int x, int y)
 {
     TableModel* m = tableModel();
     const QRect area = viewport()->geometry();
-    const int rows = m ? m->rowCount() : 0;
-    const int cols = m ? m->columnCount() : 0;
-    const int row = hitIndex(y, area.height(), rows, [this](int p) { return rowAt(p); });
-    const int col = hitIndex(x, area.width(), cols, [this](int p) { return columnAt(p); });
+    int const rows = m ? m->rowCount() : 0;
+    int const cols = m ? m->columnCount() : 0;
+    int const row = hitIndex(y, area.height(), rows, [this](int p) { return rowAt(p); });
+    int const col = hitIndex(x, area.width(), cols, [this](int p) { return columnAt(p); });
     return modelCell(m, row, col);
 }
 
-Range AbstractTableView::cellAtPos(QPoint pos) { return cellAtPos(pos.x(), pos.y()); }
+Range AbstractTableView::cellAtPos(QPoint pos)
+{
+    return cellAtPos(pos.x(), pos.y());
+}
 
 void AbstractTableView::expandSelection(Range cell)
 {
     TableModel* m = tableModel();
     if (!m)
         return;
-    const Range& moving = m->pendingMovingCorner;
+    Range const& moving = m->pendingMovingCorner;
     if (cell.type == moving.type && cell.row == moving.row && cell.col == moving.col)
         return;
     cell.row = std::max(cell.row, 0);
@@ -129,8 +134,8 @@ void AbstractTableView::deselectAllButTheMainCell()
 void AbstractTableView::mousePressEvent(QMouseEvent* event)
 {
     last_mouse_press = std::make_unique<QMouseEvent>(event->type(), event->position(), event->scenePosition(),
-        event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
-        QPointingDevice::primaryPointingDevice());
+                                                     event->globalPosition(), event->button(), event->buttons(),
+                                                     event->modifiers(), QPointingDevice::primaryPointingDevice());
 
     TableModel* m = tableModel();
     const QPoint pos = event->position().toPoint();
@@ -196,8 +201,8 @@ void AbstractTableView::mouseReleaseEvent(QMouseEvent* event)
             cell.has_main_cell = !ctrl_held_at_press;
             cells.push_back(std::move(cell));
         } else if (isSet(anchor)) {
-            cells = rectangleCells(anchor.row, anchor.col, moving.row, moving.col,
-                ctrl_held_at_press ? -1 : anchor.row, ctrl_held_at_press ? -1 : anchor.col);
+            cells = rectangleCells(anchor.row, anchor.col, moving.row, moving.col, ctrl_held_at_press ? -1 : anchor.row,
+                                   ctrl_held_at_press ? -1 : anchor.col);
         }
         if (!ctrl_held_at_press) {
             if (!cells.empty())

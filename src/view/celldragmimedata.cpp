@@ -2,7 +2,8 @@
 
 #include "tablemodel.h"
 
-CellDragMimeData::CellDragMimeData(TableModel* model) : model(model)
+CellDragMimeData::CellDragMimeData(TableModel* model)
+    : model(model)
 {
     if (!model)
         return;
@@ -16,23 +17,29 @@ CellDragMimeData::CellDragMimeData(TableModel* model) : model(model)
 
 CellDragMimeData::~CellDragMimeData() = default;
 
-const QMimeData* CellDragMimeData::converted() const
+QMimeData const* CellDragMimeData::converted() const
 {
     if (!built && model)
         built.reset(model->convertCellDataToMime(false));
     return built.get();
 }
 
-QStringList CellDragMimeData::formats() const { return built ? built->formats() : expected_formats; }
+QStringList CellDragMimeData::formats() const
+{
+    return built ? built->formats() : expected_formats;
+}
 
-bool CellDragMimeData::hasFormat(const QString& mime_type) const { return formats().contains(mime_type); }
+bool CellDragMimeData::hasFormat(QString const& mime_type) const
+{
+    return formats().contains(mime_type);
+}
 
-QVariant CellDragMimeData::retrieveData(const QString& mime_type, QMetaType type) const
+QVariant CellDragMimeData::retrieveData(QString const& mime_type, QMetaType type) const
 {
     Q_UNUSED(type);
     if (!hasFormat(mime_type))
         return QVariant();
-    const QMimeData* mime = converted();
+    QMimeData const* mime = converted();
     if (!mime || !mime->hasFormat(mime_type))
         return QVariant();
     // QMimeData turns the bytes into the type the caller asked for.

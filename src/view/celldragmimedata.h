@@ -26,15 +26,15 @@ public:
     ~CellDragMimeData() override;
 
     QStringList formats() const override;
-    bool hasFormat(const QString& mime_type) const override;
+    bool hasFormat(QString const& mime_type) const override;
     // Whether the selection has been converted.
     bool isBuilt() const { return built != nullptr; }
 
 protected:
-    QVariant retrieveData(const QString& mime_type, QMetaType type) const override;
+    QVariant retrieveData(QString const& mime_type, QMetaType type) const override;
 
 private:
-    const QMimeData* converted() const;
+    QMimeData const* converted() const;
 
     QPointer<TableModel> model;
     // The formats a large selection converts to, known without converting it.

@@ -5,7 +5,10 @@
 #include "tablemodel.h"
 #include "theme.h"
 
-FrozenTableView::FrozenTableView(QWidget* parent) : AbstractTableView(parent), num_rows(-1), num_cols(-1)
+FrozenTableView::FrozenTableView(QWidget* parent)
+    : AbstractTableView(parent)
+    , num_rows(-1)
+    , num_cols(-1)
 {
     table_type = TableType::DEFAULT;
     horizontal_header->setTableType(table_type);
@@ -14,7 +17,8 @@ FrozenTableView::FrozenTableView(QWidget* parent) : AbstractTableView(parent), n
     vertical_header->setResizeContentsPrecision(10);
 }
 
-FrozenTableView::FrozenTableView(TableType type, QWidget* parent) : AbstractTableView(parent)
+FrozenTableView::FrozenTableView(TableType type, QWidget* parent)
+    : AbstractTableView(parent)
 {
     table_type = type;
     horizontal_header->setTableType(type);
@@ -47,7 +51,9 @@ void FrozenTableView::moveSelectionRelative(int vertical, int horizontal)
     emit moveSelectionRelativeSignal(vertical, horizontal);
 }
 
-void FrozenTableView::moveSelectionAbsolute(int, int) { }
+void FrozenTableView::moveSelectionAbsolute(int, int)
+{
+}
 
 void FrozenTableView::refreshView()
 {
@@ -56,8 +62,8 @@ void FrozenTableView::refreshView()
         return;
     QSize const size = viewport()->size();
     // No line at the far edge: the viewport reaches past the last one.
-    const int right = columnAt(size.width()) < 0 ? table_model->columnCount() - 1 : columnAt(size.width());
-    const int bottom = rowAt(size.height()) < 0 ? table_model->rowCount() - 1 : rowAt(size.height());
+    int const right = columnAt(size.width()) < 0 ? table_model->columnCount() - 1 : columnAt(size.width());
+    int const bottom = rowAt(size.height()) < 0 ? table_model->rowCount() - 1 : rowAt(size.height());
     switch (table_type) {
     case TableType::HEADER_ROWS:
         table_model->refreshView(0, columnAt(0), num_rows, right);
@@ -73,7 +79,10 @@ void FrozenTableView::refreshView()
     }
 }
 
-void FrozenTableView::deleteCells() { emit deleteCellsSignal(); }
+void FrozenTableView::deleteCells()
+{
+    emit deleteCellsSignal();
+}
 
 void FrozenTableView::setTheme(Theme theme)
 {

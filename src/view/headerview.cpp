@@ -83,14 +83,14 @@ bool HeaderView::isInsideSection(int index, int p) const
 {
     if (index < 0)
         return false;
-    const int start = sectionViewportPosition(index);
+    int const start = sectionViewportPosition(index);
     return start + start_margin < p && p < start + sectionSize(index) - end_margin;
 }
 
 void HeaderView::mousePressEvent(QMouseEvent* event)
 {
-    const int p = positionAlong(event);
-    const int index = logicalIndexAt(p);
+    int const p = positionAlong(event);
+    int const index = logicalIndexAt(p);
     const Qt::KeyboardModifiers modifiers = event->modifiers();
 
     if (event->button() == Qt::RightButton) {
@@ -123,7 +123,7 @@ void HeaderView::mousePressEvent(QMouseEvent* event)
 
 void HeaderView::mouseMoveEvent(QMouseEvent* event)
 {
-    const int index = logicalIndexAt(positionAlong(event));
+    int const index = logicalIndexAt(positionAlong(event));
     if (section_limit >= 0 && index >= section_limit)
         return;
     if (pressed_section >= 0 && index >= 0 && index != pressed_section) {
@@ -136,7 +136,7 @@ void HeaderView::mouseMoveEvent(QMouseEvent* event)
 
 void HeaderView::mouseReleaseEvent(QMouseEvent* event)
 {
-    const int index = logicalIndexAt(positionAlong(event));
+    int const index = logicalIndexAt(positionAlong(event));
     pressed_section = -1;
     setSectionResizeMode(QHeaderView::Interactive);
     emit mouseReleased(index);
@@ -147,7 +147,10 @@ void HeaderView::mouseReleaseEvent(QMouseEvent* event)
     QHeaderView::mouseReleaseEvent(event);
 }
 
-void HeaderView::mouseDoubleClickEvent(QMouseEvent* event) { QHeaderView::mouseDoubleClickEvent(event); }
+void HeaderView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QHeaderView::mouseDoubleClickEvent(event);
+}
 
 // ---- Context menu -------------------------------------------------------------------------
 
@@ -161,8 +164,8 @@ void HeaderView::setupContextMenus(std::shared_ptr<const Commands> const& shared
     setContextMenuPolicy(Qt::CustomContextMenu);
     commands = shared_commands;
     // Connected once: a second setup must not open two menus per click.
-    connect(this, SIGNAL(customContextMenuRequested(const QPoint&)), this, SLOT(onCustomContextMenu(const QPoint&)),
-        Qt::UniqueConnection);
+    connect(this, SIGNAL(customContextMenuRequested(QPoint const&)), this, SLOT(onCustomContextMenu(QPoint const&)),
+            Qt::UniqueConnection);
 }
 
 std::vector<Command Commands::*> HeaderView::contextMenuEntries(Axis axis)
@@ -174,7 +177,7 @@ std::vector<Command Commands::*> HeaderView::contextMenuEntries(Axis axis)
 
 std::unique_ptr<QMenu> HeaderView::prepareContextMenu(QPoint const& pos)
 {
-    const int p = orientation() == Qt::Horizontal ? pos.x() : pos.y();
+    int const p = orientation() == Qt::Horizontal ? pos.x() : pos.y();
     if (logicalIndexAt(p) < 0)
         return nullptr;
     auto menu = std::make_unique<QMenu>(this);

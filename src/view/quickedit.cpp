@@ -6,12 +6,15 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 
-QuickEdit::QuickEdit(QWidget* parent) : QLineEdit(parent) { }
+QuickEdit::QuickEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
 
 void QuickEdit::setEditorColors(QColor background, QColor text)
 {
     setStyleSheet(QStringLiteral("QLineEdit {background: %1;\n").arg(background.name())
-        + QStringLiteral("color: %1;}\n").arg(text.name()));
+                  + QStringLiteral("color: %1;}\n").arg(text.name()));
 }
 
 void QuickEdit::mousePressEvent(QMouseEvent* e)
@@ -20,7 +23,10 @@ void QuickEdit::mousePressEvent(QMouseEvent* e)
     QLineEdit::mousePressEvent(e);
 }
 
-void QuickEdit::mouseDoubleClickEvent(QMouseEvent* e) { QLineEdit::mouseDoubleClickEvent(e); }
+void QuickEdit::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QLineEdit::mouseDoubleClickEvent(e);
+}
 
 void QuickEdit::keyPressEvent(QKeyEvent* e)
 {
@@ -29,7 +35,7 @@ void QuickEdit::keyPressEvent(QKeyEvent* e)
         return;
     }
     const Qt::KeyboardModifiers modifiers = e->modifiers();
-    const int key = e->key();
+    int const key = e->key();
     // Enter, Return, Up and Down belong to the grid's moves; the line edit
     // has no use for them.
     if ((key == Qt::Key_Enter && (modifiers == Qt::NoModifier || modifiers == Qt::KeypadModifier))
@@ -65,7 +71,10 @@ void QuickEdit::focusInEvent(QFocusEvent* e)
     QLineEdit::focusInEvent(e);
 }
 
-void QuickEdit::focusOutEvent(QFocusEvent* e) { QLineEdit::focusOutEvent(e); }
+void QuickEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+}
 
 void QuickEdit::closeEvent(QCloseEvent* e)
 {
@@ -78,9 +87,9 @@ void QuickEdit::closeEvent(QCloseEvent* e)
 
 void QuickEdit::inputMethodEvent(QInputMethodEvent* e)
 {
-    const bool was_composing = composing;
+    bool const was_composing = composing;
     QLineEdit::inputMethodEvent(e);
-    const QString& preedit = e->preeditString();
+    QString const& preedit = e->preeditString();
     composing = !preedit.isEmpty();
     if (composing) {
         // The table shows the composition while it is typed.

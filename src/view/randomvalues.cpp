@@ -11,12 +11,15 @@ namespace {
 // running sum of widths may round a draw a hair past the range it belongs to.
 constexpr double range_tolerance = 0.00001;
 
-std::int64_t rangeSize(const std::pair<int, int>& range)
+std::int64_t rangeSize(std::pair<int, int> const& range)
 {
     return std::max<std::int64_t>(std::int64_t(range.second) - std::int64_t(range.first) + 1, 0);
 }
 
-double rangeWidth(const std::pair<double, double>& range) { return std::max(range.second - range.first, 0.0); }
+double rangeWidth(std::pair<double, double> const& range)
+{
+    return std::max(range.second - range.first, 0.0);
+}
 
 } // namespace
 
@@ -27,17 +30,17 @@ std::mt19937 RandomValues::makeGenerator() const
     return std::mt19937(QRandomGenerator::system()->generate());
 }
 
-std::int64_t RandomValues::integerPoolSize(
-    const std::vector<std::pair<int, int>>& ranges, const std::vector<int>& values)
+std::int64_t RandomValues::integerPoolSize(std::vector<std::pair<int, int>> const& ranges,
+                                           std::vector<int> const& values)
 {
     std::int64_t size = std::int64_t(values.size());
-    for (const auto& range : ranges)
+    for (auto const& range : ranges)
         size += rangeSize(range);
     return size;
 }
 
-std::vector<QString> RandomValues::drawIntegers(const std::vector<std::pair<int, int>>& ranges,
-    const std::vector<int>& values, int count, std::mt19937& generator)
+std::vector<QString> RandomValues::drawIntegers(std::vector<std::pair<int, int>> const& ranges,
+                                                std::vector<int> const& values, int count, std::mt19937& generator)
 {
     std::vector<QString> out;
     const std::int64_t pool = integerPoolSize(ranges, values);
@@ -49,7 +52,7 @@ std::vector<QString> RandomValues::drawIntegers(const std::vector<std::pair<int,
         std::int64_t k = pick(generator);
         std::int64_t number = 0;
         bool in_range = false;
-        for (const auto& range : ranges) {
+        for (auto const& range : ranges) {
             const std::int64_t size = rangeSize(range);
             if (k < size) {
                 number = std::int64_t(range.first) + k;
@@ -65,8 +68,8 @@ std::vector<QString> RandomValues::drawIntegers(const std::vector<std::pair<int,
     return out;
 }
 
-std::vector<QString> RandomValues::drawDecimals(const std::vector<std::pair<double, double>>& ranges,
-    const std::vector<double>& values, int count, std::mt19937& generator)
+std::vector<QString> RandomValues::drawDecimals(std::vector<std::pair<double, double>> const& ranges,
+                                                std::vector<double> const& values, int count, std::mt19937& generator)
 {
     std::vector<QString> out;
     if (count <= 0)
@@ -82,23 +85,23 @@ std::vector<QString> RandomValues::drawDecimals(const std::vector<std::pair<doub
     }
 
     double total = 0;
-    for (const auto& range : ranges)
+    for (auto const& range : ranges)
         total += rangeWidth(range);
-    const double below_one = std::nextafter(1.0, 0.0);
-    const double two_to_minus_64 = std::ldexp(1.0, -64);
+    double const below_one = std::nextafter(1.0, 0.0);
+    double const two_to_minus_64 = std::ldexp(1.0, -64);
     out.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
-        const double x1 = double(generator());
-        const double x2 = double(generator());
-        const double u = std::min((x1 + x2 * 4294967296.0) * two_to_minus_64, below_one);
-        const double r = u * total;
+        double const x1 = double(generator());
+        double const x2 = double(generator());
+        double const u = std::min((x1 + x2 * 4294967296.0) * two_to_minus_64, below_one);
+        double const r = u * total;
         double s = 0;
         // A draw that rounding carries past every range goes to the end of
         // the last one; a draw inside the tolerance stays at its range's end.
-        const std::pair<double, double>* taker = &ranges.back();
+        std::pair<double, double> const* taker = &ranges.back();
         double number = ranges.back().second;
-        for (const auto& range : ranges) {
-            const double width = rangeWidth(range);
+        for (auto const& range : ranges) {
+            double const width = rangeWidth(range);
             if (width + range_tolerance >= r - s) {
                 taker = &range;
                 number = range.first + (r - s);

@@ -26,21 +26,20 @@ public:
     // twice counting twice. 64 bits wide, since ranges over the whole int
     // range hold more members than an int counts. A range whose last lies
     // below its first holds none.
-    static std::int64_t integerPoolSize(
-        const std::vector<std::pair<int, int>>& ranges, const std::vector<int>& values);
+    static std::int64_t integerPoolSize(std::vector<std::pair<int, int>> const& ranges, std::vector<int> const& values);
 
     // count draws from the integer pool, each member equally likely, as
     // decimal texts. None when the pool is empty.
-    static std::vector<QString> drawIntegers(const std::vector<std::pair<int, int>>& ranges,
-        const std::vector<int>& values, int count, std::mt19937& generator);
+    static std::vector<QString> drawIntegers(std::vector<std::pair<int, int>> const& ranges,
+                                             std::vector<int> const& values, int count, std::mt19937& generator);
 
     // count decimal draws as texts. With ranges: uniform over their union,
     // weighted by width, written with 5 significant digits, the single
     // values unused; every draw lands inside one of the ranges. Without
     // ranges: one of the single values, each equally likely, written with 4
     // significant digits. None when there is nothing to draw from.
-    static std::vector<QString> drawDecimals(const std::vector<std::pair<double, double>>& ranges,
-        const std::vector<double>& values, int count, std::mt19937& generator);
+    static std::vector<QString> drawDecimals(std::vector<std::pair<double, double>> const& ranges,
+                                             std::vector<double> const& values, int count, std::mt19937& generator);
 
 private:
     std::optional<std::uint32_t> fixed_seed;

@@ -11,7 +11,7 @@ namespace {
 // The cells a block excludes, looked up per cell of its grid.
 class BlockCut {
 public:
-    explicit BlockCut(const Range& block)
+    explicit BlockCut(Range const& block)
         : exclusions(block)
     {
         std::sort(exclusions.rows.begin(), exclusions.rows.end());
@@ -23,7 +23,7 @@ public:
 
     bool cuts(int row, int col) const
     {
-        const BlockExclusions& e = exclusions;
+        BlockExclusions const& e = exclusions;
         return std::binary_search(e.rows.begin(), e.rows.end(), row)
             || std::binary_search(e.cols.begin(), e.cols.end(), col)
             || std::binary_search(e.cells.begin(), e.cells.end(), std::make_pair(row, col));
@@ -34,13 +34,16 @@ private:
     BlockExclusions exclusions;
 };
 
-bool hasExclusions(const Range& range) { return !range.excluded_rows.empty() || !range.excluded_cols.empty(); }
+bool hasExclusions(Range const& range)
+{
+    return !range.excluded_rows.empty() || !range.excluded_cols.empty();
+}
 
 } // namespace
 
 namespace RangeStores {
 
-void fillFirstStore(Range& range, const QVariant& value)
+void fillFirstStore(Range& range, QVariant const& value)
 {
     range.value = value;
     range.values.clear();
@@ -56,7 +59,7 @@ void fillFirstStore(Range& range, const QVariant& value)
         break;
     case RangeType::TABLE:
         range.values_2d.reserve(range.prev_values_2d.size());
-        for (const std::vector<QVariant>& row : range.prev_values_2d)
+        for (std::vector<QVariant> const& row : range.prev_values_2d)
             range.values_2d.emplace_back(row.size(), value);
         keepExcludedCells(range);
         break;
@@ -66,7 +69,7 @@ void fillFirstStore(Range& range, const QVariant& value)
     }
 }
 
-void mapFirstStore(Range& range, const std::function<QVariant(const QVariant&)>& map)
+void mapFirstStore(Range& range, std::function<QVariant(QVariant const&)> const& map)
 {
     switch (range.type) {
     case RangeType::CELL:
@@ -74,15 +77,15 @@ void mapFirstStore(Range& range, const std::function<QVariant(const QVariant&)>&
         break;
     case RangeType::ROW:
     case RangeType::COLUMN: {
-        const std::vector<int>& excluded = range.type == RangeType::ROW ? range.excluded_cols : range.excluded_rows;
-        const int start = range.type == RangeType::ROW ? range.col : range.row;
+        std::vector<int> const& excluded = range.type == RangeType::ROW ? range.excluded_cols : range.excluded_rows;
+        int const start = range.type == RangeType::ROW ? range.col : range.row;
         std::vector<QVariant> values;
         values.reserve(range.prev_values.size());
         for (std::size_t i = 0; i < range.prev_values.size(); ++i) {
-            const QVariant& old = range.prev_values[i];
+            QVariant const& old = range.prev_values[i];
             // The write skips an excluded cell; its old value costs nothing.
-            const bool cut = !excluded.empty()
-                && std::find(excluded.begin(), excluded.end(), start + int(i)) != excluded.end();
+            bool const cut =
+                !excluded.empty() && std::find(excluded.begin(), excluded.end(), start + int(i)) != excluded.end();
             values.push_back(cut ? old : map(old));
         }
         range.values = std::move(values);
@@ -93,11 +96,11 @@ void mapFirstStore(Range& range, const std::function<QVariant(const QVariant&)>&
         std::vector<std::vector<QVariant>> grid;
         grid.reserve(range.prev_values_2d.size());
         for (std::size_t i = 0; i < range.prev_values_2d.size(); ++i) {
-            const std::vector<QVariant>& old_row = range.prev_values_2d[i];
+            std::vector<QVariant> const& old_row = range.prev_values_2d[i];
             std::vector<QVariant>& row = grid.emplace_back();
             row.reserve(old_row.size());
             for (std::size_t j = 0; j < old_row.size(); ++j) {
-                const bool keep = !cut.empty() && cut.cuts(range.row + int(i), range.col + int(j));
+                bool const keep = !cut.empty() && cut.cuts(range.row + int(i), range.col + int(j));
                 row.push_back(keep ? old_row[j] : map(old_row[j]));
             }
         }
@@ -116,7 +119,7 @@ void keepExcludedCells(Range& range)
     const BlockCut cut(range);
     for (std::size_t i = 0; i < range.values_2d.size() && i < range.prev_values_2d.size(); ++i) {
         std::vector<QVariant>& row = range.values_2d[i];
-        const std::vector<QVariant>& old_row = range.prev_values_2d[i];
+        std::vector<QVariant> const& old_row = range.prev_values_2d[i];
         for (std::size_t j = 0; j < row.size() && j < old_row.size(); ++j) {
             if (cut.cuts(range.row + int(i), range.col + int(j)))
                 row[j] = old_row[j];
@@ -124,13 +127,13 @@ void keepExcludedCells(Range& range)
     }
 }
 
-RangeVector placesOf(const RangeVector& ranges)
+RangeVector placesOf(RangeVector const& ranges)
 {
     RangeVector out;
     out.last_row = ranges.last_row;
     out.last_col = ranges.last_col;
     out.reserve(ranges.size());
-    for (const Range& range : ranges) {
+    for (Range const& range : ranges) {
         Range& place = out.emplace_back();
         copyWithoutValues(place, range);
         place.end_row = range.end_row;

@@ -14,11 +14,11 @@
 namespace RangeStores {
 
 // Every covered cell takes the value.
-void fillFirstStore(Range& range, const QVariant& value);
+void fillFirstStore(Range& range, QVariant const& value);
 
 // Every covered cell takes map(its old value), computed once per cell from
 // the previous store.
-void mapFirstStore(Range& range, const std::function<QVariant(const QVariant&)>& map);
+void mapFirstStore(Range& range, std::function<QVariant(QVariant const&)> const& map);
 
 // After the write store was set cell by cell: the excluded cells of a block
 // get their old values back (the lines' writes skip theirs by themselves).
@@ -26,6 +26,6 @@ void keepExcludedCells(Range& range);
 
 // The ranges without their values: where they are, their main-cell marks and
 // exclusions. For a selection to restore, which needs nothing more.
-RangeVector placesOf(const RangeVector& ranges);
+RangeVector placesOf(RangeVector const& ranges);
 
 } // namespace RangeStores

@@ -4,7 +4,10 @@
 
 namespace {
 
-int shiftedEnd(int end, int delta) { return end == INT_MAX ? INT_MAX : end + delta; }
+int shiftedEnd(int end, int delta)
+{
+    return end == INT_MAX ? INT_MAX : end + delta;
+}
 
 // -1 in a block's exclusion list stands for every row (column); it stays.
 void shiftExclusions(std::vector<int>& list, int delta, bool keep_minus_one)
@@ -17,7 +20,7 @@ void shiftExclusions(std::vector<int>& list, int delta, bool keep_minus_one)
 
 } // namespace
 
-Range shiftedRange(const Range& range, int d_row, int d_col)
+Range shiftedRange(Range const& range, int d_row, int d_col)
 {
     Range moved;
     copyWithoutValues(moved, range);
@@ -25,7 +28,7 @@ Range shiftedRange(const Range& range, int d_row, int d_col)
     moved.col = range.col + d_col;
     moved.end_row = shiftedEnd(range.end_row, d_row);
     moved.end_col = shiftedEnd(range.end_col, d_col);
-    const bool block = range.type == RangeType::TABLE;
+    bool const block = range.type == RangeType::TABLE;
     shiftExclusions(moved.excluded_rows, d_row, block);
     shiftExclusions(moved.excluded_cols, d_col, block);
     return moved;

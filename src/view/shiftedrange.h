@@ -6,4 +6,4 @@
 // start, a set end and the cut-out cells move with it; an open end (to the
 // end of the table) and the main-cell offsets stay as they are. Used for the
 // outline and the target of a cell drag. Pure; any thread.
-Range shiftedRange(const Range& range, int d_row, int d_col);
+Range shiftedRange(Range const& range, int d_row, int d_col);

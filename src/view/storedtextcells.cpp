@@ -17,10 +17,10 @@ struct Rect {
     int r1 = -1;
     int c0 = 0;
     int c1 = -1;
-    const Range* range = nullptr;
+    Range const* range = nullptr;
 };
 
-bool rectOf(const Range& range, int rows, int cols, Rect& out)
+bool rectOf(Range const& range, int rows, int cols, Rect& out)
 {
     switch (range.type) {
     case RangeType::CELL:
@@ -41,12 +41,15 @@ bool rectOf(const Range& range, int rows, int cols, Rect& out)
     return out.r0 <= out.r1 && out.c0 <= out.c1;
 }
 
-bool has(const std::vector<int>& list, int value) { return std::find(list.begin(), list.end(), value) != list.end(); }
+bool has(std::vector<int> const& list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
 
 // The rows at which a range's exclusions start or end a band of their own.
-void addExclusionBounds(const Rect& rect, std::vector<int>& bounds)
+void addExclusionBounds(Rect const& rect, std::vector<int>& bounds)
 {
-    const Range& range = *rect.range;
+    Range const& range = *rect.range;
     auto add = [&](int row) {
         if (row >= rect.r0 && row <= rect.r1) {
             bounds.push_back(row);
@@ -68,9 +71,9 @@ void addExclusionBounds(const Rect& rect, std::vector<int>& bounds)
 // The column runs a range contributes to the band that starts at row `row`:
 // its columns less the ones it excludes there. A band holding an excluded
 // row or cell is one row high, so `row` stands for the whole band.
-void addRuns(const Rect& rect, int row, std::vector<std::pair<int, int>>& runs)
+void addRuns(Rect const& rect, int row, std::vector<std::pair<int, int>>& runs)
 {
-    const Range& range = *rect.range;
+    Range const& range = *rect.range;
     std::vector<int> cut;
     switch (range.type) {
     case RangeType::ROW:
@@ -83,8 +86,8 @@ void addRuns(const Rect& rect, int row, std::vector<std::pair<int, int>>& runs)
     case RangeType::TABLE: {
         const std::size_t n = std::min(range.excluded_rows.size(), range.excluded_cols.size());
         for (std::size_t i = 0; i < n; ++i) {
-            const int er = range.excluded_rows[i];
-            const int ec = range.excluded_cols[i];
+            int const er = range.excluded_rows[i];
+            int const ec = range.excluded_cols[i];
             if (ec == -1) {
                 if (er == row)
                     return;
@@ -127,15 +130,15 @@ void mergeRuns(std::vector<std::pair<int, int>>& runs)
 
 } // namespace
 
-StoredTextCells::StoredTextCells(const TableModel& model, const RangeVector& ranges)
+StoredTextCells::StoredTextCells(TableModel const& model, RangeVector const& ranges)
     : model(model)
 {
-    const int rows = model.rowCountModel();
-    const int cols = model.columnCountModel();
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
     std::vector<Rect> rects;
     rects.reserve(ranges.size());
     std::vector<int> bounds;
-    for (const Range& range : ranges) {
+    for (Range const& range : ranges) {
         Rect rect;
         if (!rectOf(range, rows, cols, rect))
             continue;
@@ -146,25 +149,25 @@ StoredTextCells::StoredTextCells(const TableModel& model, const RangeVector& ran
     }
     std::sort(bounds.begin(), bounds.end());
     bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
-    std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.r0 < b.r0; });
+    std::sort(rects.begin(), rects.end(), [](Rect const& a, Rect const& b) { return a.r0 < b.r0; });
 
     // A sweep down the rows: every range that starts at or before a band
     // and ends at or after it covers the whole band, since each range's
     // first and last rows are bounds.
-    std::vector<const Rect*> active;
+    std::vector<Rect const*> active;
     std::size_t next = 0;
     for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
-        const int first = bounds[i];
-        const int last = bounds[i + 1] - 1;
+        int const first = bounds[i];
+        int const last = bounds[i + 1] - 1;
         while (next < rects.size() && rects[next].r0 <= first)
             active.push_back(&rects[next++]);
         active.erase(
-            std::remove_if(active.begin(), active.end(), [first](const Rect* rect) { return rect->r1 < first; }),
+            std::remove_if(active.begin(), active.end(), [first](Rect const* rect) { return rect->r1 < first; }),
             active.end());
         if (active.empty())
             continue;
         std::vector<std::pair<int, int>> runs;
-        for (const Rect* rect : active)
+        for (Rect const* rect : active)
             addRuns(*rect, first, runs);
         if (runs.empty())
             continue;
@@ -174,21 +177,21 @@ StoredTextCells::StoredTextCells(const TableModel& model, const RangeVector& ran
             continue;
         }
         std::int64_t width = 0;
-        for (const auto& [from, to] : runs)
+        for (auto const& [from, to] : runs)
             width += std::int64_t(to) - from + 1;
         bands.push_back(Band {first, last, std::move(runs), width});
     }
-    for (const Band& band : bands)
+    for (Band const& band : bands)
         cell_count += (std::int64_t(band.last_row) - band.first_row + 1) * band.width;
 }
 
-QString StoredTextCells::storedText(const TableModel& model, int row, int col)
+QString StoredTextCells::storedText(TableModel const& model, int row, int col)
 {
     return model.tableData.getValueModel(row, col).toString();
 }
 
-RangeVector StoredTextCells::writes(const MakeText& make, std::int64_t limit,
-                                    const std::vector<QString>* stored_texts) const
+RangeVector StoredTextCells::writes(MakeText const& make, std::int64_t limit,
+                                    std::vector<QString> const* stored_texts) const
 {
     RangeVector out;
     std::int64_t k = 0;
@@ -196,7 +199,7 @@ RangeVector StoredTextCells::writes(const MakeText& make, std::int64_t limit,
     auto stored = [&](int row, int col) {
         return stored_texts ? (*stored_texts)[std::size_t(k)] : storedText(model, row, col);
     };
-    for (const Band& band : bands) {
+    for (Band const& band : bands) {
         if (reached())
             break;
         const std::int64_t height = std::int64_t(band.last_row) - band.first_row + 1;
@@ -204,7 +207,7 @@ RangeVector StoredTextCells::writes(const MakeText& make, std::int64_t limit,
         // as one row range per run of each row.
         if (height > 1 && height >= band.width) {
             const std::size_t first_line = out.size();
-            for (const auto& [from, to] : band.runs) {
+            for (auto const& [from, to] : band.runs) {
                 for (int col = from; col <= to; ++col) {
                     Range& line = out.emplace_back(col, RangeType::COLUMN, RangeIndexType::MODEL);
                     line.row = band.first_row;
@@ -214,7 +217,7 @@ RangeVector StoredTextCells::writes(const MakeText& make, std::int64_t limit,
             }
             for (int row = band.first_row; row <= band.last_row && !reached(); ++row) {
                 std::size_t j = first_line;
-                for (const auto& [from, to] : band.runs) {
+                for (auto const& [from, to] : band.runs) {
                     for (int col = from; col <= to && !reached(); ++col, ++j) {
                         Range& line = out[j];
                         const QString old_text = stored(row, col);
@@ -229,12 +232,12 @@ RangeVector StoredTextCells::writes(const MakeText& make, std::int64_t limit,
             for (std::size_t j = first_line; j < out.size(); ++j)
                 out[j].end_row = out[j].row + int(out[j].values.size()) - 1;
             out.erase(std::remove_if(out.begin() + std::ptrdiff_t(first_line), out.end(),
-                          [](const Range& line) { return line.values.empty(); }),
-                out.end());
+                                     [](Range const& line) { return line.values.empty(); }),
+                      out.end());
             continue;
         }
         for (int row = band.first_row; row <= band.last_row && !reached(); ++row) {
-            for (const auto& [from, to] : band.runs) {
+            for (auto const& [from, to] : band.runs) {
                 if (reached())
                     break;
                 if (from == to) {
@@ -266,10 +269,10 @@ std::vector<QString> StoredTextCells::storedTexts() const
     texts.reserve(std::size_t(cell_count));
     // Each text is decoded straight from the cell's bytes: no lock and no
     // value wrapper per cell.
-    const TableData& data = model.tableData;
+    TableData const& data = model.tableData;
     QReadLocker lock(&data.tableLock());
-    const int rows = data.numModelRowsLocked();
-    const int cols = data.numModelColsLocked();
+    int const rows = data.numModelRowsLocked();
+    int const cols = data.numModelColsLocked();
     std::string scratch;
     forEachCell([&](int row, int col) {
         if (row >= rows || col >= cols) {
@@ -282,11 +285,11 @@ std::vector<QString> StoredTextCells::storedTexts() const
     return texts;
 }
 
-void StoredTextCells::forEachCell(const std::function<void(int row, int col)>& visit) const
+void StoredTextCells::forEachCell(std::function<void(int row, int col)> const& visit) const
 {
-    for (const Band& band : bands) {
+    for (Band const& band : bands) {
         for (int row = band.first_row; row <= band.last_row; ++row) {
-            for (const auto& [from, to] : band.runs) {
+            for (auto const& [from, to] : band.runs) {
                 for (int col = from; col <= to; ++col)
                     visit(row, col);
             }

@@ -27,10 +27,10 @@ class TableModel;
 // change while it lives.
 class StoredTextCells {
 public:
-    StoredTextCells(const TableModel& model, const RangeVector& ranges);
+    StoredTextCells(TableModel const& model, RangeVector const& ranges);
 
     // The text a model cell stores; empty past the stored data.
-    static QString storedText(const TableModel& model, int row, int col);
+    static QString storedText(TableModel const& model, int row, int col);
 
     // The stored texts of all cells, in the walk's order, read under one
     // read lock of the table.
@@ -40,7 +40,7 @@ public:
     std::int64_t count() const { return cell_count; }
 
     // The new text of the cell that is k-th in the walk, from its stored text.
-    using MakeText = std::function<QString(std::int64_t k, const QString& old_text)>;
+    using MakeText = std::function<QString(std::int64_t k, QString const& old_text)>;
 
     // Walks the cells in row order and answers the writes as model ranges:
     // each carries the new texts in its first value store and the stored
@@ -50,12 +50,12 @@ public:
     // read the stored texts already passes them in walk order as
     // `stored_texts`, which then stand for the cells' texts (shared, not read
     // and decoded again).
-    RangeVector writes(const MakeText& make, std::int64_t limit = -1,
-                       const std::vector<QString>* stored_texts = nullptr) const;
+    RangeVector writes(MakeText const& make, std::int64_t limit = -1,
+                       std::vector<QString> const* stored_texts = nullptr) const;
 
     // Calls visit(row, col) for each cell, in the walk's order: the k-th call
     // names the cell that writes() gives index k.
-    void forEachCell(const std::function<void(int row, int col)>& visit) const;
+    void forEachCell(std::function<void(int row, int col)> const& visit) const;
 
 private:
     // Rows first_row..last_row, each with the same selected column runs
@@ -67,7 +67,7 @@ private:
         std::int64_t width = 0;
     };
 
-    const TableModel& model;
+    TableModel const& model;
     std::vector<Band> bands;
     std::int64_t cell_count = 0;
 };

@@ -4,10 +4,13 @@
 
 #include "quickedit.h"
 
-TableDelegate::TableDelegate(QObject* parent) : QStyledItemDelegate(parent) { }
+TableDelegate::TableDelegate(QObject* parent)
+    : QStyledItemDelegate(parent)
+{
+}
 
-QWidget* TableDelegate::createEditor(
-    QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+QWidget* TableDelegate::createEditor(QWidget* parent, QStyleOptionViewItem const& option,
+                                     QModelIndex const& index) const
 {
     auto* editor = new QuickEdit(parent);
     editor->setEditorColors(editor_background_color, editor_text_color);
@@ -29,7 +32,7 @@ QWidget* TableDelegate::createEditor(
     return editor;
 }
 
-void TableDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+void TableDelegate::setEditorData(QWidget* editor, QModelIndex const& index) const
 {
     auto* line_edit = qobject_cast<QuickEdit*>(editor);
     if (!line_edit)
@@ -46,14 +49,16 @@ void TableDelegate::setEditorData(QWidget* editor, const QModelIndex& index) con
 
 // The model is written by the view: live while the user types, and then once
 // by the edit's undo command.
-void TableDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const { }
+void TableDelegate::setModelData(QWidget*, QAbstractItemModel*, QModelIndex const&) const
+{
+}
 
-void TableDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
+void TableDelegate::updateEditorGeometry(QWidget* editor, QStyleOptionViewItem const& option, QModelIndex const&) const
 {
     editor->setGeometry(option.rect);
 }
 
-void TableDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+void TableDelegate::initStyleOption(QStyleOptionViewItem* option, QModelIndex const& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
     option->state &= ~QStyle::State_HasFocus;
@@ -62,7 +67,7 @@ void TableDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIn
 bool TableDelegate::eventFilter(QObject* object, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const auto* ke = static_cast<QKeyEvent*>(event);
+        auto const* ke = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = ke->modifiers();
         // The edit stops, with its undo command, before the selection moves.
         switch (ke->key()) {
@@ -103,7 +108,9 @@ void TableDelegate::onTextEdited(QString text)
         emit textEditedSignal(text);
 }
 
-void TableDelegate::cemEditorDestroyed() { }
+void TableDelegate::cemEditorDestroyed()
+{
+}
 
 void TableDelegate::commitAndCloseEditor()
 {

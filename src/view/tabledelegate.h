@@ -15,11 +15,11 @@ class TableDelegate : public QStyledItemDelegate {
 public:
     explicit TableDelegate(QObject* parent = nullptr);
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-    void updateEditorGeometry(
-        QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
+    void setEditorData(QWidget* editor, QModelIndex const& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const override;
+    void updateEditorGeometry(QWidget* editor, QStyleOptionViewItem const& option,
+                              QModelIndex const& index) const override;
 
     // Colours and font of the editors made afterwards; the grid also paints
     // input-method composition text in the colours.
@@ -57,7 +57,7 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
     // No focus frame is drawn on the current cell: the main cell has a look
     // of its own.
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    void initStyleOption(QStyleOptionViewItem* option, QModelIndex const& index) const override;
 
 signals:
     void editorCreatedSignal(QWidget* editor);

@@ -18,8 +18,8 @@
 namespace {
 
 struct Wire {
-    const char* signal;
-    const char* method;
+    char const* signal;
+    char const* method;
 };
 
 QVariantAnimation* makeSectionAnimation()
@@ -34,7 +34,8 @@ QVariantAnimation* makeSectionAnimation()
 
 } // namespace
 
-TableView::TableView(QWidget* parent) : AbstractTableView(parent)
+TableView::TableView(QWidget* parent)
+    : AbstractTableView(parent)
 {
     table_type = TableType::MAIN;
     horizontal_header->setTableType(TableType::MAIN);
@@ -78,7 +79,7 @@ TableView::TableView(QWidget* parent) : AbstractTableView(parent)
 
     wireHeaderSignals(horizontal_header, Qt::Horizontal, true);
     wire(horizontal_header, SIGNAL(selectColSignal(int)), this, SLOT(selectCol(int)));
-    wire(horizontal_header, SIGNAL(headerShiftClickSignal(Axis,int)), this, SLOT(onArrayDragStart(Axis,int)));
+    wire(horizontal_header, SIGNAL(headerShiftClickSignal(Axis, int)), this, SLOT(onArrayDragStart(Axis, int)));
     // The vertical header's headerShiftClickSignal stays unconnected: row
     // drags start from the header's own press handling.
     wireHeaderSignals(vertical_header, Qt::Vertical, true);
@@ -86,20 +87,20 @@ TableView::TableView(QWidget* parent) : AbstractTableView(parent)
 
     static const Wire own_wires[] = {
         {SIGNAL(startEditingSignal(bool)), SLOT(startEditing(bool))},
-        {SIGNAL(startEditingSignal(bool,QKeyEvent*)), SLOT(startEditing(bool,QKeyEvent*))},
+        {SIGNAL(startEditingSignal(bool, QKeyEvent*)), SLOT(startEditing(bool, QKeyEvent*))},
         {SIGNAL(dataChangedSignal(RangeVector)), SLOT(onDataChanged(RangeVector))},
-        {SIGNAL(moveCellContentsAbsoluteSignal(RangeVector,Range,int,int)),
-            SLOT(onMoveCellContentsAbsolute(RangeVector,Range,int,int))},
+        {SIGNAL(moveCellContentsAbsoluteSignal(RangeVector, Range, int, int)),
+         SLOT(onMoveCellContentsAbsolute(RangeVector, Range, int, int))},
     };
     for (Wire const& w : own_wires)
         wire(this, w.signal, this, w.method);
 
     wire(undo_stack, SIGNAL(cleanChanged(bool)), this, SLOT(onUndoStackCleanChanged(bool)));
-    wire(this, SIGNAL(scrollSignal(Direction,bool)), this, SLOT(scroll(Direction,bool)));
-    wire(this, SIGNAL(scrollToMainCellSignal(bool,bool)), this, SLOT(scrollToMainCell(bool,bool)));
+    wire(this, SIGNAL(scrollSignal(Direction, bool)), this, SLOT(scroll(Direction, bool)));
+    wire(this, SIGNAL(scrollToMainCellSignal(bool, bool)), this, SLOT(scrollToMainCell(bool, bool)));
     // Section sizes of the grid reach the strips that show the same lines.
-    wire(horizontal_header, SIGNAL(sectionResized(int,int,int)), this, SLOT(columnResized(int,int,int)));
-    wire(vertical_header, SIGNAL(sectionResized(int,int,int)), this, SLOT(rowResized(int,int,int)));
+    wire(horizontal_header, SIGNAL(sectionResized(int, int, int)), this, SLOT(columnResized(int, int, int)));
+    wire(vertical_header, SIGNAL(sectionResized(int, int, int)), this, SLOT(rowResized(int, int, int)));
 
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
         wire(bar, SIGNAL(valueChanged(int)), this, SLOT(onScrollBarValueChanged()));
@@ -176,7 +177,7 @@ void TableView::wireHeaderSignals(QHeaderView* header, Qt::Orientation orientati
         {SIGNAL(sectionEntered(int)), SLOT(onHorizontalSectionEntered(int))},
         {SIGNAL(mouseReleased(int)), SLOT(onHorizontalMouseReleased())},
         {SIGNAL(geometriesChanged()), SLOT(onHorizontalGeometryChanged())},
-        {SIGNAL(arrayDragStopSignal(Axis,int)), SLOT(onArrayDragStop(Axis,int))},
+        {SIGNAL(arrayDragStopSignal(Axis, int)), SLOT(onArrayDragStop(Axis, int))},
     };
     static const Wire vertical_wires[] = {
         {SIGNAL(sectionClicked(int)), SLOT(onVerticalSectionClicked(int))},
@@ -186,23 +187,23 @@ void TableView::wireHeaderSignals(QHeaderView* header, Qt::Orientation orientati
         {SIGNAL(sectionEntered(int)), SLOT(onVerticalSectionEntered(int))},
         {SIGNAL(mouseReleased(int)), SLOT(onVerticalMouseReleased())},
         {SIGNAL(geometriesChanged()), SLOT(onVerticalGeometryChanged())},
-        {SIGNAL(arrayDragStopSignal(Axis,int)), SLOT(onArrayDragStop(Axis,int))},
+        {SIGNAL(arrayDragStopSignal(Axis, int)), SLOT(onArrayDragStop(Axis, int))},
     };
-    const bool horizontal = orientation == Qt::Horizontal;
+    bool const horizontal = orientation == Qt::Horizontal;
     for (Wire const& w : horizontal ? horizontal_wires : vertical_wires)
         wire(header, w.signal, this, w.method);
     if (with_shift_click) {
         wire(header, SIGNAL(sectionShiftClicked(int)), this,
-            horizontal ? SLOT(onHorizontalSectionShiftClicked(int)) : SLOT(onVerticalSectionShiftClicked(int)));
+             horizontal ? SLOT(onHorizontalSectionShiftClicked(int)) : SLOT(onVerticalSectionShiftClicked(int)));
     }
 }
 
-void TableView::wire(QObject* sender, const char* signal, QObject* receiver, const char* method)
+void TableView::wire(QObject* sender, char const* signal, QObject* receiver, char const* method)
 {
     if (!connect(sender, signal, receiver, method))
-        unmade_connections.append(QStringLiteral("%1 %2 -> %3").arg(
-            QString::fromLatin1(sender->metaObject()->className()), QString::fromLatin1(signal + 1),
-            QString::fromLatin1(method + 1)));
+        unmade_connections.append(QStringLiteral("%1 %2 -> %3")
+                                      .arg(QString::fromLatin1(sender->metaObject()->className()),
+                                           QString::fromLatin1(signal + 1), QString::fromLatin1(method + 1)));
 }
 
 void TableView::setModel(QAbstractItemModel* model)
@@ -236,13 +237,13 @@ void TableView::setModel(QAbstractItemModel* model)
 void TableView::connectSignalsWithModel()
 {
     static const Wire model_wires[] = {
-        {SIGNAL(insertRowsGuiSignal(int,int)), SLOT(insertRowsSlot(int,int))},
+        {SIGNAL(insertRowsGuiSignal(int, int)), SLOT(insertRowsSlot(int, int))},
         {SIGNAL(insertRowsGuiSignal(std::vector<int>&)), SLOT(insertRowsSlot(std::vector<int>&))},
-        {SIGNAL(insertColsGuiSignal(int,int)), SLOT(insertColsSlot(int,int))},
+        {SIGNAL(insertColsGuiSignal(int, int)), SLOT(insertColsSlot(int, int))},
         {SIGNAL(insertColsGuiSignal(std::vector<int>&)), SLOT(insertColsSlot(std::vector<int>&))},
-        {SIGNAL(removeRowsGuiSignal(int,int)), SLOT(removeRowsSlot(int,int))},
+        {SIGNAL(removeRowsGuiSignal(int, int)), SLOT(removeRowsSlot(int, int))},
         {SIGNAL(removeRowsGuiSignal(std::vector<int>&)), SLOT(removeRowsSlot(std::vector<int>&))},
-        {SIGNAL(removeColsGuiSignal(int,int)), SLOT(removeColsSlot(int,int))},
+        {SIGNAL(removeColsGuiSignal(int, int)), SLOT(removeColsSlot(int, int))},
         {SIGNAL(removeColsGuiSignal(std::vector<int>&)), SLOT(removeColsSlot(std::vector<int>&))},
         {SIGNAL(enforceAutoFitRowHeightsAllSignal()), SLOT(enforceAutoFitRowHeight())},
         {SIGNAL(enforceAutoFitRowHeightsAllSignal(int)), SLOT(enforceAutoFitRowHeight(int))},
@@ -250,32 +251,34 @@ void TableView::connectSignalsWithModel()
         {SIGNAL(enforceAutoFitColWidthsAllSignal()), SLOT(enforceAutoFitColWidth())},
         {SIGNAL(enforceAutoFitColWidthsAllSignal(int)), SLOT(enforceAutoFitColWidth(int))},
         {SIGNAL(enforceAutoFitColWidthsSignal(std::vector<int>)), SLOT(enforceAutoFitColWidths(std::vector<int>))},
-        {SIGNAL(resizeRowSignal(int,int)), SLOT(resizeRow(int,int))},
-        {SIGNAL(resizeRowsSignal(std::vector<int>,std::vector<int>)), SLOT(resizeRows(std::vector<int>,std::vector<int>))},
-        {SIGNAL(resizeColSignal(int,int)), SLOT(resizeCol(int,int))},
-        {SIGNAL(resizeColsSignal(std::vector<int>,std::vector<int>)), SLOT(resizeCols(std::vector<int>,std::vector<int>))},
+        {SIGNAL(resizeRowSignal(int, int)), SLOT(resizeRow(int, int))},
+        {SIGNAL(resizeRowsSignal(std::vector<int>, std::vector<int>)),
+         SLOT(resizeRows(std::vector<int>, std::vector<int>))},
+        {SIGNAL(resizeColSignal(int, int)), SLOT(resizeCol(int, int))},
+        {SIGNAL(resizeColsSignal(std::vector<int>, std::vector<int>)),
+         SLOT(resizeCols(std::vector<int>, std::vector<int>))},
         {SIGNAL(resizeColsBeforeInsertSignal(std::vector<int>)), SLOT(resizeColsBeforeInsert(std::vector<int>))},
         {SIGNAL(resizeRowsBeforeInsertSignal(std::vector<int>)), SLOT(resizeRowsBeforeInsert(std::vector<int>))},
         {SIGNAL(addContextSignal(Context)), SIGNAL(addContextSignal(Context))},
         {SIGNAL(removeContextSignal(Context)), SIGNAL(removeContextSignal(Context))},
-        {SIGNAL(rowsInserted(QModelIndex,int,int)), SLOT(setVerticalFrozenHeight())},
-        {SIGNAL(rowsRemoved(QModelIndex,int,int)), SLOT(setVerticalFrozenHeight())},
+        {SIGNAL(rowsInserted(QModelIndex, int, int)), SLOT(setVerticalFrozenHeight())},
+        {SIGNAL(rowsRemoved(QModelIndex, int, int)), SLOT(setVerticalFrozenHeight())},
         {SIGNAL(startProgressUpdateSignal()), SIGNAL(startProgressUpdateSignal())},
-        {SIGNAL(loadProgressUpdateSignal(int,int,int)), SIGNAL(loadProgressUpdateSignal(int,int,int))},
+        {SIGNAL(loadProgressUpdateSignal(int, int, int)), SIGNAL(loadProgressUpdateSignal(int, int, int))},
         {SIGNAL(loadFinishedSignal()), SIGNAL(loadFinishedSignal())},
         {SIGNAL(saveStartedSignal(QString)), SLOT(onSaveStarted(QString))},
         {SIGNAL(saveFinishedSignal(QString)), SLOT(onSaveFinished(QString))},
-        {SIGNAL(autoSaveFailedSignal(QString,QString)), SLOT(onAutoSaveFailed(QString,QString))},
+        {SIGNAL(autoSaveFailedSignal(QString, QString)), SLOT(onAutoSaveFailed(QString, QString))},
         {SIGNAL(refreshHeadersSignal()), SLOT(refreshHeaders())},
         {SIGNAL(newPendingSelectionCornerSignal(Range)), SLOT(onNewPendingSelectionCorner(Range))},
         {SIGNAL(enforceTableSizeSignal()), SLOT(enforceTableSize())},
-        {SIGNAL(scrollToMainCellSignal(bool,bool)), SLOT(scrollToMainCell(bool,bool))},
-        {SIGNAL(scrollToRowSignal(int,bool,bool)), SLOT(scrollToRow(int,bool,bool))},
-        {SIGNAL(scrollToColSignal(int,bool,bool)), SLOT(scrollToCol(int,bool,bool))},
+        {SIGNAL(scrollToMainCellSignal(bool, bool)), SLOT(scrollToMainCell(bool, bool))},
+        {SIGNAL(scrollToRowSignal(int, bool, bool)), SLOT(scrollToRow(int, bool, bool))},
+        {SIGNAL(scrollToColSignal(int, bool, bool)), SLOT(scrollToCol(int, bool, bool))},
         {SIGNAL(toggleTransposeSignal()), SLOT(toggleTranspose())},
         {SIGNAL(selectionChangedSignal()), SLOT(onSelectionChanged())},
         {SIGNAL(mainCellChangedSignal(Range)), SIGNAL(mainCellChangedSignal(Range))},
-        {SIGNAL(tableSizeChangedSignal(int,int,int,int)), SIGNAL(tableSizeChangedSignal(int,int,int,int))},
+        {SIGNAL(tableSizeChangedSignal(int, int, int, int)), SIGNAL(tableSizeChangedSignal(int, int, int, int))},
         // The save-delimiter undo step changes only the delimiter for saving.
         {SIGNAL(setDelimiterSignal(QString)), SLOT(setSaveDelimiter(QString))},
         {SIGNAL(setLineEndingSignal(LineEndingType)), SLOT(setLineEnding(LineEndingType))},
@@ -349,7 +352,10 @@ void TableView::redo()
     refreshView();
 }
 
-void TableView::clearUndoStack() { undo_stack->clear(); }
+void TableView::clearUndoStack()
+{
+    undo_stack->clear();
+}
 
 void TableView::onTableSavedOrLoaded()
 {
@@ -376,8 +382,7 @@ void TableView::setContext(Context new_context)
 
 bool TableView::hasFile() const
 {
-    return table_model && table_model->tableData.getDataContainer()
-        && !table_model->tableData.getFilepath().isEmpty();
+    return table_model && table_model->tableData.getDataContainer() && !table_model->tableData.getFilepath().isEmpty();
 }
 
 bool TableView::hasUnsavedEdits() const
@@ -408,4 +413,7 @@ void TableView::onStartProgressUpdate()
     }
 }
 
-void TableView::onLoadProgressUpdate(int, int, int) { onStartProgressUpdate(); }
+void TableView::onLoadProgressUpdate(int, int, int)
+{
+    onStartProgressUpdate();
+}

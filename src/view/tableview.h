@@ -244,7 +244,7 @@ public:
     // inserts one new column per value column at value_col. One undo step;
     // none when nothing is written. Nothing in a read-only table.
     void columnLookup(TableModel* source, int source_key_col, std::vector<int> source_value_cols, int key_col,
-        int value_col, bool insert_columns, QString mismatch_text);
+                      int value_col, bool insert_columns, QString mismatch_text);
 
     // ---- Repeated rows and columns (tableview_duplicates.cpp) -----------------
     // Lines compare cell by cell over the shown columns (rows), or only the
@@ -263,7 +263,6 @@ public slots:
     void includeFilterInListSlot(FilterData filter);
 
 public:
-
     // ---- Cell transforms (tableview_celltransforms.cpp) -------------------------
     // Each rewrites every cell the selection covers, buffer and empty cells
     // included, through one text function, as one undo step: the old texts
@@ -288,8 +287,7 @@ public:
     void setNumDecimals(int decimals);
     // A cell the conversion cannot read keeps its text.
     void convertNumberFormat(NumberFormatType from, NumberFormatType to);
-    void convertDateTimeFormat(DateTimeFormatType from, DateTimeFormatType to, QString custom_from,
-        QString custom_to);
+    void convertDateTimeFormat(DateTimeFormatType from, DateTimeFormatType to, QString custom_from, QString custom_to);
 
     // ---- Cell value writers (tableview_writers.cpp) -----------------------------
     // Each is one undo step. Copy-main, populateCells, UUIDs and random values
@@ -309,15 +307,15 @@ public:
     // The cells carry their old values in their second stores; the values go
     // in, in order, and the cells move into the pushed command. The
     // selection restored after undo and redo is selection_after.
-    void fillRangeVectorWithValues(
-        RangeVector& cells, RangeVector const& selection_after, std::vector<QString> const& values);
+    void fillRangeVectorWithValues(RangeVector& cells, RangeVector const& selection_after,
+                                   std::vector<QString> const& values);
     // Empty cells: the selection.
     void fillCellsWithUuids(bool braced, bool upper_case, UuidType type, RangeVector cells);
     // One draw per selected cell; cells (the selection when empty) is the
     // selection restored after undo and redo. Nothing for an empty pool.
     void placeRandomValuesInt(std::vector<std::pair<int, int>> ranges, std::vector<int> values, RangeVector cells);
-    void placeRandomValuesDouble(
-        std::vector<std::pair<double, double>> ranges, std::vector<double> values, RangeVector cells);
+    void placeRandomValuesDouble(std::vector<std::pair<double, double>> ranges, std::vector<double> values,
+                                 RangeVector cells);
     // Empties the first cell of every selected range straight in the model,
     // with no undo step.
     void clearCellContents();
@@ -467,7 +465,7 @@ public:
     void setAutoFitAllowance(int passes) { col_auto_fit_count = passes; }
     // The size in bytes of the file at a path; tests stand in for the file
     // system with one. An empty function restores the file system.
-    using FileSizeSource = std::function<qint64(const QString& path)>;
+    using FileSizeSource = std::function<qint64(QString const& path)>;
     void setFileSizeSource(FileSizeSource source) { file_size_source = std::move(source); }
     // Loads the file with the view's load options. A threaded load hides the
     // view until onLoadFinished.
@@ -731,7 +729,7 @@ public slots:
     void startEditing(bool blank, QKeyEvent* ke);
     void stopEditing(bool make_undo_command = true);
     void onNewPendingSelectionCorner(Range range);
-    void edit(const QModelIndex& index);
+    void edit(QModelIndex const& index);
 
     // ---- Middle-button fill ---------------------------------------------------
     void onDataChanged(RangeVector cells);
@@ -809,7 +807,7 @@ public slots:
 
 protected slots:
     // ---- Row heights and column widths --------------------------------------
-    void columnsInserted(const QModelIndex& parent, int first, int last);
+    void columnsInserted(QModelIndex const& parent, int first, int last);
     void columnResized(int column, int oldWidth, int newWidth);
     void rowResized(int row, int oldHeight, int newHeight);
     // A size changed in a strip's header goes back to the grid.
@@ -904,7 +902,7 @@ protected:
     void updateGeometries() override;
 
     // ---- In-cell editing --------------------------------------------------------
-    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool edit(QModelIndex const& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     // Lets the view tests reach state that only later steps of a table's life
@@ -913,7 +911,7 @@ private:
 
     // connect() by signature text; a signature that matches no declaration is
     // recorded in unmade_connections (and Qt warns).
-    void wire(QObject* sender, const char* signal, QObject* receiver, const char* method);
+    void wire(QObject* sender, char const* signal, QObject* receiver, char const* method);
     void wireHeaderSignals(QHeaderView* header, Qt::Orientation orientation, bool with_shift_click);
     // The header-rows, header-columns and corner strips, in that order.
     std::array<FrozenTableView*, 3> frozenStrips() const;
@@ -921,8 +919,8 @@ private:
     // ---- Loading, reloading and read-only mode --------------------------------
     // The table's file path (empty without a data container) and its size.
     QString tableFilepath() const;
-    qint64 tableFileSize(const QString& path) const;
-    bool isPreferenceFile(const QString& path) const;
+    qint64 tableFileSize(QString const& path) const;
+    bool isPreferenceFile(QString const& path) const;
     // Shows the view again after a load on its own thread.
     void endThreadedLoad();
     void applyReadOnly(bool read_only, bool notify);
@@ -970,12 +968,12 @@ private:
     void readOldValuesOfEditedCells();
     // Writes the text into the edited cells that are on screen, the skipped
     // cell excepted; a whole column or table is never walked.
-    void previewEditedCells(const QString& text, bool skip_main_cell);
+    void previewEditedCells(QString const& text, bool skip_main_cell);
     // Puts the previewed cells' old texts back, and takes back the lines
     // that showing the typed text appended to the stored table.
     void restorePreviewedCells();
     void resetEditState();
-    void fitEditedColumnsWhileTyping(const QString& text);
+    void fitEditedColumnsWhileTyping(QString const& text);
     void reopenEditorAfterScroll();
 
     QUndoStack* undo_stack = nullptr;

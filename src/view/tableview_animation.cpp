@@ -20,7 +20,10 @@ namespace {
 
 // The size of an animated line at animation value v (100 at the start, 0 at
 // the end), truncated toward zero.
-int sizeAt(int start, int target, int v) { return (start - target) * v / 100 + target; }
+int sizeAt(int start, int target, int v)
+{
+    return (start - target) * v / 100 + target;
+}
 
 // Sorted, distinct and not negative: a line named twice is inserted or
 // removed once.
@@ -35,14 +38,14 @@ std::vector<int> lineSet(std::vector<int> lines)
 // Re-maps lines named while `removed` (ascending) were still shown to the
 // table without them. A removed line itself is dropped when drop_removed is
 // set; otherwise it becomes the place where it was (an insertion there).
-void remapAfterRemoval(std::vector<int>& lines, const std::vector<int>& removed, bool drop_removed)
+void remapAfterRemoval(std::vector<int>& lines, std::vector<int> const& removed, bool drop_removed)
 {
     if (removed.empty())
         return;
     std::vector<int> out;
     out.reserve(lines.size());
     for (int line : lines) {
-        const auto below = std::lower_bound(removed.begin(), removed.end(), line);
+        auto const below = std::lower_bound(removed.begin(), removed.end(), line);
         if (drop_removed && below != removed.end() && *below == line)
             continue;
         out.push_back(line - int(below - removed.begin()));
@@ -59,7 +62,7 @@ void shiftSizesForInsert(std::vector<int> places, int count, Get size, Set set_s
 {
     places.push_back(count);
     for (std::size_t j = places.size() - 1; j >= 1; --j) {
-        const int low = std::max(places[j - 1], -1);
+        int const low = std::max(places[j - 1], -1);
         for (int t = std::min(places[j], count) - 1; t > low; --t) {
             if (t - int(j) >= 0)
                 set_size(t, size(t - int(j)));
@@ -99,7 +102,7 @@ void TableView::insertRowsSlot(std::vector<int>& rows)
     std::vector<int> places;
     places.reserve(lines.size());
     for (int row : lines) {
-        const int place = row + int(places.size());
+        int const place = row + int(places.size());
         // A refused insertion leaves the row that is there alone.
         if (!table_model->insertRows(place, 1))
             continue;
@@ -138,7 +141,7 @@ void TableView::performRemoveRows()
     if (table_model) {
         // Last first, so that the earlier indexes stay valid.
         for (std::size_t i = animated_rows.size(); i-- > 0;) {
-            const int row = animated_rows[i];
+            int const row = animated_rows[i];
             if (table_model->removeRows(row, 1))
                 removed_animated_rows.push_back(row);
             else
@@ -169,11 +172,14 @@ void TableView::setRowHeights(std::vector<int>& rows, int target)
     row_animation->start(QAbstractAnimation::KeepWhenStopped);
 }
 
-void TableView::hideRows(std::vector<int>& rows) { setRowHeights(rows, 0); }
+void TableView::hideRows(std::vector<int>& rows)
+{
+    setRowHeights(rows, 0);
+}
 
 void TableView::setRowHeightsSlot(QVariant normalized_row_height)
 {
-    const int v = normalized_row_height.toInt();
+    int const v = normalized_row_height.toInt();
     for (std::size_t i = 0; i < animated_rows.size() && i < animated_row_heights.size(); ++i)
         setRowHeight(animated_rows[i], sizeAt(animated_row_heights[i], animated_row_target, v));
     // The last step; a removal lets the minimum go once its rows are gone.
@@ -236,7 +242,7 @@ void TableView::insertColsSlot(std::vector<int>& cols)
     std::vector<int> places;
     places.reserve(lines.size());
     for (int col : lines) {
-        const int place = col + int(places.size());
+        int const place = col + int(places.size());
         if (!table_model->insertColumns(place, 1))
             continue;
         setColumnWidth(place, 0);
@@ -273,7 +279,7 @@ void TableView::performRemoveCols()
     removed_animated_cols.clear();
     if (table_model) {
         for (std::size_t i = animated_cols.size(); i-- > 0;) {
-            const int col = animated_cols[i];
+            int const col = animated_cols[i];
             if (table_model->removeColumns(col, 1))
                 removed_animated_cols.push_back(col);
             else
@@ -304,11 +310,14 @@ void TableView::setColWidths(std::vector<int>& cols, int target)
     col_animation->start(QAbstractAnimation::KeepWhenStopped);
 }
 
-void TableView::hideCols(std::vector<int>& cols) { setColWidths(cols, 0); }
+void TableView::hideCols(std::vector<int>& cols)
+{
+    setColWidths(cols, 0);
+}
 
 void TableView::setColWidthsSlot(QVariant normalized_col_width)
 {
-    const int v = normalized_col_width.toInt();
+    int const v = normalized_col_width.toInt();
     for (std::size_t i = 0; i < animated_cols.size() && i < animated_col_widths.size(); ++i)
         setColumnWidth(animated_cols[i], sizeAt(animated_col_widths[i], animated_col_target, v));
     if (v == 0 && !col_removal_pending)

@@ -18,12 +18,12 @@
 
 namespace {
 
-using TextFunction = std::function<QString(const QString&)>;
+using TextFunction = std::function<QString(QString const&)>;
 
 // keep_when_empty: an empty result means the text could not be read, and the
 // cell keeps its text. A selection of the whole table is rewritten row by row
 // instead (RewriteRowsCommand), to the same texts.
-void transformSelection(TableView& view, const TextFunction& f, bool keep_when_empty)
+void transformSelection(TableView& view, TextFunction const& f, bool keep_when_empty)
 {
     TableModel* model = view.getModel();
     if (!model)
@@ -31,7 +31,7 @@ void transformSelection(TableView& view, const TextFunction& f, bool keep_when_e
     // The whole table goes row by row: a value per cell would cost many
     // times the table's size.
     CellRewrite rewrite;
-    rewrite.make = [&](std::int64_t, const QString& text) {
+    rewrite.make = [&](std::int64_t, QString const& text) {
         const QString result = f(text);
         return (keep_when_empty && result.isEmpty()) ? text : result;
     };
@@ -43,7 +43,7 @@ void transformSelection(TableView& view, const TextFunction& f, bool keep_when_e
     // The old values are read once, into the stores that undo writes back;
     // the command is told not to read them again.
     model->populateCellDataValues(cells, false, true);
-    const auto map = [&](const QVariant& old) -> QVariant {
+    auto const map = [&](QVariant const& old) -> QVariant {
         const QString text = old.toString();
         const QString result = f(text);
         // An unchanged text shares the old one's storage.
@@ -60,72 +60,98 @@ void transformSelection(TableView& view, const TextFunction& f, bool keep_when_e
 
 void TableView::upperCase()
 {
-    transformSelection(*this, [](const QString& text) { return text.toUpper(); }, false);
+    transformSelection(
+        *this, [](QString const& text) { return text.toUpper(); }, false);
 }
 
 void TableView::lowerCase()
 {
-    transformSelection(*this, [](const QString& text) { return text.toLower(); }, false);
+    transformSelection(
+        *this, [](QString const& text) { return text.toLower(); }, false);
 }
 
-void TableView::titleCase() { transformSelection(*this, Utilities::convertToTitleCase, false); }
+void TableView::titleCase()
+{
+    transformSelection(*this, Utilities::convertToTitleCase, false);
+}
 
-void TableView::upperCamelCase() { transformSelection(*this, Utilities::convertToUpperCamelCase, false); }
+void TableView::upperCamelCase()
+{
+    transformSelection(*this, Utilities::convertToUpperCamelCase, false);
+}
 
-void TableView::lowerCamelCase() { transformSelection(*this, Utilities::convertToLowerCamelCase, false); }
+void TableView::lowerCamelCase()
+{
+    transformSelection(*this, Utilities::convertToLowerCamelCase, false);
+}
 
-void TableView::upperSnakeCase() { transformSelection(*this, Utilities::convertToUpperSnakeCase, false); }
+void TableView::upperSnakeCase()
+{
+    transformSelection(*this, Utilities::convertToUpperSnakeCase, false);
+}
 
-void TableView::lowerSnakeCase() { transformSelection(*this, Utilities::convertToLowerSnakeCase, false); }
+void TableView::lowerSnakeCase()
+{
+    transformSelection(*this, Utilities::convertToLowerSnakeCase, false);
+}
 
-void TableView::convertToAcronym() { transformSelection(*this, Utilities::convertToAcronym, false); }
+void TableView::convertToAcronym()
+{
+    transformSelection(*this, Utilities::convertToAcronym, false);
+}
 
 void TableView::trimSelectedCells()
 {
-    transformSelection(*this, [](const QString& text) { return text.trimmed(); }, false);
+    transformSelection(
+        *this, [](QString const& text) { return text.trimmed(); }, false);
 }
 
-void TableView::removeLeadingZeros() { transformSelection(*this, Utilities::removeLeadingZeros, false); }
+void TableView::removeLeadingZeros()
+{
+    transformSelection(*this, Utilities::removeLeadingZeros, false);
+}
 
 void TableView::keepOnlyLeftPartOfCells(int n)
 {
-    transformSelection(*this, [n](const QString& text) { return Utilities::keepLeftPart(text, n); }, false);
+    transformSelection(
+        *this, [n](QString const& text) { return Utilities::keepLeftPart(text, n); }, false);
 }
 
 void TableView::keepOnlyRightPartOfCells(int n)
 {
-    transformSelection(*this, [n](const QString& text) { return Utilities::keepRightPart(text, n); }, false);
+    transformSelection(
+        *this, [n](QString const& text) { return Utilities::keepRightPart(text, n); }, false);
 }
 
 void TableView::keepOnlyMiddlePartOfCells(int index, int count)
 {
     transformSelection(
-        *this, [index, count](const QString& text) { return Utilities::keepMiddlePart(text, index, count); }, false);
+        *this, [index, count](QString const& text) { return Utilities::keepMiddlePart(text, index, count); }, false);
 }
 
 void TableView::setNumDigitsForZeroFill(int digits)
 {
     transformSelection(
-        *this, [digits](const QString& text) { return Utilities::zeroFillWholeNumbers(text, digits); }, false);
+        *this, [digits](QString const& text) { return Utilities::zeroFillWholeNumbers(text, digits); }, false);
 }
 
 void TableView::setNumDecimals(int decimals)
 {
     transformSelection(
-        *this, [decimals](const QString& text) { return Utilities::setNumDecimals(text, decimals); }, false);
+        *this, [decimals](QString const& text) { return Utilities::setNumDecimals(text, decimals); }, false);
 }
 
 void TableView::convertNumberFormat(NumberFormatType from, NumberFormatType to)
 {
     transformSelection(
-        *this, [from, to](const QString& text) { return Utilities::convertNumberFormat(text, from, to); }, true);
+        *this, [from, to](QString const& text) { return Utilities::convertNumberFormat(text, from, to); }, true);
 }
 
-void TableView::convertDateTimeFormat(
-    DateTimeFormatType from, DateTimeFormatType to, QString custom_from, QString custom_to)
+void TableView::convertDateTimeFormat(DateTimeFormatType from, DateTimeFormatType to, QString custom_from,
+                                      QString custom_to)
 {
     transformSelection(
         *this,
-        [&](const QString& text) { return Utilities::convertDateTimeFormat(text, from, to, custom_from, custom_to); },
+        [&](QString const& text) { return Utilities::convertDateTimeFormat(text, from, to, custom_from, custom_to); },
         true);
 }

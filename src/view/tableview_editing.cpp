@@ -24,12 +24,18 @@
 
 namespace {
 
-bool hasContext(Context context, Context bit) { return (context & bit) != Context::NONE; }
+bool hasContext(Context context, Context bit)
+{
+    return (context & bit) != Context::NONE;
+}
 
-quint64 cellKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
+quint64 cellKey(int row, int col)
+{
+    return (quint64(quint32(row)) << 32) | quint32(col);
+}
 
 // Whether the range's exclusions cut the cell out of it.
-bool isExcluded(const Range& range, int row, int col)
+bool isExcluded(Range const& range, int row, int col)
 {
     switch (range.type) {
     case RangeType::ROW:
@@ -39,8 +45,8 @@ bool isExcluded(const Range& range, int row, int col)
     case RangeType::TABLE: {
         const std::size_t n = std::min(range.excluded_rows.size(), range.excluded_cols.size());
         for (std::size_t i = 0; i < n; ++i) {
-            const int excluded_row = range.excluded_rows[i];
-            const int excluded_col = range.excluded_cols[i];
+            int const excluded_row = range.excluded_rows[i];
+            int const excluded_col = range.excluded_cols[i];
             if ((excluded_row == row || excluded_row == -1) && (excluded_col == col || excluded_col == -1))
                 return true;
         }
@@ -52,7 +58,7 @@ bool isExcluded(const Range& range, int row, int col)
 }
 
 // Whether a block's exclusions cut out the whole column.
-bool isWholeColumnExcluded(const Range& range, int col)
+bool isWholeColumnExcluded(Range const& range, int col)
 {
     const std::size_t n = std::min(range.excluded_rows.size(), range.excluded_cols.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -67,10 +73,10 @@ bool isWholeColumnExcluded(const Range& range, int col)
 // whole column then carries one value, not one per cell. A range with
 // exclusions gets its values laid out like its old values, a cell cut out
 // keeping its old value, so that writing the range leaves that cell as it was.
-void setWriteStores(Range& range, const QVariant& text)
+void setWriteStores(Range& range, QVariant const& text)
 {
     range.value = text;
-    const bool has_exclusions = !range.excluded_rows.empty() || !range.excluded_cols.empty();
+    bool const has_exclusions = !range.excluded_rows.empty() || !range.excluded_cols.empty();
     if (!has_exclusions) {
         range.values.clear();
         range.values_2d.clear();
@@ -80,10 +86,10 @@ void setWriteStores(Range& range, const QVariant& text)
     case RangeType::ROW:
     case RangeType::COLUMN: {
         range.values.assign(range.prev_values.size(), text);
-        const bool is_row = range.type == RangeType::ROW;
-        const int start = is_row ? range.col : range.row;
+        bool const is_row = range.type == RangeType::ROW;
+        int const start = is_row ? range.col : range.row;
         for (std::size_t i = 0; i < range.values.size(); ++i) {
-            const int position = start + int(i);
+            int const position = start + int(i);
             if (isExcluded(range, is_row ? range.row : position, is_row ? position : range.col))
                 range.values[i] = range.prev_values[i];
         }
@@ -93,7 +99,7 @@ void setWriteStores(Range& range, const QVariant& text)
         range.values_2d.clear();
         range.values_2d.reserve(range.prev_values_2d.size());
         for (std::size_t i = 0; i < range.prev_values_2d.size(); ++i) {
-            const std::vector<QVariant>& old_line = range.prev_values_2d[i];
+            std::vector<QVariant> const& old_line = range.prev_values_2d[i];
             std::vector<QVariant>& line = range.values_2d.emplace_back(old_line.size(), text);
             for (std::size_t j = 0; j < line.size(); ++j) {
                 if (isExcluded(range, range.row + int(i), range.col + int(j)))
@@ -109,11 +115,11 @@ void setWriteStores(Range& range, const QVariant& text)
 // Whether writing the range's first value store would change what its second
 // store recorded. Lines and blocks whose values are left empty write their
 // fill value into every cell the old values cover.
-bool rangeHasValueChange(const Range& range)
+bool rangeHasValueChange(Range const& range)
 {
-    auto differs = [&range](const std::vector<QVariant>& old_values) {
+    auto differs = [&range](std::vector<QVariant> const& old_values) {
         return std::any_of(old_values.begin(), old_values.end(),
-            [&range](const QVariant& old_value) { return old_value != range.value; });
+                           [&range](const QVariant& old_value) { return old_value != range.value; });
     };
     switch (range.type) {
     case RangeType::CELL:
@@ -135,7 +141,7 @@ bool rangeHasValueChange(const Range& range)
 
 // The sorted, distinct indexes of a header's sections that cover the pixel
 // span [0, length), plus the first `frozen` sections that a strip shows.
-std::vector<int> shownSections(const QHeaderView* header, int length, int count, int frozen)
+std::vector<int> shownSections(QHeaderView const* header, int length, int count, int frozen)
 {
     std::vector<int> sections;
     if (count <= 0)
@@ -156,11 +162,11 @@ std::vector<int> shownSections(const QHeaderView* header, int length, int count,
 }
 
 // The part of `sections` that lies in [first, last].
-std::pair<std::vector<int>::const_iterator, std::vector<int>::const_iterator> sectionsWithin(
-    const std::vector<int>& sections, int first, int last)
+std::pair<std::vector<int>::const_iterator, std::vector<int>::const_iterator>
+sectionsWithin(std::vector<int> const& sections, int first, int last)
 {
     return {std::lower_bound(sections.begin(), sections.end(), first),
-        std::upper_bound(sections.begin(), sections.end(), last)};
+            std::upper_bound(sections.begin(), sections.end(), last)};
 }
 
 } // namespace
@@ -280,7 +286,10 @@ void TableView::startEditing(bool blank, QKeyEvent* ke)
 // The item view's own edit of one index, without its warning when no editor
 // opens: an edit that went to the pane opens none, and a start that made no
 // editor is undone by cancelEditingIfEditorWasNotCreated.
-void TableView::edit(const QModelIndex& index) { edit(index, AllEditTriggers, nullptr); }
+void TableView::edit(QModelIndex const& index)
+{
+    edit(index, AllEditTriggers, nullptr);
+}
 
 void TableView::captureEditedCells(bool main_cell_text)
 {
@@ -303,14 +312,14 @@ void TableView::readOldValuesOfEditedCells()
     // kept when it was first written.
     for (Range& range : edited_cells) {
         if (range.type == RangeType::CELL) {
-            const auto found = previewed_cells.find(cellKey(range.row, range.col));
+            auto const found = previewed_cells.find(cellKey(range.row, range.col));
             if (found != previewed_cells.end())
                 range.prev_value = found->second;
             continue;
         }
-        for (const auto& [key, old_value] : previewed_cells) {
-            const int row = int(key >> 32);
-            const int col = int(key & 0xffffffffu);
+        for (auto const& [key, old_value] : previewed_cells) {
+            int const row = int(key >> 32);
+            int const col = int(key & 0xffffffffu);
             switch (range.type) {
             case RangeType::ROW:
                 if (row == range.row && col >= range.col && std::size_t(col - range.col) < range.prev_values.size())
@@ -336,7 +345,7 @@ void TableView::readOldValuesOfEditedCells()
     }
 }
 
-bool TableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+bool TableView::edit(QModelIndex const& index, EditTrigger trigger, QEvent* event)
 {
     if (hasContext(context, Context::CELL_EDITING))
         return QTableView::edit(index, trigger, event);
@@ -383,7 +392,10 @@ bool TableView::resolveEditPathForLargeMainCell(bool& use_editor_pane)
     return true;
 }
 
-void TableView::onCellEditorCreated(QWidget* editor) { cell_editor = editor; }
+void TableView::onCellEditorCreated(QWidget* editor)
+{
+    cell_editor = editor;
+}
 
 void TableView::cancelEditingIfEditorWasNotCreated()
 {
@@ -401,8 +413,8 @@ void TableView::cancelEditingIfEditorWasNotCreated()
 
 AbstractTableView* TableView::getCurrentlyEditedView()
 {
-    const bool in_rows = freeze_header_rows && edit_main_cell.row < num_header_rows;
-    const bool in_cols = freeze_header_cols && edit_main_cell.col < num_header_cols;
+    bool const in_rows = freeze_header_rows && edit_main_cell.row < num_header_rows;
+    bool const in_cols = freeze_header_cols && edit_main_cell.col < num_header_cols;
     if (in_rows && in_cols)
         return frozen_corner_table;
     if (in_rows)
@@ -414,8 +426,8 @@ AbstractTableView* TableView::getCurrentlyEditedView()
 
 TableDelegate* TableView::getCurrentlyEditedDelegate() const
 {
-    const bool in_rows = freeze_header_rows && edit_main_cell.row < num_header_rows;
-    const bool in_cols = freeze_header_cols && edit_main_cell.col < num_header_cols;
+    bool const in_rows = freeze_header_rows && edit_main_cell.row < num_header_rows;
+    bool const in_cols = freeze_header_cols && edit_main_cell.col < num_header_cols;
     if (in_rows && in_cols)
         return frozen_corner_delegate;
     if (in_rows)
@@ -434,7 +446,7 @@ void TableView::onCellTextEdited(QString text)
     text_edited = true;
     emit mainCellLengthChangedSignal(int(text.size()));
 
-    const bool pane_edits = !cell_editor;
+    bool const pane_edits = !cell_editor;
     const QPoint scroll_before(horizontalScrollBar()->value(), verticalScrollBar()->value());
     // The editor covers the main cell; the pane covers nothing.
     previewEditedCells(text, !pane_edits);
@@ -444,8 +456,8 @@ void TableView::onCellTextEdited(QString text)
     edit_main_cell.value = text;
 
     if (auto_fit_col_width && !pane_edits && edit_main_cell.isValid()) {
-        const int col = edit_main_cell.col;
-        const int right_edge = horizontalHeader()->sectionPosition(col) + columnWidth(col);
+        int const col = edit_main_cell.col;
+        int const right_edge = horizontalHeader()->sectionPosition(col) + columnWidth(col);
         if (right_edge > horizontalScrollBar()->value() + viewport()->width())
             reopenEditorAfterScroll();
     }
@@ -454,21 +466,21 @@ void TableView::onCellTextEdited(QString text)
         previewEditedCells(text, !pane_edits);
 }
 
-void TableView::previewEditedCells(const QString& text, bool skip_main_cell)
+void TableView::previewEditedCells(QString const& text, bool skip_main_cell)
 {
-    const int rows = table_model->rowCount();
-    const int cols = table_model->columnCount();
-    const std::vector<int> shown_rows
-        = shownSections(verticalHeader(), viewport()->height(), rows, freeze_header_rows ? num_header_rows : 0);
-    const std::vector<int> shown_cols
-        = shownSections(horizontalHeader(), viewport()->width(), cols, freeze_header_cols ? num_header_cols : 0);
+    int const rows = table_model->rowCount();
+    int const cols = table_model->columnCount();
+    const std::vector<int> shown_rows =
+        shownSections(verticalHeader(), viewport()->height(), rows, freeze_header_rows ? num_header_rows : 0);
+    const std::vector<int> shown_cols =
+        shownSections(horizontalHeader(), viewport()->width(), cols, freeze_header_cols ? num_header_cols : 0);
     const QVariant value(text);
     // Counted here rather than taken as the counts at the edit's start: a
     // command run meanwhile (a redo, a job that ended) may have changed them.
     int const raw_rows = table_model->rowCountRaw();
     int const raw_cols = table_model->columnCountRaw();
 
-    auto write = [&](const Range& range, int row, int col) {
+    auto write = [&](Range const& range, int row, int col) {
         if (skip_main_cell && row == edit_main_cell.row && col == edit_main_cell.col)
             return;
         if (isExcluded(range, row, col))
@@ -481,7 +493,7 @@ void TableView::previewEditedCells(const QString& text, bool skip_main_cell)
         table_model->setData(cell, value, Qt::EditRole);
     };
 
-    for (const Range& range : edited_cells) {
+    for (Range const& range : edited_cells) {
         if (range.type == RangeType::INVALID)
             continue;
         // A selection may hold many single cells: each is looked up, never
@@ -492,10 +504,10 @@ void TableView::previewEditedCells(const QString& text, bool skip_main_cell)
                 write(range, range.row, range.col);
             continue;
         }
-        const int last_row = range.type == RangeType::ROW ? range.row : lastRowIn(range, rows);
-        const int last_col = range.type == RangeType::COLUMN ? range.col : lastColIn(range, cols);
-        const auto [row_begin, row_end] = sectionsWithin(shown_rows, range.row, last_row);
-        const auto [col_begin, col_end] = sectionsWithin(shown_cols, range.col, last_col);
+        int const last_row = range.type == RangeType::ROW ? range.row : lastRowIn(range, rows);
+        int const last_col = range.type == RangeType::COLUMN ? range.col : lastColIn(range, cols);
+        auto const [row_begin, row_end] = sectionsWithin(shown_rows, range.row, last_row);
+        auto const [col_begin, col_end] = sectionsWithin(shown_cols, range.col, last_col);
         for (auto row = row_begin; row != row_end; ++row) {
             for (auto col = col_begin; col != col_end; ++col)
                 write(range, *row, *col);
@@ -509,7 +521,7 @@ void TableView::restorePreviewedCells()
 {
     if (!table_model)
         return;
-    for (const auto& [key, old_value] : previewed_cells) {
+    for (auto const& [key, old_value] : previewed_cells) {
         const QModelIndex cell = table_model->index(int(key >> 32), int(key & 0xffffffffu));
         if (cell.isValid())
             table_model->setData(cell, old_value, Qt::EditRole);
@@ -531,13 +543,13 @@ void TableView::restorePreviewedCells()
     table_model->onTableSizeChanged();
 }
 
-void TableView::fitEditedColumnsWhileTyping(const QString& text)
+void TableView::fitEditedColumnsWhileTyping(QString const& text)
 {
     // Measured on a hidden one-cell table, never over the column's cells.
     ensureMeasuringTables();
     one_cell_item->setText(text);
     one_cell_table->resizeColumnToContents(0);
-    const int width = one_cell_table->columnWidth(0);
+    int const width = one_cell_table->columnWidth(0);
     auto widen = [&](int col) {
         if (width > columnWidth(col)) {
             setColumnWidth(col, width);
@@ -545,8 +557,8 @@ void TableView::fitEditedColumnsWhileTyping(const QString& text)
         }
     };
 
-    const int cols = table_model->columnCount();
-    for (const Range& range : edited_cells) {
+    int const cols = table_model->columnCount();
+    for (Range const& range : edited_cells) {
         switch (range.type) {
         case RangeType::CELL:
         case RangeType::COLUMN:
@@ -555,9 +567,9 @@ void TableView::fitEditedColumnsWhileTyping(const QString& text)
             break;
         case RangeType::ROW:
         case RangeType::TABLE: {
-            const int last_col = lastColIn(range, cols);
+            int const last_col = lastColIn(range, cols);
             for (int col = std::max(0, range.col); col <= last_col; ++col) {
-                const bool excluded = range.type == RangeType::ROW ? listHas(range.excluded_cols, col)
+                bool const excluded = range.type == RangeType::ROW ? listHas(range.excluded_cols, col)
                                                                    : isWholeColumnExcluded(range, col);
                 if (!excluded)
                     widen(col);
@@ -610,7 +622,7 @@ void TableView::reopenEditorAfterScroll()
 
 void TableView::stopEditing(bool make_undo_command)
 {
-    const bool was_editing = edit_in_progress;
+    bool const was_editing = edit_in_progress;
     edit_in_progress = false;
     if (!hasContext(context, Context::CELL_EDITING))
         return;
@@ -623,7 +635,7 @@ void TableView::stopEditing(bool make_undo_command)
         if (QWidget* editor = cell_editor.data()) {
             // Only the grid whose viewport holds the editor may close it.
             for (AbstractTableView* view : std::initializer_list<AbstractTableView*> {
-                     this, frozen_rows_table, frozen_cols_table, frozen_corner_table }) {
+                     this, frozen_rows_table, frozen_cols_table, frozen_corner_table}) {
                 if (view && editor->parentWidget() == view->viewport())
                     view->closeEditorPublic(editor);
             }
@@ -671,7 +683,7 @@ void TableView::onCellEditingFinished()
     // the fitting below: the ranges and their values go to the command.
     std::vector<int> fit_rows;
     std::vector<int> fit_cols;
-    for (const Range& range : edited_cells) {
+    for (Range const& range : edited_cells) {
         if (range.type == RangeType::INVALID)
             continue;
         fit_rows.push_back(range.row);
@@ -699,7 +711,7 @@ void TableView::onCellEditingFinished()
 
     if (auto_fit_row_height) {
         for (int row : fit_rows) {
-            const int height = calculateAutoFitRowHeight(row);
+            int const height = calculateAutoFitRowHeight(row);
             if (height > 0)
                 setRowHeight(row, height);
             enforceMinimumRowHeight(row);

@@ -76,8 +76,10 @@ void TableView::findNextMatch(FindReplaceQuery query, bool new_search)
     if (!table_model)
         return;
     bool const in_selection = query.in_selected_cells;
-    if (auto match = stepToMatch(*this, std::move(query), new_search,
-            [](TableModel& model, FindReplaceQuery q, bool s) { return model.findNextMatch(std::move(q), s); }))
+    if (auto match =
+            stepToMatch(*this, std::move(query), new_search, [](TableModel& model, FindReplaceQuery q, bool s) {
+                return model.findNextMatch(std::move(q), s);
+            }))
         showMatch(*this, std::move(*match), in_selection);
 }
 
@@ -86,8 +88,10 @@ void TableView::findPrevMatch(FindReplaceQuery query, bool new_search)
     if (!table_model)
         return;
     bool const in_selection = query.in_selected_cells;
-    if (auto match = stepToMatch(*this, std::move(query), new_search,
-            [](TableModel& model, FindReplaceQuery q, bool s) { return model.findPrevMatchMatch(std::move(q), s); }))
+    if (auto match =
+            stepToMatch(*this, std::move(query), new_search, [](TableModel& model, FindReplaceQuery q, bool s) {
+                return model.findPrevMatchMatch(std::move(q), s);
+            }))
         showMatch(*this, std::move(*match), in_selection);
 }
 
@@ -96,8 +100,10 @@ void TableView::replaceNextMatch(FindReplaceQuery query, bool new_search)
     if (!table_model)
         return;
     bool const in_selection = query.in_selected_cells;
-    if (auto replaced = stepToMatch(*this, std::move(query), new_search,
-            [](TableModel& model, FindReplaceQuery q, bool s) { return model.replaceNextMatch(std::move(q), s); }))
+    if (auto replaced =
+            stepToMatch(*this, std::move(query), new_search, [](TableModel& model, FindReplaceQuery q, bool s) {
+                return model.replaceNextMatch(std::move(q), s);
+            }))
         pushReplacement(*this, std::move(*replaced), in_selection);
 }
 
@@ -106,8 +112,10 @@ void TableView::replacePrevMatch(FindReplaceQuery query, bool new_search)
     if (!table_model)
         return;
     bool const in_selection = query.in_selected_cells;
-    if (auto replaced = stepToMatch(*this, std::move(query), new_search,
-            [](TableModel& model, FindReplaceQuery q, bool s) { return model.replacePrevMatch(std::move(q), s); }))
+    if (auto replaced =
+            stepToMatch(*this, std::move(query), new_search, [](TableModel& model, FindReplaceQuery q, bool s) {
+                return model.replacePrevMatch(std::move(q), s);
+            }))
         pushReplacement(*this, std::move(*replaced), in_selection);
 }
 

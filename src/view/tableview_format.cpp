@@ -132,8 +132,7 @@ bool TableView::setEncodingForFileSaveCommand(EncodingType new_encoding, bool)
 void TableView::setParsingStandardForFileSaveCommand(ParsingStandard new_parsing_standard, bool)
 {
     if (table_model)
-        pushUndoCommand(
-            new SetParsingStandardCommand(table_model, table_model->selection, new_parsing_standard, true));
+        pushUndoCommand(new SetParsingStandardCommand(table_model, table_model->selection, new_parsing_standard, true));
 }
 
 void TableView::setDelimiterSaveSlot(QString delimiter)
@@ -171,11 +170,20 @@ bool TableView::replaceLineBreaksForDelimiterOnlySave(bool model, QString const&
 
 // ---- Saving, renaming and moving ---------------------------------------------------------
 
-void TableView::saveFileSlot() { emit saveFileSignal(this); }
+void TableView::saveFileSlot()
+{
+    emit saveFileSignal(this);
+}
 
-void TableView::onSaveStarted(QString filepath) { emit saveStartedSignal(filepath); }
+void TableView::onSaveStarted(QString filepath)
+{
+    emit saveStartedSignal(filepath);
+}
 
-void TableView::onSaveFinished(QString filepath) { emit saveFinishedSignal(filepath); }
+void TableView::onSaveFinished(QString filepath)
+{
+    emit saveFinishedSignal(filepath);
+}
 
 void TableView::onTableSaved()
 {
@@ -211,6 +219,12 @@ void TableView::onAutoSaveFailed(QString filepath, QString reason)
     box.exec();
 }
 
-void TableView::renameFile(QString filepath_new) { emit renameFileSignal(tableFilepath(), filepath_new); }
+void TableView::renameFile(QString filepath_new)
+{
+    emit renameFileSignal(tableFilepath(), filepath_new);
+}
 
-void TableView::moveFile() { emit moveFileSignal(tableFilepath()); }
+void TableView::moveFile()
+{
+    emit moveFileSignal(tableFilepath());
+}

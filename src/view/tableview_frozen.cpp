@@ -9,11 +9,11 @@
 
 #include <algorithm>
 
+#include <QtCore/QItemSelectionModel>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPointingDevice>
 #include <QtGui/QWheelEvent>
-#include <QtCore/QItemSelectionModel>
 #include <QtWidgets/QScrollBar>
 
 #include "frozentableview.h"
@@ -25,8 +25,8 @@
 namespace {
 
 struct Wire {
-    const char* signal;
-    const char* method;
+    char const* signal;
+    char const* method;
 };
 
 // A mouse move over a strip's viewport, re-made for the main grid's viewport:
@@ -35,7 +35,7 @@ QMouseEvent mouseMoveFor(QWidget* target, QWidget* source, QMouseEvent const* ev
 {
     const QPointF local = target->mapFromGlobal(source->mapToGlobal(event->position()));
     return QMouseEvent(QEvent::MouseMove, local, event->globalPosition(), event->button(), event->buttons(),
-        event->modifiers(), QPointingDevice::primaryPointingDevice());
+                       event->modifiers(), QPointingDevice::primaryPointingDevice());
 }
 
 } // namespace
@@ -98,30 +98,32 @@ void TableView::setupFrozenHeaders()
     // Sizes made in a strip's header come back to the grid (the constructor
     // wires the grid's own headers to the strips).
     for (FrozenTableView* strip : {frozen_rows_table, frozen_corner_table})
-        wire(strip->verticalHeader(), SIGNAL(sectionResized(int,int,int)), this, SLOT(frozenRowResized(int,int,int)));
+        wire(strip->verticalHeader(), SIGNAL(sectionResized(int, int, int)), this,
+             SLOT(frozenRowResized(int, int, int)));
     for (FrozenTableView* strip : {frozen_cols_table, frozen_corner_table})
-        wire(strip->horizontalHeader(), SIGNAL(sectionResized(int,int,int)), this, SLOT(frozenColResized(int,int,int)));
+        wire(strip->horizontalHeader(), SIGNAL(sectionResized(int, int, int)), this,
+             SLOT(frozenColResized(int, int, int)));
 
     // Section clicks and drags in a strip's shown header act on the grid.
     wireHeaderSignals(frozen_rows_table->verticalHeader(), Qt::Vertical, true);
     wireHeaderSignals(frozen_cols_table->horizontalHeader(), Qt::Horizontal, true);
     wireHeaderSignals(frozen_corner_table->verticalHeader(), Qt::Vertical, false);
     wireHeaderSignals(frozen_corner_table->horizontalHeader(), Qt::Horizontal, false);
-    wire(frozen_rows_table->verticalHeader(), SIGNAL(headerShiftClickSignal(Axis,int)), this,
-        SLOT(onArrayDragStart(Axis,int)));
-    wire(frozen_cols_table->horizontalHeader(), SIGNAL(headerShiftClickSignal(Axis,int)), this,
-        SLOT(onArrayDragStart(Axis,int)));
+    wire(frozen_rows_table->verticalHeader(), SIGNAL(headerShiftClickSignal(Axis, int)), this,
+         SLOT(onArrayDragStart(Axis, int)));
+    wire(frozen_cols_table->horizontalHeader(), SIGNAL(headerShiftClickSignal(Axis, int)), this,
+         SLOT(onArrayDragStart(Axis, int)));
     wire(frozen_rows_table->verticalHeader(), SIGNAL(selectRowSignal(int)), this, SLOT(selectRow(int)));
     wire(frozen_cols_table->horizontalHeader(), SIGNAL(selectColSignal(int)), this, SLOT(selectCol(int)));
 
     static const Wire strip_wires[] = {
         {SIGNAL(startEditingSignal(bool)), SLOT(startEditing(bool))},
-        {SIGNAL(startEditingSignal(bool,QKeyEvent*)), SLOT(startEditing(bool,QKeyEvent*))},
-        {SIGNAL(moveSelectionRelativeSignal(int,int)), SLOT(moveSelectionRelativeSlot(int,int))},
-        {SIGNAL(moveCellContentsAbsoluteSignal(RangeVector,Range,int,int)),
-            SLOT(onMoveCellContentsAbsolute(RangeVector,Range,int,int))},
-        {SIGNAL(scrollSignal(Direction,bool)), SLOT(scroll(Direction,bool))},
-        {SIGNAL(scrollToMainCellSignal(bool,bool)), SLOT(scrollToMainCell(bool,bool))},
+        {SIGNAL(startEditingSignal(bool, QKeyEvent*)), SLOT(startEditing(bool, QKeyEvent*))},
+        {SIGNAL(moveSelectionRelativeSignal(int, int)), SLOT(moveSelectionRelativeSlot(int, int))},
+        {SIGNAL(moveCellContentsAbsoluteSignal(RangeVector, Range, int, int)),
+         SLOT(onMoveCellContentsAbsolute(RangeVector, Range, int, int))},
+        {SIGNAL(scrollSignal(Direction, bool)), SLOT(scroll(Direction, bool))},
+        {SIGNAL(scrollToMainCellSignal(bool, bool)), SLOT(scrollToMainCell(bool, bool))},
     };
     for (FrozenTableView* strip : strips) {
         for (Wire const& w : strip_wires)
@@ -138,7 +140,7 @@ void TableView::setupFrozenHeaders()
 // the model takes the grid's sizes and scroll position at once.
 void TableView::attachModelToStrips()
 {
-    const auto attach = [this](FrozenTableView* strip, bool wanted) {
+    auto const attach = [this](FrozenTableView* strip, bool wanted) {
         TableModel* const model = wanted ? table_model : nullptr;
         if (!strip || strip->model() == static_cast<QAbstractItemModel*>(model))
             return false;
@@ -166,18 +168,18 @@ void TableView::attachModelToStrips()
     // first and size the column that stood at that place before, and the
     // strip's sections would stay one off from the grid's. So the copy is
     // connected only while the strip shows the model, and after it.
-    const auto rewireInsertedWidths = [this]() {
-        disconnect(table_model, SIGNAL(columnsInserted(QModelIndex,int,int)), this,
-            SLOT(columnsInserted(QModelIndex,int,int)));
+    auto const rewireInsertedWidths = [this]() {
+        disconnect(table_model, SIGNAL(columnsInserted(QModelIndex, int, int)), this,
+                   SLOT(columnsInserted(QModelIndex, int, int)));
         if (frozen_rows_table->model() == static_cast<QAbstractItemModel*>(table_model))
-            wire(table_model, SIGNAL(columnsInserted(QModelIndex,int,int)), this,
-                SLOT(columnsInserted(QModelIndex,int,int)));
+            wire(table_model, SIGNAL(columnsInserted(QModelIndex, int, int)), this,
+                 SLOT(columnsInserted(QModelIndex, int, int)));
     };
-    const bool rows_attached = attach(frozen_rows_table, freeze_header_rows);
+    bool const rows_attached = attach(frozen_rows_table, freeze_header_rows);
     rewireInsertedWidths();
     if (rows_attached) {
         const QSignalBlocker blocker(frozen_rows_table->horizontalHeader());
-        const int cols = horizontalHeader()->count();
+        int const cols = horizontalHeader()->count();
         for (int col = 0; col < cols; ++col)
             frozen_rows_table->setColumnWidth(col, columnWidth(col));
         for (int row = 0; row < num_header_rows && row < verticalHeader()->count(); ++row)
@@ -186,9 +188,9 @@ void TableView::attachModelToStrips()
     }
     if (attach(frozen_cols_table, freeze_header_cols)) {
         const QSignalBlocker blocker(frozen_cols_table->verticalHeader());
-        const int rows = verticalHeader()->count();
+        int const rows = verticalHeader()->count();
         for (int row = 0; row < rows; ++row) {
-            const int height = rowHeight(row);
+            int const height = rowHeight(row);
             // Most rows keep the default height: skip the section update.
             if (frozen_cols_table->rowHeight(row) != height)
                 frozen_cols_table->setRowHeight(row, height);
@@ -216,8 +218,8 @@ void TableView::attachModelToStrips()
 
 void TableView::setFrozenPos()
 {
-    const int x0 = show_row_labels ? verticalHeader()->width() : 0;
-    const int y0 = show_col_labels ? horizontalHeader()->height() : 0;
+    int const x0 = show_row_labels ? verticalHeader()->width() : 0;
+    int const y0 = show_col_labels ? horizontalHeader()->height() : 0;
     frozen_rows_table->move(0, y0);
     frozen_cols_table->move(x0, 0);
     frozen_corner_table->move(x0, y0);
@@ -231,7 +233,7 @@ void TableView::setHorizontalFrozenWidth()
 {
     const QSignalBlocker blocker(frozen_rows_table);
     frozen_rows_table->resize(viewport()->width() + verticalHeader()->width() + frameWidth(),
-        frozen_rows_table->height());
+                              frozen_rows_table->height());
 }
 
 void TableView::setHorizontalFrozenHeight()
@@ -256,7 +258,7 @@ void TableView::setVerticalFrozenHeight()
 {
     const QSignalBlocker blocker(frozen_cols_table);
     frozen_cols_table->resize(frozen_cols_table->width(),
-        viewport()->height() + horizontalHeader()->height() + frameWidth());
+                              viewport()->height() + horizontalHeader()->height() + frameWidth());
 }
 
 void TableView::setCornerFrozenWidth()
@@ -277,9 +279,9 @@ void TableView::setCornerFrozenHeight()
 
 void TableView::setFrozenColWidths(bool include_hor_table)
 {
-    const int cols = horizontalHeader()->count();
+    int const cols = horizontalHeader()->count();
     for (int col = 0; col < num_header_cols && col < cols; ++col) {
-        const int width = columnWidth(col);
+        int const width = columnWidth(col);
         frozen_cols_table->setColumnWidth(col, width);
         frozen_corner_table->setColumnWidth(col, width);
     }
@@ -292,15 +294,15 @@ void TableView::setFrozenColWidths(bool include_hor_table)
 
 void TableView::setFrozenRowHeights(bool include_ver_table)
 {
-    const int rows = verticalHeader()->count();
+    int const rows = verticalHeader()->count();
     for (int row = 0; row < num_header_rows && row < rows; ++row) {
-        const int height = rowHeight(row);
+        int const height = rowHeight(row);
         frozen_rows_table->setRowHeight(row, height);
         frozen_corner_table->setRowHeight(row, height);
     }
     if (include_ver_table && frozen_cols_table->model() == table_model && table_model) {
         for (int row = 0; row < rows; ++row) {
-            const int height = rowHeight(row);
+            int const height = rowHeight(row);
             if (frozen_cols_table->rowHeight(row) != height)
                 frozen_cols_table->setRowHeight(row, height);
         }
@@ -402,15 +404,21 @@ void TableView::setFreezeHeaderColumns(bool freeze, bool notify)
         emit fileMetadataChangedSignal();
 }
 
-void TableView::setHeaderRowsFrozenSlot(bool freeze) { setFreezeHeaderRows(freeze, false); }
+void TableView::setHeaderRowsFrozenSlot(bool freeze)
+{
+    setFreezeHeaderRows(freeze, false);
+}
 
-void TableView::setHeaderColsFrozenSlot(bool freeze) { setFreezeHeaderColumns(freeze, false); }
+void TableView::setHeaderColsFrozenSlot(bool freeze)
+{
+    setFreezeHeaderColumns(freeze, false);
+}
 
 // ---- Header counts ----------------------------------------------------------------------
 
 void TableView::setNumberOfHeaderRows(int rows, bool notify)
 {
-    const bool refit = highlight_header_rows;
+    bool const refit = highlight_header_rows;
     if (!table_model) {
         applyVisibleHeaderRows(std::max(rows, 0), notify, refit);
         return;
@@ -421,9 +429,10 @@ void TableView::setNumberOfHeaderRows(int rows, bool notify)
 
 void TableView::applyVisibleHeaderRows(int rows, bool notify, bool refit)
 {
-    const bool from_zero = num_header_rows == 0 && rows > 0;
+    bool const from_zero = num_header_rows == 0 && rows > 0;
     num_header_rows = rows;
-    for (TableDelegate* delegate : {item_delegate, frozen_rows_delegate, frozen_cols_delegate, frozen_corner_delegate}) {
+    for (TableDelegate* delegate :
+         {item_delegate, frozen_rows_delegate, frozen_cols_delegate, frozen_corner_delegate}) {
         if (delegate)
             delegate->setNumHeaderRows(rows);
     }
@@ -454,11 +463,12 @@ void TableView::syncVisibleHeaderRowsFromModel(bool notify)
 void TableView::setNumberOfHeaderColumns(int cols, bool notify)
 {
     cols = std::max(cols, 0);
-    const bool from_zero = num_header_cols == 0 && cols > 0;
+    bool const from_zero = num_header_cols == 0 && cols > 0;
     num_header_cols = cols;
     if (table_model)
         table_model->numHeaderCols = cols;
-    for (TableDelegate* delegate : {item_delegate, frozen_rows_delegate, frozen_cols_delegate, frozen_corner_delegate}) {
+    for (TableDelegate* delegate :
+         {item_delegate, frozen_rows_delegate, frozen_cols_delegate, frozen_corner_delegate}) {
         if (delegate)
             delegate->setNumHeaderCols(cols);
     }
@@ -478,9 +488,15 @@ void TableView::setNumberOfHeaderColumns(int cols, bool notify)
         emit fileMetadataChangedSignal();
 }
 
-void TableView::setNumHeaderRowsSlot(int rows) { setNumberOfHeaderRows(rows, false); }
+void TableView::setNumHeaderRowsSlot(int rows)
+{
+    setNumberOfHeaderRows(rows, false);
+}
 
-void TableView::setNumHeaderColsSlot(int cols) { setNumberOfHeaderColumns(cols, false); }
+void TableView::setNumHeaderColsSlot(int cols)
+{
+    setNumberOfHeaderColumns(cols, false);
+}
 
 void TableView::refreshHeaders()
 {
@@ -562,7 +578,8 @@ void TableView::setHighlightHeaderRows(bool highlight, bool notify)
     highlight_header_rows = highlight;
     if (table_model)
         table_model->highlightHeaderRows = highlight;
-    for (TableDelegate* delegate : {item_delegate, frozen_rows_delegate, frozen_cols_delegate, frozen_corner_delegate}) {
+    for (TableDelegate* delegate :
+         {item_delegate, frozen_rows_delegate, frozen_cols_delegate, frozen_corner_delegate}) {
         if (delegate)
             delegate->setHighlightHeaderRows(highlight);
     }
@@ -577,7 +594,8 @@ void TableView::setHighlightHeaderColumns(bool highlight, bool notify)
     highlight_header_cols = highlight;
     if (table_model)
         table_model->highlightHeaderColumns = highlight;
-    for (TableDelegate* delegate : {item_delegate, frozen_rows_delegate, frozen_cols_delegate, frozen_corner_delegate}) {
+    for (TableDelegate* delegate :
+         {item_delegate, frozen_rows_delegate, frozen_cols_delegate, frozen_corner_delegate}) {
         if (delegate)
             delegate->setHighlightHeaderCols(highlight);
     }
@@ -587,9 +605,15 @@ void TableView::setHighlightHeaderColumns(bool highlight, bool notify)
         emit fileMetadataChangedSignal();
 }
 
-void TableView::setHeaderRowsHighlightedSlot(bool highlight) { setHighlightHeaderRows(highlight, false); }
+void TableView::setHeaderRowsHighlightedSlot(bool highlight)
+{
+    setHighlightHeaderRows(highlight, false);
+}
 
-void TableView::setHeaderColsHighlightedSlot(bool highlight) { setHighlightHeaderColumns(highlight, false); }
+void TableView::setHeaderColsHighlightedSlot(bool highlight)
+{
+    setHighlightHeaderColumns(highlight, false);
+}
 
 // ---- Transposition ---------------------------------------------------------------------
 
@@ -597,28 +621,28 @@ void TableView::setHeaderColsHighlightedSlot(bool highlight) { setHighlightHeade
 // value its column twin had, each pair read before it is applied.
 void TableView::toggleTranspose()
 {
-    const bool shade_rows = shade_every_other_row;
-    const bool shade_cols = shade_every_other_col;
+    bool const shade_rows = shade_every_other_row;
+    bool const shade_cols = shade_every_other_col;
     setShadeEveryOtherRow(shade_cols);
     setShadeEveryOtherColumn(shade_rows);
 
-    const bool freeze_rows = freeze_header_rows;
-    const bool freeze_cols = freeze_header_cols;
+    bool const freeze_rows = freeze_header_rows;
+    bool const freeze_cols = freeze_header_cols;
     setFreezeHeaderRows(freeze_cols, true);
     setFreezeHeaderColumns(freeze_rows, true);
 
-    const int header_rows = num_header_rows;
-    const int header_cols = num_header_cols;
+    int const header_rows = num_header_rows;
+    int const header_cols = num_header_cols;
     setNumberOfHeaderRows(header_cols, true);
     setNumberOfHeaderColumns(header_rows, true);
 
-    const bool highlight_rows = highlight_header_rows;
-    const bool highlight_cols = highlight_header_cols;
+    bool const highlight_rows = highlight_header_rows;
+    bool const highlight_cols = highlight_header_cols;
     setHighlightHeaderRows(highlight_cols, true);
     setHighlightHeaderColumns(highlight_rows, true);
 
-    const int first_row = first_row_index;
-    const int first_col = first_col_index;
+    int const first_row = first_row_index;
+    int const first_col = first_col_index;
     setFirstRowIndex(first_col, true);
     setFirstColIndex(first_row, true, false);
 }
@@ -654,7 +678,7 @@ bool TableView::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (type == QEvent::Wheel
-        && (watched == frozen_rows_table->viewport() || watched == frozen_cols_table->viewport())) {
+               && (watched == frozen_rows_table->viewport() || watched == frozen_cols_table->viewport())) {
         // Qt's plain wheel scrolling, not the grid's own steps.
         QAbstractScrollArea::wheelEvent(static_cast<QWheelEvent*>(event));
         return true;
@@ -676,12 +700,12 @@ bool TableView::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (watched == verticalScrollBar() || watched == horizontalScrollBar()) {
-        const bool vertical = watched == verticalScrollBar();
+        bool const vertical = watched == verticalScrollBar();
         auto* const bar = static_cast<QScrollBar*>(watched);
         if (type == QEvent::Paint) {
             // The strips follow the grid when its scroll bars repaint, not
             // on every step of a scroll.
-            const int value = bar->value();
+            int const value = bar->value();
             int& last_value = vertical ? last_vertical_scroll_value : last_horizontal_scroll_value;
             FrozenTableView* const strip = vertical ? frozen_cols_table : frozen_rows_table;
             (vertical ? strip->verticalScrollBar() : strip->horizontalScrollBar())->setValue(value);

@@ -14,20 +14,26 @@
 
 namespace {
 
-Range wholeColumn(int col) { return Range(col, RangeType::COLUMN, RangeIndexType::MODEL); }
+Range wholeColumn(int col)
+{
+    return Range(col, RangeType::COLUMN, RangeIndexType::MODEL);
+}
 
-Range wholeRow(int row) { return Range(row, RangeType::ROW, RangeIndexType::MODEL); }
+Range wholeRow(int row)
+{
+    return Range(row, RangeType::ROW, RangeIndexType::MODEL);
+}
 
 bool holdsColumnRange(RangeVector const& ranges, int col)
 {
     return std::any_of(ranges.begin(), ranges.end(),
-        [col](Range const& r) { return r.type == RangeType::COLUMN && r.col == col; });
+                       [col](Range const& r) { return r.type == RangeType::COLUMN && r.col == col; });
 }
 
 bool holdsRowRange(RangeVector const& ranges, int row)
 {
     return std::any_of(ranges.begin(), ranges.end(),
-        [row](Range const& r) { return r.type == RangeType::ROW && r.row == row; });
+                       [row](Range const& r) { return r.type == RangeType::ROW && r.row == row; });
 }
 
 // The sort a double click asks for: ascending, unless the last sort along
@@ -80,16 +86,17 @@ void TableView::onHorizontalSectionShiftClicked(int index_model)
     if (!table_model || index_model < 0)
         return;
     RangeVector const& selection = table_model->selection;
-    const bool selected = table_model->cellInSelection(wholeColumn(index_model));
-    const bool other_column = std::any_of(selection.begin(), selection.end(),
-        [index_model](Range const& r) { return r.type == RangeType::COLUMN && r.col != index_model; });
+    bool const selected = table_model->cellInSelection(wholeColumn(index_model));
+    bool const other_column = std::any_of(selection.begin(), selection.end(), [index_model](Range const& r) {
+        return r.type == RangeType::COLUMN && r.col != index_model;
+    });
     if (other_column && !selected) {
         // Extend the run of whole columns from the main cell's column; a main
         // cell outside any whole column gives no run to extend.
-        const int from = table_model->mainCell.col;
+        int const from = table_model->mainCell.col;
         if (!holdsColumnRange(selection, from))
             return;
-        const int step = index_model >= from ? 1 : -1;
+        int const step = index_model >= from ? 1 : -1;
         RangeVector columns;
         columns.reserve(static_cast<std::size_t>(std::abs(index_model - from)) + 1);
         for (int col = from;; col += step) {
@@ -110,7 +117,7 @@ void TableView::onHorizontalSectionDoubleClicked(int index_model)
     // though its sort commands are disabled.
     if (!table_model || read_only || index_model < 0)
         return;
-    const int raw = table_model->getRawFromModelCols({index_model}).front();
+    int const raw = table_model->getRawFromModelCols({index_model}).front();
     if (raw < 0)
         return;
     sortRowsOrCols(SortData {toggledSortType(table_model->row_sort_data, raw), Axis::VERTICAL, raw});
@@ -156,14 +163,15 @@ void TableView::onVerticalSectionShiftClicked(int index_model)
     if (!table_model || index_model < 0)
         return;
     RangeVector const& selection = table_model->selection;
-    const bool selected = table_model->cellInSelection(wholeRow(index_model));
-    const bool other_row = std::any_of(selection.begin(), selection.end(),
-        [index_model](Range const& r) { return r.type == RangeType::ROW && r.row != index_model; });
+    bool const selected = table_model->cellInSelection(wholeRow(index_model));
+    bool const other_row = std::any_of(selection.begin(), selection.end(), [index_model](Range const& r) {
+        return r.type == RangeType::ROW && r.row != index_model;
+    });
     if (other_row && !selected) {
-        const int from = table_model->mainCell.row;
+        int const from = table_model->mainCell.row;
         if (!holdsRowRange(selection, from))
             return;
-        const int step = index_model >= from ? 1 : -1;
+        int const step = index_model >= from ? 1 : -1;
         RangeVector rows;
         rows.reserve(static_cast<std::size_t>(std::abs(index_model - from)) + 1);
         for (int row = from;; row += step) {
@@ -182,7 +190,7 @@ void TableView::onVerticalSectionDoubleClicked(int index_model)
 {
     if (!table_model || read_only || index_model < 0)
         return;
-    const int raw = table_model->getRawFromModelRows({index_model}).front();
+    int const raw = table_model->getRawFromModelRows({index_model}).front();
     if (raw < 0)
         return;
     sortRowsOrCols(SortData {toggledSortType(table_model->col_sort_data, raw), Axis::HORIZONTAL, raw});

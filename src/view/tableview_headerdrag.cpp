@@ -102,8 +102,8 @@ void TableView::onHorizontalSectionEntered(int index_model)
         // Entered at or right of the anchor: the anchor to it; left of it: the
         // columns from next to the anchor down to it.
         RangeVector columns;
-        const int from = index_model >= horizontal_anchor ? horizontal_anchor : horizontal_anchor - 1;
-        const int step = index_model >= horizontal_anchor ? 1 : -1;
+        int const from = index_model >= horizontal_anchor ? horizontal_anchor : horizontal_anchor - 1;
+        int const step = index_model >= horizontal_anchor ? 1 : -1;
         for (int col = from; step > 0 ? col <= index_model : col >= index_model; col += step)
             columns.push_back(Range(col, RangeType::COLUMN, RangeIndexType::MODEL));
         RangeVector kept = kept_selection;
@@ -122,8 +122,8 @@ void TableView::onVerticalSectionEntered(int index_model)
         return;
     if (array_drag_axis == Axis::NONE) {
         RangeVector rows;
-        const int from = index_model >= vertical_anchor ? vertical_anchor : vertical_anchor - 1;
-        const int step = index_model >= vertical_anchor ? 1 : -1;
+        int const from = index_model >= vertical_anchor ? vertical_anchor : vertical_anchor - 1;
+        int const step = index_model >= vertical_anchor ? 1 : -1;
         for (int row = from; step > 0 ? row <= index_model : row >= index_model; row += step)
             rows.push_back(Range(row, RangeType::ROW, RangeIndexType::MODEL));
         RangeVector kept = kept_selection;
@@ -140,7 +140,7 @@ void TableView::onVerticalSectionEntered(int index_model)
 
 void TableView::onArrayDragStart(Axis axis, int index)
 {
-    const bool rows = axis == Axis::VERTICAL;
+    bool const rows = axis == Axis::VERTICAL;
     if ((axis != Axis::VERTICAL && axis != Axis::HORIZONTAL) || !table_model || index < 0) {
         highlightDragArrays();
         return;
@@ -167,7 +167,7 @@ void TableView::onArrayDragStart(Axis axis, int index)
     for (Range const& r : table_model->selection) {
         if (r.type != line_type)
             continue;
-        const int line = rows ? r.row : r.col;
+        int const line = rows ? r.row : r.col;
         Range copy = r;
         copy.has_main_cell = line == index;
         copy.main_cell_index = line == index ? 0 : -1;
@@ -184,8 +184,8 @@ void TableView::onArrayDragStart(Axis axis, int index)
     }
     // Two ranges on one line (parts of a row) are one dragged line.
     std::sort(array_drag_indexes.begin(), array_drag_indexes.end());
-    array_drag_indexes.erase(
-        std::unique(array_drag_indexes.begin(), array_drag_indexes.end()), array_drag_indexes.end());
+    array_drag_indexes.erase(std::unique(array_drag_indexes.begin(), array_drag_indexes.end()),
+                             array_drag_indexes.end());
 
     Range main_cell = rows ? Range(index, 0, RangeIndexType::MODEL) : Range(0, index, RangeIndexType::MODEL);
     table_model->setSelection(main_cell, kept);
@@ -207,8 +207,8 @@ void TableView::onArrayDragStop(Axis axis, int index)
     // section's -1 would name.
     if (index < 0)
         index = array_drag_current >= 0 ? array_drag_current : array_drag_start;
-    const int d = index - array_drag_start;
-    const bool rows = axis == Axis::VERTICAL;
+    int const d = index - array_drag_start;
+    bool const rows = axis == Axis::VERTICAL;
     if (table_model && axis == array_drag_axis && (axis == Axis::VERTICAL || axis == Axis::HORIZONTAL)) {
         setArrayDragFlags({this, rows ? frozen_rows_table : frozen_cols_table, frozen_corner_table}, axis, false);
         // The drag cannot start on a read-only table; it may have become one
@@ -241,7 +241,7 @@ void TableView::onArrayDragStop(Axis axis, int index)
 
 void TableView::highlightDragArrays()
 {
-    const int d = array_drag_current - array_drag_start;
+    int const d = array_drag_current - array_drag_start;
     if (!table_model || d == 0 || array_drag_indexes.empty()
         || (array_drag_axis != Axis::VERTICAL && array_drag_axis != Axis::HORIZONTAL)) {
         clearHighlightDragArrays();
@@ -266,7 +266,7 @@ void TableView::clearHighlightDragArrays()
 void TableView::setupContextMenus(Commands const& new_commands)
 {
     // One copy for the grid, the strips and their headers.
-    const auto shared_commands = std::make_shared<const Commands>(new_commands);
+    auto const shared_commands = std::make_shared<const Commands>(new_commands);
     AbstractTableView::setupContextMenus(shared_commands);
     for (FrozenTableView* strip : frozenStrips()) {
         if (strip)

@@ -21,9 +21,15 @@ std::array<FrozenTableView*, 3> TableView::frozenStrips() const
     return {frozen_rows_table, frozen_cols_table, frozen_corner_table};
 }
 
-void TableView::setRowLineHighlightIndex(int index) { setRowLineHighlightIndexes({index}); }
+void TableView::setRowLineHighlightIndex(int index)
+{
+    setRowLineHighlightIndexes({index});
+}
 
-void TableView::setColLineHighlightIndex(int index) { setColLineHighlightIndexes({index}); }
+void TableView::setColLineHighlightIndex(int index)
+{
+    setColLineHighlightIndexes({index});
+}
 
 void TableView::setRowLineHighlightIndexes(std::vector<int> rows)
 {

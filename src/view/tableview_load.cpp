@@ -42,14 +42,14 @@ QString TableView::tableFilepath() const
     return table_model->tableData.getFilepath();
 }
 
-qint64 TableView::tableFileSize(const QString& path) const
+qint64 TableView::tableFileSize(QString const& path) const
 {
     if (file_size_source)
         return file_size_source(path);
     return Utilities::getFolderFileInfoFromPath(path).size;
 }
 
-bool TableView::isPreferenceFile(const QString& path) const
+bool TableView::isPreferenceFile(QString const& path) const
 {
     if (path.isEmpty())
         return false;
@@ -73,8 +73,7 @@ void TableView::loadCSV(QString path, bool threaded)
         // A load that fails never reports its end as finished.
         disconnect(load_failed_connection);
         load_failed_connection = connect(
-            table_model, &TableModel::loadFailedSignal, this, [this] { endThreadedLoad(); },
-            Qt::SingleShotConnection);
+            table_model, &TableModel::loadFailedSignal, this, [this] { endThreadedLoad(); }, Qt::SingleShotConnection);
     }
     table_model->loadCSV(path, threaded, read_only, delimiter_open, delimiter_save, encoding, parsing_standard);
     if (threaded)
@@ -188,7 +187,7 @@ bool TableView::confirmDiscardUnsavedEditsForReload()
     MsgBox box;
     box.setTheme(theme);
     box.setText(tr("This file has unsaved changes.") + QStringLiteral("\n\n")
-        + tr("Would you like to save the file first, discard the changes, or cancel?"));
+                + tr("Would you like to save the file first, discard the changes, or cancel?"));
     QPushButton* save = box.addButton(tr("&Save"), QMessageBox::DestructiveRole);
     QPushButton* discard = box.addButton(tr("&Discard"), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(tr("&Cancel"), QMessageBox::RejectRole);

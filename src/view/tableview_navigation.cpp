@@ -18,17 +18,20 @@
 
 namespace {
 
-bool isVertical(Direction direction) { return direction == Direction::UP || direction == Direction::DOWN; }
+bool isVertical(Direction direction)
+{
+    return direction == Direction::UP || direction == Direction::DOWN;
+}
 
 // Brings one line of the main cell into view after a relative move. When the
 // main cell has just left the frozen header lines, the view first jumps back
 // so that the line sits half a viewport down: the grid may have been scrolled
 // far away while the main cell sat in the strip.
-void revealLine(QScrollBar* bar, const QHeaderView* header, int line, int old_line, int extent, bool frozen,
-    int covered, int num_header_lines)
+void revealLine(QScrollBar* bar, QHeaderView const* header, int line, int old_line, int extent, bool frozen,
+                int covered, int num_header_lines)
 {
-    const int line_top = header->sectionPosition(line);
-    const int bottom_limit = line_top + header->sectionSize(line) - extent;
+    int const line_top = header->sectionPosition(line);
+    int const bottom_limit = line_top + header->sectionSize(line) - extent;
     int top_limit = std::max(0, line_top);
     if (frozen) {
         top_limit = std::max(0, line_top - covered);
@@ -44,20 +47,20 @@ void revealLine(QScrollBar* bar, const QHeaderView* header, int line, int old_li
 }
 
 // The smallest start row (column) of the placed ranges; INT_MAX for none.
-int topRow(const RangeVector& ranges)
+int topRow(RangeVector const& ranges)
 {
     int top = INT_MAX;
-    for (const Range& r : ranges) {
+    for (Range const& r : ranges) {
         if (r.type != RangeType::INVALID)
             top = std::min(top, r.row);
     }
     return top;
 }
 
-int leftCol(const RangeVector& ranges)
+int leftCol(RangeVector const& ranges)
 {
     int left = INT_MAX;
-    for (const Range& r : ranges) {
+    for (Range const& r : ranges) {
         if (r.type != RangeType::INVALID)
             left = std::min(left, r.col);
     }
@@ -142,18 +145,18 @@ Range block(int top, int bottom, int left, int right)
 // cells between it and that end as one block, so that extending a cell over
 // a million rows costs one range; a range that spans the axis already only
 // has its start (or a set end) moved.
-RangeVector extendToEnd(const RangeVector& selection, Direction direction, int first, int last)
+RangeVector extendToEnd(RangeVector const& selection, Direction direction, int first, int last)
 {
-    const bool vertical = isVertical(direction);
-    const bool backward = direction == Direction::UP || direction == Direction::LEFT;
+    bool const vertical = isVertical(direction);
+    bool const backward = direction == Direction::UP || direction == Direction::LEFT;
     RangeVector out;
     out.reserve(selection.size() * 2);
-    for (const Range& r : selection) {
+    for (Range const& r : selection) {
         if (r.type == RangeType::INVALID)
             continue;
         // A range whose extent runs along the axis: it already spans it and is
         // reshaped rather than joined by a block.
-        const bool spans = r.type == RangeType::TABLE || r.type == (vertical ? RangeType::COLUMN : RangeType::ROW);
+        bool const spans = r.type == RangeType::TABLE || r.type == (vertical ? RangeType::COLUMN : RangeType::ROW);
         Range copy = r;
         if (spans) {
             int& start = vertical ? copy.row : copy.col;
@@ -167,9 +170,9 @@ RangeVector extendToEnd(const RangeVector& selection, Direction direction, int f
         }
         // A cell, or a line across the axis: the block beside it has its
         // width (a cell's column, or the line's columns).
-        const int at = vertical ? r.row : r.col;
-        const int lo = backward ? first : at + 1;
-        const int hi = backward ? at - 1 : last;
+        int const at = vertical ? r.row : r.col;
+        int const lo = backward ? first : at + 1;
+        int const hi = backward ? at - 1 : last;
         if (lo <= hi) {
             if (vertical)
                 out.push_back(block(lo, hi, r.col, r.type == RangeType::CELL ? r.col : r.end_col));
@@ -184,21 +187,21 @@ RangeVector extendToEnd(const RangeVector& selection, Direction direction, int f
 // The rows (columns) that a selection touches, ascending and distinct. A line
 // or block that spans the axis without a set end stands for every line and is
 // left out; a bounded one gives each line it covers, up to `last`.
-std::vector<int> touchedLines(const RangeVector& selection, bool rows, int last)
+std::vector<int> touchedLines(RangeVector const& selection, bool rows, int last)
 {
     std::vector<int> lines;
     lines.reserve(selection.size());
-    for (const Range& r : selection) {
+    for (Range const& r : selection) {
         if (r.type == RangeType::INVALID)
             continue;
-        const bool spans = r.type == RangeType::TABLE || r.type == (rows ? RangeType::COLUMN : RangeType::ROW);
-        const int start = rows ? r.row : r.col;
+        bool const spans = r.type == RangeType::TABLE || r.type == (rows ? RangeType::COLUMN : RangeType::ROW);
+        int const start = rows ? r.row : r.col;
         if (!spans) {
             if (start >= 0)
                 lines.push_back(start);
             continue;
         }
-        const int end = rows ? r.end_row : r.end_col;
+        int const end = rows ? r.end_row : r.end_col;
         if (end == INT_MAX)
             continue;
         for (int i = std::max(start, 0); i <= std::min(end, last); ++i)
@@ -229,20 +232,23 @@ void TableView::moveSelectionRelative(int vertical, int horizontal)
 
     const Range old_main = table_model->mainCell;
     table_model->moveSelectionRelative(vertical, horizontal);
-    const Range& new_main = table_model->mainCell;
+    Range const& new_main = table_model->mainCell;
 
     if (vertical != 0) {
         revealLine(verticalScrollBar(), verticalHeader(), new_main.row, old_main.row, viewport()->height(),
-            freeze_header_rows, frozenRowsHeight(), num_header_rows);
+                   freeze_header_rows, frozenRowsHeight(), num_header_rows);
     }
     if (horizontal != 0) {
         revealLine(horizontalScrollBar(), horizontalHeader(), new_main.col, old_main.col, viewport()->width(),
-            freeze_header_cols, frozenColsWidth(), num_header_cols);
+                   freeze_header_cols, frozenColsWidth(), num_header_cols);
     }
     refreshView();
 }
 
-void TableView::moveSelectionRelativeSlot(int vertical, int horizontal) { moveSelectionRelative(vertical, horizontal); }
+void TableView::moveSelectionRelativeSlot(int vertical, int horizontal)
+{
+    moveSelectionRelative(vertical, horizontal);
+}
 
 void TableView::moveSelectionAbsolute(int row, int col)
 {
@@ -304,17 +310,17 @@ void TableView::moveSelectionOneScreen(Direction direction)
     if (!table_model)
         return;
     Range cell = table_model->mainCell;
-    const bool backward = direction == Direction::UP || direction == Direction::LEFT;
+    bool const backward = direction == Direction::UP || direction == Direction::LEFT;
     // Half a viewport beyond the near or the far edge, in viewport
     // coordinates; the view never reorders sections, so the visual index is
     // the model index.
     if (isVertical(direction)) {
-        const int h = viewport()->height();
-        const int row = verticalHeader()->visualIndexAt(backward ? (h * -1) / 2 : (h * 3) / 2);
+        int const h = viewport()->height();
+        int const row = verticalHeader()->visualIndexAt(backward ? (h * -1) / 2 : (h * 3) / 2);
         cell.row = row >= 0 ? row : (backward ? 0 : std::max(table_model->rowCount() - 1, 0));
     } else {
-        const int w = viewport()->width();
-        const int col = horizontalHeader()->visualIndexAt(backward ? (w * -1) / 2 : (w * 3) / 2);
+        int const w = viewport()->width();
+        int const col = horizontalHeader()->visualIndexAt(backward ? (w * -1) / 2 : (w * 3) / 2);
         cell.col = col >= 0 ? col : (backward ? 0 : std::max(table_model->columnCount() - 1, 0));
     }
     table_model->setSelection(cell);
@@ -329,12 +335,12 @@ void TableView::moveSelectionByBlock(Direction direction)
     Range main_cell = table_model->mainCell;
     Range target;
     table_model->getNextBlockLocation(main_cell, target, direction);
-    const bool vertical = isVertical(direction);
-    const int offset = vertical ? target.row - main_cell.row : target.col - main_cell.col;
+    bool const vertical = isVertical(direction);
+    int const offset = vertical ? target.row - main_cell.row : target.col - main_cell.col;
     // The selection keeps its shape and travels with the main cell; nothing
     // may end up before row 0 or column 0.
-    const int d_row = vertical ? offset : 0;
-    const int d_col = vertical ? 0 : offset;
+    int const d_row = vertical ? offset : 0;
+    int const d_col = vertical ? 0 : offset;
     shiftRanges(ranges, d_row, d_col, INT_MAX, INT_MAX);
     main_cell.row = std::max(main_cell.row + d_row, 0);
     main_cell.col = std::max(main_cell.col + d_col, 0);
@@ -349,15 +355,23 @@ void TableView::moveSelectionToEndOfTable(Direction direction)
 {
     if (!table_model)
         return;
-    const int last_row = std::max(table_model->rowCount() - 1, 0);
-    const int last_col = std::max(table_model->columnCount() - 1, 0);
+    int const last_row = std::max(table_model->rowCount() - 1, 0);
+    int const last_col = std::max(table_model->columnCount() - 1, 0);
     const Range old_main = table_model->mainCell;
     Range new_main = old_main;
     switch (direction) {
-    case Direction::UP: new_main.row = 0; break;
-    case Direction::DOWN: new_main.row = last_row; break;
-    case Direction::LEFT: new_main.col = 0; break;
-    case Direction::RIGHT: new_main.col = last_col; break;
+    case Direction::UP:
+        new_main.row = 0;
+        break;
+    case Direction::DOWN:
+        new_main.row = last_row;
+        break;
+    case Direction::LEFT:
+        new_main.col = 0;
+        break;
+    case Direction::RIGHT:
+        new_main.col = last_col;
+        break;
     }
     RangeVector ranges = table_model->selection;
     // Ranges beyond the main cell would pass the table's edge: they are held
@@ -395,7 +409,7 @@ void TableView::selectEntireTable()
     // A shown analysis window that holds the focus (rather than this grid, its
     // strips or its editor) takes Select All for itself.
     if (file_analysis_window && file_analysis_window->isVisible()) {
-        const QWidget* focus = QApplication::focusWidget();
+        QWidget const* focus = QApplication::focusWidget();
         if (!focus || (focus != this && !isAncestorOf(focus))) {
             emit selectAllInAnalysisWindowSignal();
             return;
@@ -407,7 +421,10 @@ void TableView::selectEntireTable()
     refreshView();
 }
 
-void TableView::onTopLeftCornerButtonClicked() { selectEntireTable(); }
+void TableView::onTopLeftCornerButtonClicked()
+{
+    selectEntireTable();
+}
 
 void TableView::addWholeTableToSelection()
 {
@@ -417,20 +434,23 @@ void TableView::addWholeTableToSelection()
     refreshView();
 }
 
-void TableView::onTopLeftCornerButtonCtrlClicked() { addWholeTableToSelection(); }
+void TableView::onTopLeftCornerButtonCtrlClicked()
+{
+    addWholeTableToSelection();
+}
 
 void TableView::selectEntireLines(bool rows, bool header_excluded)
 {
     if (!table_model)
         return;
-    const int last = rows ? table_model->rowCount() - 1 : table_model->columnCount() - 1;
+    int const last = rows ? table_model->rowCount() - 1 : table_model->columnCount() - 1;
     const std::vector<int> lines = touchedLines(table_model->selection, rows, last);
     // Only open-ended lines and blocks: they cover every line already.
     if (lines.empty())
         return;
     // A header-excluded row starts after the header columns, a column after
     // the header rows.
-    const int first = header_excluded ? std::max(rows ? num_header_cols : num_header_rows, 0) : 0;
+    int const first = header_excluded ? std::max(rows ? num_header_cols : num_header_rows, 0) : 0;
     RangeVector ranges;
     ranges.reserve(lines.size());
     for (int index : lines) {
@@ -446,13 +466,25 @@ void TableView::selectEntireLines(bool rows, bool header_excluded)
     refreshView();
 }
 
-void TableView::selectEntireRows() { selectEntireLines(true, false); }
+void TableView::selectEntireRows()
+{
+    selectEntireLines(true, false);
+}
 
-void TableView::selectEntireCols() { selectEntireLines(false, false); }
+void TableView::selectEntireCols()
+{
+    selectEntireLines(false, false);
+}
 
-void TableView::selectEntireRowsHeaderExcluded() { selectEntireLines(true, true); }
+void TableView::selectEntireRowsHeaderExcluded()
+{
+    selectEntireLines(true, true);
+}
 
-void TableView::selectEntireColsHeaderExcluded() { selectEntireLines(false, true); }
+void TableView::selectEntireColsHeaderExcluded()
+{
+    selectEntireLines(false, true);
+}
 
 // ---- Extending the selection ------------------------------------------------------------
 
@@ -485,13 +517,25 @@ void TableView::extendSelectionToEnd(Direction direction)
     refreshView();
 }
 
-void TableView::selectUpToTopOfColumnHeaderExcluded() { extendSelectionToEnd(Direction::UP); }
+void TableView::selectUpToTopOfColumnHeaderExcluded()
+{
+    extendSelectionToEnd(Direction::UP);
+}
 
-void TableView::selectDownToBottomOfColumn() { extendSelectionToEnd(Direction::DOWN); }
+void TableView::selectDownToBottomOfColumn()
+{
+    extendSelectionToEnd(Direction::DOWN);
+}
 
-void TableView::selectLeftToStartOfRowHeaderExcluded() { extendSelectionToEnd(Direction::LEFT); }
+void TableView::selectLeftToStartOfRowHeaderExcluded()
+{
+    extendSelectionToEnd(Direction::LEFT);
+}
 
-void TableView::selectRightToEndOfRow() { extendSelectionToEnd(Direction::RIGHT); }
+void TableView::selectRightToEndOfRow()
+{
+    extendSelectionToEnd(Direction::RIGHT);
+}
 
 void TableView::selectFromMainCellTo(int row, int col)
 {
@@ -503,10 +547,10 @@ void TableView::selectFromMainCellTo(int row, int col)
         row = main_cell.row;
     if (col < 0)
         col = main_cell.col;
-    const int top = std::min(row, main_cell.row);
-    const int bottom = std::max(row, main_cell.row);
-    const int left = std::min(col, main_cell.col);
-    const int right = std::max(col, main_cell.col);
+    int const top = std::min(row, main_cell.row);
+    int const bottom = std::max(row, main_cell.row);
+    int const left = std::min(col, main_cell.col);
+    int const right = std::max(col, main_cell.col);
     // A block whose end lies past the display reads as reaching to the end
     // and grows nothing, so a target beyond the displayed table is shown
     // first: the display grows to hold it as it does for a selected cell.
@@ -553,7 +597,7 @@ void TableView::makeFirstCellMainIfNoMain(RangeVector& ranges)
 {
     if (ranges.empty())
         return;
-    const bool marked = std::any_of(ranges.begin(), ranges.end(), [](const Range& r) { return r.has_main_cell; });
+    bool const marked = std::any_of(ranges.begin(), ranges.end(), [](Range const& r) { return r.has_main_cell; });
     if (!marked)
         ranges.front().has_main_cell = true;
 }

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <optional>
 
+#include <QtCore/QTimer>
 #include <QtGui/QInputDevice>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
-#include <QtCore/QTimer>
 
 #include "frozentableview.h"
 #include "sectionsteps.h"
@@ -19,24 +19,29 @@
 
 namespace {
 
-bool scrollsRows(Axis axis) { return axis == Axis::VERTICAL || axis == Axis::BOTH; }
-bool scrollsCols(Axis axis) { return axis == Axis::HORIZONTAL || axis == Axis::BOTH; }
+bool scrollsRows(Axis axis)
+{
+    return axis == Axis::VERTICAL || axis == Axis::BOTH;
+}
+bool scrollsCols(Axis axis)
+{
+    return axis == Axis::HORIZONTAL || axis == Axis::BOTH;
+}
 
 // The scroll value that brings the section [start, end) into a viewport of
 // `extent` pixels whose first `covered` pixels lie under a frozen strip, or
 // nothing when the section is in view already. A `pos` of -1 skips the
 // in-view test.
-std::optional<int> scrollTarget(int start, int end, int last_end, int extent, int covered, int pos,
-    bool keep_on_edge)
+std::optional<int> scrollTarget(int start, int end, int last_end, int extent, int covered, int pos, bool keep_on_edge)
 {
-    const int max_pos = last_end - extent;
-    const int min_pos = std::max(0, end - extent);
-    const int upper = std::min(std::max(start - covered, min_pos), max_pos);
+    int const max_pos = last_end - extent;
+    int const min_pos = std::max(0, end - extent);
+    int const upper = std::min(std::max(start - covered, min_pos), max_pos);
     if (pos >= min_pos && pos <= upper)
         return std::nullopt;
     if (keep_on_edge)
         return pos < min_pos ? std::min(upper, min_pos) : upper;
-    const int centred = (start + end) / 2 - extent / 2 - covered / 2;
+    int const centred = (start + end) / 2 - extent / 2 - covered / 2;
     return std::min(upper, std::max(centred, min_pos));
 }
 
@@ -44,7 +49,7 @@ void moveSlider(QScrollBar* bar, std::optional<int> wanted)
 {
     if (!wanted)
         return;
-    const int target = std::max(0, *wanted);
+    int const target = std::max(0, *wanted);
     if (bar->maximum() < target)
         bar->setMaximum(target);
     bar->setSliderPosition(target);
@@ -70,7 +75,7 @@ void TableView::scrollToCell(int row, int col, bool only_if_outside_view, bool k
 
     // Every caller asks only for cells outside the view; without that request
     // the cell is brought near the middle whether it is shown or not.
-    const auto target = [&](QHeaderView* header, int index, int extent, int covered, QScrollBar* bar) {
+    auto const target = [&](QHeaderView* header, int index, int extent, int covered, QScrollBar* bar) {
         const int count = header->count();
         if (index < 0 || index >= count)
             return std::optional<int>();
@@ -83,11 +88,11 @@ void TableView::scrollToCell(int row, int col, bool only_if_outside_view, bool k
 
     if (scrollsRows(axis)) {
         moveSlider(verticalScrollBar(),
-            target(rows, row, viewport_rect.height(), frozenRowsHeight(), verticalScrollBar()));
+                   target(rows, row, viewport_rect.height(), frozenRowsHeight(), verticalScrollBar()));
     }
     if (scrollsCols(axis)) {
         moveSlider(horizontalScrollBar(),
-            target(cols, col, viewport_rect.width(), frozenColsWidth(), horizontalScrollBar()));
+                   target(cols, col, viewport_rect.width(), frozenColsWidth(), horizontalScrollBar()));
     }
     refreshView();
 }
@@ -118,8 +123,8 @@ void TableView::scrollToTopLeft()
 
 void TableView::scroll(Direction direction, bool full_screen, int num_ver_pixels, int num_hor_pixels)
 {
-    const bool vertical = direction == Direction::UP || direction == Direction::DOWN;
-    const bool forward = direction == Direction::DOWN || direction == Direction::RIGHT;
+    bool const vertical = direction == Direction::UP || direction == Direction::DOWN;
+    bool const forward = direction == Direction::DOWN || direction == Direction::RIGHT;
     const QRect viewport_rect = viewport()->geometry();
     QScrollBar* const bar = vertical ? verticalScrollBar() : horizontalScrollBar();
     int amount = 0;
@@ -137,14 +142,14 @@ void TableView::scroll(Direction direction, bool full_screen, int num_ver_pixels
     // viewport's top) is where the walk starts, and the target becomes the
     // first one shown below the strip.
     QHeaderView* const header = vertical ? verticalHeader() : horizontalHeader();
-    const int covered = vertical ? frozenRowsHeight() : frozenColsWidth();
-    const bool frozen = vertical ? freeze_header_rows : freeze_header_cols;
-    const int line = frozen ? covered + 1 : 0;
-    const int first = vertical ? rowAt(line) : columnAt(line);
-    const int last = header->count() - 1;
+    int const covered = vertical ? frozenRowsHeight() : frozenColsWidth();
+    bool const frozen = vertical ? freeze_header_rows : freeze_header_cols;
+    int const line = frozen ? covered + 1 : 0;
+    int const first = vertical ? rowAt(line) : columnAt(line);
+    int const last = header->count() - 1;
     if (first < 0 || last < 0)
         return;
-    const auto size_of = [header](int index) { return header->sectionSize(index); };
+    auto const size_of = [header](int index) { return header->sectionSize(index); };
     int target = 0;
     if (forward) {
         target = SectionSteps::stepForward(first, last, amount, size_of);
@@ -172,16 +177,16 @@ void TableView::wheelScroll(Axis axis, int num_pixels)
 
 void TableView::wheelEvent(QWheelEvent* event)
 {
-    const int dy = event->angleDelta().y();
-    const int dx = event->angleDelta().x();
-    const int dominant = std::abs(dy) > std::abs(dx) ? dy : dx;
-    const QInputDevice* device = event->device();
-    const bool touchpad = device && device->type() == QInputDevice::DeviceType::TouchPad;
+    int const dy = event->angleDelta().y();
+    int const dx = event->angleDelta().x();
+    int const dominant = std::abs(dy) > std::abs(dx) ? dy : dx;
+    QInputDevice const* device = event->device();
+    bool const touchpad = device && device->type() == QInputDevice::DeviceType::TouchPad;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
 
     // A mouse wheel steps once per event, whatever the delta: a high-resolution
     // wheel sends many small deltas and would otherwise crawl.
-    const auto step = [this](int sign, Direction positive, Direction negative, bool full_screen) {
+    auto const step = [this](int sign, Direction positive, Direction negative, bool full_screen) {
         if (sign > 0)
             scroll(positive, full_screen);
         else if (sign < 0)
@@ -221,7 +226,7 @@ void TableView::snapScrollBarPosition(Axis axis)
         return;
     // A bar at its maximum stays there, so that the end of the table can be
     // shown even when it does not fall on a boundary.
-    const auto snap = [](QScrollBar* bar, QHeaderView* header, int index, int covered) {
+    auto const snap = [](QScrollBar* bar, QHeaderView* header, int index, int covered) {
         if (index < 0)
             return;
         const int target = header->sectionPosition(index) - covered;
@@ -230,12 +235,12 @@ void TableView::snapScrollBarPosition(Axis axis)
     };
     QScrollBar* const vbar = verticalScrollBar();
     if (scrollsRows(axis) && snap_to_row && vbar->value() != vbar->maximum()) {
-        const int covered = frozenRowsHeight();
+        int const covered = frozenRowsHeight();
         snap(vbar, verticalHeader(), rowAt(freeze_header_rows ? covered + 1 : 1), covered);
     }
     QScrollBar* const hbar = horizontalScrollBar();
     if (scrollsCols(axis) && snap_to_col && hbar->value() != hbar->maximum()) {
-        const int covered = frozenColsWidth();
+        int const covered = frozenColsWidth();
         snap(hbar, horizontalHeader(), columnAt(freeze_header_cols ? covered + 1 : 1), covered);
     }
 }
@@ -278,6 +283,12 @@ void TableView::returnToInitialScrollBarLocations()
     remembered_horizontal_scroll = -1;
 }
 
-void TableView::setSnapToRowAfterScrolling(bool snap) { snap_to_row = snap; }
+void TableView::setSnapToRowAfterScrolling(bool snap)
+{
+    snap_to_row = snap;
+}
 
-void TableView::setSnapToColumnAfterScrolling(bool snap) { snap_to_col = snap; }
+void TableView::setSnapToColumnAfterScrolling(bool snap)
+{
+    snap_to_col = snap;
+}

@@ -23,14 +23,17 @@ using ST = SettingType;
 // values replace the record's variant the same way.
 void writeValue(Settings& settings, SettingType type, QVariant value)
 {
-    const auto it = settings.settings_by_type.find(type);
+    auto const it = settings.settings_by_type.find(type);
     if (it != settings.settings_by_type.end())
         it->second->value = std::move(value);
 }
 
 // The character-width estimate of the auto-fit width guess: a tenth over the
 // font's average width, so that guesses err towards room.
-int charWidthEstimate(QFont const& font) { return int(QFontMetrics(font).averageCharWidth() * 1.1); }
+int charWidthEstimate(QFont const& font)
+{
+    return int(QFontMetrics(font).averageCharWidth() * 1.1);
+}
 
 } // namespace
 
@@ -38,20 +41,20 @@ int charWidthEstimate(QFont const& font) { return int(QFontMetrics(font).average
 
 void TableView::propagateSettings(Settings s)
 {
-    const bool all = apply_all_settings;
+    bool const all = apply_all_settings;
     // Each global setting is applied when it differs from the view's copy, or
     // on the first call, when the view's copy is only its construction value.
-    const auto boolSetting = [&](ST type, bool current, auto&& apply) {
+    auto const boolSetting = [&](ST type, bool current, auto&& apply) {
         const bool value = s.getValueBool(type);
         if (all || value != current)
             apply(value);
     };
-    const auto intSetting = [&](ST type, int current, auto&& apply) {
+    auto const intSetting = [&](ST type, int current, auto&& apply) {
         const int value = s.getValueInt(type);
         if (all || value != current)
             apply(value);
     };
-    const auto textSetting = [&](ST type, QString const& current, auto&& apply) {
+    auto const textSetting = [&](ST type, QString const& current, auto&& apply) {
         QString value = s.getValueString(type);
         if (all || value != current)
             apply(std::move(value));
@@ -60,21 +63,20 @@ void TableView::propagateSettings(Settings s)
     intSetting(ST::DEFAULT_ROW_HEIGHT, default_row_height, [this](int v) { setDefaultRowHeight(v); });
     intSetting(ST::DEFAULT_COLUMN_WIDTH, default_col_width, [this](int v) { setDefaultColumnWidth(v); });
     boolSetting(ST::LET_EDITOR_PANE_CONSUME_NAVIGATION_KEYSTROKES, let_editor_pane_consume_navigation_keystrokes,
-        [this](bool v) { setLetEditorPaneConsumeNavigationKeystrokes(v); });
+                [this](bool v) { setLetEditorPaneConsumeNavigationKeystrokes(v); });
     if (const UuidType type = s.getUuidType(); all || type != uuid_type)
         setUuidType(type);
     boolSetting(ST::SHADE_EVERY_OTHER_ROW, shade_every_other_row, [this](bool v) { setShadeEveryOtherRow(v); });
     boolSetting(ST::SHADE_EVERY_OTHER_COLUMN, shade_every_other_col, [this](bool v) { setShadeEveryOtherColumn(v); });
     boolSetting(ST::HIGHLIGHT_MAIN_CELL_ROW, highlight_main_cell_row, [this](bool v) { setHighlightMainCellRow(v); });
     boolSetting(ST::HIGHLIGHT_MAIN_CELL_COLUMN, highlight_main_cell_col,
-        [this](bool v) { setHighlightMainCellColumn(v); });
+                [this](bool v) { setHighlightMainCellColumn(v); });
     boolSetting(ST::SHOW_ROW_LABELS, show_row_labels, [this](bool v) { setShowRowLabels(v); });
     boolSetting(ST::SHOW_COLUMN_LABELS, show_col_labels, [this](bool v) { setShowColLabels(v); });
     boolSetting(ST::COLUMNS_AS_LETTERS, represent_cols_as_letters, [this](bool v) { setRepresentColumnsAsLetters(v); });
     boolSetting(ST::CASE_SENSITIVE_SORTING, case_sensitive_sorting, [this](bool v) { setCaseSensitiveSorting(v); });
     boolSetting(ST::SNAP_TO_ROW_AFTER_SCROLLING, snap_to_row, [this](bool v) { setSnapToRowAfterScrolling(v); });
-    boolSetting(ST::SNAP_TO_COLUMN_AFTER_SCROLLING, snap_to_col,
-        [this](bool v) { setSnapToColumnAfterScrolling(v); });
+    boolSetting(ST::SNAP_TO_COLUMN_AFTER_SCROLLING, snap_to_col, [this](bool v) { setSnapToColumnAfterScrolling(v); });
     // Shared by all views, so a changed setting reaches only views made later;
     // the large-table question changes it too.
     if (all)
@@ -90,9 +92,9 @@ void TableView::propagateSettings(Settings s)
     intSetting(ST::BUFFER_COLUMNS, num_buffer_cols, [this](int v) { setNumBufferCols(v); });
     boolSetting(ST::SAVE_AFTER_EACH_EDIT, save_after_each_edit, [this](bool v) { setSaveAfterEachEdit(v); });
     boolSetting(ST::SAVE_WITH_TRAILING_DELIMITERS, save_with_trailing_delimiters,
-        [this](bool v) { setSaveWithTrailingDelimiters(v); });
+                [this](bool v) { setSaveWithTrailingDelimiters(v); });
     intSetting(ST::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, read_only_question_min_size_mb,
-        [this](int v) { setMinimumFileSizeAskAboutReadOnlyMb(v); });
+               [this](int v) { setMinimumFileSizeAskAboutReadOnlyMb(v); });
     textSetting(ST::ONLINE_MAP, online_map_text, [this](QString v) { setOnlineMap(std::move(v)); });
     textSetting(ST::SEARCH_ENGINE, search_engine_text, [this](QString v) { setSearchEngine(std::move(v)); });
     textSetting(ST::TEXT_EDITOR, text_editor_path, [this](QString v) { setTextEditor(std::move(v)); });
@@ -119,10 +121,9 @@ void TableView::propagateSettings(Settings s)
 
     // The analysis window lives in a layer above the view, so it is reached
     // by its slot's signature; a window without that slot is left alone.
-    if (file_analysis_window
-        && file_analysis_window->metaObject()->indexOfMethod("propagateSettings(Settings)") >= 0) {
+    if (file_analysis_window && file_analysis_window->metaObject()->indexOfMethod("propagateSettings(Settings)") >= 0) {
         QMetaObject::invokeMethod(file_analysis_window, "propagateSettings", Qt::DirectConnection,
-            Q_ARG(Settings, s.copySettings()));
+                                  Q_ARG(Settings, s.copySettings()));
     }
 }
 
@@ -213,7 +214,8 @@ void TableView::setFont(QFont font)
     cell_font = font;
     if (table_model)
         table_model->setFont(cell_font);
-    for (TableDelegate* delegate : {item_delegate, frozen_rows_delegate, frozen_cols_delegate, frozen_corner_delegate}) {
+    for (TableDelegate* delegate :
+         {item_delegate, frozen_rows_delegate, frozen_cols_delegate, frozen_corner_delegate}) {
         if (delegate)
             delegate->setFont(cell_font);
     }
@@ -240,7 +242,8 @@ void TableView::setTextSize(int size)
     text_size = size;
     if (table_model)
         table_model->setTextSize(size);
-    for (TableDelegate* delegate : {item_delegate, frozen_rows_delegate, frozen_cols_delegate, frozen_corner_delegate}) {
+    for (TableDelegate* delegate :
+         {item_delegate, frozen_rows_delegate, frozen_cols_delegate, frozen_corner_delegate}) {
         if (delegate)
             delegate->setTextSize(size);
     }
@@ -303,7 +306,10 @@ void TableView::setCaseSensitiveSorting(bool case_sensitive)
         table_model->tableData.setCaseSensitiveSorting(case_sensitive);
 }
 
-void TableView::setMinimumFileSizeAskAboutReadOnlyMb(int size_mb) { read_only_question_min_size_mb = size_mb; }
+void TableView::setMinimumFileSizeAskAboutReadOnlyMb(int size_mb)
+{
+    read_only_question_min_size_mb = size_mb;
+}
 
 void TableView::setMinNumTableRows(int rows)
 {
@@ -340,11 +346,20 @@ void TableView::setSaveWithTrailingDelimiters(bool trailing)
         table_model->setSaveWithTrailingDelimiters(trailing);
 }
 
-void TableView::setOnlineMap(QString online_map) { online_map_text = std::move(online_map); }
+void TableView::setOnlineMap(QString online_map)
+{
+    online_map_text = std::move(online_map);
+}
 
-void TableView::setSearchEngine(QString search_engine) { search_engine_text = std::move(search_engine); }
+void TableView::setSearchEngine(QString search_engine)
+{
+    search_engine_text = std::move(search_engine);
+}
 
-void TableView::setTextEditor(QString text_editor) { text_editor_path = std::move(text_editor); }
+void TableView::setTextEditor(QString text_editor)
+{
+    text_editor_path = std::move(text_editor);
+}
 
 void TableView::setLetEditorPaneConsumeNavigationKeystrokes(bool consume)
 {

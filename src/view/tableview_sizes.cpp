@@ -36,14 +36,20 @@ void setDefaultSectionSizes(std::initializer_list<QHeaderView*> headers, int siz
     for (QHeaderView* header : headers) {
         if (!header)
             continue;
-        const bool was_blocked = header->blockSignals(true);
+        bool const was_blocked = header->blockSignals(true);
         header->setDefaultSectionSize(size);
         header->blockSignals(was_blocked);
     }
 }
 
-QHeaderView* verticalOf(QTableView* table) { return table ? table->verticalHeader() : nullptr; }
-QHeaderView* horizontalOf(QTableView* table) { return table ? table->horizontalHeader() : nullptr; }
+QHeaderView* verticalOf(QTableView* table)
+{
+    return table ? table->verticalHeader() : nullptr;
+}
+QHeaderView* horizontalOf(QTableView* table)
+{
+    return table ? table->horizontalHeader() : nullptr;
+}
 
 } // namespace
 
@@ -53,8 +59,8 @@ void TableView::setDefaultRowHeight(int height)
 {
     default_row_height = height;
     setDefaultSectionSizes({verticalHeader(), verticalOf(frozen_rows_table), verticalOf(frozen_cols_table),
-                               verticalOf(frozen_corner_table)},
-        height);
+                            verticalOf(frozen_corner_table)},
+                           height);
     enforceAutoFitRowHeight(true);
     refreshView();
 }
@@ -63,8 +69,8 @@ void TableView::setDefaultColumnWidth(int width)
 {
     default_col_width = width;
     setDefaultSectionSizes({horizontalHeader(), horizontalOf(frozen_rows_table), horizontalOf(frozen_cols_table),
-                               horizontalOf(frozen_corner_table)},
-        width);
+                            horizontalOf(frozen_corner_table)},
+                           width);
     enforceAutoFitColWidth(true);
     refreshView();
 }
@@ -129,10 +135,10 @@ int TableView::calculateAutoFitRowHeight(int row, int num_eval_cols)
 {
     if (!table_model)
         return 0;
-    const int cols = table_model->columnCountModel();
+    int const cols = table_model->columnCountModel();
     const QFontMetrics metrics(cell_font);
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, this) + 1;
-    const int step = SectionSteps::sampleStep(cols, num_eval_cols);
+    int const margin = style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, this) + 1;
+    int const step = SectionSteps::sampleStep(cols, num_eval_cols);
     constexpr int text_flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
     int height = 0;
     for (int col = num_header_cols; col < cols; col = SectionSteps::nextSample(col, step)) {
@@ -141,9 +147,9 @@ int TableView::calculateAutoFitRowHeight(int row, int num_eval_cols)
         const QString text = table_model->data(table_model->index(row, col), Qt::DisplayRole).toString();
         if (text.isEmpty())
             continue;
-        const int available = std::max(1, columnWidth(col) - 2 * margin);
+        int const available = std::max(1, columnWidth(col) - 2 * margin);
         const QRect box = metrics.boundingRect(QRect(0, 0, available, 100000), text_flags, text);
-        const int measured = box.height() + 2 * margin;
+        int const measured = box.height() + 2 * margin;
         if (measured >= max_row_height)
             return max_row_height;
         height = std::max(height, measured);
@@ -158,9 +164,9 @@ void TableView::enforceAutoFitRowHeight(bool scroll)
     if (!auto_fit_row_height || !table_model)
         return;
     QHeaderView* const header = verticalHeader();
-    const int rows = table_model->rowCount();
+    int const rows = table_model->rowCount();
     for (int row = 0; row < rows; ++row) {
-        const int height = calculateAutoFitRowHeight(row);
+        int const height = calculateAutoFitRowHeight(row);
         if (height > 0)
             header->resizeSection(row, height);
     }
@@ -176,7 +182,7 @@ void TableView::enforceAutoFitRowHeights(std::vector<int> rows)
     if (!auto_fit_row_height || !table_model)
         return;
     for (int row : rows) {
-        const int height = calculateAutoFitRowHeight(row);
+        int const height = calculateAutoFitRowHeight(row);
         if (height > 0)
             verticalHeader()->resizeSection(row, height);
         enforceMinimumRowHeight(row);
@@ -185,11 +191,14 @@ void TableView::enforceAutoFitRowHeights(std::vector<int> rows)
     }
 }
 
-void TableView::enforceAutoFitRowHeight(int row) { enforceAutoFitRowHeights({row}); }
+void TableView::enforceAutoFitRowHeight(int row)
+{
+    enforceAutoFitRowHeights({row});
+}
 
 void TableView::enforceMinimumRowHeight()
 {
-    const int rows = verticalHeader()->count();
+    int const rows = verticalHeader()->count();
     for (int row = 0; row < rows; ++row)
         enforceMinimumRowHeight(row);
 }
@@ -202,7 +211,7 @@ void TableView::enforceMinimumRowHeight(int row)
 
 void TableView::enforceMaximumRowHeight()
 {
-    const int rows = verticalHeader()->count();
+    int const rows = verticalHeader()->count();
     for (int row = 0; row < rows; ++row)
         enforceMaximumRowHeight(row);
 }
@@ -215,7 +224,7 @@ void TableView::enforceMaximumRowHeight(int row)
 
 void TableView::enforceMaximumColumnWidth()
 {
-    const int cols = horizontalHeader()->count();
+    int const cols = horizontalHeader()->count();
     for (int col = 0; col < cols; ++col)
         enforceMaximumColumnWidth(col);
 }
@@ -230,10 +239,10 @@ void TableView::enforceEmptyRowHeight()
 {
     if (!table_model)
         return;
-    const int model_rows = table_model->rowCountModel();
+    int const model_rows = table_model->rowCountModel();
     for (int row = 0; row < model_rows; ++row)
         enforceEmptyRowHeight(row);
-    const int rows = table_model->rowCount();
+    int const rows = table_model->rowCount();
     for (int row = model_rows; row < rows; ++row)
         verticalHeader()->resizeSection(row, default_row_height);
 }
@@ -247,7 +256,7 @@ void TableView::enforceEmptyRowHeight(int row)
         // back, and only when no cell of it shows text.
         if (rowHeight(row) > verticalHeader()->minimumSectionSize())
             return;
-        const int cols = table_model->columnCountModel();
+        int const cols = table_model->columnCountModel();
         for (int col = 0; col < cols; ++col) {
             if (!table_model->data(table_model->index(row, col), Qt::DisplayRole).toString().isEmpty())
                 return;
@@ -260,10 +269,10 @@ void TableView::enforceEmptyColumnWidth()
 {
     if (!table_model)
         return;
-    const int model_cols = table_model->columnCountModel();
+    int const model_cols = table_model->columnCountModel();
     for (int col = 0; col < model_cols; ++col)
         enforceEmptyColumnWidth(col);
-    const int cols = table_model->columnCount();
+    int const cols = table_model->columnCount();
     for (int col = model_cols; col < cols; ++col)
         horizontalHeader()->resizeSection(col, default_col_width);
 }
@@ -275,7 +284,7 @@ void TableView::enforceEmptyColumnWidth(int col)
     if (col < table_model->columnCountModel()) {
         if (columnWidth(col) > horizontalHeader()->minimumSectionSize())
             return;
-        const int rows = table_model->rowCountModel();
+        int const rows = table_model->rowCountModel();
         for (int row = 0; row < rows; ++row) {
             if (!table_model->data(table_model->index(row, col), Qt::DisplayRole).toString().isEmpty())
                 return;
@@ -287,13 +296,13 @@ void TableView::enforceEmptyColumnWidth(int col)
 // ---- Column fitting -----------------------------------------------------------
 
 int TableView::estimateMaxWidthForColumnMainTable(int col, int num_eval_rows, int empty_width, int max_width,
-    bool& empty)
+                                                  bool& empty)
 {
     empty = true;
     if (!table_model)
         return empty_width;
-    const int rows = table_model->rowCountModel();
-    const int step = SectionSteps::sampleStep(rows, num_eval_rows);
+    int const rows = table_model->rowCountModel();
+    int const step = SectionSteps::sampleStep(rows, num_eval_rows);
     LongestTexts longest;
     for (int row = num_header_rows; row < rows; row = SectionSteps::nextSample(row, step)) {
         const QString text = table_model->data(table_model->index(row, col), Qt::DisplayRole).toString();
@@ -328,7 +337,8 @@ int TableView::estimateMaxWidthForColumnMainTable(int col, int num_eval_rows, in
 void TableView::resizeColumnToContents(int col, int num_eval_rows)
 {
     bool empty = true;
-    const int estimate = estimateMaxWidthForColumnMainTable(col, num_eval_rows, default_col_width, max_col_width, empty);
+    int const estimate =
+        estimateMaxWidthForColumnMainTable(col, num_eval_rows, default_col_width, max_col_width, empty);
     // The header rows take part through the strip that shows them; while
     // they are not frozen the strip has no model, and they are measured in
     // the grid itself.
@@ -338,7 +348,7 @@ void TableView::resizeColumnToContents(int col, int num_eval_rows)
     if (strip && strip->model() == table_model && table_model) {
         header_hint = strip->sizeHintForColumn(col);
     } else if (table_model) {
-        const int rows = std::min(num_header_rows, table_model->rowCount());
+        int const rows = std::min(num_header_rows, table_model->rowCount());
         for (int row = 0; row < rows; ++row)
             header_hint = std::max(header_hint, sizeHintForIndex(table_model->index(row, col)).width());
         if (header_hint >= 0 && showGrid())
@@ -351,7 +361,7 @@ void TableView::resizeColumnsToContents()
 {
     if (!table_model)
         return;
-    const int precision = horizontalHeader()->resizeContentsPrecision();
+    int const precision = horizontalHeader()->resizeContentsPrecision();
     for (int col = 0; col < table_model->columnCount(); ++col)
         resizeColumnToContents(col, precision);
 }
@@ -377,7 +387,10 @@ void TableView::enforceAutoFitColWidths(std::vector<int> cols)
         resizeColumnToContents(col, 50);
 }
 
-void TableView::enforceAutoFitColWidth(int col) { enforceAutoFitColWidths({col}); }
+void TableView::enforceAutoFitColWidth(int col)
+{
+    enforceAutoFitColWidths({col});
+}
 
 // ---- Explicit sizes ---------------------------------------------------------------
 
@@ -408,7 +421,10 @@ void TableView::resizeRows(std::vector<int> rows, std::vector<int> sizes)
         verticalHeader()->resizeSection(rows[i], std::min(sizes[i], max_row_height));
 }
 
-void TableView::resizeRow(int row, int size) { resizeRows({row}, {size}); }
+void TableView::resizeRow(int row, int size)
+{
+    resizeRows({row}, {size});
+}
 
 void TableView::resizeCols(std::vector<int> cols, std::vector<int> sizes)
 {
@@ -417,7 +433,10 @@ void TableView::resizeCols(std::vector<int> cols, std::vector<int> sizes)
         horizontalHeader()->resizeSection(cols[i], std::min(sizes[i], max_col_width));
 }
 
-void TableView::resizeCol(int col, int size) { resizeCols({col}, {size}); }
+void TableView::resizeCol(int col, int size)
+{
+    resizeCols({col}, {size});
+}
 
 // ---- Scroll range -------------------------------------------------------------------
 
@@ -426,7 +445,7 @@ void TableView::enforceTableSize()
     if (!table_model)
         return;
     table_model->enforceTableSize();
-    const auto content_end = [](QHeaderView* header) {
+    auto const content_end = [](QHeaderView* header) {
         const int last = header->count() - 1;
         return last < 0 ? 0 : header->sectionPosition(last) + header->sectionSize(last);
     };
@@ -441,10 +460,10 @@ void TableView::warnAutoFitIfLargeFile()
 {
     if (suppress_auto_fit_warnings || !table_model)
         return;
-    const int rows = table_model->rowCountModel();
-    const int cols = table_model->columnCountModel();
-    const bool many_rows = rows > many_lines;
-    const bool many_cols = cols > many_lines;
+    int const rows = table_model->rowCountModel();
+    int const cols = table_model->columnCountModel();
+    bool const many_rows = rows > many_lines;
+    bool const many_cols = cols > many_lines;
 
     bool rows_off = false;
     bool cols_off = false;
@@ -512,7 +531,7 @@ void TableView::columnResized(int column, int oldWidth, int newWidth)
 
 void TableView::rowResized(int row, int oldHeight, int newHeight)
 {
-    const bool header_row = row < num_header_rows;
+    bool const header_row = row < num_header_rows;
     if (header_row && frozen_rows_table)
         frozen_rows_table->setRowHeight(row, newHeight);
     if (frozen_cols_table)
@@ -523,7 +542,7 @@ void TableView::rowResized(int row, int oldHeight, int newHeight)
     Q_UNUSED(oldHeight);
 }
 
-void TableView::columnsInserted(const QModelIndex&, int first, int last)
+void TableView::columnsInserted(QModelIndex const&, int first, int last)
 {
     if (!frozen_rows_table)
         return;
@@ -543,8 +562,17 @@ void TableView::onVerticalMouseReleased()
     kept_selection.clear();
 }
 
-void TableView::onHorizontalGeometryChanged() { corner_button->setFixedHeight(horizontalHeader()->height()); }
+void TableView::onHorizontalGeometryChanged()
+{
+    corner_button->setFixedHeight(horizontalHeader()->height());
+}
 
-void TableView::onVerticalGeometryChanged() { corner_button->setFixedWidth(verticalHeader()->width()); }
+void TableView::onVerticalGeometryChanged()
+{
+    corner_button->setFixedWidth(verticalHeader()->width());
+}
 
-void TableView::onSelectionChanged() { emit selectionChangedSignal(this); }
+void TableView::onSelectionChanged()
+{
+    emit selectionChangedSignal(this);
+}

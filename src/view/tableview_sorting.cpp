@@ -60,7 +60,8 @@ void sortKeyOrder(std::vector<NaturalSortKey> const& keys, bool descending, std:
         while (end < n && records[end].head == records[begin].head)
             ++end;
         if (end - begin > 1)
-            std::stable_sort(by_key.begin() + std::ptrdiff_t(begin), by_key.begin() + std::ptrdiff_t(end), by_whole_key);
+            std::stable_sort(by_key.begin() + std::ptrdiff_t(begin), by_key.begin() + std::ptrdiff_t(end),
+                             by_whole_key);
         begin = end;
     }
 }

@@ -25,10 +25,10 @@ namespace {
 // axis. Such a range names no lines of its own to move. A bounded block, as
 // a mouse drag or a keyboard extension holds a rectangle, names its lines
 // like the cells it stands for.
-bool spansTableAcross(const RangeVector& cells, bool rows)
+bool spansTableAcross(RangeVector const& cells, bool rows)
 {
     const RangeType across = rows ? RangeType::COLUMN : RangeType::ROW;
-    return std::any_of(cells.begin(), cells.end(), [&](const Range& range) {
+    return std::any_of(cells.begin(), cells.end(), [&](Range const& range) {
         if (range.type != across && range.type != RangeType::TABLE)
             return false;
         return (rows ? range.end_row : range.end_col) == INT_MAX;

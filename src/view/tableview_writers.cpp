@@ -48,8 +48,8 @@ void TableView::copyMainCellContentsToAllSelectedCells()
     if (!table_model)
         return;
     RangeVector cells = selectionWithOldValues(*table_model);
-    const QVariant text
-        = StoredTextCells::storedText(*table_model, table_model->mainCell.row, table_model->mainCell.col);
+    const QVariant text =
+        StoredTextCells::storedText(*table_model, table_model->mainCell.row, table_model->mainCell.col);
     for (Range& range : cells)
         RangeStores::fillFirstStore(range, text);
     pushUndoCommand(new SetModelDataCommand(table_model, std::move(cells), false, false));
@@ -73,7 +73,7 @@ namespace {
 // Writes the texts that make gives the selected data cells, walked in row
 // order up to limit cells, and restores the selection of the moment after
 // undo and redo.
-void writeSelectedDataCells(TableView& view, const StoredTextCells::MakeText& make, std::int64_t limit = -1)
+void writeSelectedDataCells(TableView& view, StoredTextCells::MakeText const& make, std::int64_t limit = -1)
 {
     TableModel* model = view.getModel();
     const StoredTextCells cells(*model, model->selection);
@@ -88,14 +88,14 @@ void TableView::appendSingleValueToSelectedCells(QString text)
 {
     if (!table_model)
         return;
-    writeSelectedDataCells(*this, [&text](std::int64_t, const QString& old_text) { return old_text + text; });
+    writeSelectedDataCells(*this, [&text](std::int64_t, QString const& old_text) { return old_text + text; });
 }
 
 void TableView::prependSingleValueToSelectedCells(QString text)
 {
     if (!table_model)
         return;
-    writeSelectedDataCells(*this, [&text](std::int64_t, const QString& old_text) { return text + old_text; });
+    writeSelectedDataCells(*this, [&text](std::int64_t, QString const& old_text) { return text + old_text; });
 }
 
 void TableView::fillSelectedCellsWithSeries(QString series, bool prepend, bool append)
@@ -110,11 +110,11 @@ void TableView::fillSelectedCellsWithSeries(QString series, bool prepend, bool a
     const std::int64_t n = values.size();
     StoredTextCells::MakeText make;
     if (prepend)
-        make = [&values](std::int64_t k, const QString& old_text) { return values.at(k) + old_text; };
+        make = [&values](std::int64_t k, QString const& old_text) { return values.at(k) + old_text; };
     else if (append)
-        make = [&values](std::int64_t k, const QString& old_text) { return old_text + values.at(k); };
+        make = [&values](std::int64_t k, QString const& old_text) { return old_text + values.at(k); };
     else
-        make = [&values, n](std::int64_t k, const QString&) { return k < n ? values.at(k) : QString(); };
+        make = [&values, n](std::int64_t k, QString const&) { return k < n ? values.at(k) : QString(); };
     // The walk ends with the last value; an empty plain series has no last
     // value and empties every selected cell.
     CellRewrite rewrite;
@@ -128,8 +128,8 @@ void TableView::fillSelectedCellsWithSeries(QString series, bool prepend, bool a
     writeSelectedDataCells(*this, make, n > 0 ? n : -1);
 }
 
-void TableView::fillRangeVectorWithValues(
-    RangeVector& cells, RangeVector const& selection_after, std::vector<QString> const& values)
+void TableView::fillRangeVectorWithValues(RangeVector& cells, RangeVector const& selection_after,
+                                          std::vector<QString> const& values)
 {
     if (!table_model)
         return;
@@ -189,8 +189,8 @@ void TableView::fillCellsWithUuids(bool braced, bool upper_case, UuidType type, 
     fillRangeVectorWithValues(cells, cells, uuids);
 }
 
-void TableView::placeRandomValuesInt(
-    std::vector<std::pair<int, int>> ranges, std::vector<int> values, RangeVector cells)
+void TableView::placeRandomValuesInt(std::vector<std::pair<int, int>> ranges, std::vector<int> values,
+                                     RangeVector cells)
 {
     if (!table_model || RandomValues::integerPoolSize(ranges, values) <= 0)
         return;
@@ -202,8 +202,8 @@ void TableView::placeRandomValuesInt(
     fillRangeVectorWithValues(targets, cells, texts);
 }
 
-void TableView::placeRandomValuesDouble(
-    std::vector<std::pair<double, double>> ranges, std::vector<double> values, RangeVector cells)
+void TableView::placeRandomValuesDouble(std::vector<std::pair<double, double>> ranges, std::vector<double> values,
+                                        RangeVector cells)
 {
     if (!table_model || (ranges.empty() && values.empty()))
         return;
@@ -220,6 +220,6 @@ void TableView::clearCellContents()
     if (!table_model)
         return;
     const RangeVector selection = table_model->selection;
-    for (const Range& range : selection)
+    for (Range const& range : selection)
         table_model->setData(table_model->index(range.row, range.col), QVariant(), Qt::EditRole);
 }

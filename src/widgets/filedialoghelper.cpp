@@ -24,13 +24,12 @@ QStringList FileDialogHelper::getOpenFileNames(QWidget* parent, QString const& c
 }
 
 QString FileDialogHelper::getOpenFileName(QWidget* parent, QString const& caption, QString const& dir,
-                                          QString const& filter, QString* selectedFilter,
-                                          QFileDialog::Options options)
+                                          QString const& filter, QString* selectedFilter, QFileDialog::Options options)
 {
     options &= ~QFileDialog::DontUseNativeDialog;
     if (Answerer& answerer = fileDialogAnswerer()) {
-        const QStringList answer
-            = answerer({Kind::OPEN_FILE_NAME, parent, caption, dir, filter, selectedFilter, options});
+        const QStringList answer =
+            answerer({Kind::OPEN_FILE_NAME, parent, caption, dir, filter, selectedFilter, options});
         return answer.isEmpty() ? QString() : answer.first();
     }
     return QFileDialog::getOpenFileName(parent, caption, dir, filter, selectedFilter, options);
@@ -41,8 +40,8 @@ QString FileDialogHelper::getExistingDirectory(QWidget* parent, QString const& c
 {
     options &= ~QFileDialog::DontUseNativeDialog;
     if (Answerer& answerer = fileDialogAnswerer()) {
-        const QStringList answer
-            = answerer({Kind::EXISTING_DIRECTORY, parent, caption, dir, QString(), nullptr, options});
+        const QStringList answer =
+            answerer({Kind::EXISTING_DIRECTORY, parent, caption, dir, QString(), nullptr, options});
         return answer.isEmpty() ? QString() : answer.first();
     }
     return QFileDialog::getExistingDirectory(parent, caption, dir, options);
@@ -51,8 +50,7 @@ QString FileDialogHelper::getExistingDirectory(QWidget* parent, QString const& c
 // ---- Saving ----
 
 QString FileDialogHelper::getSaveFileName(QWidget* parent, QString const& caption, QString const& dir,
-                                          QString const& filter, QString* selectedFilter,
-                                          QFileDialog::Options options)
+                                          QString const& filter, QString* selectedFilter, QFileDialog::Options options)
 {
     options &= ~QFileDialog::DontUseNativeDialog;
     // The filter the caller asked for stays readable when the caller passed
@@ -60,8 +58,8 @@ QString FileDialogHelper::getSaveFileName(QWidget* parent, QString const& captio
     QString chosen_filter = selectedFilter ? *selectedFilter : QString();
     QString path;
     if (Answerer& answerer = fileDialogAnswerer()) {
-        const QStringList answer
-            = answerer({Kind::SAVE_FILE_NAME, parent, caption, dir, filter, &chosen_filter, options});
+        const QStringList answer =
+            answerer({Kind::SAVE_FILE_NAME, parent, caption, dir, filter, &chosen_filter, options});
         path = answer.isEmpty() ? QString() : answer.first();
     } else {
         path = QFileDialog::getSaveFileName(parent, caption, dir, filter, &chosen_filter, options);
@@ -107,18 +105,24 @@ QString FileDialogHelper::correctSaveSuffix(QString const& answer, QString const
     return answer + u'.' + suffixes.first();
 }
 
-void FileDialogHelper::setAnswerer(Answerer answerer) { fileDialogAnswerer() = std::move(answerer); }
+void FileDialogHelper::setAnswerer(Answerer answerer)
+{
+    fileDialogAnswerer() = std::move(answerer);
+}
 
-bool FileDialogHelper::hasAnswerer() { return static_cast<bool>(fileDialogAnswerer()); }
+bool FileDialogHelper::hasAnswerer()
+{
+    return static_cast<bool>(fileDialogAnswerer());
+}
 
 namespace Utilities {
 
 QString textEditorFilepathDialog(bool* accepted)
 {
     QString selected_filter;
-    const QString path = FileDialogHelper::getOpenFileName(
-        nullptr, QStringLiteral("Select a text editor."), QStringLiteral("/bin/"),
-        QStringLiteral("Any files(*)"), &selected_filter);
+    const QString path =
+        FileDialogHelper::getOpenFileName(nullptr, QStringLiteral("Select a text editor."), QStringLiteral("/bin/"),
+                                          QStringLiteral("Any files(*)"), &selected_filter);
     if (accepted)
         *accepted = !path.isEmpty();
     return path;

@@ -42,9 +42,8 @@ public:
                                         QString const& filter, QString* selectedFilter,
                                         QFileDialog::Options options = QFileDialog::Options());
     // The chosen existing file, or an empty text when the user cancels.
-    static QString getOpenFileName(QWidget* parent, QString const& caption, QString const& dir,
-                                   QString const& filter, QString* selectedFilter,
-                                   QFileDialog::Options options = QFileDialog::Options());
+    static QString getOpenFileName(QWidget* parent, QString const& caption, QString const& dir, QString const& filter,
+                                   QString* selectedFilter, QFileDialog::Options options = QFileDialog::Options());
 
     // The chosen existing folder, or an empty text when the user cancels.
     static QString getExistingDirectory(QWidget* parent, QString const& caption, QString const& dir,
@@ -55,9 +54,8 @@ public:
     // by correctSaveSuffix with the filter the user chose (also when the
     // answer comes from the answerer, and also when the caller passes no
     // place for the chosen filter: the dialog still reports one).
-    static QString getSaveFileName(QWidget* parent, QString const& caption, QString const& dir,
-                                   QString const& filter, QString* selectedFilter,
-                                   QFileDialog::Options options = QFileDialog::Options());
+    static QString getSaveFileName(QWidget* parent, QString const& caption, QString const& dir, QString const& filter,
+                                   QString* selectedFilter, QFileDialog::Options options = QFileDialog::Options());
     // The suffixes a filter entry names, in order, without "*.": every
     // "*.xyz" pattern except "*.*" ("CSV files (*.csv *.tsv)" gives csv, tsv).
     static QStringList suffixesOfFilter(QString const& filter_entry);

@@ -1,13 +1,16 @@
 #include "scrollareabottomrightcornerwidget.h"
 
-#include <QtGui/QPainter>
 #include <QtGui/QPaintEvent>
+#include <QtGui/QPainter>
 
 #include "theme.h"
 
-ScrollAreaBottomRightCornerWidget::ScrollAreaBottomRightCornerWidget(QWidget* parent) : QWidget(parent) { }
+ScrollAreaBottomRightCornerWidget::ScrollAreaBottomRightCornerWidget(QWidget* parent)
+    : QWidget(parent)
+{
+}
 
-void ScrollAreaBottomRightCornerWidget::setTheme(const Theme& theme)
+void ScrollAreaBottomRightCornerWidget::setTheme(Theme const& theme)
 {
     fill_color = theme.background3Color;
     update();

@@ -13,7 +13,7 @@ class ScrollAreaBottomRightCornerWidget : public QWidget {
 public:
     explicit ScrollAreaBottomRightCornerWidget(QWidget* parent = nullptr);
 
-    void setTheme(const Theme& theme);
+    void setTheme(Theme const& theme);
     QColor getFillColor() const { return fill_color; }
 
 protected:

@@ -11,7 +11,10 @@ namespace FileAccess {
 
 namespace {
 
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 } // namespace
 
@@ -20,7 +23,7 @@ QString readProblem(QString const& filepath)
     if (filepath.isEmpty())
         return QStringLiteral("No file was named.");
     // stat follows a symbolic link, so a link to a file is that file.
-    struct stat info {};
+    struct stat info { };
     if (::stat(QFile::encodeName(filepath).constData(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return QStringLiteral("The file does not exist.");

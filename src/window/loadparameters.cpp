@@ -56,8 +56,8 @@ ParsingStandard LoadParameters::getParsingStandard(QString const& extension) con
     return entry ? entry->parsing_standard : ParsingStandard::RFC_4180;
 }
 
-QString LoadParameters::getDelimiter(QString const& extension, bool load, bool new_table,
-    QString const& active_path, QString const& shown_path) const
+QString LoadParameters::getDelimiter(QString const& extension, bool load, bool new_table, QString const& active_path,
+                                     QString const& shown_path) const
 {
     ExtensionData const* entry = findEntry(extension);
     if (!entry) {

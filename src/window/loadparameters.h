@@ -41,7 +41,7 @@ public:
     // of the table its pane shows; either is empty when there is no such
     // table or it has no file. A new table has no file yet.
     QString getDelimiter(QString const& extension, bool load, bool new_table, QString const& active_path,
-        QString const& shown_path) const;
+                         QString const& shown_path) const;
 
     // The delimiter an entry text stands for: "(auto)" and the empty text
     // mean "," for a new table and the delimiter detected in the active

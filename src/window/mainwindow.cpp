@@ -46,7 +46,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     preference_watcher = new QFileSystemWatcher(this);
     preference_filepaths = {Utilities::getSettingsFilepath(), Utilities::getShortcutsFilepath(),
                             Utilities::getExtensionsFilepath()};
-    for (const QString& path : preference_filepaths) {
+    for (QString const& path : preference_filepaths) {
         if (!path.isEmpty())
             preference_watcher->addPath(path);
     }
@@ -96,8 +96,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
 
     connectPanels();
 
-    connect(file_watcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::onFileChanged,
-            Qt::UniqueConnection);
+    connect(file_watcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::onFileChanged, Qt::UniqueConnection);
     connect(preference_watcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::onPreferenceChanged,
             Qt::UniqueConnection);
 }
@@ -157,7 +156,6 @@ void MainWindow::setupWidgetTree()
 
     setActivePaneView(addEmptyPaneView());
 
-
     metadata_scroll_area = new QScrollArea;
     metadata_scroll_area->setFrameShape(QFrame::NoFrame);
     metadata_scroll_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -194,8 +192,9 @@ void MainWindow::setupStatusBar()
 
     // The tool tips name the shortcuts as they stand now; they are not
     // refreshed when the shortcuts change later.
-    left_bar_button = makeSideButton(QStringLiteral(":images/Sidebar Icon Left.png"), QStringLiteral("left_bar_button"),
-                                     QStringLiteral("Open or Close the Sidebar (%1)").arg(commands.toggleShowSideBar.shortcut));
+    left_bar_button =
+        makeSideButton(QStringLiteral(":images/Sidebar Icon Left.png"), QStringLiteral("left_bar_button"),
+                       QStringLiteral("Open or Close the Sidebar (%1)").arg(commands.toggleShowSideBar.shortcut));
     connect(left_bar_button, &QPushButton::clicked, this, &MainWindow::commandToggleShowSideBar);
     right_bar_button = makeSideButton(
         QStringLiteral(":images/Sidebar Icon Right.png"), QStringLiteral("right_bar_button"),
@@ -308,8 +307,7 @@ void MainWindow::connectPanels()
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { onFocusChangedForFindReplace(now); });
 
-    connect(find_results_widget, &FindResultsWidget::findAllResultSelected, this,
-            &MainWindow::onFindAllResultSelected);
+    connect(find_results_widget, &FindResultsWidget::findAllResultSelected, this, &MainWindow::onFindAllResultSelected);
 }
 
 void MainWindow::connectMetadataPanel()
@@ -341,7 +339,8 @@ void MainWindow::connectMetadataPanel()
     // The panel's number is the stored first-column number, not the one that
     // letters may be showing.
     forward(&W::firstColIndexSignal, [](TableView* t, int index) { t->setFirstColIndex(index, true, false); });
-    forward(&W::delimiterSaveChangedSignal, [](TableView* t, QString delimiter) { t->setDelimiterSaveSlot(delimiter); });
+    forward(&W::delimiterSaveChangedSignal,
+            [](TableView* t, QString delimiter) { t->setDelimiterSaveSlot(delimiter); });
     forward(&W::encodingSavedChangedSignal,
             [this](TableView* t, EncodingType encoding) { setSaveEncodingOf(t, encoding); });
     forward(&W::lineEndingSaveChangedSignal,
@@ -412,7 +411,7 @@ std::vector<TableView*> MainWindow::getAllTableViews() const
 
 void MainWindow::switchToTab(int n)
 {
-    const int index = n - 1;
+    int const index = n - 1;
     if (current_tab_bar && index >= 0 && index < current_tab_bar->count())
         current_tab_bar->selectTabByIndex(index);
 }
@@ -466,12 +465,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-static bool holdsLocalFile(const QMimeData* mime_data)
+static bool holdsLocalFile(QMimeData const* mime_data)
 {
     if (!mime_data || !mime_data->hasUrls())
         return false;
-    const QList<QUrl> urls = mime_data->urls();
-    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+    QList<QUrl> const urls = mime_data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](QUrl const& url) { return url.isLocalFile(); });
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
@@ -496,15 +495,14 @@ void MainWindow::changeEvent(QEvent* event)
         QMainWindow::changeEvent(event);
         return;
     }
-    const bool active = isActiveWindow();
+    bool const active = isActiveWindow();
     if (active)
         emit mainWindowFocusChangedSignal();
     TableView* table_view = current_pane_view ? current_pane_view->activeTable() : nullptr;
     if (table_view) {
         // The find bar keeps the focus it has; the event ends here.
         QWidget* focus = QApplication::focusWidget();
-        if (find_replace_widget && focus
-            && (focus == find_replace_widget || find_replace_widget->isAncestorOf(focus)))
+        if (find_replace_widget && focus && (focus == find_replace_widget || find_replace_widget->isAncestorOf(focus)))
             return;
         if (!active) {
             // The release of a press made just before the switch never comes.

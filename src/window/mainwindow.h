@@ -83,7 +83,7 @@ signals:
     void mainWindowFocusChangedSignal();
     void mainWindowClosedSignal();
     // By reference: ConfigData belongs to the application shell.
-    void updateConfigFileSignal(const ConfigData& config_data);
+    void updateConfigFileSignal(ConfigData const& config_data);
     void setThemeSignal(Theme theme);
     void createNewInstanceSignal(bool default_geometry, QList<QString> filepaths);
     void aboutWindowSignal(Settings settings);
@@ -236,6 +236,7 @@ private:
 public slots:
     // Shows a step's miss in the find/replace bar (mainwindow_findreplace.cpp).
     void onNoMatch(QString find_string);
+
 private:
     // The side bar's "Open Files" entry of a table and its folder trees.
     void addTableToSideBar(TableView* table_view);
@@ -402,13 +403,13 @@ public:
     // True: the save goes on; false: it stops here (a resumed save may write
     // later).
     bool resolveDelimiterOnlyLineBreakSave(TableView* table, DelimiterOnlyPendingSaveType type, bool visible_only,
-        QString filepath);
+                                           QString filepath);
     // The question; always false. With cells holding the delimiter only
     // "Change" and "Cancel" are offered.
     bool promptDelimiterOnlyLineBreakAction(TableView* table, DelimiterOnlyPendingSaveType type, int count,
-        bool visible_only, QString filepath, int delimiter_count = 0);
+                                            bool visible_only, QString filepath, int delimiter_count = 0);
     void setPendingDelimiterOnlySave(TableView* table, DelimiterOnlyPendingSaveType type, bool visible_only,
-        QString filepath);
+                                     QString filepath);
     // Drops the pending save; a held Save As gives the table its old format back.
     void clearPendingDelimiterOnlySave();
     // Empties the pending save and nothing else (it runs, or is replaced).
@@ -590,7 +591,7 @@ private:
     // it the window's launcher (not yet the pane's).
     Launcher* lookupMakeLauncher(QString const& title, QString const& description, QString const& editor_text);
     // Connects the answer and hands the launcher to the pane.
-    void lookupPoseLauncher(Launcher* new_launcher, const char* answer_slot);
+    void lookupPoseLauncher(Launcher* new_launcher, char const* answer_slot);
     // Ends a run whose table has gone: no rows, no launcher, no highlight.
     bool lookupEndQuietly();
     // Steps 2 and 5: poses a key column step in its table, highlighting the
@@ -671,23 +672,22 @@ public:
     // Connects the launcher's answer to `answer_slot` (a SLOT() signature) of
     // the receiver, makes it the window's launcher and hands it to the
     // current pane, which closes the one it held.
-    void posePromptLauncher(Launcher* new_launcher, const char* answer_slot);
-    void posePromptLauncher(Launcher* new_launcher, QObject* receiver, const char* answer_slot);
+    void posePromptLauncher(Launcher* new_launcher, char const* answer_slot);
+    void posePromptLauncher(Launcher* new_launcher, QObject* receiver, char const* answer_slot);
     // As posePromptLauncher, for a caller that connects the answer itself.
     void placePromptLauncher(Launcher* new_launcher);
     // Poses a step that asks for typed text, with its description when it
     // has one; true, as the builders return.
-    bool poseTypedStep(QString const& title, QString const& description, const char* answer_slot);
+    bool poseTypedStep(QString const& title, QString const& description, char const* answer_slot);
     // Poses a step that offers the texts as options; true, as the builders
     // return.
-    bool poseOptionStep(QString const& title, QList<QString> const& texts, const char* answer_slot);
+    bool poseOptionStep(QString const& title, QList<QString> const& texts, char const* answer_slot);
     // Records the step answered by `answering_launcher` (null: the window's
     // launcher) as a row above the next launcher, with the step's title and
     // the answer; going back to the row calls `builder` (a SLOT() signature)
     // of the receiver.
-    void recordPromptStep(Launcher* answering_launcher, QString const& answer, const char* builder);
-    void recordPromptStep(Launcher* answering_launcher, QString const& answer, QObject* receiver,
-                          const char* builder);
+    void recordPromptStep(Launcher* answering_launcher, QString const& answer, char const* builder);
+    void recordPromptStep(Launcher* answering_launcher, QString const& answer, QObject* receiver, char const* builder);
     // A themed message box with the text and one Ok button, modal: a refused
     // answer, or an open or save that failed.
     void showMessage(QString const& message);
@@ -883,9 +883,9 @@ public:
     void takePrintSettingsFromDialog(PrintSettings const& dialog_settings, bool exporting_to_pdf);
 
 public slots:
-    void setSidebarWidthSlot(const QVariant& value);
-    void setMetadataWidthSlot(const QVariant& value);
-    void setTabbarHeightSlot(const QVariant& value);
+    void setSidebarWidthSlot(QVariant const& value);
+    void setMetadataWidthSlot(QVariant const& value);
+    void setTabbarHeightSlot(QVariant const& value);
     void onFinishedMetadataAnimation();
     void onHorizontalSplitterMoved(int pos, int index);
     bool commandToggleShowSideBar();
@@ -1182,8 +1182,7 @@ public slots:
     // file; the launcher stays open until the copy is made.
     bool onDuplicateFilePrompt();
     bool onDuplicateFilePrompt(QString filepath_str, int selection_start, int selection_length, int cursor_position);
-    bool onDuplicateFilePromptReceived(QString answer, int selection_start, int selection_length,
-                                       int cursor_position);
+    bool onDuplicateFilePromptReceived(QString answer, int selection_start, int selection_length, int cursor_position);
     bool onDuplicateFilePromptReceived(QString answer);
     // "Rename File:" and "Rename Folder:": the path with its name selected.
     bool onRenameFilePrompt();
@@ -1195,8 +1194,7 @@ private:
     // Puts the user's text, selection or cursor back into the open duplicate
     // step (now and once more after the event loop has run), or poses the
     // step anew when it has gone.
-    bool reshowDuplicateFilePrompt(QString const& text, int selection_start, int selection_length,
-                                   int cursor_position);
+    bool reshowDuplicateFilePrompt(QString const& text, int selection_start, int selection_length, int cursor_position);
     // "&Overwrite", "Do&n't Overwrite" (the default) or "&Cancel" for a file
     // at the target; the clicked button's text, empty when the box closed.
     QString askOverwriteFile();
@@ -1620,8 +1618,7 @@ private:
                                                        static_cast<DateTimeFormatType>(6)};
     QString custom_date_time_formats[2];
     // 2 is neither format, source then target.
-    NumberFormatType number_convert_options[2] = {static_cast<NumberFormatType>(2),
-                                                  static_cast<NumberFormatType>(2)};
+    NumberFormatType number_convert_options[2] = {static_cast<NumberFormatType>(2), static_cast<NumberFormatType>(2)};
     // The find text of the last find or replace step and the query of the
     // last replace step: a step with another text (another query for
     // replace) starts a new search. Kept when the bar closes.

@@ -38,7 +38,7 @@ TableView* MainWindow::makeEmptyTableObject(Settings table_settings, bool for_fi
     // The settings fit the columns of the empty table several times. A load
     // removes every column before it reads the file and fits the new ones
     // itself, so a table made for a file skips those fits.
-    const int fit_allowance = view->getAutoFitAllowance();
+    int const fit_allowance = view->getAutoFitAllowance();
     if (for_file_load)
         view->setAutoFitAllowance(0);
     view->propagateSettings(table_settings);
@@ -50,7 +50,7 @@ TableView* MainWindow::makeEmptyTableObject(Settings table_settings, bool for_fi
     connect(view, &TableView::tableSizeChangedSignal, this, &MainWindow::onTableSizeChanged);
     connect(view, &TableView::updateStatusBarSignal, this, &MainWindow::updateStatusBar);
     connect(view, &TableView::showEditorPaneSignal, this,
-        [this](bool show, bool animate) { showEditorPane(show, animate); });
+            [this](bool show, bool animate) { showEditorPane(show, animate); });
     connect(view, &TableView::noMatchSignal, this, &MainWindow::onNoMatch);
     connect(view, &TableView::renameFileSignal, this, &MainWindow::renameFile);
     connect(view, &TableView::moveFileSignal, this, qOverload<QString>(&MainWindow::moveFile));
@@ -61,7 +61,7 @@ TableView* MainWindow::makeEmptyTableObject(Settings table_settings, bool for_fi
     connect(view, &TableView::hideColsWithNoDataToggledSignal, this, &MainWindow::onHideColsWithNoDataToggled);
     connect(view, &TableView::excludeEmptyCellsToggledSignal, this, &MainWindow::onExcludeEmptyCellsToggled);
     connect(model, &TableModel::updateStatsLabelSignal, this, &MainWindow::onStatsLabelUpdated);
-    const QPointer<TableView> guarded(view);
+    QPointer<TableView> const guarded(view);
     connect(model, &TableModel::loadFailedSignal, this, [this, guarded](QString, QString reason) {
         if (guarded)
             onReloadFailed(guarded.data(), reason);
@@ -107,7 +107,7 @@ TableView* MainWindow::addEmptyTableEditor()
 void MainWindow::onLoadFinished(TableView* view)
 {
     const QString filepath = filepathOfTable(view);
-    const bool reloaded = reloading_filepaths.remove(filepath);
+    bool const reloaded = reloading_filepaths.remove(filepath);
     recordWatchedFileState(filepath);
     resetFilepathSavedList();
 

@@ -16,7 +16,6 @@
 // Closing tables and the window. A window always keeps one table: closing
 // the last one leaves a new empty table in its place.
 
-
 // ---- Closing one table ----------------------------------------------------------------
 
 bool MainWindow::closeFile(TableView* table_view)
@@ -37,8 +36,8 @@ bool MainWindow::closeFile(TableView* table_view)
         return closeFileNoSave(table_view);
     // Every edit already reached the file. A table without a file saves
     // nothing after an edit, so its edits exist only here: ask about those.
-    const bool saved_after_each_edit
-        = table_view->isSaveAfterEachEdit() && !table_view->hasAutoSaveFailed() && !filepath.isEmpty();
+    bool const saved_after_each_edit =
+        table_view->isSaveAfterEachEdit() && !table_view->hasAutoSaveFailed() && !filepath.isEmpty();
     if (saved_after_each_edit || table_view->isReadOnly())
         return closeFileNoSave(table_view);
 
@@ -47,7 +46,7 @@ bool MainWindow::closeFile(TableView* table_view)
 
     switch (MsgBox::askToSaveChanges(this, settings.getTheme(), table_view->getModel()->getTableName())) {
     case MsgBox::SaveChangesAnswer::SAVE: {
-        const bool saved = filepath.isEmpty() ? saveFileAs(table_view, false) : saveFile(table_view);
+        bool const saved = filepath.isEmpty() ? saveFileAs(table_view, false) : saveFile(table_view);
         if (!saved)
             return false;
         return closeFileNoSave(table_view);
@@ -79,8 +78,8 @@ bool MainWindow::closeFileNoSave(TableView* table)
         file_watcher->removePath(filepath);
     clearWatchedFileState(filepath);
 
-    const int num_tables = current_pane_view->getNumTables();
-    const bool is_active = table == current_table_view;
+    int const num_tables = current_pane_view->getNumTables();
+    bool const is_active = table == current_table_view;
 
     if (num_tables < 2) {
         // The last table of the window: a new empty one takes its place.
@@ -99,11 +98,11 @@ bool MainWindow::closeFileNoSave(TableView* table)
     }
 
     if (is_active) {
-        const int index = current_pane_view->getTableIndex(table);
+        int const index = current_pane_view->getTableIndex(table);
         current_pane_view->removeTable(table);
         removeTableFromSideBar(table);
         // The table that stood before it, or the new first table.
-        const int next_index = std::min(std::max(index - 1, 0), num_tables - 2);
+        int const next_index = std::min(std::max(index - 1, 0), num_tables - 2);
         auto* next_table = qobject_cast<TableView*>(current_pane_view->table_stack->widget(next_index));
         setActiveTable(next_table);
         delete table;
@@ -122,7 +121,7 @@ bool MainWindow::closeAllTables()
 {
     // Each close makes another table active, or leaves a new empty one; the
     // count is taken before the first.
-    const int num_tables = current_pane_view ? current_pane_view->getNumTables() : 0;
+    int const num_tables = current_pane_view ? current_pane_view->getNumTables() : 0;
     for (int i = 0; i < num_tables; ++i) {
         if (!closeFile(current_table_view))
             return false;

@@ -31,7 +31,7 @@ void MainWindow::setContext()
 {
     if (current_pane_view)
         current_pane_view->setContext(window_context);
-    for (const Command& command : commands.command_list)
+    for (Command const& command : commands.command_list)
         command.action->setEnabled(command.matchesContext(window_context));
     // In memory only: the pane's visibility is not a user preference change.
     settings.setValue(SettingType::SHOW_EDITOR_PANE, (window_context & Context::EDITOR_PANE) != Context::NONE);
@@ -72,10 +72,10 @@ void MainWindow::setActiveTable(TableView* table_view)
 
     // The window keeps its own bits and takes the table's from its copy.
     window_context = (window_context & global_context_mask) | (table_copy & table_context_mask);
-    const bool loading = table_view->isLoading();
+    bool const loading = table_view->isLoading();
     if (!loading)
         addContext(Context::TABLE, false);
-    const bool has_file = current_table_model && !current_table_model->tableData.getFilepath().isEmpty();
+    bool const has_file = current_table_model && !current_table_model->tableData.getFilepath().isEmpty();
     if (has_file && !loading)
         addContext(Context::FILE_BACKED, false);
     else

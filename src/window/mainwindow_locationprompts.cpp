@@ -312,11 +312,9 @@ bool MainWindow::onGoToCellPrompt()
 
 bool MainWindow::onGoToCellPromptResponseReceived(QString answer)
 {
-    return finishLocationPrompt(*this, answer, locationLetters(settings), LocationFallback::MAIN_CELL,
-                                LocationFallback::MAIN_CELL,
-                                [](TableView& view, LocationTarget target) {
-                                    view.moveSelectionAbsolute(target.row, target.col);
-                                });
+    return finishLocationPrompt(
+        *this, answer, locationLetters(settings), LocationFallback::MAIN_CELL, LocationFallback::MAIN_CELL,
+        [](TableView& view, LocationTarget target) { view.moveSelectionAbsolute(target.row, target.col); });
 }
 
 bool MainWindow::onSelectFromMainCellToPrompt()

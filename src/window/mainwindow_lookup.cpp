@@ -423,11 +423,10 @@ bool MainWindow::onColumnLookupToFilePromptReceived(QString answer)
 
 bool MainWindow::onColumnLookupToKeyColPrompt()
 {
-    return lookupPoseKeyColumnStep(column_lookup.lookup_to_table, QStringLiteral("Enter the Destination Key Column:"),
-                                   QStringLiteral("For the first column, leave blank and hit enter."),
-                                   column_lookup.lookup_to_key_col_text,
-                                   &MainWindow::onColumnLookupToKeyColPromptEdited,
-                                   SLOT(onColumnLookupToKeyColPromptReceived(QString)));
+    return lookupPoseKeyColumnStep(
+        column_lookup.lookup_to_table, QStringLiteral("Enter the Destination Key Column:"),
+        QStringLiteral("For the first column, leave blank and hit enter."), column_lookup.lookup_to_key_col_text,
+        &MainWindow::onColumnLookupToKeyColPromptEdited, SLOT(onColumnLookupToKeyColPromptReceived(QString)));
 }
 
 bool MainWindow::onColumnLookupToKeyColPromptReceived(QString answer)

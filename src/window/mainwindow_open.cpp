@@ -8,8 +8,8 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
-#include <QtGui/QDropEvent>
 #include <QtGui/QAction>
+#include <QtGui/QDropEvent>
 #include <QtWidgets/QPushButton>
 
 #include "appdata.h"
@@ -38,7 +38,10 @@ QString fileTypeName(FileType type)
     return type == FileType::JSON ? QStringLiteral("JSON") : QStringLiteral("XML");
 }
 
-bool isImportable(FileType type) { return type == FileType::JSON || type == FileType::XML; }
+bool isImportable(FileType type)
+{
+    return type == FileType::JSON || type == FileType::XML;
+}
 
 // The program's own preference files always open editable with fixed
 // parameters, wherever they lie.
@@ -75,7 +78,7 @@ bool MainWindow::openFilesWith(QList<QString> const& filepaths, ExtensionData co
     bool opened = false;
     for (QString const& filepath : filepaths) {
         TableView* view = current_pane_view->getTableView(filepath);
-        const bool already_open = view != nullptr;
+        bool const already_open = view != nullptr;
         if (!already_open) {
             // The steps below expect a readable file: a missing path would
             // become an empty table that a later save creates, and a pipe or
@@ -118,10 +121,10 @@ bool MainWindow::openFilesWith(QList<QString> const& filepaths, ExtensionData co
 
 TableView* MainWindow::openOneFile(QString const& filepath, ExtensionData const* parameters)
 {
-    const bool preference_file = !parameters && namesPreferenceFile(filepath);
-    const bool read_only_setting = settings.getValueBool(SettingType::READ_ONLY);
+    bool const preference_file = !parameters && namesPreferenceFile(filepath);
+    bool const read_only_setting = settings.getValueBool(SettingType::READ_ONLY);
     const QString write_problem = read_only_setting ? QString() : fileAccessProblem(filepath, true);
-    const bool read_only = read_only_setting || !write_problem.isEmpty();
+    bool const read_only = read_only_setting || !write_problem.isEmpty();
 
     if (parameters && settings.getValueBool(SettingType::DETECT_IMPORTED_FILE_TYPE)) {
         const FileType type = ImportWindow::getFileType(filepath);
@@ -165,9 +168,9 @@ TableView* MainWindow::openOneFile(QString const& filepath, ExtensionData const*
     // Said once, when the table opens: typing into it does nothing, and the
     // status bar alone would not tell why.
     if (!write_problem.isEmpty()) {
-        const QPointer<TableView> guarded(view);
+        QPointer<TableView> const guarded(view);
         showMessage(tr("The file was opened read-only because it cannot be written.")
-            + QStringLiteral("\n\nFile: %1\nReason: %2").arg(filepath, write_problem));
+                    + QStringLiteral("\n\nFile: %1\nReason: %2").arg(filepath, write_problem));
         // While the message was up, a load on its own thread may have failed
         // and taken the table with it.
         return guarded.data();
@@ -197,7 +200,7 @@ bool MainWindow::reportFailedFirstLoad(TableView* view, QString const& filepath)
 void MainWindow::followFirstThreadedLoad(TableView* view, QString const& filepath)
 {
     TableModel* model = view->getModel();
-    const QPointer<TableView> guarded(view);
+    QPointer<TableView> const guarded(view);
     auto failed = std::make_shared<QMetaObject::Connection>();
     // Queued: the table is closed once its model has finished announcing the
     // failure, never inside that announcement.
@@ -211,8 +214,8 @@ void MainWindow::followFirstThreadedLoad(TableView* view, QString const& filepat
             showOpenFailure(filepath, reason);
         },
         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    connect(model, &TableModel::loadFinishedSignal, this, [failed] { disconnect(*failed); },
-        Qt::SingleShotConnection);
+    connect(
+        model, &TableModel::loadFinishedSignal, this, [failed] { disconnect(*failed); }, Qt::SingleShotConnection);
 }
 
 void MainWindow::showOpenFailure(QString const& filepath, QString const& reason)
@@ -279,7 +282,7 @@ void MainWindow::handleImportableFiles(QList<QString>& filepaths)
     box.setTheme(settings.getTheme());
     if (importable.size() == 1) {
         box.setText(tr("This appears to be a %1 file.\n").arg(fileTypeName(importable.front().second))
-            + tr("Would you like to import it?"));
+                    + tr("Would you like to import it?"));
     } else {
         box.setText(tr("The following files are importable.\nWould you like to import them?"));
         QStringList lines;
@@ -338,16 +341,16 @@ TableView* MainWindow::addTableEditorFromFile(QString filepath, bool read_only, 
     return view;
 }
 
-void MainWindow::loadFileWithParameters(
-    TableView* view, QString const& filepath, bool read_only, ExtensionData parameters, bool little_endian_fallback)
+void MainWindow::loadFileWithParameters(TableView* view, QString const& filepath, bool read_only,
+                                        ExtensionData parameters, bool little_endian_fallback)
 {
     view->setReadOnly(read_only, true);
 
     // An empty extension means that no entry was found.
-    const bool no_entry = parameters.extension.isEmpty();
+    bool const no_entry = parameters.extension.isEmpty();
     // Both delimiters may ask for detection: the file's head is read once.
     QString detected;
-    const auto autoDetected = [&detected, &filepath] {
+    auto const autoDetected = [&detected, &filepath] {
         if (detected.isEmpty())
             detected = Utilities::getDelimiterFromAutoDetect(filepath);
         return detected;
@@ -398,7 +401,7 @@ void MainWindow::openFile(QString filepath)
 {
     if (filepath.isEmpty())
         return;
-    openFiles(QList<QString>{filepath});
+    openFiles(QList<QString> {filepath});
 }
 
 void MainWindow::openRecentFile()
@@ -415,7 +418,7 @@ void MainWindow::openRecentFile()
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    const QMimeData* mime = event->mimeData();
+    QMimeData const* mime = event->mimeData();
     if (!mime || !mime->hasUrls())
         return;
     QList<QString> filepaths;

@@ -55,10 +55,9 @@ bool posePasteDelimiterPrompt(MainWindow& window, char const* answer_slot)
 
 bool MainWindow::onPasteCellsSpecialPrompt()
 {
-    return poseOptionStep(
-        QStringLiteral("Select Paste Format:"),
-        {paste_auto_detect, paste_delimiter, paste_markdown, paste_html, paste_straight_text_option},
-        SLOT(onPasteCellsSpecialPromptReceived(QString)));
+    return poseOptionStep(QStringLiteral("Select Paste Format:"),
+                          {paste_auto_detect, paste_delimiter, paste_markdown, paste_html, paste_straight_text_option},
+                          SLOT(onPasteCellsSpecialPromptReceived(QString)));
 }
 
 bool MainWindow::onPasteCellsSpecialPromptReceived(QString answer)
@@ -103,8 +102,8 @@ bool MainWindow::onPasteCellsSpecialDelimiterPromptReceived(QString answer)
 bool MainWindow::onParseSelectedCellContentsAsTablePrompt()
 {
     return poseOptionStep(QStringLiteral("Select Parse Format:"),
-                                 {paste_auto_detect, paste_delimiter, paste_markdown, paste_html},
-                                 SLOT(onParseSelectedCellContentsAsTablePromptReceived(QString)));
+                          {paste_auto_detect, paste_delimiter, paste_markdown, paste_html},
+                          SLOT(onParseSelectedCellContentsAsTablePromptReceived(QString)));
 }
 
 bool MainWindow::onParseSelectedCellContentsAsTablePromptReceived(QString answer)
@@ -131,9 +130,8 @@ bool MainWindow::onParseSelectedCellContentsAsTableDelimiterPromptReceived(QStri
 
 bool MainWindow::onParseSelectedCellContentsAsTableInsertPrompt()
 {
-    return poseOptionStep(QStringLiteral("Insert or Overwrite?"),
-                                 {parse_insert_option, parse_overwrite_option},
-                                 SLOT(onParseSelectedCellContentsAsTableInsertPromptReceived(QString)));
+    return poseOptionStep(QStringLiteral("Insert or Overwrite?"), {parse_insert_option, parse_overwrite_option},
+                          SLOT(onParseSelectedCellContentsAsTableInsertPromptReceived(QString)));
 }
 
 bool MainWindow::onParseSelectedCellContentsAsTableInsertPromptReceived(QString answer)
@@ -150,9 +148,8 @@ bool MainWindow::onParseSelectedCellContentsAsTableInsertPromptReceived(QString 
 
 bool MainWindow::onCopyCellsToMarkdownHeaderPrompt()
 {
-    return poseOptionStep(QStringLiteral("Include Header Row?"),
-                                 {include_header_option, exclude_header_option},
-                                 SLOT(onCopyCellsToMarkdownHeaderPromptReceived(QString)));
+    return poseOptionStep(QStringLiteral("Include Header Row?"), {include_header_option, exclude_header_option},
+                          SLOT(onCopyCellsToMarkdownHeaderPromptReceived(QString)));
 }
 
 bool MainWindow::onCopyCellsToMarkdownHeaderPromptReceived(QString answer)
@@ -165,9 +162,8 @@ bool MainWindow::onCopyCellsToMarkdownHeaderPromptReceived(QString answer)
 
 bool MainWindow::onCopyCellsToHtmlHeaderPrompt()
 {
-    return poseOptionStep(QStringLiteral("Include Header Row?"),
-                                 {include_header_option, exclude_header_option},
-                                 SLOT(onCopyCellsToHtmlHeaderPromptReceived(QString)));
+    return poseOptionStep(QStringLiteral("Include Header Row?"), {include_header_option, exclude_header_option},
+                          SLOT(onCopyCellsToHtmlHeaderPromptReceived(QString)));
 }
 
 bool MainWindow::onCopyCellsToHtmlHeaderPromptReceived(QString answer)

@@ -54,9 +54,8 @@ void MainWindow::addUserSettings(PreferenceTable const& table)
 {
     int header_row = -1;
     std::vector<int> columns;
-    table.getHeaderRowInformation(header_row, columns,
-                                  {PreferenceFiles::settingTitle, PreferenceFiles::userValueTitle}, -1,
-                                  PreferenceFiles::kHeaderSearchRows, PreferenceFiles::kHeaderSearchColumns);
+    table.getHeaderRowInformation(header_row, columns, {PreferenceFiles::settingTitle, PreferenceFiles::userValueTitle},
+                                  -1, PreferenceFiles::kHeaderSearchRows, PreferenceFiles::kHeaderSearchColumns);
     if (header_row == -1)
         return;
 
@@ -122,8 +121,7 @@ void MainWindow::setUserExtensions(PreferenceTable const& table)
 
 bool MainWindow::isPreferenceFilepath(QString const& filepath) const
 {
-    return std::find(preference_filepaths.begin(), preference_filepaths.end(), filepath)
-        != preference_filepaths.end();
+    return std::find(preference_filepaths.begin(), preference_filepaths.end(), filepath) != preference_filepaths.end();
 }
 
 void MainWindow::onPreferenceChanged(QString filepath)

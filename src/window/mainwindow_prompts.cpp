@@ -19,12 +19,12 @@ Launcher* MainWindow::makePromptLauncher(QString const& title)
     return new_launcher;
 }
 
-void MainWindow::posePromptLauncher(Launcher* new_launcher, const char* answer_slot)
+void MainWindow::posePromptLauncher(Launcher* new_launcher, char const* answer_slot)
 {
     posePromptLauncher(new_launcher, this, answer_slot);
 }
 
-void MainWindow::posePromptLauncher(Launcher* new_launcher, QObject* receiver, const char* answer_slot)
+void MainWindow::posePromptLauncher(Launcher* new_launcher, QObject* receiver, char const* answer_slot)
 {
     connect(new_launcher, SIGNAL(launcherResponseSignal(QString)), receiver, answer_slot);
     placePromptLauncher(new_launcher);
@@ -41,7 +41,7 @@ void MainWindow::placePromptLauncher(Launcher* new_launcher)
     current_pane_view->setLauncher(new_launcher);
 }
 
-bool MainWindow::poseTypedStep(QString const& title, QString const& description, const char* answer_slot)
+bool MainWindow::poseTypedStep(QString const& title, QString const& description, char const* answer_slot)
 {
     Launcher* step = makePromptLauncher(title);
     if (!description.isEmpty())
@@ -51,7 +51,7 @@ bool MainWindow::poseTypedStep(QString const& title, QString const& description,
     return true;
 }
 
-bool MainWindow::poseOptionStep(QString const& title, QList<QString> const& texts, const char* answer_slot)
+bool MainWindow::poseOptionStep(QString const& title, QList<QString> const& texts, char const* answer_slot)
 {
     Launcher* step = makePromptLauncher(title);
     std::vector<OptionData> options;
@@ -64,13 +64,13 @@ bool MainWindow::poseOptionStep(QString const& title, QList<QString> const& text
     return true;
 }
 
-void MainWindow::recordPromptStep(Launcher* answering_launcher, QString const& answer, const char* builder)
+void MainWindow::recordPromptStep(Launcher* answering_launcher, QString const& answer, char const* builder)
 {
     recordPromptStep(answering_launcher, answer, this, builder);
 }
 
 void MainWindow::recordPromptStep(Launcher* answering_launcher, QString const& answer, QObject* receiver,
-                                  const char* builder)
+                                  char const* builder)
 {
     // The answering launcher is already closing, but its deletion waits for
     // the event loop: its title is still there to read.

@@ -77,7 +77,7 @@ void MainWindow::bumpUpFileInRecentFilepaths(QString const& filepath)
     // nothing is written.
     if (!recent_files_menu)
         return;
-    const QList<QAction*> actions = recent_files_menu->actions();
+    QList<QAction*> const actions = recent_files_menu->actions();
     for (qsizetype i = 0; i < actions.size(); ++i) {
         if (actions[i]->text() != normalized)
             continue;

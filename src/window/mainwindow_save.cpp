@@ -38,8 +38,7 @@ QString buildSaveFailureMessage(TableModel* model, QString const& path)
 // Whether the path is one of the window's own preference files, as text.
 bool isPreferencePath(std::vector<QString> const& preference_filepaths, QString const& filepath)
 {
-    return std::find(preference_filepaths.begin(), preference_filepaths.end(), filepath)
-        != preference_filepaths.end();
+    return std::find(preference_filepaths.begin(), preference_filepaths.end(), filepath) != preference_filepaths.end();
 }
 
 // "%1 File (*.%2)" for an extension: upper case for the name, lower case for
@@ -63,8 +62,8 @@ struct SaveParameters {
 
 SaveParameters saveParametersOf(TableView const* table)
 {
-    return {table->getExtension(), table->getOpenDelimiter(), table->getSaveDelimiter(), table->getLineEnding(),
-            table->getEncoding(), table->getParsingStandard()};
+    return {table->getExtension(),  table->getOpenDelimiter(), table->getSaveDelimiter(),
+            table->getLineEnding(), table->getEncoding(),      table->getParsingStandard()};
 }
 
 // Gives the table the parameters, each with metadata notification. With
@@ -105,7 +104,7 @@ bool MainWindow::saveFile(TableView* table)
     // A table that has never been written goes through the dialog, also when
     // it is not the current table (saving every table).
     if (filepath.isEmpty()) {
-        const bool saved = saveFileAs(table, false);
+        bool const saved = saveFileAs(table, false);
         if (saved)
             addContext(Context::FILE_BACKED);
         return saved;
@@ -122,7 +121,7 @@ bool MainWindow::saveFile(TableView* table)
         return true;
     }
 
-    const bool is_preference_file = isPreferencePath(preference_filepaths, filepath);
+    bool const is_preference_file = isPreferencePath(preference_filepaths, filepath);
     if (!resolveDelimiterOnlyLineBreakSave(table, DelimiterOnlyPendingSaveType::SAVE, false, QString()))
         return false;
     // The table being saved, whichever table is current (saving every table
@@ -135,7 +134,7 @@ bool MainWindow::saveFile(TableView* table)
     if (!confirmWriteOverOutsideChange(table, filepath))
         return false;
 
-    const bool saved = model->saveCSV(!is_preference_file, false);
+    bool const saved = model->saveCSV(!is_preference_file, false);
     if (saved) {
         table->onTableSavedOrLoaded();
         table->onTableSaved();
@@ -150,7 +149,10 @@ bool MainWindow::saveFile(TableView* table)
     return saved;
 }
 
-void MainWindow::saveFileSlot(TableView* table_view) { saveFile(table_view); }
+void MainWindow::saveFileSlot(TableView* table_view)
+{
+    saveFile(table_view);
+}
 
 bool MainWindow::saveFileAs(TableView* table, bool visible_only)
 {
@@ -163,8 +165,8 @@ bool MainWindow::saveFileAs(TableView* table, bool visible_only)
     if (!filter.split(QStringLiteral(";;")).contains(selected_filter))
         selected_filter = filter.section(QStringLiteral(";;"), 0, 0);
 
-    const QString filepath = FileDialogHelper::getSaveFileName(this, QStringLiteral("Save File"),
-        filepathOfTable(table), filter, &selected_filter, QFileDialog::Options());
+    const QString filepath = FileDialogHelper::getSaveFileName(
+        this, QStringLiteral("Save File"), filepathOfTable(table), filter, &selected_filter, QFileDialog::Options());
     if (filepath.isEmpty())
         return false;
 
@@ -173,9 +175,12 @@ bool MainWindow::saveFileAs(TableView* table, bool visible_only)
         extension = QStringLiteral("(none)");
 
     const SaveParameters previous = saveParametersOf(table);
-    const SaveParameters next {extension, getDelimiterFromFileExtension(extension, true, false),
-        getDelimiterFromFileExtension(extension, false, false), getLineEndingFromFileExtension(extension),
-        getEncodingFromFileExtension(extension), getParsingStandardFromFileExtension(extension)};
+    const SaveParameters next {extension,
+                               getDelimiterFromFileExtension(extension, true, false),
+                               getDelimiterFromFileExtension(extension, false, false),
+                               getLineEndingFromFileExtension(extension),
+                               getEncodingFromFileExtension(extension),
+                               getParsingStandardFromFileExtension(extension)};
     applySaveParameters(table, next, true);
 
     if (!resolveDelimiterOnlyLineBreakSave(table, DelimiterOnlyPendingSaveType::SAVE_AS, visible_only, filepath)) {
@@ -194,7 +199,7 @@ bool MainWindow::saveFileAs(TableView* table, bool visible_only)
         return false;
     }
 
-    const bool saved = finishSaveFileAs(table, filepath, visible_only);
+    bool const saved = finishSaveFileAs(table, filepath, visible_only);
     // The table goes on living in its old file when the write failed, and
     // always after a visible-only save: the old file must be written the way
     // it was read, not in the format of the new one.
@@ -266,7 +271,7 @@ bool MainWindow::askHowToOpenSavedCopy(qint64 size_mb, bool& read_only)
     MsgBox box(this);
     box.setTheme(settings.getTheme());
     box.setText(QStringLiteral("The new file is large (%1 MB).\n").arg(size_mb)
-        + QStringLiteral("How would you like to open it?"));
+                + QStringLiteral("How would you like to open it?"));
     QPushButton* read_only_button = box.addButton(QStringLiteral("&Read-Only\nMode"), QMessageBox::AcceptRole);
     QPushButton* edit_button = box.addButton(QStringLiteral("&Edit Mode"), QMessageBox::AcceptRole);
     QPushButton* dont_open_button = box.addButton(QStringLiteral("Do&n't Open"), QMessageBox::RejectRole);

@@ -58,8 +58,8 @@ bool readWholeNumber(QString const& answer, Reading reading, int& value)
 
 // Reads the answer and checks it against the smallest accepted value; a
 // refused answer shows the message. True with `value` set when accepted.
-bool acceptWholeNumber(MainWindow& window, QString const& answer, Reading reading, int minimum,
-                       QString const& message, int& value)
+bool acceptWholeNumber(MainWindow& window, QString const& answer, Reading reading, int minimum, QString const& message,
+                       int& value)
 {
     int number = 0;
     if (!readWholeNumber(answer, reading, number) || number < minimum) {
@@ -447,8 +447,9 @@ bool MainWindow::onSetUuidTypePromptReceived(QString answer)
 bool MainWindow::onSetBehaviorWhenFileIsChangedExternally()
 {
     Launcher* new_launcher = makePromptLauncher(QStringLiteral("Behavior When File Is Changed Externally:"));
-    new_launcher->setOptions(textOptions({QStringLiteral("Refresh automatically."), QStringLiteral("Ask me what to do."),
-                                          QStringLiteral("Ignore it (do nothing).")}));
+    new_launcher->setOptions(
+        textOptions({QStringLiteral("Refresh automatically."), QStringLiteral("Ask me what to do."),
+                     QStringLiteral("Ignore it (do nothing).")}));
     new_launcher->adjustHeight(0);
     posePromptLauncher(new_launcher, SLOT(onSetBehaviorWhenFileIsChangedExternallyReceived(QString)));
     return true;
@@ -472,8 +473,8 @@ bool MainWindow::onSetBehaviorWhenFileIsChangedExternallyReceived(QString answer
 bool MainWindow::onSetSearchEnginePrompt()
 {
     Launcher* new_launcher = makePromptLauncher(QStringLiteral("Select a Search Engine Domain:"));
-    std::vector<OptionData> options {OptionData(custom_domain_option,
-                                                QStringLiteral("Example: ") + search_engine_example)};
+    std::vector<OptionData> options {
+        OptionData(custom_domain_option, QStringLiteral("Example: ") + search_engine_example)};
     for (OptionData& option : textOptions(Utilities::getSearchEngineOptions()))
         options.push_back(std::move(option));
     new_launcher->setOptions(std::move(options));
@@ -509,8 +510,8 @@ bool MainWindow::onCustomSearchEnginePromptReceived(QString answer)
 bool MainWindow::onSetOnlineMapPrompt()
 {
     Launcher* new_launcher = makePromptLauncher(QStringLiteral("Select a Map Domain:"));
-    std::vector<OptionData> options {OptionData(custom_domain_option,
-                                                QStringLiteral("Example: ") + online_map_example)};
+    std::vector<OptionData> options {
+        OptionData(custom_domain_option, QStringLiteral("Example: ") + online_map_example)};
     for (OptionData& option : textOptions(Utilities::getOnlineMapOptions()))
         options.push_back(std::move(option));
     new_launcher->setOptions(std::move(options));

@@ -15,8 +15,7 @@ void MainWindow::showChangelog()
     // Not tracked: each request makes a new window, which its parent deletes.
     auto* changelog = new ChangelogWindow(settings, this);
     changelog->setFixedSize(600, 600);
-    changelog->move(mainWinX() + (width() - changelog->width()) / 2,
-                    mainWinY() + (height() - changelog->height()) / 2);
+    changelog->move(mainWinX() + (width() - changelog->width()) / 2, mainWinY() + (height() - changelog->height()) / 2);
     changelog->show();
     changelog->activateWindow();
 }

@@ -181,7 +181,7 @@ bool textRefuseAndRepose(MainWindow& window, QString const& message, bool (MainW
 bool MainWindow::onJoinSelectedCellsHorizontallyPrompt()
 {
     return poseTypedStep(QStringLiteral("Type in a Separator:"), joinDescription(),
-                               SLOT(onJoinSelectedCellsHorizontallyPromptReceived(QString)));
+                         SLOT(onJoinSelectedCellsHorizontallyPromptReceived(QString)));
 }
 
 bool MainWindow::onJoinSelectedCellsHorizontallyPromptReceived(QString answer)
@@ -201,7 +201,7 @@ bool MainWindow::onJoinSelectedCellsHorizontallyPromptReceived(QString answer)
 bool MainWindow::onJoinSelectedCellsVerticallyPrompt()
 {
     return poseTypedStep(QStringLiteral("Type in a Separator:"), joinDescription(),
-                               SLOT(onJoinSelectedCellsVerticallyPromptReceived(QString)));
+                         SLOT(onJoinSelectedCellsVerticallyPromptReceived(QString)));
 }
 
 bool MainWindow::onJoinSelectedCellsVerticallyPromptReceived(QString answer)
@@ -217,9 +217,8 @@ bool MainWindow::onJoinSelectedCellsVerticallyPromptReceived(QString answer)
 
 bool MainWindow::onSplitSelectedCellsHorizontallyPrompt()
 {
-    return poseOptionStep(QStringLiteral("Select a Split Option:"),
-                                {split_by_delimiter_option, split_by_index_option},
-                                SLOT(onSplitSelectedCellsHorizontallyPromptReceived(QString)));
+    return poseOptionStep(QStringLiteral("Select a Split Option:"), {split_by_delimiter_option, split_by_index_option},
+                          SLOT(onSplitSelectedCellsHorizontallyPromptReceived(QString)));
 }
 
 bool MainWindow::onSplitSelectedCellsHorizontallyPromptReceived(QString answer)
@@ -236,7 +235,7 @@ bool MainWindow::onSplitSelectedCellsHorizontallyPromptReceived(QString answer)
 bool MainWindow::onSplitSelectedCellsHorizontallyDelimiterPrompt()
 {
     return poseTypedStep(QStringLiteral("Type in a Delimiter:"), splitDelimiterDescription(),
-                               SLOT(onSplitSelectedCellsHorizontallyDelimiterPromptReceived(QString)));
+                         SLOT(onSplitSelectedCellsHorizontallyDelimiterPromptReceived(QString)));
 }
 
 bool MainWindow::onSplitSelectedCellsHorizontallyDelimiterPromptReceived(QString answer)
@@ -255,7 +254,7 @@ bool MainWindow::onSplitSelectedCellsHorizontallyDelimiterPromptReceived(QString
 bool MainWindow::onSplitSelectedCellsHorizontallyIndexPrompt()
 {
     return poseTypedStep(QStringLiteral("Type in Indexes:"), splitIndexDescription(),
-                               SLOT(onSplitSelectedCellsHorizontallyIndexPromptReceived(QString)));
+                         SLOT(onSplitSelectedCellsHorizontallyIndexPromptReceived(QString)));
 }
 
 bool MainWindow::onSplitSelectedCellsHorizontallyIndexPromptReceived(QString answer)
@@ -278,9 +277,8 @@ bool MainWindow::onSplitSelectedCellsHorizontallyIndexPromptReceived(QString ans
 
 bool MainWindow::onSplitSelectedCellsVerticallyPrompt()
 {
-    return poseOptionStep(QStringLiteral("Select a Split Option:"),
-                                {split_by_delimiter_option, split_by_index_option},
-                                SLOT(onSplitSelectedCellsVerticallyPromptReceived(QString)));
+    return poseOptionStep(QStringLiteral("Select a Split Option:"), {split_by_delimiter_option, split_by_index_option},
+                          SLOT(onSplitSelectedCellsVerticallyPromptReceived(QString)));
 }
 
 bool MainWindow::onSplitSelectedCellsVerticallyPromptReceived(QString answer)
@@ -297,7 +295,7 @@ bool MainWindow::onSplitSelectedCellsVerticallyPromptReceived(QString answer)
 bool MainWindow::onSplitSelectedCellsVerticallyDelimiterPrompt()
 {
     return poseTypedStep(QStringLiteral("Type in a Delimiter:"), splitDelimiterDescription(),
-                               SLOT(onSplitSelectedCellsVerticallyDelimiterPromptReceived(QString)));
+                         SLOT(onSplitSelectedCellsVerticallyDelimiterPromptReceived(QString)));
 }
 
 bool MainWindow::onSplitSelectedCellsVerticallyDelimiterPromptReceived(QString answer)
@@ -312,7 +310,7 @@ bool MainWindow::onSplitSelectedCellsVerticallyDelimiterPromptReceived(QString a
 bool MainWindow::onSplitSelectedCellsVerticallyIndexPrompt()
 {
     return poseTypedStep(QStringLiteral("Type in Indexes:"), splitIndexDescription(),
-                               SLOT(onSplitSelectedCellsVerticallyIndexPromptReceived(QString)));
+                         SLOT(onSplitSelectedCellsVerticallyIndexPromptReceived(QString)));
 }
 
 bool MainWindow::onSplitSelectedCellsVerticallyIndexPromptReceived(QString answer)
@@ -333,7 +331,7 @@ bool MainWindow::onSplitSelectedCellsVerticallyIndexPromptReceived(QString answe
 bool MainWindow::onKeepOnlyLeftPartPrompt()
 {
     return poseTypedStep(QStringLiteral("Type in Index:"), keepLeftDescription(),
-                               SLOT(onKeepOnlyLeftPartPromptReceived(QString)));
+                         SLOT(onKeepOnlyLeftPartPromptReceived(QString)));
 }
 
 bool MainWindow::onKeepOnlyLeftPartPromptReceived(QString answer)
@@ -352,7 +350,7 @@ bool MainWindow::onKeepOnlyLeftPartPromptReceived(QString answer)
 bool MainWindow::onKeepOnlyRightPartPrompt()
 {
     return poseTypedStep(QStringLiteral("Type in Index:"), keepRightDescription(),
-                               SLOT(onKeepOnlyRightPartPromptReceived(QString)));
+                         SLOT(onKeepOnlyRightPartPromptReceived(QString)));
 }
 
 bool MainWindow::onKeepOnlyRightPartPromptReceived(QString answer)
@@ -370,8 +368,8 @@ bool MainWindow::onKeepOnlyRightPartPromptReceived(QString answer)
 
 bool MainWindow::onKeepOnlyMiddlePartPrompt()
 {
-    return poseTypedStep(QStringLiteral("Type in Index and Number of Characters:"),
-                               keepMiddleDescription(), SLOT(onKeepOnlyMiddlePartPromptReceived(QString)));
+    return poseTypedStep(QStringLiteral("Type in Index and Number of Characters:"), keepMiddleDescription(),
+                         SLOT(onKeepOnlyMiddlePartPromptReceived(QString)));
 }
 
 bool MainWindow::onKeepOnlyMiddlePartPromptReceived(QString answer)
@@ -416,8 +414,8 @@ bool MainWindow::onFillSelectedCellsWithSeriesPromptReceived(QString answer)
 bool MainWindow::onPrependCellContentsMultiCellPrompt()
 {
     return poseOptionStep(QStringLiteral("Select a Prepend Option:"),
-                                {text_same_text_option, text_different_text_option},
-                                SLOT(onPrependCellContentsMultiCellPromptReceived(QString)));
+                          {text_same_text_option, text_different_text_option},
+                          SLOT(onPrependCellContentsMultiCellPromptReceived(QString)));
 }
 
 // An answer naming neither option ends the chain; its row goes at once
@@ -436,7 +434,7 @@ bool MainWindow::onPrependCellContentsMultiCellPromptReceived(QString answer)
 bool MainWindow::onPrependCellContentsSingleValuePrompt()
 {
     return poseTypedStep(QStringLiteral("Prepend the Following Text:"), QString(),
-                               SLOT(onPrependCellContentsSingleValuePromptReceived(QString)));
+                         SLOT(onPrependCellContentsSingleValuePromptReceived(QString)));
 }
 
 bool MainWindow::onPrependCellContentsSingleValuePromptReceived(QString answer)
@@ -467,8 +465,8 @@ bool MainWindow::onPrependCellContentsSeriesPromptReceived(QString answer)
 bool MainWindow::onAppendCellContentsMultiCellPrompt()
 {
     return poseOptionStep(QStringLiteral("Select an Append Option:"),
-                                {text_same_text_option, text_different_text_option},
-                                SLOT(onAppendCellContentsMultiCellPromptReceived(QString)));
+                          {text_same_text_option, text_different_text_option},
+                          SLOT(onAppendCellContentsMultiCellPromptReceived(QString)));
 }
 
 bool MainWindow::onAppendCellContentsMultiCellPromptReceived(QString answer)
@@ -485,7 +483,7 @@ bool MainWindow::onAppendCellContentsMultiCellPromptReceived(QString answer)
 bool MainWindow::onAppendCellContentsSingleValuePrompt()
 {
     return poseTypedStep(QStringLiteral("Append the Following Text:"), QString(),
-                               SLOT(onAppendCellContentsSingleValuePromptReceived(QString)));
+                         SLOT(onAppendCellContentsSingleValuePromptReceived(QString)));
 }
 
 bool MainWindow::onAppendCellContentsSingleValuePromptReceived(QString answer)

@@ -22,7 +22,7 @@ void MainWindow::updateConfigFile()
     config.window_geometry = saveGeometry();
     config.window_state = static_cast<qint32>(windowState().toInt());
     // A hidden side bar is stored with the width it had when it was hidden.
-    const int side_bar_shown_width = horizontal_splitter ? horizontal_splitter->sizes().value(0) : 0;
+    int const side_bar_shown_width = horizontal_splitter ? horizontal_splitter->sizes().value(0) : 0;
     config.side_bar_show_width = side_bar_shown_width != 0 ? side_bar_shown_width : side_bar_width;
     config.editor_pane_show_height = current_pane_view ? current_pane_view->editor_pane_show_height : 0;
     config.default_open_folderpath = default_open_folderpath;

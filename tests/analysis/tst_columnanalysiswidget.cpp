@@ -6,12 +6,12 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
-#include "analysistestutil.h"
-#include "englishlocale.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
+#include "analysistestutil.h"
 #include "columnanalysis.h"
 #include "columnanalysiswidget.h"
+#include "englishlocale.h"
 #include "settings.h"
 #include "tablemodel.h"
 #include "testutil.h"

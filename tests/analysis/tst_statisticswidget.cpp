@@ -6,10 +6,10 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
-#include "analysistestutil.h"
-#include "englishlocale.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
+#include "analysistestutil.h"
+#include "englishlocale.h"
 #include "numbertext.h"
 #include "settings.h"
 #include "statistics.h"

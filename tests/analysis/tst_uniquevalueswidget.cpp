@@ -7,10 +7,10 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
 
-#include "analysistestutil.h"
-#include "englishlocale.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
+#include "analysistestutil.h"
+#include "englishlocale.h"
 #include "filterdata.h"
 #include "settings.h"
 #include "tablemodel.h"

@@ -22,10 +22,10 @@
 #include "enumtexts.h"
 #include "instancemessage.h"
 #include "loopbacknetwork.h"
-#include "privatestart.h"
 #include "mainwindow.h"
 #include "msgbox.h"
 #include "preferencefiles.h"
+#include "privatestart.h"
 #include "tableview.h"
 #include "tutorialwindow.h"
 #include "windowgeometry.h"
@@ -167,7 +167,10 @@ class TestApplication : public QObject {
     }
 
 public:
-    explicit TestApplication(Application& application) : app(application) {}
+    explicit TestApplication(Application& application)
+        : app(application)
+    {
+    }
 
 private slots:
     void initTestCase()
@@ -203,23 +206,22 @@ private slots:
         QString const older = QStringLiteral("0.0.1");
         QString const none;
         using F = FileForm;
-        QTest::newRow("first start") << false << none << F::Absent << F::Absent << F::Absent << false
-                                     << true << false << 0 << QString() << QStringLiteral("100");
-        QTest::newRow("own version") << true << own << F::Old << F::Old << F::Old << true
-                                     << false << false << 0 << QString() << QStringLiteral("100");
-        QTest::newRow("older version") << true << older << F::Old << F::Old << F::Old << true
-                                       << false << true << 1 << QString() << QStringLiteral("100");
-        QTest::newRow("no INI file") << true << none << F::Old << F::Old << F::Old << true
-                                     << false << true << 1 << QString() << QStringLiteral("100");
-        QTest::newRow("older version, settings missing")
-            << true << older << F::Absent << F::Old << F::Old << true << false << true << 1 << QString()
-            << QStringLiteral("100");
-        QTest::newRow("tutorial deleted") << true << own << F::Old << F::Old << F::Old << false
-                                          << true << false << 0 << QString() << QStringLiteral("100");
-        QTest::newRow("panels stored") << true << own << F::Old << F::Old << F::Old << true
-                                       << false << false << 0 << QStringLiteral("011") << QStringLiteral("011");
-        QTest::newRow("settings re-saved with ;") << true << own << F::Invalid << F::Old << F::Old << true
-                                                  << false << false << 0 << QString() << QStringLiteral("100");
+        QTest::newRow("first start") << false << none << F::Absent << F::Absent << F::Absent << false << true << false
+                                     << 0 << QString() << QStringLiteral("100");
+        QTest::newRow("own version") << true << own << F::Old << F::Old << F::Old << true << false << false << 0
+                                     << QString() << QStringLiteral("100");
+        QTest::newRow("older version") << true << older << F::Old << F::Old << F::Old << true << false << true << 1
+                                       << QString() << QStringLiteral("100");
+        QTest::newRow("no INI file") << true << none << F::Old << F::Old << F::Old << true << false << true << 1
+                                     << QString() << QStringLiteral("100");
+        QTest::newRow("older version, settings missing") << true << older << F::Absent << F::Old << F::Old << true
+                                                         << false << true << 1 << QString() << QStringLiteral("100");
+        QTest::newRow("tutorial deleted") << true << own << F::Old << F::Old << F::Old << false << true << false << 0
+                                          << QString() << QStringLiteral("100");
+        QTest::newRow("panels stored") << true << own << F::Old << F::Old << F::Old << true << false << false << 0
+                                       << QStringLiteral("011") << QStringLiteral("011");
+        QTest::newRow("settings re-saved with ;") << true << own << F::Invalid << F::Old << F::Old << true << false
+                                                  << false << 0 << QString() << QStringLiteral("100");
     }
 
     void starts()
@@ -293,7 +295,8 @@ private slots:
         QVERIFY(report[QStringLiteral("visible")].toBool());
         QVERIFY(report[QStringLiteral("style_sheet")].toBool());
         QCOMPARE(QSettings(folder + QStringLiteral("/Gridlark.ini"), QSettings::IniFormat)
-                     .value(QStringLiteral("main/preference_file_version")).toString(),
+                     .value(QStringLiteral("main/preference_file_version"))
+                     .toString(),
                  Utilities::programVersion());
         QCOMPARE(report[QStringLiteral("geometry")].toString(), report[QStringLiteral("default_geometry")].toString());
 
@@ -411,7 +414,7 @@ private slots:
         MainWindow* source = windows()[1];
         source->resize(700, 500);
         QString const path = makeCsv(QStringLiteral("new window.csv"));
-        emit source->createNewInstanceSignal(false, QList<QString>{path});
+        emit source->createNewInstanceSignal(false, QList<QString> {path});
         QCOMPARE(app.mainWindows().size(), std::size_t(4));
         MainWindow* window = app.focusedMainWindow();
         QCOMPARE(window, app.mainWindows().back());
@@ -469,7 +472,7 @@ private slots:
             QFileOpenEvent event(path);
             QCoreApplication::sendEvent(&app, &event);
         } else {
-            QStringList arguments{QStringLiteral("/usr/bin/Gridlark")};
+            QStringList arguments {QStringLiteral("/usr/bin/Gridlark")};
             if (how == u"message")
                 arguments << QFileInfo(path).fileName();
             QByteArray message = work.path().toUtf8();
@@ -489,29 +492,30 @@ private slots:
     {
         QTest::addColumn<QByteArray>("message");
         QTest::addColumn<int>("new_windows");
-        QTest::addColumn<int>("width");        // 0: unchanged
-        QTest::addColumn<QString>("opens");    // relative to the work folder; empty: nothing
+        QTest::addColumn<int>("width");     // 0: unchanged
+        QTest::addColumn<QString>("opens"); // relative to the work folder; empty: nothing
 
         auto message = [this](QString const& folder, QStringList const& arguments) {
             QByteArray bytes = folder.toUtf8();
             bytes.append('\0');
-            bytes.append(InstanceMessage::encodeArguments(QStringList{QStringLiteral("/usr/bin/Gridlark")} + arguments));
+            bytes.append(
+                InstanceMessage::encodeArguments(QStringList {QStringLiteral("/usr/bin/Gridlark")} + arguments));
             return bytes;
         };
         QString const sender = QDir(work.path()).filePath(QStringLiteral("sender"));
         QTest::newRow("no arguments") << message(sender, {}) << 1 << 0 << QString();
-        QTest::newRow("-w 900 and a relative file") << message(sender, {"-w", "900", "sub/a.csv"}) << 0 << 900
-                                                    << QStringLiteral("sender/sub/a.csv");
+        QTest::newRow("-w 900 and a relative file")
+            << message(sender, {"-w", "900", "sub/a.csv"}) << 0 << 900 << QStringLiteral("sender/sub/a.csv");
         // The sender's folder, not ours (the home folder), names the file.
-        QTest::newRow("relative name also in home") << message(sender, {"report.csv"}) << 0 << 0
-                                                    << QStringLiteral("sender/report.csv");
-        QTest::newRow("argument holding <") << message(sender, {"a<b.csv"}) << 0 << 0
-                                            << QStringLiteral("sender/a<b.csv");
+        QTest::newRow("relative name also in home")
+            << message(sender, {"report.csv"}) << 0 << 0 << QStringLiteral("sender/report.csv");
+        QTest::newRow("argument holding <")
+            << message(sender, {"a<b.csv"}) << 0 << 0 << QStringLiteral("sender/a<b.csv");
         QTest::newRow("only -w 700") << message(sender, {"-w", "700"}) << 0 << 700 << QString();
         QTest::newRow("no separator") << QByteArray("/tmp") << 0 << 0 << QString();
         QTest::newRow("not UTF-8") << QByteArray("/tmp\0/usr/bin/Gridlark\0\xff\xfe.csv", 29) << 0 << 0 << QString();
-        QTest::newRow("relative working folder") << message(QStringLiteral("sender"), {"report.csv"}) << 0 << 0
-                                                 << QString();
+        QTest::newRow("relative working folder")
+            << message(QStringLiteral("sender"), {"report.csv"}) << 0 << 0 << QString();
     }
 
     void messages()
@@ -574,10 +578,12 @@ private slots:
             {QStringLiteral("/usr/bin/Gridlark"), QStringLiteral("missing.csv"), QStringLiteral("/dev/null")}));
         app.onMessageReceived(7, message);
 
-        QCOMPARE(texts, (QStringList {
-            QStringLiteral("File failed to open.\n\nFile: %1\nReason: The file does not exist.")
-                .arg(QDir(sender).filePath(QStringLiteral("missing.csv"))),
-            QStringLiteral("File failed to open.\n\nFile: /dev/null\nReason: It is a device, not a regular file.")}));
+        QCOMPARE(texts,
+                 (QStringList {
+                     QStringLiteral("File failed to open.\n\nFile: %1\nReason: The file does not exist.")
+                         .arg(QDir(sender).filePath(QStringLiteral("missing.csv"))),
+                     QStringLiteral(
+                         "File failed to open.\n\nFile: /dev/null\nReason: It is a device, not a regular file.")}));
         QCOMPARE(app.focusedMainWindow(), focused);
         QCOMPARE(focused->getAllTableViews().size(), tables);
     }
@@ -675,7 +681,7 @@ private slots:
         app.createNewInstance(true, QStringList());
         MainWindow* window = app.focusedMainWindow();
         QCOMPARE(window->default_open_folderpath, work.path());
-        QCOMPARE(access(*window).recent_filepaths(), QStringList{recent});
+        QCOMPARE(access(*window).recent_filepaths(), QStringList {recent});
         QCOMPARE(window->side_bar_width, 321);
         QCOMPARE(access(*window).use_thousands_separators(), false);
         QCOMPARE(access(*window).hide_cols_with_no_data(), true);

@@ -80,7 +80,7 @@ QList<KeyValue> const& expectedKeys()
 {
     static QList<KeyValue> const keys = [] {
         ConfigData const d = changedConfig();
-        return QList<KeyValue>{
+        return QList<KeyValue> {
             {"main/preference_file_version", Utilities::programVersion()},
             {"main/update_ignore_version", QStringLiteral("9.9.9")},
             {"main/window_geometry", d.window_geometry},
@@ -325,8 +325,8 @@ private slots:
                                          << QVariant(QString::fromLatin1(v63));
         QTest::newRow("ignore 64 chars") << "[main]\nupdate_ignore_version=" + v64 << "ignore_version"
                                          << QVariant(QStringLiteral("1.0.0"));
-        QTest::newRow("empty version counts") << QByteArray("[main]\npreference_file_version=\n")
-                                              << "preference_file_version" << QVariant(QString());
+        QTest::newRow("empty version counts")
+            << QByteArray("[main]\npreference_file_version=\n") << "preference_file_version" << QVariant(QString());
         QTest::newRow("side bar 250") << QByteArray("[main]\nside_bar_show_width=250\n") << "side_bar_show_width"
                                       << QVariant(250);
         QTest::newRow("side bar 0") << QByteArray("[main]\nside_bar_show_width=0\n") << "side_bar_show_width"
@@ -335,36 +335,36 @@ private slots:
                                      << QVariant();
         QTest::newRow("side bar text") << QByteArray("[main]\nside_bar_show_width=wide\n") << "side_bar_show_width"
                                        << QVariant();
-        QTest::newRow("pane height any value") << QByteArray("[main]\neditor_pane_show_height=-7\n")
-                                               << "editor_pane_show_height" << QVariant(-7);
-        QTest::newRow("state as unsigned") << QByteArray("[main]\nwindow_state=2\n") << "window_state"
-                                           << QVariant(int(Qt::WindowMaximized));
+        QTest::newRow("pane height any value")
+            << QByteArray("[main]\neditor_pane_show_height=-7\n") << "editor_pane_show_height" << QVariant(-7);
+        QTest::newRow("state as unsigned")
+            << QByteArray("[main]\nwindow_state=2\n") << "window_state" << QVariant(int(Qt::WindowMaximized));
         QTest::newRow("one recent file") << QByteArray("[main]\nrecent_filepath_list=/a.csv\n")
-                                         << "recent_filepath_list" << QVariant(QStringList{"/a.csv"});
+                                         << "recent_filepath_list" << QVariant(QStringList {"/a.csv"});
         QTest::newRow("side bar flag") << QByteArray("[main]\nshow_side_bar=false\n") << "show_side_bar"
                                        << QVariant(false);
         QTest::newRow("editor pane") << QByteArray("[main]\nshow_editor_pane=true\n") << "show_editor_pane"
                                      << QVariant(true);
         QTest::newRow("delimiter tab") << QByteArray("[import]\ndelimiter=tab\n") << "delimiters"
                                        << QVariant(QStringLiteral("\t|\t"));
-        QTest::newRow("delimiter tab character") << QByteArray("[import]\ndelimiter=\\t\n") << "delimiters"
-                                                 << QVariant(QStringLiteral("\t|\t"));
-        QTest::newRow("delimiter (auto)") << QByteArray("[import]\ndelimiter=(auto)\n") << "delimiters"
-                                          << QVariant(QStringLiteral("(auto)|(auto)"));
-        QTest::newRow("delimiter semicolon") << QByteArray("[import]\ndelimiter=\";\"\n") << "delimiters"
-                                             << QVariant(QStringLiteral(";|;"));
-        QTest::newRow("line ending Unix") << QByteArray("[import]\nline_ending=Unix\n") << "line_ending"
-                                          << QVariant(int(LineEndingType::UNIX));
-        QTest::newRow("line ending unknown") << QByteArray("[import]\nline_ending=sideways\n") << "line_ending"
-                                             << QVariant(int(LineEndingType::UNIX));
-        QTest::newRow("encoding unknown") << QByteArray("[import]\nencoding=Klingon\n") << "encoding"
-                                          << QVariant(int(EncodingType::UTF_8));
+        QTest::newRow("delimiter tab character")
+            << QByteArray("[import]\ndelimiter=\\t\n") << "delimiters" << QVariant(QStringLiteral("\t|\t"));
+        QTest::newRow("delimiter (auto)")
+            << QByteArray("[import]\ndelimiter=(auto)\n") << "delimiters" << QVariant(QStringLiteral("(auto)|(auto)"));
+        QTest::newRow("delimiter semicolon")
+            << QByteArray("[import]\ndelimiter=\";\"\n") << "delimiters" << QVariant(QStringLiteral(";|;"));
+        QTest::newRow("line ending Unix")
+            << QByteArray("[import]\nline_ending=Unix\n") << "line_ending" << QVariant(int(LineEndingType::UNIX));
+        QTest::newRow("line ending unknown")
+            << QByteArray("[import]\nline_ending=sideways\n") << "line_ending" << QVariant(int(LineEndingType::UNIX));
+        QTest::newRow("encoding unknown")
+            << QByteArray("[import]\nencoding=Klingon\n") << "encoding" << QVariant(int(EncodingType::UTF_8));
         QTest::newRow("standard known") << QByteArray("[import]\nparsing_standard=Delimiter Only\n")
                                         << "parsing_standard" << QVariant(int(ParsingStandard::DELIMITER_ONLY));
         QTest::newRow("standard unknown") << QByteArray("[import]\nparsing_standard=strict\n") << "parsing_standard"
                                           << QVariant(int(ParsingStandard::RFC_4180));
-        QTest::newRow("absent import key keeps") << QByteArray("[import]\nextension=txt\n") << "encoding"
-                                                 << QVariant(int(EncodingType::UTF_16LE));
+        QTest::newRow("absent import key keeps")
+            << QByteArray("[import]\nextension=txt\n") << "encoding" << QVariant(int(EncodingType::UTF_16LE));
     }
 
     void readTests()
@@ -389,7 +389,8 @@ private slots:
     {
         QTest::addColumn<QString>("delimiter");
         for (char const* delimiter : {",", ";", "\t", " ", "", "|", "\x1f", "#", "=", "\\", "\"", "ab"})
-            QTest::addRow("%s", QByteArray(delimiter).toPercentEncoding().constData()) << QString::fromLatin1(delimiter);
+            QTest::addRow("%s", QByteArray(delimiter).toPercentEncoding().constData())
+                << QString::fromLatin1(delimiter);
     }
 
     void delimiterRoundTrip()

@@ -214,8 +214,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("none") << QStringList();
-        QTest::newRow("size and file") << QStringList{"-w", "900", "sub/a.csv"};
-        QTest::newRow("angle bracket and empty") << QStringList{"x<y.csv", "", "ünïcode.csv"};
+        QTest::newRow("size and file") << QStringList {"-w", "900", "sub/a.csv"};
+        QTest::newRow("angle bracket and empty") << QStringList {"x<y.csv", "", "ünïcode.csv"};
     }
 
     void secondStartSendsCommandLine()

@@ -1,3 +1,4 @@
+#include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -9,44 +10,42 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
-#include <QtPrintSupport/QPrinter>
 
 #include <functional>
 
-#include "frozentableview.h"
-#include "tablemodel.h"
-#include "tableview.h"
-#include "tlcornerbutton.h"
-#include "launcher.h"
-#include "optionlistwidget.h"
-#include "listwidget.h"
-#include "prevoptionwidget.h"
-#include "sidebutton.h"
+#include "analysisheaderwidget.h"
+#include "analysistableview.h"
+#include "changelogwindow.h"
+#include "columnlisttablewidget.h"
+#include "commands.h"
+#include "deletebutton.h"
+#include "enablecheckbox.h"
+#include "fileanalysiswindow.h"
+#include "fileextensionswidget.h"
 #include "findreplacewidget.h"
 #include "findresultswidget.h"
-#include "commands.h"
-#include "sidebar.h"
+#include "framelessgroupbox.h"
+#include "frozentableview.h"
+#include "importwindow.h"
+#include "launcher.h"
+#include "listwidget.h"
+#include "optionlistwidget.h"
+#include "pivottable.h"
+#include "prevoptionwidget.h"
+#include "printpreviewwidget.h"
 #include "progressdialog.h"
 #include "searchedit.h"
-#include "framelessgroupbox.h"
-#include "titlelessgroupbox.h"
-#include "changelogwindow.h"
-#include "fileextensionswidget.h"
-#include "importwindow.h"
-#include "analysistableview.h"
-#include "analysisheaderwidget.h"
-#include "fileanalysiswindow.h"
-#include "uniquevalueswidget.h"
-#include "pivottable.h"
-#include "columnlisttablewidget.h"
-#include "enablecheckbox.h"
-#include "deletebutton.h"
-#include "printpreviewwidget.h"
+#include "sidebar.h"
+#include "sidebutton.h"
+#include "tablemodel.h"
+#include "tableview.h"
 #include "theme.h"
+#include "titlelessgroupbox.h"
+#include "tlcornerbutton.h"
 #include "togglebutton.h"
+#include "uniquevalueswidget.h"
 
 Q_DECLARE_METATYPE(std::function<QWidget*()>)
-
 
 namespace {
 
@@ -64,17 +63,17 @@ QPrinter& pdfPrinter()
     return *printer;
 }
 
-void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+void collectWarnings(QtMsgType type, QMessageLogContext const&, QString const& message)
 {
     if (type != QtDebugMsg && type != QtInfoMsg)
         warnings.append(message);
 }
 
-QStringList imageUrls(const QString& sheet)
+QStringList imageUrls(QString const& sheet)
 {
     static const QRegularExpression url(QStringLiteral("url\\((:/images/[^)]*)\\)"));
     QStringList urls;
-    for (const QRegularExpressionMatch& match : url.globalMatch(sheet))
+    for (QRegularExpressionMatch const& match : url.globalMatch(sheet))
         urls.append(match.captured(1));
     urls.removeDuplicates();
     return urls;
@@ -99,8 +98,8 @@ std::unique_ptr<QWidget> sampleWindow()
     tabs->addTab(QStringLiteral("Second"));
     auto* table = new TableView;
     table->setModel(new TableModel(true));
-    for (QWidget* widget : std::initializer_list<QWidget*>{checked, checkedDisabled, combo, new QSpinBox,
-                                                           new QDoubleSpinBox, search, tabs, table, new QTreeView})
+    for (QWidget* widget : std::initializer_list<QWidget*> {checked, checkedDisabled, combo, new QSpinBox,
+                                                            new QDoubleSpinBox, search, tabs, table, new QTreeView})
         layout->addWidget(widget);
     return window;
 }
@@ -120,7 +119,7 @@ private slots:
     void themes_data()
     {
         QTest::addColumn<QString>("theme");
-        for (const char* name : {"Dark", "Light", "Dracula", "Solarized Dark", "Solarized Light"})
+        for (char const* name : {"Dark", "Light", "Dracula", "Solarized Dark", "Solarized Light"})
             QTest::newRow(name) << name;
     }
 
@@ -146,7 +145,7 @@ private slots:
         // Check mark twice (checked, checked and disabled), combo box, two
         // spin-box buttons, search glass and two branch marks.
         QCOMPARE(urls.size(), 8);
-        for (const QString& url : urls) {
+        for (QString const& url : urls) {
             QVERIFY2(QFile::exists(url), qPrintable(url));
             QVERIFY2(!QImage(url).isNull(), qPrintable(url));
         }
@@ -187,35 +186,67 @@ private slots:
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<std::function<QWidget*()>>("make");
-        QTest::newRow("TLCornerButton") << QByteArray("TLCornerButton") << std::function<QWidget*()>([] { return new TLCornerButton; });
-        QTest::newRow("Launcher") << QByteArray("Launcher") << std::function<QWidget*()>([] { return new Launcher(Settings()); });
-        QTest::newRow("OptionListWidget") << QByteArray("OptionListWidget") << std::function<QWidget*()>([] { return new OptionListWidget; });
-        QTest::newRow("ListWidget") << QByteArray("ListWidget") << std::function<QWidget*()>([] { return new ListWidget; });
-        QTest::newRow("PrevOptionWidget") << QByteArray("PrevOptionWidget") << std::function<QWidget*()>([] { return new PrevOptionWidget(QString(), QString()); });
-        QTest::newRow("SideButton") << QByteArray("SideButton") << std::function<QWidget*()>([] { return new SideButton; });
-        QTest::newRow("FindReplaceWidget") << QByteArray("FindReplaceWidget") << std::function<QWidget*()>([] { return new FindReplaceWidget; });
-        QTest::newRow("FindResultsWidget") << QByteArray("FindResultsWidget") << std::function<QWidget*()>([] { return new FindResultsWidget; });
+        QTest::newRow("TLCornerButton") << QByteArray("TLCornerButton")
+                                        << std::function<QWidget*()>([] { return new TLCornerButton; });
+        QTest::newRow("Launcher") << QByteArray("Launcher")
+                                  << std::function<QWidget*()>([] { return new Launcher(Settings()); });
+        QTest::newRow("OptionListWidget")
+            << QByteArray("OptionListWidget") << std::function<QWidget*()>([] { return new OptionListWidget; });
+        QTest::newRow("ListWidget") << QByteArray("ListWidget")
+                                    << std::function<QWidget*()>([] { return new ListWidget; });
+        QTest::newRow("PrevOptionWidget")
+            << QByteArray("PrevOptionWidget")
+            << std::function<QWidget*()>([] { return new PrevOptionWidget(QString(), QString()); });
+        QTest::newRow("SideButton") << QByteArray("SideButton")
+                                    << std::function<QWidget*()>([] { return new SideButton; });
+        QTest::newRow("FindReplaceWidget")
+            << QByteArray("FindReplaceWidget") << std::function<QWidget*()>([] { return new FindReplaceWidget; });
+        QTest::newRow("FindResultsWidget")
+            << QByteArray("FindResultsWidget") << std::function<QWidget*()>([] { return new FindResultsWidget; });
         QTest::newRow("SideBar") << QByteArray("SideBar") << std::function<QWidget*()>([] {
             static Commands commands;
             return new SideBar(commands);
         });
-        QTest::newRow("ProgressDialog") << QByteArray("ProgressDialog") << std::function<QWidget*()>([] { return new ProgressDialog(QString(), QString(), 0, 100); });
-        QTest::newRow("SearchEdit") << QByteArray("SearchEdit") << std::function<QWidget*()>([] { return new SearchEdit; });
-        QTest::newRow("ToggleButton") << QByteArray("ToggleButton") << std::function<QWidget*()>([] { return new ToggleButton; });
-        QTest::newRow("FramelessGroupBox") << QByteArray("FramelessGroupBox") << std::function<QWidget*()>([] { return new FramelessGroupBox; });
-        QTest::newRow("TitlelessGroupBox") << QByteArray("TitlelessGroupBox") << std::function<QWidget*()>([] { return new TitlelessGroupBox; });
-        QTest::newRow("ChangelogWindow") << QByteArray("ChangelogWindow") << std::function<QWidget*()>([] { return new ChangelogWindow(Settings(), nullptr); });
-        QTest::newRow("FileExtensionsWidget") << QByteArray("FileExtensionsWidget") << std::function<QWidget*()>([] { return new FileExtensionsWidget(Settings(), {}); });
-        QTest::newRow("ImportWindow") << QByteArray("ImportWindow") << std::function<QWidget*()>([] { return new ImportWindow(Settings(), QString(), {}); });
-        QTest::newRow("AnalysisTableView") << QByteArray("AnalysisTableView") << std::function<QWidget*()>([] { return new AnalysisTableView; });
-        QTest::newRow("AnalysisHeaderWidget") << QByteArray("AnalysisHeaderWidget") << std::function<QWidget*()>([] { return new AnalysisHeaderWidget(Axis::HORIZONTAL); });
-        QTest::newRow("FileAnalysisWindow") << QByteArray("FileAnalysisWindow") << std::function<QWidget*()>([] { return new FileAnalysisWindow(nullptr, Settings()); });
-        QTest::newRow("UniqueValuesWidget") << QByteArray("UniqueValuesWidget") << std::function<QWidget*()>([] { return new UniqueValuesWidget(nullptr, Settings()); });
-        QTest::newRow("PivotTable") << QByteArray("PivotTable") << std::function<QWidget*()>([] { return new PivotTable; });
-        QTest::newRow("ColumnListTableWidget") << QByteArray("ColumnListTableWidget") << std::function<QWidget*()>([] { return new ColumnListTableWidget; });
-        QTest::newRow("EnableCheckBox") << QByteArray("EnableCheckBox") << std::function<QWidget*()>([] { return new EnableCheckBox; });
-        QTest::newRow("DeleteButton") << QByteArray("DeleteButton") << std::function<QWidget*()>([] { return new DeleteButton; });
-        QTest::newRow("PrintPreviewWidget") << QByteArray("PrintPreviewWidget") << std::function<QWidget*()>([] { return new PrintPreviewWidget(&pdfPrinter()); });
+        QTest::newRow("ProgressDialog") << QByteArray("ProgressDialog") << std::function<QWidget*()>([] {
+            return new ProgressDialog(QString(), QString(), 0, 100);
+        });
+        QTest::newRow("SearchEdit") << QByteArray("SearchEdit")
+                                    << std::function<QWidget*()>([] { return new SearchEdit; });
+        QTest::newRow("ToggleButton") << QByteArray("ToggleButton")
+                                      << std::function<QWidget*()>([] { return new ToggleButton; });
+        QTest::newRow("FramelessGroupBox")
+            << QByteArray("FramelessGroupBox") << std::function<QWidget*()>([] { return new FramelessGroupBox; });
+        QTest::newRow("TitlelessGroupBox")
+            << QByteArray("TitlelessGroupBox") << std::function<QWidget*()>([] { return new TitlelessGroupBox; });
+        QTest::newRow("ChangelogWindow") << QByteArray(
+            "ChangelogWindow") << std::function<QWidget*()>([] { return new ChangelogWindow(Settings(), nullptr); });
+        QTest::newRow("FileExtensionsWidget")
+            << QByteArray("FileExtensionsWidget")
+            << std::function<QWidget*()>([] { return new FileExtensionsWidget(Settings(), {}); });
+        QTest::newRow("ImportWindow") << QByteArray(
+            "ImportWindow") << std::function<QWidget*()>([] { return new ImportWindow(Settings(), QString(), {}); });
+        QTest::newRow("AnalysisTableView")
+            << QByteArray("AnalysisTableView") << std::function<QWidget*()>([] { return new AnalysisTableView; });
+        QTest::newRow("AnalysisHeaderWidget")
+            << QByteArray("AnalysisHeaderWidget")
+            << std::function<QWidget*()>([] { return new AnalysisHeaderWidget(Axis::HORIZONTAL); });
+        QTest::newRow("FileAnalysisWindow")
+            << QByteArray("FileAnalysisWindow")
+            << std::function<QWidget*()>([] { return new FileAnalysisWindow(nullptr, Settings()); });
+        QTest::newRow("UniqueValuesWidget")
+            << QByteArray("UniqueValuesWidget")
+            << std::function<QWidget*()>([] { return new UniqueValuesWidget(nullptr, Settings()); });
+        QTest::newRow("PivotTable") << QByteArray("PivotTable")
+                                    << std::function<QWidget*()>([] { return new PivotTable; });
+        QTest::newRow("ColumnListTableWidget") << QByteArray("ColumnListTableWidget")
+                                               << std::function<QWidget*()>([] { return new ColumnListTableWidget; });
+        QTest::newRow("EnableCheckBox") << QByteArray("EnableCheckBox")
+                                        << std::function<QWidget*()>([] { return new EnableCheckBox; });
+        QTest::newRow("DeleteButton") << QByteArray("DeleteButton")
+                                      << std::function<QWidget*()>([] { return new DeleteButton; });
+        QTest::newRow("PrintPreviewWidget")
+            << QByteArray("PrintPreviewWidget")
+            << std::function<QWidget*()>([] { return new PrintPreviewWidget(&pdfPrinter()); });
     }
     void programClassesCarryTheirNames()
     {

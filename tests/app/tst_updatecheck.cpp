@@ -185,7 +185,7 @@ private slots:
         QVERIFY(runCheck(threads, secure, false, QString()));
         QCOMPARE(http.requests().size(), 1);
         QCOMPARE(http.requests().front().method, QByteArray("TLS"));
-        QCOMPARE(outcomes, QStringList{QStringLiteral("error:") + ExternalServer::networkErrorText()});
+        QCOMPARE(outcomes, QStringList {QStringLiteral("error:") + ExternalServer::networkErrorText()});
     }
 
     void startupReport()

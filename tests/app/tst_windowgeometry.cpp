@@ -39,9 +39,9 @@ private slots:
         QTest::addColumn<QList<QRect>>("screens");
         QTest::addColumn<Point>("moved");
 
-        QList<QRect> const one{QRect(0, 0, 1920, 1050)};
-        QList<QRect> const two{QRect(0, 0, 1920, 1050), QRect(1920, -200, 1280, 1024)};
-        QList<QRect> const offset{QRect(100, 50, 1000, 700)};
+        QList<QRect> const one {QRect(0, 0, 1920, 1050)};
+        QList<QRect> const two {QRect(0, 0, 1920, 1050), QRect(1920, -200, 1280, 1024)};
+        QList<QRect> const offset {QRect(100, 50, 1000, 700)};
 
         QTest::newRow("inside") << QRect(100, 100, 800, 600) << one << Point();
         QTest::newRow("overlapping an edge") << QRect(1900, 1000, 800, 600) << one << Point();

@@ -10,8 +10,14 @@
 
 namespace {
 
-Context ctx(quint32 bits) { return static_cast<Context>(bits); }
-quint32 raw(Context c) { return static_cast<quint32>(c); }
+Context ctx(quint32 bits)
+{
+    return static_cast<Context>(bits);
+}
+quint32 raw(Context c)
+{
+    return static_cast<quint32>(c);
+}
 
 Command commandOfClass(CommandClass command_class)
 {
@@ -29,7 +35,7 @@ public:
     static inline QStringList warnings;
 
 private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
+    static void handle(QtMsgType type, QMessageLogContext const&, QString const& message)
     {
         if (type == QtWarningMsg || type == QtCriticalMsg)
             warnings << message;
@@ -149,9 +155,9 @@ private slots:
     {
         Commands commands;
         commands.populate(nullptr);
-        const quint32 named[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x80, 0x100,
+        const quint32 named[] = {0x1,   0x2,   0x4,   0x8,    0x10,   0x20,    0x80,   0x100,
                                  0x200, 0x400, 0x800, 0x4000, 0x8000, 0x10000, 0x20000};
-        const int n = int(std::size(named));
+        int const n = int(std::size(named));
         int editEnabled = 0;
         int stopEnabled = 0;
         for (quint32 subset = 0; subset < (1u << n); ++subset) {
@@ -161,8 +167,8 @@ private slots:
                     bits |= named[i];
             }
             const Context context = modifyContext(ctx(bits));
-            const bool edit = commands.editSelectedCell.matchesContext(context);
-            const bool stop = commands.stopEditing.matchesContext(context);
+            bool const edit = commands.editSelectedCell.matchesContext(context);
+            bool const stop = commands.stopEditing.matchesContext(context);
             QVERIFY2(!(edit && stop), qPrintable(QString::number(raw(context), 16)));
             editEnabled += edit;
             stopEnabled += stop;
@@ -179,11 +185,11 @@ private slots:
         {
             WarningCollector collector;
             commands.populate(nullptr);
-            for (const Command& command : commands.command_list)
+            for (Command const& command : commands.command_list)
                 command.action->trigger();
         }
         QCOMPARE(WarningCollector::warnings, QStringList());
-        for (const Command& command : commands.command_list) {
+        for (Command const& command : commands.command_list) {
             QCOMPARE(command.action->parent(), nullptr);
             // Nothing to disconnect: populate made no connection.
             QVERIFY2(!QObject::disconnect(command.action, SIGNAL(triggered()), nullptr, nullptr),
@@ -206,25 +212,25 @@ private slots:
         }
         std::set<QByteArray> missing;
         static const QRegularExpression noSuchSlot(QStringLiteral("No such slot StubWindow::(\\w+)\\(\\)"));
-        for (const QString& warning : WarningCollector::warnings) {
+        for (QString const& warning : WarningCollector::warnings) {
             const QRegularExpressionMatch match = noSuchSlot.match(warning);
             QVERIFY2(match.hasMatch(), qPrintable(warning));
             missing.insert(match.captured(1).toLatin1());
         }
         std::set<QByteArray> expected;
-        for (const CommandRow& row : command_table)
+        for (CommandRow const& row : command_table)
             expected.insert(commandSlotName(row));
-        for (const char* present : {"commandNewFile", "commandFindPrompt", "commandClearCellContentsNavigate"})
+        for (char const* present : {"commandNewFile", "commandFindPrompt", "commandClearCellContentsNavigate"})
             QCOMPARE(expected.erase(present), std::size_t(1));
         QCOMPARE(missing, expected);
 
-        for (const Command& command : commands.command_list)
+        for (Command const& command : commands.command_list)
             QCOMPARE(command.action->parent(), &window);
         commands.newFile.action->trigger();
         commands.find.action->trigger();
         commands.clearCellContents.action->trigger();
         commands.openFile.action->trigger();
-        QCOMPARE(window.calls, (QStringList{"newFile", "findPrompt", "clear:"}));
+        QCOMPARE(window.calls, (QStringList {"newFile", "findPrompt", "clear:"}));
         commands.clear();
     }
 
@@ -259,14 +265,14 @@ private slots:
         Commands commands;
         commands.populate(nullptr);
         QList<QPointer<QAction>> actions;
-        for (const Command& command : commands.command_list)
+        for (Command const& command : commands.command_list)
             actions << command.action;
         for (Command Commands::*member : command_members)
             QVERIFY(actions.contains((commands.*member).action));
 
         commands.clear();
         QVERIFY(commands.command_list.empty());
-        for (const QPointer<QAction>& action : actions)
+        for (QPointer<QAction> const& action : actions)
             QVERIFY(action.isNull());
         for (Command Commands::*member : command_members)
             QCOMPARE((commands.*member).action, nullptr);

@@ -10,18 +10,21 @@
 
 namespace {
 
-quint32 rawContext(Context c) { return static_cast<quint32>(c); }
+quint32 rawContext(Context c)
+{
+    return static_cast<quint32>(c);
+}
 
-const Command& memberAt(const Commands& commands, std::size_t index)
+Command const& memberAt(Commands const& commands, std::size_t index)
 {
     return commands.*command_members[index];
 }
 
 // The class letter whose masks the command carries; '?' when none has them.
-char classLetter(const Command& command)
+char classLetter(Command const& command)
 {
     for (std::size_t i = 0; i < command_class_masks.size(); ++i) {
-        const ContextMasks& masks = command_class_masks[i];
+        ContextMasks const& masks = command_class_masks[i];
         if (masks.required == command.required_context && masks.excluded == command.excluded_context)
             return static_cast<char>('A' + i);
     }
@@ -36,7 +39,7 @@ QString upperCamelWords(QString name)
     static const QRegularExpression separators(QStringLiteral("[ /-]+"));
     name.remove(dropped);
     QString result;
-    for (const QString& word : name.split(separators, Qt::SkipEmptyParts))
+    for (QString const& word : name.split(separators, Qt::SkipEmptyParts))
         result += word.left(1).toUpper() + word.mid(1).toLower();
     return result;
 }
@@ -61,13 +64,13 @@ private slots:
         QCOMPARE(commands.command_list.size(), std::size_t(327));
         // Every data member and every vector entry hold one of 327 distinct
         // actions, the member of row n that of the vector entry with its name.
-        std::map<QAction*, const Command*> byAction;
-        for (const Command& command : commands.command_list)
+        std::map<QAction*, Command const*> byAction;
+        for (Command const& command : commands.command_list)
             byAction[command.action] = &command;
         QCOMPARE(byAction.size(), std::size_t(327));
         for (std::size_t i = 0; i < command_members.size(); ++i) {
-            const Command& member = memberAt(commands, i);
-            const auto entry = byAction.find(member.action);
+            Command const& member = memberAt(commands, i);
+            auto const entry = byAction.find(member.action);
             QVERIFY2(entry != byAction.end(), command_table[i].member);
             QCOMPARE(entry->second->name, member.name);
             QCOMPARE(member.action->text(), QString::fromUtf8(command_table[i].action_text));
@@ -82,7 +85,7 @@ private slots:
         int mnemonics = 0;
         std::set<QString> seen;
         for (std::size_t i = 0; i < command_members.size(); ++i) {
-            const Command& command = memberAt(commands, i);
+            Command const& command = memberAt(commands, i);
             const QString text = command.action->text();
             if (text.contains(u'&')) {
                 ++mnemonics;
@@ -101,10 +104,10 @@ private slots:
         std::map<ScopeType, int> kinds;
         std::set<SettingType> settings;
         for (std::size_t i = 0; i < command_members.size(); ++i) {
-            const Command& command = memberAt(commands, i);
-            const int number = static_cast<int>(i) + 1;
+            Command const& command = memberAt(commands, i);
+            int const number = static_cast<int>(i) + 1;
             ++kinds[command.scope];
-            const bool editsSetting = command.setting_type != SettingType::NONE;
+            bool const editsSetting = command.setting_type != SettingType::NONE;
             QVERIFY2(editsSetting == (number >= 270), qPrintable(command.name));
             QVERIFY2(editsSetting == (command.scope != ScopeType::COMMAND), qPrintable(command.name));
             if (editsSetting)
@@ -118,11 +121,11 @@ private slots:
 
     void hiddenFromLauncher()
     {
-        QStringList expected{"Find All Matches", "Replace All Matches", "Command Launcher"};
+        QStringList expected {"Find All Matches", "Replace All Matches", "Command Launcher"};
         for (int tab = 1; tab <= 10; ++tab)
             expected << QStringLiteral("Switch to Tab %1").arg(tab);
         QStringList hidden;
-        for (const Command& command : commands.command_list) {
+        for (Command const& command : commands.command_list) {
             if (!command.show_in_launcher)
                 hidden << command.name;
         }
@@ -135,7 +138,7 @@ private slots:
     {
         int withShortcut = 0;
         for (std::size_t i = 0; i < command_members.size(); ++i) {
-            const Command& command = memberAt(commands, i);
+            Command const& command = memberAt(commands, i);
             QCOMPARE(command.default_shortcut, QString::fromUtf8(command_table[i].default_shortcut));
             QCOMPARE(command.shortcut, command.default_shortcut);
             QCOMPARE(command.action->shortcuts(), getKeySequenceList(command.default_shortcut));
@@ -145,9 +148,9 @@ private slots:
             }
         }
         QCOMPARE(withShortcut, 109);
-        for (const Command& command : commands.command_list)
+        for (Command const& command : commands.command_list)
             QCOMPARE(command.shortcut, command.default_shortcut);
-        QCOMPARE(commands.switchToTab10.action->shortcuts(), QList<QKeySequence>{QKeySequence("Alt+0")});
+        QCOMPARE(commands.switchToTab10.action->shortcuts(), QList<QKeySequence> {QKeySequence("Alt+0")});
     }
 
     // Keys that two commands share, and keys that start another command's
@@ -157,7 +160,7 @@ private slots:
         std::map<QString, QList<int>> rowsByKey;
         QList<QKeySequence> all;
         for (std::size_t i = 0; i < command_members.size(); ++i) {
-            for (const QKeySequence& sequence : memberAt(commands, i).action->shortcuts()) {
+            for (QKeySequence const& sequence : memberAt(commands, i).action->shortcuts()) {
                 QList<int>& rows = rowsByKey[sequence.toString(QKeySequence::PortableText)];
                 if (!rows.contains(int(i) + 1))
                     rows << int(i) + 1;
@@ -165,19 +168,19 @@ private slots:
             }
         }
         std::map<QString, QList<int>> shared;
-        for (const auto& [key, rows] : rowsByKey) {
+        for (auto const& [key, rows] : rowsByKey) {
             if (rows.size() > 1)
                 shared[key] = rows;
         }
-        const std::map<QString, QList<int>> expected{
+        const std::map<QString, QList<int>> expected {
             {"Ctrl+E", {40, 41}},
             {"Alt+Enter", {59, 195}},
             {"Alt+Return", {59, 195}},
         };
         QCOMPARE(shared, expected);
 
-        for (const QKeySequence& shorter : all) {
-            for (const QKeySequence& longer : all) {
+        for (QKeySequence const& shorter : all) {
+            for (QKeySequence const& longer : all) {
                 if (shorter.count() < longer.count())
                     QVERIFY2(shorter.matches(longer) == QKeySequence::NoMatch,
                              qPrintable(shorter.toString() + " starts " + longer.toString()));
@@ -207,8 +210,8 @@ private slots:
         QFETCH(quint32, context);
         QFETCH(int, enabledRow);
         const Context current = static_cast<Context>(context);
-        const bool insert = memberAt(commands, 58).matchesContext(current);
-        const bool find_all = memberAt(commands, 194).matchesContext(current);
+        bool const insert = memberAt(commands, 58).matchesContext(current);
+        bool const find_all = memberAt(commands, 194).matchesContext(current);
         QCOMPARE(insert, enabledRow == 59);
         QCOMPARE(find_all, enabledRow == 195);
     }
@@ -225,19 +228,32 @@ private slots:
             quint32 excluded;
             int count;
         } rows[] = {
-            {'A', 0xFFFFFFFF, 0, 62}, {'B', 0xFFFFFFFF, 0x20000, 4}, {'C', 0x1, 0, 40},
-            {'D', 0x1, 0x20000, 37}, {'E', 0x1, 0x8, 4}, {'F', 0x2, 0, 1},
-            {'G', 0x4, 0, 75}, {'H', 0x4, 0x20000, 55}, {'I', 0x4, 0x8, 21},
-            {'J', 0x4, 0x20 | 0x20000, 1}, {'K', 0x8, 0x20000, 1}, {'L', 0x20, 0x20000, 1},
+            {'A', 0xFFFFFFFF, 0, 62},
+            {'B', 0xFFFFFFFF, 0x20000, 4},
+            {'C', 0x1, 0, 40},
+            {'D', 0x1, 0x20000, 37},
+            {'E', 0x1, 0x8, 4},
+            {'F', 0x2, 0, 1},
+            {'G', 0x4, 0, 75},
+            {'H', 0x4, 0x20000, 55},
+            {'I', 0x4, 0x8, 21},
+            {'J', 0x4, 0x20 | 0x20000, 1},
+            {'K', 0x8, 0x20000, 1},
+            {'L', 0x20, 0x20000, 1},
             // The four cell sorts moved from M to N: they write cells.
-            {'M', 0x24, 0, 0}, {'N', 0x24, 0x20000, 5},
-            {'O', 0x80, 0, 9}, {'P', 0x80, 0x20000, 3}, {'Q', 0x200204, 0, 1},
-            {'R', 0xA04, 0x20000, 1}, {'S', 0x4 | 0x4000, 0, 4}, {'T', 0x10000, 0, 1},
+            {'M', 0x24, 0, 0},
+            {'N', 0x24, 0x20000, 5},
+            {'O', 0x80, 0, 9},
+            {'P', 0x80, 0x20000, 3},
+            {'Q', 0x200204, 0, 1},
+            {'R', 0xA04, 0x20000, 1},
+            {'S', 0x4 | 0x4000, 0, 4},
+            {'T', 0x10000, 0, 1},
             // "Insert Cells, Move Rest of Row Right": Alt+Enter is the bar's
             // "Find All Matches" while the bar has the focus.
             {'U', 0x4, 0x20000 | 0x200000, 1},
         };
-        for (const auto& row : rows)
+        for (auto const& row : rows)
             QTest::newRow(QByteArray(1, row.letter)) << int(row.letter) << row.required << row.excluded << row.count;
     }
     void classMasks()
@@ -250,7 +266,7 @@ private slots:
         QCOMPARE(rawContext(masks.required), required);
         QCOMPARE(rawContext(masks.excluded), excluded);
         int count = 0;
-        for (const Command& command : commands.command_list)
+        for (Command const& command : commands.command_list)
             count += classLetter(command) == letter;
         QCOMPARE(count, commandCount);
     }
@@ -258,7 +274,7 @@ private slots:
     void everyCommandHasAClass()
     {
         QCOMPARE(command_class_masks.size(), std::size_t(21));
-        for (const Command& command : commands.command_list)
+        for (Command const& command : commands.command_list)
             QVERIFY2(classLetter(command) != '?', qPrintable(command.name));
     }
 
@@ -266,22 +282,44 @@ private slots:
     {
         QList<std::pair<QString, int>> paths;
         for (std::size_t i = 0; i < command_members.size(); ++i) {
-            const QString& path = memberAt(commands, i).menu_path;
-            auto it = std::find_if(paths.begin(), paths.end(), [&](const auto& p) { return p.first == path; });
+            QString const& path = memberAt(commands, i).menu_path;
+            auto it = std::find_if(paths.begin(), paths.end(), [&](auto const& p) { return p.first == path; });
             if (it == paths.end())
                 paths.append({path, 1});
             else
                 ++it->second;
         }
-        const QList<std::pair<QString, int>> expected{
-            {"File", 28}, {"File/Reload", 5}, {"File/Save Options", 6},
-            {"File/File Location Information", 3}, {"Edit", 15}, {"Data/Move", 11},
-            {"Data/Insert", 8}, {"Data/Transpose", 2}, {"Data/Case", 8}, {"Data/Format", 3},
-            {"Data/Numbers", 5}, {"Data/Delete", 16}, {"Data/Sort", 9}, {"Data/Duplicate", 9},
-            {"Data/Multi-cell", 4}, {"Data/String Manipulation", 9}, {"Data/Filter", 13},
-            {"Data/Hide/Show", 12}, {"Data", 9}, {"Selection", 34}, {"Find", 8},
-            {"View/Grid Size", 8}, {"View/Headers", 13}, {"Tools", 11}, {"Go To", 26},
-            {"Preferences", 5}, {"Contact Us", 4}, {"Help", 6}, {"-", 13}, {"View", 20},
+        QList<std::pair<QString, int>> const expected {
+            {"File", 28},
+            {"File/Reload", 5},
+            {"File/Save Options", 6},
+            {"File/File Location Information", 3},
+            {"Edit", 15},
+            {"Data/Move", 11},
+            {"Data/Insert", 8},
+            {"Data/Transpose", 2},
+            {"Data/Case", 8},
+            {"Data/Format", 3},
+            {"Data/Numbers", 5},
+            {"Data/Delete", 16},
+            {"Data/Sort", 9},
+            {"Data/Duplicate", 9},
+            {"Data/Multi-cell", 4},
+            {"Data/String Manipulation", 9},
+            {"Data/Filter", 13},
+            {"Data/Hide/Show", 12},
+            {"Data", 9},
+            {"Selection", 34},
+            {"Find", 8},
+            {"View/Grid Size", 8},
+            {"View/Headers", 13},
+            {"Tools", 11},
+            {"Go To", 26},
+            {"Preferences", 5},
+            {"Contact Us", 4},
+            {"Help", 6},
+            {"-", 13},
+            {"View", 20},
             {"View/Table Size", 4},
         };
         QCOMPARE(paths, expected);
@@ -316,7 +354,7 @@ private slots:
         std::set<QByteArray> slotNames;
         int exceptions = 0;
         for (std::size_t i = 0; i < command_table.size(); ++i) {
-            const CommandRow& row = command_table[i];
+            CommandRow const& row = command_table[i];
             const QString words = upperCamelWords(memberAt(commands, i).name);
             const QByteArray member(row.member);
             QVERIFY2(members.insert(member).second, row.member);
@@ -330,7 +368,7 @@ private slots:
         }
         QCOMPARE(exceptions, 7);
 
-        const auto slotOf = [&](const Command& command) {
+        auto const slotOf = [&](Command const& command) {
             for (std::size_t i = 0; i < command_members.size(); ++i) {
                 if (memberAt(commands, i).action == command.action)
                     return commandSlotName(command_table[i]);
@@ -347,13 +385,13 @@ private slots:
 
     void nameOrder()
     {
-        const std::vector<Command>& list = commands.command_list;
+        std::vector<Command> const& list = commands.command_list;
         QCOMPARE(list.front().name, QStringLiteral("About"));
         QCOMPARE(list.back().name, QStringLiteral("Zero-Fill Whole Numbers"));
         for (std::size_t i = 1; i < list.size(); ++i)
             QVERIFY2(sortCommandByName(list[i - 1], list[i]), qPrintable(list[i].name));
 
-        const auto position = [&](const QString& name) {
+        auto const position = [&](QString const& name) {
             return std::find_if(list.begin(), list.end(), [&](const Command& c) { return c.name == name; })
                 - list.begin();
         };

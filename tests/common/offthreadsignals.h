@@ -20,8 +20,8 @@ public:
     explicit OffThreadSignals(QObject* watched)
         : m_home(watched->thread())
     {
-        const QMetaObject* meta = watched->metaObject();
-        const int first_slot = QObject::staticMetaObject.methodCount();
+        QMetaObject const* meta = watched->metaObject();
+        int const first_slot = QObject::staticMetaObject.methodCount();
         for (int i = 0; i < meta->methodCount(); ++i) {
             const QMetaMethod method = meta->method(i);
             if (method.methodType() != QMetaMethod::Signal)
@@ -54,7 +54,7 @@ public:
         id = QObject::qt_metacall(call, id, arguments);
         if (id < 0 || call != QMetaObject::InvokeMetaMethod)
             return id;
-        const bool off = QThread::currentThread() != m_home;
+        bool const off = QThread::currentThread() != m_home;
         QMutexLocker lock(&m_mutex);
         ++m_emitted;
         if (off && id < m_signatures.size())

@@ -13,14 +13,14 @@
 #include "testregistry.h"
 
 #undef QTEST_MAIN_WRAPPER
-#define QTEST_MAIN_WRAPPER(TestObject, ...)                                                           \
-    static int gridlarkRunTest_##TestObject(int argc, char* argv[])                                   \
-    {                                                                                                 \
-        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                            \
-        __VA_ARGS__                                                                                   \
-        TestObject tc;                                                                                \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                    \
-        return QTest::qExec(&tc, argc, argv);                                                         \
-    }                                                                                                 \
-    static GridlarkTestRegistration const gridlarkTestRegistration_##TestObject(GRIDLARK_TEST_NAME,   \
+#define QTEST_MAIN_WRAPPER(TestObject, ...)                                                                            \
+    static int gridlarkRunTest_##TestObject(int argc, char* argv[])                                                    \
+    {                                                                                                                  \
+        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                                             \
+        __VA_ARGS__                                                                                                    \
+        TestObject tc;                                                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }                                                                                                                  \
+    static GridlarkTestRegistration const gridlarkTestRegistration_##TestObject(GRIDLARK_TEST_NAME,                    \
                                                                                 &gridlarkRunTest_##TestObject);

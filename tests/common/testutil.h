@@ -9,13 +9,13 @@
 namespace TestUtil {
 
 // The path of a fixture file in the data folder beside the test's source.
-inline QString dataPath(const QString& name)
+inline QString dataPath(QString const& name)
 {
     return QDir(qEnvironmentVariable("GRIDLARK_TEST_DATA")).filePath(name);
 }
 
 // Writes the bytes as the whole file; false when it cannot be written.
-inline bool writeFile(const QString& path, const QByteArray& bytes)
+inline bool writeFile(QString const& path, QByteArray const& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -24,7 +24,7 @@ inline bool writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // The whole file; empty when it cannot be read.
-inline QByteArray readFile(const QString& path)
+inline QByteArray readFile(QString const& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

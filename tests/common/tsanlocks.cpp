@@ -30,7 +30,7 @@ void __wrap__ZN14QReadWriteLock12lockForWriteEv(QReadWriteLock* lock)
 
 bool __wrap__ZN14QReadWriteLock14tryLockForReadEv(QReadWriteLock* lock)
 {
-    const bool locked = __real__ZN14QReadWriteLock14tryLockForReadEv(lock);
+    bool const locked = __real__ZN14QReadWriteLock14tryLockForReadEv(lock);
     if (locked)
         __tsan_acquire(lock);
     return locked;
@@ -38,7 +38,7 @@ bool __wrap__ZN14QReadWriteLock14tryLockForReadEv(QReadWriteLock* lock)
 
 bool __wrap__ZN14QReadWriteLock14tryLockForReadEi(QReadWriteLock* lock, int timeout)
 {
-    const bool locked = __real__ZN14QReadWriteLock14tryLockForReadEi(lock, timeout);
+    bool const locked = __real__ZN14QReadWriteLock14tryLockForReadEi(lock, timeout);
     if (locked)
         __tsan_acquire(lock);
     return locked;
@@ -46,7 +46,7 @@ bool __wrap__ZN14QReadWriteLock14tryLockForReadEi(QReadWriteLock* lock, int time
 
 bool __wrap__ZN14QReadWriteLock15tryLockForWriteEv(QReadWriteLock* lock)
 {
-    const bool locked = __real__ZN14QReadWriteLock15tryLockForWriteEv(lock);
+    bool const locked = __real__ZN14QReadWriteLock15tryLockForWriteEv(lock);
     if (locked)
         __tsan_acquire(lock);
     return locked;
@@ -54,7 +54,7 @@ bool __wrap__ZN14QReadWriteLock15tryLockForWriteEv(QReadWriteLock* lock)
 
 bool __wrap__ZN14QReadWriteLock15tryLockForWriteEi(QReadWriteLock* lock, int timeout)
 {
-    const bool locked = __real__ZN14QReadWriteLock15tryLockForWriteEi(lock, timeout);
+    bool const locked = __real__ZN14QReadWriteLock15tryLockForWriteEi(lock, timeout);
     if (locked)
         __tsan_acquire(lock);
     return locked;

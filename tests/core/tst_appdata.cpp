@@ -1,6 +1,6 @@
-#include <QtTest/QtTest>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtTest/QtTest>
 
 #include "appdata.h"
 
@@ -37,15 +37,9 @@ private slots:
         nested = location + QStringLiteral("/Gridlark");
     }
 
-    void init()
-    {
-        QDir(location).removeRecursively();
-    }
+    void init() { QDir(location).removeRecursively(); }
 
-    void cleanupTestCase()
-    {
-        QDir(location).removeRecursively();
-    }
+    void cleanupTestCase() { QDir(location).removeRecursively(); }
 
     void paths()
     {
@@ -74,9 +68,10 @@ private slots:
         QCOMPARE(readFile(location + "/keep.txt"), QByteArray("untouched"));
         QCOMPARE(readFile(location + "/Themes/Dusk"), QByteArray("theme"));
         QVERIFY(!QFileInfo::exists(nested));
-        QStringList left = QDir(location).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+        QStringList left =
+            QDir(location).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
         left.sort();
-        QCOMPARE(left, (QStringList{".hidden", "Settings (User).csv", "Themes", "keep.txt"}));
+        QCOMPARE(left, (QStringList {".hidden", "Settings (User).csv", "Themes", "keep.txt"}));
     }
 
     // A sub-folder whose name is taken stays where it is, and so does the
@@ -107,9 +102,10 @@ private slots:
 
         QCOMPARE(readFile(nested + "/Settings (User).csv"), QByteArray("older"));
         QCOMPARE(readFile(location + "/Settings (User).csv/inside"), QByteArray("current"));
-        QStringList left = QDir(location).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+        QStringList left =
+            QDir(location).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
         left.sort();
-        QCOMPARE(left, (QStringList{"Gridlark", "Settings (User).csv"}));
+        QCOMPARE(left, (QStringList {"Gridlark", "Settings (User).csv"}));
     }
 
     void noNestedFolder()
@@ -127,10 +123,18 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("baseName");
-        QTest::newRow("dot file") << ".bashrc" << "bashrc" << ".bashrc";
-        QTest::newRow("two suffixes") << "archive.tar.gz" << "gz" << "archive.tar";
-        QTest::newRow("no suffix") << "README" << "" << "README";
-        QTest::newRow("spaces") << "Settings (User).csv" << "csv" << "Settings (User)";
+        QTest::newRow("dot file") << ".bashrc"
+                                  << "bashrc"
+                                  << ".bashrc";
+        QTest::newRow("two suffixes") << "archive.tar.gz"
+                                      << "gz"
+                                      << "archive.tar";
+        QTest::newRow("no suffix") << "README"
+                                   << ""
+                                   << "README";
+        QTest::newRow("spaces") << "Settings (User).csv"
+                                << "csv"
+                                << "Settings (User)";
     }
 
     void folderFileInfo()
@@ -179,7 +183,7 @@ private slots:
                 && folder.base_name.isEmpty());
         QCOMPARE(folder.size, qint64(0));
 
-        for (const QString& path : {dir.filePath("missing.csv"), QString()}) {
+        for (QString const& path : {dir.filePath("missing.csv"), QString()}) {
             const FolderFileInfo missing = Utilities::getFolderFileInfoFromPath(path);
             QVERIFY(missing.is_file);
             QVERIFY(missing.file_path.isEmpty() && missing.folder_path.isEmpty() && missing.folder_name.isEmpty());
@@ -209,11 +213,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("dot, case and spaces") << " .CSV " << "csv";
-        QTest::newRow("one dot only") << "..csv" << ".csv";
-        QTest::newRow("plain") << "tsv" << "tsv";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("dot alone") << "." << "";
+        QTest::newRow("dot, case and spaces") << " .CSV "
+                                              << "csv";
+        QTest::newRow("one dot only") << "..csv"
+                                      << ".csv";
+        QTest::newRow("plain") << "tsv"
+                               << "tsv";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("dot alone") << "."
+                                   << "";
     }
 
     void sanitizeExtension()

@@ -51,17 +51,17 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(quint32, type);
-        FieldDataType types{};
+        FieldDataType types {};
         Utilities::setDataType(types, text);
         QCOMPARE(v(types), type);
     }
 
     void column()
     {
-        FieldDataType types{};
+        FieldDataType types {};
         Utilities::setDataType(types, "");
         QCOMPARE(v(types), 0u); // an empty cell adds nothing
-        for (const char* text : {"12", "", "abc"})
+        for (char const* text : {"12", "", "abc"})
             Utilities::setDataType(types, text);
         QCOMPARE(v(types), 5u);
         Utilities::setDataType(types, "03/04/2021");

@@ -72,7 +72,7 @@ private slots:
 
     void namesRoundTrip()
     {
-        for (const char* word : {"Black", "White", "Gray", "Red", "Blue", "Green", "Orange", "Yellow", "Purple",
+        for (char const* word : {"Black", "White", "Gray", "Red", "Blue", "Green", "Orange", "Yellow", "Purple",
                                  "Violet", "Magenta", "Cyan"}) {
             const QColor color = Utilities::convertStringToColor(QLatin1StringView(word));
             QCOMPARE(Utilities::convertColorToString(color), QLatin1StringView(word));

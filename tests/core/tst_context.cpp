@@ -3,8 +3,14 @@
 #include "context.h"
 
 namespace {
-Context c(quint32 v) { return static_cast<Context>(v); }
-quint32 v(Context c) { return static_cast<quint32>(c); }
+Context c(quint32 v)
+{
+    return static_cast<Context>(v);
+}
+quint32 v(Context c)
+{
+    return static_cast<quint32>(c);
+}
 } // namespace
 
 class TestContext : public QObject {
@@ -104,7 +110,7 @@ private slots:
 
     void operators()
     {
-        QCOMPARE(v(c(0x5) + c(0x4)), 0x9u); // integer sum, not OR
+        QCOMPARE(v(c(0x5) + c(0x4)), 0x9u);        // integer sum, not OR
         QCOMPARE(v(c(0x1) - c(0x4)), 0xFFFFFFFDu); // wraps modulo 2^32
         QCOMPARE(v(~c(0x1)), 0xFFFFFFFEu);
         Context x = c(0xF);

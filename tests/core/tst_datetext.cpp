@@ -23,7 +23,10 @@ QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0, int se
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec), Qt::UTC);
 }
 
-bool inBerlin() { return qgetenv("TZ") == "Europe/Berlin"; }
+bool inBerlin()
+{
+    return qgetenv("TZ") == "Europe/Berlin";
+}
 
 } // namespace
 
@@ -33,8 +36,8 @@ class TestDateText : public QObject {
 private slots:
     void zoneIsPinned()
     {
-        const int winter_offset = local(2020, 1, 1).offsetFromUtc();
-        const int summer_offset = local(2020, 7, 1).offsetFromUtc();
+        int const winter_offset = local(2020, 1, 1).offsetFromUtc();
+        int const summer_offset = local(2020, 7, 1).offsetFromUtc();
         if (inBerlin()) {
             QCOMPARE(winter_offset, 3600);
             QCOMPARE(summer_offset, 7200);
@@ -82,14 +85,22 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
         const QDateTime value = local(2020, 5, 17, 13, 45, 30);
-        QTest::newRow("literal parts") << value << "\"Day \"d\" of \"MMMM" << "Day 17 of May";
-        QTest::newRow("plain pattern") << value << "yyyy-MM-dd HH:mm:ss" << "2020-05-17 13:45:30";
-        QTest::newRow("literal between") << value << "yyyy\"T\"MM" << "2020T05";
-        QTest::newRow("letters in a literal") << value << "\"dd \"dd" << "dd 17";
-        QTest::newRow("escaped quote") << value << "d\\\"MM" << "17\"05";
-        QTest::newRow("two-digit year") << value << "MM/dd/yy" << "05/17/20";
-        QTest::newRow("empty format") << value << "" << "";
-        QTest::newRow("invalid value") << QDateTime() << "yyyy" << "";
+        QTest::newRow("literal parts") << value << "\"Day \"d\" of \"MMMM"
+                                       << "Day 17 of May";
+        QTest::newRow("plain pattern") << value << "yyyy-MM-dd HH:mm:ss"
+                                       << "2020-05-17 13:45:30";
+        QTest::newRow("literal between") << value << "yyyy\"T\"MM"
+                                         << "2020T05";
+        QTest::newRow("letters in a literal") << value << "\"dd \"dd"
+                                              << "dd 17";
+        QTest::newRow("escaped quote") << value << "d\\\"MM"
+                                       << "17\"05";
+        QTest::newRow("two-digit year") << value << "MM/dd/yy"
+                                        << "05/17/20";
+        QTest::newRow("empty format") << value << ""
+                                      << "";
+        QTest::newRow("invalid value") << QDateTime() << "yyyy"
+                                       << "";
     }
     void customWrite()
     {
@@ -105,22 +116,34 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QDateTime>("value");
-        QTest::newRow("yy 20") << "05/17/20" << "MM/dd/yy" << local(2020, 5, 17);
-        QTest::newRow("yy 49") << "05/17/49" << "MM/dd/yy" << local(2049, 5, 17);
-        QTest::newRow("yy 50") << "05/17/50" << "MM/dd/yy" << local(1950, 5, 17);
-        QTest::newRow("yy leap day") << "02/29/20" << "MM/dd/yy" << local(2020, 2, 29);
-        QTest::newRow("yy with time") << "05/17/20 13:45" << "MM/dd/yy HH:mm" << local(2020, 5, 17, 13, 45);
-        QTest::newRow("yyyy keeps year 20") << "05/17/0020" << "MM/dd/yyyy" << local(20, 5, 17);
-        QTest::newRow("literal") << "2020T05" << "yyyy\"T\"MM" << local(2020, 5, 1);
-        QTest::newRow("literal missing") << "2020-05" << "yyyy\"T\"MM" << QDateTime();
-        QTest::newRow("second literal drops the rest") << "2020T05Tjunk" << "yyyy\"T\"MM" << local(2020, 5, 1);
-        QTest::newRow("leading literal") << "Day 17 of May 2020" << "\"Day \"d\" of \"MMMM yyyy"
-                                         << local(2020, 5, 17);
-        QTest::newRow("letters in a literal") << "at 13:45 on 2020-05-17" << "\"at \"HH:mm\" on \"yyyy-MM-dd"
-                                              << local(2020, 5, 17, 13, 45);
-        QTest::newRow("empty literal") << "202005" << "yyyy\"\"MM" << local(2020, 5, 1);
-        QTest::newRow("no fit") << "yesterday" << "yyyy-MM-dd" << QDateTime();
-        QTest::newRow("empty text") << "" << "yyyy" << QDateTime();
+        QTest::newRow("yy 20") << "05/17/20"
+                               << "MM/dd/yy" << local(2020, 5, 17);
+        QTest::newRow("yy 49") << "05/17/49"
+                               << "MM/dd/yy" << local(2049, 5, 17);
+        QTest::newRow("yy 50") << "05/17/50"
+                               << "MM/dd/yy" << local(1950, 5, 17);
+        QTest::newRow("yy leap day") << "02/29/20"
+                                     << "MM/dd/yy" << local(2020, 2, 29);
+        QTest::newRow("yy with time") << "05/17/20 13:45"
+                                      << "MM/dd/yy HH:mm" << local(2020, 5, 17, 13, 45);
+        QTest::newRow("yyyy keeps year 20") << "05/17/0020"
+                                            << "MM/dd/yyyy" << local(20, 5, 17);
+        QTest::newRow("literal") << "2020T05"
+                                 << "yyyy\"T\"MM" << local(2020, 5, 1);
+        QTest::newRow("literal missing") << "2020-05"
+                                         << "yyyy\"T\"MM" << QDateTime();
+        QTest::newRow("second literal drops the rest") << "2020T05Tjunk"
+                                                       << "yyyy\"T\"MM" << local(2020, 5, 1);
+        QTest::newRow("leading literal") << "Day 17 of May 2020"
+                                         << "\"Day \"d\" of \"MMMM yyyy" << local(2020, 5, 17);
+        QTest::newRow("letters in a literal") << "at 13:45 on 2020-05-17"
+                                              << "\"at \"HH:mm\" on \"yyyy-MM-dd" << local(2020, 5, 17, 13, 45);
+        QTest::newRow("empty literal") << "202005"
+                                       << "yyyy\"\"MM" << local(2020, 5, 1);
+        QTest::newRow("no fit") << "yesterday"
+                                << "yyyy-MM-dd" << QDateTime();
+        QTest::newRow("empty text") << ""
+                                    << "yyyy" << QDateTime();
     }
     void customRead()
     {
@@ -140,10 +163,10 @@ private slots:
         QTest::addColumn<DateTimeFormatType>("type");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QDateTime>("value");
-        const auto iso = DateTimeFormatType::ISO_8601;
-        const auto seconds = DateTimeFormatType::UNIX_SECONDS;
-        const auto millis = DateTimeFormatType::UNIX_MILLISECONDS;
-        const auto excel = DateTimeFormatType::EXCEL;
+        auto const iso = DateTimeFormatType::ISO_8601;
+        auto const seconds = DateTimeFormatType::UNIX_SECONDS;
+        auto const millis = DateTimeFormatType::UNIX_MILLISECONDS;
+        auto const excel = DateTimeFormatType::EXCEL;
         QTest::newRow("iso local") << "2020-05-17T13:45:30" << iso << "" << local(2020, 5, 17, 13, 45, 30);
         QTest::newRow("iso utc") << "2020-05-17T13:45:30Z" << iso << "" << utc(2020, 5, 17, 13, 45, 30);
         QTest::newRow("iso offset") << "2020-05-17T13:45:30+02:00" << iso << "" << utc(2020, 5, 17, 11, 45, 30);
@@ -161,8 +184,8 @@ private slots:
         QTest::newRow("seconds beyond milliseconds") << "9223372036854775807" << seconds << "" << QDateTime();
         QTest::newRow("seconds nan") << "nan" << seconds << "" << QDateTime();
         QTest::newRow("milliseconds") << "1600000000123" << millis << "" << utc(2020, 9, 13, 12, 26, 40, 123);
-        QTest::newRow("milliseconds truncated") << "1600000000123.9" << millis << ""
-                                                << utc(2020, 9, 13, 12, 26, 40, 123);
+        QTest::newRow("milliseconds truncated")
+            << "1600000000123.9" << millis << "" << utc(2020, 9, 13, 12, 26, 40, 123);
         QTest::newRow("milliseconds beyond 64 bits") << "-1e19" << millis << "" << QDateTime();
         QTest::newRow("excel 1") << "1" << excel << "" << local(1900, 1, 1);
         QTest::newRow("excel 59") << "59" << excel << "" << local(1900, 2, 28);
@@ -172,8 +195,8 @@ private slots:
         QTest::newRow("excel 43831.0") << "43831.0" << excel << "" << local(2020, 1, 1);
         QTest::newRow("excel 43831.5") << "43831.5" << excel << "" << local(2020, 1, 1, 12);
         QTest::newRow("excel quarter") << "43831.25" << excel << "" << local(2020, 1, 1, 6);
-        QTest::newRow("excel rounds to the millisecond") << "43831.000000012" << excel << ""
-                                                         << local(2020, 1, 1, 0, 0, 0, 1);
+        QTest::newRow("excel rounds to the millisecond")
+            << "43831.000000012" << excel << "" << local(2020, 1, 1, 0, 0, 0, 1);
         QTest::newRow("excel end of day carries") << "43831.9999999999" << excel << "" << local(2020, 1, 2);
         QTest::newRow("excel 60.9999999999") << "60.9999999999" << excel << "" << local(1900, 3, 1);
         QTest::newRow("excel before 1900") << "-1" << excel << "" << local(1899, 12, 30);
@@ -217,13 +240,13 @@ private slots:
         QTest::addColumn<QDateTime>("value");
         QTest::addColumn<DateTimeFormatType>("type");
         QTest::addColumn<QString>("text");
-        const auto iso = DateTimeFormatType::ISO_8601;
-        const auto date_only = DateTimeFormatType::ISO_8601_DATE_ONLY;
-        const auto excel = DateTimeFormatType::EXCEL;
+        auto const iso = DateTimeFormatType::ISO_8601;
+        auto const date_only = DateTimeFormatType::ISO_8601_DATE_ONLY;
+        auto const excel = DateTimeFormatType::EXCEL;
         QTest::newRow("iso utc") << utc(2020, 5, 17, 13, 45, 30, 999) << iso << "2020-05-17T13:45:30Z";
         QTest::newRow("iso local") << local(2020, 5, 17, 13, 45, 30) << iso << "2020-05-17T13:45:30";
-        QTest::newRow("iso offset") << QDateTime(QDate(2020, 5, 17), QTime(13, 45), Qt::OffsetFromUTC, 7200)
-                                    << iso << "2020-05-17T13:45:00+02:00";
+        QTest::newRow("iso offset") << QDateTime(QDate(2020, 5, 17), QTime(13, 45), Qt::OffsetFromUTC, 7200) << iso
+                                    << "2020-05-17T13:45:00+02:00";
         QTest::newRow("iso date only") << local(2020, 5, 17, 13, 45) << date_only << "2020-05-17";
         QTest::newRow("seconds") << utc(2020, 9, 13, 12, 26, 40, 500) << DateTimeFormatType::UNIX_SECONDS
                                  << "1600000000";
@@ -238,11 +261,10 @@ private slots:
         // The wall clock counts, in every zone.
         QTest::newRow("excel local day") << local(2020, 1, 1) << excel << "43831";
         QTest::newRow("excel local summer") << local(2020, 7, 1, 6) << excel << "44013.25";
-        QTest::newRow("excel offset") << QDateTime(QDate(2020, 1, 1), QTime(18, 0), Qt::OffsetFromUTC, -3600)
-                                      << excel << "43831.75";
+        QTest::newRow("excel offset") << QDateTime(QDate(2020, 1, 1), QTime(18, 0), Qt::OffsetFromUTC, -3600) << excel
+                                      << "43831.75";
         for (int type = 0; type <= 5; ++type) {
-            QTest::addRow("invalid value, form %d", type)
-                << QDateTime() << static_cast<DateTimeFormatType>(type) << "";
+            QTest::addRow("invalid value, form %d", type) << QDateTime() << static_cast<DateTimeFormatType>(type) << "";
         }
         QTest::newRow("unknown form") << utc(2020, 1, 1) << static_cast<DateTimeFormatType>(17) << "";
     }
@@ -279,22 +301,29 @@ private slots:
         QTest::addColumn<QString>("toFormat");
         QTest::addColumn<QString>("result");
         QTest::newRow("seconds to iso") << "1600000000" << DateTimeFormatType::UNIX_SECONDS << ""
-                                        << DateTimeFormatType::ISO_8601 << "" << "2020-09-13T12:26:40Z";
-        QTest::newRow("unreadable becomes empty") << "soon" << DateTimeFormatType::UNIX_SECONDS << ""
-                                                  << DateTimeFormatType::ISO_8601 << "" << "";
+                                        << DateTimeFormatType::ISO_8601 << ""
+                                        << "2020-09-13T12:26:40Z";
+        QTest::newRow("unreadable becomes empty")
+            << "soon" << DateTimeFormatType::UNIX_SECONDS << "" << DateTimeFormatType::ISO_8601 << ""
+            << "";
         QTest::newRow("custom to custom") << "05/17/20" << DateTimeFormatType::CUSTOM << "MM/dd/yy"
                                           << DateTimeFormatType::CUSTOM << "d\" of \"MMMM yyyy"
                                           << "17 of May 2020";
         QTest::newRow("custom to iso") << "05/17/20" << DateTimeFormatType::CUSTOM << "MM/dd/yy"
-                                       << DateTimeFormatType::ISO_8601 << "" << "2020-05-17T00:00:00";
+                                       << DateTimeFormatType::ISO_8601 << ""
+                                       << "2020-05-17T00:00:00";
         QTest::newRow("iso to excel") << "2020-01-01T12:00:00Z" << DateTimeFormatType::ISO_8601 << ""
-                                      << DateTimeFormatType::EXCEL << "" << "43831.5";
-        QTest::newRow("excel to iso") << "43831.5" << DateTimeFormatType::EXCEL << ""
-                                      << DateTimeFormatType::ISO_8601 << "" << "2020-01-01T12:00:00";
+                                      << DateTimeFormatType::EXCEL << ""
+                                      << "43831.5";
+        QTest::newRow("excel to iso") << "43831.5" << DateTimeFormatType::EXCEL << "" << DateTimeFormatType::ISO_8601
+                                      << ""
+                                      << "2020-01-01T12:00:00";
         QTest::newRow("excel to date") << "43831.5" << DateTimeFormatType::EXCEL << ""
-                                       << DateTimeFormatType::ISO_8601_DATE_ONLY << "" << "2020-01-01";
-        QTest::newRow("milliseconds to seconds") << "1600000000999" << DateTimeFormatType::UNIX_MILLISECONDS << ""
-                                                 << DateTimeFormatType::UNIX_SECONDS << "" << "1600000000";
+                                       << DateTimeFormatType::ISO_8601_DATE_ONLY << ""
+                                       << "2020-01-01";
+        QTest::newRow("milliseconds to seconds")
+            << "1600000000999" << DateTimeFormatType::UNIX_MILLISECONDS << "" << DateTimeFormatType::UNIX_SECONDS << ""
+            << "1600000000";
     }
     void convertFormat()
     {
@@ -320,39 +349,71 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("format");
-        QTest::newRow("MM/dd/yyyy") << "12/05/2020" << "MM/dd/yyyy";
-        QTest::newRow("month above 12 still first") << "25/05/2020" << "MM/dd/yyyy";
-        QTest::newRow("M/dd/yyyy") << "1/05/2020" << "M/dd/yyyy";
-        QTest::newRow("one-digit day") << "1/5/2020" << "";
-        QTest::newRow("year first") << "2020-05-12" << "";
-        QTest::newRow("MM-dd-yy") << "12-05-20" << "MM-dd-yy";
-        QTest::newRow("MM dd yyyy") << "12 05 2020" << "MM dd yyyy";
-        QTest::newRow("full") << "Mon, Jan 05, 2020 13:45:10.123" << "ddd, MMM dd, yyyy hh:mm:ss.zzz";
-        QTest::newRow("month with point") << "Jan. 05, 2020" << "MMM. dd, yyyy";
-        QTest::newRow("long month") << "January 05, 2020" << "MMMM dd, yyyy";
-        QTest::newRow("weekday") << "Wednesday" << "dddd";
-        QTest::newRow("th") << "Th" << "ddd";
-        QTest::newRow("AP") << "5:30 PM" << "h:mm AP";
-        QTest::newRow("ap") << "5:30 pm" << "h:mm ap";
-        QTest::newRow("mixed-case am") << "5:30 Am" << "h:mm ap";
-        QTest::newRow("hh:mm:ss") << "05:30:15" << "hh:mm:ss";
-        QTest::newRow("h:mm:ss") << "5:30:15" << "h:mm:ss";
-        QTest::newRow("h:mm:ss.z") << "5:30:15.25" << "h:mm:ss.zz";
-        QTest::newRow("date and h:mm:ss") << "12/05/2020 5:30:15 AM" << "MM/dd/yyyy h:mm:ss AP";
-        QTest::newRow("may") << "May" << "MMM";
-        QTest::newRow("MAY") << "MAY" << "MMM";
-        QTest::newRow("lone dash") << "-" << "";
-        QTest::newRow("dash with spaces") << " - " << "";
-        QTest::newRow("double dash") << "--" << "";
-        QTest::newRow("lone comma") << "," << ",";
-        QTest::newRow("lone space") << " " << " ";
-        QTest::newRow("spaces collapse") << "Jan   05,  2020" << "MMM dd, yyyy";
-        QTest::newRow("mark has no class") << "Jan 05, 2020!" << "";
-        QTest::newRow("T is no word") << "2020-05-12T10:00" << "";
-        QTest::newRow("unknown word") << "Tomorrow" << "";
+        QTest::newRow("MM/dd/yyyy") << "12/05/2020"
+                                    << "MM/dd/yyyy";
+        QTest::newRow("month above 12 still first") << "25/05/2020"
+                                                    << "MM/dd/yyyy";
+        QTest::newRow("M/dd/yyyy") << "1/05/2020"
+                                   << "M/dd/yyyy";
+        QTest::newRow("one-digit day") << "1/5/2020"
+                                       << "";
+        QTest::newRow("year first") << "2020-05-12"
+                                    << "";
+        QTest::newRow("MM-dd-yy") << "12-05-20"
+                                  << "MM-dd-yy";
+        QTest::newRow("MM dd yyyy") << "12 05 2020"
+                                    << "MM dd yyyy";
+        QTest::newRow("full") << "Mon, Jan 05, 2020 13:45:10.123"
+                              << "ddd, MMM dd, yyyy hh:mm:ss.zzz";
+        QTest::newRow("month with point") << "Jan. 05, 2020"
+                                          << "MMM. dd, yyyy";
+        QTest::newRow("long month") << "January 05, 2020"
+                                    << "MMMM dd, yyyy";
+        QTest::newRow("weekday") << "Wednesday"
+                                 << "dddd";
+        QTest::newRow("th") << "Th"
+                            << "ddd";
+        QTest::newRow("AP") << "5:30 PM"
+                            << "h:mm AP";
+        QTest::newRow("ap") << "5:30 pm"
+                            << "h:mm ap";
+        QTest::newRow("mixed-case am") << "5:30 Am"
+                                       << "h:mm ap";
+        QTest::newRow("hh:mm:ss") << "05:30:15"
+                                  << "hh:mm:ss";
+        QTest::newRow("h:mm:ss") << "5:30:15"
+                                 << "h:mm:ss";
+        QTest::newRow("h:mm:ss.z") << "5:30:15.25"
+                                   << "h:mm:ss.zz";
+        QTest::newRow("date and h:mm:ss") << "12/05/2020 5:30:15 AM"
+                                          << "MM/dd/yyyy h:mm:ss AP";
+        QTest::newRow("may") << "May"
+                             << "MMM";
+        QTest::newRow("MAY") << "MAY"
+                             << "MMM";
+        QTest::newRow("lone dash") << "-"
+                                   << "";
+        QTest::newRow("dash with spaces") << " - "
+                                          << "";
+        QTest::newRow("double dash") << "--"
+                                     << "";
+        QTest::newRow("lone comma") << ","
+                                    << ",";
+        QTest::newRow("lone space") << " "
+                                    << " ";
+        QTest::newRow("spaces collapse") << "Jan   05,  2020"
+                                         << "MMM dd, yyyy";
+        QTest::newRow("mark has no class") << "Jan 05, 2020!"
+                                           << "";
+        QTest::newRow("T is no word") << "2020-05-12T10:00"
+                                      << "";
+        QTest::newRow("unknown word") << "Tomorrow"
+                                      << "";
         QTest::newRow("non-ASCII letter") << QStringLiteral("Mär") << "";
-        QTest::newRow("a plain number") << "12345" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("a plain number") << "12345"
+                                        << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void detect()
     {

@@ -1,9 +1,9 @@
-#include <QtTest/QtTest>
 #include <QtCore5Compat/QTextCodec>
+#include <QtTest/QtTest>
 
+#include "coremetatypes.h"
 #include "encodings.h"
 #include "testutil.h"
-#include "coremetatypes.h"
 
 class TestEncodings : public QObject {
     Q_OBJECT
@@ -84,11 +84,21 @@ private slots:
         QTest::addColumn<EncodingType>("chosen");
         QTest::addColumn<QByteArray>("head");
         QTest::addColumn<EncodingType>("expected");
-        const QByteArray utf8("\xEF\xBB\xBF" "a,b", 6);
-        const QByteArray le16("\xFF\xFE" "a\0", 4);
-        const QByteArray be16("\xFE\xFF\0" "a", 4);
-        const QByteArray le32("\xFF\xFE\0\0" "a\0\0\0", 8);
-        const QByteArray be32("\0\0\xFE\xFF\0\0\0" "a", 8);
+        const QByteArray utf8("\xEF\xBB\xBF"
+                              "a,b",
+                              6);
+        const QByteArray le16("\xFF\xFE"
+                              "a\0",
+                              4);
+        const QByteArray be16("\xFE\xFF\0"
+                              "a",
+                              4);
+        const QByteArray le32("\xFF\xFE\0\0"
+                              "a\0\0\0",
+                              8);
+        const QByteArray be32("\0\0\xFE\xFF\0\0\0"
+                              "a",
+                              8);
         const QByteArray plain("a,b\n");
         using E = EncodingType;
         QTest::newRow("utf-8, utf-16le mark") << E::UTF_8 << le16 << E::UTF_16LE;
@@ -178,7 +188,7 @@ private slots:
     void invalidAndOutOfRange()
     {
         for (int value : {44, 45, -1}) {
-            const auto type = static_cast<EncodingType>(value);
+            auto const type = static_cast<EncodingType>(value);
             QVERIFY(Utilities::convertEncodingTypeToString(type).isEmpty());
             QCOMPARE(Utilities::convertEncodingTypeToCodecName(type), QStringLiteral("UTF-8"));
         }
@@ -187,12 +197,12 @@ private slots:
 
     void listAppends()
     {
-        QList<QString> list{QStringLiteral("one"), QStringLiteral("two")};
+        QList<QString> list {QStringLiteral("one"), QStringLiteral("two")};
         Utilities::getEncodingStringList(list);
         QCOMPARE(list.size(), 42);
-        QCOMPARE(list.mid(0, 2), (QList<QString>{"one", "two"}));
+        QCOMPARE(list.mid(0, 2), (QList<QString> {"one", "two"}));
         QCOMPARE(list.mid(2), Utilities::getEncodingOptions());
-        const QList<QString> options = Utilities::getEncodingOptions();
+        QList<QString> const options = Utilities::getEncodingOptions();
         QCOMPARE(QSet<QString>(options.begin(), options.end()).size(), 40);
         QVERIFY(options.indexOf("Big5 (Chinese)") + 1 == options.indexOf("Big5-HKSCS (Chinese)"));
     }

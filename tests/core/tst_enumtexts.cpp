@@ -101,10 +101,7 @@ private slots:
         QCOMPARE(Utilities::majorVersion(version), major);
     }
 
-    void ownVersion()
-    {
-        QVERIFY(Utilities::majorVersion() >= 0);
-    }
+    void ownVersion() { QVERIFY(Utilities::majorVersion() >= 0); }
 
     void charToKey_data()
     {

@@ -1,8 +1,8 @@
 #include <QtTest/QtTest>
 
+#include "coremetatypes.h"
 #include "extensiondata.h"
 #include "fileformats.h"
-#include "coremetatypes.h"
 
 namespace {
 const QString us(QChar(0x1F));
@@ -16,21 +16,35 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("actual");
-        QTest::newRow("padded tab") << "  tab  " << "\t";
-        QTest::newRow("escaped tab") << "\\T" << "\t";
-        QTest::newRow("tab character") << "\t" << "\t";
-        QTest::newRow("single space kept") << " " << " ";
-        QTest::newRow("escaped space") << "\\s" << " ";
-        QTest::newRow("SPACE") << "SPACE" << " ";
+        QTest::newRow("padded tab") << "  tab  "
+                                    << "\t";
+        QTest::newRow("escaped tab") << "\\T"
+                                     << "\t";
+        QTest::newRow("tab character") << "\t"
+                                       << "\t";
+        QTest::newRow("single space kept") << " "
+                                           << " ";
+        QTest::newRow("escaped space") << "\\s"
+                                       << " ";
+        QTest::newRow("SPACE") << "SPACE"
+                               << " ";
         QTest::newRow("unit separator") << "Unit Separator" << us;
-        QTest::newRow("None") << "None" << "";
-        QTest::newRow("(none)") << "(none)" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("two colons") << "::" << "::";
-        QTest::newRow("own case kept") << " Ab " << "Ab";
-        QTest::newRow("semicolon") << ";" << ";";
-        QTest::newRow("not a name") << "tabs" << "tabs";
-        QTest::newRow("auto gives empty") << "(AUTO)" << "";
+        QTest::newRow("None") << "None"
+                              << "";
+        QTest::newRow("(none)") << "(none)"
+                                << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("two colons") << "::"
+                                    << "::";
+        QTest::newRow("own case kept") << " Ab "
+                                       << "Ab";
+        QTest::newRow("semicolon") << ";"
+                                   << ";";
+        QTest::newRow("not a name") << "tabs"
+                                    << "tabs";
+        QTest::newRow("auto gives empty") << "(AUTO)"
+                                          << "";
     }
 
     void shortReadableToActual()
@@ -48,15 +62,32 @@ private slots:
         QTest::addColumn<QString>("actual");
         QTest::addColumn<QString>("shortForm");
         QTest::addColumn<QString>("longForm");
-        QTest::newRow("none") << "" << "(none)" << "(none)";
-        QTest::newRow("space") << " " << "space" << "space";
-        QTest::newRow("tab") << "\t" << "tab" << "tab";
-        QTest::newRow("comma") << "," << "," << "comma (,)";
-        QTest::newRow("semicolon") << ";" << ";" << "semi-colon (;)";
-        QTest::newRow("backslash") << "\\" << "\\" << "back slash (\\)";
-        QTest::newRow("unit separator") << us << "Unit Separator" << "Unit Separator";
-        QTest::newRow("caret") << "^" << "^" << "^";
-        QTest::newRow("several characters") << "::" << "::" << "::";
+        QTest::newRow("none") << ""
+                              << "(none)"
+                              << "(none)";
+        QTest::newRow("space") << " "
+                               << "space"
+                               << "space";
+        QTest::newRow("tab") << "\t"
+                             << "tab"
+                             << "tab";
+        QTest::newRow("comma") << ","
+                               << ","
+                               << "comma (,)";
+        QTest::newRow("semicolon") << ";"
+                                   << ";"
+                                   << "semi-colon (;)";
+        QTest::newRow("backslash") << "\\"
+                                   << "\\"
+                                   << "back slash (\\)";
+        QTest::newRow("unit separator") << us << "Unit Separator"
+                                        << "Unit Separator";
+        QTest::newRow("caret") << "^"
+                               << "^"
+                               << "^";
+        QTest::newRow("several characters") << "::"
+                                            << "::"
+                                            << "::";
     }
 
     void readableForms()
@@ -75,15 +106,23 @@ private slots:
     {
         QTest::addColumn<QString>("delimiter");
         QTest::addColumn<QString>("user");
-        QTest::newRow("escaped tab") << "\\t" << "tab";
-        QTest::newRow("tab") << "\t" << "tab";
-        QTest::newRow("escaped space") << "\\s" << "space";
-        QTest::newRow("space") << " " << "space";
-        QTest::newRow("lone quote is comma") << "\"" << ",";
+        QTest::newRow("escaped tab") << "\\t"
+                                     << "tab";
+        QTest::newRow("tab") << "\t"
+                             << "tab";
+        QTest::newRow("escaped space") << "\\s"
+                                       << "space";
+        QTest::newRow("space") << " "
+                               << "space";
+        QTest::newRow("lone quote is comma") << "\""
+                                             << ",";
         QTest::newRow("unit separator named") << us << "Unit Separator";
-        QTest::newRow("empty") << "" << "(none)";
-        QTest::newRow("case kept") << "Tab" << "Tab";
-        QTest::newRow("not trimmed") << " ; " << " ; ";
+        QTest::newRow("empty") << ""
+                               << "(none)";
+        QTest::newRow("case kept") << "Tab"
+                                   << "Tab";
+        QTest::newRow("not trimmed") << " ; "
+                                     << " ; ";
     }
 
     void userString()
@@ -118,14 +157,22 @@ private slots:
     {
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("delimiter");
-        QTest::newRow("csv") << "csv" << ",";
-        QTest::newRow("tsv") << "tsv" << "\t";
-        QTest::newRow("tab") << "tab" << "\t";
-        QTest::newRow("dsv") << "dsv" << ";";
-        QTest::newRow("psv") << "psv" << "|";
-        QTest::newRow("txt") << "txt" << ",";
-        QTest::newRow("TSV is case-sensitive") << "TSV" << ",";
-        QTest::newRow("empty") << "" << ",";
+        QTest::newRow("csv") << "csv"
+                             << ",";
+        QTest::newRow("tsv") << "tsv"
+                             << "\t";
+        QTest::newRow("tab") << "tab"
+                             << "\t";
+        QTest::newRow("dsv") << "dsv"
+                             << ";";
+        QTest::newRow("psv") << "psv"
+                             << "|";
+        QTest::newRow("txt") << "txt"
+                             << ",";
+        QTest::newRow("TSV is case-sensitive") << "TSV"
+                                               << ",";
+        QTest::newRow("empty") << ""
+                               << ",";
     }
 
     void extensionDefaults()
@@ -142,7 +189,7 @@ private slots:
         QCOMPARE(Utilities::getDefaultExtensionFromDelimiter(";"), QStringLiteral("dsv"));
         QCOMPARE(Utilities::getDefaultExtensionFromDelimiter("|"), QStringLiteral("psv"));
         QCOMPARE(Utilities::getDefaultExtensionFromDelimiter("^"), QStringLiteral("txt"));
-        QCOMPARE(Utilities::getExtensionOptions(), (QList<QString>{"csv", "tsv", "tab", "dsv", "psv"}));
+        QCOMPARE(Utilities::getExtensionOptions(), (QList<QString> {"csv", "tsv", "tab", "dsv", "psv"}));
     }
 
     void autoDetect_data()
@@ -154,12 +201,14 @@ private slots:
         QTest::newRow("caret") << QByteArray("a^b^c,d") << "^";
         QTest::newRow("tab") << QByteArray("a\tb\tc\n") << "\t";
         QTest::newRow("pipe beats semicolon on tie") << QByteArray("a;b|c") << "|";
-        QTest::newRow("unit separator") << QByteArray("a\x1F" "b\x1F" "c") << us;
+        QTest::newRow("unit separator") << QByteArray("a\x1F"
+                                                      "b\x1F"
+                                                      "c")
+                                        << us;
         QTest::newRow("quoted cells count") << QByteArray("\"a,b,c\";d") << ",";
         QTest::newRow("empty file") << QByteArray() << ",";
         QTest::newRow("no candidate") << QByteArray("abc\n") << ",";
-        QTest::newRow("beyond first 10000 bytes")
-            << (QByteArray(10000, 'x') + QByteArray(50, ';')) << ",";
+        QTest::newRow("beyond first 10000 bytes") << (QByteArray(10000, 'x') + QByteArray(50, ';')) << ",";
         QTest::newRow("last counted byte") << (QByteArray(9999, 'x') + ";") << ";";
         // UTF-16LE text: the zero bytes are no candidate.
         QTest::newRow("utf16") << QByteArray("a\0|\0b\0", 6) << "|";
@@ -217,12 +266,24 @@ private slots:
         QTest::addColumn<QString>("shortText");
         QTest::addColumn<QString>("shortest");
         QTest::addColumn<QString>("longText");
-        QTest::newRow("windows") << 0 << "Windows" << "CRLF" << "Windows (CR LF)";
-        QTest::newRow("unix") << 1 << "Unix" << "LF" << "Mac/Linux (LF)";
-        QTest::newRow("unnamed 2") << 2 << "Unix" << "LF" << "Mac/Linux (LF)";
-        QTest::newRow("unnamed 3") << 3 << "Unix" << "LF" << "Mac/Linux (LF)";
-        QTest::newRow("record separator") << 4 << "Record Separator" << "LF" << "Record Separator";
-        QTest::newRow("invalid") << 5 << "" << "LF" << "";
+        QTest::newRow("windows") << 0 << "Windows"
+                                 << "CRLF"
+                                 << "Windows (CR LF)";
+        QTest::newRow("unix") << 1 << "Unix"
+                              << "LF"
+                              << "Mac/Linux (LF)";
+        QTest::newRow("unnamed 2") << 2 << "Unix"
+                                   << "LF"
+                                   << "Mac/Linux (LF)";
+        QTest::newRow("unnamed 3") << 3 << "Unix"
+                                   << "LF"
+                                   << "Mac/Linux (LF)";
+        QTest::newRow("record separator") << 4 << "Record Separator"
+                                          << "LF"
+                                          << "Record Separator";
+        QTest::newRow("invalid") << 5 << ""
+                                 << "LF"
+                                 << "";
     }
 
     void lineEndingTexts()
@@ -231,7 +292,7 @@ private slots:
         QFETCH(QString, shortText);
         QFETCH(QString, shortest);
         QFETCH(QString, longText);
-        const auto type = static_cast<LineEndingType>(value);
+        auto const type = static_cast<LineEndingType>(value);
         QCOMPARE(Utilities::convertLineEndingTypeToShortString(type, false), shortText);
         QCOMPARE(Utilities::convertLineEndingTypeToShortString(type, true), shortest);
         QCOMPARE(Utilities::convertLineEndingTypeToLongString(type), longText);
@@ -240,9 +301,9 @@ private slots:
     void lineEndingMisc()
     {
         QCOMPARE(Utilities::getLineEndingFromPlatform(), LineEndingType::UNIX);
-        std::vector<QString> list{QStringLiteral("old")};
+        std::vector<QString> list {QStringLiteral("old")};
         Utilities::getLineEndingStringList(list);
-        QCOMPARE(list, (std::vector<QString>{"Windows (CR LF)", "Mac/Linux (LF)"}));
+        QCOMPARE(list, (std::vector<QString> {"Windows (CR LF)", "Mac/Linux (LF)"}));
     }
 
     void parsingStandards_data()

@@ -10,13 +10,13 @@ using Piece = FilterData::ParsedFilterData;
 // " & ", pieces by " * "; a piece is its kind and values, "!" when negated.
 QString describe(FilterData::ParsedFilter const& parsed)
 {
-    static const char* kinds[] = {"T", "L", "LE", "G", "GE", "IN"};
+    static char const* kinds[] = {"T", "L", "LE", "G", "GE", "IN"};
     QStringList alternatives;
-    for (const auto& alternative : parsed) {
+    for (auto const& alternative : parsed) {
         QStringList terms;
-        for (const auto& term : alternative) {
+        for (auto const& term : alternative) {
             QStringList pieces;
-            for (const Piece& piece : term) {
+            for (Piece const& piece : term) {
                 QString text = QString::fromLatin1(kinds[piece.type]) + '[' + piece.value1;
                 if (piece.type == Piece::BETWEEN)
                     text += ',' + piece.value2;
@@ -60,52 +60,98 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("structure");
-        QTest::newRow("empty") << "" << "T[]";
-        QTest::newRow("or") << "apple|pear" << "T[apple] | T[pear]";
-        QTest::newRow("and not") << "a&!b" << "T[a] & !T[b]";
-        QTest::newRow("empty alternative kept") << "a||b" << "T[a] | T[] | T[b]";
-        QTest::newRow("lone not") << "!" << "!T[]";
-        QTest::newRow("negation covers every piece") << "!a*b" << "!T[a] * !T[b]";
-        QTest::newRow("not after space") << " !x" << "T[!x]";
-        QTest::newRow("not inside") << "a!b" << "T[a!b]";
-        QTest::newRow("wildcard") << "a*b" << "T[a] * T[b]";
-        QTest::newRow("wildcards at ends") << "*ab*" << "T[] * T[ab] * T[]";
-        QTest::newRow("pieces trimmed") << " a * b " << "T[a] * T[b]";
-        QTest::newRow("slash") << "a/b" << "T[a/b]";
-        QTest::newRow("two slashes") << "//" << "T[//]";
-        QTest::newRow(">= 10") << ">= 10" << "GE[10]";
-        QTest::newRow("< 2.5") << "< 2.5" << "L[2.5]";
-        QTest::newRow("7 >") << "7 >" << "L[7]";
-        QTest::newRow("<=.5") << "<=.5" << "LE[.5]";
-        QTest::newRow("4>=") << "4>=" << "LE[4]";
-        QTest::newRow("5-") << "5-" << "LE[5]";
-        QTest::newRow("> 1") << "> 1" << "G[1]";
-        QTest::newRow("1e3<") << "1e3<" << "G[1e3]";
-        QTest::newRow("4<=") << "4<=" << "GE[4]";
-        QTest::newRow("5+") << "5+" << "GE[5]";
-        QTest::newRow("3-7") << "3-7" << "IN[3,7]";
-        QTest::newRow("spaced between") << " 5 - 7 " << "IN[5,7]";
-        QTest::newRow("-2--1") << "-2--1" << "IN[-2,-1]";
-        QTest::newRow("exponents") << "1E+2 - 2.e-1" << "IN[1E+2,2.e-1]";
-        QTest::newRow("bare negative is text") << "-5" << "T[-5]";
-        QTest::newRow("comparison per piece") << "<5*x" << "L[5] * T[x]";
-        QTest::newRow("comparison per alternative") << "<5|>10" << "L[5] | G[10]";
-        QTest::newRow("not a number") << "abc<" << "T[abc<]";
-        QTest::newRow("escaped minus") << "B-5" << "T[-5]";
-        QTest::newRow("escaped less") << "B<5" << "T[<5]";
-        QTest::newRow("escaped not") << "B!x" << "T[!x]";
-        QTest::newRow("escaped not after not") << "!B!" << "!T[!]";
-        QTest::newRow("escaped bar") << "aB|b" << "T[a|b]";
-        QTest::newRow("escaped and") << "a B& b" << "T[a & b]";
-        QTest::newRow("escaped star") << "aB*b" << "T[a*b]";
-        QTest::newRow("escaped plus") << "5B+" << "T[5+]";
-        QTest::newRow("escaped hash") << "B#x" << "T[#x]";
-        QTest::newRow("hash inside") << "x#" << "T[x#]";
-        QTest::newRow("escaped backslash") << "BBn" << "T[Bn]";
-        QTest::newRow("lone backslash stays doubled") << "Bn" << "T[BBn]";
-        QTest::newRow("escaped backslash before bar") << "BB|x" << "T[B] | T[x]";
-        QTest::newRow("placeholder look-alike") << "Bvb/vb" << "T[BBvb/vb]";
-        QTest::newRow("escaped look-alike") << "B|vb/vb" << "T[|vb/vb]";
+        QTest::newRow("empty") << ""
+                               << "T[]";
+        QTest::newRow("or") << "apple|pear"
+                            << "T[apple] | T[pear]";
+        QTest::newRow("and not") << "a&!b"
+                                 << "T[a] & !T[b]";
+        QTest::newRow("empty alternative kept") << "a||b"
+                                                << "T[a] | T[] | T[b]";
+        QTest::newRow("lone not") << "!"
+                                  << "!T[]";
+        QTest::newRow("negation covers every piece") << "!a*b"
+                                                     << "!T[a] * !T[b]";
+        QTest::newRow("not after space") << " !x"
+                                         << "T[!x]";
+        QTest::newRow("not inside") << "a!b"
+                                    << "T[a!b]";
+        QTest::newRow("wildcard") << "a*b"
+                                  << "T[a] * T[b]";
+        QTest::newRow("wildcards at ends") << "*ab*"
+                                           << "T[] * T[ab] * T[]";
+        QTest::newRow("pieces trimmed") << " a * b "
+                                        << "T[a] * T[b]";
+        QTest::newRow("slash") << "a/b"
+                               << "T[a/b]";
+        QTest::newRow("two slashes") << "//"
+                                     << "T[//]";
+        QTest::newRow(">= 10") << ">= 10"
+                               << "GE[10]";
+        QTest::newRow("< 2.5") << "< 2.5"
+                               << "L[2.5]";
+        QTest::newRow("7 >") << "7 >"
+                             << "L[7]";
+        QTest::newRow("<=.5") << "<=.5"
+                              << "LE[.5]";
+        QTest::newRow("4>=") << "4>="
+                             << "LE[4]";
+        QTest::newRow("5-") << "5-"
+                            << "LE[5]";
+        QTest::newRow("> 1") << "> 1"
+                             << "G[1]";
+        QTest::newRow("1e3<") << "1e3<"
+                              << "G[1e3]";
+        QTest::newRow("4<=") << "4<="
+                             << "GE[4]";
+        QTest::newRow("5+") << "5+"
+                            << "GE[5]";
+        QTest::newRow("3-7") << "3-7"
+                             << "IN[3,7]";
+        QTest::newRow("spaced between") << " 5 - 7 "
+                                        << "IN[5,7]";
+        QTest::newRow("-2--1") << "-2--1"
+                               << "IN[-2,-1]";
+        QTest::newRow("exponents") << "1E+2 - 2.e-1"
+                                   << "IN[1E+2,2.e-1]";
+        QTest::newRow("bare negative is text") << "-5"
+                                               << "T[-5]";
+        QTest::newRow("comparison per piece") << "<5*x"
+                                              << "L[5] * T[x]";
+        QTest::newRow("comparison per alternative") << "<5|>10"
+                                                    << "L[5] | G[10]";
+        QTest::newRow("not a number") << "abc<"
+                                      << "T[abc<]";
+        QTest::newRow("escaped minus") << "B-5"
+                                       << "T[-5]";
+        QTest::newRow("escaped less") << "B<5"
+                                      << "T[<5]";
+        QTest::newRow("escaped not") << "B!x"
+                                     << "T[!x]";
+        QTest::newRow("escaped not after not") << "!B!"
+                                               << "!T[!]";
+        QTest::newRow("escaped bar") << "aB|b"
+                                     << "T[a|b]";
+        QTest::newRow("escaped and") << "a B& b"
+                                     << "T[a & b]";
+        QTest::newRow("escaped star") << "aB*b"
+                                      << "T[a*b]";
+        QTest::newRow("escaped plus") << "5B+"
+                                      << "T[5+]";
+        QTest::newRow("escaped hash") << "B#x"
+                                      << "T[#x]";
+        QTest::newRow("hash inside") << "x#"
+                                     << "T[x#]";
+        QTest::newRow("escaped backslash") << "BBn"
+                                           << "T[Bn]";
+        QTest::newRow("lone backslash stays doubled") << "Bn"
+                                                      << "T[BBn]";
+        QTest::newRow("escaped backslash before bar") << "BB|x"
+                                                      << "T[B] | T[x]";
+        QTest::newRow("placeholder look-alike") << "Bvb/vb"
+                                                << "T[BBvb/vb]";
+        QTest::newRow("escaped look-alike") << "B|vb/vb"
+                                            << "T[|vb/vb]";
     }
 
     void parse()
@@ -164,12 +210,12 @@ private slots:
     // Any text, escaped, parses to one literal piece holding the text.
     void escapingRoundTripsRandomText()
     {
-        const QStringList atoms{"a", "Z", " ", "\\", "/", "|", "&", "*", "<", ">", "+", "-", "!", "#", "5",
-                                ".", "e", "vb", "not", "min", "lb", "and", "ast", "pls", "gt", "lt", "é"};
+        const QStringList atoms {"a", "Z", " ", "\\", "/",   "|",   "&",  "*",   "<",   ">",   "+",  "-",  "!", "#",
+                                 "5", ".", "e", "vb", "not", "min", "lb", "and", "ast", "pls", "gt", "lt", "é"};
         QRandomGenerator random(20240607);
         for (int round = 0; round < 3000; ++round) {
             QString text;
-            const int length = int(random.bounded(12));
+            int const length = int(random.bounded(12));
             for (int i = 0; i < length; ++i)
                 text += atoms[int(random.bounded(atoms.size()))];
             const FilterData filter = parsed(Utilities::applyEscapeCharsToFilterStr(text));
@@ -219,16 +265,16 @@ private slots:
 
     void violationList()
     {
-        std::vector<FilterData> filters{
+        std::vector<FilterData> filters {
             columnFilter(3, {2, 9, 5}),
             columnFilter(1, {5, 7}),
             columnFilter(2, {1, 1, 4}, RangeType::ROW),
             columnFilter(2, {7, 7, 2}),
         };
-        QCOMPARE(Utilities::computeViolationList(filters, Axis::VERTICAL), (std::vector<int>{5, 7, 2, 9, 5}));
+        QCOMPARE(Utilities::computeViolationList(filters, Axis::VERTICAL), (std::vector<int> {5, 7, 2, 9, 5}));
         QVERIFY(std::is_sorted(filters.begin(), filters.end(), sortFilterRowAscending));
-        QCOMPARE(Utilities::computeViolationList(filters, Axis::BOTH), (std::vector<int>{5, 7, 2, 9, 5}));
-        QCOMPARE(Utilities::computeViolationList(filters, Axis::HORIZONTAL), (std::vector<int>{1, 4}));
+        QCOMPARE(Utilities::computeViolationList(filters, Axis::BOTH), (std::vector<int> {5, 7, 2, 9, 5}));
+        QCOMPARE(Utilities::computeViolationList(filters, Axis::HORIZONTAL), (std::vector<int> {1, 4}));
 
         std::vector<FilterData> none;
         QVERIFY(Utilities::computeViolationList(none, Axis::VERTICAL).empty());

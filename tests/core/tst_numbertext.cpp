@@ -16,11 +16,17 @@
 
 namespace {
 
-const double nan_value = std::numeric_limits<double>::quiet_NaN();
-const double inf_value = std::numeric_limits<double>::infinity();
+double const nan_value = std::numeric_limits<double>::quiet_NaN();
+double const inf_value = std::numeric_limits<double>::infinity();
 
-bool dotLocale() { return Utilities::getLocalDecimalChar() == '.' && Utilities::getLocalThousandsSeparatorChar() == ','; }
-bool commaLocale() { return Utilities::getLocalDecimalChar() == ',' && Utilities::getLocalThousandsSeparatorChar() == '.'; }
+bool dotLocale()
+{
+    return Utilities::getLocalDecimalChar() == '.' && Utilities::getLocalThousandsSeparatorChar() == ',';
+}
+bool commaLocale()
+{
+    return Utilities::getLocalDecimalChar() == ',' && Utilities::getLocalThousandsSeparatorChar() == '.';
+}
 
 // Exact equality that tells the zeros apart and lets NaN equal NaN.
 bool sameDouble(double a, double b)
@@ -41,10 +47,7 @@ class TestNumberText : public QObject {
     Q_OBJECT
 
 private slots:
-    void localeIsPinned()
-    {
-        QVERIFY2(dotLocale() || commaLocale(), "the test locale was not applied");
-    }
+    void localeIsPinned() { QVERIFY2(dotLocale() || commaLocale(), "the test locale was not applied"); }
 
     void doubleToString_data()
     {
@@ -86,10 +89,10 @@ private slots:
     {
         if (!dotLocale())
             QSKIP("written for an English locale");
-        const int value = 1234567;
+        int const value = 1234567;
         QCOMPARE(Utilities::convertNumberToString(value, true), QStringLiteral("1,234,567"));
         QCOMPARE(Utilities::convertNumberToString(value, false), QStringLiteral("1234567"));
-        const int negative = -1000;
+        int const negative = -1000;
         QCOMPARE(Utilities::convertNumberToString(negative, true), QStringLiteral("-1,000"));
     }
 
@@ -150,30 +153,26 @@ private slots:
         QTest::newRow("leading zeros") << QByteArray("000000000000000000000000000042.5") << 42.5 << 42.5;
         QTest::newRow("many decimals") << QByteArray("0.30000000000000004") << 0.30000000000000004
                                        << 0.30000000000000004;
-        QTest::newRow("30 digits") << QByteArray("123456789012345678901234567890")
-                                   << 123456789012345678901234567890.0 << 123456789012345678901234567890.0;
-        QTest::newRow("largest double") << QByteArray("1.7976931348623157e308")
-                                        << std::numeric_limits<double>::max()
+        QTest::newRow("30 digits") << QByteArray("123456789012345678901234567890") << 123456789012345678901234567890.0
+                                   << 123456789012345678901234567890.0;
+        QTest::newRow("largest double") << QByteArray("1.7976931348623157e308") << std::numeric_limits<double>::max()
                                         << std::numeric_limits<double>::max();
-        QTest::newRow("smallest subnormal") << QByteArray("4.9406564584124654e-324")
-                                            << std::numeric_limits<double>::denorm_min()
-                                            << std::numeric_limits<double>::denorm_min();
+        QTest::newRow("smallest subnormal")
+            << QByteArray("4.9406564584124654e-324") << std::numeric_limits<double>::denorm_min()
+            << std::numeric_limits<double>::denorm_min();
     }
     void stringToDouble()
     {
         QFETCH(QByteArray, text);
         QFETCH(double, plain);
         QFETCH(double, withCurrency);
-        const double read_plain = Utilities::convertStringToDouble(text.constData(), false);
-        const double read_currency = Utilities::convertStringToDouble(text.constData(), true);
+        double const read_plain = Utilities::convertStringToDouble(text.constData(), false);
+        double const read_currency = Utilities::convertStringToDouble(text.constData(), true);
         QVERIFY2(sameDouble(read_plain, plain), describe(read_plain, plain));
         QVERIFY2(sameDouble(read_currency, withCurrency), describe(read_currency, withCurrency));
     }
 
-    void stringToDoubleNull()
-    {
-        QVERIFY(std::isnan(Utilities::convertStringToDouble(nullptr, true)));
-    }
+    void stringToDoubleNull() { QVERIFY(std::isnan(Utilities::convertStringToDouble(nullptr, true))); }
 
     // Whatever the digits, the result is the double nearest to them, as the
     // C library's reader gives it.
@@ -194,8 +193,8 @@ private slots:
                 text = QByteArray::number(std::fabs(value), 'g', 17);
             } else {
                 // Random digit strings with a point and an exponent.
-                const int digits = 1 + random.bounded(40);
-                const int point = random.bounded(digits + 1);
+                int const digits = 1 + random.bounded(40);
+                int const point = random.bounded(digits + 1);
                 for (int d = 0; d < digits; ++d) {
                     if (d == point)
                         text += '.';
@@ -203,8 +202,8 @@ private slots:
                 }
                 text += 'e' + QByteArray::number(random.bounded(-330, 310));
             }
-            const double expected = std::strtod(text.constData(), nullptr);
-            const double actual = Utilities::convertStringToDouble(text.constData(), false);
+            double const expected = std::strtod(text.constData(), nullptr);
+            double const actual = Utilities::convertStringToDouble(text.constData(), false);
             QVERIFY2(sameDouble(actual, expected), text + ": " + describe(actual, expected));
         }
     }
@@ -222,7 +221,7 @@ private slots:
     {
         QFETCH(double, value);
         const QByteArray text = Utilities::convertNumberToString(value, true).toUtf8();
-        const double read = Utilities::convertStringToDouble(text.constData(), false);
+        double const read = Utilities::convertStringToDouble(text.constData(), false);
         QVERIFY2(qFuzzyCompare(read, value), text + ": " + describe(read, value));
     }
 
@@ -239,8 +238,7 @@ private slots:
         QTest::newRow("3,5x") << "3,5x" << false << nan_value;
         QTest::newRow("space groups") << "12 345,6" << false << 123456.0;
         QTest::newRow("no-break space groups") << QStringLiteral("12\u00A0345") << false << 12345.0;
-        QTest::newRow("narrow no-break space groups") << QStringLiteral("1\u202F234\u202F567") << false
-                                                      << 1234567.0;
+        QTest::newRow("narrow no-break space groups") << QStringLiteral("1\u202F234\u202F567") << false << 1234567.0;
         QTest::newRow("inner space, nothing else") << "1 2" << false << 12.0;
         QTest::newRow("trimmed tab") << "\t42\n" << false << 42.0;
         QTest::newRow("1.2.3") << "1.2.3" << false << 1.23;
@@ -263,11 +261,11 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, currency);
         QFETCH(double, value);
-        const double read = Utilities::convertStringToDoubleFlexible(text, currency);
+        double const read = Utilities::convertStringToDoubleFlexible(text, currency);
         QVERIFY2(sameDouble(read, value), describe(read, value));
         // The same reader on the trimmed text's UTF-8 bytes.
         const QByteArray utf8 = text.trimmed().toUtf8();
-        const double from_bytes = Utilities::convertUtf8ToDoubleFlexible(
+        double const from_bytes = Utilities::convertUtf8ToDoubleFlexible(
             std::string_view(utf8.constData(), std::size_t(utf8.size())), currency);
         QVERIFY2(sameDouble(from_bytes, value), describe(from_bytes, value));
     }
@@ -292,7 +290,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("value");
-        const int invalid = std::numeric_limits<int>::min();
+        int const invalid = std::numeric_limits<int>::min();
         QTest::newRow("-12") << QByteArray("-12") << -12;
         QTest::newRow("€7") << QByteArray("€7") << 7;
         QTest::newRow("-$7") << QByteArray("-$7") << -7;
@@ -329,16 +327,26 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<int>("result");
-        QTest::newRow("negatives") << "-1.5E+2" << "-1.2E+2" << 1;
-        QTest::newRow("positives") << "+1.25E+0" << "+1.3E+0" << 1;
-        QTest::newRow("exponent decides") << "+9.9E-1" << "+1.0E+0" << 1;
-        QTest::newRow("missing digits are zeros") << "+1.5E+0" << "+1.500E+0" << 0;
-        QTest::newRow("identical") << "-2.0E+3" << "-2.0E+3" << 0;
-        QTest::newRow("signs") << "+1.0E+0" << "-9.0E+9" << 2;
-        QTest::newRow("signs reversed") << "-9.0E+9" << "+1.0E+0" << 1;
-        QTest::newRow("negative exponent decides") << "-1.0E+3" << "-9.0E+2" << 1;
-        QTest::newRow("longer mantissa larger") << "+1.51E+0" << "+1.5E+0" << 2;
-        QTest::newRow("big exponents") << "+1.0E+300" << "+1.0E+299" << 2;
+        QTest::newRow("negatives") << "-1.5E+2"
+                                   << "-1.2E+2" << 1;
+        QTest::newRow("positives") << "+1.25E+0"
+                                   << "+1.3E+0" << 1;
+        QTest::newRow("exponent decides") << "+9.9E-1"
+                                          << "+1.0E+0" << 1;
+        QTest::newRow("missing digits are zeros") << "+1.5E+0"
+                                                  << "+1.500E+0" << 0;
+        QTest::newRow("identical") << "-2.0E+3"
+                                   << "-2.0E+3" << 0;
+        QTest::newRow("signs") << "+1.0E+0"
+                               << "-9.0E+9" << 2;
+        QTest::newRow("signs reversed") << "-9.0E+9"
+                                        << "+1.0E+0" << 1;
+        QTest::newRow("negative exponent decides") << "-1.0E+3"
+                                                   << "-9.0E+2" << 1;
+        QTest::newRow("longer mantissa larger") << "+1.51E+0"
+                                                << "+1.5E+0" << 2;
+        QTest::newRow("big exponents") << "+1.0E+300"
+                                       << "+1.0E+299" << 2;
     }
     void compareNumberStrings()
     {
@@ -347,7 +355,7 @@ private slots:
         QFETCH(int, result);
         QCOMPARE(Utilities::compareNumberStrings(first, second), result);
         // The reversed order gives the reversed answer.
-        const int reversed = result == 0 ? 0 : 3 - result;
+        int const reversed = result == 0 ? 0 : 3 - result;
         QCOMPARE(Utilities::compareNumberStrings(second, first), reversed);
     }
 
@@ -355,26 +363,45 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
-        QTest::newRow("007") << "007" << "7";
-        QTest::newRow("-007") << "-007" << "-7";
-        QTest::newRow("abc007def") << "abc007def" << "abc7def";
-        QTest::newRow("00") << "00" << "0";
-        QTest::newRow("000.5") << "000.5" << "0.5";
-        QTest::newRow("0") << "0" << "0";
-        QTest::newRow("0.5") << "0.5" << "0.5";
-        QTest::newRow("1 and 00.5") << "1 and 00.5" << "1 and 0.5";
-        QTest::newRow("-00.5 inside") << "x -00.5" << "x -0.5";
-        QTest::newRow("no zeros") << "123" << "123";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("007") << "007"
+                             << "7";
+        QTest::newRow("-007") << "-007"
+                              << "-7";
+        QTest::newRow("abc007def") << "abc007def"
+                                   << "abc7def";
+        QTest::newRow("00") << "00"
+                            << "0";
+        QTest::newRow("000.5") << "000.5"
+                               << "0.5";
+        QTest::newRow("0") << "0"
+                           << "0";
+        QTest::newRow("0.5") << "0.5"
+                             << "0.5";
+        QTest::newRow("1 and 00.5") << "1 and 00.5"
+                                    << "1 and 0.5";
+        QTest::newRow("-00.5 inside") << "x -00.5"
+                                      << "x -0.5";
+        QTest::newRow("no zeros") << "123"
+                                  << "123";
+        QTest::newRow("empty") << ""
+                               << "";
         // Zeros inside or after the start of a number stay.
-        QTest::newRow("100.5") << "100.5" << "100.5";
-        QTest::newRow("$1000.00") << "$1000.00" << "$1000.00";
-        QTest::newRow("1,000.5") << "1,000.5" << "1,000.5";
-        QTest::newRow("1 000.5") << "1 000.5" << "1 000.5";
-        QTest::newRow(".05") << ".05" << ".05";
-        QTest::newRow("-.05") << "-.05" << "-.05";
-        QTest::newRow("$.005") << "$.005" << "$.005";
-        QTest::newRow("2.005 later") << "a 2.005" << "a 2.005";
+        QTest::newRow("100.5") << "100.5"
+                               << "100.5";
+        QTest::newRow("$1000.00") << "$1000.00"
+                                  << "$1000.00";
+        QTest::newRow("1,000.5") << "1,000.5"
+                                 << "1,000.5";
+        QTest::newRow("1 000.5") << "1 000.5"
+                                 << "1 000.5";
+        QTest::newRow(".05") << ".05"
+                             << ".05";
+        QTest::newRow("-.05") << "-.05"
+                              << "-.05";
+        QTest::newRow("$.005") << "$.005"
+                               << "$.005";
+        QTest::newRow("2.005 later") << "a 2.005"
+                                     << "a 2.005";
     }
     void removeLeadingZeros()
     {
@@ -458,8 +485,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("from");
         QTest::addColumn<QString>("result");
-        const int dot = int(NumberFormatType::DOT_DECIMAL);
-        const int comma = int(NumberFormatType::COMMA_DECIMAL);
+        int const dot = int(NumberFormatType::DOT_DECIMAL);
+        int const comma = int(NumberFormatType::COMMA_DECIMAL);
         QTest::newRow("1234") << "1234" << dot << "";
         QTest::newRow("1,234") << "1,234" << dot << "1.234";
         QTest::newRow("1,234.5") << "1,234.5" << dot << "1.234,5";
@@ -478,9 +505,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, from);
         QFETCH(QString, result);
-        const auto source = static_cast<NumberFormatType>(from);
-        const auto target = source == NumberFormatType::COMMA_DECIMAL ? NumberFormatType::DOT_DECIMAL
-                                                                      : NumberFormatType::COMMA_DECIMAL;
+        auto const source = static_cast<NumberFormatType>(from);
+        auto const target =
+            source == NumberFormatType::COMMA_DECIMAL ? NumberFormatType::DOT_DECIMAL : NumberFormatType::COMMA_DECIMAL;
         QCOMPARE(Utilities::convertNumberFormat(text, source, target), result);
     }
 

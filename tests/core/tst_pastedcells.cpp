@@ -28,7 +28,7 @@ private slots:
         QCOMPARE(cells.size(), qsizetype(10));
         QStringList runs;
         for (std::size_t i = 0; i < cells.runs().size(); ++i) {
-            const PastedCells::Run& run = cells.runs()[i];
+            PastedCells::Run const& run = cells.runs()[i];
             QStringList texts;
             for (qsizetype cell = run.first; cell < cells.runEnd(i); ++cell)
                 texts << cells.texts().text(cell);
@@ -46,13 +46,13 @@ private slots:
         RangeVector ranges;
         cells.toRanges(ranges);
         QStringList places;
-        for (const Range& range : ranges) {
+        for (Range const& range : ranges) {
             QCOMPARE(range.index_type, RangeIndexType::RAW);
             places << QStringLiteral("%1.%2=%3").arg(range.row).arg(range.col).arg(range.value.toString());
         }
         QCOMPARE(places,
-            (QStringList {"0.0=a", "0.1=b", "0.3=c", "1.4=d", "1.4=e", "1.5=x\"y\"\"", "2.5=v1", "3.5=v2", "4.5=v3",
-                "4.6=w"}));
+                 (QStringList {"0.0=a", "0.1=b", "0.3=c", "1.4=d", "1.4=e", "1.5=x\"y\"\"", "2.5=v1", "3.5=v2",
+                               "4.5=v3", "4.6=w"}));
 
         // Back from cell ranges, whatever their values' types; other range
         // types carry no cell.
@@ -70,10 +70,11 @@ private slots:
     {
         const QString lone_high = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
         const QString lone_low = QString(QChar(0xDC00));
-        const QStringList texts {QStringLiteral("plain"), lone_high, QString(), QStringLiteral("\u00e9\U0001F600"),
-            lone_low, QStringLiteral("end")};
+        const QStringList texts {
+            QStringLiteral("plain"), lone_high, QString(), QStringLiteral("\u00e9\U0001F600"), lone_low,
+            QStringLiteral("end")};
         CellTexts store;
-        for (const QString& text : texts)
+        for (QString const& text : texts)
             store.append(text);
         QCOMPARE(store.size(), qsizetype(texts.size()));
         for (qsizetype i = 0; i < texts.size(); ++i)

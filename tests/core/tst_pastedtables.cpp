@@ -8,10 +8,10 @@ namespace {
 
 // A parsed table written out as "row,col=value" items joined by "; ", which
 // makes every cell's place and bytes visible in one comparison.
-QString describe(const RangeVector& cells)
+QString describe(RangeVector const& cells)
 {
     QStringList items;
-    for (const Range& cell : cells) {
+    for (Range const& cell : cells) {
         if (cell.type != RangeType::CELL || cell.index_type != RangeIndexType::RAW)
             return QStringLiteral("not a raw cell");
         const QString value = cell.value.typeId() == QMetaType::QByteArray
@@ -23,7 +23,7 @@ QString describe(const RangeVector& cells)
 }
 
 // The same for compact cells, whose texts are always bytes.
-QString describePastedCells(const PastedCells& cells)
+QString describePastedCells(PastedCells const& cells)
 {
     QStringList items;
     cells.forEachCell([&](qsizetype cell, qint64 row, qint64 col) {
@@ -71,8 +71,7 @@ private slots:
         QTest::newRow("blank last line") << QByteArray("a\n\n") << true << "0,0=a";
         QTest::newRow("line end only") << QByteArray("\n") << true << "";
         QTest::newRow("blank CRLF lines at the end") << QByteArray("a,b\r\n\r\n\r\n") << true << "0,0=a; 0,1=b";
-        QTest::newRow("blank lines inside and at the end") << QByteArray("a\n\nb\n\n") << true
-                                                            << "0,0=a; 1,0=; 2,0=b";
+        QTest::newRow("blank lines inside and at the end") << QByteArray("a\n\nb\n\n") << true << "0,0=a; 1,0=; 2,0=b";
         QTest::newRow("quoted line end at the end") << QByteArray("a,\"b\n\"\n") << true << "0,0=a; 0,1=b\n";
         QTest::newRow("ragged rows") << QByteArray("a\nb,c,d\ne,f") << true
                                      << "0,0=a; 1,0=b; 1,1=c; 1,2=d; 2,0=e; 2,1=f";
@@ -80,7 +79,11 @@ private slots:
         QTest::newRow("zero byte ends input") << QByteArray("a,b\0c,d", 7) << true << "0,0=a; 0,1=b";
         QTest::newRow("zero byte first") << QByteArray("\0a", 2) << true << "";
         QTest::newRow("final record separator") << QByteArray("a,b\x1e") << true << "0,0=a; 0,1=b";
-        QTest::newRow("record separator inside") << QByteArray("a\x1e" "b") << true << "0,0=a\x1e" "b";
+        QTest::newRow("record separator inside") << QByteArray("a\x1e"
+                                                               "b")
+                                                 << true
+                                                 << "0,0=a\x1e"
+                                                    "b";
         QTest::newRow("record separator after delimiter") << QByteArray("a,\x1e") << true << "0,0=a; 0,1=";
         QTest::newRow("record separator closes quote") << QByteArray("\"a\x1e") << true << "0,0=\"a";
     }
@@ -104,22 +107,22 @@ private slots:
     // ended by a line feed or CRLF) read back cell for cell.
     void csvRandomRoundTrip()
     {
-        static const char alphabet[] = {'a', 'b', ' ', ',', '"', '\n', '\r', '\x1e', '|'};
+        static char const alphabet[] = {'a', 'b', ' ', ',', '"', '\n', '\r', '\x1e', '|'};
         QRandomGenerator random(4711);
         for (int round = 0; round < 300; ++round) {
             QByteArray text;
             QString expected;
-            const int rows = 1 + int(random.bounded(6));
+            int const rows = 1 + int(random.bounded(6));
             for (int r = 0; r < rows; ++r) {
-                const int cols = 1 + int(random.bounded(5));
+                int const cols = 1 + int(random.bounded(5));
                 for (int c = 0; c < cols; ++c) {
                     QByteArray cell;
-                    const int length = int(random.bounded(5));
+                    int const length = int(random.bounded(5));
                     for (int i = 0; i < length; ++i)
                         cell += alphabet[random.bounded(int(sizeof alphabet))];
                     // A last line of one unquoted empty field would be a
                     // blank line at the end, which is no row.
-                    const bool quote = cell.contains(',') || cell.contains('"') || cell.contains('\n')
+                    bool const quote = cell.contains(',') || cell.contains('"') || cell.contains('\n')
                         || cell.contains('\r') || random.bounded(4) == 0
                         || (r == rows - 1 && cols == 1 && cell.isEmpty());
                     if (c > 0)
@@ -155,16 +158,23 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("delimiter");
         QTest::addColumn<QString>("cells");
-        QTest::newRow("Latin-1 character") << QByteArray("a\xc2\xa7" "b\xc2\xa8" "c") << QStringLiteral("\u00a7")
-                                           << QString::fromUtf8("0,0=a; 0,1=b\xc2\xa8" "c");
+        QTest::newRow("Latin-1 character") << QByteArray("a\xc2\xa7"
+                                                         "b\xc2\xa8"
+                                                         "c")
+                                           << QStringLiteral("\u00a7")
+                                           << QString::fromUtf8("0,0=a; 0,1=b\xc2\xa8"
+                                                                "c");
         QTest::newRow("character beyond Latin-1")
             << QByteArray("x\xe2\x80\xa2y\ne\xe2\x80\xa2\"f\xe2\x80\xa2g\"") << QStringLiteral("\u2022")
             << QString::fromUtf8("0,0=x; 0,1=y; 1,0=e; 1,1=f\xe2\x80\xa2g");
-        QTest::newRow("character beyond the basic plane")
-            << QByteArray("1\xf0\x9f\x98\x80" "2\xf0\x9f\x98\x81" "3") << QString::fromUtf8("\xf0\x9f\x98\x80")
-            << QString::fromUtf8("0,0=1; 0,1=2\xf0\x9f\x98\x81" "3");
-        QTest::newRow("first byte at the end") << QByteArray("a\xe2") << QStringLiteral("\u2022")
-                                               << QString::fromUtf8("0,0=a\xe2");
+        QTest::newRow("character beyond the basic plane") << QByteArray("1\xf0\x9f\x98\x80"
+                                                                        "2\xf0\x9f\x98\x81"
+                                                                        "3")
+                                                          << QString::fromUtf8("\xf0\x9f\x98\x80")
+                                                          << QString::fromUtf8("0,0=1; 0,1=2\xf0\x9f\x98\x81"
+                                                                               "3");
+        QTest::newRow("first byte at the end")
+            << QByteArray("a\xe2") << QStringLiteral("\u2022") << QString::fromUtf8("0,0=a\xe2");
     }
     void csvMultiByteDelimiter()
     {
@@ -238,12 +248,11 @@ private slots:
         QTest::newRow("no outer bars") << QByteArray("a|b\n-|-\n1|") << "0,0=a; 0,1=b; 1,0=1";
         QTest::newRow("empty cells") << QByteArray("|a||b|\n|-|-|-|\n||x||") << "0,0=a; 0,1=; 0,2=b; 1,0=; 1,1=x; 1,2=";
         QTest::newRow("lone bar row") << QByteArray("h|\n-|\n|") << "0,0=h; 1,0=";
-        QTest::newRow("line without bar ends table") << QByteArray("|h|\n|-|\nplain\n|x|")
-                                                     << "0,0=h; 1,0=plain; 2,0=|x|";
+        QTest::newRow("line without bar ends table")
+            << QByteArray("|h|\n|-|\nplain\n|x|") << "0,0=h; 1,0=plain; 2,0=|x|";
         QTest::newRow("escaped bar splits") << QByteArray("|a\\|b|\n|-|\n") << "0,0=a\\; 0,1=b";
         QTest::newRow("no table") << QByteArray("one\ntwo") << "0,0=one; 1,0=two";
-        QTest::newRow("two tables") << QByteArray("|a|\n|-|\n\n|b|\n|-|\n|c|")
-                                    << "0,0=a; 1,0=; 2,0=b; 3,0=c";
+        QTest::newRow("two tables") << QByteArray("|a|\n|-|\n\n|b|\n|-|\n|c|") << "0,0=a; 1,0=; 2,0=b; 3,0=c";
         QTest::newRow("separator without header") << QByteArray("|-|\n|x|") << "0,0=x";
         QTest::newRow("empty") << QByteArray() << "";
     }
@@ -280,19 +289,18 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("cells");
-        QTest::newRow("header and body")
-            << QByteArray("<table><tr><th>Name</th><th>Age</th></tr><tr><td>Ann</td><td>31</td></tr></table>")
-            << "0,0=S:Name; 0,1=S:Age; 1,0=S:Ann; 1,1=S:31";
-        QTest::newRow("entity decoded once") << QByteArray("<table><tr><td>&amp;lt;</td></tr></table>")
-                                             << "0,0=S:&lt;";
-        QTest::newRow("entities") << QByteArray("<table><tr><td>&lt;a&gt; &quot;b&quot; &apos;c&#39; &copy;</td></tr></table>")
+        QTest::newRow("header and body") << QByteArray(
+            "<table><tr><th>Name</th><th>Age</th></tr><tr><td>Ann</td><td>31</td></tr></table>")
+                                         << "0,0=S:Name; 0,1=S:Age; 1,0=S:Ann; 1,1=S:31";
+        QTest::newRow("entity decoded once") << QByteArray("<table><tr><td>&amp;lt;</td></tr></table>") << "0,0=S:&lt;";
+        QTest::newRow("entities") << QByteArray(
+            "<table><tr><td>&lt;a&gt; &quot;b&quot; &apos;c&#39; &copy;</td></tr></table>")
                                   << "0,0=S:<a> \"b\" 'c' &copy;";
         QTest::newRow("bold and spaces") << QByteArray("<table><tr><td><b>x</b>&nbsp;&nbsp;y</td></tr></table>")
                                          << "0,0=S:x y";
         QTest::newRow("line breaks become spaces")
             << QByteArray("<table><tr><td>a<br>b<BR/>c</p>\n\t d</td></tr></table>") << "0,0=S:a b c d";
-        QTest::newRow("empty row skipped") << QByteArray("<table><tr></tr><tr><td>a</td></tr></table>")
-                                           << "0,0=S:a";
+        QTest::newRow("empty row skipped") << QByteArray("<table><tr></tr><tr><td>a</td></tr></table>") << "0,0=S:a";
         QTest::newRow("empty cell kept") << QByteArray("<table><tr><td></td><td> </td><td>x</td></tr></table>")
                                          << "0,0=S:; 0,1=S:; 0,2=S:x";
         QTest::newRow("text before and after")
@@ -302,13 +310,12 @@ private slots:
             << QByteArray("<TABLE class=\"x\"><TR style=\"a\"><TD colspan=\"2\">A</TD><Th>B</tH></TR></TABLE>")
             << "0,0=S:A; 0,1=S:B";
         // Without "</tr>" a row runs to the end of the table.
-        QTest::newRow("no closing tags")
-            << QByteArray("<table><tr><td>a</td><td>b</td><tr><td>c</td>") << "0,0=S:a; 0,1=S:b; 0,2=S:c";
-        QTest::newRow("cell without end dropped") << QByteArray("<table><tr><td>a</td><td>b</tr></table>")
-                                                  << "0,0=S:a";
-        QTest::newRow("two tables")
-            << QByteArray("<table><tr><td>1</td></tr></table>mid<table><tr><td>2</td></tr></table>")
-            << "0,0=S:1; 1,0=S:mid; 2,0=S:2";
+        QTest::newRow("no closing tags") << QByteArray("<table><tr><td>a</td><td>b</td><tr><td>c</td>")
+                                         << "0,0=S:a; 0,1=S:b; 0,2=S:c";
+        QTest::newRow("cell without end dropped") << QByteArray("<table><tr><td>a</td><td>b</tr></table>") << "0,0=S:a";
+        QTest::newRow("two tables") << QByteArray(
+            "<table><tr><td>1</td></tr></table>mid<table><tr><td>2</td></tr></table>")
+                                    << "0,0=S:1; 1,0=S:mid; 2,0=S:2";
         QTest::newRow("first end tag closes")
             << QByteArray("<table><tr><td><table><tr><td>in</td></tr></table></td></tr><tr><td>out</td></tr></table>")
             << "0,0=S:in; 1,0=S:out";
@@ -346,12 +353,18 @@ private slots:
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("text");
-        QTest::newRow("block ends") << "a</P>b</div>c</LI>d" << "a\nb\nc\nd";
-        QTest::newRow("br forms") << "a<br>b<BR/>c<br />d" << "a\nb\nc\nd";
-        QTest::newRow("tags removed") << "<span class=\"x\">a</span><p>b" << "ab";
-        QTest::newRow("stray gt removed") << "a > b" << "a  b";
-        QTest::newRow("unclosed lt kept") << "a < b" << "a < b";
-        QTest::newRow("lt closed later") << "a < b > c" << "a  c";
+        QTest::newRow("block ends") << "a</P>b</div>c</LI>d"
+                                    << "a\nb\nc\nd";
+        QTest::newRow("br forms") << "a<br>b<BR/>c<br />d"
+                                  << "a\nb\nc\nd";
+        QTest::newRow("tags removed") << "<span class=\"x\">a</span><p>b"
+                                      << "ab";
+        QTest::newRow("stray gt removed") << "a > b"
+                                          << "a  b";
+        QTest::newRow("unclosed lt kept") << "a < b"
+                                          << "a < b";
+        QTest::newRow("lt closed later") << "a < b > c"
+                                         << "a  c";
     }
     void stripTags()
     {

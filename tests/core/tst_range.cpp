@@ -128,8 +128,8 @@ private slots:
         QCOMPARE(range.end_col, 8);
         QCOMPARE(range.main_cell_row, 3);
         QCOMPARE(range.main_cell_col, 4);
-        QCOMPARE(range.excluded_rows, std::vector<int>{3});
-        QCOMPARE(range.excluded_cols, std::vector<int>{5});
+        QCOMPARE(range.excluded_rows, std::vector<int> {3});
+        QCOMPARE(range.excluded_cols, std::vector<int> {5});
     }
 
     void containsRange_data()
@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(destination.excluded_cols, source.excluded_cols);
         QVERIFY(destination.value.isNull());
         QCOMPARE(destination.prev_value, QVariant("kept"));
-        QCOMPARE(destination.values, std::vector<QVariant>{QVariant("kept too")});
+        QCOMPARE(destination.values, std::vector<QVariant> {QVariant("kept too")});
         QVERIFY(destination.values_2d.empty());
     }
 

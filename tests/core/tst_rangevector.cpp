@@ -11,7 +11,7 @@ using PairList = std::vector<std::pair<int, int>>;
 
 namespace {
 
-RangeVector cellsAtRows(const IntList& rows)
+RangeVector cellsAtRows(IntList const& rows)
 {
     RangeVector list;
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -19,18 +19,18 @@ RangeVector cellsAtRows(const IntList& rows)
     return list;
 }
 
-IntList rowsOf(const RangeVector& list)
+IntList rowsOf(RangeVector const& list)
 {
     IntList rows;
-    for (const Range& r : list)
+    for (Range const& r : list)
         rows.push_back(r.row);
     return rows;
 }
 
-IntList colsOf(const RangeVector& list)
+IntList colsOf(RangeVector const& list)
 {
     IntList cols;
-    for (const Range& r : list)
+    for (Range const& r : list)
         cols.push_back(r.col);
     return cols;
 }
@@ -80,8 +80,8 @@ private slots:
         column.prev_values = {1, 2};
         Range table = block(0, 0);
         table.prev_values_2d = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9}};
-        RangeVector list{cell(0, 0), row, filled_row, column, table, Range(), block(4, 4)};
-        QCOMPARE(RangeVector{row}.numCells(), 0);
+        RangeVector list {cell(0, 0), row, filled_row, column, table, Range(), block(4, 4)};
+        QCOMPARE(RangeVector {row}.numCells(), 0);
         QCOMPARE(list.numCells(), 1 + 0 + 3 + 2 + 3 * 4 + 0 + 0);
         QCOMPARE(RangeVector().numCells(), 0);
     }
@@ -94,9 +94,9 @@ private slots:
         QTest::addColumn<int>("max_row");
         QTest::addColumn<int>("max_col");
         QTest::newRow("empty") << RangeVector() << INT_MAX << INT_MAX << 0 << 0;
-        QTest::newRow("one negative") << RangeVector{invalidAt(-3, -2)} << 0 << 0 << 0 << 0;
-        QTest::newRow("mixed") << RangeVector{cell(4, 9), rowRange(2, 5), colRange(7, 6)} << 2 << 5 << 6 << 9;
-        QTest::newRow("negative lowest") << RangeVector{cell(-1, 3), cell(8, 2)} << 0 << 2 << 8 << 3;
+        QTest::newRow("one negative") << RangeVector {invalidAt(-3, -2)} << 0 << 0 << 0 << 0;
+        QTest::newRow("mixed") << RangeVector {cell(4, 9), rowRange(2, 5), colRange(7, 6)} << 2 << 5 << 6 << 9;
+        QTest::newRow("negative lowest") << RangeVector {cell(-1, 3), cell(8, 2)} << 0 << 2 << 8 << 3;
     }
     void bounds()
     {
@@ -118,10 +118,10 @@ private slots:
         QTest::addColumn<bool>("row");
         QTest::addColumn<bool>("column");
         QTest::newRow("empty") << RangeVector() << false << false << false;
-        QTest::newRow("cells") << RangeVector{cell(0, 0), Range()} << false << false << false;
-        QTest::newRow("table") << RangeVector{cell(0, 0), block(0, 0)} << true << false << false;
-        QTest::newRow("row") << RangeVector{rowRange(1)} << false << true << false;
-        QTest::newRow("column and row") << RangeVector{colRange(1), rowRange(3)} << false << true << true;
+        QTest::newRow("cells") << RangeVector {cell(0, 0), Range()} << false << false << false;
+        QTest::newRow("table") << RangeVector {cell(0, 0), block(0, 0)} << true << false << false;
+        QTest::newRow("row") << RangeVector {rowRange(1)} << false << true << false;
+        QTest::newRow("column and row") << RangeVector {colRange(1), rowRange(3)} << false << true << true;
     }
     void typeQueries()
     {
@@ -140,9 +140,9 @@ private slots:
         QTest::addColumn<Range>("range");
         QTest::addColumn<bool>("contains");
         QTest::newRow("empty") << RangeVector() << cell(0, 0) << false;
-        QTest::newRow("second holds it") << RangeVector{cell(0, 0), rowRange(3)} << cell(3, 7) << true;
-        QTest::newRow("none holds it") << RangeVector{cell(0, 0), rowRange(3)} << cell(4, 7) << false;
-        QTest::newRow("whole table") << RangeVector{block(0, 0)} << colRange(0) << true;
+        QTest::newRow("second holds it") << RangeVector {cell(0, 0), rowRange(3)} << cell(3, 7) << true;
+        QTest::newRow("none holds it") << RangeVector {cell(0, 0), rowRange(3)} << cell(4, 7) << false;
+        QTest::newRow("whole table") << RangeVector {block(0, 0)} << colRange(0) << true;
     }
     void containsRange()
     {
@@ -160,16 +160,17 @@ private slots:
         QTest::addColumn<bool>("remove_invalid");
         QTest::addColumn<IntList>("rows");
         QTest::addColumn<IntList>("cols");
-        QTest::newRow("cell moved out is erased") << cellsAtRows({1, 5}) << -2 << 0 << true << IntList{3} << IntList{1};
-        QTest::newRow("cell clamped") << cellsAtRows({1, 5}) << -2 << 0 << false << IntList{0, 3} << IntList{0, 1};
-        QTest::newRow("already invalid is erased") << RangeVector{invalidAt(3, 3), cell(2, 2), rowRange(0)} << 1 << 1
-                                                   << true << IntList{3, 1} << IntList{3, 1};
-        QTest::newRow("invalid kept without flag") << RangeVector{invalidAt(3, 3), cell(2, 2)} << 1 << 1 << false
-                                                   << IntList{3, 3} << IntList{3, 3};
-        QTest::newRow("rows clamp and stay") << RangeVector{rowRange(1), colRange(2, 4)} << -3 << -3 << true
-                                             << IntList{0, 1} << IntList{0, 0};
-        QTest::newRow("order kept") << cellsAtRows({0, 9, 1, 7}) << 0 << 1 << true << IntList{0, 9, 1, 7}
-                                    << IntList{1, 2, 3, 4};
+        QTest::newRow("cell moved out is erased")
+            << cellsAtRows({1, 5}) << -2 << 0 << true << IntList {3} << IntList {1};
+        QTest::newRow("cell clamped") << cellsAtRows({1, 5}) << -2 << 0 << false << IntList {0, 3} << IntList {0, 1};
+        QTest::newRow("already invalid is erased") << RangeVector {invalidAt(3, 3), cell(2, 2), rowRange(0)} << 1 << 1
+                                                   << true << IntList {3, 1} << IntList {3, 1};
+        QTest::newRow("invalid kept without flag")
+            << RangeVector {invalidAt(3, 3), cell(2, 2)} << 1 << 1 << false << IntList {3, 3} << IntList {3, 3};
+        QTest::newRow("rows clamp and stay")
+            << RangeVector {rowRange(1), colRange(2, 4)} << -3 << -3 << true << IntList {0, 1} << IntList {0, 0};
+        QTest::newRow("order kept") << cellsAtRows({0, 9, 1, 7}) << 0 << 1 << true << IntList {0, 9, 1, 7}
+                                    << IntList {1, 2, 3, 4};
     }
     void moveRelative()
     {
@@ -226,14 +227,13 @@ private slots:
         table.main_cell_row = 3;
         table.main_cell_col = 6;
         table.values_2d = {{1}};
-        QTest::newRow("table") << table << RangeType::TABLE << RangeIndexType::MODEL << 5 << 2 << true << -1 << 6
-                               << 3;
+        QTest::newRow("table") << table << RangeType::TABLE << RangeIndexType::MODEL << 5 << 2 << true << -1 << 6 << 3;
 
         Range invalid = invalidAt(4, 5);
         invalid.index_type = RangeIndexType::RAW;
         invalid.has_main_cell = true;
-        QTest::newRow("invalid") << invalid << RangeType::INVALID << RangeIndexType::NONE << 0 << 0 << false << -1
-                                 << -1 << -1;
+        QTest::newRow("invalid") << invalid << RangeType::INVALID << RangeIndexType::NONE << 0 << 0 << false << -1 << -1
+                                 << -1;
     }
     void transposeRange()
     {
@@ -267,11 +267,11 @@ private slots:
         QTest::addColumn<IntList>("rows");
         QTest::addColumn<int>("result");
         QTest::addColumn<IntList>("sorted");
-        QTest::newRow("some negative") << IntList{3, -2, 0, -4} << -4 << IntList{-4, -2, 0, 3};
-        QTest::newRow("only negative") << IntList{-2, -4} << -1 << IntList{-4, -2};
-        QTest::newRow("none negative") << IntList{3, 0} << -1 << IntList{0, 3};
-        QTest::newRow("one negative") << IntList{5, -7} << -7 << IntList{-7, 5};
-        QTest::newRow("empty") << IntList{} << -1 << IntList{};
+        QTest::newRow("some negative") << IntList {3, -2, 0, -4} << -4 << IntList {-4, -2, 0, 3};
+        QTest::newRow("only negative") << IntList {-2, -4} << -1 << IntList {-4, -2};
+        QTest::newRow("none negative") << IntList {3, 0} << -1 << IntList {0, 3};
+        QTest::newRow("one negative") << IntList {5, -7} << -7 << IntList {-7, 5};
+        QTest::newRow("empty") << IntList {} << -1 << IntList {};
     }
     void findLowestRowStartIndex()
     {
@@ -295,11 +295,11 @@ private slots:
         // Columns record the original position of each range.
         RangeVector list = cellsAtRows({2, -3, 2, -3, 0, 2});
         QCOMPARE(list.findLowestRowStartIndex(), -3);
-        QCOMPARE(colsOf(list), (IntList{1, 3, 4, 0, 2, 5}));
+        QCOMPARE(colsOf(list), (IntList {1, 3, 4, 0, 2, 5}));
 
         RangeVector other = cellsAtRows({2, -3, 2, -3});
         QVERIFY(other.findUnselectedRowsAboveRowStartIndex().empty());
-        QCOMPARE(colsOf(other), (IntList{1, 3, 0, 2}));
+        QCOMPARE(colsOf(other), (IntList {1, 3, 0, 2}));
     }
 
     void sanitize()
@@ -317,24 +317,24 @@ private slots:
         QVERIFY(std::is_sorted(sorted.begin(), sorted.end(), sortRangeColAscending));
         // Nothing lost or merged: the same ranges, field for field, in another
         // order. The order inside one column is not part of the contract.
-        auto key = [](const Range& r) { return std::tuple(r.col, r.row, int(r.type), r.end_col); };
+        auto key = [](Range const& r) { return std::tuple(r.col, r.row, int(r.type), r.end_col); };
         std::vector<std::tuple<int, int, int, int>> before, after;
-        for (const Range& r : list)
+        for (Range const& r : list)
             before.push_back(key(r));
-        for (const Range& r : sorted)
+        for (Range const& r : sorted)
             after.push_back(key(r));
         std::sort(before.begin(), before.end());
         std::sort(after.begin(), after.end());
         QCOMPARE(after, before);
 
-        RangeVector single_table{block(5, 5, 6, 6)};
+        RangeVector single_table {block(5, 5, 6, 6)};
         single_table.sanitize();
         QCOMPARE(single_table.size(), std::size_t(1));
         QCOMPARE(single_table.front().end_row, 6);
 
-        RangeVector with_table{block(5, 5), cell(0, 9), cell(1, 1)};
+        RangeVector with_table {block(5, 5), cell(0, 9), cell(1, 1)};
         with_table.sanitize();
-        QCOMPARE(colsOf(with_table), (IntList{1, 5, 9}));
+        QCOMPARE(colsOf(with_table), (IntList {1, 5, 9}));
     }
 
     void colsInRow_data()
@@ -344,20 +344,20 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<bool>("sort_first");
         QTest::addColumn<IntList>("cols");
-        QTest::newRow("open row, no last column") << RangeVector{rowRange(2, 3)} << -1 << 2 << false << iota(3, 1000);
-        QTest::newRow("open row, last column") << RangeVector{rowRange(2, 3)} << 6 << 2 << false << iota(3, 6);
-        QTest::newRow("closed row") << RangeVector{rowRange(2, 3, 5)} << 60 << 2 << false << iota(3, 5);
-        QTest::newRow("end before start") << RangeVector{rowRange(2, 3, 1)} << -1 << 2 << false << IntList{};
-        QTest::newRow("cells and column") << RangeVector{cell(2, 7), colRange(4, 2), cell(2, 1)} << -1 << 2 << false
-                                          << IntList{7, 4, 1};
-        QTest::newRow("stops at first later row") << RangeVector{cell(2, 7), cell(3, 0), cell(2, 1)} << -1 << 2
-                                                  << false << IntList{7};
-        QTest::newRow("sorted first") << RangeVector{cell(2, 7), cell(3, 0), cell(2, 1)} << -1 << 2 << true
-                                      << IntList{1, 7};
-        QTest::newRow("negative row counts") << RangeVector{cell(-1, 3), block(-2, 5, 9, 6)} << -1 << 2 << false
-                                             << IntList{3, 5, 6};
+        QTest::newRow("open row, no last column") << RangeVector {rowRange(2, 3)} << -1 << 2 << false << iota(3, 1000);
+        QTest::newRow("open row, last column") << RangeVector {rowRange(2, 3)} << 6 << 2 << false << iota(3, 6);
+        QTest::newRow("closed row") << RangeVector {rowRange(2, 3, 5)} << 60 << 2 << false << iota(3, 5);
+        QTest::newRow("end before start") << RangeVector {rowRange(2, 3, 1)} << -1 << 2 << false << IntList {};
+        QTest::newRow("cells and column")
+            << RangeVector {cell(2, 7), colRange(4, 2), cell(2, 1)} << -1 << 2 << false << IntList {7, 4, 1};
+        QTest::newRow("stops at first later row")
+            << RangeVector {cell(2, 7), cell(3, 0), cell(2, 1)} << -1 << 2 << false << IntList {7};
+        QTest::newRow("sorted first") << RangeVector {cell(2, 7), cell(3, 0), cell(2, 1)} << -1 << 2 << true
+                                      << IntList {1, 7};
+        QTest::newRow("negative row counts")
+            << RangeVector {cell(-1, 3), block(-2, 5, 9, 6)} << -1 << 2 << false << IntList {3, 5, 6};
         QTest::newRow("duplicates kept, invalid ignored")
-            << RangeVector{cell(2, 4), invalidAt(2, 9), rowRange(2, 3, 4)} << -1 << 2 << false << IntList{4, 3, 4};
+            << RangeVector {cell(2, 4), invalidAt(2, 9), rowRange(2, 3, 4)} << -1 << 2 << false << IntList {4, 3, 4};
     }
     void colsInRow()
     {
@@ -367,7 +367,7 @@ private slots:
         QFETCH(bool, sort_first);
         QFETCH(IntList, cols);
         list.last_col = last_col;
-        IntList out{-99};
+        IntList out {-99};
         list.colsInRow(out, row, sort_first);
         cols.insert(cols.begin(), -99);
         QCOMPARE(out, cols);
@@ -375,22 +375,22 @@ private slots:
 
     void orderedSets()
     {
-        RangeVector list{cell(4, 1), cell(2, 3), cell(4, 8), colRange(6), rowRange(5, 2), Range(), block(9, 9)};
-        IntList rows{100};
+        RangeVector list {cell(4, 1), cell(2, 3), cell(4, 8), colRange(6), rowRange(5, 2), Range(), block(9, 9)};
+        IntList rows {100};
         list.getOrderedSetOfRowsRaw(rows);
-        QCOMPARE(rows, (IntList{-1, 0, 2, 4, 5}));
+        QCOMPARE(rows, (IntList {-1, 0, 2, 4, 5}));
         IntList cols;
         list.getOrderedSetOfColsRaw(cols);
-        QCOMPARE(cols, (IntList{-1, 0, 1, 3, 6, 8}));
+        QCOMPARE(cols, (IntList {-1, 0, 1, 3, 6, 8}));
 
-        RangeVector only_cells{cell(4, 0), cell(2, 0), cell(4, 0), colRange(1)};
+        RangeVector only_cells {cell(4, 0), cell(2, 0), cell(4, 0), colRange(1)};
         only_cells.getOrderedSetOfRowsRaw(rows);
-        QCOMPARE(rows, (IntList{-1, 2, 4}));
+        QCOMPARE(rows, (IntList {-1, 2, 4}));
 
         // Nothing to order leaves the output as it was.
-        IntList stale{7, 8};
+        IntList stale {7, 8};
         RangeVector().getOrderedSetOfRowsRaw(stale);
-        QCOMPARE(stale, (IntList{7, 8}));
+        QCOMPARE(stale, (IntList {7, 8}));
     }
 
     void getOrderedSet_data()
@@ -398,9 +398,9 @@ private slots:
         QTest::addColumn<IntList>("in");
         QTest::addColumn<IntList>("out_before");
         QTest::addColumn<IntList>("out");
-        QTest::newRow("duplicates") << IntList{5, 1, 5, -2, 1} << IntList{9, 9, 9, 9, 9, 9} << IntList{-2, 1, 5};
-        QTest::newRow("single") << IntList{3} << IntList{} << IntList{3};
-        QTest::newRow("empty input keeps output") << IntList{} << IntList{4, 2} << IntList{4, 2};
+        QTest::newRow("duplicates") << IntList {5, 1, 5, -2, 1} << IntList {9, 9, 9, 9, 9, 9} << IntList {-2, 1, 5};
+        QTest::newRow("single") << IntList {3} << IntList {} << IntList {3};
+        QTest::newRow("empty input keeps output") << IntList {} << IntList {4, 2} << IntList {4, 2};
     }
     void getOrderedSet()
     {
@@ -417,51 +417,51 @@ private slots:
         // The same list as input and output.
         IntList both = in;
         RangeVector::getOrderedSet(both, both);
-        QCOMPARE(both, in.empty() ? IntList{} : out);
+        QCOMPARE(both, in.empty() ? IntList {} : out);
     }
 
     void invertSortIndexesVector_data()
     {
         QTest::addColumn<IntList>("order");
         QTest::addColumn<IntList>("inverse");
-        QTest::newRow("permutation") << IntList{2, 0, 1} << IntList{1, 2, 0};
-        QTest::newRow("identity") << IntList{0, 1, 2, 3} << IntList{0, 1, 2, 3};
-        QTest::newRow("empty") << IntList{} << IntList{};
+        QTest::newRow("permutation") << IntList {2, 0, 1} << IntList {1, 2, 0};
+        QTest::newRow("identity") << IntList {0, 1, 2, 3} << IntList {0, 1, 2, 3};
+        QTest::newRow("empty") << IntList {} << IntList {};
         // Not a permutation: an argsort, equal values in index order.
-        QTest::newRow("values") << IntList{30, 10, 20, 10} << IntList{1, 3, 2, 0};
-        QTest::newRow("out of range") << IntList{0, 5, 1} << IntList{0, 2, 1};
-        QTest::newRow("repeated index") << IntList{1, 1, 0} << IntList{2, 0, 1};
-        QTest::newRow("negative") << IntList{1, -1, 0} << IntList{1, 2, 0};
+        QTest::newRow("values") << IntList {30, 10, 20, 10} << IntList {1, 3, 2, 0};
+        QTest::newRow("out of range") << IntList {0, 5, 1} << IntList {0, 2, 1};
+        QTest::newRow("repeated index") << IntList {1, 1, 0} << IntList {2, 0, 1};
+        QTest::newRow("negative") << IntList {1, -1, 0} << IntList {1, 2, 0};
     }
     void invertSortIndexesVector()
     {
         QFETCH(IntList, order);
         QFETCH(IntList, inverse);
-        IntList result{42, 42, 42, 42, 42, 42, 42};
+        IntList result {42, 42, 42, 42, 42, 42, 42};
         Utilities::invertSortIndexesVector(order, result);
         QCOMPARE(result, inverse);
     }
 
     void sortAndUnsortRangeVector()
     {
-        IntList order{2, 0, 1};
-        RangeVector list{cell(0, 0), cell(5, 1), rowRange(2), colRange(1, -1)};
+        IntList order {2, 0, 1};
+        RangeVector list {cell(0, 0), cell(5, 1), rowRange(2), colRange(1, -1)};
 
         RangeVector sorted = list;
         Utilities::sortRangeVectorRows(order, sorted);
-        QCOMPARE(rowsOf(sorted), (IntList{2, 5, 1, -1}));
+        QCOMPARE(rowsOf(sorted), (IntList {2, 5, 1, -1}));
         QCOMPARE(colsOf(sorted), colsOf(list));
 
         RangeVector unsorted = list;
         Utilities::unsortRangeVectorRows(order, unsorted);
-        QCOMPARE(rowsOf(unsorted), (IntList{1, 5, 0, -1}));
+        QCOMPARE(rowsOf(unsorted), (IntList {1, 5, 0, -1}));
 
         Utilities::unsortRangeVectorRows(order, sorted);
         QCOMPARE(rowsOf(sorted), rowsOf(list));
 
         RangeVector cols = list;
         Utilities::sortRangeVectorCols(order, cols);
-        QCOMPARE(colsOf(cols), (IntList{2, 0, 2, 0}));
+        QCOMPARE(colsOf(cols), (IntList {2, 0, 2, 0}));
         QCOMPARE(rowsOf(cols), rowsOf(list));
         Utilities::unsortRangeVectorCols(order, cols);
         QCOMPARE(colsOf(cols), colsOf(list));
@@ -472,12 +472,12 @@ private slots:
         QTest::addColumn<IntList>("vec1");
         QTest::addColumn<IntList>("vec2");
         QTest::addColumn<IntList>("result");
-        QTest::newRow("repeated item") << IntList{3, 1, 3, 2} << IntList{3} << IntList{1, 2};
-        QTest::newRow("order kept") << IntList{9, 4, 7, 1, 4, 0} << IntList{0, 4, 4, 8} << IntList{9, 7, 1};
-        QTest::newRow("nothing to remove") << IntList{5, 6} << IntList{} << IntList{5, 6};
-        QTest::newRow("all removed") << IntList{5, 6, 5} << IntList{6, 5} << IntList{};
-        QTest::newRow("empty") << IntList{} << IntList{1} << IntList{};
-        QTest::newRow("extremes") << IntList{INT_MIN, 0, INT_MAX} << IntList{INT_MAX, INT_MIN} << IntList{0};
+        QTest::newRow("repeated item") << IntList {3, 1, 3, 2} << IntList {3} << IntList {1, 2};
+        QTest::newRow("order kept") << IntList {9, 4, 7, 1, 4, 0} << IntList {0, 4, 4, 8} << IntList {9, 7, 1};
+        QTest::newRow("nothing to remove") << IntList {5, 6} << IntList {} << IntList {5, 6};
+        QTest::newRow("all removed") << IntList {5, 6, 5} << IntList {6, 5} << IntList {};
+        QTest::newRow("empty") << IntList {} << IntList {1} << IntList {};
+        QTest::newRow("extremes") << IntList {INT_MIN, 0, INT_MAX} << IntList {INT_MAX, INT_MIN} << IntList {0};
     }
     void removeItemsInVec2FromVec1()
     {
@@ -492,13 +492,13 @@ private slots:
     {
         QTest::addColumn<IntList>("indexes");
         QTest::addColumn<PairList>("blocks");
-        QTest::newRow("runs") << IntList{1, 2, 3, 5, 7, 8} << PairList{{1, 3}, {5, 5}, {7, 8}};
-        QTest::newRow("empty") << IntList{} << PairList{};
-        QTest::newRow("single") << IntList{4} << PairList{{4, 4}};
-        QTest::newRow("equal extends") << IntList{2, 2, 3, 6} << PairList{{2, 3}, {6, 6}};
-        QTest::newRow("smaller extends") << IntList{5, 3, 4, 9} << PairList{{5, 4}, {9, 9}};
-        QTest::newRow("negative and max") << IntList{-2, -1, 0, INT_MAX} << PairList{{-2, 0}, {INT_MAX, INT_MAX}};
-        QTest::newRow("after max") << IntList{INT_MAX, INT_MAX} << PairList{{INT_MAX, INT_MAX}};
+        QTest::newRow("runs") << IntList {1, 2, 3, 5, 7, 8} << PairList {{1, 3}, {5, 5}, {7, 8}};
+        QTest::newRow("empty") << IntList {} << PairList {};
+        QTest::newRow("single") << IntList {4} << PairList {{4, 4}};
+        QTest::newRow("equal extends") << IntList {2, 2, 3, 6} << PairList {{2, 3}, {6, 6}};
+        QTest::newRow("smaller extends") << IntList {5, 3, 4, 9} << PairList {{5, 4}, {9, 9}};
+        QTest::newRow("negative and max") << IntList {-2, -1, 0, INT_MAX} << PairList {{-2, 0}, {INT_MAX, INT_MAX}};
+        QTest::newRow("after max") << IntList {INT_MAX, INT_MAX} << PairList {{INT_MAX, INT_MAX}};
     }
     void getBlockPairs()
     {
@@ -509,21 +509,21 @@ private slots:
 
     void placeholdersGiveNothing()
     {
-        RangeVector list{cell(1, 1), rowRange(2), colRange(3)};
+        RangeVector list {cell(1, 1), rowRange(2), colRange(3)};
         QCOMPARE(list.numRows(), 0);
         QCOMPARE(list.numCols(), 0);
         QVERIFY(!list.hasRow(1));
         QVERIFY(!list.hasCol(3));
         QCOMPARE(list.numCellsInRow(1), 0);
         QCOMPARE(list.numRowRangesInRow(2), 0);
-        IntList out{5};
+        IntList out {5};
         list.rowsInCol(out, 3, true);
-        QCOMPARE(out, IntList{5});
+        QCOMPARE(out, IntList {5});
     }
 
     void valueTypeAndMetaType()
     {
-        RangeVector list{rowRange(1)};
+        RangeVector list {rowRange(1)};
         list.front().values = {"a"};
         list.last_row = 4;
         list.last_col = 9;
@@ -547,12 +547,12 @@ private slots:
         RangeSender sender;
         RangeReceiver receiver;
         QVERIFY(connect(&sender, SIGNAL(rangeSignal(Range)), &receiver, SLOT(onRange(Range)), Qt::QueuedConnection));
-        QVERIFY(connect(&sender, SIGNAL(rangeVectorSignal(RangeVector)), &receiver,
-            SLOT(onRangeVector(RangeVector)), Qt::QueuedConnection));
+        QVERIFY(connect(&sender, SIGNAL(rangeVectorSignal(RangeVector)), &receiver, SLOT(onRangeVector(RangeVector)),
+                        Qt::QueuedConnection));
 
         Range range = colRange(3, 2);
         range.values = {"a", "b"};
-        RangeVector list{range, cell(1, 1)};
+        RangeVector list {range, cell(1, 1)};
         list.last_col = 7;
         emit sender.rangeSignal(range);
         emit sender.rangeVectorSignal(list);

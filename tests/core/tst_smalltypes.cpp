@@ -13,7 +13,10 @@
 #include "flagbits.h"
 
 namespace {
-FieldDataType t(quint32 v) { return static_cast<FieldDataType>(v); }
+FieldDataType t(quint32 v)
+{
+    return static_cast<FieldDataType>(v);
+}
 } // namespace
 
 class TestSmallTypes : public QObject {
@@ -24,7 +27,7 @@ private slots:
     {
         QCOMPARE(v(FieldDataType::NUMERIC | FieldDataType::STRING), 5u);
         QCOMPARE(v(t(7) & FieldDataType::DATE), 2u);
-        QCOMPARE(v(FieldDataType::NUMERIC + FieldDataType::NUMERIC), 2u); // integer sum, not union
+        QCOMPARE(v(FieldDataType::NUMERIC + FieldDataType::NUMERIC), 2u);       // integer sum, not union
         QCOMPARE(v(FieldDataType::NUMERIC - FieldDataType::DATE), 0xFFFFFFFFu); // wraps modulo 2^32
         QCOMPARE(v(~FieldDataType::NUMERIC), 0xFFFFFFFEu);
         FieldDataType x = t(0);
@@ -66,18 +69,41 @@ private slots:
         a.whole_word = true;
         FindReplaceQuery b = a;
         switch (field) {
-        case 0: b.mode = FindReplaceQuery::FIND_QUERY; break;
-        case 1: b.find_text = "needle"; break;
-        case 2: b.replace_text = "pins"; break;
-        case 3: b.file_filter = "*.tsv"; break;
-        case 4: b.case_sensitive = !b.case_sensitive; break;
-        case 5: b.whole_word = !b.whole_word; break;
-        case 6: b.whole_cell = !b.whole_cell; break;
-        case 7: b.regex = !b.regex; break;
-        case 8: b.in_selected_cells = !b.in_selected_cells; break;
-        case 9: b.highlight_matches = !b.highlight_matches; break;
-        case 10: b.preview_replace = !b.preview_replace; break;
-        default: break;
+        case 0:
+            b.mode = FindReplaceQuery::FIND_QUERY;
+            break;
+        case 1:
+            b.find_text = "needle";
+            break;
+        case 2:
+            b.replace_text = "pins";
+            break;
+        case 3:
+            b.file_filter = "*.tsv";
+            break;
+        case 4:
+            b.case_sensitive = !b.case_sensitive;
+            break;
+        case 5:
+            b.whole_word = !b.whole_word;
+            break;
+        case 6:
+            b.whole_cell = !b.whole_cell;
+            break;
+        case 7:
+            b.regex = !b.regex;
+            break;
+        case 8:
+            b.in_selected_cells = !b.in_selected_cells;
+            break;
+        case 9:
+            b.highlight_matches = !b.highlight_matches;
+            break;
+        case 10:
+            b.preview_replace = !b.preview_replace;
+            break;
+        default:
+            break;
         }
         QCOMPARE(a == b, equal);
         QCOMPARE(b == a, equal);
@@ -100,8 +126,8 @@ private slots:
         QTest::newRow("folder equal to a file path") << false << "/d/x" << true << "/d/x" << false;
         QTest::newRow("file equal to a folder path") << true << "/d/x" << false << "/d/x" << false;
         // U+FFFF against U+10000 (units D800 DC00): code units, not code points.
-        QTest::newRow("code units") << true << QString::fromUtf8("\xF0\x90\x80\x80") << true
-                                    << QString(QChar(0xFFFF)) << true;
+        QTest::newRow("code units") << true << QString::fromUtf8("\xF0\x90\x80\x80") << true << QString(QChar(0xFFFF))
+                                    << true;
     }
     void folderFileInfoOrder()
     {
@@ -125,7 +151,7 @@ private slots:
     void intPairs()
     {
         using P = std::pair<int, int>;
-        const P a{1, 5}, b{2, 9}, c{1, 9};
+        const P a {1, 5}, b {2, 9}, c {1, 9};
         QVERIFY(sortIntPairsRowAscending(a, b));
         QVERIFY(!sortIntPairsRowAscending(b, a));
         QVERIFY(sortIntPairsColAscending(a, b));
@@ -136,27 +162,27 @@ private slots:
         QVERIFY(!sortIntPairsRowAscending(a, c) && !sortIntPairsRowAscending(c, a));
         QVERIFY(!sortIntPairsColAscending(b, c) && !sortIntPairsColAscending(c, b));
 
-        std::vector<P> pairs{a, b};
+        std::vector<P> pairs {a, b};
         std::stable_sort(pairs.begin(), pairs.end(), sortIntPairsColDescending);
-        QCOMPARE(pairs, (std::vector<P>{b, a}));
-        std::vector<P> stable{{3, 1}, {1, 2}, {3, 0}, {1, 7}};
+        QCOMPARE(pairs, (std::vector<P> {b, a}));
+        std::vector<P> stable {{3, 1}, {1, 2}, {3, 0}, {1, 7}};
         std::stable_sort(stable.begin(), stable.end(), sortIntPairsRowAscending);
-        QCOMPARE(stable, (std::vector<P>{{1, 2}, {1, 7}, {3, 1}, {3, 0}}));
+        QCOMPARE(stable, (std::vector<P> {{1, 2}, {1, 7}, {3, 1}, {3, 0}}));
     }
 
     void doublePairs()
     {
         using P = std::pair<double, double>;
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        const P a{0.5, -1}, b{1.5, -2};
+        double const nan = std::numeric_limits<double>::quiet_NaN();
+        const P a {0.5, -1}, b {1.5, -2};
         QVERIFY(sortDoublePairsFirstAscending(a, b));
         QVERIFY(sortDoublePairsSecondAscending(b, a));
         QVERIFY(sortDoublePairsFirstDescending(b, a));
         QVERIFY(sortDoublePairsSecondDescending(a, b));
         QVERIFY(!sortDoublePairsSecondDescending(b, a));
-        const P n{nan, nan};
-        for (auto cmp : {sortDoublePairsFirstAscending, sortDoublePairsSecondAscending,
-                         sortDoublePairsFirstDescending, sortDoublePairsSecondDescending}) {
+        const P n {nan, nan};
+        for (auto cmp : {sortDoublePairsFirstAscending, sortDoublePairsSecondAscending, sortDoublePairsFirstDescending,
+                         sortDoublePairsSecondDescending}) {
             QVERIFY(!cmp(n, a));
             QVERIFY(!cmp(a, n));
         }

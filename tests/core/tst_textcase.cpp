@@ -15,18 +15,27 @@ private slots:
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("right");
         const QString lorem = "Lorem Ipsum";
-        QTest::newRow("4") << lorem << 4 << "Lore" << "psum";
-        QTest::newRow("-4") << lorem << -4 << "Lorem I" << "m Ipsum";
-        QTest::newRow("0") << lorem << 0 << "" << "";
+        QTest::newRow("4") << lorem << 4 << "Lore"
+                           << "psum";
+        QTest::newRow("-4") << lorem << -4 << "Lorem I"
+                            << "m Ipsum";
+        QTest::newRow("0") << lorem << 0 << ""
+                           << "";
         QTest::newRow("length") << lorem << 11 << lorem << lorem;
         QTest::newRow("beyond") << lorem << 50 << lorem << lorem;
-        QTest::newRow("-length") << lorem << -11 << "" << "";
-        QTest::newRow("below -length") << lorem << -12 << "" << "";
-        QTest::newRow("-1") << lorem << -1 << "Lorem Ipsu" << "orem Ipsum";
+        QTest::newRow("-length") << lorem << -11 << ""
+                                 << "";
+        QTest::newRow("below -length") << lorem << -12 << ""
+                                       << "";
+        QTest::newRow("-1") << lorem << -1 << "Lorem Ipsu"
+                            << "orem Ipsum";
         QTest::newRow("int max") << lorem << INT_MAX << lorem << lorem;
-        QTest::newRow("int min") << lorem << INT_MIN << "" << "";
-        QTest::newRow("empty text") << QString() << 3 << "" << "";
-        QTest::newRow("empty text negative") << QString() << -3 << "" << "";
+        QTest::newRow("int min") << lorem << INT_MIN << ""
+                                 << "";
+        QTest::newRow("empty text") << QString() << 3 << ""
+                                    << "";
+        QTest::newRow("empty text negative") << QString() << -3 << ""
+                                             << "";
     }
     void leftRight()
     {
@@ -76,23 +85,21 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("words");
-        QTest::newRow("empty") << "" << QStringList{""};
+        QTest::newRow("empty") << "" << QStringList {""};
         QTest::newRow("minor words inside stay lower")
-            << "the lord of the rings" << QStringList{"The", "Lord", "of", "the", "Rings"};
-        QTest::newRow("minor word last is capitalised") << "what on" << QStringList{"What", "On"};
+            << "the lord of the rings" << QStringList {"The", "Lord", "of", "the", "Rings"};
+        QTest::newRow("minor word last is capitalised") << "what on" << QStringList {"What", "On"};
         // The trailing separator makes an empty last entry, so "of" is no longer last.
-        QTest::newRow("empty entries count as first and last")
-            << "of " << QStringList{"Of", ""};
-        QTest::newRow("minor before a trailing separator") << "end of-" << QStringList{"End", "of", ""};
-        QTest::newRow("doubled separators") << "hello, world" << QStringList{"Hello", "", "World"};
-        QTest::newRow("camel boundary") << "helloWorld" << QStringList{"Hello", "World"};
-        QTest::newRow("digit makes no boundary") << "abc1Def" << QStringList{"Abc1def"};
-        QTest::newRow("upper runs are not split") << "JSONParserTest" << QStringList{"Jsonparser", "Test"};
-        QTest::newRow("other characters stay in words")
-            << "it's\ta.b" << QStringList{"It's\ta.b"};
-        QTest::newRow("unicode camel boundary") << QString::fromUtf8("éÉtude")
-                                                << QStringList{QString::fromUtf8("É"), QString::fromUtf8("Étude")};
-        QTest::newRow("one character") << "x" << QStringList{"X"};
+        QTest::newRow("empty entries count as first and last") << "of " << QStringList {"Of", ""};
+        QTest::newRow("minor before a trailing separator") << "end of-" << QStringList {"End", "of", ""};
+        QTest::newRow("doubled separators") << "hello, world" << QStringList {"Hello", "", "World"};
+        QTest::newRow("camel boundary") << "helloWorld" << QStringList {"Hello", "World"};
+        QTest::newRow("digit makes no boundary") << "abc1Def" << QStringList {"Abc1def"};
+        QTest::newRow("upper runs are not split") << "JSONParserTest" << QStringList {"Jsonparser", "Test"};
+        QTest::newRow("other characters stay in words") << "it's\ta.b" << QStringList {"It's\ta.b"};
+        QTest::newRow("unicode camel boundary")
+            << QString::fromUtf8("éÉtude") << QStringList {QString::fromUtf8("É"), QString::fromUtf8("Étude")};
+        QTest::newRow("one character") << "x" << QStringList {"X"};
     }
     void separateWords()
     {
@@ -105,21 +112,32 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("minor words") << "the lord of the rings" << "The Lord of the Rings";
-        QTest::newRow("minor word first") << "of mice and men" << "Of Mice and Men";
-        QTest::newRow("camel") << "helloWorld" << "Hello World";
-        QTest::newRow("separators kept") << "hello-world/foo,bar" << "Hello-World/Foo,Bar";
-        QTest::newRow("underscore becomes space") << "hello_world" << "Hello World";
-        QTest::newRow("rest lower-cased") << "NASA rocket" << "Nasa Rocket";
-        QTest::newRow("only lower then upper splits") << "JSONParserTest" << "Jsonparser Test";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("minor words") << "the lord of the rings"
+                                     << "The Lord of the Rings";
+        QTest::newRow("minor word first") << "of mice and men"
+                                          << "Of Mice and Men";
+        QTest::newRow("camel") << "helloWorld"
+                               << "Hello World";
+        QTest::newRow("separators kept") << "hello-world/foo,bar"
+                                         << "Hello-World/Foo,Bar";
+        QTest::newRow("underscore becomes space") << "hello_world"
+                                                  << "Hello World";
+        QTest::newRow("rest lower-cased") << "NASA rocket"
+                                          << "Nasa Rocket";
+        QTest::newRow("only lower then upper splits") << "JSONParserTest"
+                                                      << "Jsonparser Test";
         // Empty entries count: "a" is neither the first nor the last entry.
-        QTest::newRow("separators at the ends") << " -a b- " << " -a B- ";
-        QTest::newRow("camel next to separator") << "fooBar-bazQux" << "Foo Bar-Baz Qux";
+        QTest::newRow("separators at the ends") << " -a b- "
+                                                << " -a B- ";
+        QTest::newRow("camel next to separator") << "fooBar-bazQux"
+                                                 << "Foo Bar-Baz Qux";
         // Lower-casing "İ" gives two code units; the separators must still
         // land between the words.
         QTest::newRow("length-changing case") << QString::fromUtf8("İX-y") << QString::fromUtf8("I\u0307x-Y");
-        QTest::newRow("font name") << "dejavu sans mono" << "Dejavu Sans Mono";
+        QTest::newRow("font name") << "dejavu sans mono"
+                                   << "Dejavu Sans Mono";
     }
     void titleCase()
     {
@@ -135,17 +153,36 @@ private slots:
         QTest::addColumn<QString>("lowerCamel");
         QTest::addColumn<QString>("upperSnake");
         QTest::addColumn<QString>("lowerSnake");
-        QTest::newRow("empty") << "" << "" << "" << "" << "";
-        QTest::newRow("two words") << "hello world" << "HelloWorld" << "helloWorld" << "HELLO_WORLD"
+        QTest::newRow("empty") << ""
+                               << ""
+                               << ""
+                               << ""
+                               << "";
+        QTest::newRow("two words") << "hello world"
+                                   << "HelloWorld"
+                                   << "helloWorld"
+                                   << "HELLO_WORLD"
                                    << "hello_world";
-        QTest::newRow("camel input") << "helloWorld" << "HelloWorld" << "helloWorld" << "HELLO_WORLD"
+        QTest::newRow("camel input") << "helloWorld"
+                                     << "HelloWorld"
+                                     << "helloWorld"
+                                     << "HELLO_WORLD"
                                      << "hello_world";
-        QTest::newRow("comma and space") << "hello, world" << "HelloWorld" << "helloWorld"
-                                         << "HELLO__WORLD" << "hello__world";
-        QTest::newRow("minor words") << "the lord of the rings" << "TheLordoftheRings"
-                                     << "theLordoftheRings" << "THE_LORD_OF_THE_RINGS"
+        QTest::newRow("comma and space") << "hello, world"
+                                         << "HelloWorld"
+                                         << "helloWorld"
+                                         << "HELLO__WORLD"
+                                         << "hello__world";
+        QTest::newRow("minor words") << "the lord of the rings"
+                                     << "TheLordoftheRings"
+                                     << "theLordoftheRings"
+                                     << "THE_LORD_OF_THE_RINGS"
                                      << "the_lord_of_the_rings";
-        QTest::newRow("only separators") << "-" << "" << "" << "_" << "_";
+        QTest::newRow("only separators") << "-"
+                                         << ""
+                                         << ""
+                                         << "_"
+                                         << "_";
     }
     void otherCases()
     {
@@ -164,12 +201,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("acronym");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("parenthesis skipped, number whole") << "Portable Network Graphics (PNG) 2" << "PNG2";
-        QTest::newRow("decimal number whole") << "version 3.5 release" << "V3.5R";
-        QTest::newRow("minor words count") << "the lord of the rings" << "TLOTR";
-        QTest::newRow("empty entries add nothing") << "a,  b" << "AB";
-        QTest::newRow("camel parts") << "helloWorld" << "HW";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("parenthesis skipped, number whole") << "Portable Network Graphics (PNG) 2"
+                                                           << "PNG2";
+        QTest::newRow("decimal number whole") << "version 3.5 release"
+                                              << "V3.5R";
+        QTest::newRow("minor words count") << "the lord of the rings"
+                                           << "TLOTR";
+        QTest::newRow("empty entries add nothing") << "a,  b"
+                                                   << "AB";
+        QTest::newRow("camel parts") << "helloWorld"
+                                     << "HW";
         QTest::newRow("astral first character kept whole")
             << QString::fromUtf8("\xF0\x9D\x90\x80x yz") << QString::fromUtf8("\xF0\x9D\x90\x80Y");
     }

@@ -29,7 +29,7 @@ private slots:
 };
 
 // The 48-bit millisecond prefix of a time-ordered UUID text without braces.
-static qint64 timestampOf(const QString& uuid)
+static qint64 timestampOf(QString const& uuid)
 {
     QString hex = uuid.left(13);
     hex.remove(u'-');
@@ -201,14 +201,27 @@ void TestUuids::replaceUuidInString_data()
 
     const QString a = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
     const QString b = QStringLiteral("7c9e6679-7425-40de-944b-e07fc1f90ae7");
-    QTest::newRow("lower") << "id=" + a + ";" << "id=" << ";" << false << false;
-    QTest::newRow("two, first replaced") << a + " " + b << "" << " " + b << false << false;
-    QTest::newRow("braced upper") << "x{" + a.toUpper() + "}y" << "x" << "y" << true << true;
-    QTest::newRow("mixed case gives lower") << "0F8fad5b-d9cb-469f-a165-70867728950e" << "" << "" << false << false;
-    QTest::newRow("digits only gives lower") << "01234567-0123-0123-0123-012345678901" << "" << "" << false << false;
+    QTest::newRow("lower") << "id=" + a + ";"
+                           << "id="
+                           << ";" << false << false;
+    QTest::newRow("two, first replaced") << a + " " + b << ""
+                                         << " " + b << false << false;
+    QTest::newRow("braced upper") << "x{" + a.toUpper() + "}y"
+                                  << "x"
+                                  << "y" << true << true;
+    QTest::newRow("mixed case gives lower") << "0F8fad5b-d9cb-469f-a165-70867728950e"
+                                            << ""
+                                            << "" << false << false;
+    QTest::newRow("digits only gives lower") << "01234567-0123-0123-0123-012345678901"
+                                             << ""
+                                             << "" << false << false;
     // A match with one brace is replaced whole, so the brace goes.
-    QTest::newRow("opening brace only") << "<{" + a + ">" << "<" << ">" << false << false;
-    QTest::newRow("closing brace only") << "<" + a + "}>" << "<" << ">" << false << false;
+    QTest::newRow("opening brace only") << "<{" + a + ">"
+                                        << "<"
+                                        << ">" << false << false;
+    QTest::newRow("closing brace only") << "<" + a + "}>"
+                                        << "<"
+                                        << ">" << false << false;
 }
 
 void TestUuids::replaceUuidInString()
@@ -239,8 +252,8 @@ void TestUuids::convertUuidStringToType_data()
     QTest::addColumn<UuidType>("fallback");
     QTest::addColumn<UuidType>("expected");
 
-    const auto v4 = UuidType::RANDOM_V4;
-    const auto v7 = UuidType::TIME_ORDERED_V7;
+    auto const v4 = UuidType::RANDOM_V4;
+    auto const v7 = UuidType::TIME_ORDERED_V7;
     QTest::newRow("label v7") << "Time-ordered (v7)" << v4 << v7;
     QTest::newRow("label v4") << "Random (v4)" << v7 << v4;
     QTest::newRow("RANDOM") << "RANDOM" << v7 << v4;

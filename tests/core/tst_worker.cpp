@@ -12,8 +12,8 @@ namespace {
 // Exposes the listened-to list and runs a throttled job loop.
 class ProbeWorker : public Worker {
 public:
-    using Worker::Worker;
     using Worker::progress_sources;
+    using Worker::Worker;
 
     // Busy job of the given length that reports as a real job does.
     void run(int duration_ms)
@@ -39,7 +39,10 @@ struct CancelState {
     }
 };
 
-float proportionAt(const QSignalSpy& spy, int i) { return spy.at(i).at(0).toFloat(); }
+float proportionAt(QSignalSpy const& spy, int i)
+{
+    return spy.at(i).at(0).toFloat();
+}
 
 } // namespace
 
@@ -53,14 +56,14 @@ private slots:
         QTest::addColumn<int>("steps");
         QTest::addColumn<int>("stage_min");
         QTest::addColumn<int>("stage_max");
-        QTest::newRow("first half") << IntList{50} << 1 << 0 << 50;
-        QTest::newRow("second half") << IntList{50} << 2 << 50 << 100;
-        QTest::newRow("past the last stage") << IntList{50} << 3 << 0 << 100;
-        QTest::newRow("far past the last stage") << IntList{50} << 6 << 0 << 100;
-        QTest::newRow("no boundaries") << IntList{} << 1 << 0 << 100;
-        QTest::newRow("no boundaries, twice") << IntList{} << 2 << 0 << 100;
-        QTest::newRow("middle stage") << IntList{25, 75} << 2 << 25 << 75;
-        QTest::newRow("last stage") << IntList{25, 75} << 3 << 75 << 100;
+        QTest::newRow("first half") << IntList {50} << 1 << 0 << 50;
+        QTest::newRow("second half") << IntList {50} << 2 << 50 << 100;
+        QTest::newRow("past the last stage") << IntList {50} << 3 << 0 << 100;
+        QTest::newRow("far past the last stage") << IntList {50} << 6 << 0 << 100;
+        QTest::newRow("no boundaries") << IntList {} << 1 << 0 << 100;
+        QTest::newRow("no boundaries, twice") << IntList {} << 2 << 0 << 100;
+        QTest::newRow("middle stage") << IntList {25, 75} << 2 << 25 << 75;
+        QTest::newRow("last stage") << IntList {25, 75} << 3 << 75 << 100;
     }
     void incrementIndex()
     {
@@ -188,9 +191,9 @@ private slots:
     void setCancelPointersWhileJobRuns()
     {
         ProbeWorker worker(std::make_shared<bool>(false), std::make_shared<QMutex>());
-        std::atomic<bool> stop{false};
-        std::atomic<int> reads{0};
-        std::atomic<int> canceled_reads{0};
+        std::atomic<bool> stop {false};
+        std::atomic<int> reads {0};
+        std::atomic<int> canceled_reads {0};
         std::unique_ptr<QThread> reader(QThread::create([&] {
             while (!stop.load()) {
                 if (worker.isCanceled())
@@ -202,7 +205,7 @@ private slots:
         QTRY_VERIFY(reads.load() > 0);
         for (int i = 0; i < 20000; ++i)
             worker.setCancelPointers(std::make_shared<bool>(i % 2 == 1), std::make_shared<QMutex>());
-        const int reads_during_swaps = reads.load();
+        int const reads_during_swaps = reads.load();
         stop = true;
         QVERIFY(reader->wait(5000));
         QVERIFY(reads_during_swaps > 1);
@@ -228,8 +231,9 @@ private slots:
         ProbeWorker worker(nullptr, nullptr);
         QElapsedTimer clock;
         std::vector<qint64> emitted_ns;
-        connect(&worker, &Worker::updateProgressSignal, &worker,
-            [&] { emitted_ns.push_back(clock.nsecsElapsed()); }, Qt::DirectConnection);
+        connect(
+            &worker, &Worker::updateProgressSignal, &worker, [&] { emitted_ns.push_back(clock.nsecsElapsed()); },
+            Qt::DirectConnection);
         clock.start();
         worker.run(350);
         QVERIFY2(emitted_ns.size() >= 2 && emitted_ns.size() <= 3, qPrintable(QString::number(emitted_ns.size())));
@@ -300,7 +304,7 @@ private slots:
         QSignalSpy relayed(&coordinator, &Worker::updateProgressSignal);
         coordinator.listenToProgressUpdates(true, sub);
         thread.start();
-        const auto stop_thread = qScopeGuard([&thread] {
+        auto const stop_thread = qScopeGuard([&thread] {
             thread.quit();
             thread.wait();
         });
@@ -314,14 +318,14 @@ private slots:
         cancel.set(true);
         bool accepted = true;
         QVERIFY(QMetaObject::invokeMethod(sub, "updateProgress", Qt::BlockingQueuedConnection,
-            Q_RETURN_ARG(bool, accepted), Q_ARG(float, 0.9f)));
+                                          Q_RETURN_ARG(bool, accepted), Q_ARG(float, 0.9f)));
         QVERIFY(!accepted);
         QCOMPARE(reported.count(), 1);
 
         // A report that was already on its way when the flag was set is dropped
         // by the coordinator.
-        QVERIFY(QMetaObject::invokeMethod(sub, [sub] { emit sub->updateProgressSignal(0.9f); },
-            Qt::BlockingQueuedConnection));
+        QVERIFY(QMetaObject::invokeMethod(
+            sub, [sub] { emit sub->updateProgressSignal(0.9f); }, Qt::BlockingQueuedConnection));
         QCOMPARE(reported.count(), 2);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(relayed.count(), 1);

@@ -6,7 +6,7 @@ namespace FuzzTargets {
 
 namespace {
 
-constexpr std::array<Entry, 13> kTargets{{
+constexpr std::array<Entry, 13> kTargets {{
     {"editable_load", editableLoad, "storage", true},
     {"readonly_read", readOnlyRead, "storage", true},
     {"containers_agree", containersAgree, "storage", true},

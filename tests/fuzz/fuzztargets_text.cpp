@@ -41,14 +41,20 @@ QString checkCells(RangeVector const& cells, qsizetype inputSize, char const* pa
         if (cell.type != RangeType::CELL || cell.index_type != RangeIndexType::RAW || cell.row < 0 || cell.col < 0)
             return QStringLiteral("%1: a cell that is not a raw cell").arg(QLatin1String(parser));
         if (cell.row < lastRow || (cell.row == lastRow && cell.col <= lastCol))
-            return QStringLiteral("%1: cell (%2, %3) out of reading order").arg(QLatin1String(parser)).arg(cell.row).arg(cell.col);
+            return QStringLiteral("%1: cell (%2, %3) out of reading order")
+                .arg(QLatin1String(parser))
+                .arg(cell.row)
+                .arg(cell.col);
         lastRow = cell.row;
         lastCol = cell.col;
         total += cell.value.typeId() == QMetaType::QByteArray ? cell.value.toByteArray().size()
                                                               : cell.value.toString().size();
     }
     if (total > inputSize)
-        return QStringLiteral("%1: %2 characters of cells from %3 bytes").arg(QLatin1String(parser)).arg(total).arg(inputSize);
+        return QStringLiteral("%1: %2 characters of cells from %3 bytes")
+            .arg(QLatin1String(parser))
+            .arg(total)
+            .arg(inputSize);
     return {};
 }
 
@@ -123,7 +129,8 @@ QString numberText(QByteArray const& input)
     Utilities::removeLeadingZeros(text);
     Utilities::zeroFillWholeNumbers(text, int(options % 40) - 2);
     Utilities::compareNumberStrings(text, text.left(text.size() / 2));
-    QString const comma = Utilities::convertNumberFormat(text, NumberFormatType::DOT_DECIMAL, NumberFormatType::COMMA_DECIMAL);
+    QString const comma =
+        Utilities::convertNumberFormat(text, NumberFormatType::DOT_DECIMAL, NumberFormatType::COMMA_DECIMAL);
     if (!comma.isEmpty())
         Utilities::convertNumberFormat(comma, NumberFormatType::COMMA_DECIMAL, NumberFormatType::DOT_DECIMAL);
     Utilities::convertNumberFormat(text, NumberFormatType::COMMA_DECIMAL, NumberFormatType::DOT_DECIMAL);

@@ -115,18 +115,18 @@ private slots:
                                         << true;
         QTest::newRow("NUL bytes between delimiters")
             << QByteArray("\0,\0\0\n,\0\n", 8) << "," << utf8 << 2 << 2 << QByteArray(1, '\0') << true;
-        QTest::newRow("invalid UTF-8")
-            << QByteArray("a,\xff\xfe,\xc3\n\xe2\x82,b\xc0\xaf,\xed\xa0\x80\n\xf4\x90\x80\x80,\"\xff\"\"\x80\",\xf8")
-            << "," << utf8 << 3 << 3 << QByteArray("\xf8") << true;
+        QTest::newRow("invalid UTF-8") << QByteArray(
+            "a,\xff\xfe,\xc3\n\xe2\x82,b\xc0\xaf,\xed\xa0\x80\n\xf4\x90\x80\x80,\"\xff\"\"\x80\",\xf8")
+                                       << "," << utf8 << 3 << 3 << QByteArray("\xf8") << true;
         QTest::newRow("invalid UTF-8 cut inside a character at the end")
             << QByteArray("x,y\n\xe2\x82\xac,\xe2\x82") << "," << utf8 << 2 << 2 << QByteArray("\xe2\x82") << true;
 
         QByteArray const marked = QByteArray("\xff\xfe") + utf16le(QStringLiteral("a,b\r\nc,d"));
-        QTest::newRow("UTF-16LE with an odd byte count") << marked + 'x' << "," << int(EncodingType::UTF_16LE) << 2 << 2
-                                                         << utf16le(QStringLiteral("d")) << false;
-        QTest::newRow("UTF-32LE three bytes short") << QByteArray("a\0\0\0,\0\0\0b\0\0\0\n\0\0", 15) << ","
-                                                    << int(EncodingType::UTF_32LE) << 1 << 2
-                                                    << QByteArray("b\0\0\0", 4) << false;
+        QTest::newRow("UTF-16LE with an odd byte count")
+            << marked + 'x' << "," << int(EncodingType::UTF_16LE) << 2 << 2 << utf16le(QStringLiteral("d")) << false;
+        QTest::newRow("UTF-32LE three bytes short")
+            << QByteArray("a\0\0\0,\0\0\0b\0\0\0\n\0\0", 15) << "," << int(EncodingType::UTF_32LE) << 1 << 2
+            << QByteArray("b\0\0\0", 4) << false;
 
         // One row read in many blocks, whose bytes move each time the
         // loader's room for the row grows.
@@ -138,14 +138,15 @@ private slots:
 
         QByteArray const noise = randomBytes(96 * 1024, 7);
         QTest::newRow("random bytes") << noise << "," << utf8 << -1 << -1 << QByteArray() << false;
-        QTest::newRow("random bytes, two-byte delimiter") << noise << "\r;" << utf8 << -1 << -1 << QByteArray() << false;
+        QTest::newRow("random bytes, two-byte delimiter")
+            << noise << "\r;" << utf8 << -1 << -1 << QByteArray() << false;
         QTest::newRow("random bytes, no delimiter") << noise << "" << utf8 << -1 << -1 << QByteArray() << false;
-        QTest::newRow("random bytes as UTF-16LE, odd count") << noise + 'x' << "," << int(EncodingType::UTF_16LE) << -1
-                                                            << -1 << QByteArray() << false;
-        QTest::newRow("random bytes as Shift-JIS") << noise << "," << int(EncodingType::SHIFT_JIS) << -1 << -1
-                                                  << QByteArray() << false;
-        QTest::newRow("random bytes as ISO 2022-JP") << noise << "\t" << int(EncodingType::ISO_2022_JP) << -1 << -1
-                                                    << QByteArray() << false;
+        QTest::newRow("random bytes as UTF-16LE, odd count")
+            << noise + 'x' << "," << int(EncodingType::UTF_16LE) << -1 << -1 << QByteArray() << false;
+        QTest::newRow("random bytes as Shift-JIS")
+            << noise << "," << int(EncodingType::SHIFT_JIS) << -1 << -1 << QByteArray() << false;
+        QTest::newRow("random bytes as ISO 2022-JP")
+            << noise << "\t" << int(EncodingType::ISO_2022_JP) << -1 << -1 << QByteArray() << false;
         QByteArray const png = pngImage();
         QTest::newRow("PNG image") << png << "," << utf8 << -1 << -1 << QByteArray() << false;
         QTest::newRow("PNG image, tab delimiter") << png << "\t" << utf8 << -1 << -1 << QByteArray() << false;
@@ -196,7 +197,8 @@ private slots:
             // file may hold a record separator inside quotes, which a save
             // writes bare and which then ends a row.
             QString const saved = m_dir.filePath(QStringLiteral("saved-") + where + QStringLiteral(".csv"));
-            QVERIFY2(table.saveCSV(saved, false, false), qPrintable(where + QLatin1Char(' ') + table.getLastSaveError()));
+            QVERIFY2(table.saveCSV(saved, false, false),
+                     qPrintable(where + QLatin1Char(' ') + table.getLastSaveError()));
             if (type == Type::EDITABLE && savesSameBytes) {
                 QFile file(saved);
                 QVERIFY(file.open(QIODevice::ReadOnly));
@@ -247,12 +249,13 @@ private slots:
             QSignalSpy finished(c.get(), &AbstractDataContainer::loadFinishedSignal);
             // The first report past 8 MiB: the loader has read 1 MiB blocks
             // up to 9 MiB at most, short of the cut.
-            connect(c.get(), &AbstractDataContainer::loadProgressUpdateSignal, this,
-                    [&](int done, int, int) {
-                        if (done >= 1)
-                            truncateOnce();
-                    },
-                    Qt::DirectConnection);
+            connect(
+                c.get(), &AbstractDataContainer::loadProgressUpdateSignal, this,
+                [&](int done, int, int) {
+                    if (done >= 1)
+                        truncateOnce();
+                },
+                Qt::DirectConnection);
             QVERIFY(c->loadCSV());
             QCOMPARE(finished.count(), 1);
             auto reference = std::make_unique<EditableDataContainer>();
@@ -287,7 +290,7 @@ private slots:
         // Rows of the shortened file read as in a file that short; the last
         // one, cut in two, may read as cut or as empty; later rows are empty.
         int const whole = reference->numRows() - 1;
-        std::vector<int> const probes{0, 1, whole / 2, whole - 1, whole, whole + 1, c->numRows() - 1};
+        std::vector<int> const probes {0, 1, whole / 2, whole - 1, whole, whole + 1, c->numRows() - 1};
         for (int r : probes) {
             for (int col = 0; col < c->numCols(); ++col) {
                 std::vector<char> const value = c->getValue(r, col);

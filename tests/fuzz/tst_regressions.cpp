@@ -27,7 +27,8 @@ QList<QByteArray> inputsOf(FuzzTargets::Entry const& target)
 
 // Bytes that steer the readers: delimiters, quotes, line ends, byte-order
 // marks, zero bytes and bytes that open multi-byte characters.
-constexpr char kSteeringBytes[] = "\",;|\t\r\n\x1e\x1f\\#!&*<>+-/ 0123456789eE.$\xe2\x82\xac\xef\xbb\xbf\xff\xfe\x00\x1b$B(\x81\xa4:";
+constexpr char kSteeringBytes[] =
+    "\",;|\t\r\n\x1e\x1f\\#!&*<>+-/ 0123456789eE.$\xe2\x82\xac\xef\xbb\xbf\xff\xfe\x00\x1b$B(\x81\xa4:";
 QByteArray const kSteering(kSteeringBytes, sizeof(kSteeringBytes) - 1);
 
 QByteArray mutate(QByteArray input, QList<QByteArray> const& pool, QRandomGenerator& rng)
@@ -85,7 +86,8 @@ private slots:
     // fuzzing run without a word.
     void buildKnowsEveryTarget()
     {
-        QStringList const built = QStringLiteral(GRIDLARK_FUZZ_TARGET_NAMES).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList const built =
+            QStringLiteral(GRIDLARK_FUZZ_TARGET_NAMES).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QStringList table;
         for (FuzzTargets::Entry const& entry : FuzzTargets::all())
             table << QLatin1String(entry.name);
@@ -109,8 +111,9 @@ private slots:
         QVERIFY2(!inputs.isEmpty(), "no seed inputs");
         for (QByteArray const& input : inputs) {
             QString const failure = entry.run(input);
-            QVERIFY2(failure.isEmpty(), qPrintable(failure + QStringLiteral("\ninput: ")
-                                                   + QString::fromLatin1(input.toPercentEncoding())));
+            QVERIFY2(
+                failure.isEmpty(),
+                qPrintable(failure + QStringLiteral("\ninput: ") + QString::fromLatin1(input.toPercentEncoding())));
         }
     }
 
@@ -127,8 +130,9 @@ private slots:
         for (int i = 0; i < rounds; ++i) {
             QByteArray const input = mutate(pool[qsizetype(rng.bounded(quint32(pool.size())))], pool, rng);
             QString const failure = entry.run(input);
-            QVERIFY2(failure.isEmpty(), qPrintable(failure + QStringLiteral("\ninput: ")
-                                                   + QString::fromLatin1(input.toPercentEncoding())));
+            QVERIFY2(
+                failure.isEmpty(),
+                qPrintable(failure + QStringLiteral("\ninput: ") + QString::fromLatin1(input.toPercentEncoding())));
         }
     }
 };

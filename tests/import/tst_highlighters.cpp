@@ -6,8 +6,8 @@
 #include <QtGui/QTextLayout>
 #include <QtTest/QtTest>
 
-#include "jsonhighlighter.h"
 #include "highlighttestutil.h"
+#include "jsonhighlighter.h"
 #include "syntaxstyle.h"
 #include "xmlhighlighter.h"
 
@@ -20,9 +20,15 @@ HighlightTest::StyleLetter const kStyleLetters[] = {
     {"Comment", 'C', "#000004"}, {"Text", 'T', "#000005"},
 };
 
-SyntaxStyle* makeScheme(QObject* parent) { return HighlightTest::makeScheme(kStyleLetters, parent); }
+SyntaxStyle* makeScheme(QObject* parent)
+{
+    return HighlightTest::makeScheme(kStyleLetters, parent);
+}
 
-QString describeBlock(QTextBlock const& block) { return HighlightTest::describeBlock(kStyleLetters, block); }
+QString describeBlock(QTextBlock const& block)
+{
+    return HighlightTest::describeBlock(kStyleLetters, block);
+}
 
 } // namespace
 

@@ -27,9 +27,15 @@ HighlightTest::StyleLetter const kPythonStyleLetters[] = {
     {"PrimitiveType", 'P', "#000007"},
 };
 
-SyntaxStyle* makePythonScheme(QObject* parent) { return HighlightTest::makeScheme(kPythonStyleLetters, parent); }
+SyntaxStyle* makePythonScheme(QObject* parent)
+{
+    return HighlightTest::makeScheme(kPythonStyleLetters, parent);
+}
 
-QString describePythonBlock(QTextBlock const& block) { return HighlightTest::describeBlock(kPythonStyleLetters, block); }
+QString describePythonBlock(QTextBlock const& block)
+{
+    return HighlightTest::describeBlock(kPythonStyleLetters, block);
+}
 
 QStringList const kFunctionWords {"min", "max", "len"};
 QStringList const kKeywordWords {"break",  "continue", "do", "for", "while", "if", "else", "def",      "import",

@@ -102,30 +102,27 @@ void TestLauncher::keys_data()
     QTest::newRow("up, list") << int(Qt::Key_Up) << none << 8 << -1 << 3 << false << typed << 0 << 0;
     QTest::newRow("down, list") << int(Qt::Key_Down) << none << 8 << -1 << 3 << false << typed << 1 << 0;
     QTest::newRow("page down, list") << int(Qt::Key_PageDown) << none << 8 << -1 << 3 << false << typed << 5 << 0;
-    QTest::newRow("page down, short list") << int(Qt::Key_PageDown) << none << 3 << -1 << 3 << false << typed << 2
-                                           << 0;
+    QTest::newRow("page down, short list") << int(Qt::Key_PageDown) << none << 3 << -1 << 3 << false << typed << 2 << 0;
     QTest::newRow("page up, list") << int(Qt::Key_PageUp) << none << 8 << -1 << 3 << false << typed << 0 << 0;
     QTest::newRow("up, no list") << int(Qt::Key_Up) << none << 0 << -1 << 3 << false << typed << -2 << 0;
     QTest::newRow("down, no list") << int(Qt::Key_Down) << none << 0 << -1 << 3 << false << typed << -2 << 0;
     QTest::newRow("page up, no list") << int(Qt::Key_PageUp) << none << 0 << -1 << 3 << false << typed << -2 << 0;
-    QTest::newRow("page down, no list") << int(Qt::Key_PageDown) << none << 0 << -1 << 3 << false << typed << -2
-                                        << 0;
+    QTest::newRow("page down, no list") << int(Qt::Key_PageDown) << none << 0 << -1 << 3 << false << typed << -2 << 0;
     QTest::newRow("left, selection 2 to 5") << int(Qt::Key_Left) << none << 0 << 2 << 2 << false << typed << -2 << 0;
-    QTest::newRow("right, selection 2 to 5") << int(Qt::Key_Right) << none << 0 << 2 << 5 << false << typed << -2
-                                             << 0;
+    QTest::newRow("right, selection 2 to 5") << int(Qt::Key_Right) << none << 0 << 2 << 5 << false << typed << -2 << 0;
     QTest::newRow("left, no selection") << int(Qt::Key_Left) << none << 0 << -1 << 2 << false << typed << -2 << 0;
     QTest::newRow("right, no selection") << int(Qt::Key_Right) << none << 0 << -1 << 4 << false << typed << -2 << 0;
     // Shift+Left is the editor's own: the selection grows.
-    QTest::newRow("shift+left, selection") << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0
-                                           << 2 << 4 << true << typed << -2 << 0;
-    QTest::newRow("ctrl+-") << int(Qt::Key_Minus) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0 << -1 << 3
-                            << false << typed << -2 << 1;
+    QTest::newRow("shift+left, selection")
+        << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0 << 2 << 4 << true << typed << -2 << 0;
+    QTest::newRow("ctrl+-") << int(Qt::Key_Minus) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0 << -1 << 3 << false
+                            << typed << -2 << 1;
     QTest::newRow("meta+-") << int(Qt::Key_Minus) << Qt::KeyboardModifiers(Qt::MetaModifier) << 0 << -1 << 3 << false
                             << typed << -2 << 1;
     QTest::newRow("ctrl+-, list") << int(Qt::Key_Minus) << Qt::KeyboardModifiers(Qt::ControlModifier) << 8 << -1 << 3
                                   << false << typed << 0 << 1;
-    QTest::newRow("plain -") << int(Qt::Key_Minus) << none << 0 << -1 << 4 << false << QStringLiteral("abc-def")
-                             << -2 << 0;
+    QTest::newRow("plain -") << int(Qt::Key_Minus) << none << 0 << -1 << 4 << false << QStringLiteral("abc-def") << -2
+                             << 0;
     QTest::newRow("alt+-") << int(Qt::Key_Minus) << Qt::KeyboardModifiers(Qt::AltModifier) << 0 << -1 << 4 << false
                            << QStringLiteral("abc-def") << -2 << 0;
 }

@@ -7,9 +7,9 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
 
-#include "launcher.h"
 #include "fuzzymatch.h"
 #include "highlightlabel.h"
+#include "launcher.h"
 #include "listwidget.h"
 #include "optionlistwidget.h"
 #include "optionwidget.h"
@@ -106,17 +106,16 @@ void TestOptionList::ranking_data()
     QTest::newRow("an empty query restores the given order")
         << pair << QStringList {QStringLiteral("ab"), QString()} << pair;
     // Spaces in the option do not count, so "x a b" is a run of "ab" too.
-    QStringList const four {QStringLiteral("x a b"), QStringLiteral("b"), QStringLiteral("a_b"),
-                            QStringLiteral("ab")};
+    QStringList const four {QStringLiteral("x a b"), QStringLiteral("b"), QStringLiteral("a_b"), QStringLiteral("ab")};
     QTest::newRow("second keystroke from the first's order")
         << four << QStringList {QStringLiteral("a"), QStringLiteral("ab")}
         << QStringList {QStringLiteral("x a b"), QStringLiteral("ab"), QStringLiteral("a_b")};
     QTest::newRow("rows that stop matching come back in order")
         << four << QStringList {QStringLiteral("ab"), QStringLiteral("b")}
         << QStringList {QStringLiteral("x a b"), QStringLiteral("ab"), QStringLiteral("a_b"), QStringLiteral("b")};
-    QTest::newRow("letter case is ignored") << QStringList {QStringLiteral("Dark"), QStringLiteral("dracula")}
-                                            << QStringList {QStringLiteral("DR")}
-                                            << QStringList {QStringLiteral("dracula"), QStringLiteral("Dark")};
+    QTest::newRow("letter case is ignored")
+        << QStringList {QStringLiteral("Dark"), QStringLiteral("dracula")} << QStringList {QStringLiteral("DR")}
+        << QStringList {QStringLiteral("dracula"), QStringLiteral("Dark")};
     QTest::newRow("no match") << pair << QStringList {QStringLiteral("zz")} << QStringList();
 }
 
@@ -335,8 +334,8 @@ void TestOptionList::textIsEscapedAndMatchesMarked_data()
     QTest::addColumn<QString>("query");
     // The rich text between the span tags, with B( and )B for the match tags.
     QTest::addColumn<QString>("marked");
-    QTest::newRow("angle bracket and ampersand") << QStringLiteral("a<b & c.csv") << QStringLiteral("b&")
-                                                 << QStringLiteral("a&lt;B(b)B B(&amp;)B c.csv");
+    QTest::newRow("angle bracket and ampersand")
+        << QStringLiteral("a<b & c.csv") << QStringLiteral("b&") << QStringLiteral("a&lt;B(b)B B(&amp;)B c.csv");
     QTest::newRow("matched bracket") << QStringLiteral("x<y>.csv") << QStringLiteral("<y>")
                                      << QStringLiteral("xB(&lt;y&gt;)B.csv");
     QTest::newRow("tag-like name") << QStringLiteral("<b>bold</b>") << QStringLiteral("bold")
@@ -368,11 +367,12 @@ void TestOptionList::styleStrings()
     Settings settings;
     Theme const theme = settings.getTheme();
     OptionListWidget list(textOptions({QStringLiteral("one"), QStringLiteral("two")}), settings);
-    QString const pill = QStringLiteral("PillLabel {background-color: %1; border-radius: 3px; margin: 0px 3px 0px 3px;}")
-                             .arg(theme.hoverItemColor.name());
+    QString const pill =
+        QStringLiteral("PillLabel {background-color: %1; border-radius: 3px; margin: 0px 3px 0px 3px;}")
+            .arg(theme.hoverItemColor.name());
     QCOMPARE(list.getNormalStyleSheet(), QStringLiteral("OptionWidget {background-color: transparent;}\n") + pill);
-    QString const selected = QStringLiteral("OptionWidget {background-color: #8c%1;}\n")
-                                 .arg(theme.selectedItemColor.name().right(6));
+    QString const selected =
+        QStringLiteral("OptionWidget {background-color: #8c%1;}\n").arg(theme.selectedItemColor.name().right(6));
     QCOMPARE(list.getSelectedStyleSheet(), selected + pill);
     QVERIFY(QRegularExpression(QStringLiteral("^OptionWidget \\{background-color: #8c[0-9a-f]{6};\\}\n"))
                 .match(list.getSelectedStyleSheet())

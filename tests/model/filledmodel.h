@@ -12,7 +12,7 @@ namespace FilledModel {
 
 // A temporary table whose raw rows are the given lines, cells separated by
 // "|", shown at exactly its stored size.
-inline std::unique_ptr<TableModel> make(const QStringList& lines)
+inline std::unique_ptr<TableModel> make(QStringList const& lines)
 {
     auto model = std::make_unique<TableModel>(false);
     for (int row = 0; row < lines.size(); ++row) {
@@ -37,10 +37,13 @@ inline QStringList gridLines(int rows, int cols)
     return lines;
 }
 
-inline std::unique_ptr<TableModel> grid(int rows, int cols) { return make(gridLines(rows, cols)); }
+inline std::unique_ptr<TableModel> grid(int rows, int cols)
+{
+    return make(gridLines(rows, cols));
+}
 
 // Every stored cell, row by row, cells separated by "|".
-inline QStringList rawCells(const TableModel& model)
+inline QStringList rawCells(TableModel const& model)
 {
     QStringList lines;
     for (int row = 0; row < model.rowCountRaw(); ++row) {
@@ -52,7 +55,10 @@ inline QStringList rawCells(const TableModel& model)
     return lines;
 }
 
-inline Range modelCell(int row, int col) { return Range(row, col, RangeIndexType::MODEL); }
+inline Range modelCell(int row, int col)
+{
+    return Range(row, col, RangeIndexType::MODEL);
+}
 
 inline Range line(RangeType type, int row, int col, RangeIndexType index_type = RangeIndexType::MODEL)
 {

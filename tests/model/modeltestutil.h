@@ -13,21 +13,30 @@
 //   c2.3   cell (2, 3)          r4.3   row 4 from column 3
 //   k1.5   column 5 from row 1  t0.0   block from (0, 0)
 // with an optional end: t1.2-3.4 the block rows 1-3 x columns 2-4, r4.3-6
-// row 4 columns 3-6, k1.5-2 column 5 rows 1-2; followed by exclusions /r3 (row), /c3 (column), /x3.4 (one cell of a block)
-// and a main-cell mark: "*" on a cell, "*2" on a line (offset), "*1.2" on a
-// block (row and column offsets).
+// row 4 columns 3-6, k1.5-2 column 5 rows 1-2; followed by exclusions /r3 (row), /c3 (column), /x3.4 (one cell of a
+// block) and a main-cell mark: "*" on a cell, "*2" on a line (offset), "*1.2" on a block (row and column offsets).
 namespace ModelTest {
 
-inline Range parseRange(const QString& word)
+inline Range parseRange(QString const& word)
 {
     Range r;
     r.index_type = RangeIndexType::MODEL;
     switch (word.at(0).toLatin1()) {
-    case 'c': r.type = RangeType::CELL; break;
-    case 'r': r.type = RangeType::ROW; break;
-    case 'k': r.type = RangeType::COLUMN; break;
-    case 't': r.type = RangeType::TABLE; break;
-    default: r.type = RangeType::INVALID; break;
+    case 'c':
+        r.type = RangeType::CELL;
+        break;
+    case 'r':
+        r.type = RangeType::ROW;
+        break;
+    case 'k':
+        r.type = RangeType::COLUMN;
+        break;
+    case 't':
+        r.type = RangeType::TABLE;
+        break;
+    default:
+        r.type = RangeType::INVALID;
+        break;
     }
     QString rest = word.mid(1);
     QString mark;
@@ -54,7 +63,7 @@ inline Range parseRange(const QString& word)
         }
     }
     for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QString& e = parts.at(i);
+        QString const& e = parts.at(i);
         const QString number = e.mid(1);
         if (e.startsWith(QLatin1Char('x'))) {
             const QStringList cell = number.split(QLatin1Char('.'));
@@ -81,18 +90,18 @@ inline Range parseRange(const QString& word)
     return r;
 }
 
-inline RangeVector parseRanges(const QString& text)
+inline RangeVector parseRanges(QString const& text)
 {
     RangeVector out;
     const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& w : words)
+    for (QString const& w : words)
         out.push_back(parseRange(w));
     return out;
 }
 
-inline QString formatRange(const Range& r)
+inline QString formatRange(Range const& r)
 {
-    static const char letters[] = {'c', 'r', 'k', 't', '?'};
+    static char const letters[] = {'c', 'r', 'k', 't', '?'};
     QString out = QString(QLatin1Char(letters[int(r.type)])) + QStringLiteral("%1.%2").arg(r.row).arg(r.col);
     if (r.type == RangeType::TABLE && (r.end_row != INT_MAX || r.end_col != INT_MAX))
         out += QStringLiteral("-%1.%2").arg(r.end_row).arg(r.end_col);
@@ -102,8 +111,8 @@ inline QString formatRange(const Range& r)
         out += QStringLiteral("-%1").arg(r.end_row);
     if (r.type == RangeType::TABLE) {
         for (std::size_t i = 0; i < r.excluded_rows.size() && i < r.excluded_cols.size(); ++i) {
-            const int er = r.excluded_rows[i];
-            const int ec = r.excluded_cols[i];
+            int const er = r.excluded_rows[i];
+            int const ec = r.excluded_cols[i];
             if (ec == -1)
                 out += QStringLiteral("/r%1").arg(er);
             else if (er == -1)
@@ -127,10 +136,10 @@ inline QString formatRange(const Range& r)
     return out;
 }
 
-inline QString formatRanges(const RangeVector& ranges)
+inline QString formatRanges(RangeVector const& ranges)
 {
     QStringList words;
-    for (const Range& r : ranges)
+    for (Range const& r : ranges)
         words << formatRange(r);
     return words.join(QLatin1Char(' '));
 }
@@ -154,7 +163,7 @@ inline QStringList column0(TableModel& model)
 }
 
 // The raw indexes of the rows that filters or hiding conceal.
-inline std::vector<int> concealedRows(const TableModel& model)
+inline std::vector<int> concealedRows(TableModel const& model)
 {
     std::vector<int> rows;
     model.tableData.getConcealedRowsRaw(rows, false);
@@ -162,7 +171,7 @@ inline std::vector<int> concealedRows(const TableModel& model)
 }
 
 // A filter on the raw row or column `index` with its expression compiled.
-inline FilterData makeFilter(RangeType type, int index, const QString& text)
+inline FilterData makeFilter(RangeType type, int index, QString const& text)
 {
     FilterData filter;
     filter.range = Range(index, type, RangeIndexType::RAW);

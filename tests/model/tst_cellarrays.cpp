@@ -29,12 +29,12 @@ private slots:
 namespace {
 
 // "r,c r,c | r,c" : the cells of each element, elements separated by "|".
-QString describe(const std::vector<RangeVector>& array)
+QString describe(std::vector<RangeVector> const& array)
 {
     QStringList elements;
-    for (const RangeVector& element : array) {
+    for (RangeVector const& element : array) {
         QStringList cells;
-        for (const Range& cell : element)
+        for (Range const& cell : element)
             cells << QStringLiteral("%1,%2").arg(cell.row).arg(cell.col);
         elements << cells.join(QLatin1Char(' '));
     }
@@ -50,19 +50,18 @@ void TestCellArrays::cellArrays_data()
     QTest::addColumn<QString>("byCols");
 
     QTest::newRow("row range and a cell inside it")
-        << RangeVector { line(RangeType::ROW, 4, 0), modelCell(4, 2) }
-        << "4,0 4,1 4,2" << "4,0 | 4,1 | 4,2";
-    QTest::newRow("scattered cells")
-        << RangeVector { modelCell(2, 1), modelCell(0, 2), modelCell(2, 0), modelCell(0, 2) }
-        << "0,2 | 2,0 2,1" << "2,0 | 2,1 | 0,2";
-    QTest::newRow("column range from row 3")
-        << RangeVector { line(RangeType::COLUMN, 3, 1) }
-        << "3,1 | 4,1 | 5,1" << "3,1 4,1 5,1";
+        << RangeVector {line(RangeType::ROW, 4, 0), modelCell(4, 2)} << "4,0 4,1 4,2"
+        << "4,0 | 4,1 | 4,2";
+    QTest::newRow("scattered cells") << RangeVector {modelCell(2, 1), modelCell(0, 2), modelCell(2, 0), modelCell(0, 2)}
+                                     << "0,2 | 2,0 2,1"
+                                     << "2,0 | 2,1 | 0,2";
+    QTest::newRow("column range from row 3") << RangeVector {line(RangeType::COLUMN, 3, 1)} << "3,1 | 4,1 | 5,1"
+                                             << "3,1 4,1 5,1";
     QTest::newRow("block at the corner, invalid ignored")
-        << RangeVector { line(RangeType::TABLE, 4, 1), Range() }
-        << "4,1 4,2 | 5,1 5,2" << "4,1 5,1 | 4,2 5,2";
-    QTest::newRow("row past the model width")
-        << RangeVector { line(RangeType::ROW, 1, 3) } << "" << "";
+        << RangeVector {line(RangeType::TABLE, 4, 1), Range()} << "4,1 4,2 | 5,1 5,2"
+        << "4,1 5,1 | 4,2 5,2";
+    QTest::newRow("row past the model width") << RangeVector {line(RangeType::ROW, 1, 3)} << ""
+                                              << "";
 }
 
 void TestCellArrays::cellArrays()
@@ -81,7 +80,7 @@ void TestCellArrays::cellArrays()
     model->getCellArrayByCols(cols, copy, false, true);
     QCOMPARE(describe(cols), byCols);
 
-    RangeVector cells { modelCell(9, 9) };
+    RangeVector cells {modelCell(9, 9)};
     model->convertCellArrayToCells(rows, cells);
     QCOMPARE(int(cells.size()), byRows.isEmpty() ? 0 : int(byRows.count(QLatin1Char(','))));
 }
@@ -91,17 +90,17 @@ void TestCellArrays::cellArrays()
 void TestCellArrays::cellArrayValuesAreStored()
 {
     const QString long_text(5000, QLatin1Char('x'));
-    auto model = FilledModel::make({ QStringLiteral("h|h"), long_text + QStringLiteral("|b") });
+    auto model = FilledModel::make({QStringLiteral("h|h"), long_text + QStringLiteral("|b")});
     Range preview(1, 1, RangeIndexType::RAW);
     preview.value = QStringLiteral("preview");
-    access(*model).highlighted_ranges() = RangeVector { preview };
+    access(*model).highlighted_ranges() = RangeVector {preview};
     access(*model).find_replace_query().preview_replace = true;
 
-    RangeVector ranges { modelCell(1, 1), line(RangeType::ROW, 1, 0) };
-    std::vector<RangeVector> array { RangeVector { modelCell(7, 7) } };
+    RangeVector ranges {modelCell(1, 1), line(RangeType::ROW, 1, 0)};
+    std::vector<RangeVector> array {RangeVector {modelCell(7, 7)}};
     model->getCellArrayByRows(array, ranges, true, true);
     QCOMPARE(array.size(), std::size_t(2)); // appended, not replaced
-    const RangeVector& row = array[1];
+    RangeVector const& row = array[1];
     QCOMPARE(row.size(), std::size_t(2));
     QCOMPARE(row[0].value.toString(), long_text);
     QCOMPARE(row[0].prev_value.toString(), long_text);
@@ -112,7 +111,7 @@ void TestCellArrays::cellArrayValuesAreStored()
 
     // The selection form leaves the selection as it was.
     Range main = modelCell(1, 1);
-    RangeVector selection { line(RangeType::ROW, 1, 0) };
+    RangeVector selection {line(RangeType::ROW, 1, 0)};
     model->setSelection(main, selection);
     const RangeVector before = model->selection;
     array.clear();
@@ -125,14 +124,14 @@ void TestCellArrays::cellArrayValuesAreStored()
 void TestCellArrays::blockArray()
 {
     auto model = FilledModel::grid(3, 10);
-    RangeVector ranges { modelCell(1, 8), modelCell(1, 1), modelCell(1, 3), modelCell(1, 2), modelCell(1, 7),
-        modelCell(2, 5) };
-    std::vector<RangeVector> blocks { RangeVector { modelCell(0, 0) } };
+    RangeVector ranges {modelCell(1, 8), modelCell(1, 1), modelCell(1, 3),
+                        modelCell(1, 2), modelCell(1, 7), modelCell(2, 5)};
+    std::vector<RangeVector> blocks {RangeVector {modelCell(0, 0)}};
     model->getCellBlockArrayHorizontal(blocks, ranges, true, false);
     QCOMPARE(describe(blocks), QStringLiteral("1,1 1,2 1,3 | 1,7 1,8 | 2,5"));
     QCOMPARE(blocks[1][0].value.toString(), QStringLiteral("r1c7"));
 
-    std::vector<RangeVector> untouched { RangeVector { modelCell(0, 0) } };
+    std::vector<RangeVector> untouched {RangeVector {modelCell(0, 0)}};
     model->getCellBlockArrayVertical(untouched, ranges, true, false);
     QCOMPARE(describe(untouched), QStringLiteral("0,0"));
 }
@@ -144,26 +143,23 @@ void TestCellArrays::orderedSets_data()
     QTest::addColumn<QList<int>>("rows");
     QTest::addColumn<QList<int>>("cols");
 
-    const int raw = int(RangeIndexType::RAW);
-    const int model = int(RangeIndexType::MODEL);
-    const int user = int(RangeIndexType::USER);
+    int const raw = int(RangeIndexType::RAW);
+    int const model = int(RangeIndexType::MODEL);
+    int const user = int(RangeIndexType::USER);
     // The table: 7 raw rows, raw row 2 concealed (6 model rows); 4 columns.
-    QTest::newRow("cell and column range, model")
-        << RangeVector { modelCell(1, 3), line(RangeType::COLUMN, 3, 0) } << model
-        << QList<int> { 1, 3, 4, 5 } << QList<int> { 0, 3 };
+    QTest::newRow("cell and column range, model") << RangeVector {modelCell(1, 3), line(RangeType::COLUMN, 3, 0)}
+                                                  << model << QList<int> {1, 3, 4, 5} << QList<int> {0, 3};
     QTest::newRow("model to raw skips the concealed row")
-        << RangeVector { modelCell(1, 3), line(RangeType::COLUMN, 3, 0) } << raw
-        << QList<int> { 1, 4, 5, 6 } << QList<int> { 0, 3 };
-    QTest::newRow("raw ranges count raw rows")
-        << RangeVector { line(RangeType::COLUMN, 4, 1, RangeIndexType::RAW) } << raw
-        << QList<int> { 4, 5, 6 } << QList<int> { 1 };
+        << RangeVector {modelCell(1, 3), line(RangeType::COLUMN, 3, 0)} << raw << QList<int> {1, 4, 5, 6}
+        << QList<int> {0, 3};
+    QTest::newRow("raw ranges count raw rows") << RangeVector {line(RangeType::COLUMN, 4, 1, RangeIndexType::RAW)}
+                                               << raw << QList<int> {4, 5, 6} << QList<int> {1};
     QTest::newRow("to user with first index 1")
-        << RangeVector { line(RangeType::ROW, 2, 2) } << user << QList<int> { 4 } << QList<int> { 3, 4 };
-    QTest::newRow("duplicates collapse")
-        << RangeVector { modelCell(5, 1), modelCell(5, 1), modelCell(0, 1) } << model
-        << QList<int> { 0, 5 } << QList<int> { 1 };
-    QTest::newRow("block past the end")
-        << RangeVector { line(RangeType::TABLE, 6, 4) } << model << QList<int> {} << QList<int> {};
+        << RangeVector {line(RangeType::ROW, 2, 2)} << user << QList<int> {4} << QList<int> {3, 4};
+    QTest::newRow("duplicates collapse") << RangeVector {modelCell(5, 1), modelCell(5, 1), modelCell(0, 1)} << model
+                                         << QList<int> {0, 5} << QList<int> {1};
+    QTest::newRow("block past the end") << RangeVector {line(RangeType::TABLE, 6, 4)} << model << QList<int> {}
+                                        << QList<int> {};
     QTest::newRow("nothing") << RangeVector {} << model << QList<int> {} << QList<int> {};
 }
 
@@ -179,10 +175,10 @@ void TestCellArrays::orderedSets()
     access(*model).firstRowIndex() = 1;
     access(*model).firstColIndex() = 1;
 
-    std::vector<int> out { 99 };
+    std::vector<int> out {99};
     model->getOrderedSetOfRows(out, ranges, RangeIndexType(target));
     QCOMPARE(QList<int>(out.begin(), out.end()), rows);
-    out = { 99 };
+    out = {99};
     model->getOrderedSetOfCols(out, ranges, RangeIndexType(target));
     QCOMPARE(QList<int>(out.begin(), out.end()), cols);
     const std::vector<int> returned = model->getOrderedSetOfCols(ranges, RangeIndexType(target));
@@ -199,19 +195,19 @@ void TestCellArrays::selectedColumnsWithDrag()
     access(*model).pendingMovingCorner() = modelCell(3, 2);
 
     const std::vector<int> without = model->getOrderedSetOfSelectedCols(RangeIndexType::MODEL, false);
-    QCOMPARE(without, (std::vector<int> { 7 }));
+    QCOMPARE(without, (std::vector<int> {7}));
     const std::vector<int> with = model->getOrderedSetOfSelectedCols(RangeIndexType::MODEL, true);
-    QCOMPARE(with, (std::vector<int> { 2, 3, 4, 5, 7 }));
+    QCOMPARE(with, (std::vector<int> {2, 3, 4, 5, 7}));
     QCOMPARE(model->selection.size(), std::size_t(1));
 
     std::vector<int> rows;
     model->getOrderedSetOfSelectedRows(rows, RangeIndexType::MODEL, true);
-    QCOMPARE(rows, (std::vector<int> { 0 }));
+    QCOMPARE(rows, (std::vector<int> {0}));
 }
 
 void TestCellArrays::lineBreaks()
 {
-    auto model = FilledModel::make({ QStringLiteral("a\r\nb\rc\nd|plain"), QStringLiteral("x|y\n") });
+    auto model = FilledModel::make({QStringLiteral("a\r\nb\rc\nd|plain"), QStringLiteral("x|y\n")});
     model->tableData.concealRawRow(0, false);
 
     QCOMPARE(model->countCellsWithLineBreaks(false), 2);
@@ -244,11 +240,11 @@ void TestCellArrays::unquotableCells_data()
     QTest::addColumn<bool>("conceal_first_row");
     QTest::addColumn<QList<int>>("counts"); // stored line breaks, delimiters; shown line breaks, delimiters
 
-    QTest::newRow("comma") << "," << false << QList<int> { 2, 2, 2, 2 };
-    QTest::newRow("comma, first row concealed") << "," << true << QList<int> { 2, 2, 1, 1 };
-    QTest::newRow("tab") << "\t" << false << QList<int> { 2, 1, 2, 1 };
-    QTest::newRow("several characters") << "||" << false << QList<int> { 2, 0, 2, 0 };
-    QTest::newRow("no delimiter") << "" << false << QList<int> { 2, 0, 2, 0 };
+    QTest::newRow("comma") << "," << false << QList<int> {2, 2, 2, 2};
+    QTest::newRow("comma, first row concealed") << "," << true << QList<int> {2, 2, 1, 1};
+    QTest::newRow("tab") << "\t" << false << QList<int> {2, 1, 2, 1};
+    QTest::newRow("several characters") << "||" << false << QList<int> {2, 0, 2, 0};
+    QTest::newRow("no delimiter") << "" << false << QList<int> {2, 0, 2, 0};
 }
 
 // The cells a save without quoting cannot write: one pass counts those with
@@ -259,7 +255,7 @@ void TestCellArrays::unquotableCells()
     QFETCH(bool, conceal_first_row);
     QFETCH(QList<int>, counts);
 
-    auto model = FilledModel::make({ QStringLiteral("a\r\nb,c|plain|x\ty"), QStringLiteral("k,l|m\rn|") });
+    auto model = FilledModel::make({QStringLiteral("a\r\nb,c|plain|x\ty"), QStringLiteral("k,l|m\rn|")});
     if (conceal_first_row)
         model->tableData.concealRawRow(0, false);
     const TableModel::UnquotableCellCount stored = model->countUnquotableCells(false, delimiter);
@@ -275,15 +271,15 @@ void TestCellArrays::fieldTypes_data()
     QTest::addColumn<QStringList>("column"); // the first cell is the header
     QTest::addColumn<int>("types");
 
-    QTest::newRow("header only") << QStringList { "12" } << 0;
-    QTest::newRow("numbers") << QStringList { "n", "1", "2.5", "" } << 1;
-    QTest::newRow("dates and text") << QStringList { "n", "03/04/2021", "abc" } << (2 | 4);
-    QTest::newRow("every kind") << QStringList { "n", "abc", "3", "03/04/2021" } << (1 | 2 | 4);
-    QTest::newRow("repeated texts") << QStringList { "n", "7", "abc", "7", "abc", "7" } << (1 | 4);
+    QTest::newRow("header only") << QStringList {"12"} << 0;
+    QTest::newRow("numbers") << QStringList {"n", "1", "2.5", ""} << 1;
+    QTest::newRow("dates and text") << QStringList {"n", "03/04/2021", "abc"} << (2 | 4);
+    QTest::newRow("every kind") << QStringList {"n", "abc", "3", "03/04/2021"} << (1 | 2 | 4);
+    QTest::newRow("repeated texts") << QStringList {"n", "7", "abc", "7", "abc", "7"} << (1 | 4);
     // A digit of another script: the text is read as a whole.
-    QTest::newRow("Arabic-Indic digits") << QStringList { "n", QStringLiteral("\u0663\u0664") } << 4;
+    QTest::newRow("Arabic-Indic digits") << QStringList {"n", QStringLiteral("\u0663\u0664")} << 4;
     // More distinct texts than the kinds remembered, the date last.
-    QStringList many { "n" };
+    QStringList many {"n"};
     for (int i = 0; i < 70000; ++i)
         many << QString::number(i);
     many << QStringLiteral("03/04/2021");
@@ -296,7 +292,7 @@ void TestCellArrays::fieldTypes()
     QFETCH(int, types);
 
     QStringList lines;
-    for (const QString& text : column)
+    for (QString const& text : column)
         lines << QStringLiteral("x|") + text;
     auto model = FilledModel::make(lines);
     QCOMPARE(int(model->evaluateColumnFieldTypes(1)), types);
@@ -307,8 +303,8 @@ void TestCellArrays::emptyLines()
     // Raw rows 0 and 1 are header rows; raw row 0 is concealed, so one header
     // row stays visible. Column 1 holds something only in raw row 1, column 2
     // nothing at all, column 3 only in raw row 3.
-    auto model = FilledModel::make({ QStringLiteral("h||"), QStringLiteral("h|x||"), QStringLiteral("d|||"),
-        QStringLiteral("d|||y"), QStringLiteral("d|||") });
+    auto model = FilledModel::make({QStringLiteral("h||"), QStringLiteral("h|x||"), QStringLiteral("d|||"),
+                                    QStringLiteral("d|||y"), QStringLiteral("d|||")});
     model->tableData.insertRowsRaw(5, 1, false); // an empty last row
     access(*model).numHeaderCols() = 1;
     model->setNumberOfHeaderRows(2);
@@ -319,27 +315,27 @@ void TestCellArrays::emptyLines()
 
     // The model form starts at the count of visible header rows, the raw
     // form at the raw header boundary.
-    QCOMPARE(model->getEmptyColumnsModel(true, GetRowColMaskType::ALL, {}), (std::vector<int> { 2 }));
-    QCOMPARE(model->getEmptyColumnsRaw(true), (std::vector<int> { 1, 2 }));
-    QCOMPARE(model->getEmptyColumnsRaw(false), (std::vector<int> { 2 }));
+    QCOMPARE(model->getEmptyColumnsModel(true, GetRowColMaskType::ALL, {}), (std::vector<int> {2}));
+    QCOMPARE(model->getEmptyColumnsRaw(true), (std::vector<int> {1, 2}));
+    QCOMPARE(model->getEmptyColumnsRaw(false), (std::vector<int> {2}));
 
     // Rows empty in the listed column 3: raw 0, 1, 2, 4 and 5, of which raw 0
     // is concealed.
-    QCOMPARE(model->getEmptyRowsModel(false, GetRowColMaskType::ONLY_LISTED, { 3 }), (std::vector<int> { 0, 1, 3, 4 }));
+    QCOMPARE(model->getEmptyRowsModel(false, GetRowColMaskType::ONLY_LISTED, {3}), (std::vector<int> {0, 1, 3, 4}));
     // Past the header column: raw rows 0, 2, 4 and 5 hold nothing there.
-    QCOMPARE(model->getEmptyRowsRaw(true, GetRowColMaskType::ALL, {}), (std::vector<int> { 0, 2, 4, 5 }));
-    QCOMPARE(model->getEmptyRowsRaw(false, GetRowColMaskType::ALL, {}), (std::vector<int> { 5 }));
+    QCOMPARE(model->getEmptyRowsRaw(true, GetRowColMaskType::ALL, {}), (std::vector<int> {0, 2, 4, 5}));
+    QCOMPARE(model->getEmptyRowsRaw(false, GetRowColMaskType::ALL, {}), (std::vector<int> {5}));
     QCOMPARE(model->numEmptyRowsRawAtEnd(), 1);
     QCOMPARE(model->numEmptyColumnsRawAtEnd(), 0);
 }
 
 void TestCellArrays::lineStrings()
 {
-    auto model = FilledModel::make({ QStringLiteral("a|b|c"), QStringLiteral("d|e|f") });
+    auto model = FilledModel::make({QStringLiteral("a|b|c"), QStringLiteral("d|e|f")});
     model->tableData.concealRawRow(0, false);
 
     std::string out = "unchanged";
-    model->getRowString(out, 0, GetRowColMaskType::ALL_EXCEPT_LISTED, { 1 });
+    model->getRowString(out, 0, GetRowColMaskType::ALL_EXCEPT_LISTED, {1});
     QCOMPARE(QString::fromStdString(out), QStringLiteral("df"));
     model->getColumnString(out, 2, GetRowColMaskType::ALL, {});
     QCOMPARE(QString::fromStdString(out), QStringLiteral("cf"));

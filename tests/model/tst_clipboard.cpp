@@ -38,7 +38,7 @@ namespace {
 
 // The part of an HTML copy between the fixed head and tail, or a note that
 // one of them is wrong.
-QString htmlBody(const QString& html);
+QString htmlBody(QString const& html);
 
 const QString kHead = QStringLiteral(
     "<!DOCTYPE html>\n<html>\n<style>\ntable {\nborder: 1px solid black;\nborder-style: solid;\npadding: 0px;\n"
@@ -49,7 +49,7 @@ const QString kItemList = QStringLiteral("application/x-qabstractitemmodeldatali
 
 // A model of the given "|"-separated rows with the given selection; no
 // header rows unless a test asks for them.
-std::unique_ptr<TableModel> modelWith(const QStringList& lines, const QString& selection)
+std::unique_ptr<TableModel> modelWith(QStringList const& lines, QString const& selection)
 {
     auto model = FilledModel::make(lines);
     model->setNumberOfHeaderRows(0);
@@ -65,21 +65,21 @@ std::unique_ptr<TableModel> modelWith(const QStringList& lines, const QString& s
     return model;
 }
 
-std::unique_ptr<QMimeData> copy(const TableModel& model, bool header)
+std::unique_ptr<QMimeData> copy(TableModel const& model, bool header)
 {
     return std::unique_ptr<QMimeData>(model.convertCellDataToMime(header));
 }
 
 // "row,col=value" per cell, in order, separated by "; ".
-QString describe(const RangeVector& cells)
+QString describe(RangeVector const& cells)
 {
     QStringList parts;
-    for (const Range& cell : cells)
+    for (Range const& cell : cells)
         parts << QStringLiteral("%1,%2=%3").arg(cell.row).arg(cell.col).arg(cell.value.toString());
     return parts.join(QStringLiteral("; "));
 }
 
-QString htmlBody(const QString& html)
+QString htmlBody(QString const& html)
 {
     if (!html.startsWith(kHead))
         return QStringLiteral("(wrong head)");
@@ -88,7 +88,7 @@ QString htmlBody(const QString& html)
     return html.mid(kHead.size(), html.size() - kHead.size() - kTail.size());
 }
 
-QByteArray listEntry(qint32 row, qint32 col, const QVariant& display)
+QByteArray listEntry(qint32 row, qint32 col, QVariant const& display)
 {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
@@ -105,35 +105,57 @@ void TestClipboard::copyTexts_data()
     QTest::addColumn<QString>("csv");
     QTest::addColumn<QString>("plain");
 
-    const QStringList abcd { "a|b", "c|d" };
-    QTest::newRow("2x2 block as cells") << abcd << "c0.0 c0.1 c1.0 c1.1" << "a,b\nc,d" << "a\tb\nc\td";
-    QTest::newRow("2x2 block as a block range") << abcd << "t0.0" << "a,b\nc,d" << "a\tb\nc\td";
-    QTest::newRow("missing last cell is an empty field") << abcd << "c0.0 c0.1 c1.0" << "a,b\nc," << "a\tb\nc\t";
-    QTest::newRow("unfinished row finished before the next")
-        << abcd << "c0.0 c1.1" << "a,\n,d" << "a\t\n\td";
-    QTest::newRow("gaps and an empty row")
-        << QStringList { "a|b|c", "d|e|f", "g|h|i" } << "c0.0 c0.2 c2.1" << "a,,c\n,,\n,h," << "a\t\tc\n\t\t\n\th\t";
-    QTest::newRow("whole row") << QStringList { "a|b|c", "d|e|f" } << "r1.0" << "d,e,f" << "d\te\tf";
+    const QStringList abcd {"a|b", "c|d"};
+    QTest::newRow("2x2 block as cells") << abcd << "c0.0 c0.1 c1.0 c1.1"
+                                        << "a,b\nc,d"
+                                        << "a\tb\nc\td";
+    QTest::newRow("2x2 block as a block range") << abcd << "t0.0"
+                                                << "a,b\nc,d"
+                                                << "a\tb\nc\td";
+    QTest::newRow("missing last cell is an empty field") << abcd << "c0.0 c0.1 c1.0"
+                                                         << "a,b\nc,"
+                                                         << "a\tb\nc\t";
+    QTest::newRow("unfinished row finished before the next") << abcd << "c0.0 c1.1"
+                                                             << "a,\n,d"
+                                                             << "a\t\n\td";
+    QTest::newRow("gaps and an empty row") << QStringList {"a|b|c", "d|e|f", "g|h|i"} << "c0.0 c0.2 c2.1"
+                                           << "a,,c\n,,\n,h,"
+                                           << "a\t\tc\n\t\t\n\th\t";
+    QTest::newRow("whole row") << QStringList {"a|b|c", "d|e|f"} << "r1.0"
+                               << "d,e,f"
+                               << "d\te\tf";
     // The block's bounds are the edge finders': a whole column (row) reaches
     // the last model row (column) and ends the block there, so a selected
     // cell beyond the data (an empty buffer cell) is left out, and a row of
     // the block without selected cells is a row of empty fields.
-    QTest::newRow("whole column and a cell below the data")
-        << QStringList { "a|b", "c|d" } << "k0.0 c3.1" << "a,\nc," << "a\t\nc\t";
-    QTest::newRow("whole row and a cell right of the data")
-        << QStringList { "a|b", "c|d" } << "r0.0 c1.3" << "a,b\n," << "a\tb\n\t";
-    QTest::newRow("whole column from row 1")
-        << QStringList { "a|b", "c|d", "e|f" } << "k1.1" << "d\nf" << "d\nf";
-    QTest::newRow("comma quoted only in the comma text")
-        << QStringList { "x,y|z" } << "c0.0 c0.1" << "\"x,y\",z" << "x,y\tz";
-    QTest::newRow("quotes doubled, line feed quoted")
-        << QStringList { "say \"hi\"|two\nlines" } << "c0.0 c0.1" << "\"say \"\"hi\"\"\",\"two\nlines\""
-        << "say \"hi\"\ttwo\nlines";
-    QTest::newRow("lone carriage return and record separator quoted")
-        << QStringList { "a\rb|c\x1e" "d" } << "c0.0 c0.1" << "\"a\rb\",\"c\x1e" "d\"" << "a\rb\tc\x1e" "d";
-    QTest::newRow("single cell") << QStringList { "a|b" } << "c0.1" << "" << "b";
-    QTest::newRow("plain text loses only its final line feed")
-        << QStringList { "a|b\n" } << "c0.0 c0.1" << "a,\"b\n\"" << "a\tb";
+    QTest::newRow("whole column and a cell below the data") << QStringList {"a|b", "c|d"} << "k0.0 c3.1"
+                                                            << "a,\nc,"
+                                                            << "a\t\nc\t";
+    QTest::newRow("whole row and a cell right of the data") << QStringList {"a|b", "c|d"} << "r0.0 c1.3"
+                                                            << "a,b\n,"
+                                                            << "a\tb\n\t";
+    QTest::newRow("whole column from row 1") << QStringList {"a|b", "c|d", "e|f"} << "k1.1"
+                                             << "d\nf"
+                                             << "d\nf";
+    QTest::newRow("comma quoted only in the comma text") << QStringList {"x,y|z"} << "c0.0 c0.1"
+                                                         << "\"x,y\",z"
+                                                         << "x,y\tz";
+    QTest::newRow("quotes doubled, line feed quoted") << QStringList {"say \"hi\"|two\nlines"} << "c0.0 c0.1"
+                                                      << "\"say \"\"hi\"\"\",\"two\nlines\""
+                                                      << "say \"hi\"\ttwo\nlines";
+    QTest::newRow("lone carriage return and record separator quoted") << QStringList {"a\rb|c\x1e"
+                                                                                      "d"}
+                                                                      << "c0.0 c0.1"
+                                                                      << "\"a\rb\",\"c\x1e"
+                                                                         "d\""
+                                                                      << "a\rb\tc\x1e"
+                                                                         "d";
+    QTest::newRow("single cell") << QStringList {"a|b"} << "c0.1"
+                                 << ""
+                                 << "b";
+    QTest::newRow("plain text loses only its final line feed") << QStringList {"a|b\n"} << "c0.0 c0.1"
+                                                               << "a,\"b\n\""
+                                                               << "a\tb";
 }
 
 void TestClipboard::copyTexts()
@@ -155,15 +177,15 @@ void TestClipboard::copyHtml_data()
     QTest::addColumn<QString>("selection");
     QTest::addColumn<QString>("body");
 
-    QTest::newRow("2x2 block") << QStringList { "a|b", "c|d" } << "t0.0"
+    QTest::newRow("2x2 block") << QStringList {"a|b", "c|d"} << "t0.0"
                                << "<td>a</td>\n<td>b</td>\n</tr>\n<tr><td>c</td>\n<td>d</td>\n</tr>\n";
     QTest::newRow("skipped cells and an empty row")
-        << QStringList { "a|b", "c|d", "e|f" } << "c0.0 c2.1"
+        << QStringList {"a|b", "c|d", "e|f"} << "c0.0 c2.1"
         << "<td>a</td>\n<td></td></tr>\n<tr>\n<td></td><td></td>\n</tr>\n<tr><td></td><td>f</td>\n</tr>\n";
-    QTest::newRow("escaped") << QStringList { "<b>&|\"x\"" } << "c0.0 c0.1"
+    QTest::newRow("escaped") << QStringList {"<b>&|\"x\""} << "c0.0 c0.1"
                              << "<td>&lt;b&gt;&amp;</td>\n<td>&quot;x&quot;</td>\n</tr>\n";
     const QString longText(5000, QLatin1Char('x'));
-    QTest::newRow("display text is cut") << QStringList { longText + "|y" } << "c0.0 c0.1"
+    QTest::newRow("display text is cut") << QStringList {longText + "|y"} << "c0.0 c0.1"
                                          << "<td>" + longText.left(4093) + "...</td>\n<td>y</td>\n</tr>\n";
 }
 
@@ -232,13 +254,22 @@ void TestClipboard::headerRow_data()
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("expectedHtml");
 
-    QTest::newRow("rows 3 to 5 of columns 0 and 2")
-        << "c3.0 c4.0 c5.0 c3.2 c4.2 c5.2" << "\"h,0\",,h2\nr3c0,,r3c2\nr4c0,,r4c2\nr5c0,,r5c2"
-        << "h,0\t\th2\nr3c0\t\tr3c2\nr4c0\t\tr4c2\nr5c0\t\tr5c2" << "";
-    QTest::newRow("one cell") << "c2.1" << "" << "h1\nr2c1" << "";
-    QTest::newRow("header row selected too: no header") << "c0.0 c1.0" << "\"h,0\"\nr1c0" << "h,0\nr1c0" << "";
+    QTest::newRow("rows 3 to 5 of columns 0 and 2") << "c3.0 c4.0 c5.0 c3.2 c4.2 c5.2"
+                                                    << "\"h,0\",,h2\nr3c0,,r3c2\nr4c0,,r4c2\nr5c0,,r5c2"
+                                                    << "h,0\t\th2\nr3c0\t\tr3c2\nr4c0\t\tr4c2\nr5c0\t\tr5c2"
+                                                    << "";
+    QTest::newRow("one cell") << "c2.1"
+                              << ""
+                              << "h1\nr2c1"
+                              << "";
+    QTest::newRow("header row selected too: no header") << "c0.0 c1.0"
+                                                        << "\"h,0\"\nr1c0"
+                                                        << "h,0\nr1c0"
+                                                        << "";
     QTest::newRow("html carries the header")
-        << "c1.0 c1.2" << "\"h,0\",,h2\nr1c0,,r1c2" << "h,0\t\th2\nr1c0\t\tr1c2"
+        << "c1.0 c1.2"
+        << "\"h,0\",,h2\nr1c0,,r1c2"
+        << "h,0\t\th2\nr1c0\t\tr1c2"
         << "<td>h,0</td>\n<td></td><td>h2</td>\n</tr>\n<tr><td>r1c0</td>\n<td></td><td>r1c2</td>\n</tr>\n";
 }
 
@@ -279,7 +310,7 @@ void TestClipboard::itemModelListWritten()
 {
     // One entry at (0, 0) in the layout every Qt item view reads, carrying
     // the cell's whole text (the plain text loses the final line feed).
-    auto model = modelWith({ "a|two\n" }, "c0.1");
+    auto model = modelWith({"a|two\n"}, "c0.1");
     auto mime = copy(*model, false);
     QCOMPARE(mime->text(), QStringLiteral("two"));
     QDataStream stream(mime->data(kItemList));
@@ -311,13 +342,14 @@ void TestClipboard::roundTrip_data()
 {
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("plain values") << QStringList { "a|b|c", "d|e|f" };
-    QTest::newRow("lone carriage returns") << QStringList { "a\rb|c", "d|\r" };
-    QTest::newRow("record separators") << QStringList { "a\x1e" "b|c", "\x1e|e" };
-    QTest::newRow("line ends, quotes, commas, tabs")
-        << QStringList { "a\r\nb|\"q\"|x,y", "t\tu|\n|," };
-    QTest::newRow("non-ASCII") << QStringList { "äöü|日本", "€|𝄞" };
-    QTest::newRow("empty cells inside") << QStringList { "a||c", "|e|" };
+    QTest::newRow("plain values") << QStringList {"a|b|c", "d|e|f"};
+    QTest::newRow("lone carriage returns") << QStringList {"a\rb|c", "d|\r"};
+    QTest::newRow("record separators") << QStringList {"a\x1e"
+                                                       "b|c",
+                                                       "\x1e|e"};
+    QTest::newRow("line ends, quotes, commas, tabs") << QStringList {"a\r\nb|\"q\"|x,y", "t\tu|\n|,"};
+    QTest::newRow("non-ASCII") << QStringList {"äöü|日本", "€|𝄞"};
+    QTest::newRow("empty cells inside") << QStringList {"a||c", "|e|"};
 }
 
 void TestClipboard::roundTrip()
@@ -331,7 +363,7 @@ void TestClipboard::roundTrip()
     TableModel::convertMimeToCellData(mime.get(), cells);
 
     QStringList got;
-    for (const Range& cell : cells) {
+    for (Range const& cell : cells) {
         while (got.size() <= cell.row)
             got << QString();
         QStringList fields = got[cell.row].isEmpty() ? QStringList() : got[cell.row].split(QLatin1Char('|'));
@@ -347,11 +379,11 @@ void TestClipboard::randomRoundTrip()
 {
     // Random tables of the characters that steer the delimited texts: each
     // copied block pastes back cell for cell.
-    static const QStringList pieces { "a", ",", "\"", "\n", "\r", "\x1e", "\t", " ", "é", "\r\n", "|" };
+    static const QStringList pieces {"a", ",", "\"", "\n", "\r", "\x1e", "\t", " ", "é", "\r\n", "|"};
     QRandomGenerator rng(77);
     for (int round = 0; round < 200; ++round) {
-        const int rows = 1 + int(rng.bounded(4));
-        const int cols = 1 + int(rng.bounded(4));
+        int const rows = 1 + int(rng.bounded(4));
+        int const cols = 1 + int(rng.bounded(4));
         auto model = std::make_unique<TableModel>(false);
         model->setNumberOfHeaderRows(0);
         for (int r = 0; r < rows; ++r) {
@@ -378,11 +410,14 @@ void TestClipboard::randomRoundTrip()
                 filled += model->tableData.getValueModel(r, c).toString().isEmpty() ? 0 : 1;
         }
         int pasted_filled = 0;
-        for (const Range& cell : cells) {
+        for (Range const& cell : cells) {
             const QString stored = model->tableData.getValueModel(cell.row, cell.col).toString();
-            QVERIFY2(cell.value.toString() == stored,
-                qPrintable(QStringLiteral("(%1, %2): %3").arg(cell.row).arg(cell.col).arg(
-                    QString::fromLatin1(mime->data(QStringLiteral("text/csv")).toPercentEncoding()))));
+            QVERIFY2(
+                cell.value.toString() == stored,
+                qPrintable(QStringLiteral("(%1, %2): %3")
+                               .arg(cell.row)
+                               .arg(cell.col)
+                               .arg(QString::fromLatin1(mime->data(QStringLiteral("text/csv")).toPercentEncoding()))));
             pasted_filled += stored.isEmpty() ? 0 : 1;
         }
         QCOMPARE(pasted_filled, filled);
@@ -397,28 +432,24 @@ void TestClipboard::readPriority_data()
 
     const QByteArray table = "<table><tr><td>h1</td><td>h2</td></tr><tr><td>x</td></tr></table>";
     QTest::newRow("comma text before plain text")
-        << QStringList { "text/csv", "text/plain" } << QList<QByteArray> { "a,b", "x\ty" } << "0,0=a; 0,1=b";
+        << QStringList {"text/csv", "text/plain"} << QList<QByteArray> {"a,b", "x\ty"} << "0,0=a; 0,1=b";
     QTest::newRow("item-model list before comma text")
-        << QStringList { kItemList, "text/csv" } << QList<QByteArray> { listEntry(4, 2, "L") + listEntry(5, 3, "M"), "a,b" }
+        << QStringList {kItemList, "text/csv"} << QList<QByteArray> {listEntry(4, 2, "L") + listEntry(5, 3, "M"), "a,b"}
         << "0,0=L; 1,1=M";
     QTest::newRow("Csv marker reads the plain text by tabs")
-        << QStringList { "Csv", "text/plain" } << QList<QByteArray> { "", "a,b\tc\n\n" } << "0,0=a,b; 0,1=c";
+        << QStringList {"Csv", "text/plain"} << QList<QByteArray> {"", "a,b\tc\n\n"} << "0,0=a,b; 0,1=c";
     QTest::newRow("trailing line ends add no empty row")
-        << QStringList { "text/plain" } << QList<QByteArray> { "a\tb\nc\td\r\n\n\t\r\n" }
-        << "0,0=a; 0,1=b; 1,0=c; 1,1=d";
+        << QStringList {"text/plain"} << QList<QByteArray> {"a\tb\nc\td\r\n\n\t\r\n"} << "0,0=a; 0,1=b; 1,0=c; 1,1=d";
     QTest::newRow("utf-8 plain type when plain is empty")
-        << QStringList { "text/plain", "text/plain;charset=utf-8" } << QList<QByteArray> { "", "é\tü" }
-        << "0,0=é; 0,1=ü";
-    QTest::newRow("HTML alone gives nothing") << QStringList { "text/html" } << QList<QByteArray> { table } << "";
+        << QStringList {"text/plain", "text/plain;charset=utf-8"} << QList<QByteArray> {"", "é\tü"} << "0,0=é; 0,1=ü";
+    QTest::newRow("HTML alone gives nothing") << QStringList {"text/html"} << QList<QByteArray> {table} << "";
     QTest::newRow("blank plain text falls back to the HTML table")
-        << QStringList { "text/plain", "text/html" } << QList<QByteArray> { "\n\t\r\n", table }
-        << "0,0=h1; 0,1=h2; 1,0=x";
+        << QStringList {"text/plain", "text/html"} << QList<QByteArray> {"\n\t\r\n", table} << "0,0=h1; 0,1=h2; 1,0=x";
     QTest::newRow("plain text that parses wins over HTML")
-        << QStringList { "text/plain", "text/html" } << QList<QByteArray> { "p", table } << "0,0=p";
-    QTest::newRow("unknown formats give nothing")
-        << QStringList { "image/png" } << QList<QByteArray> { "\x89PNG" } << "";
+        << QStringList {"text/plain", "text/html"} << QList<QByteArray> {"p", table} << "0,0=p";
+    QTest::newRow("unknown formats give nothing") << QStringList {"image/png"} << QList<QByteArray> {"\x89PNG"} << "";
     QTest::newRow("quoted fields of the comma text")
-        << QStringList { "text/csv" } << QList<QByteArray> { "\"a\rb\",\"c\nd\"\n" } << "0,0=a\rb; 0,1=c\nd";
+        << QStringList {"text/csv"} << QList<QByteArray> {"\"a\rb\",\"c\nd\"\n"} << "0,0=a\rb; 0,1=c\nd";
 }
 
 void TestClipboard::readPriority()
@@ -430,7 +461,7 @@ void TestClipboard::readPriority()
     QMimeData mime;
     for (qsizetype i = 0; i < types.size(); ++i)
         mime.setData(types[i], payloads[i]);
-    RangeVector out { modelCell(9, 9) }; // emptied first
+    RangeVector out {modelCell(9, 9)}; // emptied first
     TableModel::convertMimeToCellData(&mime, out);
     QCOMPARE(describe(out), cells);
 }
@@ -450,14 +481,12 @@ void TestClipboard::malformedItemModelList_data()
 
     QTest::newRow("truncated second entry") << good + listEntry(3, 3, QStringLiteral("h")).left(9) << "0,0=g";
     QTest::newRow("role count of four billion") << good + raw(qint32(0), qint32(0), quint32(0xFFFFFFF0)) << "0,0=g";
-    QTest::newRow("string longer than the data")
-        << good + raw(qint32(3), qint32(3), qint32(1), qint32(0), quint32(QMetaType::QString), qint8(0),
-                    quint32(0x7FFFFFF0))
-        << "0,0=g";
-    QTest::newRow("string list claiming a billion strings")
-        << good + raw(qint32(3), qint32(3), qint32(1), qint32(0), quint32(QMetaType::QStringList), qint8(0),
-                    quint32(0x3C000000), QStringLiteral("x"))
-        << "0,0=g";
+    QTest::newRow("string longer than the data") << good
+            + raw(qint32(3), qint32(3), qint32(1), qint32(0), quint32(QMetaType::QString), qint8(0),
+                  quint32(0x7FFFFFF0)) << "0,0=g";
+    QTest::newRow("string list claiming a billion strings") << good
+            + raw(qint32(3), qint32(3), qint32(1), qint32(0), quint32(QMetaType::QStringList), qint8(0),
+                  quint32(0x3C000000), QStringLiteral("x")) << "0,0=g";
     QTest::newRow("negative row") << good + listEntry(-1, 3, QStringLiteral("n")) << "0,0=g";
     QTest::newRow("a role without a display role") << good + raw(qint32(4), qint32(3), qint32(0)) << "0,0=g; 2,0=";
 
@@ -467,11 +496,11 @@ void TestClipboard::malformedItemModelList_data()
     for (int i = 0; i < 100000; ++i)
         nested += raw(quint32(QMetaType::QVariantList), qint8(0), quint32(1));
     QTest::newRow("deeply nested list") << good + nested << "0,0=g";
-    QTest::newRow("image type") << good + raw(qint32(5), qint32(3), qint32(1), qint32(1), quint32(QMetaType::QImage),
-                                              qint8(0), quint32(0x7FFFFFF0))
+    QTest::newRow("image type") << good
+            + raw(qint32(5), qint32(3), qint32(1), qint32(1), quint32(QMetaType::QImage), qint8(0), quint32(0x7FFFFFF0))
                                 << "0,0=g";
-    QTest::newRow("user type") << good + raw(qint32(5), qint32(3), qint32(1), qint32(0), quint32(QMetaType::User),
-                                             qint8(0), QByteArray("Range"))
+    QTest::newRow("user type") << good
+            + raw(qint32(5), qint32(3), qint32(1), qint32(0), quint32(QMetaType::User), qint8(0), QByteArray("Range"))
                                << "0,0=g";
     QTest::newRow("nothing readable falls through to the text")
         << raw(qint32(0), qint32(0), qint32(1), qint32(1), quint32(QMetaType::QImage)) << "0,0=t";
@@ -501,7 +530,7 @@ void TestClipboard::rowWalkerMatchesCellArrays()
     QRandomGenerator rng(1234);
     for (int round = 0; round < 400; ++round) {
         RangeVector ranges;
-        const int count = 1 + int(rng.bounded(6));
+        int const count = 1 + int(rng.bounded(6));
         for (int i = 0; i < count; ++i) {
             Range range(RangeType(rng.bounded(5)), RangeIndexType::MODEL);
             range.row = int(rng.bounded(13)) - 2;
@@ -539,9 +568,9 @@ void TestClipboard::rowWalkerMatchesCellArrays()
         int b_top = 0, b_left = 0, b_bottom = 0, b_right = 0;
         QCOMPARE(SelectedCellRows(ranges, model->rowCountModel(), model->columnCountModel())
                      .bounds(b_top, b_left, b_bottom, b_right),
-            !got.empty());
+                 !got.empty());
         if (!got.empty()) {
-            QCOMPARE(QList<int>({ b_top, b_left, b_bottom, b_right }), QList<int>({ top, left, bottom, right }));
+            QCOMPARE(QList<int>({b_top, b_left, b_bottom, b_right}), QList<int>({top, left, bottom, right}));
         }
     }
 }

@@ -50,7 +50,7 @@ Theme distinctTheme()
     return theme;
 }
 
-QColor backgroundOf(const TableModel& model, int row, int col)
+QColor backgroundOf(TableModel const& model, int row, int col)
 {
     return model.data(model.index(row, col), Qt::BackgroundRole).value<QColor>();
 }
@@ -78,7 +78,7 @@ void TestDisplay::longTexts()
     QString text;
     for (int i = 0; i < length; ++i)
         text += QChar(u'a' + i % 26);
-    auto model = FilledModel::make({ QStringLiteral("h"), text });
+    auto model = FilledModel::make({QStringLiteral("h"), text});
     const QModelIndex cell = model->index(1, 0);
 
     const QString shown = model->data(cell, Qt::DisplayRole).toString();
@@ -105,11 +105,11 @@ void TestDisplay::replacePreview()
     QFETCH(QString, shown);
 
     // Raw row 1 is concealed, so the match at raw row 2 shows at model row 1.
-    auto model = FilledModel::make({ QStringLiteral("h|h"), QStringLiteral("x|x"), QStringLiteral("y|old") });
+    auto model = FilledModel::make({QStringLiteral("h|h"), QStringLiteral("x|x"), QStringLiteral("y|old")});
     model->tableData.concealRawRow(1, false);
     Range match(2, 1, RangeIndexType::RAW);
     match.value = replacement;
-    access(*model).highlighted_ranges() = RangeVector { match };
+    access(*model).highlighted_ranges() = RangeVector {match};
     access(*model).find_replace_query().preview_replace = preview;
 
     QCOMPARE(model->data(model->index(1, 1), Qt::DisplayRole).toString(), shown);
@@ -138,51 +138,66 @@ void TestDisplay::background_data()
     Range marked_anchor = modelCell(4, 0);
     marked_anchor.has_main_cell = true;
     Range row3 = line(RangeType::ROW, 3, 1);
-    row3.excluded_cols = { 4 };
+    row3.excluded_cols = {4};
 
-    QTest::newRow("plain cell") << false << false << false << nothing << none << none << nothing << 1 << 1 << t.cellColor;
-    QTest::newRow("both bands, (1,1)") << true << true << false << nothing << none << none << nothing << 1 << 1 << t.cellShade2Color;
-    QTest::newRow("both bands, (1,0)") << true << true << false << nothing << none << none << nothing << 1 << 0 << t.cellShade1Color;
-    QTest::newRow("both bands, (4,1)") << true << true << false << nothing << none << none << nothing << 4 << 1 << t.cellShade1Color;
-    QTest::newRow("both bands, (4,4)") << true << true << false << nothing << none << none << nothing << 4 << 4 << t.cellColor;
-    QTest::newRow("header row") << false << false << false << nothing << none << none << nothing << 0 << 1 << t.headerCellColor;
-    QTest::newRow("banded header") << true << true << false << nothing << none << none << nothing << 0 << 1 << t.headerCellShade1Color;
-    QTest::newRow("main cell") << true << true << true << nothing << none << none << nothing << 2 << 2 << t.mainCellColor;
-    QTest::newRow("main cell inside a highlight") << false << false << false << nothing << none << none
-                                                  << RangeVector { line(RangeType::TABLE, 0, 0, RangeIndexType::RAW) }
-                                                  << 2 << 2 << t.mainCellColor;
-    QTest::newRow("selected row") << false << false << false << RangeVector { row3 } << none << none << nothing << 3 << 5 << t.selectedCellColor;
-    QTest::newRow("excluded column of selected row") << false << false << false << RangeVector { row3 } << none << none << nothing << 3 << 4 << t.cellColor;
-    QTest::newRow("left of selected row") << false << false << false << RangeVector { row3 } << none << none << nothing << 3 << 0 << t.cellColor;
-    QTest::newRow("tint: row of main cell") << false << false << true << nothing << none << none << nothing << 2 << 4
-                                            << QColor(125, 75, 87);
-    QTest::newRow("tint: gone with a second range") << false << false << true << RangeVector { modelCell(4, 4) } << none
-                                                    << none << nothing << 2 << 4 << t.cellColor;
-    QTest::newRow("tint: other row") << false << false << true << nothing << none << none << nothing << 3 << 4 << t.cellColor;
-    QTest::newRow("tint: drag on main cell keeps it") << false << false << true << nothing << anchor_on_main << none
-                                                      << nothing << 2 << 4 << QColor(125, 75, 87);
-    QTest::newRow("tint: drag elsewhere drops it") << false << false << true << nothing << modelCell(4, 0) << none
-                                                   << nothing << 2 << 4 << t.cellColor;
+    QTest::newRow("plain cell") << false << false << false << nothing << none << none << nothing << 1 << 1
+                                << t.cellColor;
+    QTest::newRow("both bands, (1,1)") << true << true << false << nothing << none << none << nothing << 1 << 1
+                                       << t.cellShade2Color;
+    QTest::newRow("both bands, (1,0)") << true << true << false << nothing << none << none << nothing << 1 << 0
+                                       << t.cellShade1Color;
+    QTest::newRow("both bands, (4,1)") << true << true << false << nothing << none << none << nothing << 4 << 1
+                                       << t.cellShade1Color;
+    QTest::newRow("both bands, (4,4)") << true << true << false << nothing << none << none << nothing << 4 << 4
+                                       << t.cellColor;
+    QTest::newRow("header row") << false << false << false << nothing << none << none << nothing << 0 << 1
+                                << t.headerCellColor;
+    QTest::newRow("banded header") << true << true << false << nothing << none << none << nothing << 0 << 1
+                                   << t.headerCellShade1Color;
+    QTest::newRow("main cell") << true << true << true << nothing << none << none << nothing << 2 << 2
+                               << t.mainCellColor;
+    QTest::newRow("main cell inside a highlight")
+        << false << false << false << nothing << none << none
+        << RangeVector {line(RangeType::TABLE, 0, 0, RangeIndexType::RAW)} << 2 << 2 << t.mainCellColor;
+    QTest::newRow("selected row") << false << false << false << RangeVector {row3} << none << none << nothing << 3 << 5
+                                  << t.selectedCellColor;
+    QTest::newRow("excluded column of selected row")
+        << false << false << false << RangeVector {row3} << none << none << nothing << 3 << 4 << t.cellColor;
+    QTest::newRow("left of selected row")
+        << false << false << false << RangeVector {row3} << none << none << nothing << 3 << 0 << t.cellColor;
+    QTest::newRow("tint: row of main cell")
+        << false << false << true << nothing << none << none << nothing << 2 << 4 << QColor(125, 75, 87);
+    QTest::newRow("tint: gone with a second range")
+        << false << false << true << RangeVector {modelCell(4, 4)} << none << none << nothing << 2 << 4 << t.cellColor;
+    QTest::newRow("tint: other row") << false << false << true << nothing << none << none << nothing << 3 << 4
+                                     << t.cellColor;
+    QTest::newRow("tint: drag on main cell keeps it")
+        << false << false << true << nothing << anchor_on_main << none << nothing << 2 << 4 << QColor(125, 75, 87);
+    QTest::newRow("tint: drag elsewhere drops it")
+        << false << false << true << nothing << modelCell(4, 0) << none << nothing << 2 << 4 << t.cellColor;
     QTest::newRow("drag rectangle") << false << false << false << nothing << modelCell(4, 0) << modelCell(3, 1)
                                     << nothing << 3 << 0 << t.selectedCellColor;
-    QTest::newRow("outside drag rectangle") << false << false << false << nothing << modelCell(4, 0) << modelCell(3, 1)
-                                            << nothing << 3 << 2 << t.cellColor;
+    QTest::newRow("outside drag rectangle")
+        << false << false << false << nothing << modelCell(4, 0) << modelCell(3, 1) << nothing << 3 << 2 << t.cellColor;
     QTest::newRow("anchor alone") << false << false << false << nothing << modelCell(4, 0) << none << nothing << 4 << 0
                                   << t.selectedCellColor;
-    QTest::newRow("anchor marked as main cell") << false << false << false << nothing << marked_anchor << modelCell(3, 1)
-                                                << nothing << 4 << 0 << t.mainCellColor;
+    QTest::newRow("anchor marked as main cell") << false << false << false << nothing << marked_anchor
+                                                << modelCell(3, 1) << nothing << 4 << 0 << t.mainCellColor;
     QTest::newRow("highlighted cell") << false << false << false << nothing << none << none
-                                      << RangeVector { Range(3, 1, RangeIndexType::RAW) } << 3 << 1 << t.highlightedCellColor;
-    QTest::newRow("highlighted, banded once") << true << false << false << nothing << none << none
-                                              << RangeVector { line(RangeType::COLUMN, 1, 1, RangeIndexType::RAW) } << 3 << 1
-                                              << t.highlightedCellShade1Color;
-    QTest::newRow("highlighted, banded twice") << true << true << false << nothing << none << none
-                                               << RangeVector { line(RangeType::COLUMN, 1, 1, RangeIndexType::RAW) } << 3 << 1
-                                               << t.highlightedCellShade2Color;
-    QTest::newRow("highlight wins over header") << false << false << false << nothing << none << none
-                                                << RangeVector { Range(0, 3, RangeIndexType::RAW) } << 0 << 3 << t.highlightedCellColor;
-    QTest::newRow("buffer cell is banded") << true << true << false << nothing << none << none << nothing << 5 << 5 << t.cellShade2Color;
-    QTest::newRow("buffer cell is selected") << false << false << false << RangeVector { modelCell(6, 6) } << none << none
+                                      << RangeVector {Range(3, 1, RangeIndexType::RAW)} << 3 << 1
+                                      << t.highlightedCellColor;
+    QTest::newRow("highlighted, banded once")
+        << true << false << false << nothing << none << none
+        << RangeVector {line(RangeType::COLUMN, 1, 1, RangeIndexType::RAW)} << 3 << 1 << t.highlightedCellShade1Color;
+    QTest::newRow("highlighted, banded twice")
+        << true << true << false << nothing << none << none
+        << RangeVector {line(RangeType::COLUMN, 1, 1, RangeIndexType::RAW)} << 3 << 1 << t.highlightedCellShade2Color;
+    QTest::newRow("highlight wins over header")
+        << false << false << false << nothing << none << none << RangeVector {Range(0, 3, RangeIndexType::RAW)} << 0
+        << 3 << t.highlightedCellColor;
+    QTest::newRow("buffer cell is banded")
+        << true << true << false << nothing << none << none << nothing << 5 << 5 << t.cellShade2Color;
+    QTest::newRow("buffer cell is selected") << false << false << false << RangeVector {modelCell(6, 6)} << none << none
                                              << nothing << 6 << 6 << t.selectedCellColor;
 }
 
@@ -222,7 +237,7 @@ void TestDisplay::foregroundAndFont()
     auto model = FilledModel::grid(4, 4);
     access(*model).theme() = distinctTheme();
     model->setFont(QFont(QStringLiteral("Sans"), 11));
-    access(*model).highlighted_ranges() = RangeVector { Range(2, 2, RangeIndexType::RAW) };
+    access(*model).highlighted_ranges() = RangeVector {Range(2, 2, RangeIndexType::RAW)};
     model->setNumberOfHeaderRows(2);
     access(*model).numHeaderCols() = 1;
 
@@ -253,12 +268,12 @@ void TestDisplay::headers_data()
     QTest::addColumn<int>("section");
     QTest::addColumn<bool>("letters");
     QTest::addColumn<bool>("columnSort"); // the mark of a sort of columns: its key row
-    QTest::addColumn<int>("sortType"); // 2: unsorted
+    QTest::addColumn<int>("sortType");    // 2: unsorted
     QTest::addColumn<int>("sortKey");
     QTest::addColumn<QString>("text");
 
-    const int v = Qt::Vertical;
-    const int h = Qt::Horizontal;
+    int const v = Qt::Vertical;
+    int const h = Qt::Horizontal;
     QTest::newRow("row, first index 1") << v << 0 << false << true << 2 << -1 << QStringLiteral("1");
     QTest::newRow("row after concealed rows") << v << 1 << false << true << 2 << -1 << QStringLiteral("5");
     QTest::newRow("row key of a column sort, down") << v << 1 << false << true << 1 << 4 << QStringLiteral("5 \u2193");
@@ -268,7 +283,8 @@ void TestDisplay::headers_data()
     QTest::newRow("other column") << h << 3 << false << false << 0 << 2 << QStringLiteral("4");
     QTest::newRow("letters ignore the first index") << h << 0 << true << false << 2 << -1 << QStringLiteral("A");
     QTest::newRow("row header ignores a sort of rows") << v << 0 << false << false << 0 << 0 << QStringLiteral("1");
-    QTest::newRow("column header ignores a sort of columns") << h << 2 << false << true << 0 << 2 << QStringLiteral("3");
+    QTest::newRow("column header ignores a sort of columns")
+        << h << 2 << false << true << 0 << 2 << QStringLiteral("3");
     QTest::newRow("letters, no raw column") << h << -1 << true << false << 2 << -1 << QString();
 }
 
@@ -283,7 +299,7 @@ void TestDisplay::headers()
     QFETCH(QString, text);
 
     auto model = FilledModel::grid(8, 5);
-    model->tableData.concealRawRows({ 1, 2, 3 }, false);
+    model->tableData.concealRawRows({1, 2, 3}, false);
     access(*model).firstRowIndex() = 1;
     access(*model).firstColIndex() = 1;
     access(*model).representColumnsAsLetters() = letters;
@@ -302,30 +318,31 @@ void TestDisplay::headers()
 void TestDisplay::columnLabels()
 {
     QString long_label(5000, QLatin1Char('x'));
-    auto model = FilledModel::make({ QStringLiteral("top|top2|"), QStringLiteral("id|") + long_label + QStringLiteral("|id"),
-        QStringLiteral("1|2|3") });
+    auto model =
+        FilledModel::make({QStringLiteral("top|top2|"), QStringLiteral("id|") + long_label + QStringLiteral("|id"),
+                           QStringLiteral("1|2|3")});
     model->setNumberOfHeaderRows(2);
 
     // Labels are the stored texts of the last header row: no display cut,
     // empty and repeated labels as they are.
-    QCOMPARE(model->getAllColumnLabels(), (QList<QString> { QStringLiteral("id"), long_label, QStringLiteral("id") }));
-    QCOMPARE(model->getColumnLabels({ 2, 0 }), (QList<QString> { QStringLiteral("id"), QStringLiteral("id") }));
+    QCOMPARE(model->getAllColumnLabels(), (QList<QString> {QStringLiteral("id"), long_label, QStringLiteral("id")}));
+    QCOMPARE(model->getColumnLabels({2, 0}), (QList<QString> {QStringLiteral("id"), QStringLiteral("id")}));
 
     model->setNumberOfHeaderRows(0);
-    QCOMPARE(model->getAllColumnLabels(), (QList<QString> { QStringLiteral("top"), QStringLiteral("top2"), QString() }));
+    QCOMPARE(model->getAllColumnLabels(), (QList<QString> {QStringLiteral("top"), QStringLiteral("top2"), QString()}));
 
     model->setNumberOfHeaderRows(1);
     Range column = line(RangeType::COLUMN, 0, 2);
     column.main_cell_index = 0;
     model->setSelection(column);
-    QList<QString> selected { QStringLiteral("kept") };
+    QList<QString> selected {QStringLiteral("kept")};
     model->getSelectedColumnLabels(selected);
-    QCOMPARE(selected, (QList<QString> { QStringLiteral("kept"), QString() }));
+    QCOMPARE(selected, (QList<QString> {QStringLiteral("kept"), QString()}));
 }
 
 void TestDisplay::columnLabelEdges()
 {
-    auto model = FilledModel::make({ QStringLiteral("a|b") });
+    auto model = FilledModel::make({QStringLiteral("a|b")});
     QString label = QStringLiteral("unchanged");
     model->getColumnLabel(label, -2);
     QCOMPARE(label, QStringLiteral("unchanged"));

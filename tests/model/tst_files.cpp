@@ -4,19 +4,19 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
-#include "tablemodel.h"
 #include "modeltestaccess.h"
+#include "tablemodel.h"
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
+void writeFile(QString const& path, QByteArray const& bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
-QByteArray readFile(const QString& path)
+QByteArray readFile(QString const& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -24,10 +24,10 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
-void loadPlain(TableModel& model, const QString& path, bool read_only = false)
+void loadPlain(TableModel& model, QString const& path, bool read_only = false)
 {
     model.loadCSV(path, false, read_only, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
-        ParsingStandard::RFC_4180);
+                  ParsingStandard::RFC_4180);
 }
 
 } // namespace
@@ -53,7 +53,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
-    QString path(const QString& name) const { return dir->filePath(name); }
+    QString path(QString const& name) const { return dir->filePath(name); }
 };
 
 void TestFiles::init()

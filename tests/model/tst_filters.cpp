@@ -1,16 +1,16 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "modeltestaccess.h"
 #include "modeltestutil.h"
 #include "tablemodel.h"
-#include "modeltestaccess.h"
 
 namespace {
 
 using ModelTest::makeFilter;
 
 // Writes the rows of cells given as "a,b,c;d,e,f" at raw (0, 0).
-void fillRaw(TableModel& model, const QString& table)
+void fillRaw(TableModel& model, QString const& table)
 {
     const QStringList rows = table.split(QLatin1Char(';'));
     for (int r = 0; r < rows.size(); ++r) {
@@ -22,7 +22,7 @@ void fillRaw(TableModel& model, const QString& table)
 
 using ModelTest::concealedRows;
 
-std::vector<int> concealedCols(const TableModel& model)
+std::vector<int> concealedCols(TableModel const& model)
 {
     std::vector<int> cols;
     model.tableData.getConcealedColsRaw(cols, false);
@@ -62,83 +62,154 @@ void TestFilters::filterMatch_data()
     QTest::addColumn<bool>("passes");
 
     // One text piece covers the whole cell, ignoring case.
-    QTest::newRow("text exact") << "abc" << "abc" << true;
-    QTest::newRow("text other case") << "abc" << "ABC" << true;
-    QTest::newRow("text longer cell") << "abc" << "abcd" << false;
-    QTest::newRow("text prefixed cell") << "abc" << "xabc" << false;
-    QTest::newRow("spaces trimmed") << "  abc " << "abc" << true;
+    QTest::newRow("text exact") << "abc"
+                                << "abc" << true;
+    QTest::newRow("text other case") << "abc"
+                                     << "ABC" << true;
+    QTest::newRow("text longer cell") << "abc"
+                                      << "abcd" << false;
+    QTest::newRow("text prefixed cell") << "abc"
+                                        << "xabc" << false;
+    QTest::newRow("spaces trimmed") << "  abc "
+                                    << "abc" << true;
     // Wildcards: first piece at the start, last at the end, no backtracking.
-    QTest::newRow("prefix") << "abc*" << "abcdef" << true;
-    QTest::newRow("prefix misses") << "abc*" << "xabc" << false;
-    QTest::newRow("suffix") << "*abc" << "xyzabc" << true;
-    QTest::newRow("suffix first occurrence") << "*abc" << "abcabc" << false;
-    QTest::newRow("inner pieces") << "a*c*e" << "abcde" << true;
-    QTest::newRow("inner pieces out of order") << "a*e*c" << "abcde" << false;
-    QTest::newRow("star alone") << "*" << "anything" << true;
-    QTest::newRow("star alone empty cell") << "*" << "" << true;
-    QTest::newRow("empty filter empty cell") << "" << "" << true;
-    QTest::newRow("empty filter text cell") << "" << "a" << false;
+    QTest::newRow("prefix") << "abc*"
+                            << "abcdef" << true;
+    QTest::newRow("prefix misses") << "abc*"
+                                   << "xabc" << false;
+    QTest::newRow("suffix") << "*abc"
+                            << "xyzabc" << true;
+    QTest::newRow("suffix first occurrence") << "*abc"
+                                             << "abcabc" << false;
+    QTest::newRow("inner pieces") << "a*c*e"
+                                  << "abcde" << true;
+    QTest::newRow("inner pieces out of order") << "a*e*c"
+                                               << "abcde" << false;
+    QTest::newRow("star alone") << "*"
+                                << "anything" << true;
+    QTest::newRow("star alone empty cell") << "*"
+                                           << "" << true;
+    QTest::newRow("empty filter empty cell") << ""
+                                             << "" << true;
+    QTest::newRow("empty filter text cell") << ""
+                                            << "a" << false;
     // And, or, not.
-    QTest::newRow("and/or first alt") << "*abc*&*def*|*ghi" << "def123abc" << true;
-    QTest::newRow("and/or second alt") << "*abc*&*def*|*ghi" << "ghi" << true;
-    QTest::newRow("and/or half") << "*abc*&*def*|*ghi" << "abc" << false;
-    QTest::newRow("and/or other half") << "*abc*&*def*|*ghi" << "def" << false;
-    QTest::newRow("not passes") << "!*abc*" << "def" << true;
-    QTest::newRow("not rejects") << "!*abc*" << "abcdef" << false;
-    QTest::newRow("not and") << "!a*&!b*" << "cat" << true;
-    QTest::newRow("not and rejects") << "!a*&!b*" << "bat" << false;
-    QTest::newRow("escaped star literal") << "a\\*b" << "a*b" << true;
-    QTest::newRow("escaped star not wildcard") << "a\\*b" << "axb" << false;
+    QTest::newRow("and/or first alt") << "*abc*&*def*|*ghi"
+                                      << "def123abc" << true;
+    QTest::newRow("and/or second alt") << "*abc*&*def*|*ghi"
+                                       << "ghi" << true;
+    QTest::newRow("and/or half") << "*abc*&*def*|*ghi"
+                                 << "abc" << false;
+    QTest::newRow("and/or other half") << "*abc*&*def*|*ghi"
+                                       << "def" << false;
+    QTest::newRow("not passes") << "!*abc*"
+                                << "def" << true;
+    QTest::newRow("not rejects") << "!*abc*"
+                                 << "abcdef" << false;
+    QTest::newRow("not and") << "!a*&!b*"
+                             << "cat" << true;
+    QTest::newRow("not and rejects") << "!a*&!b*"
+                                     << "bat" << false;
+    QTest::newRow("escaped star literal") << "a\\*b"
+                                          << "a*b" << true;
+    QTest::newRow("escaped star not wildcard") << "a\\*b"
+                                               << "axb" << false;
     // Comparisons over the whole cell.
-    QTest::newRow("less") << "<50" << "30" << true;
-    QTest::newRow("less rejects") << "<50" << "70" << false;
-    QTest::newRow("less rejects text") << "<50" << "x" << false;
-    QTest::newRow("less rejects empty") << "<50" << "" << false;
-    QTest::newRow("less equal bound") << "<=50" << "50" << true;
-    QTest::newRow("trailing minus bound") << "50-" << "50" << true;
-    QTest::newRow("trailing minus above") << "50-" << "51" << false;
-    QTest::newRow("plus bound") << "50+" << "50" << true;
-    QTest::newRow("plus above") << "50+" << "70" << true;
-    QTest::newRow("plus below") << "50+" << "30" << false;
-    QTest::newRow("greater strict") << ">50" << "50" << false;
-    QTest::newRow("greater exponent") << ">1e3" << "1500" << true;
-    QTest::newRow("between low") << "0-10" << "0" << true;
-    QTest::newRow("between inside") << "0-10" << "4.2" << true;
-    QTest::newRow("between high") << "0-10" << "10" << true;
-    QTest::newRow("between above") << "0-10" << "12" << false;
-    QTest::newRow("between reversed") << "10-0" << "4.2" << true;
-    QTest::newRow("between reversed above") << "10-0" << "12" << false;
-    QTest::newRow("between negatives") << "-2--1" << "-1.5" << true;
-    QTest::newRow("less signed") << "<50" << "+30" << true;
-    QTest::newRow("less spaced") << "<50" << " 30 " << true;
-    QTest::newRow("less exponent cell") << "<50" << "4e1" << true;
-    QTest::newRow("less two signs") << "<50" << "+-30" << false;
-    QTest::newRow("less trailing text") << "<50" << "30kg" << false;
-    QTest::newRow("less point only") << "<50" << "." << false;
-    QTest::newRow("less leading point") << "<50" << ".5" << true;
-    QTest::newRow("not less") << "!<50" << "70" << true;
-    QTest::newRow("not less text") << "!<50" << "x" << true;
+    QTest::newRow("less") << "<50"
+                          << "30" << true;
+    QTest::newRow("less rejects") << "<50"
+                                  << "70" << false;
+    QTest::newRow("less rejects text") << "<50"
+                                       << "x" << false;
+    QTest::newRow("less rejects empty") << "<50"
+                                        << "" << false;
+    QTest::newRow("less equal bound") << "<=50"
+                                      << "50" << true;
+    QTest::newRow("trailing minus bound") << "50-"
+                                          << "50" << true;
+    QTest::newRow("trailing minus above") << "50-"
+                                          << "51" << false;
+    QTest::newRow("plus bound") << "50+"
+                                << "50" << true;
+    QTest::newRow("plus above") << "50+"
+                                << "70" << true;
+    QTest::newRow("plus below") << "50+"
+                                << "30" << false;
+    QTest::newRow("greater strict") << ">50"
+                                    << "50" << false;
+    QTest::newRow("greater exponent") << ">1e3"
+                                      << "1500" << true;
+    QTest::newRow("between low") << "0-10"
+                                 << "0" << true;
+    QTest::newRow("between inside") << "0-10"
+                                    << "4.2" << true;
+    QTest::newRow("between high") << "0-10"
+                                  << "10" << true;
+    QTest::newRow("between above") << "0-10"
+                                   << "12" << false;
+    QTest::newRow("between reversed") << "10-0"
+                                      << "4.2" << true;
+    QTest::newRow("between reversed above") << "10-0"
+                                            << "12" << false;
+    QTest::newRow("between negatives") << "-2--1"
+                                       << "-1.5" << true;
+    QTest::newRow("less signed") << "<50"
+                                 << "+30" << true;
+    QTest::newRow("less spaced") << "<50"
+                                 << " 30 " << true;
+    QTest::newRow("less exponent cell") << "<50"
+                                        << "4e1" << true;
+    QTest::newRow("less two signs") << "<50"
+                                    << "+-30" << false;
+    QTest::newRow("less trailing text") << "<50"
+                                        << "30kg" << false;
+    QTest::newRow("less point only") << "<50"
+                                     << "." << false;
+    QTest::newRow("less leading point") << "<50"
+                                        << ".5" << true;
+    QTest::newRow("not less") << "!<50"
+                              << "70" << true;
+    QTest::newRow("not less text") << "!<50"
+                                   << "x" << true;
     // Past 16 characters the digits themselves are compared.
-    QTest::newRow("20 digits less") << "<5" << "12345678901234567890" << false;
-    QTest::newRow("20 digits greater") << ">5" << "12345678901234567890" << true;
-    QTest::newRow("20 digits last digit") << ">12345678901234567890" << "12345678901234567891" << true;
-    QTest::newRow("20 digits equal") << ">12345678901234567890" << "12345678901234567890" << false;
-    QTest::newRow("20 digits negative") << "<-12345678901234567890" << "-12345678901234567891" << true;
-    QTest::newRow("tiny positive above zero") << ">0" << "0.00000000000000001234" << true;
-    QTest::newRow("tiny positive not below zero") << "<0" << "0.00000000000000001234" << false;
-    QTest::newRow("tiny negative below zero") << "<0" << "-0.0000000000000000123" << true;
+    QTest::newRow("20 digits less") << "<5"
+                                    << "12345678901234567890" << false;
+    QTest::newRow("20 digits greater") << ">5"
+                                       << "12345678901234567890" << true;
+    QTest::newRow("20 digits last digit") << ">12345678901234567890"
+                                          << "12345678901234567891" << true;
+    QTest::newRow("20 digits equal") << ">12345678901234567890"
+                                     << "12345678901234567890" << false;
+    QTest::newRow("20 digits negative") << "<-12345678901234567890"
+                                        << "-12345678901234567891" << true;
+    QTest::newRow("tiny positive above zero") << ">0"
+                                              << "0.00000000000000001234" << true;
+    QTest::newRow("tiny positive not below zero") << "<0"
+                                                  << "0.00000000000000001234" << false;
+    QTest::newRow("tiny negative below zero") << "<0"
+                                              << "-0.0000000000000000123" << true;
     // A comparison among wildcard pieces matches the number at that place.
-    QTest::newRow("number in text") << "x*>5" << "x7" << true;
-    QTest::newRow("number in text too small") << "x*>5" << "x3" << false;
-    QTest::newRow("number in text not at end") << "x*>5" << "x7a" << false;
-    QTest::newRow("number then text") << "<10*kg" << "7kg" << true;
-    QTest::newRow("number then text no number") << "<10*kg" << "kg" << false;
+    QTest::newRow("number in text") << "x*>5"
+                                    << "x7" << true;
+    QTest::newRow("number in text too small") << "x*>5"
+                                              << "x3" << false;
+    QTest::newRow("number in text not at end") << "x*>5"
+                                               << "x7a" << false;
+    QTest::newRow("number then text") << "<10*kg"
+                                      << "7kg" << true;
+    QTest::newRow("number then text no number") << "<10*kg"
+                                                << "kg" << false;
     // Regular expressions: case-sensitive, unanchored.
-    QTest::newRow("regex anchored") << "#^a.*z$" << "abcz" << true;
-    QTest::newRow("regex case") << "#^a.*z$" << "Abcz" << false;
-    QTest::newRow("regex unanchored") << "#b" << "abc" << true;
-    QTest::newRow("regex invalid") << "#(" << "(" << false;
-    QTest::newRow("regex empty") << "#" << "abc" << true;
+    QTest::newRow("regex anchored") << "#^a.*z$"
+                                    << "abcz" << true;
+    QTest::newRow("regex case") << "#^a.*z$"
+                                << "Abcz" << false;
+    QTest::newRow("regex unanchored") << "#b"
+                                      << "abc" << true;
+    QTest::newRow("regex invalid") << "#("
+                                   << "(" << false;
+    QTest::newRow("regex empty") << "#"
+                                 << "abc" << true;
 }
 
 void TestFilters::filterMatch()
@@ -189,19 +260,32 @@ void TestFilters::conditionNumberString_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("normalized");
-    QTest::newRow("decimal") << "123.45" << "+1.2345E+2";
-    QTest::newRow("negative fraction") << "-0.5" << "-5.0E-1";
-    QTest::newRow("leading fraction zeros") << "0.05" << "+5.0E-2";
-    QTest::newRow("trailing zeros") << "1000" << "+1.0E+3";
-    QTest::newRow("exponent") << "1.5e-3" << "+1.5E-3";
-    QTest::newRow("exponent with integer digits") << "12.5E+3" << "+1.25E+4";
-    QTest::newRow("zero") << "0.0" << "+0.0E+0";
-    QTest::newRow("negative zero") << "-0" << "+0.0E+0";
-    QTest::newRow("single digit") << "7" << "+7.0E+0";
-    QTest::newRow("leading zeros") << "-0012.50" << "-1.25E+1";
-    QTest::newRow("17 digits") << "12345678901234567" << "+1.2345678901234567E+16";
-    QTest::newRow("already normalized") << "+1.2345E+2" << "+1.2345E+2";
-    QTest::newRow("normalized negative exponent") << "-5.0E-1" << "-5.0E-1";
+    QTest::newRow("decimal") << "123.45"
+                             << "+1.2345E+2";
+    QTest::newRow("negative fraction") << "-0.5"
+                                       << "-5.0E-1";
+    QTest::newRow("leading fraction zeros") << "0.05"
+                                            << "+5.0E-2";
+    QTest::newRow("trailing zeros") << "1000"
+                                    << "+1.0E+3";
+    QTest::newRow("exponent") << "1.5e-3"
+                              << "+1.5E-3";
+    QTest::newRow("exponent with integer digits") << "12.5E+3"
+                                                  << "+1.25E+4";
+    QTest::newRow("zero") << "0.0"
+                          << "+0.0E+0";
+    QTest::newRow("negative zero") << "-0"
+                                   << "+0.0E+0";
+    QTest::newRow("single digit") << "7"
+                                  << "+7.0E+0";
+    QTest::newRow("leading zeros") << "-0012.50"
+                                   << "-1.25E+1";
+    QTest::newRow("17 digits") << "12345678901234567"
+                               << "+1.2345678901234567E+16";
+    QTest::newRow("already normalized") << "+1.2345E+2"
+                                        << "+1.2345E+2";
+    QTest::newRow("normalized negative exponent") << "-5.0E-1"
+                                                  << "-5.0E-1";
 }
 
 void TestFilters::conditionNumberString()
@@ -265,8 +349,7 @@ void TestFilters::applyCombinesHiddenAndFiltered()
     TableModel model(false);
     fillRaw(model, QStringLiteral("h,h;1,a;2,b;3,a;4,b"));
     QSignalSpy added(&model, &TableModel::addContextSignal);
-    model.setAndApplyFilterAndHiddenArraysList({makeFilter(RangeType::COLUMN, 1, QStringLiteral("a"))}, {3, 1},
-        {0});
+    model.setAndApplyFilterAndHiddenArraysList({makeFilter(RangeType::COLUMN, 1, QStringLiteral("a"))}, {3, 1}, {0});
     QCOMPARE(concealedRows(model), (std::vector<int> {1, 2, 3, 4}));
     QCOMPARE(concealedCols(model), (std::vector<int> {0}));
     QCOMPARE(added.count(), 2);

@@ -1,10 +1,10 @@
 #include <QtTest/QTest>
 
 #include "filledmodel.h"
+#include "modeltestaccess.h"
 #include "modeltestutil.h"
 #include "recordcomparators.h"
 #include "tablemodel.h"
-#include "modeltestaccess.h"
 
 using ModelTest::parseRanges;
 using Cell = QPair<int, int>;
@@ -14,7 +14,7 @@ namespace {
 
 // Options as letters: c case sensitive, r regular expression, s only in the
 // selected cells.
-FindReplaceQuery query(const QString& find, const QString& options = QString(), const QString& replace = QString())
+FindReplaceQuery query(QString const& find, QString const& options = QString(), QString const& replace = QString())
 {
     FindReplaceQuery q;
     q.mode = replace.isNull() ? FindReplaceQuery::FIND_QUERY : FindReplaceQuery::REPLACE_QUERY;
@@ -26,7 +26,10 @@ FindReplaceQuery query(const QString& find, const QString& options = QString(), 
     return q;
 }
 
-Cell cellOf(const Range& range) { return range.isValid() ? Cell(range.row, range.col) : Cell(-1, -1); }
+Cell cellOf(Range const& range)
+{
+    return range.isValid() ? Cell(range.row, range.col) : Cell(-1, -1);
+}
 
 // Raw rows:             model rows, raw row 1 hidden:
 //   0: h1 h2 h3           0: h1 h2 h3
@@ -47,7 +50,7 @@ std::unique_ptr<TableModel> searchModel()
     return model;
 }
 
-void select(TableModel& model, const QString& ranges)
+void select(TableModel& model, QString const& ranges)
 {
     RangeVector list = parseRanges(ranges);
     model.setSelection(list, true);
@@ -92,7 +95,7 @@ void TestFind::queryFollowsTheBar()
     QVERIFY(access(model).find_replace_query().preview_replace); // not compared by ==
 
     model.onFindReplaceClosed();
-    const FindReplaceQuery& closed = access(model).find_replace_query();
+    FindReplaceQuery const& closed = access(model).find_replace_query();
     QCOMPARE(closed.mode, int(FindReplaceQuery::NO_QUERY));
     QVERIFY(closed.find_text.isEmpty() && closed.replace_text.isEmpty() && closed.file_filter.isEmpty());
     QVERIFY(!closed.case_sensitive && !closed.whole_word && !closed.whole_cell && !closed.regex);
@@ -110,17 +113,24 @@ void TestFind::findMatch_data()
     QTest::addColumn<Cell>("found"); // model cell
 
     // The main cell is the marked range of the selection.
-    QTest::newRow("next from the main cell, past the hidden row") << "c0.0*" << "" << true << false << Cell(1, 1);
-    QTest::newRow("next may be the main cell") << "c1.1*" << "" << true << true << Cell(1, 1);
-    QTest::newRow("next after the main cell") << "c1.1*" << "" << true << false << Cell(2, 2);
-    QTest::newRow("previous") << "c2.2*" << "" << false << false << Cell(1, 1);
-    QTest::newRow("previous may be the main cell") << "c2.2*" << "" << false << true << Cell(2, 2);
-    QTest::newRow("selection plays no part without the option")
-        << "c0.0* c3.0 c3.1" << "" << true << false << Cell(1, 1);
-    QTest::newRow("within the selection") << "c0.0* c3.0 c3.1" << "s" << true << false << Cell(3, 0);
-    QTest::newRow("within the selection, previous wraps")
-        << "c0.0* c3.0 c3.1" << "s" << false << false << Cell(3, 1);
-    QTest::newRow("within a selected row") << "c0.0* r2.0" << "s" << true << false << Cell(2, 2);
+    QTest::newRow("next from the main cell, past the hidden row") << "c0.0*"
+                                                                  << "" << true << false << Cell(1, 1);
+    QTest::newRow("next may be the main cell") << "c1.1*"
+                                               << "" << true << true << Cell(1, 1);
+    QTest::newRow("next after the main cell") << "c1.1*"
+                                              << "" << true << false << Cell(2, 2);
+    QTest::newRow("previous") << "c2.2*"
+                              << "" << false << false << Cell(1, 1);
+    QTest::newRow("previous may be the main cell") << "c2.2*"
+                                                   << "" << false << true << Cell(2, 2);
+    QTest::newRow("selection plays no part without the option") << "c0.0* c3.0 c3.1"
+                                                                << "" << true << false << Cell(1, 1);
+    QTest::newRow("within the selection") << "c0.0* c3.0 c3.1"
+                                          << "s" << true << false << Cell(3, 0);
+    QTest::newRow("within the selection, previous wraps") << "c0.0* c3.0 c3.1"
+                                                          << "s" << false << false << Cell(3, 1);
+    QTest::newRow("within a selected row") << "c0.0* r2.0"
+                                           << "s" << true << false << Cell(2, 2);
 }
 
 void TestFind::findMatch()
@@ -145,11 +155,11 @@ void TestFind::noMatchIsInvalid()
 {
     auto model = searchModel();
     select(*model, QStringLiteral("c3.1*"));
-    for (const Range& none : {model->findNextMatch(query(QStringLiteral("zzz")), true),
-             model->findPrevMatchMatch(query(QStringLiteral("zzz")), true),
-             model->findNextMatch(query(QString()), true),
-             model->replaceNextMatch(query(QStringLiteral("zzz"), QString(), QStringLiteral("b")), true),
-             model->replacePrevMatch(query(QStringLiteral("zzz"), QString(), QStringLiteral("b")), true)}) {
+    for (Range const& none :
+         {model->findNextMatch(query(QStringLiteral("zzz")), true),
+          model->findPrevMatchMatch(query(QStringLiteral("zzz")), true), model->findNextMatch(query(QString()), true),
+          model->replaceNextMatch(query(QStringLiteral("zzz"), QString(), QStringLiteral("b")), true),
+          model->replacePrevMatch(query(QStringLiteral("zzz"), QString(), QStringLiteral("b")), true)}) {
         QCOMPARE(none.type, RangeType::INVALID);
         QCOMPARE(none.index_type, RangeIndexType::NONE);
         QVERIFY(!none.has_main_cell);
@@ -165,10 +175,14 @@ void TestFind::replaceMatch_data()
     QTest::addColumn<bool>("forward");
     QTest::addColumn<Cell>("replaced"); // raw cell
 
-    QTest::newRow("next") << "c0.0*" << "" << true << Cell(2, 1);
-    QTest::newRow("previous") << "c3.0*" << "" << false << Cell(3, 2);
-    QTest::newRow("next within the selection") << "c0.0* c3.1" << "s" << true << Cell(4, 1);
-    QTest::newRow("previous within the selection wraps") << "c0.0* c2.2" << "s" << false << Cell(3, 2);
+    QTest::newRow("next") << "c0.0*"
+                          << "" << true << Cell(2, 1);
+    QTest::newRow("previous") << "c3.0*"
+                              << "" << false << Cell(3, 2);
+    QTest::newRow("next within the selection") << "c0.0* c3.1"
+                                               << "s" << true << Cell(4, 1);
+    QTest::newRow("previous within the selection wraps") << "c0.0* c2.2"
+                                                         << "s" << false << Cell(3, 2);
 }
 
 void TestFind::replaceMatch()
@@ -216,11 +230,12 @@ void TestFind::findAndReplaceAll_data()
     QTest::addColumn<QString>("options");
     QTest::addColumn<Cells>("cells"); // raw
 
-    QTest::newRow("whole table, hidden row left out")
-        << "c0.0*" << "" << Cells {{2, 1}, {3, 2}, {4, 0}, {4, 1}};
-    QTest::newRow("selection plays no part without the option")
-        << "c1.1* c3.0" << "" << Cells {{2, 1}, {3, 2}, {4, 0}, {4, 1}};
-    QTest::newRow("within the selection") << "c1.1* c3.0" << "s" << Cells {{2, 1}, {4, 0}};
+    QTest::newRow("whole table, hidden row left out") << "c0.0*"
+                                                      << "" << Cells {{2, 1}, {3, 2}, {4, 0}, {4, 1}};
+    QTest::newRow("selection plays no part without the option") << "c1.1* c3.0"
+                                                                << "" << Cells {{2, 1}, {3, 2}, {4, 0}, {4, 1}};
+    QTest::newRow("within the selection") << "c1.1* c3.0"
+                                          << "s" << Cells {{2, 1}, {4, 0}};
 }
 
 void TestFind::findAndReplaceAll()
@@ -234,7 +249,7 @@ void TestFind::findAndReplaceAll()
     const FindReplaceQuery q = query(QStringLiteral("a"), options, QStringLiteral("b"));
 
     Cells found;
-    for (const FindResult& result : model->findAll(q)) {
+    for (FindResult const& result : model->findAll(q)) {
         found << cellOf(result.range);
         QCOMPARE(result.range.index_type, RangeIndexType::RAW);
         QCOMPARE(result.positions, std::vector<int> {0});
@@ -242,7 +257,7 @@ void TestFind::findAndReplaceAll()
     QCOMPARE(found, cells);
 
     Cells replaced;
-    for (const Range& range : model->replaceAll(q)) {
+    for (Range const& range : model->replaceAll(q)) {
         replaced << cellOf(range);
         QCOMPARE(range.index_type, RangeIndexType::RAW);
         QCOMPARE(range.value.toString(), QStringLiteral("b"));
@@ -291,11 +306,11 @@ void TestFind::invalidExpressionIsReported()
 void TestFind::highlighted_data()
 {
     QTest::addColumn<QList<int>>("hiddenRows"); // raw
-    QTest::addColumn<QString>("ranges"); // raw
-    QTest::addColumn<Cell>("cell"); // model
+    QTest::addColumn<QString>("ranges");        // raw
+    QTest::addColumn<Cell>("cell");             // model
     QTest::addColumn<bool>("inside");
 
-    const QList<int> none;
+    QList<int> const none;
     QTest::newRow("row range: right of its start") << none << "r5.2" << Cell(5, 7) << true;
     QTest::newRow("row range: left of its start") << none << "r5.2" << Cell(5, 1) << false;
     QTest::newRow("row range: another row") << none << "r5.2" << Cell(6, 2) << false;

@@ -2,9 +2,9 @@
 
 #include <QtTest/QTest>
 
+#include "modeltestaccess.h"
 #include "modeltestutil.h"
 #include "tablemodel.h"
-#include "modeltestaccess.h"
 
 namespace {
 
@@ -52,7 +52,10 @@ void TestIndexSpaces::init()
     access(*model).firstColIndex() = 10;
 }
 
-void TestIndexSpaces::cleanup() { model.reset(); }
+void TestIndexSpaces::cleanup()
+{
+    model.reset();
+}
 
 void TestIndexSpaces::rowLists_data()
 {
@@ -64,7 +67,8 @@ void TestIndexSpaces::rowLists_data()
     using T = RangeIndexType;
     QTest::newRow("raw to user, -1 to the marker") << T::RAW << T::USER << IntList {0, 5, -1} << IntList {1, 6, marker};
     QTest::newRow("user to raw, the marker to 0") << T::USER << T::RAW << IntList {1, 6, marker} << IntList {0, 5, 0};
-    QTest::newRow("raw to model, concealed to -1") << T::RAW << T::MODEL << IntList {1, 2, 3, 1} << IntList {1, -1, 2, 1};
+    QTest::newRow("raw to model, concealed to -1")
+        << T::RAW << T::MODEL << IntList {1, 2, 3, 1} << IntList {1, -1, 2, 1};
     QTest::newRow("model to raw") << T::MODEL << T::RAW << IntList {1, 2, -1} << IntList {1, 3, -1};
     QTest::newRow("model to user") << T::MODEL << T::USER << IntList {1, 2, -1} << IntList {2, 4, marker};
     QTest::newRow("user to model") << T::USER << T::MODEL << IntList {2, 3, 4, marker} << IntList {1, -1, 2, 0};
@@ -213,7 +217,7 @@ void TestIndexSpaces::rangeWithoutIndexType()
             else
                 model->getUserRange(RangeVector {Range(0, 0, RangeIndexType::RAW), none});
             QFAIL("no exception");
-        } catch (const std::runtime_error& e) {
+        } catch (std::runtime_error const& e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("range needs an index type."));
         }
     }
@@ -222,11 +226,11 @@ void TestIndexSpaces::rangeWithoutIndexType()
 void TestIndexSpaces::mixedVectorComesOutInOneSpace()
 {
     RangeVector mixed {Range(3, 1, RangeIndexType::RAW), Range(2, 0, RangeIndexType::MODEL),
-        Range(4, 11, RangeIndexType::USER)};
+                       Range(4, 11, RangeIndexType::USER)};
     mixed.last_row = 42;
     const RangeVector out = model->getModelRange(mixed);
     QCOMPARE(out.size(), std::size_t(3));
-    for (const Range& r : out) {
+    for (Range const& r : out) {
         QCOMPARE(r.index_type, RangeIndexType::MODEL);
         QCOMPARE(r.row, 2);
         QCOMPARE(r.col, 0);

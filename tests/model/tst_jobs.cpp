@@ -12,20 +12,20 @@
 
 #include "filledmodel.h"
 #include "keywindow.h"
+#include "modeltestaccess.h"
 #include "modeltestutil.h"
 #include "numbertext.h"
 #include "offthreadsignals.h"
 #include "tablemodel.h"
 #include "tablemodelworker.h"
-#include "modeltestaccess.h"
 
 namespace {
 
 // A table with one header row "h0|h1|…" above the given data rows.
-std::unique_ptr<TableModel> withHeader(const QStringList& data_rows)
+std::unique_ptr<TableModel> withHeader(QStringList const& data_rows)
 {
     QStringList lines = data_rows;
-    const int width = data_rows.isEmpty() ? 1 : int(data_rows.first().count(QLatin1Char('|'))) + 1;
+    int const width = data_rows.isEmpty() ? 1 : int(data_rows.first().count(QLatin1Char('|'))) + 1;
     QStringList header;
     for (int c = 0; c < width; ++c)
         header << QStringLiteral("h%1").arg(c);
@@ -63,7 +63,7 @@ struct LockProbe {
     }
 };
 
-FilterData columnFilter(int raw_col, const QString& text)
+FilterData columnFilter(int raw_col, QString const& text)
 {
     FilterData filter;
     filter.range = Range(raw_col, RangeType::COLUMN, RangeIndexType::RAW);
@@ -73,7 +73,7 @@ FilterData columnFilter(int raw_col, const QString& text)
 }
 
 // The texts of a model column, top to bottom.
-QStringList modelColumn(const TableModel& model, int col)
+QStringList modelColumn(TableModel const& model, int col)
 {
     QStringList texts;
     for (int r = 0; r < model.rowCountModel(); ++r)
@@ -146,7 +146,7 @@ void TestJobs::allNumbers()
     QFETCH(int, hidden_raw_row);
     QFETCH(bool, expected);
     QStringList rows;
-    for (const QString& cell : cells)
+    for (QString const& cell : cells)
         rows << QStringLiteral("x|") + cell;
     auto model = withHeader(rows.isEmpty() ? QStringList() : rows);
     if (cells.isEmpty())
@@ -176,8 +176,7 @@ void TestJobs::edgeIndexes_data()
     QTest::newRow("with the end") << QStringList {"a|1", "a|2", "b|3", "c|4", "c|5"} << QList<int> {0} << true
                                   << QList<int> {1, 3, 4, 6} << sorted;
     QTest::newRow("unsorted keys are sorted first")
-        << QStringList {"c|1", "a|2", "b|3", "a|4", "c|5"} << QList<int> {0} << false << QList<int> {1, 3, 4}
-        << sorted;
+        << QStringList {"c|1", "a|2", "b|3", "a|4", "c|5"} << QList<int> {0} << false << QList<int> {1, 3, 4} << sorted;
     // The first listed column is the primary key; the edges of both columns
     // are merged.
     QTest::newRow("two keys") << QStringList {"b|2", "a|2", "b|1", "a|2"} << QList<int> {0, 1} << true
@@ -195,8 +194,8 @@ void TestJobs::edgeIndexes()
     LockProbe probe;
     probe.install(*model);
 
-    const std::vector<int> edges
-        = model->getEdgeIndexesOfSortedColumns(std::vector<int>(cols.begin(), cols.end()), include_end);
+    const std::vector<int> edges =
+        model->getEdgeIndexesOfSortedColumns(std::vector<int>(cols.begin(), cols.end()), include_end);
     QCOMPARE(QList<int>(edges.begin(), edges.end()), expected);
     QCOMPARE(probe.calls.load(), 1);
     QVERIFY(probe.off_gui_thread);
@@ -289,10 +288,10 @@ void TestJobs::hiddenRowsSurviveDuplicateRemoval()
         shown << model->tableData.getValueModel(r, 0).toString() + model->tableData.getValueModel(r, 1).toString();
     QCOMPARE(shown, QStringList({"h0h1", "a0", "x1", "y2"}));
     QCOMPARE(access(*model).hidden_rows().size(), std::size_t(1));
-    const int hidden = access(*model).hidden_rows().front();
+    int const hidden = access(*model).hidden_rows().front();
     QVERIFY(model->tableData.isRowConcealed(hidden, false));
     QCOMPARE(model->tableData.getValueRaw(hidden, 0).toString() + model->tableData.getValueRaw(hidden, 1).toString(),
-        QStringLiteral("x1"));
+             QStringLiteral("x1"));
 }
 
 void TestJobs::cancelledSortRemovesNothing()
@@ -365,8 +364,7 @@ void TestJobs::nothingPaintedWhileRowsMove()
     auto model = withHeader({"c|1", "a|2", "b|3"});
     QVariant shown_during;
     QMetaObject::invokeMethod(
-        model.get(), [&] { shown_during = model->data(model->index(1, 0), Qt::DisplayRole); },
-        Qt::QueuedConnection);
+        model.get(), [&] { shown_during = model->data(model->index(1, 0), Qt::DisplayRole); }, Qt::QueuedConnection);
     QSignalSpy refreshed(model.get(), &QAbstractItemModel::dataChanged);
     model->getEdgeIndexesOfSortedColumn(0, false);
     QVERIFY(!shown_during.isValid());
@@ -459,7 +457,8 @@ void TestJobs::statusBarStatsInBackground()
     model->updateStatusBarStatsInBackground();
     QVERIFY(stats.wait(5000));
     // Let every earlier result arrive: the worker's queue, then ours.
-    QMetaObject::invokeMethod(model->getWorker(), [] {}, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        model->getWorker(), [] {}, Qt::BlockingQueuedConnection);
     QCoreApplication::processEvents();
     QCOMPARE(stats.count(), 1);
     QCOMPARE(stats.at(0).at(0).toString(), sumMeanText(13.0, 13.0 / 3.0));
@@ -469,7 +468,8 @@ void TestJobs::statusBarStatsInBackground()
 
     access(*model).readOnly() = true;
     model->updateStatusBarStatsInBackground();
-    QMetaObject::invokeMethod(model->getWorker(), [] {}, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        model->getWorker(), [] {}, Qt::BlockingQueuedConnection);
     QCoreApplication::processEvents();
     QCOMPARE(stats.count(), 1);
 }
@@ -505,7 +505,8 @@ void TestJobs::removeExtraneousRows()
         model.setAndApplyHiddenRowsList({hidden_row});
 
     Range main_cell(main_row, 1, RangeIndexType::MODEL);
-    RangeVector ranges {main_cell, Range(200, 0, RangeIndexType::MODEL), Range(120, RangeType::ROW, RangeIndexType::MODEL)};
+    RangeVector ranges {main_cell, Range(200, 0, RangeIndexType::MODEL),
+                        Range(120, RangeType::ROW, RangeIndexType::MODEL)};
     model.setSelection(main_cell, ranges);
     // The display grows to hold the selection, as after an edit down there.
     model.enforceTableSize();
@@ -517,7 +518,7 @@ void TestJobs::removeExtraneousRows()
     QCOMPARE(moved, changed);
     QCOMPARE(model.rowCount(), displayed);
     QVERIFY(selection_changed.count() >= 1);
-    for (const Range& r : model.selection)
+    for (Range const& r : model.selection)
         QVERIFY2(r.row <= pulled_to, qPrintable(QString::number(r.row)));
     QCOMPARE(model.mainCell.row, std::min(main_row, pulled_to));
     QVERIFY(model.isCellSelected(pulled_to, 0));
@@ -593,8 +594,8 @@ void TestJobs::signalsStayOnGuiThread()
         break;
     case Job::DuplicateRemoval:
         model->removeDuplicateRows({0, 1});
-        QCOMPARE(modelColumn(*model, 0), with_lists ? QStringList({"h0", "a", "b", "c"})
-                                                    : QStringList({"h0", "a", "b", "c", "c"}));
+        QCOMPARE(modelColumn(*model, 0),
+                 with_lists ? QStringList({"h0", "a", "b", "c"}) : QStringList({"h0", "a", "b", "c", "c"}));
         break;
     case Job::Statistics: {
         Range column(1, RangeType::COLUMN, RangeIndexType::MODEL);
@@ -627,17 +628,17 @@ void TestJobs::edgeJobCarriesConcealment()
     QFETCH(bool, transposed);
     // The table as shown; raw row 2 (b|5) is hidden, and the filter on
     // column 1 conceals raw row 4 (c|9).
-    const QList<QStringList> shown {{"k", "v"}, {"d", "1"}, {"b", "5"}, {"a", "2"}, {"c", "9"}, {"a", "7"}};
+    QList<QStringList> const shown {{"k", "v"}, {"d", "1"}, {"b", "5"}, {"a", "2"}, {"c", "9"}, {"a", "7"}};
     QStringList lines;
     if (transposed) {
         for (int c = 0; c < 2; ++c) {
             QStringList line;
-            for (const QStringList& row : shown)
+            for (QStringList const& row : shown)
                 line << row[c];
             lines << line.join(QLatin1Char(','));
         }
     } else {
-        for (const QStringList& row : shown)
+        for (QStringList const& row : shown)
             lines << row.join(QLatin1Char(','));
     }
     QTemporaryDir dir;
@@ -650,7 +651,7 @@ void TestJobs::edgeJobCarriesConcealment()
         file.write(lines.join(QLatin1Char('\n')).toUtf8() + "\n");
         file.close();
         model->loadCSV(path, false, true, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
-            ParsingStandard::RFC_4180);
+                       ParsingStandard::RFC_4180);
         QVERIFY(model->tableData.isReadOnly());
     } else {
         for (int r = 0; r < lines.size(); ++r) {
@@ -731,7 +732,7 @@ void TestJobs::nestedJobsTakeTheirOwnResults()
             inner = model->isColumnAllNumbers(0);
         },
         Qt::QueuedConnection);
-    const bool outer = model->isColumnAllNumbers(1);
+    bool const outer = model->isColumnAllNumbers(1);
     QVERIFY(outer);
     QVERIFY(!inner);
     QVERIFY(!model->isWorkerJobRunning());

@@ -5,9 +5,9 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "modeltestaccess.h"
 #include "modeltestutil.h"
 #include "tablemodel.h"
-#include "modeltestaccess.h"
 
 using ModelTest::column0;
 using ModelTest::fill;
@@ -105,7 +105,7 @@ void TestModelCore::itemModelTesterOnLoadedModel()
     access(model).numBufferCols() = 1;
     QSignalSpy loaded(&model, &TableModel::loadFinishedSignal);
     model.tableData.loadCSV(path, false, TableData::DataContainerType::EDITABLE, QStringLiteral(","),
-        QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
+                            QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
     QCOMPARE(loaded.count(), 1);
     QCOMPARE(access(model).savedNumRows(), 12);
     QCOMPARE(access(model).savedNumCols(), 3);
@@ -153,7 +153,7 @@ void TestModelCore::destroyedDuringThreadedLoad()
     }
     auto model = std::make_unique<TableModel>(true);
     model->tableData.loadCSV(path, true, TableData::DataContainerType::EDITABLE, QStringLiteral(","),
-        QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
+                             QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
     QVERIFY(model->tableData.isLoading());
     model.reset();
 }
@@ -456,7 +456,7 @@ void TestModelCore::moveRowAbsolute()
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
     QCOMPARE(model->moveRowAbsolute(from, to), result);
     QStringList expected;
-    for (const QString& n : order.split(QLatin1Char(' ')))
+    for (QString const& n : order.split(QLatin1Char(' ')))
         expected << QStringLiteral("r%1c0").arg(n);
     QCOMPARE(column0(*model), expected);
     QCOMPARE(changed.count(), 0);
@@ -475,7 +475,8 @@ void TestModelCore::moveRowBeyondDisplay()
 
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
     QVERIFY(model->moveRowRelative(3, -2));
-    QCOMPARE(column0(*model).mid(0, 4),
+    QCOMPARE(
+        column0(*model).mid(0, 4),
         (QStringList {QStringLiteral("r0c0"), QStringLiteral("r3c0"), QStringLiteral("r1c0"), QStringLiteral("r2c0")}));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toModelIndex(), model->index(1, 0));
@@ -492,8 +493,8 @@ void TestModelCore::removeRowListLastFirst()
     QCOMPARE(removed.at(1).at(1).toInt(), 4);
     QCOMPARE(removed.at(2).at(1).toInt(), 1);
     QCOMPARE(column0(*model),
-        (QStringList {QStringLiteral("r0c0"), QStringLiteral("r2c0"), QStringLiteral("r3c0"), QStringLiteral("r5c0"),
-            QStringLiteral("r6c0"), QStringLiteral("r8c0")}));
+             (QStringList {QStringLiteral("r0c0"), QStringLiteral("r2c0"), QStringLiteral("r3c0"),
+                           QStringLiteral("r5c0"), QStringLiteral("r6c0"), QStringLiteral("r8c0")}));
 }
 
 void TestModelCore::clearTable()
@@ -513,11 +514,16 @@ void TestModelCore::autoFitWhatRangesTouch_data()
     QTest::addColumn<QString>("ranges");
     QTest::addColumn<QString>("requests");
 
-    QTest::newRow("block fits everything") << "t2.2" << "rows:all cols:all";
-    QTest::newRow("rows and columns fit everything") << "r2.0 k0.3" << "rows:all cols:all";
-    QTest::newRow("rows: their rows, every column") << "r5.0 r2.0 c2.4" << "rows:2,5 cols:all";
-    QTest::newRow("columns: every row, their columns") << "k0.3 c1.1" << "rows:all cols:1,3";
-    QTest::newRow("cells: their rows and columns") << "c4.1 c2.3 c4.1" << "rows:2,4 cols:1,3";
+    QTest::newRow("block fits everything") << "t2.2"
+                                           << "rows:all cols:all";
+    QTest::newRow("rows and columns fit everything") << "r2.0 k0.3"
+                                                     << "rows:all cols:all";
+    QTest::newRow("rows: their rows, every column") << "r5.0 r2.0 c2.4"
+                                                    << "rows:2,5 cols:all";
+    QTest::newRow("columns: every row, their columns") << "k0.3 c1.1"
+                                                       << "rows:all cols:1,3";
+    QTest::newRow("cells: their rows and columns") << "c4.1 c2.3 c4.1"
+                                                   << "rows:2,4 cols:1,3";
 }
 
 void TestModelCore::autoFitWhatRangesTouch()
@@ -527,20 +533,20 @@ void TestModelCore::autoFitWhatRangesTouch()
 
     auto model = makeModel(8, 8);
     QStringList log;
-    auto list = [](const std::vector<int>& v) {
+    auto list = [](std::vector<int> const& v) {
         QStringList parts;
         for (int i : v)
             parts << QString::number(i);
         return parts.join(QLatin1Char(','));
     };
     connect(model.get(), qOverload<>(&TableModel::enforceAutoFitRowHeightsAllSignal), this,
-        [&] { log << QStringLiteral("rows:all"); });
+            [&] { log << QStringLiteral("rows:all"); });
     connect(model.get(), qOverload<>(&TableModel::enforceAutoFitColWidthsAllSignal), this,
-        [&] { log << QStringLiteral("cols:all"); });
+            [&] { log << QStringLiteral("cols:all"); });
     connect(model.get(), &TableModel::enforceAutoFitRowHeightsSignal, this,
-        [&](std::vector<int> rows) { log << QStringLiteral("rows:") + list(rows); });
+            [&](std::vector<int> rows) { log << QStringLiteral("rows:") + list(rows); });
     connect(model.get(), &TableModel::enforceAutoFitColWidthsSignal, this,
-        [&](std::vector<int> cols) { log << QStringLiteral("cols:") + list(cols); });
+            [&](std::vector<int> cols) { log << QStringLiteral("cols:") + list(cols); });
     model->enforceAutoFitOnModel(ModelTest::parseRanges(ranges));
     QCOMPARE(log.join(QLatin1Char(' ')), requests);
 }

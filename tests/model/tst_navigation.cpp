@@ -5,9 +5,9 @@
 #include <QtTest/QTest>
 
 #include "filledmodel.h"
+#include "modeltestaccess.h"
 #include "modeltestutil.h"
 #include "tablemodel.h"
-#include "modeltestaccess.h"
 
 using ModelTest::formatRanges;
 using ModelTest::parseRange;
@@ -19,7 +19,7 @@ namespace {
 // depend on the order the setters leave behind.
 QString ordered(RangeVector ranges)
 {
-    std::stable_sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) {
+    std::stable_sort(ranges.begin(), ranges.end(), [](Range const& a, Range const& b) {
         if (a.row != b.row)
             return a.row < b.row;
         if (a.col != b.col)
@@ -31,7 +31,7 @@ QString ordered(RangeVector ranges)
 
 // A model of `rows` x `cols` displayed cells (none stored) whose selection is
 // `ranges` with the main cell taken from the marked range.
-std::unique_ptr<TableModel> emptyModel(int rows, int cols, const QString& ranges)
+std::unique_ptr<TableModel> emptyModel(int rows, int cols, QString const& ranges)
 {
     auto model = std::make_unique<TableModel>(false);
     model->setMinNumTableRows(rows);
@@ -44,23 +44,32 @@ std::unique_ptr<TableModel> emptyModel(int rows, int cols, const QString& ranges
 // Runs the words of `steps` as keyboard-extension steps: U, D, L, R, with a
 // trailing "B" for the block forms and a leading "!" for a step taken at the
 // edge. Every step but the last must succeed.
-bool runSteps(TableModel& model, const QString& steps, bool& shrank)
+bool runSteps(TableModel& model, QString const& steps, bool& shrank)
 {
     const QStringList words = steps.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     bool result = true;
     for (qsizetype i = 0; i < words.size(); ++i) {
         QString w = words.at(i);
-        const bool at_edge = w.startsWith(QLatin1Char('!'));
+        bool const at_edge = w.startsWith(QLatin1Char('!'));
         if (at_edge)
             w.remove(0, 1);
-        const bool by_block = w.endsWith(QLatin1Char('B'));
+        bool const by_block = w.endsWith(QLatin1Char('B'));
         shrank = false;
         switch (w.at(0).toLatin1()) {
-        case 'U': result = model.selectUpOrDown(Direction::UP, at_edge, by_block, &shrank); break;
-        case 'D': result = model.selectUpOrDown(Direction::DOWN, at_edge, by_block, &shrank); break;
-        case 'L': result = model.selectLeftOrRight(Direction::LEFT, at_edge, by_block, &shrank); break;
-        case 'R': result = model.selectLeftOrRight(Direction::RIGHT, at_edge, by_block, &shrank); break;
-        default: qFatal("bad step");
+        case 'U':
+            result = model.selectUpOrDown(Direction::UP, at_edge, by_block, &shrank);
+            break;
+        case 'D':
+            result = model.selectUpOrDown(Direction::DOWN, at_edge, by_block, &shrank);
+            break;
+        case 'L':
+            result = model.selectLeftOrRight(Direction::LEFT, at_edge, by_block, &shrank);
+            break;
+        case 'R':
+            result = model.selectLeftOrRight(Direction::RIGHT, at_edge, by_block, &shrank);
+            break;
+        default:
+            qFatal("bad step");
         }
         if (i + 1 < words.size() && !result)
             return false;
@@ -120,39 +129,50 @@ void TestNavigation::extend_data()
     QTest::newRow("down x3, up x3: main cell alone") << start << "D D D U U U" << true << true << "c5.2*";
     QTest::newRow("down x3, up x4: grows upwards") << start << "D D D U U U U" << true << false << "c4.2 c5.2*";
 
-    QTest::newRow("up at the edge refused") << "c0.2*" << "!U" << false << false << "c0.2*";
-    QTest::newRow("up block at the edge refused") << "c0.2*" << "!UB" << false << false << "c0.2*";
-    QTest::newRow("down at the edge allowed") << "c0.2*" << "!D" << true << false << "c0.2* c1.2";
+    QTest::newRow("up at the edge refused") << "c0.2*"
+                                            << "!U" << false << false << "c0.2*";
+    QTest::newRow("up block at the edge refused") << "c0.2*"
+                                                  << "!UB" << false << false << "c0.2*";
+    QTest::newRow("down at the edge allowed") << "c0.2*"
+                                              << "!D" << true << false << "c0.2* c1.2";
     // The pop comes before the edge test.
-    QTest::newRow("down, then up at the edge shrinks") << "c0.2*" << "D !U" << true << true << "c0.2*";
-    QTest::newRow("left at the edge refused") << "c3.0*" << "!L" << false << false << "c3.0*";
-    QTest::newRow("right, then left at the edge shrinks") << "c3.0*" << "R !L" << true << true << "c3.0*";
+    QTest::newRow("down, then up at the edge shrinks") << "c0.2*"
+                                                       << "D !U" << true << true << "c0.2*";
+    QTest::newRow("left at the edge refused") << "c3.0*"
+                                              << "!L" << false << false << "c3.0*";
+    QTest::newRow("right, then left at the edge shrinks") << "c3.0*"
+                                                          << "R !L" << true << true << "c3.0*";
 
     // A step on the other axis starts over from the selection so far.
     QTest::newRow("right after downs extends every row")
         << start << "D D R" << true << false << "c5.2* c5.3 c6.2 c6.3 c7.2 c7.3";
     QTest::newRow("left after right pops") << start << "R R L" << true << true << "c5.2* c5.3";
-    QTest::newRow("down after horizontal steps keeps their cells")
-        << start << "R D U" << true << true << "c5.2* c5.3";
+    QTest::newRow("down after horizontal steps keeps their cells") << start << "R D U" << true << true << "c5.2* c5.3";
 
-    QTest::newRow("row range extends as rows") << "r5.0*2" << "D" << true << false << "r5.0*2 r6.0";
-    QTest::newRow("column range extends as columns") << "k0.2*5" << "R R" << true << false << "k0.2*5 k0.3 k0.4";
-    QTest::newRow("several base ranges each extend")
-        << "c2.1* c2.4" << "D" << true << false << "c2.1* c2.4 c3.1 c3.4";
+    QTest::newRow("row range extends as rows") << "r5.0*2"
+                                               << "D" << true << false << "r5.0*2 r6.0";
+    QTest::newRow("column range extends as columns") << "k0.2*5"
+                                                     << "R R" << true << false << "k0.2*5 k0.3 k0.4";
+    QTest::newRow("several base ranges each extend") << "c2.1* c2.4"
+                                                     << "D" << true << false << "c2.1* c2.4 c3.1 c3.4";
     // A range that runs to the table's end already holds the rows below it;
     // a step towards its start adds one range over the lines stepped onto.
-    QTest::newRow("column to the end, down adds nothing") << "k3.2*2" << "D D" << true << false << "k3.2*2";
-    QTest::newRow("column to the end, up adds the rows above")
-        << "k3.2*2" << "U U" << true << false << "k1.2-2 k3.2*2";
-    QTest::newRow("column to the end, up then down pops") << "k3.2*2" << "U D" << true << true << "k3.2*2";
-    QTest::newRow("block to the end, up") << "t4.1*0.0" << "U" << true << false << "t3.1-3.2147483647 t4.1*0.0";
-    QTest::newRow("row to the end, left adds the columns before")
-        << "r5.3*0" << "L L" << true << false << "r5.1-2 r5.3*0";
-    QTest::newRow("row to the end, right adds nothing") << "r5.3*0" << "R" << true << false << "r5.3*0";
-    QTest::newRow("stops at the last displayed row")
-        << "c8.0*" << "D D D" << true << false << "c8.0* c9.0";
-    QTest::newRow("stops at the last displayed column")
-        << "c1.4*" << "R R" << true << false << "c1.4* c1.5";
+    QTest::newRow("column to the end, down adds nothing") << "k3.2*2"
+                                                          << "D D" << true << false << "k3.2*2";
+    QTest::newRow("column to the end, up adds the rows above") << "k3.2*2"
+                                                               << "U U" << true << false << "k1.2-2 k3.2*2";
+    QTest::newRow("column to the end, up then down pops") << "k3.2*2"
+                                                          << "U D" << true << true << "k3.2*2";
+    QTest::newRow("block to the end, up") << "t4.1*0.0"
+                                          << "U" << true << false << "t3.1-3.2147483647 t4.1*0.0";
+    QTest::newRow("row to the end, left adds the columns before") << "r5.3*0"
+                                                                  << "L L" << true << false << "r5.1-2 r5.3*0";
+    QTest::newRow("row to the end, right adds nothing") << "r5.3*0"
+                                                        << "R" << true << false << "r5.3*0";
+    QTest::newRow("stops at the last displayed row") << "c8.0*"
+                                                     << "D D D" << true << false << "c8.0* c9.0";
+    QTest::newRow("stops at the last displayed column") << "c1.4*"
+                                                        << "R R" << true << false << "c1.4* c1.5";
 }
 
 void TestNavigation::extend()
@@ -173,7 +193,7 @@ void TestNavigation::extend()
     QCOMPARE(model->mainCell.row, main_before.row);
     QCOMPARE(model->mainCell.col, main_before.col);
     // The cell display sees the new selection.
-    for (const Range& r : model->selection) {
+    for (Range const& r : model->selection) {
         if (r.type == RangeType::CELL)
             QVERIFY(model->isCellSelected(r.row, r.col));
     }
@@ -187,17 +207,33 @@ void TestNavigation::extendByBlock_data()
 
     // Column 0: filled in rows 0-2 and 5-6. Row 0: filled in columns 0-1
     // and 4.
-    QTest::newRow("down to the end of the block") << "c0.0*" << "DB" << "c0.0* c1.0 c2.0";
-    QTest::newRow("down twice: to the next block") << "c0.0*" << "DB DB" << "c0.0* c1.0 c2.0 c3.0 c4.0 c5.0";
-    QTest::newRow("down block then up block pops") << "c0.0*" << "DB DB UB" << "c0.0* c1.0 c2.0";
-    QTest::newRow("up block from inside the second block") << "c6.0*" << "UB" << "c5.0 c6.0*";
-    QTest::newRow("right to the end of the block") << "c0.0*" << "RB" << "c0.0* c0.1";
-    QTest::newRow("right twice: to the next block") << "c0.0*" << "RB RB" << "c0.0* c0.1 c0.2 c0.3 c0.4";
+    QTest::newRow("down to the end of the block") << "c0.0*"
+                                                  << "DB"
+                                                  << "c0.0* c1.0 c2.0";
+    QTest::newRow("down twice: to the next block") << "c0.0*"
+                                                   << "DB DB"
+                                                   << "c0.0* c1.0 c2.0 c3.0 c4.0 c5.0";
+    QTest::newRow("down block then up block pops") << "c0.0*"
+                                                   << "DB DB UB"
+                                                   << "c0.0* c1.0 c2.0";
+    QTest::newRow("up block from inside the second block") << "c6.0*"
+                                                           << "UB"
+                                                           << "c5.0 c6.0*";
+    QTest::newRow("right to the end of the block") << "c0.0*"
+                                                   << "RB"
+                                                   << "c0.0* c0.1";
+    QTest::newRow("right twice: to the next block") << "c0.0*"
+                                                    << "RB RB"
+                                                    << "c0.0* c0.1 c0.2 c0.3 c0.4";
     // Each range walks from its own place: (0, 0) stops at row 2, (5, 0) at
     // row 6.
-    QTest::newRow("block steps per range") << "c0.0* c5.0" << "DB" << "c0.0* c1.0 c2.0 c5.0 c6.0";
+    QTest::newRow("block steps per range") << "c0.0* c5.0"
+                                           << "DB"
+                                           << "c0.0* c1.0 c2.0 c5.0 c6.0";
     // A single step and a block step do not pop each other.
-    QTest::newRow("cell step after block step pushes") << "c0.0*" << "DB U" << "c0.0* c1.0";
+    QTest::newRow("cell step after block step pushes") << "c0.0*"
+                                                       << "DB U"
+                                                       << "c0.0* c1.0";
 }
 
 void TestNavigation::extendByBlock()
@@ -228,7 +264,7 @@ void TestNavigation::extendRefusesOtherAxis()
     auto model = emptyModel(10, 6, QStringLiteral("c5.2*"));
     model->selectUpOrDown(Direction::DOWN, false, false, nullptr);
     const QString before = ordered(model->selection);
-    const auto history = access(*model).shiftSelectHistory();
+    auto const history = access(*model).shiftSelectHistory();
     bool shrank = true;
     QVERIFY(!model->selectUpOrDown(Direction::LEFT, false, false, &shrank));
     QVERIFY(!model->selectLeftOrRight(Direction::UP, false, false, &shrank));
@@ -278,8 +314,7 @@ void TestNavigation::moveRelative_data()
         << "r2.1*1 k3.4 t5.2" << 1 << 1 << "r3.2*1 k4.5 t6.3" << 3 << 3;
     // Exclusions name absolute places and travel with their range.
     QTest::newRow("exclusions move along")
-        << "c0.0* r2.1/c3 k1.4/r2 t5.2/r6/c3/x7.4" << 1 << 1
-        << "c1.1* k2.5/r3 r3.2/c4 t6.3/r7/c4/x8.5" << 1 << 1;
+        << "c0.0* r2.1/c3 k1.4/r2 t5.2/r6/c3/x7.4" << 1 << 1 << "c1.1* k2.5/r3 r3.2/c4 t6.3/r7/c4/x8.5" << 1 << 1;
     QTest::newRow("no move") << "c3.1* c4.2" << 0 << 0 << "c3.1* c4.2" << 3 << 1;
 }
 
@@ -451,13 +486,20 @@ void TestNavigation::sameShape_data()
     QTest::addColumn<bool>("rowWise");
     QTest::addColumn<bool>("colWise");
 
-    QTest::newRow("one row of two, moved") << "c1.1 c1.2" << "c5.7 c5.8" << true << true << true;
-    QTest::newRow("diagonal against a row") << "c1.1 c2.2" << "c1.1 c1.2" << false << false << true;
-    QTest::newRow("given in another order") << "c2.3 c1.1 c1.3" << "c5.5 c6.7 c5.7" << true << true << true;
-    QTest::newRow("counts differ") << "c1.1 c1.2" << "c1.1" << false << true << false;
-    QTest::newRow("same rows, other columns") << "c1.1 c2.1" << "c4.1 c5.3" << false << true << false;
-    QTest::newRow("kinds differ") << "r1.0" << "c1.0" << false << true << false;
-    QTest::newRow("both empty") << "" << "" << true << true << true;
+    QTest::newRow("one row of two, moved") << "c1.1 c1.2"
+                                           << "c5.7 c5.8" << true << true << true;
+    QTest::newRow("diagonal against a row") << "c1.1 c2.2"
+                                            << "c1.1 c1.2" << false << false << true;
+    QTest::newRow("given in another order") << "c2.3 c1.1 c1.3"
+                                            << "c5.5 c6.7 c5.7" << true << true << true;
+    QTest::newRow("counts differ") << "c1.1 c1.2"
+                                   << "c1.1" << false << true << false;
+    QTest::newRow("same rows, other columns") << "c1.1 c2.1"
+                                              << "c4.1 c5.3" << false << true << false;
+    QTest::newRow("kinds differ") << "r1.0"
+                                  << "c1.0" << false << true << false;
+    QTest::newRow("both empty") << ""
+                                << "" << true << true << true;
 }
 
 void TestNavigation::sameShape()
@@ -483,7 +525,7 @@ void TestNavigation::relativeOfEmptyIsEmpty()
     auto model = emptyModel(10, 6, QStringLiteral("c2.4*"));
     QVERIFY(model->getRelativeRangeVector(RangeVector()).empty());
     QCOMPARE(ordered(model->getRelativeRangeVector(parseRanges(QStringLiteral("c3.5 k2.4 r6.2")))),
-        QStringLiteral("k0.2 c1.3 r4.0"));
+             QStringLiteral("k0.2 c1.3 r4.0"));
 }
 
 // ---- Inverting -------------------------------------------------------------------------------
@@ -498,29 +540,29 @@ void TestNavigation::invert_data()
 
     // 6 model rows with one header row, 5 model columns with one header
     // column.
-    QTest::newRow("rows: cells of a column")
-        << true << "c2.1* c4.1" << "c1.1* c3.1 c5.1" << 1 << 1;
-    QTest::newRow("rows: cells of two columns")
-        << true << "c1.1* c2.3 c4.3" << "c1.3 c2.1* c3.1 c3.3 c4.1 c5.1 c5.3" << 2 << 1;
-    QTest::newRow("rows: row ranges from their leftmost start")
-        << true << "r2.2*0 r4.1" << "r1.1*0 r3.1 r5.1" << 1 << 1;
-    QTest::newRow("rows: all data rows selected: (0, 0)")
-        << true << "r1.0*0 r2.0 r3.0 r4.0 r5.0" << "c0.0*" << 0 << 0;
-    QTest::newRow("rows: column range leaves the part above it")
-        << true << "k3.2*0" << "c1.2* c2.2" << 1 << 2;
-    QTest::newRow("rows: block leaves rows above it")
-        << true << "t3.2*0.0" << "r1.2*0 r2.2" << 1 << 2;
+    QTest::newRow("rows: cells of a column") << true << "c2.1* c4.1"
+                                             << "c1.1* c3.1 c5.1" << 1 << 1;
+    QTest::newRow("rows: cells of two columns") << true << "c1.1* c2.3 c4.3"
+                                                << "c1.3 c2.1* c3.1 c3.3 c4.1 c5.1 c5.3" << 2 << 1;
+    QTest::newRow("rows: row ranges from their leftmost start") << true << "r2.2*0 r4.1"
+                                                                << "r1.1*0 r3.1 r5.1" << 1 << 1;
+    QTest::newRow("rows: all data rows selected: (0, 0)") << true << "r1.0*0 r2.0 r3.0 r4.0 r5.0"
+                                                          << "c0.0*" << 0 << 0;
+    QTest::newRow("rows: column range leaves the part above it") << true << "k3.2*0"
+                                                                 << "c1.2* c2.2" << 1 << 2;
+    QTest::newRow("rows: block leaves rows above it") << true << "t3.2*0.0"
+                                                      << "r1.2*0 r2.2" << 1 << 2;
 
-    QTest::newRow("columns: cells of a row")
-        << false << "c2.1* c2.3" << "c2.2* c2.4" << 2 << 2;
-    QTest::newRow("columns: column ranges from their topmost start")
-        << false << "k2.2*0 k1.4" << "k1.1*0 k1.3" << 1 << 1;
-    QTest::newRow("columns: row range leaves the part left of it")
-        << false << "r2.3*0" << "c2.1* c2.2" << 2 << 1;
-    QTest::newRow("columns: block leaves columns left of it")
-        << false << "t1.3*0.0" << "k1.1*0 k1.2" << 1 << 1;
-    QTest::newRow("columns: all data columns: (0, 0)")
-        << false << "k0.1*0 k0.2 k0.3 k0.4" << "c0.0*" << 0 << 0;
+    QTest::newRow("columns: cells of a row") << false << "c2.1* c2.3"
+                                             << "c2.2* c2.4" << 2 << 2;
+    QTest::newRow("columns: column ranges from their topmost start") << false << "k2.2*0 k1.4"
+                                                                     << "k1.1*0 k1.3" << 1 << 1;
+    QTest::newRow("columns: row range leaves the part left of it") << false << "r2.3*0"
+                                                                   << "c2.1* c2.2" << 2 << 1;
+    QTest::newRow("columns: block leaves columns left of it") << false << "t1.3*0.0"
+                                                              << "k1.1*0 k1.2" << 1 << 1;
+    QTest::newRow("columns: all data columns: (0, 0)") << false << "k0.1*0 k0.2 k0.3 k0.4"
+                                                       << "c0.0*" << 0 << 0;
 }
 
 void TestNavigation::invert()

@@ -28,7 +28,7 @@ private slots:
 
 namespace {
 
-QStringList rowOf(const TableModel& model, int row)
+QStringList rowOf(TableModel const& model, int row)
 {
     QStringList cells;
     for (int col = 0; col < model.columnCount(); ++col)
@@ -36,10 +36,10 @@ QStringList rowOf(const TableModel& model, int row)
     return cells;
 }
 
-std::vector<QVariant> texts(const QStringList& list)
+std::vector<QVariant> texts(QStringList const& list)
 {
     std::vector<QVariant> out;
-    for (const QString& text : list)
+    for (QString const& text : list)
         out.emplace_back(text);
     return out;
 }
@@ -57,16 +57,16 @@ void TestRangeValues::writeRowRange_data()
     QTest::addColumn<QStringList>("row");
 
     QTest::newRow("values, then the fill to the displayed width")
-        << false << QStringList { "a", "b", "c" } << QStringList {} << QList<int> {}
-        << QStringList { "0", "1", "a", "b", "c", "v", "v", "v", "v", "v" };
+        << false << QStringList {"a", "b", "c"} << QStringList {} << QList<int> {}
+        << QStringList {"0", "1", "a", "b", "c", "v", "v", "v", "v", "v"};
     QTest::newRow("excluded column inside the values is left alone, beyond them filled")
-        << false << QStringList { "a", "b", "c" } << QStringList {} << QList<int> { 3, 7 }
-        << QStringList { "0", "1", "a", "3", "c", "v", "v", "v", "v", "v" };
+        << false << QStringList {"a", "b", "c"} << QStringList {} << QList<int> {3, 7}
+        << QStringList {"0", "1", "a", "3", "c", "v", "v", "v", "v", "v"};
     // An undo must not write the redo's fill value: past its own values the
     // second set fills with its own.
     QTest::newRow("second set fills with its own fill value")
-        << true << QStringList { "a", "b", "c" } << QStringList { "x", "y" } << QList<int> {}
-        << QStringList { "0", "1", "x", "y", "w", "w", "w", "w", "w", "w" };
+        << true << QStringList {"a", "b", "c"} << QStringList {"x", "y"} << QList<int> {}
+        << QStringList {"0", "1", "x", "y", "w", "w", "w", "w", "w", "w"};
 }
 
 void TestRangeValues::writeRowRange()
@@ -77,7 +77,7 @@ void TestRangeValues::writeRowRange()
     QFETCH(QList<int>, excluded);
     QFETCH(QStringList, row);
 
-    auto model = FilledModel::make({ "0|1|2|3|4|5|6|7|8|9", "0|1|2|3|4|5|6|7|8|9" });
+    auto model = FilledModel::make({"0|1|2|3|4|5|6|7|8|9", "0|1|2|3|4|5|6|7|8|9"});
     QCOMPARE(model->columnCount(), 10);
     Range range = line(RangeType::ROW, 1, 2);
     range.values = texts(values);
@@ -122,8 +122,8 @@ void TestRangeValues::writeGrowsDisplayForFirstSetOnly()
 
     // A row range grows the rows only, a column range the columns only.
     Range row = line(RangeType::ROW, model->rowCount() + 1, 0);
-    row.values = texts({ "r" });
-    const int cols = model->columnCount();
+    row.values = texts({"r"});
+    int const cols = model->columnCount();
     model->populateModel(row, false, no_skip, false);
     QCOMPARE(model->rowCount(), row.row + 1);
     QCOMPARE(model->columnCount(), cols);
@@ -133,16 +133,16 @@ void TestRangeValues::writeTableRange()
 {
     auto model = FilledModel::grid(4, 4);
     Range block = line(RangeType::TABLE, 1, 1);
-    block.values_2d = { texts({ "a", "b" }), texts({ "c" }) };
+    block.values_2d = {texts({"a", "b"}), texts({"c"})};
     block.value = QStringLiteral("v");
-    block.excluded_rows = { 3 };
-    block.excluded_cols = { -1 };
+    block.excluded_rows = {3};
+    block.excluded_cols = {-1};
     model->populateModel(block, false, no_skip, false);
 
     // Exclusions and the end fields are not consulted: the fill runs to the
     // displayed size.
     QCOMPARE(FilledModel::rawCells(*model),
-        (QStringList { "r0c0|r0c1|r0c2|r0c3", "r1c0|a|b|v", "r2c0|c|v|v", "r3c0|v|v|v" }));
+             (QStringList {"r0c0|r0c1|r0c2|r0c3", "r1c0|a|b|v", "r2c0|c|v|v", "r3c0|v|v|v"}));
     QCOMPARE(model->rowCount(), 4);
 }
 
@@ -155,22 +155,22 @@ void TestRangeValues::skipRange()
     row.value = QStringLiteral("row");
     Range column = line(RangeType::COLUMN, 0, 2);
     column.value = QStringLiteral("col");
-    RangeVector ranges { cell, row, column };
+    RangeVector ranges {cell, row, column};
 
     // A skip range at row -1 counts for nothing.
     Range far = modelCell(-1, 0);
     model->populateModel(ranges, false, far, false);
-    QCOMPARE(FilledModel::rawCells(*model), (QStringList { "cell|r0c1|col", "row|row|col", "r2c0|r2c1|col" }));
+    QCOMPARE(FilledModel::rawCells(*model), (QStringList {"cell|r0c1|col", "row|row|col", "r2c0|r2c1|col"}));
 
     model = FilledModel::grid(3, 3);
     // A skip equal to the cell range drops it; the row and column ranges
     // leave out that one cell.
     model->populateModel(ranges, false, modelCell(0, 0), false);
-    QCOMPARE(FilledModel::rawCells(*model), (QStringList { "r0c0|r0c1|col", "row|row|col", "r2c0|r2c1|col" }));
+    QCOMPARE(FilledModel::rawCells(*model), (QStringList {"r0c0|r0c1|col", "row|row|col", "r2c0|r2c1|col"}));
 
     model = FilledModel::grid(3, 3);
     model->populateModel(ranges, false, modelCell(1, 1), false);
-    QCOMPARE(FilledModel::rawCells(*model), (QStringList { "cell|r0c1|col", "row|r1c1|col", "r2c0|r2c1|col" }));
+    QCOMPARE(FilledModel::rawCells(*model), (QStringList {"cell|r0c1|col", "row|r1c1|col", "r2c0|r2c1|col"}));
 }
 
 void TestRangeValues::redoUndoRoundTrip_data()
@@ -178,17 +178,17 @@ void TestRangeValues::redoUndoRoundTrip_data()
     QTest::addColumn<Range>("range");
 
     Range row = line(RangeType::ROW, 2, 1);
-    row.values = texts({ "a", "b" });
+    row.values = texts({"a", "b"});
     row.value = QStringLiteral("fill");
     QTest::newRow("row") << row;
 
     Range column = line(RangeType::COLUMN, 1, 3);
-    column.values = texts({ "a" });
+    column.values = texts({"a"});
     column.value = QStringLiteral("fill");
     QTest::newRow("column") << column;
 
     Range block = line(RangeType::TABLE, 1, 1);
-    block.values_2d = { texts({ "a", "b" }), texts({ "c" }) };
+    block.values_2d = {texts({"a", "b"}), texts({"c"})};
     block.value = QStringLiteral("fill");
     QTest::newRow("table") << block;
 
@@ -199,12 +199,12 @@ void TestRangeValues::redoUndoRoundTrip_data()
     // User indexes with the first row index 1 and column index 1: row 3 is
     // raw row 2.
     Range user = line(RangeType::ROW, 3, 2, RangeIndexType::USER);
-    user.values = texts({ "u" });
+    user.values = texts({"u"});
     user.value = QStringLiteral("fill");
     QTest::newRow("user row") << user;
 
     Range raw = line(RangeType::ROW, 3, 0, RangeIndexType::RAW);
-    raw.values = texts({ "x", "y", "z" });
+    raw.values = texts({"x", "y", "z"});
     raw.value = QStringLiteral("fill");
     QTest::newRow("raw row, concealed in the view") << raw;
 }
@@ -215,7 +215,7 @@ void TestRangeValues::redoUndoRoundTrip()
 {
     QFETCH(Range, range);
 
-    auto model = FilledModel::make({ "h|h|h|h", "1|2||4", "5||7|8", "9|10|11|" });
+    auto model = FilledModel::make({"h|h|h|h", "1|2||4", "5||7|8", "9|10|11|"});
     access(*model).firstRowIndex() = 1;
     access(*model).firstColIndex() = 1;
     model->setNumBufferRows(1);
@@ -227,10 +227,10 @@ void TestRangeValues::redoUndoRoundTrip()
     model->populateCellDataValues(range, false, true);
     model->populateModel(range, false, no_skip, false);
     QVERIFY(FilledModel::rawCells(*model) != before);
-    const int rows_after_redo = model->rowCountRaw();
-    const int cols_after_redo = model->columnCountRaw();
-    const int shown_rows = model->rowCount();
-    const int shown_cols = model->columnCount();
+    int const rows_after_redo = model->rowCountRaw();
+    int const cols_after_redo = model->columnCountRaw();
+    int const shown_rows = model->rowCount();
+    int const shown_cols = model->columnCount();
 
     model->populateModel(range, true, no_skip, false);
     QCOMPARE(model->rowCountRaw(), rows_after_redo);
@@ -243,7 +243,7 @@ void TestRangeValues::redoUndoRoundTrip()
         while (text.count(QLatin1Char('|')) > 3 && text.endsWith(QLatin1Char('|')))
             text.chop(1);
     }
-    for (const QString& extra : restored.mid(before.size()))
+    for (QString const& extra : restored.mid(before.size()))
         QVERIFY2(extra.count(QLatin1Char('|')) == extra.size(), qPrintable(extra));
     QCOMPARE(restored.mid(0, before.size()), before);
     QCOMPARE(range.index_type, original.index_type);
@@ -273,7 +273,7 @@ void TestRangeValues::userRangesComeBack()
 
     // Nothing asked: the range is not even converted.
     Range untouched(1, RangeType::ROW, RangeIndexType::USER);
-    untouched.values = texts({ "keep" });
+    untouched.values = texts({"keep"});
     model->populateCellDataValues(untouched, false, false);
     QCOMPARE(untouched.index_type, RangeIndexType::USER);
     QCOMPARE(untouched.values.size(), std::size_t(1));
@@ -287,7 +287,7 @@ void TestRangeValues::throughSetData()
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
 
     Range row = line(RangeType::ROW, 2, 0); // model row 2 is raw row 3
-    row.values = texts({ "a", "b", "c" });
+    row.values = texts({"a", "b", "c"});
     model->populateModel(row, false, no_skip, false);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(model->tableData.getValueRaw(3, 1).toString(), QStringLiteral("b"));
@@ -302,7 +302,7 @@ void TestRangeValues::throughSetData()
     concealed.value = QStringLiteral("hidden");
     Range shown = Range(3, 2, RangeIndexType::RAW);
     shown.value = QStringLiteral("shown");
-    RangeVector cells { concealed, shown };
+    RangeVector cells {concealed, shown};
     model->populateModel(cells, false, no_skip, true);
     QCOMPARE(model->tableData.getValueRaw(1, 2).toString(), QStringLiteral("hidden"));
     QCOMPARE(changed.count(), 1);
@@ -324,11 +324,12 @@ void TestRangeValues::existingCells()
     Range beyond = modelCell(9, 9);
     beyond.prev_value = QString();
     Range row = line(RangeType::ROW, 0, 0);
-    row.prev_values = texts({ "never" });
-    RangeVector cells { concealed, raw, model_cell, beyond, row };
+    row.prev_values = texts({"never"});
+    RangeVector cells {concealed, raw, model_cell, beyond, row};
 
     model->populateExistingCells(cells, true);
-    QCOMPARE(FilledModel::rawCells(*model), (QStringList { "r0c0|r0c1|model", "old|r1c1|r1c2", "r2c0|r2c1|r2c2", "raw|r3c1|r3c2" }));
+    QCOMPARE(FilledModel::rawCells(*model),
+             (QStringList {"r0c0|r0c1|model", "old|r1c1|r1c2", "r2c0|r2c1|r2c2", "raw|r3c1|r3c2"}));
     QCOMPARE(model->rowCount(), 4);
     QCOMPARE(changed.count(), 2);
     QCOMPARE(changed.at(0).at(0).value<QModelIndex>(), model->index(2, 0));
@@ -365,7 +366,7 @@ void TestRangeValues::readExtents()
     QCOMPARE(block.values_2d[0][0].toString(), QStringLiteral("r2c1"));
 
     Range past = line(RangeType::ROW, 0, model->columnCount());
-    past.values = texts({ "stale" });
+    past.values = texts({"stale"});
     model->populateCellDataValues(past, true, false);
     QVERIFY(past.values.empty());
 }
@@ -377,22 +378,22 @@ void TestRangeValues::cellOnlyRangeVector()
     block.has_main_cell = true;
     block.main_cell_row = 1;
     block.main_cell_col = 2;
-    block.values_2d = { texts({ "a", "b" }) };
+    block.values_2d = {texts({"a", "b"})};
     Range row = line(RangeType::ROW, 0, 3, RangeIndexType::RAW);
-    row.prev_values = texts({ "p" });
+    row.prev_values = texts({"p"});
     row.has_main_cell = true;
     row.main_cell_index = 1;
     Range cell(0, 0, RangeIndexType::RAW);
     cell.value = QStringLiteral("own");
-    RangeVector in { cell, block, row, Range() };
-    RangeVector out { modelCell(9, 9) };
+    RangeVector in {cell, block, row, Range()};
+    RangeVector out {modelCell(9, 9)};
 
     model->getCellOnlyRangeVector(out, in);
     QCOMPARE(out.size(), std::size_t(1 + 1 + 3 * 4 + 2));
     QCOMPARE(out[1].index_type, RangeIndexType::RAW);
     QCOMPARE(out[1].value.toString(), QStringLiteral("own"));
     int marked = 0;
-    for (const Range& produced : out) {
+    for (Range const& produced : out) {
         if (produced.has_main_cell) {
             ++marked;
             QVERIFY((produced.row == 2 && produced.col == 3) || (produced.row == 0 && produced.col == 4));
@@ -402,7 +403,7 @@ void TestRangeValues::cellOnlyRangeVector()
     QCOMPARE(out[2].value.toString(), QStringLiteral("a"));
     QCOMPARE(out[3].value.toString(), QStringLiteral("b"));
     QVERIFY(!out[4].value.isValid());
-    const Range& row_start = out[out.size() - 2];
+    Range const& row_start = out[out.size() - 2];
     QCOMPARE(row_start.index_type, RangeIndexType::MODEL);
     QCOMPARE(row_start.prev_value.toString(), QStringLiteral("p"));
     QVERIFY(!out.back().prev_value.isValid());
@@ -412,14 +413,15 @@ void TestRangeValues::listOfCellValues()
 {
     auto model = FilledModel::grid(3, 3);
     model->setNumBufferRows(4);
-    std::vector<QVariant> out { QVariant(QStringLiteral("old")) };
-    model->getListOfCellValues(out, RangeVector { modelCell(0, 0), line(RangeType::ROW, 1, 1), line(RangeType::COLUMN, 2, 2),
-                                           line(RangeType::TABLE, 2, 1), Range() });
+    std::vector<QVariant> out {QVariant(QStringLiteral("old"))};
+    model->getListOfCellValues(out,
+                               RangeVector {modelCell(0, 0), line(RangeType::ROW, 1, 1), line(RangeType::COLUMN, 2, 2),
+                                            line(RangeType::TABLE, 2, 1), Range()});
     QStringList got;
-    for (const QVariant& value : out)
+    for (QVariant const& value : out)
         got << value.toString();
     // Model sizes bound the lines, not the displayed buffer rows.
-    QCOMPARE(got, (QStringList { "r0c0", "r1c1", "r1c2", "r2c2", "r2c1", "r2c2" }));
+    QCOMPARE(got, (QStringList {"r0c0", "r1c1", "r1c2", "r2c2", "r2c1", "r2c2"}));
 
     Range main = modelCell(1, 1);
     model->setSelection(main);

@@ -4,9 +4,9 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "modeltestaccess.h"
 #include "modeltestutil.h"
 #include "tablemodel.h"
-#include "modeltestaccess.h"
 
 using ModelTest::formatRanges;
 using ModelTest::parseRange;
@@ -16,10 +16,11 @@ namespace {
 
 // Whether one range of the selection holds the cell, by start and kind, less
 // its exclusions: the rule the cell display paints by.
-bool rangeHolds(const Range& r, int row, int col)
+bool rangeHolds(Range const& r, int row, int col)
 {
     switch (r.type) {
-    case RangeType::CELL: return r.row == row && r.col == col;
+    case RangeType::CELL:
+        return r.row == row && r.col == col;
     case RangeType::ROW:
         return r.row == row && r.col <= col
             && std::find(r.excluded_cols.begin(), r.excluded_cols.end(), col) == r.excluded_cols.end();
@@ -30,13 +31,14 @@ bool rangeHolds(const Range& r, int row, int col)
         if (r.row > row || r.col > col)
             return false;
         for (std::size_t i = 0; i < r.excluded_rows.size(); ++i) {
-            const int er = r.excluded_rows[i];
-            const int ec = r.excluded_cols[i];
+            int const er = r.excluded_rows[i];
+            int const ec = r.excluded_cols[i];
             if ((er == row && ec == -1) || (er == -1 && ec == col) || (er == row && ec == col))
                 return false;
         }
         return true;
-    case RangeType::INVALID: break;
+    case RangeType::INVALID:
+        break;
     }
     return false;
 }
@@ -82,8 +84,7 @@ void TestSelection::sanitize_data()
     QTest::newRow("empty gets the main cell") << "" << 0 << 0 << "c0.0*";
     QTest::newRow("main cell appended when nobody holds it") << "c5.5" << 0 << 0 << "c5.5 c0.0*";
     QTest::newRow("duplicates keep the first, with the main mark") << "c1.1 c1.1* c0.0" << 1 << 1 << "c0.0 c1.1*";
-    QTest::newRow("row and column both kept, covered cell dropped")
-        << "r0.0 k0.5 c0.7" << 0 << 0 << "r0.0*0 k0.5";
+    QTest::newRow("row and column both kept, covered cell dropped") << "r0.0 k0.5 c0.7" << 0 << 0 << "r0.0*0 k0.5";
     QTest::newRow("cell re-selects an excluded column") << "r2.0/c3 c2.3" << 2 << 0 << "r2.0*0";
     QTest::newRow("row absorbs cells from its start on only") << "c2.1 r2.3 c2.5" << 2 << 1 << "c2.1* r2.3";
     QTest::newRow("later row range in the same row absorbed") << "r2.1 r2.4" << 2 << 6 << "r2.1*5";
@@ -93,13 +94,11 @@ void TestSelection::sanitize_data()
     QTest::newRow("cell on an excluded row stays") << "t0.0/r3 c3.4" << 0 << 0 << "t0.0/r3*0.0 c3.4";
     QTest::newRow("cell on an excluded column stays") << "t0.0/c4 c3.4" << 3 << 4 << "t0.0/c4*3.4 c3.4*";
     QTest::newRow("cell re-selects an excluded cell") << "t0.0/x3.4 c3.4" << 0 << 0 << "t0.0*0.0";
-    QTest::newRow("stale block exclusions dropped")
-        << "t2.2/x1.5/x3.1/x4.4/r6/x6.3" << 2 << 2 << "t2.2/r6/x4.4*0.0";
+    QTest::newRow("stale block exclusions dropped") << "t2.2/x1.5/x3.1/x4.4/r6/x6.3" << 2 << 2 << "t2.2/r6/x4.4*0.0";
     QTest::newRow("block that is not first absorbs nothing") << "c0.0 t1.1 c2.2" << 0 << 0 << "c0.0* t1.1 c2.2";
     QTest::newRow("main cell inside a block gets offsets") << "t1.2" << 4 << 3 << "t1.2*3.1";
     QTest::newRow("left in column order") << "c0.3 c1.0 c0.1 c2.0" << 1 << 0 << "c1.0* c2.0 c0.1 c0.3";
-    QTest::newRow("excluded line still marked as holding the main cell")
-        << "r3.0/c2" << 3 << 2 << "r3.0/c2*2";
+    QTest::newRow("excluded line still marked as holding the main cell") << "r3.0/c2" << 3 << 2 << "r3.0/c2*2";
 }
 
 void TestSelection::sanitize()
@@ -126,7 +125,7 @@ void TestSelection::sanitizeRefusesMissingMainCell()
     try {
         model.sanitizeSelection();
         QFAIL("no exception");
-    } catch (const std::runtime_error& e) {
+    } catch (std::runtime_error const& e) {
         QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Main cell not a single cell."));
     }
 }
@@ -140,13 +139,19 @@ void TestSelection::setSelectionFromList_data()
     QTest::addColumn<int>("mainRow");
     QTest::addColumn<int>("mainCol");
 
-    QTest::newRow("empty list") << "" << "c0.0*" << 0 << 0;
+    QTest::newRow("empty list") << ""
+                                << "c0.0*" << 0 << 0;
     // Left in row order by the size computation that follows.
-    QTest::newRow("no mark: main cell (0, 0) added") << "c3.3 c4.4" << "c0.0* c3.3 c4.4" << 0 << 0;
-    QTest::newRow("no mark: (0, 0) held by a row") << "r0.0 c4.4" << "r0.0*0 c4.4" << 0 << 0;
-    QTest::newRow("first mark wins") << "c2.2* c1.1*" << "c1.1 c2.2*" << 2 << 2;
-    QTest::newRow("mark on a line gives start plus offset") << "c0.0 k1.4*3" << "c0.0 k1.4*3" << 4 << 4;
-    QTest::newRow("mark on a block") << "t2.1*1.1" << "t2.1*1.1" << 3 << 2;
+    QTest::newRow("no mark: main cell (0, 0) added") << "c3.3 c4.4"
+                                                     << "c0.0* c3.3 c4.4" << 0 << 0;
+    QTest::newRow("no mark: (0, 0) held by a row") << "r0.0 c4.4"
+                                                   << "r0.0*0 c4.4" << 0 << 0;
+    QTest::newRow("first mark wins") << "c2.2* c1.1*"
+                                     << "c1.1 c2.2*" << 2 << 2;
+    QTest::newRow("mark on a line gives start plus offset") << "c0.0 k1.4*3"
+                                                            << "c0.0 k1.4*3" << 4 << 4;
+    QTest::newRow("mark on a block") << "t2.1*1.1"
+                                     << "t2.1*1.1" << 3 << 2;
 }
 
 void TestSelection::setSelectionFromList()
@@ -187,7 +192,7 @@ void TestSelection::setSelectionFromLineWithoutOffsetThrows()
     try {
         model.setSelection(row);
         QFAIL("no exception");
-    } catch (const std::runtime_error& e) {
+    } catch (std::runtime_error const& e) {
         QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Invalid main range_model."));
     }
     QCOMPARE(access(model).shiftSelectDirection(), 4);
@@ -267,8 +272,7 @@ void TestSelection::removeCell_data()
     QTest::newRow("row range excludes the column") << "c0.0* r2.0" << 2 << 4 << false << "c0.0* r2.0/c4";
     QTest::newRow("row range before its start") << "c0.0* r2.5" << 2 << 4 << false << "c0.0* r2.5";
     QTest::newRow("already excluded from the row") << "c0.0* r2.0/c4" << 2 << 4 << false << "c0.0* r2.0/c4";
-    QTest::newRow("row and column both exclude it")
-        << "c0.0* r2.0 k0.4" << 2 << 4 << false << "c0.0* r2.0/c4 k0.4/r2";
+    QTest::newRow("row and column both exclude it") << "c0.0* r2.0 k0.4" << 2 << 4 << false << "c0.0* r2.0/c4 k0.4/r2";
     QTest::newRow("block excludes the cell") << "t0.0" << 3 << 4 << true << "t0.0/x3.4";
     QTest::newRow("block with the row excluded") << "t0.0/r3" << 3 << 4 << false << "t0.0/r3";
     QTest::newRow("block with the cell excluded") << "t0.0/x3.4" << 3 << 4 << false << "t0.0/x3.4";
@@ -289,8 +293,8 @@ void TestSelection::removeCell()
     QCOMPARE(formatRanges(model.selection), expected);
     QCOMPARE(changed.count(), 0);
     // The cell lookup follows the change.
-    const bool held = std::any_of(model.selection.begin(), model.selection.end(),
-        [&](const Range& r) { return rangeHolds(r, row, col); });
+    bool const held = std::any_of(model.selection.begin(), model.selection.end(),
+                                  [&](Range const& r) { return rangeHolds(r, row, col); });
     QCOMPARE(model.isCellSelected(row, col), held);
 }
 
@@ -355,7 +359,6 @@ void TestSelection::isMousePressed()
 
 // ---- Cell lookup ---------------------------------------------------------------------------
 
-
 void TestSelection::cellLookupMatchesRanges()
 {
     std::mt19937 random(20261213);
@@ -363,10 +366,10 @@ void TestSelection::cellLookupMatchesRanges()
     for (int round = 0; round < 200; ++round) {
         TableModel model(false);
         RangeVector ranges;
-        const int count = 1 + pick(12);
+        int const count = 1 + pick(12);
         for (int i = 0; i < count; ++i) {
             Range r(pick(12), pick(12), RangeIndexType::MODEL);
-            const int kind = pick(10);
+            int const kind = pick(10);
             if (kind == 7 || kind == 8) {
                 r.type = kind == 7 ? RangeType::ROW : RangeType::COLUMN;
                 for (int e = pick(3); e > 0; --e)
@@ -374,7 +377,7 @@ void TestSelection::cellLookupMatchesRanges()
             } else if (kind == 9) {
                 r.type = RangeType::TABLE;
                 for (int e = pick(4); e > 0; --e) {
-                    const int form = pick(3);
+                    int const form = pick(3);
                     r.excluded_rows.push_back(form == 1 ? -1 : pick(12));
                     r.excluded_cols.push_back(form == 0 ? -1 : pick(12));
                 }
@@ -382,8 +385,8 @@ void TestSelection::cellLookupMatchesRanges()
             ranges.push_back(r);
         }
         // Cells also as runs, the way a drag produces them.
-        const int top = pick(10);
-        const int left = pick(10);
+        int const top = pick(10);
+        int const left = pick(10);
         for (int r = top; r < top + 3; ++r) {
             for (int c = left; c < left + 2; ++c)
                 ranges.push_back(Range(r, c, RangeIndexType::MODEL));
@@ -392,8 +395,8 @@ void TestSelection::cellLookupMatchesRanges()
         model.refreshSelectionLookup();
         for (int row = 0; row < 16; ++row) {
             for (int col = 0; col < 16; ++col) {
-                const bool expected = std::any_of(model.selection.begin(), model.selection.end(),
-                    [&](const Range& r) { return rangeHolds(r, row, col); });
+                bool const expected = std::any_of(model.selection.begin(), model.selection.end(),
+                                                  [&](Range const& r) { return rangeHolds(r, row, col); });
                 if (model.isCellSelected(row, col) != expected)
                     QFAIL(qPrintable(QStringLiteral("round %1, cell (%2, %3) of %4")
                                          .arg(round)

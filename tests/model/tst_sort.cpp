@@ -8,9 +8,9 @@
 
 #include "editabledatacontainer.h"
 #include "filledmodel.h"
+#include "modeltestaccess.h"
 #include "modeltestutil.h"
 #include "tablemodel.h"
-#include "modeltestaccess.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr int table_size = 6;
 
 QString cellText(int row, int col)
 {
-    static const char* const keys[] = {"", "e", "c", "a", "d", "b"};
+    static char const* const keys[] = {"", "e", "c", "a", "d", "b"};
     if (row >= 1 && col == 1)
         return QString::fromLatin1(keys[row]);
     if (col >= 1 && row == 1)
@@ -48,15 +48,15 @@ using ModelTest::makeFilter;
 
 // The text that names raw line i along an axis: its cell in line 0 of the
 // other axis.
-QString lineName(const TableModel& model, bool rows, int i)
+QString lineName(TableModel const& model, bool rows, int i)
 {
     return (rows ? model.tableData.getValueRaw(i, 0) : model.tableData.getValueRaw(0, i)).toString();
 }
 
-std::multiset<QString> lineNames(const TableModel& model, bool rows, const std::vector<int>& lines)
+std::multiset<QString> lineNames(TableModel const& model, bool rows, std::vector<int> const& lines)
 {
     std::multiset<QString> names;
-    for (const int i : lines)
+    for (int const i : lines)
         names.insert(lineName(model, rows, i));
     return names;
 }
@@ -70,26 +70,26 @@ struct Named {
     std::multiset<QString> exceptions;
     QString other_key;
 
-    bool operator==(const Named&) const = default;
+    bool operator==(Named const&) const = default;
 };
 
-Named named(const TableModel& model, bool rows)
+Named named(TableModel const& model, bool rows)
 {
     Named n;
     n.hidden = lineNames(model, rows, rows ? access(model).hidden_rows() : access(model).hidden_cols());
-    for (const FilterData& filter : model.filter_list) {
+    for (FilterData const& filter : model.filter_list) {
         if (filter.range.type == (rows ? RangeType::ROW : RangeType::COLUMN))
             n.filtered_line = lineName(model, rows, rows ? filter.range.row : filter.range.col);
         else
             n.exceptions = lineNames(model, rows, filter.violation_list);
     }
-    const SortData& other = rows ? model.col_sort_data : model.row_sort_data;
+    SortData const& other = rows ? model.col_sort_data : model.row_sort_data;
     n.other_key = lineName(model, rows, other.index);
     return n;
 }
 
 // The key texts of line 1 of the other axis, past the header line.
-QStringList keysAlong(const TableModel& model, bool rows)
+QStringList keysAlong(TableModel const& model, bool rows)
 {
     QStringList keys;
     for (int i = 1; i < table_size; ++i)
@@ -140,7 +140,7 @@ std::unique_ptr<TableModel> TestSort::makeModel(bool read_only, bool transposed)
             return nullptr;
         file.close();
         model->loadCSV(path, false, true, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
-            ParsingStandard::RFC_4180);
+                       ParsingStandard::RFC_4180);
         if (!model->tableData.isReadOnly())
             return nullptr;
     } else {
@@ -162,9 +162,9 @@ void TestSort::sortAndUnsortCarryStoredIndexes_data()
     QTest::addColumn<bool>("rows");
     QTest::addColumn<bool>("read_only");
     QTest::addColumn<bool>("transposed");
-    for (const bool read_only : {false, true}) {
-        for (const bool transposed : {false, true}) {
-            for (const bool rows : {true, false}) {
+    for (bool const read_only : {false, true}) {
+        for (bool const transposed : {false, true}) {
+            for (bool const rows : {true, false}) {
                 const QByteArray name = QByteArray(read_only ? "read-only" : "editable")
                     + (transposed ? " transposed" : "") + (rows ? " rows" : " columns");
                 QTest::newRow(name.constData()) << rows << read_only << transposed;
@@ -260,7 +260,7 @@ void TestSort::otherAxisKeyFollows()
     model->col_sort_data = SortData {SortType::ASCENDING, Axis::HORIZONTAL, key};
     std::vector<int> row_order {1, 2, 0};
     model->sortRows(row_order, SortType::ASCENDING, 2, false);
-    const int moved_row = key >= 0 && key < 3 ? row_order[std::size_t(key)] : key;
+    int const moved_row = key >= 0 && key < 3 ? row_order[std::size_t(key)] : key;
     QCOMPARE(model->col_sort_data.index, moved_row);
     model->unsortRows(row_order);
     QCOMPARE(model->col_sort_data.index, key);
@@ -296,9 +296,9 @@ void TestSort::stagedProgressOfAsyncRowSort()
     QSignalSpy progress(model.get(), &TableModel::updateProgressSignal);
     // Half of each storage step, reported while the step is under way.
     connect(&model->tableData, &TableData::getSortIndexesSignal, this,
-        [&] { emit model->tableData.updateProgressSignal(0.5f); });
+            [&] { emit model->tableData.updateProgressSignal(0.5f); });
     connect(&model->tableData, &TableData::sortRowsEditableSignal, this,
-        [&] { emit model->tableData.updateProgressSignal(0.5f); });
+            [&] { emit model->tableData.updateProgressSignal(0.5f); });
 
     model->sortRows(SortData {SortType::ASCENDING, Axis::VERTICAL, 1}, true);
     QCOMPARE(FilledModel::rawCells(*model), QStringList({"h|k", "y|1", "z|2", "x|3"}));
@@ -382,7 +382,7 @@ void TestSort::transposeSwapsDisplayOnly()
     QCOMPARE(transposed.count(), 1);
     QCOMPARE(model->rowCount(), cols);
     QCOMPARE(model->columnCount(), rows);
-    const int d = std::abs(rows - cols);
+    int const d = std::abs(rows - cols);
     QCOMPARE(rows_removed.count() + rows_inserted.count(), d ? 1 : 0);
     QCOMPARE(cols_removed.count() + cols_inserted.count(), d ? 1 : 0);
     if (rows > cols) {
@@ -434,11 +434,11 @@ void TestSort::transposeTurnsFiltersAndHiddenLines()
         model->tableData.getConcealedColsRaw(c, false);
         return std::make_pair(r, c);
     };
-    const auto turned = concealment();
+    auto const turned = concealment();
     QCOMPARE(turned.first, std::vector<int> {1});
     QCOMPARE(turned.second, std::vector<int> {4});
     model->setAndApplyFilterAndHiddenArraysList(model->filter_list, access(*model).hidden_rows(),
-        access(*model).hidden_cols());
+                                                access(*model).hidden_cols());
     QCOMPARE(concealment(), turned);
 
     model->toggleTranspose();

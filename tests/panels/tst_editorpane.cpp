@@ -17,9 +17,9 @@
 #include "../view/viewtestutil.h"
 #include "commands.h"
 #include "editorpane.h"
+#include "modeltestaccess.h"
 #include "msgbox.h"
 #include "paneview.h"
-#include "modeltestaccess.h"
 
 namespace {
 
@@ -57,8 +57,8 @@ struct PaneFixture {
     {
         PaneView* p = pane.get();
         QObject::connect(p, &PaneView::addContextSignal, p, [p](Context bit) { p->setContext(p->getContext() | bit); });
-        QObject::connect(
-            p, &PaneView::removeContextSignal, p, [p](Context bit) { p->setContext(p->getContext() & ~bit); });
+        QObject::connect(p, &PaneView::removeContextSignal, p,
+                         [p](Context bit) { p->setContext(p->getContext() & ~bit); });
         pane->resize(600, 400);
         pane->show();
         pane->activateWindow();
@@ -80,9 +80,9 @@ struct PaneFixture {
     bool shown = false;
 };
 
-#define PANE_FIXTURE(name)                                                                                            \
-    PaneFixture name;                                                                                                 \
-    QVERIFY(name.shown);                                                                                              \
+#define PANE_FIXTURE(name)                                                                                             \
+    PaneFixture name;                                                                                                  \
+    QVERIFY(name.shown);                                                                                               \
     QVERIFY(name.timer)
 
 // Puts the table into the pane and makes it the active one.
@@ -151,10 +151,10 @@ void TestEditorPane::keys_data()
     const QStringList right {"finished", "nextColumn"};
     const QStringList left {"finished", "previousColumn"};
     const QStringList down {"finished", "nextRow"};
-    const int no = Qt::NoModifier;
-    const int ctrl = Qt::ControlModifier;
-    const int shift = Qt::ShiftModifier;
-    const int keypad = Qt::KeypadModifier;
+    int const no = Qt::NoModifier;
+    int const ctrl = Qt::ControlModifier;
+    int const shift = Qt::ShiftModifier;
+    int const keypad = Qt::KeypadModifier;
 
     QTest::newRow("tab, off") << int(Qt::Key_Tab) << no << false << right << "ab";
     QTest::newRow("tab, on") << int(Qt::Key_Tab) << no << true << none << "a\tb";
@@ -278,8 +278,8 @@ void TestEditorPane::fillChunks_data()
     QTest::addColumn<QList<int>>("length_after_tick");
 
     QTest::newRow("65,536 at once") << 65'536 << QList<int> {65'536} << QList<int> {};
-    QTest::newRow("65,537 in five chunks") << 65'537 << QList<int> {16'384, 16'384, 16'384, 16'384, 1}
-                                           << QList<int> {32'768, 49'152, 65'536, 65'537};
+    QTest::newRow("65,537 in five chunks")
+        << 65'537 << QList<int> {16'384, 16'384, 16'384, 16'384, 1} << QList<int> {32'768, 49'152, 65'536, 65'537};
 }
 
 void TestEditorPane::fillChunks()
@@ -378,7 +378,7 @@ void TestEditorPane::userScrollHoldsView()
         // The pane's own moves do not count as the user's.
         bar->setValue(bar->maximum() / 2);
     }
-    const int position = bar->value();
+    int const position = bar->value();
     QVERIFY(position > 0);
     QVERIFY(f.timer->isActive());
 
@@ -513,9 +513,10 @@ std::unique_ptr<TableView> largeCellTable(PaneView& pane, QString const& big, bo
     TableModel* model = table->getModel();
     model->setData(model->index(0, 0), big, Qt::EditRole);
     TableView* v = table.get();
-    QObject::connect(v, &AbstractTableView::addContextSignal, v, [v](Context bit) { v->setContext(v->getContext() | bit); });
-    QObject::connect(
-        v, &AbstractTableView::removeContextSignal, v, [v](Context bit) { v->setContext(v->getContext() & ~bit); });
+    QObject::connect(v, &AbstractTableView::addContextSignal, v,
+                     [v](Context bit) { v->setContext(v->getContext() | bit); });
+    QObject::connect(v, &AbstractTableView::removeContextSignal, v,
+                     [v](Context bit) { v->setContext(v->getContext() & ~bit); });
     v->setContext(Context::TABLE | Context::TABLE_FOCUSED | Context::EDITOR_PANE);
     v->setMainCell(Range(0, 0, RangeIndexType::MODEL));
     active = activate(pane, v);

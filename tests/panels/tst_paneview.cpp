@@ -20,10 +20,10 @@
 #include "colors.h"
 #include "commands.h"
 #include "launcher.h"
+#include "modeltestaccess.h"
 #include "paneview.h"
 #include "prevoptionwidget.h"
 #include "testutil.h"
-#include "modeltestaccess.h"
 
 // The pane that holds the open tables: relays of the active table, lookup of
 // tables by file, the launcher slot with its rows of earlier answers, and the
@@ -238,12 +238,14 @@ void TestPaneView::activationEmitsInOrder()
             [&](Context c) { events << QStringLiteral("add %1").arg(contextText(c)); });
     connect(pane, &PaneView::removeContextSignal, this,
             [&](Context c) { events << QStringLiteral("remove %1").arg(contextText(c)); });
-    connect(pane, &PaneView::mainCellChangedSignal, this,
-            [&](Range cell) { events << QStringLiteral("main %1,%2 %3").arg(cell.row).arg(cell.col).arg(cell.value.toString()); });
+    connect(pane, &PaneView::mainCellChangedSignal, this, [&](Range cell) {
+        events << QStringLiteral("main %1,%2 %3").arg(cell.row).arg(cell.col).arg(cell.value.toString());
+    });
     connect(pane, &PaneView::tableSizeChangedSignal, this, [&](int rr, int rc, int mr, int mc) {
         events << QStringLiteral("size %1 %2 %3 %4").arg(rr).arg(rc).arg(mr).arg(mc);
     });
-    connect(pane, &PaneView::selectionSizeChangedSignal, this, [&](RangeSize) { events << QStringLiteral("selection"); });
+    connect(pane, &PaneView::selectionSizeChangedSignal, this,
+            [&](RangeSize) { events << QStringLiteral("selection"); });
 
     QVERIFY(pane->setActiveTable(f.a()));
     TableModel* model = f.a()->getModel();

@@ -5,11 +5,11 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtGui/QTextDocument>
+#include <QtGui/QUndoStack>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
-#include <QtGui/QUndoStack>
 
 #include "../view/viewtestutil.h"
 #include "commands.h"
@@ -25,7 +25,7 @@ namespace {
 using Tables = std::vector<TableView*>;
 
 // Texts of the menu entries, "-" for a separator.
-QStringList tabEntryTexts(const std::vector<QAction*>& entries)
+QStringList tabEntryTexts(std::vector<QAction*> const& entries)
 {
     QStringList texts;
     for (QAction* action : entries)
@@ -33,7 +33,10 @@ QStringList tabEntryTexts(const std::vector<QAction*>& entries)
     return texts;
 }
 
-QPoint tabCenter(TabBar& bar, int index) { return bar.tabs->tabRect(index).center(); }
+QPoint tabCenter(TabBar& bar, int index)
+{
+    return bar.tabs->tabRect(index).center();
+}
 
 QPushButton* closeButton(TabBar& bar, int index)
 {
@@ -70,10 +73,10 @@ private slots:
 
 private:
     // A table opened from DIR/name, or an untitled one for an empty name.
-    TableView* table(const QString& name = QString());
+    TableView* table(QString const& name = QString());
     // A shown tab bar holding the given tables in order; the first table's
     // tab is current.
-    void fill(const Tables& list);
+    void fill(Tables const& list);
 
     QTemporaryDir dir;
     Commands commands;
@@ -109,7 +112,7 @@ void TestTabBar::cleanup()
     views.clear();
 }
 
-TableView* TestTabBar::table(const QString& name)
+TableView* TestTabBar::table(QString const& name)
 {
     auto view = ViewTestUtil::fileView(dir.path(), name);
     if (!view)
@@ -118,7 +121,7 @@ TableView* TestTabBar::table(const QString& name)
     return views.back().get();
 }
 
-void TestTabBar::fill(const Tables& list)
+void TestTabBar::fill(Tables const& list)
 {
     // As the window does: each new table is activated, its tab selected.
     for (TableView* t : list) {
@@ -142,15 +145,15 @@ void TestTabBar::newTabGoesAfterTheCurrentOne()
     bar->addTable(a);
     QCOMPARE(bar->getIndexFromTable(a), 0);
     bar->addTable(b);
-    QCOMPARE(bar->tables, (Tables{a, b}));
+    QCOMPARE(bar->tables, (Tables {a, b}));
     bar->selectTable(b);
     bar->addTable(c);
-    QCOMPARE(bar->tables, (Tables{a, b, c}));
+    QCOMPARE(bar->tables, (Tables {a, b, c}));
 
     // The second of three is current: the new tab becomes the third.
     bar->selectTabOnly(1);
     bar->addTable(d);
-    QCOMPARE(bar->tables, (Tables{a, b, d, c}));
+    QCOMPARE(bar->tables, (Tables {a, b, d, c}));
     QCOMPARE(bar->tabs->tabText(2), QStringLiteral("d.csv"));
     QCOMPARE(bar->currentIndex(), 1);
 
@@ -170,7 +173,7 @@ void TestTabBar::removeAndRename()
 
     // Removing the current tab moves the current index without a report.
     bar->removeTable(a);
-    QCOMPARE(bar->tables, (Tables{b, c}));
+    QCOMPARE(bar->tables, (Tables {b, c}));
     QCOMPARE(bar->tabs->tabText(0), QStringLiteral("b.csv"));
     QCOMPARE(bar->tabs->tabText(1), QStringLiteral("untitled"));
     bar->removeTable(a);
@@ -256,7 +259,7 @@ void TestTabBar::middleClick()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(int, closed);
 
-    const Tables list{table(), table(), table()};
+    const Tables list {table(), table(), table()};
     fill(list);
     QSignalSpy close(bar.get(), &TabBar::closeFileSignal);
 
@@ -286,11 +289,11 @@ void TestTabBar::closeFilesLeftAndRight_data()
     QTest::addColumn<bool>("left");
     QTest::addColumn<QList<int>>("expected");
 
-    QTest::newRow("left of the first") << 0 << true << QList<int>{};
-    QTest::newRow("right of the first") << 0 << false << QList<int>{1, 2};
-    QTest::newRow("left of the last") << 2 << true << QList<int>{0, 1};
-    QTest::newRow("right of the last") << 2 << false << QList<int>{};
-    QTest::newRow("left of the middle") << 1 << true << QList<int>{0};
+    QTest::newRow("left of the first") << 0 << true << QList<int> {};
+    QTest::newRow("right of the first") << 0 << false << QList<int> {1, 2};
+    QTest::newRow("left of the last") << 2 << true << QList<int> {0, 1};
+    QTest::newRow("right of the last") << 2 << false << QList<int> {};
+    QTest::newRow("left of the middle") << 1 << true << QList<int> {0};
 }
 
 void TestTabBar::closeFilesLeftAndRight()
@@ -299,7 +302,7 @@ void TestTabBar::closeFilesLeftAndRight()
     QFETCH(bool, left);
     QFETCH(QList<int>, expected);
 
-    const Tables list{table(QStringLiteral("a.csv")), table(), table(QStringLiteral("c.csv"))};
+    const Tables list {table(QStringLiteral("a.csv")), table(), table(QStringLiteral("c.csv"))};
     fill(list);
     QSignalSpy close(bar.get(), &TabBar::closeFilesSignal);
 
@@ -316,12 +319,12 @@ void TestTabBar::closeFilesLeftAndRight()
     // Indexes outside the tabs are skipped; the order given is kept.
     close.clear();
     bar->onTabsCloseRequested({2, 5, 0, -1});
-    QCOMPARE(close.at(0).at(0).value<Tables>(), (Tables{list[2], list[0]}));
+    QCOMPARE(close.at(0).at(0).value<Tables>(), (Tables {list[2], list[0]}));
 }
 
 void TestTabBar::closeButtonEmitsOnce()
 {
-    const Tables list{table(), table(), table()};
+    const Tables list {table(), table(), table()};
     fill(list);
     QSignalSpy close(bar.get(), &TabBar::closeFileSignal);
 
@@ -359,9 +362,9 @@ void TestTabBar::dragKeepsTablesInTabOrder()
     bar->selectTabOnly(1);
     bar->tabs->moveTab(0, 2);
     QCOMPARE(bar->tabs->tabText(2), QStringLiteral("a.csv"));
-    QCOMPARE(bar->tables, (Tables{b, c, a}));
+    QCOMPARE(bar->tables, (Tables {b, c, a}));
     QCOMPARE(bar->currentIndex(), 0);
-    for (const QList<QVariant>& report : reported)
+    for (QList<QVariant> const& report : reported)
         QCOMPARE(report.at(0).value<TableView*>(), b);
     reported.clear();
 
@@ -440,28 +443,28 @@ void TestTabBar::unknownRingColourIsDrawn()
 
 void TestTabBar::menuEntries()
 {
-    const Tables list{table(QStringLiteral("a.csv")), table()};
+    const Tables list {table(QStringLiteral("a.csv")), table()};
     fill(list);
 
-    const QStringList on_tab{QStringLiteral("Close File"),
-                             QStringLiteral("Close All Files"),
-                             QStringLiteral("Close All Files to the Left"),
-                             QStringLiteral("Close All Files to the Right"),
-                             QStringLiteral("-"),
-                             QStringLiteral("Copy File Path to Clipboard"),
-                             QStringLiteral("Copy Folder Path to Clipboard"),
-                             QStringLiteral("Copy File Name to Clipboard"),
-                             QStringLiteral("-"),
-                             QStringLiteral("Rename File"),
-                             QStringLiteral("Duplicate File"),
-                             QStringLiteral("Move File"),
-                             QStringLiteral("Delete File"),
-                             QStringLiteral("-"),
-                             QStringLiteral("Show File in File System"),
-                             QStringLiteral("Open Terminal to File's Directory"),
-                             QStringLiteral("Open File in Text Editor"),
-                             QStringLiteral("-"),
-                             QStringLiteral("Hide Tab Bar")};
+    const QStringList on_tab {QStringLiteral("Close File"),
+                              QStringLiteral("Close All Files"),
+                              QStringLiteral("Close All Files to the Left"),
+                              QStringLiteral("Close All Files to the Right"),
+                              QStringLiteral("-"),
+                              QStringLiteral("Copy File Path to Clipboard"),
+                              QStringLiteral("Copy Folder Path to Clipboard"),
+                              QStringLiteral("Copy File Name to Clipboard"),
+                              QStringLiteral("-"),
+                              QStringLiteral("Rename File"),
+                              QStringLiteral("Duplicate File"),
+                              QStringLiteral("Move File"),
+                              QStringLiteral("Delete File"),
+                              QStringLiteral("-"),
+                              QStringLiteral("Show File in File System"),
+                              QStringLiteral("Open Terminal to File's Directory"),
+                              QStringLiteral("Open File in Text Editor"),
+                              QStringLiteral("-"),
+                              QStringLiteral("Hide Tab Bar")};
     QCOMPARE(tabEntryTexts(bar->contextMenuEntries(tabCenter(*bar, 0))), on_tab);
     QCOMPARE(bar->context_menu_index, 0);
     QCOMPARE(bar->context_menu_path, dir.filePath(QStringLiteral("a.csv")));
@@ -471,13 +474,13 @@ void TestTabBar::menuEntries()
     QVERIFY(bar->context_menu_path.isEmpty());
 
     const QRect last = bar->tabs->tabRect(1);
-    const QStringList off_tabs{QStringLiteral("New File"), QStringLiteral("-"), QStringLiteral("Hide Tab Bar")};
+    const QStringList off_tabs {QStringLiteral("New File"), QStringLiteral("-"), QStringLiteral("Hide Tab Bar")};
     QCOMPARE(tabEntryTexts(bar->contextMenuEntries(QPoint(last.right() + 30, last.center().y()))), off_tabs);
     QCOMPARE(bar->context_menu_index, -1);
 
     // The entries are the tab bar's own actions: the window's actions would
     // run on the current table.
-    for (const Command& command : bar->menu_commands) {
+    for (Command const& command : bar->menu_commands) {
         QVERIFY(command.action);
         QCOMPARE(command.action->parent(), bar.get());
         QVERIFY(command.action->shortcuts().isEmpty());
@@ -510,20 +513,20 @@ void TestTabBar::commandOnUntitledTabSelectsItFirst()
         order << (t == untitled ? QStringLiteral("select untitled") : QStringLiteral("select other"));
     });
     connect(bar.get(), &TabBar::closeFileCommandSignal, this,
-            [&](const QString& path) { order << QStringLiteral("close '%1'").arg(path); });
+            [&](QString const& path) { order << QStringLiteral("close '%1'").arg(path); });
     connect(bar.get(), &TabBar::deleteFileCommandSignal, this,
-            [&](const QString& path) { order << QStringLiteral("delete '%1'").arg(path); });
+            [&](QString const& path) { order << QStringLiteral("delete '%1'").arg(path); });
 
     bar->contextMenuEntries(tabCenter(*bar, 1));
     bar->menu_commands[0].action->trigger();
-    QCOMPARE(order, (QStringList{QStringLiteral("select untitled"), QStringLiteral("close ''")}));
+    QCOMPARE(order, (QStringList {QStringLiteral("select untitled"), QStringLiteral("close ''")}));
     QCOMPARE(bar->currentIndex(), 1);
 
     // Already current: nothing more to report.
     order.clear();
     bar->contextMenuEntries(tabCenter(*bar, 1));
     bar->onDeleteFileCommand();
-    QCOMPARE(order, (QStringList{QStringLiteral("delete ''")}));
+    QCOMPARE(order, (QStringList {QStringLiteral("delete ''")}));
 
     // Moved between the right click and the command: still that table.
     bar->selectTabOnly(0);
@@ -531,7 +534,7 @@ void TestTabBar::commandOnUntitledTabSelectsItFirst()
     bar->tabs->moveTab(1, 0);
     order.clear();
     bar->onCloseFileCommand();
-    QCOMPARE(order, (QStringList{QStringLiteral("select untitled"), QStringLiteral("close ''")}));
+    QCOMPARE(order, (QStringList {QStringLiteral("select untitled"), QStringLiteral("close ''")}));
     QCOMPARE(bar->currentIndex(), 0);
 }
 
@@ -545,7 +548,7 @@ void TestTabBar::commandOnFileTabCarriesItsPath()
 
     using Signal = void (TabBar::*)(QString);
     using Slot = void (TabBar::*)();
-    const std::vector<std::pair<Slot, Signal>> pairs{
+    const std::vector<std::pair<Slot, Signal>> pairs {
         {&TabBar::onCloseFileCommand, &TabBar::closeFileCommandSignal},
         {&TabBar::onCopyFilePathToClipboardCommand, &TabBar::copyFilePathToClipboardCommandSignal},
         {&TabBar::onCopyFolderPathToClipboardCommand, &TabBar::copyFolderPathToClipboardCommandSignal},
@@ -559,7 +562,7 @@ void TestTabBar::commandOnFileTabCarriesItsPath()
         {&TabBar::onOpenFileInTextEditorCommand, &TabBar::openFileInTextEditorCommandSignal},
     };
     bar->contextMenuEntries(tabCenter(*bar, 1));
-    for (const auto& [slot, signal] : pairs) {
+    for (auto const& [slot, signal] : pairs) {
         QSignalSpy spy(bar.get(), signal);
         (bar.get()->*slot)();
         QCOMPARE(spy.count(), 1);

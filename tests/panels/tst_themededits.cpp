@@ -4,8 +4,8 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
-#include "progressdialog.h"
 #include "keyrecorder.h"
+#include "progressdialog.h"
 #include "scaledfont.h"
 #include "searchedit.h"
 

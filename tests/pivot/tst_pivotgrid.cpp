@@ -7,10 +7,10 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QHeaderView>
 
-#include "englishlocale.h"
 #include "analysisheaderwidget.h"
 #include "analysistablemodel.h"
 #include "analysistableview.h"
+#include "englishlocale.h"
 #include "pivottable.h"
 #include "pivottestutil.h"
 
@@ -49,10 +49,7 @@ int fieldCount(QString const& line)
 
 // A computed result and the tables made from it; the tables go first.
 struct Fixture {
-    explicit Fixture(QByteArray const& csv = PivotTestUtil::twelve_rows)
-    {
-        model = PivotTestUtil::loadTable(dir, csv);
-    }
+    explicit Fixture(QByteArray const& csv = PivotTestUtil::twelve_rows) { model = PivotTestUtil::loadTable(dir, csv); }
     PivotTable* build(Configuration lists, int measures, PivotTableDataType type, int data_index,
                       bool thousands = false, int label_count = -1)
     {
@@ -82,7 +79,6 @@ struct Fixture {
 };
 
 } // namespace PivotGridTest
-
 
 class TestPivotGrid : public QObject {
     Q_OBJECT
@@ -122,14 +118,16 @@ void TestPivotGrid::shapes_data()
     QTest::newRow("no measures") << lists({0}, {1}, {2}) << 0 << int(PivotTableDataType::SUM) << 0
                                  << PivotTableDisplayType::NO_MEASURES << QString() << 1 << 1
                                  << QStringLiteral("\nregion\\product\t\n");
-    QTest::newRow("no headers") << lists({}, {}, {2, 3}) << (PivotGridTest::SUM | PivotGridTest::COUNT) << int(PivotTableDataType::SUM) << 0
-                                << PivotTableDisplayType::NO_HEADERS << QString() << 1 << 1
+    QTest::newRow("no headers") << lists({}, {}, {2, 3}) << (PivotGridTest::SUM | PivotGridTest::COUNT)
+                                << int(PivotTableDataType::SUM) << 0 << PivotTableDisplayType::NO_HEADERS << QString()
+                                << 1 << 1
                                 << QStringLiteral("\t\t\n"
                                                   "\tSum\tCount\n"
                                                   "amount\t1234719\t12\n"
                                                   "qty\t78\t12\n");
-    QTest::newRow("left, one measure") << lists({0, 1}, {}, {2, 3}) << int(PivotGridTest::SUM) << int(PivotTableDataType::SUM) << 0
-                                       << PivotTableDisplayType::LEFT_ONE_MEASURE << QStringLiteral("Sum") << 2 << 1
+    QTest::newRow("left, one measure") << lists({0, 1}, {}, {2, 3}) << int(PivotGridTest::SUM)
+                                       << int(PivotTableDataType::SUM) << 0 << PivotTableDisplayType::LEFT_ONE_MEASURE
+                                       << QStringLiteral("Sum") << 2 << 1
                                        << QStringLiteral("Sum\t\t\t\n"
                                                          "region\tproduct\tamount\tqty\n"
                                                          "East\tApple\t30\t3\n"
@@ -150,8 +148,9 @@ void TestPivotGrid::shapes_data()
                           "North\t15\t2\n"
                           "South\t23\t2\n"
                           "West\t25\t4\n");
-    QTest::newRow("top, one measure") << lists({}, {0}, {2, 3}) << int(PivotGridTest::MEAN) << int(PivotTableDataType::MEAN) << 0
-                                      << PivotTableDisplayType::TOP_ONE_MEASURE << QStringLiteral("Mean") << 1 << 1
+    QTest::newRow("top, one measure") << lists({}, {0}, {2, 3}) << int(PivotGridTest::MEAN)
+                                      << int(PivotTableDataType::MEAN) << 0 << PivotTableDisplayType::TOP_ONE_MEASURE
+                                      << QStringLiteral("Mean") << 1 << 1
                                       << QStringLiteral("Mean\t\t\t\t\n"
                                                         "region\tEast\tNorth\tSouth\tWest\n"
                                                         "amount\t9.25\t100\t1234567\t3.75\n"
@@ -165,8 +164,9 @@ void TestPivotGrid::shapes_data()
                           "Median\t7.5\t100\t1234567\t3.5\n");
     // North/Pear and South's Apple and Plum never occur: empty cells;
     // North/Plum has no number: "-".
-    QTest::newRow("left and top") << lists({0}, {1}, {2, 3}) << (PivotGridTest::SUM | PivotGridTest::MEAN) << int(PivotTableDataType::SUM) << 0
-                                  << PivotTableDisplayType::LEFT_AND_TOP << QStringLiteral("Sum - amount") << 1 << 1
+    QTest::newRow("left and top") << lists({0}, {1}, {2, 3}) << (PivotGridTest::SUM | PivotGridTest::MEAN)
+                                  << int(PivotTableDataType::SUM) << 0 << PivotTableDisplayType::LEFT_AND_TOP
+                                  << QStringLiteral("Sum - amount") << 1 << 1
                                   << QStringLiteral("Sum - amount\t\t\t\n"
                                                     "region\\product\tApple\tPear\tPlum\n"
                                                     "East\t30\t5\t2\n"
@@ -239,7 +239,8 @@ void TestPivotGrid::outerValuesSpanTheirGroups()
 void TestPivotGrid::thousandsSeparatorsGroupAndQuote()
 {
     PivotGridTest::Fixture f;
-    PivotTable* table = f.build(PivotTestUtil::lists({0}, {1}, {2}), PivotGridTest::SUM, PivotTableDataType::SUM, 0, true);
+    PivotTable* table =
+        f.build(PivotTestUtil::lists({0}, {1}, {2}), PivotGridTest::SUM, PivotTableDataType::SUM, 0, true);
     QVERIFY(f.built);
     // South / Pear.
     QCOMPARE(table->dataModel()->data(table->dataModel()->index(2, 1)).toString(), QStringLiteral("1,234,567"));
@@ -264,10 +265,11 @@ void TestPivotGrid::copiedLinesKeepTheirFields_data()
     QTest::newRow("title with a comma") << priced << lists({0}, {1}, {2}) << int(PivotGridTest::SUM)
                                         << QStringLiteral("\"Sum - Price, USD\",,,");
     // Two top levels: the outer row's last group spans three columns.
-    QTest::newRow("spanned last group") << PivotTestUtil::twelve_rows << lists({}, {0, 1}, {2}) << int(PivotGridTest::SUM)
+    QTest::newRow("spanned last group") << PivotTestUtil::twelve_rows << lists({}, {0, 1}, {2})
+                                        << int(PivotGridTest::SUM)
                                         << QStringLiteral("Sum") + QString(9, QLatin1Char(','));
-    QTest::newRow("two left levels") << PivotTestUtil::twelve_rows << lists({0, 1}, {}, {2, 3}) << int(PivotGridTest::SUM)
-                                     << QStringLiteral("Sum,,,");
+    QTest::newRow("two left levels") << PivotTestUtil::twelve_rows << lists({0, 1}, {}, {2, 3})
+                                     << int(PivotGridTest::SUM) << QStringLiteral("Sum,,,");
 }
 
 void TestPivotGrid::copiedLinesKeepTheirFields()
@@ -303,7 +305,8 @@ void TestPivotGrid::blankLeftTitlesLeaveTopTitleAsCorner()
 void TestPivotGrid::summaryWithFewerLabelsLeavesEmptyRowLabels()
 {
     PivotGridTest::Fixture f;
-    PivotTable* table = f.build(PivotTestUtil::lists({}, {}, {2, 3}), PivotGridTest::SUM, PivotTableDataType::SUM, 0, false, 1);
+    PivotTable* table =
+        f.build(PivotTestUtil::lists({}, {}, {2, 3}), PivotGridTest::SUM, PivotTableDataType::SUM, 0, false, 1);
     QVERIFY(f.built);
     QCOMPARE(table->displayType(), PivotTableDisplayType::NO_HEADERS);
     QCOMPARE(table->tableTexts().second, QStringLiteral("\t\n\tSum\namount\t1234719\n\t78\n"));
@@ -337,7 +340,8 @@ void TestPivotGrid::ctrlCCopiesTheSelection()
 void TestPivotGrid::rowHeaderClickSelectsItsRows()
 {
     PivotGridTest::Fixture f;
-    PivotTable* table = f.build(PivotTestUtil::lists({0, 1}, {}, {2, 3}), PivotGridTest::SUM, PivotTableDataType::SUM, 0);
+    PivotTable* table =
+        f.build(PivotTestUtil::lists({0, 1}, {}, {2, 3}), PivotGridTest::SUM, PivotTableDataType::SUM, 0);
     QVERIFY(f.built);
     table->show();
     QVERIFY(QTest::qWaitForWindowExposed(table));
@@ -374,8 +378,8 @@ void TestPivotGrid::rowHeaderClickSelectsItsRows()
 void TestPivotGrid::cancelStopsTheBuild()
 {
     PivotGridTest::Fixture f;
-    PivotTestUtil::Result result =
-        PivotTestUtil::compute(*f.model, PivotGridTest::withMeasures(PivotTestUtil::lists({0}, {1}, {2}), PivotGridTest::SUM));
+    PivotTestUtil::Result result = PivotTestUtil::compute(
+        *f.model, PivotGridTest::withMeasures(PivotTestUtil::lists({0}, {1}, {2}), PivotGridTest::SUM));
     QList<QString> const labels = result.relevant->getColumnLabels(result.config.data_relevant_cols);
 
     PivotTable raised(result.config, PivotTableDataType::SUM, labels, 0, false, result.header_set.get(), result.map);

@@ -127,7 +127,6 @@ struct Fixture {
 
 } // namespace PivotPageTest
 
-
 Q_DECLARE_METATYPE(PivotPageTest::BusyAction)
 
 class TestPivotPage : public QObject {
@@ -162,10 +161,16 @@ void TestPivotPage::gridOfTables_data()
     QTest::addColumn<Configuration>("config");
     QTest::addColumn<QSize>("grid"); // columns x rows
 
-    QTest::newRow("both lists, 2 data, 3 measures") << PivotPageTest::configured({0}, {1}, {2, 3}, PivotPageTest::SUM | PivotPageTest::MEAN | PivotPageTest::COUNT) << QSize(3, 2);
-    QTest::newRow("left only, 3 data, 2 measures") << PivotPageTest::configured({0}, {}, {2, 3, 4}, PivotPageTest::SUM | PivotPageTest::MEAN) << QSize(1, 3);
-    QTest::newRow("top only, 3 data, 1 measure") << PivotPageTest::configured({}, {1}, {2, 3, 4}, PivotPageTest::MEDIAN) << QSize(1, 1);
-    QTest::newRow("no header lists") << PivotPageTest::configured({}, {}, {2, 3}, PivotPageTest::SUM | PivotPageTest::COUNT) << QSize(1, 1);
+    QTest::newRow("both lists, 2 data, 3 measures")
+        << PivotPageTest::configured({0}, {1}, {2, 3}, PivotPageTest::SUM | PivotPageTest::MEAN | PivotPageTest::COUNT)
+        << QSize(3, 2);
+    QTest::newRow("left only, 3 data, 2 measures")
+        << PivotPageTest::configured({0}, {}, {2, 3, 4}, PivotPageTest::SUM | PivotPageTest::MEAN) << QSize(1, 3);
+    QTest::newRow("top only, 3 data, 1 measure")
+        << PivotPageTest::configured({}, {1}, {2, 3, 4}, PivotPageTest::MEDIAN) << QSize(1, 1);
+    QTest::newRow("no header lists") << PivotPageTest::configured({}, {}, {2, 3},
+                                                                  PivotPageTest::SUM | PivotPageTest::COUNT)
+                                     << QSize(1, 1);
 }
 
 void TestPivotPage::gridOfTables()
@@ -183,7 +188,8 @@ void TestPivotPage::gridOfTables()
 void TestPivotPage::tablesArePlacedWithGaps()
 {
     PivotPageTest::Fixture f;
-    f.apply(PivotPageTest::configured({0}, {1}, {2, 3}, PivotPageTest::SUM | PivotPageTest::MEAN | PivotPageTest::COUNT));
+    f.apply(
+        PivotPageTest::configured({0}, {1}, {2, 3}, PivotPageTest::SUM | PivotPageTest::MEAN | PivotPageTest::COUNT));
     QVERIFY(f.settle());
     auto const& tables = f.page->getTables();
     QCOMPARE(f.grid(), QSize(3, 2));
@@ -211,7 +217,8 @@ void TestPivotPage::emptyStateTexts_data()
     QString const populate = QStringLiteral("Populate the Data list to see tables.<br>Use the <b>Add Selected "
                                             "Columns</b> button.");
     QTest::newRow("no data") << PivotPageTest::configured({0}, {}, {}, PivotPageTest::SUM) << populate;
-    QTest::newRow("no measure") << PivotPageTest::configured({0}, {}, {2}, 0) << QStringLiteral("Select at least one of the measures.");
+    QTest::newRow("no measure") << PivotPageTest::configured({0}, {}, {2}, 0)
+                                << QStringLiteral("Select at least one of the measures.");
     QTest::newRow("neither") << PivotPageTest::configured({0}, {}, {}, 0)
                              << populate + QStringLiteral("<br>Also, select at least one of the measures.");
 }
@@ -428,9 +435,9 @@ void TestPivotPage::cancelBetweenModelJobsHaltsBuild()
     QVERIFY(f.settle());
     // The next build cancels as its first table starts a sort on the
     // combination table; the jobs that follow lower the shared flag again.
-    QMetaObject::Connection const cancel =
-        connect(f.page->getHeaderSetModel(), &TableModel::getEdgeIndexesOfSortedColumnsSignal, f.page.get(),
-                [&f] { f.page->cancelActiveComputation(); }, Qt::DirectConnection);
+    QMetaObject::Connection const cancel = connect(
+        f.page->getHeaderSetModel(), &TableModel::getEdgeIndexesOfSortedColumnsSignal, f.page.get(),
+        [&f] { f.page->cancelActiveComputation(); }, Qt::DirectConnection);
     f.apply(PivotPageTest::configured({0}, {1}, {2}, PivotPageTest::SUM | PivotPageTest::MEAN));
     QVERIFY(f.settle());
     disconnect(cancel);
@@ -462,27 +469,28 @@ void TestPivotPage::busyActionsWaitForTheRun()
     // The action arrives from inside a table's setup, while a rebuild sorts
     // the combination table the action would free.
     bool fired = false;
-    connect(f.page->getHeaderSetModel(), &TableModel::getEdgeIndexesOfSortedColumnsSignal, f.page.get(),
-            [&f, &fired, action] {
-                if (fired)
-                    return;
-                fired = true;
-                switch (action) {
-                case PivotPageTest::BusyAction::ADD:
-                    f.page->onAddButtonClicked();
-                    break;
-                case PivotPageTest::BusyAction::REFRESH:
-                    f.page->onRefreshButtonClicked();
-                    break;
-                case PivotPageTest::BusyAction::CLEAR:
-                    f.page->onClearButtonClicked();
-                    break;
-                case PivotPageTest::BusyAction::POPULATE:
-                    f.page->populateTablesWithValues();
-                    break;
-                }
-            },
-            Qt::DirectConnection);
+    connect(
+        f.page->getHeaderSetModel(), &TableModel::getEdgeIndexesOfSortedColumnsSignal, f.page.get(),
+        [&f, &fired, action] {
+            if (fired)
+                return;
+            fired = true;
+            switch (action) {
+            case PivotPageTest::BusyAction::ADD:
+                f.page->onAddButtonClicked();
+                break;
+            case PivotPageTest::BusyAction::REFRESH:
+                f.page->onRefreshButtonClicked();
+                break;
+            case PivotPageTest::BusyAction::CLEAR:
+                f.page->onClearButtonClicked();
+                break;
+            case PivotPageTest::BusyAction::POPULATE:
+                f.page->populateTablesWithValues();
+                break;
+            }
+        },
+        Qt::DirectConnection);
     f.apply(PivotPageTest::configured({0}, {1}, {2}, PivotPageTest::SUM | PivotPageTest::COUNT));
     QVERIFY(f.settle());
     QVERIFY(fired);

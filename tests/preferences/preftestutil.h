@@ -7,8 +7,8 @@
 #include <QtCore/QStringList>
 
 #include "appdata.h"
-#include "testutil.h"
 #include "preferencetable.h"
+#include "testutil.h"
 
 // Helpers of the preference-file tests. Every test runs in Qt's test-mode
 // application-data folder under the temporary HOME.

@@ -57,14 +57,15 @@ private slots:
         QCOMPARE(PrefTest::rowText(table, 8), QString());
         QCOMPARE(table.text(4, 1), QStringLiteral("Tab: Type \"\\t\" or \"tab\"."));
         QCOMPARE(table.text(1, 4), QStringLiteral("The current options include "));
-        QCOMPARE(writtenRows(table), (QStringList{
-                                         "Extension|Delimiter|Line Ending|Encoding|Parsing Standard",
-                                         "csv|(auto)|Unix|UTF-8|RFC 4180",
-                                         "tsv|\\t|Unix|UTF-8|RFC 4180",
-                                         "tab|\\t|Unix|UTF-8|RFC 4180",
-                                         "dsv|;|Unix|UTF-8|RFC 4180",
-                                         "psv|||Unix|UTF-8|RFC 4180",
-                                     }));
+        QCOMPARE(writtenRows(table),
+                 (QStringList {
+                     "Extension|Delimiter|Line Ending|Encoding|Parsing Standard",
+                     "csv|(auto)|Unix|UTF-8|RFC 4180",
+                     "tsv|\\t|Unix|UTF-8|RFC 4180",
+                     "tab|\\t|Unix|UTF-8|RFC 4180",
+                     "dsv|;|Unix|UTF-8|RFC 4180",
+                     "psv|||Unix|UTF-8|RFC 4180",
+                 }));
         QVERIFY(PreferenceFiles::testExtensionsFileValidity());
     }
 
@@ -92,28 +93,27 @@ private slots:
 
         QString const five = QStringLiteral("Extension|Delimiter|Line Ending|Encoding|Parsing Standard");
         QString const six = five + QStringLiteral("|Delimiter (Save)");
-        QTest::newRow("legacy example")
-            << legacyHeader + ".CSV,;,,Windows,UTF-8,RFC 4180\n" << QStringList{five, ".csv|;|Windows|UTF-8|RFC 4180"};
+        QTest::newRow("legacy example") << legacyHeader + ".CSV,;,,Windows,UTF-8,RFC 4180\n"
+                                        << QStringList {five, ".csv|;|Windows|UTF-8|RFC 4180"};
         QTest::newRow("empty extension dropped")
             << legacyHeader + ",;,;,Unix,UTF-8,RFC 4180\n  TXT ,|,|,Unix,UTF-8,RFC 4180\n"
-            << QStringList{five, "txt|||Unix|UTF-8|RFC 4180"};
-        QTest::newRow("invalid values replaced")
-            << legacyHeader + "dat,^,^,sideways,EBCDIC,Loose\n" << QStringList{five, "dat|^|Unix|UTF-8|RFC 4180"};
+            << QStringList {five, "txt|||Unix|UTF-8|RFC 4180"};
+        QTest::newRow("invalid values replaced") << legacyHeader + "dat,^,^,sideways,EBCDIC,Loose\n"
+                                                 << QStringList {five, "dat|^|Unix|UTF-8|RFC 4180"};
         QTest::newRow("blank load delimiter dropped")
             << legacyHeader + "dat,,;,Unix,UTF-8,RFC 4180\nssv,;,;,Unix,UTF-8,RFC 4180\n"
-            << QStringList{five, "ssv|;|Unix|UTF-8|RFC 4180"};
-        QTest::newRow("same delimiter in two spellings")
-            << legacyHeader + "tsv,tab,\\t,Unix,UTF-8,RFC 4180\n" << QStringList{five, "tsv|tab|Unix|UTF-8|RFC 4180"};
-        QTest::newRow("duplicates stay")
-            << legacyHeader + "a,;,;,Unix,UTF-8,RFC 4180\na,|,|,Unix,UTF-8,RFC 4180\n"
-            << QStringList{five, "a|;|Unix|UTF-8|RFC 4180", "a|||Unix|UTF-8|RFC 4180"};
+            << QStringList {five, "ssv|;|Unix|UTF-8|RFC 4180"};
+        QTest::newRow("same delimiter in two spellings") << legacyHeader + "tsv,tab,\\t,Unix,UTF-8,RFC 4180\n"
+                                                         << QStringList {five, "tsv|tab|Unix|UTF-8|RFC 4180"};
+        QTest::newRow("duplicates stay") << legacyHeader + "a,;,;,Unix,UTF-8,RFC 4180\na,|,|,Unix,UTF-8,RFC 4180\n"
+                                         << QStringList {five, "a|;|Unix|UTF-8|RFC 4180", "a|||Unix|UTF-8|RFC 4180"};
         QTest::newRow("own save delimiter keeps the column")
             << legacyHeader + "csv,(auto),;,Unix,UTF-8,RFC 4180\ntsv,\\t,,Unix,UTF-8,RFC 4180\n"
-            << QStringList{six, "csv|(auto)|Unix|UTF-8|RFC 4180|;", "tsv|\\t|Unix|UTF-8|RFC 4180"};
+            << QStringList {six, "csv|(auto)|Unix|UTF-8|RFC 4180|;", "tsv|\\t|Unix|UTF-8|RFC 4180"};
         QTest::newRow("columns in another order")
             << QByteArray("Delimiter (Save),Parsing Standard,Encoding,Line Ending,Delimiter,Extension\n"
                           ",Sparse Quotes,UTF-8,Windows,|,PSV\n")
-            << QStringList{five, "psv|||Windows|UTF-8|Sparse Quotes"};
+            << QStringList {five, "psv|||Windows|UTF-8|Sparse Quotes"};
     }
 
     void migration()
@@ -142,7 +142,8 @@ private slots:
         PreferenceFiles::updateExtensionsFile();
         QCOMPARE(PrefTest::readFile(extensionsPath()), current);
 
-        QByteArray const mine("Extension,Delimiter,Line Ending,Encoding,Parsing Standard,Note\nx,;,Unix,UTF-8,RFC 4180,kept\n");
+        QByteArray const mine(
+            "Extension,Delimiter,Line Ending,Encoding,Parsing Standard,Note\nx,;,Unix,UTF-8,RFC 4180,kept\n");
         QVERIFY(PrefTest::writeFile(extensionsPath(), mine));
         PreferenceFiles::updateExtensionsFile();
         QCOMPARE(PrefTest::readFile(extensionsPath()), mine);
@@ -156,19 +157,32 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("delimiter");
-        QTest::newRow("(none)") << "(none)" << "";
-        QTest::newRow("(NONE)") << "(NONE)" << "";
-        QTest::newRow("\\t") << "\\t" << "\t";
-        QTest::newRow("Tab") << "Tab" << "\t";
-        QTest::newRow("\\s") << "\\s" << " ";
-        QTest::newRow("space") << "space" << " ";
-        QTest::newRow("Unit Separator") << "Unit Separator" << "\x1f";
-        QTest::newRow("unit separator with blanks") << " unit SEPARATOR " << "\x1f";
-        QTest::newRow("lone quote") << "\"" << ",";
-        QTest::newRow("(auto)") << "(auto)" << "(auto)";
-        QTest::newRow("literal") << ";" << ";";
-        QTest::newRow("blank") << " " << " ";
-        QTest::newRow("several characters") << "::" << "::";
+        QTest::newRow("(none)") << "(none)"
+                                << "";
+        QTest::newRow("(NONE)") << "(NONE)"
+                                << "";
+        QTest::newRow("\\t") << "\\t"
+                             << "\t";
+        QTest::newRow("Tab") << "Tab"
+                             << "\t";
+        QTest::newRow("\\s") << "\\s"
+                             << " ";
+        QTest::newRow("space") << "space"
+                               << " ";
+        QTest::newRow("Unit Separator") << "Unit Separator"
+                                        << "\x1f";
+        QTest::newRow("unit separator with blanks") << " unit SEPARATOR "
+                                                    << "\x1f";
+        QTest::newRow("lone quote") << "\""
+                                    << ",";
+        QTest::newRow("(auto)") << "(auto)"
+                                << "(auto)";
+        QTest::newRow("literal") << ";"
+                                 << ";";
+        QTest::newRow("blank") << " "
+                               << " ";
+        QTest::newRow("several characters") << "::"
+                                            << "::";
     }
 
     void delimiterFromFileText()
@@ -177,9 +191,9 @@ private slots:
         QFETCH(QString, delimiter);
         QCOMPARE(PreferenceFiles::convertDelimiterFromFileText(text), delimiter);
         if (delimiter != QStringLiteral("(auto)") && delimiter != QStringLiteral(","))
-            QCOMPARE(PreferenceFiles::convertDelimiterFromFileText(
-                         PreferenceFiles::convertDelimiterToFileText(delimiter)),
-                     delimiter);
+            QCOMPARE(
+                PreferenceFiles::convertDelimiterFromFileText(PreferenceFiles::convertDelimiterToFileText(delimiter)),
+                delimiter);
     }
 
     void readExtensions()

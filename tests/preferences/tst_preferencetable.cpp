@@ -19,7 +19,7 @@ void fill(PreferenceTable& table, QStringList const& cells)
 
 ino_t inodeOf(QString const& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
@@ -41,30 +41,30 @@ private slots:
         QStringList help;
         for (int r = 0; r < 30; ++r)
             help << QStringLiteral("%1:0:help line %1").arg(r);
-        QTest::newRow("below help text") << (help + QStringList{"30:0:Setting", "30:4:User Value"}) << -1 << 30
-                                         << QList<int>{0, 4};
-        QTest::newRow("row 99") << QStringList{"99:0:Setting", "99:1:User Value"} << -1 << 99 << QList<int>{0, 1};
-        QTest::newRow("row 100") << QStringList{"100:0:Setting", "100:1:User Value"} << -1 << -1
-                                 << QList<int>{-1, -1};
-        QTest::newRow("column 99") << QStringList{"0:98:Setting", "0:99:User Value"} << -1 << 0 << QList<int>{98, 99};
-        QTest::newRow("column 100") << QStringList{"0:0:Setting", "0:100:User Value"} << -1 << -1
-                                    << QList<int>{-1, -1};
-        QTest::newRow("leading blank") << QStringList{"0:0: Setting", "0:1:User Value"} << -1 << -1
-                                       << QList<int>{-1, -1};
-        QTest::newRow("lower case") << QStringList{"0:0:setting", "0:1:User Value"} << -1 << -1 << QList<int>{-1, -1};
-        QTest::newRow("repeated title: rightmost") << QStringList{"2:0:Setting", "2:1:User Value", "2:3:Setting"}
-                                                   << -1 << 2 << QList<int>{3, 1};
+        QTest::newRow("below help text") << (help + QStringList {"30:0:Setting", "30:4:User Value"}) << -1 << 30
+                                         << QList<int> {0, 4};
+        QTest::newRow("row 99") << QStringList {"99:0:Setting", "99:1:User Value"} << -1 << 99 << QList<int> {0, 1};
+        QTest::newRow("row 100") << QStringList {"100:0:Setting", "100:1:User Value"} << -1 << -1
+                                 << QList<int> {-1, -1};
+        QTest::newRow("column 99") << QStringList {"0:98:Setting", "0:99:User Value"} << -1 << 0 << QList<int> {98, 99};
+        QTest::newRow("column 100") << QStringList {"0:0:Setting", "0:100:User Value"} << -1 << -1
+                                    << QList<int> {-1, -1};
+        QTest::newRow("leading blank") << QStringList {"0:0: Setting", "0:1:User Value"} << -1 << -1
+                                       << QList<int> {-1, -1};
+        QTest::newRow("lower case") << QStringList {"0:0:setting", "0:1:User Value"} << -1 << -1 << QList<int> {-1, -1};
+        QTest::newRow("repeated title: rightmost")
+            << QStringList {"2:0:Setting", "2:1:User Value", "2:3:Setting"} << -1 << 2 << QList<int> {3, 1};
         QTest::newRow("earlier row's match overwritten")
-            << QStringList{"0:5:User Value", "1:0:Setting", "1:1:User Value"} << -1 << 1 << QList<int>{0, 1};
+            << QStringList {"0:5:User Value", "1:0:Setting", "1:1:User Value"} << -1 << 1 << QList<int> {0, 1};
         QTest::newRow("rows below the header not scanned")
-            << QStringList{"0:0:Setting", "0:1:User Value", "1:3:Setting"} << -1 << 0 << QList<int>{0, 1};
+            << QStringList {"0:0:Setting", "0:1:User Value", "1:3:Setting"} << -1 << 0 << QList<int> {0, 1};
         // Only the header row gives positions: without one every title is -1.
-        QTest::newRow("no header: no columns") << QStringList{"0:4:Setting", "3:2:User Value"} << -1 << -1
-                                               << QList<int>{-1, -1};
-        QTest::newRow("a title twice counts once") << QStringList{"0:0:Setting", "0:1:Setting"} << 2 << -1
-                                                   << QList<int>{-1, -1};
-        QTest::newRow("one of two required") << QStringList{"1:1:User Value"} << 1 << 1 << QList<int>{-1, 1};
-        QTest::newRow("empty table") << QStringList{} << -1 << -1 << QList<int>{-1, -1};
+        QTest::newRow("no header: no columns")
+            << QStringList {"0:4:Setting", "3:2:User Value"} << -1 << -1 << QList<int> {-1, -1};
+        QTest::newRow("a title twice counts once")
+            << QStringList {"0:0:Setting", "0:1:Setting"} << 2 << -1 << QList<int> {-1, -1};
+        QTest::newRow("one of two required") << QStringList {"1:1:User Value"} << 1 << 1 << QList<int> {-1, 1};
+        QTest::newRow("empty table") << QStringList {} << -1 << -1 << QList<int> {-1, -1};
     }
 
     void headerSearch()
@@ -77,7 +77,7 @@ private slots:
         PreferenceTable table;
         fill(table, cells);
         int row = 7;
-        std::vector<int> found{42};
+        std::vector<int> found {42};
         table.getHeaderRowInformation(row, found, {QStringLiteral("Setting"), QStringLiteral("User Value")}, required,
                                       100, 100);
         QCOMPARE(row, headerRow);

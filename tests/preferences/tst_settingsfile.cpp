@@ -22,8 +22,8 @@ QHash<QString, QString> readerView(QString const& path)
     table.load(path);
     int header = -1;
     std::vector<int> columns;
-    table.getHeaderRowInformation(header, columns, {QStringLiteral("Setting"), QStringLiteral("User Value")}, -1,
-                                  100, 100);
+    table.getHeaderRowInformation(header, columns, {QStringLiteral("Setting"), QStringLiteral("User Value")}, -1, 100,
+                                  100);
     QHash<QString, QString> values;
     if (header == -1)
         return values;
@@ -135,22 +135,22 @@ private slots:
         QTest::addColumn<int>("textSize");
         QTest::addColumn<QByteArray>("after");
 
-        QTest::newRow("matching row") << QByteArray("Setting,Scope,User Value\nTheme,Global,\nText Size,Global,\n") << 14
+        QTest::newRow("matching row") << QByteArray("Setting,Scope,User Value\nTheme,Global,\nText Size,Global,\n")
+                                      << 14
                                       << QByteArray("Setting,Scope,User Value\nTheme,Global,\nText Size,Global,14\n");
-        QTest::newRow("default empties the cell") << QByteArray("Setting,User Value\nText Size,20\n") << 13
-                                                  << QByteArray("Setting,User Value\nText Size,\n");
+        QTest::newRow("default empties the cell")
+            << QByteArray("Setting,User Value\nText Size,20\n") << 13 << QByteArray("Setting,User Value\nText Size,\n");
         QTest::newRow("deleted row appended") << QByteArray("Setting,User Value\nTheme,Light\n") << 14
                                               << QByteArray("Setting,User Value\nTheme,Light\nText Size,14\n");
-        QTest::newRow("other case is another name")
-            << QByteArray("Setting,User Value\ntext size,20\n") << 14
-            << QByteArray("Setting,User Value\ntext size,20\nText Size,14\n");
+        QTest::newRow("other case is another name") << QByteArray("Setting,User Value\ntext size,20\n") << 14
+                                                    << QByteArray("Setting,User Value\ntext size,20\nText Size,14\n");
         QTest::newRow("last of two rows") << QByteArray("Setting,User Value\nText Size,20\nText Size,30\n") << 14
                                           << QByteArray("Setting,User Value\nText Size,20\nText Size,14\n");
         QTest::newRow("rows above the header ignored")
             << QByteArray("Text Size,20\nUser Value,Setting\n") << 14
             << QByteArray("Text Size,20\nUser Value,Setting\n14,Text Size\n");
-        QTest::newRow("no header: untouched") << QByteArray("help\nText Size,20\n") << 14
-                                              << QByteArray("help\nText Size,20\n");
+        QTest::newRow("no header: untouched")
+            << QByteArray("help\nText Size,20\n") << 14 << QByteArray("help\nText Size,20\n");
     }
 
     void writeSetting()
@@ -182,8 +182,7 @@ private slots:
 
         Settings empty;
         empty.clear();
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range,
-                                 PreferenceFiles::writeSettingToFile(empty, SettingType::TEXT_SIZE));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, PreferenceFiles::writeSettingToFile(empty, SettingType::TEXT_SIZE));
     }
 
     void migration_data()
@@ -193,26 +192,26 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         QByteArray const header("Setting,User Value\n");
-        QTest::newRow("value unlike the default kept")
-            << header + "Show Tab Bar,false\n" << QStringLiteral("Show Tab Bar") << QStringLiteral("false");
-        QTest::newRow("value equal to the default blanked")
-            << header + "Show Tab Bar,true\n" << QStringLiteral("Show Tab Bar") << QString();
-        QTest::newRow("default in other case blanked")
-            << header + "Show Tab Bar,TRUE\n" << QStringLiteral("Show Tab Bar") << QString();
-        QTest::newRow("header at row 40")
-            << QByteArray(40, '\n') + header + "Text Size,17\n" << QStringLiteral("Text Size") << QStringLiteral("17");
-        QTest::newRow("user theme kept as written")
-            << header + "Theme,My Own Theme\n" << QStringLiteral("Theme") << QStringLiteral("My Own Theme");
-        QTest::newRow("built-in theme") << header + "Theme,Light\n" << QStringLiteral("Theme") << QStringLiteral("Light");
-        QTest::newRow("later row wins")
-            << header + "Text Size,17\nText Size,18\n" << QStringLiteral("Text Size") << QStringLiteral("18");
-        QTest::newRow("lower-case name ignored")
-            << header + "text size,17\n" << QStringLiteral("Text Size") << QString();
-        QTest::newRow("unknown setting dropped")
-            << header + "No Such Setting,1\n" << QStringLiteral("No Such Setting") << QStringLiteral("<no row>");
-        QTest::newRow("extra columns dropped")
-            << QByteArray("Note,Setting,User Value\nmine,Text Size,16\n") << QStringLiteral("Text Size")
-            << QStringLiteral("16");
+        QTest::newRow("value unlike the default kept") << header + "Show Tab Bar,false\n"
+                                                       << QStringLiteral("Show Tab Bar") << QStringLiteral("false");
+        QTest::newRow("value equal to the default blanked") << header + "Show Tab Bar,true\n"
+                                                            << QStringLiteral("Show Tab Bar") << QString();
+        QTest::newRow("default in other case blanked") << header + "Show Tab Bar,TRUE\n"
+                                                       << QStringLiteral("Show Tab Bar") << QString();
+        QTest::newRow("header at row 40") << QByteArray(40, '\n') + header + "Text Size,17\n"
+                                          << QStringLiteral("Text Size") << QStringLiteral("17");
+        QTest::newRow("user theme kept as written") << header + "Theme,My Own Theme\n"
+                                                    << QStringLiteral("Theme") << QStringLiteral("My Own Theme");
+        QTest::newRow("built-in theme") << header + "Theme,Light\n"
+                                        << QStringLiteral("Theme") << QStringLiteral("Light");
+        QTest::newRow("later row wins") << header + "Text Size,17\nText Size,18\n"
+                                        << QStringLiteral("Text Size") << QStringLiteral("18");
+        QTest::newRow("lower-case name ignored") << header + "text size,17\n"
+                                                 << QStringLiteral("Text Size") << QString();
+        QTest::newRow("unknown setting dropped") << header + "No Such Setting,1\n"
+                                                 << QStringLiteral("No Such Setting") << QStringLiteral("<no row>");
+        QTest::newRow("extra columns dropped") << QByteArray("Note,Setting,User Value\nmine,Text Size,16\n")
+                                               << QStringLiteral("Text Size") << QStringLiteral("16");
     }
 
     void migration()

@@ -98,33 +98,34 @@ private slots:
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("written");
 
-        QStringList const save_keys{QStringLiteral("Ctrl+S")};
-        QTest::newRow("(none) removes every key") << saveFile << QStringList{"(none)"} << QString() << QStringList{}
-                                                  << QStringLiteral("(none)");
+        QStringList const save_keys {QStringLiteral("Ctrl+S")};
+        QTest::newRow("(none) removes every key")
+            << saveFile << QStringList {"(none)"} << QString() << QStringList {} << QStringLiteral("(none)");
         QTest::newRow("(none) with a blank is no keyword")
-            << saveFile << QStringList{" (none)"} << QStringLiteral(" (none)") << save_keys << QStringLiteral(" (none)");
+            << saveFile << QStringList {" (none)"} << QStringLiteral(" (none)") << save_keys
+            << QStringLiteral(" (none)");
         QTest::newRow("(None) is no keyword")
-            << saveFile << QStringList{"(None)"} << QStringLiteral("(None)") << save_keys << QStringLiteral("(None)");
-        QTest::newRow("two alternatives")
-            << saveFile << QStringList{"ctrl+e|f2"} << QStringLiteral("ctrl+e|f2")
-            << QStringList{"Ctrl+E", "F2"} << QStringLiteral("ctrl+e|f2");
-        QTest::newRow("multi-key chord") << saveFile << QStringList{"ctrl+k,ctrl+u"} << QStringLiteral("ctrl+k,ctrl+u")
-                                         << QStringList{"Ctrl+K, Ctrl+U"} << QStringLiteral("ctrl+k,ctrl+u");
-        QTest::newRow("equal to the default") << saveFile << QStringList{"ctrl+s"} << QStringLiteral("ctrl+s")
-                                              << save_keys << QString();
-        QTest::newRow("empty") << saveFile << QStringList{""} << QStringLiteral("ctrl+s") << save_keys << QString();
-        QTest::newRow("invalid keeps its text") << saveFile << QStringList{"nokey"} << QStringLiteral("nokey")
-                                                << save_keys << QStringLiteral("nokey");
-        QTest::newRow("lower row wins") << saveFile << QStringList{"f5", "f6"} << QStringLiteral("f6")
-                                        << QStringList{"F6"} << QStringLiteral("f6");
-        QTest::newRow("deleted row") << saveFile << QStringList{} << QStringLiteral("ctrl+s") << save_keys << QString();
+            << saveFile << QStringList {"(None)"} << QStringLiteral("(None)") << save_keys << QStringLiteral("(None)");
+        QTest::newRow("two alternatives") << saveFile << QStringList {"ctrl+e|f2"} << QStringLiteral("ctrl+e|f2")
+                                          << QStringList {"Ctrl+E", "F2"} << QStringLiteral("ctrl+e|f2");
+        QTest::newRow("multi-key chord") << saveFile << QStringList {"ctrl+k,ctrl+u"} << QStringLiteral("ctrl+k,ctrl+u")
+                                         << QStringList {"Ctrl+K, Ctrl+U"} << QStringLiteral("ctrl+k,ctrl+u");
+        QTest::newRow("equal to the default")
+            << saveFile << QStringList {"ctrl+s"} << QStringLiteral("ctrl+s") << save_keys << QString();
+        QTest::newRow("empty") << saveFile << QStringList {""} << QStringLiteral("ctrl+s") << save_keys << QString();
+        QTest::newRow("invalid keeps its text")
+            << saveFile << QStringList {"nokey"} << QStringLiteral("nokey") << save_keys << QStringLiteral("nokey");
+        QTest::newRow("lower row wins") << saveFile << QStringList {"f5", "f6"} << QStringLiteral("f6")
+                                        << QStringList {"F6"} << QStringLiteral("f6");
+        QTest::newRow("deleted row") << saveFile << QStringList {} << QStringLiteral("ctrl+s") << save_keys
+                                     << QString();
         QTest::newRow("no default, user keys")
-            << replaceNext << QStringList{"f9"} << QStringLiteral("f9") << QStringList{"F9"} << QStringLiteral("f9");
+            << replaceNext << QStringList {"f9"} << QStringLiteral("f9") << QStringList {"F9"} << QStringLiteral("f9");
         QTest::newRow("no default, invalid entry")
-            << replaceNext << QStringList{"nokey"} << QString() << QStringList{} << QString();
-        QTest::newRow("enter brings return") << replaceNext << QStringList{"ctrl+enter"}
-                                             << QStringLiteral("ctrl+enter") << QStringList{"Ctrl+Enter", "Ctrl+Return"}
-                                             << QStringLiteral("ctrl+enter");
+            << replaceNext << QStringList {"nokey"} << QString() << QStringList {} << QString();
+        QTest::newRow("enter brings return")
+            << replaceNext << QStringList {"ctrl+enter"} << QStringLiteral("ctrl+enter")
+            << QStringList {"Ctrl+Enter", "Ctrl+Return"} << QStringLiteral("ctrl+enter");
     }
 
     void addUserShortcuts()
@@ -174,7 +175,8 @@ private slots:
         Registry writer;
         writer[commaName].shortcut = QStringLiteral("ctrl+alt+i");
         PreferenceFiles::makeShortcutsFile(writer.commands);
-        QVERIFY(PrefTest::readFile(shortcutsPath()).contains("\n\"Insert Cells, Move Rest of Row Right\",alt+enter,ctrl+alt+i\n"));
+        QVERIFY(PrefTest::readFile(shortcutsPath())
+                    .contains("\n\"Insert Cells, Move Rest of Row Right\",alt+enter,ctrl+alt+i\n"));
 
         PreferenceTable table;
         QVERIFY(table.load(shortcutsPath()));
@@ -182,17 +184,18 @@ private slots:
         Registry reader;
         PreferenceFiles::addUserShortcuts(table, reader.commands);
         QCOMPARE(reader[commaName].shortcut, QStringLiteral("ctrl+alt+i"));
-        QCOMPARE(keysOf(reader[commaName]), QStringList{"Ctrl+Alt+I"});
+        QCOMPARE(keysOf(reader[commaName]), QStringList {"Ctrl+Alt+I"});
     }
 
     void migration()
     {
-        QVERIFY(PrefTest::writeFile(shortcutsPath(), "old help\n"
-                                                     "Command,User Shortcut\n"
-                                                     "Save File,f7\n"
-                                                     "No Such Command,f8\n"
-                                                     "Replace Next Match,\n"
-                                                     "Find,(none)\n"));
+        QVERIFY(PrefTest::writeFile(shortcutsPath(),
+                                    "old help\n"
+                                    "Command,User Shortcut\n"
+                                    "Save File,f7\n"
+                                    "No Such Command,f8\n"
+                                    "Replace Next Match,\n"
+                                    "Find,(none)\n"));
         Registry window;
         PreferenceFiles::updateShortcutsFile(window.commands);
 
@@ -214,8 +217,8 @@ private slots:
         QVERIFY(!names.contains(QStringLiteral("No Such Command")));
         QVERIFY(names.contains(replaceNext));
         // The window's registry shares the migrated actions.
-        QCOMPARE(keysOf(window[saveFile]), QStringList{"F7"});
-        QCOMPARE(keysOf(window[QStringLiteral("Find")]), QStringList{});
+        QCOMPARE(keysOf(window[saveFile]), QStringList {"F7"});
+        QCOMPARE(keysOf(window[QStringLiteral("Find")]), QStringList {});
     }
 
     void migrationWithoutHeaderOrFile()

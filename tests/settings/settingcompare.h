@@ -8,7 +8,7 @@
 // Whether two setting values are the same value of the same stored type. A
 // Theme is compared by name and one colour, a QFont by family; everything else
 // exactly (an int 1 is not a bool true).
-inline bool sameSettingValue(const QVariant& a, const QVariant& b)
+inline bool sameSettingValue(QVariant const& a, QVariant const& b)
 {
     if (a.metaType() != b.metaType())
         return false;
@@ -22,7 +22,7 @@ inline bool sameSettingValue(const QVariant& a, const QVariant& b)
     return a == b;
 }
 
-inline QByteArray describeSettingValue(const QVariant& v)
+inline QByteArray describeSettingValue(QVariant const& v)
 {
     QString text;
     if (v.metaType() == QMetaType::fromType<Theme>())
@@ -34,6 +34,6 @@ inline QByteArray describeSettingValue(const QVariant& v)
     return QByteArray(v.metaType().name() ? v.metaType().name() : "null") + "(" + text.toUtf8() + ")";
 }
 
-#define COMPARE_SETTING_VALUE(actual, expected)                                                        \
-    QVERIFY2(sameSettingValue(actual, expected),                                                       \
+#define COMPARE_SETTING_VALUE(actual, expected)                                                                        \
+    QVERIFY2(sameSettingValue(actual, expected),                                                                       \
              "got " + describeSettingValue(actual) + ", expected " + describeSettingValue(expected))

@@ -4,11 +4,11 @@
 
 #include "enumtexts.h"
 #include "settingdatatype.h"
-#include "settingtype.h"
 #include "settingmetatypes.h"
+#include "settingtype.h"
 
 // The row name without the "(load)" / "(save)" that keeps the twins' rows apart.
-inline QString settingName(const QString& rowName)
+inline QString settingName(QString const& rowName)
 {
     return QString(rowName).remove(QStringLiteral(" (load)")).remove(QStringLiteral(" (save)"));
 }
@@ -32,14 +32,14 @@ inline void addSettingRows()
     const ScopeType T = ScopeType::TABLE;
     const ScopeType G = ScopeType::GLOBAL;
     const QString host = Utilities::getSearchEngineOptions().constFirst();
-    const auto row = [](ST type, const char* name, ScopeType scope, DT dataType, bool inFile, const QString& fileText,
-                        const QString& label, const QString& toggled = QString()) {
-        QTest::newRow(name) << type << settingName(QString::fromUtf8(name)) << scope << dataType << inFile << fileText << label
-                            << toggled;
+    auto const row = [](ST type, char const* name, ScopeType scope, DT dataType, bool inFile, QString const& fileText,
+                        QString const& label, QString const& toggled = QString()) {
+        QTest::newRow(name) << type << settingName(QString::fromUtf8(name)) << scope << dataType << inFile << fileText
+                            << label << toggled;
     };
     // A switch: its default, then the words for true and false.
-    const auto sw = [](ST type, const char* name, ScopeType scope, bool inFile, bool value, const char* on,
-                       const char* off) {
+    auto const sw = [](ST type, char const* name, ScopeType scope, bool inFile, bool value, char const* on,
+                       char const* off) {
         QTest::newRow(name) << type << settingName(QString::fromUtf8(name)) << scope << DT::BOOL << inFile
                             << QString::fromLatin1(value ? "true" : "false") << QString::fromUtf8(value ? on : off)
                             << QString::fromUtf8(value ? off : on);
@@ -87,8 +87,8 @@ inline void addSettingRows()
     row(ST::SAVE_PARSING_STANDARD, "Parsing Standard (save)", T, DT::PARSING_STANDARD, false, "RFC 4180", "RFC 4180");
     row(ST::LOAD_PARSING_STANDARD, "Parsing Standard (load)", T, DT::PARSING_STANDARD, false, "RFC 4180", "RFC 4180");
     sw(ST::READ_ONLY, "Read-Only", T, true, false, "Read-only", "Editable");
-    row(ST::FILE_CHANGED_EXTERNALLY_BEHAVIOR, "Behavior When File Is Changed Externally", G, DT::REFRESH_BEHAVIOR,
-        true, "refresh", "Refresh");
+    row(ST::FILE_CHANGED_EXTERNALLY_BEHAVIOR, "Behavior When File Is Changed Externally", G, DT::REFRESH_BEHAVIOR, true,
+        "refresh", "Refresh");
     sw(ST::REMOVE_EXTRANEOUS_ROWS_COLS_ON_SAVE, "Remove Extraneous Rows/Columns on File Save", G, true, false, "True",
        "False");
     sw(ST::COLUMNS_AS_LETTERS, "Represent Columns as Letters", G, true, false, "Letters", "Numbers");

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "settingcompare.h"
-#include "settingrows.h"
 #include "settinghooks.h"
+#include "settingrows.h"
 #include "settings.h"
 
 class TestSettingConverters : public QObject {
@@ -25,13 +25,13 @@ void TestSettingConverters::sixteenConvertersEach()
 {
     const Settings settings;
     int key = 0;
-    for (const auto& [type, convert] : settings.string_to_val_functions) {
+    for (auto const& [type, convert] : settings.string_to_val_functions) {
         QCOMPARE(static_cast<int>(type), key++);
         QVERIFY(convert);
     }
     QCOMPARE(key, 16);
     key = 0;
-    for (const auto& [type, convert] : settings.val_to_string_functions) {
+    for (auto const& [type, convert] : settings.val_to_string_functions) {
         QCOMPARE(static_cast<int>(type), key++);
         QVERIFY(convert);
     }
@@ -74,10 +74,12 @@ void TestSettingConverters::textToValue_data()
     QTest::newRow("parsing") << DT::PARSING_STANDARD << "RFC 4180" << QVariant::fromValue(ParsingStandard::RFC_4180);
     QTest::newRow("parsing unknown") << DT::PARSING_STANDARD << "?" << QVariant::fromValue(ParsingStandard::INVALID);
     QTest::newRow("refresh Ask") << DT::REFRESH_BEHAVIOR << "Ask" << QVariant::fromValue(RefreshBehavior::ASK);
-    QTest::newRow("refresh untrimmed") << DT::REFRESH_BEHAVIOR << "ask " << QVariant::fromValue(RefreshBehavior::INVALID);
+    QTest::newRow("refresh untrimmed") << DT::REFRESH_BEHAVIOR << "ask "
+                                       << QVariant::fromValue(RefreshBehavior::INVALID);
     QTest::newRow("uuid v7") << DT::UUID_TYPE << "Time-ordered (v7)" << QVariant::fromValue(UuidType::TIME_ORDERED_V7);
     QTest::newRow("uuid unknown") << DT::UUID_TYPE << "v5" << QVariant::fromValue(UuidType::RANDOM_V4);
-    QTest::newRow("theme") << DT::THEME << "solarized dark" << QVariant::fromValue(Theme(QStringLiteral("solarized dark")));
+    QTest::newRow("theme") << DT::THEME << "solarized dark"
+                           << QVariant::fromValue(Theme(QStringLiteral("solarized dark")));
     QTest::newRow("theme unknown") << DT::THEME << "My Theme" << QVariant::fromValue(Theme(QStringLiteral("dark")));
     QTest::newRow("font description") << DT::FONT << "Some Family,11,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"
                                       << QVariant::fromValue(QFont(QStringLiteral("Some Family")));
@@ -114,8 +116,7 @@ void TestSettingConverters::valueToText_data()
     QTest::newRow("font text with comma") << DT::FONT << QVariant(QStringLiteral("Noto Sans,12")) << "Noto Sans";
     QTest::newRow("font value") << DT::FONT << QVariant::fromValue(QFont(QStringLiteral("Some Family"), 20))
                                 << "Some Family";
-    QTest::newRow("font family with comma") << DT::FONT << QVariant::fromValue(QFont(QStringLiteral("A,B")))
-                                            << "A";
+    QTest::newRow("font family with comma") << DT::FONT << QVariant::fromValue(QFont(QStringLiteral("A,B"))) << "A";
     QTest::newRow("non-negative") << DT::NON_NEGATIVE_INTEGER << QVariant(7) << "7";
     QTest::newRow("integer negative") << DT::INTEGER << QVariant(-3) << "-3";
     QTest::newRow("line ending 0") << DT::LINE_ENDING << QVariant(0) << "Windows";
@@ -161,15 +162,15 @@ void TestSettingConverters::fileTextReadsBackThroughHook_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QVariant>("readBack");
 
-    const auto add = [](const Setting* s, const QVariant& value, const QVariant& readBack) {
+    auto const add = [](Setting const* s, QVariant const& value, QVariant const& readBack) {
         QTest::addRow("%s: %s", qPrintable(s->name), describeSettingValue(value).constData())
             << s->type << value << readBack;
     };
-    const auto same = [&](const Setting* s, const QVariant& value) { add(s, value, value); };
-    const int intMax = std::numeric_limits<int>::max();
+    auto const same = [&](Setting const* s, QVariant const& value) { add(s, value, value); };
+    int const intMax = std::numeric_limits<int>::max();
 
     const Settings settings;
-    for (const Setting* s : settings.setting_list) {
+    for (Setting const* s : settings.setting_list) {
         switch (s->data_type) {
         case SettingDataType::BOOL:
             same(s, true);
@@ -177,8 +178,8 @@ void TestSettingConverters::fileTextReadsBackThroughHook_data()
             break;
         case SettingDataType::NON_NEGATIVE_INTEGER:
         case SettingDataType::POSITIVE_INTEGER: {
-            const int largest = SettingHooks::maximumNumber(s->type);
-            const int smallest = SettingHooks::minimumNumber(s->data_type);
+            int const largest = SettingHooks::maximumNumber(s->type);
+            int const smallest = SettingHooks::minimumNumber(s->data_type);
             for (int n : {0, 1, 13, 250, largest}) {
                 if (n >= smallest)
                     same(s, n);
@@ -195,7 +196,7 @@ void TestSettingConverters::fileTextReadsBackThroughHook_data()
         case SettingDataType::ENCODING:
             for (int n = 0; n <= 44; ++n) {
                 // The detected byte orders are written as their plain encoding.
-                const int back = n == 4 || n == 5 ? 1 : n == 9 || n == 10 ? 6 : n;
+                int const back = n == 4 || n == 5 ? 1 : n == 9 || n == 10 ? 6 : n;
                 add(s, n, back);
             }
             break;
@@ -216,20 +217,20 @@ void TestSettingConverters::fileTextReadsBackThroughHook_data()
             same(s, 1);
             break;
         case SettingDataType::STRING:
-            for (const char* text : {",", "", "\t", " ", "a,b", "\xe2\x80\x96"})
+            for (char const* text : {",", "", "\t", " ", "a,b", "\xe2\x80\x96"})
                 same(s, QString::fromUtf8(text));
             break;
         case SettingDataType::FILEPATH:
         case SettingDataType::DOMAIN:
-            for (const char* text : {"/usr/bin/vim", "  ", "example.org", "C:\\Program Files\\x.exe"})
+            for (char const* text : {"/usr/bin/vim", "  ", "example.org", "C:\\Program Files\\x.exe"})
                 same(s, QString::fromUtf8(text));
             break;
         case SettingDataType::FONT:
-            for (const char* family : {"Liberation Sans", "DejaVu Serif", "Not Installed Anywhere"})
+            for (char const* family : {"Liberation Sans", "DejaVu Serif", "Not Installed Anywhere"})
                 same(s, QVariant::fromValue(QFont(QString::fromUtf8(family), -1, -1, false)));
             break;
         case SettingDataType::THEME:
-            for (const QString& name : Theme(QStringLiteral("dark")).getNamesList())
+            for (QString const& name : Theme(QStringLiteral("dark")).getNamesList())
                 same(s, QVariant::fromValue(Theme(name)));
             break;
         default:

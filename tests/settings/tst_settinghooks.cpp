@@ -43,11 +43,20 @@ void TestSettingHooks::everySetting()
         afterEmpty = QVariant::fromValue(QFont(s->default_value.toString(), -1, -1, false));
     } else if (!inFile) {
         switch (dataType) {
-        case SettingDataType::STRING: afterEmpty = QString(); break;
-        case SettingDataType::ENCODING: afterEmpty = static_cast<int>(EncodingType::INVALID); break;
-        case SettingDataType::PARSING_STANDARD: afterEmpty = static_cast<int>(ParsingStandard::INVALID); break;
-        case SettingDataType::LINE_ENDING: afterEmpty = static_cast<int>(LineEndingType::INVALID); break;
-        default: break;
+        case SettingDataType::STRING:
+            afterEmpty = QString();
+            break;
+        case SettingDataType::ENCODING:
+            afterEmpty = static_cast<int>(EncodingType::INVALID);
+            break;
+        case SettingDataType::PARSING_STANDARD:
+            afterEmpty = static_cast<int>(ParsingStandard::INVALID);
+            break;
+        case SettingDataType::LINE_ENDING:
+            afterEmpty = static_cast<int>(LineEndingType::INVALID);
+            break;
+        default:
+            break;
         }
     }
     s->set_from_text(QString());
@@ -70,91 +79,137 @@ void TestSettingHooks::setFromText_data()
     QTest::addColumn<QVariant>("expected");
     QTest::addColumn<QString>("label");
 
-    const auto font = [](const char* family) {
+    auto const font = [](char const* family) {
         return QVariant::fromValue(QFont(QString::fromUtf8(family), -1, -1, false));
     };
-    const auto theme = [](const char* name) { return QVariant::fromValue(Theme(QString::fromUtf8(name))); };
+    auto const theme = [](char const* name) { return QVariant::fromValue(Theme(QString::fromUtf8(name))); };
 
     // Switches read "true" and "false" in any case and spacing; anything else,
     // their own label words included, gives the default.
-    QTest::newRow("switch TRUE") << "Show Tab Bar" << " TRUE " << QVariant(true) << "Shown";
-    QTest::newRow("switch false") << "Show Tab Bar" << "false" << QVariant(false) << "Hidden";
-    QTest::newRow("switch yes") << "Show Tab Bar" << "yes" << QVariant(true) << "Shown";
-    QTest::newRow("switch own label") << "Save After Each Edit" << "Enabled" << QVariant(false) << "Disabled";
-    QTest::newRow("switch True") << "Remove Extraneous Rows/Columns on File Save" << "True" << QVariant(true)
-                                 << "True";
+    QTest::newRow("switch TRUE") << "Show Tab Bar"
+                                 << " TRUE " << QVariant(true) << "Shown";
+    QTest::newRow("switch false") << "Show Tab Bar"
+                                  << "false" << QVariant(false) << "Hidden";
+    QTest::newRow("switch yes") << "Show Tab Bar"
+                                << "yes" << QVariant(true) << "Shown";
+    QTest::newRow("switch own label") << "Save After Each Edit"
+                                      << "Enabled" << QVariant(false) << "Disabled";
+    QTest::newRow("switch True") << "Remove Extraneous Rows/Columns on File Save"
+                                 << "True" << QVariant(true) << "True";
 
     // Exact lower-case words only.
-    QTest::newRow("refresh ask") << "Behavior When File Is Changed Externally" << "ask" << QVariant(1) << "Ask";
-    QTest::newRow("refresh ignore") << "Behavior When File Is Changed Externally" << "ignore" << QVariant(2)
-                                    << "Ignore";
-    QTest::newRow("refresh Ask") << "Behavior When File Is Changed Externally" << "Ask" << QVariant(0) << "Refresh";
-    QTest::newRow("refresh blank ask") << "Behavior When File Is Changed Externally" << " ask" << QVariant(0)
-                                       << "Refresh";
+    QTest::newRow("refresh ask") << "Behavior When File Is Changed Externally"
+                                 << "ask" << QVariant(1) << "Ask";
+    QTest::newRow("refresh ignore") << "Behavior When File Is Changed Externally"
+                                    << "ignore" << QVariant(2) << "Ignore";
+    QTest::newRow("refresh Ask") << "Behavior When File Is Changed Externally"
+                                 << "Ask" << QVariant(0) << "Refresh";
+    QTest::newRow("refresh blank ask") << "Behavior When File Is Changed Externally"
+                                       << " ask" << QVariant(0) << "Refresh";
 
     // Whole numbers: any 32-bit number for a signed setting.
-    QTest::newRow("index negative") << "First Row Index" << "-3" << QVariant(-3) << "-3";
-    QTest::newRow("index plus") << "First Column Index" << "+7" << QVariant(7) << "7";
-    QTest::newRow("index too big") << "First Row Index" << "4294967296" << QVariant(0) << "0";
+    QTest::newRow("index negative") << "First Row Index"
+                                    << "-3" << QVariant(-3) << "-3";
+    QTest::newRow("index plus") << "First Column Index"
+                                << "+7" << QVariant(7) << "7";
+    QTest::newRow("index too big") << "First Row Index"
+                                   << "4294967296" << QVariant(0) << "0";
     // Settings of at least 0 or 1 never take a number below their bound.
-    QTest::newRow("header rows 4") << "Number of Header Rows" << "4" << QVariant(4) << "4";
-    QTest::newRow("header rows 0") << "Number of Header Rows" << "0" << QVariant(0) << "0";
-    QTest::newRow("header rows negative") << "Number of Header Rows" << "-3" << QVariant(1) << "1";
-    QTest::newRow("header rows too big") << "Number of Header Rows" << "4294967296" << QVariant(1) << "1";
-    QTest::newRow("header rows letters") << "Number of Header Rows" << "abc" << QVariant(1) << "1";
-    QTest::newRow("buffer rows negative") << "Number of Buffer Rows" << "-1" << QVariant(2) << "2";
-    QTest::newRow("file size negative") << "Minimum File Size for Read-Only Mode Query (MB)" << "-1" << QVariant(100)
-                                        << "100";
-    QTest::newRow("file size 0") << "Minimum File Size for Read-Only Mode Query (MB)" << "0" << QVariant(0) << "0";
-    QTest::newRow("text size 0") << "Text Size" << "0" << QVariant(13) << "13";
-    QTest::newRow("text size too big") << "Text Size" << "99999999999" << QVariant(13) << "13";
-    QTest::newRow("text size letters") << "Text Size" << "abc" << QVariant(13) << "13";
-    QTest::newRow("text size negative") << "Text Size" << "-5" << QVariant(13) << "13";
-    QTest::newRow("text size 20") << "Text Size" << "20" << QVariant(20) << "20";
-    QTest::newRow("row height negative") << "Default Row Height" << "-24" << QVariant(24) << "24";
-    QTest::newRow("minimum rows negative") << "Minimum Number of Table Rows" << "-1" << QVariant(50) << "50";
+    QTest::newRow("header rows 4") << "Number of Header Rows"
+                                   << "4" << QVariant(4) << "4";
+    QTest::newRow("header rows 0") << "Number of Header Rows"
+                                   << "0" << QVariant(0) << "0";
+    QTest::newRow("header rows negative") << "Number of Header Rows"
+                                          << "-3" << QVariant(1) << "1";
+    QTest::newRow("header rows too big") << "Number of Header Rows"
+                                         << "4294967296" << QVariant(1) << "1";
+    QTest::newRow("header rows letters") << "Number of Header Rows"
+                                         << "abc" << QVariant(1) << "1";
+    QTest::newRow("buffer rows negative") << "Number of Buffer Rows"
+                                          << "-1" << QVariant(2) << "2";
+    QTest::newRow("file size negative") << "Minimum File Size for Read-Only Mode Query (MB)"
+                                        << "-1" << QVariant(100) << "100";
+    QTest::newRow("file size 0") << "Minimum File Size for Read-Only Mode Query (MB)"
+                                 << "0" << QVariant(0) << "0";
+    QTest::newRow("text size 0") << "Text Size"
+                                 << "0" << QVariant(13) << "13";
+    QTest::newRow("text size too big") << "Text Size"
+                                       << "99999999999" << QVariant(13) << "13";
+    QTest::newRow("text size letters") << "Text Size"
+                                       << "abc" << QVariant(13) << "13";
+    QTest::newRow("text size negative") << "Text Size"
+                                        << "-5" << QVariant(13) << "13";
+    QTest::newRow("text size 20") << "Text Size"
+                                  << "20" << QVariant(20) << "20";
+    QTest::newRow("row height negative") << "Default Row Height"
+                                         << "-24" << QVariant(24) << "24";
+    QTest::newRow("minimum rows negative") << "Minimum Number of Table Rows"
+                                           << "-1" << QVariant(50) << "50";
     // The counts of lines every table shows have an upper bound too: above
     // it the default, as below the lower one.
-    QTest::newRow("minimum columns 1000") << "Minimum Number of Table Columns" << "1000" << QVariant(1000) << "1000";
-    QTest::newRow("minimum columns 1001") << "Minimum Number of Table Columns" << "1001" << QVariant(50) << "50";
-    QTest::newRow("minimum columns two billion") << "Minimum Number of Table Columns" << "2000000000" << QVariant(50)
-                                                 << "50";
-    QTest::newRow("buffer columns 1000") << "Number of Buffer Columns" << "1000" << QVariant(1000) << "1000";
-    QTest::newRow("buffer columns 1001") << "Number of Buffer Columns" << "1001" << QVariant(2) << "2";
-    QTest::newRow("minimum rows 100000") << "Minimum Number of Table Rows" << "100000" << QVariant(100000)
-                                         << "100000";
-    QTest::newRow("minimum rows 100001") << "Minimum Number of Table Rows" << "100001" << QVariant(50) << "50";
-    QTest::newRow("buffer rows 100000") << "Number of Buffer Rows" << "100000" << QVariant(100000) << "100000";
-    QTest::newRow("buffer rows two billion") << "Number of Buffer Rows" << "2000000000" << QVariant(2) << "2";
+    QTest::newRow("minimum columns 1000") << "Minimum Number of Table Columns"
+                                          << "1000" << QVariant(1000) << "1000";
+    QTest::newRow("minimum columns 1001") << "Minimum Number of Table Columns"
+                                          << "1001" << QVariant(50) << "50";
+    QTest::newRow("minimum columns two billion") << "Minimum Number of Table Columns"
+                                                 << "2000000000" << QVariant(50) << "50";
+    QTest::newRow("buffer columns 1000") << "Number of Buffer Columns"
+                                         << "1000" << QVariant(1000) << "1000";
+    QTest::newRow("buffer columns 1001") << "Number of Buffer Columns"
+                                         << "1001" << QVariant(2) << "2";
+    QTest::newRow("minimum rows 100000") << "Minimum Number of Table Rows"
+                                         << "100000" << QVariant(100000) << "100000";
+    QTest::newRow("minimum rows 100001") << "Minimum Number of Table Rows"
+                                         << "100001" << QVariant(50) << "50";
+    QTest::newRow("buffer rows 100000") << "Number of Buffer Rows"
+                                        << "100000" << QVariant(100000) << "100000";
+    QTest::newRow("buffer rows two billion") << "Number of Buffer Rows"
+                                             << "2000000000" << QVariant(2) << "2";
     // A header count costs nothing beyond the table's lines: any number.
-    QTest::newRow("header columns two billion") << "Number of Header Columns" << "2000000000"
-                                                << QVariant(2000000000) << "2000000000";
+    QTest::newRow("header columns two billion") << "Number of Header Columns"
+                                                << "2000000000" << QVariant(2000000000) << "2000000000";
 
-    QTest::newRow("editor empty") << "Text Editor" << "" << QVariant(QStringLiteral("/usr/bin/gedit"))
-                                  << "/usr/bin/gedit";
-    QTest::newRow("editor blanks") << "Text Editor" << "  " << QVariant(QStringLiteral("  ")) << "  ";
-    QTest::newRow("delimiter empty") << "Delimiter" << "" << QVariant(QString()) << "";
-    QTest::newRow("delimiter tab") << "Delimiter" << "\t" << QVariant(QStringLiteral("\t")) << "\t";
+    QTest::newRow("editor empty") << "Text Editor"
+                                  << "" << QVariant(QStringLiteral("/usr/bin/gedit")) << "/usr/bin/gedit";
+    QTest::newRow("editor blanks") << "Text Editor"
+                                   << "  " << QVariant(QStringLiteral("  ")) << "  ";
+    QTest::newRow("delimiter empty") << "Delimiter"
+                                     << "" << QVariant(QString()) << "";
+    QTest::newRow("delimiter tab") << "Delimiter"
+                                   << "\t" << QVariant(QStringLiteral("\t")) << "\t";
 
-    QTest::newRow("encoding utf-16le") << "Encoding" << "utf-16le" << QVariant(3) << "UTF-16LE";
-    QTest::newRow("encoding unknown") << "Encoding" << "klingon" << QVariant(44) << "";
-    QTest::newRow("line ending CRLF") << "Line Ending" << "CRLF" << QVariant(0) << "Windows";
-    QTest::newRow("line ending RS") << "Line Ending" << "Record Separator" << QVariant(4) << "Record Separator";
-    QTest::newRow("parsing unknown") << "Parsing Standard" << "?" << QVariant(5) << "Invalid standard";
+    QTest::newRow("encoding utf-16le") << "Encoding"
+                                       << "utf-16le" << QVariant(3) << "UTF-16LE";
+    QTest::newRow("encoding unknown") << "Encoding"
+                                      << "klingon" << QVariant(44) << "";
+    QTest::newRow("line ending CRLF") << "Line Ending"
+                                      << "CRLF" << QVariant(0) << "Windows";
+    QTest::newRow("line ending RS") << "Line Ending"
+                                    << "Record Separator" << QVariant(4) << "Record Separator";
+    QTest::newRow("parsing unknown") << "Parsing Standard"
+                                     << "?" << QVariant(5) << "Invalid standard";
 
-    QTest::newRow("font empty") << "Font" << "" << font("Liberation Sans") << "Liberation Sans";
-    QTest::newRow("font not installed") << "Font" << "Not Installed Anywhere" << font("Not Installed Anywhere")
+    QTest::newRow("font empty") << "Font"
+                                << "" << font("Liberation Sans") << "Liberation Sans";
+    QTest::newRow("font not installed") << "Font"
+                                        << "Not Installed Anywhere" << font("Not Installed Anywhere")
                                         << "Not Installed Anywhere";
-    QTest::newRow("font with comma") << "Font" << "Fam,ily" << font("Fam,ily") << "Fam";
+    QTest::newRow("font with comma") << "Font"
+                                     << "Fam,ily" << font("Fam,ily") << "Fam";
 
-    QTest::newRow("theme dracula") << "Theme" << "dracula" << theme("dracula") << "Dracula";
-    QTest::newRow("theme spaced") << "Theme" << "  Solarized LIGHT " << theme("solarized light")
-                                  << "Solarized Light";
-    QTest::newRow("theme empty") << "Theme" << "" << theme("dark") << "Dark";
+    QTest::newRow("theme dracula") << "Theme"
+                                   << "dracula" << theme("dracula") << "Dracula";
+    QTest::newRow("theme spaced") << "Theme"
+                                  << "  Solarized LIGHT " << theme("solarized light") << "Solarized Light";
+    QTest::newRow("theme empty") << "Theme"
+                                 << "" << theme("dark") << "Dark";
 
-    QTest::newRow("uuid v7") << "UUID Type" << "v7" << QVariant(1) << "Time-ordered (v7)";
-    QTest::newRow("uuid label") << "UUID Type" << "Time-ordered (v7)" << QVariant(1) << "Time-ordered (v7)";
-    QTest::newRow("uuid other") << "UUID Type" << "something" << QVariant(0) << "Random (v4)";
+    QTest::newRow("uuid v7") << "UUID Type"
+                             << "v7" << QVariant(1) << "Time-ordered (v7)";
+    QTest::newRow("uuid label") << "UUID Type"
+                                << "Time-ordered (v7)" << QVariant(1) << "Time-ordered (v7)";
+    QTest::newRow("uuid other") << "UUID Type"
+                                << "something" << QVariant(0) << "Random (v4)";
 }
 
 void TestSettingHooks::setFromText()
@@ -213,7 +268,7 @@ void TestSettingHooks::hookReplacesValueOutright()
 }
 
 // A theme that knows user theme files, as after the main window's folder scan.
-static Theme themeWithUserFile(const Settings& settings, const QString& fileName, const QString& colour)
+static Theme themeWithUserFile(Settings const& settings, QString const& fileName, QString const& colour)
 {
     Theme theme = settings.getTheme();
     theme.clearThemeFileList();

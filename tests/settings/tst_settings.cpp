@@ -33,8 +33,7 @@ private slots:
 
 // Calls f and returns the message of the exception of type E it throws, or a
 // marker text when it throws nothing or something else.
-template <typename E, typename F>
-static QString thrownMessage(F f)
+template <typename E, typename F> static QString thrownMessage(F f)
 {
     try {
         f();
@@ -74,13 +73,21 @@ void TestSettings::freshSetMatchesTable()
     // Enumerations are held as plain ints, fonts by family name.
     QMetaType stored;
     switch (dataType) {
-    case SettingDataType::BOOL: stored = QMetaType::fromType<bool>(); break;
+    case SettingDataType::BOOL:
+        stored = QMetaType::fromType<bool>();
+        break;
     case SettingDataType::DOMAIN:
     case SettingDataType::FILEPATH:
     case SettingDataType::FONT:
-    case SettingDataType::STRING: stored = QMetaType::fromType<QString>(); break;
-    case SettingDataType::THEME: stored = QMetaType::fromType<Theme>(); break;
-    default: stored = QMetaType::fromType<int>(); break;
+    case SettingDataType::STRING:
+        stored = QMetaType::fromType<QString>();
+        break;
+    case SettingDataType::THEME:
+        stored = QMetaType::fromType<Theme>();
+        break;
+    default:
+        stored = QMetaType::fromType<int>();
+        break;
     }
     QCOMPARE(s->default_value.metaType(), stored);
 
@@ -103,7 +110,7 @@ void TestSettings::listAndLookups()
     QCOMPARE(settings.string_to_val_functions.size(), std::size_t(16));
     QCOMPARE(settings.val_to_string_functions.size(), std::size_t(16));
 
-    const auto& list = settings.setting_list;
+    auto const& list = settings.setting_list;
     QCOMPARE(list[0]->name, QStringLiteral("Auto-Fit Column Width"));
     QCOMPARE(list[1]->name, QStringLiteral("Auto-Fit Row Height"));
     QCOMPARE(list[2]->name, QStringLiteral("Behavior When File Is Changed Externally"));
@@ -114,9 +121,9 @@ void TestSettings::listAndLookups()
     QVERIFY(std::is_sorted(list.begin(), list.end(), ::sortSettingByName));
 
     // Every record once, under its own type, with both hooks.
-    std::set<const Setting*> distinct(list.begin(), list.end());
+    std::set<Setting const*> distinct(list.begin(), list.end());
     QCOMPARE(distinct.size(), list.size());
-    for (const Setting* s : list) {
+    for (Setting const* s : list) {
         QCOMPARE(settings.settings_by_type.at(s->type), s);
         QVERIFY(s->set_from_text);
         QVERIFY(s->value_label);
@@ -127,7 +134,7 @@ void TestSettings::listAndLookups()
     QVERIFY(!settings.contains(QStringLiteral("theme")));
     QVERIFY(!settings.contains(QStringLiteral("Theme ")));
     QCOMPARE(settings.find(QStringLiteral("No Such Setting")), nullptr);
-    const Settings& constSettings = settings;
+    Settings const& constSettings = settings;
     QCOMPARE(constSettings.find(QStringLiteral("Text Size")), settings.settings_by_type.at(SettingType::TEXT_SIZE));
 
     // The twins keep one order in every set, which copySettings relies on.
@@ -159,13 +166,14 @@ void TestSettings::gettersCheckDataType()
     using DT = SettingDataType;
     const Settings settings;
     struct Getter {
-        const char* name;
+        char const* name;
         std::function<void()> call;
         std::vector<DT> accepted;
     };
     const std::vector<Getter> getters = {
         {"getValueBool", [&] { settings.getValueBool(type); }, {DT::BOOL}},
-        {"getValueInt", [&] { settings.getValueInt(type); },
+        {"getValueInt",
+         [&] { settings.getValueInt(type); },
          {DT::NON_NEGATIVE_INTEGER, DT::POSITIVE_INTEGER, DT::INTEGER}},
         {"getValueFloat", [&] { settings.getValueFloat(type); }, {DT::FLOAT, DT::DOUBLE}},
         {"getValueString", [&] { settings.getValueString(type); }, {DT::DOMAIN, DT::FILEPATH, DT::FONT, DT::STRING}},
@@ -174,8 +182,8 @@ void TestSettings::gettersCheckDataType()
         {"getValueEncoding", [&] { settings.getValueEncoding(type); }, {DT::ENCODING}},
         {"getValueParsingStandard", [&] { settings.getValueParsingStandard(type); }, {DT::PARSING_STANDARD}},
     };
-    for (const Getter& getter : getters) {
-        const bool accepted =
+    for (Getter const& getter : getters) {
+        bool const accepted =
             std::find(getter.accepted.begin(), getter.accepted.end(), dataType) != getter.accepted.end();
         const QString message = thrownMessage<std::runtime_error>(getter.call);
         QVERIFY2(message == (accepted ? QStringLiteral("<no exception>") : QStringLiteral("Invalid type")),
@@ -211,7 +219,7 @@ void TestSettings::missingTypeThrowsMapAt()
         [&] { settings.convertValueToStringForFile(none); },
         [&] { settings.convertDefaultValueToStringForFile(none); },
     };
-    for (const auto& call : calls)
+    for (auto const& call : calls)
         QCOMPARE(thrownMessage<std::out_of_range>(call), QStringLiteral("map::at"));
 
     // A converter map without the data type's entry.
@@ -230,8 +238,7 @@ void TestSettings::enumGetters()
 
     QCOMPARE(settings.getValueLineEnding(SettingType::SAVE_LINE_ENDING), LineEndingType::UNIX);
     QCOMPARE(settings.getValueParsingStandard(SettingType::LOAD_PARSING_STANDARD), ParsingStandard::RFC_4180);
-    QCOMPARE(settings.getValueRefreshBehavior(SettingType::FILE_CHANGED_EXTERNALLY_BEHAVIOR),
-             RefreshBehavior::REFRESH);
+    QCOMPARE(settings.getValueRefreshBehavior(SettingType::FILE_CHANGED_EXTERNALLY_BEHAVIOR), RefreshBehavior::REFRESH);
     QCOMPARE(settings.getUuidType(), UuidType::RANDOM_V4);
     settings.setValue(SettingType::UUID_TYPE, 1);
     QCOMPARE(settings.getUuidType(), UuidType::TIME_ORDERED_V7);
@@ -338,7 +345,7 @@ void TestSettings::copySettingsIsIndependent()
     QCOMPARE(table.getTheme().name, QStringLiteral("Light"));
     QCOMPARE(table.getValueString(SettingType::SAVE_DELIMITER), QStringLiteral(";"));
     QCOMPARE(table.getValueString(SettingType::LOAD_DELIMITER), QStringLiteral(","));
-    for (const Setting* s : table.setting_list) {
+    for (Setting const* s : table.setting_list) {
         QVERIFY(s != window.settings_by_type.at(s->type));
         COMPARE_SETTING_VALUE(s->value, window.settings_by_type.at(s->type)->value);
     }
@@ -415,11 +422,16 @@ void TestSettings::sortSettingByName_data()
     QTest::addColumn<QString>("second");
     QTest::addColumn<bool>("before");
 
-    QTest::newRow("prefix first") << "Show Side Bar" << "Show Side Bar Folders" << true;
-    QTest::newRow("prefix second") << "Show Side Bar Folders" << "Show Side Bar" << false;
-    QTest::newRow("upper before lower") << "Snap Z" << "Snap a" << true;
-    QTest::newRow("code units") << "UUID Type" << "Text Size" << false;
-    QTest::newRow("equal") << "Theme" << "Theme" << false;
+    QTest::newRow("prefix first") << "Show Side Bar"
+                                  << "Show Side Bar Folders" << true;
+    QTest::newRow("prefix second") << "Show Side Bar Folders"
+                                   << "Show Side Bar" << false;
+    QTest::newRow("upper before lower") << "Snap Z"
+                                        << "Snap a" << true;
+    QTest::newRow("code units") << "UUID Type"
+                                << "Text Size" << false;
+    QTest::newRow("equal") << "Theme"
+                           << "Theme" << false;
 }
 
 void TestSettings::sortSettingByName()
@@ -439,9 +451,9 @@ void TestSettings::convertSettingDataTypeToString_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("text");
 
-    const char* texts[] = {"true|false", "domain", "double", "encoding", "filepath", "float",
-                           "font", "integer >= 0", "integer >= 1", "integer", "line ending", "parsing",
-                           "refresh|ignore|ask", "string", "theme", "v4|v7"};
+    char const* texts[] = {
+        "true|false",   "domain",  "double",      "encoding", "filepath",           "float",  "font",  "integer >= 0",
+        "integer >= 1", "integer", "line ending", "parsing",  "refresh|ignore|ask", "string", "theme", "v4|v7"};
     for (int i = 0; i < 16; ++i)
         QTest::addRow("%d", i) << i << QString::fromLatin1(texts[i]);
     QTest::newRow("16") << 16 << "Undefined";

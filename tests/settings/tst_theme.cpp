@@ -6,9 +6,9 @@
 namespace {
 
 // Every colour role, for checks that must cover all of them.
-const std::vector<std::pair<const char*, QColor Theme::*>>& allRoles()
+std::vector<std::pair<char const*, QColor Theme::*>> const& allRoles()
 {
-    static const std::vector<std::pair<const char*, QColor Theme::*>> roles{
+    static const std::vector<std::pair<char const*, QColor Theme::*>> roles {
         {"background1Color", &Theme::background1Color},
         {"background2Color", &Theme::background2Color},
         {"background3Color", &Theme::background3Color},
@@ -56,16 +56,16 @@ const std::vector<std::pair<const char*, QColor Theme::*>>& allRoles()
     return roles;
 }
 
-QColor roleByName(const Theme& theme, const QString& role)
+QColor roleByName(Theme const& theme, QString const& role)
 {
-    for (const auto& [name, member] : allRoles()) {
+    for (auto const& [name, member] : allRoles()) {
         if (role == QLatin1StringView(name))
             return theme.*member;
     }
     qFatal("unknown role %s", qPrintable(role));
 }
 
-QString hexName(const char* base, bool darker, int factor)
+QString hexName(char const* base, bool darker, int factor)
 {
     const QColor color = QColor::fromString(QLatin1StringView(base));
     return (darker ? color.darker(factor) : color.lighter(factor)).name();
@@ -82,7 +82,7 @@ private slots:
         const Theme theme;
         QVERIFY(theme.name.isEmpty());
         QVERIFY(theme.themeFileList.empty());
-        for (const auto& [name, member] : allRoles())
+        for (auto const& [name, member] : allRoles())
             QVERIFY2(!(theme.*member).isValid(), name);
     }
 
@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(theme.name, name);
         QCOMPARE(theme.launcherBackgroundAlpha, alpha);
         QCOMPARE(theme.mainCellBlendFactor, factor);
-        for (const auto& [role, member] : allRoles()) {
+        for (auto const& [role, member] : allRoles()) {
             const QColor color = theme.*member;
             QVERIFY2(color.isValid(), role);
             if (member != &Theme::translucentMainCellColor)
@@ -121,36 +121,85 @@ private slots:
         QTest::addColumn<QString>("theme");
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("dark main cell") << "Dark" << "mainCellColor" << "#770077";
-        QTest::newRow("dark header cell") << "Dark" << "headerCellColor" << "#000066";
-        QTest::newRow("dark highlighted shade 2") << "Dark" << "highlightedCellShade2Color" << "#888800";
-        QTest::newRow("dark highlighted text") << "Dark" << "highlightedCellTextColor" << "#1a1a1a";
-        QTest::newRow("light static text") << "Light" << "staticTextColor" << "#4f4f4f";
-        QTest::newRow("light selected cell") << "Light" << "selectedCellColor" << "#bbddff";
-        QTest::newRow("light background 5") << "Light" << "background5Color" << "#b2b2b2";
-        QTest::newRow("light button text") << "Light" << "buttonTextColor" << "#000000";
-        QTest::newRow("solarized dark histogram") << "Solarized Dark" << "histogramBarColor" << "#a93e12";
-        QTest::newRow("solarized dark header cell") << "Solarized Dark" << "headerCellColor" << "#073b48";
-        QTest::newRow("solarized light main cell") << "Solarized Light" << "mainCellColor" << "#c8e600";
-        QTest::newRow("solarized light toggle thumb")
-            << "Solarized Light" << "toggleThumbTrueColor" << "#657b83";
+        QTest::newRow("dark main cell") << "Dark"
+                                        << "mainCellColor"
+                                        << "#770077";
+        QTest::newRow("dark header cell") << "Dark"
+                                          << "headerCellColor"
+                                          << "#000066";
+        QTest::newRow("dark highlighted shade 2") << "Dark"
+                                                  << "highlightedCellShade2Color"
+                                                  << "#888800";
+        QTest::newRow("dark highlighted text") << "Dark"
+                                               << "highlightedCellTextColor"
+                                               << "#1a1a1a";
+        QTest::newRow("light static text") << "Light"
+                                           << "staticTextColor"
+                                           << "#4f4f4f";
+        QTest::newRow("light selected cell") << "Light"
+                                             << "selectedCellColor"
+                                             << "#bbddff";
+        QTest::newRow("light background 5") << "Light"
+                                            << "background5Color"
+                                            << "#b2b2b2";
+        QTest::newRow("light button text") << "Light"
+                                           << "buttonTextColor"
+                                           << "#000000";
+        QTest::newRow("solarized dark histogram") << "Solarized Dark"
+                                                  << "histogramBarColor"
+                                                  << "#a93e12";
+        QTest::newRow("solarized dark header cell") << "Solarized Dark"
+                                                    << "headerCellColor"
+                                                    << "#073b48";
+        QTest::newRow("solarized light main cell") << "Solarized Light"
+                                                   << "mainCellColor"
+                                                   << "#c8e600";
+        QTest::newRow("solarized light toggle thumb") << "Solarized Light"
+                                                      << "toggleThumbTrueColor"
+                                                      << "#657b83";
         // Dracula: fixed colours, and shades computed from the palette.
-        QTest::newRow("dracula background 4") << "Dracula" << "background4Color" << "#6272a4";
-        QTest::newRow("dracula shade 1") << "Dracula" << "highlightedCellShade1Color" << "#f5a85c";
-        QTest::newRow("dracula hover") << "Dracula" << "hoverItemColor" << "#6272a4";
-        QTest::newRow("dracula D1") << "Dracula" << "background1Color" << hexName("#282a36", true, 150);
-        QTest::newRow("dracula D2") << "Dracula" << "background2Color" << "#14151b";
-        QTest::newRow("dracula D3") << "Dracula" << "background3Color" << hexName("#21222c", false, 175);
-        QTest::newRow("dracula D3 tabs") << "Dracula" << "inactiveTabColor" << hexName("#21222c", false, 175);
-        QTest::newRow("dracula D3 header") << "Dracula" << "headerColor" << hexName("#21222c", false, 175);
-        QTest::newRow("dracula D4") << "Dracula" << "checkBoxIndicatorColor" << "#3c3f51";
-        QTest::newRow("dracula D5") << "Dracula" << "selectedTabColor" << "#787ea2";
-        QTest::newRow("dracula D5 cells") << "Dracula" << "cellShade2Color" << "#787ea2";
-        QTest::newRow("dracula D6") << "Dracula" << "scrollBarHandleColor" << "#646987";
-        QTest::newRow("dracula D7") << "Dracula" << "selectedCellColor" << hexName("#bd93f9", true, 200);
-        QTest::newRow("dracula D8") << "Dracula" << "headerCellShade1Color" << hexName("#ff5555", true, 200);
-        QTest::newRow("dracula D9") << "Dracula" << "headerCellShade2Color" << "#551c1c";
-        QTest::newRow("dracula D10") << "Dracula" << "toggleTrackTrueColor" << "#553d24";
+        QTest::newRow("dracula background 4") << "Dracula"
+                                              << "background4Color"
+                                              << "#6272a4";
+        QTest::newRow("dracula shade 1") << "Dracula"
+                                         << "highlightedCellShade1Color"
+                                         << "#f5a85c";
+        QTest::newRow("dracula hover") << "Dracula"
+                                       << "hoverItemColor"
+                                       << "#6272a4";
+        QTest::newRow("dracula D1") << "Dracula"
+                                    << "background1Color" << hexName("#282a36", true, 150);
+        QTest::newRow("dracula D2") << "Dracula"
+                                    << "background2Color"
+                                    << "#14151b";
+        QTest::newRow("dracula D3") << "Dracula"
+                                    << "background3Color" << hexName("#21222c", false, 175);
+        QTest::newRow("dracula D3 tabs") << "Dracula"
+                                         << "inactiveTabColor" << hexName("#21222c", false, 175);
+        QTest::newRow("dracula D3 header") << "Dracula"
+                                           << "headerColor" << hexName("#21222c", false, 175);
+        QTest::newRow("dracula D4") << "Dracula"
+                                    << "checkBoxIndicatorColor"
+                                    << "#3c3f51";
+        QTest::newRow("dracula D5") << "Dracula"
+                                    << "selectedTabColor"
+                                    << "#787ea2";
+        QTest::newRow("dracula D5 cells") << "Dracula"
+                                          << "cellShade2Color"
+                                          << "#787ea2";
+        QTest::newRow("dracula D6") << "Dracula"
+                                    << "scrollBarHandleColor"
+                                    << "#646987";
+        QTest::newRow("dracula D7") << "Dracula"
+                                    << "selectedCellColor" << hexName("#bd93f9", true, 200);
+        QTest::newRow("dracula D8") << "Dracula"
+                                    << "headerCellShade1Color" << hexName("#ff5555", true, 200);
+        QTest::newRow("dracula D9") << "Dracula"
+                                    << "headerCellShade2Color"
+                                    << "#551c1c";
+        QTest::newRow("dracula D10") << "Dracula"
+                                     << "toggleTrackTrueColor"
+                                     << "#553d24";
     }
     void builtInColors()
     {
@@ -164,13 +213,20 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("name");
-        QTest::newRow("capitals and blanks") << " SOLARIZED LIGHT " << "Solarized Light";
-        QTest::newRow("dracula") << "Dracula" << "Dracula";
-        QTest::newRow("light") << "lIGHT" << "Light";
-        QTest::newRow("hyphen") << "solarized-dark" << "Dark";
-        QTest::newRow("two inner blanks") << "solarized  dark" << "Dark";
-        QTest::newRow("empty") << "" << "Dark";
-        QTest::newRow("unknown") << "Ocean" << "Dark";
+        QTest::newRow("capitals and blanks") << " SOLARIZED LIGHT "
+                                             << "Solarized Light";
+        QTest::newRow("dracula") << "Dracula"
+                                 << "Dracula";
+        QTest::newRow("light") << "lIGHT"
+                               << "Light";
+        QTest::newRow("hyphen") << "solarized-dark"
+                                << "Dark";
+        QTest::newRow("two inner blanks") << "solarized  dark"
+                                          << "Dark";
+        QTest::newRow("empty") << ""
+                               << "Dark";
+        QTest::newRow("unknown") << "Ocean"
+                                 << "Dark";
     }
     void resolveNames()
     {
@@ -217,7 +273,7 @@ private slots:
     void namesList()
     {
         Theme theme(QStringLiteral("light"));
-        const std::vector<QString> builtIn{"Dark", "Light", "Dracula", "Solarized Dark", "Solarized Light"};
+        const std::vector<QString> builtIn {"Dark", "Light", "Dracula", "Solarized Dark", "Solarized Light"};
         QCOMPARE(theme.getNamesList(), builtIn);
         theme.addOrReplaceTheme(QStringLiteral(" Sea "), {});
         theme.addOrReplaceTheme(QStringLiteral("dark"), {});
@@ -230,7 +286,7 @@ private slots:
     void buildersKeepFileList()
     {
         Theme theme;
-        for (const char* name : {"One", "Two", "Three"})
+        for (char const* name : {"One", "Two", "Three"})
             theme.addOrReplaceTheme(QLatin1StringView(name), {{QStringLiteral("TextColor"), {"112233", ""}}});
         theme.convertStringToTheme(QStringLiteral("light"));
         theme.draculaTheme();
@@ -297,7 +353,7 @@ private slots:
     void styleSheetShape_data()
     {
         QTest::addColumn<QString>("theme");
-        for (const char* name : {"Dark", "Light", "Dracula", "Solarized Dark", "Solarized Light"})
+        for (char const* name : {"Dark", "Light", "Dracula", "Solarized Dark", "Solarized Light"})
             QTest::newRow(name) << name;
     }
     void styleSheetShape()
@@ -310,7 +366,7 @@ private slots:
         // Every colour is written with six lower-case digits, or with eight
         // where a translucent background is meant.
         static const QRegularExpression hexColor(QStringLiteral("#[0-9A-Fa-f]+"));
-        for (const QRegularExpressionMatch& match : hexColor.globalMatch(sheet)) {
+        for (QRegularExpressionMatch const& match : hexColor.globalMatch(sheet)) {
             const QString text = match.captured();
             QVERIFY2(text.size() == 7 || text.size() == 9, qPrintable(text));
             QCOMPARE(text, text.toLower());
@@ -322,19 +378,18 @@ private slots:
         QTest::addColumn<QString>("theme");
         QTest::addColumn<QStringList>("images");
         QTest::newRow("Light") << "Light"
-                               << QStringList{"Check Box- cc6666.png", "Check Box- 7f7f7f.png", "ComboBox- 7f7f7f.png",
-                                              "Branch- Closed, Black.png", "Branch- Open, Black.png"};
-        QTest::newRow("Dark") << "Dark"
-                              << QStringList{"Check Box- 99bbff.png", "ComboBox- 888888.png",
-                                             "SpinBox Up- 888888.png", "SpinBox Down- 888888.png",
-                                             "Search- 888888.png", "Branch- Closed, White.png"};
+                               << QStringList {"Check Box- cc6666.png", "Check Box- 7f7f7f.png", "ComboBox- 7f7f7f.png",
+                                               "Branch- Closed, Black.png", "Branch- Open, Black.png"};
+        QTest::newRow("Dark") << "Dark" << QStringList {"Check Box- 99bbff.png",  "ComboBox- 888888.png",
+                                                        "SpinBox Up- 888888.png", "SpinBox Down- 888888.png",
+                                                        "Search- 888888.png",     "Branch- Closed, White.png"};
     }
     void styleSheetImageNames()
     {
         QFETCH(QString, theme);
         QFETCH(QStringList, images);
         const QString sheet = Theme(theme).getStyleSheet();
-        for (const QString& image : images)
+        for (QString const& image : images)
             QVERIFY2(sheet.contains(QStringLiteral("url(:/images/") + image + QLatin1Char(')')), qPrintable(image));
     }
 

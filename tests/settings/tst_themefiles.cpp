@@ -6,9 +6,9 @@ namespace {
 
 using Fields = std::map<QString, std::vector<QString>>;
 
-Theme::ThemeFileType entry(const QString& name, Fields fields)
+Theme::ThemeFileType entry(QString const& name, Fields fields)
 {
-    return Theme::ThemeFileType{name, std::move(fields)};
+    return Theme::ThemeFileType {name, std::move(fields)};
 }
 
 } // namespace
@@ -23,23 +23,47 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("expected");
         const QColor base(0x33, 0x66, 0x99);
-        QTest::newRow("six digits") << "336699" << "" << "#336699";
-        QTest::newRow("upper-case digits") << "ABCDEF" << "" << "#abcdef";
-        QTest::newRow("lighter") << "336699" << "150" << base.lighter(150).name();
-        QTest::newRow("darker") << "336699" << "-200" << base.darker(200).name();
-        QTest::newRow("amount not a number") << "336699" << "lots" << "#336699";
-        QTest::newRow("amount beyond 32 bits") << "336699" << "99999999999" << "#336699";
+        QTest::newRow("six digits") << "336699"
+                                    << ""
+                                    << "#336699";
+        QTest::newRow("upper-case digits") << "ABCDEF"
+                                           << ""
+                                           << "#abcdef";
+        QTest::newRow("lighter") << "336699"
+                                 << "150" << base.lighter(150).name();
+        QTest::newRow("darker") << "336699"
+                                << "-200" << base.darker(200).name();
+        QTest::newRow("amount not a number") << "336699"
+                                             << "lots"
+                                             << "#336699";
+        QTest::newRow("amount beyond 32 bits") << "336699"
+                                               << "99999999999"
+                                               << "#336699";
         // Extreme amounts are held to a bound that Qt can compute with.
-        QTest::newRow("smallest amount") << "336699" << "-2147483648" << base.darker(32767).name();
-        QTest::newRow("largest amount") << "336699" << "2147483647" << base.lighter(32767).name();
+        QTest::newRow("smallest amount") << "336699"
+                                         << "-2147483648" << base.darker(32767).name();
+        QTest::newRow("largest amount") << "336699"
+                                        << "2147483647" << base.lighter(32767).name();
         // The program's own "#rrggbb" notation reads as itself.
-        QTest::newRow("with number sign") << "#336699" << "" << "#336699";
-        QTest::newRow("with number sign, darker") << "#336699" << "-150" << base.darker(150).name();
-        QTest::newRow("eight digits lose alpha") << "80336699" << "" << "#336699";
-        QTest::newRow("colour word") << "navy" << "" << "#000080";
-        QTest::newRow("colour word, lighter") << "navy" << "200" << QColor(0, 0, 0x80).lighter(200).name();
-        QTest::newRow("unreadable") << "sea green-ish" << "" << "#000000";
-        QTest::newRow("empty") << "" << "" << "#000000";
+        QTest::newRow("with number sign") << "#336699"
+                                          << ""
+                                          << "#336699";
+        QTest::newRow("with number sign, darker") << "#336699"
+                                                  << "-150" << base.darker(150).name();
+        QTest::newRow("eight digits lose alpha") << "80336699"
+                                                 << ""
+                                                 << "#336699";
+        QTest::newRow("colour word") << "navy"
+                                     << ""
+                                     << "#000080";
+        QTest::newRow("colour word, lighter") << "navy"
+                                              << "200" << QColor(0, 0, 0x80).lighter(200).name();
+        QTest::newRow("unreadable") << "sea green-ish"
+                                    << ""
+                                    << "#000000";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "#000000";
     }
     void colorCell()
     {
@@ -53,7 +77,7 @@ private slots:
 
     void everyKeyReachesItsRole()
     {
-        const std::vector<std::pair<const char*, QColor Theme::*>> keys{
+        const std::vector<std::pair<char const*, QColor Theme::*>> keys {
             {"Background1Color", &Theme::background1Color},
             {"Background2Color", &Theme::background2Color},
             {"Background3Color", &Theme::background3Color},
@@ -89,7 +113,8 @@ private slots:
         // A distinct colour per key shows that no key sets another's role.
         Fields fields;
         for (size_t i = 0; i < keys.size(); ++i)
-            fields[QLatin1StringView(keys[i].first)] = {QStringLiteral("0000%1").arg(i + 1, 2, 16, QLatin1Char('0')), ""};
+            fields[QLatin1StringView(keys[i].first)] = {QStringLiteral("0000%1").arg(i + 1, 2, 16, QLatin1Char('0')),
+                                                        ""};
         fields[QStringLiteral("LauncherBackgroundAlpha")] = {"200", ""};
 
         Theme theme(QStringLiteral("dark"));
@@ -127,9 +152,10 @@ private slots:
     void keysAreExact()
     {
         Theme theme(QStringLiteral("light"));
-        theme.loadThemeFile(entry(QStringLiteral("Cases"), {{QStringLiteral("textcolor"), {"123456", ""}},
-                                                            {QStringLiteral(" TextColor"), {"123456", ""}},
-                                                            {QStringLiteral("Unknown"), {"123456", ""}}}));
+        theme.loadThemeFile(entry(QStringLiteral("Cases"),
+                                  {{QStringLiteral("textcolor"), {"123456", ""}},
+                                   {QStringLiteral(" TextColor"), {"123456", ""}},
+                                   {QStringLiteral("Unknown"), {"123456", ""}}}));
         QCOMPARE(theme.textColor.name(), QStringLiteral("#393939"));
     }
 
@@ -137,9 +163,10 @@ private slots:
     {
         // Lines with fewer texts than expected read the missing ones as empty.
         Theme theme(QStringLiteral("light"));
-        theme.loadThemeFile(entry(QStringLiteral("Short"), {{QStringLiteral("TextColor"), {"123456"}},
-                                                            {QStringLiteral("CellColor"), {}},
-                                                            {QStringLiteral("LauncherBackgroundAlpha"), {}}}));
+        theme.loadThemeFile(entry(QStringLiteral("Short"),
+                                  {{QStringLiteral("TextColor"), {"123456"}},
+                                   {QStringLiteral("CellColor"), {}},
+                                   {QStringLiteral("LauncherBackgroundAlpha"), {}}}));
         QCOMPARE(theme.textColor.name(), QStringLiteral("#123456"));
         QCOMPARE(theme.cellColor.name(), QStringLiteral("#000000"));
         QCOMPARE(theme.launcherBackgroundAlpha, 0);
@@ -183,8 +210,9 @@ private slots:
     void resolveUserTheme()
     {
         Theme theme(QStringLiteral("light"));
-        theme.addOrReplaceTheme(QStringLiteral("Sea"), {{QStringLiteral("CellColor"), {"00ffff", "-200"}},
-                                                        {QStringLiteral("LauncherBackgroundAlpha"), {"128", ""}}});
+        theme.addOrReplaceTheme(QStringLiteral("Sea"),
+                                {{QStringLiteral("CellColor"), {"00ffff", "-200"}},
+                                 {QStringLiteral("LauncherBackgroundAlpha"), {"128", ""}}});
         theme.convertStringToTheme(QStringLiteral(" SEA"));
         QCOMPARE(theme.name, QStringLiteral("Sea"));
         QCOMPARE(theme.cellColor.name(), QColor(0, 255, 255).darker(200).name());

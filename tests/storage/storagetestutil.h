@@ -60,10 +60,10 @@ inline QByteArray readFile(QString const& path)
 
 // A container set up the way its owner sets one up, in the owner's order.
 inline std::unique_ptr<EditableDataContainer> makeContainer(QString const& path, QString const& delimiter = ",",
-                                                           EncodingType encoding = EncodingType::UTF_8,
-                                                           ParsingStandard standard = ParsingStandard::RFC_4180,
-                                                           LineEndingType lineEnding = LineEndingType::UNIX,
-                                                           bool trailing = true)
+                                                            EncodingType encoding = EncodingType::UTF_8,
+                                                            ParsingStandard standard = ParsingStandard::RFC_4180,
+                                                            LineEndingType lineEnding = LineEndingType::UNIX,
+                                                            bool trailing = true)
 {
     auto c = std::make_unique<EditableDataContainer>();
     c->setFilepath(path);

@@ -13,7 +13,7 @@ private slots:
     void defaults()
     {
         EditableDataContainer c;
-        QCOMPARE(c.getDelimiterBytes(), std::vector<char>{','});
+        QCOMPARE(c.getDelimiterBytes(), std::vector<char> {','});
         QCOMPARE(c.getSaveDelimiterChar(), ',');
         QCOMPARE(c.getEncoding(), EncodingType::UTF_8);
         QCOMPARE(c.getNumBytesPerChar(), 1);
@@ -29,25 +29,32 @@ private slots:
         QTest::addColumn<QByteArray>("saveBytes");
         QTest::addColumn<int>("chr");
         QTest::addColumn<int>("saveChr");
-        QTest::newRow("UTF-16LE") << ";" << "\t" << int(EncodingType::UTF_16LE) << QByteArray(";\0", 2)
+        QTest::newRow("UTF-16LE") << ";"
+                                  << "\t" << int(EncodingType::UTF_16LE) << QByteArray(";\0", 2)
                                   << QByteArray("\t\0", 2) << 0 << 0;
-        QTest::newRow("UTF-16 open is little-endian") << ";" << ";" << int(EncodingType::UTF_16)
-                                                      << QByteArray(";\0", 2) << QByteArray(";\0", 2) << 0 << 0;
-        QTest::newRow("UTF-16BE") << ";" << ";" << int(EncodingType::UTF_16_DETECTED_BE) << QByteArray("\0;", 2)
+        QTest::newRow("UTF-16 open is little-endian")
+            << ";"
+            << ";" << int(EncodingType::UTF_16) << QByteArray(";\0", 2) << QByteArray(";\0", 2) << 0 << 0;
+        QTest::newRow("UTF-16BE") << ";"
+                                  << ";" << int(EncodingType::UTF_16_DETECTED_BE) << QByteArray("\0;", 2)
                                   << QByteArray("\0;", 2) << 0 << 0;
-        QTest::newRow("UTF-32BE") << "," << "," << int(EncodingType::UTF_32BE) << QByteArray("\0\0\0,", 4)
+        QTest::newRow("UTF-32BE") << ","
+                                  << "," << int(EncodingType::UTF_32BE) << QByteArray("\0\0\0,", 4)
                                   << QByteArray("\0\0\0,", 4) << 0 << 0;
-        QTest::newRow("UTF-32 open is little-endian") << "," << "," << int(EncodingType::UTF_32)
-                                                      << QByteArray(",\0\0\0", 4) << QByteArray(",\0\0\0", 4) << 0
-                                                      << 0;
-        QTest::newRow("two bars") << "||" << "," << int(EncodingType::UTF_8) << QByteArray("||") << QByteArray(",")
-                                  << 0 << int(',');
-        QTest::newRow("empty") << "" << "," << int(EncodingType::UTF_8) << QByteArray() << QByteArray(",") << 0
-                               << int(',');
-        QTest::newRow("Latin-1") << "§" << "§" << int(EncodingType::ISO_8859_1) << QByteArray("\xa7")
-                                 << QByteArray("\xa7") << int(char(0xa7)) << int(char(0xa7));
-        QTest::newRow("codec") << "€" << "€" << int(EncodingType::WINDOWS_1252) << QByteArray("\x80")
-                               << QByteArray("\x80") << int(char(0x80)) << int(char(0x80));
+        QTest::newRow("UTF-32 open is little-endian")
+            << ","
+            << "," << int(EncodingType::UTF_32) << QByteArray(",\0\0\0", 4) << QByteArray(",\0\0\0", 4) << 0 << 0;
+        QTest::newRow("two bars") << "||"
+                                  << "," << int(EncodingType::UTF_8) << QByteArray("||") << QByteArray(",") << 0
+                                  << int(',');
+        QTest::newRow("empty") << ""
+                               << "," << int(EncodingType::UTF_8) << QByteArray() << QByteArray(",") << 0 << int(',');
+        QTest::newRow("Latin-1") << "§"
+                                 << "§" << int(EncodingType::ISO_8859_1) << QByteArray("\xa7") << QByteArray("\xa7")
+                                 << int(char(0xa7)) << int(char(0xa7));
+        QTest::newRow("codec") << "€"
+                               << "€" << int(EncodingType::WINDOWS_1252) << QByteArray("\x80") << QByteArray("\x80")
+                               << int(char(0x80)) << int(char(0x80));
     }
 
     void delimiterBytes()
@@ -89,17 +96,24 @@ private slots:
         QTest::addColumn<bool>("keep");
         QTest::addColumn<int>("offset");
         QTest::addColumn<QByteArray>("bom");
-        QTest::newRow("UTF-8") << int(EncodingType::UTF_8) << QByteArray("\xef\xbb\xbf" "a") << true << 3
-                               << QByteArray("\xef\xbb\xbf");
-        QTest::newRow("UTF-8 not kept") << int(EncodingType::UTF_8) << QByteArray("\xef\xbb\xbf" "a") << false << 3
-                                        << QByteArray();
+        QTest::newRow("UTF-8") << int(EncodingType::UTF_8)
+                               << QByteArray("\xef\xbb\xbf"
+                                             "a")
+                               << true << 3 << QByteArray("\xef\xbb\xbf");
+        QTest::newRow("UTF-8 not kept") << int(EncodingType::UTF_8)
+                                        << QByteArray("\xef\xbb\xbf"
+                                                      "a")
+                                        << false << 3 << QByteArray();
         QTest::newRow("UTF-8 without") << int(EncodingType::UTF_8) << QByteArray("a") << true << 0 << QByteArray();
-        QTest::newRow("UTF-16 open LE") << int(EncodingType::UTF_16) << QByteArray("\xff\xfe" "A\0", 4) << true << 2
-                                        << QByteArray("\xff\xfe");
-        QTest::newRow("UTF-16 open BE, not kept") << int(EncodingType::UTF_16) << QByteArray("\xfe\xff\0A", 4)
-                                                  << false << 2 << QByteArray("\xfe\xff");
-        QTest::newRow("UTF-32 open LE") << int(EncodingType::UTF_32) << QByteArray("\xff\xfe\0\0A\0\0\0", 8)
-                                        << true << 4 << QByteArray("\xff\xfe\0\0", 4);
+        QTest::newRow("UTF-16 open LE") << int(EncodingType::UTF_16)
+                                        << QByteArray("\xff\xfe"
+                                                      "A\0",
+                                                      4)
+                                        << true << 2 << QByteArray("\xff\xfe");
+        QTest::newRow("UTF-16 open BE, not kept")
+            << int(EncodingType::UTF_16) << QByteArray("\xfe\xff\0A", 4) << false << 2 << QByteArray("\xfe\xff");
+        QTest::newRow("UTF-32 open LE") << int(EncodingType::UTF_32) << QByteArray("\xff\xfe\0\0A\0\0\0", 8) << true
+                                        << 4 << QByteArray("\xff\xfe\0\0", 4);
         QTest::newRow("too short") << int(EncodingType::UTF_32BE) << QByteArray("\0\0\xfe", 3) << true << 0
                                    << QByteArray();
     }
@@ -173,16 +187,23 @@ private slots:
         QTest::addColumn<QString>("fallback");
         QTest::addColumn<QString>("expected");
         QString const open = QStringLiteral("The file could not be opened for writing.");
-        QTest::newRow("adds a period") << "" << "Permission denied" << open << "Permission denied.";
-        QTest::newRow("empty reason") << "" << "" << open << open;
-        QTest::newRow("unknown error") << "" << "Unknown error" << open << open;
-        QTest::newRow("unknown is case-sensitive") << "" << "unknown error" << open << "unknown error.";
-        QTest::newRow("path, colon, exclamation") << "/tmp/x.csv" << "Cannot write /tmp/x.csv : Disk full!" << open
-                                                  << "Cannot write: Disk full.";
-        QTest::newRow("quoted path") << "/tmp/x.csv" << "Cannot open \"/tmp/x.csv\" , sorry..." << open
-                                     << "Cannot open, sorry.";
-        QTest::newRow("only the path") << "/tmp/x.csv" << "'/tmp/x.csv'" << open << open;
-        QTest::newRow("white space") << "" << "  No   space\tleft ?" << open << "No space left.";
+        QTest::newRow("adds a period") << ""
+                                       << "Permission denied" << open << "Permission denied.";
+        QTest::newRow("empty reason") << ""
+                                      << "" << open << open;
+        QTest::newRow("unknown error") << ""
+                                       << "Unknown error" << open << open;
+        QTest::newRow("unknown is case-sensitive") << ""
+                                                   << "unknown error" << open << "unknown error.";
+        QTest::newRow("path, colon, exclamation")
+            << "/tmp/x.csv"
+            << "Cannot write /tmp/x.csv : Disk full!" << open << "Cannot write: Disk full.";
+        QTest::newRow("quoted path") << "/tmp/x.csv"
+                                     << "Cannot open \"/tmp/x.csv\" , sorry..." << open << "Cannot open, sorry.";
+        QTest::newRow("only the path") << "/tmp/x.csv"
+                                       << "'/tmp/x.csv'" << open << open;
+        QTest::newRow("white space") << ""
+                                     << "  No   space\tleft ?" << open << "No space left.";
     }
 
     void saveErrorReason()

@@ -80,10 +80,10 @@ QByteArray longPlainTable(QRandomGenerator& rng, int rows)
 
 QString randomTable(QRandomGenerator& rng, QString const& delimiter)
 {
-    static QStringList const pieces{QStringLiteral("a"), QStringLiteral("bc"), QStringLiteral("\""),
-                                    QStringLiteral("\"\""), QStringLiteral("\r"), QStringLiteral("\n"),
-                                    QStringLiteral("\r\n"), QStringLiteral("ü"), QStringLiteral(" "),
-                                    QStringLiteral("\x1e"), QStringLiteral("x\"y")};
+    static QStringList const pieces {QStringLiteral("a"),    QStringLiteral("bc"),  QStringLiteral("\""),
+                                     QStringLiteral("\"\""), QStringLiteral("\r"),  QStringLiteral("\n"),
+                                     QStringLiteral("\r\n"), QStringLiteral("ü"),   QStringLiteral(" "),
+                                     QStringLiteral("\x1e"), QStringLiteral("x\"y")};
     QString text;
     int const units = int(rng.bounded(60));
     for (int i = 0; i < units; ++i)
@@ -134,11 +134,11 @@ void TestReadOnly::differential_data()
     QTest::addColumn<int>("encoding");
     QTest::addColumn<int>("standard");
     QTest::addColumn<bool>("bom");
-    QList<EncodingType> const encodings{EncodingType::UTF_8, EncodingType::UTF_16LE, EncodingType::UTF_16BE,
-                                        EncodingType::UTF_32LE};
-    QList<ParsingStandard> const standards{ParsingStandard::RFC_4180, ParsingStandard::DELIMITER_ONLY,
-                                           ParsingStandard::ALL_QUOTES, ParsingStandard::SPARSE_QUOTES,
-                                           ParsingStandard::ASCII_SEPARATED_VALUES};
+    QList<EncodingType> const encodings {EncodingType::UTF_8, EncodingType::UTF_16LE, EncodingType::UTF_16BE,
+                                         EncodingType::UTF_32LE};
+    QList<ParsingStandard> const standards {ParsingStandard::RFC_4180, ParsingStandard::DELIMITER_ONLY,
+                                            ParsingStandard::ALL_QUOTES, ParsingStandard::SPARSE_QUOTES,
+                                            ParsingStandard::ASCII_SEPARATED_VALUES};
     for (EncodingType e : encodings) {
         for (QString const& d : {QStringLiteral(","), QStringLiteral("||"), QString()}) {
             for (ParsingStandard s : standards) {
@@ -272,15 +272,16 @@ void TestReadOnly::values_data()
     QTest::addColumn<int>("standard");
     QTest::addColumn<QByteArray>("value");
     QTest::newRow("quoted rfc") << QByteArray("\"a\"\"b\"") << int(ParsingStandard::RFC_4180) << QByteArray("a\"b");
-    QTest::newRow("quoted all quotes") << QByteArray("\"a,b\"") << int(ParsingStandard::ALL_QUOTES) << QByteArray("a,b");
+    QTest::newRow("quoted all quotes") << QByteArray("\"a,b\"") << int(ParsingStandard::ALL_QUOTES)
+                                       << QByteArray("a,b");
     QTest::newRow("text after quote") << QByteArray("\"a\"b") << int(ParsingStandard::RFC_4180) << QByteArray("\"a\"b");
     QTest::newRow("text after quote, ends in quote")
         << QByteArray("\"a\"b\"") << int(ParsingStandard::RFC_4180) << QByteArray("\"a\"b\"");
     QTest::newRow("lone quote") << QByteArray("\"") << int(ParsingStandard::RFC_4180) << QByteArray("\"");
     QTest::newRow("sparse keeps quotes") << QByteArray("\"a\"") << int(ParsingStandard::SPARSE_QUOTES)
                                          << QByteArray("\"a\"");
-    QTest::newRow("delimiter only splits") << QByteArray("\"a,b\"") << int(ParsingStandard::DELIMITER_ONLY)
-                                           << QByteArray("\"a");
+    QTest::newRow("delimiter only splits")
+        << QByteArray("\"a,b\"") << int(ParsingStandard::DELIMITER_ONLY) << QByteArray("\"a");
 }
 
 void TestReadOnly::values()
@@ -341,8 +342,9 @@ void TestReadOnly::saveRewritesDelimitersAndLineEnds()
     c->setLineEnding(LineEndingType::WINDOWS);
     QString const out = path(QStringLiteral("save-out.csv"));
     QVERIFY(c->saveCSV(out, false, false, {}, {}));
-    QCOMPARE(readFile(out), QByteArray("id;\"note, with comma\";\"say \"\"hi\"\"\"\r\n2;short;\r\n"
-                                       "3;\"multi\nline\";x\r\n"));
+    QCOMPARE(readFile(out),
+             QByteArray("id;\"note, with comma\";\"say \"\"hi\"\"\"\r\n2;short;\r\n"
+                        "3;\"multi\nline\";x\r\n"));
     QCOMPARE(c->getFilepath(), out);
     auto editable = makeContainer(file);
     editable->loadCSV();
@@ -382,8 +384,10 @@ void TestReadOnly::unchangedSaveKeepsBytes_data()
     QTest::newRow("big5 trail bar after a quoted part")
         << QByteArray("\"a\"\xa3|||z\n") << QStringLiteral("||") << int(EncodingType::BIG5) << sparse;
     QTest::newRow("ascii separated quoted fields")
-        << QByteArray("\"x\"\x1f\"a\x1f" "b\"\x1e" "c\x1f\"q\"r\x1e") << QStringLiteral("\x1f") << int(EncodingType::UTF_8)
-        << int(ParsingStandard::ASCII_SEPARATED_VALUES);
+        << QByteArray("\"x\"\x1f\"a\x1f"
+                      "b\"\x1e"
+                      "c\x1f\"q\"r\x1e")
+        << QStringLiteral("\x1f") << int(EncodingType::UTF_8) << int(ParsingStandard::ASCII_SEPARATED_VALUES);
     // Files whose byte-order mark chose the encoding they are read in.
     QTest::newRow("utf-16be with mark") << QByteArray("\xfe\xff\0a\0,\0b\0\n", 10) << QStringLiteral(",")
                                         << int(EncodingType::UTF_16BE) << int(ParsingStandard::RFC_4180);
@@ -592,7 +596,7 @@ void TestReadOnly::progressReports()
             // One pass over the file: one report per 24 MiB begun, out of
             // the file's report count.
             QCOMPARE(progress.count(), 1);
-            QCOMPARE(progress.at(0), (QList<QVariant>{0, 2, 24}));
+            QCOMPARE(progress.at(0), (QList<QVariant> {0, 2, 24}));
         } else {
             QCOMPARE(started.count(), 0);
             QCOMPARE(progress.count(), 0);
@@ -741,8 +745,7 @@ void TestReadOnly::lineLimits_data()
     QTest::newRow("UTF-16") << three << "," << utf16 << 3 << 2 << true << 0;
     QTest::newRow("UTF-16 rows") << three << "," << utf16 << 2 << 9 << true << 0;
     QTest::newRow("byte sequence") << QStringLiteral("a::b::c\n") << "::" << utf8 << 9 << 2 << true << 0;
-    QTest::newRow("byte sequence at the limit") << QStringLiteral("a::b::c\n") << "::" << utf8 << 1 << 3 << false
-                                                << 3;
+    QTest::newRow("byte sequence at the limit") << QStringLiteral("a::b::c\n") << "::" << utf8 << 1 << 3 << false << 3;
 }
 
 void TestReadOnly::lineLimits()

@@ -58,7 +58,7 @@ int writeLargeCsv(QString const& path, qint64 bytes)
     int rows = 1;
     for (int i = 0; written + qint64(chunk.size()) < bytes; ++i) {
         chunk += std::to_string(i) + ",name " + std::to_string(i % 977) + "," + std::to_string(i * 7 % 1000)
-                 + ".25,\"a quoted note, with a comma, to make the row longer than most\"\n";
+            + ".25,\"a quoted note, with a comma, to make the row longer than most\"\n";
         ++rows;
         if (chunk.size() > (std::size_t(1) << 20)) {
             written += file.write(chunk.data(), qint64(chunk.size()));
@@ -212,7 +212,7 @@ void TestTableData::mapping_data()
     QTest::addColumn<int>("in");
     QTest::addColumn<int>("expected");
 
-    Ints const c237{2, 3, 7};
+    Ints const c237 {2, 3, 7};
     int const models[] = {0, 1, 4, 5, 6, 8, 9};
     for (int m = 0; m < 7; ++m)
         QTest::addRow("model %d", m) << c237 << "raw" << m << models[m];
@@ -227,9 +227,9 @@ void TestTableData::mapping_data()
     QTest::newRow("raw 12 nearest") << c237 << "nearest" << 12 << 6;
     QTest::newRow("raw 12") << c237 << "model" << 12 << 9;
     QTest::newRow("negative raw") << c237 << "nearest" << -1 << -1;
-    QTest::newRow("{0,1} raw 1 nearest") << Ints{0, 1} << "nearest" << 1 << 0;
-    QTest::newRow("{0,1} model 0") << Ints{0, 1} << "raw" << 0 << 2;
-    QTest::newRow("nothing concealed") << Ints{} << "raw" << 5 << 5;
+    QTest::newRow("{0,1} raw 1 nearest") << Ints {0, 1} << "nearest" << 1 << 0;
+    QTest::newRow("{0,1} model 0") << Ints {0, 1} << "raw" << 0 << 2;
+    QTest::newRow("nothing concealed") << Ints {} << "raw" << 5 << 5;
 }
 
 void TestTableData::mapping()
@@ -243,18 +243,18 @@ void TestTableData::mapping()
     fillLines(table, QStringLiteral("ABCDEFGHIJ"), false);
     table.concealRawRows(concealed, false);
     QCOMPARE(table.numModelRows(false), 10 - int(concealed.size()));
-    int const got = op == "raw"   ? table.getRawFromModelRow(in, false)
-                    : op == "model" ? table.getModelFromRawRow(in, false, false)
-                                    : table.getModelFromRawRow(in, true, false);
+    int const got = op == "raw" ? table.getRawFromModelRow(in, false)
+        : op == "model"         ? table.getModelFromRawRow(in, false, false)
+                                : table.getModelFromRawRow(in, true, false);
     QCOMPARE(got, expected);
 
     // The column twin answers the same on a transposed table.
     table.toggleTranspose();
     table.showAllCols(false);
     table.concealRawCols(concealed, false);
-    int const twin = op == "raw"   ? table.getRawFromModelCol(in, false)
-                     : op == "model" ? table.getModelFromRawCol(in, false, false)
-                                     : table.getModelFromRawCol(in, true, false);
+    int const twin = op == "raw" ? table.getRawFromModelCol(in, false)
+        : op == "model"          ? table.getModelFromRawCol(in, false, false)
+                                 : table.getModelFromRawCol(in, true, false);
     QCOMPARE(twin, expected);
 }
 
@@ -272,7 +272,7 @@ void TestTableData::transposedCountsAndConcealment()
     QVERIFY(table.isColConcealed(4, true));
     QVERIFY(!table.isRowConcealed(4, true));
     QCOMPARE(size.count(), 1);
-    QCOMPARE(size.at(0), (QVariantList{7, 3, 6, 3}));
+    QCOMPARE(size.at(0), (QVariantList {7, 3, 6, 3}));
 
     Range const model = table.getModelFromRawRange(Range(5, 1, RangeIndexType::RAW), false);
     QCOMPARE(model.row, 4);
@@ -351,13 +351,13 @@ void TestTableData::scatteredLinesOutAndBack_data()
     QTest::addColumn<Ints>("expectedConcealed");
     QTest::addColumn<Ints>("concealedBack");
 
-    QTest::newRow("scattered") << false << "abcdefghij" << Ints{1, 5} << Ints{0, 2, 3, 7, 9} << "befgi" << Ints{0, 2}
-                               << Ints{1, 5};
-    QTest::newRow("transposed, at the end") << true << "abcdef" << Ints{1} << Ints{4, 5} << "abcd" << Ints{1}
-                                            << Ints{1};
+    QTest::newRow("scattered") << false << "abcdefghij" << Ints {1, 5} << Ints {0, 2, 3, 7, 9} << "befgi" << Ints {0, 2}
+                               << Ints {1, 5};
+    QTest::newRow("transposed, at the end")
+        << true << "abcdef" << Ints {1} << Ints {4, 5} << "abcd" << Ints {1} << Ints {1};
     // A listed concealed line goes, and comes back shown.
-    QTest::newRow("a concealed line listed") << false << "abcdef" << Ints{2, 3} << Ints{3, 4} << "abcf" << Ints{2}
-                                             << Ints{2};
+    QTest::newRow("a concealed line listed")
+        << false << "abcdef" << Ints {2, 3} << Ints {3, 4} << "abcf" << Ints {2} << Ints {2};
 }
 
 // The list forms remove scattered lines in one pass and put them back at the
@@ -396,7 +396,7 @@ void TestTableData::scatteredLinesOutAndBack()
 
     // A position past the lines it would follow is refused.
     Lines gap {{StorageTest::bytes("z")}};
-    QVERIFY(!table.insertRowsRaw(Ints{int(initial.size()) + 1}, gap, false));
+    QVERIFY(!table.insertRowsRaw(Ints {int(initial.size()) + 1}, gap, false));
     QCOMPARE(lines(table), initial);
 }
 
@@ -422,7 +422,7 @@ void TestTableData::structuralEdits()
     } else if (op == "insertModel") {
         QVERIFY(table.insertRowsModel(a, b, false));
     } else if (op == "insertGiven") {
-        Lines given(std::size_t(b), std::vector<std::vector<char>>{{'X'}});
+        Lines given(std::size_t(b), std::vector<std::vector<char>> {{'X'}});
         QVERIFY(table.insertRowsRaw(a, given, false));
     } else if (op == "removeRaw") {
         QVERIFY(table.removeRowsRaw(a, b, false));
@@ -490,8 +490,8 @@ void TestTableData::nextBlockLocation()
         vertical ? table.setValueRaw(last, 1, QStringLiteral("z"), true)
                  : table.setValueRaw(1, last, QStringLiteral("z"), true);
         Range const cell = vertical ? Range(start, 0, RangeIndexType::MODEL) : Range(0, start, RangeIndexType::MODEL);
-        Direction const direction = vertical ? (forward ? Direction::DOWN : Direction::UP)
-                                             : (forward ? Direction::RIGHT : Direction::LEFT);
+        Direction const direction =
+            vertical ? (forward ? Direction::DOWN : Direction::UP) : (forward ? Direction::RIGHT : Direction::LEFT);
         Range const got = table.getNextBlockLocation(cell, direction);
         QCOMPARE(vertical ? got.row : got.col, expected);
         QCOMPARE(vertical ? got.col : got.row, 0);
@@ -504,7 +504,7 @@ void TestTableData::writeGrowsTable()
     QSignalSpy size(&table, &TableData::tableSizeChangedSignal);
     QVERIFY(table.setValueRaw(5, 2, QStringLiteral("a"), false));
     QCOMPARE(size.count(), 1);
-    QCOMPARE(size.at(0), (QVariantList{6, 3, 6, 3}));
+    QCOMPARE(size.at(0), (QVariantList {6, 3, 6, 3}));
     QVERIFY(!table.setValueRaw(5, 2, QStringLiteral("a"), false));
     QVERIFY(!table.setValueRaw(9, 9, QString(), false));
     QVERIFY(!table.setValueRaw(1, 7, QString(), false));
@@ -592,11 +592,11 @@ void TestTableData::transposedWrites_data()
     QTest::addColumn<int>("storedRow");
     QTest::addColumn<int>("storedCol");
 
-    QTest::newRow("raw") << false << Ints{} << Ints{} << 1 << 4 << 4 << 1;
-    QTest::newRow("model") << true << Ints{} << Ints{} << 1 << 4 << 4 << 1;
+    QTest::newRow("raw") << false << Ints {} << Ints {} << 1 << 4 << 4 << 1;
+    QTest::newRow("model") << true << Ints {} << Ints {} << 1 << 4 << 4 << 1;
     // Stored row 2 is the view's column 2; stored column 0 the view's row 0.
-    QTest::newRow("model, concealed") << true << Ints{2} << Ints{0} << 1 << 4 << 5 << 2;
-    QTest::newRow("raw ignores concealment") << false << Ints{2} << Ints{0} << 1 << 4 << 4 << 1;
+    QTest::newRow("model, concealed") << true << Ints {2} << Ints {0} << 1 << 4 << 5 << 2;
+    QTest::newRow("raw ignores concealment") << false << Ints {2} << Ints {0} << 1 << 4 << 4 << 1;
 }
 
 void TestTableData::transposedWrites()
@@ -662,12 +662,12 @@ void TestTableData::emptyRowsInModelSpace()
         table.setValueRaw(r, 0, QStringLiteral("x"), true);
     table.setValueRaw(6, 0, QString(), true);
     table.concealRawRow(2, true);
-    QCOMPARE(table.getEmptyRows(0, RangeIndexType::RAW, GetRowColMaskType::ALL, {}, true), (Ints{2, 5, 6}));
-    QCOMPARE(table.getEmptyRows(0, RangeIndexType::MODEL, GetRowColMaskType::ALL, {}, true), (Ints{4, 5}));
+    QCOMPARE(table.getEmptyRows(0, RangeIndexType::RAW, GetRowColMaskType::ALL, {}, true), (Ints {2, 5, 6}));
+    QCOMPARE(table.getEmptyRows(0, RangeIndexType::MODEL, GetRowColMaskType::ALL, {}, true), (Ints {4, 5}));
     // On a transposed table the row form asks about stored columns.
     table.toggleTranspose();
-    QCOMPARE(table.getEmptyRows(0, RangeIndexType::RAW, GetRowColMaskType::ALL, {}, false), (Ints{}));
-    QCOMPARE(table.getEmptyCols(0, RangeIndexType::MODEL, GetRowColMaskType::ALL, {}, false), (Ints{4, 5}));
+    QCOMPARE(table.getEmptyRows(0, RangeIndexType::RAW, GetRowColMaskType::ALL, {}, false), (Ints {}));
+    QCOMPARE(table.getEmptyCols(0, RangeIndexType::MODEL, GetRowColMaskType::ALL, {}, false), (Ints {4, 5}));
 }
 
 void TestTableData::saveLeavesOutConcealed()
@@ -705,7 +705,7 @@ void TestTableData::directLoad()
         QVERIFY(table.isLoadComplete());
         QVERIFY(!table.isTransposed());
         QCOMPARE(size.count(), 1);
-        QCOMPARE(size.at(0), (QVariantList{2, 3, 2, 3}));
+        QCOMPARE(size.at(0), (QVariantList {2, 3, 2, 3}));
         QCOMPARE(table.getValueRaw(0, 2).toString(), QStringLiteral("c"));
         QCOMPARE(table.isReadOnly(), type == TableData::DataContainerType::READ_ONLY);
     }
@@ -879,10 +879,10 @@ void TestTableData::reencode_data()
                                        << QByteArray("\xE2\x82\xAC") << QByteArray("\x80");
     QTest::newRow("€ to UTF-16LE") << euro << EncodingType::UTF_8 << EncodingType::UTF_16LE
                                    << QByteArray("\xE2\x82\xAC") << QByteArray("\xAC\x20");
-    QTest::newRow("€ to ISO 8859-1 refused") << euro << EncodingType::UTF_8 << EncodingType::ISO_8859_1
-                                             << QByteArray("\xE2\x82\xAC") << QByteArray();
-    QTest::newRow("漢 to Windows-1252 refused") << han << EncodingType::UTF_8 << EncodingType::WINDOWS_1252
-                                                << QByteArray("\xE6\xBC\xA2") << QByteArray();
+    QTest::newRow("€ to ISO 8859-1 refused")
+        << euro << EncodingType::UTF_8 << EncodingType::ISO_8859_1 << QByteArray("\xE2\x82\xAC") << QByteArray();
+    QTest::newRow("漢 to Windows-1252 refused")
+        << han << EncodingType::UTF_8 << EncodingType::WINDOWS_1252 << QByteArray("\xE6\xBC\xA2") << QByteArray();
 }
 
 void TestTableData::reencode()

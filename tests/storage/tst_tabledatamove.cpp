@@ -12,7 +12,7 @@ namespace {
 // Line i holds texts[i], in column 0 of each row, or on a
 // transposed table in row 0 of each stored column, so that a row move of the
 // view moves stored columns.
-void fillLines(TableData& table, const QStringList& texts, bool transposed)
+void fillLines(TableData& table, QStringList const& texts, bool transposed)
 {
     for (int i = 0; i < texts.size(); ++i) {
         if (transposed)
@@ -24,7 +24,7 @@ void fillLines(TableData& table, const QStringList& texts, bool transposed)
         table.toggleTranspose();
 }
 
-QStringList letters(const QString& text)
+QStringList letters(QString const& text)
 {
     QStringList out;
     for (QChar c : text)
@@ -33,7 +33,7 @@ QStringList letters(const QString& text)
 }
 
 // The lines as the view sees them, "_" for an empty one.
-QString tableLines(const TableData& table)
+QString tableLines(TableData const& table)
 {
     QStringList out;
     for (int r = 0; r < table.numRawRows(false); ++r) {
@@ -43,7 +43,7 @@ QString tableLines(const TableData& table)
     return out.join(QString());
 }
 
-QStringList lineList(const TableData& table)
+QStringList lineList(TableData const& table)
 {
     QStringList out;
     for (int r = 0; r < table.numRawRows(false); ++r)
@@ -51,7 +51,7 @@ QStringList lineList(const TableData& table)
     return out;
 }
 
-QString join(const Ints& list)
+QString join(Ints const& list)
 {
     QStringList out;
     for (int v : list)
@@ -71,7 +71,7 @@ Ints consecutive(int first, int count)
 // absolute single-line move places it.
 void moveAbsolute(TableData& table, int from, int to)
 {
-    const int offset = to - from;
+    int const offset = to - from;
     table.moveRowRelative(from, offset >= 1 ? offset - 1 : offset, false);
 }
 
@@ -100,12 +100,12 @@ void TestTableDataMove::blockMoves_data()
     QTest::addColumn<bool>("grew");
 
     struct Case {
-        const char* name;
-        const char* initial;
+        char const* name;
+        char const* initial;
         Ints concealed;
         Ints moved;
         Ints places;
-        const char* expected;
+        char const* expected;
         bool grew;
     };
     const Case cases[] = {
@@ -121,8 +121,8 @@ void TestTableDataMove::blockMoves_data()
         {"gathered past the end", "ABCD", {}, {0, 2}, {4, 5}, "BD__AC", true},
         {"past the end beyond a concealed line", "ABCD", {3}, {2}, {4}, "AB_D_C", true},
     };
-    for (const bool transposed : {false, true}) {
-        for (const Case& c : cases) {
+    for (bool const transposed : {false, true}) {
+        for (Case const& c : cases) {
             QTest::addRow("%s%s", c.name, transposed ? " (transposed)" : "")
                 << transposed << QString::fromLatin1(c.initial) << c.concealed << c.moved << c.places
                 << QString::fromLatin1(c.expected) << c.grew;
@@ -162,7 +162,7 @@ void TestTableDataMove::matchesSingleLineMoves_data()
 {
     QTest::addColumn<bool>("transposed");
     QTest::addColumn<bool>("absolute");
-    for (const bool transposed : {false, true}) {
+    for (bool const transposed : {false, true}) {
         QTest::addRow("relative%s", transposed ? " (transposed)" : "") << transposed << false;
         QTest::addRow("absolute%s", transposed ? " (transposed)" : "") << transposed << true;
     }
@@ -180,7 +180,7 @@ void TestTableDataMove::matchesSingleLineMoves()
 
     QRandomGenerator random(absolute ? 515 : 2026);
     for (int round = 0; round < 100; ++round) {
-        const int count = 3 + int(random.bounded(10));
+        int const count = 3 + int(random.bounded(10));
         QStringList texts;
         for (int i = 0; i < count; ++i)
             texts << QString::number(i);
@@ -189,7 +189,7 @@ void TestTableDataMove::matchesSingleLineMoves()
             if (random.bounded(5) == 0)
                 concealed.push_back(i);
         }
-        const int shown = count - int(concealed.size());
+        int const shown = count - int(concealed.size());
         if (shown < 2)
             continue;
         Ints moved;
@@ -199,7 +199,7 @@ void TestTableDataMove::matchesSingleLineMoves()
         }
         if (moved.empty())
             moved.push_back(int(random.bounded(shown)));
-        const int n = int(moved.size());
+        int const n = int(moved.size());
 
         TableData blocks;
         TableData singles;
@@ -217,13 +217,13 @@ void TestTableDataMove::matchesSingleLineMoves()
         Ints places;
         QString what;
         if (absolute) {
-            const int target = int(random.bounded(shown + 3));
-            const int above = int(std::lower_bound(moved.begin(), moved.end(), target) - moved.begin());
+            int const target = int(random.bounded(shown + 3));
+            int const above = int(std::lower_bound(moved.begin(), moved.end(), target) - moved.begin());
             places = consecutive(target - above, n);
             int k = 0;
             int j = 0;
             for (int i = n - 1; i >= 0; --i) {
-                const int r = moved[std::size_t(i)];
+                int const r = moved[std::size_t(i)];
                 int source = r;
                 if (r >= target)
                     source = r + k++;
@@ -258,9 +258,9 @@ void TestTableDataMove::matchesSingleLineMoves()
                                     .arg(join(concealed), join(moved), what);
         if (lineList(blocks) != lineList(singles))
             QFAIL(qPrintable(context + QStringLiteral(": ") + tableLines(blocks) + QStringLiteral(" vs ")
-                + tableLines(singles)));
+                             + tableLines(singles)));
         for (int m = 0; m < shown; ++m) {
-            const int to = TableData::positionAfterMove(moved, places, m);
+            int const to = TableData::positionAfterMove(moved, places, m);
             const QString there = blocks.getValueModel(to, 0).toString();
             if (there != shownBefore[m])
                 QFAIL(qPrintable(context + QStringLiteral(": line %1 is not at %2").arg(m).arg(to)));

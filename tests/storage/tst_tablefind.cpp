@@ -85,42 +85,111 @@ private slots:
         QTest::addColumn<QString>("options");
         QTest::addColumn<Positions>("positions"); // empty: no match
 
-        QTest::newRow("plain, every occurrence") << "abcabc" << "bc" << "" << Positions{1, 4};
-        QTest::newRow("plain, occurrences never overlap") << "aaaa" << "aa" << "" << Positions{0, 2};
-        QTest::newRow("plain, ignoring case") << "Foo foo" << "foo" << "" << Positions{0, 4};
-        QTest::newRow("plain, by case") << "Foo foo" << "foo" << "c" << Positions{4};
-        QTest::newRow("plain, no occurrence") << "abc" << "x" << "" << Positions{};
-        QTest::newRow("word before a full stop") << "the cat." << "cat" << "w" << Positions{4};
-        QTest::newRow("word after a space") << " cat" << "cat" << "w" << Positions{1};
-        QTest::newRow("word before a hyphen") << "cat-like" << "cat" << "w" << Positions{};
-        QTest::newRow("word after an underscore") << "snake_cat" << "cat" << "w" << Positions{};
-        QTest::newRow("word before a carriage return") << "cat\r" << "cat" << "w" << Positions{};
-        QTest::newRow("word at a non-ASCII letter") << "\u00e9cat" << "cat" << "w" << Positions{};
-        QTest::newRow("word, several") << "cat,Cat;cats" << "cat" << "w" << Positions{0, 4};
-        QTest::newRow("word, the overlap is not retried") << "ba.a.a" << "a.a" << "w" << Positions{};
-        QTest::newRow("word, resumes after a non-word") << "xcat cat" << "cat" << "w" << Positions{5};
-        QTest::newRow("cell, ignoring case") << "Cat" << "cat" << "e" << Positions{0};
-        QTest::newRow("cell, by case") << "Cat" << "cat" << "ec" << Positions{};
-        QTest::newRow("cell, longer text") << "cats" << "cat" << "e" << Positions{};
-        QTest::newRow("cell wins over word") << "cat dog" << "cat" << "ew" << Positions{};
-        QTest::newRow("regex, groups") << "key=value" << "(\\w+)=(\\w+)" << "r" << Positions{0, 0, 4};
-        QTest::newRow("regex, up to the first group not taking part")
-            << "ab" << "(a)(x)?(b)" << "r" << Positions{0, 0};
-        QTest::newRow("regex, first match only") << "x1 y2" << "\\d" << "r" << Positions{1};
-        QTest::newRow("regex, ignoring case") << "ABC" << "b" << "r" << Positions{1};
-        QTest::newRow("regex, by case") << "ABC" << "b" << "rc" << Positions{};
-        QTest::newRow("regex, does not compile") << "a(b" << "(" << "r" << Positions{};
-        QTest::newRow("regex, whole word") << "cats cat" << "cat" << "rw" << Positions{5};
-        QTest::newRow("regex, whole word start on a space") << "a cat" << " ?cat" << "rw" << Positions{2};
-        QTest::newRow("regex, whole cell") << "cat" << "c.t" << "re" << Positions{0};
-        QTest::newRow("regex, whole cell, longer text") << "cats" << "c.t" << "re" << Positions{};
-        QTest::newRow("regex, whole cell anchors every branch") << "abc" << "a|c" << "re" << Positions{};
-        QTest::newRow("regex, whole cell, one branch is the cell") << "c" << "a|c" << "re" << Positions{0};
-        QTest::newRow("regex, whole word anchors every branch") << "ab" << "a|b" << "rw" << Positions{};
-        QTest::newRow("regex matching the empty text") << "" << "^$" << "r" << Positions{0};
-        QTest::newRow("empty find, empty text") << "" << "" << "" << Positions{0};
-        QTest::newRow("empty find, text") << "x" << "" << "" << Positions{};
-        QTest::newRow("empty find, regex mode") << "x" << "" << "r" << Positions{};
+        QTest::newRow("plain, every occurrence") << "abcabc"
+                                                 << "bc"
+                                                 << "" << Positions {1, 4};
+        QTest::newRow("plain, occurrences never overlap") << "aaaa"
+                                                          << "aa"
+                                                          << "" << Positions {0, 2};
+        QTest::newRow("plain, ignoring case") << "Foo foo"
+                                              << "foo"
+                                              << "" << Positions {0, 4};
+        QTest::newRow("plain, by case") << "Foo foo"
+                                        << "foo"
+                                        << "c" << Positions {4};
+        QTest::newRow("plain, no occurrence") << "abc"
+                                              << "x"
+                                              << "" << Positions {};
+        QTest::newRow("word before a full stop") << "the cat."
+                                                 << "cat"
+                                                 << "w" << Positions {4};
+        QTest::newRow("word after a space") << " cat"
+                                            << "cat"
+                                            << "w" << Positions {1};
+        QTest::newRow("word before a hyphen") << "cat-like"
+                                              << "cat"
+                                              << "w" << Positions {};
+        QTest::newRow("word after an underscore") << "snake_cat"
+                                                  << "cat"
+                                                  << "w" << Positions {};
+        QTest::newRow("word before a carriage return") << "cat\r"
+                                                       << "cat"
+                                                       << "w" << Positions {};
+        QTest::newRow("word at a non-ASCII letter") << "\u00e9cat"
+                                                    << "cat"
+                                                    << "w" << Positions {};
+        QTest::newRow("word, several") << "cat,Cat;cats"
+                                       << "cat"
+                                       << "w" << Positions {0, 4};
+        QTest::newRow("word, the overlap is not retried") << "ba.a.a"
+                                                          << "a.a"
+                                                          << "w" << Positions {};
+        QTest::newRow("word, resumes after a non-word") << "xcat cat"
+                                                        << "cat"
+                                                        << "w" << Positions {5};
+        QTest::newRow("cell, ignoring case") << "Cat"
+                                             << "cat"
+                                             << "e" << Positions {0};
+        QTest::newRow("cell, by case") << "Cat"
+                                       << "cat"
+                                       << "ec" << Positions {};
+        QTest::newRow("cell, longer text") << "cats"
+                                           << "cat"
+                                           << "e" << Positions {};
+        QTest::newRow("cell wins over word") << "cat dog"
+                                             << "cat"
+                                             << "ew" << Positions {};
+        QTest::newRow("regex, groups") << "key=value"
+                                       << "(\\w+)=(\\w+)"
+                                       << "r" << Positions {0, 0, 4};
+        QTest::newRow("regex, up to the first group not taking part") << "ab"
+                                                                      << "(a)(x)?(b)"
+                                                                      << "r" << Positions {0, 0};
+        QTest::newRow("regex, first match only") << "x1 y2"
+                                                 << "\\d"
+                                                 << "r" << Positions {1};
+        QTest::newRow("regex, ignoring case") << "ABC"
+                                              << "b"
+                                              << "r" << Positions {1};
+        QTest::newRow("regex, by case") << "ABC"
+                                        << "b"
+                                        << "rc" << Positions {};
+        QTest::newRow("regex, does not compile") << "a(b"
+                                                 << "("
+                                                 << "r" << Positions {};
+        QTest::newRow("regex, whole word") << "cats cat"
+                                           << "cat"
+                                           << "rw" << Positions {5};
+        QTest::newRow("regex, whole word start on a space") << "a cat"
+                                                            << " ?cat"
+                                                            << "rw" << Positions {2};
+        QTest::newRow("regex, whole cell") << "cat"
+                                           << "c.t"
+                                           << "re" << Positions {0};
+        QTest::newRow("regex, whole cell, longer text") << "cats"
+                                                        << "c.t"
+                                                        << "re" << Positions {};
+        QTest::newRow("regex, whole cell anchors every branch") << "abc"
+                                                                << "a|c"
+                                                                << "re" << Positions {};
+        QTest::newRow("regex, whole cell, one branch is the cell") << "c"
+                                                                   << "a|c"
+                                                                   << "re" << Positions {0};
+        QTest::newRow("regex, whole word anchors every branch") << "ab"
+                                                                << "a|b"
+                                                                << "rw" << Positions {};
+        QTest::newRow("regex matching the empty text") << ""
+                                                       << "^$"
+                                                       << "r" << Positions {0};
+        QTest::newRow("empty find, empty text") << ""
+                                                << ""
+                                                << "" << Positions {0};
+        QTest::newRow("empty find, text") << "x"
+                                          << ""
+                                          << "" << Positions {};
+        QTest::newRow("empty find, regex mode") << "x"
+                                                << ""
+                                                << "r" << Positions {};
     }
 
     void match()
@@ -132,7 +201,7 @@ private slots:
 
         TableData table;
         FindReplaceQuery const q = query(find, options);
-        Positions found{99};
+        Positions found {99};
         QCOMPARE(table.determineMatch(q, text, found), !positions.empty());
         QCOMPARE(found, positions);
         // Without positions the test stops at the first match, same verdict.
@@ -162,17 +231,42 @@ private slots:
         QTest::addColumn<bool>("all");
         QTest::addColumn<QString>("result"); // empty: the invalid Range
 
-        QTest::newRow("plain, first only") << "a-a-a" << "a" << "" << "bb" << false << "bb-a-a";
-        QTest::newRow("plain, all") << "a-a-a" << "a" << "" << "bb" << true << "bb-bb-bb";
-        QTest::newRow("plain, ignoring case, all") << "Ab ab" << "ab" << "" << "x" << true << "x x";
-        QTest::newRow("word, all") << "cat cats cat" << "cat" << "w" << "dog" << true << "dog cats dog";
-        QTest::newRow("cell") << "CAT" << "cat" << "e" << "dog" << false << "dog";
-        QTest::newRow("regex replaces every match, first only asked")
-            << "a1b2" << "\\d" << "r" << "#" << false << "a#b#";
-        QTest::newRow("regex with capture groups")
-            << "john smith" << "(\\w+) (\\w+)" << "r" << "\\2, \\1" << true << "smith, john";
-        QTest::newRow("regex, whole word") << "cat cats" << "cat" << "rw" << "dog" << true << "dog cats";
-        QTest::newRow("empty find on an empty cell") << "" << "" << "" << "new" << true << "new";
+        QTest::newRow("plain, first only") << "a-a-a"
+                                           << "a"
+                                           << ""
+                                           << "bb" << false << "bb-a-a";
+        QTest::newRow("plain, all") << "a-a-a"
+                                    << "a"
+                                    << ""
+                                    << "bb" << true << "bb-bb-bb";
+        QTest::newRow("plain, ignoring case, all") << "Ab ab"
+                                                   << "ab"
+                                                   << ""
+                                                   << "x" << true << "x x";
+        QTest::newRow("word, all") << "cat cats cat"
+                                   << "cat"
+                                   << "w"
+                                   << "dog" << true << "dog cats dog";
+        QTest::newRow("cell") << "CAT"
+                              << "cat"
+                              << "e"
+                              << "dog" << false << "dog";
+        QTest::newRow("regex replaces every match, first only asked") << "a1b2"
+                                                                      << "\\d"
+                                                                      << "r"
+                                                                      << "#" << false << "a#b#";
+        QTest::newRow("regex with capture groups") << "john smith"
+                                                   << "(\\w+) (\\w+)"
+                                                   << "r"
+                                                   << "\\2, \\1" << true << "smith, john";
+        QTest::newRow("regex, whole word") << "cat cats"
+                                           << "cat"
+                                           << "rw"
+                                           << "dog" << true << "dog cats";
+        QTest::newRow("empty find on an empty cell") << ""
+                                                     << ""
+                                                     << ""
+                                                     << "new" << true << "new";
     }
 
     void replace()
@@ -230,8 +324,7 @@ private slots:
         QTest::newRow("prev, on to the previous row") << false << "a" << Cell(3, 2) << false << Cell(2, 0);
         QTest::newRow("prev, row entered at its last cell") << false << "a" << Cell(2, 0) << false << Cell(1, 1);
         QTest::newRow("prev, wraps to the last row") << false << "a" << Cell(0, 0) << false << Cell(3, 2);
-        QTest::newRow("prev, past the last row: last row counts")
-            << false << "a" << Cell(10, 0) << false << Cell(3, 2);
+        QTest::newRow("prev, past the last row: last row counts") << false << "a" << Cell(10, 0) << false << Cell(3, 2);
         QTest::newRow("prev, match only in the start cell") << false << "b" << Cell(1, 2) << false << Cell(-1, -1);
         QTest::newRow("prev, start counts") << false << "b" << Cell(1, 2) << true << Cell(1, 2);
         // Trailing empty cells of a row are never read backwards: row 2's
@@ -252,7 +345,7 @@ private slots:
         TableData table;
         fillWalkTable(table);
         FindReplaceQuery const q = find.startsWith("r:") ? query(find.mid(2), "r") : query(find, "");
-        Positions positions{99};
+        Positions positions {99};
         Range const from = cell(start.first, start.second);
         Range const match = forward ? table.findNextMatch(q, from, include, positions)
                                     : table.findPrevMatch(q, from, include, positions);
@@ -284,7 +377,7 @@ private slots:
         QCOMPARE(cellOf(table.findNextMatch(a, cell(0, 1), true)), Cell(3, 2));
         QCOMPARE(cellOf(table.findNextMatch(a, cell(3, 2), false)), Cell(-1, -1));
         QCOMPARE(cellOf(table.findPrevMatch(a, cell(10, 0), false)), Cell(3, 2));
-        QCOMPARE(cellsOf(table.findAll(a)), (Cells{{3, 2}}));
+        QCOMPARE(cellsOf(table.findAll(a)), (Cells {{3, 2}}));
     }
 
     void transposedTableIsSearchedAsPresented()
@@ -297,7 +390,7 @@ private slots:
         FindReplaceQuery const b = query("b", "");
         QCOMPARE(cellOf(table.findNextMatch(b, cell(0, 0), false)), Cell(2, 1));
         QCOMPARE(cellOf(table.findPrevMatch(b, cell(0, 0), false)), Cell(2, 1));
-        QCOMPARE(cellsOf(table.findAll(query("a", ""))), (Cells{{0, 0}, {0, 2}, {1, 1}, {2, 3}}));
+        QCOMPARE(cellsOf(table.findAll(query("a", ""))), (Cells {{0, 0}, {0, 2}, {1, 1}, {2, 3}}));
     }
 
     void findAllAndReplaceAll()
@@ -306,12 +399,12 @@ private slots:
         fill(table, {"john smith,x", "", "ann lee,john smith"});
         FindReplaceQuery const q = query("(\\w+) (\\w+)", "r", "\\2 \\1");
         std::vector<FindResult> const found = table.findAll(q);
-        QCOMPARE(cellsOf(found), (Cells{{0, 0}, {2, 0}, {2, 1}}));
-        QCOMPARE(found[1].positions, (Positions{0, 0, 4}));
+        QCOMPARE(cellsOf(found), (Cells {{0, 0}, {2, 0}, {2, 1}}));
+        QCOMPARE(found[1].positions, (Positions {0, 0, 4}));
         QCOMPARE(found[1].range.value.toString(), QStringLiteral("ann lee"));
 
         std::vector<FindResult> const replaced = table.replaceAll(q);
-        QCOMPARE(cellsOf(replaced), (Cells{{0, 0}, {2, 0}, {2, 1}}));
+        QCOMPARE(cellsOf(replaced), (Cells {{0, 0}, {2, 0}, {2, 1}}));
         QCOMPARE(replaced[1].range.value.toString(), QStringLiteral("lee ann"));
         QCOMPARE(replaced[1].range.prev_value.toString(), QStringLiteral("ann lee"));
         // Nothing is written to the table.
@@ -323,9 +416,9 @@ private slots:
 
         // An empty find text lists every empty cell (3 rows by 2 columns).
         std::vector<FindResult> const empties = table.replaceAll(query("", "", "-"));
-        QCOMPARE(cellsOf(empties), (Cells{{1, 0}, {1, 1}}));
+        QCOMPARE(cellsOf(empties), (Cells {{1, 0}, {1, 1}}));
         QCOMPARE(empties[0].range.value.toString(), QStringLiteral("-"));
-        QCOMPARE(empties[0].positions, (Positions{0}));
+        QCOMPARE(empties[0].positions, (Positions {0}));
 
         QVERIFY(table.replaceAll(query("(", "r", "x")).empty());
         QVERIFY(table.findAll(query("(", "r")).empty());
@@ -336,8 +429,8 @@ private slots:
         TableData table;
         fill(table, {"a,b,c", "d,e,f", "g,h,i", "j,k,l"});
         table.concealRawRows({2}, false);
-        RangeVector selection{Range(1, 1, RangeIndexType::RAW), Range(0, RangeType::ROW, RangeIndexType::RAW),
-                              Range(0, 2, RangeIndexType::RAW), Range(0, RangeType::COLUMN, RangeIndexType::RAW)};
+        RangeVector selection {Range(1, 1, RangeIndexType::RAW), Range(0, RangeType::ROW, RangeIndexType::RAW),
+                               Range(0, 2, RangeIndexType::RAW), Range(0, RangeType::COLUMN, RangeIndexType::RAW)};
         selection[1].col = 1; // row 0 from column 1 on
         auto flatten = [](std::vector<RangeVector> const& lists) {
             QList<Cells> out;
@@ -352,17 +445,17 @@ private slots:
         std::vector<RangeVector> rows;
         table.getRowCellArray(rows, selection);
         // Column 0 skips concealed row 2; (0,2) is listed once.
-        QCOMPARE(flatten(rows), (QList<Cells>{{{0, 0}, {0, 1}, {0, 2}}, {{1, 0}, {1, 1}}, {{3, 0}}}));
+        QCOMPARE(flatten(rows), (QList<Cells> {{{0, 0}, {0, 1}, {0, 2}}, {{1, 0}, {1, 1}}, {{3, 0}}}));
         std::vector<RangeVector> cols;
         table.getColCellArray(cols, selection);
-        QCOMPARE(flatten(cols), (QList<Cells>{{{0, 0}, {1, 0}, {3, 0}}, {{0, 1}, {1, 1}}, {{0, 2}}}));
+        QCOMPARE(flatten(cols), (QList<Cells> {{{0, 0}, {1, 0}, {3, 0}}, {{0, 1}, {1, 1}}, {{0, 2}}}));
 
         // A table range from (1,1) on.
-        RangeVector block{Range(RangeType::TABLE, RangeIndexType::RAW)};
+        RangeVector block {Range(RangeType::TABLE, RangeIndexType::RAW)};
         block[0].row = 1;
         block[0].col = 1;
         table.getRowCellArray(rows, block);
-        QCOMPARE(flatten(rows), (QList<Cells>{{{1, 1}, {1, 2}}, {{3, 1}, {3, 2}}}));
+        QCOMPARE(flatten(rows), (QList<Cells> {{{1, 1}, {1, 2}}, {{3, 1}, {3, 2}}}));
     }
 
     void selectionWalk_data()
@@ -391,13 +484,13 @@ private slots:
 
         TableData table;
         fill(table, {"a,x", "x,a", "a,x"});
-        RangeVector selection{cell(0, 0), cell(2, 0), cell(1, 1)};
+        RangeVector selection {cell(0, 0), cell(2, 0), cell(1, 1)};
         Positions positions;
         Range const from = cell(start.first, start.second);
         Range const match = forward ? table.findNextMatch(query("a", ""), from, include, positions, selection)
                                     : table.findPrevMatch(query("a", ""), from, include, positions, selection);
         QCOMPARE(cellOf(match), found);
-        QCOMPARE(positions, (Positions{0}));
+        QCOMPARE(positions, (Positions {0}));
     }
 
     void selectionSearches()
@@ -405,7 +498,7 @@ private slots:
         TableData table;
         fill(table, {"a,x", "x,a", "a,x"});
         table.concealRawRows({1}, false);
-        RangeVector selection{cell(0, 0), cell(1, 1), cell(0, 0)};
+        RangeVector selection {cell(0, 0), cell(1, 1), cell(0, 0)};
         FindReplaceQuery const a = query("a", "", "b");
         // Next and previous skip the concealed cell; the only other match is
         // the start cell.
@@ -413,7 +506,7 @@ private slots:
         QCOMPARE(cellOf(table.findNextMatch(a, cell(0, 0), true, selection)), Cell(0, 0));
         QCOMPARE(cellOf(table.findNextMatch(query("", ""), cell(0, 0), true, selection)), Cell(-1, -1));
         // Find all tests each listed cell once.
-        QCOMPARE(cellsOf(table.findAll(a, selection)), (Cells{{0, 0}, {1, 1}}));
+        QCOMPARE(cellsOf(table.findAll(a, selection)), (Cells {{0, 0}, {1, 1}}));
         std::vector<FindResult> const replaced = table.replaceAll(a, selection);
         QCOMPARE(replaced.size(), std::size_t(2));
         QCOMPARE(replaced[0].range.value.toString(), QStringLiteral("b"));

@@ -109,53 +109,45 @@ private slots:
         auto const down = SortType::DESCENDING;
         auto const rows = Axis::VERTICAL;
         auto const cols = Axis::HORIZONTAL;
-        QStringList const mixed{"10,a", "9,b", ",c", "x2,d", "x10,e", "-1.5,f"};
+        QStringList const mixed {"10,a", "9,b", ",c", "x2,d", "x10,e", "-1.5,f"};
         QTest::newRow("numbers and texts ascending, empty last")
-            << mixed << rows << 0 << up << 0 << true
-            << QStringList{"-1.5,f", "9,b", "10,a", "x2,d", "x10,e", ",c"};
+            << mixed << rows << 0 << up << 0 << true << QStringList {"-1.5,f", "9,b", "10,a", "x2,d", "x10,e", ",c"};
         QTest::newRow("descending is the exact reverse, empty first")
-            << mixed << rows << 0 << down << 0 << true
-            << QStringList{",c", "x10,e", "x2,d", "10,a", "9,b", "-1.5,f"};
-        QStringList const numbers{"10,a", "9,b", ",c", "1e1,d", "-2,e", "2.5,f"};
+            << mixed << rows << 0 << down << 0 << true << QStringList {",c", "x10,e", "x2,d", "10,a", "9,b", "-1.5,f"};
+        QStringList const numbers {"10,a", "9,b", ",c", "1e1,d", "-2,e", "2.5,f"};
         QTest::newRow("numbers only ascending, equal values keep order")
-            << numbers << rows << 0 << up << 0 << true
-            << QStringList{"-2,e", "2.5,f", "9,b", "10,a", "1e1,d", ",c"};
+            << numbers << rows << 0 << up << 0 << true << QStringList {"-2,e", "2.5,f", "9,b", "10,a", "1e1,d", ",c"};
         QTest::newRow("numbers only descending")
-            << numbers << rows << 0 << down << 0 << true
-            << QStringList{",c", "10,a", "1e1,d", "9,b", "2.5,f", "-2,e"};
-        QTest::newRow("header row stays")
-            << QStringList{"n,h", "3,a", "1,b", "2,c"} << rows << 0 << up << 1 << true
-            << QStringList{"n,h", "1,b", "2,c", "3,a"};
+            << numbers << rows << 0 << down << 0 << true << QStringList {",c", "10,a", "1e1,d", "9,b", "2.5,f", "-2,e"};
+        QTest::newRow("header row stays") << QStringList {"n,h", "3,a", "1,b", "2,c"} << rows << 0 << up << 1 << true
+                                          << QStringList {"n,h", "1,b", "2,c", "3,a"};
         QTest::newRow("every line a header: nothing moves")
-            << QStringList{"3", "1", "2"} << rows << 0 << up << 3 << true << QStringList{"3", "1", "2"};
+            << QStringList {"3", "1", "2"} << rows << 0 << up << 3 << true << QStringList {"3", "1", "2"};
         QTest::newRow("more headers than lines: nothing moves")
-            << QStringList{"3", "1"} << rows << 0 << up << 5 << true << QStringList{"3", "1"};
+            << QStringList {"3", "1"} << rows << 0 << up << 5 << true << QStringList {"3", "1"};
         QTest::newRow("equal keys keep their order ascending")
-            << QStringList{"b,1", "a,2", "b,3", "a,4"} << rows << 0 << up << 0 << true
-            << QStringList{"a,2", "a,4", "b,1", "b,3"};
+            << QStringList {"b,1", "a,2", "b,3", "a,4"} << rows << 0 << up << 0 << true
+            << QStringList {"a,2", "a,4", "b,1", "b,3"};
         QTest::newRow("equal keys keep their order descending")
-            << QStringList{"b,1", "a,2", "b,3", "a,4"} << rows << 0 << down << 0 << true
-            << QStringList{"b,1", "b,3", "a,2", "a,4"};
+            << QStringList {"b,1", "a,2", "b,3", "a,4"} << rows << 0 << down << 0 << true
+            << QStringList {"b,1", "b,3", "a,2", "a,4"};
         QTest::newRow("case-insensitive: case differences tie")
-            << QStringList{"b,1", "B,2", "a,3", "A,4"} << rows << 0 << up << 0 << false
-            << QStringList{"a,3", "A,4", "b,1", "B,2"};
+            << QStringList {"b,1", "B,2", "a,3", "A,4"} << rows << 0 << up << 0 << false
+            << QStringList {"a,3", "A,4", "b,1", "B,2"};
         QTest::newRow("case-insensitive descending keeps tie order")
-            << QStringList{"b,1", "B,2", "a,3", "A,4"} << rows << 0 << down << 0 << false
-            << QStringList{"b,1", "B,2", "a,3", "A,4"};
+            << QStringList {"b,1", "B,2", "a,3", "A,4"} << rows << 0 << down << 0 << false
+            << QStringList {"b,1", "B,2", "a,3", "A,4"};
         QTest::newRow("ragged rows, short rows have empty keys")
-            << QStringList{"z", "p,2,x", "", "q,1", "r"} << rows << 1 << up << 0 << true
-            << QStringList{"q,1", "p,2,x", "z", "", "r"};
+            << QStringList {"z", "p,2,x", "", "q,1", "r"} << rows << 1 << up << 0 << true
+            << QStringList {"q,1", "p,2,x", "z", "", "r"};
         QTest::newRow("columns by a key row")
-            << QStringList{"c,a,b", "1,2,3"} << cols << 0 << up << 0 << true
-            << QStringList{"a,b,c", "2,3,1"};
+            << QStringList {"c,a,b", "1,2,3"} << cols << 0 << up << 0 << true << QStringList {"a,b,c", "2,3,1"};
         QTest::newRow("columns with a header column")
-            << QStringList{"k,c,a,b", "0,1,2,3"} << cols << 0 << up << 1 << true
-            << QStringList{"k,a,b,c", "0,2,3,1"};
+            << QStringList {"k,c,a,b", "0,1,2,3"} << cols << 0 << up << 1 << true << QStringList {"k,a,b,c", "0,2,3,1"};
         // The key row stores two of four cells: the columns it leaves out
         // have empty keys and so come first when descending.
         QTest::newRow("descending by a short key row moves every column")
-            << QStringList{"a,b", "1,2,3,4"} << cols << 0 << down << 0 << true
-            << QStringList{",,b,a", "3,4,2,1"};
+            << QStringList {"a,b", "1,2,3,4"} << cols << 0 << down << 0 << true << QStringList {",,b,a", "3,4,2,1"};
     }
 
     void sortLines()
@@ -197,7 +189,7 @@ private slots:
         EditableDataContainer c;
         fill(c, {"b,1", "", "a,2"});
         TableDataWorker worker;
-        Order order{7};
+        Order order {7};
         // A key row without stored cells, and one past the table.
         QVERIFY(!worker.computeSortIndexes(order, 1, Axis::HORIZONTAL, SortType::ASCENDING, 0, sourceOf(c)));
         QVERIFY(order.empty());
@@ -205,7 +197,7 @@ private slots:
         QVERIFY(order.empty());
         // Applying the empty order changes nothing.
         QVERIFY(worker.permuteRows(c, order));
-        QCOMPARE(rowsOf(c), (QStringList{"b,1", "", "a,2"}));
+        QCOMPARE(rowsOf(c), (QStringList {"b,1", "", "a,2"}));
     }
 
     void transposedTableReadsTheStoredRow()
@@ -216,19 +208,18 @@ private slots:
         fill(c, {"a,b,c", "3,1,2"});
         TableDataWorker worker;
         Order order;
-        QVERIFY(worker.computeSortIndexes(order, 1, Axis::VERTICAL, SortType::ASCENDING, 0,
-                                          sourceOf(c, true, true)));
-        QCOMPARE(order, (Order{2, 0, 1}));
+        QVERIFY(worker.computeSortIndexes(order, 1, Axis::VERTICAL, SortType::ASCENDING, 0, sourceOf(c, true, true)));
+        QCOMPARE(order, (Order {2, 0, 1}));
     }
 
     void invalidOrdersAreRefused_data()
     {
         QTest::addColumn<Order>("order");
         QTest::addColumn<bool>("permutation");
-        QTest::newRow("repeated entry") << Order{0, 0, 2} << false;
-        QTest::newRow("entry out of range") << Order{0, 1, 3} << false;
-        QTest::newRow("negative entry") << Order{-1, 1, 0} << false;
-        QTest::newRow("longer than the table") << Order{1, 0, 2, 3} << true;
+        QTest::newRow("repeated entry") << Order {0, 0, 2} << false;
+        QTest::newRow("entry out of range") << Order {0, 1, 3} << false;
+        QTest::newRow("negative entry") << Order {-1, 1, 0} << false;
+        QTest::newRow("longer than the table") << Order {1, 0, 2, 3} << true;
     }
 
     void invalidOrdersAreRefused()
@@ -240,7 +231,7 @@ private slots:
         TableDataWorker worker;
         QVERIFY(!worker.permuteRows(c, order));
         QVERIFY(!TableDataWorker::permuteCols(c, order));
-        QCOMPARE(rowsOf(c), (QStringList{"a,1", "b,2", "c,3"}));
+        QCOMPARE(rowsOf(c), (QStringList {"a,1", "b,2", "c,3"}));
         QCOMPARE(TableDataWorker::inverseOrder(order).empty(), !permutation);
     }
 
@@ -255,9 +246,9 @@ private slots:
         QVERIFY(worker.computeSortIndexes(order, 0, Axis::VERTICAL, SortType::DESCENDING, 0, sourceOf(c)));
         QVERIFY(worker.permuteRows(c, order));
         QCOMPARE(c.numRows(), 5);
-        QCOMPARE(rowsOf(c), (QStringList{"", "", "", "b", "a"}));
+        QCOMPARE(rowsOf(c), (QStringList {"", "", "", "b", "a"}));
         QVERIFY(worker.permuteRows(c, TableDataWorker::inverseOrder(order)));
-        QCOMPARE(rowsOf(c), (QStringList{"", "b", "a", "", ""}));
+        QCOMPARE(rowsOf(c), (QStringList {"", "b", "a", "", ""}));
         QCOMPARE(c.numStoredRows(), 3);
     }
 
@@ -266,7 +257,7 @@ private slots:
         // Ragged rows of random texts, numbers and empties: sorting by every
         // column both ways and unsorting gives back the stored rows exactly.
         std::mt19937 random(7);
-        QStringList const pieces{"", "a", "B", "b10", "b9", "007", "1.5", "-3", "x y", "é", "10"};
+        QStringList const pieces {"", "a", "B", "b10", "b9", "007", "1.5", "-3", "x y", "é", "10"};
         for (int round = 0; round < 20; ++round) {
             QStringList table;
             int const rowCount = 1 + int(random() % 40);
@@ -297,9 +288,9 @@ private slots:
     void sameOrderAsTheNaturalComparison_data()
     {
         QTest::addColumn<QStringList>("pieces");
-        QTest::newRow("numbers") << QStringList{"", "1", "10", "1e1", "-3", "2.5", "+7", "0.5", "1.0"};
-        QTest::newRow("texts") << QStringList{"", "a", "B", "b", "file2", "file10", "x y", "10", "9", "\u00e9",
-                                              "007", "07", "A b"};
+        QTest::newRow("numbers") << QStringList {"", "1", "10", "1e1", "-3", "2.5", "+7", "0.5", "1.0"};
+        QTest::newRow("texts") << QStringList {"",   "a", "B",      "b",   "file2", "file10", "x y",
+                                               "10", "9", "\u00e9", "007", "07",    "A b"};
     }
 
     void sameOrderAsTheNaturalComparison()
@@ -410,8 +401,8 @@ private slots:
     {
         // Columns by a key row; the key row is shorter than the table.
         TableData table;
-        table.loadCSV(writeTable("wide.csv", "b,a\n1,2,3,4\n"), false, Type::EDITABLE, ",", ",",
-                      EncodingType::UTF_8, ParsingStandard::RFC_4180);
+        table.loadCSV(writeTable("wide.csv", "b,a\n1,2,3,4\n"), false, Type::EDITABLE, ",", ",", EncodingType::UTF_8,
+                      ParsingStandard::RFC_4180);
         QByteArray const before = savedBytes(table, m_dir.filePath("before.csv"));
         Order order;
         table.getSortIndexes(order, 0, Axis::HORIZONTAL, SortType::DESCENDING, 0, false);
@@ -419,7 +410,7 @@ private slots:
         QStringList row;
         for (int c = 0; c < 4; ++c)
             row << table.getValueRaw(1, c).toString();
-        QCOMPARE(row, (QStringList{"3", "4", "1", "2"}));
+        QCOMPARE(row, (QStringList {"3", "4", "1", "2"}));
         table.unsortCols(order, false, false);
         QCOMPARE(savedBytes(table, m_dir.filePath("after.csv")), before);
     }
@@ -432,7 +423,7 @@ private slots:
         QVERIFY(table.isReadOnly());
         Order first;
         table.getSortIndexes(first, 0, Axis::VERTICAL, SortType::ASCENDING, 1, false);
-        QCOMPARE(first, (Order{0, 2, 4, 1, 3})); // view form
+        QCOMPARE(first, (Order {0, 2, 4, 1, 3})); // view form
         table.sortRows(first, false, false);
         QCOMPARE(column(table, 1), QStringLiteral("v|2|4|1|3"));
 
@@ -440,12 +431,12 @@ private slots:
         // order of the file, not of the view in force.
         Order second;
         table.getSortIndexes(second, 0, Axis::VERTICAL, SortType::DESCENDING, 1, true);
-        QCOMPARE(second, (Order{0, 1, 3, 2, 4}));
+        QCOMPARE(second, (Order {0, 1, 3, 2, 4}));
         table.sortRows(second, false, false);
         QCOMPARE(column(table, 1), QStringLiteral("v|1|3|2|4"));
 
         // An order that does not name every line is refused.
-        Order broken{0, 1};
+        Order broken {0, 1};
         table.sortRows(broken, false, false);
         QCOMPARE(column(table, 1), QStringLiteral("v|1|3|2|4"));
 
@@ -488,8 +479,8 @@ private slots:
     void nestedAsyncSortsEachGetTheirOwnOrder()
     {
         TableData table;
-        table.loadCSV(writeTable("nested.csv", "k\n3\n1\n2\n"), false, Type::EDITABLE, ",", ",",
-                      EncodingType::UTF_8, ParsingStandard::RFC_4180);
+        table.loadCSV(writeTable("nested.csv", "k\n3\n1\n2\n"), false, Type::EDITABLE, ",", ",", EncodingType::UTF_8,
+                      ParsingStandard::RFC_4180);
         Order inner;
         bool innerDone = false;
         QMetaObject::Connection nest = connect(&table, &TableData::getSortIndexesSignal, &table, [&] {
@@ -503,8 +494,8 @@ private slots:
         Order outer;
         table.getSortIndexes(outer, 0, Axis::VERTICAL, SortType::ASCENDING, 1, true);
         QVERIFY(innerDone);
-        QCOMPARE(outer, (Order{0, 3, 1, 2}));
-        QCOMPARE(inner, (Order{0, 1, 3, 2}));
+        QCOMPARE(outer, (Order {0, 3, 1, 2}));
+        QCOMPARE(inner, (Order {0, 1, 3, 2}));
 
         // The same for applying orders: the nested one waits until both
         // moves are done, in the order they were asked for.

@@ -30,7 +30,7 @@ enum class Table { Plain, HiddenRow, Filtered, HeaderRow };
 
 std::unique_ptr<TableModel> makeTable(Table kind)
 {
-    static const char* const tags[] = {"a", "b", "a", "a", "c", "a", "a", "b", "a"};
+    static char const* const tags[] = {"a", "b", "a", "a", "c", "a", "a", "b", "a"};
     QStringList lines;
     for (int row = 0; row < 9; ++row) {
         QStringList cells {QString::fromLatin1(tags[row])};
@@ -111,7 +111,7 @@ RangeVector cleared(RangeVector ranges)
     return ranges;
 }
 
-QString selectedCells(const TableModel& model)
+QString selectedCells(TableModel const& model)
 {
     QStringList out;
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -132,7 +132,7 @@ QStringList readings(TableModel& model)
     out << QStringLiteral("selected ") + selectedCells(model);
 
     QStringList indexes;
-    for (const QModelIndex& index : model.getSelectionIndexes())
+    for (QModelIndex const& index : model.getSelectionIndexes())
         indexes << QStringLiteral("%1.%2").arg(index.row()).arg(index.column());
     indexes.sort();
     out << QStringLiteral("indexes ") + indexes.join(QLatin1Char(' '));
@@ -140,9 +140,9 @@ QStringList readings(TableModel& model)
     std::vector<RangeVector> array;
     model.getCellArrayByRows(array, true, false);
     QStringList rows;
-    for (const RangeVector& line : array) {
+    for (RangeVector const& line : array) {
         QStringList cells;
-        for (const Range& cell : line)
+        for (Range const& cell : line)
             cells << QStringLiteral("%1.%2=%3").arg(cell.row).arg(cell.col).arg(cell.value.toString());
         rows << cells.join(QLatin1Char(' '));
     }
@@ -151,7 +151,7 @@ QStringList readings(TableModel& model)
     std::vector<QVariant> values;
     model.getListOfCellValues(values);
     QStringList texts;
-    for (const QVariant& value : values)
+    for (QVariant const& value : values)
         texts << value.toString();
     texts.sort();
     out << QStringLiteral("values ") + texts.join(QLatin1Char(' '));
@@ -174,7 +174,7 @@ QStringList readings(TableModel& model)
     query.find_text = QStringLiteral("3");
     query.in_selected_cells = true;
     QStringList found;
-    for (const FindResult& result : model.findAll(query))
+    for (FindResult const& result : model.findAll(query))
         found << QStringLiteral("%1.%2").arg(result.range.row).arg(result.range.col);
     found.sort();
     out << QStringLiteral("found ") + found.join(QLatin1Char(' '));
@@ -197,23 +197,25 @@ QStringList afterEdit(TableModel& model, Edit edit)
 }
 
 struct NamedEdit {
-    const char* name;
+    char const* name;
     Edit edit;
 };
 
 const NamedEdit edits[] = {
-    {"clear", [](TableModel& m) -> TableUndoCommand* { return new SetModelDataCommand(&m, cleared(m.selection), true, true); }},
+    {"clear",
+     [](TableModel& m) -> TableUndoCommand* { return new SetModelDataCommand(&m, cleared(m.selection), true, true); }},
     {"remove rows", [](TableModel& m) -> TableUndoCommand* { return new RemoveRowsCommand(&m, m.selection, 1, true); }},
     {"remove cols", [](TableModel& m) -> TableUndoCommand* { return new RemoveColsCommand(&m, m.selection, 1, true); }},
     {"insert rows before",
-        [](TableModel& m) -> TableUndoCommand* { return new InsertRowsCommand(&m, m.selection, 1, true, true); }},
+     [](TableModel& m) -> TableUndoCommand* { return new InsertRowsCommand(&m, m.selection, 1, true, true); }},
     {"insert cols after",
-        [](TableModel& m) -> TableUndoCommand* { return new InsertColsCommand(&m, m.selection, 2, false, true); }},
+     [](TableModel& m) -> TableUndoCommand* { return new InsertColsCommand(&m, m.selection, 2, false, true); }},
     {"duplicate rows",
-        [](TableModel& m) -> TableUndoCommand* { return new DuplicateRowsCommand(&m, m.selection, 1, false, true); }},
+     [](TableModel& m) -> TableUndoCommand* { return new DuplicateRowsCommand(&m, m.selection, 1, false, true); }},
     {"duplicate cols",
-        [](TableModel& m) -> TableUndoCommand* { return new DuplicateColsCommand(&m, m.selection, 1, true, true); }},
-    {"duplicate contents down", [](TableModel& m) -> TableUndoCommand* {
+     [](TableModel& m) -> TableUndoCommand* { return new DuplicateColsCommand(&m, m.selection, 1, true, true); }},
+    {"duplicate contents down",
+     [](TableModel& m) -> TableUndoCommand* {
          return new DuplicateCellContentsCommand(&m, m.selection, Direction::DOWN, true);
      }},
 };
@@ -248,17 +250,19 @@ void addTableRows(bool with_edits)
         QTest::addColumn<int>("edit");
 
     struct Named {
-        const char* name;
+        char const* name;
         Table table;
     };
-    const Named tables[] = {{"plain", Table::Plain}, {"hidden row", Table::HiddenRow}, {"filtered", Table::Filtered},
-        {"header row", Table::HeaderRow}};
-    const int rects[][4] = {{1, 1, 3, 2}, {0, 0, 4, 3}, {2, 3, 5, 5}};
-    const std::pair<const char*, Form> forms[]
-        = {{"block", Form::Block}, {"rows", Form::Rows}, {"columns", Form::Columns}};
-    for (const Named& t : tables) {
-        for (const auto& r : rects) {
-            for (const auto& [form_name, form] : forms) {
+    const Named tables[] = {{"plain", Table::Plain},
+                            {"hidden row", Table::HiddenRow},
+                            {"filtered", Table::Filtered},
+                            {"header row", Table::HeaderRow}};
+    int const rects[][4] = {{1, 1, 3, 2}, {0, 0, 4, 3}, {2, 3, 5, 5}};
+    const std::pair<char const*, Form> forms[] = {
+        {"block", Form::Block}, {"rows", Form::Rows}, {"columns", Form::Columns}};
+    for (Named const& t : tables) {
+        for (auto const& r : rects) {
+            for (auto const& [form_name, form] : forms) {
                 const QByteArray base = QByteArray(t.name) + " " + QByteArray::number(r[0]) + "."
                     + QByteArray::number(r[1]) + "-" + QByteArray::number(r[2]) + "." + QByteArray::number(r[3]) + " "
                     + form_name;
@@ -285,7 +289,10 @@ std::unique_ptr<TableModel> selected(Table table, Form form, int top, int left, 
 
 } // namespace
 
-void TestBlockSelection::formsAgree_data() { addTableRows(false); }
+void TestBlockSelection::formsAgree_data()
+{
+    addTableRows(false);
+}
 
 void TestBlockSelection::formsAgree()
 {
@@ -322,7 +329,10 @@ void TestBlockSelection::formsAgree()
     }
 }
 
-void TestBlockSelection::editsAgree_data() { addTableRows(true); }
+void TestBlockSelection::editsAgree_data()
+{
+    addTableRows(true);
+}
 
 void TestBlockSelection::editsAgree()
 {
@@ -359,8 +369,8 @@ void TestBlockSelection::extentPastTheEndReachesTheEnd()
     auto past = selected(Table::Filtered, Form::Block, 2, 3, 500, 500);
     QCOMPARE(readings(*past), readings(*open));
     // Nor does it grow the display.
-    const int rows = past->rowCount();
-    const int cols = past->columnCount();
+    int const rows = past->rowCount();
+    int const cols = past->columnCount();
     past->enforceTableSize();
     QCOMPARE(past->rowCount(), rows);
     QCOMPARE(past->columnCount(), cols);

@@ -15,16 +15,16 @@ using UndoTest::parseRanges;
 
 namespace {
 
-using UndoTest::rowMark;
 using UndoTest::colMark;
+using UndoTest::rowMark;
 
 // Ranges with values to write: each word is a range of the selection
 // notation, then "=" and the value (a whole line or block is filled with it),
 // for example "c2.1*=x r3.0=y".
-RangeVector rangesWithValues(const QString& text)
+RangeVector rangesWithValues(QString const& text)
 {
     RangeVector out;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (QString const& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const qsizetype eq = word.indexOf(QLatin1Char('='));
         Range range = UndoTest::parseRange(eq < 0 ? word : word.left(eq));
         if (eq >= 0)
@@ -35,29 +35,29 @@ RangeVector rangesWithValues(const QString& text)
 }
 
 // Checks "row.col=value" words against the stored cells (raw positions).
-void compareCells(const TableModel& model, const QString& expected)
+void compareCells(TableModel const& model, QString const& expected)
 {
-    for (const QString& word : expected.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (QString const& word : expected.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const qsizetype eq = word.indexOf(QLatin1Char('='));
         const QStringList at = word.left(eq).split(QLatin1Char('.'));
-        QCOMPARE(QStringLiteral("%1=%2").arg(
-                     word.left(eq), model.tableData.getValueRaw(at[0].toInt(), at[1].toInt()).toString()),
-            word);
+        QCOMPARE(QStringLiteral("%1=%2").arg(word.left(eq),
+                                             model.tableData.getValueRaw(at[0].toInt(), at[1].toInt()).toString()),
+                 word);
     }
 }
 
-QString rawSize(const TableModel& model)
+QString rawSize(TableModel const& model)
 {
     return QStringLiteral("%1x%2").arg(model.rowCountRaw()).arg(model.columnCountRaw());
 }
 
 // An 8 x 5 grid with both sort marks set, row `hidden` hidden (none for -1)
 // and the given selection.
-std::unique_ptr<TableModel> fixture(int hidden, const QString& selection)
+std::unique_ptr<TableModel> fixture(int hidden, QString const& selection)
 {
     auto model = UndoTest::grid(8, 5);
     if (hidden >= 0)
-        model->setAndApplyHiddenRowsList({ hidden });
+        model->setAndApplyHiddenRowsList({hidden});
     UndoTest::select(*model, selection);
     // The display holds the selection, as it does in a view.
     model->enforceTableSize();
@@ -66,10 +66,10 @@ std::unique_ptr<TableModel> fixture(int hidden, const QString& selection)
     return model;
 }
 
-bool marksCleared(const TableModel& model)
+bool marksCleared(TableModel const& model)
 {
-    return model.row_sort_data == SortData { SortType::NONE, Axis::HORIZONTAL, -1 }
-    && model.col_sort_data == SortData { SortType::NONE, Axis::VERTICAL, -1 };
+    return model.row_sort_data == SortData {SortType::NONE, Axis::HORIZONTAL, -1}
+    && model.col_sort_data == SortData {SortType::NONE, Axis::VERTICAL, -1};
 }
 
 // Push, undo and redo of a command; the undo must give back the snapshot
@@ -207,7 +207,7 @@ void TestCellValues::twoVectors()
 
     auto model = fixture(-1, QStringLiteral("c2.2* c3.3"));
     auto* command = new SetModelDataCommand(model.get(), rangesWithValues(QStringLiteral("c1.1*=a c2.2=b")),
-        rangesWithValues(QStringLiteral("c2.2*=s c3.3=t")), writeSecond, true);
+                                            rangesWithValues(QStringLiteral("c2.2*=s c3.3=t")), writeSecond, true);
     QCOMPARE(command->text(), QStringLiteral("SetModelDataCommand"));
     QUndoStack stack;
     pushUndoRedo(stack, *model, command);
@@ -241,8 +241,8 @@ void TestCellValues::liveWriteGrowthIsUndone()
     model->setNumBufferRows(3);
     model->setNumBufferCols(3);
     const QStringList before_edit = UndoTest::snapshot(*model);
-    const int rows = model->rowCountRaw();
-    const int cols = model->columnCountRaw();
+    int const rows = model->rowCountRaw();
+    int const cols = model->columnCountRaw();
 
     QVERIFY(model->setData(model->index(9, 6), QStringLiteral("typed")));
     QCOMPARE(rawSize(*model), QStringLiteral("10x7"));
@@ -423,7 +423,8 @@ void TestCellValues::emptyCommandsAreNotPushed()
     bool deleted_pushed = false;
     {
         QUndoStack owning_stack;
-        QVERIFY(UndoTest::push(owning_stack,
+        QVERIFY(UndoTest::push(
+            owning_stack,
             new ProbeLookup(model.get(), rangesWithValues(QStringLiteral("c0.1=x")), &ran_pushed, &deleted_pushed)));
         QVERIFY(ran_pushed);
         QVERIFY(!deleted_pushed);

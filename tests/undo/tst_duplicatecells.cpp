@@ -16,13 +16,13 @@ constexpr int grid_cols = 4;
 
 // The stored cells that differ from the grid the test started with, as
 // "row.col=text", row by row.
-QString changedCells(const TableModel& model)
+QString changedCells(TableModel const& model)
 {
     QStringList out;
     for (int r = 0; r < model.rowCountRaw(); ++r) {
         for (int c = 0; c < model.columnCountRaw(); ++c) {
-            const QString original
-                = r < grid_rows && c < grid_cols ? QStringLiteral("r%1c%2").arg(r).arg(c) : QString();
+            const QString original =
+                r < grid_rows && c < grid_cols ? QStringLiteral("r%1c%2").arg(r).arg(c) : QString();
             const QString now = model.tableData.getValueRaw(r, c).toString();
             if (now != original)
                 out << QStringLiteral("%1.%2=%3").arg(r).arg(c).arg(now);
@@ -31,12 +31,12 @@ QString changedCells(const TableModel& model)
     return out.join(QLatin1Char(' '));
 }
 
-QString fitted(const QSignalSpy& rows, const QSignalSpy& cols)
+QString fitted(QSignalSpy const& rows, QSignalSpy const& cols)
 {
     QStringList out;
-    for (const QList<QVariant>& call : rows)
+    for (QList<QVariant> const& call : rows)
         out << QStringLiteral("rows ") + formatList(call.at(0).value<std::vector<int>>());
-    for (const QList<QVariant>& call : cols)
+    for (QList<QVariant> const& call : cols)
         out << QStringLiteral("cols ") + formatList(call.at(0).value<std::vector<int>>());
     return out.join(QStringLiteral("; "));
 }
@@ -68,26 +68,51 @@ void TestDuplicateCells::fill_data()
     QTest::addColumn<QString>("size_after"); // stored rows x columns
     QTest::addColumn<QString>("fitted_lines");
 
-    QTest::newRow("one cell down") << Direction::DOWN << "c3.2*" << "4.2=r3c2" << "c3.2* c4.2" << "6x4"
+    QTest::newRow("one cell down") << Direction::DOWN << "c3.2*"
+                                   << "4.2=r3c2"
+                                   << "c3.2* c4.2"
+                                   << "6x4"
                                    << "rows 3 4";
     QTest::newRow("a block left") << Direction::LEFT << "c2.1 c2.2 c3.1 c3.2*"
-                                  << "2.0=r2c1 2.1=r2c2 3.0=r3c1 3.1=r3c2" << "c2.0 c2.1 c2.2 c3.0 c3.1 c3.2*"
-                                  << "6x4" << "cols 0 1 2";
-    QTest::newRow("a run up") << Direction::UP << "c2.0 c3.0 c4.0*" << "1.0=r2c0 2.0=r3c0 3.0=r4c0"
-                              << "c1.0 c2.0 c3.0 c4.0*" << "6x4" << "rows 1 2 3 4";
-    QTest::newRow("gaps right") << Direction::RIGHT << "c1.0 c1.2 c4.1*" << "1.1=r1c0 1.3=r1c2 4.2=r4c1"
-                                << "c1.0 c1.1 c1.2 c1.3 c4.1* c4.2" << "6x4" << "cols 0 1 2 3";
-    QTest::newRow("down from the last rows grows the table")
-        << Direction::DOWN << "c4.0 c5.0*" << "5.0=r4c0 6.0=r5c0" << "c4.0 c5.0* c6.0" << "7x4" << "rows 4 5 6";
-    QTest::newRow("right from the last column grows the table")
-        << Direction::RIGHT << "c2.3*" << "2.4=r2c3" << "c2.3* c2.4" << "6x5" << "cols 3 4";
-    QTest::newRow("up from row 0 writes nothing") << Direction::UP << "c0.1*" << "" << "c0.1*" << "6x4"
+                                  << "2.0=r2c1 2.1=r2c2 3.0=r3c1 3.1=r3c2"
+                                  << "c2.0 c2.1 c2.2 c3.0 c3.1 c3.2*"
+                                  << "6x4"
+                                  << "cols 0 1 2";
+    QTest::newRow("a run up") << Direction::UP << "c2.0 c3.0 c4.0*"
+                              << "1.0=r2c0 2.0=r3c0 3.0=r4c0"
+                              << "c1.0 c2.0 c3.0 c4.0*"
+                              << "6x4"
+                              << "rows 1 2 3 4";
+    QTest::newRow("gaps right") << Direction::RIGHT << "c1.0 c1.2 c4.1*"
+                                << "1.1=r1c0 1.3=r1c2 4.2=r4c1"
+                                << "c1.0 c1.1 c1.2 c1.3 c4.1* c4.2"
+                                << "6x4"
+                                << "cols 0 1 2 3";
+    QTest::newRow("down from the last rows grows the table") << Direction::DOWN << "c4.0 c5.0*"
+                                                             << "5.0=r4c0 6.0=r5c0"
+                                                             << "c4.0 c5.0* c6.0"
+                                                             << "7x4"
+                                                             << "rows 4 5 6";
+    QTest::newRow("right from the last column grows the table") << Direction::RIGHT << "c2.3*"
+                                                                << "2.4=r2c3"
+                                                                << "c2.3* c2.4"
+                                                                << "6x5"
+                                                                << "cols 3 4";
+    QTest::newRow("up from row 0 writes nothing") << Direction::UP << "c0.1*"
+                                                  << ""
+                                                  << "c0.1*"
+                                                  << "6x4"
                                                   << "rows 0";
-    QTest::newRow("left from column 0 writes nothing") << Direction::LEFT << "c2.0*" << "" << "c2.0*" << "6x4"
+    QTest::newRow("left from column 0 writes nothing") << Direction::LEFT << "c2.0*"
+                                                       << ""
+                                                       << "c2.0*"
+                                                       << "6x4"
                                                        << "cols 0";
     QTest::newRow("a whole column right") << Direction::RIGHT << "k0.1*0"
                                           << "0.2=r0c1 1.2=r1c1 2.2=r2c1 3.2=r3c1 4.2=r4c1 5.2=r5c1"
-                                          << "k0.1*0 k0.2" << "6x4" << "cols 1 2";
+                                          << "k0.1*0 k0.2"
+                                          << "6x4"
+                                          << "cols 1 2";
 }
 
 void TestDuplicateCells::fill()

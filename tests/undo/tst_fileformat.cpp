@@ -2,13 +2,13 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "modeltestaccess.h"
 #include "setdelimitercommand.h"
 #include "setencodingcommand.h"
 #include "setlineendingcommand.h"
 #include "setparsingstandardcommand.h"
 #include "transposetablecommand.h"
 #include "undotestutil.h"
-#include "modeltestaccess.h"
 
 using UndoTest::formatRanges;
 using UndoTest::parseRanges;
@@ -46,7 +46,7 @@ void TestFileFormat::init()
     QVERIFY(model);
     model->setSaveAfterEachEdit(true);
     UndoTest::select(*model, QStringLiteral("c1.1*"));
-    model->row_sort_data = { SortType::ASCENDING, Axis::VERTICAL, 1 };
+    model->row_sort_data = {SortType::ASCENDING, Axis::VERTICAL, 1};
 }
 
 void TestFileFormat::cleanup()
@@ -61,7 +61,7 @@ void TestFileFormat::checkSaveFormat(Value new_value, Value old_value, bool& cho
     QSignalSpy values(model.get(), signal);
     QSignalSpy recount(model.get(), &TableModel::updateFindReplaceMatchesSignal);
     const QStringList before = UndoTest::snapshot(*model);
-    const bool chosen_before = chosen;
+    bool const chosen_before = chosen;
     // Saving would write the file again: it must stay away.
     QVERIFY(QFile::remove(path));
 
@@ -89,8 +89,8 @@ void TestFileFormat::saveFormatCommands_data()
     QTest::addColumn<bool>("chosenBefore");
     QTest::addColumn<bool>("sameValue");
     for (int property = 0; property < 4; ++property) {
-        for (bool chosen : { false, true }) {
-            for (bool same : { false, true })
+        for (bool chosen : {false, true}) {
+            for (bool same : {false, true})
                 QTest::addRow("property %d%s%s", property, chosen ? ", chosen before" : "", same ? ", same value" : "")
                     << property << chosen << same;
         }
@@ -107,19 +107,20 @@ void TestFileFormat::saveFormatCommands()
     case 0:
         access(*model).delimiterChangedByCommand() = chosenBefore;
         checkSaveFormat<SetDelimiterCommand>(sameValue ? access(*model).saveDelimiter() : QStringLiteral(";"),
-            access(*model).saveDelimiter(), access(*model).delimiterChangedByCommand(), &TableModel::setDelimiterSignal,
-            true);
+                                             access(*model).saveDelimiter(), access(*model).delimiterChangedByCommand(),
+                                             &TableModel::setDelimiterSignal, true);
         break;
     case 1:
         access(*model).lineEndingChangedByCommand() = chosenBefore;
         checkSaveFormat<SetLineEndingCommand>(sameValue ? access(*model).lineEnding() : LineEndingType::WINDOWS,
-            access(*model).lineEnding(), access(*model).lineEndingChangedByCommand(), &TableModel::setLineEndingSignal,
-            false);
+                                              access(*model).lineEnding(), access(*model).lineEndingChangedByCommand(),
+                                              &TableModel::setLineEndingSignal, false);
         break;
     case 2:
         access(*model).encodingChangedByCommand() = chosenBefore;
         checkSaveFormat<SetEncodingCommand>(sameValue ? access(*model).encoding() : EncodingType::UTF_16LE,
-            access(*model).encoding(), access(*model).encodingChangedByCommand(), &TableModel::setEncodingSignal, true);
+                                            access(*model).encoding(), access(*model).encodingChangedByCommand(),
+                                            &TableModel::setEncodingSignal, true);
         break;
     case 3:
         access(*model).parsingStandardChangedByCommand() = chosenBefore;
@@ -150,10 +151,10 @@ void TestFileFormat::transpose()
     QFETCH(QString, transposed);
 
     auto table = UndoTest::grid(8, 6);
-    table->setAndApplyHiddenRowsList({ 6 });
+    table->setAndApplyHiddenRowsList({6});
     UndoTest::select(*table, selection);
-    table->row_sort_data = { SortType::ASCENDING, Axis::VERTICAL, 1 };
-    table->col_sort_data = { SortType::DESCENDING, Axis::HORIZONTAL, 0 };
+    table->row_sort_data = {SortType::ASCENDING, Axis::VERTICAL, 1};
+    table->col_sort_data = {SortType::DESCENDING, Axis::HORIZONTAL, 0};
     const QStringList before = UndoTest::snapshot(*table);
     const QStringList cells = UndoTest::rawCells(*table);
 
@@ -167,8 +168,8 @@ void TestFileFormat::transpose()
     QCOMPARE(table->rowCount(), 6);
     QCOMPARE(table->columnCount(), 7);
     QCOMPARE(table->data(table->index(5, 2)).toString(), QStringLiteral("r2c5"));
-    QCOMPARE(table->row_sort_data, (SortData { SortType::NONE, Axis::HORIZONTAL, -1 }));
-    QCOMPARE(table->col_sort_data, (SortData { SortType::NONE, Axis::VERTICAL, -1 }));
+    QCOMPARE(table->row_sort_data, (SortData {SortType::NONE, Axis::HORIZONTAL, -1}));
+    QCOMPARE(table->col_sort_data, (SortData {SortType::NONE, Axis::VERTICAL, -1}));
     // One repaint of everything shown.
     QVERIFY(!refreshed.isEmpty());
     const QModelIndex bottom_right = refreshed.last().at(1).toModelIndex();

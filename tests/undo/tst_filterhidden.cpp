@@ -3,8 +3,8 @@
 #include <QtTest/QTest>
 
 #include "filtercommands.h"
-#include "undotestutil.h"
 #include "modeltestaccess.h"
+#include "undotestutil.h"
 
 using UndoTest::formatList;
 using UndoTest::formatRanges;
@@ -12,23 +12,23 @@ using UndoTest::parseRanges;
 
 namespace {
 
-using UndoTest::rowMark;
 using UndoTest::colMark;
+using UndoTest::rowMark;
 
-const SortData rowCleared { SortType::NONE, Axis::HORIZONTAL, -1 };
-const SortData colCleared { SortType::NONE, Axis::VERTICAL, -1 };
+const SortData rowCleared {SortType::NONE, Axis::HORIZONTAL, -1};
+const SortData colCleared {SortType::NONE, Axis::VERTICAL, -1};
 
-TableUndoCommand* hideCommand(TableModel& model, bool rows, const std::vector<int>& hidden)
+TableUndoCommand* hideCommand(TableModel& model, bool rows, std::vector<int> const& hidden)
 {
     if (rows)
         return new ApplyHiddenRowsCommand(&model, model.selection, hidden, true);
     return new ApplyHiddenColsCommand(&model, model.selection, hidden, true);
 }
 
-std::vector<int> parseList(const QString& text)
+std::vector<int> parseList(QString const& text)
 {
     std::vector<int> out;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    for (QString const& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         out.push_back(word.toInt());
     return out;
 }
@@ -59,11 +59,21 @@ void TestFilterHidden::hidingKeepsTheMainCellNearby_data()
 
     // Rows 3 and 5 hidden with the main cell in 5: row 3's range is dropped
     // and the main cell sits in raw row 4, shown as model row 3.
-    QTest::newRow("rows 3 and 5, main in 5") << true << "r3.0 r5.0*1" << "3 5" << "r3.0*1" << 4;
-    QTest::newRow("main cell in a hidden run") << true << "c2.1 c4.1 c5.2*" << "4 5" << "c2.1 c3.2*" << 3;
-    QTest::newRow("a shown range stays") << true << "c1.0 c6.0*" << "6" << "c1.0 c5.0*" << 5;
-    QTest::newRow("first row hidden: the next row shown") << true << "c0.1*" << "0 1" << "c0.1*" << 2;
-    QTest::newRow("columns 1 and 2, main in 2") << false << "k0.1 k0.2*3" << "1 2" << "k0.0*3" << 0;
+    QTest::newRow("rows 3 and 5, main in 5") << true << "r3.0 r5.0*1"
+                                             << "3 5"
+                                             << "r3.0*1" << 4;
+    QTest::newRow("main cell in a hidden run") << true << "c2.1 c4.1 c5.2*"
+                                               << "4 5"
+                                               << "c2.1 c3.2*" << 3;
+    QTest::newRow("a shown range stays") << true << "c1.0 c6.0*"
+                                         << "6"
+                                         << "c1.0 c5.0*" << 5;
+    QTest::newRow("first row hidden: the next row shown") << true << "c0.1*"
+                                                          << "0 1"
+                                                          << "c0.1*" << 2;
+    QTest::newRow("columns 1 and 2, main in 2") << false << "k0.1 k0.2*3"
+                                                << "1 2"
+                                                << "k0.0*3" << 0;
 }
 
 void TestFilterHidden::hidingKeepsTheMainCellNearby()
@@ -84,7 +94,7 @@ void TestFilterHidden::hidingKeepsTheMainCellNearby()
     QVERIFY(UndoTest::push(stack, hideCommand(*model, rows, parseList(hidden))));
     QCOMPARE(stack.count(), 1);
     QCOMPARE(formatRanges(model->selection), after);
-    const int main_raw = rows ? model->tableData.getRawFromModelRow(model->mainCell.row, false)
+    int const main_raw = rows ? model->tableData.getRawFromModelRow(model->mainCell.row, false)
                               : model->tableData.getRawFromModelCol(model->mainCell.col, false);
     QCOMPARE(main_raw, mainRaw);
     QCOMPARE(formatList(rows ? access(*model).hidden_rows() : access(*model).hidden_cols()), hidden);
@@ -110,13 +120,20 @@ void TestFilterHidden::unchangedHiddenListMakesNoStep_data()
     QTest::addColumn<QString>("requested");
     QTest::addColumn<bool>("pushed");
 
-    QTest::newRow("rows, same order") << true << "2 5" << "2 5" << false;
-    QTest::newRow("rows, other order") << true << "5 2" << "2 5" << false;
-    QTest::newRow("rows, one more") << true << "2 5" << "2 5 6" << true;
-    QTest::newRow("rows, none and none") << true << "" << "" << false;
-    QTest::newRow("rows, show all") << true << "1" << "" << true;
-    QTest::newRow("columns, other order") << false << "3 1" << "1 3" << false;
-    QTest::newRow("columns, another column") << false << "1" << "2" << true;
+    QTest::newRow("rows, same order") << true << "2 5"
+                                      << "2 5" << false;
+    QTest::newRow("rows, other order") << true << "5 2"
+                                       << "2 5" << false;
+    QTest::newRow("rows, one more") << true << "2 5"
+                                    << "2 5 6" << true;
+    QTest::newRow("rows, none and none") << true << ""
+                                         << "" << false;
+    QTest::newRow("rows, show all") << true << "1"
+                                    << "" << true;
+    QTest::newRow("columns, other order") << false << "3 1"
+                                          << "1 3" << false;
+    QTest::newRow("columns, another column") << false << "1"
+                                             << "2" << true;
 }
 
 void TestFilterHidden::unchangedHiddenListMakesNoStep()
@@ -143,13 +160,13 @@ void TestFilterHidden::unchangedHiddenListMakesNoStep()
 void TestFilterHidden::showAllHiddenColumnsUndoesWithArrows()
 {
     auto model = UndoTest::grid(6, 6);
-    model->setAndApplyHiddenColsList({ 1, 4 });
+    model->setAndApplyHiddenColsList({1, 4});
     UndoTest::select(*model, QStringLiteral("c2.2*"));
     model->row_sort_data = rowMark;
     model->col_sort_data = colMark;
 
-    const QStringList after
-        = UndoTest::roundTrip(*model, new ApplyHiddenColsCommand(model.get(), model->selection, {}, true));
+    const QStringList after =
+        UndoTest::roundTrip(*model, new ApplyHiddenColsCommand(model.get(), model->selection, {}, true));
     QVERIFY(after.contains(QStringLiteral("hidden cols ")));
     QVERIFY(after.contains(QStringLiteral("concealed cols ")));
     QCOMPARE(model->row_sort_data, rowCleared);
@@ -161,14 +178,14 @@ void TestFilterHidden::showAllHiddenColumnsUndoesWithArrows()
     model->col_sort_data = colMark;
     // Hide again, then show: undoing the show hides both columns and brings
     // back both arrows, whatever they became in between.
-    UndoTest::push(stack, new ApplyHiddenColsCommand(model.get(), model->selection, { 4, 1 }, true));
+    UndoTest::push(stack, new ApplyHiddenColsCommand(model.get(), model->selection, {4, 1}, true));
     model->row_sort_data = rowMark;
     model->col_sort_data = colMark;
     UndoTest::push(stack, new ApplyHiddenColsCommand(model.get(), model->selection, {}, true));
     QCOMPARE(model->columnCountModel(), 6);
     model->row_sort_data = SortData();
     stack.undo();
-    QCOMPARE(access(*model).hidden_cols(), (std::vector<int> { 1, 4 }));
+    QCOMPARE(access(*model).hidden_cols(), (std::vector<int> {1, 4}));
     QCOMPARE(model->columnCountModel(), 4);
     QCOMPARE(model->row_sort_data, rowMark);
     QCOMPARE(model->col_sort_data, colMark);
@@ -178,9 +195,9 @@ void TestFilterHidden::showAllHiddenColumnsUndoesWithArrows()
 // list without them: redo conceals the edited row, undo shows it again.
 void TestFilterHidden::refreshedFiltersConcealNewFailures()
 {
-    auto model = UndoTest::make({ "h|k", "a|1", "b|2", "a|3", "a|4" });
-    model->setAndApplyFilterList({ UndoTest::filter(RangeType::COLUMN, 0, QStringLiteral("a")) });
-    QCOMPARE(model->rowCountModel(), 4); // "b" is concealed
+    auto model = UndoTest::make({"h|k", "a|1", "b|2", "a|3", "a|4"});
+    model->setAndApplyFilterList({UndoTest::filter(RangeType::COLUMN, 0, QStringLiteral("a"))});
+    QCOMPARE(model->rowCountModel(), 4);                     // "b" is concealed
     model->setData(model->index(2, 0), QStringLiteral("z")); // raw row 3 now fails, still shown
     UndoTest::select(*model, QStringLiteral("c2.1*"));
 
@@ -204,17 +221,17 @@ void TestFilterHidden::refreshedFiltersConcealNewFailures()
 // filters of both lists sit on are fitted where they are shown.
 void TestFilterHidden::filtersReselectAndFitShownLines()
 {
-    auto model = UndoTest::make({ "h|a|k|x", "1|a|b|y", "2|b|c|x", "3|a|d|x", "4|b|e|y" });
-    model->setAndApplyHiddenColsList({ 0 });
+    auto model = UndoTest::make({"h|a|k|x", "1|a|b|y", "2|b|c|x", "3|a|d|x", "4|b|e|y"});
+    model->setAndApplyHiddenColsList({0});
     // Model columns: 0 = raw 1, 1 = raw 2, 2 = raw 3.
     UndoTest::select(*model, QStringLiteral("c2.0 c4.1* c1.2"));
     const QString before = formatRanges(model->selection);
     std::vector<int> fitted_cols;
     connect(model.get(), qOverload<std::vector<int>>(&TableModel::enforceAutoFitColWidthsSignal), this,
-        [&](std::vector<int> cols) { fitted_cols = cols; });
+            [&](std::vector<int> cols) { fitted_cols = cols; });
 
-    std::vector<FilterData> filters { UndoTest::filter(RangeType::COLUMN, 3, QStringLiteral("x")),
-        UndoTest::filter(RangeType::COLUMN, 1, QStringLiteral("a|h")) };
+    std::vector<FilterData> filters {UndoTest::filter(RangeType::COLUMN, 3, QStringLiteral("x")),
+                                     UndoTest::filter(RangeType::COLUMN, 1, QStringLiteral("a|h"))};
     QUndoStack stack;
     UndoTest::push(stack, new ApplyFiltersCommand(model.get(), model->selection, filters, true));
     // Raw rows 1 and 4 fail "x" on raw column 3, raw row 2 fails "a|h".
@@ -242,10 +259,11 @@ void TestFilterHidden::neverSaves()
     QSignalSpy saved(model.get(), &TableModel::undoStackCleanChangedSignal);
 
     QUndoStack stack;
-    UndoTest::push(stack, new ApplyHiddenRowsCommand(model.get(), model->selection, { 1 }, true));
-    UndoTest::push(stack, new ApplyHiddenColsCommand(model.get(), model->selection, { 1 }, true));
-    UndoTest::push(stack, new ApplyFiltersCommand(model.get(), model->selection,
-                              { UndoTest::filter(RangeType::COLUMN, 0, QStringLiteral("a")) }, true));
+    UndoTest::push(stack, new ApplyHiddenRowsCommand(model.get(), model->selection, {1}, true));
+    UndoTest::push(stack, new ApplyHiddenColsCommand(model.get(), model->selection, {1}, true));
+    UndoTest::push(stack,
+                   new ApplyFiltersCommand(model.get(), model->selection,
+                                           {UndoTest::filter(RangeType::COLUMN, 0, QStringLiteral("a"))}, true));
     stack.undo();
     stack.undo();
     stack.undo();

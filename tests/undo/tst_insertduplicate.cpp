@@ -5,21 +5,21 @@
 #include "duplicaterowscommand.h"
 #include "insertcolscommand.h"
 #include "insertrowscommand.h"
-#include "undotestutil.h"
 #include "modeltestaccess.h"
+#include "undotestutil.h"
 
 using UndoTest::formatRanges;
 using UndoTest::parseRanges;
 
 namespace {
 
-using UndoTest::rowMark;
 using UndoTest::colMark;
+using UndoTest::rowMark;
 
 enum Kind { INSERT_ROWS, INSERT_COLS, DUPLICATE_ROWS, DUPLICATE_COLS };
 
-TableUndoCommand* makeCommand(
-    Kind kind, TableModel* model, const RangeVector& cells, int count, bool before, bool select)
+TableUndoCommand* makeCommand(Kind kind, TableModel* model, RangeVector const& cells, int count, bool before,
+                              bool select)
 {
     switch (kind) {
     case INSERT_ROWS:
@@ -34,20 +34,23 @@ TableUndoCommand* makeCommand(
     return nullptr;
 }
 
-bool isRowKind(Kind kind) { return kind == INSERT_ROWS || kind == DUPLICATE_ROWS; }
+bool isRowKind(Kind kind)
+{
+    return kind == INSERT_ROWS || kind == DUPLICATE_ROWS;
+}
 
 // The stored cells expected of a rows x cols grid after lines were added:
 // each word names the original line now at that place, "_" an empty line.
-QStringList expectedCells(Kind kind, const QString& layout, int rows, int cols)
+QStringList expectedCells(Kind kind, QString const& layout, int rows, int cols)
 {
     const QStringList words = layout.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QStringList lines;
-    const int out_rows = isRowKind(kind) ? int(words.size()) : rows;
-    const int out_cols = isRowKind(kind) ? cols : int(words.size());
+    int const out_rows = isRowKind(kind) ? int(words.size()) : rows;
+    int const out_cols = isRowKind(kind) ? cols : int(words.size());
     for (int r = 0; r < out_rows; ++r) {
         QStringList cells;
         for (int c = 0; c < out_cols; ++c) {
-            const QString& word = words[isRowKind(kind) ? r : c];
+            QString const& word = words[isRowKind(kind) ? r : c];
             if (word == QLatin1String("_"))
                 cells << QString();
             else if (isRowKind(kind))
@@ -152,8 +155,8 @@ void TestInsertDuplicate::pushUndoRedo()
 
     QUndoStack stack;
     TableUndoCommand* command = makeCommand(Kind(kind), model.get(), parseRanges(cells), count, before, select);
-    static const char* const names[]
-        = { "InsertRowsCommand", "InsertColsCommand", "DuplicateRowsCommand", "DuplicateColsCommand" };
+    static char const* const names[] = {"InsertRowsCommand", "InsertColsCommand", "DuplicateRowsCommand",
+                                        "DuplicateColsCommand"};
     QCOMPARE(command->text(), QString::fromLatin1(names[kind]));
     // Nothing changes before the push.
     QCOMPARE(UndoTest::snapshot(*model), before_push);
@@ -161,8 +164,8 @@ void TestInsertDuplicate::pushUndoRedo()
 
     QCOMPARE(UndoTest::rawCells(*model), expectedCells(Kind(kind), layout, 8, 5));
     QCOMPARE(formatRanges(model->selection), selection);
-    QCOMPARE(model->row_sort_data, (SortData { SortType::NONE, Axis::HORIZONTAL, -1 }));
-    QCOMPARE(model->col_sort_data, (SortData { SortType::NONE, Axis::VERTICAL, -1 }));
+    QCOMPARE(model->row_sort_data, (SortData {SortType::NONE, Axis::HORIZONTAL, -1}));
+    QCOMPARE(model->col_sort_data, (SortData {SortType::NONE, Axis::VERTICAL, -1}));
     const QStringList after_push = UndoTest::snapshot(*model);
 
     stack.undo();
@@ -229,9 +232,9 @@ void TestInsertDuplicate::filtersAndHiddenLinesFollowTheirLines()
 
     auto model = UndoTest::grid(8, 5);
     FilterData column_filter = UndoTest::filter(RangeType::COLUMN, 0, QStringLiteral("#^(?!r6)"));
-    column_filter.violation_list = { 7 };
+    column_filter.violation_list = {7};
     model->setAndApplyFilterAndHiddenArraysList(
-        { column_filter, UndoTest::filter(RangeType::ROW, 3, QStringLiteral("#^(?!x)")) }, { 3 }, { 4 });
+        {column_filter, UndoTest::filter(RangeType::ROW, 3, QStringLiteral("#^(?!x)"))}, {3}, {4});
     const QStringList initial = UndoTest::snapshot(*model);
     QVERIFY(initial.contains(QStringLiteral("concealed rows 3 6")));
     UndoTest::select(*model, cells);
@@ -248,7 +251,7 @@ void TestInsertDuplicate::filtersAndHiddenLinesFollowTheirLines()
     // Evaluating the lists again conceals exactly what the edit left
     // concealed: the lines the user hid and filtered, nothing else.
     model->setAndApplyFilterAndHiddenArraysList(model->filter_list, access(*model).hidden_rows(),
-        access(*model).hidden_cols());
+                                                access(*model).hidden_cols());
     QCOMPARE(UndoTest::snapshot(*model), after_push);
 
     stack.undo();

@@ -11,7 +11,7 @@ using namespace UndoTest;
 namespace {
 
 // One stored row (a table of one row), or one stored column read top down.
-QString rowText(const TableModel& model, int row)
+QString rowText(TableModel const& model, int row)
 {
     QStringList cells;
     for (int c = 0; c < model.columnCountRaw(); ++c)
@@ -19,7 +19,7 @@ QString rowText(const TableModel& model, int row)
     return cells.join(QLatin1Char('|'));
 }
 
-QString colText(const TableModel& model, int col)
+QString colText(TableModel const& model, int col)
 {
     QStringList cells;
     for (int r = 0; r < model.rowCountRaw(); ++r)
@@ -30,10 +30,10 @@ QString colText(const TableModel& model, int col)
 // What a move of the block at `positions` by `offset` must leave in a line:
 // each block cell `offset` further on, the other cells of the span in their
 // order in the places left. Texts past the line read as empty.
-QStringList rotated(QStringList line, const std::vector<int>& positions, int offset)
+QStringList rotated(QStringList line, std::vector<int> const& positions, int offset)
 {
-    const int first = std::min(positions.front(), positions.front() + offset);
-    const int last = std::max(positions.back(), positions.back() + offset);
+    int const first = std::min(positions.front(), positions.front() + offset);
+    int const last = std::max(positions.back(), positions.back() + offset);
     while (line.size() <= last)
         line << QString();
     QStringList block;
@@ -48,19 +48,22 @@ QStringList rotated(QStringList line, const std::vector<int>& positions, int off
     std::size_t next_block = 0;
     qsizetype next_other = 0;
     for (int at = first; at <= last; ++at) {
-        const bool landing = next_block < positions.size() && positions[next_block] + offset == at;
+        bool const landing = next_block < positions.size() && positions[next_block] + offset == at;
         out[at] = landing ? block[qsizetype(next_block++)] : others[next_other++];
     }
     return out;
 }
 
 // Each filter as "text@r<row>" or "text@k<col>", ordered by text.
-QString filterPlaces(const TableModel& model)
+QString filterPlaces(TableModel const& model)
 {
     QStringList out;
-    for (const FilterData& f : model.filter_list) {
-        const bool on_row = f.range.type == RangeType::ROW;
-        out << QStringLiteral("%1@%2%3").arg(f.filter_string).arg(on_row ? 'r' : 'k').arg(on_row ? f.range.row : f.range.col);
+    for (FilterData const& f : model.filter_list) {
+        bool const on_row = f.range.type == RangeType::ROW;
+        out << QStringLiteral("%1@%2%3")
+                   .arg(f.filter_string)
+                   .arg(on_row ? 'r' : 'k')
+                   .arg(on_row ? f.range.row : f.range.col);
     }
     out.sort();
     return out.join(QLatin1Char(' '));
@@ -91,25 +94,37 @@ private slots:
     void undoMovesBackWhateverIsSelected();
 };
 
-void TestMoveCells::initTestCase() { qRegisterMetaType<std::vector<int>>("std::vector<int>"); }
+void TestMoveCells::initTestCase()
+{
+    qRegisterMetaType<std::vector<int>>("std::vector<int>");
+}
 
 void TestMoveCells::rotations_data()
 {
-    QTest::addColumn<bool>("vertical"); // the line is a column, the move up or down
+    QTest::addColumn<bool>("vertical");     // the line is a column, the move up or down
     QTest::addColumn<QString>("selection"); // positions along the line, main cell first
     QTest::addColumn<int>("offset");
     QTest::addColumn<QString>("line_after");
     QTest::addColumn<QString>("selected_after");
     QTest::addColumn<QString>("fitted");
 
-    for (const bool vertical : {false, true}) {
-        const char* axis = vertical ? "rows" : "columns";
-        QTest::addRow("%s 1 and 2 by 1", axis) << vertical << "1 2" << 1 << "A|D|B|C|E" << "2 3" << "1 2 3";
-        QTest::addRow("%s 1 and 3 by 1", axis) << vertical << "1 3" << 1 << "A|C|B|E|D" << "2 4" << "1 2 3 4";
-        QTest::addRow("%s 2 and 3 by -1", axis) << vertical << "3 2" << -1 << "A|C|D|B|E" << "2 1" << "1 2 3";
-        QTest::addRow("%s 1 and 2 by -3, cut to -1", axis) << vertical << "1 2" << -3 << "B|C|A|D|E" << "0 1"
+    for (bool const vertical : {false, true}) {
+        char const* axis = vertical ? "rows" : "columns";
+        QTest::addRow("%s 1 and 2 by 1", axis) << vertical << "1 2" << 1 << "A|D|B|C|E"
+                                               << "2 3"
+                                               << "1 2 3";
+        QTest::addRow("%s 1 and 3 by 1", axis) << vertical << "1 3" << 1 << "A|C|B|E|D"
+                                               << "2 4"
+                                               << "1 2 3 4";
+        QTest::addRow("%s 2 and 3 by -1", axis) << vertical << "3 2" << -1 << "A|C|D|B|E"
+                                                << "2 1"
+                                                << "1 2 3";
+        QTest::addRow("%s 1 and 2 by -3, cut to -1", axis) << vertical << "1 2" << -3 << "B|C|A|D|E"
+                                                           << "0 1"
                                                            << "0 1 2";
-        QTest::addRow("%s 0 and 2 by 2", axis) << vertical << "0 2" << 2 << "B|D|A|E|C" << "2 4" << "0 2 4";
+        QTest::addRow("%s 0 and 2 by 2", axis) << vertical << "0 2" << 2 << "B|D|A|E|C"
+                                               << "2 4"
+                                               << "0 2 4";
     }
 }
 
@@ -128,16 +143,16 @@ void TestMoveCells::rotations()
     model->row_sort_data = {SortType::ASCENDING, Axis::VERTICAL, 0};
     RangeVector cells;
     bool main = true;
-    for (const QString& at : selection.split(QLatin1Char(' '))) {
+    for (QString const& at : selection.split(QLatin1Char(' '))) {
         Range cell(vertical ? at.toInt() : 0, vertical ? 0 : at.toInt(), RangeIndexType::MODEL);
         cell.has_main_cell = std::exchange(main, false);
         cells.push_back(cell);
     }
     model->setSelection(cells, true);
     QSignalSpy fit(model.get(),
-        vertical ? &TableModel::enforceAutoFitRowHeightsSignal : &TableModel::enforceAutoFitColWidthsSignal);
-    auto* command = new MoveCellContentsCommand(
-        model.get(), model->selection, vertical ? offset : 0, vertical ? 0 : offset, true);
+                   vertical ? &TableModel::enforceAutoFitRowHeightsSignal : &TableModel::enforceAutoFitColWidthsSignal);
+    auto* command =
+        new MoveCellContentsCommand(model.get(), model->selection, vertical ? offset : 0, vertical ? 0 : offset, true);
     QCOMPARE(command->text(), QStringLiteral("MoveCellContentsCommand"));
     roundTrip(*model, command);
     if (QTest::currentTestFailed())
@@ -146,9 +161,9 @@ void TestMoveCells::rotations()
     QCOMPARE(vertical ? colText(*model, 0) : rowText(*model, 0), line_after);
     // The moved cells are selected, the main cell moved with them.
     std::vector<int> after;
-    for (const QString& at : selected_after.split(QLatin1Char(' ')))
+    for (QString const& at : selected_after.split(QLatin1Char(' ')))
         after.push_back(at.toInt());
-    const int main_at = after.front();
+    int const main_at = after.front();
     std::sort(after.begin(), after.end());
     QStringList expected_selection;
     for (int at : after) {
@@ -182,11 +197,11 @@ void TestMoveCells::randomSelectionsInOneLine()
     QRandomGenerator random(vertical ? 5109 : 9015);
     int pushed = 0;
     for (int round = 0; round < 150; ++round) {
-        const int rows = 3 + int(random.bounded(6));
-        const int cols = 3 + int(random.bounded(6));
+        int const rows = 3 + int(random.bounded(6));
+        int const cols = 3 + int(random.bounded(6));
         auto model = grid(rows, cols);
-        const int length = vertical ? rows : cols;
-        const int line = int(random.bounded(vertical ? cols : rows));
+        int const length = vertical ? rows : cols;
+        int const line = int(random.bounded(vertical ? cols : rows));
         std::vector<int> positions;
         for (int i = 0; i < length; ++i) {
             if (random.bounded(3) == 0)
@@ -207,9 +222,9 @@ void TestMoveCells::randomSelectionsInOneLine()
         for (int i = 0; i < length; ++i)
             line_before << (vertical ? model->tableData.getValueRaw(i, line) : model->tableData.getValueRaw(line, i))
                                .toString();
-        auto* command = new MoveCellContentsCommand(
-            model.get(), model->selection, vertical ? offset : 0, vertical ? 0 : offset, true);
-        const int clamped = std::max(offset, -positions.front());
+        auto* command = new MoveCellContentsCommand(model.get(), model->selection, vertical ? offset : 0,
+                                                    vertical ? 0 : offset, true);
+        int const clamped = std::max(offset, -positions.front());
         const QString context = QStringLiteral("round %1: %2 %3 of a %4x%5 table by %6")
                                     .arg(round)
                                     .arg(vertical ? QStringLiteral("rows") : QStringLiteral("columns"))
@@ -229,9 +244,10 @@ void TestMoveCells::randomSelectionsInOneLine()
 
         const QStringList expected = rotated(line_before, positions, clamped);
         for (int i = 0; i < expected.size(); ++i) {
-            const QString now
-                = (vertical ? model->tableData.getValueRaw(i, line) : model->tableData.getValueRaw(line, i)).toString();
-            QVERIFY2(now == expected[i], qPrintable(context + QStringLiteral(": at %1 '%2', not '%3'").arg(i).arg(now, expected[i])));
+            const QString now =
+                (vertical ? model->tableData.getValueRaw(i, line) : model->tableData.getValueRaw(line, i)).toString();
+            QVERIFY2(now == expected[i],
+                     qPrintable(context + QStringLiteral(": at %1 '%2', not '%3'").arg(i).arg(now, expected[i])));
         }
         // Every other line is as it was.
         for (int r = 0; r < rows; ++r) {
@@ -239,10 +255,10 @@ void TestMoveCells::randomSelectionsInOneLine()
                 if ((vertical ? c : r) == line)
                     continue;
                 QVERIFY2(model->tableData.getValueRaw(r, c).toString() == QStringLiteral("r%1c%2").arg(r).arg(c),
-                    qPrintable(context));
+                         qPrintable(context));
             }
         }
-        const int grown = std::max(0, positions.back() + clamped + 1 - length);
+        int const grown = std::max(0, positions.back() + clamped + 1 - length);
         QCOMPARE(vertical ? model->rowCountRaw() : model->columnCountRaw(), length + grown);
     }
     QVERIFY(pushed > 100);
@@ -286,18 +302,40 @@ void TestMoveCells::wholeLinesAndBlocks_data()
     QTest::addColumn<QString>("cells");
     QTest::addColumn<QString>("size"); // stored rows x columns after redo
 
-    QTest::newRow("a row from column 1, left") << "r2.1*0" << 0 << -1 << "r2" << "r2c1|r2c2|r2c3|r2c0" << "4x4";
-    QTest::newRow("a row from column 1, right") << "r2.1*0" << 0 << 1 << "r2" << "r2c0||r2c1|r2c2|r2c3" << "4x5";
-    QTest::newRow("a column from row 1, up") << "k1.2*0" << -1 << 0 << "k2" << "r1c2|r2c2|r3c2|r0c2" << "4x4";
-    QTest::newRow("a column from row 2, down") << "k2.0*0" << 1 << 0 << "k0" << "r0c0|r1c0||r2c0|r3c0" << "5x4";
-    QTest::newRow("a block, up") << "t1.1*0.0" << -1 << 0 << "k1" << "r1c1|r2c1|r3c1|r0c1" << "4x4";
-    QTest::newRow("a block, left") << "t1.1*0.0" << 0 << -1 << "r1" << "r1c1|r1c2|r1c3|r1c0" << "4x4";
-    QTest::newRow("a block, right") << "t2.2*0.0" << 0 << 2 << "r3" << "r3c0|r3c1|||r3c2|r3c3" << "4x6";
-    QTest::newRow("a row and a cell, down") << "r0.2*1 c3.0" << 1 << 0 << "k2" << "r1c2|r0c2|r2c2|r3c2|" << "5x4";
+    QTest::newRow("a row from column 1, left") << "r2.1*0" << 0 << -1 << "r2"
+                                               << "r2c1|r2c2|r2c3|r2c0"
+                                               << "4x4";
+    QTest::newRow("a row from column 1, right") << "r2.1*0" << 0 << 1 << "r2"
+                                                << "r2c0||r2c1|r2c2|r2c3"
+                                                << "4x5";
+    QTest::newRow("a column from row 1, up") << "k1.2*0" << -1 << 0 << "k2"
+                                             << "r1c2|r2c2|r3c2|r0c2"
+                                             << "4x4";
+    QTest::newRow("a column from row 2, down") << "k2.0*0" << 1 << 0 << "k0"
+                                               << "r0c0|r1c0||r2c0|r3c0"
+                                               << "5x4";
+    QTest::newRow("a block, up") << "t1.1*0.0" << -1 << 0 << "k1"
+                                 << "r1c1|r2c1|r3c1|r0c1"
+                                 << "4x4";
+    QTest::newRow("a block, left") << "t1.1*0.0" << 0 << -1 << "r1"
+                                   << "r1c1|r1c2|r1c3|r1c0"
+                                   << "4x4";
+    QTest::newRow("a block, right") << "t2.2*0.0" << 0 << 2 << "r3"
+                                    << "r3c0|r3c1|||r3c2|r3c3"
+                                    << "4x6";
+    QTest::newRow("a row and a cell, down") << "r0.2*1 c3.0" << 1 << 0 << "k2"
+                                            << "r1c2|r0c2|r2c2|r3c2|"
+                                            << "5x4";
     // A rectangle drawn with the mouse: only its own cells move.
-    QTest::newRow("a bounded block, right") << "t1.1-2.1*0.0" << 0 << 1 << "r1" << "r1c0|r1c2|r1c1|r1c3" << "4x4";
-    QTest::newRow("a bounded block, down") << "t1.1-1.2*0.0" << 1 << 0 << "k1" << "r0c1|r2c1|r1c1|r3c1" << "4x4";
-    QTest::newRow("a bounded row, left") << "r2.2-3*0" << 0 << -1 << "r2" << "r2c0|r2c2|r2c3|r2c1" << "4x4";
+    QTest::newRow("a bounded block, right") << "t1.1-2.1*0.0" << 0 << 1 << "r1"
+                                            << "r1c0|r1c2|r1c1|r1c3"
+                                            << "4x4";
+    QTest::newRow("a bounded block, down") << "t1.1-1.2*0.0" << 1 << 0 << "k1"
+                                           << "r0c1|r2c1|r1c1|r3c1"
+                                           << "4x4";
+    QTest::newRow("a bounded row, left") << "r2.2-3*0" << 0 << -1 << "r2"
+                                         << "r2c0|r2c2|r2c3|r2c1"
+                                         << "4x4";
 }
 
 // Whole rows and columns and blocks reach to the end of the table: what the
@@ -317,7 +355,7 @@ void TestMoveCells::wholeLinesAndBlocks()
     roundTrip(*model, new MoveCellContentsCommand(model.get(), model->selection, row_offset, col_offset, true));
     if (QTest::currentTestFailed())
         return;
-    const int index = changed_line.mid(1).toInt();
+    int const index = changed_line.mid(1).toInt();
     QCOMPARE(changed_line.startsWith(QLatin1Char('r')) ? rowText(*model, index) : colText(*model, index), cells);
     QCOMPARE(QStringLiteral("%1x%2").arg(model->rowCountRaw()).arg(model->columnCountRaw()), size);
 }
@@ -342,9 +380,9 @@ void TestMoveCells::wholeRowCarriesItsFilter()
     model->setNumBufferCols(2);
     // In the order undo puts them back: sorted by row, a column filter's
     // row being 0.
-    model->setFilterListDontApply({filter(RangeType::COLUMN, 1, QStringLiteral("d")),
-        filter(RangeType::ROW, 2, QStringLiteral("a")), filter(RangeType::ROW, 3, QStringLiteral("b")),
-        filter(RangeType::ROW, 4, QStringLiteral("c"))});
+    model->setFilterListDontApply(
+        {filter(RangeType::COLUMN, 1, QStringLiteral("d")), filter(RangeType::ROW, 2, QStringLiteral("a")),
+         filter(RangeType::ROW, 3, QStringLiteral("b")), filter(RangeType::ROW, 4, QStringLiteral("c"))});
     select(*model, "r2.1*0");
     roundTrip(*model, new MoveCellContentsCommand(model.get(), model->selection, 1, 0, true));
     QCOMPARE(rowText(*model, 2), QStringLiteral("r2c0|r3c1|r3c2|r3c3"));
@@ -359,7 +397,8 @@ void TestMoveCells::blockCarriesTheFiltersOfItsColumns()
 {
     auto model = grid(3, 5);
     model->setFilterListDontApply({filter(RangeType::COLUMN, 1, QStringLiteral("a")),
-        filter(RangeType::COLUMN, 3, QStringLiteral("b")), filter(RangeType::ROW, 1, QStringLiteral("c"))});
+                                   filter(RangeType::COLUMN, 3, QStringLiteral("b")),
+                                   filter(RangeType::ROW, 1, QStringLiteral("c"))});
     select(*model, "t0.2*0.0");
     roundTrip(*model, new MoveCellContentsCommand(model.get(), model->selection, 0, -1, true));
     QCOMPARE(rowText(*model, 0), QStringLiteral("r0c0|r0c2|r0c3|r0c4|r0c1"));

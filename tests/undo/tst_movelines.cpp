@@ -3,9 +3,9 @@
 #include <QtGui/QUndoStack>
 #include <QtTest/QTest>
 
+#include "modeltestaccess.h"
 #include "movelinescommands.h"
 #include "undotestutil.h"
-#include "modeltestaccess.h"
 
 using namespace UndoTest;
 
@@ -13,20 +13,20 @@ namespace {
 
 // The original position of the line at every stored row (rows) or column,
 // read from the "r<row>c<col>" texts of a grid table; "_" for an empty line.
-QString lineOrder(const TableModel& model, bool rows)
+QString lineOrder(TableModel const& model, bool rows)
 {
     QStringList out;
-    const int count = rows ? model.rowCountRaw() : model.columnCountRaw();
+    int const count = rows ? model.rowCountRaw() : model.columnCountRaw();
     for (int i = 0; i < count; ++i) {
-        const QString text
-            = rows ? model.tableData.getValueRaw(i, 0).toString() : model.tableData.getValueRaw(0, i).toString();
+        const QString text =
+            rows ? model.tableData.getValueRaw(i, 0).toString() : model.tableData.getValueRaw(0, i).toString();
         const qsizetype c = text.indexOf(QLatin1Char('c'));
         out << (text.isEmpty() ? QStringLiteral("_") : rows ? text.mid(1, c - 1) : text.mid(c + 1));
     }
     return out.join(QLatin1Char(' '));
 }
 
-void hide(TableModel& model, bool rows, const QString& lines)
+void hide(TableModel& model, bool rows, QString const& lines)
 {
     if (rows)
         model.setAndApplyHiddenRowsList(toInts(lines));
@@ -50,21 +50,21 @@ TableUndoCommand* absoluteCommand(TableModel& model, bool rows, int target)
 
 // The text of the line at raw index `raw`: column 0 of a row, row 0 of a
 // column.
-QString lineText(const TableModel& model, bool rows, int raw)
+QString lineText(TableModel const& model, bool rows, int raw)
 {
     return rows ? model.tableData.getValueRaw(raw, 0).toString() : model.tableData.getValueRaw(0, raw).toString();
 }
 
 // The relative and absolute cases share their table's columns but the amount:
 // an offset or a target line.
-void checkMove(TableUndoCommand* (*make)(TableModel&, bool, int), const char* amount_column, const QString& row_text,
-    const QString& col_text)
+void checkMove(TableUndoCommand* (*make)(TableModel&, bool, int), char const* amount_column, QString const& row_text,
+               QString const& col_text)
 {
     QFETCH(bool, rows);
     QFETCH(int, num_lines);
     QFETCH(QString, hidden);
     QFETCH(QString, selection);
-    const int amount = *static_cast<int*>(QTest::qData(amount_column, qMetaTypeId<int>()));
+    int const amount = *static_cast<int*>(QTest::qData(amount_column, qMetaTypeId<int>()));
     QFETCH(bool, pushed);
     QFETCH(QString, order);
     QFETCH(QString, selected_after);
@@ -126,37 +126,61 @@ void TestMoveLines::relative_data()
     QTest::addColumn<QString>("order"); // original positions of the stored lines after redo
     QTest::addColumn<QString>("selected_after");
 
-    QTest::newRow("rows 2 and 4 down by 2")
-        << true << 7 << "" << "c2.0* c4.0" << 2 << true << "0 1 3 5 2 6 4" << "c4.0* c6.0";
-    QTest::newRow("rows 2 and 4 down by 1")
-        << true << 7 << "" << "c2.1* c4.1" << 1 << true << "0 1 3 2 5 4 6" << "c3.1* c5.1";
-    QTest::newRow("whole rows up") << true << 7 << "" << "r3.0*1 r4.0" << -1 << true << "0 1 3 4 2 5 6"
+    QTest::newRow("rows 2 and 4 down by 2") << true << 7 << ""
+                                            << "c2.0* c4.0" << 2 << true << "0 1 3 5 2 6 4"
+                                            << "c4.0* c6.0";
+    QTest::newRow("rows 2 and 4 down by 1") << true << 7 << ""
+                                            << "c2.1* c4.1" << 1 << true << "0 1 3 2 5 4 6"
+                                            << "c3.1* c5.1";
+    QTest::newRow("whole rows up") << true << 7 << ""
+                                   << "r3.0*1 r4.0" << -1 << true << "0 1 3 4 2 5 6"
                                    << "r2.0*1 r3.0";
-    QTest::newRow("the last row down grows the table")
-        << true << 7 << "" << "c6.2*" << 1 << true << "0 1 2 3 4 5 _ 6" << "c7.2*";
-    QTest::newRow("across a hidden row") << true << 7 << "3" << "c2.0*" << 1 << true << "0 1 4 3 2 5 6" << "c3.0*";
-    QTest::newRow("row 0 up") << true << 7 << "" << "c0.1*" << -1 << false << "" << "";
-    QTest::newRow("past row 0") << true << 7 << "" << "c1.0* c3.0" << -2 << false << "" << "";
-    QTest::newRow("offset 0") << true << 7 << "" << "c3.0*" << 0 << false << "" << "";
-    QTest::newRow("a whole column") << true << 7 << "" << "c1.1* k0.2" << 1 << false << "" << "";
-    QTest::newRow("a block") << true << 7 << "" << "t2.0*0.0" << 1 << false << "" << "";
+    QTest::newRow("the last row down grows the table") << true << 7 << ""
+                                                       << "c6.2*" << 1 << true << "0 1 2 3 4 5 _ 6"
+                                                       << "c7.2*";
+    QTest::newRow("across a hidden row") << true << 7 << "3"
+                                         << "c2.0*" << 1 << true << "0 1 4 3 2 5 6"
+                                         << "c3.0*";
+    QTest::newRow("row 0 up") << true << 7 << ""
+                              << "c0.1*" << -1 << false << ""
+                              << "";
+    QTest::newRow("past row 0") << true << 7 << ""
+                                << "c1.0* c3.0" << -2 << false << ""
+                                << "";
+    QTest::newRow("offset 0") << true << 7 << ""
+                              << "c3.0*" << 0 << false << ""
+                              << "";
+    QTest::newRow("a whole column") << true << 7 << ""
+                                    << "c1.1* k0.2" << 1 << false << ""
+                                    << "";
+    QTest::newRow("a block") << true << 7 << ""
+                             << "t2.0*0.0" << 1 << false << ""
+                             << "";
     // A rectangle drawn with the mouse names its rows as its cells would.
-    QTest::newRow("a bounded block down by 1")
-        << true << 7 << "" << "t2.0-3.1*0.0" << 1 << true << "0 1 4 2 3 5 6" << "t3.0-4.1*0.0";
-    QTest::newRow("columns 1 and 3 right") << false << 6 << "" << "c0.1 c1.3*" << 1 << true << "0 2 1 4 3 5"
+    QTest::newRow("a bounded block down by 1") << true << 7 << ""
+                                               << "t2.0-3.1*0.0" << 1 << true << "0 1 4 2 3 5 6"
+                                               << "t3.0-4.1*0.0";
+    QTest::newRow("columns 1 and 3 right") << false << 6 << ""
+                                           << "c0.1 c1.3*" << 1 << true << "0 2 1 4 3 5"
                                            << "c0.2 c1.4*";
-    QTest::newRow("a whole column left across a hidden one")
-        << false << 6 << "2" << "k0.3*1" << -1 << true << "0 1 2 4 3 5" << "k0.2*1";
-    QTest::newRow("the last column right grows the table")
-        << false << 6 << "" << "c2.5*" << 2 << true << "0 1 2 3 4 _ _ 5" << "c2.7*";
-    QTest::newRow("column 0 left") << false << 6 << "" << "c1.0*" << -1 << false << "" << "";
-    QTest::newRow("a whole row") << false << 6 << "" << "r1.0*2" << 1 << false << "" << "";
+    QTest::newRow("a whole column left across a hidden one") << false << 6 << "2"
+                                                             << "k0.3*1" << -1 << true << "0 1 2 4 3 5"
+                                                             << "k0.2*1";
+    QTest::newRow("the last column right grows the table") << false << 6 << ""
+                                                           << "c2.5*" << 2 << true << "0 1 2 3 4 _ _ 5"
+                                                           << "c2.7*";
+    QTest::newRow("column 0 left") << false << 6 << ""
+                                   << "c1.0*" << -1 << false << ""
+                                   << "";
+    QTest::newRow("a whole row") << false << 6 << ""
+                                 << "r1.0*2" << 1 << false << ""
+                                 << "";
 }
 
 void TestMoveLines::relative()
 {
     checkMove(relativeCommand, "offset", QStringLiteral("MoveRowsRelativeCommand"),
-        QStringLiteral("MoveColsRelativeCommand"));
+              QStringLiteral("MoveColsRelativeCommand"));
 }
 
 void TestMoveLines::absolute_data()
@@ -170,36 +194,53 @@ void TestMoveLines::absolute_data()
     QTest::addColumn<QString>("order");
     QTest::addColumn<QString>("selected_after");
 
-    QTest::newRow("rows 2 and 5 above row 8")
-        << true << 10 << "" << "c2.0* c5.0" << 8 << true << "0 1 3 4 6 7 2 5 8 9" << "c6.0* c7.0";
-    for (const int target : {4, 5, 6}) {
-        QTest::addRow("rows 4 and 5 above row %d", target)
-            << true << 10 << "" << "c4.1* c5.1" << target << true << "0 1 2 3 4 5 6 7 8 9" << "c4.1* c5.1";
+    QTest::newRow("rows 2 and 5 above row 8") << true << 10 << ""
+                                              << "c2.0* c5.0" << 8 << true << "0 1 3 4 6 7 2 5 8 9"
+                                              << "c6.0* c7.0";
+    for (int const target : {4, 5, 6}) {
+        QTest::addRow("rows 4 and 5 above row %d", target) << true << 10 << ""
+                                                           << "c4.1* c5.1" << target << true << "0 1 2 3 4 5 6 7 8 9"
+                                                           << "c4.1* c5.1";
     }
-    QTest::newRow("past the end grows the table")
-        << true << 6 << "" << "c1.0* c3.0" << 9 << true << "0 2 4 5 _ _ _ 1 3" << "c7.0* c8.0";
-    QTest::newRow("two cells of one row keep one row")
-        << true << 10 << "" << "c2.0 c2.2* c5.1" << 0 << true << "2 5 0 1 3 4 6 7 8 9" << "c0.0 c0.2* c1.1";
-    QTest::newRow("whole rows below the target")
-        << true << 10 << "" << "r6.0*0 r8.0" << 2 << true << "0 1 6 8 2 3 4 5 7 9" << "r2.0*0 r3.0";
-    QTest::newRow("with a hidden row") << true << 10 << "3" << "c1.0* c5.0" << 4 << true << "0 2 4 3 1 6 5 7 8 9"
+    QTest::newRow("past the end grows the table") << true << 6 << ""
+                                                  << "c1.0* c3.0" << 9 << true << "0 2 4 5 _ _ _ 1 3"
+                                                  << "c7.0* c8.0";
+    QTest::newRow("two cells of one row keep one row") << true << 10 << ""
+                                                       << "c2.0 c2.2* c5.1" << 0 << true << "2 5 0 1 3 4 6 7 8 9"
+                                                       << "c0.0 c0.2* c1.1";
+    QTest::newRow("whole rows below the target") << true << 10 << ""
+                                                 << "r6.0*0 r8.0" << 2 << true << "0 1 6 8 2 3 4 5 7 9"
+                                                 << "r2.0*0 r3.0";
+    QTest::newRow("with a hidden row") << true << 10 << "3"
+                                       << "c1.0* c5.0" << 4 << true << "0 2 4 3 1 6 5 7 8 9"
                                        << "c3.0* c4.0";
-    QTest::newRow("columns 1 and 4 to the left of column 0")
-        << false << 6 << "" << "c0.1* c2.4" << 0 << true << "1 4 0 2 3 5" << "c0.0* c2.1";
-    QTest::newRow("a whole column") << true << 10 << "" << "c1.0* k0.1" << 5 << false << "" << "";
-    QTest::newRow("a block") << true << 10 << "" << "t3.0*0.0" << 0 << false << "" << "";
-    QTest::newRow("a bounded block above row 6")
-        << true << 10 << "" << "t1.0-2.2*0.0" << 6 << true << "0 3 4 5 1 2 6 7 8 9" << "r4.0-2*0 r5.0-2";
-    QTest::newRow("a bounded block left of column 0")
-        << false << 6 << "" << "t0.2-1.3*0.1" << 0 << true << "2 3 0 1 4 5" << "k0.0-1 k0.1-1*0";
-    QTest::newRow("a whole row in a column move") << false << 6 << "" << "r1.0*0" << 4 << false << "" << "";
-    QTest::newRow("a negative target") << true << 10 << "" << "c2.0*" << -1 << false << "" << "";
+    QTest::newRow("columns 1 and 4 to the left of column 0") << false << 6 << ""
+                                                             << "c0.1* c2.4" << 0 << true << "1 4 0 2 3 5"
+                                                             << "c0.0* c2.1";
+    QTest::newRow("a whole column") << true << 10 << ""
+                                    << "c1.0* k0.1" << 5 << false << ""
+                                    << "";
+    QTest::newRow("a block") << true << 10 << ""
+                             << "t3.0*0.0" << 0 << false << ""
+                             << "";
+    QTest::newRow("a bounded block above row 6") << true << 10 << ""
+                                                 << "t1.0-2.2*0.0" << 6 << true << "0 3 4 5 1 2 6 7 8 9"
+                                                 << "r4.0-2*0 r5.0-2";
+    QTest::newRow("a bounded block left of column 0") << false << 6 << ""
+                                                      << "t0.2-1.3*0.1" << 0 << true << "2 3 0 1 4 5"
+                                                      << "k0.0-1 k0.1-1*0";
+    QTest::newRow("a whole row in a column move") << false << 6 << ""
+                                                  << "r1.0*0" << 4 << false << ""
+                                                  << "";
+    QTest::newRow("a negative target") << true << 10 << ""
+                                       << "c2.0*" << -1 << false << ""
+                                       << "";
 }
 
 void TestMoveLines::absolute()
 {
     checkMove(absoluteCommand, "target", QStringLiteral("MoveRowsAbsoluteCommand"),
-        QStringLiteral("MoveColsAbsoluteCommand"));
+              QStringLiteral("MoveColsAbsoluteCommand"));
 }
 
 void TestMoveLines::filtersFollowTheirRows_data()
@@ -211,12 +252,21 @@ void TestMoveLines::filtersFollowTheirRows_data()
     QTest::addColumn<int>("offset_or_target");
     QTest::addColumn<QString>("filter_rows_after");
 
-    QTest::newRow("rows 2 and 3 down by 1") << false << "" << "2 4" << "c2.0* c3.0" << 1 << "3 2";
-    QTest::newRow("rows 2 and 4 down by 2") << false << "" << "0 2 3 4 5 6" << "c2.0* c4.0" << 2 << "0 4 2 6 3 5";
-    QTest::newRow("a row up past a hidden row") << false << "3" << "2 3 4" << "c3.0*" << -1 << "4 3 2";
-    QTest::newRow("gathered above row 8") << true << "" << "2 3 5 8 9" << "c2.0* c5.0" << 8 << "6 2 7 8 9";
-    QTest::newRow("gathered at the top past a hidden row")
-        << true << "1" << "0 1 4 6" << "c3.0 c5.0*" << 0 << "3 1 0 2";
+    QTest::newRow("rows 2 and 3 down by 1") << false << ""
+                                            << "2 4"
+                                            << "c2.0* c3.0" << 1 << "3 2";
+    QTest::newRow("rows 2 and 4 down by 2") << false << ""
+                                            << "0 2 3 4 5 6"
+                                            << "c2.0* c4.0" << 2 << "0 4 2 6 3 5";
+    QTest::newRow("a row up past a hidden row") << false << "3"
+                                                << "2 3 4"
+                                                << "c3.0*" << -1 << "4 3 2";
+    QTest::newRow("gathered above row 8") << true << ""
+                                          << "2 3 5 8 9"
+                                          << "c2.0* c5.0" << 8 << "6 2 7 8 9";
+    QTest::newRow("gathered at the top past a hidden row") << true << "1"
+                                                           << "0 1 4 6"
+                                                           << "c3.0 c5.0*" << 0 << "3 1 0 2";
 }
 
 // A filter names a raw row: it must go where its row's contents go, so that
@@ -239,9 +289,10 @@ void TestMoveLines::filtersFollowTheirRows()
     model->setFilterListDontApply(filters);
     select(*model, selection);
     roundTrip(*model,
-        absolute ? absoluteCommand(*model, true, offset_or_target) : relativeCommand(*model, true, offset_or_target));
+              absolute ? absoluteCommand(*model, true, offset_or_target)
+                       : relativeCommand(*model, true, offset_or_target));
     QStringList after;
-    for (const FilterData& f : model->filter_list)
+    for (FilterData const& f : model->filter_list)
         after << QString::number(f.range.row);
     QCOMPARE(after.join(QLatin1Char(' ')), filter_rows_after);
 }
@@ -251,17 +302,17 @@ void TestMoveLines::filtersFollowTheirRows()
 // the same rows.
 void TestMoveLines::filterExceptionsFollowTheRows()
 {
-    for (const bool absolute : {false, true}) {
+    for (bool const absolute : {false, true}) {
         auto model = grid(8, 4);
         FilterData kept = filter(RangeType::COLUMN, 2, QStringLiteral("!r2c2"));
         kept.violation_list = {2};
         model->setAndApplyFilterList({kept});
         select(*model, "c2.0* c3.0");
-        const QStringList after = roundTrip(
-            *model, absolute ? absoluteCommand(*model, true, 6) : relativeCommand(*model, true, 1));
+        const QStringList after =
+            roundTrip(*model, absolute ? absoluteCommand(*model, true, 6) : relativeCommand(*model, true, 1));
         QVERIFY2(after.contains(absolute ? QStringLiteral("filters k2='!r2c2' except[4]")
                                          : QStringLiteral("filters k2='!r2c2' except[3]")),
-            qPrintable(after.join(QLatin1Char('\n'))));
+                 qPrintable(after.join(QLatin1Char('\n'))));
 
         model->setAndApplyFilterList(model->filter_list);
         std::vector<int> concealed;
@@ -275,8 +326,8 @@ void TestMoveLines::matchesSingleLineMoves_data()
     QTest::addColumn<bool>("rows");
     QTest::addColumn<bool>("absolute");
     QTest::addColumn<bool>("transposed");
-    for (const bool absolute : {false, true}) {
-        const char* kind = absolute ? "absolute" : "relative";
+    for (bool const absolute : {false, true}) {
+        char const* kind = absolute ? "absolute" : "relative";
         QTest::addRow("rows, %s", kind) << true << absolute << false;
         QTest::addRow("columns, %s", kind) << false << absolute << false;
         QTest::addRow("rows of a transposed table, %s", kind) << true << absolute << true;
@@ -298,9 +349,9 @@ void TestMoveLines::matchesSingleLineMoves()
     QRandomGenerator random(rows ? 1109 : 1110);
     int pushed = 0;
     for (int round = 0; round < 70; ++round) {
-        const int count = 4 + int(random.bounded(9));
+        int const count = 4 + int(random.bounded(9));
         // count lines along the moved axis, as the view sees the table.
-        const auto makeTable = [&] {
+        auto const makeTable = [&] {
             auto table = rows != transposed ? grid(count, 3) : grid(3, count);
             if (transposed)
                 table->toggleTranspose();
@@ -308,8 +359,8 @@ void TestMoveLines::matchesSingleLineMoves()
         };
         auto model = makeTable();
         auto singles = makeTable();
-        const auto lineCount = [&](const TableModel& m) { return rows ? m.rowCountRaw() : m.columnCountRaw(); };
-        const int raw_count = lineCount(*model);
+        auto const lineCount = [&](TableModel const& m) { return rows ? m.rowCountRaw() : m.columnCountRaw(); };
+        int const raw_count = lineCount(*model);
         std::vector<int> hidden;
         for (int i = 0; i < raw_count; ++i) {
             if (random.bounded(5) == 0)
@@ -337,7 +388,7 @@ void TestMoveLines::matchesSingleLineMoves()
                 m->setAndApplyHiddenColsList(hidden);
             m->setFilterListDontApply(filters);
         }
-        const int shown = rows ? model->rowCountModel() : model->columnCountModel();
+        int const shown = rows ? model->rowCountModel() : model->columnCountModel();
         if (shown < 2)
             continue;
 
@@ -356,18 +407,18 @@ void TestMoveLines::matchesSingleLineMoves()
         cells[random.bounded(int(cells.size()))].has_main_cell = true;
         model->setSelection(cells, true);
 
-        const int n = int(lines.size());
+        int const n = int(lines.size());
         TableUndoCommand* command = nullptr;
         QString what;
         if (absolute) {
-            const int target = int(random.bounded(shown + 3));
+            int const target = int(random.bounded(shown + 3));
             command = absoluteCommand(*model, rows, target);
             int k = 0;
             int j = 0;
             for (int i = n - 1; i >= 0; --i) {
-                const int r = lines[std::size_t(i)];
-                const int source = r >= target ? r + k++ : r;
-                const int destination = target > source ? target - j++ : target;
+                int const r = lines[std::size_t(i)];
+                int const source = r >= target ? r + k++ : r;
+                int const destination = target > source ? target - j++ : target;
                 if (rows)
                     singles->moveRowAbsolute(source, destination);
                 else
@@ -386,7 +437,7 @@ void TestMoveLines::matchesSingleLineMoves()
                 continue;
             }
             for (int i = 0; i < n; ++i) {
-                const int line = lines[std::size_t(offset > 0 ? n - 1 - i : i)];
+                int const line = lines[std::size_t(offset > 0 ? n - 1 - i : i)];
                 if (rows)
                     singles->moveRowRelative(line, offset);
                 else
@@ -394,10 +445,8 @@ void TestMoveLines::matchesSingleLineMoves()
             }
             what = QStringLiteral("by %1").arg(offset);
         }
-        const QString context = QStringLiteral("round %1, %2 lines, moved %3 %4")
-                                    .arg(round)
-                                    .arg(count)
-                                    .arg(formatList(lines), what);
+        const QString context =
+            QStringLiteral("round %1, %2 lines, moved %3 %4").arg(round).arg(count).arg(formatList(lines), what);
 
         std::vector<QString> text_at_raw;
         for (int i = 0; i < raw_count; ++i)
@@ -414,15 +463,15 @@ void TestMoveLines::matchesSingleLineMoves()
         for (int i = 0; i < std::max(got.size(), expected.size()); ++i) {
             const QString a = i < got.size() ? got[i] : QString();
             const QString b = i < expected.size() ? expected[i] : QString();
-            const auto blank = [](const QString& line) { return line.count(QLatin1Char('|')) == line.size(); };
+            auto const blank = [](QString const& line) { return line.count(QLatin1Char('|')) == line.size(); };
             if (a != b && !(blank(a) && blank(b)))
                 QFAIL(qPrintable(context + QStringLiteral(": line %1 is '%2', not '%3'").arg(i).arg(a, b)));
         }
 
-        for (const FilterData& f : model->filter_list) {
+        for (FilterData const& f : model->filter_list) {
             if (f.range.type == on_line) {
-                const int raw = rows ? f.range.row : f.range.col;
-                const int original = f.filter_string.mid(1).toInt();
+                int const raw = rows ? f.range.row : f.range.col;
+                int const original = f.filter_string.mid(1).toInt();
                 if (lineText(*model, rows, raw) != text_at_raw[std::size_t(original)])
                     QFAIL(qPrintable(context + QStringLiteral(": filter of line %1 is on %2").arg(original).arg(raw)));
             } else {

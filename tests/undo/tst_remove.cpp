@@ -2,9 +2,9 @@
 #include <QtGui/QUndoStack>
 #include <QtTest/QTest>
 
+#include "modeltestaccess.h"
 #include "removecommands.h"
 #include "undotestutil.h"
-#include "modeltestaccess.h"
 
 using namespace UndoTest;
 
@@ -12,20 +12,20 @@ namespace {
 
 // The original raw position of every stored row (rows) or column, read from
 // the "r<row>c<col>" texts of a grid table.
-QString survivingLines(const TableModel& model, bool rows)
+QString survivingLines(TableModel const& model, bool rows)
 {
     QStringList out;
-    const int count = rows ? model.rowCountRaw() : model.columnCountRaw();
+    int const count = rows ? model.rowCountRaw() : model.columnCountRaw();
     for (int i = 0; i < count; ++i) {
-        const QString text = rows ? model.tableData.getValueRaw(i, 0).toString()
-                                  : model.tableData.getValueRaw(0, i).toString();
+        const QString text =
+            rows ? model.tableData.getValueRaw(i, 0).toString() : model.tableData.getValueRaw(0, i).toString();
         const qsizetype c = text.indexOf(QLatin1Char('c'));
         out << (rows ? text.mid(1, c - 1) : text.mid(c + 1));
     }
     return out.join(QLatin1Char(' '));
 }
 
-QByteArray savedBytes(TableModel& model, const QString& path)
+QByteArray savedBytes(TableModel& model, QString const& path)
 {
     if (!model.saveCSV(path, false, false))
         return QByteArrayLiteral("<save failed>");
@@ -49,7 +49,6 @@ private slots:
     void filterExceptionsFollowTheRemoval();
     void undoRestoresExactBytes_data();
     void undoRestoresExactBytes();
-
 };
 
 void TestRemove::removeLines_data()
@@ -63,20 +62,51 @@ void TestRemove::removeLines_data()
     QTest::addColumn<QString>("selected_after");
     QTest::addColumn<QString>("hidden_after");
 
-    QTest::newRow("rows 2, 3 and 7; main cell on 7")
-        << true << 10 << 5 << "" << "c2.0 c3.0 c7.4*" << "0 1 4 5 6 8 9" << "c2.4 c5.4*" << "";
-    QTest::newRow("last two rows") << true << 10 << 5 << "" << "c8.1 c9.1*" << "0 1 2 3 4 5 6 7" << "c7.1*" << "";
-    QTest::newRow("whole rows") << true << 6 << 4 << "" << "r1.0*2 r2.0" << "0 3 4 5" << "c1.2*" << "";
-    QTest::newRow("column from row 3 keeps the hidden row")
-        << true << 8 << 4 << "5" << "k3.1*0" << "0 1 2 5" << "c2.1*" << "3";
-    QTest::newRow("a cell and a block from row 6")
-        << true << 8 << 4 << "" << "c1.2* t6.1" << "0 2 3 4 5" << "c1.2* c4.2" << "";
-    QTest::newRow("a row below a hidden row") << true << 8 << 4 << "2" << "c4.3*" << "0 1 2 3 4 6 7" << "c4.3*"
+    QTest::newRow("rows 2, 3 and 7; main cell on 7") << true << 10 << 5 << ""
+                                                     << "c2.0 c3.0 c7.4*"
+                                                     << "0 1 4 5 6 8 9"
+                                                     << "c2.4 c5.4*"
+                                                     << "";
+    QTest::newRow("last two rows") << true << 10 << 5 << ""
+                                   << "c8.1 c9.1*"
+                                   << "0 1 2 3 4 5 6 7"
+                                   << "c7.1*"
+                                   << "";
+    QTest::newRow("whole rows") << true << 6 << 4 << ""
+                                << "r1.0*2 r2.0"
+                                << "0 3 4 5"
+                                << "c1.2*"
+                                << "";
+    QTest::newRow("column from row 3 keeps the hidden row") << true << 8 << 4 << "5"
+                                                            << "k3.1*0"
+                                                            << "0 1 2 5"
+                                                            << "c2.1*"
+                                                            << "3";
+    QTest::newRow("a cell and a block from row 6") << true << 8 << 4 << ""
+                                                   << "c1.2* t6.1"
+                                                   << "0 2 3 4 5"
+                                                   << "c1.2* c4.2"
+                                                   << "";
+    QTest::newRow("a row below a hidden row") << true << 8 << 4 << "2"
+                                              << "c4.3*"
+                                              << "0 1 2 3 4 6 7"
+                                              << "c4.3*"
                                               << "2";
-    QTest::newRow("columns 1 and 3") << false << 4 << 6 << "" << "c0.1 c2.3*" << "0 2 4 5" << "c2.1 c2.2*" << "";
-    QTest::newRow("row from column 2 keeps the hidden column")
-        << false << 4 << 6 << "4" << "r1.2*1" << "0 1 4" << "c1.1*" << "2";
-    QTest::newRow("every column") << false << 3 << 4 << "" << "r0.0*1" << "" << "c0.0*" << "";
+    QTest::newRow("columns 1 and 3") << false << 4 << 6 << ""
+                                     << "c0.1 c2.3*"
+                                     << "0 2 4 5"
+                                     << "c2.1 c2.2*"
+                                     << "";
+    QTest::newRow("row from column 2 keeps the hidden column") << false << 4 << 6 << "4"
+                                                               << "r1.2*1"
+                                                               << "0 1 4"
+                                                               << "c1.1*"
+                                                               << "2";
+    QTest::newRow("every column") << false << 3 << 4 << ""
+                                  << "r0.0*1"
+                                  << ""
+                                  << "c0.0*"
+                                  << "";
 }
 
 void TestRemove::removeLines()
@@ -130,14 +160,15 @@ void TestRemove::listFormWithSelectClearLeavesSelection()
 // snapshot (which holds the stored size) must be the one from before.
 void TestRemove::bufferLinesAreNotStoredByUndo()
 {
-    for (const bool rows : {true, false}) {
+    for (bool const rows : {true, false}) {
         auto model = grid(6, 3);
         model->setNumBufferRows(3);
         model->setNumBufferCols(3);
         select(*model, rows ? "c4.0 c5.0 c6.0 c7.0*" : "c0.1 c0.2 c0.3 c0.4*");
         model->enforceTableSize();
-        roundTrip(*model, rows ? static_cast<TableUndoCommand*>(new RemoveRowsCommand(model.get(), model->selection, 1, true))
-                               : new RemoveColsCommand(model.get(), model->selection, 1, true));
+        roundTrip(*model,
+                  rows ? static_cast<TableUndoCommand*>(new RemoveRowsCommand(model.get(), model->selection, 1, true))
+                       : new RemoveColsCommand(model.get(), model->selection, 1, true));
         QCOMPARE(model->rowCountRaw(), rows ? 4 : 6);
         QCOMPARE(model->columnCountRaw(), rows ? 3 : 1);
         QCOMPARE(survivingLines(*model, rows), rows ? QStringLiteral("0 1 2 3") : QStringLiteral("0"));
@@ -213,12 +244,14 @@ void TestRemove::undoRestoresExactBytes_data()
 
     QTest::newRow("rows") << false << true << "c1.0 c3.1*"
                           << QByteArray("a,b,c\n\"x \"\"y\"\"\",\"1\n2\",\n\xc3\xa9t\xc3\xa9,\xe2\x82\xac,\n");
-    QTest::newRow("columns") << false << false << "c0.1*" << QByteArray("a,c\n\"q,r\",z\n\"x \"\"y\"\"\",\ns,\n\xc3\xa9t\xc3\xa9,\n");
+    QTest::newRow("columns") << false << false << "c0.1*"
+                             << QByteArray("a,c\n\"q,r\",z\n\"x \"\"y\"\"\",\ns,\n\xc3\xa9t\xc3\xa9,\n");
     // A transposed table saves transposed; its rows are the stored columns.
     QTest::newRow("transposed rows") << true << true << "c1.0*"
                                      << QByteArray("a,\"q,r\",\"x \"\"y\"\"\",s,\xc3\xa9t\xc3\xa9\nc,z,,,\n");
-    QTest::newRow("transposed columns")
-        << true << false << "c0.1 c0.3*" << QByteArray("a,\"x \"\"y\"\"\",\xc3\xa9t\xc3\xa9\nb,\"1\n2\",\xe2\x82\xac\nc,,\n");
+    QTest::newRow("transposed columns") << true << false << "c0.1 c0.3*"
+                                        << QByteArray(
+                                               "a,\"x \"\"y\"\"\",\xc3\xa9t\xc3\xa9\nb,\"1\n2\",\xe2\x82\xac\nc,,\n");
 }
 
 // Quoted cells, a cell with a line break, a short row and multi-byte text

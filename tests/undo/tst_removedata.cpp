@@ -26,7 +26,7 @@ private slots:
     void concealedData();
 
 private:
-    QString path(const QString& name) const { return dir->filePath(name); }
+    QString path(QString const& name) const { return dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> dir;
 };
@@ -102,15 +102,30 @@ void TestRemoveData::concealedData_data()
     QTest::addColumn<QString>("hidden_rows");
     QTest::addColumn<QString>("hidden_cols");
     QTest::addColumn<QString>("filtered_out"); // cells of column 2 that a filter conceals
-    QTest::addColumn<QString>("rows_left"); // original raw rows left after redo
+    QTest::addColumn<QString>("rows_left");    // original raw rows left after redo
     QTest::addColumn<QString>("cols_left");
 
-    QTest::newRow("filtered rows, hidden row and column")
-        << false << "6" << "1" << "r2c2|r3c2" << "0 1 4 5 7" << "0 2 3 4";
-    QTest::newRow("hidden runs at both ends") << false << "0 1 7" << "0 3 4" << "" << "2 3 4 5 6" << "1 2";
-    QTest::newRow("nothing concealed") << false << "" << "" << "" << "0 1 2 3 4 5 6 7" << "0 1 2 3 4";
+    QTest::newRow("filtered rows, hidden row and column") << false << "6"
+                                                          << "1"
+                                                          << "r2c2|r3c2"
+                                                          << "0 1 4 5 7"
+                                                          << "0 2 3 4";
+    QTest::newRow("hidden runs at both ends") << false << "0 1 7"
+                                              << "0 3 4"
+                                              << ""
+                                              << "2 3 4 5 6"
+                                              << "1 2";
+    QTest::newRow("nothing concealed") << false << ""
+                                       << ""
+                                       << ""
+                                       << "0 1 2 3 4 5 6 7"
+                                       << "0 1 2 3 4";
     // The table's rows are stored as columns; its cell (r, c) holds "r<c>c<r>".
-    QTest::newRow("transposed") << true << "6" << "1" << "r2c2|r2c3" << "0 1 4 5 7" << "0 2 3 4";
+    QTest::newRow("transposed") << true << "6"
+                                << "1"
+                                << "r2c2|r2c3"
+                                << "0 1 4 5 7"
+                                << "0 2 3 4";
 }
 
 void TestRemoveData::concealedData()
@@ -145,8 +160,8 @@ void TestRemoveData::concealedData()
         return;
 
     // The original index of a line, from the text of its first cell.
-    auto row_part = [](const QString& text) { return text.section(QLatin1Char('c'), 0, 0).mid(1); };
-    auto col_part = [](const QString& text) { return text.section(QLatin1Char('c'), 1); };
+    auto row_part = [](QString const& text) { return text.section(QLatin1Char('c'), 0, 0).mid(1); };
+    auto col_part = [](QString const& text) { return text.section(QLatin1Char('c'), 1); };
     QStringList rows, cols;
     for (int r = 0; r < model->rowCountRaw(); ++r) {
         const QString text = model->tableData.getValueRaw(r, 0).toString();

@@ -2,23 +2,23 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "modeltestaccess.h"
 #include "sortcommand.h"
 #include "undotestutil.h"
-#include "modeltestaccess.h"
 
 using UndoTest::formatRanges;
 
 namespace {
 
-std::unique_ptr<TableModel> loadReadOnly(const QString& path, const QByteArray& bytes)
+std::unique_ptr<TableModel> loadReadOnly(QString const& path, QByteArray const& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return nullptr;
     file.close();
     auto model = std::make_unique<TableModel>(true);
-    model->loadCSV(
-        path, false, true, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    model->loadCSV(path, false, true, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
+                   ParsingStandard::RFC_4180);
     return model;
 }
 
@@ -45,32 +45,31 @@ private slots:
 // included; the selection never changes.
 void TestSortCommand::descendingRowSortWithHeaderRow()
 {
-    auto model = UndoTest::make({ "h|n|k", "a|2|x", "b|1|y", "c|3|x", "d|2|z" });
+    auto model = UndoTest::make({"h|n|k", "a|2|x", "b|1|y", "c|3|x", "d|2|z"});
     FilterData on_column = UndoTest::filter(RangeType::COLUMN, 2, QStringLiteral("x|y"));
-    on_column.violation_list = { 4 };
+    on_column.violation_list = {4};
     FilterData on_row = UndoTest::filter(RangeType::ROW, 3, QStringLiteral("#."));
-    on_row.violation_list = { 2 };
-    model->setAndApplyFilterAndHiddenArraysList({ on_column, on_row }, { 2 }, {});
-    model->row_sort_data = { SortType::ASCENDING, Axis::VERTICAL, 0 };
-    model->col_sort_data = { SortType::DESCENDING, Axis::HORIZONTAL, 3 };
+    on_row.violation_list = {2};
+    model->setAndApplyFilterAndHiddenArraysList({on_column, on_row}, {2}, {});
+    model->row_sort_data = {SortType::ASCENDING, Axis::VERTICAL, 0};
+    model->col_sort_data = {SortType::DESCENDING, Axis::HORIZONTAL, 3};
     UndoTest::select(*model, QStringLiteral("c2.1* c0.0"));
     const QString selection = formatRanges(model->selection);
 
     const QStringList after = UndoTest::roundTrip(
         *model, new SortCommand(model.get(), model->selection, true, Axis::VERTICAL, SortType::DESCENDING));
-    QCOMPARE(after.mid(0, 5), QStringList({ "h|n|k", "c|3|x", "a|2|x", "d|2|z", "b|1|y" }));
-    QCOMPARE(model->row_sort_data, (SortData { SortType::DESCENDING, Axis::VERTICAL, 1 }));
-    QCOMPARE(model->col_sort_data, (SortData { SortType::DESCENDING, Axis::HORIZONTAL, 1 }));
-    QCOMPARE(access(*model).hidden_rows(), std::vector<int> { 4 });
+    QCOMPARE(after.mid(0, 5), QStringList({"h|n|k", "c|3|x", "a|2|x", "d|2|z", "b|1|y"}));
+    QCOMPARE(model->row_sort_data, (SortData {SortType::DESCENDING, Axis::VERTICAL, 1}));
+    QCOMPARE(model->col_sort_data, (SortData {SortType::DESCENDING, Axis::HORIZONTAL, 1}));
+    QCOMPARE(access(*model).hidden_rows(), std::vector<int> {4});
     QVERIFY(after.contains(QStringLiteral("filters k2='x|y' except[3]; r1='#.' except[2]")));
     QVERIFY(after.contains(QStringLiteral("concealed rows 4")));
     QCOMPARE(formatRanges(model->selection), selection);
 
     QUndoStack stack;
-    UndoTest::push(
-        stack, new SortCommand(model.get(), model->selection, true, Axis::VERTICAL, SortType::ASCENDING));
+    UndoTest::push(stack, new SortCommand(model.get(), model->selection, true, Axis::VERTICAL, SortType::ASCENDING));
     stack.undo();
-    QCOMPARE(model->row_sort_data, (SortData { SortType::DESCENDING, Axis::VERTICAL, 1 }));
+    QCOMPARE(model->row_sort_data, (SortData {SortType::DESCENDING, Axis::VERTICAL, 1}));
 }
 
 // A column sort moves the hidden columns with their columns, as a row sort
@@ -78,33 +77,33 @@ void TestSortCommand::descendingRowSortWithHeaderRow()
 // exceptions (rows); the row filter's exceptions (columns) follow.
 void TestSortCommand::columnSortCarriesHiddenColumnsAndExceptions()
 {
-    auto model = UndoTest::make({ "k|3|1|2", "a|b|c|d", "e|f|g|h" });
+    auto model = UndoTest::make({"k|3|1|2", "a|b|c|d", "e|f|g|h"});
     access(*model).numHeaderCols() = 1;
     FilterData on_column = UndoTest::filter(RangeType::COLUMN, 2, QStringLiteral("#."));
-    on_column.violation_list = { 1 };
+    on_column.violation_list = {1};
     FilterData on_row = UndoTest::filter(RangeType::ROW, 1, QStringLiteral("#[a-c]"));
-    on_row.violation_list = { 3 };
-    model->setAndApplyFilterAndHiddenArraysList({ on_column, on_row }, {}, { 1 });
+    on_row.violation_list = {3};
+    model->setAndApplyFilterAndHiddenArraysList({on_column, on_row}, {}, {1});
     QCOMPARE(model->columnCountModel(), 3);
     UndoTest::select(*model, QStringLiteral("c0.0*"));
 
     const QStringList after = UndoTest::roundTrip(
         *model, new SortCommand(model.get(), model->selection, true, Axis::HORIZONTAL, SortType::ASCENDING));
-    QCOMPARE(after.mid(0, 3), QStringList({ "k|1|2|3", "a|c|d|b", "e|g|h|f" }));
-    QCOMPARE(access(*model).hidden_cols(), std::vector<int> { 3 });
+    QCOMPARE(after.mid(0, 3), QStringList({"k|1|2|3", "a|c|d|b", "e|g|h|f"}));
+    QCOMPARE(access(*model).hidden_cols(), std::vector<int> {3});
     QVERIFY(after.contains(QStringLiteral("filters k1='#.' except[1]; r1='#[a-c]' except[2]")));
     // Column "b" is still the hidden one, and "d" still shown as an exception.
     QVERIFY(after.contains(QStringLiteral("concealed cols 3")));
-    QCOMPARE(model->col_sort_data, (SortData { SortType::ASCENDING, Axis::HORIZONTAL, 0 }));
+    QCOMPARE(model->col_sort_data, (SortData {SortType::ASCENDING, Axis::HORIZONTAL, 0}));
 }
 
 void TestSortCommand::sortFromRecord()
 {
-    auto model = UndoTest::make({ "h|n", "b|2", "a|10", "c|1" });
+    auto model = UndoTest::make({"h|n", "b|2", "a|10", "c|1"});
     UndoTest::select(*model, QStringLiteral("c3.0*"));
-    const QStringList after = UndoTest::roundTrip(
-        *model, new SortCommand(model.get(), SortData { SortType::ASCENDING, Axis::VERTICAL, 1 }));
-    QCOMPARE(after.mid(0, 4), QStringList({ "h|n", "c|1", "b|2", "a|10" }));
+    const QStringList after =
+        UndoTest::roundTrip(*model, new SortCommand(model.get(), SortData {SortType::ASCENDING, Axis::VERTICAL, 1}));
+    QCOMPARE(after.mid(0, 4), QStringList({"h|n", "c|1", "b|2", "a|10"}));
     QVERIFY(after.contains(QStringLiteral("selection c3.0*")));
 }
 
@@ -112,7 +111,7 @@ void TestSortCommand::sortFromRecord()
 // the constructor waits; storage's progress reaches the model meanwhile.
 void TestSortCommand::orderOnTheWorkerThread()
 {
-    auto model = UndoTest::make({ "h|k", "x|3", "y|1", "z|2" });
+    auto model = UndoTest::make({"h|k", "x|3", "y|1", "z|2"});
     UndoTest::select(*model, QStringLiteral("c1.1*"));
     QSignalSpy requests(&model->tableData, &TableData::getSortIndexesSignal);
     QSignalSpy progress(model.get(), &TableModel::updateProgressSignal);
@@ -122,28 +121,28 @@ void TestSortCommand::orderOnTheWorkerThread()
     QCOMPARE(requests.count(), 0);
 
     connect(&model->tableData, &TableData::getSortIndexesSignal, this,
-        [&] { emit model->tableData.updateProgressSignal(0.5f); });
-    auto* command = new SortCommand(model.get(), model->selection, true, Axis::VERTICAL, SortType::ASCENDING,
-        nullptr, SortCommand::OrderThread::Worker);
+            [&] { emit model->tableData.updateProgressSignal(0.5f); });
+    auto* command = new SortCommand(model.get(), model->selection, true, Axis::VERTICAL, SortType::ASCENDING, nullptr,
+                                    SortCommand::OrderThread::Worker);
     QCOMPARE(requests.count(), 1);
     QCOMPARE(progress.count(), 1);
     QCOMPARE(progress.at(0).at(0).toFloat(), 0.5f);
     QVERIFY(command->pushFlag);
     const QStringList after = UndoTest::roundTrip(*model, command);
-    QCOMPARE(after.mid(0, 4), QStringList({ "h|k", "y|1", "z|2", "x|3" }));
+    QCOMPARE(after.mid(0, 4), QStringList({"h|k", "y|1", "z|2", "x|3"}));
 }
 
 void TestSortCommand::cancelledOrderMakesNoStep()
 {
-    auto model = UndoTest::make({ "h|k", "x|3", "y|1", "z|2" });
+    auto model = UndoTest::make({"h|k", "x|3", "y|1", "z|2"});
     auto flag = std::make_shared<bool>(true);
     auto mutex = std::make_shared<QMutex>();
     model->setCancelPointers(flag, mutex);
     const QStringList before = UndoTest::snapshot(*model);
 
     // A cancel left over from an earlier job does not stop this one.
-    auto* command = new SortCommand(model.get(), model->selection, true, Axis::VERTICAL, SortType::ASCENDING,
-        nullptr, SortCommand::OrderThread::Worker);
+    auto* command = new SortCommand(model.get(), model->selection, true, Axis::VERTICAL, SortType::ASCENDING, nullptr,
+                                    SortCommand::OrderThread::Worker);
     QVERIFY(command->pushFlag);
     delete command;
 
@@ -154,8 +153,8 @@ void TestSortCommand::cancelledOrderMakesNoStep()
     });
     QUndoStack stack;
     QVERIFY(!UndoTest::push(stack,
-        new SortCommand(model.get(), SortData { SortType::DESCENDING, Axis::VERTICAL, 1 }, nullptr,
-            SortCommand::OrderThread::Worker)));
+                            new SortCommand(model.get(), SortData {SortType::DESCENDING, Axis::VERTICAL, 1}, nullptr,
+                                            SortCommand::OrderThread::Worker)));
     QCOMPARE(stack.count(), 0);
     QCOMPARE(UndoTest::snapshot(*model), before);
 }
@@ -165,7 +164,7 @@ void TestSortCommand::cancelledOrderMakesNoStep()
 // describes. Both are refused, and the first sort's result is sound.
 void TestSortCommand::editsAndSortsWaitForAnOrderBeingComputed()
 {
-    auto model = UndoTest::make({ "h|k", "x|3", "y|1", "z|2" });
+    auto model = UndoTest::make({"h|k", "x|3", "y|1", "z|2"});
     QUndoStack stack;
     bool inner_pushed = true;
     bool inner_edit = true;
@@ -176,25 +175,25 @@ void TestSortCommand::editsAndSortsWaitForAnOrderBeingComputed()
         QVERIFY(model->isWorkerJobRunning());
         inner_edit = model->setData(model->index(1, 0), QStringLiteral("edited"));
         inner_pushed = UndoTest::push(stack,
-            new SortCommand(model.get(), SortData { SortType::DESCENDING, Axis::VERTICAL, 0 }, nullptr,
-                SortCommand::OrderThread::Caller));
+                                      new SortCommand(model.get(), SortData {SortType::DESCENDING, Axis::VERTICAL, 0},
+                                                      nullptr, SortCommand::OrderThread::Caller));
     });
     QVERIFY(UndoTest::push(stack,
-        new SortCommand(model.get(), SortData { SortType::ASCENDING, Axis::VERTICAL, 1 }, nullptr,
-            SortCommand::OrderThread::Worker)));
+                           new SortCommand(model.get(), SortData {SortType::ASCENDING, Axis::VERTICAL, 1}, nullptr,
+                                           SortCommand::OrderThread::Worker)));
     QCOMPARE(requests, 1);
     QVERIFY(!inner_edit);
     QVERIFY(!inner_pushed);
     QVERIFY(!model->isWorkerJobRunning());
     QCOMPARE(stack.count(), 1);
-    QCOMPARE(UndoTest::rawCells(*model).mid(0, 4), QStringList({ "h|k", "y|1", "z|2", "x|3" }));
+    QCOMPARE(UndoTest::rawCells(*model).mid(0, 4), QStringList({"h|k", "y|1", "z|2", "x|3"}));
 
     // Once it is over, both run.
     QVERIFY(model->setData(model->index(1, 0), QStringLiteral("edited")));
     QVERIFY(UndoTest::push(stack,
-        new SortCommand(model.get(), SortData { SortType::DESCENDING, Axis::VERTICAL, 0 }, nullptr,
-            SortCommand::OrderThread::Caller)));
-    QCOMPARE(UndoTest::rawCells(*model).mid(0, 4), QStringList({ "h|k", "z|2", "x|3", "edited|1" }));
+                           new SortCommand(model.get(), SortData {SortType::DESCENDING, Axis::VERTICAL, 0}, nullptr,
+                                           SortCommand::OrderThread::Caller)));
+    QCOMPARE(UndoTest::rawCells(*model).mid(0, 4), QStringList({"h|k", "z|2", "x|3", "edited|1"}));
 }
 
 // A read-only table shows a sort as a view order. Undoing a second sort shows
@@ -206,19 +205,19 @@ void TestSortCommand::readOnlyUndoShowsTheEarlierSort()
     auto model = loadReadOnly(dir.filePath(QStringLiteral("r.csv")), "h,n,k\na,2,z\nb,3,x\nc,1,y\n");
     QVERIFY(model);
     QVERIFY(model->tableData.isReadOnly());
-    model->setAndApplyHiddenRowsList({ 2 });
+    model->setAndApplyHiddenRowsList({2});
     const QStringList original = UndoTest::snapshot(*model);
 
     QUndoStack stack;
-    UndoTest::push(stack, new SortCommand(model.get(), SortData { SortType::ASCENDING, Axis::VERTICAL, 1 }));
+    UndoTest::push(stack, new SortCommand(model.get(), SortData {SortType::ASCENDING, Axis::VERTICAL, 1}));
     const QStringList first = UndoTest::snapshot(*model);
-    QCOMPARE(first.mid(0, 4), QStringList({ "h|n|k", "c|1|y", "a|2|z", "b|3|x" }));
-    QCOMPARE(access(*model).hidden_rows(), std::vector<int> { 3 });
+    QCOMPARE(first.mid(0, 4), QStringList({"h|n|k", "c|1|y", "a|2|z", "b|3|x"}));
+    QCOMPARE(access(*model).hidden_rows(), std::vector<int> {3});
 
-    UndoTest::push(stack, new SortCommand(model.get(), SortData { SortType::ASCENDING, Axis::VERTICAL, 2 }));
+    UndoTest::push(stack, new SortCommand(model.get(), SortData {SortType::ASCENDING, Axis::VERTICAL, 2}));
     const QStringList second = UndoTest::snapshot(*model);
-    QCOMPARE(second.mid(0, 4), QStringList({ "h|n|k", "b|3|x", "c|1|y", "a|2|z" }));
-    QCOMPARE(access(*model).hidden_rows(), std::vector<int> { 1 });
+    QCOMPARE(second.mid(0, 4), QStringList({"h|n|k", "b|3|x", "c|1|y", "a|2|z"}));
+    QCOMPARE(access(*model).hidden_rows(), std::vector<int> {1});
 
     stack.undo();
     QCOMPARE(UndoTest::snapshot(*model), first);
@@ -240,7 +239,7 @@ void TestSortCommand::savesAfterEachEdit()
     model->setSaveAfterEachEdit(true);
 
     QUndoStack stack;
-    UndoTest::push(stack, new SortCommand(model.get(), SortData { SortType::ASCENDING, Axis::VERTICAL, 0 }));
+    UndoTest::push(stack, new SortCommand(model.get(), SortData {SortType::ASCENDING, Axis::VERTICAL, 0}));
     QCOMPARE(UndoTest::readFile(path), QByteArray("h,k\na,2\nb,1\n"));
     stack.undo();
     QCOMPARE(UndoTest::readFile(path), bytes);

@@ -16,9 +16,9 @@ public:
     using TableUndoCommand::TableUndoCommand;
     void redo() override { finishRedo(true); }
     void undo() override { finishUndo(true); }
-    const RangeVector& redoSel() const { return redoSelection; }
-    const RangeVector& undoSel() const { return undoSelection; }
-    const RangeVector& commandCells() const { return cells; }
+    RangeVector const& redoSel() const { return redoSelection; }
+    RangeVector const& undoSel() const { return undoSelection; }
+    RangeVector const& commandCells() const { return cells; }
     bool selectFlag() const { return select; }
 };
 
@@ -40,8 +40,8 @@ void TestTableUndoCommand::constructors()
 {
     auto model = UndoTest::grid(6, 4);
     UndoTest::select(*model, QStringLiteral("c2.1* c4.3"));
-    model->row_sort_data = { SortType::DESCENDING, Axis::VERTICAL, 2 };
-    model->col_sort_data = { SortType::ASCENDING, Axis::HORIZONTAL, 1 };
+    model->row_sort_data = {SortType::DESCENDING, Axis::VERTICAL, 2};
+    model->col_sort_data = {SortType::ASCENDING, Axis::HORIZONTAL, 1};
 
     ProbeCommand from_model(model.get());
     QVERIFY(from_model.selectFlag());
@@ -82,8 +82,8 @@ void TestTableUndoCommand::constructors()
 void TestTableUndoCommand::selectionsConvertedToModelIndexes()
 {
     auto model = UndoTest::grid(8, 4);
-    model->setAndApplyHiddenRowsList({ 1, 2 });
-    RangeVector raw_cells { Range(4, 1, RangeIndexType::RAW) };
+    model->setAndApplyHiddenRowsList({1, 2});
+    RangeVector raw_cells {Range(4, 1, RangeIndexType::RAW)};
     ProbeCommand command(model.get(), raw_cells, true);
     QCOMPARE(command.redoSel().at(0).index_type, RangeIndexType::MODEL);
     QCOMPARE(command.redoSel().at(0).row, 2);
@@ -95,8 +95,8 @@ void TestTableUndoCommand::selectionsConvertedToModelIndexes()
 void TestTableUndoCommand::clearAndRestoreSortMarks()
 {
     auto model = UndoTest::grid(6, 4);
-    const SortData row_mark { SortType::ASCENDING, Axis::VERTICAL, 3 };
-    const SortData col_mark { SortType::DESCENDING, Axis::HORIZONTAL, 0 };
+    const SortData row_mark {SortType::ASCENDING, Axis::VERTICAL, 3};
+    const SortData col_mark {SortType::DESCENDING, Axis::HORIZONTAL, 0};
     model->row_sort_data = row_mark;
     model->col_sort_data = col_mark;
     ProbeCommand command(model.get(), RangeVector(), false);
@@ -108,13 +108,13 @@ void TestTableUndoCommand::clearAndRestoreSortMarks()
     command.clearModelColSortData();
     QCOMPARE(headers.count(), 0);
     // Not the {NONE, NONE, -1} of a freshly loaded table.
-    QCOMPARE(model->row_sort_data, (SortData { SortType::NONE, Axis::HORIZONTAL, -1 }));
-    QCOMPARE(model->col_sort_data, (SortData { SortType::NONE, Axis::VERTICAL, -1 }));
+    QCOMPARE(model->row_sort_data, (SortData {SortType::NONE, Axis::HORIZONTAL, -1}));
+    QCOMPARE(model->col_sort_data, (SortData {SortType::NONE, Axis::VERTICAL, -1}));
     QVERIFY(!command.isModelRowSortDataValid());
     QVERIFY(!command.isModelColSortDataValid());
 
     // The marks retained at construction come back, whatever came between.
-    model->row_sort_data = { SortType::DESCENDING, Axis::VERTICAL, 1 };
+    model->row_sort_data = {SortType::DESCENDING, Axis::VERTICAL, 1};
     command.restoreRowSortDataToModel();
     QCOMPARE(headers.count(), 1);
     command.restoreColSortDataToModel();
@@ -123,11 +123,11 @@ void TestTableUndoCommand::clearAndRestoreSortMarks()
     QCOMPARE(model->col_sort_data, col_mark);
 
     // Retaining again takes the model's present marks.
-    model->row_sort_data = { SortType::DESCENDING, Axis::VERTICAL, 2 };
+    model->row_sort_data = {SortType::DESCENDING, Axis::VERTICAL, 2};
     command.retainModelRowSortData();
     model->row_sort_data = {};
     command.restoreRowSortDataToModel();
-    QCOMPARE(model->row_sort_data, (SortData { SortType::DESCENDING, Axis::VERTICAL, 2 }));
+    QCOMPARE(model->row_sort_data, (SortData {SortType::DESCENDING, Axis::VERTICAL, 2}));
 }
 
 void TestTableUndoCommand::closingStepsOrderAndSignals()
@@ -138,37 +138,37 @@ void TestTableUndoCommand::closingStepsOrderAndSignals()
     auto model = UndoTest::loadFile(path, "a,b\nc,d\n");
     QVERIFY(model);
     model->setSaveAfterEachEdit(true);
-    model->row_sort_data = { SortType::ASCENDING, Axis::VERTICAL, 0 };
+    model->row_sort_data = {SortType::ASCENDING, Axis::VERTICAL, 0};
 
     QStringList order;
     connect(model.get(), &TableModel::updateFindReplaceMatchesSignal, this,
-        [&] { order << QStringLiteral("recount sort=%1").arg(int(model->row_sort_data.type)); });
+            [&] { order << QStringLiteral("recount sort=%1").arg(int(model->row_sort_data.type)); });
     connect(model.get(), &TableModel::undoStackCleanChangedSignal, this,
-        [&](bool saved) { order << QStringLiteral("saved %1").arg(saved); });
+            [&](bool saved) { order << QStringLiteral("saved %1").arg(saved); });
     connect(model.get(), &TableModel::refreshHeadersSignal, this, [&] { order << QStringLiteral("headers"); });
 
     QUndoStack stack;
     // Change the file behind the model's back: only a save writes it back.
     QFile::remove(path);
     QVERIFY(UndoTest::push(stack, new ProbeCommand(model.get(), RangeVector(), false)));
-    QCOMPARE(order, (QStringList { QStringLiteral("recount sort=2"), QStringLiteral("saved 1") }));
+    QCOMPARE(order, (QStringList {QStringLiteral("recount sort=2"), QStringLiteral("saved 1")}));
     QCOMPARE(UndoTest::readFile(path), QByteArray("a,b\nc,d\n"));
 
     order.clear();
     stack.undo();
     QCOMPARE(order,
-        (QStringList { QStringLiteral("headers"), QStringLiteral("headers"), QStringLiteral("recount sort=0"),
-            QStringLiteral("saved 1") }));
+             (QStringList {QStringLiteral("headers"), QStringLiteral("headers"), QStringLiteral("recount sort=0"),
+                           QStringLiteral("saved 1")}));
 }
 
 void TestTableUndoCommand::changeSelectionCommand()
 {
     auto model = UndoTest::grid(6, 5);
-    model->row_sort_data = { SortType::ASCENDING, Axis::VERTICAL, 1 };
+    model->row_sort_data = {SortType::ASCENDING, Axis::VERTICAL, 1};
     UndoTest::select(*model, QStringLiteral("c0.0*"));
     QUndoStack stack;
-    auto* command = new ChangeSelectionCommand(
-        model.get(), parseRanges(QStringLiteral("c1.1 c2.3*")), parseRanges(QStringLiteral("r4.0*2")));
+    auto* command = new ChangeSelectionCommand(model.get(), parseRanges(QStringLiteral("c1.1 c2.3*")),
+                                               parseRanges(QStringLiteral("r4.0*2")));
     QVERIFY(command->text().isEmpty());
     const QStringList cells = UndoTest::rawCells(*model);
     QVERIFY(UndoTest::push(stack, command));
@@ -187,7 +187,7 @@ void TestTableUndoCommand::changeSelectionCommand()
     QCOMPARE(formatRanges(model->selection), QStringLiteral("c1.1 c2.3*"));
 
     // Nothing but the selection changes.
-    QCOMPARE(model->row_sort_data, (SortData { SortType::ASCENDING, Axis::VERTICAL, 1 }));
+    QCOMPARE(model->row_sort_data, (SortData {SortType::ASCENDING, Axis::VERTICAL, 1}));
     QCOMPARE(UndoTest::rawCells(*model), cells);
 }
 

@@ -11,9 +11,9 @@
 
 #include "../model/filledmodel.h"
 #include "../model/modeltestutil.h"
+#include "modeltestaccess.h"
 #include "tablemodel.h"
 #include "tableundocommand.h"
-#include "modeltestaccess.h"
 
 // Helpers shared by the undo command tests: small tables built in code, the
 // push rule of the table view, and a snapshot of everything a command may
@@ -33,19 +33,19 @@ using FilledModel::make;
 
 // A table loaded from a file written at path, so that it can save after each
 // edit.
-inline std::unique_ptr<TableModel> loadFile(const QString& path, const QByteArray& bytes)
+inline std::unique_ptr<TableModel> loadFile(QString const& path, QByteArray const& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return nullptr;
     file.close();
     auto model = std::make_unique<TableModel>(true);
-    model->loadCSV(
-        path, false, false, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    model->loadCSV(path, false, false, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
+                   ParsingStandard::RFC_4180);
     return model;
 }
 
-inline QByteArray readFile(const QString& path)
+inline QByteArray readFile(QString const& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -64,7 +64,7 @@ inline bool push(QUndoStack& stack, TableUndoCommand* command)
     return true;
 }
 
-inline QString formatList(const std::vector<int>& list)
+inline QString formatList(std::vector<int> const& list)
 {
     QStringList out;
     for (int v : list)
@@ -72,14 +72,14 @@ inline QString formatList(const std::vector<int>& list)
     return out.join(QLatin1Char(' '));
 }
 
-inline QString formatSort(const SortData& sort)
+inline QString formatSort(SortData const& sort)
 {
     return QStringLiteral("%1/%2/%3").arg(int(sort.type)).arg(int(sort.axis)).arg(sort.index);
 }
 
-inline QString formatFilter(const FilterData& filter)
+inline QString formatFilter(FilterData const& filter)
 {
-    const bool on_row = filter.range.type == RangeType::ROW;
+    bool const on_row = filter.range.type == RangeType::ROW;
     return QStringLiteral("%1%2='%3' except[%4]")
         .arg(on_row ? QLatin1Char('r') : QLatin1Char('k'))
         .arg(on_row ? filter.range.row : filter.range.col)
@@ -91,7 +91,7 @@ using FilledModel::rawCells;
 // Everything an undo command may change, one labelled line each after the
 // stored cells; compare two snapshots with QCOMPARE to see the first line that
 // differs.
-inline QStringList snapshot(const TableModel& model)
+inline QStringList snapshot(TableModel const& model)
 {
     QStringList out = rawCells(model);
     out << QStringLiteral("size raw %1x%2 model %3x%4 shown %5x%6")
@@ -105,7 +105,7 @@ inline QStringList snapshot(const TableModel& model)
     out << QStringLiteral("main %1.%2").arg(model.mainCell.row).arg(model.mainCell.col);
     out << QStringLiteral("sort row %1 col %2").arg(formatSort(model.row_sort_data), formatSort(model.col_sort_data));
     QStringList filters;
-    for (const FilterData& filter : model.filter_list)
+    for (FilterData const& filter : model.filter_list)
         filters << formatFilter(filter);
     out << QStringLiteral("filters ") + filters.join(QStringLiteral("; "));
     out << QStringLiteral("hidden rows ") + formatList(access(model).hidden_rows());
@@ -135,7 +135,7 @@ inline QStringList roundTrip(TableModel& model, TableUndoCommand* command)
     return after;
 }
 
-inline FilterData filter(RangeType type, int raw_index, const QString& text)
+inline FilterData filter(RangeType type, int raw_index, QString const& text)
 {
     FilterData f;
     f.range = Range(raw_index, type, RangeIndexType::RAW);
@@ -144,25 +144,25 @@ inline FilterData filter(RangeType type, int raw_index, const QString& text)
     return f;
 }
 
-inline void select(TableModel& model, const QString& ranges)
+inline void select(TableModel& model, QString const& ranges)
 {
     RangeVector selection = parseRanges(ranges);
     model.setSelection(selection, true);
 }
 
 // Whole numbers written with blanks between them ("3 1 2").
-inline std::vector<int> toInts(const QString& text)
+inline std::vector<int> toInts(QString const& text)
 {
     std::vector<int> out;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    for (QString const& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         out.push_back(word.toInt());
     return out;
 }
 
 // Sort marks that tests set before a command, to see what it does to them.
-inline const SortData rowMark { SortType::ASCENDING, Axis::VERTICAL, 1 };
-inline const SortData colMark { SortType::DESCENDING, Axis::HORIZONTAL, 0 };
-inline const SortData row_sorted { SortType::DESCENDING, Axis::VERTICAL, 2 };
-inline const SortData col_sorted { SortType::ASCENDING, Axis::HORIZONTAL, 1 };
+inline const SortData rowMark {SortType::ASCENDING, Axis::VERTICAL, 1};
+inline const SortData colMark {SortType::DESCENDING, Axis::HORIZONTAL, 0};
+inline const SortData row_sorted {SortType::DESCENDING, Axis::VERTICAL, 2};
+inline const SortData col_sorted {SortType::ASCENDING, Axis::HORIZONTAL, 1};
 
 } // namespace UndoTest

@@ -10,12 +10,12 @@
 
 #include "../model/modeltestutil.h"
 #include "filterdata.h"
+#include "modeltestaccess.h"
 #include "tabledelegate.h"
 #include "tablemodel.h"
 #include "tableview.h"
 #include "testutil.h"
 #include "viewtestutil.h"
-#include "modeltestaccess.h"
 
 // The table-operation tests' table: an offscreen TableView over a small CSV
 // file written from the test's own text and loaded the way the program loads
@@ -27,7 +27,7 @@
 class TableOpsFixture {
 public:
     // Comma-delimited UTF-8; false when the file cannot be written.
-    bool load(const QByteArray& csv)
+    bool load(QByteArray const& csv)
     {
         dir = std::make_unique<QTemporaryDir>();
         if (!dir->isValid())
@@ -52,7 +52,7 @@ public:
     TableModel& model() const { return *table->getModel(); }
     QUndoStack& stack() const { return *table->getUndoStack(); }
 
-    void select(const QString& ranges)
+    void select(QString const& ranges)
     {
         RangeVector selection = ModelTest::parseRanges(ranges);
         model().setSelection(selection, true);
@@ -68,14 +68,14 @@ public:
     // stored cells.
     QStringList snapshot() const
     {
-        const TableModel& m = model();
+        TableModel const& m = model();
         QStringList out = cells();
         out << QStringLiteral("stored %1x%2").arg(m.rowCountRaw()).arg(m.columnCountRaw());
         out << QStringLiteral("selection ") + selection();
         out << QStringLiteral("main %1.%2").arg(m.mainCell.row).arg(m.mainCell.col);
         out << QStringLiteral("sort rows %1 cols %2").arg(formatSort(m.row_sort_data), formatSort(m.col_sort_data));
         QStringList filters;
-        for (const FilterData& filter : m.filter_list)
+        for (FilterData const& filter : m.filter_list)
             filters << QStringLiteral("%1%2:%3")
                            .arg(filter.range.type == RangeType::ROW ? QLatin1Char('r') : QLatin1Char('k'))
                            .arg(filter.range.type == RangeType::ROW ? filter.range.row : filter.range.col)
@@ -90,10 +90,10 @@ public:
     // step, undo gives back the snapshot from before and redo the one from
     // after; without, nothing changed. Reports the first difference at the
     // caller's file and line.
-    bool oneStep(const std::function<void()>& op, int steps, const char* file, int line)
+    bool oneStep(std::function<void()> const& op, int steps, char const* file, int line)
     {
         const QStringList before = snapshot();
-        const int count = stack().count();
+        int const count = stack().count();
         op();
         if (!QTest::qCompare(stack().count(), count + steps, "undo steps after", "expected", file, line))
             return false;
@@ -109,7 +109,7 @@ public:
 
     // Filters rows by a column's text straight in the model, with no undo
     // step, so that a checked operation starts from a filtered table.
-    void filterColumn(int raw_col, const QString& text)
+    void filterColumn(int raw_col, QString const& text)
     {
         FilterData filter;
         filter.range = Range(raw_col, RangeType::COLUMN, RangeIndexType::RAW);
@@ -119,11 +119,11 @@ public:
     }
 
 private:
-    static QString formatSort(const SortData& sort)
+    static QString formatSort(SortData const& sort)
     {
         return QStringLiteral("%1/%2/%3").arg(int(sort.type)).arg(int(sort.axis)).arg(sort.index);
     }
-    static QString formatList(const std::vector<int>& list)
+    static QString formatList(std::vector<int> const& list)
     {
         QStringList out;
         for (int v : list)
@@ -137,8 +137,8 @@ private:
 
 // Checks one operation with the fixture's oneStep at the test's own line, and
 // ends the test function when the check failed (oneStep has reported why).
-#define CHECK_ONE_STEP(fixture, steps, ...) \
-    do { \
-        if (!(fixture).oneStep([&] { __VA_ARGS__; }, (steps), __FILE__, __LINE__)) \
-            return; \
+#define CHECK_ONE_STEP(fixture, steps, ...)                                                                            \
+    do {                                                                                                               \
+        if (!(fixture).oneStep([&] { __VA_ARGS__; }, (steps), __FILE__, __LINE__))                                     \
+            return;                                                                                                    \
     } while (false)

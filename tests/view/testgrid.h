@@ -60,7 +60,8 @@ public:
 // the grid.
 struct GridFixture {
     explicit GridFixture(int rows = 20, int cols = 6)
-        : model(FilledModel::grid(rows, cols)), grid(std::make_unique<TestGrid>(model.get()))
+        : model(FilledModel::grid(rows, cols))
+        , grid(std::make_unique<TestGrid>(model.get()))
     {
         selectCell(0, 0);
     }
@@ -79,8 +80,8 @@ struct GridFixture {
 // Sends a key press (or release) straight to the widget; whether the widget
 // accepted it.
 inline bool sendKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-    const QString& text = QString(), quint32 native_virtual_key = 0, QEvent::Type type = QEvent::KeyPress,
-    bool auto_repeat = false)
+                    QString const& text = QString(), quint32 native_virtual_key = 0,
+                    QEvent::Type type = QEvent::KeyPress, bool auto_repeat = false)
 {
     QKeyEvent event(type, key, modifiers, 0, native_virtual_key, 0, text, auto_repeat);
     QCoreApplication::sendEvent(widget, &event);

@@ -45,9 +45,12 @@ void setValue(QVariantAnimation* animation, int v)
     animation->setCurrentTime(animation->duration() * (100 - v) / 100);
 }
 
-void finish(QVariantAnimation* animation) { animation->setCurrentTime(animation->duration()); }
+void finish(QVariantAnimation* animation)
+{
+    animation->setCurrentTime(animation->duration());
+}
 
-QStringList columnTexts(const TableModel& model, int col)
+QStringList columnTexts(TableModel const& model, int col)
 {
     QStringList out;
     for (int row = 0; row < model.rowCountRaw(); ++row)
@@ -55,10 +58,10 @@ QStringList columnTexts(const TableModel& model, int col)
     return out;
 }
 
-QList<int> firsts(const QSignalSpy& spy)
+QList<int> firsts(QSignalSpy const& spy)
 {
     QList<int> out;
-    for (const QList<QVariant>& args : spy)
+    for (QList<QVariant> const& args : spy)
         out << args.at(1).toInt();
     return out;
 }
@@ -105,7 +108,7 @@ void TestAnimation::insertionPlacesEachRowAfterTheEarlierOnes()
 void TestAnimation::existingRowsKeepTheirHeightsAcrossInsertion()
 {
     auto view = makeView();
-    const int heights[] = {24, 40, 24, 30};
+    int const heights[] = {24, 40, 24, 30};
     for (int i = 0; i < 4; ++i)
         view->setRowHeight(10 + i, heights[i]);
     view->getModel()->insertRowsGui(std::vector<int> {11});
@@ -122,7 +125,7 @@ void TestAnimation::removalShrinksTogetherThenRemovesLastFirst()
     auto view = makeView();
     TableModel& model = *view->getModel();
     view->setRowHeight(1, 40);
-    const int minimum = view->verticalHeader()->minimumSectionSize();
+    int const minimum = view->verticalHeader()->minimumSectionSize();
     QVERIFY(minimum > 12);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     std::vector<int> rows {3, 1};
@@ -175,7 +178,7 @@ void TestAnimation::insertionDuringRemovalLandsWhereAsked()
 void TestAnimation::resizeRowsBeforeInsertMovesHeightsDown()
 {
     auto view = makeView();
-    const int heights[] = {24, 40, 24, 30};
+    int const heights[] = {24, 40, 24, 30};
     for (int i = 0; i < 4; ++i)
         view->setRowHeight(10 + i, heights[i]);
     view->getModel()->resizeRowsBeforeInsert({11});

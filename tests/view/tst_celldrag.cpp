@@ -9,8 +9,8 @@
 #include <QtWidgets/QApplication>
 
 #include "celldragmimedata.h"
-#include "viewtestutil.h"
 #include "modeltestaccess.h"
+#include "viewtestutil.h"
 
 // Cell drags: Shift + press on a selected cell starts one; the platform's
 // drag loop is replaced by a runner that sends the drag and drop events.
@@ -36,10 +36,13 @@ private slots:
 
 namespace {
 
-QPoint cellCenter(TableView& view, int row, int col) { return view.visualRect(view.model()->index(row, col)).center(); }
+QPoint cellCenter(TableView& view, int row, int col)
+{
+    return view.visualRect(view.model()->index(row, col)).center();
+}
 
 void sendMouse(TableView& view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
-    Qt::KeyboardModifiers mods)
+               Qt::KeyboardModifiers mods)
 {
     QWidget* port = view.viewport();
     QMouseEvent event(type, QPointF(pos), QPointF(port->mapToGlobal(pos)), button, buttons, mods);
@@ -49,31 +52,31 @@ void sendMouse(TableView& view, QEvent::Type type, QPoint pos, Qt::MouseButton b
 void shiftPress(TableView& view, int row, int col)
 {
     sendMouse(view, QEvent::MouseButtonPress, cellCenter(view, row, col), Qt::LeftButton, Qt::LeftButton,
-        Qt::ShiftModifier);
+              Qt::ShiftModifier);
 }
 
 void release(TableView& view, int row, int col)
 {
     sendMouse(view, QEvent::MouseButtonRelease, cellCenter(view, row, col), Qt::LeftButton, Qt::NoButton,
-        Qt::NoModifier);
+              Qt::NoModifier);
 }
 
 // The events a drag loop sends to a grid the pointer enters, moves over and
 // drops on; whether the drop was left accepted.
-bool enter(TableView& view, QPoint pos, const QMimeData* mime)
+bool enter(TableView& view, QPoint pos, QMimeData const* mime)
 {
     QDragEnterEvent event(pos, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &event);
     return event.isAccepted();
 }
 
-void moveOver(TableView& view, QPoint pos, const QMimeData* mime)
+void moveOver(TableView& view, QPoint pos, QMimeData const* mime)
 {
     QDragMoveEvent event(pos, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &event);
 }
 
-void drop(TableView& view, QPoint pos, const QMimeData* mime)
+void drop(TableView& view, QPoint pos, QMimeData const* mime)
 {
     QDropEvent event(QPointF(pos), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &event);
@@ -91,7 +94,10 @@ AbstractTableView::CellDragRunner dragTo(TableView& target, std::vector<std::pai
     };
 }
 
-QString modelCell(const TableModel& model, int row, int col) { return model.tableData.getValueModel(row, col).toString(); }
+QString modelCell(TableModel const& model, int row, int col)
+{
+    return model.tableData.getValueModel(row, col).toString();
+}
 
 void selectBlock(TableModel& model, int top, int left, int bottom, int right)
 {
@@ -109,7 +115,10 @@ void selectBlock(TableModel& model, int top, int left, int bottom, int right)
 
 } // namespace
 
-void TestCellDrag::cleanup() { AbstractTableView::setCellDragRunner({}); }
+void TestCellDrag::cleanup()
+{
+    AbstractTableView::setCellDragRunner({});
+}
 
 void TestCellDrag::dropMovesBlockAsOneUndoStep()
 {
@@ -131,7 +140,7 @@ void TestCellDrag::dropMovesBlockAsOneUndoStep()
     QCOMPARE(modelCell(model, 3, 4), QString("r1c2"));
     QCOMPARE(modelCell(model, 4, 3), QString("r2c1"));
     QCOMPARE(modelCell(model, 4, 4), QString("r2c2"));
-    for (const auto& [row, col] : {std::pair {1, 1}, {1, 2}, {2, 1}, {2, 2}})
+    for (auto const& [row, col] : {std::pair {1, 1}, {1, 2}, {2, 1}, {2, 2}})
         QVERIFY(modelCell(model, row, col).isEmpty());
     QCOMPARE(modelCell(model, 2, 3), QString("r2c3"));
     QCOMPARE(model.mainCell.row, 3);
@@ -206,7 +215,7 @@ void TestCellDrag::enterAcceptsOnlyCellText()
     QFETCH(bool, accepted);
     SHOWN_VIEW(view, 10, 4);
     QMimeData mime;
-    for (const QString& format : formats)
+    for (QString const& format : formats)
         mime.setData(format, "a,b");
     if (urls)
         mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/gridlark-none.csv"))});

@@ -26,7 +26,7 @@ private slots:
 namespace {
 
 // A CSV field holding the text.
-QByteArray csvField(const QString& text)
+QByteArray csvField(QString const& text)
 {
     QByteArray bytes = text.toUtf8();
     if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') || bytes.startsWith(' ')
@@ -36,7 +36,7 @@ QByteArray csvField(const QString& text)
 }
 
 // Runs the transform named op with its arguments.
-void runTransform(TableView& view, const QString& op, int a, int b, const QString& custom)
+void runTransform(TableView& view, QString const& op, int a, int b, QString const& custom)
 {
     if (op == QLatin1String("upper"))
         view.upperCase();
@@ -76,11 +76,13 @@ void runTransform(TableView& view, const QString& op, int a, int b, const QStrin
         QFAIL(qPrintable(QStringLiteral("unknown transform ") + op));
 }
 
-const QStringList all_transforms {QStringLiteral("upper"), QStringLiteral("lower"), QStringLiteral("title"),
-    QStringLiteral("upperCamel"), QStringLiteral("lowerCamel"), QStringLiteral("upperSnake"),
-    QStringLiteral("lowerSnake"), QStringLiteral("acronym"), QStringLiteral("trim"), QStringLiteral("leadingZeros"),
-    QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("middle"), QStringLiteral("zeroFill"),
-    QStringLiteral("decimals"), QStringLiteral("number"), QStringLiteral("date")};
+const QStringList all_transforms {
+    QStringLiteral("upper"),        QStringLiteral("lower"),      QStringLiteral("title"),
+    QStringLiteral("upperCamel"),   QStringLiteral("lowerCamel"), QStringLiteral("upperSnake"),
+    QStringLiteral("lowerSnake"),   QStringLiteral("acronym"),    QStringLiteral("trim"),
+    QStringLiteral("leadingZeros"), QStringLiteral("left"),       QStringLiteral("right"),
+    QStringLiteral("middle"),       QStringLiteral("zeroFill"),   QStringLiteral("decimals"),
+    QStringLiteral("number"),       QStringLiteral("date")};
 
 constexpr int dot = int(NumberFormatType::DOT_DECIMAL);
 constexpr int comma = int(NumberFormatType::COMMA_DECIMAL);
@@ -97,7 +99,7 @@ void TestCellTransforms::transforms_data()
     QTest::addColumn<QString>("result");
 
     const QString lorem = QStringLiteral("Lorem Ipsum");
-    auto row = [](const char* name, const char* op, int a, int b, const QString& text, const QString& result) {
+    auto row = [](char const* name, char const* op, int a, int b, QString const& text, QString const& result) {
         QTest::newRow(name) << QString::fromLatin1(op) << a << b << QString() << text << result;
     };
     row("upper", "upper", 0, 0, QStringLiteral("Lorem ipsum 1"), QStringLiteral("LOREM IPSUM 1"));
@@ -177,7 +179,7 @@ void TestCellTransforms::transforms()
 void TestCellTransforms::emptyCellIsOneStep_data()
 {
     QTest::addColumn<QString>("op");
-    for (const QString& op : all_transforms)
+    for (QString const& op : all_transforms)
         QTest::newRow(qPrintable(op)) << op;
 }
 
@@ -220,7 +222,7 @@ void TestCellTransforms::wholeColumnLeavesFilteredOutRows()
     // The snapshots of the check hold the concealed row's stored text.
     CHECK_ONE_STEP(fx, 1, fx.view().upperCase());
     QCOMPARE(fx.cells(),
-        (QStringList {QStringLiteral("show|ONE"), QStringLiteral("hide|two"), QStringLiteral("show|THREE")}));
+             (QStringList {QStringLiteral("show|ONE"), QStringLiteral("hide|two"), QStringLiteral("show|THREE")}));
 }
 
 void TestCellTransforms::cellCoveredTwiceChangesOnce()
@@ -292,8 +294,8 @@ void TestCellTransforms::unreadableDatesStayWhileOthersConvert()
     QVERIFY(fx.load("2020-01-02\nnot a date\n2021-12-31\n\n"));
     fx.select(QStringLiteral("k0.0*0"));
     CHECK_ONE_STEP(fx, 1,
-        fx.view().convertDateTimeFormat(DateTimeFormatType::ISO_8601_DATE_ONLY, DateTimeFormatType::CUSTOM, QString(),
-            QStringLiteral("d/M/yyyy")));
+                   fx.view().convertDateTimeFormat(DateTimeFormatType::ISO_8601_DATE_ONLY, DateTimeFormatType::CUSTOM,
+                                                   QString(), QStringLiteral("d/M/yyyy")));
     QCOMPARE(fx.cell(0, 0), QStringLiteral("2/1/2020"));
     QCOMPARE(fx.cell(1, 0), QStringLiteral("not a date"));
     QCOMPARE(fx.cell(2, 0), QStringLiteral("31/12/2021"));
@@ -304,10 +306,11 @@ void TestCellTransforms::numberFormatOfAColumn()
     TableOpsFixture fx;
     QVERIFY(fx.load("\"42,137.24\"\n42137.24\n42\nword\n"));
     fx.select(QStringLiteral("k0.0*0"));
-    CHECK_ONE_STEP(fx, 1, fx.view().convertNumberFormat(NumberFormatType::DOT_DECIMAL, NumberFormatType::COMMA_DECIMAL));
+    CHECK_ONE_STEP(fx, 1,
+                   fx.view().convertNumberFormat(NumberFormatType::DOT_DECIMAL, NumberFormatType::COMMA_DECIMAL));
     QCOMPARE(fx.cells(),
-        (QStringList {QStringLiteral("42.137,24"), QStringLiteral("42137,24"), QStringLiteral("42"),
-            QStringLiteral("word")}));
+             (QStringList {QStringLiteral("42.137,24"), QStringLiteral("42137,24"), QStringLiteral("42"),
+                           QStringLiteral("word")}));
 }
 
 QTEST_MAIN(TestCellTransforms)

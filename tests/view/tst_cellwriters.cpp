@@ -39,7 +39,7 @@ namespace {
 
 const QString long_text = QString(5000, QLatin1Char('L'));
 
-void runWriter(TableView& view, const QString& op, const QString& text)
+void runWriter(TableView& view, QString const& op, QString const& text)
 {
     if (op == QLatin1String("delete"))
         view.deleteCells();
@@ -62,16 +62,16 @@ void runWriter(TableView& view, const QString& op, const QString& text)
 }
 
 // The stored texts of every cell, in raw row order.
-QStringList allTexts(const TableOpsFixture& fx)
+QStringList allTexts(TableOpsFixture const& fx)
 {
     QStringList out;
-    for (const QString& row : fx.cells())
+    for (QString const& row : fx.cells())
         out += row.split(QLatin1Char('|'));
     return out;
 }
 
 // The significant digits a number text shows.
-int significantDigits(const QString& text)
+int significantDigits(QString const& text)
 {
     QString mantissa = text.section(QLatin1Char('e'), 0, 0);
     mantissa.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
@@ -92,46 +92,51 @@ void TestCellWriters::writers_data()
 
     QTest::newRow("delete a whole row") << QByteArray("a,b\nc,d\n") << "r0.0*0"
                                         << "delete" << QString() << QStringList {"|", "c|d"};
-    QTest::newRow("delete a block less a cell")
-        << QByteArray("a,b\nc,d\n") << "t0.0-1.1/x1.0*0.0"
-        << "delete" << QString() << QStringList {"|", "c|"};
+    QTest::newRow("delete a block less a cell") << QByteArray("a,b\nc,d\n") << "t0.0-1.1/x1.0*0.0"
+                                                << "delete" << QString() << QStringList {"|", "c|"};
     QTest::newRow("copy a 5000-character main cell")
-        << QByteArray("x,") + long_text.toLatin1() + "\ny,z\n" << "c0.1* c1.0 k0.0/r0"
+        << QByteArray("x,") + long_text.toLatin1() + "\ny,z\n"
+        << "c0.1* c1.0 k0.0/r0"
         << "copyMain" << QString() << QStringList {"x|" + long_text, long_text + "|z"};
     QTest::newRow("one text everywhere") << QByteArray("a,b\nc,d\n") << "c0.0* c1.1"
-                                         << "populate" << "now" << QStringList {"now|b", "c|now"};
+                                         << "populate"
+                                         << "now" << QStringList {"now|b", "c|now"};
     QTest::newRow("append") << QByteArray("a,\n") << "r0.0*0"
-                            << "append" << "x" << QStringList {"ax|x"};
+                            << "append"
+                            << "x" << QStringList {"ax|x"};
     QTest::newRow("prepend") << QByteArray("a,\n") << "c0.0* c0.1"
-                             << "prepend" << "x" << QStringList {"xa|x"};
-    QTest::newRow("append to a cell covered twice")
-        << QByteArray("a,b\nc,d\n") << "k0.0*0 c0.0 t0.0-1.0"
-        << "append" << "x" << QStringList {"ax|b", "cx|d"};
-    QTest::newRow("append to a single cell past the data")
-        << QByteArray("a\n") << "c0.0* c1.0"
-        << "append" << "x" << QStringList {"ax", "x"};
-    QTest::newRow("append to a column less a row")
-        << QByteArray("a\nb\nc\n") << "k0.0/r1*0"
-        << "append" << "x" << QStringList {"ax", "b", "cx"};
-    QTest::newRow("a short series fills the first cells in row order")
-        << QByteArray("a,b\nc,d\ne,f\n") << "t0.0*0.0"
-        << "series" << "x y z" << QStringList {"x|y", "z|d", "e|f"};
+                             << "prepend"
+                             << "x" << QStringList {"xa|x"};
+    QTest::newRow("append to a cell covered twice") << QByteArray("a,b\nc,d\n") << "k0.0*0 c0.0 t0.0-1.0"
+                                                    << "append"
+                                                    << "x" << QStringList {"ax|b", "cx|d"};
+    QTest::newRow("append to a single cell past the data") << QByteArray("a\n") << "c0.0* c1.0"
+                                                           << "append"
+                                                           << "x" << QStringList {"ax", "x"};
+    QTest::newRow("append to a column less a row") << QByteArray("a\nb\nc\n") << "k0.0/r1*0"
+                                                   << "append"
+                                                   << "x" << QStringList {"ax", "b", "cx"};
+    QTest::newRow("a short series fills the first cells in row order") << QByteArray("a,b\nc,d\ne,f\n") << "t0.0*0.0"
+                                                                       << "series"
+                                                                       << "x y z" << QStringList {"x|y", "z|d", "e|f"};
     QTest::newRow("a series over a row and a column, in row order")
         << QByteArray("a,b,c\nd,e,f\ng,h,i\n") << "r0.0*0 k0.1"
-        << "series" << "1 1" << QStringList {"1|2|3", "d|4|f", "g|5|i"};
-    QTest::newRow("a short series over a wide block")
-        << QByteArray("a,b,c\nd,e,f\n") << "t0.0*0.0"
-        << "series" << "p q r s" << QStringList {"p|q|r", "s|e|f"};
+        << "series"
+        << "1 1" << QStringList {"1|2|3", "d|4|f", "g|5|i"};
+    QTest::newRow("a short series over a wide block") << QByteArray("a,b,c\nd,e,f\n") << "t0.0*0.0"
+                                                      << "series"
+                                                      << "p q r s" << QStringList {"p|q|r", "s|e|f"};
     QTest::newRow("a counting series") << QByteArray("a\nb\nc\n") << "k0.0*0"
-                                       << "series" << "1 2" << QStringList {"1", "3", "5"};
+                                       << "series"
+                                       << "1 2" << QStringList {"1", "3", "5"};
     QTest::newRow("a series prepended") << QByteArray("a,b\nc,d\n") << "t0.0*0.0"
-                                        << "seriesPrepend" << "1 1" << QStringList {"1a|2b", "3c|4d"};
-    QTest::newRow("a series appended stops after its last value")
-        << QByteArray("a,b\nc,d\n") << "t0.0*0.0"
-        << "seriesAppend" << "p q" << QStringList {"ap|bq", "c|d"};
-    QTest::newRow("an empty plain series empties the cells")
-        << QByteArray("a,b\nc,d\n") << "r1.0*0"
-        << "series" << QString() << QStringList {"a|b", "|"};
+                                        << "seriesPrepend"
+                                        << "1 1" << QStringList {"1a|2b", "3c|4d"};
+    QTest::newRow("a series appended stops after its last value") << QByteArray("a,b\nc,d\n") << "t0.0*0.0"
+                                                                  << "seriesAppend"
+                                                                  << "p q" << QStringList {"ap|bq", "c|d"};
+    QTest::newRow("an empty plain series empties the cells") << QByteArray("a,b\nc,d\n") << "r1.0*0"
+                                                             << "series" << QString() << QStringList {"a|b", "|"};
 }
 
 void TestCellWriters::writers()
@@ -199,7 +204,7 @@ void TestCellWriters::bracedUpperCaseUuids()
         QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
     const QStringList texts = allTexts(fx);
     QCOMPARE(texts.size(), 3);
-    for (const QString& text : texts) {
+    for (QString const& text : texts) {
         QCOMPARE(text.size(), 38);
         QVERIFY2(braced_upper.match(text).hasMatch(), qPrintable(text));
     }
@@ -214,7 +219,7 @@ void TestCellWriters::randomIntegersDrawFromThePool()
     fx.select(QStringLiteral("k0.0*0"));
     CHECK_ONE_STEP(fx, 1, fx.view().placeRandomValuesInt({{1, 3}}, {10}, RangeVector()));
     std::set<QString> seen;
-    for (const QString& text : allTexts(fx)) {
+    for (QString const& text : allTexts(fx)) {
         QVERIFY2(QStringList({"1", "2", "3", "10"}).contains(text), qPrintable(text));
         seen.insert(text);
     }
@@ -233,9 +238,9 @@ void TestCellWriters::randomDecimalsUseOnlyTheRanges()
     QVERIFY(fx.load(QByteArray("a\n").repeated(50)));
     fx.select(QStringLiteral("k0.0*0"));
     CHECK_ONE_STEP(fx, 1, fx.view().placeRandomValuesDouble({{0.0, 1.0}, {5.0, 6.0}}, {100.0, 200.0}, RangeVector()));
-    for (const QString& text : allTexts(fx)) {
+    for (QString const& text : allTexts(fx)) {
         bool ok = false;
-        const double number = text.toDouble(&ok);
+        double const number = text.toDouble(&ok);
         QVERIFY2(ok, qPrintable(text));
         QVERIFY2((number >= 0.0 && number <= 1.0) || (number >= 5.0 && number <= 6.0), qPrintable(text));
         QVERIFY2(significantDigits(text) <= 5, qPrintable(text));
@@ -256,11 +261,17 @@ void TestCellWriters::restoredSelection_data()
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("cells");
     QTest::addColumn<QString>("restored");
-    QTest::newRow("integers, cells given") << "integers" << "c2.0*" << "c2.0*";
+    QTest::newRow("integers, cells given") << "integers"
+                                           << "c2.0*"
+                                           << "c2.0*";
     QTest::newRow("integers, no cells") << "integers" << QString() << "k0.0*1";
-    QTest::newRow("decimals, cells given") << "decimals" << "c1.0* c2.0" << "c1.0* c2.0";
+    QTest::newRow("decimals, cells given") << "decimals"
+                                           << "c1.0* c2.0"
+                                           << "c1.0* c2.0";
     QTest::newRow("decimals, no cells") << "decimals" << QString() << "k0.0*1";
-    QTest::newRow("uuids, cells given") << "uuids" << "c2.0*" << "c2.0*";
+    QTest::newRow("uuids, cells given") << "uuids"
+                                        << "c2.0*"
+                                        << "c2.0*";
 }
 
 // Random values always go into the selected cells; the cells argument names
@@ -284,7 +295,7 @@ void TestCellWriters::restoredSelection()
     const QStringList written = fx.cells();
     if (op != QLatin1String("uuids")) {
         // Every selected cell got a number, whatever the cells argument.
-        for (const QString& text : written)
+        for (QString const& text : written)
             QVERIFY2(text.toDouble() >= 100.0 && text.toDouble() <= 200.0, qPrintable(text));
     }
     QCOMPARE(fx.selection(), restored);
@@ -332,7 +343,7 @@ void TestCellWriters::integerPoolBeyond32Bits()
     std::set<QString> distinct;
     bool negative = false;
     bool positive = false;
-    for (const QString& text : allTexts(fx)) {
+    for (QString const& text : allTexts(fx)) {
         bool ok = false;
         const qint64 number = text.toLongLong(&ok);
         QVERIFY2(ok && number >= -2'000'000'000 && number <= 2'000'000'000, qPrintable(text));
@@ -345,7 +356,7 @@ void TestCellWriters::integerPoolBeyond32Bits()
     QVERIFY(distinct.size() > 60);
 
     std::mt19937 generator(3);
-    for (const QString& text : RandomValues::drawIntegers({{INT_MIN, INT_MAX}}, {}, 1000, generator)) {
+    for (QString const& text : RandomValues::drawIntegers({{INT_MIN, INT_MAX}}, {}, 1000, generator)) {
         bool ok = false;
         text.toInt(&ok);
         QVERIFY2(ok, qPrintable(text));
@@ -371,13 +382,13 @@ void TestCellWriters::decimalDrawsLandInARange()
     std::mt19937 generator(11);
     const std::vector<QString> texts = RandomValues::drawDecimals(ranges, {42.0}, 20000, generator);
     QCOMPARE(texts.size(), std::size_t(20000));
-    for (const QString& text : texts) {
+    for (QString const& text : texts) {
         bool ok = false;
-        const double number = text.toDouble(&ok);
+        double const number = text.toDouble(&ok);
         QVERIFY2(ok, qPrintable(text));
         // Written with five significant digits: a bound is met to that
         // precision.
-        const bool inside = std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
+        bool const inside = std::any_of(ranges.begin(), ranges.end(), [&](auto const& range) {
             const double slack = 1e-4 * std::max({std::abs(range.first), std::abs(range.second), 1.0});
             return number >= range.first - slack && number <= range.second + slack;
         });
@@ -391,12 +402,18 @@ void TestCellWriters::storedTextsAreWritten_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("selection");
     QTest::addColumn<QStringList>("cells");
-    QTest::newRow("append") << "append" << "x" << "r0.0*0" << QStringList {long_text + "x|storedx", "q|r"};
-    QTest::newRow("prepend") << "prepend" << "x" << "r0.0*0" << QStringList {"x" + long_text + "|xstored", "q|r"};
-    QTest::newRow("series appended")
-        << "seriesAppend" << "x y" << "r0.0*0" << QStringList {long_text + "x|storedy", "q|r"};
-    QTest::newRow("series prepended")
-        << "seriesPrepend" << "x y" << "r0.0*0" << QStringList {"x" + long_text + "|ystored", "q|r"};
+    QTest::newRow("append") << "append"
+                            << "x"
+                            << "r0.0*0" << QStringList {long_text + "x|storedx", "q|r"};
+    QTest::newRow("prepend") << "prepend"
+                             << "x"
+                             << "r0.0*0" << QStringList {"x" + long_text + "|xstored", "q|r"};
+    QTest::newRow("series appended") << "seriesAppend"
+                                     << "x y"
+                                     << "r0.0*0" << QStringList {long_text + "x|storedy", "q|r"};
+    QTest::newRow("series prepended") << "seriesPrepend"
+                                      << "x y"
+                                      << "r0.0*0" << QStringList {"x" + long_text + "|ystored", "q|r"};
     QTest::newRow("copy a previewed main cell")
         << "copyMain" << QString() << "c0.1* c1.1" << QStringList {long_text + "|stored", "q|stored"};
     QTest::newRow("copy a long main cell")

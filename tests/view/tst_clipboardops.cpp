@@ -223,16 +223,16 @@ void TestClipboardOps::pastedBlockCells_data()
     QTest::newRow("quoted line ends and commas of comma text")
         << csv << QByteArray("\"a\r\nb\",\"x,\"\"y\"\"\"\n,\"\"\n") << "c1.1*"
         << QStringList {".|.|.", ".|a\r\nb|x,\"y\"", ".||"};
-    QTest::newRow("one cell fills every selected range") << plain << QByteArray("v") << "c0.0* k0.1 c2.2"
-                                                         << QStringList {"v|v|.", ".|v|.", ".|v|v"};
-    QTest::newRow("one column past the last row") << plain << QByteArray("1\n2\n3\n4") << "c1.2*"
-                                                  << QStringList {".|.|.", ".|.|1", ".|.|2", "||3", "||4"};
+    QTest::newRow("one cell fills every selected range")
+        << plain << QByteArray("v") << "c0.0* k0.1 c2.2" << QStringList {"v|v|.", ".|v|.", ".|v|v"};
+    QTest::newRow("one column past the last row")
+        << plain << QByteArray("1\n2\n3\n4") << "c1.2*" << QStringList {".|.|.", ".|.|1", ".|.|2", "||3", "||4"};
     QTest::newRow("one row past the last column")
         << plain << QByteArray("1\t2\t3") << "c2.1*" << QStringList {".|.|.|", ".|.|.|", ".|1|2|3"};
     QTest::newRow("list entries keep their gaps") << QStringLiteral("list") << QByteArray("5,5=p;5,7=q;6,6=r")
                                                   << "c0.0*" << QStringList {"p|.|q", ".|r|.", ".|.|."};
-    QTest::newRow("non-ASCII texts") << plain << QByteArray("\xc3\xa9\t\xe2\x80\xa2\n\xf0\x9f\x98\x80")
-                                     << "c0.0*" << QStringList {"\u00e9|\u2022|.", "\U0001F600|.|.", ".|.|."};
+    QTest::newRow("non-ASCII texts") << plain << QByteArray("\xc3\xa9\t\xe2\x80\xa2\n\xf0\x9f\x98\x80") << "c0.0*"
+                                     << QStringList {"\u00e9|\u2022|.", "\U0001F600|.|.", ".|.|."};
 }
 
 void TestClipboardOps::pastedBlockCells()

@@ -28,14 +28,20 @@ private:
     // Stands in for the window: the grid's context follows what the grid
     // and its model report.
     static void followContext(GridFixture& f);
-    static QStringList menuTexts(const Commands& commands, const QMenu& menu);
+    static QStringList menuTexts(Commands const& commands, QMenu const& menu);
 
     Commands commands;
 };
 
-void TestContextMenu::init() { commands.populate(nullptr); }
+void TestContextMenu::init()
+{
+    commands.populate(nullptr);
+}
 
-void TestContextMenu::cleanup() { commands.clear(); }
+void TestContextMenu::cleanup()
+{
+    commands.clear();
+}
 
 void TestContextMenu::followContext(GridFixture& f)
 {
@@ -49,7 +55,7 @@ void TestContextMenu::followContext(GridFixture& f)
 }
 
 // The command names of the menu's entries, "-" for a separator.
-QStringList TestContextMenu::menuTexts(const Commands& commands, const QMenu& menu)
+QStringList TestContextMenu::menuTexts(Commands const& commands, QMenu const& menu)
 {
     QStringList texts;
     for (QAction* action : menu.actions()) {
@@ -57,8 +63,8 @@ QStringList TestContextMenu::menuTexts(const Commands& commands, const QMenu& me
             texts << "-";
             continue;
         }
-        const auto it = std::find_if(commands.command_list.begin(), commands.command_list.end(),
-            [action](const Command& c) { return c.action == action; });
+        auto const it = std::find_if(commands.command_list.begin(), commands.command_list.end(),
+                                     [action](Command const& c) { return c.action == action; });
         texts << (it == commands.command_list.end() ? QStringLiteral("?") : it->name);
     }
     return texts;
@@ -66,29 +72,60 @@ QStringList TestContextMenu::menuTexts(const Commands& commands, const QMenu& me
 
 namespace {
 
-const QStringList header_tail {"-", "Set Headers to Selected Cell", "Set Header Rows to Selected Row",
-    "Set Header Columns to Selected Column", "Remove All Headers", "Remove Header Rows", "Remove Header Columns", "-",
-    "Follow Selected Hyperlink(s)"};
+const QStringList header_tail {"-",
+                               "Set Headers to Selected Cell",
+                               "Set Header Rows to Selected Row",
+                               "Set Header Columns to Selected Column",
+                               "Remove All Headers",
+                               "Remove Header Rows",
+                               "Remove Header Columns",
+                               "-",
+                               "Follow Selected Hyperlink(s)"};
 
-const QStringList single_cell_menu = QStringList {"Edit Selected Cell", "Append Cell Contents",
-                                         "Clear Cell Contents", "-", "Cut Cell(s)", "Copy Cell(s)",
-                                         "Copy Cell(s) to Markdown", "Copy Cell(s) to HTML", "Paste Cell(s)",
-                                         "Paste Cell(s) (Special)", "-", "Insert Row(s) Before",
-                                         "Insert Column(s) Before", "Remove Row(s)", "Remove Column(s)", "-",
-                                         "Filter Selected Column",
-                                         "Filter Selected Column(s) with Selected Cell Contents",
-                                         "Remove All Filters", "-", "Hide Selected Row(s)", "Hide Selected Column(s)",
-                                         "Show All Hidden Row(s)", "Show All Hidden Column(s)"}
+const QStringList single_cell_menu = QStringList {"Edit Selected Cell",
+                                                  "Append Cell Contents",
+                                                  "Clear Cell Contents",
+                                                  "-",
+                                                  "Cut Cell(s)",
+                                                  "Copy Cell(s)",
+                                                  "Copy Cell(s) to Markdown",
+                                                  "Copy Cell(s) to HTML",
+                                                  "Paste Cell(s)",
+                                                  "Paste Cell(s) (Special)",
+                                                  "-",
+                                                  "Insert Row(s) Before",
+                                                  "Insert Column(s) Before",
+                                                  "Remove Row(s)",
+                                                  "Remove Column(s)",
+                                                  "-",
+                                                  "Filter Selected Column",
+                                                  "Filter Selected Column(s) with Selected Cell Contents",
+                                                  "Remove All Filters",
+                                                  "-",
+                                                  "Hide Selected Row(s)",
+                                                  "Hide Selected Column(s)",
+                                                  "Show All Hidden Row(s)",
+                                                  "Show All Hidden Column(s)"}
     + header_tail;
 
 const QStringList multi_cell_menu = QStringList {"Clear Cell Contents",
-                                        "Copy Main Cell Contents to All Selected Cells", "-", "Cut Cell(s)",
-                                        "Copy Cell(s)", "Copy Cell(s) to Markdown", "Copy Cell(s) to HTML",
-                                        "Paste Cell(s)", "Paste Cell(s) (Special)", "-", "Move Cell Contents To ...",
-                                        "Insert Row(s) Before", "Insert Column(s) Before", "Remove Row(s)",
-                                        "Remove Column(s)", "-",
-                                        "Filter Selected Column(s) with Selected Cell Contents",
-                                        "Remove All Filters"}
+                                                 "Copy Main Cell Contents to All Selected Cells",
+                                                 "-",
+                                                 "Cut Cell(s)",
+                                                 "Copy Cell(s)",
+                                                 "Copy Cell(s) to Markdown",
+                                                 "Copy Cell(s) to HTML",
+                                                 "Paste Cell(s)",
+                                                 "Paste Cell(s) (Special)",
+                                                 "-",
+                                                 "Move Cell Contents To ...",
+                                                 "Insert Row(s) Before",
+                                                 "Insert Column(s) Before",
+                                                 "Remove Row(s)",
+                                                 "Remove Column(s)",
+                                                 "-",
+                                                 "Filter Selected Column(s) with Selected Cell Contents",
+                                                 "Remove All Filters"}
     + header_tail;
 
 } // namespace
@@ -190,7 +227,7 @@ void TestContextMenu::staleEditIsCleared_data()
     QTest::addColumn<bool>("has_editor");
     QTest::addColumn<bool>("cleared");
 
-    const int main = int(TableType::MAIN);
+    int const main = int(TableType::MAIN);
     QTest::newRow("no edit in progress") << main << false << false << false << true;
     QTest::newRow("no edit in progress, pane") << main << false << true << false << true;
     QTest::newRow("cell edit without an editor") << main << true << false << false << true;
@@ -217,8 +254,8 @@ void TestContextMenu::staleEditIsCleared()
     f.grid->edit_in_progress = edit_in_progress;
     f.grid->edit_main_cell = Range(2, 2, RangeIndexType::MODEL);
     f.grid->edited_cells = f.model->selection;
-    f.grid->setContext(
-        Context::TABLE_FOCUSED | Context::CELL_EDITING | (editor_pane ? Context::EDITOR_PANE : Context::NONE));
+    f.grid->setContext(Context::TABLE_FOCUSED | Context::CELL_EDITING
+                       | (editor_pane ? Context::EDITOR_PANE : Context::NONE));
     QSignalSpy remove_spy(f.grid.get(), &AbstractTableView::removeContextSignal);
 
     QVERIFY(f.grid->prepareCellContextMenu(f.grid->visualRect(f.model->index(2, 2)).center()));

@@ -73,23 +73,23 @@ struct EditFixture {
         model = view->getModel();
         TableView* v = view.get();
         QObject::connect(v, &AbstractTableView::addContextSignal, v,
-            [v](Context bit) { v->setContext(v->getContext() | bit); });
+                         [v](Context bit) { v->setContext(v->getContext() | bit); });
         QObject::connect(v, &AbstractTableView::removeContextSignal, v,
-            [v](Context bit) { v->setContext(v->getContext() & ~bit); });
+                         [v](Context bit) { v->setContext(v->getContext() & ~bit); });
         QObject::connect(v->getItemDelegate(), &TableDelegate::editorCreatedSignal, v,
-            [this](QWidget* made) { editor = qobject_cast<QuickEdit*>(made); });
+                         [this](QWidget* made) { editor = qobject_cast<QuickEdit*>(made); });
         view->show();
         view->activateWindow();
         shown = QTest::qWaitForWindowActive(view.get());
     }
 
-    void select(const QString& ranges)
+    void select(QString const& ranges)
     {
         RangeVector selection = ModelTest::parseRanges(ranges);
         model->setSelection(selection, true);
     }
     QString text(int row, int col) const { return model->index(row, col).data(Qt::EditRole).toString(); }
-    void setText(int row, int col, const QString& value) { model->setData(model->index(row, col), value); }
+    void setText(int row, int col, QString const& value) { model->setData(model->index(row, col), value); }
     bool editing() const { return (view->getContext() & Context::CELL_EDITING) != Context::NONE; }
     QUndoStack* stack() const { return view->getUndoStack(); }
 
@@ -99,8 +99,8 @@ struct EditFixture {
     bool shown = false;
 };
 
-#define EDIT_FIXTURE(name, ...)                                                                                       \
-    EditFixture name { __VA_ARGS__ };                                                                                 \
+#define EDIT_FIXTURE(name, ...)                                                                                        \
+    EditFixture name {__VA_ARGS__};                                                                                    \
     QVERIFY(name.shown)
 
 // Every signal of a delegate, in the order emitted.
@@ -108,14 +108,17 @@ void recordDelegate(TableDelegate& delegate, QStringList& log)
 {
     QObject::connect(&delegate, &TableDelegate::stopEditingSignal, [&log] { log << "stop"; });
     QObject::connect(&delegate, &TableDelegate::nextColumnWithColumnResetSignal, [&log] { log << "next column"; });
-    QObject::connect(
-        &delegate, &TableDelegate::previousColumnWithColumnResetSignal, [&log] { log << "previous column"; });
+    QObject::connect(&delegate, &TableDelegate::previousColumnWithColumnResetSignal,
+                     [&log] { log << "previous column"; });
     QObject::connect(&delegate, &TableDelegate::nextRowWithColumnResetSignal, [&log] { log << "next row"; });
 }
 
 } // namespace
 
-void TestEditing::cleanup() { MsgBox::setAnswerer({}); }
+void TestEditing::cleanup()
+{
+    MsgBox::setAnswerer({});
+}
 
 // ---- QuickEdit ------------------------------------------------------------------------
 
@@ -196,7 +199,7 @@ void TestEditing::quickEditFocusInPutsCursorAtEnd()
 
     // After a right-click the focus coming back leaves the cursor alone.
     QMouseEvent right(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::RightButton,
-        Qt::NoModifier);
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(&editor, &right);
     editor.setCursorPosition(2);
     QFocusEvent back(QEvent::FocusIn, Qt::OtherFocusReason);
@@ -247,9 +250,8 @@ void TestEditing::delegateKeys_data()
     QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << QStringList {"stop", "next column"} << true;
     QTest::newRow("Backtab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier)
                              << QStringList {"stop", "previous column"} << true;
-    QTest::newRow("keypad Enter with Shift")
-        << int(Qt::Key_Enter) << int(Qt::KeypadModifier | Qt::ShiftModifier) << QStringList {"stop", "next row"}
-        << true;
+    QTest::newRow("keypad Enter with Shift") << int(Qt::Key_Enter) << int(Qt::KeypadModifier | Qt::ShiftModifier)
+                                             << QStringList {"stop", "next row"} << true;
     QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << QStringList {"stop", "next row"} << true;
     QTest::newRow("Escape commits") << int(Qt::Key_Escape) << int(Qt::NoModifier) << QStringList {"stop"} << true;
     QTest::newRow("Return with Shift") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << QStringList {} << false;
@@ -272,7 +274,7 @@ void TestEditing::delegateKeys()
     editor.installEventFilter(&delegate);
 
     QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers),
-        key == Qt::Key_A ? QStringLiteral("a") : QString());
+                    key == Qt::Key_A ? QStringLiteral("a") : QString());
     QCoreApplication::sendEvent(&editor, &press);
     QCOMPARE(log, signals_emitted);
     // A consumed key never reaches the line edit.
@@ -535,8 +537,8 @@ void TestEditing::largeCellBoundary()
     QCOMPARE(was_asked, asked);
     if (asked) {
         QCOMPARE(question,
-            QStringLiteral("This is a large cell which can only be edited in the editor pane.\n"
-                           "Would you like to open the editor pane?"));
+                 QStringLiteral("This is a large cell which can only be edited in the editor pane.\n"
+                                "Would you like to open the editor pane?"));
         QVERIFY(buttons.contains(QStringLiteral("&Open")));
         QVERIFY(buttons.contains(QStringLiteral("Do&n't Open")));
     }
@@ -673,7 +675,7 @@ void TestEditing::frozenHeaderEditUsesStripDelegate()
     QVERIFY(strip->isVisible());
     QPointer<QuickEdit> strip_editor;
     connect(qobject_cast<TableDelegate*>(strip->itemDelegate()), &TableDelegate::editorCreatedSignal, this,
-        [&](QWidget* made) { strip_editor = qobject_cast<QuickEdit*>(made); });
+            [&](QWidget* made) { strip_editor = qobject_cast<QuickEdit*>(made); });
     f.select(QStringLiteral("c1.2*"));
 
     f.view->startEditing(false);
@@ -701,7 +703,7 @@ void TestEditing::frozenHeaderEditUsesStripDelegate()
     FrozenTableView* corner = f.view->getCornerFrozenTable();
     QPointer<QWidget> corner_editor;
     connect(qobject_cast<TableDelegate*>(corner->itemDelegate()), &TableDelegate::editorCreatedSignal, this,
-        [&](QWidget* made) { corner_editor = made; });
+            [&](QWidget* made) { corner_editor = made; });
     f.select(QStringLiteral("c0.0*"));
     f.view->startEditing(false);
     QVERIFY(corner_editor);
@@ -742,7 +744,7 @@ void TestEditing::reopenWithAutoFitKeepsTextAndCursor()
 
 void TestEditing::wholeColumnPreviewsOnlyVisibleCells()
 {
-    const int rows = 3000;
+    int const rows = 3000;
     EDIT_FIXTURE(f, rows, 4);
     f.select(QStringLiteral("k0.1*5"));
     QCOMPARE(f.model->mainCell.row, 5);
@@ -752,7 +754,7 @@ void TestEditing::wholeColumnPreviewsOnlyVisibleCells()
     QVERIFY(f.editor);
     QTest::keyClicks(f.editor, QStringLiteral("al"));
     // Each keystroke writes the cells on screen, not the column.
-    const int shown_rows = f.view->rowAt(f.view->viewport()->height() - 1) + 1;
+    int const shown_rows = f.view->rowAt(f.view->viewport()->height() - 1) + 1;
     QVERIFY(shown_rows > 5 && shown_rows < 100);
     QVERIFY2(changed.count() <= 3 * shown_rows, qPrintable(QString::number(changed.count())));
     QCOMPARE(f.text(0, 1), QStringLiteral("val"));
@@ -972,7 +974,7 @@ void TestEditing::pendingCornerScrollsUnlessFrozen()
     EDIT_FIXTURE(f, 200, 4);
     QScrollBar* bar = f.view->verticalScrollBar();
     bar->setValue(f.view->rowViewportPosition(100));
-    const int before = bar->value();
+    int const before = bar->value();
     QVERIFY(before > 0);
     f.view->setNumberOfHeaderRows(2, false);
     f.view->setFreezeHeaderRows(frozen, false);

@@ -4,10 +4,10 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QPushButton>
 
+#include "modeltestaccess.h"
 #include "msgbox.h"
 #include "testutil.h"
 #include "viewtestutil.h"
-#include "modeltestaccess.h"
 
 // The file options a view keeps for its table, their undoable changes and
 // what the view passes on about saving.
@@ -20,12 +20,12 @@ QString rawCellText(TableView& view, int row, int col)
 }
 
 // The delimiters of the view and of its model, as "open|save" pairs.
-QString viewDelimiters(const TableView& view)
+QString viewDelimiters(TableView const& view)
 {
     return view.getOpenDelimiter() + QLatin1Char('|') + view.getSaveDelimiter();
 }
 
-QString modelDelimiters(const TableView& view)
+QString modelDelimiters(TableView const& view)
 {
     return access(*view.getModel()).delimiter() + QLatin1Char('|') + access(*view.getModel()).saveDelimiter();
 }
@@ -51,7 +51,10 @@ private slots:
     void saveRenameAndMoveSignals();
 };
 
-void TestFileFormat::cleanup() { MsgBox::setAnswerer({}); }
+void TestFileFormat::cleanup()
+{
+    MsgBox::setAnswerer({});
+}
 
 void TestFileFormat::setDelimiter_data()
 {
@@ -92,8 +95,8 @@ void TestFileFormat::setExtensionData_data()
     QTest::newRow("same") << QStringLiteral("|") << QStringLiteral("|") << QStringLiteral("|||")
                           << QStringLiteral("|||");
     // Fields joined with nothing could never be read back.
-    QTest::newRow("empty save delimiter") << QStringLiteral("\t") << QString() << QStringLiteral("\t|\t")
-                                          << QStringLiteral("\t|\t");
+    QTest::newRow("empty save delimiter")
+        << QStringLiteral("\t") << QString() << QStringLiteral("\t|\t") << QStringLiteral("\t|\t");
 }
 
 void TestFileFormat::setExtensionData()
@@ -125,7 +128,7 @@ void TestFileFormat::setExtensionData()
     QCOMPARE(metadata.count(), 0);
 
     // After a successful save the file is in the save delimiter.
-    const bool promotes = view->getOpenDelimiter() != view->getSaveDelimiter();
+    bool const promotes = view->getOpenDelimiter() != view->getSaveDelimiter();
     view->onTableSaved();
     QCOMPARE(viewDelimiters(*view), after_save);
     QCOMPARE(modelDelimiters(*view), after_save);

@@ -10,10 +10,10 @@
 
 #include "frozentableview.h"
 #include "headerview.h"
+#include "modeltestaccess.h"
 #include "theme.h"
 #include "tlcornerbutton.h"
 #include "viewtestutil.h"
-#include "modeltestaccess.h"
 
 // The frozen header strips of a table view: where they lie and how large they
 // are, when each one is shown and given the model, their sections against the
@@ -70,9 +70,15 @@ private:
     std::unique_ptr<TableView> view;
 };
 
-void TestFrozen::init() { makeShownView(); }
+void TestFrozen::init()
+{
+    makeShownView();
+}
 
-void TestFrozen::cleanup() { view.reset(); }
+void TestFrozen::cleanup()
+{
+    view.reset();
+}
 
 void TestFrozen::makeShownView(int rows, int cols)
 {
@@ -144,7 +150,7 @@ void TestFrozen::sizesFollowTheHeaderLines()
     QCOMPARE(corner()->getHorizontalHeader()->getSectionLimit(), 2);
 
     QCoreApplication::processEvents();
-    const int frame = view->frameWidth();
+    int const frame = view->frameWidth();
     QCOMPARE(rowsStrip()->width(), view->viewport()->width() + 40 + frame);
     QCOMPARE(colsStrip()->height(), view->viewport()->height() + 25 + frame);
 
@@ -255,7 +261,7 @@ void TestFrozen::modelOnlyWhileFrozen()
     QCOMPARE(corner()->rowHeight(0), 44);
 
     // One selection model per strip, however often the model comes and goes.
-    const int selection_models = colsStrip()->findChildren<QItemSelectionModel*>().size();
+    int const selection_models = colsStrip()->findChildren<QItemSelectionModel*>().size();
     for (int i = 0; i < 3; ++i) {
         view->setFreezeHeaderColumns(false, false);
         view->setFreezeHeaderColumns(true, false);
@@ -729,10 +735,10 @@ void TestFrozen::wheelOverAStripUsesPlainScrolling()
     view->setFreezeHeaderColumns(true, false);
     QScrollBar* bar = view->verticalScrollBar();
 
-    const auto turn = [](QWidget* target) {
+    auto const turn = [](QWidget* target) {
         const QPointF pos(10, 200);
         QWheelEvent wheel(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-            Qt::NoScrollPhase, false);
+                          Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(target, &wheel);
         return wheel.isAccepted();
     };
@@ -740,7 +746,7 @@ void TestFrozen::wheelOverAStripUsesPlainScrolling()
     // What Qt's own scroll area makes of the turn: the bar's wheel handling.
     bar->setValue(0);
     turn(bar);
-    const int plain = bar->value();
+    int const plain = bar->value();
     QVERIFY(plain > 0);
 
     bar->setValue(0);
@@ -772,13 +778,13 @@ void TestFrozen::dragOutOfAStripGoesOnInTheData()
     TableModel* model = view->getModel();
     QWidget* strip_viewport = strip->viewport();
 
-    const QPoint press_at = rows ? QPoint(strip->columnViewportPosition(1) + 10, 5)
-                                 : QPoint(5, strip->rowViewportPosition(1) + 5);
+    const QPoint press_at =
+        rows ? QPoint(strip->columnViewportPosition(1) + 10, 5) : QPoint(5, strip->rowViewportPosition(1) + 5);
     QTest::mousePress(strip_viewport, Qt::LeftButton, Qt::NoModifier, press_at);
 
-    const auto move = [&](QPoint pos) {
+    auto const move = [&](QPoint pos) {
         QMouseEvent event(QEvent::MouseMove, pos, strip_viewport->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
-            Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+                          Qt::NoModifier, QPointingDevice::primaryPointingDevice());
         QCoreApplication::sendEvent(strip_viewport, &event);
     };
 
@@ -787,7 +793,7 @@ void TestFrozen::dragOutOfAStripGoesOnInTheData()
     move(press_at + along);
     QCOMPARE(rows ? access(*model).pendingMovingCorner().row : access(*model).pendingMovingCorner().col, 0);
     QCOMPARE(rows ? access(*model).pendingMovingCorner().col : access(*model).pendingMovingCorner().row,
-        2 + (rows ? 0 : 1));
+             2 + (rows ? 0 : 1));
 
     // Past the edge the grid takes over at the same screen point.
     const QPoint past = rows ? QPoint(press_at.x() + 80, strip_viewport->height() + 60)
@@ -810,7 +816,7 @@ void TestFrozen::stripRepaintsItsVisiblePart()
     view->setFreezeHeaderColumns(true, false);
     QSignalSpy repaint(view->getModel(), &QAbstractItemModel::dataChanged);
 
-    const auto last = [&]() {
+    auto const last = [&]() {
         const QList<QVariant> args = repaint.takeLast();
         const auto top_left = args.at(0).value<QModelIndex>();
         const auto bottom_right = args.at(1).value<QModelIndex>();
@@ -850,7 +856,7 @@ void TestFrozen::scrollBarReleaseSnaps()
     QScrollBar* bar = view->verticalScrollBar();
     bar->setValue(24 * 5 + 7);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), bar->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
-        Qt::NoButton, Qt::NoModifier);
+                        Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(bar, &release);
     QCOMPARE(bar->value() % 24, 0);
 
@@ -867,8 +873,9 @@ void TestFrozen::cornerButtonTakesTheFocus()
     TLCornerButton* button = view->getCornerButton();
     QSignalSpy pressed(button, &QAbstractButton::pressed);
 
-    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier),
-             Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    for (Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+          Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
         button->setFocus();
         QVERIFY(!view->hasFocus());
         QTest::mousePress(button, Qt::LeftButton, modifiers, QPoint(3, 3));

@@ -30,13 +30,22 @@ private:
 void TestHeaderClicks::press(HeaderView* header, QString const& words)
 {
     for (QString const& word : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const int index = word.mid(1).toInt();
+        int const index = word.mid(1).toInt();
         switch (word.at(0).toLatin1()) {
-        case 'p': emit header->sectionClicked(index); break;
-        case 'c': emit header->sectionCtrlClicked(index); break;
-        case 's': emit header->sectionShiftClicked(index); break;
-        case 'r': emit header->sectionRightClicked(index); break;
-        default: QFAIL(qPrintable(QStringLiteral("unknown press %1").arg(word)));
+        case 'p':
+            emit header->sectionClicked(index);
+            break;
+        case 'c':
+            emit header->sectionCtrlClicked(index);
+            break;
+        case 's':
+            emit header->sectionShiftClicked(index);
+            break;
+        case 'r':
+            emit header->sectionRightClicked(index);
+            break;
+        default:
+            QFAIL(qPrintable(QStringLiteral("unknown press %1").arg(word)));
         }
     }
 }
@@ -51,36 +60,56 @@ void TestHeaderClicks::presses_data()
 
     // Selections in the model-test notation (k: whole column, r: whole row,
     // c: cell, *: holds the main cell); the main cell is (row, column).
-    QTest::newRow("plain selects the column, main cell on row 0")
-        << false << "c6.2*" << "p4" << "k0.4*0" << QPoint(0, 4);
-    QTest::newRow("plain on a row") << true << "c6.2*" << "p4" << "r4.0*0" << QPoint(4, 0);
-    QTest::newRow("Ctrl adds columns, main cell stays") << false << "c6.2*" << "p4 c2 c6"
+    QTest::newRow("plain selects the column, main cell on row 0") << false << "c6.2*"
+                                                                  << "p4"
+                                                                  << "k0.4*0" << QPoint(0, 4);
+    QTest::newRow("plain on a row") << true << "c6.2*"
+                                    << "p4"
+                                    << "r4.0*0" << QPoint(4, 0);
+    QTest::newRow("Ctrl adds columns, main cell stays") << false << "c6.2*"
+                                                        << "p4 c2 c6"
                                                         << "k0.2 k0.4*0 k0.6" << QPoint(0, 4);
-    QTest::newRow("Ctrl adds rows") << true << "c6.2*" << "p4 c2" << "r2.0 r4.0*0" << QPoint(4, 0);
-    QTest::newRow("right on a selected whole column keeps the selection")
-        << false << "c6.2*" << "p4 c6 r6" << "k0.4*0 k0.6" << QPoint(0, 4);
-    QTest::newRow("right on a column covered by the whole table selects it")
-        << false << "t0.0*0.0" << "r3" << "k0.3*0" << QPoint(0, 3);
-    QTest::newRow("right on a column covered by cells selects it")
-        << false << "c2.3* c5.3" << "r3" << "k0.3*0" << QPoint(0, 3);
-    QTest::newRow("right on a selected whole row keeps the selection")
-        << true << "c6.2*" << "p1 c3 r3" << "r1.0*0 r3.0" << QPoint(1, 0);
-    QTest::newRow("Shift extends the columns to the right")
-        << false << "c6.2*" << "p3 c5 s7" << "k0.3*0 k0.4 k0.5 k0.6 k0.7" << QPoint(0, 3);
-    QTest::newRow("Shift extends the columns to the left")
-        << false << "c6.2*" << "p3 c5 s1" << "k0.1 k0.2 k0.3*0" << QPoint(0, 3);
-    QTest::newRow("Shift extends the rows downwards")
-        << true << "c6.2*" << "p2 c0 s4" << "r2.0*0 r3.0 r4.0" << QPoint(2, 0);
-    QTest::newRow("Shift on a selected column drags the whole columns")
-        << false << "c6.2*" << "p3 c5 s5" << "k0.3 k0.5*0" << QPoint(0, 5);
-    QTest::newRow("Shift with only cells selected drags the column")
-        << false << "c2.2* c4.4" << "s4" << "k0.4*0" << QPoint(0, 4);
-    QTest::newRow("Shift on the only selected column drags it")
-        << false << "c6.2*" << "p4 s4" << "k0.4*0" << QPoint(0, 4);
+    QTest::newRow("Ctrl adds rows") << true << "c6.2*"
+                                    << "p4 c2"
+                                    << "r2.0 r4.0*0" << QPoint(4, 0);
+    QTest::newRow("right on a selected whole column keeps the selection") << false << "c6.2*"
+                                                                          << "p4 c6 r6"
+                                                                          << "k0.4*0 k0.6" << QPoint(0, 4);
+    QTest::newRow("right on a column covered by the whole table selects it") << false << "t0.0*0.0"
+                                                                             << "r3"
+                                                                             << "k0.3*0" << QPoint(0, 3);
+    QTest::newRow("right on a column covered by cells selects it") << false << "c2.3* c5.3"
+                                                                   << "r3"
+                                                                   << "k0.3*0" << QPoint(0, 3);
+    QTest::newRow("right on a selected whole row keeps the selection") << true << "c6.2*"
+                                                                       << "p1 c3 r3"
+                                                                       << "r1.0*0 r3.0" << QPoint(1, 0);
+    QTest::newRow("Shift extends the columns to the right") << false << "c6.2*"
+                                                            << "p3 c5 s7"
+                                                            << "k0.3*0 k0.4 k0.5 k0.6 k0.7" << QPoint(0, 3);
+    QTest::newRow("Shift extends the columns to the left") << false << "c6.2*"
+                                                           << "p3 c5 s1"
+                                                           << "k0.1 k0.2 k0.3*0" << QPoint(0, 3);
+    QTest::newRow("Shift extends the rows downwards") << true << "c6.2*"
+                                                      << "p2 c0 s4"
+                                                      << "r2.0*0 r3.0 r4.0" << QPoint(2, 0);
+    QTest::newRow("Shift on a selected column drags the whole columns") << false << "c6.2*"
+                                                                        << "p3 c5 s5"
+                                                                        << "k0.3 k0.5*0" << QPoint(0, 5);
+    QTest::newRow("Shift with only cells selected drags the column") << false << "c2.2* c4.4"
+                                                                     << "s4"
+                                                                     << "k0.4*0" << QPoint(0, 4);
+    QTest::newRow("Shift on the only selected column drags it") << false << "c6.2*"
+                                                                << "p4 s4"
+                                                                << "k0.4*0" << QPoint(0, 4);
     QTest::newRow("Shift with the main cell outside the whole columns changes nothing")
-        << false << "c0.1*" << "c3 c5 s7" << "c0.1* k0.3 k0.5" << QPoint(0, 1);
+        << false << "c0.1*"
+        << "c3 c5 s7"
+        << "c0.1* k0.3 k0.5" << QPoint(0, 1);
     QTest::newRow("Shift with the main cell outside the whole rows changes nothing")
-        << true << "c1.0*" << "c3 c5 s7" << "c1.0* r3.0 r5.0" << QPoint(1, 0);
+        << true << "c1.0*"
+        << "c3 c5 s7"
+        << "c1.0* r3.0 r5.0" << QPoint(1, 0);
 }
 
 void TestHeaderClicks::presses()

@@ -14,7 +14,7 @@ namespace {
 // Sends a mouse event straight to the header's viewport, where the header
 // receives its presses.
 void sendHeaderMouse(HeaderView* header, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-    Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+                     Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget* target = header->viewport();
     QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), button, buttons, modifiers);
@@ -35,7 +35,7 @@ QPoint middleOf(HeaderView* header, int section)
 }
 
 void press(HeaderView* header, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-    Qt::MouseButton button = Qt::LeftButton)
+           Qt::MouseButton button = Qt::LeftButton)
 {
     sendHeaderMouse(header, QEvent::MouseButtonPress, pos, button, button, modifiers);
 }
@@ -106,8 +106,8 @@ void TestHeaderView::pressNearBorder()
     HeaderView* header = view->getHorizontalHeader();
     TableModel* model = view->getModel();
     select(model, "c5.5*");
-    const int width = header->sectionSize(2);
-    const int border = header->sectionViewportPosition(2) + width;
+    int const width = header->sectionSize(2);
+    int const border = header->sectionViewportPosition(2) + width;
 
     press(header, at(header, border - from_border));
     moveTo(header, at(header, border - from_border + 30));
@@ -151,11 +151,12 @@ void TestHeaderView::pressSignals()
     QSignalSpy shift(header, &HeaderView::sectionShiftClicked);
     QSignalSpy right(header, &HeaderView::sectionRightClicked);
 
-    const auto mods = Qt::KeyboardModifiers(modifiers);
+    auto const mods = Qt::KeyboardModifiers(modifiers);
     press(header, middleOf(header, 3), mods, Qt::MouseButton(button));
-    sendHeaderMouse(header, QEvent::MouseButtonRelease, middleOf(header, 3), Qt::MouseButton(button), Qt::NoButton, mods);
+    sendHeaderMouse(header, QEvent::MouseButtonRelease, middleOf(header, 3), Qt::MouseButton(button), Qt::NoButton,
+                    mods);
 
-    const QList<int> expected {3};
+    QList<int> const expected {3};
     QCOMPARE(clicked.count(), signal == "clicked" ? 1 : 0);
     QCOMPARE(ctrl.count(), signal == "ctrl" ? 1 : 0);
     QCOMPARE(shift.count(), signal == "shift" ? 1 : 0);
@@ -189,12 +190,12 @@ void TestHeaderView::pressPastTheLastSection()
     TableModel* model = view->getModel();
     select(model, "k0.0 k0.1*0");
     for (HeaderView* header : {view->getHorizontalHeader(), view->getVerticalHeader()}) {
-        const int past_end = header->sectionViewportPosition(header->count() - 1)
-            + header->sectionSize(header->count() - 1) + 10;
-        const auto mods = Qt::KeyboardModifiers(modifiers);
+        int const past_end =
+            header->sectionViewportPosition(header->count() - 1) + header->sectionSize(header->count() - 1) + 10;
+        auto const mods = Qt::KeyboardModifiers(modifiers);
         press(header, at(header, past_end), mods, Qt::MouseButton(button));
         sendHeaderMouse(header, QEvent::MouseButtonRelease, at(header, past_end), Qt::MouseButton(button), Qt::NoButton,
-            mods);
+                        mods);
         QCOMPARE(ModelTest::formatRanges(model->selection), QStringLiteral("k0.0 k0.1*0"));
         QVERIFY(!header->isArrayDrag());
     }
@@ -261,8 +262,8 @@ void TestHeaderView::dropLines_data()
         << true << "r2.0 r3.0*0" << 3 << QList<int> {0} << std::vector<int> {0};
     QTest::newRow("upwards, a block within reach of the one before")
         << true << "r5.0*0 r7.0" << 5 << QList<int> {2} << std::vector<int> {2, 3};
-    QTest::newRow("back on the start: no lines") << true << "r2.0 r3.0*0" << 3 << QList<int> {5, 3}
-                                                 << std::vector<int> {};
+    QTest::newRow("back on the start: no lines")
+        << true << "r2.0 r3.0*0" << 3 << QList<int> {5, 3} << std::vector<int> {};
     QTest::newRow("columns 1 and 5 from 5 to 7")
         << false << "k0.1 k0.5*0" << 5 << QList<int> {7} << std::vector<int> {4, 8};
 }
@@ -309,7 +310,7 @@ void TestHeaderView::dragRowsWithTheMouse()
     QCOMPARE(view->getUndoStack()->count(), 1);
     QVERIFY(dynamic_cast<MoveRowsRelativeCommand const*>(view->getUndoStack()->command(0)));
     QCOMPARE(ModelTest::column0(*model),
-        (QStringList {"r0c0", "r1c0", "r4c0", "r5c0", "r2c0", "r3c0", "r6c0", "r8c0", "r9c0", "r7c0"}));
+             (QStringList {"r0c0", "r1c0", "r4c0", "r5c0", "r2c0", "r3c0", "r6c0", "r8c0", "r9c0", "r7c0"}));
     // The moved rows stay marked by their first cells; the pressed row keeps
     // the main cell.
     QCOMPARE(ModelTest::formatRanges(model->selection), QStringLiteral("c4.0 c5.0* c9.0"));
@@ -368,7 +369,7 @@ void TestHeaderView::releaseOffTheSectionsDropsAtTheLastOne()
     QVERIFY(view);
     TableModel* model = view->getModel();
     HeaderView* header = view->getVerticalHeader();
-    const int past_end = header->sectionViewportPosition(5) + header->sectionSize(5) + 20;
+    int const past_end = header->sectionViewportPosition(5) + header->sectionSize(5) + 20;
     QVERIFY(past_end < header->viewport()->height());
     select(model, "r1.0*0");
 
@@ -415,19 +416,45 @@ void TestHeaderView::contextMenuEntries_data()
     QTest::addColumn<QStringList>("texts");
 
     QTest::newRow("row header") << int(Qt::Vertical)
-                                << QStringList {"Cut Cell(s)", "Copy Cell(s)", "Paste Cell(s)", "-",
-                                       "Move Row(s) Up", "Move Row(s) Down", "Move Row(s) Just Above Row ...",
-                                       "Insert Row(s) Before", "Remove Row(s)", "Clear Cell Contents",
-                                       "Duplicate Row(s)", "-", "Filter Selected Row",
-                                       "Sort Selected Row - Ascending", "Sort Selected Row - Descending", "-",
-                                       "Hide Selected Row(s)", "-", "Set Header Rows to Selected Row"};
-    QTest::newRow("column header")
-        << int(Qt::Horizontal)
-        << QStringList {"Cut Cell(s)", "Copy Cell(s)", "Paste Cell(s)", "-", "Move Column(s) Left",
-               "Move Column(s) Right", "Move Column(s) to the Left of Column ...", "Insert Column(s) Before",
-               "Remove Column(s)", "Clear Cell Contents", "Duplicate Column(s)", "-", "Filter Selected Column",
-               "Sort Selected Column - Ascending", "Sort Selected Column - Descending", "-",
-               "Hide Selected Column(s)", "-", "Set Header Columns to Selected Column"};
+                                << QStringList {"Cut Cell(s)",
+                                                "Copy Cell(s)",
+                                                "Paste Cell(s)",
+                                                "-",
+                                                "Move Row(s) Up",
+                                                "Move Row(s) Down",
+                                                "Move Row(s) Just Above Row ...",
+                                                "Insert Row(s) Before",
+                                                "Remove Row(s)",
+                                                "Clear Cell Contents",
+                                                "Duplicate Row(s)",
+                                                "-",
+                                                "Filter Selected Row",
+                                                "Sort Selected Row - Ascending",
+                                                "Sort Selected Row - Descending",
+                                                "-",
+                                                "Hide Selected Row(s)",
+                                                "-",
+                                                "Set Header Rows to Selected Row"};
+    QTest::newRow("column header") << int(Qt::Horizontal)
+                                   << QStringList {"Cut Cell(s)",
+                                                   "Copy Cell(s)",
+                                                   "Paste Cell(s)",
+                                                   "-",
+                                                   "Move Column(s) Left",
+                                                   "Move Column(s) Right",
+                                                   "Move Column(s) to the Left of Column ...",
+                                                   "Insert Column(s) Before",
+                                                   "Remove Column(s)",
+                                                   "Clear Cell Contents",
+                                                   "Duplicate Column(s)",
+                                                   "-",
+                                                   "Filter Selected Column",
+                                                   "Sort Selected Column - Ascending",
+                                                   "Sort Selected Column - Descending",
+                                                   "-",
+                                                   "Hide Selected Column(s)",
+                                                   "-",
+                                                   "Set Header Columns to Selected Column"};
 }
 
 void TestHeaderView::contextMenuEntries()
@@ -440,8 +467,7 @@ void TestHeaderView::contextMenuEntries()
     auto view = ViewTestUtil::shownView(12, 8);
     QVERIFY(view);
     view->setupContextMenus(commands);
-    HeaderView* header
-        = orientation == Qt::Horizontal ? view->getHorizontalHeader() : view->getVerticalHeader();
+    HeaderView* header = orientation == Qt::Horizontal ? view->getHorizontalHeader() : view->getVerticalHeader();
 
     std::unique_ptr<QMenu> menu = header->prepareContextMenu(middleOf(header, 1));
     QVERIFY(menu);
@@ -451,8 +477,8 @@ void TestHeaderView::contextMenuEntries()
             actual << "-";
             continue;
         }
-        const auto it = std::find_if(commands.command_list.begin(), commands.command_list.end(),
-            [action](Command const& c) { return c.action == action; });
+        auto const it = std::find_if(commands.command_list.begin(), commands.command_list.end(),
+                                     [action](Command const& c) { return c.action == action; });
         actual << (it == commands.command_list.end() ? QStringLiteral("?") : it->name);
     }
     QCOMPARE(actual, texts);
@@ -468,7 +494,7 @@ void TestHeaderView::contextMenuOverNoSection()
     QVERIFY(view);
     view->setupContextMenus(commands);
     HeaderView* header = view->getVerticalHeader();
-    const int past_end = header->sectionViewportPosition(3) + header->sectionSize(3) + 10;
+    int const past_end = header->sectionViewportPosition(3) + header->sectionSize(3) + 10;
 
     QVERIFY(!header->prepareContextMenu(at(header, past_end)));
     QVERIFY(header->prepareContextMenu(middleOf(header, 0)));
@@ -483,9 +509,9 @@ void TestHeaderView::setupReachesEveryHeader()
     view->setupContextMenus(commands);
 
     for (AbstractTableView* grid : {static_cast<AbstractTableView*>(view.get()),
-             static_cast<AbstractTableView*>(view->getHorizontalFrozenTable()),
-             static_cast<AbstractTableView*>(view->getVerticalFrozenTable()),
-             static_cast<AbstractTableView*>(view->getCornerFrozenTable())}) {
+                                    static_cast<AbstractTableView*>(view->getHorizontalFrozenTable()),
+                                    static_cast<AbstractTableView*>(view->getVerticalFrozenTable()),
+                                    static_cast<AbstractTableView*>(view->getCornerFrozenTable())}) {
         QCOMPARE(grid->getHorizontalHeader()->contextMenuPolicy(), Qt::CustomContextMenu);
         QCOMPARE(grid->getVerticalHeader()->contextMenuPolicy(), Qt::CustomContextMenu);
     }

@@ -5,8 +5,8 @@
 #include <QtWidgets/QScrollBar>
 
 #include "frozentableview.h"
-#include "viewtestutil.h"
 #include "modeltestaccess.h"
+#include "viewtestutil.h"
 
 // Line highlights, cell borders and their colour properties, probed in
 // rendered images of the grid's viewport.
@@ -42,9 +42,15 @@ std::unique_ptr<TableView> shownColouredView(int rows = 20, int cols = 6)
     return view;
 }
 
-QImage render(TableView& view) { return view.viewport()->grab().toImage(); }
+QImage render(TableView& view)
+{
+    return view.viewport()->grab().toImage();
+}
 
-QColor at(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+QColor at(QImage const& image, int x, int y)
+{
+    return image.pixelColor(x, y);
+}
 
 } // namespace
 
@@ -52,9 +58,9 @@ void TestHighlights::rowLinesDrawnAtTopEdge()
 {
     auto view = shownColouredView();
     QVERIFY(view);
-    const int y3 = view->rowViewportPosition(3);
-    const int middle0 = view->rowHeight(0) / 2 + 1;
-    const int x = view->columnViewportPosition(1) + 10;
+    int const y3 = view->rowViewportPosition(3);
+    int const middle0 = view->rowHeight(0) / 2 + 1;
+    int const x = view->columnViewportPosition(1) + 10;
 
     QImage before = render(*view);
     QVERIFY(at(before, x, 2) != line_color);
@@ -75,8 +81,8 @@ void TestHighlights::columnLinesDrawnAtLeftEdge()
 {
     auto view = shownColouredView();
     QVERIFY(view);
-    const int x2 = view->columnViewportPosition(2);
-    const int y = view->rowViewportPosition(4) + 5;
+    int const x2 = view->columnViewportPosition(2);
+    int const y = view->rowViewportPosition(4) + 5;
     view->setColLineHighlightIndex(2);
     QImage image = render(*view);
     QCOMPARE(at(image, x2, y), line_color);
@@ -107,14 +113,14 @@ void TestHighlights::cellFrameOnItsOwnPixels()
     auto view = shownColouredView(5, 3);
     QVERIFY(view);
     // The cell in the last row and the last column.
-    const int row = 4;
-    const int col = 2;
-    const int left = view->columnViewportPosition(col);
-    const int top = view->rowViewportPosition(row);
-    const int right = left + view->columnWidth(col) - 1;
-    const int bottom = top + view->rowHeight(row) - 1;
-    const int mid_x = (left + right) / 2;
-    const int mid_y = (top + bottom) / 2;
+    int const row = 4;
+    int const col = 2;
+    int const left = view->columnViewportPosition(col);
+    int const top = view->rowViewportPosition(row);
+    int const right = left + view->columnWidth(col) - 1;
+    int const bottom = top + view->rowHeight(row) - 1;
+    int const mid_x = (left + right) / 2;
+    int const mid_y = (top + bottom) / 2;
 
     view->setCellBorderRange(Range(row, col, RangeIndexType::MODEL));
     QImage image = render(*view);
@@ -129,7 +135,8 @@ void TestHighlights::cellFrameOnItsOwnPixels()
     view->clearCellBorderRange();
     const QImage clean = render(*view);
     RangeVector others {Range(row, RangeType::ROW, RangeIndexType::MODEL),
-        Range(col, RangeType::COLUMN, RangeIndexType::MODEL), Range(RangeType::TABLE, RangeIndexType::MODEL)};
+                        Range(col, RangeType::COLUMN, RangeIndexType::MODEL),
+                        Range(RangeType::TABLE, RangeIndexType::MODEL)};
     view->setCellBorderRange(others);
     QCOMPARE(render(*view), clean);
 }
@@ -140,8 +147,8 @@ void TestHighlights::cellScrolledHalfOutHasNoFrame()
     QVERIFY(view);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setCellBorderRange(Range(1, 1, RangeIndexType::MODEL));
-    const int x = view->columnViewportPosition(1) + view->columnWidth(1) / 2;
-    const int left = view->columnViewportPosition(1);
+    int const x = view->columnViewportPosition(1) + view->columnWidth(1) / 2;
+    int const left = view->columnViewportPosition(1);
 
     view->verticalScrollBar()->setValue(view->rowViewportPosition(1) + view->rowHeight(1) / 2);
     QVERIFY(view->rowViewportPosition(1) < 0);
@@ -186,8 +193,8 @@ void TestHighlights::userIndexesReachEveryStrip()
     auto view = ViewTestUtil::makeView();
     access(*view->getModel()).firstRowIndex() = 1;
     access(*view->getModel()).firstColIndex() = 1;
-    const std::vector<FrozenTableView*> strips {
-        view->getHorizontalFrozenTable(), view->getVerticalFrozenTable(), view->getCornerFrozenTable()};
+    const std::vector<FrozenTableView*> strips {view->getHorizontalFrozenTable(), view->getVerticalFrozenTable(),
+                                                view->getCornerFrozenTable()};
     for (FrozenTableView* strip : strips)
         QVERIFY(strip);
 
@@ -201,8 +208,9 @@ void TestHighlights::userIndexesReachEveryStrip()
     }
 
     view->setCellBorderRange(Range(2, 2, RangeIndexType::MODEL));
-    for (AbstractTableView* grid : {static_cast<AbstractTableView*>(view.get()), static_cast<AbstractTableView*>(strips[0]),
-             static_cast<AbstractTableView*>(strips[1]), static_cast<AbstractTableView*>(strips[2])}) {
+    for (AbstractTableView* grid :
+         {static_cast<AbstractTableView*>(view.get()), static_cast<AbstractTableView*>(strips[0]),
+          static_cast<AbstractTableView*>(strips[1]), static_cast<AbstractTableView*>(strips[2])}) {
         QCOMPARE(grid->getCellBorderRanges().size(), std::size_t(1));
         QCOMPARE(grid->getCellBorderRanges().front(), Range(2, 2, RangeIndexType::MODEL));
     }
@@ -210,8 +218,9 @@ void TestHighlights::userIndexesReachEveryStrip()
     view->clearRowLineHighlightIndexes();
     view->clearColLineHighlightIndexes();
     view->clearCellBorderRange();
-    for (AbstractTableView* grid : {static_cast<AbstractTableView*>(view.get()), static_cast<AbstractTableView*>(strips[0]),
-             static_cast<AbstractTableView*>(strips[1]), static_cast<AbstractTableView*>(strips[2])}) {
+    for (AbstractTableView* grid :
+         {static_cast<AbstractTableView*>(view.get()), static_cast<AbstractTableView*>(strips[0]),
+          static_cast<AbstractTableView*>(strips[1]), static_cast<AbstractTableView*>(strips[2])}) {
         QVERIFY(grid->getRowLineHighlightIndexes().empty());
         QVERIFY(grid->getColLineHighlightIndexes().empty());
         QVERIFY(grid->getCellBorderRanges().empty());
@@ -248,7 +257,7 @@ void TestHighlights::compositionTextFillsSelectedCells()
     const QColor background(250, 240, 10);
     view->getItemDelegate()->setEditorBackgroundColor(background);
     RangeVector cells {Range(1, 1, RangeIndexType::MODEL), Range(1, 2, RangeIndexType::MODEL),
-        Range(3, 0, RangeIndexType::MODEL)};
+                       Range(3, 0, RangeIndexType::MODEL)};
     cells.front().has_main_cell = true;
     model.setSelection(cells, true);
     auto corner = [&](int row, int col) {
@@ -256,7 +265,7 @@ void TestHighlights::compositionTextFillsSelectedCells()
         return rect.topLeft() + QPoint(2, 2);
     };
 
-    auto compose = [&](const QString& text) {
+    auto compose = [&](QString const& text) {
         QInputMethodEvent event(text, {});
         QApplication::sendEvent(view.get(), &event);
     };
@@ -267,7 +276,7 @@ void TestHighlights::compositionTextFillsSelectedCells()
     compose(QStringLiteral("ab"));
     QCOMPARE(view->getImePreedit(), QStringLiteral("ab"));
     image = render(*view);
-    for (const Range& cell : cells)
+    for (Range const& cell : cells)
         QCOMPARE(at(image, corner(cell.row, cell.col).x(), corner(cell.row, cell.col).y()), background);
     QVERIFY(at(image, corner(2, 2).x(), corner(2, 2).y()) != background);
     // The text is drawn over the background: some pixel of the cell differs.

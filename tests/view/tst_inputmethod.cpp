@@ -28,7 +28,7 @@ namespace {
 
 // Each sends one input-method event to the widget and tells whether the
 // widget accepted it.
-bool sendPreedit(QWidget* widget, const QString& preedit)
+bool sendPreedit(QWidget* widget, QString const& preedit)
 {
     QList<QInputMethodEvent::Attribute> attributes;
     attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, int(preedit.size()), 1);
@@ -37,7 +37,7 @@ bool sendPreedit(QWidget* widget, const QString& preedit)
     return event.isAccepted();
 }
 
-bool sendCommit(QWidget* widget, const QString& commit)
+bool sendCommit(QWidget* widget, QString const& commit)
 {
     QInputMethodEvent event;
     event.setCommitString(commit);
@@ -78,24 +78,24 @@ void TestInputMethod::commitStartsEditInCell()
     QKeyEvent* start_key = nullptr;
     bool forwarding_during_start = false;
     connect(f.grid.get(), qOverload<bool, QKeyEvent*>(&AbstractTableView::startEditingSignal), this,
-        [&](bool blank, QKeyEvent* ke) {
-            QVERIFY(blank);
-            start_key = ke;
-            QCOMPARE(ke->key(), int(Qt::Key_unknown));
-            QCOMPARE(ke->modifiers(), Qt::NoModifier);
-            QVERIFY(ke->text().isEmpty());
-            forwarding_during_start = f.grid->ime_forwarding;
-            editor = std::make_unique<QuickEdit>();
-            f.grid->cell_editor = editor.get();
-            f.grid->edit_in_progress = true;
-            QVERIFY(sendCommit(f.grid.get(), QStringLiteral("\u4f60\u597d")));
-        });
+            [&](bool blank, QKeyEvent* ke) {
+                QVERIFY(blank);
+                start_key = ke;
+                QCOMPARE(ke->key(), int(Qt::Key_unknown));
+                QCOMPARE(ke->modifiers(), Qt::NoModifier);
+                QVERIFY(ke->text().isEmpty());
+                forwarding_during_start = f.grid->ime_forwarding;
+                editor = std::make_unique<QuickEdit>();
+                f.grid->cell_editor = editor.get();
+                f.grid->edit_in_progress = true;
+                QVERIFY(sendCommit(f.grid.get(), QStringLiteral("\u4f60\u597d")));
+            });
 
     QSignalSpy start_spy(f.grid.get(), qOverload<bool, QKeyEvent*>(&AbstractTableView::startEditingSignal));
     std::unique_ptr<QSignalSpy> edited_spy;
     // The spy on the editor can only be made once the editor exists.
     connect(f.grid.get(), qOverload<bool, QKeyEvent*>(&AbstractTableView::startEditingSignal), this,
-        [&] { edited_spy = std::make_unique<QSignalSpy>(editor.get(), &QLineEdit::textEdited); });
+            [&] { edited_spy = std::make_unique<QSignalSpy>(editor.get(), &QLineEdit::textEdited); });
     QVERIFY(sendCommit(f.grid.get(), QStringLiteral("\u4f60\u597d")));
 
     QCOMPARE(start_spy.size(), 1);

@@ -45,12 +45,12 @@ void TestKeys::typedKey_data()
     QTest::addColumn<bool>("starts_edit");
     QTest::addColumn<Outcome>("outcome");
 
-    const int none = Qt::NoModifier;
-    const int shift = Qt::ShiftModifier;
-    const int ctrl = Qt::ControlModifier;
-    const int alt = Qt::AltModifier;
-    const int keypad = Qt::KeypadModifier;
-    const int meta = Qt::MetaModifier;
+    int const none = Qt::NoModifier;
+    int const shift = Qt::ShiftModifier;
+    int const ctrl = Qt::ControlModifier;
+    int const alt = Qt::AltModifier;
+    int const keypad = Qt::KeypadModifier;
+    int const meta = Qt::MetaModifier;
 
     QTest::newRow("letter") << int(Qt::Key_A) << none << "a" << 0u << true << Outcome::Base;
     QTest::newRow("shift letter") << int(Qt::Key_A) << shift << "A" << 0u << true << Outcome::Base;
@@ -83,7 +83,7 @@ void TestKeys::typedKey_data()
     // The edges of the ranges of special keys that type nothing, and the
     // gaps between them, which do.
     struct Code {
-        const char* name;
+        char const* name;
         int code;
         bool types;
     };
@@ -138,7 +138,7 @@ void TestKeys::typedKey_data()
         {"after CameraFocus", 0x01100022, true},
         {"Key_unknown", 0x01FFFFFF, false},
     };
-    for (const Code& c : codes) {
+    for (Code const& c : codes) {
         // F1 to F35 lie inside a non-typing range but are swallowed by a row
         // of their own; every other code is left to the base item view.
         QTest::addRow("code %s", c.name) << c.code << none << "" << 0u << c.types << Outcome::Base;
@@ -160,12 +160,12 @@ void TestKeys::typedKey()
     QSignalSpy spy(f.grid.get(), qOverload<bool, QKeyEvent*>(&AbstractTableView::startEditingSignal));
     int seen_key = 0;
     connect(f.grid.get(), qOverload<bool, QKeyEvent*>(&AbstractTableView::startEditingSignal), this,
-        [&](bool blank, QKeyEvent* ke) {
-            QVERIFY(blank);
-            seen_key = ke->key();
-        });
+            [&](bool blank, QKeyEvent* ke) {
+                QVERIFY(blank);
+                seen_key = ke->key();
+            });
 
-    const bool accepted = sendKey(f.grid.get(), key, Qt::KeyboardModifiers(modifiers), text, native_virtual_key);
+    bool const accepted = sendKey(f.grid.get(), key, Qt::KeyboardModifiers(modifiers), text, native_virtual_key);
 
     QCOMPARE(spy.size(), starts_edit ? 1 : 0);
     QCOMPARE(blank_spy.size(), 0);
@@ -182,7 +182,7 @@ void TestKeys::keysTakenWhileBusy_data()
     QTest::addColumn<QString>("busy");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
-    for (const char* busy : {"mouse selection", "loading", "middle-button keys"}) {
+    for (char const* busy : {"mouse selection", "loading", "middle-button keys"}) {
         QTest::addRow("%s: letter", busy) << busy << int(Qt::Key_A) << "a";
         QTest::addRow("%s: arrow", busy) << busy << int(Qt::Key_Down) << "";
         QTest::addRow("%s: enter", busy) << busy << int(Qt::Key_Return) << "\r";
@@ -281,13 +281,13 @@ void TestKeys::navigationKeysWhileEditing_data()
     QTest::addColumn<bool>("pane_consumes");
     QTest::addColumn<bool>("moves");
 
-    const int none = Qt::NoModifier;
-    const int keypad = Qt::KeypadModifier;
+    int const none = Qt::NoModifier;
+    int const keypad = Qt::KeypadModifier;
     for (int key : {int(Qt::Key_Tab), int(Qt::Key_Backtab), int(Qt::Key_Return), int(Qt::Key_Enter)}) {
-        const int modifiers = key == Qt::Key_Enter ? keypad : key == Qt::Key_Backtab ? int(Qt::ShiftModifier) : none;
+        int const modifiers = key == Qt::Key_Enter ? keypad : key == Qt::Key_Backtab ? int(Qt::ShiftModifier) : none;
         const QString name = QKeySequence(key).toString();
-        QTest::addRow("%s in the editor pane, pane takes it", qPrintable(name)) << key << modifiers << true << true
-                                                                                 << false;
+        QTest::addRow("%s in the editor pane, pane takes it", qPrintable(name))
+            << key << modifiers << true << true << false;
         QTest::addRow("%s in the editor pane, pane lets it go", qPrintable(name))
             << key << modifiers << true << false << true;
         QTest::addRow("%s in the cell", qPrintable(name)) << key << modifiers << false << true << true;
@@ -309,12 +309,12 @@ void TestKeys::navigationKeysWhileEditing()
     GridFixture f;
     f.selectCell(3, 2);
     f.grid->edit_in_progress = true;
-    f.grid->setContext(
-        Context::TABLE_FOCUSED | Context::CELL_EDITING | (editor_pane ? Context::EDITOR_PANE : Context::NONE));
+    f.grid->setContext(Context::TABLE_FOCUSED | Context::CELL_EDITING
+                       | (editor_pane ? Context::EDITOR_PANE : Context::NONE));
     f.grid->setLetEditorPaneConsumeNavigationKeystrokes(pane_consumes);
     QSignalSpy scroll_spy(f.grid.get(), &AbstractTableView::scrollSignal);
 
-    const bool accepted = sendKey(f.grid.get(), key, Qt::KeyboardModifiers(modifiers));
+    bool const accepted = sendKey(f.grid.get(), key, Qt::KeyboardModifiers(modifiers));
 
     QCOMPARE(accepted, moves);
     QCOMPARE(f.grid->moves.empty(), !moves);

@@ -8,11 +8,11 @@
 #include <QtWidgets/QPushButton>
 
 #include "appdata.h"
+#include "modeltestaccess.h"
 #include "msgbox.h"
 #include "setmodeldatacommand.h"
 #include "testutil.h"
 #include "viewtestutil.h"
-#include "modeltestaccess.h"
 
 // Loading, reloading and the switch between the editable and the read-only
 // container of a view.
@@ -20,7 +20,7 @@
 namespace {
 
 // One undoable cell edit, as typing makes it.
-void editCell(TableView& view, int row, int col, const QString& text)
+void editCell(TableView& view, int row, int col, QString const& text)
 {
     Range cell(row, col, RangeIndexType::MODEL);
     cell.value = text;
@@ -44,7 +44,7 @@ struct Question {
 };
 
 // Answers every box with the button of the given text (none: closes it).
-MsgBox::Answerer answerWith(QList<Question>& asked, const QString& answer)
+MsgBox::Answerer answerWith(QList<Question>& asked, QString const& answer)
 {
     return [&asked, answer](MsgBox& box) -> QAbstractButton* {
         Question q;
@@ -64,7 +64,7 @@ MsgBox::Answerer answerWith(QList<Question>& asked, const QString& answer)
     };
 }
 
-QStringList buttonList(std::initializer_list<std::pair<const char*, QMessageBox::ButtonRole>> buttons)
+QStringList buttonList(std::initializer_list<std::pair<char const*, QMessageBox::ButtonRole>> buttons)
 {
     QStringList list;
     for (auto const& [text, role] : buttons)
@@ -105,7 +105,7 @@ private slots:
 private:
     // A view over the file "t.csv" in the temporary folder, loaded on the GUI
     // thread with its default options.
-    std::unique_ptr<TableView> loadedView(const QByteArray& contents);
+    std::unique_ptr<TableView> loadedView(QByteArray const& contents);
     QString filePath() const { return dir->filePath(QStringLiteral("t.csv")); }
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -123,7 +123,7 @@ void TestLoading::cleanup()
     dir.reset();
 }
 
-std::unique_ptr<TableView> TestLoading::loadedView(const QByteArray& contents)
+std::unique_ptr<TableView> TestLoading::loadedView(QByteArray const& contents)
 {
     if (!TestUtil::writeFile(filePath(), contents))
         return nullptr;
@@ -187,7 +187,7 @@ void TestLoading::sizeThreshold()
     auto view = loadedView("a,b\n1,2\n");
     QVERIFY(view);
     QStringList sized;
-    view->setFileSizeSource([&](const QString& path) {
+    view->setFileSizeSource([&](QString const& path) {
         sized << path;
         return size;
     });
@@ -357,12 +357,15 @@ void TestLoading::readOnlyQuestion()
     editCell(*view, 1, 1, QStringLiteral("edited"));
     int saved = 0;
     // The window saves on a direct connection, before the emit returns.
-    connect(view.get(), &TableView::saveFileSignal, this, [&](TableView* saved_view) {
-        QCOMPARE(saved_view, view.get());
-        ++saved;
-        if (save_works)
-            saved_view->onTableSavedOrLoaded();
-    }, Qt::DirectConnection);
+    connect(
+        view.get(), &TableView::saveFileSignal, this,
+        [&](TableView* saved_view) {
+            QCOMPARE(saved_view, view.get());
+            ++saved;
+            if (save_works)
+                saved_view->onTableSavedOrLoaded();
+        },
+        Qt::DirectConnection);
     QList<Question> asked;
     MsgBox::setAnswerer(answerWith(asked, answer));
     QSignalSpy clean(view.get(), &TableView::undoStackCleanChangedSignal);
@@ -371,8 +374,9 @@ void TestLoading::readOnlyQuestion()
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].text, QStringLiteral("Do you want to save changes to t.csv?"));
     QCOMPARE(asked[0].buttons,
-        buttonList({{"&Save", QMessageBox::AcceptRole}, {"Do&n't Save", QMessageBox::DestructiveRole},
-            {"&Cancel", QMessageBox::RejectRole}}));
+             buttonList({{"&Save", QMessageBox::AcceptRole},
+                         {"Do&n't Save", QMessageBox::DestructiveRole},
+                         {"&Cancel", QMessageBox::RejectRole}}));
     QCOMPARE(asked[0].default_button, QStringLiteral("&Save"));
     QCOMPARE(saved, saves);
     QCOMPARE(view->isReadOnly(), read_only);
@@ -450,7 +454,7 @@ void TestLoading::readOnlyAndLoadReloadsInTheNewMode()
     QCOMPARE(loadedCellText(*view, 1, 1), cell);
     QCOMPARE(metadata.count(), read_only ? 1 : 0);
     QCOMPARE(view->getModel()->tableData.getDataContainerType(),
-        read_only ? TableData::DataContainerType::READ_ONLY : TableData::DataContainerType::EDITABLE);
+             read_only ? TableData::DataContainerType::READ_ONLY : TableData::DataContainerType::EDITABLE);
     if (!read_only) {
         QCOMPARE(view->getUndoStack()->count(), 1);
         QCOMPARE(status.count(), 0);
@@ -486,21 +490,25 @@ void TestLoading::reloadQuestion()
     auto view = loadedView("a;b\n1;2\n");
     QVERIFY(view);
     editCell(*view, 0, 0, QStringLiteral("edited"));
-    connect(view.get(), &TableView::saveFileSignal, this, [&](TableView* saved_view) {
-        if (save_works)
-            saved_view->onTableSavedOrLoaded();
-    }, Qt::DirectConnection);
+    connect(
+        view.get(), &TableView::saveFileSignal, this,
+        [&](TableView* saved_view) {
+            if (save_works)
+                saved_view->onTableSavedOrLoaded();
+        },
+        Qt::DirectConnection);
     QList<Question> asked;
     MsgBox::setAnswerer(answerWith(asked, answer));
 
     QCOMPARE(view->confirmDiscardUnsavedEditsForReload(), go_ahead);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].text,
-        QStringLiteral("This file has unsaved changes.\n\n"
-                       "Would you like to save the file first, discard the changes, or cancel?"));
+             QStringLiteral("This file has unsaved changes.\n\n"
+                            "Would you like to save the file first, discard the changes, or cancel?"));
     QCOMPARE(asked[0].buttons,
-        buttonList({{"&Save", QMessageBox::DestructiveRole}, {"&Discard", QMessageBox::DestructiveRole},
-            {"&Cancel", QMessageBox::RejectRole}}));
+             buttonList({{"&Save", QMessageBox::DestructiveRole},
+                         {"&Discard", QMessageBox::DestructiveRole},
+                         {"&Cancel", QMessageBox::RejectRole}}));
     QCOMPARE(asked[0].default_button, QStringLiteral("&Cancel"));
     QCOMPARE(asked[0].discard_width, asked[0].discard_text_width + 20);
 
@@ -572,7 +580,7 @@ void TestLoading::reloadOfASmallFileStaysOnScreen()
 {
     auto view = loadedView("a;b\n1;2\n");
     QVERIFY(view);
-    view->setFileSizeSource([](const QString&) { return TableView::large_file_size; });
+    view->setFileSizeSource([](QString const&) { return TableView::large_file_size; });
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
 
@@ -583,7 +591,7 @@ void TestLoading::reloadOfASmallFileStaysOnScreen()
     QCOMPARE(view->getResizeContentsPrecision(), 50);
 
     // A larger one loads on its own thread with the view hidden meanwhile.
-    view->setFileSizeSource([](const QString&) { return TableView::large_file_size + 1; });
+    view->setFileSizeSource([](QString const&) { return TableView::large_file_size + 1; });
     QSignalSpy finished(view.get(), &TableView::loadFinishedSignal);
     view->reloadFileWithDelimiter(QStringLiteral(","));
     QVERIFY(!view->isVisible());

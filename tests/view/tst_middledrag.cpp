@@ -30,7 +30,7 @@ private slots:
 namespace {
 
 // Row 1, column 1 holds the start text; the rest "r<row>c<col>".
-std::unique_ptr<TableView> shownView(const QString& start_text, int rows = 12, int cols = 5)
+std::unique_ptr<TableView> shownView(QString const& start_text, int rows = 12, int cols = 5)
 {
     auto view = ViewTestUtil::makeView(rows, cols);
     view->getModel()->tableData.setValueRaw(1, 1, start_text, false);
@@ -40,9 +40,13 @@ std::unique_ptr<TableView> shownView(const QString& start_text, int rows = 12, i
     return view;
 }
 
-QPoint middleDragCellCenter(TableView& view, int row, int col) { return view.visualRect(view.model()->index(row, col)).center(); }
+QPoint middleDragCellCenter(TableView& view, int row, int col)
+{
+    return view.visualRect(view.model()->index(row, col)).center();
+}
 
-void sendMiddleDragMouse(TableView& view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+void sendMiddleDragMouse(TableView& view, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                         Qt::MouseButtons buttons)
 {
     QWidget* port = view.viewport();
     QMouseEvent event(type, QPointF(pos), QPointF(port->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
@@ -51,7 +55,8 @@ void sendMiddleDragMouse(TableView& view, QEvent::Type type, QPoint pos, Qt::Mou
 
 void middlePress(TableView& view, int row, int col)
 {
-    sendMiddleDragMouse(view, QEvent::MouseButtonPress, middleDragCellCenter(view, row, col), Qt::MiddleButton, Qt::MiddleButton);
+    sendMiddleDragMouse(view, QEvent::MouseButtonPress, middleDragCellCenter(view, row, col), Qt::MiddleButton,
+                        Qt::MiddleButton);
 }
 
 void middleMove(TableView& view, int row, int col)
@@ -61,30 +66,33 @@ void middleMove(TableView& view, int row, int col)
 
 void middleRelease(TableView& view, int row, int col)
 {
-    sendMiddleDragMouse(view, QEvent::MouseButtonRelease, middleDragCellCenter(view, row, col), Qt::MiddleButton, Qt::NoButton);
+    sendMiddleDragMouse(view, QEvent::MouseButtonRelease, middleDragCellCenter(view, row, col), Qt::MiddleButton,
+                        Qt::NoButton);
 }
 
-void key(TableView& view, const QString& text, QEvent::Type type = QEvent::KeyPress)
+void key(TableView& view, QString const& text, QEvent::Type type = QEvent::KeyPress)
 {
-    const int code = text == "+" ? Qt::Key_Plus
-        : text == "-"            ? Qt::Key_Minus
-        : text == "="            ? Qt::Key_Equal
-        : text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128
-        ? Qt::Key_0 + text.at(0).digitValue()
-        : Qt::Key_A;
+    int const code = text == "+"                                                 ? Qt::Key_Plus
+        : text == "-"                                                            ? Qt::Key_Minus
+        : text == "="                                                            ? Qt::Key_Equal
+        : text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128 ? Qt::Key_0 + text.at(0).digitValue()
+                                                                                 : Qt::Key_A;
     QKeyEvent event(type, code, Qt::NoModifier, text);
     QApplication::sendEvent(&view, &event);
 }
 
-void tap(TableView& view, const QString& text)
+void tap(TableView& view, QString const& text)
 {
     key(view, text);
     key(view, text, QEvent::KeyRelease);
 }
 
-QString filledCell(const TableModel& model, int row, int col) { return model.tableData.getValueModel(row, col).toString(); }
+QString filledCell(TableModel const& model, int row, int col)
+{
+    return model.tableData.getValueModel(row, col).toString();
+}
 
-QStringList column(const TableModel& model, int col, int first, int last)
+QStringList column(TableModel const& model, int col, int first, int last)
 {
     QStringList out;
     for (int row = first; row <= last; ++row)
@@ -94,7 +102,7 @@ QStringList column(const TableModel& model, int col, int first, int last)
 
 } // namespace
 
-#define SHOWN_TEXT_VIEW(name, text)                                                                                         \
+#define SHOWN_TEXT_VIEW(name, text)                                                                                    \
     auto name = shownView(text);                                                                                       \
     QVERIFY(name);                                                                                                     \
     [[maybe_unused]] TableModel& model = *name->getModel()
@@ -152,12 +160,12 @@ void TestMiddleDrag::stepKeys()
     SHOWN_TEXT_VIEW(view, "Item 007");
     middlePress(*view, 1, 1);
     middleMove(*view, 3, 1);
-    for (const QString& text : presses)
+    for (QString const& text : presses)
         key(*view, text);
     QCOMPARE(view->getMiddleButtonStep(), step);
     QCOMPARE(filledCell(model, 2, 1), Utilities::modifyNumberInString("Item 007", step));
     QCOMPARE(filledCell(model, 3, 1), Utilities::modifyNumberInString("Item 007", 2 * step));
-    for (const QString& text : presses)
+    for (QString const& text : presses)
         key(*view, text, QEvent::KeyRelease);
     middleRelease(*view, 3, 1);
     // Once every key is up, keys reach the grid again.
@@ -188,7 +196,7 @@ void TestMiddleDrag::uuidStartCellGetsDistinctUuids()
     tap(*view, "+");
     const QStringList first = column(model, 1, 2, 4);
     QSet<QString> seen {start};
-    for (const QString& text : first) {
+    for (QString const& text : first) {
         QVERIFY2(Utilities::isUuid(text), qPrintable(text));
         QVERIFY(!seen.contains(text));
         seen.insert(text);
@@ -196,7 +204,7 @@ void TestMiddleDrag::uuidStartCellGetsDistinctUuids()
     // Further cells get new UUIDs; those made stay.
     middleMove(*view, 6, 1);
     QCOMPARE(column(model, 1, 2, 4), first);
-    for (const QString& text : column(model, 1, 5, 6)) {
+    for (QString const& text : column(model, 1, 5, 6)) {
         QVERIFY(Utilities::isUuid(text));
         QVERIFY(!seen.contains(text));
         seen.insert(text);
@@ -314,14 +322,15 @@ void TestMiddleDrag::pressOnEmptyAreaStartsNothing()
     sendMiddleDragMouse(*view, QEvent::MouseButtonPress, empty, Qt::MiddleButton, Qt::MiddleButton);
     QVERIFY(!view->isMiddleButtonDragActive());
     sendMiddleDragMouse(*view, QEvent::MouseMove, middleDragCellCenter(*view, 2, 0), Qt::NoButton, Qt::MiddleButton);
-    sendMiddleDragMouse(*view, QEvent::MouseButtonRelease, middleDragCellCenter(*view, 2, 0), Qt::MiddleButton, Qt::NoButton);
+    sendMiddleDragMouse(*view, QEvent::MouseButtonRelease, middleDragCellCenter(*view, 2, 0), Qt::MiddleButton,
+                        Qt::NoButton);
     QCOMPARE(FilledModel::rawCells(model), before);
     QCOMPARE(view->getUndoStack()->count(), 0);
 
     // A fill that moves over the empty area takes the last line there.
     middlePress(*view, 0, 0);
-    sendMiddleDragMouse(*view, QEvent::MouseMove, QPoint(middleDragCellCenter(*view, 0, 0).x(), empty.y()), Qt::NoButton,
-        Qt::MiddleButton);
+    sendMiddleDragMouse(*view, QEvent::MouseMove, QPoint(middleDragCellCenter(*view, 0, 0).x(), empty.y()),
+                        Qt::NoButton, Qt::MiddleButton);
     QCOMPARE(column(model, 0, 1, 2), QStringList({"r0c0", "r0c0"}));
     QCOMPARE(model.rowCountRaw(), 3);
     middleRelease(*view, 0, 0);

@@ -3,8 +3,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
-#include "viewtestutil.h"
 #include "modeltestaccess.h"
+#include "viewtestutil.h"
 
 // Mouse presses, drags and releases on the main grid, sent to its viewport.
 class TestMouseSelection : public QObject {
@@ -37,8 +37,8 @@ QPoint selectionCellCenter(TableView& view, int row, int col)
     return view.visualRect(view.model()->index(row, col)).center();
 }
 
-void sendSelectionMouse(TableView& view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
-    Qt::KeyboardModifiers mods = Qt::NoModifier)
+void sendSelectionMouse(TableView& view, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                        Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QWidget* port = view.viewport();
     QMouseEvent event(type, QPointF(pos), QPointF(port->mapToGlobal(pos)), button, buttons, mods);
@@ -61,7 +61,7 @@ void release(TableView& view, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoMod
 }
 
 // The selected cells, row by row, as "r.c".
-QStringList selectedCellNames(const TableModel& model)
+QStringList selectedCellNames(TableModel const& model)
 {
     QStringList out;
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -83,7 +83,10 @@ QStringList rectangle(int top, int left, int bottom, int right)
     return out;
 }
 
-QString mainCell(const TableModel& model) { return QStringLiteral("%1.%2").arg(model.mainCell.row).arg(model.mainCell.col); }
+QString mainCell(TableModel const& model)
+{
+    return QStringLiteral("%1.%2").arg(model.mainCell.row).arg(model.mainCell.col);
+}
 
 void selectCell(TableModel& model, int row, int col)
 {
@@ -91,7 +94,7 @@ void selectCell(TableModel& model, int row, int col)
     model.setSelection(cell);
 }
 
-bool cornersUnset(const TableModel& model)
+bool cornersUnset(TableModel const& model)
 {
     return access(model).pendingAnchorCorner().row == -1 && access(model).pendingAnchorCorner().col == -1
         && access(model).pendingMovingCorner().row == -1 && access(model).pendingMovingCorner().col == -1;
@@ -123,8 +126,9 @@ void TestMouseSelection::pressOnEmptyAreaChangesNothing()
     selectCell(model, 1, 1);
     const QPoint empty(view->viewport()->width() - 5, view->viewport()->height() - 5);
     QVERIFY(!view->indexAt(empty).isValid());
-    for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
-             Qt::KeyboardModifiers(Qt::AltModifier)}) {
+    for (Qt::KeyboardModifiers mods :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+          Qt::KeyboardModifiers(Qt::AltModifier)}) {
         press(*view, empty, mods);
         QVERIFY(!model.isMousePressed());
         release(*view, empty, mods);
@@ -198,8 +202,8 @@ void TestMouseSelection::shiftClickExtendsFromMainCell()
     model.setMainCell(main_cell);
 
     QSignalSpy expanding(view.get(), &AbstractTableView::selectionExpandingSignal);
-    sendSelectionMouse(*view, QEvent::MouseButtonPress, selectionCellCenter(*view, 5, 1), Qt::LeftButton, Qt::LeftButton,
-        Qt::ShiftModifier);
+    sendSelectionMouse(*view, QEvent::MouseButtonPress, selectionCellCenter(*view, 5, 1), Qt::LeftButton,
+                       Qt::LeftButton, Qt::ShiftModifier);
     QCOMPARE(expanding.count(), 1);
     QCOMPARE(access(model).pendingMovingCorner().row, 5);
     QCOMPARE(access(model).pendingMovingCorner().col, 1);
@@ -237,7 +241,7 @@ void TestMouseSelection::dragPastEdges()
     const QPoint out = vertical ? QPoint(selectionCellCenter(*view, 1, 1).x(), port->height() + 10)
                                 : QPoint(port->width() + 10, selectionCellCenter(*view, 1, 1).y());
     // One line past the line the edge cuts, before the view scrolls to it.
-    const int expected = vertical ? view->rowAt(port->height()) + 1 : view->columnAt(port->width()) + 1;
+    int const expected = vertical ? view->rowAt(port->height()) + 1 : view->columnAt(port->width()) + 1;
     QVERIFY(expected > 1);
     moveHeld(*view, out);
     QCOMPARE(vertical ? access(model).pendingMovingCorner().row : access(model).pendingMovingCorner().col, expected);
@@ -264,11 +268,11 @@ void TestMouseSelection::dragIntoEmptyAreaClampsToLastLine()
     QWidget* port = view->viewport();
     const QPoint start = selectionCellCenter(*view, 2, 1);
     press(*view, start);
-    const int offset = outside ? 10 : -5;
+    int const offset = outside ? 10 : -5;
     const QPoint to = vertical ? QPoint(start.x(), port->height() + offset) : QPoint(port->width() + offset, start.y());
     QVERIFY(!view->indexAt(to).isValid());
     moveHeld(*view, to);
-    const int last = vertical ? model.rowCount() - 1 : model.columnCount() - 1;
+    int const last = vertical ? model.rowCount() - 1 : model.columnCount() - 1;
     QCOMPARE(vertical ? access(model).pendingMovingCorner().row : access(model).pendingMovingCorner().col, last);
     release(*view, to);
     QCOMPARE(selectedCellNames(model), vertical ? rectangle(2, 1, last, 1) : rectangle(2, 1, 2, last));
@@ -279,7 +283,7 @@ void TestMouseSelection::dragAboveViewportStopsAtRowZero()
 {
     SHOWN_VIEW(view, 200, 6);
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
-    const int first = view->rowAt(0);
+    int const first = view->rowAt(0);
     QVERIFY(first > 2);
     const QPoint start = selectionCellCenter(*view, first + 2, 1);
     press(*view, start);
@@ -301,10 +305,10 @@ void TestMouseSelection::dragBelowCutLastRowStaysInTable()
     // does not exist.
     auto probe = ViewTestUtil::shownView(200, 3);
     QVERIFY(probe);
-    const int rh = probe->rowHeight(0);
-    const int h = probe->viewport()->height();
+    int const rh = probe->rowHeight(0);
+    int const h = probe->viewport()->height();
     const QSize size(640, 480 + (rh / 2 - h % rh));
-    const int rows = (h + (rh / 2 - h % rh)) / rh + 1;
+    int const rows = (h + (rh / 2 - h % rh)) / rh + 1;
     auto view = ViewTestUtil::makeView(rows, 3, size);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
@@ -325,7 +329,8 @@ void TestMouseSelection::releaseOfOtherButtonEndsPendingSelection()
     SHOWN_VIEW(view, 20, 6);
     press(*view, selectionCellCenter(*view, 1, 1));
     moveHeld(*view, selectionCellCenter(*view, 2, 3));
-    sendSelectionMouse(*view, QEvent::MouseButtonRelease, selectionCellCenter(*view, 2, 3), Qt::RightButton, Qt::LeftButton);
+    sendSelectionMouse(*view, QEvent::MouseButtonRelease, selectionCellCenter(*view, 2, 3), Qt::RightButton,
+                       Qt::LeftButton);
     QVERIFY(cornersUnset(model));
     QCOMPARE(selectedCellNames(model), rectangle(1, 1, 2, 3));
     // Further moves with the left button still held no longer select.
@@ -358,10 +363,12 @@ void TestMouseSelection::doubleClickKeepsOnlyMainCell()
     moveHeld(*view, selectionCellCenter(*view, 2, 2));
     release(*view, selectionCellCenter(*view, 2, 2));
     QSignalSpy editing(view.get(), qOverload<bool>(&AbstractTableView::startEditingSignal));
-    sendSelectionMouse(*view, QEvent::MouseButtonDblClick, selectionCellCenter(*view, 2, 2), Qt::RightButton, Qt::RightButton);
+    sendSelectionMouse(*view, QEvent::MouseButtonDblClick, selectionCellCenter(*view, 2, 2), Qt::RightButton,
+                       Qt::RightButton);
     QCOMPARE(selectedCellNames(model), rectangle(1, 1, 2, 2));
     QCOMPARE(editing.count(), 0);
-    sendSelectionMouse(*view, QEvent::MouseButtonDblClick, selectionCellCenter(*view, 2, 2), Qt::LeftButton, Qt::LeftButton);
+    sendSelectionMouse(*view, QEvent::MouseButtonDblClick, selectionCellCenter(*view, 2, 2), Qt::LeftButton,
+                       Qt::LeftButton);
     QCOMPARE(selectedCellNames(model), QStringList {"1.1"});
     // An edit of the main cell that keeps its text.
     QCOMPARE(editing.count(), 1);

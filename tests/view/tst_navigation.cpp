@@ -40,7 +40,7 @@ private slots:
 namespace {
 
 // The commands by name; "goto R.C" and "to R.C" take a cell (-1 for none).
-void runCommand(TableView& view, const QString& command)
+void runCommand(TableView& view, QString const& command)
 {
     static const std::map<QString, std::function<void(TableView&)>> commands = {
         {"up", [](TableView& v) { v.moveSelectionRelative(-1, 0); }},
@@ -73,8 +73,8 @@ void runCommand(TableView& view, const QString& command)
         {"extend right", [](TableView& v) { v.selectRightToEndOfRow(); }},
     };
     const QString cell = command.section(QLatin1Char(' '), 1);
-    const int row = cell.section(QLatin1Char('.'), 0, 0).toInt();
-    const int col = cell.section(QLatin1Char('.'), 1, 1).toInt();
+    int const row = cell.section(QLatin1Char('.'), 0, 0).toInt();
+    int const col = cell.section(QLatin1Char('.'), 1, 1).toInt();
     if (command.startsWith(QLatin1String("goto ")))
         view.moveSelectionAbsolute(row, col);
     else if (command.startsWith(QLatin1String("to ")))
@@ -84,7 +84,7 @@ void runCommand(TableView& view, const QString& command)
 }
 
 // The displayed cells that a model's selection covers, row by row, as "r.c".
-QStringList selectedCells(const TableModel& model)
+QStringList selectedCells(TableModel const& model)
 {
     QStringList cells;
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -106,7 +106,7 @@ std::unique_ptr<TableModel> bufferedGrid()
 }
 
 // The cells a selection in range notation covers in the buffered grid.
-QStringList cellsOf(const QString& ranges)
+QStringList cellsOf(QString const& ranges)
 {
     auto model = bufferedGrid();
     RangeVector selection = ModelTest::parseRanges(ranges);
@@ -157,74 +157,118 @@ void TestNavigation::selectionCommands_data()
 
     // Relative moves: nothing may pass row 0 or column 0, even when the main
     // cell could move.
-    QTest::newRow("down moves everything") << "c2.2 c5.3*" << 1 << 0 << "down" << "c3.2 c6.3*";
-    QTest::newRow("up refused at row 0") << "c0.2 c5.3*" << 1 << 0 << "up" << "c0.2 c5.3*";
-    QTest::newRow("left refused by a column at 0") << "k2.0 c5.3*" << 1 << 0 << "left" << "k2.0 c5.3*";
-    QTest::newRow("block moves with its extents") << "t2.1-3.2*0.0" << 1 << 0 << "right" << "t2.2-3.3*0.0";
-    QTest::newRow("main cell held in the table") << "c22.1*" << 1 << 0 << "down" << "c22.1*";
+    QTest::newRow("down moves everything") << "c2.2 c5.3*" << 1 << 0 << "down"
+                                           << "c3.2 c6.3*";
+    QTest::newRow("up refused at row 0") << "c0.2 c5.3*" << 1 << 0 << "up"
+                                         << "c0.2 c5.3*";
+    QTest::newRow("left refused by a column at 0") << "k2.0 c5.3*" << 1 << 0 << "left"
+                                                   << "k2.0 c5.3*";
+    QTest::newRow("block moves with its extents") << "t2.1-3.2*0.0" << 1 << 0 << "right"
+                                                  << "t2.2-3.3*0.0";
+    QTest::newRow("main cell held in the table") << "c22.1*" << 1 << 0 << "down"
+                                                 << "c22.1*";
 
     // Jumps: bottom and far right stop at the data, not in the buffer lines;
     // one screen down may reach the last displayed row.
-    QTest::newRow("top") << "c7.2* c9.4" << 1 << 0 << "top" << "c0.2*";
-    QTest::newRow("bottom is the last data row") << "c3.2* c4.4" << 1 << 0 << "bottom" << "c19.2*";
-    QTest::newRow("far left") << "c7.2*" << 1 << 0 << "far left" << "c7.0*";
-    QTest::newRow("far right is the last data column") << "c7.2*" << 1 << 0 << "far right" << "c7.5*";
-    QTest::newRow("screen down reaches the buffer") << "c0.2*" << 1 << 0 << "screen down" << "c22.2*";
-    QTest::newRow("screen up") << "c9.2*" << 1 << 0 << "screen up" << "c0.2*";
-    QTest::newRow("go to cell") << "c3.2* c4.4" << 1 << 0 << "goto 9.5" << "c9.5*";
-    QTest::newRow("go to row keeps the column") << "c3.2* c4.4" << 1 << 0 << "goto 7.-1" << "c7.2*";
-    QTest::newRow("go to nothing") << "c3.2* c4.4" << 1 << 0 << "goto -1.-1" << "c3.2* c4.4";
+    QTest::newRow("top") << "c7.2* c9.4" << 1 << 0 << "top"
+                         << "c0.2*";
+    QTest::newRow("bottom is the last data row") << "c3.2* c4.4" << 1 << 0 << "bottom"
+                                                 << "c19.2*";
+    QTest::newRow("far left") << "c7.2*" << 1 << 0 << "far left"
+                              << "c7.0*";
+    QTest::newRow("far right is the last data column") << "c7.2*" << 1 << 0 << "far right"
+                                                       << "c7.5*";
+    QTest::newRow("screen down reaches the buffer") << "c0.2*" << 1 << 0 << "screen down"
+                                                    << "c22.2*";
+    QTest::newRow("screen up") << "c9.2*" << 1 << 0 << "screen up"
+                               << "c0.2*";
+    QTest::newRow("go to cell") << "c3.2* c4.4" << 1 << 0 << "goto 9.5"
+                                << "c9.5*";
+    QTest::newRow("go to row keeps the column") << "c3.2* c4.4" << 1 << 0 << "goto 7.-1"
+                                                << "c7.2*";
+    QTest::newRow("go to nothing") << "c3.2* c4.4" << 1 << 0 << "goto -1.-1"
+                                   << "c3.2* c4.4";
 
     // By a block the selection keeps its shape; clamped at column 0.
     QTest::newRow("block right") << "c3.0* c3.1 c3.2 r4.1" << 1 << 0 << "block right"
                                  << "c3.5* c3.6 c3.7 r4.6";
-    QTest::newRow("block left clamps") << "c3.3 c3.4 c3.5* r5.2" << 1 << 0 << "block left" << "c3.0* r5.0";
-    QTest::newRow("block down") << "c2.1* c3.1" << 1 << 0 << "block down" << "c19.1* c20.1";
+    QTest::newRow("block left clamps") << "c3.3 c3.4 c3.5* r5.2" << 1 << 0 << "block left"
+                                       << "c3.0* r5.0";
+    QTest::newRow("block down") << "c2.1* c3.1" << 1 << 0 << "block down"
+                                << "c19.1* c20.1";
     // To the table's end: held inside the displayed table, nothing negative.
-    QTest::newRow("end down") << "c2.1* c4.1" << 1 << 0 << "end down" << "c22.1*";
-    QTest::newRow("end up") << "c5.1 c7.1*" << 1 << 0 << "end up" << "c0.1*";
-    QTest::newRow("end right keeps a block") << "t2.2-3.3*0.0" << 1 << 0 << "end right" << "t2.7-3.7*0.0";
+    QTest::newRow("end down") << "c2.1* c4.1" << 1 << 0 << "end down"
+                              << "c22.1*";
+    QTest::newRow("end up") << "c5.1 c7.1*" << 1 << 0 << "end up"
+                            << "c0.1*";
+    QTest::newRow("end right keeps a block") << "t2.2-3.3*0.0" << 1 << 0 << "end right"
+                                             << "t2.7-3.7*0.0";
 
     // Whole rows, columns and the table.
-    QTest::newRow("row") << "c2.2*" << 1 << 0 << "row" << "r7.0*0";
-    QTest::newRow("col") << "c2.2*" << 1 << 0 << "col" << "k0.4*0";
-    QTest::newRow("rows of cells") << "c2.1* c5.3 c2.4" << 1 << 0 << "rows" << "r2.0*1 r5.0";
-    QTest::newRow("rows skip a whole column") << "c2.1* k0.4" << 1 << 0 << "rows" << "r2.0*1";
-    QTest::newRow("rows of a block") << "t3.1-5.2*0.0" << 1 << 0 << "rows" << "r3.0*1 r4.0 r5.0";
-    QTest::newRow("rows of the whole table") << "t0.0*3.1" << 1 << 0 << "rows" << "t0.0*3.1";
-    QTest::newRow("cols of cells") << "c2.1* c5.3" << 1 << 0 << "cols" << "k0.1*2 k0.3";
-    QTest::newRow("cols skip a whole row") << "c2.1* r6.0" << 1 << 0 << "cols" << "k0.1*2";
+    QTest::newRow("row") << "c2.2*" << 1 << 0 << "row"
+                         << "r7.0*0";
+    QTest::newRow("col") << "c2.2*" << 1 << 0 << "col"
+                         << "k0.4*0";
+    QTest::newRow("rows of cells") << "c2.1* c5.3 c2.4" << 1 << 0 << "rows"
+                                   << "r2.0*1 r5.0";
+    QTest::newRow("rows skip a whole column") << "c2.1* k0.4" << 1 << 0 << "rows"
+                                              << "r2.0*1";
+    QTest::newRow("rows of a block") << "t3.1-5.2*0.0" << 1 << 0 << "rows"
+                                     << "r3.0*1 r4.0 r5.0";
+    QTest::newRow("rows of the whole table") << "t0.0*3.1" << 1 << 0 << "rows"
+                                             << "t0.0*3.1";
+    QTest::newRow("cols of cells") << "c2.1* c5.3" << 1 << 0 << "cols"
+                                   << "k0.1*2 k0.3";
+    QTest::newRow("cols skip a whole row") << "c2.1* r6.0" << 1 << 0 << "cols"
+                                           << "k0.1*2";
     QTest::newRow("rows without header columns") << "c2.1* c5.3" << 1 << 2 << "rows no header"
                                                  << "r2.2 r5.2 c2.1*";
-    QTest::newRow("cols without header rows") << "c2.1* c5.3" << 1 << 0 << "cols no header" << "k1.1*1 k1.3";
-    QTest::newRow("cols without 0 header rows") << "c2.1* c5.3" << 0 << 0 << "cols no header" << "k0.1*2 k0.3";
-    QTest::newRow("table keeps the main cell") << "c3.1* c5.5" << 1 << 0 << "table" << "t0.0*3.1";
-    QTest::newRow("add table") << "c3.1*" << 1 << 0 << "add table" << "t0.0*3.1";
+    QTest::newRow("cols without header rows") << "c2.1* c5.3" << 1 << 0 << "cols no header"
+                                              << "k1.1*1 k1.3";
+    QTest::newRow("cols without 0 header rows") << "c2.1* c5.3" << 0 << 0 << "cols no header"
+                                                << "k0.1*2 k0.3";
+    QTest::newRow("table keeps the main cell") << "c3.1* c5.5" << 1 << 0 << "table"
+                                               << "t0.0*3.1";
+    QTest::newRow("add table") << "c3.1*" << 1 << 0 << "add table"
+                               << "t0.0*3.1";
 
     // Extending to an end honours the header counts and stops at the data.
-    QTest::newRow("up to the header") << "c5.2*" << 1 << 0 << "extend up" << "t1.2-4.2 c5.2*";
-    QTest::newRow("up from a header cell") << "c1.2*" << 2 << 0 << "extend up" << "c1.2*";
+    QTest::newRow("up to the header") << "c5.2*" << 1 << 0 << "extend up"
+                                      << "t1.2-4.2 c5.2*";
+    QTest::newRow("up from a header cell") << "c1.2*" << 2 << 0 << "extend up"
+                                           << "c1.2*";
     QTest::newRow("up keeps a column in the header") << "k1.3 c6.0*" << 2 << 0 << "extend up"
                                                      << "k1.3 t2.0-5.0 c6.0*";
     QTest::newRow("up moves a column's start") << "k4.3-8 c6.0*" << 1 << 0 << "extend up"
                                                << "k1.3-8 t1.0-5.0 c6.0*";
-    QTest::newRow("up from a row") << "r4.2 c4.0*" << 1 << 0 << "extend up" << "t1.2-3.7 r4.2 t1.0-3.0 c4.0*";
-    QTest::newRow("down to the data end") << "c5.2*" << 1 << 0 << "extend down" << "t6.2-19.2 c5.2*";
-    QTest::newRow("down from the buffer") << "c21.2*" << 1 << 0 << "extend down" << "c21.2*";
+    QTest::newRow("up from a row") << "r4.2 c4.0*" << 1 << 0 << "extend up"
+                                   << "t1.2-3.7 r4.2 t1.0-3.0 c4.0*";
+    QTest::newRow("down to the data end") << "c5.2*" << 1 << 0 << "extend down"
+                                          << "t6.2-19.2 c5.2*";
+    QTest::newRow("down from the buffer") << "c21.2*" << 1 << 0 << "extend down"
+                                          << "c21.2*";
     QTest::newRow("down grows a bounded column") << "k2.3-6 c0.0*" << 1 << 0 << "extend down"
                                                  << "k2.3-19 t1.0-19.0 c0.0*";
-    QTest::newRow("left to the header") << "c4.5*" << 1 << 1 << "extend left" << "t4.1-4.4 c4.5*";
-    QTest::newRow("left from a header cell") << "c4.1*" << 1 << 2 << "extend left" << "c4.1*";
-    QTest::newRow("right to the data end") << "c4.2*" << 1 << 0 << "extend right" << "t4.3-4.5 c4.2*";
-    QTest::newRow("right from the buffer") << "c4.6*" << 1 << 0 << "extend right" << "c4.6*";
+    QTest::newRow("left to the header") << "c4.5*" << 1 << 1 << "extend left"
+                                        << "t4.1-4.4 c4.5*";
+    QTest::newRow("left from a header cell") << "c4.1*" << 1 << 2 << "extend left"
+                                             << "c4.1*";
+    QTest::newRow("right to the data end") << "c4.2*" << 1 << 0 << "extend right"
+                                           << "t4.3-4.5 c4.2*";
+    QTest::newRow("right from the buffer") << "c4.6*" << 1 << 0 << "extend right"
+                                           << "c4.6*";
     QTest::newRow("right of a bounded column") << "k3.1-5 c0.0*" << 1 << 0 << "extend right"
                                                << "t3.2-5.5 k3.1-5 t0.1-0.5 c0.0*";
 
     // The rectangle from the main cell, which stays.
-    QTest::newRow("to above left") << "c6.4*" << 1 << 0 << "to 2.1" << "t2.1-6.4*4.3";
-    QTest::newRow("to the same row") << "c6.4*" << 1 << 0 << "to 6.1" << "t6.1-6.4*0.3";
-    QTest::newRow("to a row only") << "c6.4* c0.0" << 1 << 0 << "to 2.-1" << "t2.4-6.4*4.0";
-    QTest::newRow("to nothing") << "c6.4* c0.0" << 1 << 0 << "to -1.-1" << "c6.4*";
+    QTest::newRow("to above left") << "c6.4*" << 1 << 0 << "to 2.1"
+                                   << "t2.1-6.4*4.3";
+    QTest::newRow("to the same row") << "c6.4*" << 1 << 0 << "to 6.1"
+                                     << "t6.1-6.4*0.3";
+    QTest::newRow("to a row only") << "c6.4* c0.0" << 1 << 0 << "to 2.-1"
+                                   << "t2.4-6.4*4.0";
+    QTest::newRow("to nothing") << "c6.4* c0.0" << 1 << 0 << "to -1.-1"
+                                << "c6.4*";
 }
 
 void TestNavigation::selectionCommands()
@@ -249,7 +293,7 @@ void TestNavigation::selectionCommands()
 
     QCOMPARE(selectedCells(*model), cellsOf(after));
     const RangeVector expected = ModelTest::parseRanges(after);
-    const auto marked = std::find_if(expected.begin(), expected.end(), [](const Range& r) { return r.has_main_cell; });
+    auto const marked = std::find_if(expected.begin(), expected.end(), [](Range const& r) { return r.has_main_cell; });
     QVERIFY(marked != expected.end());
     int main_row = marked->row;
     int main_col = marked->col;
@@ -262,7 +306,7 @@ void TestNavigation::selectionCommands()
         main_row += marked->main_cell_index;
     }
     QCOMPARE(std::make_pair(model->mainCell.row, model->mainCell.col), std::make_pair(main_row, main_col));
-    for (const Range& r : model->selection) {
+    for (Range const& r : model->selection) {
         QVERIFY2(r.row >= 0 && r.col >= 0, qPrintable(ModelTest::formatRange(r)));
         QVERIFY2(r.end_row >= r.row && r.end_col >= r.col, qPrintable(ModelTest::formatRange(r)));
     }
@@ -310,16 +354,15 @@ void TestNavigation::relativeMoveScroll_data()
 
     // Leaving the strip jumps to the row's top less half the viewport, which
     // the top limit then keeps when the strip covers the header rows.
-    QTest::newRow("leaving the header rows returns to the top") << false << 12 << 12 * 24 + 2 << 11 << 2000 << false
-                                                                << 0;
-    QTest::newRow("leaving a short strip lands half a viewport down") << false << 12 << 26 << 11 << 2000 << false
-                                                                      << 12 * 24 - 250;
+    QTest::newRow("leaving the header rows returns to the top")
+        << false << 12 << 12 * 24 + 2 << 11 << 2000 << false << 0;
+    QTest::newRow("leaving a short strip lands half a viewport down")
+        << false << 12 << 26 << 11 << 2000 << false << 12 * 24 - 250;
     // Not frozen: the row is just brought back to the top edge.
     QTest::newRow("unfrozen from far down") << false << 12 << 0 << 11 << 2000 << false << 12 * 24;
     // A move below the strip keeps the row just below the strip.
     QTest::newRow("data row below the strip") << false << 12 << 12 * 24 + 2 << 20 << 2000 << false << 21 * 24 - 290;
-    QTest::newRow("into the header rows scrolls to the top") << false << 12 << 12 * 24 + 2 << 12 << 2000 << true
-                                                             << 0;
+    QTest::newRow("into the header rows scrolls to the top") << false << 12 << 12 * 24 + 2 << 12 << 2000 << true << 0;
     // A row below the viewport's bottom edge is brought up to it.
     QTest::newRow("below the bottom edge") << false << 1 << 0 << 30 << 0 << false << 31 * 24 + 24 - 500;
     QTest::newRow("in view stays") << false << 1 << 0 << 5 << 0 << false << 0;
@@ -359,10 +402,10 @@ void TestNavigation::relativeMoveScroll()
     bar->setValue(scrolled);
     QCOMPARE(bar->value(), scrolled);
 
-    const int step = back ? -1 : 1;
+    int const step = back ? -1 : 1;
     view->moveSelectionRelative(horizontal ? 0 : step, horizontal ? step : 0);
 
-    const Range& main_cell = view->getModel()->mainCell;
+    Range const& main_cell = view->getModel()->mainCell;
     QCOMPARE(horizontal ? main_cell.col : main_cell.row, from + step);
     QCOMPARE(bar->value(), expected);
 }
@@ -420,7 +463,7 @@ void TestNavigation::selectAllWithAnalysisWindow()
     TableModel* model = view->getModel();
     QSignalSpy spy(view, SIGNAL(selectAllInAnalysisWindowSignal()));
     Range cell(2, 1, RangeIndexType::MODEL);
-    const auto selectsTable = [&] {
+    auto const selectsTable = [&] {
         return model->selection.size() == 1 && model->selection.front().type == RangeType::TABLE
             && model->mainCell.row == 2 && model->mainCell.col == 1;
     };
@@ -485,9 +528,12 @@ void TestNavigation::makeFirstCellMainIfNoMain_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("none marked") << "c1.1 c2.2" << "c1.1* c2.2";
-    QTest::newRow("second marked") << "c1.1 c2.2*" << "c1.1 c2.2*";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("none marked") << "c1.1 c2.2"
+                                 << "c1.1* c2.2";
+    QTest::newRow("second marked") << "c1.1 c2.2*"
+                                   << "c1.1 c2.2*";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestNavigation::makeFirstCellMainIfNoMain()
@@ -536,7 +582,7 @@ void TestNavigation::columnReset()
     TableModel* model = view->getModel();
     Range start(3, 2, RangeIndexType::MODEL);
     model->setSelection(start);
-    for (const QString& step : steps) {
+    for (QString const& step : steps) {
         if (step == "tab")
             QVERIFY(sendKey(view.get(), Qt::Key_Tab, Qt::NoModifier, "\t"));
         else if (step == "backtab")

@@ -39,7 +39,7 @@ private:
     static constexpr int col_width = 80;
     static constexpr int viewport_side = 500;
 
-    void sendWheel(QPoint angle, Qt::KeyboardModifiers modifiers, const QPointingDevice* device);
+    void sendWheel(QPoint angle, Qt::KeyboardModifiers modifiers, QPointingDevice const* device);
     int rowTop(int row) const { return view->verticalHeader()->sectionPosition(row); }
 
     std::unique_ptr<TableView> view;
@@ -70,8 +70,8 @@ void TestScrolling::init()
     QCOMPARE(view->viewport()->width(), viewport_side);
     QCOMPARE(view->rowHeight(0), row_height);
 
-    touchpad = std::make_unique<QPointingDevice>(QStringLiteral("test touchpad"), 4711,
-        QInputDevice::DeviceType::TouchPad, QPointingDevice::PointerType::Finger,
+    touchpad = std::make_unique<QPointingDevice>(
+        QStringLiteral("test touchpad"), 4711, QInputDevice::DeviceType::TouchPad, QPointingDevice::PointerType::Finger,
         QInputDevice::Capability::Position | QInputDevice::Capability::Scroll, 2, 0);
 }
 
@@ -81,12 +81,12 @@ void TestScrolling::cleanup()
     touchpad.reset();
 }
 
-void TestScrolling::sendWheel(QPoint angle, Qt::KeyboardModifiers modifiers, const QPointingDevice* device)
+void TestScrolling::sendWheel(QPoint angle, Qt::KeyboardModifiers modifiers, QPointingDevice const* device)
 {
     const QPointF at(100, 100);
     QWheelEvent event(at, view->viewport()->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
-        Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized,
-        device ? device : QPointingDevice::primaryPointingDevice());
+                      Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized,
+                      device ? device : QPointingDevice::primaryPointingDevice());
     QCoreApplication::sendEvent(view->viewport(), &event);
 }
 
@@ -98,7 +98,7 @@ void TestScrolling::scroll_data()
     QTest::addColumn<int>("pixels");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("expected");
-    const int r = row_height;
+    int const r = row_height;
     // 24 + 24 + 24 = 72 < 75; a fourth row would pass the amount.
     QTest::newRow("75 px down: 3 rows") << true << Direction::DOWN << false << 75 << 10 * r << 13 * r;
     // A skipped total equal to the amount is not allowed.
@@ -113,7 +113,7 @@ void TestScrolling::scroll_data()
     QTest::newRow("up at the top does nothing") << true << Direction::UP << false << 75 << 0 << 0;
     QTest::newRow("up with row 0 cut goes to 0") << true << Direction::UP << false << 75 << 10 << 0;
     QTest::newRow("screen up: 18 rows") << true << Direction::UP << true << 75 << 40 * r << 22 * r;
-    const int c = col_width;
+    int const c = col_width;
     // 80 + 80 + 80 = 240 < 250 < 320.
     QTest::newRow("250 px right: 3 columns") << true << Direction::RIGHT << false << 250 << 0 << 3 * c;
     QTest::newRow("250 px left: 3 columns") << true << Direction::LEFT << false << 250 << 10 * c << 7 * c;
@@ -130,7 +130,7 @@ void TestScrolling::scroll()
     QFETCH(int, expected);
     view->setSnapToRowAfterScrolling(snap);
     view->setSnapToColumnAfterScrolling(snap);
-    const bool vertical = direction == Direction::UP || direction == Direction::DOWN;
+    bool const vertical = direction == Direction::UP || direction == Direction::DOWN;
     QScrollBar* bar = vertical ? view->verticalScrollBar() : view->horizontalScrollBar();
     bar->setValue(start);
     QCOMPARE(bar->value(), start);
@@ -158,8 +158,8 @@ void TestScrolling::scrollToCellFromOutside_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("keep_on_edge");
     QTest::addColumn<int>("expected");
-    const int r = row_height;
-    const int vh = viewport_side;
+    int const r = row_height;
+    int const vh = viewport_side;
     // Centred: the row's middle on the viewport's middle.
     QTest::newRow("below, centred") << 0 << 500 << false << (500 * r + 12) - vh / 2;
     QTest::newRow("above, centred") << 600 * r << 500 << false << (500 * r + 12) - vh / 2;
@@ -178,7 +178,7 @@ void TestScrolling::scrollToCellFromOutside()
     QFETCH(int, expected);
     QScrollBar* bar = view->verticalScrollBar();
     bar->setValue(start);
-    const int horizontal = view->horizontalScrollBar()->value();
+    int const horizontal = view->horizontalScrollBar()->value();
     view->scrollToRow(row, true, keep_on_edge);
     QCOMPARE(bar->value(), expected);
     QCOMPARE(view->horizontalScrollBar()->value(), horizontal);
@@ -188,7 +188,7 @@ void TestScrolling::scrollToCellFromOutside()
 void TestScrolling::scrollToCellRowTallerThanViewport()
 {
     view->verticalHeader()->resizeSection(300, 2 * viewport_side);
-    const int bottom = rowTop(300) + 2 * viewport_side;
+    int const bottom = rowTop(300) + 2 * viewport_side;
     QScrollBar* bar = view->verticalScrollBar();
     for (int start : {0, rowTop(400)}) {
         bar->setValue(start);
@@ -214,7 +214,7 @@ void TestScrolling::snap_data()
     QTest::addColumn<bool>("snap");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("expected");
-    const int r = row_height;
+    int const r = row_height;
     QTest::newRow("cut row pulled into view") << true << 10 * r + 5 << 10 * r;
     QTest::newRow("cut near its bottom") << true << 10 * r + 23 << 11 * r;
     QTest::newRow("on a boundary stays") << true << 10 * r << 10 * r;
@@ -236,13 +236,13 @@ void TestScrolling::snap()
     view->snapScrollBarPosition(Axis::BOTH);
     QCOMPARE(bar->value(), expected);
     // The same on the columns, which are 80 px wide.
-    const int c = col_width;
-    const int col_expected = snap ? (start + 1) / c * c : start;
+    int const c = col_width;
+    int const col_expected = snap ? (start + 1) / c * c : start;
     QCOMPARE(view->horizontalScrollBar()->value(), col_expected);
 
     // A bar at its maximum is never snapped, so the end stays reachable.
     bar->setValue(bar->maximum());
-    const int end = bar->value();
+    int const end = bar->value();
     QVERIFY(end % row_height != 0);
     view->snapScrollBarPosition(Axis::VERTICAL);
     QCOMPARE(bar->value(), end);
@@ -266,10 +266,10 @@ void TestScrolling::mouseWheel_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<int>("vertical");
     QTest::addColumn<int>("horizontal");
-    const int r = row_height;
-    const int c = col_width;
-    const int start_v = 40 * r;
-    const int start_h = 20 * c;
+    int const r = row_height;
+    int const c = col_width;
+    int const start_v = 40 * r;
+    int const start_h = 20 * c;
     QTest::newRow("notch down: 3 rows") << QPoint(0, -120) << Qt::KeyboardModifiers() << start_v + 3 * r << start_h;
     // One step per event, whatever the delta.
     QTest::newRow("tiny delta down: 3 rows") << QPoint(0, -1) << Qt::KeyboardModifiers() << start_v + 3 * r << start_h;
@@ -281,9 +281,9 @@ void TestScrolling::mouseWheel_data()
                                        << start_v + 18 * r << start_h;
     QTest::newRow("alt: screen right") << QPoint(0, -120) << Qt::KeyboardModifiers(Qt::AltModifier) << start_v
                                        << start_h + 5 * c;
-    QTest::newRow("ctrl+shift: screen left") << QPoint(0, 120)
-                                             << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)
-                                             << start_v << start_h - 5 * c;
+    QTest::newRow("ctrl+shift: screen left")
+        << QPoint(0, 120) << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << start_v
+        << start_h - 5 * c;
 }
 
 void TestScrolling::mouseWheel()

@@ -106,7 +106,7 @@ void TestSectionSteps::sampledIndexes()
     QFETCH(int, precision);
     QFETCH(std::vector<int>, head);
     QFETCH(int, total);
-    const int step = SectionSteps::sampleStep(count, precision);
+    int const step = SectionSteps::sampleStep(count, precision);
     std::vector<int> seen;
     for (int i = start; i < count; i = SectionSteps::nextSample(i, step))
         seen.push_back(i);

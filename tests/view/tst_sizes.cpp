@@ -18,9 +18,12 @@ namespace {
 // per row, so that a test sees which cells a fitting pass sampled.
 class CountingModel : public TableModel {
 public:
-    CountingModel() : TableModel(false) { }
+    CountingModel()
+        : TableModel(false)
+    {
+    }
 
-    QVariant data(const QModelIndex& index, int role) const override
+    QVariant data(QModelIndex const& index, int role) const override
     {
         if (counting && role == Qt::DisplayRole) {
             rows_read.push_back(index.row());
@@ -130,7 +133,7 @@ void TestSizes::columnSampling()
     QVERIFY(!empty);
     QCOMPARE(int(model->rows_read.size()), reads);
     for (int i = 0; i < reads; ++i) {
-        const int expected = i < 100 ? i + 1 : 100 + (i - 99) * step;
+        int const expected = i < 100 ? i + 1 : 100 + (i - 99) * step;
         QCOMPARE(model->rows_read[std::size_t(i)], expected);
     }
     QCOMPARE(std::set<int>(model->cols_read.begin(), model->cols_read.end()), std::set<int> {0});
@@ -159,7 +162,7 @@ void TestSizes::columnMeasuresOnlyTheLongest()
     model->enforceTableSize();
     auto view = viewOver(model);
     bool empty = true;
-    const int width = view->estimateMaxWidthForColumnMainTable(0, 50, 80, 800, empty);
+    int const width = view->estimateMaxWidthForColumnMainTable(0, 50, 80, 800, empty);
     QVERIFY(!empty);
     QTableWidget* five = fiveCellTable(*view);
     QVERIFY(five);
@@ -184,7 +187,7 @@ void TestSizes::columnWidths()
     for (int col = 0; col < 4; ++col)
         view->resizeColumnToContents(col, 50);
     QAbstractItemView* strip = view->getHorizontalFrozenTable();
-    const int strip_hint = strip->sizeHintForColumn(0);
+    int const strip_hint = strip->sizeHintForColumn(0);
     // Empty: the default width (or the header strip's hint when wider).
     QCOMPARE(view->columnWidth(0), std::min(std::max(80, strip_hint), 300));
     QVERIFY(view->columnWidth(2) > view->columnWidth(1));
@@ -197,10 +200,10 @@ void TestSizes::columnPassCounter()
     CountingModel* model = makeModel(5, 3, QString(40, QLatin1Char('m')));
     auto view = viewOver(model);
     view->setAutoFitColWidth(true, false);
-    const int fitted = view->columnWidth(1);
-    const int narrow = view->horizontalHeader()->minimumSectionSize();
+    int const fitted = view->columnWidth(1);
+    int const narrow = view->horizontalHeader()->minimumSectionSize();
     QVERIFY(fitted > narrow);
-    const auto passRuns = [&]() {
+    auto const passRuns = [&]() {
         view->setColumnWidth(1, narrow);
         view->enforceAutoFitColWidth(false);
         return view->columnWidth(1) == fitted;
@@ -259,8 +262,8 @@ void TestSizes::rowHeights()
     view->setMaximumRowHeight(4000, false);
     view->setDefaultRowHeight(24);
 
-    const int one_line = view->calculateAutoFitRowHeight(0);
-    const int wrapped = view->calculateAutoFitRowHeight(1);
+    int const one_line = view->calculateAutoFitRowHeight(0);
+    int const wrapped = view->calculateAutoFitRowHeight(1);
     QVERIFY(one_line > 0);
     QVERIFY(wrapped > 3 * one_line);
     // Nothing measured: an empty row, and a row whose only text lies in the
@@ -360,7 +363,8 @@ void TestSizes::largeTableQuestion_data()
     QTest::addColumn<bool>("fit_cols");
     QTest::addColumn<QString>("first_line");
     QTest::newRow("10,000 rows") << 10000 << 2 << true << true << QString();
-    QTest::newRow("10,001 rows") << 10001 << 2 << true << true << QStringLiteral("This file has a lot of rows (10001).");
+    QTest::newRow("10,001 rows") << 10001 << 2 << true << true
+                                 << QStringLiteral("This file has a lot of rows (10001).");
     QTest::newRow("10,001 rows, rows not fitted") << 10001 << 2 << false << true << QString();
     QTest::newRow("10,001 columns") << 2 << 10001 << false << true
                                     << QStringLiteral("This file has a lot of columns (10001).");

@@ -228,7 +228,7 @@ void TestSorting::selectionSortAgreesWithNaturalOrder()
     QStringList texts;
     for (int i = 0; i < 3000; ++i) {
         QString text;
-        const int count = 1 + int(random() % 5);
+        int const count = 1 + int(random() % 5);
         for (int w = 0; w < count; ++w)
             text += (w ? QStringLiteral(" ") : QString()) + words[int(random() % words.size())];
         // Numbers only after the sixteenth character, or anywhere.
@@ -239,12 +239,13 @@ void TestSorting::selectionSortAgreesWithNaturalOrder()
         texts << text;
     }
     QByteArray csv;
-    for (const QString& text : texts)
+    for (QString const& text : texts)
         csv += text.toUtf8() + '\n';
-    const bool descending = SortType(type) == SortType::DESCENDING;
+    bool const descending = SortType(type) == SortType::DESCENDING;
     QStringList expected = texts;
-    std::stable_sort(expected.begin(), expected.end(),
-                     [descending](const QString& a, const QString& b) { return Utilities::qStringCompare(a, b, descending); });
+    std::stable_sort(expected.begin(), expected.end(), [descending](QString const& a, QString const& b) {
+        return Utilities::qStringCompare(a, b, descending);
+    });
 
     TableOpsFixture fx;
     QVERIFY(fx.load(csv));

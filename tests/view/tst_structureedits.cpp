@@ -16,10 +16,10 @@ private slots:
 namespace {
 
 // Runs the edit named op: a name and an optional ":number" argument.
-void runEdit(TableView& view, const QString& op)
+void runEdit(TableView& view, QString const& op)
 {
     const QString name = op.section(QLatin1Char(':'), 0, 0);
-    const int n = op.section(QLatin1Char(':'), 1, 1).toInt();
+    int const n = op.section(QLatin1Char(':'), 1, 1).toInt();
     if (name == QLatin1String("moveRows"))
         view.moveRowContentsRelative(n);
     else if (name == QLatin1String("moveCols"))
@@ -60,16 +60,16 @@ void runEdit(TableView& view, const QString& op)
 
 // Prepares the table: "headerCols:n", "hideRows:r" (raw rows, "+" between
 // them), "filter:c=text" (raw column c must read text); ";" between steps.
-void applySetup(TableOpsFixture& fx, const QString& setup)
+void applySetup(TableOpsFixture& fx, QString const& setup)
 {
-    for (const QString& step : setup.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (QString const& step : setup.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = step.section(QLatin1Char(':'), 0, 0);
         const QString arg = step.section(QLatin1Char(':'), 1);
         if (name == QLatin1String("headerCols")) {
             fx.view().setNumberOfHeaderColumns(arg.toInt(), false);
         } else if (name == QLatin1String("hideRows")) {
             std::vector<int> rows;
-            for (const QString& row : arg.split(QLatin1Char('+')))
+            for (QString const& row : arg.split(QLatin1Char('+')))
                 rows.push_back(row.toInt());
             fx.model().setAndApplyHiddenRowsList(rows);
         } else if (name == QLatin1String("filter")) {
@@ -95,15 +95,14 @@ void TestStructureEdits::edits_data()
     const QStringList abcd_cells {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
     const QByteArray pairs("a,1\nb,2\nc,3\nd,4\n");
     const QStringList pairs_cells {QStringLiteral("a|1"), QStringLiteral("b|2"), QStringLiteral("c|3"),
-        QStringLiteral("d|4")};
+                                   QStringLiteral("d|4")};
     const QByteArray wide("a,b,c\n1,2,3\n");
     const QStringList wide_cells {QStringLiteral("a|b|c"), QStringLiteral("1|2|3")};
 
     QTest::newRow("up at row 0: no step") << abcd << QString() << "r0.0*0"
                                           << "moveRows:-1" << 0 << abcd_cells;
     QTest::newRow("up from row 2") << abcd << QString() << "r2.0*0"
-                                   << "moveRows:-1" << 1
-                                   << QStringList {"a", "c", "b", "d"};
+                                   << "moveRows:-1" << 1 << QStringList {"a", "c", "b", "d"};
     QTest::newRow("header drag of five up from row 2 moves two")
         << abcd << QString() << "r2.0*0"
         << "moveRows:-5" << 1 << QStringList {"c", "a", "b", "d"};
@@ -121,28 +120,23 @@ void TestStructureEdits::edits_data()
                                                << "moveCols:1" << 0 << wide_cells;
     // A mouse-dragged rectangle is one bounded block: it moves its rows
     // (columns) as the same cells selected one by one would.
-    QTest::newRow("dragged block moves its rows down")
-        << pairs << QString() << "t1.0-2.1*0.0"
-        << "moveRows:1" << 1 << QStringList {"a|1", "d|4", "b|2", "c|3"};
-    QTest::newRow("dragged block moves its rows up")
-        << pairs << QString() << "t2.0-3.0*0.0"
-        << "moveRows:-1" << 1 << QStringList {"a|1", "c|3", "d|4", "b|2"};
-    QTest::newRow("dragged block moves its columns")
-        << wide << QString() << "t0.0-1.1*0.0"
-        << "moveCols:1" << 1 << QStringList {"c|a|b", "3|1|2"};
-    QTest::newRow("bounded column moves its rows")
-        << pairs << QString() << "k1.1-2*0"
-        << "moveRows:-1" << 1 << QStringList {"b|2", "c|3", "a|1", "d|4"};
+    QTest::newRow("dragged block moves its rows down") << pairs << QString() << "t1.0-2.1*0.0"
+                                                       << "moveRows:1" << 1 << QStringList {"a|1", "d|4", "b|2", "c|3"};
+    QTest::newRow("dragged block moves its rows up") << pairs << QString() << "t2.0-3.0*0.0"
+                                                     << "moveRows:-1" << 1 << QStringList {"a|1", "c|3", "d|4", "b|2"};
+    QTest::newRow("dragged block moves its columns") << wide << QString() << "t0.0-1.1*0.0"
+                                                     << "moveCols:1" << 1 << QStringList {"c|a|b", "3|1|2"};
+    QTest::newRow("bounded column moves its rows") << pairs << QString() << "k1.1-2*0"
+                                                   << "moveRows:-1" << 1 << QStringList {"b|2", "c|3", "a|1", "d|4"};
     QTest::newRow("column twin: left at column 0") << wide << QString() << "k0.0*0"
-                                                  << "moveCols:-1" << 0 << wide_cells;
+                                                   << "moveCols:-1" << 0 << wide_cells;
     QTest::newRow("column twin: right") << wide << QString() << "k0.0*0"
                                         << "moveCols:1" << 1 << QStringList {"b|a|c", "2|1|3"};
 
     QTest::newRow("absolute move to -1: no step") << abcd << QString() << "r3.0*0"
                                                   << "moveRowsTo:-1" << 0 << abcd_cells;
     QTest::newRow("absolute move above row 0") << abcd << QString() << "r2.0 r3.0*0"
-                                               << "moveRowsTo:0" << 1
-                                               << QStringList {"c", "d", "a", "b"};
+                                               << "moveRowsTo:0" << 1 << QStringList {"c", "d", "a", "b"};
     QTest::newRow("absolute column move") << wide << QString() << "k0.2*0"
                                           << "moveColsTo:0" << 1 << QStringList {"c|a|b", "3|1|2"};
 
@@ -159,17 +153,15 @@ void TestStructureEdits::edits_data()
         << "removeEmptyRowsSelected" << 1 << QStringList {"h1|x", "h3|"};
     QTest::newRow("no empty row: no step") << abcd << QString() << "c0.0*"
                                            << "removeEmptyRows" << 0 << abcd_cells;
-    QTest::newRow("hidden empty row stays")
-        << QByteArray("a,b\n,\nc,d\n,\n") << "hideRows:1"
-        << "c0.0*"
-        << "removeEmptyRows" << 1 << QStringList {"a|b", "|", "c|d"};
+    QTest::newRow("hidden empty row stays") << QByteArray("a,b\n,\nc,d\n,\n") << "hideRows:1"
+                                            << "c0.0*"
+                                            << "removeEmptyRows" << 1 << QStringList {"a|b", "|", "c|d"};
     QTest::newRow("filtered-out empty rows stay: no step")
         << QByteArray("a,x\n,\nb,x\n,\n") << "filter:1=x"
         << "c0.0*"
         << "removeEmptyRows" << 0 << QStringList {"a|x", "|", "b|x", "|"};
-    QTest::newRow("remove empty columns")
-        << QByteArray("a,,b\nc,,d\n") << QString() << "c0.0*"
-        << "removeEmptyCols" << 1 << QStringList {"a|b", "c|d"};
+    QTest::newRow("remove empty columns") << QByteArray("a,,b\nc,,d\n") << QString() << "c0.0*"
+                                          << "removeEmptyCols" << 1 << QStringList {"a|b", "c|d"};
     QTest::newRow("remove empty columns by the selected rows")
         << QByteArray("a,,b\n,c,d\n") << QString() << "r0.0*0"
         << "removeEmptyColsSelected" << 1 << QStringList {"a|b", "|d"};
@@ -182,13 +174,11 @@ void TestStructureEdits::edits_data()
                                  << "removeRows" << 1 << QStringList {"a", "c"};
     QTest::newRow("remove columns") << wide << QString() << "c0.1*"
                                     << "removeCols" << 1 << QStringList {"a|c", "1|3"};
-    QTest::newRow("remove concealed rows")
-        << abcd << "hideRows:2"
-        << "c0.0*"
-        << "removeConcealed" << 1 << QStringList {"a", "b", "d"};
-    QTest::newRow("remove empty lines at the end")
-        << QByteArray("a,b,\n,,\n") << QString() << "c0.0*"
-        << "removeAtEnd" << 1 << QStringList {"a|b"};
+    QTest::newRow("remove concealed rows") << abcd << "hideRows:2"
+                                           << "c0.0*"
+                                           << "removeConcealed" << 1 << QStringList {"a", "b", "d"};
+    QTest::newRow("remove empty lines at the end") << QByteArray("a,b,\n,,\n") << QString() << "c0.0*"
+                                                   << "removeAtEnd" << 1 << QStringList {"a|b"};
 
     QTest::newRow("insert three before each selected row")
         << QByteArray("a\nb\nc\n") << QString() << "r0.0 r2.0*0"
@@ -196,14 +186,11 @@ void TestStructureEdits::edits_data()
     QTest::newRow("insert after") << QByteArray("a\nb\n") << QString() << "c0.0*"
                                   << "insertRowsAfter:1" << 1 << QStringList {"a", "", "b"};
     QTest::newRow("insert a column before") << wide << QString() << "c0.1*"
-                                            << "insertColsBefore:1" << 1
-                                            << QStringList {"a||b|c", "1||2|3"};
+                                            << "insertColsBefore:1" << 1 << QStringList {"a||b|c", "1||2|3"};
     QTest::newRow("duplicate two rows apart") << QByteArray("a\nb\nc\n") << QString() << "r0.0 r2.0*0"
-                                              << "duplicateRows:1" << 1
-                                              << QStringList {"a", "a", "b", "c", "c"};
+                                              << "duplicateRows:1" << 1 << QStringList {"a", "a", "b", "c", "c"};
     QTest::newRow("duplicate a column twice") << wide << QString() << "c0.2*"
-                                              << "duplicateCols:2" << 1
-                                              << QStringList {"a|b|c|c|c", "1|2|3|3|3"};
+                                              << "duplicateCols:2" << 1 << QStringList {"a|b|c|c|c", "1|2|3|3|3"};
 }
 
 void TestStructureEdits::edits()

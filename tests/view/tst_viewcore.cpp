@@ -7,10 +7,10 @@
 
 #include "frozentableview.h"
 #include "headerview.h"
+#include "modeltestaccess.h"
 #include "msgbox.h"
 #include "tableundocommand.h"
 #include "viewtestutil.h"
-#include "modeltestaccess.h"
 
 namespace {
 
@@ -24,7 +24,9 @@ public:
         bool destroyed = false;
     };
 
-    CountingCommand(TableModel* model, Log& log, bool push) : TableUndoCommand(model, false), log(log)
+    CountingCommand(TableModel* model, Log& log, bool push)
+        : TableUndoCommand(model, false)
+        , log(log)
     {
         pushFlag = push;
     }
@@ -40,7 +42,7 @@ private:
 QStringList connectWarnings;
 QtMessageHandler previousHandler = nullptr;
 
-void recordConnectWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void recordConnectWarnings(QtMsgType type, QMessageLogContext const& context, QString const& message)
 {
     if (message.contains(QLatin1String("QObject::connect")))
         connectWarnings << message;
@@ -51,7 +53,11 @@ void recordConnectWarnings(QtMsgType type, const QMessageLogContext& context, co
 // mutex, then wait, which releases it.
 class Loader : public QThread {
 public:
-    Loader(TableModel* model, bool with_counts) : model(model), with_counts(with_counts) { }
+    Loader(TableModel* model, bool with_counts)
+        : model(model)
+        , with_counts(with_counts)
+    {
+    }
     bool woken = false;
 
 protected:
@@ -112,7 +118,10 @@ void TestViewCore::init()
     });
 }
 
-void TestViewCore::cleanup() { MsgBox::setAnswerer({}); }
+void TestViewCore::cleanup()
+{
+    MsgBox::setAnswerer({});
+}
 
 void TestViewCore::constructionMakesEveryConnection()
 {
@@ -152,7 +161,7 @@ void TestViewCore::relaysAndDelegatesReachTheView()
     TableModel* model = view->getModel();
 
     QSignalSpy main_cell(view.get(), SIGNAL(mainCellChangedSignal(Range)));
-    QSignalSpy size(view.get(), SIGNAL(tableSizeChangedSignal(int,int,int,int)));
+    QSignalSpy size(view.get(), SIGNAL(tableSizeChangedSignal(int, int, int, int)));
     QSignalSpy status(view.get(), SIGNAL(updateStatusBarSignal()));
     QSignalSpy selection_size(view.get(), SIGNAL(selectionSizeChangedSignal(RangeSize)));
     QSignalSpy added(view.get(), SIGNAL(addContextSignal(Context)));
@@ -180,8 +189,8 @@ void TestViewCore::relaysAndDelegatesReachTheView()
     // An editor closing in the grid or in any strip ends the edit state of the
     // main view: each delegate is wired to it.
     removed.clear();
-    QList<FrozenTableView*> const strips {
-        view->getHorizontalFrozenTable(), view->getVerticalFrozenTable(), view->getCornerFrozenTable()};
+    QList<FrozenTableView*> const strips {view->getHorizontalFrozenTable(), view->getVerticalFrozenTable(),
+                                          view->getCornerFrozenTable()};
     QList<QAbstractItemDelegate*> delegates {view->getItemDelegate()};
     for (FrozenTableView* strip : strips) {
         QVERIFY(qobject_cast<TableDelegate*>(strip->itemDelegate()));
@@ -191,7 +200,7 @@ void TestViewCore::relaysAndDelegatesReachTheView()
     for (QAbstractItemDelegate* delegate : delegates)
         emit delegate->closeEditor(nullptr);
     QCOMPARE(removed.size(), 4);
-    for (const QList<QVariant>& args : removed)
+    for (QList<QVariant> const& args : removed)
         QCOMPARE(args.first().value<Context>(), Context::CELL_EDITING);
 }
 
@@ -414,8 +423,8 @@ void TestViewCore::loadHandshakeWakesTheLoader()
     auto view = ViewTestUtil::makeView();
     // The pane's part: show the progress, then let the loader go on.
     connect(view.get(), SIGNAL(startProgressUpdateSignal()), view.get(), SLOT(onStartProgressUpdate()));
-    connect(view.get(), SIGNAL(loadProgressUpdateSignal(int,int,int)), view.get(),
-        SLOT(onLoadProgressUpdate(int,int,int)));
+    connect(view.get(), SIGNAL(loadProgressUpdateSignal(int, int, int)), view.get(),
+            SLOT(onLoadProgressUpdate(int, int, int)));
 
     Loader loader(view->getModel(), withCounts);
     QElapsedTimer timer;
@@ -456,7 +465,7 @@ void TestViewCore::hasFile()
     file.write("a,b\n1,2\n");
     file.close();
     view->getModel()->loadCSV(path, false, false, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
-        ParsingStandard::RFC_4180);
+                              ParsingStandard::RFC_4180);
     QVERIFY(view->hasFile());
 }
 

@@ -6,10 +6,10 @@
 #include <QtWidgets/QTableWidget>
 
 #include "frozentableview.h"
+#include "modeltestaccess.h"
 #include "scrollareabottomrightcornerwidget.h"
 #include "settings.h"
 #include "viewtestutil.h"
-#include "modeltestaccess.h"
 
 namespace {
 
@@ -81,7 +81,10 @@ QTableWidget* measuringTable(TableView& view, int rows)
     return nullptr;
 }
 
-int estimate(QFont const& font) { return int(QFontMetrics(font).averageCharWidth() * 1.1); }
+int estimate(QFont const& font)
+{
+    return int(QFontMetrics(font).averageCharWidth() * 1.1);
+}
 
 } // namespace
 
@@ -116,7 +119,10 @@ private slots:
     void analysisWindowReceivesEveryPropagation();
 };
 
-void TestViewSettings::cleanup() { TableView::suppress_auto_fit_warnings = false; }
+void TestViewSettings::cleanup()
+{
+    TableView::suppress_auto_fit_warnings = false;
+}
 
 void TestViewSettings::firstCallAppliesEverything()
 {
@@ -181,7 +187,7 @@ void TestViewSettings::laterCallsApplyChangedGlobalsOnly()
     TableModel* model = view->getModel();
     Settings s;
     view->propagateSettings(s);
-    const int header_rows = model->numVisibleHeaderRows;
+    int const header_rows = model->numVisibleHeaderRows;
 
     Settings changed = changedSettings();
     changed.setValue(ST::HEADER_ROWS, header_rows + 2);
@@ -263,12 +269,18 @@ void TestViewSettings::settingsRoundTripToNewView()
     copy->propagateSettings(reported);
     const Settings again = copy->getSettings(false);
 
-    const ST table_scope_bools[] = {ST::AUTO_FIT_ROW_HEIGHT, ST::AUTO_FIT_COLUMN_WIDTH, ST::FREEZE_HEADER_ROWS,
-        ST::FREEZE_HEADER_COLUMNS, ST::HIGHLIGHT_HEADER_ROWS, ST::HIGHLIGHT_HEADER_COLUMNS, ST::READ_ONLY};
+    const ST table_scope_bools[] = {
+        ST::AUTO_FIT_ROW_HEIGHT,   ST::AUTO_FIT_COLUMN_WIDTH,    ST::FREEZE_HEADER_ROWS, ST::FREEZE_HEADER_COLUMNS,
+        ST::HIGHLIGHT_HEADER_ROWS, ST::HIGHLIGHT_HEADER_COLUMNS, ST::READ_ONLY};
     for (ST type : table_scope_bools)
         QCOMPARE(again.getValueBool(type), reported.getValueBool(type));
-    const ST table_scope_ints[] = {ST::MAX_ROW_HEIGHT_FOR_AUTO_FIT, ST::MAX_COLUMN_WIDTH_FOR_AUTO_FIT, ST::HEADER_ROWS,
-        ST::HEADER_COLUMNS, ST::FIRST_ROW_INDEX, ST::FIRST_COLUMN_INDEX, ST::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY};
+    const ST table_scope_ints[] = {ST::MAX_ROW_HEIGHT_FOR_AUTO_FIT,
+                                   ST::MAX_COLUMN_WIDTH_FOR_AUTO_FIT,
+                                   ST::HEADER_ROWS,
+                                   ST::HEADER_COLUMNS,
+                                   ST::FIRST_ROW_INDEX,
+                                   ST::FIRST_COLUMN_INDEX,
+                                   ST::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY};
     for (ST type : table_scope_ints)
         QCOMPARE(again.getValueInt(type), reported.getValueInt(type));
     QCOMPARE(again.getValueInt(ST::MAX_COLUMN_WIDTH_FOR_AUTO_FIT), 420);
@@ -292,7 +304,7 @@ void TestViewSettings::settingsRoundTripToNewView()
     // Global settings that a view does not report come back at their defaults.
     const Settings defaults;
     QCOMPARE(reported.getValueBool(ST::SNAP_TO_ROW_AFTER_SCROLLING),
-        defaults.getValueBool(ST::SNAP_TO_ROW_AFTER_SCROLLING));
+             defaults.getValueBool(ST::SNAP_TO_ROW_AFTER_SCROLLING));
     QCOMPARE(reported.getValueInt(ST::BUFFER_ROWS), defaults.getValueInt(ST::BUFFER_ROWS));
     QCOMPARE(reported.getValueBool(ST::CASE_SENSITIVE_SORTING), defaults.getValueBool(ST::CASE_SENSITIVE_SORTING));
 }
@@ -371,8 +383,8 @@ void TestViewSettings::textSizeKeepsEstimates()
     if (tables_first)
         ViewTestAccess::makeMeasuringTables(*view);
     view->setFont(QFont(QStringLiteral("DejaVu Sans")));
-    const int width = ViewTestAccess::charWidthEstimate(*view);
-    const int bold_width = ViewTestAccess::boldCharWidthEstimate(*view);
+    int const width = ViewTestAccess::charWidthEstimate(*view);
+    int const bold_width = ViewTestAccess::boldCharWidthEstimate(*view);
 
     view->setTextSize(30);
     ViewTestAccess::makeMeasuringTables(*view);
@@ -390,7 +402,7 @@ void TestViewSettings::textSizeKeepsEstimates()
     // Fitted rows are measured at the new size, as the cells are painted.
     view->setTextSize(12);
     view->setAutoFitRowHeight(true, false);
-    const int small_height = view->rowHeight(1);
+    int const small_height = view->rowHeight(1);
     view->setTextSize(40);
     QVERIFY(view->rowHeight(1) > small_height);
     // The reported font keeps its family; its size is reported apart.
@@ -408,7 +420,7 @@ void TestViewSettings::stripEditorsFollowFontAndZoom()
     QCOMPARE(main_font.pixelSize(), 21);
     QCOMPARE(main_font.family(), QStringLiteral("DejaVu Serif"));
     for (FrozenTableView* strip :
-        {view->getHorizontalFrozenTable(), view->getVerticalFrozenTable(), view->getCornerFrozenTable()}) {
+         {view->getHorizontalFrozenTable(), view->getVerticalFrozenTable(), view->getCornerFrozenTable()}) {
         auto* delegate = qobject_cast<TableDelegate*>(strip->itemDelegate());
         QVERIFY(delegate);
         QCOMPARE(delegate->getFont(), main_font);
@@ -445,7 +457,7 @@ void TestViewSettings::themeReachesModelDelegateAndCorner()
     QCOMPARE(view->getItemDelegate()->getEditorBackgroundColor(), light.mainCellColor);
     QCOMPARE(view->getItemDelegate()->getTextColor(), light.textColor);
     for (FrozenTableView* strip :
-        {view->getHorizontalFrozenTable(), view->getVerticalFrozenTable(), view->getCornerFrozenTable()}) {
+         {view->getHorizontalFrozenTable(), view->getVerticalFrozenTable(), view->getCornerFrozenTable()}) {
         auto* delegate = qobject_cast<TableDelegate*>(strip->itemDelegate());
         QVERIFY(delegate);
         QCOMPARE(delegate->getEditorBackgroundColor(), light.mainCellColor);
@@ -557,7 +569,6 @@ void TestViewSettings::simpleSetters()
     view->setShadeEveryOtherColumn(true);
     QVERIFY(access(*model).shadeEveryOtherColumn());
 }
-
 
 void TestViewSettings::analysisWindowReceivesEveryPropagation()
 {

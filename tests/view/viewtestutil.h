@@ -40,7 +40,7 @@ public:
     static void makeMeasuringTables(TableView& view) { view.ensureMeasuringTables(); }
     // Every later random-value fill of the view draws from this seed.
     static void setRandomSeed(TableView& view, std::uint32_t seed) { view.random_values.setFixedSeed(seed); }
-    static void wire(TableView& view, QObject* sender, const char* signal, QObject* receiver, const char* method)
+    static void wire(TableView& view, QObject* sender, char const* signal, QObject* receiver, char const* method)
     {
         view.wire(sender, signal, receiver, method);
     }

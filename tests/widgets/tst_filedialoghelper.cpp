@@ -21,15 +21,33 @@ private slots:
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("csv filter") << "/d/table" << "CSV File (*.csv)" << "/d/table.csv";
-        QTest::newRow("first of several") << "/d/table" << "Text (*.txt *.csv)" << "/d/table.txt";
-        QTest::newRow("own suffix kept") << "/d/table.tsv" << "CSV File (*.csv)" << "/d/table.tsv";
-        QTest::newRow("typed suffix the filter lacks") << "/d/report.txt" << "CSV File (*.csv)" << "/d/report.txt";
-        QTest::newRow("all files") << "/d/table" << "All Files (*.*)" << "/d/table";
-        QTest::newRow("no extension") << "/d/table" << "No Extension (*.)" << "/d/table";
-        QTest::newRow("trailing dot") << "/d/table." << "CSV File (*.csv)" << "/d/table.csv";
-        QTest::newRow("dot in folder") << "/d.x/table" << "TSV File (*.tsv)" << "/d.x/table.tsv";
-        QTest::newRow("cancelled") << "" << "CSV File (*.csv)" << "";
+        QTest::newRow("csv filter") << "/d/table"
+                                    << "CSV File (*.csv)"
+                                    << "/d/table.csv";
+        QTest::newRow("first of several") << "/d/table"
+                                          << "Text (*.txt *.csv)"
+                                          << "/d/table.txt";
+        QTest::newRow("own suffix kept") << "/d/table.tsv"
+                                         << "CSV File (*.csv)"
+                                         << "/d/table.tsv";
+        QTest::newRow("typed suffix the filter lacks") << "/d/report.txt"
+                                                       << "CSV File (*.csv)"
+                                                       << "/d/report.txt";
+        QTest::newRow("all files") << "/d/table"
+                                   << "All Files (*.*)"
+                                   << "/d/table";
+        QTest::newRow("no extension") << "/d/table"
+                                      << "No Extension (*.)"
+                                      << "/d/table";
+        QTest::newRow("trailing dot") << "/d/table."
+                                      << "CSV File (*.csv)"
+                                      << "/d/table.csv";
+        QTest::newRow("dot in folder") << "/d.x/table"
+                                       << "TSV File (*.tsv)"
+                                       << "/d.x/table.tsv";
+        QTest::newRow("cancelled") << ""
+                                   << "CSV File (*.csv)"
+                                   << "";
     }
 
     void saveSuffix()
@@ -37,9 +55,8 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, selected);
         QFETCH(QString, expected);
-        FileDialogHelper::setAnswerer([&](FileDialogHelper::Request const&) {
-            return answer.isEmpty() ? QStringList() : QStringList {answer};
-        });
+        FileDialogHelper::setAnswerer(
+            [&](FileDialogHelper::Request const&) { return answer.isEmpty() ? QStringList() : QStringList {answer}; });
         QString filter = selected;
         QCOMPARE(FileDialogHelper::getSaveFileName(nullptr, QStringLiteral("Save File"), QString(), selected, &filter),
                  expected);
@@ -57,9 +74,9 @@ private slots:
         });
         QString const filter = QStringLiteral("All Files (*.*);;CSV File (*.csv);;TSV File (*.tsv)");
         QString selected = QStringLiteral("CSV File (*.csv)");
-        QString const path = FileDialogHelper::getSaveFileName(nullptr, QStringLiteral("Save File"),
-                                                               QStringLiteral("/d/in.csv"), filter, &selected,
-                                                               QFileDialog::DontUseNativeDialog);
+        QString const path =
+            FileDialogHelper::getSaveFileName(nullptr, QStringLiteral("Save File"), QStringLiteral("/d/in.csv"), filter,
+                                              &selected, QFileDialog::DontUseNativeDialog);
         QCOMPARE(seen.kind, FileDialogHelper::Kind::SAVE_FILE_NAME);
         QCOMPARE(seen.caption, QStringLiteral("Save File"));
         QCOMPARE(seen.dir, QStringLiteral("/d/in.csv"));
@@ -76,7 +93,6 @@ private slots:
     }
 };
 
-
 // The pure correction the save dialog's answer goes through.
 void TestFileDialogHelper::correctSaveSuffix_data()
 {
@@ -91,10 +107,18 @@ void TestFileDialogHelper::correctSaveSuffix_data()
     QTest::newRow("dot in a folder name") << "/home/a.b/report" << csv_tsv << "/home/a.b/report.csv";
     // A suffix the user typed is kept even when the filter does not name it.
     QTest::newRow("other typed suffix") << "report.txt" << csv_tsv << "report.txt";
-    QTest::newRow("all files") << "report" << "All files (*)" << "report";
-    QTest::newRow("star dot star") << "report" << "*.*" << "report";
-    QTest::newRow("star dot star named") << "report" << "All Files (*.*)" << "report";
-    QTest::newRow("semicolon ends a pattern") << "t" << "Text (*.txt;*.csv)" << "t.txt";
+    QTest::newRow("all files") << "report"
+                               << "All files (*)"
+                               << "report";
+    QTest::newRow("star dot star") << "report"
+                                   << "*.*"
+                                   << "report";
+    QTest::newRow("star dot star named") << "report"
+                                         << "All Files (*.*)"
+                                         << "report";
+    QTest::newRow("semicolon ends a pattern") << "t"
+                                              << "Text (*.txt;*.csv)"
+                                              << "t.txt";
     QTest::newRow("cancelled") << "" << csv_tsv << "";
 }
 
@@ -129,13 +153,14 @@ void TestFileDialogHelper::nativeDialogNeverSwitchedOff()
         seen.push_back(request);
         return QStringList {QStringLiteral("/d/x")};
     });
-    QFileDialog::Options const options
-        = QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks;
+    QFileDialog::Options const options =
+        QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks;
     QString selected = QStringLiteral("CSV (*.csv)");
     QString answer;
     switch (FileDialogHelper::Kind(kind)) {
     case FileDialogHelper::Kind::OPEN_FILE_NAMES:
-        answer = FileDialogHelper::getOpenFileNames(nullptr, QString(), QString(), selected, &selected, options).value(0);
+        answer =
+            FileDialogHelper::getOpenFileNames(nullptr, QString(), QString(), selected, &selected, options).value(0);
         break;
     case FileDialogHelper::Kind::OPEN_FILE_NAME:
         answer = FileDialogHelper::getOpenFileName(nullptr, QString(), QString(), selected, &selected, options);

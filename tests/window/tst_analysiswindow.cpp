@@ -194,7 +194,8 @@ void TestAnalysisWindow::eachOpenerOpensAndFillsItsTab()
     QVERIFY(window);
     AnalysisWindowSlotsTest::Fixture::checkTabFilled(window, tab,
                                                      operation == AnalysisOperation::STATISTICS_ALL_COLUMNS
-                                                         || operation == AnalysisOperation::COLUMN_ANALYSIS_ALL_COLUMNS);
+                                                         || operation
+                                                             == AnalysisOperation::COLUMN_ANALYSIS_ALL_COLUMNS);
     if (QTest::currentTestFailed())
         return;
     delete window;

@@ -5,8 +5,8 @@
 
 #include "paneview.h"
 #include "sidebar.h"
-#include "windowtestutil.h"
 #include "windowtestaccess.h"
+#include "windowtestutil.h"
 
 using WindowTest::addTable;
 
@@ -69,7 +69,7 @@ private slots:
 
         // Without animation: closed when the call returns.
         window.propagateSettings();
-        QCOMPARE(panelExtents(window), (QList<int>{0, 0, 0}));
+        QCOMPARE(panelExtents(window), (QList<int> {0, 0, 0}));
         QCOMPARE(window.settings.getValueBool(SettingType::SHOW_SIDE_BAR), false);
 
         window.settings.setValue(SettingType::SHOW_SIDE_BAR, true);

@@ -9,8 +9,8 @@
 #include "paneview.h"
 #include "savetestutil.h"
 #include "tabbar.h"
-#include "windowtestutil.h"
 #include "windowtestaccess.h"
+#include "windowtestutil.h"
 
 using namespace SaveTest;
 
@@ -142,7 +142,8 @@ void TestClose::unsavedInactiveTableIsActivatedThenAsked()
     // The box lays its buttons out by role; compare the set.
     QStringList buttons = boxes.buttons[0];
     buttons.sort();
-    QCOMPARE(buttons, (QStringList {QStringLiteral("&Cancel"), QStringLiteral("&Save"), QStringLiteral("Do&n't Save")}));
+    QCOMPARE(buttons,
+             (QStringList {QStringLiteral("&Cancel"), QStringLiteral("&Save"), QStringLiteral("Do&n't Save")}));
     QCOMPARE(boxes.defaults[0], QStringLiteral("&Save"));
     QCOMPARE(access(*window).current_pane_view()->getNumTables(), 2);
     QCOMPARE(readFile(dir->filePath(QStringLiteral("a.csv"))), QByteArray("a.csv,1\n"));
@@ -274,8 +275,8 @@ void TestClose::typedTextIsAskedAbout_data()
     QTest::addColumn<bool>("in_editor_pane");
     QTest::addColumn<QString>("path");
     for (bool pane : {false, true}) {
-        const char* where = pane ? "editor pane" : "cell editor";
-        for (const char* path : {"Ctrl+W", "close button", "middle click", "window close"})
+        char const* where = pane ? "editor pane" : "cell editor";
+        for (char const* path : {"Ctrl+W", "close button", "middle click", "window close"})
             QTest::addRow("%s, %s", where, path) << pane << QString::fromLatin1(path);
     }
 }
@@ -293,7 +294,7 @@ void TestClose::typedTextIsAskedAbout()
     BoxAnswers boxes;
     boxes.script << QStringLiteral("&Save");
     TabBar* tab_bar = access(*window).current_tab_bar();
-    const int tab = tab_bar->tabs->currentIndex();
+    int const tab = tab_bar->tabs->currentIndex();
     if (path == QStringLiteral("Ctrl+W")) {
         window->commands.closeFile.action->trigger();
     } else if (path == QStringLiteral("close button")) {
@@ -320,10 +321,11 @@ void TestClose::typedTextIsCommittedBefore_data()
     QTest::addColumn<QString>("question"); // empty: none is asked
     const QString save_changes = QStringLiteral("Do you want to save changes to a.csv?");
     for (bool pane : {false, true}) {
-        const char* where = pane ? "editor pane" : "cell editor";
+        char const* where = pane ? "editor pane" : "cell editor";
         QTest::addRow("%s, save", where) << pane << "save" << QString();
         QTest::addRow("%s, read-only", where) << pane << "read-only" << save_changes;
-        QTest::addRow("%s, reload", where) << pane << "reload"
+        QTest::addRow("%s, reload", where)
+            << pane << "reload"
             << QStringLiteral("This file has unsaved changes.\n\n"
                               "Would you like to save the file first, discard the changes, or cancel?");
     }

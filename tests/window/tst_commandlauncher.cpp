@@ -11,8 +11,8 @@
 #include "optionwidget.h"
 #include "prevoptionwidget.h"
 #include "setting.h"
-#include "windowtestutil.h"
 #include "windowtestaccess.h"
+#include "windowtestutil.h"
 
 // The command launcher and the status bar's lists of commands: what they
 // offer and in which form, and which answer runs which command.
@@ -210,7 +210,8 @@ void TestCommandLauncher::paletteTags()
     QCOMPARE(tab_bar.secondary_tag, QStringLiteral("ctrl+k,ctrl+t"));
 
     // A table setting carries the table's own value, not the window's.
-    LauncherOffered const header_rows = offeredNamed(*window, QStringLiteral("View/Headers: Set Number of Header Rows"));
+    LauncherOffered const header_rows =
+        offeredNamed(*window, QStringLiteral("View/Headers: Set Number of Header Rows"));
     QCOMPARE(header_rows.primary_tag, QStringLiteral("2"));
     QVERIFY(window->settings.getValueInt(SettingType::HEADER_ROWS) != 2);
 

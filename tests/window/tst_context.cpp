@@ -6,8 +6,8 @@
 #include "filemetadatawidget.h"
 #include "paneview.h"
 #include "testutil.h"
-#include "windowtestutil.h"
 #include "windowtestaccess.h"
+#include "windowtestutil.h"
 
 using WindowTest::addTable;
 using WindowTest::has;
@@ -17,7 +17,7 @@ namespace {
 // Every action is enabled exactly when its command matches the context.
 bool actionsFollow(MainWindow const& window, Context context, QString* mismatch)
 {
-    for (const Command& command : window.commands.command_list) {
+    for (Command const& command : window.commands.command_list) {
         if (command.action->isEnabled() != command.matchesContext(context)) {
             *mismatch = command.name;
             return false;

@@ -9,15 +9,15 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
+#include "coremetatypes.h"
 #include "encodings.h"
 #include "filemetadatawidget.h"
 #include "launcher.h"
 #include "optionlistwidget.h"
 #include "optionwidget.h"
 #include "savetestutil.h"
-#include "windowtestutil.h"
-#include "coremetatypes.h"
 #include "windowtestaccess.h"
+#include "windowtestutil.h"
 
 // The prompts that reload the current table's file with another delimiter,
 // encoding or parsing standard, set the save options, and copy an encoding's

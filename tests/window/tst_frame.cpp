@@ -5,8 +5,8 @@
 #include <QtGui/QUndoCommand>
 #include <QtGui/QUndoStack>
 #include <QtTest/QtTest>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -16,40 +16,45 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "filemetadatawidget.h"
-#include "msgbox.h"
 #include "findreplacewidget.h"
 #include "findresultswidget.h"
+#include "modeltestaccess.h"
+#include "msgbox.h"
 #include "sidebar.h"
 #include "sidebutton.h"
 #include "tablemodel.h"
 #include "testutil.h"
-#include "windowtestutil.h"
-#include "modeltestaccess.h"
 #include "windowtestaccess.h"
+#include "windowtestutil.h"
 
 using WindowTest::addTable;
 
 namespace {
 
-    // Each check disconnects one connection; that succeeds only when it
-    // exists.
-    struct ConnectionCheck {
-        const char* name;
-        bool (*disconnect)(MainWindow& window);
-    };
+// Each check disconnects one connection; that succeeds only when it
+// exists.
+struct ConnectionCheck {
+    char const* name;
+    bool (*disconnect)(MainWindow& window);
+};
 
-    const std::vector<ConnectionCheck>& connectionChecks()
-    {
-#define BY_POINTER(sender, signal, slot)                                                                       \
-    ConnectionCheck{#sender " " #signal, [](MainWindow& w) {                                                  \
-                        return QObject::disconnect(access(w).sender(), &signal, &w, &MainWindow::slot);       \
-                    }}
-#define BY_SIGNATURE(sender, signal, slot)                                                                     \
-    ConnectionCheck{#sender " " signal, [](MainWindow& w) {                                                   \
+std::vector<ConnectionCheck> const& connectionChecks()
+{
+#define BY_POINTER(sender, signal, slot)                                                                               \
+    ConnectionCheck                                                                                                    \
+    {                                                                                                                  \
+#sender " " #signal,                                                                                           \
+            [](MainWindow & w) { return QObject::disconnect(access(w).sender(), &signal, &w, &MainWindow::slot); }     \
+    }
+#define BY_SIGNATURE(sender, signal, slot)                                                                             \
+    ConnectionCheck                                                                                                    \
+    {                                                                                                                  \
+#sender " " signal, [](MainWindow& w) {                                                   \
                         return QObject::disconnect(access(w).sender(), QByteArray("2" signal).constData(), &w, \
                                                    QByteArray("1" slot).constData());                          \
-                    }}
-        static const std::vector<ConnectionCheck> checks = {
+                    }                            \
+    }
+    static const std::vector<ConnectionCheck> checks = {
         BY_POINTER(tab_bar_animation, QVariantAnimation::valueChanged, setTabbarHeightSlot),
         BY_POINTER(side_bar_animation, QVariantAnimation::valueChanged, setSidebarWidthSlot),
         BY_POINTER(metadata_animation, QVariantAnimation::valueChanged, setMetadataWidthSlot),
@@ -58,10 +63,11 @@ namespace {
         BY_POINTER(left_bar_button, QPushButton::clicked, commandToggleShowSideBar),
         BY_POINTER(right_bar_button, QPushButton::clicked, commandToggleShowFileMetadata),
         BY_POINTER(current_tab_bar, TabBar::tabBarIndexChangedSignal, onTabIndexChanged),
-        ConnectionCheck{"current_tab_bar TabBar::closeFileSignal", [](MainWindow& w) {
-                            return QObject::disconnect(access(w).current_tab_bar(), &TabBar::closeFileSignal, &w,
-                                                       qOverload<TableView*>(&MainWindow::closeFile));
-                        }},
+        ConnectionCheck {"current_tab_bar TabBar::closeFileSignal",
+                         [](MainWindow& w) {
+                             return QObject::disconnect(access(w).current_tab_bar(), &TabBar::closeFileSignal, &w,
+                                                        qOverload<TableView*>(&MainWindow::closeFile));
+                         }},
         BY_POINTER(current_tab_bar, TabBar::closeFilesSignal, closeFiles),
         BY_POINTER(current_tab_bar, TabBar::closeFileCommandSignal, commandCloseFile),
         BY_POINTER(current_tab_bar, TabBar::closeAllFilesCommandSignal, commandCloseAllFiles),
@@ -73,7 +79,8 @@ namespace {
         BY_POINTER(current_tab_bar, TabBar::renameFileCommandSignal, commandRenameFile),
         BY_POINTER(current_tab_bar, TabBar::deleteFileCommandSignal, commandDeleteFile),
         BY_POINTER(current_tab_bar, TabBar::showFileInFileSystemCommandSignal, commandShowFileInFileSystem),
-        BY_POINTER(current_tab_bar, TabBar::openTerminalToFilesDirectoryCommandSignal, commandOpenTerminalToFilesDirectory),
+        BY_POINTER(current_tab_bar, TabBar::openTerminalToFilesDirectoryCommandSignal,
+                   commandOpenTerminalToFilesDirectory),
         BY_POINTER(current_tab_bar, TabBar::openFileInTextEditorCommandSignal, commandOpenFileInTextEditor),
         BY_POINTER(current_tab_bar, TabBar::newFileCommandSignal, commandNewFile),
         BY_POINTER(current_tab_bar, TabBar::hideTabBarCommandSignal, commandToggleShowTabBar),
@@ -98,12 +105,16 @@ namespace {
         BY_POINTER(side_bar, SideBar::toggleOpenFilesCommandSignal, commandToggleShowSideBarOpenFiles),
         BY_POINTER(side_bar, SideBar::toggleFoldersCommandSignal, commandToggleShowSideBarFolders),
         BY_POINTER(find_replace_widget, FindReplaceWidget::closedSignal, onFindReplaceClosed),
-        BY_SIGNATURE(find_replace_widget, "findNextMatchButtonClickedSignal(FindReplaceQuery)", "commandFindNextMatch()"),
+        BY_SIGNATURE(find_replace_widget, "findNextMatchButtonClickedSignal(FindReplaceQuery)",
+                     "commandFindNextMatch()"),
         BY_SIGNATURE(find_replace_widget, "findPrevMatchClickedSignal(FindReplaceQuery)", "commandFindPrevMatch()"),
         BY_SIGNATURE(find_replace_widget, "findAllButtonClickedSignal(FindReplaceQuery)", "commandFindAllMatches()"),
-        BY_SIGNATURE(find_replace_widget, "replaceNextMatchButtonClickedSignal(FindReplaceQuery)", "commandReplaceNextMatch()"),
-        BY_SIGNATURE(find_replace_widget, "replacePrevButtonClickedSignal(FindReplaceQuery)", "commandReplacePreviousMatch()"),
-        BY_SIGNATURE(find_replace_widget, "replaceAllButtonClickedSignal(FindReplaceQuery)", "commandReplaceAllMatches()"),
+        BY_SIGNATURE(find_replace_widget, "replaceNextMatchButtonClickedSignal(FindReplaceQuery)",
+                     "commandReplaceNextMatch()"),
+        BY_SIGNATURE(find_replace_widget, "replacePrevButtonClickedSignal(FindReplaceQuery)",
+                     "commandReplacePreviousMatch()"),
+        BY_SIGNATURE(find_replace_widget, "replaceAllButtonClickedSignal(FindReplaceQuery)",
+                     "commandReplaceAllMatches()"),
         BY_POINTER(find_replace_widget, FindReplaceWidget::findReplaceQuerySignal, onFindReplaceEdited),
         BY_POINTER(find_replace_widget, FindReplaceWidget::closeButtonClickedSignal, closeFindReplace),
         BY_POINTER(find_results_widget, FindResultsWidget::findAllResultSelected, onFindAllResultSelected),
@@ -119,11 +130,11 @@ namespace {
         BY_POINTER(current_pane_view, PaneView::selectionExpandingSignal, onSelectionExpanding),
         BY_POINTER(current_pane_view, PaneView::mainCellLengthChangedSignal, onMainCellLengthChanged),
         BY_POINTER(current_pane_view, PaneView::loadFinishedSignal, onLoadFinished),
-        };
+    };
 #undef BY_POINTER
 #undef BY_SIGNATURE
-        return checks;
-    }
+    return checks;
+}
 
 } // namespace
 
@@ -141,8 +152,8 @@ private slots:
         QCOMPARE(window.minimumWidth(), 200);
         QCOMPARE(access(window).window_title(), QStringLiteral("Gridlark"));
         QCOMPARE(access(window).preference_filepaths(),
-                 (std::vector<QString>{Utilities::getSettingsFilepath(), Utilities::getShortcutsFilepath(),
-                                       Utilities::getExtensionsFilepath()}));
+                 (std::vector<QString> {Utilities::getSettingsFilepath(), Utilities::getShortcutsFilepath(),
+                                        Utilities::getExtensionsFilepath()}));
         // The command actions belong to the window.
         QCOMPARE(window.commands.newFile.action->parent(), &window);
         QCOMPARE(window.commands.checkForUpdates.action->isVisible(),
@@ -172,7 +183,7 @@ private slots:
             MainWindow window;
             QVERIFY(access(window).themes_watcher());
             QCOMPARE(access(window).themes_watcher()->directories(),
-                     QStringList{QDir(Utilities::getThemesFolderpath()).absolutePath()});
+                     QStringList {QDir(Utilities::getThemesFolderpath()).absolutePath()});
         }
         QVERIFY(QDir(Utilities::getThemesFolderpath()).removeRecursively());
     }
@@ -226,10 +237,11 @@ private slots:
 
         QCOMPARE(access(window).left_bar_button()->objectName(), QStringLiteral("left_bar_button"));
         QCOMPARE(access(window).right_bar_button()->objectName(), QStringLiteral("right_bar_button"));
-        QCOMPARE(access(window).left_bar_button()->toolTip(), QStringLiteral("Open or Close the Sidebar (%1)")
-                                                        .arg(window.commands.toggleShowSideBar.shortcut));
-        QCOMPARE(access(window).right_bar_button()->toolTip(), QStringLiteral("Open or Close File Metadata (%1)")
-                                                         .arg(window.commands.toggleShowFileMetadata.shortcut));
+        QCOMPARE(access(window).left_bar_button()->toolTip(),
+                 QStringLiteral("Open or Close the Sidebar (%1)").arg(window.commands.toggleShowSideBar.shortcut));
+        QCOMPARE(
+            access(window).right_bar_button()->toolTip(),
+            QStringLiteral("Open or Close File Metadata (%1)").arg(window.commands.toggleShowFileMetadata.shortcut));
         for (SideButton* button : {access(window).left_bar_button(), access(window).right_bar_button()}) {
             QVERIFY(button->isFlat());
             QVERIFY(button->isCheckable());
@@ -256,11 +268,11 @@ private slots:
         QCOMPARE(access(window).table_size_label()->font().pointSize(), 10);
 
         // Left to right, as shown.
-        const std::vector<QWidget*> order = {access(window).left_bar_button(),   access(window).table_size_label(),
+        const std::vector<QWidget*> order = {access(window).left_bar_button(),      access(window).table_size_label(),
                                              access(window).selection_size_label(), access(window).cell_length_label(),
-                                             access(window).stats_label(),        access(window).filters_label(),
-                                             access(window).delimiter_label(),    access(window).encoding_label(),
-                                             access(window).line_ending_label(),  access(window).mode_label(),
+                                             access(window).stats_label(),          access(window).filters_label(),
+                                             access(window).delimiter_label(),      access(window).encoding_label(),
+                                             access(window).line_ending_label(),    access(window).mode_label(),
                                              access(window).right_bar_button()};
         for (QWidget* widget : order) {
             if (auto* label = qobject_cast<QLabel*>(widget))
@@ -270,8 +282,8 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (std::size_t i = 1; i < order.size(); ++i) {
-            const int left = order[i - 1]->mapTo(access(window).status_bar(), QPoint(0, 0)).x();
-            const int right = order[i]->mapTo(access(window).status_bar(), QPoint(0, 0)).x();
+            int const left = order[i - 1]->mapTo(access(window).status_bar(), QPoint(0, 0)).x();
+            int const right = order[i]->mapTo(access(window).status_bar(), QPoint(0, 0)).x();
             QVERIFY2(left < right, qPrintable(QStringLiteral("widget %1 is not left of widget %2").arg(i - 1).arg(i)));
         }
     }
@@ -279,7 +291,7 @@ private slots:
     void connections_data()
     {
         QTest::addColumn<int>("index");
-        const std::vector<ConnectionCheck>& checks = connectionChecks();
+        std::vector<ConnectionCheck> const& checks = connectionChecks();
         for (std::size_t i = 0; i < checks.size(); ++i)
             QTest::newRow(checks[i].name) << int(i);
     }
@@ -288,7 +300,7 @@ private slots:
     {
         QFETCH(int, index);
         MainWindow window;
-        const ConnectionCheck& check = connectionChecks()[std::size_t(index)];
+        ConnectionCheck const& check = connectionChecks()[std::size_t(index)];
         QVERIFY(check.disconnect(window));
         // Exactly one: a second disconnect finds nothing left.
         QVERIFY(!check.disconnect(window));
@@ -336,7 +348,7 @@ private slots:
         QFETCH(int, n);
         QFETCH(int, expected_index);
         MainWindow window;
-        const int before = access(window).current_tab_bar()->count();
+        int const before = access(window).current_tab_bar()->count();
         for (int i = 0; i < 3 - before; ++i)
             addTable(window);
         QCOMPARE(access(window).current_tab_bar()->count(), 3);
@@ -356,10 +368,10 @@ private slots:
         QTest::addColumn<bool>("accepted");
         const QUrl web(QStringLiteral("https://example.com/a.csv"));
         const QUrl local = QUrl::fromLocalFile(QStringLiteral("/tmp/a.csv"));
-        QTest::newRow("web only") << QList<QUrl>{web} << false;
-        QTest::newRow("web and local") << QList<QUrl>{web, local} << true;
-        QTest::newRow("local") << QList<QUrl>{local} << true;
-        QTest::newRow("no urls") << QList<QUrl>{} << false;
+        QTest::newRow("web only") << QList<QUrl> {web} << false;
+        QTest::newRow("web and local") << QList<QUrl> {web, local} << true;
+        QTest::newRow("local") << QList<QUrl> {local} << true;
+        QTest::newRow("no urls") << QList<QUrl> {} << false;
     }
 
     void drag()
@@ -385,17 +397,17 @@ private slots:
         QTest::addColumn<int>("context");
         QTest::addColumn<bool>("handled");
         QTest::addColumn<bool>("multi_selection_after");
-        const int focused = int(Context::TABLE | Context::TABLE_FOCUSED);
-        const int multi = focused | int(Context::MULTI_SELECTION);
+        int const focused = int(Context::TABLE | Context::TABLE_FOCUSED);
+        int const multi = focused | int(Context::MULTI_SELECTION);
         QTest::newRow("launcher and find bar: launcher first")
             << (multi | int(Context::LAUNCHER | Context::FIND_REPLACE)) << true << true;
         QTest::newRow("find bar") << (multi | int(Context::FIND_REPLACE)) << true << true;
         QTest::newRow("multi-selection") << multi << true << false;
         QTest::newRow("main cell only: base class") << focused << false << false;
-        QTest::newRow("read-only editing: base class") << (focused | int(Context::CELL_EDITING | Context::READ_ONLY))
-                                                       << false << false;
-        QTest::newRow("table not focused: base class") << (int(Context::TABLE | Context::MULTI_SELECTION))
-                                                       << false << true;
+        QTest::newRow("read-only editing: base class")
+            << (focused | int(Context::CELL_EDITING | Context::READ_ONLY)) << false << false;
+        QTest::newRow("table not focused: base class")
+            << (int(Context::TABLE | Context::MULTI_SELECTION)) << false << true;
     }
 
     void escape()
@@ -444,7 +456,7 @@ private slots:
         TableView* last_clean = addTable(window);
         edited->getUndoStack()->push(new QUndoCommand(QStringLiteral("edit")));
         window.setActiveTable(last_clean);
-        const int before = access(window).current_pane_view()->getNumTables();
+        int const before = access(window).current_pane_view()->getNumTables();
         QCOMPARE(before, 3);
 
         int questions = 0;
@@ -547,7 +559,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         TableModel* model = table->getModel();
         const QPoint cell(table->columnViewportPosition(2) + table->columnWidth(2) / 2,
-            table->rowViewportPosition(3) + table->rowHeight(3) / 2);
+                          table->rowViewportPosition(3) + table->rowHeight(3) / 2);
         QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
         QVERIFY(model->isMousePressed());
 

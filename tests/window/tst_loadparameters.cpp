@@ -50,12 +50,12 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("expected");
 
-        const int utf16 = int(EncodingType::UTF_16);
-        const int utf32 = int(EncodingType::UTF_32);
-        const int be16 = int(EncodingType::UTF_16_DETECTED_BE);
-        const int le16 = int(EncodingType::UTF_16_DETECTED_LE);
-        const int be32 = int(EncodingType::UTF_32_DETECTED_BE);
-        const int le32 = int(EncodingType::UTF_32_DETECTED_LE);
+        int const utf16 = int(EncodingType::UTF_16);
+        int const utf32 = int(EncodingType::UTF_32);
+        int const be16 = int(EncodingType::UTF_16_DETECTED_BE);
+        int const le16 = int(EncodingType::UTF_16_DETECTED_LE);
+        int const be32 = int(EncodingType::UTF_32_DETECTED_BE);
+        int const le32 = int(EncodingType::UTF_32_DETECTED_LE);
 
         QTest::newRow("utf16 be mark and ascii") << utf16 << bytes({0xFE, 0xFF, 0, 0x61, 0, 0x62, 0, 0x63}) << be16;
         QTest::newRow("utf16 le mark and ascii") << utf16 << bytes({0xFF, 0xFE, 0x61, 0, 0x62, 0, 0x63, 0}) << le16;
@@ -72,8 +72,7 @@ private slots:
         QTest::newRow("utf16 be mark, no zeros") << utf16 << bytes({0xFE, 0xFF, 0x04, 0x10, 0x04, 0x11}) << be16;
         QTest::newRow("utf16 le mark, no zeros") << utf16 << bytes({0xFF, 0xFE, 0x10, 0x04, 0x11, 0x04}) << le16;
         // The mark wins over zero bytes that point the other way.
-        QTest::newRow("utf16 le mark beats counts")
-            << utf16 << bytes({0xFF, 0xFE, 0, 0x41, 0, 0x42, 0, 0x43}) << le16;
+        QTest::newRow("utf16 le mark beats counts") << utf16 << bytes({0xFF, 0xFE, 0, 0x41, 0, 0x42, 0, 0x43}) << le16;
         QTest::newRow("utf16 be mark in 3 bytes") << utf16 << bytes({0xFE, 0xFF, 0x41}) << be16;
         // Only the first 1000 bytes count: little-endian there, big-endian
         // in the 4,000 after them.
@@ -99,7 +98,7 @@ private slots:
         QFETCH(int, expected);
         const QString path = writeTemp(QStringLiteral("guess.txt"), content);
         QVERIFY(!path.isEmpty());
-        const auto encoding = EncodingType(asked);
+        auto const encoding = EncodingType(asked);
         QCOMPARE(int(LoadParameters::guessEncodingFromFile(encoding, path)), expected);
         QCOMPARE(int(LoadParameters::getEncodingFromBom(encoding, path)), expected);
         QCOMPARE(int(LoadParameters::guessEncodingFromBytes(encoding, content)), expected);
@@ -118,7 +117,7 @@ private slots:
 
     void lookupIgnoresCaseOfTheAskedExtensionOnly()
     {
-        std::vector<ExtensionData> list{entry("csv", ";", ";"), entry("csv", "|", "|"), entry("TXT", "^", "^")};
+        std::vector<ExtensionData> list {entry("csv", ";", ";"), entry("csv", "|", "|"), entry("TXT", "^", "^")};
         list[0].line_ending = LineEndingType::RECORD_SEPARATOR;
         list[0].encoding = EncodingType::UTF_16;
         list[0].parsing_standard = ParsingStandard::ALL_QUOTES;
@@ -139,7 +138,7 @@ private slots:
     // The whole set and the single fields fall back to different line endings.
     void lookupWithoutEntry()
     {
-        const std::vector<ExtensionData> list{entry("csv", ";", ";")};
+        const std::vector<ExtensionData> list {entry("csv", ";", ";")};
         const LoadParameters parameters(list);
         const ExtensionData none = parameters.getExtensionData(QStringLiteral("dat"));
         QVERIFY(none.extension.isEmpty());
@@ -222,12 +221,9 @@ private slots:
         QFETCH(bool, tableActive);
         QFETCH(QString, expected);
 
-        const std::vector<ExtensionData> list{
-            entry("csv", "(auto)", ","),
-            entry("emp", ";", ""),
-            entry("aut", ";", "  (Auto) "),
-            entry("two", "(auto)", "(auto)"),
-            entry("psv", ";", "|"),
+        const std::vector<ExtensionData> list {
+            entry("csv", "(auto)", ","),      entry("emp", ";", ""),  entry("aut", ";", "  (Auto) "),
+            entry("two", "(auto)", "(auto)"), entry("psv", ";", "|"),
         };
         const LoadParameters parameters(list);
         const QString file = writeTemp(QStringLiteral("shown.txt"), "a;b;c\n1;2;3\n");
@@ -239,7 +235,7 @@ private slots:
     // then write "(auto)" between its cells.
     void keywordNeverReturned()
     {
-        const std::vector<ExtensionData> list{entry("csv", "(auto)", "(auto)"), entry("tsv", "", "")};
+        const std::vector<ExtensionData> list {entry("csv", "(auto)", "(auto)"), entry("tsv", "", "")};
         const LoadParameters parameters(list);
         for (QString extension : {QStringLiteral("csv"), QStringLiteral("tsv")}) {
             for (bool load : {true, false}) {

@@ -3,16 +3,19 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
-#include "windowtestutil.h"
 #include "windowtestaccess.h"
+#include "windowtestutil.h"
 
 namespace {
 
-QString plainTitle(QString title) { return title.remove(u'&'); }
+QString plainTitle(QString title)
+{
+    return title.remove(u'&');
+}
 
 // Every command action in the menus, with the titles of the menus that lead
 // to it joined by "/" (mnemonic marks removed).
-void collect(QMenu* menu, const QString& path, QMultiHash<QAction*, QString>& found)
+void collect(QMenu* menu, QString const& path, QMultiHash<QAction*, QString>& found)
 {
     for (QAction* action : menu->actions()) {
         if (action->isSeparator())
@@ -48,8 +51,9 @@ private slots:
         QStringList titles;
         for (QAction* action : window.menuBar()->actions())
             titles << action->text();
-        QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Data", "&Selection", "Fi&nd", "&View", "&Tools", "&Go To",
-                                      "&Preferences", "Contact &Us", "&Help"}));
+        QCOMPARE(titles,
+                 (QStringList {"&File", "&Edit", "&Data", "&Selection", "Fi&nd", "&View", "&Tools", "&Go To",
+                               "&Preferences", "Contact &Us", "&Help"}));
         for (QMenu* menu : {access(window).file_menu(), access(window).help_menu()}) {
             QCOMPARE(menu->font().family(), QStringLiteral("Lucida Sans Unicode"));
             QCOMPARE(menu->font().pointSize(), 10);
@@ -64,10 +68,10 @@ private slots:
     void everyCommandInItsMenuOnce()
     {
         MainWindow window;
-        const QMultiHash<QAction*, QString> found = menuActions(window);
+        QMultiHash<QAction*, QString> const found = menuActions(window);
         int window_only = 0;
-        for (const Command& command : window.commands.command_list) {
-            const QList<QString> paths = found.values(command.action);
+        for (Command const& command : window.commands.command_list) {
+            QList<QString> const paths = found.values(command.action);
             if (command.menu_path == u"-" || command.name == u"Open Recent File") {
                 QVERIFY2(paths.isEmpty(), qPrintable(command.name));
                 if (command.menu_path == u"-") {
@@ -90,9 +94,10 @@ private slots:
         QStringList help;
         for (QAction* action : access(window).help_menu()->actions())
             help << (action->isSeparator() ? QStringLiteral("-") : plainTitle(action->text()));
-        QCOMPARE(help, (QStringList{"Documentation", "Open Tutorial", "Restore Tutorial to Default", "-", "About",
-                                    "Check for Updates", "View Changelog"}));
-        const QList<QAction*> file = access(window).file_menu()->actions();
+        QCOMPARE(help,
+                 (QStringList {"Documentation", "Open Tutorial", "Restore Tutorial to Default", "-", "About",
+                               "Check for Updates", "View Changelog"}));
+        QList<QAction*> const file = access(window).file_menu()->actions();
         QCOMPARE(file.at(4)->menu(), access(window).recent_files_menu());
         QCOMPARE(file.at(5)->isSeparator(), true);
         QCOMPARE(file.last(), window.commands.exit.action);
@@ -101,17 +106,17 @@ private slots:
             if (action->menu())
                 data_submenus << action->menu()->title();
         }
-        QCOMPARE(data_submenus, (QStringList{"&Move", "&Insert", "&Transpose", "&Case", "&Format", "&Numbers",
-                                             "&Delete", "&Sort", "Du&plicate", "&Multi-cell", "St&ring Manipulation",
-                                             "Fi&lter", "&Hide/Show"}));
+        QCOMPARE(data_submenus,
+                 (QStringList {"&Move", "&Insert", "&Transpose", "&Case", "&Format", "&Numbers", "&Delete", "&Sort",
+                               "Du&plicate", "&Multi-cell", "St&ring Manipulation", "Fi&lter", "&Hide/Show"}));
     }
 
     void rebuild()
     {
         MainWindow window;
         QPointer<QMenu> old_file_menu = access(window).file_menu();
-        const int window_actions = window.actions().size();
-        const int menus = window.menuBar()->findChildren<QMenu*>().size();
+        int const window_actions = window.actions().size();
+        int const menus = window.menuBar()->findChildren<QMenu*>().size();
         QCOMPARE(menus, 31);
         access(window).recent_files_menu()->addAction(QStringLiteral("/tmp/a.csv"));
         QPointer<QMenu> old_recent = access(window).recent_files_menu();

@@ -59,7 +59,7 @@ private:
             return;
         while (!stop) {
             has_fired = true;
-            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+            int const fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0)
                 ::close(fd);
             wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return stop; });
@@ -166,13 +166,13 @@ private slots:
         QTest::addColumn<bool>("expectReadOnly");
 
         QTest::newRow("99 MB unasked") << qint64(104'857'599) << 100 << "" << false << true << false;
-        QTest::newRow("100 MB, read-only") << qint64(104'857'600) << 100 << "Open as &Read-Only" << true << true
-                                           << true;
+        QTest::newRow("100 MB, read-only")
+            << qint64(104'857'600) << 100 << "Open as &Read-Only" << true << true << true;
         QTest::newRow("100 MB, edit") << qint64(104'857'600) << 100 << "Open in &Edit Mode" << true << true << false;
         QTest::newRow("100 MB, cancel") << qint64(104'857'600) << 100 << "&Cancel" << true << false << false;
         QTest::newRow("100 MB, closed unanswered") << qint64(104'857'600) << 100 << "" << true << true << false;
-        QTest::newRow("setting 0 asks about an empty file") << qint64(0) << 0 << "Open in &Edit Mode" << true << true
-                                                             << false;
+        QTest::newRow("setting 0 asks about an empty file")
+            << qint64(0) << 0 << "Open in &Edit Mode" << true << true << false;
     }
 
     void largeFileQuestion()
@@ -192,9 +192,10 @@ private slots:
         QCOMPARE(window->openFiles({path}), expectTable);
         QCOMPARE(asked.size(), expectAsked ? 1 : 0);
         if (expectAsked) {
-            QCOMPARE(asked.front(), QStringLiteral("This file is large (%1 MB).\nWould you like to open it in "
-                                                   "read-only mode?")
-                                        .arg(size / 1'048'576));
+            QCOMPARE(asked.front(),
+                     QStringLiteral("This file is large (%1 MB).\nWould you like to open it in "
+                                    "read-only mode?")
+                         .arg(size / 1'048'576));
         }
         waitForLoads();
         TableView* view = tableOf(path);
@@ -267,8 +268,8 @@ private slots:
 
     void preferenceFileParameters()
     {
-        std::vector<ExtensionData> extensions{ExtensionData(QStringLiteral("csv"), QStringLiteral(";"),
-            QStringLiteral(";"))};
+        std::vector<ExtensionData> extensions {
+            ExtensionData(QStringLiteral("csv"), QStringLiteral(";"), QStringLiteral(";"))};
         extensions[0].line_ending = LineEndingType::WINDOWS;
         extensions[0].encoding = EncodingType::UTF_16;
         extensions[0].parsing_standard = ParsingStandard::ALL_QUOTES;
@@ -341,8 +342,10 @@ private slots:
         });
 
         QVERIFY(window->openFiles({locked}));
-        QCOMPARE(asked, QStringList {QStringLiteral("The file was opened read-only because it cannot be written."
-                                                   "\n\nFile: %1\nReason: %2").arg(locked, reason)});
+        QCOMPARE(asked,
+                 QStringList {QStringLiteral("The file was opened read-only because it cannot be written."
+                                             "\n\nFile: %1\nReason: %2")
+                                  .arg(locked, reason)});
         QVERIFY(tableOf(locked)->isReadOnly());
         QCOMPARE(access(*window).mode_label()->text(), QStringLiteral("Read-Only"));
 
@@ -369,14 +372,20 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "missing" << "The file does not exist.";
-        QTest::newRow("folder") << "folder" << "It is a folder, not a file.";
-        QTest::newRow("named pipe") << "pipe" << "It is a named pipe, not a regular file.";
-        QTest::newRow("device") << "device" << "It is a device, not a regular file.";
-        QTest::newRow("no permission") << "mode 000" << "The file cannot be read: Permission denied.";
+        QTest::newRow("missing") << "missing"
+                                 << "The file does not exist.";
+        QTest::newRow("folder") << "folder"
+                                << "It is a folder, not a file.";
+        QTest::newRow("named pipe") << "pipe"
+                                    << "It is a named pipe, not a regular file.";
+        QTest::newRow("device") << "device"
+                                << "It is a device, not a regular file.";
+        QTest::newRow("no permission") << "mode 000"
+                                       << "The file cannot be read: Permission denied.";
         // What the row above shows where the test runs as root, who reads
         // every file.
-        QTest::newRow("no permission, as the check reports it") << "stood in" << "The file cannot be read: Permission denied.";
+        QTest::newRow("no permission, as the check reports it") << "stood in"
+                                                                << "The file cannot be read: Permission denied.";
     }
 
     // A path that names nothing readable is reported by name and reason and
@@ -452,7 +461,8 @@ private slots:
 
         QCOMPARE(window->openFiles({path}), threaded);
         QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 10000);
-        QCOMPARE(asked[0], QStringLiteral("File failed to open.\n\nFile: %1\nReason: The file does not exist.").arg(path));
+        QCOMPARE(asked[0],
+                 QStringLiteral("File failed to open.\n\nFile: %1\nReason: The file does not exist.").arg(path));
         QCOMPARE(tableCount(), 1);
         QVERIFY(!tableOf(path));
         QCOMPARE(active()->getModel()->getTableName(), QStringLiteral("untitled"));
@@ -516,7 +526,7 @@ private slots:
         const QString b = file(QStringLiteral("b.tsv"), "x\ty\n");
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(folder), QUrl::fromLocalFile(a), QUrl::fromLocalFile(b),
-            QUrl(QStringLiteral("https://example.org/c.csv"))});
+                      QUrl(QStringLiteral("https://example.org/c.csv"))});
         drop(mime);
 
         QCOMPARE(tableCount(), 2);
@@ -545,15 +555,15 @@ private slots:
         QTest::addColumn<QString>("expectText");
         QTest::addColumn<QStringList>("expectOpened");
 
-        QTest::newRow("one, imported") << QStringList{"x.json", "a.csv"} << "&Import"
+        QTest::newRow("one, imported") << QStringList {"x.json", "a.csv"} << "&Import"
                                        << "This appears to be a JSON file.\nWould you like to import it?"
-                                       << QStringList{"a.csv"};
-        QTest::newRow("one, not imported") << QStringList{"x.XML", "a.csv"} << "Do&n't Import"
-                                           << "This appears to be a XML file.\nWould you like to import it?"
-                                           << QStringList{"x.XML", "a.csv"};
-        QTest::newRow("two, imported") << QStringList{"x.json", "y.xml"} << "&Import"
+                                       << QStringList {"a.csv"};
+        QTest::newRow("one, not imported")
+            << QStringList {"x.XML", "a.csv"} << "Do&n't Import"
+            << "This appears to be a XML file.\nWould you like to import it?" << QStringList {"x.XML", "a.csv"};
+        QTest::newRow("two, imported") << QStringList {"x.json", "y.xml"} << "&Import"
                                        << "The following files are importable.\nWould you like to import them?"
-                                       << QStringList{};
+                                       << QStringList {};
     }
 
     void importOffer()
@@ -568,7 +578,7 @@ private slots:
         answer = answerText;
 
         QCOMPARE(window->openFiles(paths), !expectOpened.isEmpty());
-        QCOMPARE(asked, QStringList{expectText});
+        QCOMPARE(asked, QStringList {expectText});
         if (names.size() == 2 && expectOpened.isEmpty()) {
             QVERIFY(informative.front().contains(paths[0] + QStringLiteral(" (JSON)")));
             QVERIFY(informative.front().contains(paths[1] + QStringLiteral(" (XML)")));
@@ -603,31 +613,42 @@ private slots:
         QTest::addColumn<QString>("saveDelimiter");
         QTest::addColumn<int>("encoding");
 
-        const int utf8 = int(EncodingType::UTF_8);
-        QTest::newRow("no suffix takes (none)") << "plain" << QByteArray("a^b\n") << "^" << "^" << utf8;
-        QTest::newRow("no entry: detected") << "data.dat" << QByteArray("a|b|c\n") << "|" << "|" << utf8;
-        QTest::newRow("(auto) entry: detected") << "data.csv" << QByteArray("a;b;c\n") << ";" << "," << utf8;
-        QTest::newRow("empty save: the load delimiter") << "data.emp" << QByteArray("a;b\n") << "~" << "~" << utf8;
-        QTest::newRow("(auto) save: detected") << "data.aut" << QByteArray("a|b\n") << "~" << "|" << utf8;
+        int const utf8 = int(EncodingType::UTF_8);
+        QTest::newRow("no suffix takes (none)") << "plain" << QByteArray("a^b\n") << "^"
+                                                << "^" << utf8;
+        QTest::newRow("no entry: detected") << "data.dat" << QByteArray("a|b|c\n") << "|"
+                                            << "|" << utf8;
+        QTest::newRow("(auto) entry: detected") << "data.csv" << QByteArray("a;b;c\n") << ";"
+                                                << "," << utf8;
+        QTest::newRow("empty save: the load delimiter") << "data.emp" << QByteArray("a;b\n") << "~"
+                                                        << "~" << utf8;
+        QTest::newRow("(auto) save: detected") << "data.aut" << QByteArray("a|b\n") << "~"
+                                               << "|" << utf8;
         QTest::newRow("utf16 open order, be mark")
-            << "data.u16" << QByteArray("\xFE\xFF\x04\x10\x00,\x04\x11\x00\n", 10) << "," << ","
-            << int(EncodingType::UTF_16_DETECTED_BE);
-        QTest::newRow("utf32 open order, le data")
-            << "data.u32" << QByteArray("a\0\0\0,\0\0\0b\0\0\0", 12) << "," << ","
-            << int(EncodingType::UTF_32_DETECTED_LE);
+            << "data.u16" << QByteArray("\xFE\xFF\x04\x10\x00,\x04\x11\x00\n", 10) << ","
+            << "," << int(EncodingType::UTF_16_DETECTED_BE);
+        QTest::newRow("utf32 open order, le data") << "data.u32" << QByteArray("a\0\0\0,\0\0\0b\0\0\0", 12) << ","
+                                                   << "," << int(EncodingType::UTF_32_DETECTED_LE);
         // A byte-order mark decides the family and order of a Unicode
         // encoding; a legacy encoding keeps its bytes as text.
-        QTest::newRow("utf8 entry, utf16le mark")
-            << "data.csv" << QByteArray("\xFF\xFE" "a\0;\0b\0\n\0", 10) << ";" << ","
-            << int(EncodingType::UTF_16LE);
+        QTest::newRow("utf8 entry, utf16le mark") << "data.csv"
+                                                  << QByteArray("\xFF\xFE"
+                                                                "a\0;\0b\0\n\0",
+                                                                10)
+                                                  << ";"
+                                                  << "," << int(EncodingType::UTF_16LE);
         QTest::newRow("utf8 entry, utf32be mark")
-            << "data.csv" << QByteArray("\0\0\xFE\xFF\0\0\0a\0\0\0;\0\0\0b", 16) << ";" << ","
-            << int(EncodingType::UTF_32BE);
+            << "data.csv" << QByteArray("\0\0\xFE\xFF\0\0\0a\0\0\0;\0\0\0b", 16) << ";"
+            << "," << int(EncodingType::UTF_32BE);
         QTest::newRow("utf16 open order, utf32le mark")
-            << "data.u16" << QByteArray("\xFF\xFE\0\0a\0\0\0,\0\0\0b\0\0\0", 16) << "," << ","
-            << int(EncodingType::UTF_32_DETECTED_LE);
-        QTest::newRow("latin-1 entry keeps")
-            << "data.lat" << QByteArray("\xFF\xFE" "a,b\n", 7) << "," << "," << int(EncodingType::ISO_8859_1);
+            << "data.u16" << QByteArray("\xFF\xFE\0\0a\0\0\0,\0\0\0b\0\0\0", 16) << ","
+            << "," << int(EncodingType::UTF_32_DETECTED_LE);
+        QTest::newRow("latin-1 entry keeps") << "data.lat"
+                                             << QByteArray("\xFF\xFE"
+                                                           "a,b\n",
+                                                           7)
+                                             << ","
+                                             << "," << int(EncodingType::ISO_8859_1);
     }
 
     void loadParameters()
@@ -638,7 +659,7 @@ private slots:
         QFETCH(QString, saveDelimiter);
         QFETCH(int, encoding);
 
-        std::vector<ExtensionData> extensions{
+        std::vector<ExtensionData> extensions {
             ExtensionData(QStringLiteral("(none)"), QStringLiteral("^"), QStringLiteral("^")),
             ExtensionData(QStringLiteral("csv"), QStringLiteral("(auto)"), QStringLiteral(",")),
             ExtensionData(QStringLiteral("emp"), QStringLiteral("~"), QString()),
@@ -677,8 +698,8 @@ private slots:
     {
         QFETCH(int, encoding);
         QFETCH(QByteArray, mark);
-        QTextCodec* const codec
-            = QTextCodec::codecForName(Utilities::convertEncodingTypeToCodecName(EncodingType(encoding)).toUtf8());
+        QTextCodec* const codec =
+            QTextCodec::codecForName(Utilities::convertEncodingTypeToCodecName(EncodingType(encoding)).toUtf8());
         QVERIFY(codec);
         QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
         const QString text = QStringLiteral("name,note\nZo\u00eb,\"a,b\"\n");
@@ -709,7 +730,7 @@ private slots:
         FileDialogHelper::setAnswerer([&](FileDialogHelper::Request const& request) {
             seen = request;
             chosen_filter = request.selected_filter ? *request.selected_filter : QString();
-            return QStringList{a, b};
+            return QStringList {a, b};
         });
         QVERIFY(window->commandOpenFile());
         QCOMPARE(seen.kind, FileDialogHelper::Kind::OPEN_FILE_NAMES);
@@ -729,8 +750,8 @@ private slots:
     void newFile()
     {
         window->settings.setValue(SettingType::READ_ONLY, true);
-        std::vector<ExtensionData> extensions{ExtensionData(QStringLiteral("csv"), QStringLiteral("(auto)"),
-            QStringLiteral("(auto)"))};
+        std::vector<ExtensionData> extensions {
+            ExtensionData(QStringLiteral("csv"), QStringLiteral("(auto)"), QStringLiteral("(auto)"))};
         extensions[0].line_ending = LineEndingType::RECORD_SEPARATOR;
         access(*window).user_extensions() = extensions;
 

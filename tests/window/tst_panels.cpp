@@ -9,17 +9,23 @@
 #include <QtWidgets/QSplitter>
 
 #include "filemetadatawidget.h"
-#include "sidebar.h"
-#include "windowtestutil.h"
 #include "settingmetatypes.h"
+#include "sidebar.h"
 #include "windowtestaccess.h"
+#include "windowtestutil.h"
 
 using WindowTest::addTable;
 
 namespace {
 
-int sideBarWidth(MainWindow const& window) { return access(window).horizontal_splitter()->sizes().value(0); }
-int metadataWidth(MainWindow const& window) { return access(window).horizontal_splitter()->sizes().value(2); }
+int sideBarWidth(MainWindow const& window)
+{
+    return access(window).horizontal_splitter()->sizes().value(0);
+}
+int metadataWidth(MainWindow const& window)
+{
+    return access(window).horizontal_splitter()->sizes().value(2);
+}
 
 bool showWindow(MainWindow& window, int width)
 {

@@ -14,8 +14,8 @@
 #include "sidebar.h"
 #include "tablemodel.h"
 #include "testutil.h"
-#include "windowtestutil.h"
 #include "windowtestaccess.h"
+#include "windowtestutil.h"
 
 namespace {
 
@@ -77,13 +77,11 @@ private slots:
         // The window holds 20 before each read; the default is 13.
         QTest::newRow("value") << settingsHeader + "Text Size,Global,Integer,13,17\n" << 17;
         QTest::newRow("empty value gives the default") << settingsHeader + "Text Size,Global,Integer,13,\n" << 13;
-        QTest::newRow("rejected value gives the default") << settingsHeader + "Text Size,Global,Integer,13,big\n"
-                                                          << 13;
+        QTest::newRow("rejected value gives the default") << settingsHeader + "Text Size,Global,Integer,13,big\n" << 13;
         QTest::newRow("lower row wins") << settingsHeader + "Text Size,,,,15\nText Size,,,,17\n" << 17;
         QTest::newRow("letter case differs") << settingsHeader + "text size,,,,17\n" << 20;
         QTest::newRow("trailing blank") << settingsHeader + "Text Size ,,,,17\n" << 20;
-        QTest::newRow("header below help lines") << "help,,,,\nmore help,,,,\n" + settingsHeader
-                + "Text Size,,,,16\n"
+        QTest::newRow("header below help lines") << "help,,,,\nmore help,,,,\n" + settingsHeader + "Text Size,,,,16\n"
                                                  << 16;
         QTest::newRow("header in other columns") << QByteArray("x,User Value,y,Setting\nx,14,y,Text Size\n") << 14;
         QTest::newRow("unknown name ignored") << settingsHeader + "Text Sizes,,,,17\n" << 20;
@@ -130,8 +128,9 @@ private slots:
     void tableSizeCountsAboveTheirBounds()
     {
         QVERIFY(TestUtil::writeFile(Utilities::getSettingsFilepath(),
-            settingsHeader + "Minimum Number of Table Columns,,,,1001\nNumber of Buffer Columns,,,,1001\n"
-                             "Minimum Number of Table Rows,,,,100001\nNumber of Buffer Rows,,,,100001\n"));
+                                    settingsHeader
+                                        + "Minimum Number of Table Columns,,,,1001\nNumber of Buffer Columns,,,,1001\n"
+                                          "Minimum Number of Table Rows,,,,100001\nNumber of Buffer Rows,,,,100001\n"));
         MainWindow window;
         QCOMPARE(window.settings.getValueInt(SettingType::MIN_TABLE_COLUMNS), 50);
         QCOMPARE(window.settings.getValueInt(SettingType::BUFFER_COLUMNS), 2);
@@ -142,7 +141,8 @@ private slots:
         QCOMPARE(model->rowCount(), 50);
 
         // At the bounds the numbers are taken.
-        QVERIFY(TestUtil::writeFile(Utilities::getSettingsFilepath(),
+        QVERIFY(TestUtil::writeFile(
+            Utilities::getSettingsFilepath(),
             settingsHeader + "Minimum Number of Table Columns,,,,1000\nMinimum Number of Table Rows,,,,100000\n"));
         window.loadSettingsFromFile();
         QCOMPARE(window.settings.getValueInt(SettingType::MIN_TABLE_COLUMNS), 1000);
@@ -159,40 +159,37 @@ private slots:
 
         QTest::newRow("current layout: save follows load")
             << header + "csv,(auto),Unix,UTF-8,RFC 4180\ndsv,;,Windows,UTF-16LE,Delimiter Only\n"
-            << QStringList{"csv/(auto)/(auto)/1/0/0", "dsv/;/;/0/" + QString::number(int(EncodingType::UTF_16LE))
-                               + "/" + QString::number(int(ParsingStandard::DELIMITER_ONLY)),
-                           tsvFallback};
+            << QStringList {"csv/(auto)/(auto)/1/0/0",
+                            "dsv/;/;/0/" + QString::number(int(EncodingType::UTF_16LE)) + "/"
+                                + QString::number(int(ParsingStandard::DELIMITER_ONLY)),
+                            tsvFallback};
         QTest::newRow("older layout with save column")
             << old_header + "csv,(auto),;,Unix,UTF-8,RFC 4180\ntsv,tab,,Unix,UTF-8,RFC 4180\n"
-            << QStringList{"csv/(auto)/;/1/0/0", "tsv/<tab>/<tab>/1/0/0"};
-        QTest::newRow("help lines above the header")
-            << "some help,,,,\n\n" + header + "psv,|,Unix,UTF-8,RFC 4180\n"
-            << QStringList{"psv/|/|/1/0/0", csvFallback, tsvFallback};
-        QTest::newRow("header only: fall-backs alone") << header << QStringList{csvFallback, tsvFallback};
+            << QStringList {"csv/(auto)/;/1/0/0", "tsv/<tab>/<tab>/1/0/0"};
+        QTest::newRow("help lines above the header") << "some help,,,,\n\n" + header + "psv,|,Unix,UTF-8,RFC 4180\n"
+                                                     << QStringList {"psv/|/|/1/0/0", csvFallback, tsvFallback};
+        QTest::newRow("header only: fall-backs alone") << header << QStringList {csvFallback, tsvFallback};
         QTest::newRow("extension cleaned")
             << header + " .CSV ,;,Unix,UTF-8,RFC 4180\n(none),;,Unix,UTF-8,RFC 4180\n,;,Unix,UTF-8,RFC 4180\n"
-            << QStringList{"csv/;/;/1/0/0", "(none)/;/;/1/0/0", tsvFallback};
+            << QStringList {"csv/;/;/1/0/0", "(none)/;/;/1/0/0", tsvFallback};
         QTest::newRow("delimiter keywords")
             << header
-                   + "a,tab,Unix,UTF-8,RFC 4180\nb,\\t,Unix,UTF-8,RFC 4180\nc,space,Unix,UTF-8,RFC 4180\n"
-                     "d,\\s,Unix,UTF-8,RFC 4180\ne,(none),Unix,UTF-8,RFC 4180\nf,(auto),Unix,UTF-8,RFC 4180\n"
-                     "g,\"\"\"\",Unix,UTF-8,RFC 4180\nh,::,Unix,UTF-8,RFC 4180\n"
-                     "i,TAB,Unix,UTF-8,RFC 4180\nj,Unit Separator,Record,UTF-8,ASCII Separated Values\n"
-            << QStringList{"a/<tab>/<tab>/1/0/0", "b/<tab>/<tab>/1/0/0", "c/<sp>/<sp>/1/0/0",
-                           "d/<sp>/<sp>/1/0/0",   "e///1/0/0",            "f/(auto)/(auto)/1/0/0",
-                           "g/,/,/1/0/0",         "h/::/::/1/0/0",        "i/<tab>/<tab>/1/0/0",
-                           "j/<us>/<us>/4/0/4",   csvFallback,            tsvFallback};
-        QTest::newRow("unreadable options fall back")
-            << header + "csv,;,Sometimes,Klingon,Loose\n"
-            << QStringList{"csv/;/;/1/0/0", tsvFallback};
-        QTest::newRow("duplicate extensions kept")
-            << header + "csv,;,Unix,UTF-8,RFC 4180\ncsv,|,Unix,UTF-8,RFC 4180\n"
-            << QStringList{"csv/;/;/1/0/0", "csv/|/|/1/0/0", tsvFallback};
+                + "a,tab,Unix,UTF-8,RFC 4180\nb,\\t,Unix,UTF-8,RFC 4180\nc,space,Unix,UTF-8,RFC 4180\n"
+                  "d,\\s,Unix,UTF-8,RFC 4180\ne,(none),Unix,UTF-8,RFC 4180\nf,(auto),Unix,UTF-8,RFC 4180\n"
+                  "g,\"\"\"\",Unix,UTF-8,RFC 4180\nh,::,Unix,UTF-8,RFC 4180\n"
+                  "i,TAB,Unix,UTF-8,RFC 4180\nj,Unit Separator,Record,UTF-8,ASCII Separated Values\n"
+            << QStringList {"a/<tab>/<tab>/1/0/0", "b/<tab>/<tab>/1/0/0",   "c/<sp>/<sp>/1/0/0", "d/<sp>/<sp>/1/0/0",
+                            "e///1/0/0",           "f/(auto)/(auto)/1/0/0", "g/,/,/1/0/0",       "h/::/::/1/0/0",
+                            "i/<tab>/<tab>/1/0/0", "j/<us>/<us>/4/0/4",     csvFallback,         tsvFallback};
+        QTest::newRow("unreadable options fall back") << header + "csv,;,Sometimes,Klingon,Loose\n"
+                                                      << QStringList {"csv/;/;/1/0/0", tsvFallback};
+        QTest::newRow("duplicate extensions kept") << header + "csv,;,Unix,UTF-8,RFC 4180\ncsv,|,Unix,UTF-8,RFC 4180\n"
+                                                   << QStringList {"csv/;/;/1/0/0", "csv/|/|/1/0/0", tsvFallback};
         // The previous list stays, without fall-backs.
         QTest::newRow("two titles missing")
             << QByteArray("Extension,Delimiter,Encoding,Parsing Standard\ncsv,;,UTF-8,RFC 4180\n")
-            << QStringList{"old/;/;/1/0/0"};
-        QTest::newRow("missing file") << QByteArray() << QStringList{"old/;/;/1/0/0"};
+            << QStringList {"old/;/;/1/0/0"};
+        QTest::newRow("missing file") << QByteArray() << QStringList {"old/;/;/1/0/0"};
     }
 
     void extensionsFile()
@@ -253,8 +250,9 @@ private slots:
         QString const name = window.commands.saveFile.name;
         QCOMPARE(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
 
-        QVERIFY(TestUtil::writeFile(Utilities::getShortcutsFilepath(),
-                                    "Command,Default Shortcut,User Shortcut\n" + name.toUtf8() + ",Ctrl+S,Ctrl+Alt+S\n"));
+        QVERIFY(
+            TestUtil::writeFile(Utilities::getShortcutsFilepath(),
+                                "Command,Default Shortcut,User Shortcut\n" + name.toUtf8() + ",Ctrl+S,Ctrl+Alt+S\n"));
         window.loadCommandsFromFile();
         QCOMPARE(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+S")));
 

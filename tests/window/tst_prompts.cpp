@@ -8,8 +8,8 @@
 #include "launcher.h"
 #include "prevoptionwidget.h"
 #include "tablemodel.h"
-#include "windowtestutil.h"
 #include "windowtestaccess.h"
+#include "windowtestutil.h"
 
 // The protocol of the prompt chains: posing steps in the pane, recording the
 // answered steps above the launcher, going back, replacing a prompt by a new
@@ -59,7 +59,8 @@ public slots:
     }
     void stateReceived(QString answer, int selection_start, int selection_length, int cursor)
     {
-        calls << QStringLiteral("state: %1 %2 %3 %4").arg(answer).arg(selection_start).arg(selection_length).arg(cursor);
+        calls
+            << QStringLiteral("state: %1 %2 %3 %4").arg(answer).arg(selection_start).arg(selection_length).arg(cursor);
     }
 
 private:
@@ -131,8 +132,8 @@ private slots:
         answer(f.window, QStringLiteral("two"));
 
         QCOMPARE(launcherTitle(f.window), chain.title(3));
-        QCOMPARE(rowTitles(f.window), (QStringList {chain.title(1) + QStringLiteral(" one"),
-                                                   chain.title(2) + QStringLiteral(" two")}));
+        QCOMPARE(rowTitles(f.window),
+                 (QStringList {chain.title(1) + QStringLiteral(" one"), chain.title(2) + QStringLiteral(" two")}));
         processDeferredDeletes();
         // The rows stand above the launcher, in order.
         std::vector<PrevOptionWidget*> const rows = access(f.window).current_pane_view()->getPrevOptions();
@@ -141,9 +142,10 @@ private slots:
         QVERIFY(rows[1]->geometry().bottom() < access(f.window).launcher()->y());
 
         answer(f.window, QStringLiteral("three"));
-        QCOMPARE(chain.calls, (QStringList {QStringLiteral("pose 1"), QStringLiteral("answer 1: one"),
-                                            QStringLiteral("pose 2"), QStringLiteral("answer 2: two"),
-                                            QStringLiteral("pose 3"), QStringLiteral("answer 3: three")}));
+        QCOMPARE(chain.calls,
+                 (QStringList {QStringLiteral("pose 1"), QStringLiteral("answer 1: one"), QStringLiteral("pose 2"),
+                               QStringLiteral("answer 2: two"), QStringLiteral("pose 3"),
+                               QStringLiteral("answer 3: three")}));
         QVERIFY(access(f.window).current_pane_view()->getPrevOptions().empty());
         processDeferredDeletes();
         QCOMPARE(access(f.window).launcher(), nullptr);
@@ -219,8 +221,8 @@ private slots:
         // A click on the first row poses step 1 again, with no rows.
         answer(f.window, QStringLiteral("deux"));
         processDeferredDeletes();
-        QCOMPARE(rowTitles(f.window), (QStringList {chain.title(1) + QStringLiteral(" one"),
-                                                   chain.title(2) + QStringLiteral(" deux")}));
+        QCOMPARE(rowTitles(f.window),
+                 (QStringList {chain.title(1) + QStringLiteral(" one"), chain.title(2) + QStringLiteral(" deux")}));
         second = access(f.window).current_pane_view()->getPrevOptions().at(1);
         QTest::mousePress(first.data(), Qt::LeftButton);
         QCOMPARE(launcherTitle(f.window), chain.title(1));
@@ -273,8 +275,9 @@ private slots:
         QVERIFY(launcher);
         QCOMPARE(access(f.window).launcher(), launcher.data());
         QVERIFY(WindowTest::has(access(f.window).window_context(), Context::LAUNCHER));
-        QCOMPARE(chain.calls, (QStringList {QStringLiteral("pose 3"), QStringLiteral("answer 3: hello world"),
-                                            QStringLiteral("state: hello world 6 5 11")}));
+        QCOMPARE(chain.calls,
+                 (QStringList {QStringLiteral("pose 3"), QStringLiteral("answer 3: hello world"),
+                               QStringLiteral("state: hello world 6 5 11")}));
         QVERIFY(f.window.closeLauncher());
         processDeferredDeletes();
         QVERIFY(!launcher);

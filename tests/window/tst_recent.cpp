@@ -9,8 +9,8 @@
 
 #include "configrecorder.h"
 #include "msgbox.h"
-#include "windowtestutil.h"
 #include "windowtestaccess.h"
+#include "windowtestutil.h"
 
 namespace {
 
@@ -68,13 +68,20 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("blank") << " \t " << "";
-        QTest::newRow("existing") << "%T/a.csv" << "%T/a.csv";
-        QTest::newRow("dot components") << "%T/sub/.././a.csv" << "%T/a.csv";
-        QTest::newRow("symbolic link") << "%T/link.csv" << "%T/a.csv";
-        QTest::newRow("missing, absolute") << "%T/gone.csv" << "%T/gone.csv";
-        QTest::newRow("missing, relative") << "gone.csv" << "%C/gone.csv";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("blank") << " \t "
+                               << "";
+        QTest::newRow("existing") << "%T/a.csv"
+                                  << "%T/a.csv";
+        QTest::newRow("dot components") << "%T/sub/.././a.csv"
+                                        << "%T/a.csv";
+        QTest::newRow("symbolic link") << "%T/link.csv"
+                                       << "%T/a.csv";
+        QTest::newRow("missing, absolute") << "%T/gone.csv"
+                                           << "%T/gone.csv";
+        QTest::newRow("missing, relative") << "gone.csv"
+                                           << "%C/gone.csv";
     }
 
     void normalizedForm()
@@ -109,10 +116,13 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("removed");
 
-        QTest::newRow("link stored, removed by target") << "%T/link.csv" << "%T/a.csv";
-        QTest::newRow("target stored, removed by link") << "%T/a.csv" << "%T/link.csv";
+        QTest::newRow("link stored, removed by target") << "%T/link.csv"
+                                                        << "%T/a.csv";
+        QTest::newRow("target stored, removed by link") << "%T/a.csv"
+                                                        << "%T/link.csv";
         // setRecentFiles keeps entries as stored; they still match.
-        QTest::newRow("dot form stored") << "%T/sub/../a.csv" << "%T/a.csv";
+        QTest::newRow("dot form stored") << "%T/sub/../a.csv"
+                                         << "%T/a.csv";
     }
 
     void removingTakesEveryFormOfThePath()
@@ -174,7 +184,7 @@ private slots:
             ++questions;
             return nullptr;
         });
-        const int tables = access(window).current_pane_view()->getNumTables();
+        int const tables = access(window).current_pane_view()->getNumTables();
         access(window).recent_files_menu()->actions().first()->trigger();
         QCOMPARE(questions, 0);
         QCOMPARE(access(window).current_pane_view()->getNumTables(), tables);
@@ -247,7 +257,7 @@ private slots:
             buttons = int(box.buttons().size());
             return box.button(QMessageBox::Ok);
         });
-        const int tables = access(window).current_pane_view()->getNumTables();
+        int const tables = access(window).current_pane_view()->getNumTables();
         access(window).recent_files_menu()->actions().first()->trigger();
         QCOMPARE(texts, QStringList({QStringLiteral("This file no longer exists:\n") + gone}));
         QCOMPARE(buttons, 1);

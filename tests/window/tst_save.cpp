@@ -318,7 +318,7 @@ void TestSave::visibleDataSaveAsOpensCopy()
     QVERIFY(table);
     table->getModel()->concealRawRow(2);
     editCell(table, 0, 0, QStringLiteral("H1"));
-    const int tables_before = access(*window).current_pane_view()->getNumTables();
+    int const tables_before = access(*window).current_pane_view()->getNumTables();
 
     DialogAnswers dialogs;
     BoxAnswers boxes;
@@ -367,7 +367,7 @@ void TestSave::visibleDataLargeFileQuestion()
     QVERIFY(table);
     // With the threshold at 0 every copy counts as large, even a tiny one.
     window->settings.setValue(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, 0);
-    const int tables_before = access(*window).current_pane_view()->getNumTables();
+    int const tables_before = access(*window).current_pane_view()->getNumTables();
 
     DialogAnswers dialogs;
     BoxAnswers boxes;
@@ -377,9 +377,11 @@ void TestSave::visibleDataLargeFileQuestion()
     // The file is written whatever the answer.
     QVERIFY(window->commandSaveVisibleDataAs());
     QCOMPARE(readFile(target), QByteArray("x,y\n"));
-    QCOMPARE(boxes.texts, QStringList {QStringLiteral("The new file is large (0 MB).\nHow would you like to open it?")});
+    QCOMPARE(boxes.texts,
+             QStringList {QStringLiteral("The new file is large (0 MB).\nHow would you like to open it?")});
     QCOMPARE(boxes.buttons[0],
-             (QStringList {QStringLiteral("&Read-Only\nMode"), QStringLiteral("&Edit Mode"), QStringLiteral("Do&n't Open")}));
+             (QStringList {QStringLiteral("&Read-Only\nMode"), QStringLiteral("&Edit Mode"),
+                           QStringLiteral("Do&n't Open")}));
     QCOMPARE(boxes.defaults[0], QStringLiteral("&Read-Only\nMode"));
 
     QCOMPARE(access(*window).current_pane_view()->getNumTables(), tables_before + (opened ? 1 : 0));
@@ -400,14 +402,12 @@ void TestSave::extraneousLinesGoBeforeTheWrite_data()
     QTest::addColumn<bool>("changed");
     QTest::newRow("on, trailing empty lines")
         << true << QByteArray("a,b,\n1,2,\n,,\n") << QByteArray("a,b\n1,2\n") << 1 << true;
-    QTest::newRow("on, nothing trailing")
-        << true << QByteArray("a,b\n1,2\n") << QByteArray("a,b\n1,2\n") << 0 << true;
-    QTest::newRow("off") << false << QByteArray("a,b,\n1,2,\n,,\n") << QByteArray("a,b,\n1,2,\n,,\n") << 0
-                         << true;
+    QTest::newRow("on, nothing trailing") << true << QByteArray("a,b\n1,2\n") << QByteArray("a,b\n1,2\n") << 0 << true;
+    QTest::newRow("off") << false << QByteArray("a,b,\n1,2,\n,,\n") << QByteArray("a,b,\n1,2,\n,,\n") << 0 << true;
     // A table unchanged since it was read is not written at all, so its
     // file keeps its trailing lines.
-    QTest::newRow("on, unchanged table")
-        << true << QByteArray("a,b,\n1,2,\n,,\n") << QByteArray("a,b,\n1,2,\n,,\n") << 0 << false;
+    QTest::newRow("on, unchanged table") << true << QByteArray("a,b,\n1,2,\n,,\n") << QByteArray("a,b,\n1,2,\n,,\n")
+                                         << 0 << false;
 }
 
 // With "remove extraneous rows and columns on save" on, the empty rows and
@@ -429,8 +429,8 @@ void TestSave::extraneousLinesGoBeforeTheWrite()
     // writes it.
     if (changed)
         table->getUndoStack()->resetClean();
-    const int rows = table->getModel()->rowCountRaw();
-    const int cols = table->getModel()->columnCountRaw();
+    int const rows = table->getModel()->rowCountRaw();
+    int const cols = table->getModel()->columnCountRaw();
 
     QVERIFY(window->saveFile(table));
     QCOMPARE(readFile(filepath), saved);

@@ -13,9 +13,9 @@
 #include "preferencefiles.h"
 #include "preferencetable.h"
 #include "prevoptionwidget.h"
-#include "windowtestutil.h"
 #include "settingmetatypes.h"
 #include "windowtestaccess.h"
+#include "windowtestutil.h"
 
 // The prompts that change one setting: what each answer does to the window's
 // settings, the settings file and the current table, which message a refused
@@ -149,8 +149,8 @@ void TestSettingPrompts::answers_data()
     QString const whole = QStringLiteral("Must be a whole number.");
     using ST = SettingType;
 
-    auto row = [&](char const* name, char const* builder, QString typed, ST setting, bool table_setting,
-                   QString value, QString message = QString(), bool asked_again = false, QString start = QString()) {
+    auto row = [&](char const* name, char const* builder, QString typed, ST setting, bool table_setting, QString value,
+                   QString message = QString(), bool asked_again = false, QString start = QString()) {
         QTest::newRow(name) << QByteArray(builder) << typed << setting << table_setting << start << value << message
                             << asked_again;
     };
@@ -199,24 +199,23 @@ void TestSettingPrompts::answers_data()
     row("buffer columns 1001", "onSetNumBufferColsPrompt", "1001", ST::BUFFER_COLUMNS, false, unchanged,
         QStringLiteral("Must be a whole number from 0 to 1000."), true);
     row("min file size 0", "onSetMinFileSizeReadOnlyQuery", "0", ST::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, false, "0");
-    row("min file size past int", "onSetMinFileSizeReadOnlyQuery", "99999999999",
-        ST::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, false, unchanged, zero_or_more, true);
+    row("min file size past int", "onSetMinFileSizeReadOnlyQuery", "99999999999", ST::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY,
+        false, unchanged, zero_or_more, true);
     // Lists: an answer that matches no option falls back.
     row("uuid time-ordered", "onSetUuidTypePrompt", "time", ST::UUID_TYPE, false, "Time-ordered (v7)");
     row("uuid random", "onSetUuidTypePrompt", "rand", ST::UUID_TYPE, false, "Random (v4)", none, false,
         "Time-ordered (v7)");
     row("uuid no match", "onSetUuidTypePrompt", "qqq", ST::UUID_TYPE, false, "Time-ordered (v7)");
-    row("behaviour ignore", "onSetBehaviorWhenFileIsChangedExternally", "ignore",
-        ST::FILE_CHANGED_EXTERNALLY_BEHAVIOR, false, "ignore");
-    row("behaviour ask", "onSetBehaviorWhenFileIsChangedExternally", "ask", ST::FILE_CHANGED_EXTERNALLY_BEHAVIOR,
-        false, "ask");
-    row("behaviour no match", "onSetBehaviorWhenFileIsChangedExternally", "qqq",
-        ST::FILE_CHANGED_EXTERNALLY_BEHAVIOR, false, "refresh", none, false, "ignore");
+    row("behaviour ignore", "onSetBehaviorWhenFileIsChangedExternally", "ignore", ST::FILE_CHANGED_EXTERNALLY_BEHAVIOR,
+        false, "ignore");
+    row("behaviour ask", "onSetBehaviorWhenFileIsChangedExternally", "ask", ST::FILE_CHANGED_EXTERNALLY_BEHAVIOR, false,
+        "ask");
+    row("behaviour no match", "onSetBehaviorWhenFileIsChangedExternally", "qqq", ST::FILE_CHANGED_EXTERNALLY_BEHAVIOR,
+        false, "refresh", none, false, "ignore");
     row("theme light", "onSetThemePrompt", "light", ST::THEME, false, "Light");
     row("theme solarized dark", "onSetThemePrompt", "sol d", ST::THEME, false, "Solarized Dark");
     row("theme no match", "onSetThemePrompt", "qqq", ST::THEME, false, "Dark", none, false, "Dracula");
-    row("search engine from the list", "onSetSearchEnginePrompt", "bing", ST::SEARCH_ENGINE, false,
-        "www.bing.com");
+    row("search engine from the list", "onSetSearchEnginePrompt", "bing", ST::SEARCH_ENGINE, false, "www.bing.com");
     row("online map from the list", "onSetOnlineMapPrompt", "google", ST::ONLINE_MAP, false, "www.google.com");
 }
 

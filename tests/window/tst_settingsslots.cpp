@@ -7,14 +7,14 @@
 
 #include "filedialoghelper.h"
 #include "launcher.h"
+#include "modeltestaccess.h"
 #include "preferencefiles.h"
 #include "preferencetable.h"
+#include "settingmetatypes.h"
 #include "tablemodel.h"
 #include "testutil.h"
-#include "windowtestutil.h"
-#include "settingmetatypes.h"
-#include "modeltestaccess.h"
 #include "windowtestaccess.h"
+#include "windowtestutil.h"
 
 // The command slots of the application and the window: stored toggles that
 // rewrite the settings file and reach every window through its watcher,

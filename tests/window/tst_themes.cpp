@@ -9,14 +9,17 @@
 
 #include "appdata.h"
 #include "testutil.h"
-#include "windowtestutil.h"
 #include "windowtestaccess.h"
+#include "windowtestutil.h"
 
 namespace {
 
 QByteArray const themeHeader = "Key,Color,Amount\n";
 
-QString themesFolder() { return Utilities::getThemesFolderpath(); }
+QString themesFolder()
+{
+    return Utilities::getThemesFolderpath();
+}
 
 bool writeTheme(QString const& file_name, QByteArray const& bytes)
 {
@@ -37,7 +40,7 @@ QStringList describeFields(std::map<QString, std::vector<QString>> const& fields
 {
     QStringList out;
     for (auto const& [key, values] : fields) {
-        QStringList parts{key};
+        QStringList parts {key};
         for (QString const& value : values)
             parts << value;
         out << parts.join(QLatin1Char('/'));
@@ -76,27 +79,24 @@ private slots:
 
         QTest::newRow("key and two fields")
             << "Mine.csv" << themeHeader + "Background1Color,112233,0\nTextColor,445566,-20\n"
-            << QStringList{"Mine"} << QStringList{"Background1Color/112233/0", "TextColor/445566/-20"};
+            << QStringList {"Mine"} << QStringList {"Background1Color/112233/0", "TextColor/445566/-20"};
         QTest::newRow("first line is never a key")
-            << "Mine.csv" << QByteArray("Background1Color,AAAAAA,0\nTextColor,445566,0\n") << QStringList{"Mine"}
-            << QStringList{"TextColor/445566/0"};
+            << "Mine.csv" << QByteArray("Background1Color,AAAAAA,0\nTextColor,445566,0\n") << QStringList {"Mine"}
+            << QStringList {"TextColor/445566/0"};
         QTest::newRow("short row has empty fields")
-            << "Mine.csv" << themeHeader + "TextColor,445566\nCellColor,ABCDEF,10\n" << QStringList{"Mine"}
-            << QStringList{"CellColor/ABCDEF/10", "TextColor/445566/"};
-        QTest::newRow("texts kept untrimmed")
-            << "Mine.csv" << themeHeader + "TextColor, 445566 ,0\n" << QStringList{"Mine"}
-            << QStringList{"TextColor/ 445566 /0"};
-        QTest::newRow("lower row wins")
-            << "Mine.csv" << themeHeader + "TextColor,111111,0\nTextColor,222222,5\n" << QStringList{"Mine"}
-            << QStringList{"TextColor/222222/5"};
-        QTest::newRow("name before the first dot")
-            << "Night.blue.csv" << themeHeader + "TextColor,445566,0\n" << QStringList{"Night"}
-            << QStringList{"TextColor/445566/0"};
+            << "Mine.csv" << themeHeader + "TextColor,445566\nCellColor,ABCDEF,10\n"
+            << QStringList {"Mine"} << QStringList {"CellColor/ABCDEF/10", "TextColor/445566/"};
+        QTest::newRow("texts kept untrimmed") << "Mine.csv" << themeHeader + "TextColor, 445566 ,0\n"
+                                              << QStringList {"Mine"} << QStringList {"TextColor/ 445566 /0"};
+        QTest::newRow("lower row wins") << "Mine.csv" << themeHeader + "TextColor,111111,0\nTextColor,222222,5\n"
+                                        << QStringList {"Mine"} << QStringList {"TextColor/222222/5"};
+        QTest::newRow("name before the first dot") << "Night.blue.csv" << themeHeader + "TextColor,445566,0\n"
+                                                   << QStringList {"Night"} << QStringList {"TextColor/445566/0"};
         QTest::newRow("two columns: no theme")
-            << "Mine.csv" << QByteArray("Key,Color\nTextColor,445566\nCellColor,ABCDEF\n") << QStringList{}
-            << QStringList{};
-        QTest::newRow("header only: no theme") << "Mine.csv" << themeHeader << QStringList{} << QStringList{};
-        QTest::newRow("empty file: no theme") << "Mine.csv" << QByteArray() << QStringList{} << QStringList{};
+            << "Mine.csv" << QByteArray("Key,Color\nTextColor,445566\nCellColor,ABCDEF\n") << QStringList {}
+            << QStringList {};
+        QTest::newRow("header only: no theme") << "Mine.csv" << themeHeader << QStringList {} << QStringList {};
+        QTest::newRow("empty file: no theme") << "Mine.csv" << QByteArray() << QStringList {} << QStringList {};
     }
 
     void loadThemeFile()
@@ -134,12 +134,12 @@ private slots:
         window.loadThemeFile(path, theme);
         QCOMPARE(theme.themeFileList.size(), std::size_t(2));
         QCOMPARE(theme.themeFileList[1].name, QStringLiteral("Mine"));
-        QCOMPARE(describeFields(theme.themeFileList[1].fields), QStringList{"TextColor/445566/0"});
+        QCOMPARE(describeFields(theme.themeFileList[1].fields), QStringList {"TextColor/445566/0"});
 
         // A file that now yields nothing leaves the entry as it was.
         QVERIFY(TestUtil::writeFile(path, "Key,Color\nTextColor,445566\n"));
         window.loadThemeFile(path, theme);
-        QCOMPARE(describeFields(theme.themeFileList[1].fields), QStringList{"TextColor/445566/0"});
+        QCOMPARE(describeFields(theme.themeFileList[1].fields), QStringList {"TextColor/445566/0"});
     }
 
     void folderReadAtConstruction()
@@ -154,17 +154,18 @@ private slots:
         MainWindow window;
 
         Theme const theme = window.settings.getTheme();
-        QCOMPARE(themeNames(theme), (QStringList{"Mine", "Other"}));
+        QCOMPARE(themeNames(theme), (QStringList {"Mine", "Other"}));
         // The settings file chose a theme that only the folder defines.
         QCOMPARE(theme.name, QStringLiteral("Mine"));
         QCOMPARE(theme.background1Color, QColor(QStringLiteral("#112233")));
 
         QVERIFY(access(window).themes_watcher());
-        QCOMPARE(access(window).themes_watcher()->directories(), QStringList{QDir(themesFolder()).absolutePath()});
+        QCOMPARE(access(window).themes_watcher()->directories(), QStringList {QDir(themesFolder()).absolutePath()});
         QStringList watched = access(window).themes_watcher()->files();
         watched.sort();
-        QCOMPARE(watched, (QStringList{QDir(themesFolder()).absoluteFilePath(QStringLiteral("Mine.csv")),
-                                       QDir(themesFolder()).absoluteFilePath(QStringLiteral("Other.csv"))}));
+        QCOMPARE(watched,
+                 (QStringList {QDir(themesFolder()).absoluteFilePath(QStringLiteral("Mine.csv")),
+                               QDir(themesFolder()).absoluteFilePath(QStringLiteral("Other.csv"))}));
     }
 
     void sameBaseNameGivesOneEntry()
@@ -172,7 +173,7 @@ private slots:
         QVERIFY(writeTheme(QStringLiteral("Mine.csv"), themeHeader + "Background1Color,112233,0\n"));
         QVERIFY(writeTheme(QStringLiteral("Mine.old.csv"), themeHeader + "Background1Color,445566,0\n"));
         MainWindow window;
-        QCOMPARE(themeNames(window.settings.getTheme()), QStringList{"Mine"});
+        QCOMPARE(themeNames(window.settings.getTheme()), QStringList {"Mine"});
     }
 
     void scanPropagatesOnlyWhenAsked()
@@ -183,12 +184,12 @@ private slots:
         QVERIFY(writeTheme(QStringLiteral("Mine.csv"), themeHeader + "Background1Color,112233,0\n"));
 
         window.loadThemesDirectory(false, true);
-        QCOMPARE(themeNames(window.settings.getTheme()), QStringList{"Mine"});
+        QCOMPARE(themeNames(window.settings.getTheme()), QStringList {"Mine"});
         QCOMPARE(applied.count(), 0);
 
         window.loadThemesDirectory(true, false);
         QCOMPARE(applied.count(), 1);
-        QCOMPARE(themeNames(applied.first().first().value<Theme>()), QStringList{"Mine"});
+        QCOMPARE(themeNames(applied.first().first().value<Theme>()), QStringList {"Mine"});
     }
 
     void removedFolderKeepsTheThemes()
@@ -202,7 +203,7 @@ private slots:
         window.loadThemesDirectory(true, true);
         window.onThemesFileChanged(QDir(themesFolder()).absoluteFilePath(QStringLiteral("Mine.csv")));
 
-        QCOMPARE(themeNames(window.settings.getTheme()), QStringList{"Mine"});
+        QCOMPARE(themeNames(window.settings.getTheme()), QStringList {"Mine"});
         QCOMPARE(window.settings.getTheme().name, QStringLiteral("Mine"));
         QCOMPARE(applied.count(), 0);
     }
@@ -213,11 +214,11 @@ private slots:
         MainWindow window;
         QVERIFY(window.settings.getTheme().themeFileList.empty());
         QVERIFY(writeTheme(QStringLiteral("Mine.csv"), themeHeader + "Background1Color,112233,0\n"));
-        QTRY_COMPARE(themeNames(window.settings.getTheme()), QStringList{"Mine"});
-        QTRY_COMPARE(access(window).themes_watcher()->directories(), QStringList{QDir(themesFolder()).absolutePath()});
+        QTRY_COMPARE(themeNames(window.settings.getTheme()), QStringList {"Mine"});
+        QTRY_COMPARE(access(window).themes_watcher()->directories(), QStringList {QDir(themesFolder()).absolutePath()});
         // From now on the folder itself is watched.
         QVERIFY(writeTheme(QStringLiteral("New.csv"), themeHeader + "Background1Color,445566,0\n"));
-        QTRY_COMPARE(themeNames(window.settings.getTheme()), (QStringList{"Mine", "New"}));
+        QTRY_COMPARE(themeNames(window.settings.getTheme()), (QStringList {"Mine", "New"}));
     }
 
     // A settings file whose "Theme" value is empty (as a fresh one has it)
@@ -237,11 +238,11 @@ private slots:
         QVERIFY(TestUtil::writeFile(Utilities::getSettingsFilepath(), settings));
 
         MainWindow window;
-        QCOMPARE(themeNames(window.settings.getTheme()), QStringList{"Mine"});
+        QCOMPARE(themeNames(window.settings.getTheme()), QStringList {"Mine"});
 
         QVERIFY(TestUtil::writeFile(Utilities::getSettingsFilepath(), settings + "Theme,\n"));
         window.onPreferenceChanged(Utilities::getSettingsFilepath());
-        QCOMPARE(themeNames(window.settings.getTheme()), QStringList{"Mine"});
+        QCOMPARE(themeNames(window.settings.getTheme()), QStringList {"Mine"});
     }
 
     void changedFileIsAppliedOnItsOwn()
@@ -260,7 +261,7 @@ private slots:
         Theme const theme = applied.first().first().value<Theme>();
         QCOMPARE(theme.name, QStringLiteral("Mine"));
         QCOMPARE(theme.background1Color, QColor(QStringLiteral("#abcdef")));
-        QCOMPARE(themeNames(theme), (QStringList{"Mine", "Other"}));
+        QCOMPARE(themeNames(theme), (QStringList {"Mine", "Other"}));
     }
 
     void watcherReportsChanges()
@@ -275,7 +276,7 @@ private slots:
         QVERIFY(applied.count() >= 1);
 
         QVERIFY(writeTheme(QStringLiteral("New.csv"), themeHeader + "Background1Color,445566,0\n"));
-        QTRY_COMPARE(themeNames(window.settings.getTheme()), (QStringList{"Mine", "New"}));
+        QTRY_COMPARE(themeNames(window.settings.getTheme()), (QStringList {"Mine", "New"}));
         QTRY_VERIFY(access(window).themes_watcher()->files().contains(
             QDir(themesFolder()).absoluteFilePath(QStringLiteral("New.csv"))));
     }

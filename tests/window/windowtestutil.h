@@ -6,9 +6,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QVariantAnimation>
-#include <QtWidgets/QLineEdit>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
 
 #include "../view/viewtestutil.h"
 #include "analysiswindowhooks.h"
@@ -45,7 +45,10 @@ inline TableView* addTable(MainWindow& window, int rows = 6, int cols = 4)
     return view;
 }
 
-inline bool has(Context context, Context bit) { return (context & bit) != Context::NONE; }
+inline bool has(Context context, Context bit)
+{
+    return (context & bit) != Context::NONE;
+}
 
 // Types text into the open prompt and presses Return.
 inline void answer(MainWindow& window, QString const& text)

@@ -21,7 +21,7 @@ QImage canvas(int width, int height)
     return image;
 }
 
-void fillPolygon(QImage& image, const QColor& color, const QPolygonF& polygon)
+void fillPolygon(QImage& image, QColor const& color, QPolygonF const& polygon)
 {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -30,35 +30,35 @@ void fillPolygon(QImage& image, const QColor& color, const QPolygonF& polygon)
     painter.drawPolygon(polygon);
 }
 
-QImage checkMark(const QColor& color)
+QImage checkMark(QColor const& color)
 {
     // Sized like the check-box indicator (15 x 15).
     QImage image = canvas(15, 15);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(QPolygonF{{3.5, 7.5}, {6.2, 10.5}, {11.5, 4.0}});
+    painter.drawPolyline(QPolygonF {{3.5, 7.5}, {6.2, 10.5}, {11.5, 4.0}});
     return image;
 }
 
-QImage downArrow(const QColor& color)
+QImage downArrow(QColor const& color)
 {
     QImage image = canvas(10, 10);
-    fillPolygon(image, color, QPolygonF{{1.0, 3.0}, {9.0, 3.0}, {5.0, 7.5}});
+    fillPolygon(image, color, QPolygonF {{1.0, 3.0}, {9.0, 3.0}, {5.0, 7.5}});
     return image;
 }
 
-QImage spinArrow(const QColor& color, bool up)
+QImage spinArrow(QColor const& color, bool up)
 {
     QImage image = canvas(12, 8);
     if (up)
-        fillPolygon(image, color, QPolygonF{{2.5, 6.5}, {9.5, 6.5}, {6.0, 2.0}});
+        fillPolygon(image, color, QPolygonF {{2.5, 6.5}, {9.5, 6.5}, {6.0, 2.0}});
     else
-        fillPolygon(image, color, QPolygonF{{2.5, 1.5}, {9.5, 1.5}, {6.0, 6.0}});
+        fillPolygon(image, color, QPolygonF {{2.5, 1.5}, {9.5, 1.5}, {6.0, 6.0}});
     return image;
 }
 
-QImage magnifier(const QColor& color)
+QImage magnifier(QColor const& color)
 {
     QImage image = canvas(16, 16);
     QPainter painter(&image);
@@ -70,19 +70,19 @@ QImage magnifier(const QColor& color)
     return image;
 }
 
-QImage branch(const QColor& color, bool open)
+QImage branch(QColor const& color, bool open)
 {
     QImage image = canvas(10, 10);
     if (open)
-        fillPolygon(image, color, QPolygonF{{1.5, 3.0}, {8.5, 3.0}, {5.0, 7.5}});
+        fillPolygon(image, color, QPolygonF {{1.5, 3.0}, {8.5, 3.0}, {5.0, 7.5}});
     else
-        fillPolygon(image, color, QPolygonF{{3.0, 1.5}, {7.5, 5.0}, {3.0, 8.5}});
+        fillPolygon(image, color, QPolygonF {{3.0, 1.5}, {7.5, 5.0}, {3.0, 8.5}});
     return image;
 }
 
 // The tab close button (16 x 16). The tab bar draws the same ring itself for
 // a colour that has no image here; keep the two shapes alike.
-QImage closeCross(const QColor& color)
+QImage closeCross(QColor const& color)
 {
     QImage image = canvas(16, 16);
     QPainter painter(&image);
@@ -93,7 +93,7 @@ QImage closeCross(const QColor& color)
     return image;
 }
 
-QImage closeRing(const QColor& color)
+QImage closeRing(QColor const& color)
 {
     QImage image = canvas(16, 16);
     QPainter painter(&image);
@@ -106,63 +106,63 @@ QImage closeRing(const QColor& color)
 
 // The page-navigation buttons of the print preview (16 x 16): a triangle
 // pointing back or on, with a bar before it for the first and last page.
-QImage navigationArrow(const QColor& color, bool forward, bool to_end)
+QImage navigationArrow(QColor const& color, bool forward, bool to_end)
 {
     QImage image = canvas(16, 16);
-    QPolygonF triangle = forward ? QPolygonF{{5.0, 3.5}, {11.5, 8.0}, {5.0, 12.5}}
-                                 : QPolygonF{{11.0, 3.5}, {4.5, 8.0}, {11.0, 12.5}};
+    QPolygonF triangle =
+        forward ? QPolygonF {{5.0, 3.5}, {11.5, 8.0}, {5.0, 12.5}} : QPolygonF {{11.0, 3.5}, {4.5, 8.0}, {11.0, 12.5}};
     if (to_end)
         triangle.translate(forward ? -1.5 : 1.5, 0.0);
     fillPolygon(image, color, triangle);
     if (to_end) {
         const qreal x = forward ? 11.0 : 3.0;
-        fillPolygon(image, color, QPolygonF{{x, 3.5}, {x + 2.0, 3.5}, {x + 2.0, 12.5}, {x, 12.5}});
+        fillPolygon(image, color, QPolygonF {{x, 3.5}, {x + 2.0, 3.5}, {x + 2.0, 12.5}, {x, 12.5}});
     }
     return image;
 }
 
 // The side bar's item icons (15 x 15): a page with a folded corner, a closed
 // folder and an opened one.
-QImage fileIcon(const QColor& color)
+QImage fileIcon(QColor const& color)
 {
     QImage image = canvas(15, 15);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(color, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPolygon(QPolygonF{{3.0, 1.5}, {9.0, 1.5}, {12.0, 4.5}, {12.0, 13.5}, {3.0, 13.5}});
-    painter.drawPolyline(QPolygonF{{9.0, 1.5}, {9.0, 4.5}, {12.0, 4.5}});
+    painter.drawPolygon(QPolygonF {{3.0, 1.5}, {9.0, 1.5}, {12.0, 4.5}, {12.0, 13.5}, {3.0, 13.5}});
+    painter.drawPolyline(QPolygonF {{9.0, 1.5}, {9.0, 4.5}, {12.0, 4.5}});
     return image;
 }
 
-QImage folderIcon(const QColor& color, bool opened)
+QImage folderIcon(QColor const& color, bool opened)
 {
     QImage image = canvas(15, 15);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(color, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPolygon(QPolygonF{{1.5, 3.0}, {5.5, 3.0}, {7.0, 4.5}, {13.5, 4.5}, {13.5, 12.5}, {1.5, 12.5}});
+    painter.drawPolygon(QPolygonF {{1.5, 3.0}, {5.5, 3.0}, {7.0, 4.5}, {13.5, 4.5}, {13.5, 12.5}, {1.5, 12.5}});
     if (opened)
-        painter.drawPolyline(QPolygonF{{1.5, 12.5}, {4.0, 7.0}, {14.5, 7.0}, {13.5, 12.5}});
+        painter.drawPolyline(QPolygonF {{1.5, 12.5}, {4.0, 7.0}, {14.5, 7.0}, {13.5, 12.5}});
     return image;
 }
 
 // The find/replace bar's option icons, drawn as shapes (no font is at hand
 // at build time). Each fills the icon size its toggle shows it at.
-QPen iconPen(const QColor& color, qreal width = 1.4)
+QPen iconPen(QColor const& color, qreal width = 1.4)
 {
     return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
 // A capital and a small letter a.
-QImage caseSensitiveIcon(const QColor& color)
+QImage caseSensitiveIcon(QColor const& color)
 {
     QImage image = canvas(18, 13);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(iconPen(color));
-    painter.drawPolyline(QPolygonF{{1.5, 12.0}, {5.0, 1.5}, {8.5, 12.0}});
+    painter.drawPolyline(QPolygonF {{1.5, 12.0}, {5.0, 1.5}, {8.5, 12.0}});
     painter.drawLine(QPointF(2.8, 8.0), QPointF(7.2, 8.0));
     painter.drawEllipse(QPointF(13.0, 9.0), 2.5, 2.5);
     painter.drawLine(QPointF(15.5, 6.0), QPointF(15.5, 12.0));
@@ -170,7 +170,7 @@ QImage caseSensitiveIcon(const QColor& color)
 }
 
 // A dot and a star: any character, any number of times.
-QImage regexIcon(const QColor& color)
+QImage regexIcon(QColor const& color)
 {
     QImage image = canvas(18, 13);
     QPainter painter(&image);
@@ -187,7 +187,7 @@ QImage regexIcon(const QColor& color)
 }
 
 // Two letter shapes over a bracket: the word as a whole.
-QImage wholeWordIcon(const QColor& color)
+QImage wholeWordIcon(QColor const& color)
 {
     QImage image = canvas(23, 18);
     QPainter painter(&image);
@@ -197,12 +197,12 @@ QImage wholeWordIcon(const QColor& color)
     painter.drawLine(QPointF(10.8, 5.0), QPointF(10.8, 11.5));
     painter.drawLine(QPointF(13.5, 2.0), QPointF(13.5, 11.5));
     painter.drawEllipse(QPointF(16.0, 8.5), 2.6, 2.8);
-    painter.drawPolyline(QPolygonF{{2.5, 11.0}, {2.5, 15.0}, {20.5, 15.0}, {20.5, 11.0}});
+    painter.drawPolyline(QPolygonF {{2.5, 11.0}, {2.5, 15.0}, {20.5, 15.0}, {20.5, 11.0}});
     return image;
 }
 
 // A cell with its text filling it.
-QImage wholeCellIcon(const QColor& color)
+QImage wholeCellIcon(QColor const& color)
 {
     QImage image = canvas(23, 18);
     QPainter painter(&image);
@@ -214,7 +214,7 @@ QImage wholeCellIcon(const QColor& color)
 }
 
 // A dashed selection around a filled cell.
-QImage inSelectedCellsIcon(const QColor& color)
+QImage inSelectedCellsIcon(QColor const& color)
 {
     QImage image = canvas(23, 18);
     QPainter painter(&image);
@@ -230,7 +230,7 @@ QImage inSelectedCellsIcon(const QColor& color)
 }
 
 // A marker stroke under a line of text.
-QImage highlightMatchesIcon(const QColor& color)
+QImage highlightMatchesIcon(QColor const& color)
 {
     QImage image = canvas(23, 18);
     QPainter painter(&image);
@@ -246,7 +246,7 @@ QImage highlightMatchesIcon(const QColor& color)
 }
 
 // An eye: see the replaced text before replacing.
-QImage previewReplaceIcon(const QColor& color)
+QImage previewReplaceIcon(QColor const& color)
 {
     QImage image = canvas(23, 18);
     QPainter painter(&image);
@@ -263,7 +263,7 @@ QImage previewReplaceIcon(const QColor& color)
 }
 
 // The find/replace bar's close button (18 x 13).
-QImage barCloseCross(const QColor& color)
+QImage barCloseCross(QColor const& color)
 {
     QImage image = canvas(18, 13);
     QPainter painter(&image);
@@ -275,7 +275,7 @@ QImage barCloseCross(const QColor& color)
 }
 
 // The colour of a "family- rrggbb.png" name; invalid when the name has none.
-QColor colorOf(const QString& name, const QString& family)
+QColor colorOf(QString const& name, QString const& family)
 {
     const QString prefix = family + QStringLiteral("- ");
     if (!name.startsWith(prefix) || !name.endsWith(QStringLiteral(".png")))
@@ -286,7 +286,7 @@ QColor colorOf(const QString& name, const QString& family)
     return QColor::fromString(QStringLiteral("#") + digits);
 }
 
-QImage draw(const QString& name)
+QImage draw(QString const& name)
 {
     if (const QColor c = colorOf(name, QStringLiteral("Check Box")); c.isValid())
         return checkMark(c);
@@ -337,7 +337,7 @@ QImage draw(const QString& name)
         if (name == QStringLiteral("Close File X- Linux- %1.png").arg(word))
             return barCloseCross(color);
     }
-    for (const bool open : {false, true}) {
+    for (bool const open : {false, true}) {
         const QString prefix = open ? QStringLiteral("Branch- Open, ") : QStringLiteral("Branch- Closed, ");
         if (name == prefix + QStringLiteral("Black.png"))
             return branch(Qt::black, open);
