@@ -29,15 +29,28 @@
 // file order, then finds every cell holding TEXT, and prints
 //   rows=… load_s=… sort_s=… apply_s=… unsort_s=… find_s=… find_matches=… peak_rss_mb=…
 // (on the make-csv file, column 5 is numeric and column 2 text).
-// usage: load_save FILE [--save OUT | --no-save | --read-only | [--sort COL] [--find TEXT]]
+// --warm MIB, given first, has a child process write to MIB of fresh memory
+// and free it before anything is timed. Some virtual machines' hosts back
+// guest memory only when it is first touched after a while unused, at a
+// fifth of a gigabyte a second or less, which on a 30,000,000-row load would
+// time the host rather than the program; a small file's load does not reach
+// past memory the kernel has just freed, so it never pays that. The child
+// keeps the figures honest: nothing of its memory counts in this process's
+// peak.
+// usage: load_save [--warm MIB] FILE [--save OUT | --no-save | --read-only | [--sort COL] [--find TEXT]]
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -279,10 +292,49 @@ int runSortFind(QString const& input, int sortColumn, QString const& findText)
     return 0;
 }
 
+// Has a child process write to megabytes of fresh memory on four threads and
+// free it; returns false if no child could run.
+bool warmMemory(std::size_t megabytes)
+{
+    pid_t const child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        std::size_t const size = megabytes << 20;
+        void* const area = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area == MAP_FAILED)
+            ::_exit(1);
+        auto* const bytes = static_cast<char*>(area);
+        std::size_t const part = size / 4;
+        std::vector<std::thread> threads;
+        for (std::size_t t = 0; t < 4; ++t)
+            threads.emplace_back([bytes, part, t] {
+                for (std::size_t i = t * part; i < (t + 1) * part; i += 4096)
+                    bytes[i] = 1;
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        ::_exit(0);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Before the application exists, so that the child is a plain copy of
+    // this one thread.
+    if (argc >= 3 && std::strcmp(argv[1], "--warm") == 0) {
+        if (!warmMemory(std::strtoull(argv[2], nullptr, 10))) {
+            std::fprintf(stderr, "could not warm the memory\n");
+            return 1;
+        }
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
+    }
     QCoreApplication app(argc, argv);
     QStringList const args = app.arguments();
     if (args.size() >= 4 && (args[2] == QLatin1String("--sort") || args[2] == QLatin1String("--find"))) {
@@ -300,8 +352,9 @@ int main(int argc, char** argv)
     bool const noSave = args.size() == 3 && args[2] == QLatin1String("--no-save");
     if (args.size() < 2
         || (args.size() != 2 && !readOnly && !noSave && !(args.size() == 4 && args[2] == QLatin1String("--save")))) {
-        std::fprintf(stderr,
-                     "usage: load_save FILE [--save OUT | --no-save | --read-only | [--sort COL] [--find TEXT]]\n");
+        std::fprintf(
+            stderr,
+            "usage: load_save [--warm MIB] FILE [--save OUT | --no-save | --read-only | [--sort COL] [--find TEXT]]\n");
         return 2;
     }
     QString const input = args[1];
