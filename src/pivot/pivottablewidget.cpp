@@ -93,6 +93,10 @@ PivotTableWidget::PivotTableWidget(TableModel* model, Settings settings, QWidget
 PivotTableWidget::~PivotTableWidget()
 {
     stopWorker();
+    // A result sent before the worker stopped may still wait in the event
+    // queue, which drops it with this page.
+    if (handed_tables)
+        handed_tables->deleteAll();
     closeProgressDialog();
     delete relevant_model;
     delete header_set_model;
@@ -125,6 +129,7 @@ void PivotTableWidget::setupWidget()
         source_model->setCancelPointers(cancel_flag, cancel_mutex);
 
     worker = new PivotTableWidgetWorker(cancel_flag, cancel_mutex);
+    handed_tables = worker->handedTables();
     worker->moveToThread(&worker_thread);
     worker_thread.start(QThread::InheritPriority);
 
@@ -301,6 +306,8 @@ void PivotTableWidget::onComputePivotTableDataFinished(bool completed, TableMode
                                                        Configuration config)
 {
     ThreadHandoff::acquire(worker);
+    handed_tables->take(relevant_model);
+    handed_tables->take(header_set_model);
     computing = false;
     if (!completed || pending_refresh || pending_action != PendingAction::NONE) {
         delete relevant_model;

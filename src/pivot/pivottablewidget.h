@@ -151,6 +151,9 @@ private:
     QTimer* refresh_timer = nullptr;
     QThread worker_thread;
     PivotTableWidgetWorker* worker = nullptr;
+    // What the worker has sent and this page not yet taken; freed when the
+    // page goes.
+    std::shared_ptr<PivotHandedTables> handed_tables;
     std::shared_ptr<QMutex> cancel_mutex;
     std::shared_ptr<bool> cancel_flag;
     ProgressBoundaries progress_boundaries;

@@ -395,6 +395,31 @@ bool PivotTableWidgetWorker::updateProgress(float fraction)
     return true;
 }
 
+void PivotHandedTables::add(TableModel* table)
+{
+    if (!table)
+        return;
+    QMutexLocker lock(&mutex);
+    tables.push_back(table);
+}
+
+void PivotHandedTables::take(TableModel* table)
+{
+    QMutexLocker lock(&mutex);
+    std::erase(tables, table);
+}
+
+void PivotHandedTables::deleteAll()
+{
+    std::vector<TableModel*> left;
+    {
+        QMutexLocker lock(&mutex);
+        left.swap(tables);
+    }
+    for (TableModel* table : left)
+        delete table;
+}
+
 void PivotTableWidgetWorker::finish(bool completed, TableModel* relevant_model, TableModel* header_set_model,
                                     PivotResultMap map, Configuration const& config)
 {
@@ -413,6 +438,8 @@ void PivotTableWidgetWorker::finish(bool completed, TableModel* relevant_model, 
             handed->tableData.moveToThread(gui);
         }
     }
+    handed->add(relevant_model);
+    handed->add(header_set_model);
     // Everything the models hold was written here; the page reads it there.
     ThreadHandoff::release(this);
     emit finishedSignal(completed, relevant_model, header_set_model, std::move(map), config);

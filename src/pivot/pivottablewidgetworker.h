@@ -3,9 +3,11 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QtCore/QMetaType>
+#include <QtCore/QMutex>
 #include <QtCore/QString>
 
 #include "configuration.h"
@@ -42,6 +44,22 @@ struct PivotSource {
 
 Q_DECLARE_METATYPE(PivotSource)
 
+// The result tables the worker has sent and the page has not yet taken. They
+// cross as pointers with a queued signal; a page that goes before the signal
+// arrives frees what is left here. Shared by the worker and the page.
+class PivotHandedTables {
+public:
+    void add(TableModel* table);
+    // Takes table out of the list: the caller owns it now.
+    void take(TableModel* table);
+    // Frees every table not taken.
+    void deleteAll();
+
+private:
+    QMutex mutex;
+    std::vector<TableModel*> tables;
+};
+
 // Computes the numbers behind the pivot tables: copies the configured columns
 // out of the open table, groups the data rows by their header values in one
 // pass and works out sum, mean, median, count, variance and standard deviation
@@ -69,6 +87,8 @@ public:
     // The source of a request for the model's table; GUI thread.
     static PivotSource sourceOf(TableModel const* model);
 
+    std::shared_ptr<PivotHandedTables> const& handedTables() const { return handed; }
+
 public slots:
     void computePivotTableData(PivotSource source, Configuration config);
     // Sorts the model columns into those whose every non-empty cell below the
@@ -90,4 +110,5 @@ private:
                 Configuration const& config);
 
     float last_reported = 0.0f;
+    std::shared_ptr<PivotHandedTables> handed = std::make_shared<PivotHandedTables>();
 };

@@ -153,6 +153,7 @@ private slots:
     void busyActionsWaitForTheRun();
     void tooLargeBuildMakesNoTables();
     void closingWindowCancelsComputation();
+    void resultSentBeforeClosingGoesWithThePage();
     void pivotCommandAnswersLater();
 };
 
@@ -576,6 +577,37 @@ void TestPivotPage::closingWindowCancelsComputation()
     // The window went as soon as the worker saw the cancel, not at the end
     // of the computation.
     QVERIFY2(closing.elapsed() < 5000, qPrintable(QString::number(closing.elapsed())));
+}
+
+void TestPivotPage::resultSentBeforeClosingGoesWithThePage()
+{
+    PivotPageTest::Fixture f;
+    // Watches the result's two tables as the worker hands them over; the
+    // page never gets to take them: it goes before its events run.
+    std::atomic<int> sent {0};
+    std::atomic<int> destroyed {0};
+    QObject::connect(
+        f.page->getWorker(), &PivotTableWidgetWorker::finishedSignal, f.page->getWorker(),
+        [&sent, &destroyed](bool, TableModel* relevant, TableModel* header_set, PivotResultMap const&,
+                            Configuration const&) {
+            for (TableModel* handed : {relevant, header_set}) {
+                if (!handed)
+                    continue;
+                QObject::connect(
+                    handed, &QObject::destroyed, handed, [&destroyed] { ++destroyed; }, Qt::DirectConnection);
+                ++sent;
+            }
+        },
+        Qt::DirectConnection);
+    f.apply(PivotPageTest::configured({0}, {1}, {2}, PivotPageTest::SUM));
+    QElapsedTimer waited;
+    waited.start();
+    while (sent.load() < 2 && waited.elapsed() < 20000)
+        QThread::msleep(1);
+    QCOMPARE(sent.load(), 2);
+    f.page.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(destroyed.load(), 2);
 }
 
 void TestPivotPage::pivotCommandAnswersLater()
