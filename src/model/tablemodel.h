@@ -172,6 +172,20 @@ public:
     void resizeCols(std::vector<int> cols, std::vector<int> widths);
     void resizeRowsBeforeInsert(std::vector<int> rows);
     void resizeColsBeforeInsert(std::vector<int> cols);
+    // Column widths follow their columns through the structure edits that
+    // announce only a change of the displayed count at its end (the removal
+    // and its undo) or none at all (a move). Before the display drops as many
+    // columns at its end as `cols` names (ascending model columns still
+    // shown), every later column's width moves left over the removed ones;
+    // returns the widths the removed columns had (empty without a view).
+    // After the display grew by cols.size() at its end, the widths move right
+    // to open the places `cols` (ascending, as they are now), which take
+    // `widths` (the default width where it has none). After a move of the
+    // model columns `cols` to `places` (as TableData moves them), the widths
+    // move along.
+    std::vector<int> shiftColWidthsForRemoval(std::vector<int> const& cols);
+    void shiftColWidthsForInsertion(std::vector<int> const& cols, std::vector<int> const& widths);
+    void moveColWidths(std::vector<int> const& cols, std::vector<int> const& places);
     // Auto-fits what an edit touched: everything for a block or for rows and
     // columns together, else the touched rows and/or columns.
     void enforceAutoFitOnModel(RangeVector const& ranges);
@@ -671,6 +685,10 @@ signals:
     void resizeColSignal(int col, int width);
     void resizeColsSignal(std::vector<int> cols, std::vector<int> widths);
     void resizeColsBeforeInsertSignal(std::vector<int> cols);
+    // The view fills `widths` with the widths of the removed columns.
+    void shiftColWidthsForRemovalSignal(std::vector<int> const& cols, std::vector<int>& widths);
+    void shiftColWidthsForInsertionSignal(std::vector<int> const& cols, std::vector<int> const& widths);
+    void moveColWidthsSignal(std::vector<int> const& cols, std::vector<int> const& places);
     void refreshHeadersSignal();
     void newPendingSelectionCornerSignal(Range corner);
     void scrollToMainCellSignal(bool only_if_outside_view, bool keep_cell_on_edge);

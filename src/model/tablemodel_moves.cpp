@@ -17,6 +17,10 @@ bool moveLines(TableModel& model, Qt::Orientation orientation, std::vector<int> 
     if (!moved)
         return false;
     model.enforceTableSize();
+    // Row heights stay where they are: carrying them would be work for every
+    // row of the span, on tables of millions of rows.
+    if (!rows)
+        model.moveColWidths(lines, places);
     int const first = std::min(lines.front(), places.front());
     int const last = std::max(lines.back(), places.back());
     if (rows)

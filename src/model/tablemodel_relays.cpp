@@ -99,6 +99,24 @@ void TableModel::resizeColsBeforeInsert(std::vector<int> cols)
     emit resizeColsBeforeInsertSignal(cols);
 }
 
+std::vector<int> TableModel::shiftColWidthsForRemoval(std::vector<int> const& cols)
+{
+    std::vector<int> widths;
+    if (!cols.empty())
+        emit shiftColWidthsForRemovalSignal(cols, widths);
+    return widths;
+}
+void TableModel::shiftColWidthsForInsertion(std::vector<int> const& cols, std::vector<int> const& widths)
+{
+    if (!cols.empty())
+        emit shiftColWidthsForInsertionSignal(cols, widths);
+}
+void TableModel::moveColWidths(std::vector<int> const& cols, std::vector<int> const& places)
+{
+    if (!cols.empty())
+        emit moveColWidthsSignal(cols, places);
+}
+
 void TableModel::scrollToMainCell(bool only_if_outside_view, bool keep_cell_on_edge)
 {
     emit scrollToMainCellSignal(only_if_outside_view, keep_cell_on_edge);

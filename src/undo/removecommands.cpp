@@ -143,8 +143,10 @@ void fillFilterLists(TableModel const* model, bool rows, RemovedLines& lines)
     }
 }
 
-// Undo's own work, up to the auto-fit and the table size.
-void restoreLines(TableModel* model, bool rows, RemovedLines const& lines, bool select, RangeVector selection)
+// Undo's own work, up to the auto-fit and the table size. For columns,
+// `widths` are those the removed columns had.
+void restoreLines(TableModel* model, bool rows, RemovedLines const& lines, std::vector<int> const& widths, bool select,
+                  RangeVector selection)
 {
     // Each saved row goes back to its own raw position, in one pass however
     // scattered the rows were.
@@ -157,11 +159,16 @@ void restoreLines(TableModel* model, bool rows, RemovedLines const& lines, bool 
     }
     int const n = int(lines.raw.size());
     model->resizingViewOnly = true;
-    if (rows)
+    if (rows) {
         model->insertRows(model->rowCountModel(), n, QModelIndex());
-    else
-        model->insertColumns(model->columnCountModel(), n, QModelIndex());
+    } else {
+        // The display grows at its end, and the widths move from there to
+        // open the restored columns' places.
+        model->insertColumns(model->columnCount(), n, QModelIndex());
+    }
     model->resizingViewOnly = false;
+    if (!rows)
+        model->shiftColWidthsForInsertion(lines.model, widths);
 
     if (lines.filterDropped)
         model->setAndApplyFilterList(lines.filtersBefore);
@@ -207,8 +214,9 @@ RangeVector getSelectionAfterRemoveBlocks(TableModel* model, std::vector<std::pa
 }
 
 // Redo's own work: the stored rows, in one pass however scattered, then the
-// displayed size, the selection and the filters.
-void removeLines(TableModel* model, bool rows, RemovedLines const& lines, bool select)
+// displayed size, the selection and the filters. For columns, `widths`
+// receives the widths the removed columns had.
+void removeLines(TableModel* model, bool rows, RemovedLines const& lines, std::vector<int>& widths, bool select)
 {
     if (!lines.raw.empty()) {
         if (rows)
@@ -216,7 +224,11 @@ void removeLines(TableModel* model, bool rows, RemovedLines const& lines, bool s
         else
             model->removeColumnsFromDataRaw(lines.raw);
     }
-    // The stored rows are gone; only the displayed count still has to shrink.
+    // The stored rows are gone; only the displayed count still has to shrink,
+    // at its end. The column widths first move over the removed columns'
+    // places, so that each column keeps its own.
+    if (!rows)
+        widths = model->shiftColWidthsForRemoval(lines.model);
     int const n = int(lines.raw.size());
     model->resizingViewOnly = true;
     if (rows)
@@ -268,7 +280,7 @@ void RemoveLinesCommand::fitSizes()
 
 void RemoveLinesCommand::redo()
 {
-    removeLines(model, rows, lines, select);
+    removeLines(model, rows, lines, widths, select);
     fitSizes();
     model->enforceTableSize();
     clearModelRowSortData();
@@ -280,7 +292,7 @@ void RemoveLinesCommand::redo()
 
 void RemoveLinesCommand::undo()
 {
-    restoreLines(model, rows, lines, select, undoSelection);
+    restoreLines(model, rows, lines, widths, select, undoSelection);
     fitSizes();
     model->enforceTableSize();
     // The column mark goes back before the row mark.

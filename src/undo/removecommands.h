@@ -47,6 +47,9 @@ private:
     void fitSizes();
 
     RemovedLines lines;
+    // The widths the removed columns had when redo last removed them; undo
+    // gives them back.
+    std::vector<int> widths;
     bool rows;
     int count = 1;
 };

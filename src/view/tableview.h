@@ -886,6 +886,13 @@ public slots:
     void onSelectionChanged();
 
 private slots:
+    // ---- Row heights and column widths --------------------------------------
+    // Column widths that follow their columns through removals, their undo
+    // and moves (the model's requests of the same names).
+    void shiftColWidthsForRemoval(std::vector<int> const& cols, std::vector<int>& widths);
+    void shiftColWidthsForInsertion(std::vector<int> const& cols, std::vector<int> const& widths);
+    void moveColWidths(std::vector<int> const& cols, std::vector<int> const& places);
+
     // ---- Scrolling and snapping -----------------------------------------------
     void onScrollBarValueChanged();
     void onScrollBarReleased();

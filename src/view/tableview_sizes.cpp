@@ -51,6 +51,85 @@ QHeaderView* horizontalOf(QTableView* table)
     return table ? table->horizontalHeader() : nullptr;
 }
 
+// Sizes that follow their lines through edits that the model announces only
+// as a change of the section count at its end, or not at all. Each section
+// is resized only when its size changes, so a header of default sizes costs
+// one read per section after the first line touched.
+void setSectionSize(QHeaderView* header, int section, int size)
+{
+    if (header->sectionSize(section) != size)
+        header->resizeSection(section, size);
+}
+
+// Before the header drops as many sections at its end as `removed` names
+// (ascending, distinct): every later section's size moves over the removed
+// ones. Returns the sizes the removed sections had.
+std::vector<int> shiftSizesForRemoval(QHeaderView* header, std::vector<int> const& removed)
+{
+    int const count = header->count();
+    std::vector<int> sizes;
+    sizes.reserve(removed.size());
+    for (int line : removed)
+        sizes.push_back(line >= 0 && line < count ? header->sectionSize(line) : header->defaultSectionSize());
+    if (removed.empty())
+        return sizes;
+    int target = std::max(removed.front(), 0);
+    auto next = removed.begin();
+    for (int source = target; source < count; ++source) {
+        while (next != removed.end() && *next < source)
+            ++next;
+        if (next != removed.end() && *next == source)
+            continue;
+        setSectionSize(header, target++, header->sectionSize(source));
+    }
+    return sizes;
+}
+
+// After the header grew by places.size() sections at its end: the sizes move
+// towards the end to open the places (ascending, distinct, as they are now),
+// which take `sizes` (the default size where it has none). From the last
+// section down, each takes the size of the one that moves onto it, which lies
+// before it and is not yet overwritten.
+void shiftSizesForInsertion(QHeaderView* header, std::vector<int> const& places, std::vector<int> const& sizes)
+{
+    int const count = header->count();
+    std::size_t open = places.size();
+    while (open > 0 && places[open - 1] >= count)
+        --open;
+    for (int t = count - 1; open > 0 && t >= 0; --t) {
+        if (places[open - 1] == t) {
+            --open;
+            setSectionSize(header, t, open < sizes.size() ? sizes[open] : header->defaultSectionSize());
+        } else {
+            setSectionSize(header, t, header->sectionSize(t - int(open)));
+        }
+    }
+}
+
+// After the lines moved to the places (both ascending, as TableData moves
+// them): the sizes of the span they touched move along.
+void moveSizes(QHeaderView* header, std::vector<int> const& lines, std::vector<int> const& places)
+{
+    if (lines.empty() || lines.size() != places.size())
+        return;
+    int const first = std::max(std::min(lines.front(), places.front()), 0);
+    int const last = std::min(std::max(lines.back(), places.back()), header->count() - 1);
+    if (first > last)
+        return;
+    std::vector<int> old_sizes;
+    old_sizes.reserve(std::size_t(last - first + 1));
+    for (int line = first; line <= last; ++line)
+        old_sizes.push_back(header->sectionSize(line));
+    std::vector<int> new_sizes = old_sizes;
+    for (int line = first; line <= last; ++line) {
+        int const to = TableData::positionAfterMove(lines, places, line);
+        if (to >= first && to <= last)
+            new_sizes[std::size_t(to - first)] = old_sizes[std::size_t(line - first)];
+    }
+    for (int line = first; line <= last; ++line)
+        setSectionSize(header, line, new_sizes[std::size_t(line - first)]);
+}
+
 } // namespace
 
 // ---- Defaults, caps and flags -------------------------------------------------
@@ -436,6 +515,23 @@ void TableView::resizeCols(std::vector<int> cols, std::vector<int> sizes)
 void TableView::resizeCol(int col, int size)
 {
     resizeCols({col}, {size});
+}
+
+// ---- Sizes that follow their columns --------------------------------------------------
+
+void TableView::shiftColWidthsForRemoval(std::vector<int> const& cols, std::vector<int>& widths)
+{
+    widths = shiftSizesForRemoval(horizontalHeader(), cols);
+}
+
+void TableView::shiftColWidthsForInsertion(std::vector<int> const& cols, std::vector<int> const& widths)
+{
+    shiftSizesForInsertion(horizontalHeader(), cols, widths);
+}
+
+void TableView::moveColWidths(std::vector<int> const& cols, std::vector<int> const& places)
+{
+    moveSizes(horizontalHeader(), cols, places);
 }
 
 // ---- Scroll range -------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "frozentableview.h"
 #include "msgbox.h"
+#include "tableopsfixture.h"
 #include "viewtestutil.h"
 
 namespace {
@@ -74,6 +75,43 @@ QTableWidget* fiveCellTable(TableView& view)
     return nullptr;
 }
 
+// Runs a column edit of the width tests: "remove", "insertBefore:n",
+// "insertAfter:n", "move:delta", "moveTo:col".
+void runWidthEdit(TableView& view, QString const& op)
+{
+    const QString name = op.section(QLatin1Char(':'), 0, 0);
+    int const n = op.section(QLatin1Char(':'), 1, 1).toInt();
+    if (name == QLatin1String("remove"))
+        view.removeCols(1, RangeVector());
+    else if (name == QLatin1String("insertBefore"))
+        view.insertCols(n, true);
+    else if (name == QLatin1String("insertAfter"))
+        view.insertCols(n, false);
+    else if (name == QLatin1String("move"))
+        view.moveColContentsRelative(n);
+    else if (name == QLatin1String("moveTo"))
+        view.moveColContentsAbsolute(n);
+    else
+        QFAIL(qPrintable(QStringLiteral("unknown edit ") + op));
+}
+
+// The width of every displayed column, left to right.
+std::vector<int> displayedWidths(TableView const& view)
+{
+    std::vector<int> widths;
+    for (int col = 0; col < view.horizontalHeader()->count(); ++col)
+        widths.push_back(view.columnWidth(col));
+    return widths;
+}
+
+QString widthsText(std::vector<int> const& widths)
+{
+    QStringList words;
+    for (int width : widths)
+        words << QString::number(width);
+    return words.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 // Row heights and column widths: the sampling of the fitting passes, their
@@ -96,6 +134,8 @@ private slots:
     void rowHeights();
     void explicitSizes();
     void stripsFollowSectionSizes();
+    void widthsFollowColumns_data();
+    void widthsFollowColumns();
     void largeTableQuestion_data();
     void largeTableQuestion();
     void largeTableQuestionAnswers();
@@ -353,6 +393,116 @@ void TestSizes::stripsFollowSectionSizes()
     QCOMPARE(cols_strip->rowHeight(5), 55);
     QVERIFY(rows_strip->rowHeight(5) != 55);
     QVERIFY(corner->rowHeight(5) != 55);
+}
+
+void TestSizes::widthsFollowColumns_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("buffer");
+    // A raw column hidden before the edit, or -1.
+    QTest::addColumn<int>("hidden");
+    QTest::addColumn<bool>("fit");
+    // The columns after the edit, left to right: each the index of the
+    // column it was before, or "-" for a new one.
+    QTest::addColumn<QString>("order");
+
+    QTest::newRow("remove the first") << "c0.0*"
+                                      << "remove" << 0 << -1 << false << "1 2 3 4 5";
+    QTest::newRow("remove one in the middle") << "c0.2*"
+                                              << "remove" << 0 << -1 << false << "0 1 3 4 5";
+    QTest::newRow("remove the last") << "c0.5*"
+                                     << "remove" << 0 << -1 << false << "0 1 2 3 4";
+    QTest::newRow("remove two at the start") << "c0.0 c0.1*"
+                                             << "remove" << 0 << -1 << false << "2 3 4 5";
+    QTest::newRow("remove two apart") << "c0.1 c1.4*"
+                                      << "remove" << 0 << -1 << false << "0 2 3 5";
+    QTest::newRow("remove two at the end") << "c0.4 c0.5*"
+                                           << "remove" << 0 << -1 << false << "0 1 2 3";
+    QTest::newRow("remove with buffer columns") << "c0.1*"
+                                                << "remove" << 2 << -1 << false << "0 2 3 4 5 6 7";
+    QTest::newRow("remove, fitted") << "c0.1 c0.3*"
+                                    << "remove" << 0 << -1 << true << QString();
+    QTest::newRow("remove with buffer columns, fitted") << "c0.1*"
+                                                        << "remove" << 2 << -1 << true << QString();
+    QTest::newRow("insert two before") << "c0.2*"
+                                       << "insertBefore:2" << 0 << -1 << false << "0 1 - - 2 3 4 5";
+    QTest::newRow("insert after two apart") << "c0.0 c0.4*"
+                                            << "insertAfter:1" << 0 << -1 << false << "0 - 1 2 3 4 - 5";
+    QTest::newRow("insert, fitted") << "c0.2*"
+                                    << "insertBefore:2" << 0 << -1 << true << QString();
+    QTest::newRow("move right") << "c0.1*"
+                                << "move:2" << 0 << -1 << false << "0 2 3 1 4 5";
+    QTest::newRow("move two left") << "c0.3 c0.4*"
+                                   << "move:-2" << 0 << -1 << false << "0 3 4 1 2 5";
+    QTest::newRow("move to the start") << "c0.4*"
+                                       << "moveTo:0" << 0 << -1 << false << "4 0 1 2 3 5";
+    QTest::newRow("remove beside a hidden column") << "c0.1*"
+                                                   << "remove" << 0 << 2 << false << "0 2 3 4";
+    QTest::newRow("move beside a hidden column") << "c0.1*"
+                                                 << "move:1" << 0 << 2 << false << "0 2 1 3 4";
+    QTest::newRow("move, fitted") << "c0.1*"
+                                  << "move:2" << 0 << -1 << true << QString();
+}
+
+// With auto-fit off every column keeps its own width through an edit of the
+// columns, its undo and its redo; new columns get the default width. With
+// auto-fit on every column stays fitted to its text.
+void TestSizes::widthsFollowColumns()
+{
+    QFETCH(QString, selection);
+    QFETCH(QString, op);
+    QFETCH(int, buffer);
+    QFETCH(int, hidden);
+    QFETCH(bool, fit);
+    QFETCH(QString, order);
+
+    TableOpsFixture fx;
+    // Texts of clearly different lengths, so that fitted widths differ too.
+    QVERIFY(fx.load("a,The quick brown fox jumps over it,bb,ccccccccccccccc,dddddddd,e\n"
+                    "1,2,3,4,5,6\n"));
+    TableView& view = fx.view();
+    view.setNumBufferCols(buffer);
+    if (hidden >= 0)
+        fx.model().setAndApplyHiddenColsList({hidden});
+    view.setMaximumColumnWidth(800, false);
+    view.setAutoFitColWidth(fit, false);
+    if (!fit) {
+        for (int col = 0; col < view.horizontalHeader()->count(); ++col)
+            view.setColumnWidth(col, 40 + 13 * col);
+    }
+    const std::vector<int> before = displayedWidths(view);
+    int const default_width = view.horizontalHeader()->defaultSectionSize();
+    QCOMPARE(int(before.size()), 6 + buffer - (hidden >= 0 ? 1 : 0));
+
+    std::vector<int> expected;
+    for (QString const& word : order.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        expected.push_back(word == QLatin1String("-") ? default_width : before[std::size_t(word.toInt())]);
+    // The widths shown now, and those they must be: the expected ones, or
+    // with auto-fit on the widths a new fit gives, which must be the same.
+    auto const shownAndDue = [&](std::vector<int> const& due) {
+        const QString shown = widthsText(displayedWidths(view));
+        if (!fit)
+            return std::pair(shown, widthsText(due));
+        view.resizeColumnsToContents();
+        return std::pair(shown, widthsText(displayedWidths(view)));
+    };
+
+    fx.select(selection);
+    int const steps = fx.stack().count();
+    runWidthEdit(view, op);
+    QCOMPARE(fx.stack().count(), steps + 1);
+    auto [shown, due] = shownAndDue(expected);
+    QCOMPARE(shown, due);
+    fx.stack().undo();
+    std::tie(shown, due) = shownAndDue(before);
+    QCOMPARE(shown, due);
+    fx.stack().redo();
+    std::tie(shown, due) = shownAndDue(expected);
+    QCOMPARE(shown, due);
+    fx.stack().undo();
+    std::tie(shown, due) = shownAndDue(before);
+    QCOMPARE(shown, due);
 }
 
 void TestSizes::largeTableQuestion_data()
