@@ -219,6 +219,9 @@ std::map<std::string, Operation> const& operations()
              view.placeRandomValuesDouble({{0.0, 1000.0}}, {}, RangeVector());
          }},
         {"remove-empty-rows", [](TableView& view) { view.removeEmptyRows(false); }},
+        // The whole notes column removed, and moved one place to the right.
+        {"remove-column", [](TableView& view) { view.removeCols(1, RangeVector()); }},
+        {"move-column", [](TableView& view) { view.moveColContentsRelative(1); }},
         {"sort-cells", [](TableView& view) { view.sortSelectedCells(Axis::VERTICAL, SortType::ASCENDING); }},
         {"remove-duplicate-rows", [](TableView& view) { view.removeDuplicateRows(false); }},
         {"hide-all-but-rows", [](TableView& view) { view.hideAllButSelectedRows(); }},
