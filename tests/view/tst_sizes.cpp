@@ -400,7 +400,8 @@ void TestSizes::widthsFollowColumns_data()
     QTest::addColumn<QString>("selection");
     QTest::addColumn<QString>("op");
     QTest::addColumn<int>("buffer");
-    // A raw column hidden before the edit, or -1.
+    // A raw column hidden before the edit, -1 for none, -2 for none and the
+    // first row a frozen header row.
     QTest::addColumn<int>("hidden");
     QTest::addColumn<bool>("fit");
     // The columns after the edit, left to right: each the index of the
@@ -441,6 +442,12 @@ void TestSizes::widthsFollowColumns_data()
                                                    << "remove" << 0 << 2 << false << "0 2 3 4";
     QTest::newRow("move beside a hidden column") << "c0.1*"
                                                  << "move:1" << 0 << 2 << false << "0 2 1 3 4";
+    // The header-rows strip shows the first row in widths of its own, which
+    // follow the grid's.
+    QTest::newRow("remove under a frozen header row") << "c1.2*"
+                                                      << "remove" << 0 << -2 << false << "0 1 3 4 5";
+    QTest::newRow("move under a frozen header row") << "c1.2*"
+                                                    << "move:-2" << 0 << -2 << false << "2 0 1 3 4 5";
     QTest::newRow("move, fitted") << "c0.1*"
                                   << "move:2" << 0 << -1 << true << QString();
 }
@@ -465,6 +472,12 @@ void TestSizes::widthsFollowColumns()
     view.setNumBufferCols(buffer);
     if (hidden >= 0)
         fx.model().setAndApplyHiddenColsList({hidden});
+    FrozenTableView* const strip = view.getHorizontalFrozenTable();
+    if (hidden == -2) {
+        view.setNumberOfHeaderRows(1, false);
+        view.setFreezeHeaderRows(true, false);
+        QVERIFY(strip && strip->model() == &fx.model());
+    }
     view.setMaximumColumnWidth(800, false);
     view.setAutoFitColWidth(fit, false);
     if (!fit) {
@@ -482,6 +495,13 @@ void TestSizes::widthsFollowColumns()
     // with auto-fit on the widths a new fit gives, which must be the same.
     auto const shownAndDue = [&](std::vector<int> const& due) {
         const QString shown = widthsText(displayedWidths(view));
+        if (hidden == -2) {
+            std::vector<int> strip_widths;
+            for (int col = 0; col < strip->horizontalHeader()->count(); ++col)
+                strip_widths.push_back(strip->columnWidth(col));
+            if (widthsText(strip_widths) != shown)
+                return std::pair(QStringLiteral("strip ") + widthsText(strip_widths), shown);
+        }
         if (!fit)
             return std::pair(shown, widthsText(due));
         view.resizeColumnsToContents();
