@@ -258,9 +258,9 @@ private slots:
         }
     }
 
-    // The load that marks delimiters, quotes and line ends sixteen bytes at a
-    // time reads the same cells as the one that looks at a byte at a time,
-    // over random files that put every token at every position of the
+    // The loads that mark delimiters, quotes and line ends thirty-two and
+    // sixteen bytes at a time read the same cells as the one that looks at a
+    // byte at a time, over random files that put every token at every position of the
     // 64-byte blocks the scan works in and across read blocks.
     void vectorAndPortableScansAgree_data()
     {
@@ -313,18 +313,23 @@ private slots:
             }
             QVERIFY(writeFile(file, encode(text, enc)));
             for (qint64 chunk : {qint64(0), qint64(1), qint64(64)}) {
-                std::unique_ptr<EditableDataContainer> loaded[2];
-                for (int portable = 0; portable < 2; ++portable) {
-                    auto& c = loaded[portable];
+                // Portable, sixteen bytes, thirty-two where the processor
+                // has them.
+                std::unique_ptr<EditableDataContainer> loaded[3];
+                for (int way = 0; way < 3; ++way) {
+                    auto& c = loaded[way];
                     c = makeContainer(file, delimiter, enc, ParsingStandard(standard));
-                    c->setVectorScan(portable == 0);
+                    c->setVectorScan(way > 0);
+                    c->setWideVectorScan(way == 2);
                     if (chunk > 0)
                         c->setReadChunkSize(chunk);
                     QVERIFY(c->loadCSV());
                 }
-                QCOMPARE(dump(*loaded[1], enc), dump(*loaded[0], enc));
-                QCOMPARE(loaded[1]->numRows(), loaded[0]->numRows());
-                QCOMPARE(loaded[1]->numCols(), loaded[0]->numCols());
+                for (int way = 1; way < 3; ++way) {
+                    QCOMPARE(dump(*loaded[way], enc), dump(*loaded[0], enc));
+                    QCOMPARE(loaded[way]->numRows(), loaded[0]->numRows());
+                    QCOMPARE(loaded[way]->numCols(), loaded[0]->numCols());
+                }
             }
         }
     }
@@ -337,11 +342,12 @@ private slots:
     {
         QTest::addColumn<int>("standard");
         QTest::addColumn<bool>("vector");
+        QTest::addColumn<bool>("wide");
         for (ParsingStandard standard : {ParsingStandard::RFC_4180, ParsingStandard::DELIMITER_ONLY}) {
-            for (bool vector : {true, false})
-                QTest::addRow("%s %s", qPrintable(Utilities::convertParsingStandardToString(standard)),
-                              vector ? "vector" : "portable")
-                    << int(standard) << vector;
+            QString const name = Utilities::convertParsingStandardToString(standard);
+            QTest::addRow("%s wide vector", qPrintable(name)) << int(standard) << true << true;
+            QTest::addRow("%s vector", qPrintable(name)) << int(standard) << true << false;
+            QTest::addRow("%s portable", qPrintable(name)) << int(standard) << false << false;
         }
     }
 
@@ -349,9 +355,10 @@ private slots:
     {
         QFETCH(int, standard);
         QFETCH(bool, vector);
+        QFETCH(bool, wide);
         bool const quotes = ParsingStandard(standard) != ParsingStandard::DELIMITER_ONLY;
         QRandomGenerator random(7031u);
-        int const counts[] = {1, 2, 3, 10, 64, 255, 256, 257, 300};
+        int const counts[] = {1, 2, 3, 10, 64, 255, 256, 257, 300, 449, 520};
         char const* const lineEnds[] = {"\n", "\r\n", "\r", "\x1e"};
         QByteArray content;
         QList<QList<QByteArray>> expected;
@@ -398,6 +405,7 @@ private slots:
         for (qint64 chunk : {qint64(0), qint64(61), qint64(1000), qint64(4096)}) {
             auto c = makeContainer(file, QStringLiteral(","), EncodingType::UTF_8, ParsingStandard(standard));
             c->setVectorScan(vector);
+            c->setWideVectorScan(wide);
             if (chunk > 0)
                 c->setReadChunkSize(chunk);
             QVERIFY(c->loadCSV());
