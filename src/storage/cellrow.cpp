@@ -80,12 +80,6 @@ void CellRow::replace(CellRow&& other)
     other.m_block = nullptr;
 }
 
-std::size_t CellRow::blockSize(std::uint32_t header, std::size_t bytes)
-{
-    std::size_t const count = header & kCountMask;
-    return sizeof(std::uint32_t) + count * offsetWidth(header) + bytes;
-}
-
 bool CellRow::pointsIntoBlock(std::string_view bytes) const
 {
     if (!m_block || bytes.empty())

@@ -187,7 +187,10 @@ private:
         return m_block + sizeof(std::uint32_t) + (h & kCountMask) * offsetWidth(h);
     }
     char const* byteArea() const { return byteArea(header()); }
-    static std::size_t blockSize(std::uint32_t header, std::size_t bytes);
+    static std::size_t blockSize(std::uint32_t header, std::size_t bytes)
+    {
+        return sizeof(std::uint32_t) + (header & kCountMask) * offsetWidth(header) + bytes;
+    }
     // Whether bytes lie in this row's block.
     bool pointsIntoBlock(std::string_view bytes) const;
     void replace(CellRow&& other);

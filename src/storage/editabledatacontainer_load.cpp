@@ -648,27 +648,8 @@ private:
     // delimiters and stored straight from the window, without the machine
     // and without gathering them first. Returns false, having stored
     // nothing, for any other row, which the machine then reads from p.
-    bool takeRow(unsigned char const* bytes, std::size_t& p, std::size_t limit, std::size_t count)
-    {
-#if GRIDLARK_BIT_INSTRUCTIONS
-        if (m_bitInstructions)
-            return takeRowWithBitInstructions(bytes, p, limit, count);
-#endif
-        return takeRowBody(bytes, p, limit, count);
-    }
-
-#if GRIDLARK_BIT_INSTRUCTIONS
-    // The same, compiled for processors with the counting instructions of
-    // BMI and POPCNT, which the loop over the delimiters leans on.
-    __attribute__((target("popcnt,bmi,bmi2"))) bool
-    takeRowWithBitInstructions(unsigned char const* bytes, std::size_t& p, std::size_t limit, std::size_t count)
-    {
-        return takeRowBody(bytes, p, limit, count);
-    }
-#endif
-
-    __attribute__((always_inline)) bool takeRowBody(unsigned char const* bytes, std::size_t& p, std::size_t limit,
-                                                    std::size_t count)
+    __attribute__((always_inline)) bool takeRow(unsigned char const* bytes, std::size_t& p, std::size_t limit,
+                                                std::size_t count)
     {
         constexpr std::size_t kBlock = WindowMasks::kBlock;
         std::size_t w = p / kBlock;
@@ -733,6 +714,48 @@ private:
         return true;
     }
 
+    // How a run of rows on the whole-row road ended.
+    enum class Taken {
+        WINDOW_END, // at limit, with no row started
+        MACHINE,    // at a started row that the machine is to read
+        STOP,       // the load is to stop
+    };
+
+    // Takes rows from p, the first of them already started, for as long as
+    // the whole-row road can.
+    Taken takeRows(unsigned char const* bytes, std::size_t& p, std::size_t limit, std::size_t count, qint64 firstUnit)
+    {
+#if GRIDLARK_BIT_INSTRUCTIONS
+        if (m_bitInstructions)
+            return takeRowsWithBitInstructions(bytes, p, limit, count, firstUnit);
+#endif
+        return takeRowsBody(bytes, p, limit, count, firstUnit);
+    }
+
+#if GRIDLARK_BIT_INSTRUCTIONS
+    // The same, compiled for processors with the counting instructions of
+    // BMI and POPCNT, which the loop over the delimiters leans on.
+    __attribute__((target("popcnt,bmi,bmi2"))) Taken takeRowsWithBitInstructions(unsigned char const* bytes,
+                                                                                 std::size_t& p, std::size_t limit,
+                                                                                 std::size_t count, qint64 firstUnit)
+    {
+        return takeRowsBody(bytes, p, limit, count, firstUnit);
+    }
+#endif
+
+    __attribute__((always_inline)) Taken takeRowsBody(unsigned char const* bytes, std::size_t& p, std::size_t limit,
+                                                      std::size_t count, qint64 firstUnit)
+    {
+        for (;;) {
+            if (!takeRow(bytes, p, limit, count))
+                return Taken::MACHINE;
+            if (p >= limit)
+                return Taken::WINDOW_END;
+            if (!startRow(firstUnit + qint64(p)))
+                return Taken::STOP;
+        }
+    }
+
     // The machine of run for single-byte files with a delimiter of at most
     // one byte, going from one marked byte to the next.
     qint64 runMasked(char const* data, std::size_t count, std::size_t limit, qint64 firstUnit)
@@ -747,8 +770,14 @@ private:
             case LoadState::AT_ROW_START:
                 if (!startRow(firstUnit + qint64(p)))
                     return -1;
-                if (takeRow(bytes, p, limit, count))
+                switch (takeRows(bytes, p, limit, count, firstUnit)) {
+                case Taken::WINDOW_END:
+                    continue;
+                case Taken::STOP:
+                    return -1;
+                case Taken::MACHINE:
                     break;
+                }
                 m_state = LoadState::AT_FIELD_START;
                 [[fallthrough]];
             case LoadState::AT_FIELD_START: {
@@ -846,7 +875,7 @@ private:
     }
 
     // Stop and progress, looked at before the first character of every row.
-    bool startRow(qint64 unitPos)
+    __attribute__((always_inline)) bool startRow(qint64 unitPos)
     {
         // Past the rows a table can number, or after a row too large to
         // store, the load stops.
@@ -858,19 +887,24 @@ private:
         if (c.quit.load(std::memory_order_relaxed))
             return false;
         qint64 const lastConsumed = m_row == 0 ? -1 : unitPos - 1;
-        if (m_large && lastConsumed > m_threshold) {
-            if (c.progressMutex)
-                c.progressMutex->lock();
-            m_threshold += m_progressStep;
-            emit c.loadProgressUpdateSignal(static_cast<int>(lastConsumed / m_progressStep),
-                                            static_cast<int>(m_fileSize / kProgressReportBytes + 1),
-                                            static_cast<int>(m_fileSize / kMegabyte));
-            if (c.progressMutex && c.progressWaitCondition)
-                c.progressWaitCondition->wait(c.progressMutex, 1);
-            if (c.progressMutex)
-                c.progressMutex->unlock();
-        }
+        if (m_large && lastConsumed > m_threshold)
+            reportProgress(lastConsumed);
         return true;
+    }
+
+    // Tells the owner how far the load has come, once every progress step.
+    void reportProgress(qint64 lastConsumed)
+    {
+        if (c.progressMutex)
+            c.progressMutex->lock();
+        m_threshold += m_progressStep;
+        emit c.loadProgressUpdateSignal(static_cast<int>(lastConsumed / m_progressStep),
+                                        static_cast<int>(m_fileSize / kProgressReportBytes + 1),
+                                        static_cast<int>(m_fileSize / kMegabyte));
+        if (c.progressMutex && c.progressWaitCondition)
+            c.progressWaitCondition->wait(c.progressMutex, 1);
+        if (c.progressMutex)
+            c.progressMutex->unlock();
     }
 
     void storeCell()

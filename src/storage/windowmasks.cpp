@@ -46,7 +46,8 @@ void WindowMasks::set(int delimiter, std::uint8_t quote, bool quotes)
         m_table[quote] |= kQuoteBit;
     if (delimiter >= 0) {
         // The delimiter is never a line end.
-        m_table[std::uint8_t(delimiter)] = std::uint8_t((m_table[std::uint8_t(delimiter)] & ~kLineEndBit) | kDelimiterBit);
+        m_table[std::uint8_t(delimiter)] =
+            std::uint8_t((m_table[std::uint8_t(delimiter)] & ~kLineEndBit) | kDelimiterBit);
     }
 }
 
