@@ -178,20 +178,19 @@ namespace {
 template <typename Offset>
 void copyCuts(char* offsets, char* bytes, char const* line, std::uint32_t const* cuts, int count)
 {
-    std::uint32_t from = 0;
+    char* out = bytes;
+    char const* in = line;
     for (int i = 0; i < count; ++i) {
-        std::uint32_t const to = cuts[i];
-        std::uint32_t const length = to - from;
-        std::uint32_t const end = to - std::uint32_t(i);
-        char* const out = bytes + (end - length);
-        char const* const in = line + from;
+        // The cell runs from in to the cut, which lies at line + cuts[i].
+        std::size_t const length = std::size_t(line + cuts[i] - in);
         std::memcpy(out, in, 16);
         std::memcpy(out + 16, in + 16, 16);
-        for (std::uint32_t k = 32; k < length; k += 16)
+        for (std::size_t k = 32; k < length; k += 16)
             std::memcpy(out + k, in + k, 16);
-        auto const offset = static_cast<Offset>(end);
+        out += length;
+        in += length + 1;
+        auto const offset = static_cast<Offset>(out - bytes);
         std::memcpy(offsets + sizeof(Offset) * std::size_t(i), &offset, sizeof offset);
-        from = to + 1;
     }
 }
 

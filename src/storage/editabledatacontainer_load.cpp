@@ -646,10 +646,11 @@ private:
     // The row starting at p when it holds no quote and ends before limit (as
     // nearly every row of a large file does): its cells are cut at the
     // delimiters and stored straight from the window, without the machine
-    // and without gathering them first. Returns false, having stored
-    // nothing, for any other row, which the machine then reads from p.
-    __attribute__((always_inline)) bool takeRow(unsigned char const* bytes, std::size_t& p, std::size_t limit,
-                                                std::size_t count)
+    // and without gathering them first. Returns where the next row starts,
+    // or kNotTaken, having stored nothing, for any other row, which the
+    // machine then reads from p.
+    __attribute__((always_inline)) std::size_t takeRow(unsigned char const* bytes, std::size_t p, std::size_t limit,
+                                                       std::size_t count)
     {
         constexpr std::size_t kBlock = WindowMasks::kBlock;
         std::size_t w = p / kBlock;
@@ -666,7 +667,7 @@ private:
             // The bits before the row's end, or all when it ends later.
             std::uint64_t const before = ends != 0 ? (ends & (0 - ends)) - 1 : ~std::uint64_t(0);
             if ((quotes & before) != 0 || n + int(kBlock) >= int(m_cuts.size()))
-                return false;
+                return kNotTaken;
             std::uint64_t d = delimiters & before;
             // Eight cuts are written whether or not there are as many, so
             // that the block of a usual row costs no branch per cell; those
@@ -688,18 +689,18 @@ private:
                 break;
             }
             if (++w > lastWord)
-                return false;
+                return kNotTaken;
             word = &m_masks.word(w);
             ends = word->lineEnds;
             quotes = word->quotes;
             delimiters = word->delimiters;
         }
         if (end >= limit || end - p > kMaxTakenRow)
-            return false;
+            return kNotTaken;
         cuts[n] = static_cast<std::uint32_t>(end - p);
         int cells = n + 1;
         if (cells > c.m_maxFields)
-            return false; // the machine refuses it
+            return kNotTaken; // the machine refuses it
         c.m_colCount = std::max(c.m_colCount, cells);
         // Trailing empty cells are not stored but count as columns.
         while (cells > 0 && cuts[cells - 1] == (cells > 1 ? cuts[cells - 2] + 1 : 0u))
@@ -710,8 +711,7 @@ private:
             c.m_rows.emplace_back();
         c.m_rowCount = m_row + 1;
         m_anyToken = true;
-        p = end + lineEndLength(bytes, end, count);
-        return true;
+        return end + lineEndLength(bytes, end, count);
     }
 
     // How a run of rows on the whole-row road ended.
@@ -746,14 +746,26 @@ private:
     __attribute__((always_inline)) Taken takeRowsBody(unsigned char const* bytes, std::size_t& p, std::size_t limit,
                                                       std::size_t count, qint64 firstUnit)
     {
+        // The position is kept in a register rather than read back through
+        // p after every store of a row.
+        std::size_t at = p;
+        Taken taken = Taken::MACHINE;
         for (;;) {
-            if (!takeRow(bytes, p, limit, count))
-                return Taken::MACHINE;
-            if (p >= limit)
-                return Taken::WINDOW_END;
-            if (!startRow(firstUnit + qint64(p)))
-                return Taken::STOP;
+            std::size_t const next = takeRow(bytes, at, limit, count);
+            if (next == kNotTaken)
+                break;
+            at = next;
+            if (at >= limit) {
+                taken = Taken::WINDOW_END;
+                break;
+            }
+            if (!startRow(firstUnit + qint64(at))) {
+                taken = Taken::STOP;
+                break;
+            }
         }
+        p = at;
+        return taken;
     }
 
     // The machine of run for single-byte files with a delimiter of at most
@@ -992,6 +1004,7 @@ private:
     // than kMaxTakenRow, go through the machine.
     std::array<std::uint32_t, 512> m_cuts {};
     static constexpr std::size_t kMaxTakenRow = 1 << 20;
+    static constexpr std::size_t kNotTaken = std::size_t(-1);
     UnitFinder<std::uint32_t> m_fieldFinder32, m_quotedFinder32;
 
     LoadState m_state = LoadState::AT_ROW_START;
