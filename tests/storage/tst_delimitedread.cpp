@@ -6,6 +6,7 @@
 #include <QtCore/QWaitCondition>
 
 #include "storagetestutil.h"
+#include "windowmasks.h"
 
 using namespace StorageTest;
 
@@ -428,6 +429,73 @@ private slots:
             auto c = load(input, delimiter, EncodingType::UTF_8, ParsingStandard::RFC_4180, 3);
             QCOMPARE(dump(*c), QStringLiteral("[ab]|[cd]"));
             QCOMPARE(c->numRows(), 2);
+        }
+    }
+
+    // The three ways of marking a window (a byte at a time, sixteen and
+    // thirty-two bytes at a time) mark exactly the delimiters, the line ends
+    // that are not the delimiter and the quotes, whatever the window's length
+    // and whatever follows it, when the masks are asked for in order and
+    // when the reader jumps ahead.
+    void windowMasksMarkTheSameBytes_data()
+    {
+        QTest::addColumn<int>("delimiter");
+        QTest::addColumn<bool>("quotes");
+        QTest::newRow("comma") << int(',') << true;
+        QTest::newRow("comma, quotes off") << int(',') << false;
+        QTest::newRow("CR delimiter") << int('\r') << true;
+        QTest::newRow("quote delimiter") << int('"') << true;
+        QTest::newRow("no delimiter") << -1 << true;
+        QTest::newRow("byte 0xFF delimiter") << 0xFF << false;
+    }
+
+    void windowMasksMarkTheSameBytes()
+    {
+        QFETCH(int, delimiter);
+        QFETCH(bool, quotes);
+        char const alphabet[] = {'a', ',', '\r', '\n', '\x1e', '"', '\t', char(0xFF)};
+        QRandomGenerator random(4099u + quint32(delimiter));
+        for (std::size_t length : {std::size_t(1), std::size_t(63), std::size_t(64), std::size_t(65), std::size_t(1000),
+                                   std::size_t(40000)}) {
+            // What follows the window is read but never marked.
+            std::vector<char> text(length + WindowMasks::kBlock, ',');
+            for (std::size_t i = 0; i < length; ++i)
+                text[i] = alphabet[random.bounded(int(sizeof alphabet))];
+            for (std::size_t i = length; i < text.size(); i += 2)
+                text[i] = '"';
+            std::size_t const words = (length + WindowMasks::kBlock - 1) / WindowMasks::kBlock;
+            std::vector<WindowMasks::Word> expected(words, WindowMasks::Word {0, 0, 0});
+            for (std::size_t i = 0; i < length; ++i) {
+                auto const b = static_cast<unsigned char>(text[i]);
+                std::uint64_t const bit = std::uint64_t(1) << (i % WindowMasks::kBlock);
+                WindowMasks::Word& word = expected[i / WindowMasks::kBlock];
+                if (int(b) == delimiter)
+                    word.delimiters |= bit;
+                else if (b == '\r' || b == '\n' || b == 0x1E)
+                    word.lineEnds |= bit;
+                if (quotes && b == '"')
+                    word.quotes |= bit;
+            }
+            for (auto level : {WindowMasks::Level::Portable, WindowMasks::Level::Sse2, WindowMasks::Level::Avx2}) {
+                for (bool jump : {false, true}) {
+                    WindowMasks masks;
+                    masks.set(delimiter, '"', quotes);
+                    masks.setLevel(level);
+                    masks.startWindow(text.data(), length);
+                    QCOMPARE(masks.words(), words);
+                    if (jump)
+                        masks.word(words - 1);
+                    for (std::size_t w = 0; w < words; ++w) {
+                        WindowMasks::Word const& got = masks.word(w);
+                        QVERIFY2(got.delimiters == expected[w].delimiters && got.lineEnds == expected[w].lineEnds
+                                     && got.quotes == expected[w].quotes,
+                                 qPrintable(QStringLiteral("level %1, length %2, word %3")
+                                                .arg(int(masks.level()))
+                                                .arg(length)
+                                                .arg(w)));
+                    }
+                }
+            }
         }
     }
 
