@@ -39,11 +39,6 @@ CellRow& CellRow::operator=(CellRow&& other) noexcept
     return *this;
 }
 
-CellRow::~CellRow()
-{
-    release();
-}
-
 void CellRow::release()
 {
     if (m_block && !(header() & kArenaFlag))
@@ -83,12 +78,6 @@ void CellRow::replace(CellRow&& other)
     release();
     m_block = other.m_block;
     other.m_block = nullptr;
-}
-
-std::size_t CellRow::blockSize(std::uint32_t header, std::size_t bytes)
-{
-    std::size_t const count = header & kCountMask;
-    return sizeof(std::uint32_t) + count * offsetWidth(header) + bytes;
 }
 
 bool CellRow::pointsIntoBlock(std::string_view bytes) const
@@ -180,6 +169,33 @@ CellRow CellRow::fromPacked(char const* bytes, std::uint32_t const* ends, int co
     return row;
 }
 
+namespace {
+
+// The cells of a row cut from line at cuts (see fromCuts) copied into bytes,
+// and their end offsets, of type Offset, written to offsets. Every cell is
+// copied thirty-two bytes at a time, past its end: the next cell's copy
+// overwrites what ran over, and most cells take a single step.
+template <typename Offset>
+void copyCuts(char* offsets, char* bytes, char const* line, std::uint32_t const* cuts, int count)
+{
+    char* out = bytes;
+    char const* in = line;
+    for (int i = 0; i < count; ++i) {
+        // The cell runs from in to the cut, which lies at line + cuts[i].
+        std::size_t const length = std::size_t(line + cuts[i] - in);
+        std::memcpy(out, in, 16);
+        std::memcpy(out + 16, in + 16, 16);
+        for (std::size_t k = 32; k < length; k += 16)
+            std::memcpy(out + k, in + k, 16);
+        out += length;
+        in += length + 1;
+        auto const offset = static_cast<Offset>(out - bytes);
+        std::memcpy(offsets + sizeof(Offset) * std::size_t(i), &offset, sizeof offset);
+    }
+}
+
+} // namespace
+
 CellRow CellRow::fromCuts(char const* line, std::uint32_t const* cuts, int count, RowArena& arena)
 {
     CellRow row;
@@ -188,22 +204,17 @@ CellRow CellRow::fromCuts(char const* line, std::uint32_t const* cuts, int count
     // Every cut before the last drops its separator byte.
     std::size_t const total = cuts[count - 1] - std::uint32_t(count - 1);
     std::uint32_t const h = std::uint32_t(count) | widthFlags(total) | kArenaFlag;
-    // The last copy may run up to 15 bytes past the block.
-    row.m_block = arena.allocate(blockSize(h, total), 16);
+    // The last copy may run up to 31 bytes past the block.
+    row.m_block = arena.allocate(blockSize(h, total), 32);
     std::memcpy(row.m_block, &h, sizeof h);
     char* const offsets = row.m_block + sizeof h;
     char* const bytes = offsets + std::size_t(count) * offsetWidth(h);
-    std::uint32_t from = 0;
-    for (int i = 0; i < count; ++i) {
-        std::uint32_t const to = cuts[i];
-        std::uint32_t const end = to - std::uint32_t(i);
-        char* const out = bytes + (end - (to - from));
-        // A copy that runs past the cell is overwritten by the next one.
-        for (std::uint32_t k = 0; k < to - from; k += 16)
-            std::memcpy(out + k, line + from + k, 16);
-        writeOffset(offsets, h, i, end);
-        from = to + 1;
-    }
+    if (h & kByteFlag)
+        copyCuts<std::uint8_t>(offsets, bytes, line, cuts, count);
+    else if (h & kWideFlag)
+        copyCuts<std::uint32_t>(offsets, bytes, line, cuts, count);
+    else
+        copyCuts<std::uint16_t>(offsets, bytes, line, cuts, count);
     return row;
 }
 

@@ -42,7 +42,12 @@ public:
     }
     CellRow& operator=(CellRow const& other);
     CellRow& operator=(CellRow&& other) noexcept;
-    ~CellRow();
+    // Inline: rows moved from, which hold no block, go by millions in loads.
+    ~CellRow()
+    {
+        if (m_block)
+            release();
+    }
 
     // A row of count cells, whose bytes lie back to back in bytes and whose
     // end offsets (from the start of bytes) are given in ends; its block is
@@ -52,8 +57,8 @@ public:
     // each: cuts[i] is the position in line of the byte that ends cell i (a
     // separator, or the end of the last cell), so that cell 0 spans
     // [0, cuts[0]) and cell i [cuts[i - 1] + 1, cuts[i]). Its block is taken
-    // from the arena. Cells are copied sixteen bytes at a time, so the line
-    // must be followed by 16 readable bytes.
+    // from the arena. Each cell is copied in pieces of sixteen bytes, two at
+    // least, so the line must be followed by 32 readable bytes.
     static CellRow fromCuts(char const* line, std::uint32_t const* cuts, int count, RowArena& arena);
     static CellRow fromCells(std::vector<std::string_view> const& cells);
     static CellRow fromVectors(std::vector<std::vector<char>> const& cells);
@@ -182,7 +187,10 @@ private:
         return m_block + sizeof(std::uint32_t) + (h & kCountMask) * offsetWidth(h);
     }
     char const* byteArea() const { return byteArea(header()); }
-    static std::size_t blockSize(std::uint32_t header, std::size_t bytes);
+    static std::size_t blockSize(std::uint32_t header, std::size_t bytes)
+    {
+        return sizeof(std::uint32_t) + (header & kCountMask) * offsetWidth(header) + bytes;
+    }
     // Whether bytes lie in this row's block.
     bool pointsIntoBlock(std::string_view bytes) const;
     void replace(CellRow&& other);

@@ -103,6 +103,10 @@ public:
     // bytes at a time where the processor allows (the default) or a byte at
     // a time. Both read the same cells; only tests turn it off, to compare.
     void setVectorScan(bool on) { m_vectorScan = on; }
+    // Whether the vector scan of single-byte files may compare thirty-two
+    // bytes at a time where the processor has them (the default) rather than
+    // sixteen. Both read the same cells; only tests turn it off, to compare.
+    void setWideVectorScan(bool on) { m_wideVectorScan = on; }
     // Saves of tables read from files at least this large write whole blocks
     // straight to the disk, past the page cache. Only tests change it.
     void setDirectWriteFileSize(qint64 bytes) { m_directWriteFileSize = bytes; }
@@ -164,6 +168,7 @@ private:
     qint64 m_readChunkSize = kDefaultReadChunkSize;
     std::size_t m_writeBlockSize = kDefaultWriteBlockSize;
     bool m_vectorScan = true;
+    bool m_wideVectorScan = true;
     qint64 m_directWriteFileSize = kDefaultDirectWriteFileSize;
     int m_maxRows = std::numeric_limits<int>::max();
     int m_maxFields = CellRow::kMaxCells;

@@ -20,8 +20,16 @@
 #include <QtCore/QWaitCondition>
 
 #include "legacycharset.h"
-#include "stopmasks.h"
 #include "unitfinder.h"
+#include "windowmasks.h"
+
+// Whether the whole-row road has a version for processors with the bit
+// counting instructions, chosen when the load starts.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define GRIDLARK_BIT_INSTRUCTIONS 1
+#else
+#define GRIDLARK_BIT_INSTRUCTIONS 0
+#endif
 
 namespace {
 
@@ -164,14 +172,14 @@ std::future<void> populateRowRoom(std::vector<CellRow>& rows)
 // multi-byte encodings) and appends the span before it at once.
 //
 // Single-byte files with a delimiter of at most one byte (nearly every file)
-// take a faster road through the same machine: the stops and quotes of each
-// 64-byte block are marked in two bit masks at once (StopMasks), and the
-// machine goes from one marked byte to the next without looking at the bytes
-// between. On that road a row without quotes that ends inside the window
-// skips the machine and the scratch buffer altogether: its delimiters and
-// line end are read off the masks and its cells copied straight from the
-// window into the row's block (takeRow). The data fed must be followed by
-// kWindowPadding readable bytes.
+// take a faster road through the same machine: the delimiters, line ends and
+// quotes of each 64-byte block are marked in three bit masks (WindowMasks),
+// and the machine goes from one marked byte to the next without looking at
+// the bytes between. On that road a row without quotes that ends inside the
+// window skips the machine and the scratch buffer altogether: its delimiters
+// and line end are read off the masks, a block's delimiters at once, and its
+// cells copied straight from the window into the row's block (takeRow). The
+// data fed must be followed by kWindowPadding readable bytes.
 class DelimitedReader {
 public:
     DelimitedReader(EditableDataContainer& container, bool withDelimiter, bool withQuotes)
@@ -209,7 +217,13 @@ public:
             finder->setVector(vector);
         for (auto* finder : {&m_fieldFinder32, &m_quotedFinder32})
             finder->setVector(vector);
-        m_masks.setVector(vector);
+        m_masks.setLevel(!vector                  ? WindowMasks::Level::Portable
+                             : c.m_wideVectorScan ? WindowMasks::bestLevel()
+                                                  : WindowMasks::Level::Sse2);
+#if GRIDLARK_BIT_INSTRUCTIONS
+        m_bitInstructions = vector && c.m_wideVectorScan && __builtin_cpu_supports("popcnt")
+            && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+#endif
     }
 
     // Units the caller keeps back at the end of a window, so that a token
@@ -273,7 +287,10 @@ public:
 
     // Whether the load stopped at a file with more rows, or a row with more
     // cells or bytes, than a table can hold.
-    bool tooLarge() const { return m_tooLarge; }
+    bool tooLarge() const
+    {
+        return m_tooLarge;
+    }
 
     void setProgress(qint64 fileSize, bool large)
     {
@@ -342,16 +359,8 @@ private:
 
     void buildMasks()
     {
-        std::uint8_t const cr = '\r', lf = '\n', rs = 0x1E;
-        if (m_delimiter.empty()) {
-            std::uint8_t const stops[] = {cr, lf, rs};
-            m_masks.set(stops, 3, '"', m_quotes);
-            m_delimiterByte = -1;
-        } else {
-            std::uint8_t const stops[] = {static_cast<std::uint8_t>(m_delimiter[0]), cr, lf, rs};
-            m_masks.set(stops, 4, '"', m_quotes);
-            m_delimiterByte = static_cast<unsigned char>(m_delimiter[0]);
-        }
+        m_delimiterByte = m_delimiter.empty() ? -1 : static_cast<unsigned char>(m_delimiter[0]);
+        m_masks.set(m_delimiterByte, '"', m_quotes);
         m_startStops = m_fieldStops;
         if (m_quotes)
             m_startStops['"'] = true;
@@ -582,7 +591,10 @@ private:
         }
     }
 
-    static bool isLineEnd(unsigned b) { return b == '\r' || b == '\n' || b == 0x1E; }
+    static bool isLineEnd(unsigned b)
+    {
+        return b == '\r' || b == '\n' || b == 0x1E;
+    }
 
     // The units a line end at p takes: CR LF is one.
     static std::size_t lineEndLength(unsigned char const* bytes, std::size_t p, std::size_t count)
@@ -607,22 +619,21 @@ private:
     void loadMasks(std::size_t base)
     {
         m_maskBase = base;
-        if (base + StopMasks::kBlock <= m_windowCount)
-            m_masks.block(m_window + base, m_stopBits, m_quoteBits);
-        else
-            m_masks.partial(m_window + base, m_windowCount - base, m_stopBits, m_quoteBits);
+        WindowMasks::Word const& word = m_masks.word(base / WindowMasks::kBlock);
+        m_stopBits = word.delimiters | word.lineEnds;
+        m_quoteBits = word.quotes;
     }
 
     // The first position from p below limit that is a stop (or, for Quote, a
     // quote), or limit.
     template <bool Quote> std::size_t nextMarked(std::size_t p, std::size_t limit)
     {
-        std::size_t base = p & ~(StopMasks::kBlock - 1);
+        std::size_t base = p & ~(WindowMasks::kBlock - 1);
         if (base != m_maskBase)
             loadMasks(base);
         std::uint64_t bits = (Quote ? m_quoteBits : m_stopBits) & (~std::uint64_t(0) << (p - base));
         while (bits == 0) {
-            base += StopMasks::kBlock;
+            base += WindowMasks::kBlock;
             if (base >= limit)
                 return limit;
             loadMasks(base);
@@ -635,53 +646,61 @@ private:
     // The row starting at p when it holds no quote and ends before limit (as
     // nearly every row of a large file does): its cells are cut at the
     // delimiters and stored straight from the window, without the machine
-    // and without gathering them first. Returns false, having stored
-    // nothing, for any other row, which the machine then reads from p.
-    bool takeRow(unsigned char const* bytes, std::size_t& p, std::size_t limit, std::size_t count)
+    // and without gathering them first. Returns where the next row starts,
+    // or kNotTaken, having stored nothing, for any other row, which the
+    // machine then reads from p.
+    __attribute__((always_inline)) std::size_t takeRow(unsigned char const* bytes, std::size_t p, std::size_t limit,
+                                                       std::size_t count)
     {
-        std::size_t base = p & ~(StopMasks::kBlock - 1);
-        if (base != m_maskBase)
-            loadMasks(base);
-        std::uint64_t const fromP = ~std::uint64_t(0) << (p - base);
-        std::uint64_t stops = m_stopBits & fromP;
-        std::uint64_t quotes = m_quoteBits & fromP;
-        // Locals, so that the stores of the cuts do not make the compiler
-        // read the delimiter again for every cell.
-        int const delimiter = m_delimiterByte;
+        constexpr std::size_t kBlock = WindowMasks::kBlock;
+        std::size_t w = p / kBlock;
+        std::size_t const lastWord = (limit - 1) / kBlock;
+        std::uint64_t const fromP = ~std::uint64_t(0) << (p % kBlock);
+        WindowMasks::Word const* word = &m_masks.word(w);
+        std::uint64_t ends = word->lineEnds & fromP;
+        std::uint64_t quotes = word->quotes & fromP;
+        std::uint64_t delimiters = word->delimiters & fromP;
         std::uint32_t* const cuts = m_cuts.data();
         int n = 0;
         std::size_t end = 0;
         for (;;) {
-            while (stops != 0) {
-                std::size_t const at = base + std::size_t(std::countr_zero(stops));
-                if (at >= limit)
-                    return false;
-                if (int(bytes[at]) != delimiter) {
-                    end = at;
-                    break;
-                }
-                if (n + 1 >= int(m_cuts.size()))
-                    return false;
-                cuts[n++] = static_cast<std::uint32_t>(at - p);
-                stops &= stops - 1;
+            // The bits before the row's end, or all when it ends later.
+            std::uint64_t const before = ends != 0 ? (ends & (0 - ends)) - 1 : ~std::uint64_t(0);
+            if ((quotes & before) != 0 || n + int(kBlock) >= int(m_cuts.size()))
+                return kNotTaken;
+            std::uint64_t d = delimiters & before;
+            // Eight cuts are written whether or not there are as many, so
+            // that the block of a usual row costs no branch per cell; those
+            // past the count are overwritten or never read.
+            auto const base = static_cast<std::uint32_t>(w * kBlock - p);
+            int const found = std::popcount(d);
+#pragma GCC unroll 8
+            for (int i = 0; i < 8; ++i) {
+                cuts[n + i] = base + std::uint32_t(std::countr_zero(d));
+                d &= d - 1;
             }
-            if (stops != 0)
+            for (int i = 8; d != 0; ++i) {
+                cuts[n + i] = base + std::uint32_t(std::countr_zero(d));
+                d &= d - 1;
+            }
+            n += found;
+            if (ends != 0) {
+                end = w * kBlock + std::size_t(std::countr_zero(ends));
                 break;
-            if (quotes != 0)
-                return false;
-            base += StopMasks::kBlock;
-            if (base >= limit)
-                return false;
-            loadMasks(base);
-            stops = m_stopBits;
-            quotes = m_quoteBits;
+            }
+            if (++w > lastWord)
+                return kNotTaken;
+            word = &m_masks.word(w);
+            ends = word->lineEnds;
+            quotes = word->quotes;
+            delimiters = word->delimiters;
         }
-        if ((quotes & ((std::uint64_t(1) << (end - base)) - 1)) != 0 || end - p > kMaxTakenRow)
-            return false;
+        if (end >= limit || end - p > kMaxTakenRow)
+            return kNotTaken;
         cuts[n] = static_cast<std::uint32_t>(end - p);
         int cells = n + 1;
         if (cells > c.m_maxFields)
-            return false; // the machine refuses it
+            return kNotTaken; // the machine refuses it
         c.m_colCount = std::max(c.m_colCount, cells);
         // Trailing empty cells are not stored but count as columns.
         while (cells > 0 && cuts[cells - 1] == (cells > 1 ? cuts[cells - 2] + 1 : 0u))
@@ -692,8 +711,61 @@ private:
             c.m_rows.emplace_back();
         c.m_rowCount = m_row + 1;
         m_anyToken = true;
-        p = end + lineEndLength(bytes, end, count);
-        return true;
+        return end + lineEndLength(bytes, end, count);
+    }
+
+    // How a run of rows on the whole-row road ended.
+    enum class Taken {
+        WINDOW_END, // at limit, with no row started
+        MACHINE,    // at a started row that the machine is to read
+        STOP,       // the load is to stop
+    };
+
+    // Takes rows from p, the first of them already started, for as long as
+    // the whole-row road can.
+    Taken takeRows(unsigned char const* bytes, std::size_t& p, std::size_t limit, std::size_t count, qint64 firstUnit)
+    {
+#if GRIDLARK_BIT_INSTRUCTIONS
+        if (m_bitInstructions)
+            return takeRowsWithBitInstructions(bytes, p, limit, count, firstUnit);
+#endif
+        return takeRowsBody(bytes, p, limit, count, firstUnit);
+    }
+
+#if GRIDLARK_BIT_INSTRUCTIONS
+    // The same, compiled for processors with the counting instructions of
+    // BMI and POPCNT, which the loop over the delimiters leans on.
+    __attribute__((target("popcnt,bmi,bmi2"))) Taken takeRowsWithBitInstructions(unsigned char const* bytes,
+                                                                                 std::size_t& p, std::size_t limit,
+                                                                                 std::size_t count, qint64 firstUnit)
+    {
+        return takeRowsBody(bytes, p, limit, count, firstUnit);
+    }
+#endif
+
+    __attribute__((always_inline)) Taken takeRowsBody(unsigned char const* bytes, std::size_t& p, std::size_t limit,
+                                                      std::size_t count, qint64 firstUnit)
+    {
+        // The position is kept in a register rather than read back through
+        // p after every store of a row.
+        std::size_t at = p;
+        Taken taken = Taken::MACHINE;
+        for (;;) {
+            std::size_t const next = takeRow(bytes, at, limit, count);
+            if (next == kNotTaken)
+                break;
+            at = next;
+            if (at >= limit) {
+                taken = Taken::WINDOW_END;
+                break;
+            }
+            if (!startRow(firstUnit + qint64(at))) {
+                taken = Taken::STOP;
+                break;
+            }
+        }
+        p = at;
+        return taken;
     }
 
     // The machine of run for single-byte files with a delimiter of at most
@@ -702,16 +774,22 @@ private:
     {
         auto const* bytes = reinterpret_cast<unsigned char const*>(data);
         m_window = data;
-        m_windowCount = count;
         m_maskBase = std::size_t(-1);
+        m_masks.startWindow(data, count);
         std::size_t p = 0;
         while (p < limit) {
             switch (m_state) {
             case LoadState::AT_ROW_START:
                 if (!startRow(firstUnit + qint64(p)))
                     return -1;
-                if (takeRow(bytes, p, limit, count))
+                switch (takeRows(bytes, p, limit, count, firstUnit)) {
+                case Taken::WINDOW_END:
+                    continue;
+                case Taken::STOP:
+                    return -1;
+                case Taken::MACHINE:
                     break;
+                }
                 m_state = LoadState::AT_FIELD_START;
                 [[fallthrough]];
             case LoadState::AT_FIELD_START: {
@@ -809,7 +887,7 @@ private:
     }
 
     // Stop and progress, looked at before the first character of every row.
-    bool startRow(qint64 unitPos)
+    __attribute__((always_inline)) bool startRow(qint64 unitPos)
     {
         // Past the rows a table can number, or after a row too large to
         // store, the load stops.
@@ -821,22 +899,30 @@ private:
         if (c.quit.load(std::memory_order_relaxed))
             return false;
         qint64 const lastConsumed = m_row == 0 ? -1 : unitPos - 1;
-        if (m_large && lastConsumed > m_threshold) {
-            if (c.progressMutex)
-                c.progressMutex->lock();
-            m_threshold += m_progressStep;
-            emit c.loadProgressUpdateSignal(static_cast<int>(lastConsumed / m_progressStep),
-                                            static_cast<int>(m_fileSize / kProgressReportBytes + 1),
-                                            static_cast<int>(m_fileSize / kMegabyte));
-            if (c.progressMutex && c.progressWaitCondition)
-                c.progressWaitCondition->wait(c.progressMutex, 1);
-            if (c.progressMutex)
-                c.progressMutex->unlock();
-        }
+        if (m_large && lastConsumed > m_threshold)
+            reportProgress(lastConsumed);
         return true;
     }
 
-    void storeCell() { m_ends.push_back(static_cast<std::uint32_t>(m_used)); }
+    // Tells the owner how far the load has come, once every progress step.
+    void reportProgress(qint64 lastConsumed)
+    {
+        if (c.progressMutex)
+            c.progressMutex->lock();
+        m_threshold += m_progressStep;
+        emit c.loadProgressUpdateSignal(static_cast<int>(lastConsumed / m_progressStep),
+                                        static_cast<int>(m_fileSize / kProgressReportBytes + 1),
+                                        static_cast<int>(m_fileSize / kMegabyte));
+        if (c.progressMutex && c.progressWaitCondition)
+            c.progressWaitCondition->wait(c.progressMutex, 1);
+        if (c.progressMutex)
+            c.progressMutex->unlock();
+    }
+
+    void storeCell()
+    {
+        m_ends.push_back(static_cast<std::uint32_t>(m_used));
+    }
 
     // Drops the opening and the closing quote and the second quote of every
     // doubled pair, on code-unit boundaries.
@@ -908,16 +994,17 @@ private:
     UnitFinder<std::uint16_t> m_fieldFinder16, m_quotedFinder16;
     // The masked road (see runMasked) and the masks of the block it is in.
     bool m_masked = false;
-    StopMasks m_masks;
+    WindowMasks m_masks;
+    bool m_bitInstructions = false;
     char const* m_window = nullptr;
-    std::size_t m_windowCount = 0;
     std::size_t m_maskBase = std::size_t(-1);
     std::uint64_t m_stopBits = 0;
     std::uint64_t m_quoteBits = 0;
     // Where takeRow cuts the row it stores; rows of more cells, or longer
     // than kMaxTakenRow, go through the machine.
-    std::array<std::uint32_t, 256> m_cuts {};
+    std::array<std::uint32_t, 512> m_cuts {};
     static constexpr std::size_t kMaxTakenRow = 1 << 20;
+    static constexpr std::size_t kNotTaken = std::size_t(-1);
     UnitFinder<std::uint32_t> m_fieldFinder32, m_quotedFinder32;
 
     LoadState m_state = LoadState::AT_ROW_START;

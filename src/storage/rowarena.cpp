@@ -128,29 +128,21 @@ std::vector<RowArena::Range> RowArena::blockRanges() const
     return ranges;
 }
 
-char* RowArena::allocate(std::size_t size, std::size_t slack)
+char* RowArena::allocateInNewBlock(std::size_t size, std::size_t slack)
 {
-    // Row blocks are read with memcpy, so they need no alignment; rounding to
-    // 4 keeps the headers aligned all the same.
-    size = (size + 3) & ~std::size_t(3);
-    if (size + slack > m_left) {
-        bool const oversized = size > kBlockSize / 4;
-        std::size_t const wanted = oversized ? size + slack : std::max(size + slack, m_nextBlockSize);
-        m_blocks.reserve(m_blocks.size() + 1);
-        Block const block = !oversized && wanted == kBlockSize ? takeFullBlock() : mapBlock(wanted);
-        m_blocks.push_back(block);
-        m_mapped += block.size;
-        if (oversized) {
-            m_used += size;
-            return block.start; // an oversized row gets a block of its own
-        }
-        m_nextBlockSize = std::min(2 * m_nextBlockSize, kBlockSize);
-        m_next = block.start;
-        m_left = block.size;
+    bool const oversized = size > kBlockSize / 4;
+    std::size_t const wanted = oversized ? size + slack : std::max(size + slack, m_nextBlockSize);
+    m_blocks.reserve(m_blocks.size() + 1);
+    Block const block = !oversized && wanted == kBlockSize ? takeFullBlock() : mapBlock(wanted);
+    m_blocks.push_back(block);
+    m_mapped += block.size;
+    if (oversized) {
+        m_used += size;
+        return block.start; // an oversized row gets a block of its own
     }
-    char* const result = m_next;
-    m_next += size;
-    m_left -= size;
+    m_nextBlockSize = std::min(2 * m_nextBlockSize, kBlockSize);
+    m_next = block.start + size;
+    m_left = block.size - size;
     m_used += size;
-    return result;
+    return block.start;
 }

@@ -34,7 +34,19 @@ public:
     // Room for size bytes. A writer that copies in fixed-size pieces may ask
     // for slack: that many bytes after the room are writable too, until the
     // next allocation takes them.
-    char* allocate(std::size_t size, std::size_t slack = 0);
+    char* allocate(std::size_t size, std::size_t slack = 0)
+    {
+        // Row blocks are read with memcpy, so they need no alignment;
+        // rounding to 4 keeps the headers aligned all the same.
+        size = (size + 3) & ~std::size_t(3);
+        if (size + slack > m_left)
+            return allocateInNewBlock(size, slack);
+        char* const result = m_next;
+        m_next += size;
+        m_left -= size;
+        m_used += size;
+        return result;
+    }
     // How many bytes the rows will take in all, as far as the loader can
     // tell; blocks are prepared ahead only up to that. Zero (the start)
     // prepares none.
@@ -73,6 +85,8 @@ private:
     // itself.
     static constexpr std::size_t kBlocksAhead = 4;
 
+    // allocate when the current block has no room left.
+    char* allocateInNewBlock(std::size_t size, std::size_t slack);
     static Block mapBlock(std::size_t size);
     static Block mapTouchedBlock(std::size_t size);
     // The next full-size block: one prepared ahead when there is one, and

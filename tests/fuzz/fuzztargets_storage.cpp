@@ -384,6 +384,19 @@ QString editableLoad(QByteArray const& input)
                   .arg(portable->numCols())
                   .arg(c->numCols());
 
+    // Sixteen bytes at a time reads the same cells as thirty-two.
+    auto narrow = configure<EditableDataContainer>(s, path, true);
+    narrow->setWideVectorScan(false);
+    narrow->loadCSV();
+    if (QString const diff = compareTables(table, snapshot(*narrow), QStringLiteral("sixteen-byte scan"));
+        !diff.isEmpty())
+        return why + diff;
+    if (narrow->numCols() != c->numCols())
+        return why
+            + QStringLiteral("the sixteen-byte scan gives %1 columns instead of %2")
+                  .arg(narrow->numCols())
+                  .arg(c->numCols());
+
     QString const saved = scratchPath(QStringLiteral("editable-saved.csv"));
     if (!c->saveCSV(saved, false, false, {}, {}))
         return why + QStringLiteral("save failed: ") + c->getLastSaveError();

@@ -134,6 +134,7 @@ private slots:
         QTest::newRow("one cell") << QList<int> {5};
         QTest::newRow("empty cells between") << QList<int> {3, 0, 0, 17, 0, 1};
         QTest::newRow("sixteen-byte edges") << QList<int> {15, 16, 17, 31, 32, 33};
+        QTest::newRow("thirty-two-byte edges") << QList<int> {33, 47, 48, 49, 63, 64, 65, 0, 32};
         QTest::newRow("first cell empty") << QList<int> {0, 40};
         QTest::newRow("two-byte offsets") << QList<int> {200, 0, 120};
         QTest::newRow("four-byte offsets") << QList<int> {70000, 3};
@@ -142,8 +143,8 @@ private slots:
     void fromCutsKeepsEveryRow()
     {
         // Rows cut from lines one after another in one arena, across its
-        // blocks, read back as the cells they were cut into: the sixteen-byte
-        // copies that run past a cell or a row never reach into another.
+        // blocks, read back as the cells they were cut into: the copies that
+        // run past a cell or a row never reach into another.
         QFETCH(QList<int>, sizes);
         RowArena arena;
         std::vector<CellRow> rows;
@@ -163,7 +164,7 @@ private slots:
                 cells.push_back(cell);
             }
             // What follows a line is read but never stored.
-            std::string const padded = line + std::string(16, '#');
+            std::string const padded = line + std::string(32, '#');
             rows.push_back(CellRow::fromCuts(padded.data(), cuts.data(), int(cuts.size()), arena));
             expected.push_back(cells);
         }

@@ -6,6 +6,7 @@
 #include <QtCore/QWaitCondition>
 
 #include "storagetestutil.h"
+#include "windowmasks.h"
 
 using namespace StorageTest;
 
@@ -258,9 +259,9 @@ private slots:
         }
     }
 
-    // The load that marks delimiters, quotes and line ends sixteen bytes at a
-    // time reads the same cells as the one that looks at a byte at a time,
-    // over random files that put every token at every position of the
+    // The loads that mark delimiters, quotes and line ends thirty-two and
+    // sixteen bytes at a time read the same cells as the one that looks at a
+    // byte at a time, over random files that put every token at every position of the
     // 64-byte blocks the scan works in and across read blocks.
     void vectorAndPortableScansAgree_data()
     {
@@ -313,18 +314,23 @@ private slots:
             }
             QVERIFY(writeFile(file, encode(text, enc)));
             for (qint64 chunk : {qint64(0), qint64(1), qint64(64)}) {
-                std::unique_ptr<EditableDataContainer> loaded[2];
-                for (int portable = 0; portable < 2; ++portable) {
-                    auto& c = loaded[portable];
+                // Portable, sixteen bytes, thirty-two where the processor
+                // has them.
+                std::unique_ptr<EditableDataContainer> loaded[3];
+                for (int way = 0; way < 3; ++way) {
+                    auto& c = loaded[way];
                     c = makeContainer(file, delimiter, enc, ParsingStandard(standard));
-                    c->setVectorScan(portable == 0);
+                    c->setVectorScan(way > 0);
+                    c->setWideVectorScan(way == 2);
                     if (chunk > 0)
                         c->setReadChunkSize(chunk);
                     QVERIFY(c->loadCSV());
                 }
-                QCOMPARE(dump(*loaded[1], enc), dump(*loaded[0], enc));
-                QCOMPARE(loaded[1]->numRows(), loaded[0]->numRows());
-                QCOMPARE(loaded[1]->numCols(), loaded[0]->numCols());
+                for (int way = 1; way < 3; ++way) {
+                    QCOMPARE(dump(*loaded[way], enc), dump(*loaded[0], enc));
+                    QCOMPARE(loaded[way]->numRows(), loaded[0]->numRows());
+                    QCOMPARE(loaded[way]->numCols(), loaded[0]->numCols());
+                }
             }
         }
     }
@@ -337,11 +343,12 @@ private slots:
     {
         QTest::addColumn<int>("standard");
         QTest::addColumn<bool>("vector");
+        QTest::addColumn<bool>("wide");
         for (ParsingStandard standard : {ParsingStandard::RFC_4180, ParsingStandard::DELIMITER_ONLY}) {
-            for (bool vector : {true, false})
-                QTest::addRow("%s %s", qPrintable(Utilities::convertParsingStandardToString(standard)),
-                              vector ? "vector" : "portable")
-                    << int(standard) << vector;
+            QString const name = Utilities::convertParsingStandardToString(standard);
+            QTest::addRow("%s wide vector", qPrintable(name)) << int(standard) << true << true;
+            QTest::addRow("%s vector", qPrintable(name)) << int(standard) << true << false;
+            QTest::addRow("%s portable", qPrintable(name)) << int(standard) << false << false;
         }
     }
 
@@ -349,9 +356,10 @@ private slots:
     {
         QFETCH(int, standard);
         QFETCH(bool, vector);
+        QFETCH(bool, wide);
         bool const quotes = ParsingStandard(standard) != ParsingStandard::DELIMITER_ONLY;
         QRandomGenerator random(7031u);
-        int const counts[] = {1, 2, 3, 10, 64, 255, 256, 257, 300};
+        int const counts[] = {1, 2, 3, 10, 64, 255, 256, 257, 300, 449, 520};
         char const* const lineEnds[] = {"\n", "\r\n", "\r", "\x1e"};
         QByteArray content;
         QList<QList<QByteArray>> expected;
@@ -398,6 +406,7 @@ private slots:
         for (qint64 chunk : {qint64(0), qint64(61), qint64(1000), qint64(4096)}) {
             auto c = makeContainer(file, QStringLiteral(","), EncodingType::UTF_8, ParsingStandard(standard));
             c->setVectorScan(vector);
+            c->setWideVectorScan(wide);
             if (chunk > 0)
                 c->setReadChunkSize(chunk);
             QVERIFY(c->loadCSV());
@@ -420,6 +429,73 @@ private slots:
             auto c = load(input, delimiter, EncodingType::UTF_8, ParsingStandard::RFC_4180, 3);
             QCOMPARE(dump(*c), QStringLiteral("[ab]|[cd]"));
             QCOMPARE(c->numRows(), 2);
+        }
+    }
+
+    // The three ways of marking a window (a byte at a time, sixteen and
+    // thirty-two bytes at a time) mark exactly the delimiters, the line ends
+    // that are not the delimiter and the quotes, whatever the window's length
+    // and whatever follows it, when the masks are asked for in order and
+    // when the reader jumps ahead.
+    void windowMasksMarkTheSameBytes_data()
+    {
+        QTest::addColumn<int>("delimiter");
+        QTest::addColumn<bool>("quotes");
+        QTest::newRow("comma") << int(',') << true;
+        QTest::newRow("comma, quotes off") << int(',') << false;
+        QTest::newRow("CR delimiter") << int('\r') << true;
+        QTest::newRow("quote delimiter") << int('"') << true;
+        QTest::newRow("no delimiter") << -1 << true;
+        QTest::newRow("byte 0xFF delimiter") << 0xFF << false;
+    }
+
+    void windowMasksMarkTheSameBytes()
+    {
+        QFETCH(int, delimiter);
+        QFETCH(bool, quotes);
+        char const alphabet[] = {'a', ',', '\r', '\n', '\x1e', '"', '\t', char(0xFF)};
+        QRandomGenerator random(4099u + quint32(delimiter));
+        for (std::size_t length : {std::size_t(1), std::size_t(63), std::size_t(64), std::size_t(65), std::size_t(1000),
+                                   std::size_t(40000)}) {
+            // What follows the window is read but never marked.
+            std::vector<char> text(length + WindowMasks::kBlock, ',');
+            for (std::size_t i = 0; i < length; ++i)
+                text[i] = alphabet[random.bounded(int(sizeof alphabet))];
+            for (std::size_t i = length; i < text.size(); i += 2)
+                text[i] = '"';
+            std::size_t const words = (length + WindowMasks::kBlock - 1) / WindowMasks::kBlock;
+            std::vector<WindowMasks::Word> expected(words, WindowMasks::Word {0, 0, 0});
+            for (std::size_t i = 0; i < length; ++i) {
+                auto const b = static_cast<unsigned char>(text[i]);
+                std::uint64_t const bit = std::uint64_t(1) << (i % WindowMasks::kBlock);
+                WindowMasks::Word& word = expected[i / WindowMasks::kBlock];
+                if (int(b) == delimiter)
+                    word.delimiters |= bit;
+                else if (b == '\r' || b == '\n' || b == 0x1E)
+                    word.lineEnds |= bit;
+                if (quotes && b == '"')
+                    word.quotes |= bit;
+            }
+            for (auto level : {WindowMasks::Level::Portable, WindowMasks::Level::Sse2, WindowMasks::Level::Avx2}) {
+                for (bool jump : {false, true}) {
+                    WindowMasks masks;
+                    masks.set(delimiter, '"', quotes);
+                    masks.setLevel(level);
+                    masks.startWindow(text.data(), length);
+                    QCOMPARE(masks.words(), words);
+                    if (jump)
+                        masks.word(words - 1);
+                    for (std::size_t w = 0; w < words; ++w) {
+                        WindowMasks::Word const& got = masks.word(w);
+                        QVERIFY2(got.delimiters == expected[w].delimiters && got.lineEnds == expected[w].lineEnds
+                                     && got.quotes == expected[w].quotes,
+                                 qPrintable(QStringLiteral("level %1, length %2, word %3")
+                                                .arg(int(masks.level()))
+                                                .arg(length)
+                                                .arg(w)));
+                    }
+                }
+            }
         }
     }
 
