@@ -140,7 +140,8 @@ private:
     // parse, and keep the read buffer small beside the table.
     static constexpr qint64 kDefaultReadChunkSize = 1024 * 1024;
     static constexpr std::size_t kDefaultWriteBlockSize = 4 * 1024 * 1024;
-    static constexpr std::size_t kDirectWriteBlockSize = 16 * 1024 * 1024;
+    // With the room a save keeps after a block, two huge pages.
+    static constexpr std::size_t kDirectWriteBlockSize = 4 * 1024 * 1024 - 64 * 1024;
     static constexpr qint64 kDefaultDirectWriteFileSize = 64 * 1024 * 1024;
 
     enum class Reader { SingleByte, ByteSequence, NoDelimiter, MultiByte, NoDelimiterMultiByte };

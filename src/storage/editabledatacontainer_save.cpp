@@ -578,8 +578,9 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
     bool direct = fd >= 0 && m_fileSize >= m_directWriteFileSize;
     // Lines are gathered into blocks before they are written; sized by the
     // file read, so that saving a small table does not take a whole block.
-    // Writes straight to the disk cost the kernel a fixed time each on top
-    // of their bytes: they go in larger blocks.
+    // A block for writes straight to the disk fills two huge pages: a larger
+    // one writes no faster, and the kernel clears every page of a block
+    // before its first use.
     std::size_t const blockSize =
         m_writeBlockSize > 0 ? m_writeBlockSize : (direct ? kDirectWriteBlockSize : kDefaultWriteBlockSize);
     WriteBlock block(std::size_t(std::min<qint64>(qint64(blockSize), m_fileSize))
