@@ -317,7 +317,7 @@ public:
     }
 
 private:
-    // The size of the pieces plainRow copies cells in.
+    // The size of the pieces pieceRow copies cells in.
     static constexpr std::size_t kPiece = 16;
 
     // The first n cells of a row, each followed by the one-byte delimiter.
@@ -370,12 +370,12 @@ private:
         __m128i const quote = _mm_set1_epi8('"');
         __m128i const separator = _mm_load_si128(&m_delimiterVector);
 #endif
-        std::uint32_t begin = 0;
+        std::size_t begin = 0;
         for (int i = 0; i < n; ++i) {
-            std::uint32_t const end = ends[i];
+            std::size_t const end = ends[i];
             char* const cellStart = w;
             std::uint32_t found = 0;
-            for (std::uint32_t from = begin; from < end; from += kPiece, w += kPiece) {
+            for (std::size_t from = begin; from < end; from += kPiece, w += kPiece) {
                 char const* const piece = from + kPiece <= total ? src + from : row.tail + (from - row.tailStart);
 #if defined(__SSE2__)
                 __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(piece));
@@ -385,14 +385,14 @@ private:
                         _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, control), v),
                                      _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, separator)));
                     // Only the bytes of this cell count.
-                    std::uint32_t const inCell = std::min<std::uint32_t>(end - from, kPiece);
+                    std::size_t const inCell = std::min(end - from, kPiece);
                     found |= std::uint32_t(_mm_movemask_epi8(keys)) & ((1u << inCell) - 1);
                 }
 #else
                 std::memcpy(w, piece, kPiece);
                 if constexpr (Checked) {
-                    std::uint32_t const inCell = std::min<std::uint32_t>(end - from, kPiece);
-                    for (std::uint32_t k = 0; k < inCell; ++k)
+                    std::size_t const inCell = std::min(end - from, kPiece);
+                    for (std::size_t k = 0; k < inCell; ++k)
                         found |= isKeyByte(piece[k], delimiter);
                 }
 #endif
