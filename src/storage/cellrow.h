@@ -75,31 +75,40 @@ public:
     }
     // Where cell i ends among the row's bytes; i must lie below size().
     std::uint32_t cellEnd(int i) const { return endOffset(i); }
-    // Calls visit(end) with the end offset of each of the first n cells in
-    // turn; n must not exceed size(). The offset width is tested once for
-    // the row, not once per cell, for loops that walk every cell.
-    template <typename Visit> void forEachCellEnd(int n, Visit visit) const
+    // The end offsets of a row's cells in the row's offset width: ends[i] is
+    // where cell i ends among the row's bytes.
+    template <typename Offset> class CellEnds {
+    public:
+        explicit CellEnds(char const* offsets)
+            : m_offsets(offsets)
+        {
+        }
+        std::uint32_t operator[](int i) const
+        {
+            Offset v;
+            std::memcpy(&v, m_offsets + sizeof(Offset) * std::size_t(i), sizeof v);
+            return v;
+        }
+
+    private:
+        char const* m_offsets;
+    };
+    // Calls visit(ends) once with the row's CellEnds (visit takes any of the
+    // three widths), for loops that walk every cell: the offset width is
+    // tested once for the row, not once per cell, and each width's loop
+    // reads its offsets inline. Does nothing for a row without cells.
+    template <typename Visit> void withCellEnds(Visit visit) const
     {
-        if (n <= 0)
+        if (!m_block)
             return;
         std::uint32_t const h = header();
         char const* const offsets = m_block + sizeof(std::uint32_t);
-        if (h & kByteFlag) {
-            for (int i = 0; i < n; ++i)
-                visit(std::uint32_t(static_cast<std::uint8_t>(offsets[i])));
-        } else if (h & kWideFlag) {
-            for (int i = 0; i < n; ++i) {
-                std::uint32_t v;
-                std::memcpy(&v, offsets + 4 * std::size_t(i), sizeof v);
-                visit(v);
-            }
-        } else {
-            for (int i = 0; i < n; ++i) {
-                std::uint16_t v;
-                std::memcpy(&v, offsets + 2 * std::size_t(i), sizeof v);
-                visit(std::uint32_t(v));
-            }
-        }
+        if (h & kByteFlag)
+            visit(CellEnds<std::uint8_t>(offsets));
+        else if (h & kWideFlag)
+            visit(CellEnds<std::uint32_t>(offsets));
+        else
+            visit(CellEnds<std::uint16_t>(offsets));
     }
     // Cell i, or an empty cell when i lies outside the row.
     std::string_view cellOrEmpty(int i) const { return (i >= 0 && i < size()) ? cell(i) : std::string_view(); }

@@ -96,9 +96,10 @@ public:
     // Size of the blocks a file is read in. Only tests change it, to put a
     // chunk boundary where they need one.
     void setReadChunkSize(qint64 bytes) { m_readChunkSize = bytes > 0 ? bytes : kDefaultReadChunkSize; }
-    // Size of the blocks a save gathers lines into before writing them.
-    // Only tests change it, to start a block where they need one.
-    void setWriteBlockSize(std::size_t bytes) { m_writeBlockSize = bytes > 0 ? bytes : kDefaultWriteBlockSize; }
+    // Size of the blocks a save gathers lines into before writing them;
+    // zero (the default) chooses by the kind of write. Only tests change
+    // it, to start a block where they need one.
+    void setWriteBlockSize(std::size_t bytes) { m_writeBlockSize = bytes; }
     // Whether the load looks for delimiters, quotes and line ends sixteen
     // bytes at a time where the processor allows (the default) or a byte at
     // a time. Both read the same cells; only tests turn it off, to compare.
@@ -110,6 +111,10 @@ public:
     // Saves of tables read from files at least this large write whole blocks
     // straight to the disk, past the page cache. Only tests change it.
     void setDirectWriteFileSize(qint64 bytes) { m_directWriteFileSize = bytes; }
+    // Whether lines are written from their rows' bytes in pieces where the
+    // cells need no quotes (the default) or cell by cell through the quoting
+    // test. Both write the same bytes; only tests turn it off, to compare.
+    void setPieceWrites(bool on) { m_pieceWrites = on; }
 
     // Whether the last load refused the file for holding more rows than a
     // table can number, or a row with more cells or bytes than a row can
@@ -139,6 +144,8 @@ private:
     // parse, and keep the read buffer small beside the table.
     static constexpr qint64 kDefaultReadChunkSize = 1024 * 1024;
     static constexpr std::size_t kDefaultWriteBlockSize = 4 * 1024 * 1024;
+    // With the room a save keeps after a block, two huge pages.
+    static constexpr std::size_t kDirectWriteBlockSize = 4 * 1024 * 1024 - 64 * 1024;
     static constexpr qint64 kDefaultDirectWriteFileSize = 64 * 1024 * 1024;
 
     enum class Reader { SingleByte, ByteSequence, NoDelimiter, MultiByte, NoDelimiterMultiByte };
@@ -166,10 +173,11 @@ private:
     int m_rowCount = 0;
     int m_colCount = 0;
     qint64 m_readChunkSize = kDefaultReadChunkSize;
-    std::size_t m_writeBlockSize = kDefaultWriteBlockSize;
+    std::size_t m_writeBlockSize = 0;
     bool m_vectorScan = true;
     bool m_wideVectorScan = true;
     qint64 m_directWriteFileSize = kDefaultDirectWriteFileSize;
+    bool m_pieceWrites = true;
     int m_maxRows = std::numeric_limits<int>::max();
     int m_maxFields = CellRow::kMaxCells;
     bool m_tooLarge = false;

@@ -4,16 +4,22 @@
 #include "skipcursor.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include <QtCore/QSaveFile>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "cellquoting.h"
 #include "legacycharset.h"
@@ -30,24 +36,36 @@ constexpr std::size_t kDirectAlignment = 4096;
 
 // Room for the lines of a save before they are written, on a page boundary;
 // never cleared, since every byte written out was put there by a line.
+//
+// A block for writes straight to the disk lies in huge pages where the
+// system allows: the kernel then pins and hands the disk a few large pieces
+// of memory per write instead of one per 4 KiB page, which costs it several
+// times less processor time (and in a virtual machine, disk time).
 struct WriteBlock {
-    explicit WriteBlock(std::size_t initial) { reserve(initial); }
-    ~WriteBlock() { std::free(data); }
+    WriteBlock(std::size_t initial, bool huge)
+        : huge(huge)
+    {
+        reserve(initial);
+    }
+    ~WriteBlock() { release(data, size, mapped); }
     WriteBlock(WriteBlock const&) = delete;
     WriteBlock& operator=(WriteBlock const&) = delete;
     void reserve(std::size_t wanted)
     {
         if (wanted <= size)
             return;
-        std::size_t const rounded = (wanted + kDirectAlignment - 1) & ~(kDirectAlignment - 1);
-        auto* const grown = static_cast<char*>(std::aligned_alloc(kDirectAlignment, rounded));
+        bool const map = huge && wanted >= kHugePage;
+        std::size_t const unit = map ? kHugePage : kDirectAlignment;
+        std::size_t const rounded = (wanted + unit - 1) & ~(unit - 1);
+        char* const grown = map ? mapHuge(rounded) : static_cast<char*>(std::aligned_alloc(kDirectAlignment, rounded));
         if (!grown)
             throw std::bad_alloc();
         if (used)
             std::memcpy(grown, data, used);
-        std::free(data);
+        release(data, size, mapped);
         data = grown;
         size = rounded;
+        mapped = map;
     }
     // Drops the first n bytes written out.
     void consume(std::size_t n)
@@ -58,6 +76,41 @@ struct WriteBlock {
     char* data = nullptr;
     std::size_t size = 0;
     std::size_t used = 0;
+
+private:
+    static constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+
+    // size bytes (a multiple of kHugePage) on a huge-page boundary, or null:
+    // maps a huge page more and gives back the ends.
+    static char* mapHuge(std::size_t size)
+    {
+        std::size_t const padded = size + kHugePage;
+        void* const mapped = ::mmap(nullptr, padded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            return nullptr;
+        char* const start = static_cast<char*>(mapped);
+        auto const address = reinterpret_cast<std::uintptr_t>(start);
+        std::size_t const head = ((address + kHugePage - 1) & ~(kHugePage - 1)) - address;
+        if (head)
+            ::munmap(start, head);
+        if (kHugePage - head)
+            ::munmap(start + head + size, kHugePage - head);
+#ifdef MADV_HUGEPAGE
+        // Only advice: without huge pages the block works the same, slower.
+        ::madvise(start + head, size, MADV_HUGEPAGE);
+#endif
+        return start + head;
+    }
+    static void release(char* data, std::size_t size, bool mapped)
+    {
+        if (mapped)
+            ::munmap(data, size);
+        else
+            std::free(data);
+    }
+
+    bool huge = false;
+    bool mapped = false;
 };
 
 // Turns writing straight to the disk on or off for fd; false when the system
@@ -93,8 +146,11 @@ void startWriteback(int fd, qint64 offset, qint64 length)
 // Everything a line writer needs, prepared once per save instead of per line.
 class LineWriter {
 public:
+    // With pieces false every cell goes through the quoting test (see
+    // EditableDataContainer::setPieceWrites).
     explicit LineWriter(EditableDataContainer const& c, std::vector<char> const& saveDelimiter, EncodingType encoding,
-                        int width, ParsingStandard standard, LineEndingType lineEnding, bool trailing)
+                        int width, ParsingStandard standard, LineEndingType lineEnding, bool trailing,
+                        bool pieces = true)
         : m_keys(keyUnitsOf(c))
         , m_scanner(encoding, width, saveDelimiter, m_keys.quote, m_keys.cr, m_keys.lf)
         , m_saveDelimiter(saveDelimiter)
@@ -123,9 +179,30 @@ public:
         bool const unquoted = standard == ParsingStandard::DELIMITER_ONLY;
         m_neverQuoted = !m_saveDelimiter.empty() && unquoted && !m_iso2022;
         m_plainWhenClean = !m_saveDelimiter.empty() && !unquoted && standard != ParsingStandard::ALL_QUOTES;
+        // Rows go out in pieces (pieceRow) where a cell's bytes alone tell
+        // whether it is written as it is: one-byte delimiters in single-byte
+        // encodings whose every byte is a character of its own.
+        bool const byteText = m_singleByte && !LegacyCharset(encoding).isActive();
+        m_plainRows = pieces;
+        if (pieces && m_saveDelimiter.size() == 1) {
+            m_delimiterByte = m_saveDelimiter[0];
+#if defined(__SSE2__)
+            m_delimiterVector = _mm_set1_epi8(m_delimiterByte);
+#endif
+            if (m_neverQuoted)
+                m_pieces = Pieces::Unchecked;
+            else if (m_plainWhenClean && byteText)
+                m_pieces = Pieces::Checked;
+        }
+        m_shortRowEnd = m_rowEnd.size() <= sizeof m_rowEndBytes;
+        if (m_shortRowEnd)
+            std::memcpy(m_rowEndBytes, m_rowEnd.data(), m_rowEnd.size());
     }
 
-    std::vector<char> const& rowEnd() const { return m_rowEnd; }
+    std::vector<char> const& rowEnd() const
+    {
+        return m_rowEnd;
+    }
 
     void cell(std::vector<char>& out, std::string_view bytes, bool leading = false) const
     {
@@ -173,13 +250,14 @@ public:
         } else if (mask == GetRowColMaskType::ALL || mask == GetRowColMaskType::ALL_EXCEPT_LISTED) {
             bool const skipListed = mask == GetRowColMaskType::ALL_EXCEPT_LISTED && !cols.empty();
             SkipCursor cursor(cols);
-            // Most rows need no quotes at all: one scan of the row's bytes
-            // spares the test of every cell.
-            bool const plain = m_neverQuoted || (m_plainWhenClean && m_scanner.isPlain(stored.bytes()));
-            if (plain && !skipListed && n > 0 && m_saveDelimiter.size() == 1
+            if (m_pieces != Pieces::None && !skipListed && n > 0
                 && !(leading && beginsWithMark(stored.cell(0), m_keys))) {
-                w = plainRow(w, stored, n);
+                w = m_pieces == Pieces::Checked ? pieceRow<true>(w, stored, n) : pieceRow<false>(w, stored, n);
             } else {
+                // Most rows need no quotes at all: one scan of the row's
+                // bytes spares the test of every cell.
+                bool const plain =
+                    m_plainRows && (m_neverQuoted || (m_plainWhenClean && m_scanner.isPlain(stored.bytes())));
                 for (int c = 0; c < n; ++c) {
                     if (skipListed && cursor.skip(c))
                         continue;
@@ -205,7 +283,12 @@ public:
         std::size_t const d = m_saveDelimiter.size();
         if (d > 0 && std::size_t(w - start) >= d)
             w -= d;
-        std::memcpy(w, m_rowEnd.data(), m_rowEnd.size());
+        // A line end of one or two bytes is stored whole, whatever its
+        // length: rowBound leaves room behind the line.
+        if (m_shortRowEnd)
+            std::memcpy(w, m_rowEndBytes, sizeof m_rowEndBytes);
+        else
+            std::memcpy(w, m_rowEnd.data(), m_rowEnd.size());
         return w + m_rowEnd.size();
     }
 
@@ -234,12 +317,12 @@ public:
     }
 
 private:
-    // The size of the pieces plainRow copies cells in.
+    // The size of the pieces pieceRow copies cells in.
     static constexpr std::size_t kPiece = 16;
 
-    // The first n cells of a row that needs no quotes, each followed by the
-    // one-byte delimiter: the cells lie back to back in the row, so the line
-    // is the row's bytes with a delimiter put in at every cell end.
+    // The first n cells of a row, each followed by the one-byte delimiter.
+    // The cells lie back to back in the row, so most of the line is the
+    // row's bytes with a delimiter put in at every cell end.
     //
     // Cells are short, and a copy of a length known only at run time costs
     // more than the bytes it moves: every cell goes in whole pieces of
@@ -248,30 +331,91 @@ private:
     // kPiece bytes for the last one). Pieces never read past the row's own
     // bytes: the last kPiece of them (a shorter row whole) are read from a
     // copy with room behind it.
-    char* plainRow(char* w, CellRow const& stored, int n) const
+    //
+    // Checked, each piece is also searched for the bytes that can ask for
+    // quotes as it passes (isKeyByte): a cell holding one is written again
+    // over its pieces through the quoting test, every other cell as it is.
+    // Unchecked ("Delimiter Only"), no cell is ever quoted.
+    template <bool Checked> char* pieceRow(char* w, CellRow const& stored, int n) const
     {
         std::string_view const bytes = stored.bytes();
-        char const* const src = bytes.data();
-        std::size_t const total = bytes.size();
-        char tail[2 * kPiece] = {};
-        std::size_t const tailStart = total > kPiece ? total - kPiece : 0;
-        if (total >= kPiece)
-            std::memcpy(tail, src + tailStart, kPiece);
-        else if (total > 0)
-            std::memcpy(tail, src, total);
-        char const delimiter = m_saveDelimiter[0];
-        std::size_t begin = 0;
-        stored.forEachCellEnd(n, [&](std::uint32_t end) {
-            char* const next = w + (end - begin);
-            for (std::size_t from = begin; from < end; from += kPiece, w += kPiece) {
-                char const* const piece = from + kPiece <= total ? src + from : tail + (from - tailStart);
-                std::memcpy(w, piece, kPiece);
-            }
-            w = next;
-            *w++ = delimiter;
-            begin = end;
-        });
+        RowBytes row {bytes.data(), bytes.size(), bytes.size() > kPiece ? bytes.size() - kPiece : 0, {}};
+        if (row.total >= kPiece)
+            std::memcpy(row.tail, row.src + row.tailStart, kPiece);
+        else if (row.total > 0)
+            std::memcpy(row.tail, row.src, row.total);
+        stored.withCellEnds([&](auto ends) { w = pieceCells<Checked>(w, ends, n, row); });
         return w;
+    }
+
+    // A row's bytes as pieceRow reads them.
+    struct RowBytes {
+        char const* src;
+        std::size_t total;
+        // Where the copy of the last bytes starts among them.
+        std::size_t tailStart;
+        char tail[2 * kPiece];
+    };
+
+    // pieceRow's loop for one width of cell end offsets; kept apart from the
+    // lambda that picks the width so that its state stays in registers.
+    template <bool Checked, typename Ends>
+    char* pieceCells(char* w, Ends const ends, int const n, RowBytes const& row) const
+    {
+        char const* const src = row.src;
+        std::size_t const total = row.total;
+        char const delimiter = m_delimiterByte;
+#if defined(__SSE2__)
+        __m128i const control = _mm_set1_epi8(0x1F);
+        __m128i const quote = _mm_set1_epi8('"');
+        __m128i const separator = _mm_load_si128(&m_delimiterVector);
+#endif
+        std::size_t begin = 0;
+        for (int i = 0; i < n; ++i) {
+            std::size_t const end = ends[i];
+            char* const cellStart = w;
+            std::uint32_t found = 0;
+            for (std::size_t from = begin; from < end; from += kPiece, w += kPiece) {
+                char const* const piece = from + kPiece <= total ? src + from : row.tail + (from - row.tailStart);
+#if defined(__SSE2__)
+                __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(piece));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
+                if constexpr (Checked) {
+                    __m128i const keys =
+                        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, control), v),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, separator)));
+                    // Only the bytes of this cell count.
+                    std::size_t const inCell = std::min(end - from, kPiece);
+                    found |= std::uint32_t(_mm_movemask_epi8(keys)) & ((1u << inCell) - 1);
+                }
+#else
+                std::memcpy(w, piece, kPiece);
+                if constexpr (Checked) {
+                    std::size_t const inCell = std::min(end - from, kPiece);
+                    for (std::size_t k = 0; k < inCell; ++k)
+                        found |= isKeyByte(piece[k], delimiter);
+                }
+#endif
+            }
+            if (Checked && found) {
+                w = cell(cellStart, std::string_view(src + begin, end - begin));
+            } else {
+                w = cellStart + (end - begin);
+                *w++ = delimiter;
+            }
+            begin = end;
+        }
+        return w;
+    }
+
+    // The bytes pieceRow looks for: every control character (among them line
+    // breaks and the record separator), the quote and the delimiter. A cell
+    // without any is written as it is under every standard that quotes only
+    // what needs it; one with some is left to the quoting test, which also
+    // writes most of them as they are.
+    static bool isKeyByte(char b, char delimiter)
+    {
+        return static_cast<unsigned char>(b) <= 0x1F || b == '"' || b == delimiter;
     }
 
     char* plainCell(char* w, std::string_view bytes) const
@@ -314,6 +458,22 @@ private:
     std::size_t m_cellExtra = 0;
     bool m_neverQuoted = false;
     bool m_plainWhenClean = false;
+    // Whether rows go out in pieces (pieceRow) and whether their cells are
+    // checked for bytes that can ask for quotes.
+    enum class Pieces { None, Checked, Unchecked };
+    Pieces m_pieces = Pieces::None;
+    // The one-byte delimiter pieceRow writes, alone and in every byte of a
+    // vector.
+    char m_delimiterByte = 0;
+#if defined(__SSE2__)
+    __m128i m_delimiterVector {};
+#endif
+    // Whether rows that need no quotes skip the quoting test of each cell.
+    bool m_plainRows = true;
+    // The line end when it fits in two bytes (always in single-byte
+    // encodings), stored as one two-byte write.
+    bool m_shortRowEnd = false;
+    char m_rowEndBytes[2] = {};
 };
 
 namespace {
@@ -334,7 +494,7 @@ void EditableDataContainer::getRowCSVString(std::vector<char>& out, int row, Get
         return;
     }
     LineWriter const writer(*this, saveDelimiterBytes, encoding, numBytesPerChar, parsingStandard, lineEnding,
-                            saveWithTrailingDelimiters);
+                            saveWithTrailingDelimiters, m_pieceWrites);
     writer.row(out, isStoredRow(row) ? m_rows[row] : emptyRow(), m_colCount, mask, cols);
 }
 
@@ -342,7 +502,7 @@ void EditableDataContainer::getRowCSVStringMultiByte(std::vector<char>& out, int
                                                      std::vector<int> const& cols) const
 {
     LineWriter const writer(*this, saveDelimiterBytes, encoding, numBytesPerChar, parsingStandard, lineEnding,
-                            saveWithTrailingDelimiters);
+                            saveWithTrailingDelimiters, m_pieceWrites);
     writer.row(out, isStoredRow(row) ? m_rows[row] : emptyRow(), m_colCount, mask, cols);
 }
 
@@ -354,7 +514,7 @@ void EditableDataContainer::getColCSVString(std::vector<char>& out, int col, Get
         return;
     }
     LineWriter const writer(*this, saveDelimiterBytes, encoding, numBytesPerChar, parsingStandard, lineEnding,
-                            saveWithTrailingDelimiters);
+                            saveWithTrailingDelimiters, m_pieceWrites);
     writer.column(
         out, m_rowCount,
         [this, col](int r) { return isStoredRow(r) ? m_rows[r].cellOrEmpty(col) : std::string_view(); }, mask, rows);
@@ -364,7 +524,7 @@ void EditableDataContainer::getColCSVStringMultiByte(std::vector<char>& out, int
                                                      std::vector<int> const& rows) const
 {
     LineWriter const writer(*this, saveDelimiterBytes, encoding, numBytesPerChar, parsingStandard, lineEnding,
-                            saveWithTrailingDelimiters);
+                            saveWithTrailingDelimiters, m_pieceWrites);
     writer.column(
         out, m_rowCount,
         [this, col](int r) { return isStoredRow(r) ? m_rows[r].cellOrEmpty(col) : std::string_view(); }, mask, rows);
@@ -405,14 +565,10 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
     }
 
     LineWriter const writer(*this, saveDelimiterBytes, encoding, numBytesPerChar, parsingStandard, lineEnding,
-                            saveWithTrailingDelimiters);
+                            saveWithTrailingDelimiters, m_pieceWrites);
     int const fd = file.handle();
     qint64 written = markWritten ? qint64(bom.size()) : 0;
     qint64 syncedTo = written;
-    // Lines are gathered into blocks before they are written; sized by the
-    // file read, so that saving a small table does not take a whole block.
-    WriteBlock block(std::size_t(std::min<qint64>(qint64(m_writeBlockSize), m_fileSize))
-                     + std::min<std::size_t>(64 * 1024, m_writeBlockSize));
     // A large save writes whole aligned blocks straight to the disk, past
     // the page cache: copying gigabytes into fresh cache pages costs the
     // kernel more than making the lines, and the sync at the end would write
@@ -420,6 +576,16 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
     // after the last whole block go the usual way. A file system that
     // refuses gets the usual writes throughout.
     bool direct = fd >= 0 && m_fileSize >= m_directWriteFileSize;
+    // Lines are gathered into blocks before they are written; sized by the
+    // file read, so that saving a small table does not take a whole block.
+    // A block for writes straight to the disk fills two huge pages: a larger
+    // one writes no faster, and the kernel clears every page of a block
+    // before its first use.
+    std::size_t const blockSize =
+        m_writeBlockSize > 0 ? m_writeBlockSize : (direct ? kDirectWriteBlockSize : kDefaultWriteBlockSize);
+    WriteBlock block(std::size_t(std::min<qint64>(qint64(blockSize), m_fileSize))
+                         + std::min<std::size_t>(64 * 1024, blockSize),
+                     direct);
     bool directOn = false;
     int directError = 0;
     auto writeRaw = [&](char const* data, std::size_t n) {

@@ -252,6 +252,129 @@ private slots:
         QCOMPARE(readFile(file), expectedFile);
     }
 
+    // Lines written from their rows' bytes in pieces (cells tested for the
+    // bytes that can ask for quotes as they are copied) are the lines the
+    // quoting test writes cell by cell, in every standard, line end and
+    // trailing setting, for delimiters that are control characters, the
+    // quote or longer than one byte, and in encodings that take the pieces
+    // and ones that do not: rows built cell by cell, and the same rows read
+    // back from a file (whose blocks lie in the load's arena).
+    void pieceWritesMatchCellWrites_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<int>("standard");
+        QTest::addColumn<int>("lineEnding");
+        QTest::addColumn<bool>("trailing");
+        EncodingType const encodings[] = {EncodingType::UTF_8, EncodingType::ISO_8859_1, EncodingType::SHIFT_JIS,
+                                          EncodingType::UTF_16LE};
+        QString const delimiters[] = {QStringLiteral(","), QStringLiteral("\t"), QStringLiteral("\""),
+                                      QStringLiteral("||"), QStringLiteral("\x1f")};
+        LineEndingType const lineEndings[] = {LineEndingType::UNIX, LineEndingType::WINDOWS,
+                                              LineEndingType::RECORD_SEPARATOR};
+        for (EncodingType enc : encodings) {
+            for (QString const& delimiter : delimiters) {
+                for (ParsingStandard standard : allWriteStandards()) {
+                    for (LineEndingType lineEnding : lineEndings) {
+                        for (bool trailing : {true, false}) {
+                            QTest::addRow("%s, delimiter %02x%s, %s, line end %d%s",
+                                          qPrintable(Utilities::convertEncodingTypeToCodecName(enc)),
+                                          int(delimiter[0].unicode()), delimiter.size() > 1 ? " (two)" : "",
+                                          qPrintable(standardName(standard)), int(lineEnding),
+                                          trailing ? ", trailing" : "")
+                                << int(enc) << delimiter << int(standard) << int(lineEnding) << trailing;
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    void pieceWritesMatchCellWrites()
+    {
+        QFETCH(int, encoding);
+        QFETCH(QString, delimiter);
+        QFETCH(int, standard);
+        QFETCH(int, lineEnding);
+        QFETCH(bool, trailing);
+        auto const enc = EncodingType(encoding);
+        QString const q = QStringLiteral("\"");
+        QString const bom = QString(QChar(0xFEFF));
+        auto const repeated = [](int n) {
+            QString cell;
+            for (int i = 0; i < n; ++i)
+                cell += QChar(u'a' + i % 26);
+            return cell;
+        };
+        QList<QStringList> const rows {
+            // A header whose first cell begins with U+FEFF, which a reader
+            // would take for a byte-order mark at the start of the file.
+            {bom + QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("note"), QStringLiteral("amount")},
+            {QStringLiteral("1"), QStringLiteral("say ") + q + QStringLiteral("hi") + q, q + QStringLiteral("lead"),
+             QStringLiteral("trail") + q},
+            {QStringLiteral("2"), QStringLiteral("a,b"), QStringLiteral("a\tb"), QStringLiteral("a||b"),
+             QStringLiteral("a|"), QStringLiteral("|"),
+             QStringLiteral("a\x1f"
+                            "b")},
+            {QStringLiteral("3"), QStringLiteral("line\nbreak"), QStringLiteral("cr\rhere"), QStringLiteral("\r\n"),
+             QStringLiteral("rs\x1e"
+                            "here"),
+             QStringLiteral("\x01")},
+            {QString(""), QString(""), QString(""), QString("")},
+            {QStringLiteral("5"), QString(""), QString(), QString("")},
+            {},
+            {QStringLiteral("6")},
+            {bom + QStringLiteral("not first"), QStringLiteral("Zürich"), QStringLiteral("日本語"),
+             QStringLiteral("ÆØÅ") + q},
+            {repeated(15), repeated(16), repeated(17), repeated(31), repeated(32), repeated(33)},
+            {repeated(15) + QStringLiteral(","), QStringLiteral(",") + repeated(16), repeated(16) + q,
+             repeated(17) + QStringLiteral("\n"), repeated(40) + QStringLiteral("\x1f")},
+            {repeated(300), QString(""), repeated(2) + q},
+            {repeated(70000), QStringLiteral("x")},
+            {QStringLiteral("7"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+             QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g")},
+            {q, q + q, QStringLiteral("plain"), QStringLiteral("end")},
+        };
+
+        // The file and every row's line, written both ways.
+        auto const written = [&](EditableDataContainer& c, QString const& name, bool pieces, QByteArray& file) {
+            c.setPieceWrites(pieces);
+            QByteArrayList lines;
+            for (int r = 0; r < c.numRows(); ++r) {
+                std::vector<char> out;
+                c.getRowCSVString(out, r, GetRowColMaskType::ALL, {});
+                lines << toBytes(out);
+            }
+            if (!c.saveCSV(path(name), false, false, {}, {}))
+                return QByteArrayList();
+            file = readFile(path(name));
+            return lines;
+        };
+
+        auto built =
+            makeContainer(QString(), delimiter, enc, ParsingStandard(standard), LineEndingType(lineEnding), trailing);
+        fill(*built, rows, enc);
+        built->resizeRows(int(rows.size()));
+        QByteArray cellFile;
+        QByteArrayList const cellLines = written(*built, QStringLiteral("cells.csv"), false, cellFile);
+        QCOMPARE(cellLines.size(), rows.size());
+        QVERIFY(cellFile.size() > 70000);
+        QByteArray pieceFile;
+        QCOMPARE(written(*built, QStringLiteral("pieces.csv"), true, pieceFile), cellLines);
+        QCOMPARE(pieceFile, cellFile);
+
+        auto loaded = makeContainer(path(QStringLiteral("cells.csv")), delimiter, enc, ParsingStandard(standard),
+                                    LineEndingType(lineEnding), trailing);
+        QVERIFY(loaded->loadCSV());
+        QByteArray loadedCellFile;
+        QByteArrayList const loadedCellLines =
+            written(*loaded, QStringLiteral("loaded-cells.csv"), false, loadedCellFile);
+        QVERIFY(!loadedCellLines.isEmpty());
+        QByteArray loadedPieceFile;
+        QCOMPARE(written(*loaded, QStringLiteral("loaded-pieces.csv"), true, loadedPieceFile), loadedCellLines);
+        QCOMPARE(loadedPieceFile, loadedCellFile);
+    }
+
     // A cell that ends with the first bytes of a delimiter of several
     // characters is quoted when the delimiter written after it would be found
     // earlier, and only then. In the legacy multi-byte encodings that test
