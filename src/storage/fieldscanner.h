@@ -426,36 +426,59 @@ private:
     {
         constexpr std::size_t kBlock = StopMasks::kBlock;
         constexpr int kMostStops = int(kBlock);
+        int const rowBound = m_maxRows - kMostStops;
+        int const colBound = m_maxFields - kMostStops;
+        // Kept in registers through the loop, and given back on the way out.
+        int row = m_row;
+        int col = m_col;
+        std::size_t at = p;
+        StopMasks::Split marks {m_stopBits, m_delimiterBits, m_lineFeedBits, m_quoteBits};
+        std::size_t marked = m_maskBase;
+        bool going = true;
         for (;;) {
-            std::size_t const block = p & ~(kBlock - 1);
-            if (p >= limit || block + kBlock > count || m_row >= m_maxRows - kMostStops
-                || m_col >= m_maxFields - kMostStops)
-                return true;
-            if (block != m_maskBase)
-                markBlock(data, block);
+            std::size_t const block = at & ~(kBlock - 1);
+            if (at >= limit || block + kBlock > count || row >= rowBound || col >= colBound)
+                break;
+            if (block != marked) {
+                m_masks.split(data + block, marks);
+                marked = block;
+            }
             std::size_t const end = std::min(block + kBlock, limit);
             unsigned const to = unsigned(end - block); // 1 to 64
             std::uint64_t const below = to == kBlock ? ~std::uint64_t(0) : (std::uint64_t(1) << to) - 1;
-            std::uint64_t const stops = m_stopBits & below & (~std::uint64_t(0) << (p - block));
+            std::uint64_t const stops = marks.stops & below & (~std::uint64_t(0) << (at - block));
             // The field after a stop on the block's last byte starts in the
             // next block, whose first byte is read here.
             bool const lastHeld = end == limit || (m_quotes && data[end] == '"');
-            std::uint64_t const held = (stops & ~(m_delimiterBits | m_lineFeedBits)) | (stops & (m_quoteBits >> 1))
+            std::uint64_t const held = (stops & ~(marks.first | marks.lineFeeds)) | (stops & (marks.quotes >> 1))
                 | (lastHeld ? stops & (std::uint64_t(1) << (to - 1)) : 0);
             std::uint64_t const taken = held != 0 ? stops & ((held & (0 - held)) - 1) : stops;
             if (taken != 0) {
-                if (!m_sink.plainRun(taken & m_delimiterBits, taken & m_lineFeedBits, base + qint64(block), m_row,
-                                     m_col))
-                    return false;
-                p = block + kBlock - std::size_t(std::countl_zero(taken));
+                if (!m_sink.plainRun(taken & marks.first, taken & marks.lineFeeds, base + qint64(block), row, col)) {
+                    going = false;
+                    break;
+                }
+                at = block + kBlock - std::size_t(std::countl_zero(taken));
             }
             if (held != 0)
-                return true;
+                break;
             // The field runs on to the end of the block, or of the window.
-            p = end;
+            at = end;
             if (end == limit)
-                return true;
+                break;
         }
+        p = at;
+        m_row = row;
+        m_col = col;
+        if (marked != m_maskBase) {
+            m_maskBase = marked;
+            m_stopBits = marks.stops;
+            m_delimiterBits = marks.first;
+            m_lineFeedBits = marks.lineFeeds;
+            m_quoteBits = marks.quotes;
+            m_startBits = marks.stops | marks.quotes;
+        }
+        return going;
     }
 
     // Counts a new row and tells the sink where it starts; false when the

@@ -117,7 +117,7 @@ public:
 
     // The split marks of data[0, 64). LF is marked only where it is a stop
     // other than the first (a delimiter that is LF ends no row).
-    void split(char const* data, Split& marks) const
+    [[gnu::always_inline]] void split(char const* data, Split& marks) const
     {
 #if defined(__SSE2__)
         if (m_vector) {
