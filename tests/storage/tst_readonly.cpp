@@ -754,6 +754,25 @@ void TestReadOnly::checkpointIndexAcrossChunks()
     }
     QCOMPARE(index.firstAtOrAfterOffset(plain.back().offset + 1), plain.size());
     QCOMPARE(index.lastAtOrBefore(-1, 0), CheckpointIndex::npos);
+
+    // Checkpoints appended after squeeze (in the middle of a block, with
+    // large steps) are kept like the others.
+    std::size_t const before = index.memoryBytes();
+    for (int k = 0; k < 200; ++k) {
+        if (k == 13)
+            index.squeeze();
+        c.row += 1 + int(rng.bounded(100000));
+        c.col = int(rng.bounded(100000));
+        c.offset += qint64(1) << 40;
+        index.append(c);
+        plain.push_back(c);
+    }
+    index.squeeze();
+    QVERIFY(index.memoryBytes() > before);
+    std::vector<CheckpointIndex::Checkpoint> const grown = index.toVector();
+    QCOMPARE(grown.size(), plain.size());
+    QVERIFY(std::equal(grown.begin(), grown.end(), plain.begin(), same));
+    QCOMPARE(index.lastAtOrBefore(plain.back().row, plain.back().col), plain.size() - 1);
 }
 
 void TestReadOnly::fastIndexAgreesWithPortable_data()
