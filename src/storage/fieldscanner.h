@@ -30,7 +30,8 @@ struct FieldScanKeys {
     // bytes inside them, as the editable loader reads them.
     EncodingType encoding = EncodingType::UTF_8;
     // Whether the scan compares sixteen bytes at a time where the processor
-    // allows; off only in tests, which compare the two.
+    // allows, and hands a sink that takes them the plain fields of a block
+    // at once; off only in tests, which compare the two.
     bool vector = true;
 };
 
