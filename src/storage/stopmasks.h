@@ -71,11 +71,27 @@ public:
         }
         m_kinds[m_stops[0]] |= kFirst;
         m_kinds['\n'] |= kLineFeed;
+        m_lineFeedStop = m_stopTable['\n'] && m_stops[0] != '\n';
+        // The stops other than the first and LF, two at most (CR and RS in
+        // a delimited file); the quote fills the places of missing ones.
+        std::array<std::uint8_t, 2> others {quote, quote};
+        std::size_t found = 0;
+        for (std::size_t i = 1; i < count && i < 4; ++i) {
+            if (stops[i] != m_stops[0] && stops[i] != '\n' && found < others.size())
+                others[found++] = stops[i];
+        }
+        m_fewOthers = true;
+        for (std::size_t i = 1; i < count && i < 4; ++i) {
+            if (stops[i] != m_stops[0] && stops[i] != '\n' && stops[i] != others[0] && stops[i] != others[1])
+                m_fewOthers = false;
+        }
 #if defined(__SSE2__)
         for (std::size_t i = 0; i < 4; ++i)
             m_stopVectors[i] = _mm_set1_epi8(static_cast<char>(m_stops[i]));
         m_quoteVector = _mm_set1_epi8(static_cast<char>(m_quote));
         m_lineFeedVector = _mm_set1_epi8('\n');
+        for (std::size_t i = 0; i < others.size(); ++i)
+            m_otherVectors[i] = _mm_set1_epi8(static_cast<char>(others[i]));
 #endif
     }
 
@@ -120,6 +136,35 @@ public:
     [[gnu::always_inline]] void split(char const* data, Split& marks) const
     {
 #if defined(__SSE2__)
+        if (m_vector && m_fewOthers) {
+            // Most blocks hold only delimiters, LFs and plain text: two
+            // marks, and a look for anything else (another stop or a quote)
+            // that sends the block the longer way.
+            __m128i const s0 = m_stopVectors[0];
+            __m128i const lf = m_lineFeedVector;
+            __m128i const o0 = m_otherVectors[0];
+            __m128i const o1 = m_otherVectors[1];
+            __m128i const q = m_quoteVector;
+            std::uint64_t first = 0;
+            std::uint64_t lineFeeds = 0;
+            __m128i unusual = _mm_setzero_si128();
+            for (std::size_t i = 0; i < kBlock / 16; ++i) {
+                __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(data + 16 * i));
+                unsigned const shift = unsigned(16 * i);
+                first |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, s0)))) << shift;
+                lineFeeds |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << shift;
+                unusual = _mm_or_si128(
+                    unusual,
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, o0), _mm_cmpeq_epi8(v, o1)), _mm_cmpeq_epi8(v, q)));
+            }
+            if (_mm_movemask_epi8(unusual) == 0) {
+                marks.first = first;
+                marks.lineFeeds = m_lineFeedStop ? lineFeeds & ~first : 0;
+                marks.stops = first | marks.lineFeeds;
+                marks.quotes = 0;
+                return;
+            }
+        }
         if (m_vector) {
             __m128i const s0 = m_stopVectors[0];
             __m128i const s1 = m_stopVectors[1];
@@ -194,5 +239,11 @@ private:
     std::array<__m128i, 4> m_stopVectors {};
     __m128i m_quoteVector {};
     __m128i m_lineFeedVector {};
+    std::array<__m128i, 2> m_otherVectors {};
 #endif
+    // Whether LF is a stop and not the first one.
+    bool m_lineFeedStop = false;
+    // Whether the stops other than the first and LF are two at most, so
+    // that split can look for them with the quote in one go.
+    bool m_fewOthers = false;
 };

@@ -864,10 +864,16 @@ void TestReadOnly::splitMarksAgree()
         for (StopMasks* masks : {&vector, &table})
             masks->set(setup.stops.data(), setup.stops.size(), '"', setup.quotes);
         table.setVector(false);
-        for (int round = 0; round < 2000; ++round) {
+        // Blocks of every kind of byte, and blocks of plain text with
+        // delimiters and LFs only, or with one other stop or quote among them.
+        char const plain[] = {char(setup.stops[0]), '\n', 'a', ' ', char(0xC3)};
+        for (int round = 0; round < 3000; ++round) {
             char block[StopMasks::kBlock];
             for (char& b : block)
-                b = alphabet[rng.bounded(int(sizeof alphabet))];
+                b = round % 3 == 0 ? alphabet[rng.bounded(int(sizeof alphabet))]
+                                   : plain[rng.bounded(int(sizeof plain))];
+            if (round % 3 == 2)
+                block[rng.bounded(int(StopMasks::kBlock))] = alphabet[rng.bounded(int(sizeof alphabet))];
             StopMasks::Split a;
             StopMasks::Split b;
             vector.split(block, a);
