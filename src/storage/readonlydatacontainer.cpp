@@ -138,14 +138,13 @@ private:
             std::uint64_t const at = starts & (0 - starts);
             std::uint64_t const upTo = at | (at - 1);
             std::uint64_t const ended = lineFeeds & upTo;
-            int fieldRow = row;
-            int fieldCol = col + StopMasks::bitCount(delimiters & upTo);
-            if (ended != 0) {
-                // Counted from the last line end at or before the stop.
-                std::uint64_t const lastEnd = std::uint64_t(1) << (63 - std::countl_zero(ended));
-                fieldRow = row + StopMasks::bitCount(ended);
-                fieldCol = StopMasks::bitCount(delimiters & upTo & ~(lastEnd | (lastEnd - 1)));
-            }
+            // The column counts from the last line end at or before the stop
+            // when there is one, without a branch on it: `through` marks the
+            // bits up to that line end, or none.
+            std::uint64_t const through =
+                (~std::uint64_t(0) >> std::countl_zero(ended | 1)) & (0 - std::uint64_t(ended != 0));
+            int const fieldRow = row + StopMasks::bitCount(ended);
+            int const fieldCol = (ended != 0 ? 0 : col) + StopMasks::bitCount(delimiters & upTo & ~through);
             c.m_index.append({fieldRow, fieldCol, blockPos + std::countr_zero(at) + 1});
             starts &= starts - 1;
             fields -= m_untilCheckpoint;
