@@ -95,7 +95,6 @@ public:
             m_fieldFinder.set(stops, n);
             m_masks.set(stops, n, '"', m_quotes);
             m_masks.setVector(keys.vector);
-
             if (m_delimiter.size() > 1) {
                 // A delimiter of several bytes is a token of its own, also
                 // inside a quoted field, and hides any quote within it.

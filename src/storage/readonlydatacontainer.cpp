@@ -72,6 +72,7 @@ public:
         m_rows = ended ? row : m_rows;
         return !ended || rowsBegun(lineFeeds, blockPos);
     }
+
     bool fieldEnd(int, int, qint64) { return true; }
 
     bool rowEnd(int row, int fields, qint64)
