@@ -4,10 +4,6 @@
 
 namespace {
 
-// The row step and the column share one byte when both are below 15; 15 in
-// either half means the value follows as a varint.
-constexpr unsigned kEscape = 15;
-
 bool before(int row, int col, CheckpointIndex::Checkpoint const& c)
 {
     return row < c.row || (row == c.row && col < c.col);
@@ -19,6 +15,8 @@ void CheckpointIndex::clear()
 {
     m_blocks.clear();
     m_chunks.clear();
+    m_write = nullptr;
+    m_writeEnd = nullptr;
     m_count = 0;
     m_last = {};
 }
@@ -27,42 +25,64 @@ void CheckpointIndex::reserve(std::size_t count)
 {
     m_blocks.reserve(count / kBlock + 1);
     // Three bytes cover a checkpoint of a narrow table with short fields.
-    if (m_chunks.empty()) {
-        m_chunks.emplace_back();
-        m_chunks.back().reserve(std::min(kChunk, std::max(4 * kMostBlockBytes, count * 3)));
-    }
+    if (m_chunks.empty())
+        addChunk(std::min(kChunk, std::max(4 * kMostBlockBytes, count * 3)));
+}
+
+void CheckpointIndex::addChunk(std::size_t size)
+{
+    m_chunks.push_back({std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]), size});
+    m_write = m_chunks.back().bytes.get();
+    m_writeEnd = m_write + size;
 }
 
 void CheckpointIndex::squeeze()
 {
     m_blocks.shrink_to_fit();
     m_chunks.shrink_to_fit();
-    if (!m_chunks.empty())
-        m_chunks.back().shrink_to_fit();
+    if (m_chunks.empty())
+        return;
+    Chunk& last = m_chunks.back();
+    std::size_t const used = lastChunkUsed();
+    if (used == last.size)
+        return;
+    std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[used]);
+    std::copy(last.bytes.get(), last.bytes.get() + used, bytes.get());
+    last.bytes = std::move(bytes);
+    last.size = used;
+    m_write = last.bytes.get() + used;
+    m_writeEnd = m_write;
 }
 
 void CheckpointIndex::startBlockRoom()
 {
-    if (!m_chunks.empty()) {
-        std::vector<std::uint8_t> const& last = m_chunks.back();
-        if (last.capacity() - last.size() >= kMostBlockBytes)
-            return;
-    }
+    if (!m_chunks.empty() && std::size_t(m_writeEnd - m_write) >= kMostBlockBytes)
+        return;
     // Chunks double up to full size, so that a small file keeps a small
     // index; none is ever copied.
-    std::size_t const size = m_chunks.empty() ? 4 * kMostBlockBytes : std::min(kChunk, 2 * m_chunks.back().capacity());
-    m_chunks.emplace_back();
-    m_chunks.back().reserve(size);
+    addChunk(m_chunks.empty() ? 4 * kMostBlockBytes : std::min(kChunk, 2 * m_chunks.back().size));
 }
 
-void CheckpointIndex::putVarint(std::uint64_t value)
+void CheckpointIndex::appendSlowly(Checkpoint const& c)
 {
-    std::vector<std::uint8_t>& data = m_chunks.back();
-    while (value >= 0x80) {
-        data.push_back(static_cast<std::uint8_t>(value | 0x80));
-        value >>= 7;
+    if (m_count % kBlock == 0) {
+        startBlockRoom();
+        m_blocks.push_back({c, std::uint32_t(m_chunks.size() - 1), std::uint32_t(lastChunkUsed())});
+        m_last = c;
+        ++m_count;
+        return;
     }
-    data.push_back(static_cast<std::uint8_t>(value));
+    // Appended after squeeze: the last chunk grows by a block's room. Its
+    // bytes move, but blocks name them by chunk and offset.
+    Chunk& last = m_chunks.back();
+    std::size_t const used = lastChunkUsed();
+    std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[used + kMostBlockBytes]);
+    std::copy(last.bytes.get(), last.bytes.get() + used, bytes.get());
+    last.bytes = std::move(bytes);
+    last.size = used + kMostBlockBytes;
+    m_write = last.bytes.get() + used;
+    m_writeEnd = last.bytes.get() + last.size;
+    appendPacked(c);
 }
 
 std::uint64_t CheckpointIndex::getVarint(std::uint8_t const*& p)
@@ -76,29 +96,6 @@ std::uint64_t CheckpointIndex::getVarint(std::uint8_t const*& p)
             return value;
         shift += 7;
     }
-}
-
-void CheckpointIndex::append(Checkpoint const& c)
-{
-    if (m_count % kBlock == 0) {
-        startBlockRoom();
-        m_blocks.push_back({c, std::uint32_t(m_chunks.size() - 1), std::uint32_t(m_chunks.back().size())});
-    } else {
-        // Checkpoints come in file order: rows and positions never go back,
-        // and within a row the column grows.
-        auto const rowStep = std::uint64_t(c.row - m_last.row);
-        auto const col = std::uint64_t(c.col);
-        unsigned const high = rowStep < kEscape ? unsigned(rowStep) : kEscape;
-        unsigned const low = col < kEscape ? unsigned(col) : kEscape;
-        m_chunks.back().push_back(static_cast<std::uint8_t>(high << 4 | low));
-        if (high == kEscape)
-            putVarint(rowStep);
-        if (low == kEscape)
-            putVarint(col);
-        putVarint(std::uint64_t(c.offset - m_last.offset));
-    }
-    m_last = c;
-    ++m_count;
 }
 
 CheckpointIndex::Checkpoint CheckpointIndex::decodeNext(Checkpoint const& from, std::uint8_t const*& p)
@@ -186,8 +183,8 @@ std::vector<CheckpointIndex::Checkpoint> CheckpointIndex::toVector() const
 
 std::size_t CheckpointIndex::memoryBytes() const
 {
-    std::size_t bytes = m_blocks.capacity() * sizeof(Block) + m_chunks.capacity() * sizeof(m_chunks[0]);
-    for (std::vector<std::uint8_t> const& chunk : m_chunks)
-        bytes += chunk.capacity();
+    std::size_t bytes = m_blocks.capacity() * sizeof(Block) + m_chunks.capacity() * sizeof(Chunk);
+    for (Chunk const& chunk : m_chunks)
+        bytes += chunk.size;
     return bytes;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include <QtCore/QtGlobal>
@@ -33,7 +34,15 @@ public:
 
     void clear();
     void reserve(std::size_t count);
-    void append(Checkpoint const& checkpoint);
+    void append(Checkpoint const& checkpoint)
+    {
+        // Within a block the bytes go straight in: the block's room was made
+        // when it began.
+        if (m_count % kBlock != 0 && std::size_t(m_writeEnd - m_write) >= kMostCheckpointBytes)
+            appendPacked(checkpoint);
+        else
+            appendSlowly(checkpoint);
+    }
     // Frees the room reserved beyond what was appended.
     void squeeze();
 
@@ -54,9 +63,13 @@ public:
 private:
     static constexpr std::size_t kBlock = 64;
     static constexpr std::size_t kChunk = 1024 * 1024;
-    // The most bytes the checkpoints after a block's first one can take: a
+    // The most bytes a checkpoint after a block's first one can take: a
     // packed byte and three varints of at most ten bytes each.
-    static constexpr std::size_t kMostBlockBytes = (kBlock - 1) * 31;
+    static constexpr std::size_t kMostCheckpointBytes = 31;
+    static constexpr std::size_t kMostBlockBytes = (kBlock - 1) * kMostCheckpointBytes;
+    // The row step and the column share one byte when both are below 15; 15
+    // in either half means the value follows as a varint.
+    static constexpr unsigned kEscape = 15;
 
     struct Block {
         Checkpoint first;
@@ -64,16 +77,60 @@ private:
         std::uint32_t offset = 0; // where they start in it
     };
 
-    std::uint8_t const* dataOf(Block const& block) const { return m_chunks[block.chunk].data() + block.offset; }
+    // Packed bytes, allocated whole; the last chunk is filled up to m_write.
+    struct Chunk {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t size = 0;
+    };
+
+    std::uint8_t const* dataOf(Block const& block) const { return m_chunks[block.chunk].bytes.get() + block.offset; }
     // Decodes the checkpoint after `from` at p, moving p on.
     static Checkpoint decodeNext(Checkpoint const& from, std::uint8_t const*& p);
     static std::uint64_t getVarint(std::uint8_t const*& p);
-    void putVarint(std::uint64_t value);
+
+    void putVarint(std::uint64_t value)
+    {
+        while (value >= 0x80) {
+            *m_write++ = static_cast<std::uint8_t>(value | 0x80);
+            value >>= 7;
+        }
+        *m_write++ = static_cast<std::uint8_t>(value);
+    }
+
+    // A checkpoint after the first of its block, with room for it.
+    void appendPacked(Checkpoint const& c)
+    {
+        // Checkpoints come in file order: rows and positions never go back,
+        // and within a row the column grows.
+        auto const rowStep = std::uint64_t(c.row - m_last.row);
+        auto const col = std::uint64_t(c.col);
+        unsigned const high = rowStep < kEscape ? unsigned(rowStep) : kEscape;
+        unsigned const low = col < kEscape ? unsigned(col) : kEscape;
+        *m_write++ = static_cast<std::uint8_t>(high << 4 | low);
+        if (high == kEscape)
+            putVarint(rowStep);
+        if (low == kEscape)
+            putVarint(col);
+        putVarint(std::uint64_t(c.offset - m_last.offset));
+        m_last = c;
+        ++m_count;
+    }
+
+    // The first checkpoint of a block, or one appended after squeeze.
+    void appendSlowly(Checkpoint const& c);
     // Makes room for the later checkpoints of a new block in the last chunk.
     void startBlockRoom();
+    void addChunk(std::size_t size);
+    // Bytes filled in the last chunk.
+    std::size_t lastChunkUsed() const
+    {
+        return m_chunks.empty() ? 0 : std::size_t(m_write - m_chunks.back().bytes.get());
+    }
 
     std::vector<Block> m_blocks;
-    std::vector<std::vector<std::uint8_t>> m_chunks;
+    std::vector<Chunk> m_chunks;
+    std::uint8_t* m_write = nullptr; // the next byte of the last chunk
+    std::uint8_t* m_writeEnd = nullptr;
     std::size_t m_count = 0;
     Checkpoint m_last;
 };

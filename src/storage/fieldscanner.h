@@ -30,7 +30,8 @@ struct FieldScanKeys {
     // bytes inside them, as the editable loader reads them.
     EncodingType encoding = EncodingType::UTF_8;
     // Whether the scan compares sixteen bytes at a time where the processor
-    // allows; off only in tests, which compare the two.
+    // allows, and hands a sink that takes them the plain fields of a block
+    // at once; off only in tests, which compare the two.
     bool vector = true;
 };
 
@@ -47,6 +48,14 @@ struct FieldScanKeys {
 //   void fieldStart(int row, int col, qint64 pos)
 //   bool fieldEnd(int row, int col, qint64 end)    false: stop (done)
 //   bool rowEnd(int row, int fields, qint64 term)  false: stop (done)
+// A sink whose fieldEnd keeps nothing and never stops may also offer
+//   bool plainRun(std::uint64_t delimiters, std::uint64_t lineFeeds,
+//                 qint64 blockPos, int& row, int& col)
+// for the delimiters and LF line ends at blockPos + i for each set bit i of
+// a 64-byte block, each followed by a field that is not quoted: it does what
+// the calls above would do for each in turn and moves the row and the column
+// on as they would (false: stop, cancelled). The fast scan then takes the
+// plain fields of a file a block at a time.
 // Positions are absolute, in code units. The state carries from one window to
 // the next; a window's caller keeps carryUnits() units back (except at the end
 // of the data) so that no token is cut in two.
@@ -103,6 +112,7 @@ public:
             // The plain-field loop looks at single bytes, which legacy
             // multi-byte characters can hide.
             m_plainFields = m_delimiter.size() == 1 && !m_legacy.isActive();
+            m_plainBulk = kBulkSink && keys.vector && m_plainFields;
             if (m_plainFields) {
                 m_delimiterByte = static_cast<unsigned char>(m_delimiter[0]);
                 m_startStops = m_fieldStops;
@@ -325,6 +335,10 @@ private:
     {
         auto const* bytes = reinterpret_cast<unsigned char const*>(data);
         for (;;) {
+            if constexpr (kBulkSink) {
+                if (m_plainBulk && !takeBlockStops(data, p, count, limit, base))
+                    return -1;
+            }
             p = nextStop(data, p, count, limit);
             if (p >= limit)
                 return 0;
@@ -368,12 +382,8 @@ private:
         for (;;) {
             if (block + StopMasks::kBlock > count)
                 return m_fieldFinder.find(data, p, limit);
-            if (block != m_maskBase) {
-                std::uint64_t quotes = 0;
-                m_masks.block(data + block, m_stopBits, quotes);
-                m_startBits = m_stopBits | quotes;
-                m_maskBase = block;
-            }
+            if (block != m_maskBase)
+                markBlock(data, block);
             std::uint64_t const bits = m_stopBits & (~std::uint64_t(0) << (p - block));
             if (bits != 0) {
                 std::size_t const at = block + std::size_t(std::countr_zero(bits));
@@ -386,8 +396,91 @@ private:
         }
     }
 
-    // Whether the byte at p ends a field or opens a quoted one, from the
-    // marks of its block where they are at hand.
+    void markBlock(char const* data, std::size_t block)
+    {
+        if (m_plainBulk) {
+            StopMasks::Split marks;
+            m_masks.split(data + block, marks);
+            m_stopBits = marks.stops;
+            m_delimiterBits = marks.first;
+            m_lineFeedBits = marks.lineFeeds;
+            m_quoteBits = marks.quotes;
+            m_startBits = marks.stops | marks.quotes;
+        } else {
+            std::uint64_t quotes = 0;
+            m_masks.block(data + block, m_stopBits, quotes);
+            m_startBits = m_stopBits | quotes;
+        }
+        m_maskBase = block;
+    }
+
+    // Within a field whose start is reported, takes the delimiters and LF
+    // line ends from p on a block at a time: the sink hears of all those of
+    // a block at once, by their bits. It leaves to the loop that takes one
+    // stop at a time the first stop that needs more: a CR or an RS, a stop
+    // before a quote (a quoted field may open there), a stop at the last
+    // position below the limit, and every stop near the row and field
+    // limits, which that loop checks one at a time. On return p is in a
+    // field whose start is reported. False when the sink stopped the scan.
+    bool takeBlockStops(char const* data, std::size_t& p, std::size_t count, std::size_t limit, qint64 base)
+    {
+        constexpr std::size_t kBlock = StopMasks::kBlock;
+        constexpr int kMostStops = int(kBlock);
+        int const rowBound = m_maxRows - kMostStops;
+        int const colBound = m_maxFields - kMostStops;
+        // Kept in registers through the loop, and given back on the way out.
+        int row = m_row;
+        int col = m_col;
+        std::size_t at = p;
+        StopMasks::Split marks {m_stopBits, m_delimiterBits, m_lineFeedBits, m_quoteBits};
+        std::size_t marked = m_maskBase;
+        bool going = true;
+        for (;;) {
+            std::size_t const block = at & ~(kBlock - 1);
+            if (at >= limit || block + kBlock > count || row >= rowBound || col >= colBound)
+                break;
+            if (block != marked) {
+                m_masks.split(data + block, marks);
+                marked = block;
+            }
+            std::size_t const end = std::min(block + kBlock, limit);
+            unsigned const to = unsigned(end - block); // 1 to 64
+            std::uint64_t const below = to == kBlock ? ~std::uint64_t(0) : (std::uint64_t(1) << to) - 1;
+            std::uint64_t const stops = marks.stops & below & (~std::uint64_t(0) << (at - block));
+            // The field after a stop on the block's last byte starts in the
+            // next block, whose first byte is read here.
+            bool const lastHeld = end == limit || (m_quotes && data[end] == '"');
+            std::uint64_t const held = (stops & ~(marks.first | marks.lineFeeds)) | (stops & (marks.quotes >> 1))
+                | (lastHeld ? stops & (std::uint64_t(1) << (to - 1)) : 0);
+            std::uint64_t const taken = held != 0 ? stops & ((held & (0 - held)) - 1) : stops;
+            if (taken != 0) {
+                if (!m_sink.plainRun(taken & marks.first, taken & marks.lineFeeds, base + qint64(block), row, col)) {
+                    going = false;
+                    break;
+                }
+                at = block + kBlock - std::size_t(std::countl_zero(taken));
+            }
+            if (held != 0)
+                break;
+            // The field runs on to the end of the block, or of the window.
+            at = end;
+            if (end == limit)
+                break;
+        }
+        p = at;
+        m_row = row;
+        m_col = col;
+        if (marked != m_maskBase) {
+            m_maskBase = marked;
+            m_stopBits = marks.stops;
+            m_delimiterBits = marks.first;
+            m_lineFeedBits = marks.lineFeeds;
+            m_quoteBits = marks.quotes;
+            m_startBits = marks.stops | marks.quotes;
+        }
+        return going;
+    }
+
     // Counts a new row and tells the sink where it starts; false when the
     // table would grow past its row limit or the sink stops the scan.
     bool beginRow(qint64 start)
@@ -514,6 +607,17 @@ private:
     std::size_t m_maskBase = kNoMask;
     std::uint64_t m_stopBits = 0;
     std::uint64_t m_startBits = 0; // the stops and, where fields may be quoted, the quotes
+    // For the fast scan, the block's stops told apart.
+    std::uint64_t m_delimiterBits = 0;
+    std::uint64_t m_lineFeedBits = 0;
+    std::uint64_t m_quoteBits = 0;
+    static constexpr bool kBulkSink = requires(Sink & sink, int& line)
+    {
+        sink.plainRun(std::uint64_t(0), std::uint64_t(0), qint64(0), line, line);
+    };
+    // Whether takePlainFields counts bits (the fast scan, for a sink that
+    // takes runs of fields).
+    bool m_plainBulk = false;
     std::array<bool, 256> m_quotedStops {};
     std::array<bool, 256> m_shiftedFieldStops {};
     std::array<bool, 256> m_shiftedQuotedStops {};

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -49,6 +50,29 @@ public:
         }
     }
 
+    // The delimiters and LF line ends of a block, each followed by a plain
+    // field: the checkpoints, rows, widest row and reports of one call for
+    // each, with few branches for a block that ends at most one row.
+    bool plainRun(std::uint64_t delimiters, std::uint64_t lineFeeds, qint64 blockPos, int& row, int& col)
+    {
+        if ((lineFeeds & (lineFeeds - 1)) != 0)
+            return plainRows(delimiters, lineFeeds, blockPos, row, col);
+        int const total = StopMasks::bitCount(delimiters);
+        bool const ended = lineFeeds != 0;
+        int const fields = total + int(ended);
+        if (fields >= m_untilCheckpoint)
+            placeCheckpoints(delimiters, lineFeeds, blockPos, row, col);
+        else
+            m_untilCheckpoint -= fields;
+        // Delimiters before the line end (all of them when there is none).
+        int const lead = StopMasks::bitCount(delimiters & (lineFeeds - 1));
+        m_widest = std::max(m_widest, ended ? col + lead + 1 : 0);
+        row += int(ended);
+        col = ended ? total - lead : col + total;
+        m_rows = ended ? row : m_rows;
+        return !ended || rowsBegun(lineFeeds, blockPos);
+    }
+
     bool fieldEnd(int, int, qint64) { return true; }
 
     bool rowEnd(int row, int fields, qint64)
@@ -62,6 +86,74 @@ public:
     int widest() const { return m_widest; }
 
 private:
+    // plainRun for a block that ends several rows.
+    bool plainRows(std::uint64_t delimiters, std::uint64_t lineFeeds, qint64 blockPos, int& row, int& col)
+    {
+        int const fields = StopMasks::bitCount(delimiters) + StopMasks::bitCount(lineFeeds);
+        if (fields >= m_untilCheckpoint)
+            placeCheckpoints(delimiters, lineFeeds, blockPos, row, col);
+        else
+            m_untilCheckpoint -= fields;
+        std::uint64_t rest = lineFeeds;
+        std::uint64_t done = 0; // the bits up to the last line end taken
+        while (rest != 0) {
+            std::uint64_t const lineFeed = rest & (0 - rest);
+            std::uint64_t const upTo = lineFeed | (lineFeed - 1);
+            m_widest = std::max(m_widest, col + StopMasks::bitCount(delimiters & upTo & ~done) + 1);
+            col = 0;
+            ++row;
+            done = upTo;
+            rest &= rest - 1;
+        }
+        col += StopMasks::bitCount(delimiters & ~done);
+        m_rows = row;
+        return rowsBegun(lineFeeds, blockPos);
+    }
+
+    // The row starts after the line ends of a block: the quit flag, and a
+    // report at the first of them past the next report's place.
+    bool rowsBegun(std::uint64_t lineFeeds, qint64 blockPos)
+    {
+        if (c.quit.load(std::memory_order_relaxed))
+            return false;
+        qint64 const last = blockPos + 63 - std::countl_zero(lineFeeds);
+        if (m_shown && last > m_next) {
+            std::uint64_t rest = lineFeeds;
+            while (blockPos + std::countr_zero(rest) <= m_next)
+                rest &= rest - 1;
+            report(blockPos + std::countr_zero(rest));
+        }
+        return true;
+    }
+
+    // Lays the checkpoints that fall on the fields after the delimiters and
+    // line ends of a block; row and col are those of the field the block
+    // starts in.
+    void placeCheckpoints(std::uint64_t delimiters, std::uint64_t lineFeeds, qint64 blockPos, int row, int col)
+    {
+        std::uint64_t starts = delimiters | lineFeeds;
+        int fields = StopMasks::bitCount(starts);
+        while (fields >= m_untilCheckpoint) {
+            for (int skipped = 1; skipped < m_untilCheckpoint; ++skipped)
+                starts &= starts - 1;
+            std::uint64_t const at = starts & (0 - starts);
+            std::uint64_t const upTo = at | (at - 1);
+            std::uint64_t const ended = lineFeeds & upTo;
+            // The column counts from the last line end at or before the stop
+            // when there is one, without a branch on it: `through` marks the
+            // bits up to that line end, or none.
+            std::uint64_t const through =
+                (~std::uint64_t(0) >> std::countl_zero(ended | 1)) & (0 - std::uint64_t(ended != 0));
+            int const fieldRow = row + StopMasks::bitCount(ended);
+            int const fieldCol = (ended != 0 ? 0 : col) + StopMasks::bitCount(delimiters & upTo & ~through);
+            c.m_index.append({fieldRow, fieldCol, blockPos + std::countr_zero(at) + 1});
+            starts &= starts - 1;
+            fields -= m_untilCheckpoint;
+            m_untilCheckpoint = ReadOnlyDataContainer::kCheckpointInterval;
+        }
+        m_untilCheckpoint -= fields;
+    }
+
     void report(qint64 lastConsumed)
     {
         bool const handshake = c.progressMutex && c.progressWaitCondition;

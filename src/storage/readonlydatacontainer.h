@@ -13,10 +13,11 @@ class QIODevice;
 struct FieldScanKeys;
 
 // The cell container for files too large to load: it never holds the cells.
-// Loading scans the file twice (a counting pass for the row count and the
-// widest row, then an index pass) and keeps a checkpoint every 25 fields; a
-// cell is then read on demand from the strip of file bytes that starts at the
-// checkpoint at or before it. Checkpoints count the fields a row really has,
+// Loading scans the file once: it counts the rows and the widest row and
+// keeps a checkpoint every 25 fields (the plain fields of a block of 64 bytes
+// are counted by the bits of its delimiters and line ends); a cell is then
+// read on demand from the strip of file bytes that starts at the checkpoint
+// at or before it. Checkpoints count the fields a row really has,
 // so a ragged file (a few wide rows among many short ones) costs no more than
 // its fields.
 //
@@ -99,8 +100,9 @@ public:
     // chunk boundary where they need one.
     void setReadChunkSize(qint64 bytes) { m_readChunkSize = bytes > 0 ? bytes : kDefaultReadChunkSize; }
     // Whether scans look for delimiters, quotes and line ends sixteen bytes
-    // at a time where the processor allows (the default) or a byte at a
-    // time. Both find the same; only tests turn it off, to compare.
+    // at a time where the processor allows, and the index counts the plain
+    // fields of a block by their bits (the default), or a byte and a field
+    // at a time. Both find the same; only tests turn it off, to compare.
     void setVectorScan(bool on) { m_vectorScan = on; }
 
     // Whether the last load refused the file for holding more rows, or a row

@@ -5,6 +5,7 @@
 
 #include "checkpointindex.h"
 #include "readonlydatacontainer.h"
+#include "stopmasks.h"
 #include "storagetestutil.h"
 
 using namespace StorageTest;
@@ -78,6 +79,40 @@ QByteArray longPlainTable(QRandomGenerator& rng, int rows)
     return text;
 }
 
+// Rows of one to three short fields (several line ends in a block of 64
+// bytes) among rows of up to 100 fields (several checkpoints in a block),
+// with empty lines, empty fields, quoted fields, fields that open with a
+// quote or hold one, and CR LF and RS line ends now and then.
+QByteArray narrowAndWideTable(QRandomGenerator& rng, int rows, char delimiter)
+{
+    QByteArray text;
+    for (int r = 0; r < rows; ++r) {
+        int const fields = rng.bounded(4) == 0 ? 1 + int(rng.bounded(100)) : 1 + int(rng.bounded(3));
+        for (int f = 0; f < fields; ++f) {
+            if (f > 0)
+                text += delimiter;
+            switch (rng.bounded(24)) {
+            case 0:
+                text += QByteArray("\"a") + delimiter + "b\"";
+                break;
+            case 1:
+                text += "\"x\"y"; // text after the closing quote
+                break;
+            case 2:
+                text += "a\"b";
+                break;
+            default:
+                for (int i = int(rng.bounded(4)); i > 0; --i)
+                    text += char('a' + rng.bounded(26));
+                break;
+            }
+        }
+        int const end = int(rng.bounded(40));
+        text += end == 0 ? QByteArray("\r\n") : end == 1 ? QByteArray("\x1e") : QByteArray("\n");
+    }
+    return text;
+}
+
 QString randomTable(QRandomGenerator& rng, QString const& delimiter)
 {
     static QStringList const pieces {QStringLiteral("a"),    QStringLiteral("bc"),  QStringLiteral("\""),
@@ -120,6 +155,9 @@ private slots:
     void longFilesAgreeWithEditable_data();
     void longFilesAgreeWithEditable();
     void checkpointIndexAcrossChunks();
+    void fastIndexAgreesWithPortable_data();
+    void fastIndexAgreesWithPortable();
+    void splitMarksAgree();
     void lineLimits_data();
     void lineLimits();
 
@@ -716,6 +754,145 @@ void TestReadOnly::checkpointIndexAcrossChunks()
     }
     QCOMPARE(index.firstAtOrAfterOffset(plain.back().offset + 1), plain.size());
     QCOMPARE(index.lastAtOrBefore(-1, 0), CheckpointIndex::npos);
+
+    // Checkpoints appended after squeeze (in the middle of a block, with
+    // large steps) are kept like the others.
+    std::size_t const before = index.memoryBytes();
+    for (int k = 0; k < 200; ++k) {
+        if (k == 13)
+            index.squeeze();
+        c.row += 1 + int(rng.bounded(100000));
+        c.col = int(rng.bounded(100000));
+        c.offset += qint64(1) << 40;
+        index.append(c);
+        plain.push_back(c);
+    }
+    index.squeeze();
+    QVERIFY(index.memoryBytes() > before);
+    std::vector<CheckpointIndex::Checkpoint> const grown = index.toVector();
+    QCOMPARE(grown.size(), plain.size());
+    QVERIFY(std::equal(grown.begin(), grown.end(), plain.begin(), same));
+    QCOMPARE(index.lastAtOrBefore(plain.back().row, plain.back().col), plain.size() - 1);
+}
+
+void TestReadOnly::fastIndexAgreesWithPortable_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("delimiter");
+    QTest::addColumn<int>("standard");
+    QTest::addColumn<int>("chunk");
+    int const rfc = int(ParsingStandard::RFC_4180);
+    int const unquoted = int(ParsingStandard::DELIMITER_ONLY);
+    for (int chunk : {0, 64, 100, 4099}) {
+        QRandomGenerator rng(quint32(31 + chunk));
+        QByteArray const longPlain = longPlainTable(rng, 2000);
+        QByteArray const mixed = narrowAndWideTable(rng, 3000, ',');
+        QByteArray const tabs = narrowAndWideTable(rng, 3000, '\t');
+        QTest::addRow("long plain rows, chunk %d", chunk) << longPlain << "," << rfc << chunk;
+        QTest::addRow("narrow and wide rows, chunk %d", chunk) << mixed << "," << rfc << chunk;
+        QTest::addRow("without quotes, chunk %d", chunk) << mixed << "," << unquoted << chunk;
+        QTest::addRow("tabs, chunk %d", chunk) << tabs << "\t" << rfc << chunk;
+    }
+    // A delimiter that is also a line end, a quote or a byte a quoted field
+    // holds takes its part first.
+    QRandomGenerator rng(5);
+    QTest::newRow("LF as the delimiter") << narrowAndWideTable(rng, 2000, ';').replace(';', '\n') << "\n" << rfc << 0;
+    QTest::newRow("quote as the delimiter") << longPlainTable(rng, 2000) << "\"" << rfc << 0;
+    QTest::newRow("CR as the delimiter") << narrowAndWideTable(rng, 2000, '\r') << "\r" << rfc << 0;
+}
+
+// The fast scan counts the fields of a block by their bits; it must lay the
+// very checkpoints, and count the rows and the widest row, that the scan of
+// one field at a time does, in windows of any size.
+void TestReadOnly::fastIndexAgreesWithPortable()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, delimiter);
+    QFETCH(int, standard);
+    QFETCH(int, chunk);
+    QString const file = path(QStringLiteral("fast.csv"));
+    QVERIFY(writeFile(file, content));
+    std::unique_ptr<ReadOnlyDataContainer> scans[2];
+    for (bool vector : {true, false}) {
+        auto& c = scans[vector ? 0 : 1];
+        c = makeReadOnly(file, delimiter, EncodingType::UTF_8, ParsingStandard(standard));
+        if (chunk > 0)
+            c->setReadChunkSize(chunk);
+        c->setVectorScan(vector);
+        QVERIFY(c->loadCSV());
+    }
+    ReadOnlyDataContainer const& fast = *scans[0];
+    ReadOnlyDataContainer const& portable = *scans[1];
+    QVERIFY(portable.numRows() > 100);
+    QCOMPARE(fast.numRows(), portable.numRows());
+    QCOMPARE(fast.numCols(), portable.numCols());
+    auto const fastPoints = fast.checkpoints();
+    auto const portablePoints = portable.checkpoints();
+    QCOMPARE(fastPoints.size(), portablePoints.size());
+    for (std::size_t k = 0; k < fastPoints.size(); ++k) {
+        auto const& a = fastPoints[k];
+        auto const& b = portablePoints[k];
+        if (a.row != b.row || a.col != b.col || a.offset != b.offset)
+            QFAIL(qPrintable(QStringLiteral("checkpoint %1: (%2, %3) at %4, not (%5, %6) at %7")
+                                 .arg(k)
+                                 .arg(a.row)
+                                 .arg(a.col)
+                                 .arg(a.offset)
+                                 .arg(b.row)
+                                 .arg(b.col)
+                                 .arg(b.offset)));
+    }
+}
+
+// The marks of a block with its stops told apart are the same from the
+// vector compares and from the table, for every kind of byte.
+void TestReadOnly::splitMarksAgree()
+{
+    QRandomGenerator rng(3);
+    char const alphabet[] = {',', '\r', '\n', '\x1e', '"', 'a', ' ', '\t', char(0xC3)};
+    struct Setup {
+        std::vector<std::uint8_t> stops;
+        bool quotes;
+    };
+    std::vector<Setup> const setups {{{',', '\r', '\n', 0x1E}, true},
+                                     {{',', '\r', '\n'}, false},
+                                     {{'\t', '\r', '\n', 0x1E}, true},
+                                     {{'\n', '\r', '\n', 0x1E}, true}};
+    for (Setup const& setup : setups) {
+        StopMasks vector;
+        StopMasks table;
+        for (StopMasks* masks : {&vector, &table})
+            masks->set(setup.stops.data(), setup.stops.size(), '"', setup.quotes);
+        table.setVector(false);
+        // Blocks of every kind of byte, and blocks of plain text with
+        // delimiters and LFs only, or with one other stop or quote among them.
+        char const plain[] = {char(setup.stops[0]), '\n', 'a', ' ', char(0xC3)};
+        for (int round = 0; round < 3000; ++round) {
+            char block[StopMasks::kBlock];
+            for (char& b : block)
+                b = round % 3 == 0 ? alphabet[rng.bounded(int(sizeof alphabet))]
+                                   : plain[rng.bounded(int(sizeof plain))];
+            if (round % 3 == 2)
+                block[rng.bounded(int(StopMasks::kBlock))] = alphabet[rng.bounded(int(sizeof alphabet))];
+            StopMasks::Split a;
+            StopMasks::Split b;
+            vector.split(block, a);
+            table.split(block, b);
+            QCOMPARE(a.stops, b.stops);
+            QCOMPARE(a.first, b.first);
+            QCOMPARE(a.lineFeeds, b.lineFeeds);
+            QCOMPARE(a.quotes, b.quotes);
+            // And what the marks mean, from the bytes themselves.
+            for (std::size_t i = 0; i < StopMasks::kBlock; ++i) {
+                auto const byte = static_cast<std::uint8_t>(block[i]);
+                bool const stop = std::find(setup.stops.begin(), setup.stops.end(), byte) != setup.stops.end();
+                QCOMPARE(bool((b.stops >> i) & 1), stop);
+                QCOMPARE(bool((b.first >> i) & 1), byte == setup.stops[0]);
+                QCOMPARE(bool((b.lineFeeds >> i) & 1), byte == '\n' && byte != setup.stops[0]);
+                QCOMPARE(bool((b.quotes >> i) & 1), setup.quotes && byte == '"');
+            }
+        }
+    }
 }
 
 // A file with more rows, or a row with more fields, than a table can number
@@ -746,6 +923,14 @@ void TestReadOnly::lineLimits_data()
     QTest::newRow("UTF-16 rows") << three << "," << utf16 << 2 << 9 << true << 0;
     QTest::newRow("byte sequence") << QStringLiteral("a::b::c\n") << "::" << utf8 << 9 << 2 << true << 0;
     QTest::newRow("byte sequence at the limit") << QStringLiteral("a::b::c\n") << "::" << utf8 << 1 << 3 << false << 3;
+    // Long enough that the fast scan takes blocks of them before it nears
+    // the limit.
+    QString const manyRows = QStringLiteral("a,b,c\n").repeated(200);
+    QString const wideRows = (QStringLiteral("x,").repeated(99) + QStringLiteral("c\n")).repeated(3);
+    QTest::newRow("many rows at the limit") << manyRows << "," << utf8 << 200 << 3 << false << 3;
+    QTest::newRow("many rows, one too many") << manyRows << "," << utf8 << 199 << 3 << true << 0;
+    QTest::newRow("wide rows at the limit") << wideRows << "," << utf8 << 9 << 100 << false << 100;
+    QTest::newRow("wide rows, one field too many") << wideRows << "," << utf8 << 9 << 99 << true << 0;
 }
 
 void TestReadOnly::lineLimits()
