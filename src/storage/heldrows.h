@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <QtCore/QString>
@@ -20,6 +22,13 @@ struct CellRewrite {
     MakeText make;
     // Whether make looks at the old text at all; when not, it is not decoded.
     bool readsOldText = true;
+    // On a table stored as UTF-8: the new bytes of a non-empty cell straight
+    // from its stored bytes, for an edit that can tell them without decoding
+    // (the case of plain ASCII text, say). Appends them to the string and
+    // answers true; or answers false, appending nothing, and the cell takes
+    // make.
+    using MakeBytes = std::function<bool(std::string_view old_bytes, std::string& out)>;
+    MakeBytes makeBytes;
     // The cells from this place in the walk on keep their texts; negative:
     // every cell is written.
     std::int64_t limit = -1;

@@ -133,7 +133,9 @@ bool TableData::rewriteModelCells(CellRewrite const& rewrite, HeldRows& held) co
             int const c = columns[std::size_t(j)];
             std::string_view const before = old.cellOrEmpty(c);
             std::size_t const start = fresh.size();
-            if (rewrite.make) {
+            bool const byBytes =
+                rewrite.makeBytes && readsUtf8 && writesUtf8 && !before.empty() && rewrite.makeBytes(before, fresh);
+            if (!byBytes && rewrite.make) {
                 // Whether text is what the cell holds, rather than a stand-in.
                 bool const read = rewrite.readsOldText || before.empty();
                 QString const text = rewrite.readsOldText && !before.empty()

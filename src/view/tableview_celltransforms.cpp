@@ -20,10 +20,32 @@ namespace {
 
 using TextFunction = std::function<QString(QString const&)>;
 
+// The upper or lower case of a cell of plain ASCII bytes, made from its bytes:
+// what the text's own case change gives for such text, without decoding and
+// encoding it. Any other cell is left to the text function.
+CellRewrite::MakeBytes asciiCase(bool upper)
+{
+    return [upper](std::string_view in, std::string& out) {
+        for (char const ch : in) {
+            if (static_cast<unsigned char>(ch) >= 0x80)
+                return false;
+        }
+        char const from = upper ? 'a' : 'A';
+        std::size_t const start = out.size();
+        out.append(in);
+        for (std::size_t i = start; i < out.size(); ++i) {
+            if (static_cast<unsigned char>(out[i] - from) < 26)
+                out[i] = char(out[i] ^ 0x20);
+        }
+        return true;
+    };
+}
+
 // keep_when_empty: an empty result means the text could not be read, and the
 // cell keeps its text. A selection of the whole table is rewritten row by row
-// instead (RewriteRowsCommand), to the same texts.
-void transformSelection(TableView& view, TextFunction const& f, bool keep_when_empty)
+// instead (RewriteRowsCommand), to the same texts; bytes, when given, makes the
+// new bytes of a cell without its text where it can.
+void transformSelection(TableView& view, TextFunction const& f, bool keep_when_empty, CellRewrite::MakeBytes bytes = {})
 {
     TableModel* model = view.getModel();
     if (!model)
@@ -35,6 +57,7 @@ void transformSelection(TableView& view, TextFunction const& f, bool keep_when_e
         const QString result = f(text);
         return (keep_when_empty && result.isEmpty()) ? text : result;
     };
+    rewrite.makeBytes = std::move(bytes);
     if (auto* command = RewriteRowsCommand::forWholeTable(model, rewrite)) {
         view.pushUndoCommand(command);
         return;
@@ -61,13 +84,13 @@ void transformSelection(TableView& view, TextFunction const& f, bool keep_when_e
 void TableView::upperCase()
 {
     transformSelection(
-        *this, [](QString const& text) { return text.toUpper(); }, false);
+        *this, [](QString const& text) { return text.toUpper(); }, false, asciiCase(true));
 }
 
 void TableView::lowerCase()
 {
     transformSelection(
-        *this, [](QString const& text) { return text.toLower(); }, false);
+        *this, [](QString const& text) { return text.toLower(); }, false, asciiCase(false));
 }
 
 void TableView::titleCase()

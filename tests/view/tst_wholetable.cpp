@@ -37,6 +37,8 @@ void runWholeTableEdit(TableView& view, QString const& op)
         view.deleteCells();
     else if (op == QLatin1String("upper"))
         view.upperCase();
+    else if (op == QLatin1String("lower"))
+        view.lowerCase();
     else if (op == QLatin1String("trim"))
         view.trimSelectedCells();
     else if (op == QLatin1String("series"))
@@ -57,6 +59,8 @@ QString expectedWholeTableText(QString const& op, qint64 k, QString const& text)
         return QStringLiteral("");
     if (op == QLatin1String("upper"))
         return text.toUpper();
+    if (op == QLatin1String("lower"))
+        return text.toLower();
     if (op == QLatin1String("trim"))
         return text.trimmed();
     if (op == QLatin1String("series"))
@@ -124,8 +128,9 @@ void TestWholeTableEdits::wholeTable_data()
 {
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("setup");
-    const QStringList ops {QStringLiteral("delete"), QStringLiteral("upper"),       QStringLiteral("trim"),
-                           QStringLiteral("series"), QStringLiteral("series list"), QStringLiteral("prepend series")};
+    const QStringList ops {QStringLiteral("delete"),        QStringLiteral("upper"),  QStringLiteral("lower"),
+                           QStringLiteral("trim"),          QStringLiteral("series"), QStringLiteral("series list"),
+                           QStringLiteral("prepend series")};
     const QStringList setups {QStringLiteral("plain"),       QStringLiteral("header row"),
                               QStringLiteral("hidden rows"), QStringLiteral("hidden column"),
                               QStringLiteral("filtered"),    QStringLiteral("buffer lines")};
