@@ -122,8 +122,7 @@ bool TableModel::setData(QModelIndex const& index, QVariant const& value, int ro
     if (!index.isValid())
         return false;
     // A worker job is reading the table: the edit is refused like any other.
-    bool const changed =
-        !isWorkerJobRunning() && tableData.setValueModel(index.row(), index.column(), value.toString());
+    bool const changed = !isWorkerJobRunning() && tableData.setStoredValueModel(index.row(), index.column(), value);
     // Also on refusal, so that a view that showed an edit shows the stored text again.
     emit dataChanged(index, index);
     return changed;
@@ -133,14 +132,14 @@ bool TableModel::setDataDirectly(QModelIndex const& index, QVariant const& value
 {
     if (!index.isValid() || isWorkerJobRunning())
         return false;
-    return tableData.setValueModel(index.row(), index.column(), value.toString());
+    return tableData.setStoredValueModel(index.row(), index.column(), value);
 }
 
 bool TableModel::setDataRaw(QModelIndex const& index, QVariant const& value)
 {
     if (index.row() < 0 || index.column() < 0 || isWorkerJobRunning())
         return false;
-    bool const changed = tableData.setValueRaw(index.row(), index.column(), value.toString(), false);
+    bool const changed = tableData.setStoredValueRaw(index.row(), index.column(), value, false);
     int const model_row = tableData.getModelFromRawRow(index.row(), false, false);
     int const model_col = tableData.getModelFromRawCol(index.column(), false, false);
     if (model_row >= 0 && model_col >= 0)

@@ -723,10 +723,11 @@ public:
     // A pasted block placed with its cell (0, 0) at the model cell (row,
     // col), as a paste writes it and takes it back. readPastedCells reads
     // what the block's places hold now (places outside the table read
-    // empty); writePastedCells writes the block's texts, first growing the
-    // display to its last row and column; restorePastedCells writes texts
-    // read before back into the places inside the stored table, never
-    // growing it. Places before the table are left alone.
+    // empty), as their stored bytes in the table's encoding; writePastedCells
+    // writes the block's texts, first growing the display to its last row
+    // and column; restorePastedCells writes the bytes read before back into
+    // the places inside the stored table, never growing it. Places before
+    // the table are left alone.
     void readPastedCells(PastedCells const& block, int row, int col, CellTexts& out) const;
     void writePastedCells(PastedCells const& block, int row, int col);
     void restorePastedCells(PastedCells const& block, CellTexts const& previous, int row, int col);

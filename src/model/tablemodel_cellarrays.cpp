@@ -55,12 +55,13 @@ void TableModel::expandToCellsWithValues(RangeVector& ranges, RangeVector& cells
 {
     // Values come from the stored cells, never from the display role: the
     // display cuts long texts and shows replace previews, while these cells
-    // are copied, summed and written back.
+    // are copied, summed and written back (with their bytes where their text
+    // would not give them back).
     bool const fill = fill_first || fill_second;
     for (Range& range : ranges) {
         if (range.type == RangeType::CELL) {
             if (fill) {
-                const QVariant value = tableData.getValueModel(range.row, range.col);
+                const QVariant value = tableData.getStoredValueModel(range.row, range.col);
                 if (fill_first)
                     range.value = value;
                 if (fill_second)
@@ -81,7 +82,7 @@ void TableModel::expandToCellsWithValues(RangeVector& ranges, RangeVector& cells
             continue;
         for (std::size_t i = first; i < cells.size(); ++i) {
             Range& cell = cells[i];
-            const QVariant value = tableData.getValueModel(cell.row, cell.col);
+            const QVariant value = tableData.getStoredValueModel(cell.row, cell.col);
             if (fill_first)
                 cell.value = value;
             if (fill_second)

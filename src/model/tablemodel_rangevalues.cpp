@@ -63,11 +63,12 @@ void TableModel::writeRangeCell(Range const& range, int row, int col, QVariant c
     if (row < 0 || col < 0 || isWorkerJobRunning())
         return;
     bool const model = range.index_type == RangeIndexType::MODEL;
+    // A value that keeps a cell's bytes writes them as they are.
     if (!through_set_data) {
         if (model)
-            tableData.setValueModel(row, col, value.toString());
+            tableData.setStoredValueModel(row, col, value);
         else
-            tableData.setValueRaw(row, col, value.toString(), false);
+            tableData.setStoredValueRaw(row, col, value, false);
         return;
     }
     if (model) {
@@ -76,7 +77,7 @@ void TableModel::writeRangeCell(Range const& range, int row, int col, QVariant c
         if (cell.isValid())
             setData(cell, value, Qt::EditRole);
         else
-            tableData.setValueModel(row, col, value.toString());
+            tableData.setStoredValueModel(row, col, value);
         return;
     }
     // The index carries a raw position, which may lie past the displayed size.
@@ -197,15 +198,15 @@ void TableModel::populateExistingCells(RangeVector& cells, bool second)
     for (Range const& cell : cells) {
         if (cell.type != RangeType::CELL)
             continue;
-        const QString text = (second ? cell.prev_value : cell.value).toString();
+        QVariant const& value = second ? cell.prev_value : cell.value;
         if (cell.index_type == RangeIndexType::MODEL) {
-            tableData.setValueModel(cell.row, cell.col, text);
+            tableData.setStoredValueModel(cell.row, cell.col, value);
             const QModelIndex shown = index(cell.row, cell.col);
             if (shown.isValid())
                 emit dataChanged(shown, shown);
             continue;
         }
-        tableData.setValueRaw(cell.row, cell.col, text, false);
+        tableData.setStoredValueRaw(cell.row, cell.col, value, false);
         int const model_row = tableData.getModelFromRawRow(cell.row, false, false);
         int const model_col = tableData.getModelFromRawCol(cell.col, false, false);
         if (model_row != -1 && model_col != -1) {
@@ -239,18 +240,17 @@ void TableModel::readPastedCells(PastedCells const& block, int row, int col, Cel
     out.clear();
     // Mostly a paste replaces texts of about its own size.
     out.reserve(block.size(), block.texts().byteSize());
-    bool const utf8 = tableData.getEncoding() == EncodingType::UTF_8;
     std::string scratch;
-    // One lock for the whole read, not one per cell.
+    // One lock for the whole read, not one per cell. The cells' stored
+    // bytes, in the table's encoding, whatever they read as: an undo writes
+    // them back as they are.
     QReadLocker lock(&tableData.tableLock());
     forEachPastedCell(block, row, col, [&](qsizetype, int at_row, int at_col) {
         if (at_row < 0) {
             out.append(QByteArrayView());
-        } else if (utf8) {
-            const std::string_view text = tableData.getValueModelUtf8Locked(at_row, at_col, scratch);
-            out.append(QByteArrayView(text.data(), qsizetype(text.size())));
         } else {
-            out.append(tableData.getValueModelLocked(at_row, at_col).toString());
+            const std::string_view bytes = tableData.getBytesModelLocked(at_row, at_col, scratch);
+            out.append(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
         }
     });
 }
@@ -278,8 +278,10 @@ void TableModel::restorePastedCells(PastedCells const& block, CellTexts const& p
     int const rows = rowCountModel();
     int const cols = columnCountModel();
     forEachPastedCell(block, row, col, [&](qsizetype cell, int at_row, int at_col) {
-        if (at_row >= 0 && at_row < rows && at_col < cols)
-            tableData.setValueModel(at_row, at_col, previous.text(cell));
+        if (at_row >= 0 && at_row < rows && at_col < cols) {
+            const QByteArrayView bytes = previous.utf8(cell);
+            tableData.setBytesModel(at_row, at_col, std::string_view(bytes.data(), std::size_t(bytes.size())));
+        }
     });
 }
 
@@ -292,8 +294,10 @@ void TableModel::populateCellDataValues(Range& range, bool fill_first, bool fill
         range = getModelRange(range);
 
     bool const model = range.index_type == RangeIndexType::MODEL;
+    // As an edit keeps a cell: a cell whose text would not give back its
+    // bytes is read with its bytes, so that writing the value restores them.
     auto read = [this, model](int row, int col) {
-        return model ? tableData.getValueModel(row, col) : tableData.getValueRaw(row, col);
+        return model ? tableData.getStoredValueModel(row, col) : tableData.getStoredValueRaw(row, col);
     };
     switch (range.type) {
     case RangeType::CELL: {

@@ -12,6 +12,7 @@
 #include "cellbytes.h"
 #include "editabledatacontainer.h"
 #include "readonlydatacontainer.h"
+#include "storedcell.h"
 #include "tabledataworker.h"
 
 namespace {
@@ -608,6 +609,38 @@ QVariant TableData::valueRawLocked(int row, int col) const
     return QVariant(bytes.empty() ? QString() : decodeCell(bytes));
 }
 
+QVariant TableData::storedValueRawLocked(int row, int col) const
+{
+    if (!m_dataContainer || m_loading || row < 0 || col < 0 || m_dataContainerType == DataContainerType::READ_ONLY)
+        return valueRawLocked(row, col);
+    if (m_transposed)
+        std::swap(row, col);
+    std::string_view const bytes = static_cast<EditableDataContainer const*>(m_dataContainer)->cellView(row, col);
+    if (bytes.empty())
+        return QVariant(QString());
+    QString text = Utilities::cellBytesToQString(bytes, m_encoding, m_codec);
+    if (textGivesBack(text, bytes))
+        return QVariant(std::move(text));
+    return StoredCells::keep(std::move(text), QByteArray(bytes.data(), qsizetype(bytes.size())));
+}
+
+QVariant TableData::getStoredValueRaw(int row, int col) const
+{
+    QReadLocker lock(&m_tableLock);
+    return storedValueRawLocked(row, col);
+}
+
+QVariant TableData::getStoredValueModel(int row, int col) const
+{
+    QReadLocker lock(&m_tableLock);
+    return getStoredValueModelLocked(row, col);
+}
+
+QVariant TableData::getStoredValueModelLocked(int row, int col) const
+{
+    return storedValueRawLocked(rawFromModel(dimOf(Dim::Row, false), row), rawFromModel(dimOf(Dim::Col, false), col));
+}
+
 QVariant TableData::valueModelLocked(int row, int col) const
 {
     Dim const rowDim = dimOf(Dim::Row, false);
@@ -649,33 +682,100 @@ bool TableData::isCellPopulated(int row, int col) const
     return cellPopulatedLocked(row, col);
 }
 
-bool TableData::setValueStorage(int row, int col, QString const& text, bool& grew)
+bool TableData::prepareCellWrite(int row, int col, bool empty, bool& grew)
 {
     grew = false;
     if (!m_dataContainer || m_loading || row < 0 || col < 0 || isReadOnly())
         return false;
     if (row >= m_numRawRows) {
-        if (text.isEmpty())
+        if (empty)
             return false;
         m_numRawRows = row + 1;
         m_numRawCols = std::max(m_numRawCols, col + 1);
         grew = true;
     } else if (col >= m_numRawCols) {
-        if (text.isEmpty())
+        if (empty)
             return false;
         m_numRawCols = col + 1;
         grew = true;
     }
+    return true;
+}
+
+bool TableData::bytesReadAs(std::string_view bytes, QString const& text) const
+{
+    if (bytes.empty() || text.isEmpty())
+        return false;
+    switch (m_encoding) {
+    case EncodingType::UTF_8:
+        // Valid UTF-8 reads as a text written as those very bytes: other
+        // bytes can only read as a text holding the replacement character.
+        if (!text.contains(QChar::ReplacementCharacter))
+            return false;
+        break;
+    case EncodingType::ISO_8859_1:
+        return false;
+    default:
+        break;
+    }
+    return Utilities::cellBytesToQString(bytes, m_encoding, m_codec) == text;
+}
+
+bool TableData::textGivesBack(QString const& text, std::string_view bytes) const
+{
+    switch (m_encoding) {
+    case EncodingType::UTF_8:
+        // Bytes that are not UTF-8 read as the replacement character; a cell
+        // that holds that character itself keeps its bytes too, which writes
+        // the same.
+        return !text.contains(QChar::ReplacementCharacter);
+    case EncodingType::ISO_8859_1:
+        return true;
+    default: {
+        std::vector<char> const back = encodeText(text, m_encoding, m_codec);
+        return std::string_view(back.data(), back.size()) == bytes;
+    }
+    }
+}
+
+bool TableData::setValueStorage(int row, int col, QString const& text, bool& grew)
+{
+    if (!prepareCellWrite(row, col, text.isEmpty(), grew))
+        return false;
     std::vector<char> const bytes = encodeText(text, m_encoding, m_codec);
     // Compared where it is stored: a copy of the old value would cost an
-    // allocation per cell on edits of whole columns.
+    // allocation per cell on edits of whole columns. A cell that already
+    // reads as the text keeps its bytes, whatever the text would be written
+    // as: an edit writes only the cells whose text it changes.
     std::string_view const old = static_cast<EditableDataContainer const*>(m_dataContainer)->cellView(row, col);
     bool const changed = old != std::string_view(bytes.data(), bytes.size());
+    if (changed && bytesReadAs(old, text))
+        return false;
     m_dataContainer->setValue(row, col, bytes);
     return changed;
 }
 
-bool TableData::setValueRaw(int row, int col, QString text, bool ignoreTranspose)
+bool TableData::setBytesStorage(int row, int col, std::string_view bytes, bool& grew)
+{
+    if (!prepareCellWrite(row, col, bytes.empty(), grew))
+        return false;
+    bool const changed = static_cast<EditableDataContainer const*>(m_dataContainer)->cellView(row, col) != bytes;
+    m_dataContainer->setValue(row, col, std::vector<char>(bytes.begin(), bytes.end()));
+    return changed;
+}
+
+void TableData::storagePlaceOfModel(int row, int col, int& rawRow, int& rawCol) const
+{
+    if (m_transposed) {
+        rawRow = rawFromModel(Dim::Row, col);
+        rawCol = rawFromModel(Dim::Col, row);
+    } else {
+        rawRow = rawFromModel(Dim::Row, row);
+        rawCol = rawFromModel(Dim::Col, col);
+    }
+}
+
+template <typename Write> bool TableData::writeRawCell(int row, int col, bool ignoreTranspose, Write write)
 {
     bool changed = false;
     bool grew = false;
@@ -683,14 +783,14 @@ bool TableData::setValueRaw(int row, int col, QString text, bool ignoreTranspose
         QWriteLocker lock(&m_tableLock);
         if (m_transposed && !ignoreTranspose)
             std::swap(row, col);
-        changed = setValueStorage(row, col, text, grew);
+        changed = write(row, col, grew);
     }
     if (grew)
         emitTableSize();
     return changed;
 }
 
-bool TableData::setValueModel(int row, int col, QString text)
+template <typename Write> bool TableData::writeModelCell(int row, int col, Write write)
 {
     bool changed = false;
     bool grew = false;
@@ -698,18 +798,46 @@ bool TableData::setValueModel(int row, int col, QString text)
         QWriteLocker lock(&m_tableLock);
         int rawRow = 0;
         int rawCol = 0;
-        if (m_transposed) {
-            rawRow = rawFromModel(Dim::Row, col);
-            rawCol = rawFromModel(Dim::Col, row);
-        } else {
-            rawRow = rawFromModel(Dim::Row, row);
-            rawCol = rawFromModel(Dim::Col, col);
-        }
-        changed = setValueStorage(rawRow, rawCol, text, grew);
+        storagePlaceOfModel(row, col, rawRow, rawCol);
+        changed = write(rawRow, rawCol, grew);
     }
     if (grew)
         emitTableSize();
     return changed;
+}
+
+bool TableData::setValueRaw(int row, int col, QString text, bool ignoreTranspose)
+{
+    return writeRawCell(row, col, ignoreTranspose,
+                        [&](int r, int c, bool& grew) { return setValueStorage(r, c, text, grew); });
+}
+
+bool TableData::setValueModel(int row, int col, QString text)
+{
+    return writeModelCell(row, col, [&](int r, int c, bool& grew) { return setValueStorage(r, c, text, grew); });
+}
+
+bool TableData::setStoredValueRaw(int row, int col, QVariant const& value, bool ignoreTranspose)
+{
+    QByteArray const* bytes = StoredCells::bytesOf(value);
+    if (!bytes)
+        return setValueRaw(row, col, value.toString(), ignoreTranspose);
+    std::string_view const view(bytes->constData(), std::size_t(bytes->size()));
+    return writeRawCell(row, col, ignoreTranspose,
+                        [&](int r, int c, bool& grew) { return setBytesStorage(r, c, view, grew); });
+}
+
+bool TableData::setStoredValueModel(int row, int col, QVariant const& value)
+{
+    QByteArray const* bytes = StoredCells::bytesOf(value);
+    if (!bytes)
+        return setValueModel(row, col, value.toString());
+    return setBytesModel(row, col, std::string_view(bytes->constData(), std::size_t(bytes->size())));
+}
+
+bool TableData::setBytesModel(int row, int col, std::string_view bytes)
+{
+    return writeModelCell(row, col, [&](int r, int c, bool& grew) { return setBytesStorage(r, c, bytes, grew); });
 }
 
 bool TableData::setRowUtf8(int row, std::vector<std::string_view> const& cells)

@@ -131,18 +131,37 @@ public:
     int numModelRowsLocked() const;
     int numModelColsLocked() const;
     QVariant getValueModelLocked(int row, int col) const;
+    // The model cell as getStoredValueModel reads it.
+    QVariant getStoredValueModelLocked(int row, int col) const;
     // The model cell's text as UTF-8 bytes: a view into storage for an
     // editable UTF-8 table, else the converted text held in `scratch`. Valid
     // until the next call with the same scratch or until the lock is released.
     std::string_view getValueModelUtf8Locked(int row, int col, std::string& scratch) const;
+    // The model cell's stored bytes, in the table's encoding: a view into
+    // storage for an editable table, else held in `scratch`. Valid as above.
+    std::string_view getBytesModelLocked(int row, int col, std::string& scratch) const;
 
     // Cell values. Row and column are raw indexes as the view sees the table.
     QVariant getValueRaw(int row, int col) const;
     QVariant getValueModel(int row, int col) const;
     std::vector<char> getValueRawCharVec(int row, int col, bool ignoreViewOrder) const;
     bool isCellPopulated(int row, int col) const;
+    // A write of a text the cell already reads as leaves the cell's bytes as
+    // they are (false): a cell holding bytes its encoding cannot decode keeps
+    // them. Any other text is written in the table's encoding.
     bool setValueRaw(int row, int col, QString text, bool ignoreTranspose);
     bool setValueModel(int row, int col, QString text);
+    // The cell as an edit keeps it to write back later: its text, or, when
+    // the text would not give back the stored bytes, a StoredCell holding
+    // both (storedcell.h). The set forms write such a value's bytes as they
+    // are, and any other value as setValueRaw and setValueModel write its
+    // text. True when the stored bytes changed.
+    QVariant getStoredValueRaw(int row, int col) const;
+    QVariant getStoredValueModel(int row, int col) const;
+    bool setStoredValueRaw(int row, int col, QVariant const& value, bool ignoreTranspose);
+    bool setStoredValueModel(int row, int col, QVariant const& value);
+    // Writes bytes in the table's encoding into a model cell as they are.
+    bool setBytesModel(int row, int col, std::string_view bytes);
     // Replaces a whole row of an editable UTF-8 table that is not transposed
     // and conceals nothing (a table just made to receive copied cells) by
     // the given UTF-8 cells, in one write. False, and nothing written, for
@@ -432,7 +451,23 @@ private:
     QVariant valueRawLocked(int row, int col) const;
     QVariant valueModelLocked(int row, int col) const;
     bool cellPopulatedLocked(int row, int col) const;
+    QVariant storedValueRawLocked(int row, int col) const;
+    // Whether the stored bytes read as text although the text is written as
+    // other bytes; and whether the text read from the bytes is written as
+    // those very bytes.
+    bool bytesReadAs(std::string_view bytes, QString const& text) const;
+    bool textGivesBack(QString const& text, std::string_view bytes) const;
+    // Whether a cell write at a storage place may go ahead; a non-empty one
+    // past the counts grows them (grew).
+    bool prepareCellWrite(int row, int col, bool empty, bool& grew);
     bool setValueStorage(int row, int col, QString const& text, bool& grew);
+    bool setBytesStorage(int row, int col, std::string_view bytes, bool& grew);
+    // The storage place of a model cell.
+    void storagePlaceOfModel(int row, int col, int& rawRow, int& rawCol) const;
+    // Runs write(storage row, storage column, grew) under the write lock,
+    // then announces a grown size.
+    template <typename Write> bool writeRawCell(int row, int col, bool ignoreTranspose, Write write);
+    template <typename Write> bool writeModelCell(int row, int col, Write write);
     void concealRaw(Dim dim, std::vector<int> indexes);
     bool insertEmpty(Dim dim, int at, int count);
     bool insertGiven(Dim dim, int at, std::vector<std::vector<std::vector<char>>>& lines);

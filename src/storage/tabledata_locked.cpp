@@ -48,3 +48,18 @@ std::string_view TableData::getValueModelUtf8Locked(int row, int col, std::strin
     scratch.assign(utf8.constData(), std::size_t(utf8.size()));
     return scratch;
 }
+
+std::string_view TableData::getBytesModelLocked(int row, int col, std::string& scratch) const
+{
+    if (!m_dataContainer || m_loading || row < 0 || col < 0)
+        return {};
+    int rawRow = rawFromModel(dimOf(Dim::Row, false), row);
+    int rawCol = rawFromModel(dimOf(Dim::Col, false), col);
+    if (m_transposed)
+        std::swap(rawRow, rawCol);
+    if (m_dataContainerType != DataContainerType::READ_ONLY)
+        return static_cast<EditableDataContainer const*>(m_dataContainer)->cellView(rawRow, rawCol);
+    std::vector<char> const bytes = m_dataContainer->getValue(rawRow, rawCol, false);
+    scratch.assign(bytes.data(), bytes.size());
+    return scratch;
+}

@@ -142,11 +142,10 @@ bool TableData::rewriteModelCells(CellRewrite const& rewrite, HeldRows& held) co
                     ? Utilities::cellBytesToQString(before, m_encoding, m_codec)
                     : QString();
                 QString const after = rewrite.make(k + j, text);
-                // Most cells of most edits keep their text: valid UTF-8 comes
-                // back byte for byte from its text, so it need not be encoded
-                // again to be compared.
-                if (readsUtf8 && read && after == text
-                    && QByteArrayView(before.data(), qsizetype(before.size())).isValidUtf8())
+                // Most cells of most edits keep their text, and a cell whose
+                // text stays keeps its bytes: those its encoding cannot
+                // decode too. It need not be encoded again to be compared.
+                if (read && after == text)
                     continue;
                 if (writesUtf8) {
                     QByteArray const bytes = after.toUtf8();

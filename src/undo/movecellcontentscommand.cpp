@@ -7,14 +7,15 @@
 
 namespace {
 
-// The full stored text: never the shortened text the grid shows for a long
-// cell. Empty past the table.
-QString storedText(TableModel* model, int row, int col)
+// The full stored value: never the shortened text the grid shows for a long
+// cell, and the bytes of a cell whose text would not give them back. Empty
+// past the table.
+QVariant storedText(TableModel* model, int row, int col)
 {
-    return model->tableData.getValueModel(row, col).toString();
+    return model->tableData.getStoredValueModel(row, col);
 }
 
-void writeText(TableModel* model, int row, int col, QString const& text)
+void writeText(TableModel* model, int row, int col, QVariant const& text)
 {
     const QModelIndex index = model->index(row, col);
     if (index.isValid())
@@ -22,7 +23,7 @@ void writeText(TableModel* model, int row, int col, QString const& text)
     else
         // Past the displayed size there is no index; storage still takes the
         // text, growing the table for one that is not empty.
-        model->tableData.setValueModel(row, col, text);
+        model->tableData.setStoredValueModel(row, col, text);
 }
 
 // Rotates the contents of one line's span (a row when along_rows, else a
@@ -33,10 +34,10 @@ void writeText(TableModel* model, int row, int col, QString const& text)
 // cell is read just before its place is written: in this order none is
 // overwritten before it is read.
 void rotateLine(TableModel* model, bool along_rows, int line, std::vector<int> const& positions,
-                std::vector<QString> const& values, int offset)
+                std::vector<QVariant> const& values, int offset)
 {
     auto read = [&](int at) { return along_rows ? storedText(model, line, at) : storedText(model, at, line); };
-    auto write = [&](int at, QString const& text) {
+    auto write = [&](int at, QVariant const& text) {
         if (along_rows)
             writeText(model, line, at, text);
         else
@@ -185,7 +186,7 @@ void MoveCellContentsCommand::moveCellContents(RangeVector& cells, int colOffset
             model->getCellArrayByCols(groups, cells, false, false);
 
         // The whole block is read before anything is written.
-        std::vector<std::vector<QString>> values(groups.size());
+        std::vector<std::vector<QVariant>> values(groups.size());
         for (std::size_t g = 0; g < groups.size(); ++g) {
             values[g].reserve(groups[g].size());
             for (Range const& cell : groups[g])

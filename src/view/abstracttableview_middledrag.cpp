@@ -152,7 +152,8 @@ void AbstractTableView::handleMiddleButtonDrag()
             int const col = vertical ? start.col : at;
             Range& cell = middle_button_range.emplace_back(row, col, RangeIndexType::MODEL);
             cell.value = start_text;
-            cell.prev_value = storedText(*m, row, col);
+            // With its bytes where its text would not give them back.
+            cell.prev_value = m->tableData.getStoredValueModel(row, col);
         }
     }
 

@@ -6,6 +6,7 @@
 
 #include <QtCore/QReadLocker>
 
+#include "storedcell.h"
 #include "tablemodel.h"
 
 namespace {
@@ -190,14 +191,19 @@ QString StoredTextCells::storedText(TableModel const& model, int row, int col)
     return model.tableData.getValueModel(row, col).toString();
 }
 
-RangeVector StoredTextCells::writes(MakeText const& make, std::int64_t limit,
-                                    std::vector<QString> const* stored_texts) const
+RangeVector StoredTextCells::writes(MakeText const& make, std::int64_t limit, std::vector<QString> const* stored_texts,
+                                    KeptCells const* kept) const
 {
     RangeVector out;
     std::int64_t k = 0;
     auto reached = [&] { return limit >= 0 && k >= limit; };
-    auto stored = [&](int row, int col) {
-        return stored_texts ? (*stored_texts)[std::size_t(k)] : storedText(model, row, col);
+    std::size_t next_kept = 0;
+    auto stored = [&](int row, int col) -> QVariant {
+        if (!stored_texts)
+            return model.tableData.getStoredValueModel(row, col);
+        if (kept && next_kept < kept->size() && (*kept)[next_kept].first == k)
+            return (*kept)[next_kept++].second;
+        return (*stored_texts)[std::size_t(k)];
     };
     for (Band const& band : bands) {
         if (reached())
@@ -220,9 +226,9 @@ RangeVector StoredTextCells::writes(MakeText const& make, std::int64_t limit,
                 for (auto const& [from, to] : band.runs) {
                     for (int col = from; col <= to && !reached(); ++col, ++j) {
                         Range& line = out[j];
-                        const QString old_text = stored(row, col);
-                        line.values.emplace_back(make(k, old_text));
-                        line.prev_values.emplace_back(old_text);
+                        QVariant old_value = stored(row, col);
+                        line.values.emplace_back(make(k, old_value.toString()));
+                        line.prev_values.push_back(std::move(old_value));
                         ++k;
                     }
                 }
@@ -242,18 +248,18 @@ RangeVector StoredTextCells::writes(MakeText const& make, std::int64_t limit,
                     break;
                 if (from == to) {
                     Range& cell = out.emplace_back(row, from, RangeIndexType::MODEL);
-                    const QString old_text = stored(row, from);
-                    cell.value = make(k, old_text);
-                    cell.prev_value = old_text;
+                    QVariant old_value = stored(row, from);
+                    cell.value = make(k, old_value.toString());
+                    cell.prev_value = std::move(old_value);
                     ++k;
                     continue;
                 }
                 Range& line = out.emplace_back(row, RangeType::ROW, RangeIndexType::MODEL);
                 line.col = from;
                 for (int col = from; col <= to && !reached(); ++col) {
-                    const QString old_text = stored(row, col);
-                    line.values.emplace_back(make(k, old_text));
-                    line.prev_values.emplace_back(old_text);
+                    QVariant old_value = stored(row, col);
+                    line.values.emplace_back(make(k, old_value.toString()));
+                    line.prev_values.push_back(std::move(old_value));
                     ++k;
                 }
                 line.end_col = line.col + int(line.values.size()) - 1;
@@ -263,7 +269,7 @@ RangeVector StoredTextCells::writes(MakeText const& make, std::int64_t limit,
     return out;
 }
 
-std::vector<QString> StoredTextCells::storedTexts() const
+std::vector<QString> StoredTextCells::storedTexts(KeptCells* kept) const
 {
     std::vector<QString> texts;
     texts.reserve(std::size_t(cell_count));
@@ -273,14 +279,25 @@ std::vector<QString> StoredTextCells::storedTexts() const
     QReadLocker lock(&data.tableLock());
     int const rows = data.numModelRowsLocked();
     int const cols = data.numModelColsLocked();
+    bool const utf8 = data.getEncoding() == EncodingType::UTF_8;
     std::string scratch;
+    std::int64_t k = 0;
     forEachCell([&](int row, int col) {
         if (row >= rows || col >= cols) {
             texts.emplace_back();
-            return;
+        } else if (utf8) {
+            const std::string_view bytes = data.getValueModelUtf8Locked(row, col, scratch);
+            QString& text = texts.emplace_back(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+            // Bytes that are not UTF-8 read as the replacement character.
+            if (kept && text.contains(QChar::ReplacementCharacter))
+                kept->emplace_back(k, StoredCells::keep(text, QByteArray(bytes.data(), qsizetype(bytes.size()))));
+        } else {
+            QVariant value = data.getStoredValueModelLocked(row, col);
+            texts.push_back(value.toString());
+            if (kept && StoredCells::bytesOf(value))
+                kept->emplace_back(k, std::move(value));
         }
-        const std::string_view bytes = data.getValueModelUtf8Locked(row, col, scratch);
-        texts.push_back(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+        ++k;
     });
     return texts;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
 #include "rangevector.h"
 
@@ -32,9 +33,15 @@ public:
     // The text a model cell stores; empty past the stored data.
     static QString storedText(TableModel const& model, int row, int col);
 
+    // The cells whose text would not give back their stored bytes, by
+    // ascending walk index, each with the value that holds both (see
+    // TableData::getStoredValueModel).
+    using KeptCells = std::vector<std::pair<std::int64_t, QVariant>>;
+
     // The stored texts of all cells, in the walk's order, read under one
-    // read lock of the table.
-    std::vector<QString> storedTexts() const;
+    // read lock of the table; with kept, the cells that need their bytes
+    // kept are listed there too.
+    std::vector<QString> storedTexts(KeptCells* kept = nullptr) const;
 
     // How many cells the walk visits.
     std::int64_t count() const { return cell_count; }
@@ -44,14 +51,15 @@ public:
 
     // Walks the cells in row order and answers the writes as model ranges:
     // each carries the new texts in its first value store and the stored
-    // texts in its second, so that a SetModelDataCommand needs to read
-    // nothing more. The walk ends after `limit` cells (all of them when
-    // negative); the cells after that are not written. A caller that has
-    // read the stored texts already passes them in walk order as
-    // `stored_texts`, which then stand for the cells' texts (shared, not read
-    // and decoded again).
+    // values in its second (their bytes where their texts would not give
+    // them back), so that a SetModelDataCommand needs to read nothing more
+    // and its undo restores the bytes. The walk ends after `limit` cells (all
+    // of them when negative); the cells after that are not written. A caller
+    // that has read the stored texts already passes them in walk order as
+    // `stored_texts`, with the cells storedTexts listed as `kept`, which then
+    // stand for the cells' values (shared, not read and decoded again).
     RangeVector writes(MakeText const& make, std::int64_t limit = -1,
-                       std::vector<QString> const* stored_texts = nullptr) const;
+                       std::vector<QString> const* stored_texts = nullptr, KeptCells const* kept = nullptr) const;
 
     // Calls visit(row, col) for each cell, in the walk's order: the k-th call
     // names the cell that writes() gives index k.

@@ -93,7 +93,7 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
             else if (insert_columns || col >= dest_cols)
                 column.values.emplace_back(QString());
             else
-                column.values.emplace_back(table_model->tableData.getValueModel(row, col).toString());
+                column.values.emplace_back(table_model->tableData.getStoredValueModel(row, col));
         }
         cells.push_back(std::move(column));
     }

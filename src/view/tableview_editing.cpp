@@ -19,6 +19,7 @@
 #include "msgbox.h"
 #include "quickedit.h"
 #include "setmodeldatacommand.h"
+#include "storedcell.h"
 #include "tabledelegate.h"
 #include "tablemodel.h"
 
@@ -113,26 +114,33 @@ void setWriteStores(Range& range, QVariant const& text)
 }
 
 // Whether writing the range's first value store would change what its second
-// store recorded. Lines and blocks whose values are left empty write their
-// fill value into every cell the old values cover.
+// store recorded: a text the cell already reads as changes nothing, even for
+// a cell kept with its bytes. Lines and blocks whose values are left empty
+// write their fill value into every cell the old values cover.
 bool rangeHasValueChange(Range const& range)
 {
     auto differs = [&range](std::vector<QVariant> const& old_values) {
-        return std::any_of(old_values.begin(), old_values.end(),
-                           [&range](const QVariant& old_value) { return old_value != range.value; });
+        return std::any_of(old_values.begin(), old_values.end(), [&range](const QVariant& old_value) {
+            return !StoredCells::sameText(old_value, range.value);
+        });
+    };
+    auto listsDiffer = [](std::vector<QVariant> const& a, std::vector<QVariant> const& b) {
+        return a.size() != b.size() || !std::equal(a.begin(), a.end(), b.begin(), StoredCells::sameText);
     };
     switch (range.type) {
     case RangeType::CELL:
-        return range.value != range.prev_value;
+        return !StoredCells::sameText(range.value, range.prev_value);
     case RangeType::ROW:
     case RangeType::COLUMN:
         if (range.values.empty())
             return differs(range.prev_values);
-        return range.values != range.prev_values;
+        return listsDiffer(range.values, range.prev_values);
     case RangeType::TABLE:
         if (range.values_2d.empty())
             return std::any_of(range.prev_values_2d.begin(), range.prev_values_2d.end(), differs);
-        return range.values_2d != range.prev_values_2d;
+        return range.values_2d.size() != range.prev_values_2d.size()
+            || !std::equal(range.values_2d.begin(), range.values_2d.end(), range.prev_values_2d.begin(),
+                           [&](auto const& a, auto const& b) { return !listsDiffer(a, b); });
     case RangeType::INVALID:
         return false;
     }
@@ -488,8 +496,10 @@ void TableView::previewEditedCells(QString const& text, bool skip_main_cell)
         const QModelIndex cell = table_model->index(row, col);
         if (!cell.isValid())
             return;
-        // The first write keeps what the cell held before the edit.
-        previewed_cells.try_emplace(cellKey(row, col), cell.data(Qt::EditRole));
+        // The first write keeps what the cell held before the edit, with its
+        // bytes where its text would not give them back.
+        if (!previewed_cells.contains(cellKey(row, col)))
+            previewed_cells.emplace(cellKey(row, col), table_model->tableData.getStoredValueModel(row, col));
         table_model->setData(cell, value, Qt::EditRole);
     };
 

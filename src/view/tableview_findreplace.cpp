@@ -63,7 +63,9 @@ void pushReplacement(TableView& view, Range replaced, bool in_selection)
     Range main_cell = replaced;
     model->setMainCell(main_cell);
     const RangeVector after = RangeStores::placesOf(model->selection);
-    auto* command = new SetModelDataCommand(model, RangeVector {std::move(replaced)}, true, false);
+    // The old value is read again as the stored cell, so that undo gives
+    // back the bytes of a cell whose text would not give them back.
+    auto* command = new SetModelDataCommand(model, RangeVector {std::move(replaced)}, true, true);
     command->setSelectionCells(after);
     view.pushUndoCommand(command);
     view.scrollToMainCell(true, false);
@@ -210,7 +212,7 @@ void TableView::updateFindReplaceMatches()
                 if (!table_model->determineMatch(query, row, col, positions))
                     continue;
                 Range cell(row, col, RangeIndexType::MODEL);
-                table_model->populateCellDataValues(cell, true, false);
+                cell.value = table_model->tableData.getValueModel(row, col);
                 if (query.preview_replace) {
                     Range replaced = table_model->replace(query, cell, positions, true);
                     if (isMatch(replaced))

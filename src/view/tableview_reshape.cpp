@@ -117,7 +117,7 @@ void reshape(TableView& view, int n, bool row_wise)
                 int const col = row_wise ? position : line.index;
                 if (row == lines.markedRow() && col == lines.markedCol())
                     marked_index = std::int64_t(values.size());
-                values.push_back(model.tableData.getValueModel(row, col));
+                values.push_back(model.tableData.getStoredValueModel(row, col));
             }
         }
     }

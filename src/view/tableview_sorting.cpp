@@ -91,7 +91,8 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
         rows.push_back(row);
         cols.push_back(col);
     });
-    std::vector<QString> texts = cells.storedTexts();
+    StoredTextCells::KeptCells kept;
+    std::vector<QString> texts = cells.storedTexts(&kept);
 
     // The cells grouped by column (row), each group in walk order, which is
     // top to bottom in a column and left to right in a row.
@@ -127,8 +128,8 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
     // with the sorted ones, instead of reading and decoding every cell again.
     auto* command = new SetModelDataCommand(
         table_model,
-        cells.writes([&sorted](std::int64_t k, QString const&) { return sorted[std::size_t(k)]; }, -1, &texts), n > 0,
-        false);
+        cells.writes([&sorted](std::int64_t k, QString const&) { return sorted[std::size_t(k)]; }, -1, &texts, &kept),
+        n > 0, false);
     texts = {};
     sorted = {};
     // Undo and redo leave the sorted cells selected one by one. A selection

@@ -49,9 +49,11 @@ bool joinRuns(TableModel const& model, CellLines const& lines, CellLines::Line c
         Range& write = writes.emplace_back(lines.place(line.index, first, last));
         if (marked_line && first <= marked_along && marked_along <= last)
             marked = true;
+        // Kept with their bytes where their texts would not give them back:
+        // undo writes them back.
         auto read = [&](int position) {
-            return by_rows ? model.tableData.getValueModel(line.index, position)
-                           : model.tableData.getValueModel(position, line.index);
+            return by_rows ? model.tableData.getStoredValueModel(line.index, position)
+                           : model.tableData.getStoredValueModel(position, line.index);
         };
         if (first == last) {
             write.prev_value = read(first);

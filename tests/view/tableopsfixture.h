@@ -26,8 +26,9 @@
 // before and after it.
 class TableOpsFixture {
 public:
-    // Comma-delimited UTF-8; false when the file cannot be written.
-    bool load(QByteArray const& csv)
+    // Comma-delimited, UTF-8 unless told; false when the file cannot be
+    // written.
+    bool load(QByteArray const& csv, EncodingType encoding = EncodingType::UTF_8)
     {
         dir = std::make_unique<QTemporaryDir>();
         if (!dir->isValid())
@@ -41,6 +42,8 @@ public:
         table->setItemDelegate(new TableDelegate);
         table->setNumBufferRows(0);
         table->setNumBufferCols(0);
+        if (encoding != EncodingType::UTF_8)
+            table->setEncoding(encoding, false);
         table->loadCSV(path, false);
         table->setNumberOfHeaderRows(0, false);
         table->setNumberOfHeaderColumns(0, false);
