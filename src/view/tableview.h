@@ -60,10 +60,13 @@ public:
     void connectSignalsWithModel();
     // Null: the view's own item delegate.
     void connectSignalsWithDelegate(TableDelegate* delegate);
-    // Takes ownership: a command whose push flag is clear is deleted unrun.
+    // Takes ownership: a command whose push flag is clear is deleted unrun,
+    // and so is every command while a worker job reads the table, when undo
+    // and redo do nothing either (the model refuses to write meanwhile).
     void pushUndoCommand(TableUndoCommand* command);
     void undo();
     void redo();
+    bool isWorkerJobRunning() const;
     void clearUndoStack();
     void onTableSavedOrLoaded();
     void setContext(Context new_context) override;
