@@ -137,9 +137,11 @@ void Application::startUp()
         window->propagateSettings();
 
     // Once the window is up: what start-up had to do to a preference file
-    // the user should hear about.
+    // the user should hear about, and whether later starts can reach it.
     if (!startup_files.message.isEmpty())
         QTimer::singleShot(0, this, &Application::showStartupFilesMessage);
+    if (!channelProblem().isEmpty())
+        QTimer::singleShot(0, this, &Application::showChannelProblem);
     traceState("started");
 }
 
@@ -153,6 +155,23 @@ void Application::showStartupFilesMessage()
     box.setIcon(QMessageBox::Warning);
     box.setTextFormat(Qt::PlainText); // the notes name files
     box.setText(startup_files.message);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.conditionButtons();
+    box.exec();
+}
+
+void Application::showChannelProblem()
+{
+    MainWindow* window = focused_main_window;
+    MsgBox box(window);
+    if (window)
+        box.setTheme(window->settings.getTheme());
+    box.setWindowTitle(QStringLiteral("Gridlark"));
+    box.setIcon(QMessageBox::Warning);
+    box.setTextFormat(Qt::PlainText); // the reason names files
+    box.setText(QStringLiteral("Later starts of Gridlark cannot hand their files to this window: the channel "
+                               "between them could not be set up.\n\nReason: %1")
+                    .arg(channelProblem()));
     box.setStandardButtons(QMessageBox::Ok);
     box.conditionButtons();
     box.exec();

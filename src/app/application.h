@@ -127,6 +127,8 @@ private:
     MainWindow* targetMainWindow();
     void applyDefaultGeometry(MainWindow* window);
     void showStartupFilesMessage();
+    // Tells the user in the window that later starts cannot reach it.
+    void showChannelProblem();
     // With GRIDLARK_TRACE_INSTANCE set, a line on standard error describing
     // the focused window; lets tests watch a running instance from outside.
     void traceState(char const* event) const;

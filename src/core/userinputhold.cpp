@@ -9,6 +9,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QWindow>
 
 namespace {
 
@@ -43,12 +44,26 @@ bool isUserInput(QEvent::Type type)
     }
 }
 
+// The modal windows shown now.
+QList<QPointer<QWindow>> shownModalWindows()
+{
+    QList<QPointer<QWindow>> shown;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->modality() != Qt::NonModal)
+            shown << window;
+    }
+    return shown;
+}
+
 // The held input and the filter that holds it. Installed on the application
 // while a hold is in force, so that every event passes it before its
 // receiver sees it.
 class InputHoldFilter : public QObject {
 public:
     int depth = 0;
+    // The modal windows that were shown when the outermost hold began: they
+    // belong to no wait, and their input is held like any other.
+    QList<QPointer<QWindow>> earlierModalWindows;
 
     // Asks for the held input to be handed on from the event loop: not at
     // once, since the waiting caller may start another wait right away, which
@@ -82,7 +97,7 @@ protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
         bool const drag = isDrag(event->type());
-        if ((!drag && !isUserInput(event->type())) || QGuiApplication::modalWindow())
+        if ((!drag && !isUserInput(event->type())) || isForWaitsOwnWindow(receiver))
             return false;
         if (drag) {
             // Refused: the drop goes nowhere, as on a window that takes none.
@@ -107,6 +122,31 @@ protected:
     }
 
 private:
+    // A modal window shown since the hold began is the wait's own (its
+    // progress dialog, or a question asked from within the wait), and so is
+    // any window that stands over one: their input must come through, or
+    // the wait could never be cancelled nor the question answered.
+    bool isWaitsOwn(QWindow const* window) const
+    {
+        for (QWindow const* w = window; w; w = w->transientParent() ? w->transientParent() : w->parent()) {
+            if (w->isVisible() && w->modality() != Qt::NonModal && !earlierModalWindows.contains(w))
+                return true;
+        }
+        return false;
+    }
+
+    // A window receives the input first and hands it on to the widget with
+    // the focus or under the pointer: such an object is judged by the modal
+    // window on top, which is the only one whose widgets the window system
+    // lets it reach while it is the wait's own and application-modal.
+    bool isForWaitsOwnWindow(QObject* receiver) const
+    {
+        if (receiver->isWindowType())
+            return isWaitsOwn(static_cast<QWindow*>(receiver));
+        QWindow const* modal = QGuiApplication::modalWindow();
+        return modal && isWaitsOwn(modal);
+    }
+
     static QEvent::Type deliveryEvent()
     {
         static QEvent::Type const type = QEvent::Type(QEvent::registerEventType());
@@ -137,8 +177,10 @@ UserInputHold::UserInputHold()
         return;
     m_active = true;
     InputHoldFilter* filter = inputHoldFilter();
-    if (filter->depth++ == 0)
+    if (filter->depth++ == 0) {
+        filter->earlierModalWindows = shownModalWindows();
         app->installEventFilter(filter);
+    }
 }
 
 UserInputHold::~UserInputHold()
@@ -150,6 +192,7 @@ UserInputHold::~UserInputHold()
         return;
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeEventFilter(filter);
+    filter->earlierModalWindows.clear();
     filter->scheduleDelivery();
 }
 

@@ -1,6 +1,8 @@
 // The import run of the import window: the overwrite question, the checks of
 // the save paths, and the conversions on the worker thread.
 
+#include <optional>
+
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
@@ -183,6 +185,12 @@ QList<QString> ImportWindow::convertTabs(QList<FileImportWidget*> const& tabs, E
 
     QList<QString> written;
     bool const preserve = getPreserveStructure();
+    // Keys and clicks wait for the conversions, except those of the progress
+    // dialog once it shows. One hold for them all: the dialog, still hidden
+    // here, is then one that came up during the wait, which the hold lets
+    // through.
+    std::optional<UserInputHold> hold;
+    hold.emplace();
     for (int k = 0; k < tabs.size() && !canceled; ++k) {
         FileImportWidget const* tab = tabs[k];
         QString const path = tab->getSaveFilepath();
@@ -209,12 +217,7 @@ QList<QString> ImportWindow::convertTabs(QList<FileImportWidget*> const& tabs, E
             conversionObserver()(progress, k);
         m_conversionWorker->startConvertToTable(generation, file, path, options, preserve);
         file.contents.clear();
-        {
-            // Keys and clicks wait for the conversion, except those of the
-            // progress dialog once it shows.
-            UserInputHold const hold;
-            loop.exec();
-        }
+        loop.exec();
         disconnect(finished);
         disconnect(progressed);
 
@@ -223,6 +226,7 @@ QList<QString> ImportWindow::convertTabs(QList<FileImportWidget*> const& tabs, E
         else if (!result.canceled)
             failures.append(QStringLiteral("%1: %2").arg(sourceName(tab->getFile()), result.error));
     }
+    hold.reset();
     progress.setValue(100);
     return written;
 }

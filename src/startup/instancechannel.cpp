@@ -4,6 +4,7 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -11,8 +12,13 @@
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -40,10 +46,24 @@ bool peerIsSameUser(QLocalSocket const* socket)
 #endif
 }
 
-// An abstract name is shown with the "@" that tools such as ss print.
-QString displayName(InstanceChannel::SocketAddress const& address)
+// The short socket folder under `base`.
+QString shortFolderUnder(QString const& base)
 {
-    return address.abstract ? QLatin1Char('@') + address.name : address.name;
+    return QDir(base).filePath(QStringLiteral("gridlark-%1").arg(geteuid()));
+}
+
+// The socket's file name in the short folder: short, the same for every
+// process of this user on this server path, and different for another path.
+QString socketNameFor(QByteArray const& encoded_server_path)
+{
+    QByteArray const digest =
+        QCryptographicHash::hash(encoded_server_path, QCryptographicHash::Sha256).toHex().left(32);
+    return QString::fromLatin1(digest);
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 } // namespace
@@ -51,7 +71,7 @@ QString displayName(InstanceChannel::SocketAddress const& address)
 InstanceChannel::InstanceChannel(QString server_path, int connect_timeout_ms, QObject* parent)
     : QObject(parent)
     , server_path(std::move(server_path))
-    , address(socketAddressFor(this->server_path))
+    , socket_path(socketPathFor(this->server_path))
     , connect_timeout_ms(connect_timeout_ms)
     , lock(this->server_path + QStringLiteral(".lock"))
 {
@@ -92,20 +112,21 @@ bool InstanceChannel::becomePrimary()
     }
     primary = true;
 
-    server = std::make_unique<QLocalServer>();
-    if (address.abstract) {
-        // An abstract name goes with the process that holds it: nothing is
-        // left behind to remove. Its peers are checked one by one.
-        server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
-    } else {
-        // Holding the lock means any socket file left here belongs to a dead
-        // process.
-        QLocalServer::removeServer(address.name);
-        server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (inShortSocketFolder()) {
+        QString const problem = checkOwnerOnlyFolder(QFileInfo(socket_path).path(), true);
+        if (!problem.isEmpty()) {
+            error_string = tr("Cannot use the folder of the instance socket: %1").arg(problem);
+            return true;
+        }
     }
+    server = std::make_unique<QLocalServer>();
+    // Holding the lock means any socket file left here belongs to a dead
+    // process.
+    QLocalServer::removeServer(socket_path);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server.get(), &QLocalServer::newConnection, this, &InstanceChannel::onNewConnection);
-    if (!server->listen(address.name)) {
-        error_string = tr("Cannot listen on %1: %2").arg(displayName(address), server->errorString());
+    if (!server->listen(socket_path)) {
+        error_string = tr("Cannot listen on %1: %2").arg(socket_path, server->errorString());
         server.reset();
     }
     return true;
@@ -172,28 +193,34 @@ bool InstanceChannel::sendMessage(QByteArray const& payload, int timeout_ms)
         return false;
     }
 
+    // A socket in a folder that others may enter could be anyone's.
+    if (inShortSocketFolder()) {
+        QString const problem = checkOwnerOnlyFolder(QFileInfo(socket_path).path(), false);
+        if (!problem.isEmpty()) {
+            error_string = tr("Cannot use the folder of the instance socket: %1").arg(problem);
+            return false;
+        }
+    }
+
     QLocalSocket socket;
-    if (address.abstract)
-        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     // A primary that has just taken the lock may not listen yet: retry for a
     // while before giving up.
     QDeadlineTimer const connect_deadline(std::max(connect_timeout_ms, timeout_ms));
     for (;;) {
-        socket.connectToServer(address.name);
+        socket.connectToServer(socket_path);
         if (socket.waitForConnected(int(std::max<qint64>(1, connect_deadline.remainingTime()))))
             break;
         if (connect_deadline.hasExpired()) {
-            error_string = tr("No running instance answers on %1: %2").arg(displayName(address), socket.errorString());
+            error_string = tr("No running instance answers on %1: %2").arg(socket_path, socket.errorString());
             return false;
         }
         socket.abort();
         QThread::msleep(10);
     }
-    // Anyone may take an abstract name first; the command line goes to
-    // nobody but our own user.
+    // The command line goes to nobody but our own user.
     if (!peerIsSameUser(&socket)) {
         socket.abort();
-        error_string = tr("The instance socket %1 belongs to another user").arg(displayName(address));
+        error_string = tr("The instance socket %1 belongs to another user").arg(socket_path);
         return false;
     }
 
@@ -218,15 +245,56 @@ bool InstanceChannel::sendMessage(QByteArray const& payload, int timeout_ms)
     return true;
 }
 
-InstanceChannel::SocketAddress InstanceChannel::socketAddressFor(QString const& server_path)
+QString InstanceChannel::socketPathFor(QString const& server_path)
 {
     QByteArray const encoded = QFile::encodeName(server_path);
     if (encoded.size() <= max_socket_path_bytes)
-        return {server_path, false};
-    // Short, the same for every process of this user on this path, and
-    // different for another path or user.
-    QByteArray const digest = QCryptographicHash::hash(encoded, QCryptographicHash::Sha256).toHex().left(32);
-    return {QStringLiteral("gridlark-%1-%2").arg(geteuid()).arg(QString::fromLatin1(digest)), true};
+        return server_path;
+    return QDir(shortSocketFolder()).filePath(socketNameFor(encoded));
+}
+
+QString InstanceChannel::shortSocketFolder()
+{
+    QString const folder = shortFolderUnder(QDir::tempPath());
+    // The socket's name is 32 characters, after a slash.
+    if (QFile::encodeName(folder).size() + 33 <= max_socket_path_bytes)
+        return folder;
+    return shortFolderUnder(QStringLiteral("/tmp"));
+}
+
+QString InstanceChannel::checkOwnerOnlyFolder(QString const& folder, bool make)
+{
+    QByteArray const name = QFile::encodeName(folder);
+    if (make && ::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return tr("%1 cannot be made: %2").arg(folder, systemError());
+    // Examined through a handle that does not follow a link, so that what is
+    // checked is what the name holds.
+    int const descriptor = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        int const error = errno;
+        struct stat link_info { };
+        if (::lstat(name.constData(), &link_info) == 0 && S_ISLNK(link_info.st_mode))
+            return tr("%1 is a symbolic link").arg(folder);
+        if (error == ENOTDIR)
+            return tr("%1 is not a folder").arg(folder);
+        errno = error;
+        return tr("%1 cannot be opened: %2").arg(folder, systemError());
+    }
+    struct stat info { };
+    QString problem;
+    if (::fstat(descriptor, &info) != 0)
+        problem = tr("%1 cannot be examined: %2").arg(folder, systemError());
+    else if (info.st_uid != geteuid())
+        problem = tr("%1 belongs to another user").arg(folder);
+    else if ((info.st_mode & 07777) != 0700 && ::fchmod(descriptor, 0700) != 0)
+        problem = tr("%1 may be entered by other users and cannot be closed to them: %2").arg(folder, systemError());
+    ::close(descriptor);
+    return problem;
+}
+
+bool InstanceChannel::inShortSocketFolder() const
+{
+    return socket_path != server_path;
 }
 
 QString InstanceChannel::serverPathFor(QString const& key)

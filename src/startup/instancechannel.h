@@ -23,11 +23,14 @@ class QLocalSocket;
 // listening.
 //
 // A socket address holds a path of at most max_socket_path_bytes. When the
-// server path is longer (a deep runtime folder), the socket takes a short name
-// in Linux's abstract namespace instead, made from the user id and a hash of
-// the server path. Such a name has no file permissions to keep other users
-// out, which is why both ends check the peer's user id. The lock file stays at
-// the server path either way.
+// server path is longer (a deep runtime folder), the socket lies in a short
+// folder of the user's own under the temporary folder instead,
+// "gridlark-<user id>", named by a hash of the server path. Both ends make
+// sure that folder is a real folder of this user that no one else may enter
+// (mode 0700): another user can then neither take the socket's name nor
+// reach it, and a folder that fails the check is not used. The socket is
+// always a file: a name in Linux's abstract namespace would be open to
+// anyone who computes it first. The lock file stays at the server path.
 //
 // Owned by the application object; GUI thread only.
 class InstanceChannel : public QObject {
@@ -35,9 +38,8 @@ class InstanceChannel : public QObject {
 
 public:
     static constexpr qsizetype max_message_size = 1 << 20;
-    // The longest socket path that Qt's local sockets take on Linux: the
-    // address's 108 bytes less the terminating NUL and the leading byte that
-    // an abstract name needs.
+    // The longest socket path used: a socket address holds 108 bytes on
+    // Linux, the terminating NUL included; one more is kept spare.
     static constexpr qsizetype max_socket_path_bytes = 106;
 
     // server_path is the socket's absolute path; the lock file is that path
@@ -48,7 +50,8 @@ public:
 
     // Becomes the primary instance unless another live process holds the lock.
     // A primary that cannot listen (for instance when the folder is not
-    // writable) stays primary and reports the reason through errorString().
+    // writable, or the socket's short folder fails its check) stays primary
+    // and reports the reason through errorString().
     bool becomePrimary();
     bool isPrimary() const { return primary; }
     bool isListening() const;
@@ -65,12 +68,16 @@ public:
     static QString serverPathFor(QString const& key);
 
     // Where the socket of a server path is: the path itself when it fits,
-    // otherwise a name in the abstract namespace (abstract set).
-    struct SocketAddress {
-        QString name;
-        bool abstract = false;
-    };
-    static SocketAddress socketAddressFor(QString const& server_path);
+    // otherwise a file in the user's short socket folder (see
+    // shortSocketFolder), which this does not make.
+    static QString socketPathFor(QString const& server_path);
+    // "<temporary folder>/gridlark-<user id>", or under /tmp when the
+    // temporary folder's path is too long for a socket there.
+    static QString shortSocketFolder();
+    // Makes the folder (mode 0700) when it is missing and make is set, then
+    // checks that it is a folder, not a link, owned by this user, with mode
+    // 0700. Empty when it is; otherwise why not.
+    static QString checkOwnerOnlyFolder(QString const& folder, bool make);
 
 signals:
     void receivedMessage(quint32 instance_id, QByteArray message);
@@ -79,8 +86,11 @@ private:
     void onNewConnection();
     void readFrame(QLocalSocket* socket, quint32 instance_id);
 
+    // The socket's folder needs its check: it is not the runtime folder.
+    bool inShortSocketFolder() const;
+
     QString server_path;
-    SocketAddress address;
+    QString socket_path;
     int connect_timeout_ms;
     QLockFile lock;
     std::unique_ptr<QLocalServer> server;

@@ -52,3 +52,8 @@ QString SingleInstanceApplication::sendErrorString() const
 {
     return channel->errorString();
 }
+
+QString SingleInstanceApplication::channelProblem() const
+{
+    return channel->isPrimary() && !channel->isListening() ? channel->errorString() : QString();
+}

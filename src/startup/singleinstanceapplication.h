@@ -36,6 +36,9 @@ public:
     // reason is then in sendErrorString().
     bool sendMessage(QByteArray const& message, QString const& working_directory, int timeout_ms);
     QString sendErrorString() const;
+    // In the primary instance, why later starts cannot reach it (its channel
+    // could not be set up); empty when they can, and in a secondary one.
+    QString channelProblem() const;
 
 signals:
     void receivedMessage(quint32 instance_id, QByteArray message);

@@ -337,7 +337,9 @@ void TableView::pushUndoCommand(TableUndoCommand* command)
 {
     if (!command)
         return;
-    if (!command->pushFlag) {
+    // While a worker job reads the table, the model writes nothing: a step
+    // pushed or taken then would move the undo position without the table.
+    if (!command->pushFlag || isWorkerJobRunning()) {
         delete command;
         return;
     }
@@ -348,14 +350,23 @@ void TableView::pushUndoCommand(TableUndoCommand* command)
 
 void TableView::undo()
 {
+    if (isWorkerJobRunning())
+        return;
     undo_stack->undo();
     refreshView();
 }
 
 void TableView::redo()
 {
+    if (isWorkerJobRunning())
+        return;
     undo_stack->redo();
     refreshView();
+}
+
+bool TableView::isWorkerJobRunning() const
+{
+    return table_model && table_model->isWorkerJobRunning();
 }
 
 void TableView::clearUndoStack()

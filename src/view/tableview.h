@@ -60,10 +60,13 @@ public:
     void connectSignalsWithModel();
     // Null: the view's own item delegate.
     void connectSignalsWithDelegate(TableDelegate* delegate);
-    // Takes ownership: a command whose push flag is clear is deleted unrun.
+    // Takes ownership: a command whose push flag is clear is deleted unrun,
+    // and so is every command while a worker job reads the table, when undo
+    // and redo do nothing either (the model refuses to write meanwhile).
     void pushUndoCommand(TableUndoCommand* command);
     void undo();
     void redo();
+    bool isWorkerJobRunning() const;
     void clearUndoStack();
     void onTableSavedOrLoaded();
     void setContext(Context new_context) override;
@@ -1112,6 +1115,11 @@ private:
     QMetaObject::Connection load_failed_connection;
     // A threaded load hid the view: it is shown again when the load ends.
     bool hidden_for_load = false;
+    // The window's focus when a threaded load hid the view that held it (the
+    // view or one of its parts), and where the hiding sent it: unless the
+    // user moved it on meanwhile, it comes back when the load ends.
+    QPointer<QWidget> focus_before_load;
+    QPointer<QWidget> focus_sent_by_load;
 
     // The random-value fills' generators.
     RandomValues random_values;

@@ -1,5 +1,7 @@
 #include "tableview.h"
 
+#include <utility>
+
 #include <QtGui/QFontMetrics>
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QPushButton>
@@ -67,6 +69,15 @@ void TableView::loadCSV(QString path, bool threaded)
         // loading thread fills it. A view that its owner hid stays hidden
         // afterwards.
         hidden_for_load = hidden_for_load || !isHidden();
+        // Hidden, the view would send the focus on to the next widget (the
+        // side bar), or the window would when it next becomes active: the
+        // focus waits on the parent instead, and comes back at the end.
+        QWidget* const focus = window()->focusWidget();
+        if (!isHidden() && parentWidget() && focus && (focus == this || isAncestorOf(focus))) {
+            focus_before_load = focus;
+            focus_sent_by_load = parentWidget();
+            focus_sent_by_load->setFocus(Qt::OtherFocusReason);
+        }
         hide();
         loading = true;
         setUpdatesEnabled(false);
@@ -106,6 +117,11 @@ void TableView::endThreadedLoad()
     if (hidden_for_load)
         show();
     hidden_for_load = false;
+    // Unless the user has put the focus elsewhere meanwhile.
+    QPointer<QWidget> const focus = std::exchange(focus_before_load, nullptr);
+    QPointer<QWidget> const sent_to = std::exchange(focus_sent_by_load, nullptr);
+    if (focus && sent_to && !isHidden() && focus->isVisible() && window()->focusWidget() == sent_to.data())
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Read-only mode -------------------------------------------------------------------------

@@ -270,8 +270,10 @@ bool MsgBox::askToOverwriteFiles(QWidget* parent, Theme const& theme, qsizetype 
     QPushButton* dont_overwrite = box.addButton(QStringLiteral("Do&n't Overwrite"), QMessageBox::DestructiveRole);
     box.conditionButtons();
     box.setDefaultButton(overwrite);
+    // Escape and the window's close keep the files.
+    box.setEscapeButton(dont_overwrite);
     box.exec();
-    return box.clickedButton() != dont_overwrite;
+    return box.clickedButton() == overwrite;
 }
 
 MsgBox::SaveChangesAnswer MsgBox::askToSaveChanges(QWidget* parent, Theme const& theme, QString const& table_name)

@@ -49,8 +49,8 @@ public:
     static SaveChangesAnswer askToSaveChanges(QWidget* parent, Theme const& theme, QString const& table_name);
     // Asks whether to write over `count` existing files, named in
     // `paths_text` (rich text, escaped by the caller), with "&Overwrite" (the
-    // default) and "Do&n't Overwrite"; true unless "Do&n't Overwrite" is
-    // chosen.
+    // default) and "Do&n't Overwrite"; true only when "&Overwrite" is chosen.
+    // Escape or closing the box is "Do&n't Overwrite".
     static bool askToOverwriteFiles(QWidget* parent, Theme const& theme, qsizetype count, QString const& paths_text);
 
     // The answerer that stands in for the user; an empty function restores

@@ -354,6 +354,17 @@ private:
     QSet<QString> missing_file_reported;
     // Paths whose outside change is being asked about.
     QSet<QString> outside_change_questions;
+    // The shown modal window that stands over this one (a message box, a
+    // dialog of this window, or any application-modal window), or null. A
+    // question about an outside change waits while there is one: it would
+    // come on top and take the keys meant for the other.
+    QWidget* modalOverWindow() const;
+    // Handles each waiting path's outside change again once the modal window
+    // it waits for is hidden.
+    void waitForModalWindow(QWidget* modal, QString const& filepath);
+    void onModalWindowHidden();
+    QPointer<QWidget> modal_holding_questions;
+    QSet<QString> questions_waiting_for_modal;
 
     // ---- Closing several tables, renaming and moving (mainwindow_filemoves.cpp)
     // File-system failures of a rename or move change no table and are

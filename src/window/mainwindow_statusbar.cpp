@@ -214,6 +214,9 @@ void MainWindow::onStatsLabelUpdated(QString text)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched && watched == modal_holding_questions.data()
+        && (event->type() == QEvent::Hide || event->type() == QEvent::Close))
+        onModalWindowHidden();
     if (event->type() == QEvent::MouseButtonPress && watched) {
         if (watched == mode_label)
             onFileModeOptionsPrompt();

@@ -1,10 +1,13 @@
 #include "mainwindow.h"
 
+#include <utility>
+
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QFileSystemWatcher>
 #include <QtCore/QTimer>
 #include <QtGui/QUndoStack>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
@@ -40,8 +43,16 @@ bool MainWindow::hasWatchedFileStateChanged(QString const& filepath) const
     const QFileInfo info(filepath);
     if (!info.exists() || !watched_file_mtimes.contains(filepath) || !watched_file_sizes.contains(filepath))
         return true;
-    return info.fileTime(QFileDevice::FileModificationTime).toUTC() != watched_file_mtimes.value(filepath)
-        || info.size() != watched_file_sizes.value(filepath);
+    if (info.fileTime(QFileDevice::FileModificationTime).toUTC() != watched_file_mtimes.value(filepath)
+        || info.size() != watched_file_sizes.value(filepath))
+        return true;
+    // Time and size cannot tell a file renamed over the table's with both
+    // kept, nor one rewritten in place soon after it was read: the identity
+    // that a save checks (inode, device, and the bytes' hash where it was
+    // kept) can.
+    TableView* const table = tableHoldingPath(filepath);
+    TableModel* const model = table ? table->getModel() : nullptr;
+    return model && model->tableData.fileChangedOnDisk();
 }
 
 void MainWindow::clearWatchedFileState(QString const& filepath)
@@ -130,6 +141,10 @@ void MainWindow::processExternalFileChange(QString const& filepath, int generati
         retry();
         return;
     }
+    if (QWidget* const modal = modalOverWindow()) {
+        waitForModalWindow(modal, filepath);
+        return;
+    }
     const QDateTime cooldown_end = internal_change_cooldown_until.value(filepath);
     if (cooldown_end.isValid() && QDateTime::currentDateTimeUtc() < cooldown_end) {
         retry();
@@ -157,6 +172,51 @@ void MainWindow::processExternalFileChange(QString const& filepath, int generati
         reloadChangedFile(table, filepath, discard_edits);
     else
         keepTableOverOutsideChange(table, filepath);
+}
+
+QWidget* MainWindow::modalOverWindow() const
+{
+    for (QWidget* const widget : QApplication::topLevelWidgets()) {
+        if (widget == this || !widget->isVisible() || !widget->isModal())
+            continue;
+        // A window-modal window without a parent is modal to every window.
+        if (widget->windowModality() == Qt::ApplicationModal || !widget->parentWidget())
+            return widget;
+        for (QWidget const* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+            if (ancestor == this)
+                return widget;
+        }
+    }
+    return nullptr;
+}
+
+void MainWindow::waitForModalWindow(QWidget* modal, QString const& filepath)
+{
+    questions_waiting_for_modal.insert(filepath);
+    if (modal_holding_questions == modal)
+        return;
+    if (modal_holding_questions)
+        modal_holding_questions->removeEventFilter(this);
+    modal_holding_questions = modal;
+    modal->installEventFilter(this);
+    // A window deleted while shown may go without a hide event.
+    connect(modal, &QObject::destroyed, this, &MainWindow::onModalWindowHidden, Qt::UniqueConnection);
+}
+
+void MainWindow::onModalWindowHidden()
+{
+    if (modal_holding_questions) {
+        modal_holding_questions->removeEventFilter(this);
+        disconnect(modal_holding_questions, &QObject::destroyed, this, &MainWindow::onModalWindowHidden);
+    }
+    modal_holding_questions = nullptr;
+    // After the window has left the modal stack and its event loop has
+    // returned; each path's newest notification is handled, as a retry is.
+    QTimer::singleShot(0, this, [this] {
+        const QSet<QString> waiting = std::exchange(questions_waiting_for_modal, {});
+        for (QString const& filepath : waiting)
+            processExternalFileChange(filepath, deferred_change_generations.value(filepath, 0));
+    });
 }
 
 bool MainWindow::askAboutOutsideChange(QString const& filepath, RefreshBehavior behavior, bool has_unsaved_edits,

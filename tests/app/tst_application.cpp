@@ -15,6 +15,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 #include "appdata.h"
 #include "application.h"
 #include "changelogwindow.h"
@@ -329,6 +331,47 @@ private slots:
         } else {
             QVERIFY2(message.isEmpty(), qPrintable(message));
         }
+    }
+
+    // A start whose instance channel cannot be set up says so in its window:
+    // later starts cannot reach it. Here the runtime folder is too deep for a
+    // socket, and the short folder that takes the socket instead is a link.
+    void unusableInstanceChannelIsShown()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QString const runtime = root.filePath(QStringLiteral("run/") + QString(120, QLatin1Char('r')));
+        QVERIFY(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QString const temporary = root.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temporary));
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("elsewhere"))));
+        QVERIFY(QFile::link(root.filePath(QStringLiteral("elsewhere")),
+                            QDir(temporary).filePath(QStringLiteral("gridlark-%1").arg(::geteuid()))));
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("home"))));
+
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(probe_variable), QStringLiteral("1"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.insert(QStringLiteral("TMPDIR"), temporary);
+        environment.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        probe.setProcessEnvironment(environment);
+        probe.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(probe.waitForFinished(30000));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        QJsonObject const report = QJsonDocument::fromJson(probe.readAllStandardOutput().trimmed()).object();
+        QVERIFY2(!report.isEmpty(), "the probe printed no report");
+        QVERIFY(report[QStringLiteral("visible")].toBool());
+        QString const message = report[QStringLiteral("message")].toString();
+        QVERIFY2(message.contains(QStringLiteral("Later starts of Gridlark cannot")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("symbolic link")), qPrintable(message));
+        // Nothing was made where the link points.
+        QCOMPARE(QDir(root.filePath(QStringLiteral("elsewhere"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
     }
 
     // The first start of this program's own application: the files and the

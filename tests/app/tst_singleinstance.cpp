@@ -5,13 +5,12 @@
 #include <QtCore/QtEndian>
 #include <QtNetwork/QLocalSocket>
 
-#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
 
-#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,17 +25,6 @@ QByteArray frame(QByteArray const& payload, QByteArray const& magic = "GLI1", qi
     char size[4];
     qToBigEndian<quint32>(quint32(length < 0 ? payload.size() : length), size);
     return magic + QByteArray(size, 4) + payload;
-}
-
-// The address of a name in the abstract namespace, as Qt's local sockets
-// make it: a NUL byte, then the name without a terminating NUL.
-sockaddr_un abstractAddress(QByteArray const& name, socklen_t& length)
-{
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
-    length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
-    return address;
 }
 
 // Runs body in a child process under the user and group ids of nobody; the
@@ -274,105 +262,143 @@ private slots:
         QCOMPARE(message->arguments.value(1), QStringLiteral("far.csv"));
     }
 
-    // With the socket in the abstract namespace, which has no file
-    // permissions, a process of another user reaches the socket but its
-    // message is refused; our own still gets through.
-    void strangerIsRefused()
+    // With a runtime folder too deep for a socket, the socket is a file in a
+    // short folder that is the user's alone: another user cannot even reach
+    // it, and our own messages get through.
+    void strangerCannotReachTheSocket()
     {
         if (geteuid() != 0)
             QSKIP("Running a process as another user needs root");
         QString const path = QDir(longFolder()).filePath(QStringLiteral("stranger.instance"));
-        InstanceChannel::SocketAddress const address = InstanceChannel::socketAddressFor(path);
-        QVERIFY(address.abstract);
+        QString const socket = InstanceChannel::socketPathFor(path);
+        QVERIFY(socket != path);
+        QVERIFY(QFile::encodeName(socket).size() <= InstanceChannel::max_socket_path_bytes);
         InstanceChannel primary(path);
         QVERIFY(primary.becomePrimary());
-        QVERIFY(primary.isListening());
+        QVERIFY2(primary.isListening(), qPrintable(primary.errorString()));
+        struct stat folder { };
+        QCOMPARE(::lstat(QFile::encodeName(QFileInfo(socket).path()).constData(), &folder), 0);
+        QVERIFY(S_ISDIR(folder.st_mode));
+        QCOMPARE(int(folder.st_mode & 07777), 0700);
+        QCOMPARE(folder.st_uid, geteuid());
         QSignalSpy received(&primary, &InstanceChannel::receivedMessage);
 
-        QByteArray const name = QFile::encodeName(address.name);
-        QByteArray const bytes = frame("/tmp\0/usr/bin/Gridlark\0stranger.csv");
-        int const stranger = runAsNobody([&name, &bytes] {
-            socklen_t length = 0;
-            sockaddr_un const target = abstractAddress(name, length);
+        QByteArray const name = QFile::encodeName(socket);
+        int const stranger = runAsNobody([&name] {
+            sockaddr_un target {};
+            target.sun_family = AF_UNIX;
+            std::memcpy(target.sun_path, name.constData(), size_t(name.size()));
             int const descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (descriptor < 0 || ::connect(descriptor, reinterpret_cast<sockaddr const*>(&target), length) != 0)
+            if (descriptor < 0)
                 return 3;
-            return ::write(descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size() ? 0 : 4;
+            return ::connect(descriptor, reinterpret_cast<sockaddr const*>(&target), sizeof target) == 0 ? 0 : 4;
         });
-        QCOMPARE(stranger, 0); // it did reach the socket
+        QCOMPARE(stranger, 4); // it did not reach the socket
 
         InstanceChannel sender(path);
         QVERIFY2(sender.sendMessage("ours", 2000), qPrintable(sender.errorString()));
         QTRY_COMPARE(received.size(), 1);
-        QTest::qWait(100);
-        QCOMPARE(received.size(), 1);
         QCOMPARE(received.at(0).at(1).toByteArray(), QByteArray("ours"));
     }
 
-    // Another user who takes the abstract name first gets no command line:
-    // the sender checks who listens before it writes.
-    void squattedNameGetsNothing()
+    // The short socket folder is used only when it is a folder of the user's
+    // own that no one else may enter: another user's folder or a link that
+    // stands in its place (made first by someone who guessed the name) is
+    // refused by both ends, and the primary says why. A folder of our own
+    // that others may enter is closed to them first.
+    void socketFolderIsChecked_data()
     {
-        if (geteuid() != 0)
-            QSKIP("Running a process as another user needs root");
-        QString const path = QDir(longFolder()).filePath(QStringLiteral("squatted.instance"));
-        QByteArray const name = QFile::encodeName(InstanceChannel::socketAddressFor(path).name);
-        int ready[2];
-        QCOMPARE(::pipe(ready), 0);
-        pid_t const child = ::fork();
-        if (child == 0) {
-            ::close(ready[0]);
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(99);
-            socklen_t length = 0;
-            sockaddr_un const address = abstractAddress(name, length);
-            int const listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr const*>(&address), length) != 0
-                || ::listen(listener, 4) != 0)
-                ::_exit(98);
-            (void)!::write(ready[1], "r", 1);
-            pollfd waiting {listener, POLLIN, 0};
-            if (::poll(&waiting, 1, 5000) <= 0)
-                ::_exit(0);
-            int const peer = ::accept(listener, nullptr, nullptr);
-            pollfd data {peer, POLLIN, 0};
-            char byte = 0;
-            // Anything written to us is a leak; a hang-up without bytes is not.
-            if (::poll(&data, 1, 3000) > 0 && ::read(peer, &byte, 1) > 0)
-                ::_exit(1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
-        ::close(ready[0]);
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("refusal"); // empty: the folder is used
+        QTest::newRow("missing") << "missing" << QString();
+        QTest::newRow("own, open to others") << "open" << QString();
+        QTest::newRow("symbolic link") << "link"
+                                       << "is a symbolic link";
+        QTest::newRow("file") << "file"
+                              << "is not a folder";
+        QTest::newRow("another user's folder") << "stranger"
+                                               << "belongs to another user";
+    }
 
+    void socketFolderIsChecked()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, refusal);
+        if (form == u"stranger" && geteuid() != 0)
+            QSKIP("Giving a folder to another user needs root");
+        QTemporaryDir temporary(dir.filePath(QStringLiteral("tmpXXXXXX")));
+        QVERIFY(temporary.isValid());
+        QByteArray const saved_tmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+        auto const restore = qScopeGuard([&saved_tmpdir] { qputenv("TMPDIR", saved_tmpdir); });
+        QString const folder = InstanceChannel::shortSocketFolder();
+        QCOMPARE(QFileInfo(folder).path(), temporary.path());
+        QString const elsewhere = temporary.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QByteArray const encoded = QFile::encodeName(folder);
+        if (form == u"open" || form == u"stranger") {
+            QCOMPARE(::mkdir(encoded.constData(), 0700), 0);
+            QCOMPARE(::chmod(encoded.constData(), 0777), 0);
+            if (form == u"stranger")
+                QCOMPARE(::chown(encoded.constData(), 65534, 65534), 0);
+        } else if (form == u"link") {
+            QVERIFY(QFile::link(elsewhere, folder));
+        } else if (form == u"file") {
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
+        QString const path = QDir(longFolder()).filePath(QStringLiteral("checked.instance"));
+        QCOMPARE(QFileInfo(InstanceChannel::socketPathFor(path)).path(), folder);
+        InstanceChannel primary(path);
+        QVERIFY(primary.becomePrimary());
         InstanceChannel sender(path);
-        QVERIFY(!sender.sendMessage("/tmp\0/usr/bin/Gridlark\0secret.csv", 1000));
-        QVERIFY2(sender.errorString().contains(QStringLiteral("another user")), qPrintable(sender.errorString()));
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+        if (refusal.isEmpty()) {
+            QVERIFY2(primary.isListening(), qPrintable(primary.errorString()));
+            QSignalSpy received(&primary, &InstanceChannel::receivedMessage);
+            QVERIFY2(sender.sendMessage("through", 2000), qPrintable(sender.errorString()));
+            QTRY_COMPARE(received.size(), 1);
+            struct stat info { };
+            QCOMPARE(::lstat(encoded.constData(), &info), 0);
+            QCOMPARE(int(info.st_mode & 07777), 0700);
+            QCOMPARE(info.st_uid, geteuid());
+        } else {
+            QVERIFY(!primary.isListening());
+            QVERIFY2(primary.errorString().contains(refusal), qPrintable(primary.errorString()));
+            QVERIFY(!sender.sendMessage("secret", 500));
+            QVERIFY2(sender.errorString().contains(refusal), qPrintable(sender.errorString()));
+            // Nothing was made through the link.
+            QCOMPARE(QDir(elsewhere).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        }
     }
 
     // A send that cannot be delivered says why and fails the process.
     void failedSendExitsNonZero_data()
     {
+        QTest::addColumn<bool>("long_runtime_folder");
         QTest::addColumn<bool>("remove_socket");
         QTest::addColumn<int>("argument_size");
-        QTest::newRow("primary unreachable") << true << 10;
-        QTest::newRow("message over the cap") << false << 120 * 1024;
+        QTest::newRow("primary unreachable") << false << true << 10;
+        QTest::newRow("message over the cap") << false << false << 120 * 1024;
+        QTest::newRow("long runtime folder, primary unreachable") << true << true << 10;
+        QTest::newRow("long runtime folder, message over the cap") << true << false << 120 * 1024;
     }
 
     void failedSendExitsNonZero()
     {
+        QFETCH(bool, long_runtime_folder);
         QFETCH(bool, remove_socket);
         QFETCH(int, argument_size);
+        if (long_runtime_folder)
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), longFolder());
         QProcess* primary = startPrimary();
         QVERIFY(primary);
-        if (remove_socket)
-            QVERIFY(QFile::remove(InstanceChannel::serverPathFor(QStringLiteral("gridlark_instance_helper"))));
+        if (remove_socket) {
+            // The socket the helpers use, wherever it lies.
+            QString const server = QDir(environment.value(QStringLiteral("XDG_RUNTIME_DIR")))
+                                       .filePath(QStringLiteral("gridlark_instance_helper.instance"));
+            QVERIFY(QFile::remove(InstanceChannel::socketPathFor(server)));
+        }
 
         QStringList arguments;
         for (int i = 0; i < 10; ++i)

@@ -124,6 +124,7 @@ private slots:
     void edgeJobRefusedWhileAnotherJobWaits();
     void inputWaitsForTheJob_data();
     void inputWaitsForTheJob();
+    void inputWaitsInEveryWindowButTheWaitsOwn();
 };
 
 void TestJobs::allNumbers_data()
@@ -805,6 +806,57 @@ void TestJobs::inputWaitsForTheJob()
     // Handed on afterwards, in order.
     QTRY_COMPARE(window.keys, (QList<int> {Qt::Key_A, Qt::Key_B}));
     QCOMPARE(window.presses, 1);
+}
+
+// A window-modal window stands over one window while a job waits in
+// another: the keys of both are held, and only a modal window that came up
+// during the wait (its progress dialog, a question it asks) takes its keys
+// at once.
+void TestJobs::inputWaitsInEveryWindowButTheWaitsOwn()
+{
+    auto model = withHeader({"c|3", "a|1", "b|2"});
+    KeyWindow first;
+    KeyWindow second;
+    KeyWindow over_first;
+    KeyWindow own;
+    for (KeyWindow* window : {&first, &second}) {
+        window->resize(100, 100);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+    over_first.setTransientParent(&first);
+    over_first.setModality(Qt::WindowModal);
+    over_first.resize(50, 50);
+    over_first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&over_first));
+    own.setModality(Qt::ApplicationModal);
+    own.resize(50, 50);
+
+    QList<int> second_during {-1};
+    QList<int> over_first_during {-1};
+    QList<int> own_during {-1};
+    QMetaObject::invokeMethod(
+        model.get(),
+        [&] {
+            QTest::keyClick(&second, Qt::Key_A);
+            QTest::keyClick(&over_first, Qt::Key_B);
+            QCoreApplication::processEvents();
+            second_during = second.keys;
+            over_first_during = over_first.keys;
+            own.show();
+            QTest::keyClick(&own, Qt::Key_C);
+            own_during = own.keys;
+            own.hide();
+        },
+        Qt::QueuedConnection);
+    QVERIFY(model->isColumnAllNumbers(1));
+    QCOMPARE(second_during, QList<int>());
+    QCOMPARE(over_first_during, QList<int>());
+    QCOMPARE(own_during, QList<int> {Qt::Key_C});
+    QTRY_COMPARE(second.keys, QList<int> {Qt::Key_A});
+    QTRY_COMPARE(over_first.keys, QList<int> {Qt::Key_B});
+    QCOMPARE(own.keys, QList<int> {Qt::Key_C});
+    QCOMPARE(first.keys, QList<int>());
 }
 
 QTEST_MAIN(TestJobs)

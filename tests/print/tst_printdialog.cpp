@@ -143,14 +143,21 @@ class TestPrintDialog : public QObject {
 
     // Answers every message box with the button of the given text (none:
     // closed without a click), recording what it showed.
-    void answerBoxesWith(QString const& button_text)
+    void answerBoxesWith(QString const& button_text) { answerBoxesWith(QStringList {button_text}); }
+    // Each box is answered with the first of the texts that it has a button
+    // for.
+    void answerBoxesWith(QStringList const& button_texts)
     {
-        MsgBox::setAnswerer([this, button_text](MsgBox& box) -> QAbstractButton* {
+        MsgBox::setAnswerer([this, button_texts](MsgBox& box) -> QAbstractButton* {
             ShownBox shown {box.windowTitle(), box.text(), box.informativeText(), {}};
             for (QAbstractButton* button : box.buttons())
                 shown.buttons << button->text();
             boxes.append(shown);
-            return box.buttonWithText(button_text);
+            for (QString const& text : button_texts) {
+                if (QAbstractButton* button = box.buttonWithText(text))
+                    return button;
+            }
+            return nullptr;
         });
     }
 
@@ -667,6 +674,8 @@ private slots:
         QTest::newRow("new file") << false << QString() << true;
         QTest::newRow("existing, overwrite") << true << QStringLiteral("&Overwrite") << true;
         QTest::newRow("existing, don't overwrite") << true << QStringLiteral("Do&n't Overwrite") << false;
+        // Escape, or the box's window closed: no choice keeps the file.
+        QTest::newRow("existing, no choice") << true << QString() << false;
     }
     void exportAsksBeforeOverwriting()
     {
@@ -742,11 +751,11 @@ private slots:
         QVERIFY(show());
         Access::outputFile(*dialog)->setText(path.contains(QLatin1String("%1")) ? path.arg(dir.path()) : path);
         QSignalSpy closing(dialog.data(), &PrintDialog::printDialogClosingSignal);
-        answerBoxesWith(QStringLiteral("OK"));
+        answerBoxesWith({QStringLiteral("&Overwrite"), QStringLiteral("OK")});
         QTest::mouseClick(Access::printButton(*dialog), Qt::LeftButton);
 
-        // A target that exists (the device) is asked about first; closing
-        // that question without a choice lets the export go ahead.
+        // A target that exists (the device) is asked about first; the user
+        // chooses to write over it.
         if (path == QLatin1String("/dev/full")) {
             QVERIFY(!boxes.isEmpty());
             QCOMPARE(boxes.takeFirst().text,

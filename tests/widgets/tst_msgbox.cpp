@@ -24,6 +24,8 @@ private slots:
     void texts_data();
     void texts();
     void escapedNameShowsAsWritten();
+    void overwriteQuestionAnswers_data();
+    void overwriteQuestionAnswers();
     void centredPosition_data();
     void centredPosition();
     void centresOnVisibleHost_data();
@@ -210,6 +212,39 @@ void TestMsgBox::escapedNameShowsAsWritten()
     QCOMPARE(MsgBox::askToSaveChanges(nullptr, Theme(), QStringLiteral("<i>x</i>.csv")),
              MsgBox::SaveChangesAnswer::CANCEL);
     QVERIFY(asked.contains(QStringLiteral("&lt;i&gt;x&lt;/i&gt;.csv")));
+}
+
+void TestMsgBox::overwriteQuestionAnswers_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("overwrite") << "&Overwrite" << true;
+    QTest::newRow("don't overwrite") << "Do&n't Overwrite" << false;
+    QTest::newRow("escape") << "escape" << false;
+    QTest::newRow("box closed") << "close" << false;
+    QTest::newRow("return") << "return" << true;
+}
+
+// Only the default button, or a click on "&Overwrite", writes over the
+// files; Escape and closing the box keep them.
+void TestMsgBox::overwriteQuestionAnswers()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, overwrite);
+    MsgBox::setAnswerer([&](MsgBox& box) -> QAbstractButton* {
+        if (action == u"escape" || action == u"return" || action == u"close") {
+            box.show();
+            if (action == u"close")
+                box.close();
+            else
+                QTest::keyClick(&box, action == u"escape" ? Qt::Key_Escape : Qt::Key_Return);
+            QAbstractButton* clicked = box.clickedButton();
+            box.hide();
+            return clicked;
+        }
+        return box.buttonWithText(action);
+    });
+    QCOMPARE(MsgBox::askToOverwriteFiles(nullptr, Theme(), 1, QStringLiteral("/tmp/a.pdf")), overwrite);
 }
 
 void TestMsgBox::centredPosition_data()

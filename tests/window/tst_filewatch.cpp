@@ -6,6 +6,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QUndoStack>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QScrollBar>
 
 #include "paneview.h"
@@ -29,13 +31,20 @@ private slots:
     void ownSaveCausesNoReaction();
     void refreshReloadsCleanTable();
     void refreshRetainsSortAndFilters();
+    void reloadKeepsTheKeyboardFocus_data();
+    void reloadKeepsTheKeyboardFocus();
     void unsavedEditsAreAskedAbout_data();
     void unsavedEditsAreAskedAbout();
     void askThenDontReload();
+    void questionWaitsForAnOpenDialog_data();
+    void questionWaitsForAnOpenDialog();
+    void closeQuestionComesAloneBeforeTheOutsideChange();
     void ignoreDropsAtOnce();
     void closingOrRenamingStopsTheHandling_data();
     void closingOrRenamingStopsTheHandling();
     void restoredTimeAndSizeIsNoChange();
+    void replacedWithSameTimeAndSizeReloads_data();
+    void replacedWithSameTimeAndSizeReloads();
     void fileReplacedByRenameStaysWatched();
     void deletedFileKeepsItsTable();
     void readOnlyTableReloads();
@@ -48,6 +57,10 @@ private slots:
 private:
     QString path(QString const& name) const { return dir->filePath(name); }
     TableView* open(QByteArray const& bytes, bool read_only = false);
+    // Opens the file as it stands.
+    TableView* openAsItIs(bool read_only = false);
+    // Sets the file's time an hour back, as for a file written long before.
+    void ageFile(QString const& filepath);
     void setBehavior(RefreshBehavior behavior)
     {
         window->settings.setValue(SettingType::FILE_CHANGED_EXTERNALLY_BEHAVIOR, int(behavior));
@@ -87,6 +100,18 @@ TableView* TestFileWatch::open(QByteArray const& bytes, bool read_only)
 {
     if (!writeFile(file, bytes))
         return nullptr;
+    return openAsItIs(read_only);
+}
+
+void TestFileWatch::ageFile(QString const& filepath)
+{
+    QFile touch(filepath);
+    QVERIFY(touch.open(QIODevice::ReadWrite));
+    QVERIFY(touch.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+}
+
+TableView* TestFileWatch::openAsItIs(bool read_only)
+{
     if (read_only) {
         ExtensionData csv(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(","));
         TableView* table = window->addTableEditorFromFile(file, true, csv);
@@ -224,6 +249,49 @@ void TestFileWatch::refreshRetainsSortAndFilters()
     QVERIFY(other->getModel()->filter_list.empty());
 }
 
+void TestFileWatch::reloadKeepsTheKeyboardFocus_data()
+{
+    QTest::addColumn<bool>("unsaved");
+    QTest::newRow("clean table") << false;
+    QTest::newRow("unsaved edit, reloaded") << true;
+}
+
+// The keys typed after a reload reach the table that had the focus before
+// it: the table is hidden while the file loads, which sends the focus on.
+void TestFileWatch::reloadKeepsTheKeyboardFocus()
+{
+    QFETCH(bool, unsaved);
+    TableView* table = open("x,y\n1,2\n");
+    QVERIFY(table);
+    window->resize(800, 600);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.data()))
+        QSKIP("the platform does not activate windows");
+    table->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(table));
+    setBehavior(RefreshBehavior::REFRESH);
+    BoxAnswers boxes;
+    if (unsaved) {
+        editCell(table, 0, 1, QStringLiteral("mine"));
+        boxes.script << QStringLiteral("&Reload");
+    }
+    changeOutside("x,y\n3,4\n");
+    QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 1, 0), QStringLiteral("3"), 10000);
+    QTRY_VERIFY(!table->isLoading());
+    QCOMPARE(boxes.texts.size(), unsaved ? 1 : 0);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(table));
+
+    // As the user types them: to the window, which hands them to its focus.
+    QWindow* handle = window->windowHandle();
+    QTest::keyClick(handle, Qt::Key_Down);
+    QTest::keyClick(handle, Qt::Key_9);
+    QTest::keyClick(handle, Qt::Key_Return);
+    QTRY_COMPARE(cellText(table, 1, 0), QStringLiteral("9"));
+    QTest::keyClick(handle, Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(readFile(file), QByteArray("x,y\n9,4\n"));
+}
+
 void TestFileWatch::unsavedEditsAreAskedAbout_data()
 {
     QTest::addColumn<QString>("answer");
@@ -284,6 +352,88 @@ void TestFileWatch::askThenDontReload()
     QTRY_COMPARE(table->getUndoStack()->count(), 0);
 }
 
+void TestFileWatch::questionWaitsForAnOpenDialog_data()
+{
+    QTest::addColumn<int>("modality");
+    QTest::addColumn<bool>("own");
+    QTest::newRow("window-modal dialog of the window") << int(Qt::WindowModal) << true;
+    QTest::newRow("application-modal dialog of the window") << int(Qt::ApplicationModal) << true;
+    QTest::newRow("application-modal box without parent") << int(Qt::ApplicationModal) << false;
+}
+
+// While a dialog stands over the window, a question about an outside change
+// would come on top of it and take the keys meant for the dialog: it waits
+// until the dialog closes.
+void TestFileWatch::questionWaitsForAnOpenDialog()
+{
+    QFETCH(int, modality);
+    QFETCH(bool, own);
+    TableView* table = open("a\n");
+    QVERIFY(table);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    setBehavior(RefreshBehavior::ASK);
+    BoxAnswers boxes;
+    boxes.script << QStringLiteral("&Reload");
+    QDialog dialog(own ? window.data() : nullptr);
+    dialog.setWindowModality(Qt::WindowModality(modality));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    changeOutside("b\n");
+    window->onFileChanged(file);
+    settle();
+    QCOMPARE(boxes.texts, QStringList());
+    QCOMPARE(cellText(table, 0, 0), QStringLiteral("a"));
+    dialog.hide();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 0, 0), QStringLiteral("b"), 10000);
+    settle();
+    QCOMPARE(boxes.texts.size(), 1);
+}
+
+// Ctrl+W on an edited table while an outside change waits for its handling:
+// the save question stands alone, and the outside change is asked about
+// only after it, by the save.
+void TestFileWatch::closeQuestionComesAloneBeforeTheOutsideChange()
+{
+    TableView* table = open("x,y\n1,2\n");
+    QVERIFY(table);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    setBehavior(RefreshBehavior::REFRESH);
+    editCell(table, 1, 0, QStringLiteral("9"));
+    QStringList asked;
+    int open_boxes = 0;
+    int most_open = 0;
+    MsgBox::setAnswerer([&](MsgBox& box) -> QAbstractButton* {
+        asked << box.text();
+        most_open = std::max(most_open, ++open_boxes);
+        QAbstractButton* answer = nullptr;
+        if (box.buttonWithText(QStringLiteral("&Save"))) {
+            // The user reads the question while the change is handled.
+            box.setWindowModality(Qt::ApplicationModal);
+            box.show();
+            settle();
+            box.hide();
+            answer = box.buttonWithText(QStringLiteral("&Save"));
+        } else {
+            answer = box.buttonWithText(QStringLiteral("&Ignore"));
+        }
+        --open_boxes;
+        return answer;
+    });
+    changeOutside("x,y\nOUTSIDE,CHANGE\n");
+    window->onFileChanged(file);
+    bool const closed = window->closeFile(table);
+    MsgBox::setAnswerer({});
+    QCOMPARE(most_open, 1);
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(asked[0].contains(QStringLiteral("save changes")));
+    QVERIFY(asked[1].startsWith(QStringLiteral("This file has been changed externally, but you have unsaved")));
+    QVERIFY(closed);
+    QCOMPARE(readFile(file), QByteArray("x,y\n9,2\n"));
+}
+
 void TestFileWatch::ignoreDropsAtOnce()
 {
     TableView* table = open("a\n");
@@ -332,7 +482,11 @@ void TestFileWatch::closingOrRenamingStopsTheHandling()
 
 void TestFileWatch::restoredTimeAndSizeIsNoChange()
 {
-    TableView* table = open("a,1\n");
+    // A file last written long before it was read: its time and size are
+    // all that tells it, as they are for a save.
+    QVERIFY(writeFile(file, "a,1\n"));
+    ageFile(file);
+    TableView* table = openAsItIs();
     QVERIFY(table);
     setBehavior(RefreshBehavior::ASK);
     const QDateTime recorded = QFileInfo(file).fileTime(QFileDevice::FileModificationTime);
@@ -349,6 +503,46 @@ void TestFileWatch::restoredTimeAndSizeIsNoChange()
     settle();
     QCOMPARE(boxes.texts, QStringList());
     QCOMPARE(cellText(table, 0, 0), QStringLiteral("a"));
+}
+
+void TestFileWatch::replacedWithSameTimeAndSizeReloads_data()
+{
+    QTest::addColumn<bool>("old_file");
+    // Read right after it was written, or long after: either way another
+    // file now stands at the path.
+    QTest::newRow("new file") << false;
+    QTest::newRow("old file") << true;
+}
+
+// Another file renamed over the table's, with the same size and time: the
+// inode tells it, as it does for a save.
+void TestFileWatch::replacedWithSameTimeAndSizeReloads()
+{
+    QFETCH(bool, old_file);
+    file = path(QStringLiteral("c.csv"));
+    QVERIFY(writeFile(file, "a,b\n1,2\n"));
+    if (old_file)
+        ageFile(file);
+    TableView* table = openAsItIs();
+    QVERIFY(table);
+    QVERIFY(table->getUndoStack()->isClean());
+    setBehavior(RefreshBehavior::REFRESH);
+    BoxAnswers boxes;
+    const QString replacement = path(QStringLiteral("n"));
+    QVERIFY(writeFile(replacement, "a,b\nM,2\n"));
+    {
+        QFile touch(replacement);
+        QVERIFY(touch.open(QIODevice::ReadWrite));
+        QVERIFY(touch.setFileTime(QFileInfo(file).fileTime(QFileDevice::FileModificationTime),
+                                  QFileDevice::FileModificationTime));
+    }
+    QVERIFY(std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(file).constData()) == 0);
+    window->onFileChanged(file);
+    QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 1, 0), QStringLiteral("M"), 10000);
+    QCOMPARE(boxes.texts, QStringList());
+    settle();
+    QCOMPARE(cellText(table, 1, 0), QStringLiteral("M"));
+    QVERIFY(!window->hasWatchedFileStateChanged(file));
 }
 
 void TestFileWatch::fileReplacedByRenameStaysWatched()
