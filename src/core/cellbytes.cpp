@@ -1,5 +1,6 @@
 #include "cellbytes.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <QtCore/QStringDecoder>
@@ -7,15 +8,56 @@
 
 namespace {
 
+// Whether one of the last three bytes is outside ASCII: only then can a
+// legacy character (of up to four bytes, as "81 30 81 30" in GB 18030) be
+// cut short at the end.
+bool endsInHighByte(char const* data, int size)
+{
+    for (int i = std::max(0, size - 3); i < size; ++i) {
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
+            return true;
+    }
+    return false;
+}
+
 // No conversion state is shared between calls: the codecs are process-wide
 // objects used from several threads.
 // A cell may begin with U+FEFF (a quoted cell at the start of a file, typed
 // text): it is a character of the cell, never a byte-order mark, so the
 // decoders are told to keep it.
-QString decode(QTextCodec* codec, char const* data, int size)
+//
+// A character cut short by the end of the cell (a stray lead byte, the odd
+// last byte of a UTF-16 file) shows as a replacement character, as it would
+// inside the cell: the codecs of UTF-16 and UTF-32 report the bytes they
+// keep back, and those of the legacy multi-byte encodings give theirs up
+// at a line feed, which never belongs to a character there.
+QString decode(QTextCodec* codec, char const* data, int size, bool multiByteLegacy)
 {
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    return codec->toUnicode(data, size, &state);
+    QString text = codec->toUnicode(data, size, &state);
+    if (state.remainingChars > 0) {
+        text += QChar(QChar::ReplacementCharacter);
+    } else if (multiByteLegacy && endsInHighByte(data, size)) {
+        QString const rest = codec->toUnicode("\n", 1, &state);
+        text += rest.endsWith(QLatin1Char('\n')) ? QStringView(rest).chopped(1) : QStringView(rest);
+    }
+    return text;
+}
+
+bool isMultiByteLegacy(EncodingType type)
+{
+    switch (type) {
+    case EncodingType::WINDOWS_949:
+    case EncodingType::EUC_KR:
+    case EncodingType::EUC_JP:
+    case EncodingType::SHIFT_JIS:
+    case EncodingType::BIG5_HKSCS:
+    case EncodingType::BIG5:
+    case EncodingType::GB18030:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString decodeUtf8(char const* data, int size)
@@ -92,7 +134,7 @@ QString cellBytesToQString(std::string_view bytes, EncodingType type, QTextCodec
         codec = QTextCodec::codecForName(convertEncodingTypeToCodecName(type).toUtf8());
     if (!codec)
         return decodeUtf8(data, size);
-    return decode(codec, data, size);
+    return decode(codec, data, size, isMultiByteLegacy(type));
 }
 
 std::vector<char> qByteArrayToCharVec(QByteArray const& bytes)
@@ -114,7 +156,7 @@ void convertEncodingToUtf8(std::vector<char>& bytes, QTextCodec* codec)
 {
     if (!codec || bytes.empty())
         return;
-    bytes = qStringToCharVec(decode(codec, bytes.data(), cellSize(bytes)));
+    bytes = qStringToCharVec(decode(codec, bytes.data(), cellSize(bytes), true));
 }
 
 void convertUtf8ToEncoding(std::vector<char>& bytes, QTextCodec* codec)

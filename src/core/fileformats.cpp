@@ -3,7 +3,9 @@
 #include <array>
 
 #include <QtCore/QFile>
+#include <QtCore5Compat/QTextCodec>
 
+#include "encodings.h"
 #include "extensiondata.h"
 
 namespace {
@@ -21,6 +23,27 @@ QString trimIfLong(QString text)
     if (text.size() > 1)
         text = text.trimmed();
     return text;
+}
+
+// Whether every byte below 0x80 in text of the encoding is the ASCII
+// character itself: not so where characters take code units of two or four
+// bytes, nor in the legacy multi-byte encodings, whose trail bytes (and in
+// ISO 2022-JP the halves of kanji) may equal a candidate.
+bool asciiBytesAreCharacters(EncodingType encoding)
+{
+    switch (encoding) {
+    case EncodingType::WINDOWS_949:
+    case EncodingType::EUC_KR:
+    case EncodingType::EUC_JP:
+    case EncodingType::ISO_2022_JP:
+    case EncodingType::SHIFT_JIS:
+    case EncodingType::BIG5_HKSCS:
+    case EncodingType::BIG5:
+    case EncodingType::GB18030:
+        return false;
+    default:
+        return Utilities::numBytesPerChar(encoding) == 1;
+    }
 }
 
 } // namespace
@@ -164,6 +187,11 @@ QString getDefaultExtensionFromDelimiter(QString delimiter)
 
 QString getDelimiterFromAutoDetect(QString path)
 {
+    return getDelimiterFromAutoDetect(std::move(path), EncodingType::UTF_8);
+}
+
+QString getDelimiterFromAutoDetect(QString path, EncodingType encoding)
+{
     const QString fallback = QStringLiteral(",");
     if (path.isEmpty())
         return fallback;
@@ -173,11 +201,28 @@ QString getDelimiterFromAutoDetect(QString path)
     const QByteArray head = file.read(detect_bytes);
     file.close();
 
-    // Raw bytes whatever the encoding: every candidate is ASCII, and quoted
-    // cells count like the rest.
-    std::array<qint64, 256> counts {};
-    for (char byte : head)
-        ++counts[static_cast<unsigned char>(byte)];
+    // Every candidate is ASCII, and quoted cells count like the rest. They
+    // are counted as characters of the file's encoding, so that neither a
+    // byte of a UTF-16 or UTF-32 code unit nor a trail byte of a legacy
+    // multi-byte character counts as one.
+    encoding = getEncodingFromByteOrderMark(encoding, QByteArrayView(head));
+    std::array<qint64, 128> counts {};
+    QTextCodec* codec = asciiBytesAreCharacters(encoding)
+        ? nullptr
+        : QTextCodec::codecForName(convertEncodingTypeToCodecName(encoding).toUtf8());
+    if (codec) {
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        const QString text = codec->toUnicode(head.constData(), int(head.size()), &state);
+        for (QChar ch : text) {
+            if (ch.unicode() < counts.size())
+                ++counts[ch.unicode()];
+        }
+    } else {
+        for (char byte : head) {
+            if (static_cast<unsigned char>(byte) < counts.size())
+                ++counts[static_cast<unsigned char>(byte)];
+        }
+    }
 
     char best = detect_candidates[0];
     qint64 best_count = counts[static_cast<unsigned char>(best)];

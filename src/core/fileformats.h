@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 
 struct ExtensionData;
+enum class EncodingType : std::int32_t;
 
 // How the records of a file end. 2 and 3 have no name: they are kinds of LF
 // and read and write like UNIX. Settings keep the value as a plain int.
@@ -52,8 +53,11 @@ QString getDefaultDelimiterFromExtension(QString extension);
 QString getDefaultExtensionFromDelimiter(QString delimiter);
 // Guesses a file's delimiter from its first 10,000 bytes: the most frequent of
 // ",", tab, "|", ";", "^" and U+001F, earlier ones winning ties. "," when the
-// file cannot be read or holds none of them.
+// file cannot be read or holds none of them. The bytes are read as characters
+// of the encoding, or of the one a byte-order mark at the start names (see
+// getEncodingFromByteOrderMark); the first form knows only the mark.
 QString getDelimiterFromAutoDetect(QString path);
+QString getDelimiterFromAutoDetect(QString path, EncodingType encoding);
 QList<QString> getDelimiterOptions(bool with_auto);
 QList<QString> getExtensionOptions();
 

@@ -560,9 +560,9 @@ void FileMetadataWidget::setDelimiterValues()
     QString load_text = Utilities::convertDelimiterFromActualToShortReadable(table_model->delimiter);
     QString save_text = Utilities::convertDelimiterFromActualToShortReadable(table_model->saveDelimiter);
     if (table_model->delimiter == kAutoText)
-        load_text = Utilities::getDelimiterFromAutoDetect(tableFilepath());
+        load_text = Utilities::getDelimiterFromAutoDetect(tableFilepath(), table_model->encoding);
     if (table_model->saveDelimiter == kAutoText)
-        save_text = Utilities::getDelimiterFromAutoDetect(tableFilepath());
+        save_text = Utilities::getDelimiterFromAutoDetect(tableFilepath(), table_model->encoding);
     delimiter_load_combo->setCurrentText(load_text);
     delimiter_save_combo->setCurrentText(save_text);
 }
@@ -725,15 +725,14 @@ void FileMetadataWidget::onSaveFileButtonClicked()
 
 void FileMetadataWidget::onReloadFileButtonClicked()
 {
-    int const encoding_index = encoding_load_combo->currentIndex();
+    EncodingType const encoding = encoding_list.at(std::max(0, encoding_load_combo->currentIndex()));
     int const standard_index = parsing_standard_load_combo->currentIndex();
     const QString text = delimiter_load_combo->currentText();
     QString delimiter = Utilities::convertDelimiterFromShortReadableToActual(text);
     // Only the exact text asks for detection; "(AUTO)" converts to nothing.
     if (text == kAutoText)
-        delimiter = Utilities::getDelimiterFromAutoDetect(tableFilepath());
-    emit reloadFileSignal(delimiter, encoding_list.at(std::max(0, encoding_index)),
-                          parsing_standard_list.at(std::max(0, standard_index)));
+        delimiter = Utilities::getDelimiterFromAutoDetect(tableFilepath(), encoding);
+    emit reloadFileSignal(delimiter, encoding, parsing_standard_list.at(std::max(0, standard_index)));
 }
 
 // ---- Renaming -------------------------------------------------------------------------

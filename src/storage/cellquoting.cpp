@@ -23,11 +23,31 @@ char* put(char* w, std::vector<char> const& bytes)
 
 } // namespace
 
+namespace {
+
+// A cell of a UTF-16 or UTF-32 file that ends in part of a code unit (the
+// last cell of a file of an odd length) has that part filled up, so that the
+// units written after it stay whole. The filling bytes are 0xFF: a unit that
+// holds one is never a delimiter, a quote or a line end, in either byte
+// order, whatever the bytes it completes.
+char* fillPartialUnit(char* w, std::string_view cell, bool singleByte, KeyUnits const& keys, bool keepPartialUnit)
+{
+    std::size_t const width = keys.lf.size();
+    if (singleByte || keepPartialUnit || width < 2 || cell.size() % width == 0)
+        return w;
+    std::size_t const n = width - cell.size() % width;
+    std::memset(w, 0xFF, n);
+    return w + n;
+}
+
+} // namespace
+
 char* writeCell(char* w, std::string_view cell, std::vector<char> const& saveDelimiter, ParsingStandard standard,
-                bool singleByte, CellScanner const& scanner, KeyUnits const& keys, bool iso2022, bool leading)
+                bool singleByte, CellScanner const& scanner, KeyUnits const& keys, bool iso2022, bool leading,
+                bool keepPartialUnit)
 {
     if (saveDelimiter.empty())
-        return copy(w, cell.data(), cell.size());
+        return fillPartialUnit(copy(w, cell.data(), cell.size()), cell, singleByte, keys, keepPartialUnit);
     bool const needScan =
         iso2022 || (standard != ParsingStandard::DELIMITER_ONLY && standard != ParsingStandard::ALL_QUOTES);
     CellScan const scan = needScan ? scanner.scan(cell) : CellScan();
@@ -69,6 +89,8 @@ char* writeCell(char* w, std::string_view cell, std::vector<char> const& saveDel
     } else {
         w = copy(w, cell.data(), cell.size());
     }
+    // Kept only where nothing follows it: not before a closing quote.
+    w = fillPartialUnit(w, cell, singleByte, keys, keepPartialUnit && !quoted);
     // A cell that leaves ISO 2022-JP in a double-byte set is shifted back, so
     // that the quote and delimiter after it are read as such.
     if (iso2022 && scan.endsShifted) {

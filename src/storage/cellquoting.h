@@ -115,6 +115,7 @@ public:
         // character begins: a trail byte equal to the delimiter's first byte
         // ("|" in Shift-JIS or Big5 before "||") neither ends the cell early
         // nor asks for quotes.
+        std::size_t lastStart = cell.size();
         walkCharacters(
             cell,
             [&](std::size_t i, bool singleByte) {
@@ -123,6 +124,8 @@ public:
                     result.quote |= (cls & QUOTE) != 0;
                     result.lineBreak |= (cls & BREAK) != 0;
                     result.recordSeparator |= (cls & RS) != 0;
+                } else {
+                    lastStart = i;
                 }
                 if (!m_delimiter.empty() && cell[i] == m_delimiter[0]) {
                     if (delimiterAt(cell, i))
@@ -132,6 +135,7 @@ public:
                 }
             },
             &result.endsShifted);
+        result.delimiterAtEnd = result.delimiterAtEnd || swallowsDelimiter(cell, lastStart);
         result.delimiter = result.delimiter || result.delimiterAtEnd;
         return result;
     }
@@ -231,6 +235,30 @@ private:
 
     bool delimiterAt(std::string_view cell, std::size_t i) const { return unitIs(cell, i, m_delimiter); }
 
+    // Whether the cell ends in a character cut short (a stray lead byte) that
+    // would take the first byte of the delimiter written after it as its
+    // trail byte, so that a reader would not find that delimiter. last is
+    // where the cell's last multi-byte character begins.
+    bool swallowsDelimiter(std::string_view cell, std::size_t last) const
+    {
+        if (m_delimiter.empty() || last >= cell.size() || m_encoding == EncodingType::ISO_2022_JP)
+            return false;
+        std::size_t const n = cell.size() - last;
+        if (n >= std::size_t(LegacyCharset::kMaxSequence))
+            return false;
+        unsigned char tail[LegacyCharset::kMaxSequence + 1] = {};
+        std::memcpy(tail, cell.data() + last, n);
+        tail[n] = static_cast<unsigned char>(m_delimiter[0]);
+        // Walked again with the delimiter after it: a character cut short
+        // by the end may now end earlier, and leave a lead byte before it.
+        LegacyCharset charset(m_encoding);
+        std::size_t i = 0;
+        while (i < n)
+            i += charset.opensSequence(tail[i]) ? std::size_t(std::max(1, charset.sequenceLength(tail + i, n + 1 - i)))
+                                                : 1;
+        return i > n;
+    }
+
     // Calls visit(i, singleByte) for every position i where a character
     // begins and a reader would look for a delimiter: singleByte is true for
     // a character of one byte, false for the start of a multi-byte character
@@ -303,8 +331,12 @@ inline bool beginsWithMark(std::string_view cell, KeyUnits const& keys)
 // cellBound bytes: quoted or not by the parsing standard, unchanged when there
 // is no save delimiter. Returns the end of what it wrote. A leading cell, the
 // first of the file, is also quoted where it begins with a byte-order mark.
+// In UTF-16 and UTF-32 a cell that ends in part of a code unit has it filled
+// up to a whole unit, unless keepPartialUnit (the cell ends the file) and the
+// cell is written without quotes.
 char* writeCell(char* w, std::string_view cell, std::vector<char> const& saveDelimiter, ParsingStandard standard,
-                bool singleByte, CellScanner const& scanner, KeyUnits const& keys, bool iso2022, bool leading = false);
+                bool singleByte, CellScanner const& scanner, KeyUnits const& keys, bool iso2022, bool leading = false,
+                bool keepPartialUnit = false);
 
 // The same, appended to out.
 inline void writeCell(std::vector<char>& out, std::string_view cell, std::vector<char> const& saveDelimiter,

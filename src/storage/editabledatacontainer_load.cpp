@@ -285,6 +285,40 @@ public:
         c.m_lastLineUnterminated = true;
     }
 
+    // The bytes after the last whole code unit of a UTF-16 or UTF-32 file,
+    // fewer than a unit: text of the field they follow (or of a field of
+    // their own after a delimiter or a line end), so that the cell keeps
+    // them and a save writes them back. unitPos is where they start. False
+    // when the load is to stop.
+    bool appendTail(char const* bytes, std::size_t n, qint64 unitPos)
+    {
+        if (n == 0)
+            return true;
+        switch (m_state) {
+        case LoadState::AT_ROW_START:
+            if (!startRow(unitPos))
+                return false;
+            [[fallthrough]];
+        case LoadState::AT_FIELD_START:
+            m_anyToken = true;
+            m_cellStart = m_used;
+            m_state = LoadState::IN_FIELD;
+            break;
+        case LoadState::QUOTE_IN_QUOTED_FIELD:
+            // Text after the closing quote, as any other unit there.
+            m_state = LoadState::IN_FIELD;
+            break;
+        case LoadState::IN_FIELD:
+        case LoadState::IN_QUOTED_FIELD:
+            break;
+        }
+        if (m_used + n > m_bytes.size())
+            m_bytes.grow(std::max(2 * m_bytes.size(), m_used + n));
+        std::memcpy(m_bytes.data() + m_used, bytes, n);
+        m_used += n;
+        return true;
+    }
+
     // Whether the load stopped at a file with more rows, or a row with more
     // cells or bytes, than a table can hold.
     bool tooLarge() const
@@ -1185,6 +1219,15 @@ bool EditableDataContainer::load(Reader reader)
         std::memmove(buffer.data(), buffer.data() + consumedBytes, held - consumedBytes);
         held -= consumedBytes;
         unitPos += qint64(start);
+    }
+    // A UTF-16 or UTF-32 file may end in part of a code unit.
+    std::size_t const wholeBytes = held / width * width;
+    if (held > wholeBytes
+        && !parser.appendTail(buffer.data() + wholeBytes, held - wholeBytes, unitPos + qint64(held / width))) {
+        file.close();
+        if (parser.tooLarge())
+            return refuseTooLarge();
+        return false;
     }
     parser.finish();
     file.close();

@@ -234,13 +234,18 @@ public:
 
     // Writes the line of a stored row at w, into room of rowBound bytes;
     // returns the end of what it wrote. A leading line is the first of the
-    // file (see writeCell).
+    // file (see writeCell). A line that ends the file without a line end
+    // keeps a last cell that ends in part of a code unit as it is, and is
+    // not filled up with delimiters after it, so that the file ends as it
+    // did when it was read.
     char* rowInto(char* w, CellRow const& stored, int colCount, GetRowColMaskType mask, std::vector<int> const& cols,
-                  bool leading = false) const
+                  bool leading = false, bool endsFile = false) const
     {
         int n = stored.size();
         if (m_singleByte && !m_trailing)
             n = stored.lengthWithoutTrailingEmpty();
+        bool const partialLast =
+            endsFile && !m_singleByte && n > 0 && stored.cell(n - 1).size() % m_keys.lf.size() != 0;
         char* const start = w;
         if (mask == GetRowColMaskType::ONLY_LISTED) {
             for (int c : cols) {
@@ -256,21 +261,24 @@ public:
             } else {
                 // Most rows need no quotes at all: one scan of the row's
                 // bytes spares the test of every cell.
-                bool const plain =
-                    m_plainRows && (m_neverQuoted || (m_plainWhenClean && m_scanner.isPlain(stored.bytes())));
+                // In UTF-16 and UTF-32 every cell goes through writeCell,
+                // which keeps the code units whole.
+                bool const plain = m_plainRows && m_singleByte
+                    && (m_neverQuoted || (m_plainWhenClean && m_scanner.isPlain(stored.bytes())));
                 for (int c = 0; c < n; ++c) {
                     if (skipListed && cursor.skip(c))
                         continue;
                     std::string_view const bytes = stored.cell(c);
+                    bool const keepPartialUnit = partialLast && c == n - 1;
                     if (leading && beginsWithMark(bytes, m_keys))
-                        w = cell(w, bytes, true);
+                        w = cell(w, bytes, true, keepPartialUnit);
                     else
-                        w = plain ? plainCell(w, bytes) : cell(w, bytes);
+                        w = plain ? plainCell(w, bytes) : cell(w, bytes, false, keepPartialUnit);
                     leading = false;
                 }
             }
-            bool const fill =
-                !m_saveDelimiter.empty() && (m_trailing || (!m_singleByte && mask == GetRowColMaskType::ALL));
+            bool const fill = !m_saveDelimiter.empty() && !partialLast
+                && (m_trailing || (!m_singleByte && mask == GetRowColMaskType::ALL));
             if (fill) {
                 for (int c = n; c < colCount; ++c) {
                     if (skipListed && cursor.skip(c))
@@ -432,9 +440,10 @@ private:
         return w + m_saveDelimiter.size();
     }
 
-    char* cell(char* w, std::string_view bytes, bool leading = false) const
+    char* cell(char* w, std::string_view bytes, bool leading = false, bool keepPartialUnit = false) const
     {
-        return writeCell(w, bytes, m_saveDelimiter, m_standard, m_singleByte, m_scanner, m_keys, m_iso2022, leading);
+        return writeCell(w, bytes, m_saveDelimiter, m_standard, m_singleByte, m_scanner, m_keys, m_iso2022, leading,
+                         keepPartialUnit);
     }
 
     void dropFinalDelimiter(std::vector<char>& out, std::size_t lineStart) const
@@ -685,7 +694,8 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
             block.reserve(block.used + bound);
             lastLineStart = block.used;
             block.used = std::size_t(writer.rowInto(block.data + block.used, stored, m_colCount,
-                                                    GetRowColMaskType::ALL_EXCEPT_LISTED, cols, leading)
+                                                    GetRowColMaskType::ALL_EXCEPT_LISTED, cols, leading,
+                                                    m_lastLineUnterminated && r == last - 1)
                                      - block.data);
             leading = false;
         }

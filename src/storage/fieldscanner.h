@@ -307,6 +307,34 @@ public:
         return m_sink.rowEnd(m_row, m_col + 1, end);
     }
 
+    // The end of data whose last code unit, at position end, is cut short
+    // (a UTF-16 or UTF-32 file of an odd length): that part of a unit is
+    // text of the field it follows, or opens a field of its own after a
+    // delimiter or a line end, and the data ends at end + 1. Returns false
+    // when the sink stopped.
+    bool finishAfterPartialUnit(qint64 end)
+    {
+        switch (m_state) {
+        case State::ROW_START:
+            if (!beginRow(end - 1))
+                return false;
+            [[fallthrough]];
+        case State::FIELD_START:
+            m_anyToken = true;
+            m_sink.fieldStart(m_row, m_col, end);
+            m_state = State::IN_FIELD;
+            break;
+        case State::QUOTE_IN_QUOTED:
+            // Text after the closing quote, as any other unit there.
+            m_state = State::IN_FIELD;
+            break;
+        case State::IN_FIELD:
+        case State::IN_QUOTED:
+            break;
+        }
+        return finish(end + 1);
+    }
+
 private:
     enum class Kind { DELIMITER, LINE_END, QUOTE, OTHER };
 

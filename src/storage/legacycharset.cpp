@@ -47,21 +47,55 @@ bool LegacyCharset::opensSequence(unsigned char b) const
     return false;
 }
 
+namespace {
+
+// Whether b can follow lead as the second byte of a character. The decoders
+// end a character at the lead byte when it cannot, and read b afresh; so
+// does every reader here, or a delimiter, a line end or a quote after a
+// stray lead byte would vanish into it.
+bool isTrail(unsigned char b, bool shiftJis)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= (shiftJis ? 0xFC : 0xFE));
+}
+
+bool isDigit(unsigned char b)
+{
+    return b >= 0x30 && b <= 0x39;
+}
+
+bool isHigh(unsigned char b)
+{
+    return b >= 0xA1 && b <= 0xFE;
+}
+
+} // namespace
+
 int LegacyCharset::sequenceLength(unsigned char const* p, std::size_t avail)
 {
-    auto capped = [avail](int n) { return static_cast<int>(std::min<std::size_t>(std::size_t(n), avail)); };
     if (avail == 0)
         return 0;
+    // A sequence cut by the end of the data is taken whole as far as it goes.
+    auto const at = [p, avail](std::size_t i, auto valid) { return i >= avail || valid(p[i]); };
+    auto const capped = [avail](int n) { return static_cast<int>(std::min<std::size_t>(std::size_t(n), avail)); };
     switch (m_kind) {
     case Kind::None:
         return 1;
     case Kind::ShiftJis:
-    case Kind::DoubleByte:
-        return capped(2);
+    case Kind::DoubleByte: {
+        bool const shiftJis = m_kind == Kind::ShiftJis;
+        return at(1, [shiftJis](unsigned char b) { return isTrail(b, shiftJis); }) ? capped(2) : 1;
+    }
     case Kind::EucJp:
-        return capped(p[0] == 0x8F ? 3 : 2);
+        if (p[0] == 0x8E)
+            return at(1, [](unsigned char b) { return b >= 0xA1 && b <= 0xDF; }) ? capped(2) : 1;
+        if (p[0] == 0x8F)
+            return at(1, isHigh) && at(2, isHigh) ? capped(3) : 1;
+        return at(1, isHigh) ? capped(2) : 1;
     case Kind::Gb18030:
-        return capped(avail >= 2 && p[1] >= 0x30 && p[1] <= 0x39 ? 4 : 2);
+        // Four bytes: lead, digit, lead, digit.
+        if (avail >= 2 && isDigit(p[1]))
+            return at(2, [](unsigned char b) { return b >= 0x81 && b <= 0xFE; }) && at(3, isDigit) ? capped(4) : 1;
+        return at(1, [](unsigned char b) { return isTrail(b, false); }) ? capped(2) : 1;
     case Kind::Iso2022Jp:
         break;
     }

@@ -184,9 +184,10 @@ namespace {
 enum class PassResult { Done, Cancelled, TooLarge };
 
 // One pass over the file from unit startUnit, in windows of chunkBytes.
+// partialUnit: the file ends in part of a code unit after fileUnits whole ones.
 template <typename Unit>
-PassResult scanFile(int fd, qint64 fileUnits, qint64 startUnit, qint64 chunkBytes, FieldScanKeys const& keys,
-                    IndexSink& sink)
+PassResult scanFile(int fd, qint64 fileUnits, bool partialUnit, qint64 startUnit, qint64 chunkBytes,
+                    FieldScanKeys const& keys, IndexSink& sink)
 {
     FieldScanner<Unit, IndexSink> scanner(keys, sink);
     scanner.startAtRow(-1);
@@ -222,7 +223,10 @@ PassResult scanFile(int fd, qint64 fileUnits, qint64 startUnit, qint64 chunkByte
             consumed = std::size_t(n);
         }
         if (atEnd) {
-            scanner.finish(base + qint64(held));
+            if (partialUnit && next >= fileUnits)
+                scanner.finishAfterPartialUnit(base + qint64(held));
+            else
+                scanner.finish(base + qint64(held));
             return PassResult::Done;
         }
         std::memmove(buffer.get(), buffer.get() + consumed * width, (held - consumed) * width);
@@ -415,6 +419,7 @@ bool ReadOnlyDataContainer::indexFile(Grammar g)
     qint64 const startUnit = computeTableBomOffset(head, std::size_t(headSize), true) / width;
     FieldScanKeys const keys = scanKeys(g);
     qint64 const fileUnits = m_fileSize / width;
+    bool const partialUnit = m_fileSize % width != 0;
     qint64 const chunk = std::min(m_fileSize, m_readChunkSize);
     int const fd = m_file->handle();
 
@@ -422,13 +427,13 @@ bool ReadOnlyDataContainer::indexFile(Grammar g)
     PassResult result = PassResult::Done;
     switch (width) {
     case 2:
-        result = scanFile<std::uint16_t>(fd, fileUnits, startUnit, chunk, keys, sink);
+        result = scanFile<std::uint16_t>(fd, fileUnits, partialUnit, startUnit, chunk, keys, sink);
         break;
     case 4:
-        result = scanFile<std::uint32_t>(fd, fileUnits, startUnit, chunk, keys, sink);
+        result = scanFile<std::uint32_t>(fd, fileUnits, partialUnit, startUnit, chunk, keys, sink);
         break;
     default:
-        result = scanFile<std::uint8_t>(fd, fileUnits, startUnit, chunk, keys, sink);
+        result = scanFile<std::uint8_t>(fd, fileUnits, partialUnit, startUnit, chunk, keys, sink);
         break;
     }
     if (result != PassResult::Done) {

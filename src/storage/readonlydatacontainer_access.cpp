@@ -30,9 +30,10 @@ constexpr std::size_t kBatchCells = 1 << 16;
 // them, and stops after the last one.
 class StripSink {
 public:
-    StripSink(char const* strip, qint64 base, int width, std::pair<int, int> const* wanted, std::size_t count,
-              std::vector<char>* results)
+    StripSink(char const* strip, std::size_t stripBytes, qint64 base, int width, std::pair<int, int> const* wanted,
+              std::size_t count, std::vector<char>* results)
         : m_strip(strip)
+        , m_stripBytes(stripBytes)
         , m_base(base)
         , m_width(width)
         , m_wanted(wanted)
@@ -52,8 +53,10 @@ public:
     bool fieldEnd(int row, int col, qint64 end)
     {
         if (m_cursor < m_count && m_wanted[m_cursor] == std::make_pair(row, col)) {
-            char const* from = m_strip + (m_start - m_base) * m_width;
-            m_results[m_cursor].assign(from, from + (end - m_start) * m_width);
+            // The last unit of a file may be cut short.
+            std::size_t const first = std::size_t((m_start - m_base) * m_width);
+            std::size_t const last = std::min(std::size_t((end - m_base) * m_width), m_stripBytes);
+            m_results[m_cursor].assign(m_strip + first, m_strip + std::max(first, last));
             ++m_cursor;
         }
         return m_cursor < m_count;
@@ -69,6 +72,7 @@ public:
 
 private:
     char const* m_strip;
+    std::size_t m_stripBytes;
     qint64 m_base;
     qint64 m_width;
     std::pair<int, int> const* m_wanted;
@@ -80,13 +84,18 @@ private:
 
 namespace {
 
+// partialUnit: at the end of the file, part of a code unit follows the units.
 template <typename Unit>
-void scanUnits(FieldScanKeys const& keys, std::vector<char> const& strip, qint64 units, bool toEnd,
+void scanUnits(FieldScanKeys const& keys, std::vector<char> const& strip, qint64 units, bool toEnd, bool partialUnit,
                CheckpointIndex::Checkpoint const& from, StripSink& sink)
 {
     FieldScanner<Unit, StripSink> scanner(keys, sink);
     scanner.startAtField(from.row, from.col);
-    if (scanner.run(strip.data(), std::size_t(units), std::size_t(units), from.offset) >= 0 && toEnd)
+    if (scanner.run(strip.data(), std::size_t(units), std::size_t(units), from.offset) < 0 || !toEnd)
+        return;
+    if (partialUnit)
+        scanner.finishAfterPartialUnit(from.offset + units);
+    else
         scanner.finish(from.offset + units);
 }
 
@@ -99,6 +108,7 @@ void ReadOnlyDataContainer::readRawCells(std::vector<std::pair<int, int>> const&
         return;
     int const width = numBytesPerChar;
     qint64 const fileUnits = m_fileSize / width;
+    qint64 const partialBytes = m_fileSize % width;
     FieldScanKeys const keys = scanKeys(grammar());
     std::vector<char> strip;
     std::size_t const n = wanted.size();
@@ -130,21 +140,27 @@ void ReadOnlyDataContainer::readRawCells(std::vector<std::pair<int, int>> const&
         bool const toEnd = endK >= m_index.size();
         qint64 const endUnit = toEnd ? fileUnits : m_index.at(endK).offset;
         qint64 const units = std::max<qint64>(0, endUnit - from.offset);
-        strip.resize(std::size_t(units * width));
-        qint64 const got = readAt(strip.data(), from.offset * width, units * width) / width;
-        StripSink sink(strip.data(), from.offset, width, wanted.data() + i, j - i, results.data() + i);
+        // A file of an odd length ends in part of a code unit, which belongs
+        // to the last cell.
+        qint64 const tail = toEnd ? partialBytes : 0;
+        strip.resize(std::size_t(units * width + tail));
+        qint64 const gotBytes = readAt(strip.data(), from.offset * width, units * width + tail);
+        qint64 const got = std::min(gotBytes / width, units);
+        StripSink sink(strip.data(), std::size_t(std::max<qint64>(0, gotBytes)), from.offset, width, wanted.data() + i,
+                       j - i, results.data() + i);
         // A strip cut short by a file that shrank is scanned only as far as
         // it was read, and its last field is not taken as whole.
-        bool const whole = got == units;
+        bool const whole = gotBytes == units * width + tail;
+        bool const partial = tail > 0;
         switch (width) {
         case 2:
-            scanUnits<std::uint16_t>(keys, strip, got, toEnd && whole, from, sink);
+            scanUnits<std::uint16_t>(keys, strip, got, toEnd && whole, partial, from, sink);
             break;
         case 4:
-            scanUnits<std::uint32_t>(keys, strip, got, toEnd && whole, from, sink);
+            scanUnits<std::uint32_t>(keys, strip, got, toEnd && whole, partial, from, sink);
             break;
         default:
-            scanUnits<std::uint8_t>(keys, strip, got, toEnd && whole, from, sink);
+            scanUnits<std::uint8_t>(keys, strip, got, toEnd && whole, partial, from, sink);
             break;
         }
         i = j;

@@ -138,7 +138,7 @@ void TableView::setParsingStandardForFileSaveCommand(ParsingStandard new_parsing
 void TableView::setDelimiterSaveSlot(QString delimiter)
 {
     if (delimiter == QLatin1String("(auto)"))
-        delimiter = Utilities::getDelimiterFromAutoDetect(tableFilepath());
+        delimiter = Utilities::getDelimiterFromAutoDetect(tableFilepath(), encoding);
     setDelimiterForFileSaveCommand(delimiter, false);
 }
 

@@ -67,7 +67,8 @@ QString formatDelimiterDescription()
 QString formatDelimiterFromAnswer(QString const& answer, TableView const* table)
 {
     if (answer.trimmed().compare(QLatin1String("(auto)"), Qt::CaseInsensitive) == 0)
-        return Utilities::getDelimiterFromAutoDetect(MainWindow::filepathOfTable(table));
+        return Utilities::getDelimiterFromAutoDetect(MainWindow::filepathOfTable(table),
+                                                     table ? table->getEncoding() : EncodingType::UTF_8);
     QString delimiter;
     Utilities::convertDelimiterFromShortReadableToActual(answer, delimiter);
     return delimiter;

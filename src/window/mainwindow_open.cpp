@@ -346,13 +346,24 @@ void MainWindow::loadFileWithParameters(TableView* view, QString const& filepath
 {
     view->setReadOnly(read_only, true);
 
+    parameters.encoding = Utilities::getEncodingFromFileByteOrderMark(parameters.encoding, filepath);
+    if (parameters.encoding == EncodingType::UTF_16 || parameters.encoding == EncodingType::UTF_32) {
+        parameters.encoding = getEncodingFromBom(parameters.encoding, filepath);
+        // Only an unreadable file leaves the byte order open.
+        if (little_endian_fallback && parameters.encoding == EncodingType::UTF_16)
+            parameters.encoding = EncodingType::UTF_16LE;
+        else if (little_endian_fallback && parameters.encoding == EncodingType::UTF_32)
+            parameters.encoding = EncodingType::UTF_32LE;
+    }
+
     // An empty extension means that no entry was found.
     bool const no_entry = parameters.extension.isEmpty();
-    // Both delimiters may ask for detection: the file's head is read once.
+    // Both delimiters may ask for detection: the file's head is read once,
+    // as characters of the encoding the file is read in.
     QString detected;
-    auto const autoDetected = [&detected, &filepath] {
+    auto const autoDetected = [&detected, &filepath, encoding = parameters.encoding] {
         if (detected.isEmpty())
-            detected = Utilities::getDelimiterFromAutoDetect(filepath);
+            detected = Utilities::getDelimiterFromAutoDetect(filepath, encoding);
         return detected;
     };
     if (no_entry || parameters.delimiter == auto_delimiter)
@@ -363,16 +374,6 @@ void MainWindow::loadFileWithParameters(TableView* view, QString const& filepath
         parameters.save_delimiter = autoDetected();
     if (!Utilities::delimiterValid(parameters.save_delimiter))
         parameters.save_delimiter = parameters.delimiter;
-
-    parameters.encoding = Utilities::getEncodingFromFileByteOrderMark(parameters.encoding, filepath);
-    if (parameters.encoding == EncodingType::UTF_16 || parameters.encoding == EncodingType::UTF_32) {
-        parameters.encoding = getEncodingFromBom(parameters.encoding, filepath);
-        // Only an unreadable file leaves the byte order open.
-        if (little_endian_fallback && parameters.encoding == EncodingType::UTF_16)
-            parameters.encoding = EncodingType::UTF_16LE;
-        else if (little_endian_fallback && parameters.encoding == EncodingType::UTF_32)
-            parameters.encoding = EncodingType::UTF_32LE;
-    }
     view->setExtensionData(parameters);
 
     view->loadCSV(filepath, TableView::loadsOnOwnThread(fileSize(filepath)));

@@ -1,12 +1,24 @@
 #include <QtTest/QtTest>
 
+#include <QtCore5Compat/QTextCodec>
+
 #include "coremetatypes.h"
+#include "encodings.h"
 #include "extensiondata.h"
 #include "fileformats.h"
 
 namespace {
 const QString us(QChar(0x1F));
+
+// The text in the encoding, after the byte-order mark of its codec when mark
+// is set.
+QByteArray encodedText(QString const& text, EncodingType encoding, bool mark)
+{
+    QTextCodec* codec = QTextCodec::codecForName(Utilities::convertEncodingTypeToCodecName(encoding).toUtf8());
+    QTextCodec::ConverterState state(mark ? QTextCodec::DefaultConversion : QTextCodec::IgnoreHeader);
+    return codec->fromUnicode(text.constData(), int(text.size()), &state);
 }
+} // namespace
 
 class TestFileFormats : public QObject {
     Q_OBJECT
@@ -226,6 +238,68 @@ private slots:
         QCOMPARE(file.write(content), content.size());
         file.close();
         QCOMPARE(Utilities::getDelimiterFromAutoDetect(path), delimiter);
+    }
+
+    // Candidates are counted as characters of the file's encoding: bytes of
+    // UTF-16 and UTF-32 code units (U+09xx holds a tab byte) and trail bytes
+    // of legacy multi-byte characters ("ポ" is 83 7C in Shift-JIS) are no
+    // delimiters. "markOnly": a byte-order mark names the encoding, so the
+    // form without an encoding guesses the same.
+    void autoDetectMultiByte_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<bool>("markOnly");
+        QTest::addColumn<QString>("delimiter");
+        QString const hindi = QStringLiteral("orig,हिन्दी\r\nहिन्दी,b\r\n");
+        for (EncodingType enc :
+             {EncodingType::UTF_16LE, EncodingType::UTF_16BE, EncodingType::UTF_32LE, EncodingType::UTF_32BE}) {
+            QString const name = Utilities::convertEncodingTypeToCodecName(enc);
+            // The options name UTF-8; the mark decides.
+            QTest::addRow("%s Devanagari", qPrintable(name))
+                << encodedText(hindi, enc, true) << int(EncodingType::UTF_8) << true << ",";
+            QTest::addRow("%s Devanagari, tabs", qPrintable(name))
+                << encodedText(QStringLiteral("हि\tन्\tदी\nहि,न्\tदी\n"), enc, true) << int(EncodingType::UTF_8) << true
+                << "\t";
+        }
+        QTest::newRow("UTF-32BE Thai") << encodedText(QStringLiteral("ชื่อ,เมือง\r\nกรุงเทพ,ไทย\r\n"),
+                                                      EncodingType::UTF_32BE, true)
+                                       << int(EncodingType::UTF_32) << true << ",";
+        QTest::newRow("Shift-JIS trail bytes")
+            << encodedText(QStringLiteral("orig,ポポポ\r\nポポ,b\r\n"), EncodingType::SHIFT_JIS, false)
+            << int(EncodingType::SHIFT_JIS) << false << ",";
+        QTest::newRow("Shift-JIS pipes") << encodedText(QStringLiteral("ポ|ポ,ポ|b\r\n"), EncodingType::SHIFT_JIS,
+                                                        false)
+                                         << int(EncodingType::SHIFT_JIS) << true << "|";
+        // B0 7C and A4 7C: characters whose trail byte equals "|".
+        QTest::newRow("GB 18030 trail bytes")
+            << QByteArray("orig;\xB0\x7C\xB0\x7C\xB0\x7C\n\xB0\x7C;b\n") << int(EncodingType::GB18030) << false << ";";
+        QTest::newRow("Big5 trail bytes")
+            << QByteArray("orig,\xA4\x7C\xA4\x7C\xA4\x7C\n\xA4\x7C,b\n") << int(EncodingType::BIG5) << false << ",";
+        // The halves of "が" (JIS 24 2C) are no commas.
+        QTest::newRow("ISO 2022-JP kanji halves")
+            << encodedText(QStringLiteral("a|b\nががが|が\n"), EncodingType::ISO_2022_JP, false)
+            << int(EncodingType::ISO_2022_JP) << false << "|";
+        QTest::newRow("UTF-8 stays bytes") << encodedText(QStringLiteral("हि;न्\nदी;b\n"), EncodingType::UTF_8, false)
+                                           << int(EncodingType::UTF_8) << true << ";";
+    }
+
+    void autoDetectMultiByte()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, encoding);
+        QFETCH(bool, markOnly);
+        QFETCH(QString, delimiter);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("sample.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+        file.close();
+        QCOMPARE(Utilities::getDelimiterFromAutoDetect(path, EncodingType(encoding)), delimiter);
+        if (markOnly)
+            QCOMPARE(Utilities::getDelimiterFromAutoDetect(path), delimiter);
     }
 
     void autoDetectUnreadable()

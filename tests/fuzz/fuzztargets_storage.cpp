@@ -10,8 +10,10 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore5Compat/QTextCodec>
 
 #include "editabledatacontainer.h"
+#include "encodings.h"
 #include "fuzztargets.h"
 #include "legacycharset.h"
 #include "readonlydatacontainer.h"
@@ -190,15 +192,16 @@ QString compareTables(Table const& expected, Table const& got, QString const& wh
 }
 
 // Whether the cell ends inside a character of a legacy multi-byte encoding
-// (a file cut off in the middle of one): no byte can follow such a cell in a
-// file without joining that character, so it cannot be saved as it is.
+// (a file cut off in the middle of one, or a stray lead byte): a byte that
+// may follow it in a file can join that character, so it cannot always be
+// saved as it is. 0xA1 is a trail byte in every one of them.
 bool endsInsideCharacter(Bytes cell, EncodingType encoding)
 {
     LegacyCharset charset(encoding);
     if (!charset.isActive() || cell.empty())
         return false;
     std::size_t const size = cell.size();
-    cell.push_back('\n');
+    cell.push_back('\xA1');
     auto const* bytes = reinterpret_cast<unsigned char const*>(cell.data());
     std::size_t i = 0;
     while (i < size)
@@ -217,6 +220,63 @@ bool anyEndsInsideCharacter(Table const& table, EncodingType encoding)
         }
     }
     return false;
+}
+
+// Whether a cell of a UTF-16 or UTF-32 file ends in part of a code unit (the
+// last cell of a file of an odd length): a save fills it up to a whole unit
+// where anything follows it in the file or it is quoted.
+bool anyEndsInsideUnit(Table const& table, int width)
+{
+    for (auto const& row : table) {
+        for (auto const& cell : row) {
+            if (cell.size() % std::size_t(width) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// In the legacy multi-byte encodings the reader finds a one-byte ASCII
+// character (a delimiter, a quote, a line end) exactly where the decoder
+// does: neither takes a byte the other leaves alone into a character. Only
+// the characters that can end or quote a field are compared; some decoders
+// map other control characters to one another.
+bool mayEndField(unsigned c)
+{
+    return (c >= 0x20 && c <= 0x7E) || c == '\t' || c == '\n' || c == '\r' || c == 0x1E || c == 0x1F;
+}
+
+QString walkAgreesWithDecoder(QByteArray const& file, EncodingType encoding)
+{
+    LegacyCharset charset(encoding);
+    if (!charset.isActive() || charset.isIso2022())
+        return {};
+    QByteArray walked;
+    auto const* bytes = reinterpret_cast<unsigned char const*>(file.constData());
+    std::size_t const n = std::size_t(file.size());
+    for (std::size_t i = 0; i < n;) {
+        if (charset.opensSequence(bytes[i])) {
+            i += std::size_t(std::max(1, charset.sequenceLength(bytes + i, n - i)));
+        } else {
+            if (mayEndField(bytes[i]))
+                walked += char(bytes[i]);
+            ++i;
+        }
+    }
+    QTextCodec* codec = QTextCodec::codecForName(Utilities::convertEncodingTypeToCodecName(encoding).toUtf8());
+    if (!codec)
+        return {};
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    QString const text = codec->toUnicode(file.constData(), int(file.size()), &state);
+    QByteArray decoded;
+    for (QChar ch : text) {
+        if (mayEndField(ch.unicode()))
+            decoded += char(ch.unicode());
+    }
+    if (walked != decoded)
+        return QStringLiteral("the reader finds the ASCII characters %1, the decoder %2")
+            .arg(QString::fromLatin1(walked.toPercentEncoding()), QString::fromLatin1(decoded.toPercentEncoding()));
+    return {};
 }
 
 // An ISO 2022-JP cell that ends with a double-byte set shifted in is saved
@@ -259,7 +319,7 @@ bool holdsDelimiter(Bytes cell, Bytes const& delimiter)
 // nothing is quoted. The check is made on bytes, so it errs towards skipping.
 bool roundTripExpected(AbstractDataContainer const& c, Table const& table, ParsingStandard standard)
 {
-    if (anyEndsInsideCharacter(table, c.getEncoding()))
+    if (anyEndsInsideCharacter(table, c.getEncoding()) || anyEndsInsideUnit(table, c.getNumBytesPerChar()))
         return false;
     // setKeyCharVecs fills these only for UTF-16 and UTF-32.
     Bytes d, s, cr {'\r'}, lf {'\n'}, rs {'\x1e'}, quote {'"'}, doubled;
@@ -359,6 +419,8 @@ QString editableLoad(QByteArray const& input)
         || !c->getValue(-1, -1, false).empty())
         return why + QStringLiteral("a cell outside the table has a value");
     Table const table = snapshot(*c);
+    if (QString const diff = walkAgreesWithDecoder(s.file, s.encoding); !diff.isEmpty())
+        return why + diff;
 
     if (s.chunk > 0) {
         auto whole = configure<EditableDataContainer>(s, path, false);
