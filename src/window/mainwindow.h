@@ -594,6 +594,9 @@ private:
     void lookupPoseLauncher(Launcher* new_launcher, char const* answer_slot);
     // Ends a run whose table has gone: no rows, no launcher, no highlight.
     bool lookupEndQuietly();
+    // The table of the open column step has closed: the run ends, its
+    // launcher and rows go, and the keys reach the table shown now.
+    void lookupEndWithItsTable();
     // Steps 2 and 5: poses a key column step in its table, highlighting the
     // column its text names at once and on every edit.
     bool lookupPoseKeyColumnStep(TableView* table, QString const& title, QString const& description,
