@@ -850,6 +850,10 @@ public:
     void initializeSidebarWidth();
     // Fits the metadata panel to the third splitter size.
     void adjustMetadataPaneSize();
+    // The end of a metadata show or hide: the scroll area takes its resting
+    // minimum width, an open panel at least that width, and the panel is
+    // fitted to it.
+    void settleMetadataPane();
     // The height the editor pane takes when it is next shown.
     void setEditorPaneShowHeight(int height);
 
