@@ -49,6 +49,26 @@ void groupIntoLines(RangeVector& cells, std::vector<RangeVector>& array, LineOf 
     }
 }
 
+// A text that Utilities::setDataType can only call a string, known from its
+// bytes alone: all ASCII, no digit, and some character that no date shape
+// holds. Without a digit a text is no number and no ISO date-time; a month or
+// weekday name ("May", "Mon.", "Monday, March") is a date, so a text of
+// letters and the date separators alone (space , : / - .) is left to
+// setDataType. A text with other characters may hold a digit of another
+// script, so it is read as a whole too.
+bool isPlainString(std::string_view bytes)
+{
+    bool other_character = false;
+    for (char const c : bytes) {
+        if ((c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80)
+            return false;
+        bool const in_date_shape = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ' || c == ',' || c == ':'
+            || c == '/' || c == '-' || c == '.';
+        other_character = other_character || !in_date_shape;
+    }
+    return other_character;
+}
+
 } // namespace
 
 void TableModel::expandToCellsWithValues(RangeVector& ranges, RangeVector& cells, bool fill_first, bool fill_second)
@@ -449,10 +469,7 @@ FieldDataType TableModel::evaluateColumnFieldTypes(int col)
         const std::string_view bytes = tableData.getValueModelUtf8Locked(row, col, scratch);
         if (bytes.empty())
             continue;
-        // An ASCII text without a digit is a string, whatever else it holds
-        // (a text with other characters may hold a digit of another script).
-        if (std::none_of(bytes.begin(), bytes.end(),
-                         [](char c) { return (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80; })) {
+        if (isPlainString(bytes)) {
             types |= FieldDataType::STRING;
             continue;
         }

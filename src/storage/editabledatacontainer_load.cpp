@@ -35,8 +35,6 @@ namespace {
 
 enum class TokenKind { DELIMITER = 0, LINE_END = 1, QUOTE = 2, OTHER = 3 };
 
-enum class LoadState { AT_ROW_START, AT_FIELD_START, IN_FIELD, IN_QUOTED_FIELD, QUOTE_IN_QUOTED_FIELD };
-
 constexpr qint64 kProgressReportBytes = 8388608;
 constexpr qint64 kMegabyte = 1048576;
 // Readable bytes the loader keeps after the data of every window it feeds:
@@ -181,6 +179,10 @@ std::future<void> populateRowRoom(std::vector<CellRow>& rows)
 // cells copied straight from the window into the row's block (takeRow). The
 // data fed must be followed by kWindowPadding readable bytes.
 class DelimitedReader {
+    // Inside the class, not in the file's unnamed namespace: the container
+    // names the reader as a friend, so the reader is no file-local type.
+    enum class LoadState { AT_ROW_START, AT_FIELD_START, IN_FIELD, IN_QUOTED_FIELD, QUOTE_IN_QUOTED_FIELD };
+
 public:
     DelimitedReader(EditableDataContainer& container, bool withDelimiter, bool withQuotes)
         : c(container)

@@ -235,11 +235,12 @@ private:
     std::array<bool, 256> m_quoteTable {};
 #if defined(__SSE2__)
     // The stops and the quote in every byte of a vector, made once by set
-    // rather than for every block.
-    std::array<__m128i, 4> m_stopVectors {};
+    // rather than for every block. Plain arrays: a vector type as a template
+    // argument would lose its alignment and aliasing attributes.
+    __m128i m_stopVectors[4] {};
     __m128i m_quoteVector {};
     __m128i m_lineFeedVector {};
-    std::array<__m128i, 2> m_otherVectors {};
+    __m128i m_otherVectors[2] {};
 #endif
     // Whether LF is a stop and not the first one.
     bool m_lineFeedStop = false;

@@ -6,6 +6,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
+class Launcher;
 class TableView;
 
 // What the column lookup wizard has been answered so far, and which of its
@@ -29,6 +30,9 @@ struct ColumnLookupState {
     QString lookup_to_value_col_text;
     QPointer<TableView> lookup_from_table;
     QPointer<TableView> lookup_to_table;
+    // The launcher of the step posed last; the run is open while the pane
+    // still shows it.
+    QPointer<Launcher> lookup_launcher;
     // "Column 3" or "Columns 0, 2-4": the value columns as the answer row
     // shows them.
     QString lookup_from_value_cols_feedback;
@@ -45,6 +49,16 @@ struct ColumnLookupState {
         lookup_from_value_cols_active = false;
         lookup_to_key_col_active = false;
         lookup_to_value_col_active = false;
+    }
+    // The open column step works in `table`: its launcher answers for it.
+    bool stepWorksIn(TableView const* table) const
+    {
+        if (!table)
+            return false;
+        bool const in_from =
+            (lookup_from_key_col_active || lookup_from_value_cols_active) && lookup_from_table.data() == table;
+        bool const in_to = (lookup_to_key_col_active || lookup_to_value_col_active) && lookup_to_table.data() == table;
+        return in_from || in_to;
     }
     bool anyStepActive() const
     {

@@ -605,6 +605,9 @@ private:
     void lookupPoseLauncher(Launcher* new_launcher, char const* answer_slot);
     // Ends a run whose table has gone: no rows, no launcher, no highlight.
     bool lookupEndQuietly();
+    // The table of the open column step has closed: the run ends, its
+    // launcher and rows go, and the keys reach the table shown now.
+    void lookupEndWithItsTable();
     // Steps 2 and 5: poses a key column step in its table, highlighting the
     // column its text names at once and on every edit.
     bool lookupPoseKeyColumnStep(TableView* table, QString const& title, QString const& description,
@@ -858,6 +861,10 @@ public:
     void initializeSidebarWidth();
     // Fits the metadata panel to the third splitter size.
     void adjustMetadataPaneSize();
+    // The end of a metadata show or hide: the scroll area takes its resting
+    // minimum width, an open panel at least that width, and the panel is
+    // fitted to it.
+    void settleMetadataPane();
     // The height the editor pane takes when it is next shown.
     void setEditorPaneShowHeight(int height);
 

@@ -54,10 +54,13 @@ void MainWindow::onTableViewDestroyed()
     QObject const* gone = sender();
     if (!gone)
         return;
+    bool const step_table_gone = column_lookup.stepWorksIn(static_cast<TableView const*>(gone));
     if (static_cast<QObject const*>(column_lookup.lookup_from_table.data()) == gone)
         column_lookup.lookup_from_table = nullptr;
     if (static_cast<QObject const*>(column_lookup.lookup_to_table.data()) == gone)
         column_lookup.lookup_to_table = nullptr;
+    if (step_table_gone)
+        lookupEndWithItsTable();
 }
 
 // ---- Re-pointing a table ----------------------------------------------------------------

@@ -164,6 +164,7 @@ void MainWindow::lookupPoseLauncher(Launcher* new_launcher, char const* answer_s
 {
     connect(new_launcher, SIGNAL(launcherResponseSignal(QString)), this, answer_slot);
     launcher = new_launcher;
+    column_lookup.lookup_launcher = new_launcher;
     current_pane_view->setLauncher(new_launcher);
 }
 
@@ -175,6 +176,15 @@ bool MainWindow::lookupEndQuietly()
         current_pane_view->closeLauncher();
     }
     return false;
+}
+
+void MainWindow::lookupEndWithItsTable()
+{
+    // Only a run whose launcher the pane still shows: an ended run's
+    // launcher is gone or replaced by another prompt's.
+    Launcher const* const open = column_lookup.lookup_launcher.data();
+    if (open && current_pane_view && current_pane_view->launcher == open)
+        lookupEndQuietly();
 }
 
 bool MainWindow::lookupPoseKeyColumnStep(TableView* table, QString const& title, QString const& description,

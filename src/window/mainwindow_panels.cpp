@@ -101,9 +101,21 @@ void MainWindow::showMetadata(bool show, bool animate)
         startPanelAnimation(metadata_animation, current, target);
     } else {
         setMetadataWidthSlot(target);
-        metadata_scroll_area->setMinimumWidth(metadataMinimumWidth(metadata_scroll_area, file_metadata_widget));
-        adjustMetadataPaneSize();
+        settleMetadataPane();
     }
+}
+
+void MainWindow::settleMetadataPane()
+{
+    metadata_scroll_area->setMinimumWidth(metadataMinimumWidth(metadata_scroll_area, file_metadata_widget));
+    // An open panel narrower than that minimum (its first width came from
+    // the splitter, before the panel was ever shown) widens to it now: the
+    // splitter would widen it only at its next layout, after the panel has
+    // been fitted to the narrower width and cut at the right.
+    int const open_width = horizontal_splitter->sizes().value(2);
+    if (open_width > 0 && open_width < metadata_scroll_area->minimumWidth())
+        setMetadataWidthSlot(metadata_scroll_area->minimumWidth());
+    adjustMetadataPaneSize();
 }
 
 void MainWindow::showTabBar(bool show, bool animate)
@@ -195,8 +207,7 @@ void MainWindow::setTabbarHeightSlot(QVariant const& value)
 
 void MainWindow::onFinishedMetadataAnimation()
 {
-    metadata_scroll_area->setMinimumWidth(metadataMinimumWidth(metadata_scroll_area, file_metadata_widget));
-    adjustMetadataPaneSize();
+    settleMetadataPane();
 }
 
 void MainWindow::onHorizontalSplitterMoved(int pos, int index)

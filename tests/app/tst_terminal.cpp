@@ -44,7 +44,8 @@ class TestTerminal : public QObject {
     QStringList recordOf(QString const& name, int timeout_ms = 10000)
     {
         QString const path = QDir(records).filePath(name);
-        QTest::qWaitFor([&] { return TestUtil::readFile(path).contains("cwd:"); }, timeout_ms);
+        // A record that never completes fails the caller's comparison.
+        static_cast<void>(QTest::qWaitFor([&] { return TestUtil::readFile(path).contains("cwd:"); }, timeout_ms));
         return QString::fromUtf8(TestUtil::readFile(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 

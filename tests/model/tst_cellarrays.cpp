@@ -1,5 +1,6 @@
 #include <QtTest/QtTest>
 
+#include "celltype.h"
 #include "filledmodel.h"
 #include "modeltestaccess.h"
 
@@ -278,6 +279,19 @@ void TestCellArrays::fieldTypes_data()
     QTest::newRow("repeated texts") << QStringList {"n", "7", "abc", "7", "abc", "7"} << (1 | 4);
     // A digit of another script: the text is read as a whole.
     QTest::newRow("Arabic-Indic digits") << QStringList {"n", QStringLiteral("\u0663\u0664")} << 4;
+    // Texts without a digit are dates when they name a month or a weekday.
+    QTest::newRow("month names") << QStringList {"month", "March", "April", "May"} << 2;
+    QTest::newRow("short month names") << QStringList {"m", "Jan", "feb", "SEP", "Sept", "dec"} << 2;
+    QTest::newRow("weekday names") << QStringList {"d", "Monday", "tuesday", "SUNDAY", "Wednesday"} << 2;
+    QTest::newRow("short weekday names") << QStringList {"d", "Mon", "tue", "Tues", "Thurs", "Fri"} << 2;
+    QTest::newRow("names with separators") << QStringList {"d", "Monday, March", "Jan - Feb", "Sat."} << 2;
+    QTest::newRow("names and words") << QStringList {"d", "Friday", "payday"} << (2 | 4);
+    QTest::newRow("names and numbers") << QStringList {"d", "May", "5"} << (1 | 2);
+    // Near misses: longer or shorter than a name, a name inside a word, an
+    // hour mark alone, separators alone, other punctuation.
+    QTest::newRow("digitless non-dates") << QStringList {"w",  "Marching", "Mo", "Mayday", "Junes",    "AM",
+                                                         "pm", "- / .",    "-",  "May!",   "(Monday)", "n/a"}
+                                         << 4;
     // More distinct texts than the kinds remembered, the date last.
     QStringList many {"n"};
     for (int i = 0; i < 70000; ++i)
@@ -296,6 +310,12 @@ void TestCellArrays::fieldTypes()
         lines << QStringLiteral("x|") + text;
     auto model = FilledModel::make(lines);
     QCOMPARE(int(model->evaluateColumnFieldTypes(1)), types);
+
+    // The column's kinds are its cells' kinds, however the scan reaches them.
+    FieldDataType cell_kinds = FieldDataType(0);
+    for (QString const& text : column.mid(1))
+        Utilities::setDataType(cell_kinds, text);
+    QCOMPARE(int(cell_kinds), types);
 }
 
 void TestCellArrays::emptyLines()

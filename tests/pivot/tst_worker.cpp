@@ -340,7 +340,8 @@ PivotRun TestWorker::run(TableModel* model, Configuration const& config, bool th
         QMetaObject::invokeMethod(worker, "computePivotTableData", Qt::QueuedConnection,
                                   Q_ARG(PivotSource, PivotTableWidgetWorker::sourceOf(model)),
                                   Q_ARG(Configuration, config));
-        QTest::qWaitFor([&done] { return done.load(); }, 20000);
+        // A worker that never ends shows as no finished signal in the result.
+        static_cast<void>(QTest::qWaitFor([&done] { return done.load(); }, 20000));
         thread.quit();
         thread.wait();
         ThreadHandoff::acquire(worker);

@@ -7,6 +7,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QUndoStack>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
@@ -173,6 +174,8 @@ private slots:
     void runTwiceStartsFresh();
     void closedSourceFinishesQuietly();
     void closedTableEndsStepQuietly();
+    void closingATableKeepsTheFocusRight_data();
+    void closingATableKeepsTheFocusRight();
     // Live feedback of the column steps.
     void keyStepTypedColumn_data();
     void keyStepTypedColumn();
@@ -529,6 +532,86 @@ void TestColumnLookup::closedTableEndsStepQuietly()
     QVERIFY(!f.window.onColumnLookupFromKeyColPrompt());
     QVERIFY(!access(f.window).launcher());
     QVERIFY(boxes.texts.isEmpty());
+}
+
+void TestColumnLookup::closingATableKeepsTheFocusRight_data()
+{
+    QTest::addColumn<int>("step");       // the step open when the table closes
+    QTest::addColumn<QString>("closed"); // "source", "destination" or "other"
+    QTest::addColumn<bool>("ends");
+
+    // The step's own table: nothing is left to answer it.
+    QTest::newRow("source key step, source closed") << 2 << "source" << true;
+    QTest::newRow("source value step, source closed") << 3 << "source" << true;
+    QTest::newRow("destination value step, destination closed") << 6 << "destination" << true;
+    // Another table: the run goes on in its launcher.
+    QTest::newRow("source file step, current table closed") << 1 << "destination" << false;
+    QTest::newRow("destination file step, current table closed") << 4 << "destination" << false;
+    QTest::newRow("destination value step, source closed") << 6 << "source" << false;
+    QTest::newRow("source value step, other table closed") << 3 << "other" << false;
+}
+
+// Started on the destination with the source chosen in step 1, as the user
+// does it. The active table closes with its shortcut (Ctrl+W), another one
+// through the command.
+void TestColumnLookup::closingATableKeepsTheFocusRight()
+{
+    QFETCH(int, step);
+    QFETCH(QString, closed);
+    QFETCH(bool, ends);
+
+    LookupFixture f;
+    QVERIFY(f.open());
+    QString const other_path = f.dir.filePath(QStringLiteral("other.csv"));
+    QVERIFY(writeFile(other_path, "k,v\nz,9\n"));
+    QVERIFY(f.window.openFiles({other_path}));
+    QPointer<TableView> other = f.window.getTableView(other_path);
+    QVERIFY(other);
+    f.window.show();
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+
+    f.window.setActiveTable(f.destination);
+    QVERIFY(f.window.commandColumnLookup());
+    QStringList const answers {f.source_path, QStringLiteral("0"), QStringLiteral("1"), f.destination_path,
+                               QStringLiteral("1")};
+    for (QString const& answer : answers.mid(0, step - 1))
+        QVERIFY(f.answer(answer));
+    QStringList const titles {kStep1, kStep2, kStep3, kStep4, kStep5, kStep6};
+    QCOMPARE(f.title(), titles.at(step - 1));
+    QPointer<Launcher> open = access(f.window).launcher();
+    QTRY_COMPARE(QApplication::focusWidget(), open->getPromptEditor());
+    int const rows = int(f.stepRows().size());
+
+    TableView* const closing = closed == QStringLiteral("source") ? f.source.data()
+        : closed == QStringLiteral("destination")                 ? f.destination.data()
+                                                                  : other.data();
+    QPointer<TableView> gone = closing;
+    if (closing == access(f.window).current_table_view())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    else
+        QVERIFY(f.window.commandCloseFile(MainWindow::filepathOfTable(closing)));
+    QVERIFY(!gone);
+
+    if (ends) {
+        // No launcher, no rows of earlier answers, no highlighted column; the
+        // keys reach the table now shown.
+        f.deleteLaterNow();
+        QVERIFY(!open);
+        QVERIFY(!access(f.window).launcher());
+        QVERIFY(f.stepRows().isEmpty());
+        QVERIFY(!access(f.window).column_lookup().anyStepActive());
+        for (TableView* table : f.window.getAllTableViews())
+            QVERIFY(access(*table->getModel()).highlighted_ranges().empty());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(access(f.window).current_table_view()));
+    } else {
+        // The same step waits for its answer, with the keys.
+        QVERIFY(open);
+        QCOMPARE(access(f.window).launcher().data(), open.data());
+        QCOMPARE(f.title(), titles.at(step - 1));
+        QCOMPARE(int(f.stepRows().size()), rows);
+        QTRY_COMPARE(QApplication::focusWidget(), open->getPromptEditor());
+    }
 }
 
 // Source first column index 1, letters off.

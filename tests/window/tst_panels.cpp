@@ -1,16 +1,20 @@
 #include <functional>
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QAction>
 #include <QtGui/QUndoStack>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSplitter>
 
 #include "filemetadatawidget.h"
 #include "settingmetatypes.h"
 #include "sidebar.h"
+#include "theme.h"
 #include "windowtestaccess.h"
 #include "windowtestutil.h"
 
@@ -35,6 +39,37 @@ bool showWindow(MainWindow& window, int width)
 }
 
 using WindowTest::waitForAnimation;
+
+// The parts of the metadata panel that the window cuts at the left or right:
+// the panel, its group boxes and its push buttons that are not wholly inside
+// both the panel and its scroll area's viewport (the area never scrolls
+// sideways), or narrower than they need.
+QStringList cutMetadataParts(MainWindow const& window)
+{
+    QScrollArea const* area = access(window).metadata_scroll_area();
+    QWidget const* panel = access(window).file_metadata_widget();
+    QWidget const* viewport = area->viewport();
+    QRect const seen = panel->rect() & QRect(panel->mapFrom(viewport, QPoint(0, 0)), viewport->size());
+    QStringList cut;
+    auto const check = [&](QWidget const* part, QString const& name, int needed) {
+        QRect const at(part->mapTo(panel, QPoint(0, 0)), part->size());
+        if (at.left() < seen.left() || at.right() > seen.right() || part->width() < needed)
+            cut << QStringLiteral("%1: %2 to %3, %4 px of %5 needed, seen %6 to %7")
+                       .arg(name)
+                       .arg(at.left())
+                       .arg(at.right())
+                       .arg(part->width())
+                       .arg(needed)
+                       .arg(seen.left())
+                       .arg(seen.right());
+    };
+    check(panel, QStringLiteral("panel"), panel->minimumSizeHint().width());
+    for (QGroupBox const* group : panel->findChildren<QGroupBox*>())
+        check(group, group->title(), group->minimumSizeHint().width());
+    for (QPushButton const* button : panel->findChildren<QPushButton*>())
+        check(button, button->text(), button->sizeHint().width());
+    return cut;
+}
 
 using ShowOperation = std::function<void(MainWindow&, bool show)>;
 // How far a panel is open: above 0 when shown.
@@ -186,6 +221,46 @@ private slots:
         QCOMPARE(metadataWidth(window), 420);
         // The content is fitted to the panel's final width.
         QCOMPARE(access(window).file_metadata_widget()->width(), 420);
+    }
+
+    void metadataPanelIsWholeOnItsFirstShow_data()
+    {
+        QTest::addColumn<bool>("animate");
+        QTest::newRow("toggle command") << true;
+        QTest::newRow("shown without animation") << false;
+    }
+
+    // The panel's first show in a window that started without it: the
+    // window at its default size on a 1600 x 1000 screen with the side bar
+    // shown, as the application starts it, then the panel.
+    void metadataPanelIsWholeOnItsFirstShow()
+    {
+        QFETCH(bool, animate);
+        MainWindow window;
+        // The theme's style sheet sizes the panel's parts, as in the program.
+        qApp->setStyleSheet(window.settings.getTheme().getStyleSheet());
+        auto const plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        window.setActiveTable(addTable(window));
+        window.resize(1520, 920);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.propagateSettings();
+        window.showSideBar(true, false);
+        window.showMetadata(false, false);
+        window.adjustMetadataPaneSize();
+        window.initializeSidebarWidth();
+
+        if (animate) {
+            QVERIFY(window.commandToggleShowFileMetadata());
+            QVERIFY(waitForAnimation(access(window).metadata_animation()));
+        } else {
+            window.showMetadata(true, false);
+        }
+        // The layouts that the panel's new size asked for.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(metadataWidth(window) > 0);
+        QStringList const cut = cutMetadataParts(window);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
     void onlyThePaneMetadataHandleRefitsThePanel()
