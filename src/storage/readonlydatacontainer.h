@@ -70,8 +70,9 @@ public:
         // The end of stored row `row`, which holds `fields` fields; false
         // stops the read.
         virtual bool rowEnd(int row, int fields) = 0;
-        // Asked after each block; false stops the read.
-        virtual bool keepGoing() = 0;
+        // Asked after each block, with the bytes it held; false stops the
+        // read.
+        virtual bool keepGoing(qint64 bytes) = 0;
     };
     // Reads the cells of the stored rows first to last in file order, as
     // the index was made: the file in sequential blocks of about 1 MiB, each

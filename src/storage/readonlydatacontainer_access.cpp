@@ -185,7 +185,7 @@ public:
         std::string_view value(from, size);
         // Only a field that opens with a quote reads as other bytes than it
         // holds; the others are taken where they lie.
-        if (size >= m_quote.size() && std::memcmp(from, m_quote.data(), m_quote.size()) == 0) {
+        if (size >= m_quote.size() && from[0] == m_quote[0] && std::memcmp(from, m_quote.data(), m_quote.size()) == 0) {
             m_scratch = m_container.valueOf(std::vector<char>(from, from + size));
             value = std::string_view(m_scratch.data(), m_scratch.size());
         }
@@ -257,7 +257,7 @@ bool readRowsWith(CheckpointIndex const& index, FieldScanKeys const& keys, qint6
             scanner.finish(from.offset + units);
             return !sink.stopped();
         }
-        if (!visitor.keepGoing())
+        if (!visitor.keepGoing(got * width))
             return false;
         k = endK;
     }

@@ -446,8 +446,15 @@ private:
     // null, else every match into `all`, in table order. Ready for no other
     // table.
     bool blockReadsApply() const;
+    // A match of a find all, raw as the table is presented.
+    struct BlockHit {
+        int row;
+        int col;
+        QString text;
+        std::vector<int> positions;
+    };
     Range findBlocksLocked(FindReplaceQuery const& query, Range const& start, bool includeStart, bool forward,
-                           std::vector<int>& positions, std::vector<FindResult>* all, FindReport const* report,
+                           std::vector<int>& positions, std::vector<BlockHit>* all, FindReport const* report,
                            bool* completed) const;
 
 public:

@@ -81,6 +81,10 @@ public:
     {
         if (!m_active)
             return true;
+        // A match takes at least as many UTF-16 code units as the find text
+        // has bytes, and a cell decodes to no more units than it has bytes.
+        if (cell.size() < m_needle.size())
+            return false;
         if (m_caseSensitive)
             return cell.find(m_needle) != std::string_view::npos;
         if (std::any_of(cell.begin(), cell.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
@@ -189,6 +193,19 @@ public:
         , m_completed(completed)
         , m_total(std::max<long long>(total, 1))
     {
+    }
+
+    // The part done is known (0 to 1): asks at once; false: stop.
+    bool at(float done)
+    {
+        if (!m_report || m_stopped)
+            return !m_stopped;
+        if (!(*m_report)(std::min(done, 1.0f))) {
+            m_stopped = true;
+            if (m_completed)
+                *m_completed = false;
+        }
+        return !m_stopped;
     }
 
     // A row (or a cell, as the caller counts) begins; false: stop.
@@ -647,13 +664,14 @@ public:
     using Place = std::function<bool(int, int, long long&, int&, int&)>;
 
     BlockFindVisitor(Test test, Place place, ByteFilter const& filter, EncodingType encoding, QTextCodec* codec,
-                     int storedCols, ProgressCheck& check)
+                     int storedCols, qint64 fileBytes, ProgressCheck& check)
         : m_test(std::move(test))
         , m_place(std::move(place))
         , m_filter(filter)
         , m_encoding(encoding)
         , m_codec(codec)
         , m_storedCols(storedCols)
+        , m_fileBytes(std::max<qint64>(fileBytes, 1))
         , m_check(check)
     {
         m_emptyMatches = m_test(QString(), &m_emptyPositions);
@@ -691,12 +709,16 @@ public:
             for (int col = fields; col < m_storedCols; ++col)
                 take(row, col, QString(), m_emptyPositions);
         }
-        if (!m_check.row())
-            return false;
         return !(stopAtMatch && found);
     }
 
-    bool keepGoing() override { return m_check.row(); }
+    // The searches read the file about once, whatever their parts: the part
+    // done is the part of the file read so far.
+    bool keepGoing(qint64 bytes) override
+    {
+        m_read += bytes;
+        return m_check.at(float(double(m_read) / double(m_fileBytes)));
+    }
 
 private:
     bool take(int storedRow, int storedCol, QString const& text, std::vector<int> const& positions)
@@ -724,6 +746,8 @@ private:
     EncodingType m_encoding;
     QTextCodec* m_codec;
     int m_storedCols;
+    qint64 m_fileBytes;
+    qint64 m_read = 0;
     ProgressCheck& m_check;
     bool m_emptyMatches = false;
     std::vector<int> m_emptyPositions;
@@ -746,7 +770,7 @@ bool TableData::blockReadsApply() const
 }
 
 Range TableData::findBlocksLocked(FindReplaceQuery const& query, Range const& start, bool includeStart, bool forward,
-                                  std::vector<int>& positions, std::vector<FindResult>* all, FindReport const* report,
+                                  std::vector<int>& positions, std::vector<BlockHit>* all, FindReport const* report,
                                   bool* completed) const
 {
     positions.clear();
@@ -787,7 +811,8 @@ Range TableData::findBlocksLocked(FindReplaceQuery const& query, Range const& st
         return matchText(query, expression.get(), text, found);
     };
     ByteFilter const filter(query, m_encoding);
-    BlockFindVisitor visitor(test, place, filter, m_encoding, m_codec, container->numCols(), check);
+    BlockFindVisitor visitor(test, place, filter, m_encoding, m_codec, container->numCols(), container->fileSize(),
+                             check);
     auto read = [&](int first, int last) { container->readRowsInOrder(first, last, visitor); };
 
     if (all) {
@@ -798,11 +823,8 @@ Range TableData::findBlocksLocked(FindReplaceQuery const& query, Range const& st
         read(0, storedRows - 1);
         std::sort(hits.begin(), hits.end(), [](auto const& a, auto const& b) { return a.key < b.key; });
         all->reserve(hits.size());
-        for (auto& hit : hits) {
-            FindResult& result = all->emplace_back();
-            result.range = matchRange(hit.row, hit.col, hit.text);
-            result.positions = std::move(hit.positions);
-        }
+        for (auto& hit : hits)
+            all->push_back({hit.row, hit.col, std::move(hit.text), std::move(hit.positions)});
         return Range();
     }
 
@@ -1196,13 +1218,14 @@ std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, 
     };
 
     if (blockReadsApply()) {
-        std::vector<FindResult> found;
+        std::vector<BlockHit> found;
         findBlocksLocked(query, Range(), false, true, positions, &found, report, completed);
         if (completed && !*completed)
             return {};
-        for (FindResult& result : found) {
-            positions = std::move(result.positions);
-            add(result.range.row, result.range.col, result.range.value.toString());
+        matches.reserve(found.size());
+        for (BlockHit& hit : found) {
+            positions = std::move(hit.positions);
+            add(hit.row, hit.col, hit.text);
         }
         return listed();
     }
