@@ -19,7 +19,21 @@
 // 100,000 matches in a million rows) listed and shown, the median of five
 // rounds, with its matches (matches_100k) and the part spent in the table's
 // search (find_all_100k_search_s).
-// usage: find_replace FILE
+// With --read-only the file is opened read-only instead (its index made on a
+// load thread, as the program opens a large file read-only) and the finds
+// run as the window runs them on such a table, on the model's worker
+// thread, and one line is printed:
+//   index_s             the read-only load: the index of the file
+//   ro_find_next_s      a new search from the top-left cell for the last
+//                       row's uuid (the median of three)
+//   ro_find_prev_s      the same search backwards from the last cell
+//   ro_find_fail_s      a new search for a text that is in no cell
+//   ro_find_all_s       find all of "pending", the search only
+//   ro_matches          the number of those matches
+//   find_per_index      ro_find_next_s over index_s
+// --read-only --cell-reads times only ro_find_next_s, once, with the table
+// read a cell at a time, as the search read it before it read blocks.
+// usage: find_replace [--read-only [--cell-reads]] FILE
 
 #include <algorithm>
 #include <cstdio>
@@ -54,6 +68,77 @@ void toTopLeft(TableView& view)
     view.setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
 }
 
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+int runReadOnly(QString const& path, bool cell_reads)
+{
+    TableView view;
+    view.resize(1280, 700);
+    view.setModel(new TableModel(true));
+    view.setItemDelegate(new TableDelegate);
+    view.setReadOnly(true, false);
+    view.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
+    if (!Bench::loadIntoView(view, path)) {
+        std::fprintf(stderr, "the file did not load\n");
+        return 1;
+    }
+    double const index_s = Bench::secondsSince(timer);
+    TableModel& model = *view.getModel();
+    QCoreApplication::processEvents();
+
+    int const last_row = model.rowCountModel() - 1;
+    int const last_col = model.columnCountModel() - 1;
+    int const key_col = model.columnCountModel() > 1 ? 1 : 0;
+    const QString last_key = model.data(model.index(last_row, key_col), Qt::DisplayRole).toString();
+
+    model.tableData.setBlockReads(!cell_reads);
+    std::vector<double> next_times;
+    for (int round = 0; round < (cell_reads ? 1 : 3); ++round) {
+        toTopLeft(view);
+        timer.restart();
+        view.findNextMatch(findQuery(last_key), true);
+        next_times.push_back(Bench::secondsSince(timer));
+        if (view.getMainCell(false).row != last_row)
+            std::fprintf(stderr, "find next stopped at row %d, not %d\n", view.getMainCell(false).row, last_row);
+    }
+
+    if (cell_reads) {
+        std::printf("index_s=%.3f ro_cell_find_next_s=%.3f find_per_index=%.2f\n", index_s, next_times[0],
+                    index_s > 0 ? next_times[0] / index_s : 0.0);
+        return 0;
+    }
+
+    view.setMainCellAsSelection(Range(last_row, last_col, RangeIndexType::MODEL));
+    timer.restart();
+    view.findPrevMatch(findQuery(model.data(model.index(0, key_col), Qt::DisplayRole).toString()), true);
+    double const find_prev_s = Bench::secondsSince(timer);
+    if (view.getMainCell(false).row != 0)
+        std::fprintf(stderr, "find previous stopped at row %d, not 0\n", view.getMainCell(false).row);
+
+    toTopLeft(view);
+    timer.restart();
+    view.findNextMatch(findQuery(QStringLiteral("zq#no such text#qz")), true);
+    double const find_fail_s = Bench::secondsSince(timer);
+
+    timer.restart();
+    std::vector<FindResult> const results = view.findAll(findQuery(QStringLiteral("pending")));
+    double const find_all_s = Bench::secondsSince(timer);
+
+    double const find_next_s = median(next_times);
+    std::printf("index_s=%.3f ro_find_next_s=%.3f ro_find_prev_s=%.3f ro_find_fail_s=%.3f ro_find_all_s=%.3f "
+                "ro_matches=%zu find_per_index=%.2f peak_rss_mb=%.0f\n",
+                index_s, find_next_s, find_prev_s, find_fail_s, find_all_s, results.size(),
+                index_s > 0 ? find_next_s / index_s : 0.0, Bench::peakRssMb());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,8 +146,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--read-only")
+        return runReadOnly(QString::fromLocal8Bit(argv[2]), false);
+    if (argc == 4 && QByteArray(argv[1]) == "--read-only" && QByteArray(argv[2]) == "--cell-reads")
+        return runReadOnly(QString::fromLocal8Bit(argv[3]), true);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--read-only [--cell-reads]] FILE\n", argv[0]);
         return 2;
     }
 

@@ -20,6 +20,10 @@ namespace {
 [[maybe_unused]] int const const_table_data_pointer_type_id = qRegisterMetaType<TableData const*>("const TableData*");
 [[maybe_unused]] int const generation_counter_pointer_type_id =
     qRegisterMetaType<std::atomic<quint64> const*>("const std::atomic<quint64>*");
+[[maybe_unused]] int const find_request_type_id = qRegisterMetaType<TableData::FindRequest>("TableData::FindRequest");
+[[maybe_unused]] int const find_answer_type_id = qRegisterMetaType<SharedFindAnswer>("SharedFindAnswer");
+[[maybe_unused]] int const cancel_flag_pointer_type_id =
+    qRegisterMetaType<std::atomic<bool> const*>("const std::atomic<bool>*");
 
 const QString number_pattern =
     QStringLiteral("(?<num>(((\\+|-)?((\\d+|\\d*(\\.\\d+)?))(e|E)(\\+|-)?\\d+)|(\\+|-)?\\d*(\\.\\d+)?))");
@@ -70,6 +74,7 @@ TableModel::TableModel(bool is_table_of_open_file, QObject* parent)
             &TableModel::onGetEdgeIndexesOfSortedColumnsFinished, Qt::QueuedConnection);
     connect(worker, &TableModelWorker::selectionStatsFinishedSignal, this, &TableModel::onSelectionStatsFinished,
             Qt::QueuedConnection);
+    connect(this, &TableModel::findSignal, worker, &TableModelWorker::find, Qt::QueuedConnection);
     connect(worker, &Worker::updateProgressSignal, this, &TableModel::updateProgressSignal, Qt::QueuedConnection);
 
     modelThread.setObjectName(QStringLiteral("TableModel worker"));

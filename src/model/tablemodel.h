@@ -594,8 +594,13 @@ public:
     // From the main cell; within the selection when the query's only-in-
     // selection option is on. include_start lets the main cell itself match.
     // The match in model indexes, or an invalid Range.
-    Range findNextMatch(FindReplaceQuery query, bool include_start) const;
-    Range findPrevMatchMatch(FindReplaceQuery query, bool include_start) const;
+    // On a read-only table each search runs on the worker thread while the
+    // call waits (input held), reporting its progress by
+    // updateProgressSignal between findJobStartedSignal and
+    // findJobEndedSignal; cancelFind stops it, and the search then finds
+    // nothing (lastFindCompleted tells).
+    Range findNextMatch(FindReplaceQuery query, bool include_start);
+    Range findPrevMatchMatch(FindReplaceQuery query, bool include_start);
     // As the finds, but the replaced cell comes back in raw indexes, with its
     // new text as value and marked as the new main cell; an invalid Range when
     // nothing matched. Nothing is written: the caller's undo command does.
@@ -603,8 +608,12 @@ public:
     Range replacePrevMatch(FindReplaceQuery query, bool include_start);
     Range replace(FindReplaceQuery query, Range cell, std::vector<int> positions, bool all);
     // Every match (every replaced cell) in raw indexes.
-    std::vector<FindResult> findAll(FindReplaceQuery query) const;
+    std::vector<FindResult> findAll(FindReplaceQuery query);
     RangeVector replaceAll(FindReplaceQuery query);
+    // Stops the search under way on the worker thread; GUI thread.
+    void cancelFind();
+    // False when the last search was stopped before it ended.
+    bool lastFindCompleted() const { return lastFindDone; }
     // Highlighted ranges are kept in raw indexes, so that they stay on their
     // cells while lines are concealed or shown.
     void setHighlightedRange(RangeVector ranges);
@@ -656,7 +665,11 @@ signals:
     void undoStackCleanChangedSignal(bool is_saved);
     void updateStatsLabelSignal(QString stats_str);
     void updateProgressSignal(float proportion);
+    void findJobStartedSignal();
+    void findJobEndedSignal();
     // Requests to the worker: plain values and the storage, never the model.
+    void findSignal(TableData::FindRequest request, TableData const* table, std::atomic<bool> const* cancel,
+                    quint64 generation);
     void getModelWithColModelSubsetSignal(TableData* new_table, TableData* table_data, std::vector<int> col_model_list,
                                           int num_rows, int num_cols, quint64 generation);
     void getEdgeIndexesOfSortedColumnsSignal(std::vector<int> col_model_list, bool include_end_index,
@@ -1019,6 +1032,13 @@ private:
     quint64 workerJobGeneration = 0;
     // Read by the statistics job on the worker thread to give up early.
     std::atomic<quint64> statsRequestGeneration {0};
+    // Set to stop the find job under way; read by it on the worker thread.
+    std::atomic<bool> findCancel {false};
+    bool findJobRunning = false;
+    bool lastFindDone = true;
+    // Runs a search of the table on the worker thread and waits for it.
+    TableData::FindAnswer runFindJob(TableData::FindRequest request);
+    Range findStep(FindReplaceQuery query, bool include_start, bool forward);
     // Counts a job from its request to its end on the GUI thread.
     class WorkerJobScope;
 };

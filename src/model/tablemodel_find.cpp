@@ -85,32 +85,42 @@ bool TableModel::determineMatch(FindReplaceQuery query, int row, int col, std::v
     return tableData.determineMatch(std::move(query), row, col, positions);
 }
 
-Range TableModel::findNextMatch(FindReplaceQuery query, bool include_start) const
+Range TableModel::findStep(FindReplaceQuery query, bool include_start, bool forward)
 {
     const Range start = getRawRange(mainCell);
     Range match;
-    // Converting a large selection costs a pass over it: only a search
-    // within it needs the raw form.
-    if (query.in_selected_cells) {
+    if (tableData.isReadOnly()) {
+        // Read from the file: a search of the whole table reads all of it.
+        TableData::FindRequest request;
+        request.start = start;
+        request.includeStart = include_start;
+        request.forward = forward;
+        request.inSelection = query.in_selected_cells;
+        if (request.inSelection)
+            request.selection = getRawRange(selection);
+        request.query = std::move(query);
+        match = runFindJob(std::move(request)).match;
+    } else if (query.in_selected_cells) {
+        // Converting a large selection costs a pass over it: only a search
+        // within it needs the raw form.
         RangeVector raw_selection = getRawRange(selection);
-        match = tableData.findNextMatch(std::move(query), start, include_start, raw_selection);
+        match = forward ? tableData.findNextMatch(std::move(query), start, include_start, raw_selection)
+                        : tableData.findPrevMatch(std::move(query), start, include_start, raw_selection);
     } else {
-        match = tableData.findNextMatch(std::move(query), start, include_start);
+        match = forward ? tableData.findNextMatch(std::move(query), start, include_start)
+                        : tableData.findPrevMatch(std::move(query), start, include_start);
     }
     return getModelRange(std::move(match));
 }
 
-Range TableModel::findPrevMatchMatch(FindReplaceQuery query, bool include_start) const
+Range TableModel::findNextMatch(FindReplaceQuery query, bool include_start)
 {
-    const Range start = getRawRange(mainCell);
-    Range match;
-    if (query.in_selected_cells) {
-        RangeVector raw_selection = getRawRange(selection);
-        match = tableData.findPrevMatch(std::move(query), start, include_start, raw_selection);
-    } else {
-        match = tableData.findPrevMatch(std::move(query), start, include_start);
-    }
-    return getModelRange(std::move(match));
+    return findStep(std::move(query), include_start, true);
+}
+
+Range TableModel::findPrevMatchMatch(FindReplaceQuery query, bool include_start)
+{
+    return findStep(std::move(query), include_start, false);
 }
 
 // ---- Replacing ----------------------------------------------------------------------------
@@ -152,8 +162,17 @@ Range TableModel::replace(FindReplaceQuery query, Range cell, std::vector<int> p
     return tableData.replace(std::move(query), std::move(cell), std::move(positions), all);
 }
 
-std::vector<FindResult> TableModel::findAll(FindReplaceQuery query) const
+std::vector<FindResult> TableModel::findAll(FindReplaceQuery query)
 {
+    if (tableData.isReadOnly()) {
+        TableData::FindRequest request;
+        request.all = true;
+        request.inSelection = query.in_selected_cells;
+        if (request.inSelection)
+            request.selection = getRawRange(selection);
+        request.query = std::move(query);
+        return runFindJob(std::move(request)).results;
+    }
     if (query.in_selected_cells) {
         RangeVector raw_selection = getRawRange(selection);
         return tableData.findAll(std::move(query), raw_selection);

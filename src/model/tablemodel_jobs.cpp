@@ -221,6 +221,43 @@ void TableModel::removeDuplicateRows(std::vector<int> cols)
     }
 }
 
+// ---- Finds of a read-only table ----------------------------------------------------
+
+TableData::FindAnswer TableModel::runFindJob(TableData::FindRequest request)
+{
+    TableData::FindAnswer answer;
+    // A second search from within this one's wait is refused, not answered
+    // with another's result.
+    if (findJobRunning) {
+        answer.completed = false;
+        lastFindDone = false;
+        return answer;
+    }
+    findJobRunning = true;
+    findCancel.store(false);
+    {
+        WorkerJobScope job(*this, false);
+        emit findJobStartedSignal();
+        waitForWorkerJob(
+            worker, &TableModelWorker::findFinishedSignal, job.generation(),
+            [&] { emit findSignal(std::move(request), &tableData, &findCancel, job.generation()); },
+            [&](SharedFindAnswer found, quint64) {
+                if (found)
+                    answer = std::move(*found);
+            });
+    }
+    findJobRunning = false;
+    lastFindDone = answer.completed;
+    emit findJobEndedSignal();
+    return answer;
+}
+
+void TableModel::cancelFind()
+{
+    if (findJobRunning)
+        findCancel.store(true);
+}
+
 // ---- Selection statistics ----------------------------------------------------------
 
 QString TableModel::getSelectionSumMeanStr()

@@ -374,3 +374,18 @@ void TableModelWorker::computeSelectionStats(RangeVector selection, quint64 gene
     if (!text.isEmpty())
         emit selectionStatsFinishedSignal(text, generation);
 }
+
+void TableModelWorker::find(TableData::FindRequest request, TableData const* table, std::atomic<bool> const* cancel,
+                            quint64 generation)
+{
+    ThreadHandoff::acquire(this);
+    initiateProgressUpdate();
+    TableData::FindReport const report = [this, cancel](float done) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return false;
+        return !readyForUpdate() || updateProgress(done);
+    };
+    auto answer = std::make_shared<TableData::FindAnswer>(table->find(std::move(request), report));
+    ThreadHandoff::release(this);
+    emit findFinishedSignal(std::move(answer), generation);
+}

@@ -2,15 +2,16 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QtCore/QMetaType>
 #include <QtCore/QString>
 
 #include "rangevector.h"
+#include "tabledata.h"
 #include "worker.h"
 
-class TableData;
 class TableDataWorker;
 
 // What the edge-index job did to the table and what it found there: plain
@@ -32,10 +33,16 @@ struct SortedRowEdges {
 };
 Q_DECLARE_METATYPE(SortedRowEdges)
 
+// A find's answer travels shared, so that a long list of matches is never
+// copied on its way to the waiting caller.
+using SharedFindAnswer = std::shared_ptr<TableData::FindAnswer>;
+Q_DECLARE_METATYPE(SharedFindAnswer)
+
 // Runs the table-wide jobs of one TableModel on the model's worker thread:
 // whether a column holds only numbers, a copy of some columns into a new
 // table, the sorts by key columns with the rows where their values change,
-// and the sum and mean of the selected numbers.
+// the sum and mean of the selected numbers, and the finds of a read-only
+// table.
 //
 // A job touches nothing but TableData: it reads the table only while it
 // holds the table's lock for reading, writes it only through the storage's
@@ -88,12 +95,17 @@ public slots:
     // has replaced (latest_generation moved on) stops early and sends nothing.
     void computeSelectionStats(RangeVector selection, quint64 generation, TableData const* table,
                                std::atomic<quint64> const* latest_generation);
+    // A find step or find all (see TableData::find); stops, answering an
+    // incomplete search, once *cancel is set.
+    void find(TableData::FindRequest request, TableData const* table, std::atomic<bool> const* cancel,
+              quint64 generation);
 
 signals:
     void isColumnAllNumbersFinishedSignal(bool completed, bool all_numbers, quint64 generation);
     void getModelWithColSubsetFinishedSignal(bool completed, quint64 generation);
     void getEdgeIndexesOfSortedColumnsFinishedSignal(bool completed, SortedRowEdges result, quint64 generation);
     void selectionStatsFinishedSignal(QString stats_str, quint64 generation);
+    void findFinishedSignal(SharedFindAnswer answer, quint64 generation);
 
 private:
     // Sorts for the edge-index job on this thread: the table's own sort

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,28 @@ public:
                 std::vector<int> const& rows) const override;
     void getRawCell(int row, int col, std::vector<char>& out) const;
 
+    // Receives the cells of readRowsInOrder, in file order, on the thread
+    // that reads.
+    class CellVisitor {
+    public:
+        virtual ~CellVisitor() = default;
+        // A stored cell's value as getValue reads it (view orders aside);
+        // false stops the read.
+        virtual bool cell(int row, int col, std::string_view value) = 0;
+        // The end of stored row `row`, which holds `fields` fields; false
+        // stops the read.
+        virtual bool rowEnd(int row, int fields) = 0;
+        // Asked after each block, with the bytes it held; false stops the
+        // read.
+        virtual bool keepGoing(qint64 bytes) = 0;
+    };
+    // Reads the cells of the stored rows first to last in file order, as
+    // the index was made: the file in sequential blocks of about 1 MiB, each
+    // from one checkpoint to another, one read per block rather than one per
+    // cell. False when the visitor stopped it or the file no longer reads as
+    // it was indexed. Any thread.
+    bool readRowsInOrder(int first, int last, CellVisitor& visitor) const;
+
     bool saveCSV(bool flag, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols) override;
     bool saveCSV(QString path, bool flag, bool transposed, std::vector<int> const& rows,
                  std::vector<int> const& cols) override;
@@ -96,9 +119,10 @@ public:
     std::vector<PointerStruct> checkpoints() const { return m_index.toVector(); }
     std::size_t indexMemoryBytes() const { return m_index.memoryBytes(); }
 
-    // Size of the blocks the indexer reads. Only tests change it, to put a
-    // chunk boundary where they need one.
+    // Size of the blocks the indexer and readRowsInOrder read. Only tests
+    // change it, to put a chunk boundary where they need one.
     void setReadChunkSize(qint64 bytes) { m_readChunkSize = bytes > 0 ? bytes : kDefaultReadChunkSize; }
+    qint64 readChunkSize() const { return m_readChunkSize; }
     // Whether scans look for delimiters, quotes and line ends sixteen bytes
     // at a time where the processor allows, and the index counts the plain
     // fields of a block by their bits (the default), or a byte and a field
@@ -132,6 +156,7 @@ private:
     enum class Grammar { SingleByte, NoDelimiter, ByteSequence, MultiByte, NoDelimiterMultiByte };
     friend class IndexSink;
     friend class StripSink;
+    friend class OrderedCellSink;
     friend class ReadOnlyLineWriter;
 
     bool runIndexer(Grammar grammar);

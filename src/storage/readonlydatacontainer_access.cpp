@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <numeric>
 
 #include <QtCore/QFile>
@@ -164,6 +165,143 @@ void ReadOnlyDataContainer::readRawCells(std::vector<std::pair<int, int>> const&
             break;
         }
         i = j;
+    }
+}
+
+// Hands the values of the fields of rows first to last to a visitor as the
+// scanner passes them, and stops after the last row's end.
+class OrderedCellSink {
+public:
+    OrderedCellSink(ReadOnlyDataContainer const& c, int first, int last, ReadOnlyDataContainer::CellVisitor& visitor)
+        : m_container(c)
+        , m_width(c.numBytesPerChar)
+        , m_quote(c.quoteBytes())
+        , m_first(first)
+        , m_last(last)
+        , m_visitor(visitor)
+    {
+    }
+
+    void setStrip(char const* strip, qint64 base)
+    {
+        m_strip = strip;
+        m_base = base;
+    }
+
+    bool rowStart(qint64) { return true; }
+
+    void fieldStart(int, int, qint64 pos) { m_start = pos; }
+
+    bool fieldEnd(int row, int col, qint64 end)
+    {
+        if (row < m_first)
+            return true;
+        char const* from = m_strip + (m_start - m_base) * m_width;
+        std::size_t const size = std::size_t((end - m_start) * m_width);
+        std::string_view value(from, size);
+        // Only a field that opens with a quote reads as other bytes than it
+        // holds; the others are taken where they lie.
+        if (size >= m_quote.size() && from[0] == m_quote[0] && std::memcmp(from, m_quote.data(), m_quote.size()) == 0) {
+            m_scratch = m_container.valueOf(std::vector<char>(from, from + size));
+            value = std::string_view(m_scratch.data(), m_scratch.size());
+        }
+        if (m_visitor.cell(row, col, value))
+            return true;
+        m_stopped = true;
+        return false;
+    }
+
+    bool rowEnd(int row, int fields, qint64)
+    {
+        if (row < m_first)
+            return true;
+        if (!m_visitor.rowEnd(row, fields)) {
+            m_stopped = true;
+            return false;
+        }
+        m_done = row >= m_last;
+        return !m_done;
+    }
+
+    bool stopped() const { return m_stopped; }
+    bool done() const { return m_done; }
+
+private:
+    ReadOnlyDataContainer const& m_container;
+    qint64 m_width;
+    std::vector<char> m_quote;
+    int m_first;
+    int m_last;
+    ReadOnlyDataContainer::CellVisitor& m_visitor;
+    char const* m_strip = nullptr;
+    qint64 m_base = 0;
+    qint64 m_start = 0;
+    std::vector<char> m_scratch;
+    bool m_stopped = false;
+    bool m_done = false;
+};
+
+namespace {
+
+template <typename Unit>
+bool readRowsWith(CheckpointIndex const& index, FieldScanKeys const& keys, qint64 blockBytes, qint64 fileUnits,
+                  std::size_t firstK, OrderedCellSink& sink, ReadOnlyDataContainer::CellVisitor& visitor,
+                  std::function<qint64(char*, qint64, qint64)> const& readAt)
+{
+    qint64 const width = qint64(sizeof(Unit));
+    FieldScanner<Unit, OrderedCellSink> scanner(keys, sink);
+    std::vector<char> block;
+    std::size_t k = firstK;
+    while (k < index.size()) {
+        CheckpointIndex::Checkpoint const from = index.at(k);
+        std::size_t const endK = std::max(k + 1, index.firstAtOrAfterOffset(from.offset + blockBytes / width));
+        bool const toEnd = endK >= index.size();
+        qint64 const endUnit = toEnd ? fileUnits : index.at(endK).offset;
+        qint64 const units = std::max<qint64>(0, endUnit - from.offset);
+        block.resize(std::size_t(units * width));
+        qint64 const got = readAt(block.data(), from.offset * width, units * width) / width;
+        sink.setStrip(block.data(), from.offset);
+        scanner.startAtField(from.row, from.col);
+        // A block cut short by a file that shrank is scanned as far as it was
+        // read, and the read ends there.
+        bool const whole = got == units;
+        if (scanner.run(block.data(), std::size_t(got), std::size_t(got), from.offset) < 0 || sink.done())
+            return !sink.stopped();
+        if (!whole)
+            return false;
+        if (toEnd) {
+            scanner.finish(from.offset + units);
+            return !sink.stopped();
+        }
+        if (!visitor.keepGoing(got * width))
+            return false;
+        k = endK;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadOnlyDataContainer::readRowsInOrder(int first, int last, CellVisitor& visitor) const
+{
+    first = std::max(first, 0);
+    last = std::min(last, m_numRows - 1);
+    if (first > last || m_index.empty() || !m_file || !m_file->isOpen() || fileChangedSinceIndexed())
+        return first > last;
+    std::size_t const k = m_index.lastAtOrBefore(first, 0);
+    if (k == CheckpointIndex::npos)
+        return false;
+    FieldScanKeys const keys = scanKeys(grammar());
+    qint64 const fileUnits = m_fileSize / numBytesPerChar;
+    OrderedCellSink sink(*this, first, last, visitor);
+    auto const read = [this](char* buffer, qint64 at, qint64 length) { return readAt(buffer, at, length); };
+    switch (numBytesPerChar) {
+    case 2:
+        return readRowsWith<std::uint16_t>(m_index, keys, m_readChunkSize, fileUnits, k, sink, visitor, read);
+    case 4:
+        return readRowsWith<std::uint32_t>(m_index, keys, m_readChunkSize, fileUnits, k, sink, visitor, read);
+    default:
+        return readRowsWith<std::uint8_t>(m_index, keys, m_readChunkSize, fileUnits, k, sink, visitor, read);
     }
 }
 

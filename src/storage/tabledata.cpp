@@ -666,6 +666,42 @@ QVariant TableData::getValueModel(int row, int col) const
     return valueModelLocked(row, col);
 }
 
+std::vector<QString> TableData::getModelColumnTexts(int col, std::vector<int> const& rows) const
+{
+    QReadLocker lock(&m_tableLock);
+    std::vector<QString> texts;
+    texts.reserve(rows.size());
+    Dim const rowDim = dimOf(Dim::Row, false);
+    Dim const colDim = dimOf(Dim::Col, false);
+    if (m_dataContainerType != DataContainerType::READ_ONLY || m_transposed || m_loading || !m_dataContainer) {
+        for (int row : rows)
+            texts.push_back(valueModelLocked(row, col).toString());
+        return texts;
+    }
+    int const rawCol = rawFromModel(colDim, col);
+    int const rawRows = rawCount(rowDim);
+    std::vector<int> raws;
+    raws.reserve(rows.size());
+    for (int row : rows)
+        raws.push_back(rawFromModel(rowDim, row));
+    // The column read takes only rows inside the table: the others stay
+    // empty, as a cell read gives them.
+    std::vector<int> inside;
+    std::vector<std::size_t> targets;
+    for (std::size_t i = 0; i < raws.size(); ++i) {
+        if (raws[i] >= 0 && raws[i] < rawRows && rawCol >= 0) {
+            inside.push_back(raws[i]);
+            targets.push_back(i);
+        }
+    }
+    texts.resize(rows.size());
+    std::vector<std::vector<char>> cells;
+    m_dataContainer->getCol(cells, rawCol, false, GetRowColMaskType::ONLY_LISTED, inside);
+    for (std::size_t i = 0; i < cells.size() && i < targets.size(); ++i)
+        texts[targets[i]] = decodeCell(cells[i]);
+    return texts;
+}
+
 std::vector<char> TableData::getValueRawCharVec(int row, int col, bool ignoreViewOrder) const
 {
     QReadLocker lock(&m_tableLock);

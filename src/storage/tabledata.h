@@ -144,6 +144,11 @@ public:
     // Cell values. Row and column are raw indexes as the view sees the table.
     QVariant getValueRaw(int row, int col) const;
     QVariant getValueModel(int row, int col) const;
+    // The texts of model column `col` at the listed model rows (any order,
+    // repeats allowed), in list order, under one read lock. A read-only
+    // table reads them from its file in sequential strips, not a cell at a
+    // time.
+    std::vector<QString> getModelColumnTexts(int col, std::vector<int> const& rows) const;
     std::vector<char> getValueRawCharVec(int row, int col, bool ignoreViewOrder) const;
     bool isCellPopulated(int row, int col) const;
     // A write of a text the cell already reads as leaves the cell's bytes as
@@ -396,6 +401,35 @@ public:
     void getRowCellArray(std::vector<RangeVector>& out, RangeVector& selection) const;
     void getColCellArray(std::vector<RangeVector>& out, RangeVector& selection) const;
 
+    // One find step or one find all, as plain values, for a worker on another
+    // thread: the request names what the calls above take, the answer holds
+    // what they give.
+    struct FindRequest {
+        FindReplaceQuery query;
+        Range start; // raw, as the table is presented
+        bool includeStart = false;
+        bool forward = true;
+        bool all = false; // find all: start and direction are not read
+        bool inSelection = false;
+        RangeVector selection; // raw ranges, when inSelection
+    };
+    struct FindAnswer {
+        Range match;
+        std::vector<int> positions;
+        std::vector<FindResult> results; // find all
+        bool completed = true;           // false: the report stopped the search
+    };
+    // Told now and then of the part of a search done (0 to 1), on the
+    // searching thread; false stops the search.
+    using FindReport = std::function<bool(float)>;
+    // Runs a request under the read lock, as the calls above do, with its own
+    // expression rather than the cached one: any thread.
+    FindAnswer find(FindRequest request, FindReport const& report) const;
+    // Whether the searches over a whole read-only table read its file in
+    // sequential blocks (the default) or a cell at a time. Both find the
+    // same; only tests turn it off, to compare.
+    void setBlockReads(bool on) { m_blockReads = on; }
+
 private:
     // Cells as (raw row, raw column) pairs, as the table is presented.
     using CellList = std::vector<std::pair<int, int>>;
@@ -406,15 +440,41 @@ private:
     Range matchRange(int row, int col, QString const& text) const;
     int startColumnLocked(int row, int col) const;
     int entryColumnLocked(int row) const;
+    // The match test with a given expression (null: none that compiles).
+    bool matchText(FindReplaceQuery const& query, QRegularExpression const* regex, QString const& text,
+                   std::vector<int>* positions) const;
+    // The searches below build their own expression, so that a search on a
+    // worker thread shares no state with the cell tests of this thread. A
+    // report, when given, hears of the progress and may stop the search
+    // (completed is then false).
     Range findNextLocked(FindReplaceQuery const& query, Range const& start, bool includeStart,
-                         std::vector<int>& positions) const;
+                         std::vector<int>& positions, FindReport const* report = nullptr,
+                         bool* completed = nullptr) const;
     Range findPrevLocked(FindReplaceQuery const& query, Range const& start, bool includeStart,
-                         std::vector<int>& positions) const;
+                         std::vector<int>& positions, FindReport const* report = nullptr,
+                         bool* completed = nullptr) const;
     Range findInSelectionLocked(FindReplaceQuery const& query, Range const& start, bool includeStart,
-                                std::vector<int>& positions, RangeVector& selection, bool forward) const;
+                                std::vector<int>& positions, RangeVector& selection, bool forward,
+                                FindReport const* report = nullptr, bool* completed = nullptr) const;
     // False, text unchanged, when the query's expression does not compile.
     bool replaceText(FindReplaceQuery const& query, QString& text, std::vector<int> const& positions, bool all) const;
-    std::vector<FindResult> findAllLocked(FindReplaceQuery const& query, RangeVector* selection, bool replacing) const;
+    std::vector<FindResult> findAllLocked(FindReplaceQuery const& query, RangeVector* selection, bool replacing,
+                                          FindReport const* report = nullptr, bool* completed = nullptr) const;
+    // The whole-table searches of a read-only table that read its file in
+    // blocks (see setBlockReads): a step (forward or back) when `all` is
+    // null, else every match into `all`, in table order. Ready for no other
+    // table.
+    bool blockReadsApply() const;
+    // A match of a find all, raw as the table is presented.
+    struct BlockHit {
+        int row;
+        int col;
+        QString text;
+        std::vector<int> positions;
+    };
+    Range findBlocksLocked(FindReplaceQuery const& query, Range const& start, bool includeStart, bool forward,
+                           std::vector<int>& positions, std::vector<BlockHit>* all, FindReport const* report,
+                           bool* completed) const;
 
 public:
 signals:
@@ -529,6 +589,7 @@ private:
     mutable QRegularExpression m_cachedRegex;
     mutable bool m_regexBuilt = false;
     mutable bool m_regexValid = false;
+    bool m_blockReads = true;
     QString m_extension = QStringLiteral("csv");
     QString m_delimiter = QStringLiteral(",");
     QString m_saveDelimiter = QStringLiteral(",");
@@ -567,3 +628,5 @@ private:
     // address a late signal names as its sender.
     std::vector<AbstractDataContainer*> m_retiredContainers;
 };
+
+Q_DECLARE_METATYPE(TableData::FindRequest)

@@ -3,6 +3,8 @@
 #include "tabledata.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,7 @@
 
 #include "cellbytes.h"
 #include "editabledatacontainer.h"
+#include "readonlydatacontainer.h"
 #include "recordcomparators.h"
 
 namespace {
@@ -78,6 +81,10 @@ public:
     {
         if (!m_active)
             return true;
+        // A match takes at least as many UTF-16 code units as the find text
+        // has bytes, and a cell decodes to no more units than it has bytes.
+        if (cell.size() < m_needle.size())
+            return false;
         if (m_caseSensitive)
             return cell.find(m_needle) != std::string_view::npos;
         if (std::any_of(cell.begin(), cell.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
@@ -138,24 +145,103 @@ bool TableData::isWordDelimiter(QChar c) const
     return m_wordDelimiters.contains(c);
 }
 
+namespace {
+
+QString patternOf(FindReplaceQuery const& query)
+{
+    // The anchors wrap the user's pattern as one group, so that an
+    // alternation such as "a|b" is anchored as a whole and not per branch.
+    if (query.whole_cell)
+        return QStringLiteral("^(?:") + query.find_text + QStringLiteral(")$");
+    if (query.whole_word)
+        return QStringLiteral("\\b(?:") + query.find_text + QStringLiteral(")\\b");
+    return query.find_text;
+}
+
+QRegularExpression expressionOf(QString const& pattern, FindReplaceQuery const& query, bool& valid)
+{
+    QRegularExpression regex(pattern);
+    valid = regex.isValid();
+    if (valid && !query.case_sensitive)
+        regex.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
+    // Compiled now, once, rather than lazily by the first of many cells.
+    regex.optimize();
+    return regex;
+}
+
+// The expression of one search, built for it on the thread that runs it.
+class SearchExpression {
+public:
+    explicit SearchExpression(FindReplaceQuery const& query)
+    {
+        if (query.regex && !query.find_text.isEmpty())
+            m_regex = expressionOf(patternOf(query), query, m_valid);
+    }
+    QRegularExpression const* get() const { return m_valid ? &m_regex : nullptr; }
+
+private:
+    QRegularExpression m_regex;
+    bool m_valid = false;
+};
+
+// Asks a search's report now and then whether to go on, telling it the part
+// done; once told to stop, it stays stopped and marks the search incomplete.
+class ProgressCheck {
+public:
+    ProgressCheck(TableData::FindReport const* report, bool* completed, long long total)
+        : m_report(report && *report ? report : nullptr)
+        , m_completed(completed)
+        , m_total(std::max<long long>(total, 1))
+    {
+    }
+
+    // The part done is known (0 to 1): asks at once; false: stop.
+    bool at(float done)
+    {
+        if (!m_report || m_stopped)
+            return !m_stopped;
+        if (!(*m_report)(std::min(done, 1.0f))) {
+            m_stopped = true;
+            if (m_completed)
+                *m_completed = false;
+        }
+        return !m_stopped;
+    }
+
+    // A row (or a cell, as the caller counts) begins; false: stop.
+    bool row()
+    {
+        if (!m_report)
+            return true;
+        if (m_stopped)
+            return false;
+        if (++m_done % kStepsPerAsk != 0)
+            return true;
+        if (!(*m_report)(float(std::min(m_done, m_total)) / float(m_total))) {
+            m_stopped = true;
+            if (m_completed)
+                *m_completed = false;
+        }
+        return !m_stopped;
+    }
+
+private:
+    static constexpr long long kStepsPerAsk = 64;
+    TableData::FindReport const* m_report;
+    bool* m_completed;
+    long long m_total;
+    long long m_done = 0;
+    bool m_stopped = false;
+};
+
+} // namespace
+
 QRegularExpression const& TableData::getOrCreateRegex(FindReplaceQuery const& query, bool& valid) const
 {
     if (!m_regexBuilt || query != m_cachedQuery) {
         m_cachedQuery = query;
-        // The anchors wrap the user's pattern as one group, so that an
-        // alternation such as "a|b" is anchored as a whole and not per branch.
-        if (query.whole_cell)
-            m_cachedPattern = QStringLiteral("^(?:") + query.find_text + QStringLiteral(")$");
-        else if (query.whole_word)
-            m_cachedPattern = QStringLiteral("\\b(?:") + query.find_text + QStringLiteral(")\\b");
-        else
-            m_cachedPattern = query.find_text;
-        m_cachedRegex = QRegularExpression(m_cachedPattern);
-        m_regexValid = m_cachedRegex.isValid();
-        if (m_regexValid && !query.case_sensitive)
-            m_cachedRegex.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
-        // Compiled now, once, rather than lazily by the first of many cells.
-        m_cachedRegex.optimize();
+        m_cachedPattern = patternOf(query);
+        m_cachedRegex = expressionOf(m_cachedPattern, query, m_regexValid);
         m_regexBuilt = true;
     }
     valid = m_regexValid;
@@ -164,6 +250,17 @@ QRegularExpression const& TableData::getOrCreateRegex(FindReplaceQuery const& qu
 
 bool TableData::determineMatchInternal(FindReplaceQuery const& query, QString const& text,
                                        std::vector<int>* positions) const
+{
+    if (query.regex && !query.find_text.isEmpty()) {
+        bool valid = false;
+        QRegularExpression const& regex = getOrCreateRegex(query, valid);
+        return matchText(query, valid ? &regex : nullptr, text, positions);
+    }
+    return matchText(query, nullptr, text, positions);
+}
+
+bool TableData::matchText(FindReplaceQuery const& query, QRegularExpression const* regex, QString const& text,
+                          std::vector<int>* positions) const
 {
     if (positions)
         positions->clear();
@@ -177,15 +274,13 @@ bool TableData::determineMatchInternal(FindReplaceQuery const& query, QString co
     }
 
     if (query.regex) {
-        bool valid = false;
-        QRegularExpression const& regex = getOrCreateRegex(query, valid);
-        if (!valid)
+        if (!regex)
             return false;
-        QRegularExpressionMatch const match = regex.match(text);
+        QRegularExpressionMatch const match = regex->match(text);
         if (!match.hasMatch())
             return false;
         if (positions) {
-            for (int group = 0; group <= regex.captureCount(); ++group) {
+            for (int group = 0; group <= regex->captureCount(); ++group) {
                 qsizetype start = match.capturedStart(group);
                 if (start < 0)
                     break;
@@ -360,9 +455,13 @@ int TableData::entryColumnLocked(int row) const
 // ---------------------------------------------------------------- whole table
 
 Range TableData::findNextLocked(FindReplaceQuery const& query, Range const& start, bool includeStart,
-                                std::vector<int>& positions) const
+                                std::vector<int>& positions, FindReport const* report, bool* completed) const
 {
     positions.clear();
+    if (completed)
+        *completed = true;
+    if (blockReadsApply() && !query.find_text.isEmpty())
+        return findBlocksLocked(query, start, includeStart, true, positions, nullptr, report, completed);
     Dim const rowDim = dimOf(Dim::Row, false);
     Dim const colDim = dimOf(Dim::Col, false);
     int const rawRows = rawCount(rowDim);
@@ -380,13 +479,17 @@ Range TableData::findNextLocked(FindReplaceQuery const& query, Range const& star
                                           ? nullptr
                                           : static_cast<EditableDataContainer const*>(m_dataContainer),
                                       query, m_encoding);
+    SearchExpression const expression(query);
+    ProgressCheck check(report, completed, modelRows);
     auto test = [&](int modelRow, int from, int to) {
+        if (!check.row())
+            return true;
         int const row = rawFromModel(rowDim, modelRow);
         for (int mc = std::max(from, 0); mc < to; ++mc) {
             if (!prefilter.mayMatch(row, rawCols[std::size_t(mc)]))
                 continue;
             QString const text = cellTextLocked(row, rawCols[std::size_t(mc)]);
-            if (determineMatchInternal(query, text, &positions)) {
+            if (matchText(query, expression.get(), text, &positions)) {
                 found = matchRange(row, rawCols[std::size_t(mc)], text);
                 return true;
             }
@@ -429,9 +532,13 @@ Range TableData::findNextLocked(FindReplaceQuery const& query, Range const& star
 }
 
 Range TableData::findPrevLocked(FindReplaceQuery const& query, Range const& start, bool includeStart,
-                                std::vector<int>& positions) const
+                                std::vector<int>& positions, FindReport const* report, bool* completed) const
 {
     positions.clear();
+    if (completed)
+        *completed = true;
+    if (blockReadsApply() && !query.find_text.isEmpty())
+        return findBlocksLocked(query, start, includeStart, false, positions, nullptr, report, completed);
     Dim const rowDim = dimOf(Dim::Row, false);
     Dim const colDim = dimOf(Dim::Col, false);
     int const rawRows = rawCount(rowDim);
@@ -449,14 +556,18 @@ Range TableData::findPrevLocked(FindReplaceQuery const& query, Range const& star
                                           ? nullptr
                                           : static_cast<EditableDataContainer const*>(m_dataContainer),
                                       query, m_encoding);
+    SearchExpression const expression(query);
+    ProgressCheck check(report, completed, modelRows);
     // Tests the cells of a model row from column `from` down to `to`.
     auto test = [&](int modelRow, int from, int to) {
+        if (!check.row())
+            return true;
         int const row = rawFromModel(rowDim, modelRow);
         for (int mc = std::min(from, modelCols - 1); mc >= std::max(to, 0); --mc) {
             if (!prefilter.mayMatch(row, rawCols[std::size_t(mc)]))
                 continue;
             QString const text = cellTextLocked(row, rawCols[std::size_t(mc)]);
-            if (determineMatchInternal(query, text, &positions)) {
+            if (matchText(query, expression.get(), text, &positions)) {
                 found = matchRange(row, rawCols[std::size_t(mc)], text);
                 return true;
             }
@@ -525,6 +636,304 @@ Range TableData::findPrevMatch(FindReplaceQuery query, Range start, bool include
 {
     std::vector<int> positions;
     return findPrevMatch(query, start, includeStart, positions);
+}
+
+// ---------------------------------------------------------------- read-only blocks
+
+namespace {
+
+// Tests the cells of a read-only table as its file is read in blocks, in
+// file order, and keeps the match that comes first in the search's own order
+// (or every match, for a find all). A cell's place in that order is its key:
+// the distance, in presented cells, from the start cell along the walk of
+// the search, wrapping at the table's end; concealed cells have none.
+class BlockFindVisitor : public ReadOnlyDataContainer::CellVisitor {
+public:
+    struct Hit {
+        long long key = 0;
+        int row = 0; // raw, as the table is presented
+        int col = 0;
+        QString text;
+        std::vector<int> positions;
+    };
+    // The match test of a cell text.
+    using Test = std::function<bool(QString const&, std::vector<int>*)>;
+    // A stored cell's linear place among the model cells (model row times
+    // model columns plus model column) and its raw place as presented;
+    // false for a concealed cell.
+    using Place = std::function<bool(int, int, long long&, int&, int&)>;
+
+    BlockFindVisitor(Test test, Place place, ByteFilter const& filter, EncodingType encoding, QTextCodec* codec,
+                     int storedCols, qint64 fileBytes, ProgressCheck& check)
+        : m_test(std::move(test))
+        , m_place(std::move(place))
+        , m_filter(filter)
+        , m_encoding(encoding)
+        , m_codec(codec)
+        , m_storedCols(storedCols)
+        , m_fileBytes(std::max<qint64>(fileBytes, 1))
+        , m_check(check)
+    {
+        m_emptyMatches = m_test(QString(), &m_emptyPositions);
+    }
+
+    // The key of a linear place, or -1 for a cell the search does not take.
+    std::function<long long(long long)> keyOf;
+    // Keys taken: [low, high).
+    long long low = 0;
+    long long high = std::numeric_limits<long long>::max();
+    // Whether the rows come in the search's order, so that a row that held
+    // a match ends the read.
+    bool stopAtMatch = false;
+    // Every match, when given; else only the first.
+    std::vector<Hit>* hits = nullptr;
+    Hit best;
+    bool found = false;
+
+    bool cell(int row, int col, std::string_view value) override
+    {
+        if (value.empty())
+            return !m_emptyMatches || take(row, col, QString(), m_emptyPositions);
+        if (!m_filter.mayMatch(value))
+            return true;
+        QString const text = Utilities::cellBytesToQString(value, m_encoding, m_codec);
+        if (!m_test(text, &m_positions))
+            return true;
+        return take(row, col, text, m_positions);
+    }
+
+    bool rowEnd(int row, int fields) override
+    {
+        // The cells a short row lacks are empty cells of the table.
+        if (m_emptyMatches) {
+            for (int col = fields; col < m_storedCols; ++col)
+                take(row, col, QString(), m_emptyPositions);
+        }
+        return !(stopAtMatch && found);
+    }
+
+    // The searches read the file about once, whatever their parts: the part
+    // done is the part of the file read so far.
+    bool keepGoing(qint64 bytes) override
+    {
+        m_read += bytes;
+        return m_check.at(float(double(m_read) / double(m_fileBytes)));
+    }
+
+private:
+    bool take(int storedRow, int storedCol, QString const& text, std::vector<int> const& positions)
+    {
+        long long place = 0;
+        int row = 0;
+        int col = 0;
+        if (!m_place(storedRow, storedCol, place, row, col))
+            return true;
+        long long const key = keyOf(place);
+        if (key < low || key >= high)
+            return true;
+        if (hits) {
+            hits->push_back({key, row, col, text, positions});
+        } else if (!found || key < best.key) {
+            best = {key, row, col, text, positions};
+            found = true;
+        }
+        return true;
+    }
+
+    Test m_test;
+    Place m_place;
+    ByteFilter const& m_filter;
+    EncodingType m_encoding;
+    QTextCodec* m_codec;
+    int m_storedCols;
+    qint64 m_fileBytes;
+    qint64 m_read = 0;
+    ProgressCheck& m_check;
+    bool m_emptyMatches = false;
+    std::vector<int> m_emptyPositions;
+    std::vector<int> m_positions;
+};
+
+std::vector<int> inverseOrder(std::vector<int> const& order)
+{
+    std::vector<int> place(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        place[std::size_t(order[i])] = int(i);
+    return place;
+}
+
+} // namespace
+
+bool TableData::blockReadsApply() const
+{
+    return m_blockReads && m_dataContainer && !m_loading && m_dataContainerType == DataContainerType::READ_ONLY;
+}
+
+Range TableData::findBlocksLocked(FindReplaceQuery const& query, Range const& start, bool includeStart, bool forward,
+                                  std::vector<int>& positions, std::vector<BlockHit>* all, FindReport const* report,
+                                  bool* completed) const
+{
+    positions.clear();
+    if (completed)
+        *completed = true;
+    auto const* container = static_cast<ReadOnlyDataContainer const*>(m_dataContainer);
+    Dim const rowDim = dimOf(Dim::Row, false);
+    Dim const colDim = dimOf(Dim::Col, false);
+    int const rawRows = rawCount(rowDim);
+    long long const modelRows = rawRows - (long long)concealedOf(rowDim).size();
+    long long const modelCols = rawCount(colDim) - (long long)concealedOf(colDim).size();
+    int const storedRows = container->numRows();
+    if (modelRows <= 0 || modelCols <= 0 || storedRows <= 0)
+        return Range();
+    long long const cells = modelRows * modelCols;
+
+    SearchExpression const expression(query);
+    ProgressCheck check(report, completed, storedRows);
+    // Stored lines to presented ones: the inverses of the view orders.
+    std::vector<int> const rowPlaces =
+        container->hasRowViewOrder() ? inverseOrder(container->rowViewOrder()) : std::vector<int>();
+    std::vector<int> const colPlaces =
+        container->hasColViewOrder() ? inverseOrder(container->colViewOrder()) : std::vector<int>();
+    auto const placeOf = [](std::vector<int> const& places, int stored) {
+        return places.empty() ? stored : places[std::size_t(stored)];
+    };
+    auto const place = [&](int storedRow, int storedCol, long long& linear, int& row, int& col) {
+        row = placeOf(rowPlaces, storedRow);
+        col = placeOf(colPlaces, storedCol);
+        if (m_transposed)
+            std::swap(row, col);
+        int const modelRow = modelFromRaw(rowDim, row, false);
+        int const modelCol = modelFromRaw(colDim, col, false);
+        linear = (long long)modelRow * modelCols + modelCol;
+        return modelRow >= 0 && modelCol >= 0;
+    };
+    auto const test = [&](QString const& text, std::vector<int>* found) {
+        return matchText(query, expression.get(), text, found);
+    };
+    ByteFilter const filter(query, m_encoding);
+    BlockFindVisitor visitor(test, place, filter, m_encoding, m_codec, container->numCols(), container->fileSize(),
+                             check);
+    auto read = [&](int first, int last) { container->readRowsInOrder(first, last, visitor); };
+
+    if (all) {
+        // Every match, in the order of the table as presented.
+        std::vector<BlockFindVisitor::Hit> hits;
+        visitor.hits = &hits;
+        visitor.keyOf = [](long long linear) { return linear; };
+        read(0, storedRows - 1);
+        std::sort(hits.begin(), hits.end(), [](auto const& a, auto const& b) { return a.key < b.key; });
+        all->reserve(hits.size());
+        for (auto& hit : hits)
+            all->push_back({hit.row, hit.col, std::move(hit.text), std::move(hit.positions)});
+        return Range();
+    }
+
+    // The start's place, and the walk from it, as the cell-by-cell walks
+    // take them: a start past the table searches it once from its first
+    // cell forwards or its last cell backwards; any other start searches
+    // from the cell after (before) it, wraps, and ends at it.
+    bool const outside = start.row < 0 || start.row >= rawRows;
+    long long startPlace = 0;
+    // The stored row of the model row the walk starts in.
+    int startRow = outside ? 0 : start.row;
+    if (outside) {
+        visitor.keyOf = [forward, cells](long long linear) { return forward ? linear : cells - 1 - linear; };
+    } else {
+        int const col = startColumnLocked(start.row, start.col);
+        long long const sr = modelFromRaw(rowDim, start.row, true);
+        long long const sc = col < 0 ? -1 : std::min<long long>(modelFromRaw(colDim, col, true), modelCols - 1);
+        startPlace = sr * modelCols + sc;
+        startRow = rawFromModel(rowDim, int(sr));
+        bool const counts = includeStart && sc >= 0;
+        visitor.keyOf = [forward, cells, startPlace, counts](long long linear) {
+            long long distance = forward ? linear - startPlace : startPlace - linear;
+            if (distance == 0)
+                return counts ? 0LL : -1LL;
+            if (distance < 0)
+                distance += cells;
+            return distance;
+        };
+    }
+
+    bool const rowsInOrder = !m_transposed && !container->hasRowViewOrder();
+    auto answer = [&]() {
+        if (!visitor.found || (completed && !*completed))
+            return Range();
+        positions = visitor.best.positions;
+        return matchRange(visitor.best.row, visitor.best.col, visitor.best.text);
+    };
+    if (!rowsInOrder) {
+        // The presented order is not the file's: one pass over the whole
+        // file finds the nearest match.
+        read(0, storedRows - 1);
+        return answer();
+    }
+
+    // The stored rows are the presented rows: the search reads from the
+    // start row on (back from it) and stops at the first row that matches.
+    if (outside)
+        startRow = forward ? 0 : storedRows - 1;
+    startRow = std::clamp(startRow, 0, storedRows - 1);
+    // Keys of the first part of the walk (before it wraps) lie below this.
+    long long const wrapKey = outside ? cells : (forward ? cells - startPlace : startPlace + 1);
+    visitor.stopAtMatch = true;
+    if (forward) {
+        visitor.high = wrapKey;
+        read(startRow, storedRows - 1);
+        if (visitor.found || outside || (completed && !*completed))
+            return answer();
+        visitor.low = wrapKey;
+        visitor.high = std::numeric_limits<long long>::max();
+        read(0, startRow);
+        return answer();
+    }
+    // Backwards, in windows of rows read forwards, each a few blocks long:
+    // the first window (the nearest rows) that holds a match holds the
+    // nearest one.
+    qint64 const rowBytes = std::max<qint64>(1, container->fileSize() / std::max(storedRows, 1));
+    int const window = int(std::clamp<qint64>(4 * container->readChunkSize() / rowBytes, 1, storedRows));
+    visitor.stopAtMatch = false;
+    auto backFrom = [&](int last, int first) {
+        for (int hi = last; hi >= first; hi -= window) {
+            read(std::max(first, hi - window + 1), hi);
+            if (visitor.found || (completed && !*completed))
+                return true;
+        }
+        return false;
+    };
+    visitor.high = wrapKey;
+    if (backFrom(startRow, 0) || outside)
+        return answer();
+    visitor.low = wrapKey;
+    visitor.high = std::numeric_limits<long long>::max();
+    backFrom(storedRows - 1, startRow);
+    return answer();
+}
+
+TableData::FindAnswer TableData::find(FindRequest request, FindReport const& report) const
+{
+    QReadLocker lock(&m_tableLock);
+    FindAnswer answer;
+    FindReplaceQuery const& query = request.query;
+    if (request.all) {
+        answer.results =
+            findAllLocked(query, request.inSelection ? &request.selection : nullptr, false, &report, &answer.completed);
+    } else if (request.inSelection) {
+        answer.match = findInSelectionLocked(query, request.start, request.includeStart, answer.positions,
+                                             request.selection, request.forward, &report, &answer.completed);
+    } else if (request.forward) {
+        answer.match =
+            findNextLocked(query, request.start, request.includeStart, answer.positions, &report, &answer.completed);
+    } else {
+        answer.match =
+            findPrevLocked(query, request.start, request.includeStart, answer.positions, &report, &answer.completed);
+    }
+    if (!answer.completed) {
+        answer.match = Range();
+        answer.positions.clear();
+        answer.results.clear();
+    }
+    return answer;
 }
 
 // ---------------------------------------------------------------- selections
@@ -658,9 +1067,12 @@ void TableData::getColCellArray(std::vector<RangeVector>& out, RangeVector& sele
 }
 
 Range TableData::findInSelectionLocked(FindReplaceQuery const& query, Range const& start, bool includeStart,
-                                       std::vector<int>& positions, RangeVector& selection, bool forward) const
+                                       std::vector<int>& positions, RangeVector& selection, bool forward,
+                                       FindReport const* report, bool* completed) const
 {
     positions.clear();
+    if (completed)
+        *completed = true;
     if (query.find_text.isEmpty() || !m_dataContainer || m_loading || rawCount(dimOf(Dim::Row, false)) == 0)
         return Range();
     // Forward searches go row by row, backward ones column by column, through
@@ -675,13 +1087,17 @@ Range TableData::findInSelectionLocked(FindReplaceQuery const& query, Range cons
     long long const from = it == sequence.end() ? 0 : (long long)(it - sequence.begin());
     std::vector<int> const& concealedRows = concealedOf(dimOf(Dim::Row, false));
     std::vector<int> const& concealedCols = concealedOf(dimOf(Dim::Col, false));
+    SearchExpression const expression(query);
+    ProgressCheck check(report, completed, n);
     for (long long step = includeStart ? 0 : 1; step < n; ++step) {
+        if (!check.row())
+            break;
         long long const at = forward ? (from + step) % n : ((from - step) % n + n) % n;
         auto const [row, col] = sequence[std::size_t(at)];
         if (contains(concealedRows, row) || contains(concealedCols, col))
             continue;
         QString const text = cellTextLocked(row, col);
-        if (determineMatchInternal(query, text, &positions))
+        if (matchText(query, expression.get(), text, &positions))
             return matchRange(row, col, text);
     }
     positions.clear();
@@ -716,12 +1132,18 @@ Range TableData::findPrevMatch(FindReplaceQuery query, Range start, bool include
 
 // ---------------------------------------------------------------- find all
 
-std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, RangeVector* selection,
-                                                 bool replacing) const
+std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, RangeVector* selection, bool replacing,
+                                                 FindReport const* report, bool* completed) const
 {
     std::vector<FindResult> results;
+    if (completed)
+        *completed = true;
     if (!m_dataContainer || m_loading)
         return results;
+    SearchExpression const expression(query);
+    auto isMatch = [&](QString const& text, std::vector<int>& found) {
+        return matchText(query, expression.get(), text, &found);
+    };
 
     // Matches are gathered small and become results once their number is
     // known: a result carries a whole Range, and a growing vector of them
@@ -763,10 +1185,13 @@ std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, 
     if (selection) {
         std::vector<CellList> lists;
         cellLists(lists, *selection, true);
+        ProgressCheck check(report, completed, (long long)lists.size());
         for (CellList const& list : lists) {
+            if (!check.row())
+                return {};
             for (auto const& [row, col] : list) {
                 QString const text = cellTextLocked(row, col);
-                if (determineMatchInternal(query, text, &positions))
+                if (isMatch(text, positions))
                     add(row, col, text);
             }
         }
@@ -780,23 +1205,39 @@ std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, 
     // Most cells of a table are tested with a non-empty text; the verdict on
     // an empty cell is the same for all of them, so it is worked out once.
     std::vector<int> emptyPositions;
-    bool const emptyMatches = determineMatchInternal(query, QString(), &emptyPositions);
+    bool const emptyMatches = isMatch(QString(), emptyPositions);
     auto testText = [&](int row, int col, QString const& text) {
         if (text.isEmpty()) {
             if (emptyMatches) {
                 positions = emptyPositions;
                 add(row, col, text);
             }
-        } else if (determineMatchInternal(query, text, &positions)) {
+        } else if (isMatch(text, positions)) {
             add(row, col, text);
         }
     };
+
+    if (blockReadsApply()) {
+        std::vector<BlockHit> found;
+        findBlocksLocked(query, Range(), false, true, positions, &found, report, completed);
+        if (completed && !*completed)
+            return {};
+        matches.reserve(found.size());
+        for (BlockHit& hit : found) {
+            positions = std::move(hit.positions);
+            add(hit.row, hit.col, hit.text);
+        }
+        return listed();
+    }
+    ProgressCheck check(report, completed, (long long)rows.size());
 
     if (!m_transposed && m_dataContainerType != DataContainerType::READ_ONLY) {
         auto const* editable = static_cast<EditableDataContainer const*>(m_dataContainer);
         ByteFilter const filter(query, m_encoding);
         CellRow const noCells;
         for (int row : rows) {
+            if (!check.row())
+                return {};
             CellRow const& stored = row < editable->numStoredRows() ? editable->storedRow(row) : noCells;
             for (int col : cols) {
                 std::string_view const bytes = stored.cellOrEmpty(col);
@@ -812,6 +1253,8 @@ std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, 
     // one pass, in the view order in force.
     std::vector<std::vector<char>> line;
     for (int row : rows) {
+        if (!check.row())
+            return {};
         line.clear();
         if (m_transposed)
             m_dataContainer->getCol(line, row, false, GetRowColMaskType::ALL, {});

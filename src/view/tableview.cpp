@@ -294,6 +294,8 @@ void TableView::connectSignalsWithModel()
         {SIGNAL(updateFindReplaceMatchesSignal()), SLOT(updateFindReplaceMatches())},
         {SIGNAL(selectionSizeChangedSignal(RangeSize)), SIGNAL(selectionSizeChangedSignal(RangeSize))},
         {SIGNAL(undoStackCleanChangedSignal(bool)), SLOT(onUndoStackCleanChanged(bool))},
+        {SIGNAL(findJobStartedSignal()), SLOT(onFindJobStarted())},
+        {SIGNAL(findJobEndedSignal()), SLOT(onFindJobEnded())},
     };
     if (!table_model)
         return;

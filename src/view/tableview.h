@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -819,6 +820,10 @@ protected slots:
 
 private slots:
     void onUndoStackCleanChanged(bool is_clean);
+    // A search of a read-only table runs on the model's worker: its progress
+    // is shown once it lasts, and Escape stops it.
+    void onFindJobStarted();
+    void onFindJobEnded();
 
     // ---- Animated insertion and removal ---------------------------------------
     void insertRowsSlot(std::vector<int>& rows);
@@ -1054,6 +1059,8 @@ private:
     int remembered_vertical_scroll = -1;
     int remembered_horizontal_scroll = -1;
     FindReplaceQuery find_replace_query;
+    // The progress display and the Escape key of the search under way.
+    std::unique_ptr<QObject> find_job_progress;
     QPointer<QWidget> file_analysis_window;
     // Column auto-fit passes still allowed: -1 unlimited, 0 none.
     int col_auto_fit_count = -1;

@@ -11,6 +11,13 @@
 #include "columnlookupcommand.h"
 #include "tablemodel.h"
 
+namespace {
+
+// Source rows read at a time.
+constexpr int kLookupBatch = 65536;
+
+} // namespace
+
 void TableView::columnLookup(TableModel* source, int source_key_col, std::vector<int> source_value_cols, int key_col,
                              int value_col, bool insert_columns, QString mismatch_text)
 {
@@ -39,8 +46,17 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
     int const source_rows = source->rowCountModel();
     QHash<QString, int> source_row_of;
     source_row_of.reserve(source_rows);
-    for (int row = 0; row < source_rows; ++row)
-        source_row_of.insert(source->tableData.getValueModel(row, source_key_col).toString(), row);
+    // Read a batch of rows at a time: a read-only source reads its file in
+    // strips rather than a cell at a time.
+    std::vector<int> batch;
+    for (int first = 0; first < source_rows; first += kLookupBatch) {
+        batch.clear();
+        for (int row = first; row < std::min(source_rows, first + kLookupBatch); ++row)
+            batch.push_back(row);
+        std::vector<QString> const keys = source->tableData.getModelColumnTexts(source_key_col, batch);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            source_row_of.insert(keys[i], batch[i]);
+    }
     if (source_row_of.isEmpty())
         return;
 
@@ -84,10 +100,24 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
         column.row = first_written;
         column.end_row = last_written;
         column.values.reserve(std::size_t(last_written - first_written + 1));
+        // The source texts of the matched rows, read a batch at a time.
+        std::vector<QString> found;
+        std::size_t next_found = 0;
+        int batch_end = first_written;
         for (int row = first_written; row <= last_written; ++row) {
+            if (row == batch_end) {
+                batch.clear();
+                batch_end = std::min(last_written + 1, row + kLookupBatch);
+                for (int r = row; r < batch_end; ++r) {
+                    if (matches[std::size_t(r)] >= 0)
+                        batch.push_back(matches[std::size_t(r)]);
+                }
+                found = source->tableData.getModelColumnTexts(source_value_cols[i], batch);
+                next_found = 0;
+            }
             int const match = matches[std::size_t(row)];
             if (match >= 0)
-                column.values.emplace_back(source->tableData.getValueModel(match, source_value_cols[i]).toString());
+                column.values.emplace_back(std::move(found[next_found++]));
             else if (match == -2)
                 column.values.emplace_back(mismatch_text);
             else if (insert_columns || col >= dest_cols)

@@ -8,11 +8,15 @@
 #include <algorithm>
 #include <optional>
 
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
+#include "progressdialog.h"
 #include "rangestores.h"
 #include "setmodeldatacommand.h"
 #include "tablemodel.h"
+#include "userinputhold.h"
 
 namespace {
 
@@ -32,7 +36,8 @@ std::optional<Range> stepToMatch(TableView& view, FindReplaceQuery query, bool n
     Range match = step(*view.getModel(), std::move(query), new_search);
     if (isMatch(match))
         return match;
-    if (new_search)
+    // A search the user stopped found nothing, but did not look everywhere.
+    if (new_search && view.getModel()->lastFindCompleted())
         emit view.noMatchSignal(find_text);
     return std::nullopt;
 }
@@ -143,6 +148,72 @@ void TableView::replaceAll(FindReplaceQuery query)
     command->setSelectionCells(selection);
     pushUndoCommand(command);
     scrollToMainCell(true, false);
+}
+
+namespace {
+
+// The progress display of a search on the model's worker: a progress dialog
+// that shows itself once the search has run for a second, and stops it by
+// its Cancel button as Escape does at any time. Input is held meanwhile (see
+// UserInputHold); this hold is taken before the key filter goes in, so that
+// the filter sees Escape before the hold does.
+class FindJobProgress : public QObject {
+public:
+    FindJobProgress(TableView& view, TableModel& model)
+        : m_model(model)
+    {
+        m_dialog = new ProgressDialog(QStringLiteral("Finding..."), QStringLiteral("Cancel"), 0, 100, &view);
+        m_dialog->setMinimumDuration(kShowAfterMs);
+        // Starts the wait before the dialog shows itself.
+        m_dialog->setValue(0);
+        QObject::connect(m_dialog, &QProgressDialog::canceled, &model, &TableModel::cancelFind);
+        QPointer<ProgressDialog> dialog = m_dialog;
+        m_progress = QObject::connect(&model, &TableModel::updateProgressSignal, m_dialog, [dialog](float done) {
+            if (dialog)
+                dialog->setValue(std::clamp(int(done * 100.0f), 0, 99));
+        });
+        qApp->installEventFilter(this);
+    }
+
+    ~FindJobProgress() override
+    {
+        qApp->removeEventFilter(this);
+        QObject::disconnect(m_progress);
+        if (m_dialog) {
+            m_dialog->hide();
+            m_dialog->deleteLater();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            m_model.cancelFind();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr int kShowAfterMs = 1000;
+    UserInputHold m_hold;
+    TableModel& m_model;
+    QPointer<ProgressDialog> m_dialog;
+    QMetaObject::Connection m_progress;
+};
+
+} // namespace
+
+void TableView::onFindJobStarted()
+{
+    if (table_model)
+        find_job_progress = std::make_unique<FindJobProgress>(*this, *table_model);
+}
+
+void TableView::onFindJobEnded()
+{
+    find_job_progress.reset();
 }
 
 void TableView::onFindReplaceEdited(FindReplaceQuery query)

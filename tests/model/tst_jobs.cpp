@@ -125,6 +125,7 @@ private slots:
     void inputWaitsForTheJob_data();
     void inputWaitsForTheJob();
     void inputWaitsInEveryWindowButTheWaitsOwn();
+    void readOnlyFindRunsOnTheWorker();
 };
 
 void TestJobs::allNumbers_data()
@@ -857,6 +858,48 @@ void TestJobs::inputWaitsInEveryWindowButTheWaitsOwn()
     QTRY_COMPARE(over_first.keys, QList<int> {Qt::Key_B});
     QCOMPARE(own.keys, QList<int> {Qt::Key_C});
     QCOMPARE(first.keys, QList<int>());
+}
+
+void TestJobs::readOnlyFindRunsOnTheWorker()
+{
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("ro.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int row = 0; row < 3000; ++row)
+        file.write(QByteArray::number(row) + ",text\n");
+    file.write("needle,text\n");
+    file.close();
+    TableModel model(false);
+    model.loadCSV(path, false, true, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    QVERIFY(model.tableData.isReadOnly());
+    Range top_left(0, 0, RangeIndexType::MODEL);
+    model.setSelection(top_left);
+    OffThreadSignals watch(&model);
+    QSignalSpy started(&model, &TableModel::findJobStartedSignal);
+    QSignalSpy ended(&model, &TableModel::findJobEndedSignal);
+    FindReplaceQuery needle;
+    needle.mode = FindReplaceQuery::FIND_QUERY;
+    needle.find_text = QStringLiteral("needle");
+
+    Range const match = model.findNextMatch(needle, true);
+    QCOMPARE(match.row, 3000);
+    QCOMPARE(match.col, 0);
+    QVERIFY(model.lastFindCompleted());
+    QCOMPARE(model.findAll(needle).size(), std::size_t(1));
+    QCOMPARE(model.findPrevMatchMatch(needle, true).row, 3000);
+    QCOMPARE(started.count(), 3);
+    QCOMPARE(ended.count(), 3);
+    QCOMPARE(watch.offThread(), QStringList());
+
+    // Stopped as it starts (as Escape stops it): nothing found, and the
+    // model tells that the search did not end.
+    connect(&model, &TableModel::findJobStartedSignal, &model, [&model] { model.cancelFind(); });
+    QVERIFY(!model.findNextMatch(needle, true).isValid());
+    QVERIFY(!model.lastFindCompleted());
+    QVERIFY(model.findAll(needle).empty());
+    QCOMPARE(ended.count(), 5);
 }
 
 QTEST_MAIN(TestJobs)

@@ -1,5 +1,8 @@
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include "readonlydatacontainer.h"
 #include "tableopsfixture.h"
 
 // The column lookup operation: a source model joined into the fixture's table
@@ -12,6 +15,8 @@ private slots:
     void lookup_data();
     void lookup();
     void longSourceTextArrivesWhole();
+    void readOnlySource_data();
+    void readOnlySource();
 };
 
 // Destination "key,val" rows a/x, b/y, c/z, d/w unless a row names its own;
@@ -90,6 +95,53 @@ void TestColumnLookupOp::longSourceTextArrivesWhole()
     CHECK_ONE_STEP(f, 1, f.view().columnLookup(source.get(), 0, {1}, 0, 1, false, QString()));
     QCOMPARE(f.cell(1, 1).size(), 5000);
     QCOMPARE(f.cell(1, 1), long_text);
+}
+
+// A read-only source, read from its file a batch of rows at a time, joins
+// what the same rows joined from an editable table, as it shows them.
+void TestColumnLookupOp::readOnlySource_data()
+{
+    QTest::addColumn<QList<int>>("order"); // the stored rows as shown; empty: file order
+    QTest::newRow("file order") << QList<int> {};
+    QTest::newRow("sorted rows") << QList<int> {0, 4, 3, 2, 1, 5};
+}
+
+void TestColumnLookupOp::readOnlySource()
+{
+    QFETCH(QList<int>, order);
+    QStringList const stored {"key|one|two", "a|1|p", "b|2|\"q,\"\"x\"\"\"", "a|3|r", "e|9|s", "c|4|"};
+    QStringList shown = stored;
+    for (int i = 0; i < order.size(); ++i)
+        shown[i] = stored[order[i]];
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("source.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (QString const& row : stored)
+        file.write(QString(row).replace(QLatin1Char('|'), QLatin1Char(',')).toUtf8() + "\n");
+    file.close();
+    TableModel source(false);
+    source.loadCSV(path, false, true, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
+                   ParsingStandard::RFC_4180);
+    QVERIFY(source.tableData.isReadOnly());
+    if (!order.isEmpty()) {
+        auto* container = static_cast<ReadOnlyDataContainer*>(source.tableData.getDataContainer());
+        QVERIFY(container->setRowViewOrder(std::vector<int>(order.begin(), order.end())));
+    }
+    QStringList editable_rows;
+    for (QString const& row : shown)
+        editable_rows << QString(row).replace(QStringLiteral("\"q,\"\"x\"\"\""), QStringLiteral("q,\"x\""));
+    auto editable = FilledModel::make(editable_rows);
+
+    QByteArray const destination("key,val\na,x\nb,y\nc,z\nd,w\n");
+    TableOpsFixture expected;
+    QVERIFY(expected.load(destination));
+    expected.view().columnLookup(editable.get(), 0, {1, 2}, 0, 1, true, QStringLiteral("-"));
+    TableOpsFixture f;
+    QVERIFY(f.load(destination));
+    CHECK_ONE_STEP(f, 1, f.view().columnLookup(&source, 0, {1, 2}, 0, 1, true, QStringLiteral("-")));
+    QCOMPARE(f.cells(), expected.cells());
+    QCOMPARE(f.cell(2, 2), QStringLiteral("q,\"x\""));
 }
 
 QTEST_MAIN(TestColumnLookupOp)

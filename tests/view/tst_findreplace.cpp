@@ -1,6 +1,7 @@
 #include <set>
 #include <utility>
 
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 #include "tableopsfixture.h"
@@ -28,6 +29,7 @@ private slots:
     void highlightNotRecomputedWhileEditing();
     void highlightVisibleWindow_data();
     void highlightVisibleWindow();
+    void escapeStopsReadOnlyFind();
 };
 
 namespace {
@@ -373,6 +375,47 @@ void TestFindReplace::highlightVisibleWindow()
         }
     }
     QVERIFY(highlighted > 0);
+}
+
+// A read-only table is searched on the model's worker: Escape stops the
+// search, which then moves nothing and reports no miss.
+void TestFindReplace::escapeStopsReadOnlyFind()
+{
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("ro.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int row = 0; row < 3000; ++row)
+        file.write(QByteArray::number(row) + ",text\n");
+    file.write("needle,text\n");
+    file.close();
+    TableView view;
+    view.setModel(new TableModel(true));
+    view.setReadOnly(true, false);
+    view.loadCSV(path, false);
+    TableModel& model = *view.getModel();
+    QVERIFY(model.tableData.isReadOnly());
+    view.setMainCellAsSelection(Range(0, 1, RangeIndexType::MODEL));
+    QSignalSpy no_match(&view, &TableView::noMatchSignal);
+
+    view.findNextMatch(query(QStringLiteral("needle")), true);
+    QCOMPARE(view.getMainCell(false).row, 3000);
+    view.setMainCellAsSelection(Range(0, 1, RangeIndexType::MODEL));
+
+    QMetaObject::Connection const escape = connect(&model, &TableModel::findJobStartedSignal, &view, [&view] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&view, &press);
+    });
+    view.findNextMatch(query(QStringLiteral("needle")), true);
+    disconnect(escape);
+    QVERIFY(!model.lastFindCompleted());
+    QCOMPARE(view.getMainCell(false).row, 0);
+    QCOMPARE(view.getMainCell(false).col, 1);
+    QCOMPARE(no_match.count(), 0);
+    // Escape after the search is the table's again.
+    view.findNextMatch(query(QStringLiteral("needle")), true);
+    QVERIFY(model.lastFindCompleted());
+    QCOMPARE(view.getMainCell(false).row, 3000);
 }
 
 QTEST_MAIN(TestFindReplace)

@@ -1,0 +1,219 @@
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include "readonlydatacontainer.h"
+#include "storagetestutil.h"
+#include "tabledata.h"
+
+namespace {
+
+// What a search gives, as text: the cell, its text and the positions.
+QString describeMatch(Range const& match, std::vector<int> const& positions)
+{
+    if (!match.isValid())
+        return QStringLiteral("none");
+    QStringList places;
+    for (int p : positions)
+        places << QString::number(p);
+    return QStringLiteral("%1,%2 [%3] @%4")
+        .arg(match.row)
+        .arg(match.col)
+        .arg(match.value.toString(), places.join(QLatin1Char(' ')));
+}
+
+QString describeAll(std::vector<FindResult> const& results)
+{
+    QStringList lines;
+    for (FindResult const& result : results)
+        lines << describeMatch(result.range, result.positions);
+    return lines.join(QLatin1Char('|'));
+}
+
+// Options as letters: c case sensitive, w whole word, e whole cell, r
+// regular expression.
+FindReplaceQuery roQuery(QString const& find, QString const& options)
+{
+    FindReplaceQuery q;
+    q.mode = FindReplaceQuery::FIND_QUERY;
+    q.find_text = find;
+    q.case_sensitive = options.contains(QLatin1Char('c'));
+    q.whole_word = options.contains(QLatin1Char('w'));
+    q.whole_cell = options.contains(QLatin1Char('e'));
+    q.regex = options.contains(QLatin1Char('r'));
+    return q;
+}
+
+// Rows with quoted fields, a doubled quote, line breaks inside cells, a row
+// shorter than the others and one longer, and a text in the first and the
+// last cell only.
+QString const kRows = QStringLiteral("first,b,\"a,c\",d\n"
+                                     "\"say \"\"hi\"\"\",,x\n"
+                                     "\"two\nlines\",aa,\"Ab\r\nab\",\u00e9t\u00e9\n"
+                                     "b,\"\",a b,cat.\n"
+                                     "\"\"\"\",A,bA,\n"
+                                     "z,ab\"c,,,y\n"
+                                     "q,a,,last");
+
+} // namespace
+
+class TestReadOnlyFind : public QObject {
+    Q_OBJECT
+
+private slots:
+    void blocksFindWhatCellsFind_data();
+    void blocksFindWhatCellsFind();
+    void stoppedSearchFindsNothing();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestReadOnlyFind::blocksFindWhatCellsFind_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("arrangement"); // s sorted rows, o column order, h concealed lines, t transposed
+    QTest::addColumn<int>("chunk");           // the bytes of a read block
+
+    int const utf8 = int(EncodingType::UTF_8);
+    int const utf16 = int(EncodingType::UTF_16LE);
+    QTest::newRow("file order") << utf8 << QString() << 0;
+    QTest::newRow("file order, small blocks") << utf8 << QString() << 16;
+    QTest::newRow("sorted rows") << utf8 << QStringLiteral("s") << 16;
+    QTest::newRow("column order") << utf8 << QStringLiteral("o") << 16;
+    QTest::newRow("concealed lines") << utf8 << QStringLiteral("h") << 16;
+    QTest::newRow("sorted rows, concealed lines") << utf8 << QStringLiteral("sh") << 0;
+    QTest::newRow("transposed") << utf8 << QStringLiteral("t") << 16;
+    QTest::newRow("transposed, sorted, concealed") << utf8 << QStringLiteral("tsh") << 16;
+    QTest::newRow("UTF-16") << utf16 << QString() << 0;
+    QTest::newRow("UTF-16, small blocks, sorted") << utf16 << QStringLiteral("s") << 32;
+}
+
+void TestReadOnlyFind::blocksFindWhatCellsFind()
+{
+    QFETCH(int, encoding);
+    QFETCH(QString, arrangement);
+    QFETCH(int, chunk);
+
+    auto const type = EncodingType(encoding);
+    QString const path = m_dir.filePath(QStringLiteral("table.csv"));
+    QVERIFY(StorageTest::writeFile(path, StorageTest::encode(kRows, type)));
+    TableData table;
+    table.loadCSV(path, false, TableData::DataContainerType::READ_ONLY, ",", ",", type, ParsingStandard::RFC_4180);
+    auto* container = static_cast<ReadOnlyDataContainer*>(table.getDataContainer());
+    QCOMPARE(container->numRows(), 7);
+    QCOMPARE(container->numCols(), 5);
+    container->setReadChunkSize(chunk);
+    if (arrangement.contains(QLatin1Char('s')))
+        QVERIFY(container->setRowViewOrder({3, 6, 0, 5, 1, 4, 2}));
+    if (arrangement.contains(QLatin1Char('o')))
+        QVERIFY(container->setColViewOrder({2, 4, 0, 1, 3}));
+    if (arrangement.contains(QLatin1Char('h'))) {
+        table.concealRawRows({1, 4}, true);
+        table.concealRawCols({3}, true);
+    }
+    if (arrangement.contains(QLatin1Char('t')))
+        table.toggleTranspose();
+    int const rows = table.numRawRows(false);
+    int const cols = table.numRawCols(false);
+
+    QList<FindReplaceQuery> const queries {
+        roQuery(QStringLiteral("a"), QString()),
+        roQuery(QStringLiteral("A"), QStringLiteral("c")),
+        roQuery(QStringLiteral("ab"), QStringLiteral("w")),
+        roQuery(QStringLiteral("a b"), QStringLiteral("e")),
+        roQuery(QStringLiteral("\"hi\""), QString()),
+        roQuery(QStringLiteral("two\nl"), QString()),
+        roQuery(QStringLiteral("\u00c9T"), QString()),
+        roQuery(QStringLiteral("first"), QString()),
+        roQuery(QStringLiteral("last"), QString()),
+        roQuery(QStringLiteral("(a)(b)?"), QStringLiteral("r")),
+        roQuery(QStringLiteral("^$"), QStringLiteral("r")),
+        roQuery(QStringLiteral("nowhere"), QString()),
+    };
+    for (FindReplaceQuery const& q : queries) {
+        QString const label = q.find_text;
+        // Find all lists what the cell test finds in each shown cell, in
+        // table order.
+        QStringList expected;
+        for (int modelRow = 0; modelRow < table.numModelRows(false); ++modelRow) {
+            for (int modelCol = 0; modelCol < table.numModelCols(false); ++modelCol) {
+                std::vector<int> positions;
+                if (!table.determineMatch(q, modelRow, modelCol, positions))
+                    continue;
+                Range cell(table.getRawFromModelRow(modelRow, false), table.getRawFromModelCol(modelCol, false),
+                           RangeIndexType::RAW);
+                cell.value = table.getValueModel(modelRow, modelCol);
+                expected << describeMatch(cell, positions);
+            }
+        }
+        table.setBlockReads(true);
+        QCOMPARE(describeAll(table.findAll(q)), expected.join(QLatin1Char('|')));
+        // Every start cell, and a start past the table, both ways, with and
+        // without the start counting.
+        for (int row = 0; row <= rows; ++row) {
+            for (int col = 0; col < cols; ++col) {
+                Range const start(row, col, RangeIndexType::RAW);
+                for (bool include : {false, true}) {
+                    for (bool forward : {true, false}) {
+                        std::vector<int> positions;
+                        table.setBlockReads(false);
+                        Range match = forward ? table.findNextMatch(q, start, include, positions)
+                                              : table.findPrevMatch(q, start, include, positions);
+                        QString const byCells = describeMatch(match, positions);
+                        table.setBlockReads(true);
+                        match = forward ? table.findNextMatch(q, start, include, positions)
+                                        : table.findPrevMatch(q, start, include, positions);
+                        QString const where = QStringLiteral("%1 from %2,%3 %4 %5")
+                                                  .arg(label)
+                                                  .arg(row)
+                                                  .arg(col)
+                                                  .arg(forward ? "next" : "previous")
+                                                  .arg(include ? "counting it" : "");
+                        QVERIFY2(describeMatch(match, positions) == byCells,
+                                 qPrintable(where + QStringLiteral(": ") + describeMatch(match, positions)
+                                            + QStringLiteral(" instead of ") + byCells));
+                    }
+                }
+            }
+        }
+    }
+}
+
+void TestReadOnlyFind::stoppedSearchFindsNothing()
+{
+    QString const path = m_dir.filePath(QStringLiteral("stop.csv"));
+    QByteArray content;
+    for (int row = 0; row < 2000; ++row)
+        content += QByteArray::number(row) + ",text\n";
+    content += "needle,text\n";
+    QVERIFY(StorageTest::writeFile(path, content));
+    TableData table;
+    table.loadCSV(path, false, TableData::DataContainerType::READ_ONLY, ",", ",", EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    static_cast<ReadOnlyDataContainer*>(table.getDataContainer())->setReadChunkSize(64);
+
+    TableData::FindRequest request;
+    request.query = roQuery(QStringLiteral("needle"), QString());
+    request.start = Range(0, 0, RangeIndexType::RAW);
+    std::vector<float> reports;
+    TableData::FindAnswer answer = table.find(request, [&](float done) {
+        reports.push_back(done);
+        return true;
+    });
+    QVERIFY(answer.completed);
+    QCOMPARE(answer.match.row, 2000);
+    QVERIFY(!reports.empty());
+    QVERIFY(std::is_sorted(reports.begin(), reports.end()));
+
+    // Stopped at the first report: no match, and no list.
+    for (bool all : {false, true}) {
+        request.all = all;
+        answer = table.find(request, [](float) { return false; });
+        QVERIFY(!answer.completed);
+        QVERIFY(!answer.match.isValid());
+        QVERIFY(answer.results.empty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestReadOnlyFind)
+#include "tst_readonlyfind.moc"
