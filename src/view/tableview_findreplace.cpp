@@ -171,6 +171,7 @@ public:
         // Starts the wait before the dialog shows itself.
         m_dialog->setValue(0);
         m_cancel = m_dialog->findChild<QPushButton*>();
+        QObject::connect(m_dialog, &QProgressDialog::canceled, &model, &TableModel::cancelFind);
         QPointer<ProgressDialog> dialog = m_dialog;
         m_progress = QObject::connect(&model, &TableModel::updateProgressSignal, m_dialog, [dialog](float done) {
             if (dialog)
@@ -193,8 +194,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         QEvent::Type const type = event->type();
-        if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Before the key comes the question whether a shortcut takes it (the
+        // dialog's own Escape would, and the hold would keep that back).
+        if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride)
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             m_model.cancelFind();
+            event->accept();
             return true;
         }
         // The dialog's mouse input: a click on Cancel stops the search, the
