@@ -70,8 +70,8 @@ public:
         // The end of stored row `row`, which holds `fields` fields; false
         // stops the read.
         virtual bool rowEnd(int row, int fields) = 0;
-        // Asked after each block, with the bytes it held; false stops the
-        // read.
+        // Asked before each block, with the bytes the block before it held
+        // (none before the first); false stops the read.
         virtual bool keepGoing(qint64 bytes) = 0;
     };
     // Reads the cells of the stored rows first to last in file order, as

@@ -252,7 +252,12 @@ bool readRowsWith(CheckpointIndex const& index, FieldScanKeys const& keys, qint6
     FieldScanner<Unit, OrderedCellSink> scanner(keys, sink);
     std::vector<char> block;
     std::size_t k = firstK;
+    qint64 lastBytes = 0;
     while (k < index.size()) {
+        // Asked before each block, the first too: a read stopped before it
+        // began reads nothing.
+        if (!visitor.keepGoing(lastBytes))
+            return false;
         CheckpointIndex::Checkpoint const from = index.at(k);
         std::size_t const endK = std::max(k + 1, index.firstAtOrAfterOffset(from.offset + blockBytes / width));
         bool const toEnd = endK >= index.size();
@@ -273,8 +278,7 @@ bool readRowsWith(CheckpointIndex const& index, FieldScanKeys const& keys, qint6
             scanner.finish(from.offset + units);
             return !sink.stopped();
         }
-        if (!visitor.keepGoing(got * width))
-            return false;
+        lastBytes = got * width;
         k = endK;
     }
     return true;

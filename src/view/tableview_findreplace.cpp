@@ -9,7 +9,10 @@
 #include <optional>
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
 #include "progressdialog.h"
@@ -153,19 +156,23 @@ void TableView::replaceAll(FindReplaceQuery query)
 namespace {
 
 // The progress display of a search on the model's worker: a progress dialog
-// that shows itself once the search has run for a second, and stops it by
-// its Cancel button as Escape does at any time. Input is held meanwhile (see
-// UserInputHold); this hold is taken before the key filter goes in, so that
-// the filter sees Escape before the hold does.
+// that shows itself once the search has run for a second. Input is held
+// meanwhile (see UserInputHold), but Escape, wherever it is pressed, and the
+// dialog's Cancel button stop the search: this hold is taken before the
+// filter goes in, so that the filter sees them before the hold does. The
+// dialog blocks no window, so that Escape reaches the filter whichever
+// window has the focus.
 class FindJobProgress : public QObject {
 public:
     FindJobProgress(TableView& view, TableModel& model)
         : m_model(model)
     {
         m_dialog = new ProgressDialog(QStringLiteral("Finding..."), QStringLiteral("Cancel"), 0, 100, &view);
+        m_dialog->setWindowModality(Qt::NonModal);
         m_dialog->setMinimumDuration(kShowAfterMs);
         // Starts the wait before the dialog shows itself.
         m_dialog->setValue(0);
+        m_cancel = m_dialog->findChild<QPushButton*>();
         QObject::connect(m_dialog, &QProgressDialog::canceled, &model, &TableModel::cancelFind);
         QPointer<ProgressDialog> dialog = m_dialog;
         m_progress = QObject::connect(&model, &TableModel::updateProgressSignal, m_dialog, [dialog](float done) {
@@ -188,8 +195,25 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        QEvent::Type const type = event->type();
+        // Before the key comes the question whether a shortcut takes it (the
+        // dialog's own Escape would, and the hold would keep that back).
+        if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride)
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             m_model.cancelFind();
+            event->accept();
+            return true;
+        }
+        // The dialog's mouse input: a click on Cancel stops the search, the
+        // rest goes nowhere, as the hold would have it.
+        bool const mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+            || type == QEvent::MouseButtonDblClick;
+        if (mouse && m_dialog && watched == m_dialog->windowHandle()) {
+            QPoint const at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            QWidget const* target = m_dialog->childAt(at);
+            if (type == QEvent::MouseButtonRelease && m_cancel
+                && (target == m_cancel || (target && m_cancel->isAncestorOf(target))))
+                m_model.cancelFind();
             return true;
         }
         return QObject::eventFilter(watched, event);
@@ -200,6 +224,7 @@ private:
     UserInputHold m_hold;
     TableModel& m_model;
     QPointer<ProgressDialog> m_dialog;
+    QPointer<QPushButton> m_cancel;
     QMetaObject::Connection m_progress;
 };
 
