@@ -62,6 +62,20 @@ QString typeName(Type type)
 }
 
 // Every stored cell of the table, as bytes.
+// The cells as a save of the read-only table writes them: one that ends in
+// part of a UTF-16 or UTF-32 code unit has it filled up with 0xFF bytes,
+// since a line end follows it there.
+Cells filledUp(Cells cells, int width)
+{
+    for (auto& row : cells) {
+        for (Bytes& cell : row) {
+            while (cell.size() % std::size_t(width) != 0)
+                cell.push_back('\xFF');
+        }
+    }
+    return cells;
+}
+
 Cells cellsOf(TableData const& table)
 {
     Cells cells(std::size_t(table.numRawRows(false)));
@@ -122,11 +136,12 @@ private slots:
             << QByteArray("x,y\n\xe2\x82\xac,\xe2\x82") << "," << utf8 << 2 << 2 << QByteArray("\xe2\x82") << true;
 
         QByteArray const marked = QByteArray("\xff\xfe") + utf16le(QStringLiteral("a,b\r\nc,d"));
-        QTest::newRow("UTF-16LE with an odd byte count")
-            << marked + 'x' << "," << int(EncodingType::UTF_16LE) << 2 << 2 << utf16le(QStringLiteral("d")) << false;
+        // The bytes after the last whole code unit stay in the last cell.
+        QTest::newRow("UTF-16LE with an odd byte count") << marked + 'x' << "," << int(EncodingType::UTF_16LE) << 2 << 2
+                                                         << utf16le(QStringLiteral("d")) + 'x' << false;
         QTest::newRow("UTF-32LE three bytes short")
             << QByteArray("a\0\0\0,\0\0\0b\0\0\0\n\0\0", 15) << "," << int(EncodingType::UTF_32LE) << 1 << 2
-            << QByteArray("b\0\0\0", 4) << false;
+            << QByteArray("b\0\0\0\n\0\0", 7) << false;
 
         // One row read in many blocks, whose bytes move each time the
         // loader's room for the row grows.
@@ -207,7 +222,9 @@ private slots:
             if (rows >= 0) {
                 TableData again;
                 QVERIFY(load(again, saved, type, delimiter, enc).finished);
-                QVERIFY2(cellsOf(again) == cells, qPrintable(where + QStringLiteral(": the saved table differs")));
+                Cells const expected =
+                    type == Type::READ_ONLY ? filledUp(cells, Utilities::numBytesPerChar(enc)) : cells;
+                QVERIFY2(cellsOf(again) == expected, qPrintable(where + QStringLiteral(": the saved table differs")));
             }
         }
     }
