@@ -194,9 +194,12 @@ private slots:
         std::atomic<bool> stop {false};
         std::atomic<int> reads {0};
         std::atomic<int> canceled_reads {0};
+        // Read through the base: a lambda of this class may not hold the
+        // file-local type.
+        Worker const& read = worker;
         std::unique_ptr<QThread> reader(QThread::create([&] {
             while (!stop.load()) {
-                if (worker.isCanceled())
+                if (read.isCanceled())
                     ++canceled_reads;
                 ++reads;
             }
@@ -324,8 +327,9 @@ private slots:
 
         // A report that was already on its way when the flag was set is dropped
         // by the coordinator.
+        Worker* const sending = sub;
         QVERIFY(QMetaObject::invokeMethod(
-            sub, [sub] { emit sub->updateProgressSignal(0.9f); }, Qt::BlockingQueuedConnection));
+            sub, [sending] { emit sending->updateProgressSignal(0.9f); }, Qt::BlockingQueuedConnection));
         QCOMPARE(reported.count(), 2);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(relayed.count(), 1);
