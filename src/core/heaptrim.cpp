@@ -34,7 +34,8 @@ void HeapTrim::schedule()
     }
     if (trimPending.exchange(true))
         return;
-    QMetaObject::invokeMethod(app, [] { now(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [] { now(); }, Qt::QueuedConnection);
 }
 
 int HeapTrim::count()

@@ -533,6 +533,10 @@ public:
     // The number of the latest statistics request; any thread.
     quint64 statsGeneration() const { return statsRequestGeneration.load(); }
     bool isWorkerJobRunning() const { return runningWorkerJobs.load() > 0; }
+    // Whether a worker job moves the stored rows now: it holds the table's
+    // write lock, so that nothing may read the table (cells, header numbers)
+    // until it ends; the views paint nothing of it meanwhile.
+    bool isReorderingRows() const { return workerJobsReorderingRows.load() > 0; }
     // Runs a step that reads the storage (under its lock) and writes only
     // what the caller owns. On a table of TableData::kOffThreadRows rows or
     // more it runs on a thread of its own while this call waits in a local
