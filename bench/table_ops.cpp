@@ -25,8 +25,20 @@
 // the time of the operation itself; for "highlight" it is the mean time of
 // one scroll step's highlight of the visible matches. Clipboard contents
 // that a paste reads are put there before the timer starts.
+// The GUI thread's longest hold: the longest time it went without turning
+// its event loop (a timer due every millisecond notes each turn), for the
+// load (load_hold_s, its end in the view included) and for each push, undo
+// and redo (push_hold_s, undo_hold_s, redo_hold_s). A step that waits for a
+// thread of its own turns the loop all along; shown counts the progress
+// dialogs that the operation's waits showed (after half a second each).
+// "sort" sorts the rows by the notes column, "save" writes the table to a
+// file in a temporary folder as Save As does. The last line gives the
+// process's resident size before the view was made (rss_before_open_mb),
+// with the table loaded (rss_open_mb), and after the view and its table were
+// deleted (rss_closed_mb).
 // usage: table_ops FILE OP…   (OP: see `table_ops` without arguments)
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -37,6 +49,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -50,10 +63,55 @@
 #include "tabledelegate.h"
 #include "tablemodel.h"
 #include "tableview.h"
+#include "waitprogressdialog.h"
 
 namespace {
 
 constexpr int notes_column = 8;
+
+// The longest time between two turns of the GUI thread's event loop while it
+// runs, start and stop counting as turns.
+class HoldWatch {
+public:
+    HoldWatch()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { turn(); });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+        m_timer.start();
+    }
+    double stop()
+    {
+        turn();
+        m_timer.stop();
+        return double(m_longest) / 1e9;
+    }
+
+private:
+    void turn()
+    {
+        qint64 const now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// Where "save" writes.
+QString savePath()
+{
+    static QTemporaryDir folder;
+    return folder.filePath(QStringLiteral("saved.csv"));
+}
 
 using Operation = std::function<void(TableView&)>;
 
@@ -186,6 +244,8 @@ double measured_seconds = -1;
 std::map<std::string, Operation> const& operations()
 {
     static const std::map<std::string, Operation> table {
+        {"sort", [](TableView& view) { view.sortRowsOrCols(Axis::VERTICAL, SortType::ASCENDING); }},
+        {"save", [](TableView& view) { view.getModel()->saveCSV(savePath(), true, false); }},
         {"replace-all", [](TableView& view) { view.replaceAll(replaceQuery(false)); }},
         {"replace-next-in-selection", [](TableView& view) { view.replaceNextMatch(replaceQuery(true), true); }},
         {"find-last-row", [](TableView& view) { view.findNextMatch(lastRowQuery(view), true); }},
@@ -294,16 +354,21 @@ int main(int argc, char** argv)
         }
     }
 
-    TableView view;
+    double const rss_before_open = Bench::currentRssMb();
+    auto* owned_view = new TableView;
+    TableView& view = *owned_view;
     view.resize(1280, 800);
     view.setModel(new TableModel(true));
     view.setItemDelegate(new TableDelegate);
     view.show();
     QCoreApplication::processEvents();
+    HoldWatch hold;
+    hold.start();
     if (!Bench::loadIntoView(view, QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "the file did not load\n");
         return 1;
     }
+    std::printf("load_hold_s=%.3f\n", hold.stop());
     TableModel& model = *view.getModel();
     if (model.columnCountModel() <= notes_column) {
         std::fprintf(stderr, "the file has no column %d\n", notes_column + 1);
@@ -324,24 +389,34 @@ int main(int argc, char** argv)
         double const before_mb = heldMb();
         Bench::resetPeakRss();
         int const count = stack.count();
+        int const shown_before = WaitProgressDialog::timesShown();
         QElapsedTimer timer;
         double const cpu_start = Bench::processCpuSeconds();
+        hold.start();
         timer.start();
         operations().at(argv[i])(view);
         double const push_s = measured_seconds >= 0 ? measured_seconds : Bench::secondsSince(timer);
+        double const push_hold_s = hold.stop();
         double const push_cpu_s = Bench::processCpuSeconds() - cpu_start;
         double const step_mb = heldMb() - before_mb;
         int const steps = stack.count() - count;
         double undo_s = 0;
         double redo_s = 0;
+        double undo_hold_s = 0;
+        double redo_hold_s = 0;
         if (steps > 0) {
+            hold.start();
             timer.restart();
             view.undo();
             undo_s = Bench::secondsSince(timer);
+            undo_hold_s = hold.stop();
+            hold.start();
             timer.restart();
             view.redo();
             redo_s = Bench::secondsSince(timer);
+            redo_hold_s = hold.stop();
         }
+        int const shown = WaitProgressDialog::timesShown() - shown_before;
         double const peak_mb = Bench::peakRssSinceResetMb();
         if (steps > 0)
             view.undo();
@@ -349,9 +424,17 @@ int main(int argc, char** argv)
         QGuiApplication::clipboard()->clear();
         if (setting != preparations().end() && setting->second.restore)
             setting->second.restore(view);
-        std::printf("op=%s push_s=%.3f push_cpu_s=%.3f undo_s=%.3f redo_s=%.3f step_mb=%.1f peak_mb=%.0f steps=%d\n",
-                    argv[i], push_s, push_cpu_s, undo_s, redo_s, step_mb, peak_mb, steps);
+        std::printf("op=%s push_s=%.3f push_cpu_s=%.3f undo_s=%.3f redo_s=%.3f step_mb=%.1f peak_mb=%.0f steps=%d "
+                    "push_hold_s=%.3f undo_hold_s=%.3f redo_hold_s=%.3f shown=%d\n",
+                    argv[i], push_s, push_cpu_s, undo_s, redo_s, step_mb, peak_mb, steps, push_hold_s, undo_hold_s,
+                    redo_hold_s, shown);
         std::fflush(stdout);
     }
+    double const rss_open = Bench::currentRssMb();
+    delete owned_view;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    std::printf("rss_before_open_mb=%.0f rss_open_mb=%.0f rss_closed_mb=%.0f\n", rss_before_open, rss_open,
+                Bench::currentRssMb());
     return 0;
 }

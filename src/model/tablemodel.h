@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -448,7 +449,9 @@ public:
     // Synchronous, without progress; the column twin of sortRows.
     void sortColumns(std::vector<int>& indexes, SortType sort_type, int row);
     // Revert a reordering made with the same `indexes` and clear the mark.
-    void unsortRows(std::vector<int>& indexes);
+    // With async set, storage moves the rows on its worker thread while this
+    // call waits in a local event loop, as sortRows does.
+    void unsortRows(std::vector<int>& indexes, bool async = false);
     void unsortColumns(std::vector<int>& indexes);
     // Flips the orientation of the view: storage swaps its axes, the displayed
     // counts swap, and the filters and hidden lists turn with the table.
@@ -530,6 +533,17 @@ public:
     // The number of the latest statistics request; any thread.
     quint64 statsGeneration() const { return statsRequestGeneration.load(); }
     bool isWorkerJobRunning() const { return runningWorkerJobs.load() > 0; }
+    // Whether a worker job moves the stored rows now: it holds the table's
+    // write lock, so that nothing may read the table (cells, header numbers)
+    // until it ends; the views paint nothing of it meanwhile.
+    bool isReorderingRows() const { return workerJobsReorderingRows.load() > 0; }
+    // Runs a step that reads the storage (under its lock) and writes only
+    // what the caller owns. On a table of TableData::kOffThreadRows rows or
+    // more it runs on a thread of its own while this call waits in a local
+    // event loop, the user's input held and the step shown as progress under
+    // label; the model refuses edits meanwhile, as during a job. A smaller
+    // table runs it at once.
+    void runReadingStep(QString const& label, std::function<void()> const& step);
     // Tests look into jobs through it.
     TableModelWorker* getWorker() const { return worker; }
     // ---- Keyboard selection and navigation ------------------------------------------

@@ -66,14 +66,22 @@ bool TableModel::reloadFileWithParsingStandard(ParsingStandard parsing_standard)
 
 // ---- Saving -----------------------------------------------------------------------
 
+// A large table is written on a thread of its own while the window waits
+// (TableData::saveCSV); no edit may change it meanwhile.
 bool TableModel::saveCSV(bool flag, bool exclude_concealed)
 {
-    return tableData.saveCSV(flag, exclude_concealed);
+    ++runningWorkerJobs;
+    bool const saved = tableData.saveCSV(flag, exclude_concealed);
+    --runningWorkerJobs;
+    return saved;
 }
 
 bool TableModel::saveCSV(QString path, bool flag, bool exclude_concealed)
 {
-    return tableData.saveCSV(path, flag, exclude_concealed);
+    ++runningWorkerJobs;
+    bool const saved = tableData.saveCSV(path, flag, exclude_concealed);
+    --runningWorkerJobs;
+    return saved;
 }
 
 void TableModel::saveAfterEdit()

@@ -498,8 +498,15 @@ void TableModel::sortFilterColumns(std::vector<int>& order)
 
 void TableModel::unsortFilterRows(std::vector<int>& order)
 {
-    const std::vector<int> inverse = inverseOrder(order);
+    // The inverse of a large table's order costs a sort of it: made only
+    // for a filter whose exceptions move.
+    std::vector<int> inverse;
+    bool inverted = false;
     for (FilterData& filter : filter_list) {
+        if (filter.range.type == RangeType::COLUMN && !inverted) {
+            inverse = inverseOrder(order);
+            inverted = true;
+        }
         if (filter.range.type == RangeType::ROW) {
             // The first k with order[k] equal to the filter's row.
             auto const found = std::find(order.begin(), order.end(), filter.range.row);
@@ -514,8 +521,15 @@ void TableModel::unsortFilterRows(std::vector<int>& order)
 
 void TableModel::unsortFilterColumns(std::vector<int>& order)
 {
-    const std::vector<int> inverse = inverseOrder(order);
+    // The inverse of a large table's order costs a sort of it: made only
+    // for a filter whose exceptions move.
+    std::vector<int> inverse;
+    bool inverted = false;
     for (FilterData& filter : filter_list) {
+        if (filter.range.type == RangeType::ROW && !inverted) {
+            inverse = inverseOrder(order);
+            inverted = true;
+        }
         if (filter.range.type == RangeType::COLUMN) {
             auto const found = std::find(order.begin(), order.end(), filter.range.col);
             if (found != order.end())
@@ -539,12 +553,14 @@ void TableModel::sortHiddenCols(std::vector<int>& order)
 
 void TableModel::unsortHiddenRows(std::vector<int>& order)
 {
-    mapThrough(hidden_rows, inverseOrder(order));
+    if (!hidden_rows.empty())
+        mapThrough(hidden_rows, inverseOrder(order));
 }
 
 void TableModel::unsortHiddenCols(std::vector<int>& order)
 {
-    mapThrough(hidden_cols, inverseOrder(order));
+    if (!hidden_cols.empty())
+        mapThrough(hidden_cols, inverseOrder(order));
 }
 
 // ---- Structural edits -------------------------------------------------------------

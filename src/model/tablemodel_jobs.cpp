@@ -5,6 +5,7 @@
 
 #include <QtCore/QEventLoop>
 
+#include "offthreadstep.h"
 #include "tablemodelworker.h"
 #include "threadhandoff.h"
 #include "userinputhold.h"
@@ -79,6 +80,16 @@ private:
 };
 
 // ---- Jobs on the worker thread ---------------------------------------------------
+
+void TableModel::runReadingStep(QString const& label, std::function<void()> const& step)
+{
+    if (rowCountRaw() < TableData::kOffThreadRows) {
+        step();
+        return;
+    }
+    WorkerJobScope job(*this, false);
+    OffThreadStep::run(label, step);
+}
 
 bool TableModel::isColumnAllNumbers(int col_model)
 {

@@ -82,16 +82,23 @@ std::vector<int> carryBetweenViews(std::vector<int> const& before, std::vector<i
 // Marks the model as running a job while a sort waits for storage's worker
 // in a local event loop: edits and other sorts handled from within that wait
 // are refused, so the order computed describes the table it is applied to.
+// With reordering given, the view is also shown no texts meanwhile: the
+// rows move under the write lock, which a read from the paint would wait for.
 class SortWaitMark {
 public:
-    explicit SortWaitMark(std::atomic<int>& running, bool active)
+    explicit SortWaitMark(std::atomic<int>& running, bool active, std::atomic<int>* reordering = nullptr)
         : counter(active ? &running : nullptr)
+        , moving(active ? reordering : nullptr)
     {
         if (counter)
             ++*counter;
+        if (moving)
+            ++*moving;
     }
     ~SortWaitMark()
     {
+        if (moving)
+            --*moving;
         if (counter)
             --*counter;
     }
@@ -100,6 +107,7 @@ public:
 
 private:
     std::atomic<int>* counter;
+    std::atomic<int>* moving;
 };
 
 } // namespace
@@ -161,12 +169,15 @@ void TableModel::sortColumns(std::vector<int>& indexes, SortType sort_type, int 
     emit refreshHeadersSignal();
 }
 
-void TableModel::unsortRows(std::vector<int>& indexes)
+void TableModel::unsortRows(std::vector<int>& indexes, bool async)
 {
     if (!orderFitsLines(Qt::Vertical, indexes))
         return;
     row_sort_data = SortData {SortType::NONE, Axis::VERTICAL, -1};
-    reorderLines(Qt::Vertical, indexes, true, false);
+    {
+        ProgressRelay relay(tableData, *this);
+        reorderLines(Qt::Vertical, indexes, true, async);
+    }
     refreshView(0, 0, rowCount(), columnCount());
     emit refreshHeadersSignal();
 }
@@ -194,7 +205,7 @@ bool TableModel::orderFitsLines(Qt::Orientation orientation, std::vector<int> co
 void TableModel::reorderLines(Qt::Orientation orientation, std::vector<int>& indexes, bool unsort, bool async)
 {
     bool const rows = orientation == Qt::Vertical;
-    SortWaitMark const waiting(runningWorkerJobs, async);
+    SortWaitMark const waiting(runningWorkerJobs, async, &workerJobsReorderingRows);
     auto apply = [&] {
         if (rows && unsort)
             tableData.unsortRows(indexes, false, async);

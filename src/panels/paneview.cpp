@@ -474,8 +474,16 @@ void PaneView::onLoadProgressUpdate(int curr_num_reports, int num_total_reports,
     if (!table)
         return;
     if (QLabel* label = progressLabel(table)) {
-        qint64 const percent = num_total_reports > 0 ? qint64(curr_num_reports) * 100 / num_total_reports : 0;
-        label->setText(QStringLiteral("%1%").arg(percent));
+        if (curr_num_reports > num_total_reports) {
+            // The file is read; the table takes in its rows, on this thread,
+            // before the label can be painted again: painted now.
+            label->setText(tr("Preparing rows..."));
+            if (label->isVisible())
+                label->repaint();
+        } else {
+            qint64 const percent = num_total_reports > 0 ? qint64(curr_num_reports) * 100 / num_total_reports : 0;
+            label->setText(QStringLiteral("%1%").arg(percent));
+        }
     }
     // Last: the loader thread waits for this before it goes on.
     table->onLoadProgressUpdate(curr_num_reports, num_total_reports, filesize_mb);

@@ -1,4 +1,6 @@
 #include "editabledatacontainer.h"
+
+#include "heaptrim.h"
 #include "skipcursor.h"
 
 #include <algorithm>
@@ -25,7 +27,11 @@ EditableDataContainer::~EditableDataContainer()
 
 void EditableDataContainer::releaseRows()
 {
+    bool const many = m_rows.size() >= HeapTrim::kRowsWorthTrim;
     CellRow::releaseAll(m_rows, m_arena.get());
+    // Rows changed since the load have blocks of their own on the heap.
+    if (many)
+        HeapTrim::schedule();
 }
 
 void EditableDataContainer::ensureStoredRow(int row)

@@ -23,6 +23,7 @@
 
 #include "cellquoting.h"
 #include "legacycharset.h"
+#include "waitprogress.h"
 
 using namespace CellQuoting;
 
@@ -683,6 +684,8 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
         std::size_t lastLineStart = 0;
         bool leading = true;
         for (int r = 0; r < last; ++r) {
+            if ((r & 0xFFFF) == 0)
+                WaitProgress::setProportion(float(r) / float(last));
             if (skipRows.skip(r))
                 continue;
             CellRow const& stored = isStoredRow(r) ? m_rows[r] : emptyRow();

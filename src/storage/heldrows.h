@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 
 #include "cellrow.h"
+#include "heaptrim.h"
 
 class RowArena;
 
@@ -62,7 +63,13 @@ public:
     }
     HeldRows(HeldRows const&) = delete;
     HeldRows& operator=(HeldRows const&) = delete;
-    ~HeldRows() { rows.clear(); }
+    ~HeldRows()
+    {
+        bool const many = rows.size() >= HeapTrim::kRowsWorthTrim;
+        rows.clear();
+        if (many)
+            HeapTrim::schedule();
+    }
 
     bool empty() const { return places.empty() && spans.empty(); }
     void clear()

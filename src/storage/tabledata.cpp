@@ -11,6 +11,7 @@
 
 #include "cellbytes.h"
 #include "editabledatacontainer.h"
+#include "offthreadstep.h"
 #include "readonlydatacontainer.h"
 #include "storedcell.h"
 #include "tabledataworker.h"
@@ -288,6 +289,11 @@ void TableData::finishLoad()
         m_unloadedPath.clear();
         m_loadError.clear();
     }
+    // Taking in the rows of a large table holds the window for a moment
+    // more (the view's headers count every row): a last report, past the
+    // end, says so before it starts.
+    if (m_numRawRows >= kOffThreadRows)
+        emit loadProgressUpdateSignal(1, 0, 0);
     emit loadFinishedSignal();
     emitTableSize();
 }
@@ -1082,12 +1088,23 @@ bool TableData::saveTo(QString const* path, bool flag, bool excludeConcealed)
         m_saveError = tr("The file did not finish loading, so saving now would overwrite it with an "
                          "incomplete table.");
     } else if (m_dataContainer) {
-        QReadLocker lock(&m_tableLock);
-        static std::vector<int> const none;
-        std::vector<int> const& rows = excludeConcealed ? m_concealedRawRows : none;
-        std::vector<int> const& cols = excludeConcealed ? m_concealedRawCols : none;
-        ok = path ? m_dataContainer->saveCSV(*path, flag, m_transposed, rows, cols)
-                  : m_dataContainer->saveCSV(flag, m_transposed, rows, cols);
+        auto write = [&] {
+            QReadLocker lock(&m_tableLock);
+            static std::vector<int> const none;
+            std::vector<int> const& rows = excludeConcealed ? m_concealedRawRows : none;
+            std::vector<int> const& cols = excludeConcealed ? m_concealedRawCols : none;
+            ok = path ? m_dataContainer->saveCSV(*path, flag, m_transposed, rows, cols)
+                      : m_dataContainer->saveCSV(flag, m_transposed, rows, cols);
+        };
+        // Writing a large table takes seconds: it goes on a thread of its own
+        // while the window waits, painting, with the user's input held. The
+        // table is only read meanwhile, under the read lock that thread
+        // holds; this thread holds none while it waits, so that its reads
+        // (the paint) share the table with the write.
+        if (m_dataContainerType == DataContainerType::READ_ONLY || m_numRawRows >= kOffThreadRows)
+            OffThreadStep::run(tr("Saving..."), write);
+        else
+            write();
     }
     emit saveFinishedSignal(getFilepath());
     return ok;

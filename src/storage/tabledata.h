@@ -61,6 +61,10 @@ public:
         READ_ONLY = 1,
         NONE = 2, // no load has chosen a type yet; behaves as editable
     };
+    // From this many rows a step over the whole table (a save, a rewrite of
+    // every row, the moves of a sort) takes long enough to run on a thread
+    // of its own while the GUI thread waits, painting, with input held.
+    static constexpr int kOffThreadRows = 50000;
 
     explicit TableData(QObject* parent = nullptr);
     ~TableData() override;
@@ -342,8 +346,9 @@ private:
     // dispatching events, until that very job is done. A sort started from
     // an event of this wait waits for its own job in turn, and this wait
     // ends only after it. True when the worker finished the job (false only
-    // when the application's exit ended the wait first).
-    bool runSortJob(std::shared_ptr<SortJob> const& job, std::function<void()> const& request);
+    // when the application's exit ended the wait first). A wait that lasts
+    // is shown as progress under label.
+    bool runSortJob(std::shared_ptr<SortJob> const& job, std::function<void()> const& request, QString const& label);
     // The listed job of that number, or null; any thread.
     std::shared_ptr<SortJob> sortJob(quint64 id) const;
 
@@ -479,6 +484,8 @@ private:
 public:
 signals:
     void startProgressUpdateSignal();
+    // Also once more, with curr_num_reports past num_total_reports, when a
+    // large table has been read and is about to be taken in.
     void loadProgressUpdateSignal(int curr_num_reports, int num_total_reports, int filesize_mb);
     void loadFinishedSignal();
     // A load ended without reading the file (it could not be opened or read,

@@ -12,6 +12,7 @@
 #include "readonlydatacontainer.h"
 #include "tabledataworker.h"
 #include "userinputhold.h"
+#include "waitprogress.h"
 
 void TableData::createSortWorkers()
 {
@@ -52,7 +53,8 @@ std::shared_ptr<SortJob> TableData::sortJob(quint64 id) const
     return found == m_sortJobs.end() ? nullptr : found->second;
 }
 
-bool TableData::runSortJob(std::shared_ptr<SortJob> const& job, std::function<void()> const& request)
+bool TableData::runSortJob(std::shared_ptr<SortJob> const& job, std::function<void()> const& request,
+                           QString const& label)
 {
     job->id = ++m_sortJobCounter;
     {
@@ -64,11 +66,14 @@ bool TableData::runSortJob(std::shared_ptr<SortJob> const& job, std::function<vo
     // leaves this loop running. The user's input waits until the job has
     // ended: an edit made meanwhile would move the lines under the order.
     UserInputHold const hold;
+    WaitProgress const progress(label);
     QEventLoop loop;
     connect(this, &TableData::sortJobFinishedSignal, &loop, [&loop, id = job->id](quint64 finished) {
         if (finished == id)
             loop.quit();
     });
+    connect(this, &TableData::updateProgressSignal, &loop,
+            [](float proportion) { WaitProgress::setProportion(proportion); });
     request();
     if (!job->done.load(std::memory_order_acquire))
         loop.exec();
@@ -89,9 +94,10 @@ void TableData::getSortIndexes(std::vector<int>& indexes, int index, Axis sort_a
     // Signals are not const; emitting them changes nothing of the table.
     auto* self = const_cast<TableData*>(this);
     auto job = std::make_shared<SortJob>();
-    bool const done = self->runSortJob(job, [&] {
-        emit self->getSortIndexesSignal(job->id, index, sort_axis, sort_type, num_header_rows_or_cols, this);
-    });
+    bool const done = self->runSortJob(
+        job,
+        [&] { emit self->getSortIndexesSignal(job->id, index, sort_axis, sort_type, num_header_rows_or_cols, this); },
+        tr("Sorting..."));
     // An order the worker has not finished is no order.
     if (done)
         indexes = std::move(job->indexes);
@@ -155,7 +161,8 @@ void TableData::applyOrder(bool storageRows, std::vector<int>& indexes, bool asy
     // The worker moves the rows from its own copy of the order.
     auto job = std::make_shared<SortJob>();
     job->indexes = indexes;
-    runSortJob(job, [&] { emit sortRowsEditableSignal(job->id, editable, this); });
+    runSortJob(
+        job, [&] { emit sortRowsEditableSignal(job->id, editable, this); }, tr("Moving rows..."));
 }
 
 void TableData::unsortRows(std::vector<int>& indexes, bool ignoreTranspose, bool async)

@@ -22,7 +22,12 @@ RewriteRowsCommand* RewriteRowsCommand::forWholeTable(TableModel* model, CellRew
     if (!model || !wholeTableSelected(model->selection) || model->isWorkerJobRunning())
         return nullptr;
     HeldRows rows;
-    if (!model->tableData.rewriteModelCells(rewrite, rows))
+    bool built = false;
+    // The new rows of a large table are built beside the window, which goes
+    // on painting the table as it is.
+    model->runReadingStep(QStringLiteral("Changing cells..."),
+                          [&] { built = model->tableData.rewriteModelCells(rewrite, rows); });
+    if (!built)
         return nullptr;
     return new RewriteRowsCommand(model, std::move(rows));
 }

@@ -113,10 +113,15 @@ void SortCommand::populateFilterLists()
     }
 }
 
+bool SortCommand::movesRowsOnWorker() const
+{
+    return sortsRows() && sortIndexes.size() >= std::size_t(workerThreadLines);
+}
+
 void SortCommand::redo()
 {
     if (sortsRows()) {
-        model->sortRows(sortIndexes, sortData.type, sortData.index, false);
+        model->sortRows(sortIndexes, sortData.type, sortData.index, movesRowsOnWorker());
         model->setFilterListDontApply(filtersAfter);
         model->enforceAutoFitRowHeightsAll();
     } else {
@@ -138,7 +143,7 @@ void SortCommand::undo()
         if (earlier_order)
             model->sortRows(shownBefore, retainedRowSortData.type, retainedRowSortData.index, false);
         else
-            model->unsortRows(sortIndexes);
+            model->unsortRows(sortIndexes, movesRowsOnWorker());
         model->setFilterListDontApply(filtersBefore);
         model->enforceAutoFitRowHeightsAll();
     } else {

@@ -15,7 +15,8 @@
 // Owned by the undo stack; built and run on the GUI thread. A large table's
 // order is computed on the storage's sort worker thread while the
 // constructor waits in a local event loop, reporting progress through the
-// model; a cancel there leaves the push flag clear.
+// model; a cancel there leaves the push flag clear. Its rows move there too,
+// in redo and undo.
 class SortCommand : public TableUndoCommand {
 public:
     // Where the constructor computes the order.
@@ -43,6 +44,9 @@ public:
 private:
     void computeOrder(OrderThread thread);
     bool sortsRows() const;
+    // A large table's rows move on the storage's worker thread, as its order
+    // was computed there, while undo and redo wait in a local event loop.
+    bool movesRowsOnWorker() const;
 
     // Storage's form: for an editable table the raw position each raw line
     // takes, for a read-only one the file line shown at each position.

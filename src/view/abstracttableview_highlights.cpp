@@ -63,6 +63,10 @@ void AbstractTableView::clearCellBorderRange()
 
 void AbstractTableView::paintEvent(QPaintEvent* event)
 {
+    // While a worker moves the stored rows the table is locked for it: the
+    // cells are painted again once the rows are in their places.
+    if (auto const* table = dynamic_cast<TableModel const*>(model()); table && table->isReorderingRows())
+        return;
     QTableView::paintEvent(event);
     if (row_line_highlight_indexes.empty() && col_line_highlight_indexes.empty() && cell_border_ranges.empty()
         && ime_preedit.isEmpty())

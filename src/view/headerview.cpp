@@ -8,6 +8,8 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QMenu>
 
+#include "tablemodel.h"
+
 namespace {
 
 using Entry = Command Commands::*;
@@ -85,6 +87,15 @@ bool HeaderView::isInsideSection(int index, int p) const
         return false;
     int const start = sectionViewportPosition(index);
     return start + start_margin < p && p < start + sectionSize(index) - end_margin;
+}
+
+void HeaderView::paintEvent(QPaintEvent* event)
+{
+    // The section texts would wait for the rows being moved: the sections
+    // are painted again once they have.
+    if (auto const* table = dynamic_cast<TableModel const*>(model()); table && table->isReorderingRows())
+        return;
+    QHeaderView::paintEvent(event);
 }
 
 void HeaderView::mousePressEvent(QMouseEvent* event)

@@ -14,6 +14,7 @@
 #include "tablemodel.h"
 #include "tableundocommand.h"
 #include "tlcornerbutton.h"
+#include "waitprogressdialog.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ QVariantAnimation* makeSectionAnimation()
 TableView::TableView(QWidget* parent)
     : AbstractTableView(parent)
 {
+    // The long steps of this table's waits are shown, whichever window waits.
+    WaitProgressDialog::install();
     table_type = TableType::MAIN;
     horizontal_header->setTableType(TableType::MAIN);
     vertical_header->setTableType(TableType::MAIN);

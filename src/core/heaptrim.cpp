@@ -1,0 +1,44 @@
+#include "heaptrim.h"
+
+#include <atomic>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
+
+namespace {
+
+std::atomic<bool> trimPending {false};
+std::atomic<int> trimsRun {0};
+
+} // namespace
+
+void HeapTrim::now()
+{
+    trimPending.store(false);
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    ++trimsRun;
+}
+
+void HeapTrim::schedule()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        now();
+        return;
+    }
+    if (trimPending.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        app, [] { now(); }, Qt::QueuedConnection);
+}
+
+int HeapTrim::count()
+{
+    return trimsRun.load();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+#include <QtCore/QString>
+
+// Runs a long step of the GUI thread, one that would otherwise hold the
+// window for seconds, on a thread of its own while the GUI thread waits for
+// it in a local event loop: the window goes on painting, the user's input is
+// held (UserInputHold) and handed on once the step has ended, and the step
+// is shown under its label as progress (WaitProgress) when it lasts.
+//
+// The step must touch only what nothing on the GUI thread changes or reads
+// unlocked meanwhile: the callers mark the table busy first, so that edits
+// are refused and the view reads nothing that moves. Timers and queued calls
+// still run during the wait.
+namespace OffThreadStep {
+
+// Runs step and returns when it has ended. Called on the application's
+// thread, the step runs on a new thread; anywhere else (no application, a
+// worker thread) it runs at once, on the caller's thread.
+void run(QString const& label, std::function<void()> const& step);
+
+} // namespace OffThreadStep

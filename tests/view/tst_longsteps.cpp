@@ -1,0 +1,156 @@
+#include <QtTest/QtTest>
+
+#include <QtCore/QTimer>
+
+#include "heaptrim.h"
+#include "tableopsfixture.h"
+#include "userinputhold.h"
+#include "waitprogress.h"
+
+// The steps over the whole of a large table that would hold the window for
+// seconds: they run beside the GUI thread, which turns its event loop
+// meanwhile with the user's input held, the table busy and the step shown as
+// progress; their results are those of the steps done at once. A table that
+// goes gives its freed memory back.
+class TestLongSteps : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stepsLetTheWindowTurn_data();
+    void stepsLetTheWindowTurn();
+    void largeTableGoneTrimsTheHeap();
+};
+
+namespace {
+
+// Rows enough for a step to leave the GUI thread.
+constexpr int kLongStepRows = 60000;
+
+QByteArray largeTable()
+{
+    QByteArray csv;
+    csv.reserve(kLongStepRows * 16);
+    for (int row = 0; row < kLongStepRows; ++row) {
+        // The second column in an order of its own, so that a sort by it
+        // moves nearly every row.
+        csv += "r" + QByteArray::number(row) + "," + QByteArray::number((row * 7919) % kLongStepRows) + "\n";
+    }
+    return csv;
+}
+
+// The row whose second cell is 1.
+int rowWithKeyOne()
+{
+    for (int row = 0; row < kLongStepRows; ++row) {
+        if ((row * 7919) % kLongStepRows == 1)
+            return row;
+    }
+    return -1;
+}
+
+// What the GUI thread saw at its first turn of the event loop.
+struct FirstTurn {
+    bool during = false;
+    bool busy = false;
+    bool holding = false;
+    QString progress;
+};
+
+// Runs step with a call due at the event loop's first turn, and tells
+// whether that turn came before the step returned, and what it saw.
+FirstTurn firstTurnOf(TableModel const& model, std::function<void()> const& step)
+{
+    FirstTurn seen;
+    bool returned = false;
+    QTimer::singleShot(0, [&] {
+        if (returned)
+            return;
+        seen.during = true;
+        seen.busy = model.isWorkerJobRunning();
+        seen.holding = UserInputHold::isHolding();
+        seen.progress = WaitProgress::label();
+    });
+    step();
+    returned = true;
+    return seen;
+}
+
+} // namespace
+
+void TestLongSteps::stepsLetTheWindowTurn_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("delete all") << QStringLiteral("delete all");
+    QTest::newRow("save as") << QStringLiteral("save as");
+}
+
+void TestLongSteps::stepsLetTheWindowTurn()
+{
+    QFETCH(QString, step);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(largeTable()));
+    QCOMPARE(fx.model().rowCountRaw(), kLongStepRows);
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    QString const saved = out.filePath(QStringLiteral("saved.csv"));
+    QStringList const before = fx.cells();
+
+    FirstTurn seen;
+    if (step.startsWith(QStringLiteral("sort"))) {
+        fx.select(QStringLiteral("c0.1*"));
+        fx.view().sortRowsOrCols(Axis::VERTICAL, SortType::ASCENDING);
+        QCOMPARE(fx.stack().count(), 1);
+        QStringList const sorted = fx.cells();
+        QCOMPARE(sorted.at(0), QStringLiteral("r0|0"));
+        QCOMPARE(sorted.at(1), QStringLiteral("r%1|1").arg(rowWithKeyOne()));
+        if (step == QStringLiteral("sort undo")) {
+            seen = firstTurnOf(fx.model(), [&] { fx.view().undo(); });
+            QCOMPARE(fx.cells(), before);
+        } else {
+            fx.view().undo();
+            seen = firstTurnOf(fx.model(), [&] { fx.view().redo(); });
+            QCOMPARE(fx.cells(), sorted);
+        }
+    } else if (step == QStringLiteral("delete all")) {
+        fx.view().selectEntireTable();
+        seen = firstTurnOf(fx.model(), [&] { fx.view().deleteCells(); });
+        QCOMPARE(fx.stack().count(), 1);
+        QCOMPARE(fx.cell(0, 0), QString());
+        QCOMPARE(fx.cell(kLongStepRows - 1, 1), QString());
+        fx.view().undo();
+        QCOMPARE(fx.cells(), before);
+    } else {
+        seen = firstTurnOf(fx.model(), [&] { QVERIFY(fx.model().saveCSV(saved, true, false)); });
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray const written = file.readAll();
+        QVERIFY(written.startsWith("r0,0"));
+        QCOMPARE(written.count('\n'), kLongStepRows);
+        QVERIFY(written.contains("\nr59999,"));
+    }
+    QVERIFY(seen.during);
+    QVERIFY(seen.busy);
+    QVERIFY(seen.holding);
+    QVERIFY(!seen.progress.isEmpty());
+    QVERIFY(!fx.model().isWorkerJobRunning());
+    QVERIFY(!WaitProgress::isActive());
+}
+
+// The rows of a large table, and those that an undo step holds, leave the
+// heap's memory free behind them when they go; a trim hands it back.
+void TestLongSteps::largeTableGoneTrimsTheHeap()
+{
+    int const trims = HeapTrim::count();
+    {
+        TableOpsFixture fx;
+        QVERIFY(fx.load(largeTable()));
+        fx.view().selectEntireTable();
+        fx.view().upperCase();
+        QCOMPARE(fx.stack().count(), 1);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(HeapTrim::count() > trims);
+}
+
+QTEST_MAIN(TestLongSteps)
+#include "tst_longsteps.moc"
