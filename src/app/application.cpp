@@ -147,20 +147,17 @@ void Application::startUp()
 
 void Application::showStartupFilesMessage()
 {
-    MainWindow* window = focused_main_window;
-    MsgBox box(window);
-    if (window)
-        box.setTheme(window->settings.getTheme());
-    box.setWindowTitle(QStringLiteral("Gridlark"));
-    box.setIcon(QMessageBox::Warning);
-    box.setTextFormat(Qt::PlainText); // the notes name files
-    box.setText(startup_files.message);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.conditionButtons();
-    box.exec();
+    showStartWarning(startup_files.message);
 }
 
 void Application::showChannelProblem()
+{
+    showStartWarning(QStringLiteral("Later starts of Gridlark cannot hand their files to this window: the channel "
+                                    "between them could not be set up.\n\nReason: %1")
+                         .arg(channelProblem()));
+}
+
+void Application::showStartWarning(QString const& text)
 {
     MainWindow* window = focused_main_window;
     MsgBox box(window);
@@ -168,10 +165,8 @@ void Application::showChannelProblem()
         box.setTheme(window->settings.getTheme());
     box.setWindowTitle(QStringLiteral("Gridlark"));
     box.setIcon(QMessageBox::Warning);
-    box.setTextFormat(Qt::PlainText); // the reason names files
-    box.setText(QStringLiteral("Later starts of Gridlark cannot hand their files to this window: the channel "
-                               "between them could not be set up.\n\nReason: %1")
-                    .arg(channelProblem()));
+    box.setTextFormat(Qt::PlainText); // the texts name files
+    box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
     box.conditionButtons();
     box.exec();

@@ -129,6 +129,8 @@ private:
     void showStartupFilesMessage();
     // Tells the user in the window that later starts cannot reach it.
     void showChannelProblem();
+    // A warning box of the start, over the focused window when there is one.
+    void showStartWarning(QString const& text);
     // With GRIDLARK_TRACE_INSTANCE set, a line on standard error describing
     // the focused window; lets tests watch a running instance from outside.
     void traceState(char const* event) const;

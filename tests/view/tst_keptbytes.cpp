@@ -194,7 +194,7 @@ void TestKeptBytes::editsKeepBytes_data()
 
     // name, steps, the saved file (see keptBytesFile).
     QList<std::array<QString, 3>> const cases {
-        // The path: the deleted cell comes back, and the later edit
+        // A deleted cell comes back with its bytes, and the later edit
         // of another cell does not change it.
         {"delete, undo, edit", "select c1.0*;delete;undo;select c2.1*;type q", "name,x\n{A},b\n{B},q\nplain,y\n"},
         {"delete block, undo", "select t1.0-2.1*0.0;delete;undo", kept_bytes_original},
