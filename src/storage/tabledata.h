@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QByteArray>
@@ -513,6 +514,8 @@ private:
     std::vector<int> const& concealedOf(Dim dim) const;
     int rawFromModel(Dim dim, int model) const;
     int modelFromRaw(Dim dim, int raw, bool nearest) const;
+    // The container's row and column of a model cell, transposition included.
+    std::pair<int, int> storedPlaceOfModel(int row, int col) const;
     QString decodeCell(std::vector<char> const& bytes) const;
     std::vector<char> encodeText(QString const& text, EncodingType encoding, QTextCodec* codec) const;
     QVariant valueRawLocked(int row, int col) const;

@@ -15,6 +15,15 @@ int TableData::numModelColsLocked() const
     return rawCount(dim) - int(concealedOf(dim).size());
 }
 
+std::pair<int, int> TableData::storedPlaceOfModel(int row, int col) const
+{
+    int rawRow = rawFromModel(dimOf(Dim::Row, false), row);
+    int rawCol = rawFromModel(dimOf(Dim::Col, false), col);
+    if (m_transposed)
+        std::swap(rawRow, rawCol);
+    return {rawRow, rawCol};
+}
+
 QVariant TableData::getValueModelLocked(int row, int col) const
 {
     return valueModelLocked(row, col);
@@ -24,10 +33,7 @@ std::string_view TableData::getValueModelUtf8Locked(int row, int col, std::strin
 {
     if (!m_dataContainer || m_loading || row < 0 || col < 0)
         return {};
-    int rawRow = rawFromModel(dimOf(Dim::Row, false), row);
-    int rawCol = rawFromModel(dimOf(Dim::Col, false), col);
-    if (m_transposed)
-        std::swap(rawRow, rawCol);
+    auto const [rawRow, rawCol] = storedPlaceOfModel(row, col);
     if (m_encoding == EncodingType::UTF_8) {
         // Editable storage keeps every cell as one run of bytes in its row:
         // no copy is needed to read it.
@@ -53,10 +59,7 @@ std::string_view TableData::getBytesModelLocked(int row, int col, std::string& s
 {
     if (!m_dataContainer || m_loading || row < 0 || col < 0)
         return {};
-    int rawRow = rawFromModel(dimOf(Dim::Row, false), row);
-    int rawCol = rawFromModel(dimOf(Dim::Col, false), col);
-    if (m_transposed)
-        std::swap(rawRow, rawCol);
+    auto const [rawRow, rawCol] = storedPlaceOfModel(row, col);
     if (m_dataContainerType != DataContainerType::READ_ONLY)
         return static_cast<EditableDataContainer const*>(m_dataContainer)->cellView(rawRow, rawCol);
     std::vector<char> const bytes = m_dataContainer->getValue(rawRow, rawCol, false);
