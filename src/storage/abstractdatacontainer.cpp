@@ -257,6 +257,43 @@ void AbstractDataContainer::setFilepath(QString path)
     filepath = std::move(path);
 }
 
+bool AbstractDataContainer::saveCSV(bool flag, bool transposed, std::vector<int> const& rows,
+                                    std::vector<int> const& cols)
+{
+    return saveCSV(filepath, flag, transposed, rows, cols);
+}
+
+bool AbstractDataContainer::saveCSV(QString path, bool flag, bool transposed, std::vector<int> const& rows,
+                                    std::vector<int> const& cols)
+{
+    if (!writeCSV(path, flag, transposed, rows, cols))
+        return false;
+    adoptWrittenFile(path);
+    return true;
+}
+
+bool AbstractDataContainer::writeCSV(QString const& path, bool flag, bool transposed, std::vector<int> const& rows,
+                                     std::vector<int> const& cols)
+{
+    startSaveReport();
+    if (path.isEmpty()) {
+        lastSaveError = QStringLiteral("No file path was specified.");
+        return false;
+    }
+    // The file chosen for a write elsewhere was asked for: only a save over
+    // the own file is checked for changes made by other programs.
+    savingElsewhere = path != filepath;
+    bool const ok = writeFile(path, flag, transposed, rows, cols);
+    savingElsewhere = false;
+    return ok;
+}
+
+void AbstractDataContainer::adoptWrittenFile(QString const& path)
+{
+    filepath = path;
+    rememberFileWritten();
+}
+
 bool AbstractDataContainer::fileChangedOnDisk() const
 {
     if (!guardsOutsideChanges || filepath.isEmpty())
@@ -322,7 +359,7 @@ void AbstractDataContainer::keepOwnershipOf(QSaveFile& file)
     struct stat replaced { };
     struct stat written { };
     int const fd = file.handle();
-    if (::stat(QFile::encodeName(filepath).constData(), &replaced) != 0 || !S_ISREG(replaced.st_mode) || fd < 0
+    if (::stat(QFile::encodeName(file.fileName()).constData(), &replaced) != 0 || !S_ISREG(replaced.st_mode) || fd < 0
         || ::fstat(fd, &written) != 0)
         return;
     // Only root may give a file away; anyone may give it a group of their own.

@@ -85,9 +85,19 @@ public:
     virtual void insertColList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& cols);
     virtual void copyRowContentsToAnotherRow(int from, int to);
     virtual void copyColContentsToAnotherCol(int from, int to);
-    virtual bool saveCSV(bool flag, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols) = 0;
-    virtual bool saveCSV(QString path, bool flag, bool transposed, std::vector<int> const& rows,
-                         std::vector<int> const& cols) = 0;
+    // Writes the table to the container's own file, or to path, which then
+    // becomes its own file. False, with the reason in lastSaveError, when
+    // nothing was written; the container's file is then unchanged.
+    bool saveCSV(bool flag, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols);
+    bool saveCSV(QString path, bool flag, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols);
+    // The two halves of a save, for a write that runs on another thread than
+    // the one reading the container's path and file meanwhile. writeCSV
+    // writes the table to path and changes neither; after a write that
+    // succeeded, adoptWrittenFile makes path the container's file and
+    // remembers it as written.
+    bool writeCSV(QString const& path, bool flag, bool transposed, std::vector<int> const& rows,
+                  std::vector<int> const& cols);
+    void adoptWrittenFile(QString const& path);
     virtual void setFilepath(QString path);
     virtual QString getFilepath();
     virtual void setDelimiter(QString delimiter, QString saveDelimiter);
@@ -170,6 +180,10 @@ public:
     QString formatSaveErrorReason(QString reason, QString const& fallback) const;
 
 protected:
+    // Writes the table to path, replacing the file there at the end, and
+    // reports as writeCSV does.
+    virtual bool writeFile(QString const& path, bool flag, bool transposed, std::vector<int> const& rows,
+                           std::vector<int> const& cols) = 0;
     // The loaders call it with the handle they read the file from, before
     // they read.
     void rememberFileRead(int fd);
@@ -214,8 +228,7 @@ protected:
     std::vector<char> bom;
     QString lastSaveError;
     QString lastSaveWarning;
-    // Set by the path-taking saves while they write another file than the
-    // container's own.
+    // Set by writeCSV while it writes another file than the container's own.
     bool savingElsewhere = false;
 
 private:

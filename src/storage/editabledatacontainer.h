@@ -65,9 +65,6 @@ public:
     void insertRowList(std::vector<int> const& at, std::vector<std::vector<std::vector<char>>>& rows) override;
     void copyRowContentsToAnotherRow(int from, int to) override;
     void copyColContentsToAnotherCol(int from, int to) override;
-    bool saveCSV(bool flag, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols) override;
-    bool saveCSV(QString path, bool flag, bool transposed, std::vector<int> const& rows,
-                 std::vector<int> const& cols) override;
     void getRowCSVString(std::vector<char>& out, int row, GetRowColMaskType mask,
                          std::vector<int> const& cols) const override;
     void getRowCSVStringMultiByte(std::vector<char>& out, int row, GetRowColMaskType mask,
@@ -138,6 +135,10 @@ public slots:
     virtual bool loadCSVNoDelimiter();
     virtual bool loadCSVMultiByte();
     virtual bool loadCSVNoDelimiterMultiByte();
+
+protected:
+    bool writeFile(QString const& path, bool flag, bool transposed, std::vector<int> const& rows,
+                   std::vector<int> const& cols) override;
 
 private:
     // Blocks of 1 MiB stay in the processor's cache between the read and the

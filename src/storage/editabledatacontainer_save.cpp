@@ -545,16 +545,12 @@ bool EditableDataContainer::writeAll(QIODevice& device, char const* data, std::s
     return device.write(data, qint64(size)) == qint64(size);
 }
 
-bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols)
+bool EditableDataContainer::writeFile(QString const& path, bool, bool transposed, std::vector<int> const& rows,
+                                      std::vector<int> const& cols)
 {
-    startSaveReport();
-    if (filepath.isEmpty()) {
-        lastSaveError = QStringLiteral("No file path was specified.");
-        return false;
-    }
     if (!checkNoOutsideChange())
         return false;
-    QSaveFile file(filepath);
+    QSaveFile file(path);
     // Unbuffered: the lines go out in blocks of several megabytes already.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         lastSaveError =
@@ -745,21 +741,5 @@ bool EditableDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
         return false;
     }
     lastSaveError.clear();
-    rememberFileWritten();
     return true;
-}
-
-bool EditableDataContainer::saveCSV(QString path, bool flag, bool transposed, std::vector<int> const& rows,
-                                    std::vector<int> const& cols)
-{
-    QString const previous = filepath;
-    filepath = path;
-    // The file chosen for the write was asked for: only a save over the own
-    // file is checked for changes made by other programs.
-    savingElsewhere = path != previous;
-    bool const ok = saveCSV(flag, transposed, rows, cols);
-    savingElsewhere = false;
-    if (!ok)
-        filepath = previous;
-    return ok;
 }

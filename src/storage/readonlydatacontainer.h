@@ -81,9 +81,6 @@ public:
     // it was indexed. Any thread.
     bool readRowsInOrder(int first, int last, CellVisitor& visitor) const;
 
-    bool saveCSV(bool flag, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols) override;
-    bool saveCSV(QString path, bool flag, bool transposed, std::vector<int> const& rows,
-                 std::vector<int> const& cols) override;
     void getRowCSVString(std::vector<char>& out, int row, GetRowColMaskType mask,
                          std::vector<int> const& cols) const override;
     void getRowCSVString(std::vector<char>& out, int row, bool ignoreViewOrder, GetRowColMaskType mask,
@@ -146,6 +143,10 @@ public:
 
 public slots:
     bool loadCSV() override;
+
+protected:
+    bool writeFile(QString const& path, bool flag, bool transposed, std::vector<int> const& rows,
+                   std::vector<int> const& cols) override;
 
 private:
     // Blocks of 1 MiB stay in the processor's cache between the read and the

@@ -842,16 +842,12 @@ bool ReadOnlyDataContainer::writeLines(QIODevice& device, bool transposed, std::
     return flush(0);
 }
 
-bool ReadOnlyDataContainer::saveCSV(bool, bool transposed, std::vector<int> const& rows, std::vector<int> const& cols)
+bool ReadOnlyDataContainer::writeFile(QString const& path, bool, bool transposed, std::vector<int> const& rows,
+                                      std::vector<int> const& cols)
 {
-    startSaveReport();
-    if (filepath.isEmpty()) {
-        lastSaveError = QStringLiteral("No file path was specified.");
-        return false;
-    }
     if (!checkNoOutsideChange())
         return false;
-    QSaveFile file(filepath);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         lastSaveError =
             formatSaveErrorReason(file.errorString(), QStringLiteral("The file could not be opened for writing."));
@@ -882,21 +878,5 @@ bool ReadOnlyDataContainer::saveCSV(bool, bool transposed, std::vector<int> cons
         return false;
     }
     lastSaveError.clear();
-    rememberFileWritten();
     return true;
-}
-
-bool ReadOnlyDataContainer::saveCSV(QString path, bool flag, bool transposed, std::vector<int> const& rows,
-                                    std::vector<int> const& cols)
-{
-    QString const previous = filepath;
-    filepath = path;
-    // The file chosen for the write was asked for: only a save over the own
-    // file is checked for changes made by other programs.
-    savingElsewhere = path != previous;
-    bool const ok = saveCSV(flag, transposed, rows, cols);
-    savingElsewhere = false;
-    if (!ok)
-        filepath = previous;
-    return ok;
 }

@@ -1093,18 +1093,23 @@ bool TableData::saveTo(QString const* path, bool flag, bool excludeConcealed)
             static std::vector<int> const none;
             std::vector<int> const& rows = excludeConcealed ? m_concealedRawRows : none;
             std::vector<int> const& cols = excludeConcealed ? m_concealedRawCols : none;
-            ok = path ? m_dataContainer->saveCSV(*path, flag, m_transposed, rows, cols)
-                      : m_dataContainer->saveCSV(flag, m_transposed, rows, cols);
+            ok = m_dataContainer->writeCSV(target, flag, m_transposed, rows, cols);
         };
         // Writing a large table takes seconds: it goes on a thread of its own
         // while the window waits, painting, with the user's input held. The
         // table is only read meanwhile, under the read lock that thread
         // holds; this thread holds none while it waits, so that its reads
-        // (the paint) share the table with the write.
+        // (the paint, the file's name and state in the window) share the
+        // table with the write. The written file becomes the table's own
+        // only once the write has ended, back on this thread.
         if (m_dataContainerType == DataContainerType::READ_ONLY || m_numRawRows >= kOffThreadRows)
             OffThreadStep::run(tr("Saving..."), write);
         else
             write();
+        if (ok) {
+            QWriteLocker lock(&m_tableLock);
+            m_dataContainer->adoptWrittenFile(target);
+        }
     }
     emit saveFinishedSignal(getFilepath());
     return ok;

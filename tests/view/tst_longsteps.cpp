@@ -120,7 +120,24 @@ void TestLongSteps::stepsLetTheWindowTurn()
         fx.view().undo();
         QCOMPARE(fx.cells(), before);
     } else {
+        // The window reads the table's file name and state while it waits
+        // (the title, the tabs, the file watcher): it sees the own file
+        // until the write has ended, and the written one after.
+        TableData& data = fx.model().tableData;
+        QString const own = data.getFilepath();
+        QStringList pathsSeen;
+        QTimer reader;
+        reader.setInterval(0);
+        connect(&reader, &QTimer::timeout, [&] {
+            pathsSeen << data.getFilepath();
+            QVERIFY(!data.fileChangedOnDisk());
+        });
+        reader.start();
         seen = firstTurnOf(fx.model(), [&] { QVERIFY(fx.model().saveCSV(saved, true, false)); });
+        reader.stop();
+        QVERIFY(!pathsSeen.isEmpty());
+        QCOMPARE(pathsSeen.count(own), pathsSeen.size());
+        QCOMPARE(data.getFilepath(), saved);
         QFile file(saved);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QByteArray const written = file.readAll();
