@@ -6,7 +6,8 @@
 #include <QtCore/QtGlobal>
 
 // One asynchronous sort job of a table: its number, and the order that the
-// threaded worker computes into it (or applies from it). The waiting caller
+// threaded worker computes into it (or applies from it, or applies the
+// inverse of, computed there too). The waiting caller
 // and the worker share it, so that a worker ending after its caller stopped
 // waiting still writes into memory it owns. The worker takes it by its
 // number from the table's list of jobs (under a standard mutex), never from
@@ -17,5 +18,6 @@
 struct SortJob {
     quint64 id = 0;
     std::vector<int> indexes;
+    bool inverse = false;
     std::atomic<bool> done {false};
 };

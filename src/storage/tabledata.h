@@ -310,6 +310,9 @@ public:
     void getSortIndexes(std::vector<int>& indexes, int index, Axis sort_axis, SortType sort_type,
                         int num_header_rows_or_cols, bool async) const;
     // Apply an order given in the form getSortIndexes returns, or its inverse.
+    // With async the rows move on the threaded worker, which takes the order
+    // (and inverts it) there: indexes is empty while the call waits and
+    // holds the same order again when it returns.
     void sortRows(std::vector<int>& indexes, bool ignoreTranspose, bool async);
     void sortCols(std::vector<int>& indexes, bool ignoreTranspose, bool async);
     void unsortRows(std::vector<int>& indexes, bool ignoreTranspose, bool async);
@@ -341,8 +344,11 @@ signals:
 private:
     void createSortWorkers();
     void deleteSortWorkers();
-    // Applies an order to the stored rows (storageRows) or columns.
-    void applyOrder(bool storageRows, std::vector<int>& indexes, bool async);
+    // Applies an order to the stored rows (storageRows) or columns, or with
+    // inverse the order that undoes it. An asynchronous one hands indexes to
+    // the worker's job while it waits (the vector is empty meanwhile) and
+    // has the same order in it again when it returns.
+    void applyOrder(bool storageRows, std::vector<int>& indexes, bool async, bool inverse = false);
     // Hands the job to the threaded worker with `request` and waits,
     // dispatching events, until that very job is done. A sort started from
     // an event of this wait waits for its own job in turn, and this wait

@@ -123,7 +123,7 @@ void TableData::sortCols(std::vector<int>& indexes, bool ignoreTranspose, bool a
     applyOrder(false, indexes, async);
 }
 
-void TableData::applyOrder(bool storageRows, std::vector<int>& indexes, bool async)
+void TableData::applyOrder(bool storageRows, std::vector<int>& indexes, bool async, bool inverse)
 {
     AbstractDataContainer* container = nullptr;
     bool readOnly = false;
@@ -149,20 +149,33 @@ void TableData::applyOrder(bool storageRows, std::vector<int>& indexes, bool asy
     }
 
     auto* editable = static_cast<EditableDataContainer*>(container);
-    if (!storageRows) {
-        QWriteLocker lock(&m_tableLock);
-        TableDataWorker::permuteCols(*editable, indexes);
+    if (!storageRows || !async) {
+        std::vector<int> inverted;
+        if (inverse)
+            inverted = TableDataWorker::inverseOrder(indexes);
+        std::vector<int>& order = inverse ? inverted : indexes;
+        if (storageRows) {
+            m_directWorker->sortRowsEditable(&order, editable);
+        } else {
+            QWriteLocker lock(&m_tableLock);
+            TableDataWorker::permuteCols(*editable, order);
+        }
         return;
     }
-    if (!async) {
-        m_directWorker->sortRowsEditable(&indexes, editable);
-        return;
-    }
-    // The worker moves the rows from its own copy of the order.
+    // The order travels to the worker and back rather than being copied:
+    // copying (and inverting) an order of millions of lines takes the GUI
+    // thread a noticeable time, and the caller waits for the job anyway. A
+    // wait ended early (the application quitting) leaves the order with the
+    // job, which the worker only reads: the caller gets a copy then.
     auto job = std::make_shared<SortJob>();
-    job->indexes = indexes;
-    runSortJob(
+    job->indexes = std::move(indexes);
+    job->inverse = inverse;
+    bool const done = runSortJob(
         job, [&] { emit sortRowsEditableSignal(job->id, editable, this); }, tr("Moving rows..."));
+    if (done)
+        indexes = std::move(job->indexes);
+    else
+        indexes = job->indexes;
 }
 
 void TableData::unsortRows(std::vector<int>& indexes, bool ignoreTranspose, bool async)
@@ -177,8 +190,7 @@ void TableData::unsortRows(std::vector<int>& indexes, bool ignoreTranspose, bool
             static_cast<ReadOnlyDataContainer*>(m_dataContainer)->clearRowViewOrder();
         return;
     }
-    std::vector<int> inverse = TableDataWorker::inverseOrder(indexes);
-    applyOrder(true, inverse, async);
+    applyOrder(true, indexes, async, true);
 }
 
 void TableData::unsortCols(std::vector<int>& indexes, bool ignoreTranspose, bool async)
@@ -193,8 +205,7 @@ void TableData::unsortCols(std::vector<int>& indexes, bool ignoreTranspose, bool
             static_cast<ReadOnlyDataContainer*>(m_dataContainer)->clearColViewOrder();
         return;
     }
-    std::vector<int> inverse = TableDataWorker::inverseOrder(indexes);
-    applyOrder(false, inverse, async);
+    applyOrder(false, indexes, async, true);
 }
 
 namespace {

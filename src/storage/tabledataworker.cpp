@@ -464,7 +464,12 @@ void TableDataWorker::runSortRowsEditableJob(quint64 id, EditableDataContainer* 
 {
     std::shared_ptr<SortJob> const job = data ? data->sortJob(id) : nullptr;
     if (job) {
-        sortRowsEditable(&job->indexes, data_container);
+        if (job->inverse) {
+            std::vector<int> inverse = inverseOrder(job->indexes);
+            sortRowsEditable(&inverse, data_container);
+        } else {
+            sortRowsEditable(&job->indexes, data_container);
+        }
         job->done.store(true, std::memory_order_release);
     }
     emit sortJobFinishedSignal(id);

@@ -93,11 +93,15 @@ void SortCommand::populateFilterLists()
     filtersBefore = model->filter_list;
     std::stable_sort(filtersBefore.begin(), filtersBefore.end(), sortFilterRowAscending);
     filtersAfter = filtersBefore;
+    if (filtersAfter.empty())
+        return;
 
     // The raw position each raw line takes, whatever form storage keeps the
     // order in.
-    bool const read_only = model->tableData.isReadOnly();
-    const std::vector<int> destination = read_only ? destinationBetweenViews(shownBefore, sortIndexes) : sortIndexes;
+    std::vector<int> between;
+    if (model->tableData.isReadOnly())
+        between = destinationBetweenViews(shownBefore, sortIndexes);
+    std::vector<int> const& destination = model->tableData.isReadOnly() ? between : sortIndexes;
     const RangeType on_sorted_line = sortsRows() ? RangeType::ROW : RangeType::COLUMN;
     const RangeType across = sortsRows() ? RangeType::COLUMN : RangeType::ROW;
     for (FilterData& filter : filtersAfter) {

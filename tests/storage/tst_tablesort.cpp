@@ -498,15 +498,19 @@ private slots:
         QCOMPARE(inner, (Order {0, 1, 3, 2}));
 
         // The same for applying orders: the nested one waits until both
-        // moves are done, in the order they were asked for.
+        // moves are done, in the order they were asked for. (The order
+        // given travels with the job while it waits: the nested sort takes
+        // its own.)
         QString seenInside;
+        Order const first = outer;
         nest = connect(&table, &TableData::sortRowsEditableSignal, &table, [&] {
             QObject::disconnect(nest);
-            Order again = outer;
+            Order again = first;
             table.sortRows(again, false, true);
             seenInside = column(table, 0);
         });
         table.sortRows(outer, false, true);
+        QCOMPARE(outer, first);
         QCOMPARE(seenInside, QStringLiteral("k|2|3|1"));
         QCOMPARE(column(table, 0), QStringLiteral("k|2|3|1"));
     }

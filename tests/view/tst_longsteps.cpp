@@ -80,6 +80,8 @@ FirstTurn firstTurnOf(TableModel const& model, std::function<void()> const& step
 void TestLongSteps::stepsLetTheWindowTurn_data()
 {
     QTest::addColumn<QString>("step");
+    QTest::newRow("sort redo") << QStringLiteral("sort redo");
+    QTest::newRow("sort undo") << QStringLiteral("sort undo");
     QTest::newRow("delete all") << QStringLiteral("delete all");
     QTest::newRow("save as") << QStringLiteral("save as");
 }
@@ -110,7 +112,12 @@ void TestLongSteps::stepsLetTheWindowTurn()
             fx.view().undo();
             seen = firstTurnOf(fx.model(), [&] { fx.view().redo(); });
             QCOMPARE(fx.cells(), sorted);
+            fx.view().undo();
+            QCOMPARE(fx.cells(), before);
         }
+        // The step keeps its order through the moves: it applies again.
+        fx.view().redo();
+        QCOMPARE(fx.cells(), sorted);
     } else if (step == QStringLiteral("delete all")) {
         fx.view().selectEntireTable();
         seen = firstTurnOf(fx.model(), [&] { fx.view().deleteCells(); });
