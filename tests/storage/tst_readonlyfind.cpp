@@ -285,26 +285,31 @@ void TestReadOnlyFind::stoppedSearchFindsNothing()
                   ParsingStandard::RFC_4180);
     static_cast<ReadOnlyDataContainer*>(table.getDataContainer())->setReadChunkSize(64);
 
-    TableData::FindRequest request;
-    request.query = roQuery(QStringLiteral("needle"), QString());
-    request.start = Range(0, 0, RangeIndexType::RAW);
-    std::vector<float> reports;
-    TableData::FindAnswer answer = table.find(request, [&](float done) {
-        reports.push_back(done);
-        return true;
-    });
-    QVERIFY(answer.completed);
-    QCOMPARE(answer.match.row, 2000);
-    QVERIFY(!reports.empty());
-    QVERIFY(std::is_sorted(reports.begin(), reports.end()));
+    // Over the whole table, and within its first column.
+    for (bool inSelection : {false, true}) {
+        TableData::FindRequest request;
+        request.query = roQuery(QStringLiteral("needle"), QString());
+        request.start = Range(0, 0, RangeIndexType::RAW);
+        request.inSelection = inSelection;
+        request.selection = {roColumn(0)};
+        std::vector<float> reports;
+        TableData::FindAnswer answer = table.find(request, [&](float done) {
+            reports.push_back(done);
+            return true;
+        });
+        QVERIFY(answer.completed);
+        QCOMPARE(answer.match.row, 2000);
+        QVERIFY(!reports.empty());
+        QVERIFY(std::is_sorted(reports.begin(), reports.end()));
 
-    // Stopped at the first report: no match, and no list.
-    for (bool all : {false, true}) {
-        request.all = all;
-        answer = table.find(request, [](float) { return false; });
-        QVERIFY(!answer.completed);
-        QVERIFY(!answer.match.isValid());
-        QVERIFY(answer.results.empty());
+        // Stopped at the first report: no match, and no list.
+        for (bool all : {false, true}) {
+            request.all = all;
+            answer = table.find(request, [](float) { return false; });
+            QVERIFY(!answer.completed);
+            QVERIFY(!answer.match.isValid());
+            QVERIFY(answer.results.empty());
+        }
     }
 }
 
