@@ -1134,7 +1134,12 @@ Range TableData::findBlocksLocked(FindReplaceQuery const& query, Range const& st
         };
         startRow = m_transposed ? anchorCell.second : anchorCell.first;
         wrapKey = forward ? total - anchor : anchor + 1;
-        inOrder = !container->hasRowViewOrder() && forward != m_transposed;
+        // Stored rows are presented rows, or columns when transposed; cells
+        // on a single line of the walk's order (one column backwards, one
+        // row forwards) come in either order alike.
+        auto const lines = selection->spans(forward);
+        bool const oneLine = lines.size() == 1 && lines.front().first == lines.front().second;
+        inOrder = !container->hasRowViewOrder() && (forward != m_transposed || oneLine);
     } else {
         // A start past the table searches it once from its first cell
         // forwards or its last cell backwards; any other start searches
