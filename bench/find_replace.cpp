@@ -32,6 +32,7 @@
 //   ro_sel_find_all_s   find all of "abc" within the column, the search only
 //   ro_sel_matches      the number of those matches
 //   sel_per_index       ro_sel_find_next_s over index_s
+//   peak_rss_mb         the largest resident size so far
 // The second, of the finds over the whole table:
 //   index_s             as above
 //   ro_find_next_s      a new search from the top-left cell for the last
@@ -159,9 +160,9 @@ int runReadOnly(QString const& path, bool cell_reads, bool selection_only)
         std::vector<FindResult> const in_column = view.findAll(inSelection(findQuery(QStringLiteral("abc"))));
         double const sel_all_s = Bench::secondsSince(timer);
         std::printf("index_s=%.3f ro_sel_find_next_s=%.3f ro_sel_find_prev_s=%.3f ro_sel_find_all_s=%.3f "
-                    "ro_sel_matches=%zu sel_per_index=%.2f\n",
+                    "ro_sel_matches=%zu sel_per_index=%.2f peak_rss_mb=%.0f\n",
                     index_s, sel_next_s, sel_prev_s, sel_all_s, in_column.size(),
-                    index_s > 0 ? sel_next_s / index_s : 0.0);
+                    index_s > 0 ? sel_next_s / index_s : 0.0, Bench::peakRssMb());
     }
     std::fflush(stdout);
     if (selection_only)
