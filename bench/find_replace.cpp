@@ -22,8 +22,19 @@
 // With --read-only the file is opened read-only instead (its index made on a
 // load thread, as the program opens a large file read-only) and the finds
 // run as the window runs them on such a table, on the model's worker
-// thread, and one line is printed:
+// thread, and two lines are printed. The first, of the finds within a
+// selection (the uuid column selected whole, "in selected cells" on):
 //   index_s             the read-only load: the index of the file
+//   ro_sel_find_next_s  a new search from the column's first cell for the
+//                       last row's uuid (the median of three)
+//   ro_sel_find_prev_s  the same search backwards from the column's last
+//                       cell for the first row's uuid
+//   ro_sel_find_all_s   find all of "abc" within the column, the search only
+//   ro_sel_matches      the number of those matches
+//   sel_per_index       ro_sel_find_next_s over index_s
+//   peak_rss_mb         the largest resident size so far
+// The second, of the finds over the whole table:
+//   index_s             as above
 //   ro_find_next_s      a new search from the top-left cell for the last
 //                       row's uuid (the median of three)
 //   ro_find_prev_s      the same search backwards from the last cell
@@ -31,9 +42,11 @@
 //   ro_find_all_s       find all of "pending", the search only
 //   ro_matches          the number of those matches
 //   find_per_index      ro_find_next_s over index_s
-// --read-only --cell-reads times only ro_find_next_s, once, with the table
-// read a cell at a time, as the search read it before it read blocks.
-// usage: find_replace [--read-only [--cell-reads]] FILE
+// --read-only --cell-reads times only ro_find_next_s and ro_sel_find_next_s,
+// once each, with the table read a cell at a time, as the searches read it
+// before they read blocks. --in-selection (after --read-only, and after
+// --cell-reads if given) leaves out the searches of the whole table.
+// usage: find_replace [--read-only [--cell-reads] [--in-selection]] FILE
 
 #include <algorithm>
 #include <cstdio>
@@ -74,7 +87,23 @@ double median(std::vector<double> times)
     return times[times.size() / 2];
 }
 
-int runReadOnly(QString const& path, bool cell_reads)
+// Selects the model column `col` whole, its first cell the main cell.
+void selectColumn(TableModel& model, int col)
+{
+    Range column(col, RangeType::COLUMN, RangeIndexType::MODEL);
+    column.has_main_cell = true;
+    column.main_cell_index = 0;
+    RangeVector ranges {column};
+    model.setSelection(ranges, true);
+}
+
+FindReplaceQuery inSelection(FindReplaceQuery query)
+{
+    query.in_selected_cells = true;
+    return query;
+}
+
+int runReadOnly(QString const& path, bool cell_reads, bool selection_only)
 {
     TableView view;
     view.resize(1280, 700);
@@ -99,8 +128,49 @@ int runReadOnly(QString const& path, bool cell_reads)
     const QString last_key = model.data(model.index(last_row, key_col), Qt::DisplayRole).toString();
 
     model.tableData.setBlockReads(!cell_reads);
+    int const rounds = cell_reads ? 1 : 3;
+
+    // Within the uuid column, selected whole.
+    std::vector<double> sel_next_times;
+    for (int round = 0; round < rounds; ++round) {
+        selectColumn(model, key_col);
+        timer.restart();
+        view.findNextMatch(inSelection(findQuery(last_key)), true);
+        sel_next_times.push_back(Bench::secondsSince(timer));
+        if (view.getMainCell(false).row != last_row)
+            std::fprintf(stderr, "find next in the column stopped at row %d, not %d\n", view.getMainCell(false).row,
+                         last_row);
+    }
+    double const sel_next_s = median(sel_next_times);
+    if (cell_reads) {
+        std::printf("index_s=%.3f ro_cell_sel_find_next_s=%.3f sel_per_index=%.2f\n", index_s, sel_next_s,
+                    index_s > 0 ? sel_next_s / index_s : 0.0);
+    } else {
+        selectColumn(model, key_col);
+        Range last_cell(last_row, key_col, RangeIndexType::MODEL);
+        model.setMainCell(last_cell);
+        timer.restart();
+        view.findPrevMatch(inSelection(findQuery(model.data(model.index(0, key_col), Qt::DisplayRole).toString())),
+                           true);
+        double const sel_prev_s = Bench::secondsSince(timer);
+        if (view.getMainCell(false).row != 0)
+            std::fprintf(stderr, "find previous in the column stopped at row %d, not 0\n", view.getMainCell(false).row);
+        selectColumn(model, key_col);
+        timer.restart();
+        std::vector<FindResult> const in_column = view.findAll(inSelection(findQuery(QStringLiteral("abc"))));
+        double const sel_all_s = Bench::secondsSince(timer);
+        std::printf("index_s=%.3f ro_sel_find_next_s=%.3f ro_sel_find_prev_s=%.3f ro_sel_find_all_s=%.3f "
+                    "ro_sel_matches=%zu sel_per_index=%.2f peak_rss_mb=%.0f\n",
+                    index_s, sel_next_s, sel_prev_s, sel_all_s, in_column.size(),
+                    index_s > 0 ? sel_next_s / index_s : 0.0, Bench::peakRssMb());
+    }
+    std::fflush(stdout);
+    if (selection_only)
+        return 0;
+    toTopLeft(view);
+
     std::vector<double> next_times;
-    for (int round = 0; round < (cell_reads ? 1 : 3); ++round) {
+    for (int round = 0; round < rounds; ++round) {
         toTopLeft(view);
         timer.restart();
         view.findNextMatch(findQuery(last_key), true);
@@ -146,12 +216,19 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc == 3 && QByteArray(argv[1]) == "--read-only")
-        return runReadOnly(QString::fromLocal8Bit(argv[2]), false);
-    if (argc == 4 && QByteArray(argv[1]) == "--read-only" && QByteArray(argv[2]) == "--cell-reads")
-        return runReadOnly(QString::fromLocal8Bit(argv[3]), true);
+    if (argc >= 3 && QByteArray(argv[1]) == "--read-only") {
+        int at = 2;
+        bool const cell_reads = at < argc - 1 && QByteArray(argv[at]) == "--cell-reads";
+        if (cell_reads)
+            ++at;
+        bool const selection_only = at < argc - 1 && QByteArray(argv[at]) == "--in-selection";
+        if (selection_only)
+            ++at;
+        if (at == argc - 1)
+            return runReadOnly(QString::fromLocal8Bit(argv[at]), cell_reads, selection_only);
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s [--read-only [--cell-reads]] FILE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--read-only [--cell-reads] [--in-selection]] FILE\n", argv[0]);
         return 2;
     }
 

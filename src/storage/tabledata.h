@@ -472,11 +472,18 @@ private:
     bool replaceText(FindReplaceQuery const& query, QString& text, std::vector<int> const& positions, bool all) const;
     std::vector<FindResult> findAllLocked(FindReplaceQuery const& query, RangeVector* selection, bool replacing,
                                           FindReport const* report = nullptr, bool* completed = nullptr) const;
-    // The whole-table searches of a read-only table that read its file in
-    // blocks (see setBlockReads): a step (forward or back) when `all` is
-    // null, else every match into `all`, in table order. Ready for no other
-    // table.
+    // The searches of a read-only table that read its file in blocks (see
+    // setBlockReads): a step (forward or back) when `all` is null, else every
+    // match into `all`, in table order; over the whole table, or over the
+    // cells of a selection, in the order the cell-by-cell walks take them.
+    // Ready for no other table.
     bool blockReadsApply() const;
+    // A selection's cells as the cell-by-cell walks list them, without a
+    // list: defined in the find source.
+    class SelectionCells;
+    // Whether reading the stored rows a selection spans in blocks costs
+    // less than reading its cells one at a time, and reads the same.
+    bool blockReadsSuit(SelectionCells const& cells) const;
     // A match of a find all, raw as the table is presented.
     struct BlockHit {
         int row;
@@ -486,7 +493,7 @@ private:
     };
     Range findBlocksLocked(FindReplaceQuery const& query, Range const& start, bool includeStart, bool forward,
                            std::vector<int>& positions, std::vector<BlockHit>* all, FindReport const* report,
-                           bool* completed) const;
+                           bool* completed, SelectionCells const* selection = nullptr) const;
 
 public:
 signals:

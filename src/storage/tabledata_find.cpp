@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -638,6 +639,193 @@ Range TableData::findPrevMatch(FindReplaceQuery query, Range start, bool include
     return findPrevMatch(query, start, includeStart, positions);
 }
 
+// ---------------------------------------------------------------- selections without a list
+
+// The cells of a selection as cellSequence lists them (a cell, a row's shown
+// columns, a column's shown rows, a block's shown cells; exclusions aside),
+// answered from the ranges themselves: a whole column of millions of rows
+// costs a few numbers, not a list of its cells. Built and used under the
+// table's read lock, raw places as the table is presented.
+class TableData::SelectionCells {
+public:
+    SelectionCells(RangeVector const& selection, int rows, int cols, std::vector<int> const& concealedRows,
+                   std::vector<int> const& concealedCols)
+        : m_rows(rows)
+        , m_cols(cols)
+        , m_concealedRows(concealedRows)
+        , m_concealedCols(concealedCols)
+    {
+        for (Range const& range : selection) {
+            switch (range.type) {
+            case RangeType::CELL:
+                m_cells.emplace_back(range.row, range.col);
+                note(range.row, range.row, range.col, range.col, false, false);
+                break;
+            case RangeType::ROW: {
+                Line const line {range.row, std::max(range.col, 0), lastColIn(range, cols)};
+                if (note(line.at, line.at, line.first, line.last, false, true))
+                    m_rowLines.push_back(line);
+                break;
+            }
+            case RangeType::COLUMN: {
+                Line const line {range.col, std::max(range.row, 0), lastRowIn(range, rows)};
+                if (note(line.first, line.last, line.at, line.at, true, false))
+                    m_colLines.push_back(line);
+                break;
+            }
+            case RangeType::TABLE: {
+                Block const block {std::max(range.row, 0), lastRowIn(range, rows), std::max(range.col, 0),
+                                   lastColIn(range, cols)};
+                if (note(block.firstRow, block.lastRow, block.firstCol, block.lastCol, true, true))
+                    m_blocks.push_back(block);
+                break;
+            }
+            case RangeType::INVALID:
+                break;
+            }
+        }
+        std::sort(m_cells.begin(), m_cells.end());
+        auto const byPlace = [](Line const& a, Line const& b) { return a.at < b.at; };
+        std::sort(m_rowLines.begin(), m_rowLines.end(), byPlace);
+        std::sort(m_colLines.begin(), m_colLines.end(), byPlace);
+    }
+
+    bool empty() const { return !m_any; }
+    // Whether every listed cell lies in the table: a cell, row or column
+    // range may name a line past it, whose cells the walks read as empty.
+    bool inTable() const { return m_inTable; }
+    // The ranges the membership test goes through one by one.
+    std::size_t blockCount() const { return m_blocks.size(); }
+    // At least the number of listed cells (overlaps count twice).
+    long long cellCount() const { return m_cellCount; }
+
+    // Whether cellSequence lists the cell, concealed or not.
+    bool listed(int row, int col) const
+    {
+        if (std::binary_search(m_cells.begin(), m_cells.end(), std::make_pair(row, col)))
+            return true;
+        if (inLines(m_rowLines, row, col) && shown(m_concealedCols, col))
+            return true;
+        if (inLines(m_colLines, col, row) && shown(m_concealedRows, row))
+            return true;
+        return std::any_of(m_blocks.begin(), m_blocks.end(), [&](Block const& b) {
+            return row >= b.firstRow && row <= b.lastRow && col >= b.firstCol && col <= b.lastCol
+                && shown(m_concealedRows, row) && shown(m_concealedCols, col);
+        });
+    }
+
+    // Whether a search step tests the cell: listed and shown.
+    bool searched(int row, int col) const
+    {
+        return shown(m_concealedRows, row) && shown(m_concealedCols, col) && listed(row, col);
+    }
+
+    // The first listed cell, by rows (row, then column) or by columns; only
+    // when not empty. Each range's cells are a set of rows by a set of
+    // columns, whose first cell is the same in either order.
+    std::pair<int, int> first(bool byRows) const
+    {
+        return byRows ? m_firstByRows : std::make_pair(m_firstByCols.second, m_firstByCols.first);
+    }
+
+    // The lines the listed cells lie on, as ascending, disjoint spans of
+    // raw rows (columns).
+    std::vector<std::pair<int, int>> spans(bool rows) const
+    {
+        std::vector<std::pair<int, int>> spans = rows ? m_rowSpans : m_colSpans;
+        std::sort(spans.begin(), spans.end());
+        std::vector<std::pair<int, int>> merged;
+        for (auto const& span : spans) {
+            if (!merged.empty() && (long long)span.first <= (long long)merged.back().second + 1)
+                merged.back().second = std::max(merged.back().second, span.second);
+            else
+                merged.push_back(span);
+        }
+        return merged;
+    }
+
+private:
+    // A row range (a row, its columns first..last) or a column range.
+    struct Line {
+        int at;
+        int first;
+        int last;
+    };
+    struct Block {
+        int firstRow;
+        int lastRow;
+        int firstCol;
+        int lastCol;
+    };
+
+    static bool shown(std::vector<int> const& concealed, int index)
+    {
+        return concealed.empty() || !contains(concealed, index);
+    }
+
+    // The first index of first..last not concealed, or -1.
+    static int firstShown(std::vector<int> const& concealed, int first, int last)
+    {
+        int i = first;
+        for (auto it = std::lower_bound(concealed.begin(), concealed.end(), first); it != concealed.end() && *it == i;
+             ++it)
+            ++i;
+        return i <= last ? i : -1;
+    }
+
+    static bool inLines(std::vector<Line> const& lines, int at, int index)
+    {
+        auto it = std::lower_bound(lines.begin(), lines.end(), at, [](Line const& l, int v) { return l.at < v; });
+        for (; it != lines.end() && it->at == at; ++it) {
+            if (index >= it->first && index <= it->last)
+                return true;
+        }
+        return false;
+    }
+
+    // Takes in a range of rows firstRow..lastRow by columns firstCol..
+    // lastCol, of which it lists the shown rows (columns) when shownRows
+    // (shownCols) is set; false when it lists no cell.
+    bool note(int firstRow, int lastRow, int firstCol, int lastCol, bool shownRows, bool shownCols)
+    {
+        if (firstRow > lastRow || firstCol > lastCol)
+            return false;
+        int const row = shownRows ? firstShown(m_concealedRows, firstRow, lastRow) : firstRow;
+        int const col = shownCols ? firstShown(m_concealedCols, firstCol, lastCol) : firstCol;
+        if (row < 0 || col < 0)
+            return false;
+        if (lastRow >= m_rows || lastCol >= m_cols || firstRow < 0 || firstCol < 0)
+            m_inTable = false;
+        m_cellCount += ((long long)lastRow - firstRow + 1) * ((long long)lastCol - firstCol + 1);
+        m_rowSpans.emplace_back(firstRow, lastRow);
+        m_colSpans.emplace_back(firstCol, lastCol);
+        std::pair<int, int> const byRows(row, col);
+        std::pair<int, int> const byCols(col, row);
+        if (!m_any || byRows < m_firstByRows)
+            m_firstByRows = byRows;
+        if (!m_any || byCols < m_firstByCols)
+            m_firstByCols = byCols;
+        m_any = true;
+        return true;
+    }
+
+    int m_rows;
+    int m_cols;
+    std::vector<int> const& m_concealedRows;
+    std::vector<int> const& m_concealedCols;
+    std::vector<std::pair<int, int>> m_cells; // sorted
+    std::vector<Line> m_rowLines;             // by row
+    std::vector<Line> m_colLines;             // by column
+    std::vector<Block> m_blocks;
+    std::vector<std::pair<int, int>> m_rowSpans;
+    std::vector<std::pair<int, int>> m_colSpans;
+    std::pair<int, int> m_firstByRows;
+    std::pair<int, int> m_firstByCols; // (column, row)
+    long long m_cellCount = 0;
+    bool m_any = false;
+    bool m_inTable = true;
+};
+
 // ---------------------------------------------------------------- read-only blocks
 
 namespace {
@@ -645,8 +833,9 @@ namespace {
 // Tests the cells of a read-only table as its file is read in blocks, in
 // file order, and keeps the match that comes first in the search's own order
 // (or every match, for a find all). A cell's place in that order is its key:
-// the distance, in presented cells, from the start cell along the walk of
-// the search, wrapping at the table's end; concealed cells have none.
+// for a step, the distance from the start cell along the walk of the
+// search, wrapping at the walk's end; the cells the search does not take
+// (concealed, or outside a selection searched) have none.
 class BlockFindVisitor : public ReadOnlyDataContainer::CellVisitor {
 public:
     struct Hit {
@@ -658,27 +847,29 @@ public:
     };
     // The match test of a cell text.
     using Test = std::function<bool(QString const&, std::vector<int>*)>;
-    // A stored cell's linear place among the model cells (model row times
-    // model columns plus model column) and its raw place as presented;
-    // false for a concealed cell.
-    using Place = std::function<bool(int, int, long long&, int&, int&)>;
+    // A stored cell's raw place as the table is presented.
+    using Place = std::function<void(int, int, int&, int&)>;
 
     BlockFindVisitor(Test test, Place place, ByteFilter const& filter, EncodingType encoding, QTextCodec* codec,
-                     int storedCols, qint64 fileBytes, ProgressCheck& check)
+                     int storedCols, qint64 bytes, ProgressCheck& check)
         : m_test(std::move(test))
         , m_place(std::move(place))
         , m_filter(filter)
         , m_encoding(encoding)
         , m_codec(codec)
         , m_storedCols(storedCols)
-        , m_fileBytes(std::max<qint64>(fileBytes, 1))
+        , m_bytes(std::max<qint64>(bytes, 1))
         , m_check(check)
     {
         m_emptyMatches = m_test(QString(), &m_emptyPositions);
     }
 
-    // The key of a linear place, or -1 for a cell the search does not take.
-    std::function<long long(long long)> keyOf;
+    // The key of a cell (raw, as presented), or -1 for a cell the search
+    // does not take.
+    std::function<long long(int, int)> keyOf;
+    // The stored columns that hold cells the search may take, when not
+    // null: the cells of the others are not even tested.
+    std::vector<char> const* takenCols = nullptr;
     // Keys taken: [low, high).
     long long low = 0;
     long long high = std::numeric_limits<long long>::max();
@@ -692,6 +883,8 @@ public:
 
     bool cell(int row, int col, std::string_view value) override
     {
+        if (!takes(col))
+            return true;
         if (value.empty())
             return !m_emptyMatches || take(row, col, QString(), m_emptyPositions);
         if (!m_filter.mayMatch(value))
@@ -706,30 +899,35 @@ public:
     {
         // The cells a short row lacks are empty cells of the table.
         if (m_emptyMatches) {
-            for (int col = fields; col < m_storedCols; ++col)
-                take(row, col, QString(), m_emptyPositions);
+            for (int col = fields; col < m_storedCols; ++col) {
+                if (takes(col))
+                    take(row, col, QString(), m_emptyPositions);
+            }
         }
         return !(stopAtMatch && found);
     }
 
-    // The searches read the file about once, whatever their parts: the part
-    // done is the part of the file read so far.
+    // The searches read their rows about once, whatever their parts: the
+    // part done is the part of those rows' bytes read so far.
     bool keepGoing(qint64 bytes) override
     {
         m_read += bytes;
-        return m_check.at(float(double(m_read) / double(m_fileBytes)));
+        return m_check.at(float(double(m_read) / double(m_bytes)));
     }
 
 private:
+    bool takes(int storedCol) const
+    {
+        return !takenCols || (std::size_t(storedCol) < takenCols->size() && (*takenCols)[std::size_t(storedCol)]);
+    }
+
     bool take(int storedRow, int storedCol, QString const& text, std::vector<int> const& positions)
     {
-        long long place = 0;
         int row = 0;
         int col = 0;
-        if (!m_place(storedRow, storedCol, place, row, col))
-            return true;
-        long long const key = keyOf(place);
-        if (key < low || key >= high)
+        m_place(storedRow, storedCol, row, col);
+        long long const key = keyOf(row, col);
+        if (key < 0 || key < low || key >= high)
             return true;
         if (hits) {
             hits->push_back({key, row, col, text, positions});
@@ -746,7 +944,7 @@ private:
     EncodingType m_encoding;
     QTextCodec* m_codec;
     int m_storedCols;
-    qint64 m_fileBytes;
+    qint64 m_bytes;
     qint64 m_read = 0;
     ProgressCheck& m_check;
     bool m_emptyMatches = false;
@@ -762,6 +960,19 @@ std::vector<int> inverseOrder(std::vector<int> const& order)
     return place;
 }
 
+// The distance along a walk of `total` places, from the place `anchor` to
+// the place `at` (forward, or backward), wrapping at the end; the anchor
+// itself is 0 when it counts and not taken (-1) otherwise.
+long long walkDistance(long long at, long long anchor, long long total, bool forward, bool anchorCounts)
+{
+    long long distance = forward ? at - anchor : anchor - at;
+    if (distance == 0)
+        return anchorCounts ? 0 : -1;
+    if (distance < 0)
+        distance += total;
+    return distance;
+}
+
 } // namespace
 
 bool TableData::blockReadsApply() const
@@ -769,9 +980,33 @@ bool TableData::blockReadsApply() const
     return m_blockReads && m_dataContainer && !m_loading && m_dataContainerType == DataContainerType::READ_ONLY;
 }
 
+bool TableData::blockReadsSuit(SelectionCells const& cells) const
+{
+    // Each block in a selection's ranges is tried cell by cell for every
+    // match: past a few, the cells are read one by one.
+    constexpr std::size_t kMostBlocks = 64;
+    // A cell read alone costs a system call and a scan from the nearest
+    // checkpoint: about what reading another kilobyte of a block costs.
+    constexpr double kCellReadBytes = 1024.0;
+    if (!blockReadsApply() || cells.empty() || !cells.inTable() || cells.blockCount() > kMostBlocks)
+        return false;
+    auto const* container = static_cast<ReadOnlyDataContainer const*>(m_dataContainer);
+    int const storedRows = container->numRows();
+    if (storedRows <= 0)
+        return false;
+    // The stored rows read; rows shown in a sorted order may lie anywhere.
+    long long spanRows = storedRows;
+    if (!container->hasRowViewOrder()) {
+        auto const spans = cells.spans(!m_transposed);
+        spanRows = (long long)spans.back().second - spans.front().first + 1;
+    }
+    double const spanBytes = double(container->fileSize()) * double(spanRows) / double(storedRows);
+    return double(cells.cellCount()) * kCellReadBytes >= spanBytes;
+}
+
 Range TableData::findBlocksLocked(FindReplaceQuery const& query, Range const& start, bool includeStart, bool forward,
                                   std::vector<int>& positions, std::vector<BlockHit>* all, FindReport const* report,
-                                  bool* completed) const
+                                  bool* completed, SelectionCells const* selection) const
 {
     positions.clear();
     if (completed)
@@ -780,15 +1015,14 @@ Range TableData::findBlocksLocked(FindReplaceQuery const& query, Range const& st
     Dim const rowDim = dimOf(Dim::Row, false);
     Dim const colDim = dimOf(Dim::Col, false);
     int const rawRows = rawCount(rowDim);
+    int const rawCols = rawCount(colDim);
     long long const modelRows = rawRows - (long long)concealedOf(rowDim).size();
-    long long const modelCols = rawCount(colDim) - (long long)concealedOf(colDim).size();
+    long long const modelCols = rawCols - (long long)concealedOf(colDim).size();
     int const storedRows = container->numRows();
-    if (modelRows <= 0 || modelCols <= 0 || storedRows <= 0)
+    // A selection may list concealed cells (a find all tests them).
+    if (storedRows <= 0 || (selection ? selection->empty() : modelRows <= 0 || modelCols <= 0))
         return Range();
-    long long const cells = modelRows * modelCols;
 
-    SearchExpression const expression(query);
-    ProgressCheck check(report, completed, storedRows);
     // Stored lines to presented ones: the inverses of the view orders.
     std::vector<int> const rowPlaces =
         container->hasRowViewOrder() ? inverseOrder(container->rowViewOrder()) : std::vector<int>();
@@ -797,30 +1031,76 @@ Range TableData::findBlocksLocked(FindReplaceQuery const& query, Range const& st
     auto const placeOf = [](std::vector<int> const& places, int stored) {
         return places.empty() ? stored : places[std::size_t(stored)];
     };
-    auto const place = [&](int storedRow, int storedCol, long long& linear, int& row, int& col) {
+    auto const place = [&](int storedRow, int storedCol, int& row, int& col) {
         row = placeOf(rowPlaces, storedRow);
         col = placeOf(colPlaces, storedCol);
         if (m_transposed)
             std::swap(row, col);
-        int const modelRow = modelFromRaw(rowDim, row, false);
-        int const modelCol = modelFromRaw(colDim, col, false);
-        linear = (long long)modelRow * modelCols + modelCol;
-        return modelRow >= 0 && modelCol >= 0;
     };
+
+    // The stored rows read, and for a selection the stored columns whose
+    // cells it may hold: presented rows are stored rows unless transposed.
+    int first = 0;
+    int last = storedRows - 1;
+    std::vector<char> takenCols;
+    if (selection) {
+        auto const rowSpans = selection->spans(!m_transposed);
+        if (container->hasRowViewOrder()) {
+            std::vector<int> const& order = container->rowViewOrder();
+            first = storedRows - 1;
+            last = 0;
+            for (auto const& [from, to] : rowSpans) {
+                for (int i = from; i <= to; ++i) {
+                    first = std::min(first, order[std::size_t(i)]);
+                    last = std::max(last, order[std::size_t(i)]);
+                }
+            }
+        } else {
+            first = rowSpans.front().first;
+            last = rowSpans.back().second;
+        }
+        takenCols.assign(std::size_t(container->numCols()), 0);
+        std::vector<int> const& order = container->colViewOrder();
+        bool const ordered = container->hasColViewOrder();
+        for (auto const& [from, to] : selection->spans(m_transposed)) {
+            for (int i = from; i <= std::min(to, int(takenCols.size()) - 1); ++i)
+                takenCols[std::size_t(ordered ? order[std::size_t(i)] : i)] = 1;
+        }
+    }
+
+    SearchExpression const expression(query);
+    ProgressCheck check(report, completed, storedRows);
     auto const test = [&](QString const& text, std::vector<int>* found) {
         return matchText(query, expression.get(), text, found);
     };
     ByteFilter const filter(query, m_encoding);
-    BlockFindVisitor visitor(test, place, filter, m_encoding, m_codec, container->numCols(), container->fileSize(),
-                             check);
-    auto read = [&](int first, int last) { container->readRowsInOrder(first, last, visitor); };
+    qint64 const bytes = qint64(double(container->fileSize()) * double(last - first + 1) / double(storedRows));
+    BlockFindVisitor visitor(test, place, filter, m_encoding, m_codec, container->numCols(), bytes, check);
+    if (selection)
+        visitor.takenCols = &takenCols;
+    auto read = [&](int from, int to) { container->readRowsInOrder(from, to, visitor); };
+
+    // A presented cell's place among the model cells, row by row; -1 for a
+    // concealed cell.
+    auto const linearOf = [this, rowDim, colDim, modelCols](int row, int col) {
+        int const modelRow = modelFromRaw(rowDim, row, false);
+        int const modelCol = modelFromRaw(colDim, col, false);
+        return modelRow < 0 || modelCol < 0 ? -1LL : (long long)modelRow * modelCols + modelCol;
+    };
 
     if (all) {
-        // Every match, in the order of the table as presented.
+        // Every match, in the order of the table as presented (a
+        // selection's cells as its cell lists go: row by row).
         std::vector<BlockFindVisitor::Hit> hits;
         visitor.hits = &hits;
-        visitor.keyOf = [](long long linear) { return linear; };
-        read(0, storedRows - 1);
+        if (selection) {
+            visitor.keyOf = [selection, rawCols](int row, int col) {
+                return selection->listed(row, col) ? (long long)row * rawCols + col : -1LL;
+            };
+        } else {
+            visitor.keyOf = linearOf;
+        }
+        read(first, last);
         std::sort(hits.begin(), hits.end(), [](auto const& a, auto const& b) { return a.key < b.key; });
         all->reserve(hits.size());
         for (auto& hit : hits)
@@ -828,63 +1108,89 @@ Range TableData::findBlocksLocked(FindReplaceQuery const& query, Range const& st
         return Range();
     }
 
-    // The start's place, and the walk from it, as the cell-by-cell walks
-    // take them: a start past the table searches it once from its first
-    // cell forwards or its last cell backwards; any other start searches
-    // from the cell after (before) it, wraps, and ends at it.
-    bool const outside = start.row < 0 || start.row >= rawRows;
-    long long startPlace = 0;
-    // The stored row of the model row the walk starts in.
-    int startRow = outside ? 0 : start.row;
-    if (outside) {
-        visitor.keyOf = [forward, cells](long long linear) { return forward ? linear : cells - 1 - linear; };
-    } else {
-        int const col = startColumnLocked(start.row, start.col);
-        long long const sr = modelFromRaw(rowDim, start.row, true);
-        long long const sc = col < 0 ? -1 : std::min<long long>(modelFromRaw(colDim, col, true), modelCols - 1);
-        startPlace = sr * modelCols + sc;
-        startRow = rawFromModel(rowDim, int(sr));
-        bool const counts = includeStart && sc >= 0;
-        visitor.keyOf = [forward, cells, startPlace, counts](long long linear) {
-            long long distance = forward ? linear - startPlace : startPlace - linear;
-            if (distance == 0)
-                return counts ? 0LL : -1LL;
-            if (distance < 0)
-                distance += cells;
-            return distance;
+    // The walk of the step, as the cell-by-cell walks take it: its keys,
+    // the stored row it starts in, the key its part after the wrap starts
+    // at, and whether the rows come in its order (each row's cells then
+    // come before those of the rows after it, in the step's direction).
+    int startRow = 0;
+    long long wrapKey = 0;
+    bool wraps = true;
+    bool inOrder = false;
+    if (selection) {
+        // The selection's cells by rows forwards, by columns backwards, from
+        // the start cell when it is one of them, else from the first (a walk
+        // backwards from there wraps at once).
+        long long const total = (long long)rawRows * rawCols;
+        auto const ordOf = [forward, rawRows, rawCols](int row, int col) {
+            return forward ? (long long)row * rawCols + col : (long long)col * rawRows + row;
         };
+        bool const fromStart = selection->listed(start.row, start.col);
+        auto const anchorCell = fromStart ? std::make_pair(start.row, start.col) : selection->first(forward);
+        long long const anchor = ordOf(anchorCell.first, anchorCell.second);
+        visitor.keyOf = [selection, ordOf, anchor, total, forward, includeStart](int row, int col) {
+            if (!selection->searched(row, col))
+                return -1LL;
+            return walkDistance(ordOf(row, col), anchor, total, forward, includeStart);
+        };
+        startRow = m_transposed ? anchorCell.second : anchorCell.first;
+        wrapKey = forward ? total - anchor : anchor + 1;
+        // Stored rows are presented rows, or columns when transposed; cells
+        // on a single line of the walk's order (one column backwards, one
+        // row forwards) come in either order alike.
+        auto const lines = selection->spans(forward);
+        bool const oneLine = lines.size() == 1 && lines.front().first == lines.front().second;
+        inOrder = !container->hasRowViewOrder() && (forward != m_transposed || oneLine);
+    } else {
+        // A start past the table searches it once from its first cell
+        // forwards or its last cell backwards; any other start searches
+        // from the cell after (before) it, wraps, and ends at it.
+        long long const cells = modelRows * modelCols;
+        wraps = start.row >= 0 && start.row < rawRows;
+        long long anchor = forward ? 0 : cells - 1;
+        bool counts = true;
+        startRow = forward ? 0 : storedRows - 1;
+        if (wraps) {
+            int const col = startColumnLocked(start.row, start.col);
+            long long const sr = modelFromRaw(rowDim, start.row, true);
+            long long const sc = col < 0 ? -1 : std::min<long long>(modelFromRaw(colDim, col, true), modelCols - 1);
+            anchor = sr * modelCols + sc;
+            counts = includeStart && sc >= 0;
+            startRow = rawFromModel(rowDim, int(sr));
+        }
+        visitor.keyOf = [linearOf, anchor, cells, forward, counts](int row, int col) {
+            long long const linear = linearOf(row, col);
+            return linear < 0 ? -1LL : walkDistance(linear, anchor, cells, forward, counts);
+        };
+        // Keys of the first part of the walk (before it wraps) lie below this.
+        wrapKey = !wraps ? cells : (forward ? cells - anchor : anchor + 1);
+        inOrder = !m_transposed && !container->hasRowViewOrder();
     }
 
-    bool const rowsInOrder = !m_transposed && !container->hasRowViewOrder();
     auto answer = [&]() {
         if (!visitor.found || (completed && !*completed))
             return Range();
         positions = visitor.best.positions;
         return matchRange(visitor.best.row, visitor.best.col, visitor.best.text);
     };
-    if (!rowsInOrder) {
-        // The presented order is not the file's: one pass over the whole
-        // file finds the nearest match.
-        read(0, storedRows - 1);
+    if (!inOrder) {
+        // The walk's order is not the file's: one pass over the rows finds
+        // the nearest match.
+        read(first, last);
         return answer();
     }
 
-    // The stored rows are the presented rows: the search reads from the
-    // start row on (back from it) and stops at the first row that matches.
-    if (outside)
-        startRow = forward ? 0 : storedRows - 1;
-    startRow = std::clamp(startRow, 0, storedRows - 1);
-    // Keys of the first part of the walk (before it wraps) lie below this.
-    long long const wrapKey = outside ? cells : (forward ? cells - startPlace : startPlace + 1);
+    // The search reads from the start row on (back from it) and stops at the
+    // first row that matches.
+    startRow = std::clamp(startRow, first, last);
     visitor.stopAtMatch = true;
     if (forward) {
         visitor.high = wrapKey;
-        read(startRow, storedRows - 1);
-        if (visitor.found || outside || (completed && !*completed))
+        read(startRow, last);
+        if (visitor.found || !wraps || (completed && !*completed))
             return answer();
         visitor.low = wrapKey;
         visitor.high = std::numeric_limits<long long>::max();
-        read(0, startRow);
+        read(first, startRow);
         return answer();
     }
     // Backwards, in windows of rows read forwards, each a few blocks long:
@@ -893,20 +1199,20 @@ Range TableData::findBlocksLocked(FindReplaceQuery const& query, Range const& st
     qint64 const rowBytes = std::max<qint64>(1, container->fileSize() / std::max(storedRows, 1));
     int const window = int(std::clamp<qint64>(4 * container->readChunkSize() / rowBytes, 1, storedRows));
     visitor.stopAtMatch = false;
-    auto backFrom = [&](int last, int first) {
-        for (int hi = last; hi >= first; hi -= window) {
-            read(std::max(first, hi - window + 1), hi);
+    auto backFrom = [&](int from, int to) {
+        for (int hi = from; hi >= to; hi -= window) {
+            read(std::max(to, hi - window + 1), hi);
             if (visitor.found || (completed && !*completed))
                 return true;
         }
         return false;
     };
     visitor.high = wrapKey;
-    if (backFrom(startRow, 0) || outside)
+    if (backFrom(startRow, first) || !wraps)
         return answer();
     visitor.low = wrapKey;
     visitor.high = std::numeric_limits<long long>::max();
-    backFrom(storedRows - 1, startRow);
+    backFrom(last, startRow);
     return answer();
 }
 
@@ -1075,6 +1381,12 @@ Range TableData::findInSelectionLocked(FindReplaceQuery const& query, Range cons
         *completed = true;
     if (query.find_text.isEmpty() || !m_dataContainer || m_loading || rawCount(dimOf(Dim::Row, false)) == 0)
         return Range();
+    if (blockReadsApply()) {
+        SelectionCells const cells(selection, rawCount(dimOf(Dim::Row, false)), rawCount(dimOf(Dim::Col, false)),
+                                   concealedOf(dimOf(Dim::Row, false)), concealedOf(dimOf(Dim::Col, false)));
+        if (blockReadsSuit(cells))
+            return findBlocksLocked(query, start, includeStart, forward, positions, nullptr, report, completed, &cells);
+    }
     // Forward searches go row by row, backward ones column by column, through
     // the selection's cells as one sequence.
     CellList sequence;
@@ -1182,6 +1494,25 @@ std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, 
         return std::move(results);
     };
 
+    if (blockReadsApply()) {
+        std::optional<SelectionCells> cells;
+        if (selection)
+            cells.emplace(*selection, rawCount(dimOf(Dim::Row, false)), rawCount(dimOf(Dim::Col, false)),
+                          concealedOf(dimOf(Dim::Row, false)), concealedOf(dimOf(Dim::Col, false)));
+        if (!cells || blockReadsSuit(*cells)) {
+            std::vector<BlockHit> found;
+            findBlocksLocked(query, Range(), false, true, positions, &found, report, completed,
+                             cells ? &*cells : nullptr);
+            if (completed && !*completed)
+                return {};
+            matches.reserve(found.size());
+            for (BlockHit& hit : found) {
+                positions = std::move(hit.positions);
+                add(hit.row, hit.col, hit.text);
+            }
+            return listed();
+        }
+    }
     if (selection) {
         std::vector<CellList> lists;
         cellLists(lists, *selection, true);
@@ -1217,18 +1548,6 @@ std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, 
         }
     };
 
-    if (blockReadsApply()) {
-        std::vector<BlockHit> found;
-        findBlocksLocked(query, Range(), false, true, positions, &found, report, completed);
-        if (completed && !*completed)
-            return {};
-        matches.reserve(found.size());
-        for (BlockHit& hit : found) {
-            positions = std::move(hit.positions);
-            add(hit.row, hit.col, hit.text);
-        }
-        return listed();
-    }
     ProgressCheck check(report, completed, (long long)rows.size());
 
     if (!m_transposed && m_dataContainerType != DataContainerType::READ_ONLY) {

@@ -43,6 +43,56 @@ FindReplaceQuery roQuery(QString const& find, QString const& options)
     return q;
 }
 
+Range roBlock(int firstRow, int lastRow, int firstCol, int lastCol)
+{
+    Range range(RangeType::TABLE, RangeIndexType::RAW);
+    range.row = firstRow;
+    range.end_row = lastRow;
+    range.col = firstCol;
+    range.end_col = lastCol;
+    return range;
+}
+
+Range roRow(int row, int firstCol = 0, int lastCol = INT_MAX)
+{
+    Range range(row, RangeType::ROW, RangeIndexType::RAW);
+    range.col = firstCol;
+    range.end_col = lastCol;
+    return range;
+}
+
+Range roColumn(int col, int firstRow = 0, int lastRow = INT_MAX)
+{
+    Range range(col, RangeType::COLUMN, RangeIndexType::RAW);
+    range.row = firstRow;
+    range.end_row = lastRow;
+    return range;
+}
+
+Range roCell(int row, int col)
+{
+    return Range(row, col, RangeIndexType::RAW);
+}
+
+// Selections of a table of at least five rows and five columns, raw as it
+// is presented, in no particular order.
+QList<QPair<QString, RangeVector>> roSelections()
+{
+    return {
+        {QStringLiteral("a cell"), {roCell(2, 1)}},
+        {QStringLiteral("a block"), {roBlock(1, 3, 1, 3)}},
+        {QStringLiteral("a whole column"), {roColumn(1)}},
+        {QStringLiteral("part of a column"), {roColumn(3, 2, 4)}},
+        {QStringLiteral("a whole row"), {roRow(2)}},
+        {QStringLiteral("the whole table"), {Range(RangeType::TABLE, RangeIndexType::RAW)}},
+        {QStringLiteral("ranges out of order, overlapping"),
+         {roRow(4, 1, 3), roCell(0, 4), roColumn(2, 1, 3), roBlock(2, 3, 1, 2), roCell(0, 0), roCell(3, 2)}},
+        {QStringLiteral("two columns and cells in them"), {roColumn(4), roCell(1, 0), roColumn(0), roCell(4, 4)}},
+        {QStringLiteral("concealed lines named"), {roCell(1, 3), roRow(4), roColumn(3), roBlock(0, 1, 2, 4)}},
+        {QStringLiteral("a cell past the table"), {roColumn(0), roCell(40, 2)}},
+    };
+}
+
 // Rows with quoted fields, a doubled quote, line breaks inside cells, a row
 // shorter than the others and one longer, and a text in the first and the
 // last cell only.
@@ -176,6 +226,49 @@ void TestReadOnlyFind::blocksFindWhatCellsFind()
                 }
             }
         }
+
+        // Within selections: find all, and for texts in many cells, in empty
+        // ones, in the first and in the last, the steps from every start cell
+        // (in the selection or not) and from past the table, with blocks
+        // small enough to end within the selection's rows.
+        bool const steps = chunk > 0
+            && QStringList {QStringLiteral("a"), QStringLiteral("^$"), QStringLiteral("first"), QStringLiteral("last")}
+                   .contains(label);
+        for (auto const& [name, selection] : roSelections()) {
+            RangeVector cellsSelection = selection;
+            RangeVector blocksSelection = selection;
+            table.setBlockReads(false);
+            QString const allByCells = describeAll(table.findAll(q, cellsSelection));
+            table.setBlockReads(true);
+            QCOMPARE(describeAll(table.findAll(q, blocksSelection)), allByCells);
+            for (int row = 0; steps && row <= rows; ++row) {
+                for (int col = 0; col < cols; ++col) {
+                    Range const start(row, col, RangeIndexType::RAW);
+                    for (bool include : {false, true}) {
+                        for (bool forward : {true, false}) {
+                            std::vector<int> positions;
+                            auto const step = [&](bool blocks) {
+                                RangeVector walked = selection;
+                                table.setBlockReads(blocks);
+                                Range const match = forward ? table.findNextMatch(q, start, include, positions, walked)
+                                                            : table.findPrevMatch(q, start, include, positions, walked);
+                                return describeMatch(match, positions);
+                            };
+                            QString const byCells = step(false);
+                            QString const byBlocks = step(true);
+                            QVERIFY2(byBlocks == byCells,
+                                     qPrintable(QStringLiteral("%1 in %2 from %3,%4 %5 %6: %7 instead of %8")
+                                                    .arg(label, name)
+                                                    .arg(row)
+                                                    .arg(col)
+                                                    .arg(forward ? "next" : "previous")
+                                                    .arg(include ? "counting it" : "")
+                                                    .arg(byBlocks, byCells)));
+                        }
+                    }
+                }
+            }
+        }
     }
 }
 
@@ -192,26 +285,31 @@ void TestReadOnlyFind::stoppedSearchFindsNothing()
                   ParsingStandard::RFC_4180);
     static_cast<ReadOnlyDataContainer*>(table.getDataContainer())->setReadChunkSize(64);
 
-    TableData::FindRequest request;
-    request.query = roQuery(QStringLiteral("needle"), QString());
-    request.start = Range(0, 0, RangeIndexType::RAW);
-    std::vector<float> reports;
-    TableData::FindAnswer answer = table.find(request, [&](float done) {
-        reports.push_back(done);
-        return true;
-    });
-    QVERIFY(answer.completed);
-    QCOMPARE(answer.match.row, 2000);
-    QVERIFY(!reports.empty());
-    QVERIFY(std::is_sorted(reports.begin(), reports.end()));
+    // Over the whole table, and within its first column.
+    for (bool inSelection : {false, true}) {
+        TableData::FindRequest request;
+        request.query = roQuery(QStringLiteral("needle"), QString());
+        request.start = Range(0, 0, RangeIndexType::RAW);
+        request.inSelection = inSelection;
+        request.selection = {roColumn(0)};
+        std::vector<float> reports;
+        TableData::FindAnswer answer = table.find(request, [&](float done) {
+            reports.push_back(done);
+            return true;
+        });
+        QVERIFY(answer.completed);
+        QCOMPARE(answer.match.row, 2000);
+        QVERIFY(!reports.empty());
+        QVERIFY(std::is_sorted(reports.begin(), reports.end()));
 
-    // Stopped at the first report: no match, and no list.
-    for (bool all : {false, true}) {
-        request.all = all;
-        answer = table.find(request, [](float) { return false; });
-        QVERIFY(!answer.completed);
-        QVERIFY(!answer.match.isValid());
-        QVERIFY(answer.results.empty());
+        // Stopped at the first report: no match, and no list.
+        for (bool all : {false, true}) {
+            request.all = all;
+            answer = table.find(request, [](float) { return false; });
+            QVERIFY(!answer.completed);
+            QVERIFY(!answer.match.isValid());
+            QVERIFY(answer.results.empty());
+        }
     }
 }
 
