@@ -548,7 +548,8 @@ void TableModel::onLoadFinished()
     savedNumRows = rowCountRaw();
     savedNumCols = columnCountRaw();
     emitDataChangedClamped(0, 0, savedNumRows, savedNumCols);
-    enforceTableSize();
+    if (!enforceTableSizeInSteps())
+        return;
     onMainCellChanged();
     emit loadFinishedSignal();
 }

@@ -94,6 +94,15 @@ public:
     // Makes the displayed size cover the data, the buffer lines, the minimum
     // size and the selection; a read-only table shows exactly its data.
     void enforceTableSize();
+    // The same, for a display that grows by millions of rows (the end of a
+    // large load): the rows come in steps of displayRowsPerStep, between
+    // which the GUI thread turns its event loop with the user's input held
+    // and "Preparing rows..." shown, since the view's row header takes in
+    // each row on the GUI thread. False when the model went meanwhile.
+    bool enforceTableSizeInSteps();
+    static constexpr int defaultDisplayRowsPerStep = 1000000;
+    // 0 or less: every growth at once.
+    void setDisplayRowsPerStep(int rows) { displayRowsPerStep = rows; }
     void enforceTableSizeView();
     // Each stores the value, held to what a table can show, then resizes.
     void setMinNumTableRows(int rows);
@@ -1031,6 +1040,10 @@ private:
 
     int numDisplayedRows = 0;
     int numDisplayedCols = 0;
+    int displayRowsPerStep = defaultDisplayRowsPerStep;
+    // While enforceTableSizeInSteps runs a step: the most rows that step
+    // adds (0: no limit).
+    int displayGrowthLimit = 0;
     QThread modelThread;
     TableModelWorker* worker = nullptr;
     std::shared_ptr<QMutex> cancelMutex;

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+
+#include "userinputhold.h"
+#include "waitprogress.h"
+
 namespace {
 
 int clampSetting(int value)
@@ -50,6 +56,8 @@ void TableModel::enforceTableSize()
             std::max<qint64>(std::max<qint64>(qint64(right) + 1 + numBufferCols - concealed_cols, minNumTableCols),
                              qint64(columnCountModel()) + numBufferCols));
     }
+    if (displayGrowthLimit > 0)
+        rows = int(std::min<qint64>(rows, qint64(numDisplayedRows) + displayGrowthLimit));
     if (rows == numDisplayedRows && cols == numDisplayedCols)
         return;
 
@@ -83,6 +91,37 @@ void TableModel::enforceTableSize()
     }
     if (moved)
         setSelection(mainCell);
+}
+
+bool TableModel::enforceTableSizeInSteps()
+{
+    QCoreApplication const* app = QCoreApplication::instance();
+    int const from = numDisplayedRows;
+    int const to = rowCountModel();
+    if (displayRowsPerStep <= 0 || qint64(to) - from <= displayRowsPerStep || !app
+        || QThread::currentThread() != app->thread()) {
+        enforceTableSize();
+        return true;
+    }
+    QPointer<TableModel> const alive(this);
+    UserInputHold const hold;
+    WaitProgress const progress(tr("Preparing rows..."));
+    while (numDisplayedRows < to) {
+        int const before = numDisplayedRows;
+        displayGrowthLimit = displayRowsPerStep;
+        enforceTableSize();
+        displayGrowthLimit = 0;
+        // Shrunk or grown whole from an event of the last turn: done.
+        if (numDisplayedRows <= before)
+            break;
+        WaitProgress::setProportion(float(numDisplayedRows - from) / float(to - from));
+        QCoreApplication::processEvents();
+        if (!alive)
+            return false;
+    }
+    // The buffer lines, and the main cell's place.
+    enforceTableSize();
+    return true;
 }
 
 void TableModel::enforceTableSizeView()

@@ -3,6 +3,7 @@
 #include <QtCore/QTimer>
 
 #include "heaptrim.h"
+#include "tabledelegate.h"
 #include "tableopsfixture.h"
 #include "userinputhold.h"
 #include "waitprogress.h"
@@ -18,6 +19,8 @@ class TestLongSteps : public QObject {
 private slots:
     void stepsLetTheWindowTurn_data();
     void stepsLetTheWindowTurn();
+    void loadEndGrowsTheDisplayInSteps_data();
+    void loadEndGrowsTheDisplayInSteps();
     void largeTableGoneTrimsTheHeap();
 };
 
@@ -158,6 +161,89 @@ void TestLongSteps::stepsLetTheWindowTurn()
     QVERIFY(!seen.progress.isEmpty());
     QVERIFY(!fx.model().isWorkerJobRunning());
     QVERIFY(!WaitProgress::isActive());
+}
+
+void TestLongSteps::loadEndGrowsTheDisplayInSteps_data()
+{
+    QTest::addColumn<bool>("threaded");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("editable") << false << false;
+    QTest::newRow("editable, load thread") << true << false;
+    QTest::newRow("read-only, load thread") << true << true;
+}
+
+// The end of a load that adds many rows to the display adds them in steps,
+// turning the event loop between them with the input held and the step
+// shown; the display and the header end as they would have at once.
+void TestLongSteps::loadEndGrowsTheDisplayInSteps()
+{
+    QFETCH(bool, threaded);
+    QFETCH(bool, readOnly);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString const path = dir.filePath(QStringLiteral("large.csv"));
+    QVERIFY(TestUtil::writeFile(path, largeTable()));
+
+    auto open = [&](int rowsPerStep) {
+        auto view = std::make_unique<TableView>();
+        view->resize(640, 480);
+        view->setModel(new TableModel(true));
+        view->setItemDelegate(new TableDelegate);
+        view->getModel()->setDisplayRowsPerStep(rowsPerStep);
+        if (readOnly)
+            view->setReadOnly(true, false);
+        return view;
+    };
+    auto load = [&](TableView& view) {
+        QSignalSpy finished(view.getModel(), &TableModel::loadFinishedSignal);
+        view.loadCSV(path, threaded);
+        if (finished.isEmpty())
+            QVERIFY(finished.wait(10000));
+    };
+    // Counts the turns of the event loop during the steps, and what the
+    // first of them saw.
+    struct Turns {
+        int during = 0;
+        int shownRows = -1;
+        bool holding = false;
+        QString progress;
+    };
+    auto watch = [](TableModel const& model, Turns& turns) {
+        auto* timer = new QTimer(const_cast<TableModel*>(&model));
+        QObject::connect(timer, &QTimer::timeout, [&model, &turns] {
+            if (!WaitProgress::isActive() || WaitProgress::label() != QStringLiteral("Preparing rows..."))
+                return;
+            if (turns.during++ == 0) {
+                turns.shownRows = model.rowCount();
+                turns.holding = UserInputHold::isHolding();
+                turns.progress = WaitProgress::label();
+            }
+        });
+        timer->start(0);
+        return timer;
+    };
+
+    auto const whole = open(0);
+    load(*whole);
+    int const rows = whole->getModel()->rowCount();
+    QVERIFY(rows >= kLongStepRows);
+
+    auto const stepped = open(1000);
+    Turns turns;
+    QTimer* timer = watch(*stepped->getModel(), turns);
+    load(*stepped);
+    timer->stop();
+    TableModel& model = *stepped->getModel();
+    QCOMPARE(model.rowCount(), rows);
+    QCOMPARE(model.columnCount(), whole->getModel()->columnCount());
+    QCOMPARE(stepped->verticalHeader()->count(), rows);
+    QVERIFY(turns.during >= kLongStepRows / 1000 - 1);
+    QVERIFY(turns.shownRows > 0 && turns.shownRows < rows);
+    QVERIFY(turns.holding);
+    QVERIFY(!UserInputHold::isHolding());
+    QVERIFY(!WaitProgress::isActive());
+    QCOMPARE(model.tableData.getValueModel(rows - 1, 0).toString(),
+             whole->getModel()->tableData.getValueModel(rows - 1, 0).toString());
 }
 
 // The rows of a large table, and those that an undo step holds, leave the
