@@ -6,6 +6,7 @@
 #include "encodings.h"
 #include "extensiondata.h"
 #include "fileformats.h"
+#include "testutil.h"
 
 namespace {
 const QString us(QChar(0x1F));
@@ -233,10 +234,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("sample.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(content), content.size());
-        file.close();
+        QVERIFY(TestUtil::writeFile(path, content));
         QCOMPARE(Utilities::getDelimiterFromAutoDetect(path), delimiter);
     }
 
@@ -293,10 +291,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("sample.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(content), content.size());
-        file.close();
+        QVERIFY(TestUtil::writeFile(path, content));
         QCOMPARE(Utilities::getDelimiterFromAutoDetect(path, EncodingType(encoding)), delimiter);
         if (markOnly)
             QCOMPARE(Utilities::getDelimiterFromAutoDetect(path), delimiter);

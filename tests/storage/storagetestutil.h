@@ -12,6 +12,7 @@
 #include "editabledatacontainer.h"
 #include "encodings.h"
 #include "fileformats.h"
+#include "findreplacequery.h"
 
 // Helpers shared by the storage test programs.
 namespace StorageTest {
@@ -103,6 +104,21 @@ inline QList<QStringList> cells(EditableDataContainer const& c, EncodingType enc
         table << row;
     }
     return table;
+}
+
+// A find query; options as letters: c case sensitive, w whole word, e whole
+// cell, r regular expression.
+inline FindReplaceQuery findQuery(QString const& find, QString const& options, QString const& replace = QString())
+{
+    FindReplaceQuery q;
+    q.mode = FindReplaceQuery::FIND_QUERY;
+    q.find_text = find;
+    q.replace_text = replace;
+    q.case_sensitive = options.contains(QLatin1Char('c'));
+    q.whole_word = options.contains(QLatin1Char('w'));
+    q.whole_cell = options.contains(QLatin1Char('e'));
+    q.regex = options.contains(QLatin1Char('r'));
+    return q;
 }
 
 } // namespace StorageTest

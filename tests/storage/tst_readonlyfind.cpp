@@ -29,20 +29,6 @@ QString describeAll(std::vector<FindResult> const& results)
     return lines.join(QLatin1Char('|'));
 }
 
-// Options as letters: c case sensitive, w whole word, e whole cell, r
-// regular expression.
-FindReplaceQuery roQuery(QString const& find, QString const& options)
-{
-    FindReplaceQuery q;
-    q.mode = FindReplaceQuery::FIND_QUERY;
-    q.find_text = find;
-    q.case_sensitive = options.contains(QLatin1Char('c'));
-    q.whole_word = options.contains(QLatin1Char('w'));
-    q.whole_cell = options.contains(QLatin1Char('e'));
-    q.regex = options.contains(QLatin1Char('r'));
-    return q;
-}
-
 Range roBlock(int firstRow, int lastRow, int firstCol, int lastCol)
 {
     Range range(RangeType::TABLE, RangeIndexType::RAW);
@@ -167,18 +153,18 @@ void TestReadOnlyFind::blocksFindWhatCellsFind()
     int const cols = table.numRawCols(false);
 
     QList<FindReplaceQuery> const queries {
-        roQuery(QStringLiteral("a"), QString()),
-        roQuery(QStringLiteral("A"), QStringLiteral("c")),
-        roQuery(QStringLiteral("ab"), QStringLiteral("w")),
-        roQuery(QStringLiteral("a b"), QStringLiteral("e")),
-        roQuery(QStringLiteral("\"hi\""), QString()),
-        roQuery(QStringLiteral("two\nl"), QString()),
-        roQuery(QStringLiteral("\u00c9T"), QString()),
-        roQuery(QStringLiteral("first"), QString()),
-        roQuery(QStringLiteral("last"), QString()),
-        roQuery(QStringLiteral("(a)(b)?"), QStringLiteral("r")),
-        roQuery(QStringLiteral("^$"), QStringLiteral("r")),
-        roQuery(QStringLiteral("nowhere"), QString()),
+        StorageTest::findQuery(QStringLiteral("a"), QString()),
+        StorageTest::findQuery(QStringLiteral("A"), QStringLiteral("c")),
+        StorageTest::findQuery(QStringLiteral("ab"), QStringLiteral("w")),
+        StorageTest::findQuery(QStringLiteral("a b"), QStringLiteral("e")),
+        StorageTest::findQuery(QStringLiteral("\"hi\""), QString()),
+        StorageTest::findQuery(QStringLiteral("two\nl"), QString()),
+        StorageTest::findQuery(QStringLiteral("\u00c9T"), QString()),
+        StorageTest::findQuery(QStringLiteral("first"), QString()),
+        StorageTest::findQuery(QStringLiteral("last"), QString()),
+        StorageTest::findQuery(QStringLiteral("(a)(b)?"), QStringLiteral("r")),
+        StorageTest::findQuery(QStringLiteral("^$"), QStringLiteral("r")),
+        StorageTest::findQuery(QStringLiteral("nowhere"), QString()),
     };
     for (FindReplaceQuery const& q : queries) {
         QString const label = q.find_text;
@@ -288,7 +274,7 @@ void TestReadOnlyFind::stoppedSearchFindsNothing()
     // Over the whole table, and within its first column.
     for (bool inSelection : {false, true}) {
         TableData::FindRequest request;
-        request.query = roQuery(QStringLiteral("needle"), QString());
+        request.query = StorageTest::findQuery(QStringLiteral("needle"), QString());
         request.start = Range(0, 0, RangeIndexType::RAW);
         request.inSelection = inSelection;
         request.selection = {roColumn(0)};

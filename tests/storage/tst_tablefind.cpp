@@ -1,5 +1,6 @@
 #include <QtTest/QtTest>
 
+#include "storagetestutil.h"
 #include "tabledata.h"
 
 using Positions = std::vector<int>;
@@ -7,21 +8,6 @@ using Cell = QPair<int, int>;
 using Cells = QList<Cell>;
 
 namespace {
-
-// Options as letters: c case sensitive, w whole word, e whole cell (entire),
-// r regular expression.
-FindReplaceQuery query(QString const& find, QString const& options, QString const& replace = QString())
-{
-    FindReplaceQuery q;
-    q.mode = FindReplaceQuery::FIND_QUERY;
-    q.find_text = find;
-    q.replace_text = replace;
-    q.case_sensitive = options.contains(QLatin1Char('c'));
-    q.whole_word = options.contains(QLatin1Char('w'));
-    q.whole_cell = options.contains(QLatin1Char('e'));
-    q.regex = options.contains(QLatin1Char('r'));
-    return q;
-}
 
 // Rows of cells separated by ","; cells past a row's last are not stored.
 void fill(TableData& table, QStringList const& rows)
@@ -200,7 +186,7 @@ private slots:
         QFETCH(Positions, positions);
 
         TableData table;
-        FindReplaceQuery const q = query(find, options);
+        FindReplaceQuery const q = StorageTest::findQuery(find, options);
         Positions found {99};
         QCOMPARE(table.determineMatch(q, text, found), !positions.empty());
         QCOMPARE(found, positions);
@@ -212,13 +198,13 @@ private slots:
     {
         TableData table;
         bool valid = false;
-        table.getOrCreateRegex(query("a+", "r"), valid);
+        table.getOrCreateRegex(StorageTest::findQuery("a+", "r"), valid);
         QVERIFY(valid);
-        QVERIFY(table.determineMatch(query("A+", "r"), "aaa"));
-        QVERIFY(!table.determineMatch(query("A+", "rc"), "aaa"));
-        QRegularExpression const& regex = table.getOrCreateRegex(query("x", "re"), valid);
+        QVERIFY(table.determineMatch(StorageTest::findQuery("A+", "r"), "aaa"));
+        QVERIFY(!table.determineMatch(StorageTest::findQuery("A+", "rc"), "aaa"));
+        QRegularExpression const& regex = table.getOrCreateRegex(StorageTest::findQuery("x", "re"), valid);
         QCOMPARE(regex.pattern(), QStringLiteral("^(?:x)$"));
-        table.getOrCreateRegex(query("(", "r"), valid);
+        table.getOrCreateRegex(StorageTest::findQuery("(", "r"), valid);
         QVERIFY(!valid);
     }
 
@@ -279,7 +265,7 @@ private slots:
         QFETCH(QString, result);
 
         TableData table;
-        FindReplaceQuery const q = query(find, options, replacement);
+        FindReplaceQuery const q = StorageTest::findQuery(find, options, replacement);
         Positions positions;
         QVERIFY(table.determineMatch(q, text, positions));
         Range matched = cell(3, 4);
@@ -293,10 +279,10 @@ private slots:
     void replaceRefuses()
     {
         TableData table;
-        QVERIFY(!table.replace(query("a", ""), Range(), {0}, true).isValid());
+        QVERIFY(!table.replace(StorageTest::findQuery("a", ""), Range(), {0}, true).isValid());
         Range matched = cell(0, 0);
         matched.value = QStringLiteral("(");
-        QVERIFY(!table.replace(query("(", "r", "x"), matched, {0}, true).isValid());
+        QVERIFY(!table.replace(StorageTest::findQuery("(", "r", "x"), matched, {0}, true).isValid());
     }
 
     void walk_data()
@@ -344,7 +330,8 @@ private slots:
 
         TableData table;
         fillWalkTable(table);
-        FindReplaceQuery const q = find.startsWith("r:") ? query(find.mid(2), "r") : query(find, "");
+        FindReplaceQuery const q =
+            find.startsWith("r:") ? StorageTest::findQuery(find.mid(2), "r") : StorageTest::findQuery(find, "");
         Positions positions {99};
         Range const from = cell(start.first, start.second);
         Range const match = forward ? table.findNextMatch(q, from, include, positions)
@@ -373,7 +360,7 @@ private slots:
         table.concealRawRows({1}, false);
         table.concealRawCols({0}, false);
         // (0,0) and (2,0) are in a concealed column, (1,1) in a concealed row.
-        FindReplaceQuery const a = query("a", "");
+        FindReplaceQuery const a = StorageTest::findQuery("a", "");
         QCOMPARE(cellOf(table.findNextMatch(a, cell(0, 1), true)), Cell(3, 2));
         QCOMPARE(cellOf(table.findNextMatch(a, cell(3, 2), false)), Cell(-1, -1));
         QCOMPARE(cellOf(table.findPrevMatch(a, cell(10, 0), false)), Cell(3, 2));
@@ -387,17 +374,17 @@ private slots:
         table.toggleTranspose();
         // Stored (1,2) "b" is presented at (2,1); stored row 0 is presented
         // column 0: "a", ".", "a", "." from top to bottom is (0,0) (2,0).
-        FindReplaceQuery const b = query("b", "");
+        FindReplaceQuery const b = StorageTest::findQuery("b", "");
         QCOMPARE(cellOf(table.findNextMatch(b, cell(0, 0), false)), Cell(2, 1));
         QCOMPARE(cellOf(table.findPrevMatch(b, cell(0, 0), false)), Cell(2, 1));
-        QCOMPARE(cellsOf(table.findAll(query("a", ""))), (Cells {{0, 0}, {0, 2}, {1, 1}, {2, 3}}));
+        QCOMPARE(cellsOf(table.findAll(StorageTest::findQuery("a", ""))), (Cells {{0, 0}, {0, 2}, {1, 1}, {2, 3}}));
     }
 
     void findAllAndReplaceAll()
     {
         TableData table;
         fill(table, {"john smith,x", "", "ann lee,john smith"});
-        FindReplaceQuery const q = query("(\\w+) (\\w+)", "r", "\\2 \\1");
+        FindReplaceQuery const q = StorageTest::findQuery("(\\w+) (\\w+)", "r", "\\2 \\1");
         std::vector<FindResult> const found = table.findAll(q);
         QCOMPARE(cellsOf(found), (Cells {{0, 0}, {2, 0}, {2, 1}}));
         QCOMPARE(found[1].positions, (Positions {0, 0, 4}));
@@ -411,17 +398,17 @@ private slots:
         QCOMPARE(table.getValueRaw(2, 0).toString(), QStringLiteral("ann lee"));
 
         // Plain replace all replaces every occurrence in a cell.
-        std::vector<FindResult> const plain = table.replaceAll(query("n", "", "N"));
+        std::vector<FindResult> const plain = table.replaceAll(StorageTest::findQuery("n", "", "N"));
         QCOMPARE(plain[1].range.value.toString(), QStringLiteral("aNN lee"));
 
         // An empty find text lists every empty cell (3 rows by 2 columns).
-        std::vector<FindResult> const empties = table.replaceAll(query("", "", "-"));
+        std::vector<FindResult> const empties = table.replaceAll(StorageTest::findQuery("", "", "-"));
         QCOMPARE(cellsOf(empties), (Cells {{1, 0}, {1, 1}}));
         QCOMPARE(empties[0].range.value.toString(), QStringLiteral("-"));
         QCOMPARE(empties[0].positions, (Positions {0}));
 
-        QVERIFY(table.replaceAll(query("(", "r", "x")).empty());
-        QVERIFY(table.findAll(query("(", "r")).empty());
+        QVERIFY(table.replaceAll(StorageTest::findQuery("(", "r", "x")).empty());
+        QVERIFY(table.findAll(StorageTest::findQuery("(", "r")).empty());
     }
 
     void cellArrays()
@@ -487,8 +474,9 @@ private slots:
         RangeVector selection {cell(0, 0), cell(2, 0), cell(1, 1)};
         Positions positions;
         Range const from = cell(start.first, start.second);
-        Range const match = forward ? table.findNextMatch(query("a", ""), from, include, positions, selection)
-                                    : table.findPrevMatch(query("a", ""), from, include, positions, selection);
+        Range const match = forward
+            ? table.findNextMatch(StorageTest::findQuery("a", ""), from, include, positions, selection)
+            : table.findPrevMatch(StorageTest::findQuery("a", ""), from, include, positions, selection);
         QCOMPARE(cellOf(match), found);
         QCOMPARE(positions, (Positions {0}));
     }
@@ -499,12 +487,13 @@ private slots:
         fill(table, {"a,x", "x,a", "a,x"});
         table.concealRawRows({1}, false);
         RangeVector selection {cell(0, 0), cell(1, 1), cell(0, 0)};
-        FindReplaceQuery const a = query("a", "", "b");
+        FindReplaceQuery const a = StorageTest::findQuery("a", "", "b");
         // Next and previous skip the concealed cell; the only other match is
         // the start cell.
         QCOMPARE(cellOf(table.findNextMatch(a, cell(0, 0), false, selection)), Cell(-1, -1));
         QCOMPARE(cellOf(table.findNextMatch(a, cell(0, 0), true, selection)), Cell(0, 0));
-        QCOMPARE(cellOf(table.findNextMatch(query("", ""), cell(0, 0), true, selection)), Cell(-1, -1));
+        QCOMPARE(cellOf(table.findNextMatch(StorageTest::findQuery("", ""), cell(0, 0), true, selection)),
+                 Cell(-1, -1));
         // Find all tests each listed cell once.
         QCOMPARE(cellsOf(table.findAll(a, selection)), (Cells {{0, 0}, {1, 1}}));
         std::vector<FindResult> const replaced = table.replaceAll(a, selection);

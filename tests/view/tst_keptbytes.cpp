@@ -168,16 +168,6 @@ bool runKeptBytesStep(TableOpsFixture& fx, QString const& step)
     return true;
 }
 
-QByteArray savedKeptBytes(TableModel& model, QString const& path)
-{
-    if (!model.saveCSV(path, false, false))
-        return QByteArrayLiteral("<save failed>");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("<read failed>");
-    return file.readAll();
-}
-
 } // namespace
 
 void TestKeptBytes::cleanup()
@@ -273,7 +263,7 @@ void TestKeptBytes::editsKeepBytes()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QCOMPARE(savedKeptBytes(fx.model(), dir.filePath(QStringLiteral("saved.csv"))), expected);
+    QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("saved.csv"))), expected);
 }
 
 QTEST_MAIN(TestKeptBytes)

@@ -95,16 +95,6 @@ QStringList expectedWholeTableCells(TableModel const& model, QString const& op)
     return lines;
 }
 
-QByteArray savedWholeTable(TableModel& model, QString const& path)
-{
-    if (!model.saveCSV(path, false, false))
-        return QByteArrayLiteral("<save failed>");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("<read failed>");
-    return file.readAll();
-}
-
 // Prepares the loaded table as the setup names.
 void prepareWholeTable(TableOpsFixture& fx, QString const& setup)
 {
@@ -160,7 +150,7 @@ void TestWholeTableEdits::wholeTable()
     prepareWholeTable(fx, setup);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QByteArray saved_before = savedWholeTable(fx.model(), dir.filePath(QStringLiteral("before.csv")));
+    const QByteArray saved_before = ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("before.csv")));
     const QStringList expected = expectedWholeTableCells(fx.model(), op);
     fx.view().selectEntireTable();
 
@@ -171,11 +161,11 @@ void TestWholeTableEdits::wholeTable()
     QCOMPARE(fx.cells(), block.cells());
     QCOMPARE(fx.model().rowCountRaw(), block.model().rowCountRaw());
     QCOMPARE(fx.model().columnCountRaw(), block.model().columnCountRaw());
-    QCOMPARE(savedWholeTable(fx.model(), dir.filePath(QStringLiteral("after.csv"))),
-             savedWholeTable(block.model(), dir.filePath(QStringLiteral("block.csv"))));
+    QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("after.csv"))),
+             ViewTestUtil::savedBytes(block.model(), dir.filePath(QStringLiteral("block.csv"))));
 
     fx.view().undo();
-    QCOMPARE(savedWholeTable(fx.model(), dir.filePath(QStringLiteral("undone.csv"))), saved_before);
+    QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("undone.csv"))), saved_before);
     if (setup == QLatin1String("plain"))
         QCOMPARE(saved_before, whole_table_saved);
     fx.view().redo();
@@ -226,7 +216,7 @@ void TestWholeTableEdits::manyRows()
     fx.view().undo();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QCOMPARE(savedWholeTable(fx.model(), dir.filePath(QStringLiteral("undone.csv"))), file);
+    QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("undone.csv"))), file);
 }
 
 QTEST_MAIN(TestWholeTableEdits)

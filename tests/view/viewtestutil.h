@@ -85,6 +85,18 @@ inline std::unique_ptr<TableView> fileView(QString const& dir, QString const& na
     return view;
 }
 
+// The bytes a save of the model to path writes, read back; a marker text
+// when the save or the read fails.
+inline QByteArray savedBytes(TableModel& model, QString const& path)
+{
+    if (!model.saveCSV(path, false, false))
+        return QByteArrayLiteral("<save failed>");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("<read failed>");
+    return file.readAll();
+}
+
 } // namespace ViewTestUtil
 
 // A shown view of `rows` × `cols` named `name`, its model as `model`; the
