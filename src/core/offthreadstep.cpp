@@ -6,6 +6,7 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QThread>
 
+#include "localwait.h"
 #include "threadhandoff.h"
 #include "userinputhold.h"
 #include "waitprogress.h"
@@ -33,9 +34,7 @@ void OffThreadStep::run(QString const& label, std::function<void()> const& step)
     });
     ThreadHandoff::release(&ended);
     thread->start();
-    // A nested wait's quit could leave the loop early: only the end of this
-    // step lets the caller go on.
-    while (!ended)
-        loop.exec();
+    // The step uses this frame: only its end lets the caller go on.
+    LocalWait::until(loop, ended);
     thread->wait();
 }

@@ -5,6 +5,7 @@
 
 #include <QtCore/QEventLoop>
 
+#include "localwait.h"
 #include "offthreadstep.h"
 #include "tablemodelworker.h"
 #include "threadhandoff.h"
@@ -40,10 +41,8 @@ void waitForWorkerJob(TableModelWorker* worker, void (TableModelWorker::*end_sig
     });
     ThreadHandoff::release(worker);
     request();
-    // A loop left for a nested wait's quit would return early: only our own
-    // end lets us go.
-    while (!ended)
-        loop.exec();
+    // The job writes into the caller's frame: only our own end lets us go.
+    LocalWait::until(loop, ended);
 }
 
 } // namespace

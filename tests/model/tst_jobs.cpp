@@ -10,6 +10,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "exitduringwait.h"
 #include "filledmodel.h"
 #include "keywindow.h"
 #include "modeltestaccess.h"
@@ -126,6 +127,7 @@ private slots:
     void inputWaitsForTheJob();
     void inputWaitsInEveryWindowButTheWaitsOwn();
     void readOnlyFindRunsOnTheWorker();
+    void exitDuringTheWaitReturnsAfterTheJob();
 };
 
 void TestJobs::allNumbers_data()
@@ -900,6 +902,29 @@ void TestJobs::readOnlyFindRunsOnTheWorker()
     QVERIFY(!model.lastFindCompleted());
     QVERIFY(model.findAll(needle).empty());
     QCOMPARE(ended.count(), 5);
+}
+
+void TestJobs::exitDuringTheWaitReturnsAfterTheJob()
+{
+    auto model = withHeader({"x|1", "x|2"});
+    QSemaphore exit_asked;
+    // The job goes on after the exit: the wait must not leave before its
+    // answer is in, nor spin.
+    model->getWorker()->onTableLocked = [&] {
+        exit_asked.acquire();
+        QThread::msleep(50);
+    };
+    {
+        ExitDuringWait const watchdog("the wait for a worker job");
+        QTimer::singleShot(0, [&] {
+            QCoreApplication::exit(0);
+            exit_asked.release();
+        });
+        QVERIFY(model->isColumnAllNumbers(1));
+    }
+    QVERIFY(!model->isWorkerJobRunning());
+    model->getWorker()->onTableLocked = nullptr;
+    QVERIFY(!model->isColumnAllNumbers(0));
 }
 
 QTEST_MAIN(TestJobs)
