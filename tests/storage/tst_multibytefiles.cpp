@@ -419,6 +419,9 @@ private slots:
                      QStringLiteral("x\uFFFD\uFFFDy"));
         }
 
+        QString const copy = path(QStringLiteral("invalid-unit-copy.csv"));
+        QVERIFY(readOnly->saveCSV(copy, false, false, {}, {}));
+        QCOMPARE(readFile(copy), file);
         QVERIFY(editable->saveCSV(false, false, {}, {}));
         QCOMPARE(readFile(name), file);
         QVERIFY(editable->setValue(0, 0, bytes(encode(QStringLiteral("X"), enc))));
