@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include <QtCore/QStringDecoder>
+#include <QtCore/QtEndian>
 #include <QtCore5Compat/QTextCodec>
 
 namespace {
@@ -20,6 +22,49 @@ bool endsInHighByte(char const* data, int size)
     return false;
 }
 
+// Whether the codec reads UTF-32 big-endian, little-endian, or is no UTF-32
+// codec. The one without a byte order reads as the program writes that
+// encoding: little-endian.
+std::optional<bool> utf32BigEndian(QTextCodec* codec)
+{
+    switch (codec->mibEnum()) {
+    case 1018: // UTF-32BE
+        return true;
+    case 1017: // UTF-32
+    case 1019: // UTF-32LE
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
+// UTF-32 a code unit at a time. A unit that is no character (above U+10FFFF,
+// or a surrogate's value) shows as one replacement character: the codec
+// would split it into two halves of a pair that does not exist, or keep a
+// lone surrogate. The part of a unit left at the end shows as one too.
+QString decodeUtf32(char const* data, int size, bool bigEndian)
+{
+    QString text(size / 4 * 2 + 1, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const start = out;
+    int i = 0;
+    for (; i + 4 <= size; i += 4) {
+        char32_t const unit = bigEndian ? qFromBigEndian<quint32>(data + i) : qFromLittleEndian<quint32>(data + i);
+        if (unit > 0x10FFFF || QChar::isSurrogate(unit)) {
+            *out++ = QChar::ReplacementCharacter;
+        } else if (QChar::requiresSurrogates(unit)) {
+            *out++ = QChar::highSurrogate(unit);
+            *out++ = QChar::lowSurrogate(unit);
+        } else {
+            *out++ = char16_t(unit);
+        }
+    }
+    if (i < size)
+        *out++ = QChar::ReplacementCharacter;
+    text.truncate(qsizetype(out - start));
+    return text;
+}
+
 // No conversion state is shared between calls: the codecs are process-wide
 // objects used from several threads.
 // A cell may begin with U+FEFF (a quoted cell at the start of a file, typed
@@ -33,6 +78,8 @@ bool endsInHighByte(char const* data, int size)
 // at a line feed, which never belongs to a character there.
 QString decode(QTextCodec* codec, char const* data, int size, bool multiByteLegacy)
 {
+    if (std::optional<bool> const bigEndian = utf32BigEndian(codec))
+        return decodeUtf32(data, size, *bigEndian);
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     QString text = codec->toUnicode(data, size, &state);
     if (state.remainingChars > 0) {

@@ -26,18 +26,31 @@ char* put(char* w, std::vector<char> const& bytes)
 namespace {
 
 // A cell of a UTF-16 or UTF-32 file that ends in part of a code unit (the
-// last cell of a file of an odd length) has that part filled up, so that the
-// units written after it stay whole. The filling bytes are 0xFF: a unit that
-// holds one is never a delimiter, a quote or a line end, in either byte
-// order, whatever the bytes it completes.
+// last cell of a file of an odd length) shows that part as a replacement
+// character. Where something is written after it, the part gives way to a
+// whole U+FFFD unit, so that the units after it stay whole and the cell
+// reads back as the text that was shown. w is the end of the cell's bytes
+// as written.
 char* fillPartialUnit(char* w, std::string_view cell, bool singleByte, KeyUnits const& keys, bool keepPartialUnit)
 {
     std::size_t const width = keys.lf.size();
     if (singleByte || keepPartialUnit || width < 2 || cell.size() % width == 0)
         return w;
-    std::size_t const n = width - cell.size() % width;
-    std::memset(w, 0xFF, n);
-    return w + n;
+    w -= cell.size() % width;
+    // The line feed's unit tells the byte order: its low byte comes first
+    // in little-endian files.
+    bool const littleEndian = keys.lf.front() == '\n';
+    char const low = static_cast<char>(0xFD);
+    char const high = static_cast<char>(0xFF);
+    std::memset(w, 0, width);
+    if (littleEndian) {
+        w[0] = low;
+        w[1] = high;
+    } else {
+        w[width - 2] = high;
+        w[width - 1] = low;
+    }
+    return w + width;
 }
 
 } // namespace

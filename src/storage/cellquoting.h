@@ -331,9 +331,10 @@ inline bool beginsWithMark(std::string_view cell, KeyUnits const& keys)
 // cellBound bytes: quoted or not by the parsing standard, unchanged when there
 // is no save delimiter. Returns the end of what it wrote. A leading cell, the
 // first of the file, is also quoted where it begins with a byte-order mark.
-// In UTF-16 and UTF-32 a cell that ends in part of a code unit has it filled
-// up to a whole unit, unless keepPartialUnit (the cell ends the file) and the
-// cell is written without quotes.
+// In UTF-16 and UTF-32 a cell that ends in part of a code unit has that part
+// written as a whole U+FFFD unit, the character it shows as, unless
+// keepPartialUnit (the cell ends the file) and the cell is written without
+// quotes.
 char* writeCell(char* w, std::string_view cell, std::vector<char> const& saveDelimiter, ParsingStandard standard,
                 bool singleByte, CellScanner const& scanner, KeyUnits const& keys, bool iso2022, bool leading = false,
                 bool keepPartialUnit = false);

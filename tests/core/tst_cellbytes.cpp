@@ -57,6 +57,13 @@ private slots:
             << QByteArray("a\0b", 3) << EncodingType::UTF_8 << QByteArray() << QStringView(u"a\0b", 3).toString();
         QTest::newRow("zero unit inside utf-32le") << QByteArray("a\0\0\0\0\0\0\0b\0\0\0", 12) << EncodingType::UTF_32LE
                                                    << QByteArray() << QStringView(u"a\0b", 3).toString();
+        // A UTF-32 unit that is no character is one replacement character.
+        QTest::newRow("utf-32le unit above U+10FFFF")
+            << QByteArray("a\0\0\0\x41\xFF\xFF\xFF", 8) << EncodingType::UTF_32LE << QByteArray()
+            << QStringLiteral("a\uFFFD");
+        QTest::newRow("utf-32 surrogate unit, given BE codec")
+            << QByteArray("\0\0\xD8\0\0\x11\0\0\0\0\0b", 12) << EncodingType::UTF_32 << QByteArray("UTF-32BE")
+            << QStringLiteral("\uFFFD\uFFFDb");
     }
 
     void decode()

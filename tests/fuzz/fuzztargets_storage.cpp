@@ -223,8 +223,9 @@ bool anyEndsInsideCharacter(Table const& table, EncodingType encoding)
 }
 
 // Whether a cell of a UTF-16 or UTF-32 file ends in part of a code unit (the
-// last cell of a file of an odd length): a save fills it up to a whole unit
-// where anything follows it in the file or it is quoted.
+// last cell of a file of an odd length): a save writes that part as a whole
+// replacement character where anything follows it in the file or it is
+// quoted, so the cell reads back as the text it showed, not as its bytes.
 bool anyEndsInsideUnit(Table const& table, int width)
 {
     for (auto const& row : table) {

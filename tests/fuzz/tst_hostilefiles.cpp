@@ -5,6 +5,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
+#include <QtCore5Compat/QTextCodec>
 #include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -62,15 +63,22 @@ QString typeName(Type type)
 }
 
 // Every stored cell of the table, as bytes.
-// The cells as a save of the read-only table writes them: one that ends in
-// part of a UTF-16 or UTF-32 code unit has it filled up with 0xFF bytes,
-// since a line end follows it there.
-Cells filledUp(Cells cells, int width)
+// The cells as a save of the read-only table writes them: a line end follows
+// every row there, so a cell that ends in part of a UTF-16 or UTF-32 code
+// unit has that part written as the replacement character it shows as.
+Cells asWritten(Cells cells, EncodingType encoding)
 {
+    std::size_t const width = std::size_t(Utilities::numBytesPerChar(encoding));
+    QTextCodec* codec = QTextCodec::codecForName(Utilities::convertEncodingTypeToCodecName(encoding).toUtf8());
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    QChar const replacement(QChar::ReplacementCharacter);
+    QByteArray const unit = codec->fromUnicode(&replacement, 1, &state);
     for (auto& row : cells) {
         for (Bytes& cell : row) {
-            while (cell.size() % std::size_t(width) != 0)
-                cell.push_back('\xFF');
+            if (cell.size() % width != 0) {
+                cell.erase(cell.end() - std::ptrdiff_t(cell.size() % width), cell.end());
+                cell.insert(cell.end(), unit.begin(), unit.end());
+            }
         }
     }
     return cells;
@@ -222,8 +230,7 @@ private slots:
             if (rows >= 0) {
                 TableData again;
                 QVERIFY(load(again, saved, type, delimiter, enc).finished);
-                Cells const expected =
-                    type == Type::READ_ONLY ? filledUp(cells, Utilities::numBytesPerChar(enc)) : cells;
+                Cells const expected = type == Type::READ_ONLY ? asWritten(cells, enc) : cells;
                 QVERIFY2(cellsOf(again) == expected, qPrintable(where + QStringLiteral(": the saved table differs")));
             }
         }

@@ -1,4 +1,5 @@
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 #include <QtTest/QTest>
 
 #include "cellbytes.h"
@@ -289,8 +290,8 @@ private slots:
             expected.replace(at, a.size(), x);
             QCOMPARE(readFile(name), expected);
 
-            // Once a row follows, the cut unit is filled up to a whole one:
-            // the units after it stay whole.
+            // Once a row follows, the cut unit is written as the replacement
+            // character it shows as: the units after it stay whole.
             int const rows = editable->numRows();
             QVERIFY(editable->setValue(rows, 0, bytes(encode(QStringLiteral("Z"), enc))));
             QVERIFY(editable->saveCSV(false, false, {}, {}));
@@ -301,8 +302,131 @@ private slots:
             QCOMPARE(decode(reread->getValue(0, 0, false), enc), QStringLiteral("X"));
             std::vector<char> const filled = reread->getValue(rows - 1, lastRow[0].isNull() ? 0 : 1, false);
             QCOMPARE(filled.size() % std::size_t(Utilities::numBytesPerChar(enc)), std::size_t(0));
-            QVERIFY(toBytes(filled).contains(tail));
+            QCOMPARE(Utilities::cellBytesToQString(std::string_view(filled.data(), filled.size()), enc, codec),
+                     (lastRow[0].isNull() ? QString() : lastRow[1]) + QChar(QChar::ReplacementCharacter));
         }
+    }
+
+    // Where a save writes something after a cut code unit (the line end of
+    // a read-only table's save, a row added after it), the unit is written
+    // as the replacement character it shows as: the cell reads back as the
+    // text the user saw, and the units after it stay whole.
+    void cutUnitWrittenAsShown_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QString>("file"); // the text before the tail
+        QTest::addColumn<bool>("readOnly");
+        // The saved file as text, U+FFFD in place of the cut unit.
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("shown"); // the last cell, as read and as read back
+        struct Case {
+            char const* name;
+            char const* file;
+            bool readOnly;
+            char const* saved;
+            char const* shown;
+        };
+        // A quote that the cut unit follows closes no field: the quotes are
+        // the cell's own text.
+        static Case const cases[] = {
+            {"read-only save as", "a,b\nz", true, "a,b\nz\uFFFD,\n", "z\uFFFD"},
+            {"read-only save as, quoted", "a,b\n\"z\"", true, "a,b\n\"\"\"z\"\"\uFFFD\",\n", "\"z\"\uFFFD"},
+            {"row added", "a,b\nz", false, "a,b\nz\uFFFD,\nY,", "z\uFFFD"},
+        };
+        for (EncodingType enc :
+             {EncodingType::UTF_16LE, EncodingType::UTF_16BE, EncodingType::UTF_32LE, EncodingType::UTF_32BE}) {
+            QByteArray const tails[] = {QByteArray("A"), QByteArray("\x0A\x00", 2), QByteArray("\x00\x00\x2C", 3)};
+            for (int n = 1; n < Utilities::numBytesPerChar(enc); ++n) {
+                for (Case const& c : cases) {
+                    QTest::addRow("%s, %d byte, %s", qPrintable(Utilities::convertEncodingTypeToCodecName(enc)), n,
+                                  c.name)
+                        << int(enc) << tails[n - 1] << QString::fromUtf8(c.file) << c.readOnly
+                        << QString::fromUtf8(c.saved) << QString::fromUtf8(c.shown);
+                }
+            }
+        }
+    }
+
+    void cutUnitWrittenAsShown()
+    {
+        QFETCH(int, encoding);
+        QFETCH(QByteArray, tail);
+        QFETCH(QString, file);
+        QFETCH(bool, readOnly);
+        QFETCH(QString, saved);
+        QFETCH(QString, shown);
+        auto const enc = EncodingType(encoding);
+        QByteArray const mark = encode(QString(QChar(QChar::ByteOrderMark)), enc);
+        QString const name = path(QStringLiteral("cut-shown.csv"));
+        QString const copy = path(QStringLiteral("cut-shown-copy.csv"));
+        QVERIFY(writeFile(name, mark + encode(file, enc) + tail));
+        if (readOnly) {
+            auto c = makeMultiByteReadOnly(name, enc);
+            QVERIFY(c->loadCSV());
+            QVERIFY(c->saveCSV(copy, false, false, {}, {}));
+        } else {
+            auto c = makeContainer(name, QStringLiteral(","), enc);
+            QVERIFY(c->loadCSV());
+            QVERIFY(c->setValue(c->numRows(), 0, bytes(encode(QStringLiteral("Y"), enc))));
+            QVERIFY(c->saveCSV(copy, false, false, {}, {}));
+        }
+        QCOMPARE(readFile(copy).toHex(' '), (mark + encode(saved, enc)).toHex(' '));
+        auto reread = makeContainer(copy, QStringLiteral(","), enc);
+        QVERIFY(reread->loadCSV());
+        std::vector<char> const cell = reread->getValue(1, 0, false);
+        QCOMPARE(Utilities::cellBytesToQString(std::string_view(cell.data(), cell.size()), enc, codecOf(enc)), shown);
+    }
+
+    // A UTF-32 code unit that is no character (above U+10FFFF, or a
+    // surrogate value) shows as one replacement character, and a save that
+    // leaves its cell alone writes its bytes back.
+    void invalidUtf32Unit_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<quint32>("unit");
+        for (EncodingType enc : {EncodingType::UTF_32LE, EncodingType::UTF_32BE}) {
+            for (quint32 unit : {0xFFFFFF41u, 0x00110000u, 0x0000D800u}) {
+                QTest::addRow("%s, %08x", qPrintable(Utilities::convertEncodingTypeToCodecName(enc)), unit)
+                    << int(enc) << unit;
+            }
+        }
+    }
+
+    void invalidUtf32Unit()
+    {
+        QFETCH(int, encoding);
+        QFETCH(quint32, unit);
+        auto const enc = EncodingType(encoding);
+        QByteArray raw(4, Qt::Uninitialized);
+        if (enc == EncodingType::UTF_32BE)
+            qToBigEndian(unit, raw.data());
+        else
+            qToLittleEndian(unit, raw.data());
+        QByteArray const tail = encode(QStringLiteral("y,c\n"), enc);
+        QByteArray const file = encode(QStringLiteral("a,b\nx"), enc) + raw + raw + tail;
+        QString const name = path(QStringLiteral("invalid-unit.csv"));
+        QVERIFY(writeFile(name, file));
+
+        auto editable = makeContainer(name, QStringLiteral(","), enc);
+        QVERIFY(editable->loadCSV());
+        auto readOnly = makeMultiByteReadOnly(name, enc);
+        QVERIFY(readOnly->loadCSV());
+        for (AbstractDataContainer const* c : {static_cast<AbstractDataContainer const*>(editable.get()),
+                                               static_cast<AbstractDataContainer const*>(readOnly.get())}) {
+            std::vector<char> const cell = c->getValue(1, 0, false);
+            QCOMPARE(Utilities::cellBytesToQString(std::string_view(cell.data(), cell.size()), enc, codecOf(enc)),
+                     QStringLiteral("x\uFFFD\uFFFDy"));
+        }
+
+        QString const copy = path(QStringLiteral("invalid-unit-copy.csv"));
+        QVERIFY(readOnly->saveCSV(copy, false, false, {}, {}));
+        QCOMPARE(readFile(copy), file);
+        QVERIFY(editable->saveCSV(false, false, {}, {}));
+        QCOMPARE(readFile(name), file);
+        QVERIFY(editable->setValue(0, 0, bytes(encode(QStringLiteral("X"), enc))));
+        QVERIFY(editable->saveCSV(false, false, {}, {}));
+        QCOMPARE(readFile(name), encode(QStringLiteral("X,b\nx"), enc) + raw + raw + tail);
     }
 };
 
