@@ -31,6 +31,12 @@
 // and redo (push_hold_s, undo_hold_s, redo_hold_s). A step that waits for a
 // thread of its own turns the loop all along; shown counts the progress
 // dialogs that the operation's waits showed (after half a second each).
+// "delete-all-after-stats" selects the whole table as Ctrl+A does, which
+// starts the selection's sum and mean on the model's worker as the status
+// bar asks for them, waits half a second with the event loop turning, then
+// empties the cells: its push_s counts that half second, its push_hold_s is
+// the longest the GUI thread went without turning meanwhile, the Delete
+// included.
 // "sort" sorts the rows by the notes column, "save" writes the table to a
 // file in a temporary folder as Save As does. The last line gives the
 // process's resident size before the view was made (rss_before_open_mb),
@@ -262,6 +268,15 @@ std::map<std::string, Operation> const& operations()
         {"left", [](TableView& view) { view.keepOnlyLeftPartOfCells(5); }},
         {"delete", [](TableView& view) { view.deleteCells(); }},
         {"delete-all", [](TableView& view) { view.deleteCells(); }},
+        {"delete-all-after-stats",
+         [](TableView& view) {
+             view.selectEntireTable();
+             view.getModel()->updateStatusBarStatsInBackground();
+             QEventLoop wait;
+             QTimer::singleShot(500, &wait, &QEventLoop::quit);
+             wait.exec();
+             view.deleteCells();
+         }},
         {"upper-all", [](TableView& view) { view.upperCase(); }},
         {"trim-all", [](TableView& view) { view.trimSelectedCells(); }},
         {"series-all", [](TableView& view) { view.fillSelectedCellsWithSeries(QStringLiteral("1 1"), false, false); }},
