@@ -1,5 +1,6 @@
 #include <atomic>
 #include <memory>
+#include <thread>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -953,19 +954,20 @@ void TestJobs::writesPassTheStatistics()
         return false;
     };
     QString answer;
-    std::unique_ptr<QThread> reader(
-        QThread::create([&] { answer = TableModelWorker::selectionSumMeanText(table, selection, superseded); }));
-    reader->start();
+    // Joined, not waited for: the sanitizer sees the answer handed over.
+    std::thread reader([&] { answer = TableModelWorker::selectionSumMeanText(table, selection, superseded); });
     reading.acquire();
     QElapsedTimer waited;
     waited.start();
+    bool written = true;
     if (every_cell)
         table.exchangeHeldRows(emptied);
     else
-        QVERIFY(table.setValueModel(0, 0, QStringLiteral("1001")));
+        written = table.setValueModel(0, 0, QStringLiteral("1001"));
     qint64 const waited_ms = waited.elapsed();
     int const asked_by_then = asked.load();
-    QVERIFY(reader->wait(120000));
+    reader.join();
+    QVERIFY(written);
 
     int const asks_per_read = rows * cols / 65536;
     QVERIFY2(asked_by_then < asks_per_read / 2,
