@@ -31,6 +31,13 @@
 // and redo (push_hold_s, undo_hold_s, redo_hold_s). A step that waits for a
 // thread of its own turns the loop all along; shown counts the progress
 // dialogs that the operation's waits showed (after half a second each).
+// "delete-all-after-stats" selects the whole table as Ctrl+A does, which
+// starts the selection's sum and mean on the model's worker as the status
+// bar asks for them, waits half a second with the event loop turning, then
+// empties the cells: its push_s counts that half second, its push_hold_s is
+// the longest the GUI thread went without turning meanwhile, the Delete
+// included. "edit-after-stats" does the same with a write of one cell in
+// place of the Delete, as typing into the main cell does.
 // "sort" sorts the rows by the notes column, "save" writes the table to a
 // file in a temporary folder as Save As does. The last line gives the
 // process's resident size before the view was made (rss_before_open_mb),
@@ -196,6 +203,9 @@ void put100kCellsOnClipboard(TableView&)
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
 }
 
+// The text of the cell that edit-after-stats writes, put back afterwards.
+QString edited_cell_text;
+
 // Untimed steps around an operation: before it, after the notes column is
 // selected, and after its undo.
 struct Preparation {
@@ -212,6 +222,12 @@ std::map<std::string, Preparation> const& preparations()
         {"upper-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"trim-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"series-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"edit-after-stats",
+         {{},
+          [](TableView& view) {
+              TableModel& model = *view.getModel();
+              model.setData(model.index(0, notes_column), edited_cell_text);
+          }}},
         // The first half of the rows selected: the other half is hidden.
         {"hide-all-but-rows",
          {[](TableView& view) {
@@ -238,6 +254,18 @@ std::map<std::string, Preparation> const& preparations()
     return table;
 }
 
+// The whole table selected as Ctrl+A selects it, the status bar's sum and
+// mean asked for as the window asks for them, and half a second of the event
+// loop.
+void selectAllAndWaitWhileStatsRun(TableView& view)
+{
+    view.selectEntireTable();
+    view.getModel()->updateStatusBarStatsInBackground();
+    QEventLoop wait;
+    QTimer::singleShot(500, &wait, &QEventLoop::quit);
+    wait.exec();
+}
+
 // The time that highlight measured, reported in place of the call's.
 double measured_seconds = -1;
 
@@ -262,6 +290,18 @@ std::map<std::string, Operation> const& operations()
         {"left", [](TableView& view) { view.keepOnlyLeftPartOfCells(5); }},
         {"delete", [](TableView& view) { view.deleteCells(); }},
         {"delete-all", [](TableView& view) { view.deleteCells(); }},
+        {"delete-all-after-stats",
+         [](TableView& view) {
+             selectAllAndWaitWhileStatsRun(view);
+             view.deleteCells();
+         }},
+        {"edit-after-stats",
+         [](TableView& view) {
+             selectAllAndWaitWhileStatsRun(view);
+             TableModel& model = *view.getModel();
+             edited_cell_text = model.tableData.getValueModel(0, notes_column).toString();
+             model.setData(model.index(0, notes_column), QStringLiteral("x"));
+         }},
         {"upper-all", [](TableView& view) { view.upperCase(); }},
         {"trim-all", [](TableView& view) { view.trimSelectedCells(); }},
         {"series-all", [](TableView& view) { view.fillSelectedCellsWithSeries(QStringLiteral("1 1"), false, false); }},

@@ -13,6 +13,7 @@
 #include "sortdata.h"
 #include "tabledata.h"
 #include "tabledataworker.h"
+#include "tablelock.h"
 #include "threadhandoff.h"
 
 namespace {
@@ -202,29 +203,46 @@ QString TableModelWorker::selectionSumMeanText(TableData const& table, RangeVect
     long long count = 0;
     bool gave_up = false;
     {
-        QReadLocker lock(&table.tableLock());
-        std::vector<Span> spans = clipToTable(selection, table.numModelRowsLocked(), table.numModelColsLocked());
+        // A large selection takes seconds: a write on the GUI thread goes
+        // first whenever it asks, and the sum then starts over on the table
+        // the write left, the selection clipped to it anew.
+        TableLock::YieldingReader lock(table.tableLock());
+        bool changed = true;
+        unsigned visited = 0;
         std::string scratch;
         std::string text;
-        unsigned visited = 0;
-        forEachCellByRows(spans, [&](int row, int col) {
-            if (superseded && (++visited & 0xFFFFu) == 0 && superseded()) {
-                gave_up = true;
-                return false;
-            }
-            const std::string_view bytes = table.getValueModelUtf8Locked(row, col, scratch);
-            // The parser reads up to a terminating zero: a cell holding one
-            // would be read short.
-            if (bytes.empty() || std::memchr(bytes.data(), '\0', bytes.size()) != nullptr)
+        while (changed && !gave_up) {
+            changed = false;
+            sum = 0.0;
+            count = 0;
+            std::vector<Span> spans = clipToTable(selection, table.numModelRowsLocked(), table.numModelColsLocked());
+            forEachCellByRows(spans, [&](int row, int col) {
+                if ((++visited & 0xFFu) == 0) {
+                    if (!lock.letWritesPass()) {
+                        changed = true;
+                        return false;
+                    }
+                    if (superseded && (visited & 0xFFFFu) == 0 && superseded()) {
+                        gave_up = true;
+                        return false;
+                    }
+                }
+                const std::string_view bytes = table.getValueModelUtf8Locked(row, col, scratch);
+                // The parser reads up to a terminating zero: a cell holding one
+                // would be read short.
+                if (bytes.empty() || std::memchr(bytes.data(), '\0', bytes.size()) != nullptr)
+                    return true;
+                text.assign(bytes.data(), bytes.size());
+                const double value = Utilities::convertStringToDouble(text.c_str(), true);
+                if (!std::isnan(value)) {
+                    sum += value;
+                    ++count;
+                }
                 return true;
-            text.assign(bytes.data(), bytes.size());
-            const double value = Utilities::convertStringToDouble(text.c_str(), true);
-            if (!std::isnan(value)) {
-                sum += value;
-                ++count;
-            }
-            return true;
-        });
+            });
+            if (changed)
+                lock.startOver();
+        }
     }
     if (gave_up)
         return QString();

@@ -71,9 +71,10 @@ public:
     // The status-bar text of the numbers among the model cells that
     // `selection` covers (model indexes, exclusions honoured, each cell once,
     // within the stored lines): "Sum: …      Mean: …", or dashes when none is
-    // a number. Reads the cells under the table's lock; any thread. With
-    // `superseded` given, gives up (answering an empty text) as soon as it
-    // returns true.
+    // a number. Reads the cells under the table's lock; any thread. A write
+    // meanwhile goes first whenever it asks, and the sum then starts over on
+    // the table that write left. With `superseded` given, gives up
+    // (answering an empty text) as soon as it returns true.
     static QString selectionSumMeanText(TableData const& table, RangeVector const& selection,
                                         std::function<bool()> const& superseded = {});
 

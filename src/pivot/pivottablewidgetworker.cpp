@@ -13,6 +13,7 @@
 #include "numbertext.h"
 #include "statistics.h"
 #include "tabledata.h"
+#include "tablelock.h"
 #include "tablemodel.h"
 #include "threadhandoff.h"
 
@@ -244,39 +245,55 @@ TableModel* pivotHeaderSetModel(TableModel& relevant, PivotKeyTable const& keys,
 // thread with the given cancel pair; stops early, completed false and the
 // table cut short, when report answers false.
 TableModel* pivotCopyColumns(TableData const& source, int header_rows, std::vector<int> const& cols,
-                             std::shared_ptr<bool> cancel_flag, std::shared_ptr<QMutex> cancel_mutex,
+                             std::shared_ptr<bool> const& cancel_flag, std::shared_ptr<QMutex> const& cancel_mutex,
                              std::function<bool(float)> const& report, bool& completed)
 {
     completed = true;
-    QReadLocker lock(&source.tableLock());
-    int const rows = source.numModelRowsLocked();
-    int const width = int(cols.size());
-    auto* copy = new TableModel(false);
-    copy->insertRows(0, rows);
-    copy->insertColumns(0, width);
-    copy->setNumberOfHeaderRows(header_rows);
-    copy->setCancelPointers(std::move(cancel_flag), std::move(cancel_mutex));
+    // The user may edit the source meanwhile: a write goes first whenever it
+    // asks, and the copy then starts over from the source the write left.
+    TableLock::YieldingReader lock(source.tableLock());
+    for (;;) {
+        int const rows = source.numModelRowsLocked();
+        int const width = int(cols.size());
+        auto* copy = new TableModel(false);
+        copy->insertRows(0, rows);
+        copy->insertColumns(0, width);
+        copy->setNumberOfHeaderRows(header_rows);
+        copy->setCancelPointers(cancel_flag, cancel_mutex);
 
-    TableData& target = copy->tableData;
-    std::vector<std::string> scratch(static_cast<std::size_t>(width));
-    std::vector<std::string_view> cells(static_cast<std::size_t>(width));
-    float const num_rows = float(std::max(rows, 1));
-    for (int row = 0; row < rows; ++row) {
-        if (row % 256 == 0 && !report(float(row) / num_rows)) {
-            completed = false;
-            break;
+        TableData& target = copy->tableData;
+        std::vector<std::string> scratch(static_cast<std::size_t>(width));
+        std::vector<std::string_view> cells(static_cast<std::size_t>(width));
+        float const num_rows = float(std::max(rows, 1));
+        bool changed = false;
+        for (int row = 0; row < rows; ++row) {
+            if (row % 256 == 0) {
+                if (!lock.letWritesPass()) {
+                    changed = true;
+                    break;
+                }
+                if (!report(float(row) / num_rows)) {
+                    completed = false;
+                    break;
+                }
+            }
+            for (int c = 0; c < width; ++c) {
+                cells[std::size_t(c)] =
+                    source.getValueModelUtf8Locked(row, cols[std::size_t(c)], scratch[std::size_t(c)]);
+            }
+            if (target.setRowUtf8(row, cells))
+                continue;
+            // Any other kind of table takes the texts one by one.
+            for (int c = 0; c < width; ++c) {
+                if (!cells[std::size_t(c)].empty())
+                    target.setValueModel(row, c, pivotCellText(cells[std::size_t(c)]));
+            }
         }
-        for (int c = 0; c < width; ++c)
-            cells[std::size_t(c)] = source.getValueModelUtf8Locked(row, cols[std::size_t(c)], scratch[std::size_t(c)]);
-        if (target.setRowUtf8(row, cells))
-            continue;
-        // Any other kind of table takes the texts one by one.
-        for (int c = 0; c < width; ++c) {
-            if (!cells[std::size_t(c)].empty())
-                target.setValueModel(row, c, pivotCellText(cells[std::size_t(c)]));
-        }
+        if (!changed)
+            return copy;
+        delete copy;
+        lock.startOver();
     }
-    return copy;
 }
 
 // Whether every non-empty cell of the model column from first_row down reads
@@ -366,17 +383,35 @@ void PivotTableWidgetWorker::scanColumns(PivotSource source, std::vector<int> co
     std::vector<int> others;
     bool completed = !isCanceled();
     if (source.table && completed) {
-        QReadLocker lock(&source.table->tableLock());
+        // A write to the source goes first whenever it asks; the scan then
+        // starts over on the table the write left.
+        TableLock::YieldingReader lock(source.table->tableLock());
         int const n = int(columns.size());
-        for (int i = 0; i < n && completed; ++i) {
-            progress_boundaries.setCurrentMinMax(i, n);
-            bool const all_numbers = pivotColumnAllNumbersLocked(
-                *source.table, columns[std::size_t(i)], source.header_rows,
-                [this](float fraction) { return !readyForUpdate() || updateProgress(fraction); }, completed);
-            if (completed && isCanceled())
-                completed = false;
-            if (completed)
-                (all_numbers ? numbers : others).push_back(columns[std::size_t(i)]);
+        bool changed = true;
+        while (changed && completed) {
+            changed = false;
+            numbers.clear();
+            others.clear();
+            auto const report = [this, &lock, &changed](float fraction) {
+                if (!lock.letWritesPass()) {
+                    changed = true;
+                    return false;
+                }
+                return !readyForUpdate() || updateProgress(fraction);
+            };
+            for (int i = 0; i < n && completed && !changed; ++i) {
+                progress_boundaries.setCurrentMinMax(i, n);
+                bool const all_numbers = pivotColumnAllNumbersLocked(*source.table, columns[std::size_t(i)],
+                                                                     source.header_rows, report, completed);
+                if (changed)
+                    completed = true;
+                else if (completed && isCanceled())
+                    completed = false;
+                else if (completed)
+                    (all_numbers ? numbers : others).push_back(columns[std::size_t(i)]);
+            }
+            if (changed)
+                lock.startOver();
         }
     }
     ThreadHandoff::release(this);

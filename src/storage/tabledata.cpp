@@ -6,7 +6,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMetaObject>
 #include <QtCore/QReadLocker>
-#include <QtCore/QWriteLocker>
 #include <QtCore5Compat/QTextCodec>
 
 #include "cellbytes.h"
@@ -171,7 +170,7 @@ void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QSt
     AbstractDataContainer* container = nullptr;
     quint64 generation = 0;
     {
-        QWriteLocker lock(&m_tableLock);
+        TableLock::Writer lock(m_tableLock);
         retireContainer();
         m_numRawRows = 0;
         m_numRawCols = 0;
@@ -245,7 +244,7 @@ void TableData::stopLoadThread(bool setQuit)
         delete m_loadThread;
         m_loadThread = nullptr;
     }
-    QWriteLocker lock(&m_tableLock);
+    TableLock::Writer lock(m_tableLock);
     m_loading = false;
     if (setQuit && wasLoading && m_dataContainer) {
         // The rows read before the stop are not the file: drop them, so that
@@ -282,7 +281,7 @@ void TableData::finishLoad()
         }
     }
     {
-        QWriteLocker lock(&m_tableLock);
+        TableLock::Writer lock(m_tableLock);
         m_numRawRows = m_dataContainer->numRows();
         m_numRawCols = m_dataContainer->numCols();
         m_loadComplete = true;
@@ -316,7 +315,7 @@ void TableData::failLoad(QString const& path, QString const& reason)
     m_loadError = reason;
     stopLoadThread(false);
     {
-        QWriteLocker lock(&m_tableLock);
+        TableLock::Writer lock(m_tableLock);
         retireContainer();
         m_dataContainer = newContainer(m_dataContainerType);
         configureContainer(m_dataContainer, path);
@@ -391,7 +390,7 @@ void TableData::setExtension(QString extension)
 
 void TableData::setDelimiter(QString delimiter, QString saveDelimiter)
 {
-    QWriteLocker lock(&m_tableLock);
+    TableLock::Writer lock(m_tableLock);
     m_delimiter = delimiter;
     m_saveDelimiter = saveDelimiter;
     if (m_dataContainer && !m_loading)
@@ -400,7 +399,7 @@ void TableData::setDelimiter(QString delimiter, QString saveDelimiter)
 
 void TableData::setLineEnding(LineEndingType lineEnding)
 {
-    QWriteLocker lock(&m_tableLock);
+    TableLock::Writer lock(m_tableLock);
     m_lineEnding = lineEnding;
     if (m_dataContainer && !m_loading)
         m_dataContainer->setLineEnding(lineEnding);
@@ -408,7 +407,7 @@ void TableData::setLineEnding(LineEndingType lineEnding)
 
 void TableData::setParsingStandard(ParsingStandard parsingStandard)
 {
-    QWriteLocker lock(&m_tableLock);
+    TableLock::Writer lock(m_tableLock);
     m_parsingStandard = parsingStandard;
     if (m_dataContainer && !m_loading)
         m_dataContainer->setParsingStandard(parsingStandard);
@@ -416,7 +415,7 @@ void TableData::setParsingStandard(ParsingStandard parsingStandard)
 
 void TableData::setSaveWithTrailingDelimiters(bool save)
 {
-    QWriteLocker lock(&m_tableLock);
+    TableLock::Writer lock(m_tableLock);
     m_saveWithTrailingDelimiters = save;
     if (m_dataContainer && !m_loading)
         m_dataContainer->setSaveWithTrailingDelimiters(save);
@@ -424,7 +423,7 @@ void TableData::setSaveWithTrailingDelimiters(bool save)
 
 void TableData::setCaseSensitiveSorting(bool caseSensitive)
 {
-    QWriteLocker lock(&m_tableLock);
+    TableLock::Writer lock(m_tableLock);
     m_caseSensitiveSorting = caseSensitive;
 }
 
@@ -456,7 +455,7 @@ bool TableData::setEncoding(EncodingType encoding, bool reencode)
     QTextCodec* const newCodec = QTextCodec::codecForName(newName);
     bool const changes = encoding != m_encoding;
     {
-        QWriteLocker lock(&m_tableLock);
+        TableLock::Writer lock(m_tableLock);
         m_encodingError.clear();
         if (reencode && changes && m_loading) {
             m_encodingError = tr("The table is still loading.");
@@ -822,7 +821,7 @@ template <typename Write> bool TableData::writeRawCell(int row, int col, bool ig
     bool changed = false;
     bool grew = false;
     {
-        QWriteLocker lock(&m_tableLock);
+        TableLock::Writer lock(m_tableLock);
         if (m_transposed && !ignoreTranspose)
             std::swap(row, col);
         changed = write(row, col, grew);
@@ -837,7 +836,7 @@ template <typename Write> bool TableData::writeModelCell(int row, int col, Write
     bool changed = false;
     bool grew = false;
     {
-        QWriteLocker lock(&m_tableLock);
+        TableLock::Writer lock(m_tableLock);
         int rawRow = 0;
         int rawCol = 0;
         storagePlaceOfModel(row, col, rawRow, rawCol);
@@ -884,7 +883,7 @@ bool TableData::setBytesModel(int row, int col, std::string_view bytes)
 
 bool TableData::setRowUtf8(int row, std::vector<std::string_view> const& cells)
 {
-    QWriteLocker lock(&m_tableLock);
+    TableLock::Writer lock(m_tableLock);
     auto* editable = dynamic_cast<EditableDataContainer*>(m_dataContainer);
     if (!editable || m_loading || m_transposed || m_encoding != EncodingType::UTF_8 || !m_concealedRawRows.empty()
         || !m_concealedRawCols.empty() || row < 0 || row >= m_numRawRows || int(cells.size()) > m_numRawCols)
@@ -1050,7 +1049,7 @@ void TableData::getColKeys(std::vector<std::string>& out, std::vector<int> const
 
 void TableData::clear()
 {
-    QWriteLocker lock(&m_tableLock);
+    TableLock::Writer lock(m_tableLock);
     if (m_dataContainer && !m_loading)
         m_dataContainer->clear();
 }
@@ -1107,7 +1106,7 @@ bool TableData::saveTo(QString const* path, bool flag, bool excludeConcealed)
         else
             write();
         if (ok) {
-            QWriteLocker lock(&m_tableLock);
+            TableLock::Writer lock(m_tableLock);
             m_dataContainer->adoptWrittenFile(target);
         }
     }
@@ -1123,7 +1122,7 @@ bool TableData::fileChangedOnDisk() const
 
 void TableData::acceptFileOnDisk()
 {
-    QWriteLocker lock(&m_tableLock);
+    TableLock::Writer lock(m_tableLock);
     if (m_dataContainer && !m_loading)
         m_dataContainer->acceptFileOnDisk();
 }

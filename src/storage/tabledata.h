@@ -18,7 +18,6 @@
 #include <QtCore/QString>
 #include <QtCore/QThread>
 #include <QtCore/QVariant>
-#include <QtCore/QWriteLocker>
 
 #include "abstractdatacontainer.h"
 #include "axis.h"
@@ -31,6 +30,7 @@
 #include "rangevector.h"
 #include "sortjob.h"
 #include "sorttype.h"
+#include "tablelock.h"
 
 class QMutex;
 class QTextCodec;
@@ -50,8 +50,11 @@ class TableDataWorker;
 // GUI thread). Worker jobs on other threads may read and write the table only
 // while they hold tableLock(): a reader for reads, a writer for changes. Every
 // public operation takes that lock itself, so a job holding it must not call
-// them; it works on the container and the members directly. While a threaded
-// load runs, cell reads answer empty and writes are refused.
+// them; it works on the container and the members directly. Writes take it
+// through TableLock::Writer; a long read on another thread that runs while
+// this thread may write holds it through TableLock::YieldingReader, which
+// lets every write in at once. While a threaded load runs, cell reads answer
+// empty and writes are refused.
 class TableData : public QObject {
     Q_OBJECT
     friend class TableDataWorker;
@@ -126,7 +129,7 @@ public:
     QString getLastSaveError() const;
 
     // The lock that guards the table against worker jobs on other threads.
-    QReadWriteLock& tableLock() const { return m_tableLock; }
+    TableLock& tableLock() const { return m_tableLock; }
 
     // Reads for a job on another thread that already holds tableLock(), for
     // reading or writing: the operations elsewhere in this class take the
@@ -577,7 +580,7 @@ private:
     {
         bool changed = false;
         {
-            QWriteLocker lock(&m_tableLock);
+            TableLock::Writer lock(m_tableLock);
             changed = edit();
         }
         if (changed)
@@ -637,7 +640,7 @@ private:
 
     // What keeps loads and saves safe: the lock every access takes, and the
     // state that tells a finished, failed or replaced load apart.
-    mutable QReadWriteLock m_tableLock;
+    mutable TableLock m_tableLock;
     // Counts the loads, so that the end of a replaced load is recognised.
     quint64 m_loadGeneration = 0;
     bool m_loadComplete = true;

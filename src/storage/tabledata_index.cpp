@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include <QtCore/QReadLocker>
-#include <QtCore/QWriteLocker>
 
 #include "rangevector.h"
 
@@ -206,7 +205,7 @@ void TableData::concealRaw(Dim dim, std::vector<int> indexes)
 void TableData::concealRawRows(std::vector<int> rows, bool ignoreTranspose)
 {
     {
-        QWriteLocker lock(&m_tableLock);
+        TableLock::Writer lock(m_tableLock);
         concealRaw(dimOf(Dim::Row, ignoreTranspose), std::move(rows));
     }
     emitTableSize();
@@ -215,7 +214,7 @@ void TableData::concealRawRows(std::vector<int> rows, bool ignoreTranspose)
 void TableData::concealRawCols(std::vector<int> cols, bool ignoreTranspose)
 {
     {
-        QWriteLocker lock(&m_tableLock);
+        TableLock::Writer lock(m_tableLock);
         concealRaw(dimOf(Dim::Col, ignoreTranspose), std::move(cols));
     }
     emitTableSize();
@@ -234,7 +233,7 @@ void TableData::concealRawCol(int col, bool ignoreTranspose)
 void TableData::concealModelRows(std::vector<int> rows, bool ignoreTranspose)
 {
     {
-        QWriteLocker lock(&m_tableLock);
+        TableLock::Writer lock(m_tableLock);
         Dim const dim = dimOf(Dim::Row, ignoreTranspose);
         for (int& row : rows)
             row = rawFromModel(dim, row);
@@ -246,7 +245,7 @@ void TableData::concealModelRows(std::vector<int> rows, bool ignoreTranspose)
 void TableData::concealModelCols(std::vector<int> cols, bool ignoreTranspose)
 {
     {
-        QWriteLocker lock(&m_tableLock);
+        TableLock::Writer lock(m_tableLock);
         Dim const dim = dimOf(Dim::Col, ignoreTranspose);
         for (int& col : cols)
             col = rawFromModel(dim, col);
@@ -278,7 +277,7 @@ void TableData::showRawCol(int col, bool ignoreTranspose)
 void TableData::showAllRows(bool ignoreTranspose)
 {
     {
-        QWriteLocker lock(&m_tableLock);
+        TableLock::Writer lock(m_tableLock);
         concealedOf(dimOf(Dim::Row, ignoreTranspose)).clear();
     }
     emitTableSize();
@@ -287,7 +286,7 @@ void TableData::showAllRows(bool ignoreTranspose)
 void TableData::showAllCols(bool ignoreTranspose)
 {
     {
-        QWriteLocker lock(&m_tableLock);
+        TableLock::Writer lock(m_tableLock);
         concealedOf(dimOf(Dim::Col, ignoreTranspose)).clear();
     }
     emitTableSize();
@@ -297,7 +296,7 @@ void TableData::showAllCols(bool ignoreTranspose)
 void TableData::showRawRows(std::vector<int> rows, bool ignoreTranspose)
 {
     {
-        QWriteLocker lock(&m_tableLock);
+        TableLock::Writer lock(m_tableLock);
         Utilities::removeItemsInVec2FromVec1(concealedOf(dimOf(Dim::Row, ignoreTranspose)), rows);
     }
     emitTableSize();
@@ -306,7 +305,7 @@ void TableData::showRawRows(std::vector<int> rows, bool ignoreTranspose)
 void TableData::showRawCols(std::vector<int> cols, bool ignoreTranspose)
 {
     {
-        QWriteLocker lock(&m_tableLock);
+        TableLock::Writer lock(m_tableLock);
         Utilities::removeItemsInVec2FromVec1(concealedOf(dimOf(Dim::Col, ignoreTranspose)), cols);
     }
     emitTableSize();
@@ -341,7 +340,7 @@ void TableData::getConcealedColsRaw(std::vector<int>& out, bool ignoreTranspose)
 void TableData::toggleTranspose()
 {
     {
-        QWriteLocker lock(&m_tableLock);
+        TableLock::Writer lock(m_tableLock);
         m_transposed = !m_transposed;
     }
     emitTableSize();
@@ -578,14 +577,14 @@ bool TableData::insertColsRaw(int at, int count, bool ignoreTranspose)
 
 bool TableData::insertRowsRaw(int at, Lines& rows, bool ignoreTranspose)
 {
-    QWriteLocker lock(&m_tableLock);
+    TableLock::Writer lock(m_tableLock);
     insertGiven(dimOf(Dim::Row, ignoreTranspose), at, rows);
     return true;
 }
 
 bool TableData::insertColsRaw(int at, Lines& cols, bool ignoreTranspose)
 {
-    QWriteLocker lock(&m_tableLock);
+    TableLock::Writer lock(m_tableLock);
     insertGiven(dimOf(Dim::Col, ignoreTranspose), at, cols);
     return true;
 }
@@ -638,14 +637,14 @@ bool TableData::insertColsModel(int at, int count, bool ignoreTranspose)
 
 bool TableData::removeRowsRaw(int start, int count, bool ignoreTranspose)
 {
-    QWriteLocker lock(&m_tableLock);
+    TableLock::Writer lock(m_tableLock);
     removeRaw(dimOf(Dim::Row, ignoreTranspose), start, count);
     return true;
 }
 
 bool TableData::removeColsRaw(int start, int count, bool ignoreTranspose)
 {
-    QWriteLocker lock(&m_tableLock);
+    TableLock::Writer lock(m_tableLock);
     removeRaw(dimOf(Dim::Col, ignoreTranspose), start, count);
     return true;
 }
@@ -684,14 +683,14 @@ bool TableData::moveColRelative(int model, int offset, bool ignoreTranspose)
 
 bool TableData::duplicateRow(int model, int offset, bool ignoreTranspose)
 {
-    QWriteLocker lock(&m_tableLock);
+    TableLock::Writer lock(m_tableLock);
     duplicate(dimOf(Dim::Row, ignoreTranspose), model, offset);
     return true;
 }
 
 bool TableData::duplicateCol(int model, int offset, bool ignoreTranspose)
 {
-    QWriteLocker lock(&m_tableLock);
+    TableLock::Writer lock(m_tableLock);
     duplicate(dimOf(Dim::Col, ignoreTranspose), model, offset);
     return true;
 }

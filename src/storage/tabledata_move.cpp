@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-#include <QtCore/QWriteLocker>
-
 #include "editabledatacontainer.h"
 
 namespace {

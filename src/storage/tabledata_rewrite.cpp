@@ -13,7 +13,6 @@
 
 #include <QtCore/QByteArrayView>
 #include <QtCore/QReadLocker>
-#include <QtCore/QWriteLocker>
 
 #include "cellbytes.h"
 #include "editabledatacontainer.h"
@@ -213,7 +212,7 @@ bool TableData::rewriteModelCells(CellRewrite const& rewrite, HeldRows& held) co
 
 void TableData::exchangeHeldRows(HeldRows& held)
 {
-    QWriteLocker lock(&m_tableLock);
+    TableLock::Writer lock(m_tableLock);
     auto* editable = dynamic_cast<EditableDataContainer*>(m_dataContainer);
     if (!editable || m_loading)
         return;

@@ -6,7 +6,6 @@
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QReadLocker>
-#include <QtCore/QWriteLocker>
 
 #include "editabledatacontainer.h"
 #include "readonlydatacontainer.h"
@@ -139,7 +138,7 @@ void TableData::applyOrder(bool storageRows, std::vector<int>& indexes, bool asy
     if (readOnly) {
         // The file is never rewritten: the order becomes the order the lines
         // are shown in. One that does not name every line once is refused.
-        QWriteLocker lock(&m_tableLock);
+        TableLock::Writer lock(m_tableLock);
         auto* readOnly = static_cast<ReadOnlyDataContainer*>(container);
         if (storageRows)
             readOnly->setRowViewOrder(indexes);
@@ -157,7 +156,7 @@ void TableData::applyOrder(bool storageRows, std::vector<int>& indexes, bool asy
         if (storageRows) {
             m_directWorker->sortRowsEditable(&order, editable);
         } else {
-            QWriteLocker lock(&m_tableLock);
+            TableLock::Writer lock(m_tableLock);
             TableDataWorker::permuteCols(*editable, order);
         }
         return;
@@ -185,7 +184,7 @@ void TableData::unsortRows(std::vector<int>& indexes, bool ignoreTranspose, bool
         return;
     }
     if (m_dataContainerType == DataContainerType::READ_ONLY) {
-        QWriteLocker lock(&m_tableLock);
+        TableLock::Writer lock(m_tableLock);
         if (!m_loading && m_dataContainer)
             static_cast<ReadOnlyDataContainer*>(m_dataContainer)->clearRowViewOrder();
         return;
@@ -200,7 +199,7 @@ void TableData::unsortCols(std::vector<int>& indexes, bool ignoreTranspose, bool
         return;
     }
     if (m_dataContainerType == DataContainerType::READ_ONLY) {
-        QWriteLocker lock(&m_tableLock);
+        TableLock::Writer lock(m_tableLock);
         if (!m_loading && m_dataContainer)
             static_cast<ReadOnlyDataContainer*>(m_dataContainer)->clearColViewOrder();
         return;
@@ -233,7 +232,7 @@ bool TableData::sortRowsWithWorker(TableDataWorker& sorter, int col, SortType so
     // Takes the read lock while it copies the keys, and none while it sorts.
     sorter.getSortIndexes(&order, col, Axis::VERTICAL, sort_type, num_header_rows, this);
 
-    QWriteLocker lock(&m_tableLock);
+    TableLock::Writer lock(m_tableLock);
     // Checked once, here, under the lock: an order is either applied whole,
     // concealment included, or not at all.
     if (sorter.isCanceled() || m_loading || !m_dataContainer)

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include <QtCore/QReadLocker>
-#include <QtCore/QWriteLocker>
 
 #include "cellbytes.h"
 #include "editabledatacontainer.h"
@@ -441,7 +440,7 @@ void TableDataWorker::sortRowsEditable(std::vector<int>* indexes, EditableDataCo
     }
     bool done = false;
     if (m_tableLock) {
-        QWriteLocker lock(m_tableLock);
+        TableLock::Writer lock(*m_tableLock);
         done = permuteRows(*data_container, *indexes);
     } else {
         done = permuteRows(*data_container, *indexes);

@@ -16,7 +16,7 @@
 
 class AbstractDataContainer;
 class EditableDataContainer;
-class QReadWriteLock;
+class TableLock;
 class QTextCodec;
 class TableData;
 
@@ -48,7 +48,7 @@ public:
 
     // The lock of the table this worker serves: held for reading while the
     // keys are read and for writing while rows move. Not owned; may be null.
-    void setTableLock(QReadWriteLock* lock) { m_tableLock = lock; }
+    void setTableLock(TableLock* lock) { m_tableLock = lock; }
 
     // What a sort reads of a table: where its cells are and how to decode them.
     struct Source {
@@ -128,6 +128,6 @@ private:
     // sort cancelled.
     void countComparison(std::uint64_t& comparisons, std::uint64_t expected);
 
-    QReadWriteLock* m_tableLock = nullptr;
+    TableLock* m_tableLock = nullptr;
     bool m_exactTextTies = false;
 };

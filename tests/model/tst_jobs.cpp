@@ -1,6 +1,8 @@
 #include <atomic>
 #include <memory>
+#include <thread>
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QMetaObject>
 #include <QtCore/QSemaphore>
@@ -12,6 +14,7 @@
 
 #include "exitduringwait.h"
 #include "filledmodel.h"
+#include "heldrows.h"
 #include "keywindow.h"
 #include "modeltestaccess.h"
 #include "modeltestutil.h"
@@ -128,6 +131,8 @@ private slots:
     void inputWaitsInEveryWindowButTheWaitsOwn();
     void readOnlyFindRunsOnTheWorker();
     void exitDuringTheWaitReturnsAfterTheJob();
+    void writesPassTheStatistics_data();
+    void writesPassTheStatistics();
 };
 
 void TestJobs::allNumbers_data()
@@ -925,6 +930,79 @@ void TestJobs::exitDuringTheWaitReturnsAfterTheJob()
     QVERIFY(!model->isWorkerJobRunning());
     model->getWorker()->onTableLocked = nullptr;
     QVERIFY(!model->isColumnAllNumbers(0));
+}
+
+void TestJobs::writesPassTheStatistics_data()
+{
+    QTest::addColumn<bool>("every_cell");
+    QTest::newRow("one cell") << false;
+    QTest::newRow("every cell") << true;
+}
+
+// The statistics of a large selection read for long on the worker; a write
+// on this thread meanwhile goes in at once instead of after the whole read,
+// and the read, started over, answers for the table as the write left it.
+void TestJobs::writesPassTheStatistics()
+{
+    QFETCH(bool, every_cell);
+    constexpr int rows = 600000;
+    constexpr int cols = 8;
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("ones.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray const line = QByteArray("1,").repeated(cols - 1) + "1\n";
+    for (int row = 0; row < rows; ++row)
+        file.write(line);
+    file.close();
+    TableModel model(false);
+    model.loadCSV(path, false, false, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    TableData& table = model.tableData;
+    QCOMPARE(table.numModelRows(false), rows);
+    HeldRows emptied;
+    if (every_cell)
+        QVERIFY(table.rewriteModelCells(CellRewrite {}, emptied));
+    Range block(RangeType::TABLE, RangeIndexType::MODEL);
+    block.row = 0;
+    block.col = 0;
+    block.end_row = rows - 1;
+    block.end_col = cols - 1;
+    RangeVector const selection {block};
+
+    // The read asks this every 65536 cells, with the table's lock held.
+    std::atomic<int> asked {0};
+    QSemaphore reading;
+    auto const superseded = [&] {
+        if (asked.fetch_add(1) == 0)
+            reading.release();
+        return false;
+    };
+    QString answer;
+    // Joined, not waited for: the sanitizer sees the answer handed over.
+    std::thread reader([&] { answer = TableModelWorker::selectionSumMeanText(table, selection, superseded); });
+    reading.acquire();
+    QElapsedTimer waited;
+    waited.start();
+    bool written = true;
+    if (every_cell)
+        table.exchangeHeldRows(emptied);
+    else
+        written = table.setValueModel(0, 0, QStringLiteral("1001"));
+    qint64 const waited_ms = waited.elapsed();
+    int const asked_by_then = asked.load();
+    reader.join();
+    QVERIFY(written);
+
+    int const asks_per_read = rows * cols / 65536;
+    QVERIFY2(asked_by_then < asks_per_read / 2,
+             qPrintable(QStringLiteral("the write waited %1 ms, for %2 of the read's %3 steps")
+                            .arg(waited_ms)
+                            .arg(asked_by_then)
+                            .arg(asks_per_read)));
+    double const sum = double(rows) * cols + 1000.0;
+    QCOMPARE(answer,
+             every_cell ? QStringLiteral("Sum: -      Mean: -") : sumMeanText(sum, sum / (double(rows) * cols)));
 }
 
 QTEST_MAIN(TestJobs)
