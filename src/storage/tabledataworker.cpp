@@ -473,7 +473,7 @@ void TableDataWorker::runSortRowsEditableJob(quint64 id, EditableDataContainer* 
             // A load since the job was asked for has replaced the container
             // (and freed it, or will): the order was made for rows that are
             // gone.
-            if (data->m_loadGeneration == job->loadGeneration && !data->m_loading
+            if (data_container && data->m_loadGeneration == job->loadGeneration && !data->m_loading
                 && data->m_dataContainer == data_container)
                 done = permuteRows(*data_container, job->inverse ? inverse : job->indexes);
         }
