@@ -245,6 +245,7 @@ TableData::FindAnswer TableModel::runFindJob(TableData::FindRequest request)
     }
     findJobRunning = true;
     findCancel.store(false);
+    quint64 const generation = tableData.loadGeneration();
     {
         WorkerJobScope job(*this, false);
         emit findJobStartedSignal();
@@ -255,6 +256,12 @@ TableData::FindAnswer TableModel::runFindJob(TableData::FindRequest request)
                 if (found)
                     answer = std::move(*found);
             });
+    }
+    // A load during the wait replaced the table searched: its match names a
+    // cell of rows that are gone.
+    if (tableData.loadGeneration() != generation) {
+        answer = TableData::FindAnswer();
+        answer.completed = false;
     }
     findJobRunning = false;
     lastFindDone = answer.completed;

@@ -217,7 +217,12 @@ void TableModel::reorderLines(Qt::Orientation orientation, std::vector<int>& ind
             tableData.sortCols(indexes, false, async);
     };
     if (!tableData.isReadOnly()) {
+        quint64 const generation = tableData.loadGeneration();
         apply();
+        // A load during the wait of the moves took the rows the order was
+        // made for, and with them the lists that would follow them.
+        if (tableData.loadGeneration() != generation)
+            return;
         if (unsort)
             carryStoredIndexesBack(orientation, indexes);
         else

@@ -59,6 +59,7 @@ public:
         arenas = std::move(other.arenas);
         rowsNeeded = other.rowsNeeded;
         columnsNeeded = other.columnsNeeded;
+        loadGeneration = other.loadGeneration;
         return *this;
     }
     HeldRows(HeldRows const&) = delete;
@@ -82,6 +83,7 @@ public:
         arenas.clear();
         rowsNeeded = 0;
         columnsNeeded = 0;
+        loadGeneration = 0;
     }
 
     // Declared first: destroyed after the rows.
@@ -114,4 +116,7 @@ public:
     // least as many once the rows are in, as after a write of each cell.
     int rowsNeeded = 0;
     int columnsNeeded = 0;
+    // The load of the table the rows were made from (TableData's
+    // loadGeneration): they go into no other.
+    quint64 loadGeneration = 0;
 };

@@ -19,5 +19,8 @@ struct SortJob {
     quint64 id = 0;
     std::vector<int> indexes;
     bool inverse = false;
+    // The table's load when the job was asked for: rows moved by a job find
+    // the same load, or none move.
+    quint64 loadGeneration = 0;
     std::atomic<bool> done {false};
 };

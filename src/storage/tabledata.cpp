@@ -1087,8 +1087,12 @@ bool TableData::saveTo(QString const* path, bool flag, bool excludeConcealed)
         m_saveError = tr("The file did not finish loading, so saving now would overwrite it with an "
                          "incomplete table.");
     } else if (m_dataContainer) {
+        quint64 const generation = m_loadGeneration;
         auto write = [&] {
             QReadLocker lock(&m_tableLock);
+            // Replaced before the write began: the table to save is gone.
+            if (m_loadGeneration != generation || m_loading)
+                return;
             static std::vector<int> const none;
             std::vector<int> const& rows = excludeConcealed ? m_concealedRawRows : none;
             std::vector<int> const& cols = excludeConcealed ? m_concealedRawCols : none;
@@ -1105,6 +1109,13 @@ bool TableData::saveTo(QString const* path, bool flag, bool excludeConcealed)
             OffThreadStep::run(tr("Saving..."), write);
         else
             write();
+        // A load during the wait has replaced the table: the file holds the
+        // old table or is as it was, and the new table must not take it for
+        // its own.
+        if (generation != m_loadGeneration) {
+            ok = false;
+            m_saveError = tr("The table was reloaded while it was being saved.");
+        }
         if (ok) {
             TableLock::Writer lock(m_tableLock);
             m_dataContainer->adoptWrittenFile(target);

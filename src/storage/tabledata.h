@@ -93,6 +93,11 @@ public:
     // Why the last load failed, for the user; empty after a load that
     // succeeded.
     QString getLastLoadError() const;
+    // Changes whenever a load replaces the container (a reload of the file
+    // among them). A step that waits for a job records it before the wait:
+    // a different number afterwards means that the job's result was made for
+    // rows that are gone, and the step applies nothing.
+    quint64 loadGeneration() const { return m_loadGeneration; }
 
     // Settings.
     void setExtension(QString extension);
@@ -187,8 +192,10 @@ public:
     // loading, no container).
     bool rewriteModelCells(CellRewrite const& rewrite, HeldRows& held) const;
     // Swaps the held rows with the table's rows at their places, so that
-    // held then keeps what the table had there.
-    void exchangeHeldRows(HeldRows& held);
+    // held then keeps what the table had there. False, with nothing swapped,
+    // when the table cannot take them now (loading, read-only) or a load has
+    // replaced the rows they were made from.
+    bool exchangeHeldRows(HeldRows& held);
     void getRow(std::vector<std::vector<char>>& out, int index, bool flag, GetRowColMaskType mask,
                 std::vector<int> const& list) const;
     void getCol(std::vector<std::vector<char>>& out, int index, bool flag, GetRowColMaskType mask,

@@ -88,6 +88,7 @@ bool TableData::rewriteModelCells(CellRewrite const& rewrite, HeldRows& held) co
     auto const* editable = dynamic_cast<EditableDataContainer const*>(m_dataContainer);
     if (!editable || m_loading || m_transposed || isReadOnly())
         return false;
+    held.loadGeneration = m_loadGeneration;
     if (editable->rowArena())
         held.arenas.push_back(editable->rowArena());
     std::vector<int> const columns = shownIndexes(m_numRawCols, m_concealedRawCols);
@@ -210,12 +211,12 @@ bool TableData::rewriteModelCells(CellRewrite const& rewrite, HeldRows& held) co
     return true;
 }
 
-void TableData::exchangeHeldRows(HeldRows& held)
+bool TableData::exchangeHeldRows(HeldRows& held)
 {
     TableLock::Writer lock(m_tableLock);
     auto* editable = dynamic_cast<EditableDataContainer*>(m_dataContainer);
-    if (!editable || m_loading)
-        return;
+    if (!editable || m_loading || held.loadGeneration != m_loadGeneration)
+        return false;
     if (held.rowsNeeded > editable->numRows())
         editable->resizeRows(held.rowsNeeded);
     if (held.columnsNeeded > editable->numCols())
@@ -249,4 +250,5 @@ void TableData::exchangeHeldRows(HeldRows& held)
     std::shared_ptr<RowArena> const& arena = editable->rowArena();
     if (arena && std::find(held.arenas.begin(), held.arenas.end(), arena) == held.arenas.end())
         held.arenas.push_back(arena);
+    return true;
 }

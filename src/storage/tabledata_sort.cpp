@@ -169,6 +169,7 @@ void TableData::applyOrder(bool storageRows, std::vector<int>& indexes, bool asy
     auto job = std::make_shared<SortJob>();
     job->indexes = std::move(indexes);
     job->inverse = inverse;
+    job->loadGeneration = m_loadGeneration;
     bool const done = runSortJob(
         job, [&] { emit sortRowsEditableSignal(job->id, editable, this); }, tr("Moving rows..."));
     if (done)

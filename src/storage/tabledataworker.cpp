@@ -463,12 +463,20 @@ void TableDataWorker::runSortRowsEditableJob(quint64 id, EditableDataContainer* 
 {
     std::shared_ptr<SortJob> const job = data ? data->sortJob(id) : nullptr;
     if (job) {
-        if (job->inverse) {
-            std::vector<int> inverse = inverseOrder(job->indexes);
-            sortRowsEditable(&inverse, data_container);
-        } else {
-            sortRowsEditable(&job->indexes, data_container);
+        std::vector<int> inverse;
+        if (job->inverse)
+            inverse = inverseOrder(job->indexes);
+        bool done = false;
+        {
+            QWriteLocker lock(m_tableLock);
+            // A load since the job was asked for has replaced the container
+            // (and freed it, or will): the order was made for rows that are
+            // gone.
+            if (data_container && data->m_loadGeneration == job->loadGeneration && !data->m_loading
+                && data->m_dataContainer == data_container)
+                done = permuteRows(*data_container, job->inverse ? inverse : job->indexes);
         }
+        emit finishedSignal(done);
         job->done.store(true, std::memory_order_release);
     }
     emit sortJobFinishedSignal(id);

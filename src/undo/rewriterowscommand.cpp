@@ -17,17 +17,20 @@ bool wholeTableSelected(RangeVector const& selection)
 
 } // namespace
 
-RewriteRowsCommand* RewriteRowsCommand::forWholeTable(TableModel* model, CellRewrite const& rewrite)
+RewriteRowsCommand* RewriteRowsCommand::forWholeTable(TableModel* model, CellRewrite const& rewrite, bool& replaced)
 {
+    replaced = false;
     if (!model || !wholeTableSelected(model->selection) || model->isWorkerJobRunning())
         return nullptr;
     HeldRows rows;
     bool built = false;
+    quint64 const generation = model->tableData.loadGeneration();
     // The new rows of a large table are built beside the window, which goes
     // on painting the table as it is.
     model->runReadingStep(QStringLiteral("Changing cells..."),
                           [&] { built = model->tableData.rewriteModelCells(rewrite, rows); });
-    if (!built)
+    replaced = model->tableData.loadGeneration() != generation;
+    if (!built || replaced)
         return nullptr;
     return new RewriteRowsCommand(model, std::move(rows));
 }
@@ -47,13 +50,17 @@ void RewriteRowsCommand::exchange(bool apply)
     // undo or redo.
     if (applied == apply || model->isWorkerJobRunning())
         return;
-    model->tableData.exchangeHeldRows(held);
-    applied = apply;
+    if (model->tableData.exchangeHeldRows(held))
+        applied = apply;
+    else if (model->tableData.loadGeneration() != held.loadGeneration)
+        setObsolete(true);
 }
 
 void RewriteRowsCommand::redo()
 {
     exchange(true);
+    if (isObsolete())
+        return;
     model->enforceAutoFitOnModel(redoSelection);
     RangeVector selection = redoSelection;
     model->setSelection(selection, true);
@@ -64,6 +71,8 @@ void RewriteRowsCommand::redo()
 void RewriteRowsCommand::undo()
 {
     exchange(false);
+    if (isObsolete())
+        return;
     model->enforceAutoFitOnModel(redoSelection);
     RangeVector selection = undoSelection;
     model->setSelection(selection, true);

@@ -15,8 +15,10 @@ class RewriteRowsCommand : public TableUndoCommand {
 public:
     // The command for the rewrite when the model's selection is the whole
     // table and the table can take it row by row; null otherwise (the edit
-    // then goes cell by cell).
-    static RewriteRowsCommand* forWholeTable(TableModel* model, CellRewrite const& rewrite);
+    // then goes cell by cell). Null too, with replaced set, when a load
+    // replaced the table while a large table's rows were built beside the
+    // window: the caller then writes nothing at all.
+    static RewriteRowsCommand* forWholeTable(TableModel* model, CellRewrite const& rewrite, bool& replaced);
 
     ~RewriteRowsCommand() override;
 
@@ -26,6 +28,8 @@ public:
 private:
     RewriteRowsCommand(TableModel* model, HeldRows rows);
     // Swaps the held rows in (apply) or out, unless they are there already.
+    // Held rows that a load has left without their table make the step
+    // obsolete, so that the stack drops it.
     void exchange(bool apply);
 
     // The rows redo puts in (before the first redo and after each undo) or

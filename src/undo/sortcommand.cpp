@@ -76,10 +76,12 @@ void SortCommand::computeOrder(OrderThread thread)
         model->progressBoundaries = ProgressBoundaries();
         model->initiateProgressUpdate();
     }
+    tableGeneration = model->tableData.loadGeneration();
     model->getSortIndexes(sortIndexes, sortData, headers, on_worker);
-    // Cancelled, or refused because another sort or job is waiting for its
-    // result: no step.
-    if ((on_worker && model->isCancelRequested()) || sortIndexes.empty()) {
+    // Cancelled, refused because another sort or job is waiting for its
+    // result, or made for rows that a load replaced meanwhile: no step.
+    if ((on_worker && model->isCancelRequested()) || sortIndexes.empty()
+        || model->tableData.loadGeneration() != tableGeneration) {
         sortIndexes.clear();
         pushFlag = false;
         return;
@@ -117,6 +119,14 @@ void SortCommand::populateFilterLists()
     }
 }
 
+bool SortCommand::tableReplaced()
+{
+    if (model->tableData.loadGeneration() == tableGeneration)
+        return false;
+    setObsolete(true);
+    return true;
+}
+
 bool SortCommand::movesRowsOnWorker() const
 {
     return sortsRows() && sortIndexes.size() >= std::size_t(workerThreadLines);
@@ -124,8 +134,12 @@ bool SortCommand::movesRowsOnWorker() const
 
 void SortCommand::redo()
 {
+    if (tableReplaced())
+        return;
     if (sortsRows()) {
         model->sortRows(sortIndexes, sortData.type, sortData.index, movesRowsOnWorker());
+        if (tableReplaced())
+            return;
         model->setFilterListDontApply(filtersAfter);
         model->enforceAutoFitRowHeightsAll();
     } else {
@@ -140,6 +154,8 @@ void SortCommand::redo()
 
 void SortCommand::undo()
 {
+    if (tableReplaced())
+        return;
     // A read-only table's unsort shows the file's order; an earlier sort's
     // order is shown again instead by sorting to it.
     bool const earlier_order = model->tableData.isReadOnly() && !shownBefore.empty();
@@ -148,6 +164,8 @@ void SortCommand::undo()
             model->sortRows(shownBefore, retainedRowSortData.type, retainedRowSortData.index, false);
         else
             model->unsortRows(sortIndexes, movesRowsOnWorker());
+        if (tableReplaced())
+            return;
         model->setFilterListDontApply(filtersBefore);
         model->enforceAutoFitRowHeightsAll();
     } else {

@@ -16,7 +16,9 @@
 // order is computed on the storage's sort worker thread while the
 // constructor waits in a local event loop, reporting progress through the
 // model; a cancel there leaves the push flag clear. Its rows move there too,
-// in redo and undo.
+// in redo and undo. A load that replaces the table during one of these
+// waits (or since the order was computed) leaves the table as the load made
+// it: the order is not pushed, or the step goes from the stack.
 class SortCommand : public TableUndoCommand {
 public:
     // Where the constructor computes the order.
@@ -44,6 +46,9 @@ public:
 private:
     void computeOrder(OrderThread thread);
     bool sortsRows() const;
+    // Whether a load has replaced the table the order was made for; such a
+    // step is marked obsolete, so that the stack drops it.
+    bool tableReplaced();
     // A large table's rows move on the storage's worker thread, as its order
     // was computed there, while undo and redo wait in a local event loop.
     bool movesRowsOnWorker() const;
@@ -56,4 +61,6 @@ private:
     std::vector<FilterData> filtersAfter;
     // A read-only table's order before the sort when it was not the file's.
     std::vector<int> shownBefore;
+    // The table's load when the order was computed (loadGeneration).
+    quint64 tableGeneration = 0;
 };

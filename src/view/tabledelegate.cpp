@@ -99,6 +99,10 @@ bool TableDelegate::eventFilter(QObject* object, QEvent* event)
             break;
         }
     }
+    // The editor still hears of the focus change; only the delegate's own
+    // ending of the edit is left out.
+    if (kept_open_on_focus_loss && (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide))
+        return false;
     return QStyledItemDelegate::eventFilter(object, event);
 }
 

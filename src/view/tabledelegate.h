@@ -47,6 +47,10 @@ public:
     // a cell too large for the editor.
     void setBlankStart(bool blank) { blank_start = blank; }
     bool isBlankStart() const { return blank_start; }
+    // While set, an open editor stays open, its text kept, when the focus
+    // leaves it for another window (a question asked over the table);
+    // otherwise that ends the edit.
+    void setKeptOpenOnFocusLoss(bool keep) { kept_open_on_focus_loss = keep; }
 
 public slots:
     void onTextEdited(QString text);
@@ -79,4 +83,5 @@ private:
     // Changed from the const overrides that fill editors.
     mutable bool echo_suppressed = false;
     mutable bool blank_start = false;
+    bool kept_open_on_focus_loss = false;
 };

@@ -80,6 +80,14 @@ public:
     // Whatever closes, saves, exports, reloads or switches the table to
     // read-only calls it first; without an edit it does nothing.
     void commitEditInProgress();
+    // An edit under way whose typed text would change the table once
+    // committed: text that differs from the main cell's, or text typed into
+    // a selection of more than one cell. Counts as an unsaved change.
+    bool hasUncommittedEdit() const;
+    // While set, an open cell editor stays open when a window shown over the
+    // table takes the focus, so that a question about the table can be
+    // answered without ending the edit.
+    void setEditorKeptOpenOnFocusLoss(bool keep);
     bool isReadOnly() const { return read_only; }
     bool isSaveAfterEachEdit() const { return save_after_each_edit; }
     void setSaveAfterEachEdit(bool save);

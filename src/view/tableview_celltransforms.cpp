@@ -58,10 +58,15 @@ void transformSelection(TableView& view, TextFunction const& f, bool keep_when_e
         return (keep_when_empty && result.isEmpty()) ? text : result;
     };
     rewrite.makeBytes = std::move(bytes);
-    if (auto* command = RewriteRowsCommand::forWholeTable(model, rewrite)) {
+    bool replaced = false;
+    if (auto* command = RewriteRowsCommand::forWholeTable(model, rewrite, replaced)) {
         view.pushUndoCommand(command);
         return;
     }
+    // The table was reloaded while the rows were built: the edit was made
+    // for rows that are gone.
+    if (replaced)
+        return;
     RangeVector cells = model->selection;
     // The old values are read once, into the stores that undo writes back;
     // the command is told not to read them again.

@@ -669,6 +669,23 @@ void TableView::commitEditInProgress()
     stopEditing(true);
 }
 
+bool TableView::hasUncommittedEdit() const
+{
+    if (!edit_in_progress || !text_edited || !edit_main_cell.isValid())
+        return false;
+    bool const main_cell_only = edited_cells.size() == 1 && edited_cells.front().type == RangeType::CELL;
+    return !main_cell_only || !StoredCells::sameText(edit_main_cell.value, edit_main_cell.prev_value);
+}
+
+void TableView::setEditorKeptOpenOnFocusLoss(bool keep)
+{
+    for (TableDelegate* delegate :
+         {item_delegate, frozen_rows_delegate, frozen_cols_delegate, frozen_corner_delegate}) {
+        if (delegate)
+            delegate->setKeptOpenOnFocusLoss(keep);
+    }
+}
+
 void TableView::onCellEditingFinished()
 {
     if (edited_cells.empty() && !edit_main_cell.isValid()) {

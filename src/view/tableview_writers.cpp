@@ -33,10 +33,15 @@ void TableView::deleteCells()
 {
     if (!table_model)
         return;
-    if (auto* command = RewriteRowsCommand::forWholeTable(table_model, CellRewrite())) {
+    bool replaced = false;
+    if (auto* command = RewriteRowsCommand::forWholeTable(table_model, CellRewrite(), replaced)) {
         pushUndoCommand(command);
         return;
     }
+    // The table was reloaded while the rows were built: the edit was made
+    // for rows that are gone.
+    if (replaced)
+        return;
     RangeVector cells = selectionWithOldValues(*table_model);
     for (Range& range : cells)
         RangeStores::fillFirstStore(range, QVariant());
@@ -121,10 +126,15 @@ void TableView::fillSelectedCellsWithSeries(QString series, bool prepend, bool a
     rewrite.make = make;
     rewrite.readsOldText = prepend || append;
     rewrite.limit = n > 0 ? n : -1;
-    if (auto* command = RewriteRowsCommand::forWholeTable(table_model, rewrite)) {
+    bool replaced = false;
+    if (auto* command = RewriteRowsCommand::forWholeTable(table_model, rewrite, replaced)) {
         pushUndoCommand(command);
         return;
     }
+    // The table was reloaded while the rows were built: the edit was made
+    // for rows that are gone.
+    if (replaced)
+        return;
     writeSelectedDataCells(*this, make, n > 0 ? n : -1);
 }
 

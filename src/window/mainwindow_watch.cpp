@@ -15,11 +15,14 @@
 #include "paneview.h"
 #include "tablemodel.h"
 #include "tableview.h"
+#include "userinputhold.h"
 
 // Files of open tables changed by other programs. Each notification is
 // handled a moment later, the newest of a burst only; the window's own saves
-// and reloads are waited out; then the table is reloaded, after a question
-// when the setting or unsaved edits call for one.
+// and reloads, and every step that waits for a job with the input held, are
+// waited out; then the table is reloaded, after a question when the setting
+// or unsaved edits call for one. Text typed into a cell and not yet
+// committed counts as an unsaved edit.
 
 // ---- Recorded state -------------------------------------------------------------------
 
@@ -136,8 +139,13 @@ void MainWindow::processExternalFileChange(QString const& filepath, int generati
     TableView* table = tableHoldingPath(filepath);
     if (!table)
         return;
+    // A step waiting for a job (a sort, a save, a search) holds the input
+    // and reads or moves the table meanwhile: a reload now would replace the
+    // table under it.
+    TableModel const* const model = table->getModel();
     if (save_in_progress || reloading_filepaths.contains(filepath) || table->isLoading()
-        || outside_change_questions.contains(filepath)) {
+        || outside_change_questions.contains(filepath) || UserInputHold::isHolding()
+        || (model && model->isWorkerJobRunning())) {
         retry();
         return;
     }
@@ -161,10 +169,14 @@ void MainWindow::processExternalFileChange(QString const& filepath, int generati
     }
 
     QPointer<TableView> const guarded = table;
-    bool const has_unsaved_edits =
-        !table->getUndoStack()->isClean() && !(table->isSaveAfterEachEdit() && !table->hasAutoSaveFailed());
+    bool const has_unsaved_edits = table->hasUnsavedEdits() || table->hasUncommittedEdit();
     bool discard_edits = false;
+    // The question takes the focus from an open cell editor, which would end
+    // the edit: it stays open, so that keeping the table keeps the typing.
+    table->setEditorKeptOpenOnFocusLoss(true);
     bool const reload = askAboutOutsideChange(filepath, behavior, has_unsaved_edits, discard_edits);
+    if (guarded)
+        table->setEditorKeptOpenOnFocusLoss(false);
     // The question ran an event loop: the table may have moved on.
     if (!guarded || filepathOfTable(table) != filepath)
         return;
@@ -290,6 +302,10 @@ void MainWindow::reloadChangedFile(TableView* table, QString const& filepath, bo
     retained.vertical_scroll = vertical;
     retained.horizontal_scroll = horizontal;
     retained_states.insert(filepath, retained);
+    // An edit left open would end on the reloaded table, writing its cells
+    // there: it goes without its text, which the question has covered.
+    if (table->isEditInProgress())
+        table->stopEditing(false);
     saving_filepaths.append(filepath);
     reloading_filepaths.insert(filepath);
     if (discard_edits)

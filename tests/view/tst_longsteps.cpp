@@ -2,6 +2,9 @@
 
 #include <QtCore/QTimer>
 
+#include <algorithm>
+
+#include "findreplacequery.h"
 #include "heaptrim.h"
 #include "tabledelegate.h"
 #include "tableopsfixture.h"
@@ -19,6 +22,8 @@ class TestLongSteps : public QObject {
 private slots:
     void stepsLetTheWindowTurn_data();
     void stepsLetTheWindowTurn();
+    void reloadDuringAStepDropsTheStep_data();
+    void reloadDuringAStepDropsTheStep();
     void loadEndGrowsTheDisplayInSteps_data();
     void loadEndGrowsTheDisplayInSteps();
     void largeTableGoneTrimsTheHeap();
@@ -166,6 +171,96 @@ void TestLongSteps::stepsLetTheWindowTurn()
     }
     QVERIFY(!fx.model().isWorkerJobRunning());
     QVERIFY(!WaitProgress::isActive());
+}
+
+void TestLongSteps::reloadDuringAStepDropsTheStep_data()
+{
+    QTest::addColumn<QString>("step");
+    for (char const* step : {"sort", "sort undo", "delete all", "save as", "read-only find"})
+        QTest::newRow(step) << QString::fromLatin1(step);
+}
+
+// The table's file reloaded from within a step's wait, the same rows now in
+// reverse: the step's job was made for the rows that are gone, and the table
+// ends as the reloaded file with no step left for it, never as an order or
+// a rewrite of the old rows laid over the new ones.
+void TestLongSteps::reloadDuringAStepDropsTheStep()
+{
+    QFETCH(QString, step);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(largeTable()));
+    QString const path = fx.model().tableData.getFilepath();
+    if (step == QStringLiteral("read-only find")) {
+        fx.view().setReadOnly(true, false);
+        fx.view().loadCSV(path, false);
+        QVERIFY(fx.model().tableData.isReadOnly());
+    }
+    QStringList reloaded = fx.cells();
+    QCOMPARE(reloaded.size(), kLongStepRows);
+    std::reverse(reloaded.begin(), reloaded.end());
+    QByteArrayList lines = largeTable().split('\n');
+    lines.removeLast();
+    std::reverse(lines.begin(), lines.end());
+    QByteArray const reversed = lines.join('\n') + '\n';
+    if (step == QStringLiteral("sort undo")) {
+        fx.select(QStringLiteral("c0.1*"));
+        fx.view().sortRowsOrCols(Axis::VERTICAL, SortType::ASCENDING);
+        QCOMPARE(fx.stack().count(), 1);
+    }
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    QString const saved = out.filePath(QStringLiteral("saved.csv"));
+
+    bool during = false;
+    QTimer turn;
+    turn.setSingleShot(true);
+    connect(&turn, &QTimer::timeout, [&] {
+        during = UserInputHold::isHolding();
+        QVERIFY(TestUtil::writeFile(path, reversed));
+        fx.view().loadCSV(path, false);
+    });
+    turn.start(0);
+    Range match;
+    if (step == QStringLiteral("sort")) {
+        fx.select(QStringLiteral("c0.1*"));
+        fx.view().sortRowsOrCols(Axis::VERTICAL, SortType::ASCENDING);
+    } else if (step == QStringLiteral("sort undo")) {
+        fx.view().undo();
+    } else if (step == QStringLiteral("delete all")) {
+        fx.view().selectEntireTable();
+        fx.view().deleteCells();
+    } else if (step == QStringLiteral("save as")) {
+        fx.model().saveCSV(saved, true, false);
+    } else {
+        FindReplaceQuery query;
+        query.mode = FindReplaceQuery::FIND_QUERY;
+        query.find_text = QStringLiteral("r59999");
+        query.whole_cell = true;
+        match = fx.model().findNextMatch(query, false);
+    }
+    QTRY_VERIFY(!turn.isActive());
+    // A sort's job may end before its wait has turned the event loop; the
+    // reload then comes after the step.
+    QVERIFY(during || step.startsWith(QStringLiteral("sort")));
+
+    QCOMPARE(fx.cells(), reloaded);
+    if (during) {
+        QCOMPARE(fx.stack().count(), 0);
+        QCOMPARE(fx.model().row_sort_data.type, SortType::NONE);
+    }
+    // The reloaded table is the file's, whatever the save wrote.
+    QCOMPARE(fx.model().tableData.getFilepath(), path);
+    if (QFile::exists(saved)) {
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray const written = file.readAll();
+        QVERIFY(written == largeTable() || written == reversed);
+    }
+    // A match found in the rows that are gone is no match in these.
+    if (match.isValid())
+        QCOMPARE(fx.cell(match.row, match.col), QStringLiteral("r59999"));
+    QVERIFY(!fx.model().isWorkerJobRunning());
+    QVERIFY(!UserInputHold::isHolding());
 }
 
 void TestLongSteps::loadEndGrowsTheDisplayInSteps_data()

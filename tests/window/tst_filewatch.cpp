@@ -8,10 +8,13 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
 
+#include "findreplacequery.h"
 #include "paneview.h"
 #include "savetestutil.h"
+#include "userinputhold.h"
 #include "windowtestaccess.h"
 #include "windowtestutil.h"
 
@@ -35,6 +38,10 @@ private slots:
     void reloadKeepsTheKeyboardFocus();
     void unsavedEditsAreAskedAbout_data();
     void unsavedEditsAreAskedAbout();
+    void typedCellTextIsAnUnsavedChange_data();
+    void typedCellTextIsAnUnsavedChange();
+    void outsideChangeWaitsForARunningStep_data();
+    void outsideChangeWaitsForARunningStep();
     void askThenDontReload();
     void questionWaitsForAnOpenDialog_data();
     void questionWaitsForAnOpenDialog();
@@ -326,6 +333,170 @@ void TestFileWatch::unsavedEditsAreAskedAbout()
         QVERIFY(!window->hasWatchedFileStateChanged(file));
         QCOMPARE(boxes.texts.size(), 1);
     }
+}
+
+void TestFileWatch::typedCellTextIsAnUnsavedChange_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("committed");
+    // Empty: no question is expected.
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("editor open, ignore") << "97531" << false << "&Ignore";
+    QTest::newRow("editor open, reload") << "97531" << false << "&Reload";
+    QTest::newRow("editor just closed, ignore") << "97531" << true << "&Ignore";
+    QTest::newRow("editor open, the cell's own text") << "1" << false << "";
+}
+
+// Text typed into a cell and not yet committed is an unsaved change: an
+// outside change asks before a reload drops it, and keeping the table keeps
+// the editor open with its text, which Return and Ctrl+S then commit and
+// save. The question takes the focus from the editor, as its box would.
+void TestFileWatch::typedCellTextIsAnUnsavedChange()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, committed);
+    QFETCH(QString, answer);
+    TableView* table = open("x,y\n1,2\n");
+    QVERIFY(table);
+    window->resize(800, 600);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.data()))
+        QSKIP("the platform does not activate windows");
+    table->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(table));
+    setBehavior(RefreshBehavior::REFRESH);
+    QWindow* handle = window->windowHandle();
+    QTest::keyClick(handle, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(handle, Qt::Key_Down);
+    for (QChar const c : typed)
+        QTest::keyClick(handle, c.toLatin1());
+    QPointer<QLineEdit> const editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), typed);
+    if (committed)
+        QTest::keyClick(handle, Qt::Key_Return);
+
+    QStringList asked;
+    MsgBox::setAnswerer([&](MsgBox& box) -> QAbstractButton* {
+        asked << box.text();
+        // Shown over the window, the box takes the focus from the editor.
+        if (QWidget* focus = QApplication::focusWidget()) {
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(focus, &out);
+        }
+        return box.buttonWithText(answer);
+    });
+    auto const answered = qScopeGuard([] { MsgBox::setAnswerer({}); });
+    changeOutside("x,y\n3,4\n");
+    window->onFileChanged(file);
+    if (answer.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 1, 0), QStringLiteral("3"), 10000);
+        QTRY_VERIFY(!table->isLoading());
+        QCOMPARE(asked, QStringList());
+        QVERIFY(!table->isEditInProgress());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 10000);
+    QCOMPARE(asked[0],
+             QStringLiteral("This file has been changed externally, but you have unsaved changes.\n\n"
+                            "Would you like to reload the file or ignore the external changes?"));
+    if (answer == QStringLiteral("&Reload")) {
+        QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 1, 0), QStringLiteral("3"), 10000);
+        QTRY_VERIFY(!table->isLoading());
+        QVERIFY(!table->isEditInProgress());
+        QCOMPARE(table->getUndoStack()->count(), 0);
+        return;
+    }
+    settle();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(cellText(table, 1, 1), QStringLiteral("2"));
+    if (!committed) {
+        QVERIFY(table->isEditInProgress());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), typed);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(editor.data()));
+        QTest::keyClick(handle, Qt::Key_Return);
+    }
+    QCOMPARE(cellText(table, 1, 0), typed);
+    QTest::keyClick(handle, Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(readFile(file), "x,y\n" + typed.toLatin1() + ",2\n");
+}
+
+void TestFileWatch::outsideChangeWaitsForARunningStep_data()
+{
+    QTest::addColumn<QString>("step");
+    // Whether the step leaves an unsaved change to ask about.
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("sort") << "sort" << true;
+    QTest::newRow("delete all") << "delete all" << true;
+    QTest::newRow("read-only find") << "read-only find" << false;
+}
+
+// An outside change handled while a step of a large table waits for its job
+// with the input held is handled after the step: the step ends on the rows
+// it was made for, then the reload comes, after the question when the step
+// left an unsaved change. The file now holds the same rows in reverse.
+void TestFileWatch::outsideChangeWaitsForARunningStep()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, asks);
+    int const rows = 50000;
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row)
+        csv += "r" + QByteArray::number(row) + "," + QByteArray::number((row * 7919) % rows) + "\n";
+    QByteArrayList lines = csv.split('\n');
+    lines.removeLast();
+    std::reverse(lines.begin(), lines.end());
+    QByteArray const reversed = lines.join('\n') + '\n';
+    TableView* table = open(csv, step == QStringLiteral("read-only find"));
+    QVERIFY(table);
+    QTRY_VERIFY(!table->isLoading());
+    QCOMPARE(table->getModel()->rowCountRaw(), rows);
+    setBehavior(RefreshBehavior::REFRESH);
+    // The reloaded table is compared as the file has it.
+    window->settings.setValue(SettingType::RETAIN_SORT_AND_FILTERS_ON_REFRESH, false);
+    BoxAnswers boxes;
+    boxes.script << QStringLiteral("&Reload");
+
+    // At the first turn of the step's wait.
+    bool during = false;
+    QTimer turn;
+    turn.setSingleShot(true);
+    connect(&turn, &QTimer::timeout, [&] {
+        during = UserInputHold::isHolding();
+        changeOutside(reversed);
+        window->processExternalFileChange(file, access(*window).deferred_change_generations().value(file, 0));
+    });
+    turn.start(0);
+    if (step == QStringLiteral("sort")) {
+        Range key(0, 1, RangeIndexType::MODEL);
+        table->getModel()->setSelection(key);
+        table->sortRowsOrCols(Axis::VERTICAL, SortType::ASCENDING);
+    } else if (step == QStringLiteral("delete all")) {
+        table->selectEntireTable();
+        table->deleteCells();
+    } else {
+        FindReplaceQuery query;
+        query.mode = FindReplaceQuery::FIND_QUERY;
+        query.find_text = QStringLiteral("r49999");
+        query.whole_cell = true;
+        table->getModel()->findNextMatch(query, false);
+    }
+    QVERIFY(during);
+    QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 0, 0), QStringLiteral("r49999"), 10000);
+    QTRY_VERIFY(!table->isLoading());
+    settle();
+    QCOMPARE(boxes.texts.size(), asks ? 1 : 0);
+    if (asks)
+        QVERIFY(
+            boxes.texts[0].startsWith(QStringLiteral("This file has been changed externally, but you have unsaved")));
+    QCOMPARE(table->getModel()->rowCountRaw(), rows);
+    for (int row : {0, 1, rows / 2, rows - 1}) {
+        QCOMPARE(cellText(table, row, 0), QStringLiteral("r%1").arg(rows - 1 - row));
+        QCOMPARE(cellText(table, row, 1), QString::number(((rows - 1 - row) * 7919) % rows));
+    }
+    QCOMPARE(table->getUndoStack()->count(), 0);
 }
 
 void TestFileWatch::askThenDontReload()
