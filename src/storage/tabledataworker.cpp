@@ -468,7 +468,7 @@ void TableDataWorker::runSortRowsEditableJob(quint64 id, EditableDataContainer* 
             inverse = inverseOrder(job->indexes);
         bool done = false;
         {
-            QWriteLocker lock(m_tableLock);
+            TableLock::Writer lock(*m_tableLock);
             // A load since the job was asked for has replaced the container
             // (and freed it, or will): the order was made for rows that are
             // gone.
