@@ -43,15 +43,28 @@
 // process's resident size before the view was made (rss_before_open_mb),
 // with the table loaded (rss_open_mb), and after the view and its table were
 // deleted (rss_closed_mb).
-// usage: table_ops FILE OP…   (OP: see `table_ops` without arguments)
+// The end of the load in the view: load_s runs from the start of the load
+// to the moment the GUI thread is idle again after it (the rows in the
+// display, the view shown and laid out); grow_s is the part from the first
+// rows the display takes in to that moment, grow_hold_s its longest hold and
+// grow_steps the inserts of rows it took. With --read-only the view opens
+// the file read-only, from an index of the file. Without OPs the file is
+// loaded twice, the display growing in steps as the program grows it and
+// then in one call, one "end=" line each, and the ratios of the stepped
+// figures to those of the one call.
+// usage: table_ops [--read-only] FILE [OP…]   (OP: see `table_ops` without arguments)
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
@@ -353,7 +366,7 @@ std::map<std::string, Operation> const& operations()
 
 void usage(char const* program)
 {
-    std::fprintf(stderr, "usage: %s FILE OP...\noperations:", program);
+    std::fprintf(stderr, "usage: %s [--read-only] FILE [OP...]\noperations:", program);
     for (auto const& [name, op] : operations())
         std::fprintf(stderr, " %s", name.c_str());
     std::fprintf(stderr, "\n");
@@ -375,6 +388,167 @@ void selectNotesColumn(TableModel& model)
     model.setSelection(selection, true);
 }
 
+// The figures of a load's end in the view.
+struct LoadEnd {
+    double load_s = 0;
+    double load_hold_s = 0;
+    double grow_s = 0;
+    double grow_hold_s = 0;
+    double grow_cpu_s = 0;
+    int grow_steps = 0;
+};
+
+// The processor time of the calling thread so far, in seconds.
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Loads the file into the view and lets the GUI thread finish what the load
+// left it; false when the file did not load.
+bool loadAndSettle(TableView& view, QString const& path, LoadEnd& end)
+{
+    HoldWatch load_hold;
+    HoldWatch grow_hold;
+    QElapsedTimer clock;
+    qint64 grow_start_ns = -1;
+    // The end begins with the load thread's last report (a large table's
+    // is past the end), or with the first rows the display takes in when
+    // there was none. The rows it takes in before the load thread starts
+    // (the cleared table's minimum size) are no part of it: the watch of
+    // the inserts begins at the first turn of the event loop, once the load
+    // thread runs.
+    qint64 last_report_ns = -1;
+    double last_report_cpu_s = 0;
+    double grow_start_cpu_s = 0;
+    bool loading = false;
+    QTimer arm;
+    arm.setSingleShot(true);
+    QObject::connect(&arm, &QTimer::timeout, [&loading] { loading = true; });
+    arm.start(0);
+    QMetaObject::Connection const reports =
+        QObject::connect(&view, &TableView::loadProgressUpdateSignal, [&](int, int, int) {
+            if (grow_start_ns < 0) {
+                last_report_ns = clock.nsecsElapsed();
+                last_report_cpu_s = threadCpuSeconds();
+                grow_hold.start();
+            }
+        });
+    QMetaObject::Connection const inserts = QObject::connect(
+        view.getModel(), &QAbstractItemModel::rowsAboutToBeInserted, [&](QModelIndex const&, int, int) {
+            if (!loading)
+                return;
+            if (grow_start_ns < 0) {
+                grow_start_ns = last_report_ns;
+                grow_start_cpu_s = last_report_cpu_s;
+                if (grow_start_ns < 0) {
+                    grow_start_ns = clock.nsecsElapsed();
+                    grow_start_cpu_s = threadCpuSeconds();
+                    grow_hold.start();
+                }
+            }
+            ++end.grow_steps;
+        });
+    load_hold.start();
+    clock.start();
+    bool const loaded = Bench::loadIntoView(view, path);
+    // The layouts and paints that the load's end posted.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    qint64 const idle_ns = clock.nsecsElapsed();
+    double const idle_cpu_s = threadCpuSeconds();
+    end.load_hold_s = load_hold.stop();
+    end.grow_hold_s = grow_start_ns < 0 ? 0.0 : grow_hold.stop();
+    QObject::disconnect(inserts);
+    QObject::disconnect(reports);
+    end.load_s = double(idle_ns) / 1e9;
+    end.grow_s = grow_start_ns < 0 ? 0.0 : double(idle_ns - grow_start_ns) / 1e9;
+    end.grow_cpu_s = grow_start_ns < 0 ? 0.0 : idle_cpu_s - grow_start_cpu_s;
+    return loaded;
+}
+
+// A view as the program's pane makes one, read-only before the load when
+// asked.
+std::unique_ptr<TableView> makeView(bool read_only, int rows_per_step)
+{
+    auto view = std::make_unique<TableView>();
+    view->resize(1280, 800);
+    view->setModel(new TableModel(true));
+    view->setItemDelegate(new TableDelegate);
+    view->getModel()->setDisplayRowsPerStep(rows_per_step);
+    if (read_only)
+        view->setReadOnly(true, false);
+    view->show();
+    QCoreApplication::processEvents();
+    return view;
+}
+
+void printLoadEnd(char const* name, LoadEnd const& end)
+{
+    std::printf("end=%s load_s=%.3f load_hold_s=%.3f grow_s=%.3f grow_cpu_s=%.3f grow_hold_s=%.3f grow_steps=%d\n",
+                name, end.load_s, end.load_hold_s, end.grow_s, end.grow_cpu_s, end.grow_hold_s, end.grow_steps);
+    std::fflush(stdout);
+}
+
+// Loads the file into a new view and lets it go again; false when the file
+// did not load.
+bool loadOnce(QString const& path, bool read_only, int rows_per_step, LoadEnd& end)
+{
+    auto view = makeView(read_only, rows_per_step);
+    bool const loaded = loadAndSettle(*view, path, end);
+    view.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return loaded;
+}
+
+// The load's end with the display growing in steps and in one call, in
+// turns, after a first load that is not timed: the first load of a process
+// touches memory new to it, dear on some virtual machines, and would count
+// against whichever came first.
+int compareLoadEnds(QString const& path, bool read_only)
+{
+    constexpr int rounds = 3;
+    LoadEnd warm;
+    if (!loadOnce(path, read_only, 0, warm)) {
+        std::fprintf(stderr, "the file did not load\n");
+        return 1;
+    }
+    std::vector<double> load_s[2];
+    std::vector<double> grow_s[2];
+    std::vector<double> hold_s[2];
+    std::vector<double> cpu_s[2];
+    for (int round = 0; round < rounds; ++round) {
+        for (int stepped = 1; stepped >= 0; --stepped) {
+            LoadEnd end;
+            if (!loadOnce(path, read_only, stepped ? TableModel::defaultDisplayRowsPerStep : 0, end)) {
+                std::fprintf(stderr, "the file did not load\n");
+                return 1;
+            }
+            printLoadEnd(stepped ? "stepped" : "once", end);
+            load_s[stepped].push_back(end.load_s);
+            grow_s[stepped].push_back(end.grow_s);
+            hold_s[stepped].push_back(end.grow_hold_s);
+            cpu_s[stepped].push_back(end.grow_cpu_s);
+        }
+    }
+    double const stepped_load = Bench::median(load_s[1]);
+    double const once_load = Bench::median(load_s[0]);
+    double const stepped_grow = Bench::median(grow_s[1]);
+    double const once_grow = Bench::median(grow_s[0]);
+    double const stepped_cpu = Bench::median(cpu_s[1]);
+    double const once_cpu = Bench::median(cpu_s[0]);
+    std::printf("median stepped_load_s=%.3f once_load_s=%.3f load_ratio=%.2f stepped_grow_s=%.3f once_grow_s=%.3f "
+                "grow_ratio=%.2f stepped_grow_cpu_s=%.3f once_grow_cpu_s=%.3f grow_cpu_ratio=%.2f "
+                "stepped_grow_hold_s=%.3f once_grow_hold_s=%.3f\n",
+                stepped_load, once_load, once_load > 0 ? stepped_load / once_load : 0.0, stepped_grow, once_grow,
+                once_grow > 0 ? stepped_grow / once_grow : 0.0, stepped_cpu, once_cpu,
+                once_cpu > 0 ? stepped_cpu / once_cpu : 0.0, Bench::median(hold_s[1]), Bench::median(hold_s[0]));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -382,11 +556,18 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc < 3) {
+    int first = 1;
+    bool const read_only = argc > 1 && std::strcmp(argv[1], "--read-only") == 0;
+    if (read_only)
+        ++first;
+    if (argc <= first) {
         usage(argv[0]);
         return 2;
     }
-    for (int i = 2; i < argc; ++i) {
+    QString const path = QString::fromLocal8Bit(argv[first]);
+    if (argc == first + 1)
+        return compareLoadEnds(path, read_only);
+    for (int i = first + 1; i < argc; ++i) {
         if (!operations().count(argv[i])) {
             std::fprintf(stderr, "unknown operation: %s\n", argv[i]);
             usage(argv[0]);
@@ -395,31 +576,26 @@ int main(int argc, char** argv)
     }
 
     double const rss_before_open = Bench::currentRssMb();
-    auto* owned_view = new TableView;
+    auto owned_view = makeView(read_only, TableModel::defaultDisplayRowsPerStep);
     TableView& view = *owned_view;
-    view.resize(1280, 800);
-    view.setModel(new TableModel(true));
-    view.setItemDelegate(new TableDelegate);
-    view.show();
-    QCoreApplication::processEvents();
-    HoldWatch hold;
-    hold.start();
-    if (!Bench::loadIntoView(view, QString::fromLocal8Bit(argv[1]))) {
+    LoadEnd load_end;
+    if (!loadAndSettle(view, path, load_end)) {
         std::fprintf(stderr, "the file did not load\n");
         return 1;
     }
-    std::printf("load_hold_s=%.3f\n", hold.stop());
+    printLoadEnd("stepped", load_end);
     TableModel& model = *view.getModel();
     if (model.columnCountModel() <= notes_column) {
         std::fprintf(stderr, "the file has no column %d\n", notes_column + 1);
         return 1;
     }
     QCoreApplication::processEvents();
-    double const file_mb = double(QFileInfo(QString::fromLocal8Bit(argv[1])).size()) / (1024.0 * 1024.0);
+    double const file_mb = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     std::printf("file_mb=%.0f loaded_rss_mb=%.0f\n", file_mb, Bench::currentRssMb());
 
     QUndoStack& stack = *view.getUndoStack();
-    for (int i = 2; i < argc; ++i) {
+    HoldWatch hold;
+    for (int i = first + 1; i < argc; ++i) {
         selectNotesColumn(model);
         auto const setting = preparations().find(argv[i]);
         if (setting != preparations().end() && setting->second.prepare)
@@ -471,7 +647,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     double const rss_open = Bench::currentRssMb();
-    delete owned_view;
+    owned_view.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     std::printf("rss_before_open_mb=%.0f rss_open_mb=%.0f rss_closed_mb=%.0f\n", rss_before_open, rss_open,

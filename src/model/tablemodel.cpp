@@ -242,12 +242,12 @@ bool TableModel::removeColumns(int col, int count, QModelIndex const& parent)
     return removeLines(Qt::Horizontal, col, count, parent);
 }
 
-void TableModel::emitLayoutRefresh()
+void TableModel::emitLayoutRefresh(LayoutChangeHint hint)
 {
     if (suppressLayoutSignals)
         return;
-    emit layoutAboutToBeChanged();
-    emit layoutChanged();
+    emit layoutAboutToBeChanged({}, hint);
+    emit layoutChanged({}, hint);
 }
 
 bool TableModel::storageRefusesStructureChanges() const

@@ -1021,7 +1021,9 @@ private:
     // displayed cell is in it.
     void emitDataChangedClamped(int row1, int col1, int row2, int col2);
     // A layout change after a structure change, unless suppressLayoutSignals.
-    void emitLayoutRefresh();
+    // A hint that one axis keeps its order spares that axis's headers a look
+    // at each of their sections.
+    void emitLayoutRefresh(LayoutChangeHint hint = NoLayoutChangeHint);
     // Read-only tables and tables being loaded refuse inserts and removals.
     bool storageRefusesStructureChanges() const;
     bool insertLines(Qt::Orientation orientation, int at, int count, QModelIndex const& parent);

@@ -76,7 +76,11 @@ void TableModel::enforceTableSize()
         removeColumns(cols, numDisplayedCols - cols, QModelIndex());
     resizingViewOnly = false;
     suppressLayoutSignals = was_suppressed;
-    emitLayoutRefresh();
+    // Lines came or went at the ends only, so both axes keep their order and
+    // either hint is true: the one that spares the longer axis, whose header
+    // would otherwise look at each of its sections again (millions of rows
+    // at the end of a large load, once per step).
+    emitLayoutRefresh(numDisplayedRows >= numDisplayedCols ? HorizontalSortHint : VerticalSortHint);
 
     // A main cell outside the display moves to its last row or column and
     // becomes the whole selection. An empty display has no cell to move to.

@@ -23,6 +23,8 @@ private slots:
     void displayedSize_data();
     void displayedSize();
     void displayedSizeFollowsSelection();
+    void displayedSizeChangeKeepsLineOrder_data();
+    void displayedSizeChangeKeepsLineOrder();
     void readOnlyMainCellClamped_data();
     void readOnlyMainCellClamped();
     void emptyReadOnlyTableKeepsMainCell();
@@ -218,6 +220,51 @@ void TestModelCore::displayedSizeFollowsSelection()
     model->setSelection(whole, true);
     model->enforceTableSize();
     QCOMPARE(model->rowCount(), 8 + 2);
+}
+
+void TestModelCore::displayedSizeChangeKeepsLineOrder_data()
+{
+    QTest::addColumn<int>("dataRows");
+    QTest::addColumn<int>("dataCols");
+    QTest::addColumn<int>("bufferRows");
+    QTest::addColumn<int>("bufferCols");
+    QTest::addColumn<QAbstractItemModel::LayoutChangeHint>("hint");
+
+    QTest::newRow("rows of a long table") << 200 << 3 << 50 << 0 << QAbstractItemModel::HorizontalSortHint;
+    QTest::newRow("columns of a long table") << 200 << 3 << 0 << 20 << QAbstractItemModel::HorizontalSortHint;
+    QTest::newRow("both of a long table") << 200 << 3 << 50 << 20 << QAbstractItemModel::HorizontalSortHint;
+    QTest::newRow("columns of a wide table") << 3 << 200 << 0 << 50 << QAbstractItemModel::VerticalSortHint;
+    QTest::newRow("rows of a wide table") << 3 << 200 << 20 << 0 << QAbstractItemModel::VerticalSortHint;
+}
+
+// Lines that the display adds or drops at its ends leave every other line in
+// its place: the layout change that follows says so for the longer axis,
+// whose header would otherwise look at each of its sections again.
+void TestModelCore::displayedSizeChangeKeepsLineOrder()
+{
+    QFETCH(int, dataRows);
+    QFETCH(int, dataCols);
+    QFETCH(int, bufferRows);
+    QFETCH(int, bufferCols);
+    QFETCH(QAbstractItemModel::LayoutChangeHint, hint);
+
+    auto model = makeModel(dataRows, dataCols);
+    QSignalSpy before(model.get(), &QAbstractItemModel::layoutAboutToBeChanged);
+    QSignalSpy after(model.get(), &QAbstractItemModel::layoutChanged);
+    // Grown, then shrunk back.
+    for (int step = 0; step < 2; ++step) {
+        model->setNumBufferRows(step == 0 ? bufferRows : 0);
+        model->setNumBufferCols(step == 0 ? bufferCols : 0);
+    }
+    QCOMPARE(model->rowCount(), dataRows);
+    QCOMPARE(model->columnCount(), dataCols);
+    int const changes = (bufferRows > 0 ? 2 : 0) + (bufferCols > 0 ? 2 : 0);
+    QCOMPARE(before.count(), changes);
+    QCOMPARE(after.count(), changes);
+    for (QSignalSpy const* spy : {&before, &after}) {
+        for (QList<QVariant> const& args : *spy)
+            QCOMPARE(args.at(1).value<QAbstractItemModel::LayoutChangeHint>(), hint);
+    }
 }
 
 void TestModelCore::readOnlyMainCellClamped_data()
