@@ -77,6 +77,18 @@ private:
     void changeOutside(QByteArray const& bytes, int seconds_ahead = 10);
     // Lets every handling that could still be scheduled run.
     void settle() { QTest::qWait(timings_total_ms); }
+    // Shows the window, active, and gives table the keyboard focus; false
+    // where the platform does not activate windows.
+    bool showWithFocusIn(TableView* table)
+    {
+        window->resize(800, 600);
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.data()))
+            return false;
+        table->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
 
     std::unique_ptr<QTemporaryDir> dir;
     QPointer<MainWindow> window;
@@ -270,12 +282,8 @@ void TestFileWatch::reloadKeepsTheKeyboardFocus()
     QFETCH(bool, unsaved);
     TableView* table = open("x,y\n1,2\n");
     QVERIFY(table);
-    window->resize(800, 600);
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.data()))
+    if (!showWithFocusIn(table))
         QSKIP("the platform does not activate windows");
-    table->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(table));
     setBehavior(RefreshBehavior::REFRESH);
     BoxAnswers boxes;
@@ -358,12 +366,8 @@ void TestFileWatch::typedCellTextIsAnUnsavedChange()
     QFETCH(QString, answer);
     TableView* table = open("x,y\n1,2\n");
     QVERIFY(table);
-    window->resize(800, 600);
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.data()))
+    if (!showWithFocusIn(table))
         QSKIP("the platform does not activate windows");
-    table->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(table));
     setBehavior(RefreshBehavior::REFRESH);
     QWindow* handle = window->windowHandle();
