@@ -103,6 +103,11 @@ public:
     void editMainCellAppend();
     // Opens the editor through the item view's own edit, past any override.
     bool editOnAnyKeyPressed(QModelIndex const& index, QKeyEvent* ke);
+    // The table this grid shows; null before one is set.
+    TableModel* tableModel() const;
+    // The table's cell in this grid's own model: the header-rows strip and
+    // the corner show a model of the header rows, not the table itself.
+    QModelIndex cellIndex(int row, int col) const;
     void closeEditorPublic(QWidget* editor);
     // The main window is about to give this grid the focus with
     // Qt::OtherFocusReason; that one gain is let through.
@@ -174,8 +179,6 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void currentChanged(QModelIndex const& current, QModelIndex const& previous) override;
-    // The grid's model as a table model; null before one is set.
-    TableModel* tableModel() const;
 
     TableType table_type = TableType::DEFAULT;
     int column_reset_start_column = -1;

@@ -65,7 +65,7 @@ void AbstractTableView::paintEvent(QPaintEvent* event)
 {
     // While a worker moves the stored rows the table is locked for it: the
     // cells are painted again once the rows are in their places.
-    if (auto const* table = dynamic_cast<TableModel const*>(model()); table && table->isReorderingRows())
+    if (TableModel const* table = tableModel(); table && table->isReorderingRows())
         return;
     QTableView::paintEvent(event);
     if (row_line_highlight_indexes.empty() && col_line_highlight_indexes.empty() && cell_border_ranges.empty()
@@ -150,7 +150,7 @@ void AbstractTableView::paintImePreedit(QPainter& painter)
         int const right = std::min({to_end_col ? range.end_col : range.col, last_col, last_shown_col});
         for (int row = top; row <= bottom; ++row) {
             for (int col = left; col <= right; ++col) {
-                const QModelIndex index = m->index(row, col);
+                const QModelIndex index = cellIndex(row, col);
                 if (!index.isValid())
                     continue;
                 const QRect rect = visualRect(index);

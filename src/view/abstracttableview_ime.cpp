@@ -117,7 +117,7 @@ QVariant AbstractTableView::inputMethodQuery(Qt::InputMethodQuery query) const
             // table has no rectangle to offer.
             if (main_cell.row >= 0 && main_cell.col >= 0 && main_cell.row < table_model->rowCount()
                 && main_cell.col < table_model->columnCount()) {
-                const QRect cell = visualRect(table_model->index(main_cell.row, main_cell.col));
+                const QRect cell = visualRect(cellIndex(main_cell.row, main_cell.col));
                 // Just below the cell's bottom-left corner, where the
                 // candidate window does not cover the cell being typed in.
                 return QRect(cell.left() + viewport()->x(), cell.bottom() + viewport()->y() + 1, 1, 1);

@@ -9,6 +9,7 @@
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 
+#include "headerrowsmodel.h"
 #include "quickedit.h"
 #include "tabledelegate.h"
 #include "tablemodel.h"
@@ -63,7 +64,13 @@ bool AbstractTableView::isTypingKey(int key)
 
 TableModel* AbstractTableView::tableModel() const
 {
-    return qobject_cast<TableModel*>(model());
+    return tableBehind(model());
+}
+
+QModelIndex AbstractTableView::cellIndex(int row, int col) const
+{
+    QAbstractItemModel* const shown = model();
+    return shown ? shown->index(row, col) : QModelIndex();
 }
 
 bool AbstractTableView::isEditorPaneTakingNavigationKeys() const

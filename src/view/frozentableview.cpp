@@ -57,7 +57,7 @@ void FrozenTableView::moveSelectionAbsolute(int, int)
 
 void FrozenTableView::refreshView()
 {
-    auto* table_model = qobject_cast<TableModel*>(model());
+    TableModel* const table_model = tableModel();
     if (!table_model)
         return;
     QSize const size = viewport()->size();

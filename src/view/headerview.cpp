@@ -8,6 +8,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QMenu>
 
+#include "headerrowsmodel.h"
 #include "tablemodel.h"
 
 namespace {
@@ -93,7 +94,7 @@ void HeaderView::paintEvent(QPaintEvent* event)
 {
     // The section texts would wait for the rows being moved: the sections
     // are painted again once they have.
-    if (auto const* table = dynamic_cast<TableModel const*>(model()); table && table->isReorderingRows())
+    if (TableModel const* table = tableBehind(model()); table && table->isReorderingRows())
         return;
     QHeaderView::paintEvent(event);
 }

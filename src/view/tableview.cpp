@@ -8,6 +8,7 @@
 #include <QtWidgets/QTableWidget>
 
 #include "frozentableview.h"
+#include "headerrowsmodel.h"
 #include "headerview.h"
 #include "scrollareabottomrightcornerwidget.h"
 #include "tabledelegate.h"
@@ -145,6 +146,8 @@ TableView::~TableView()
             if (strip)
                 strip->setModel(nullptr);
         }
+        if (header_rows_model)
+            header_rows_model->setSourceModel(nullptr);
         QTableView::setModel(nullptr);
         delete table_model;
         table_model = nullptr;

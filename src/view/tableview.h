@@ -27,6 +27,7 @@
 
 class FileAnalysisWindow;
 class FrozenTableView;
+class HeaderRowsModel;
 class QTableWidget;
 class QTableWidgetItem;
 class QTimer;
@@ -827,6 +828,9 @@ protected slots:
     void frozenRowResized(int row, int oldHeight, int newHeight);
 
 private slots:
+    // Rows that came into the header-rows strip and the corner take their
+    // heights from the grid.
+    void headerRowsEntered(int first, int last);
     void onUndoStackCleanChanged(bool is_clean);
     // A search of a read-only table runs on the model's worker: its progress
     // is shown once it lasts, and Escape stops it.
@@ -1003,6 +1007,8 @@ private:
     FrozenTableView* frozen_rows_table = nullptr;
     FrozenTableView* frozen_cols_table = nullptr;
     FrozenTableView* frozen_corner_table = nullptr;
+    // The header rows alone, shown by the header-rows strip and the corner.
+    HeaderRowsModel* header_rows_model = nullptr;
     TableDelegate* frozen_rows_delegate = nullptr;
     TableDelegate* frozen_cols_delegate = nullptr;
     TableDelegate* frozen_corner_delegate = nullptr;

@@ -221,7 +221,7 @@ void TableView::startEditing(bool blank, bool move_cursor_to_end)
     delegate->setKeepSelection(blank);
     cell_editor = nullptr;
     delegate->setEchoSuppressed(true);
-    view->edit(main_index);
+    view->edit(view->cellIndex(main_index.row(), main_index.column()));
     delegate->setEchoSuppressed(false);
     delegate->setKeepSelection(true);
     cancelEditingIfEditorWasNotCreated();
@@ -280,10 +280,11 @@ void TableView::startEditing(bool blank, QKeyEvent* ke)
     delegate->setKeepSelection(blank);
     cell_editor = nullptr;
     delegate->setEchoSuppressed(true);
+    const QModelIndex view_index = view->cellIndex(main_index.row(), main_index.column());
     if (ke->key() == Qt::Key_unknown || ke->nativeVirtualKey() == ime_processing_virtual_key)
-        view->edit(main_index);
+        view->edit(view_index);
     else
-        view->editOnAnyKeyPressed(main_index, ke);
+        view->editOnAnyKeyPressed(view_index, ke);
     delegate->setEchoSuppressed(false);
     delegate->setKeepSelection(true);
     // Meant for the editor just made; none may have been.
@@ -612,7 +613,7 @@ void TableView::reopenEditorAfterScroll()
 
     scrollToMainCell(true, true);
     view->setFocus(Qt::OtherFocusReason);
-    const QModelIndex main_index = table_model->index(edit_main_cell.row, edit_main_cell.col);
+    const QModelIndex main_index = view->cellIndex(edit_main_cell.row, edit_main_cell.col);
     // The focus change closes the old editor only where the window is
     // active; otherwise it is closed here.
     if (QWidget* still_open = view->indexWidget(main_index))

@@ -17,6 +17,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include "frozentableview.h"
+#include "headerrowsmodel.h"
 #include "headerview.h"
 #include "tabledelegate.h"
 #include "tablemodel.h"
@@ -50,6 +51,9 @@ void TableView::setupFrozenHeaders()
     frozen_rows_table = new FrozenTableView(TableType::HEADER_ROWS, this);
     frozen_cols_table = new FrozenTableView(TableType::HEADER_COLUMNS, this);
     frozen_corner_table = new FrozenTableView(TableType::CORNER, this);
+    header_rows_model = new HeaderRowsModel(this);
+    header_rows_model->setRowLimit(num_header_rows);
+    connect(header_rows_model, &HeaderRowsModel::rowsEnteredAtEnd, this, &TableView::headerRowsEntered);
 
     const std::array<FrozenTableView*, 3> strips = frozenStrips();
     for (FrozenTableView* strip : strips) {
@@ -136,15 +140,14 @@ void TableView::setupFrozenHeaders()
 
 // A strip shows the table only while lines are frozen on its axis: a hidden
 // strip with the model would keep a header of every row (column) of a large
-// table and answer all of its model's signals for nothing. A strip that gets
-// the model takes the grid's sizes and scroll position at once.
+// table and answer all of its model's signals for nothing. The header-rows
+// strip and the corner show the header rows alone, through their own model,
+// so that their row headers hold only those rows. A strip that gets a model
+// takes the grid's sizes and scroll position at once.
 void TableView::attachModelToStrips()
 {
-    auto const attach = [this](FrozenTableView* strip, bool wanted) {
-        TableModel* const model = wanted ? table_model : nullptr;
-        if (!strip || strip->model() == static_cast<QAbstractItemModel*>(model))
-            return false;
-        if (!model && !strip->model())
+    auto const attach = [this](FrozenTableView* strip, QAbstractItemModel* model) {
+        if (!strip || strip->model() == model)
             return false;
         strip->setModel(model);
         // The item view and each of its headers make a selection model per
@@ -156,9 +159,17 @@ void TableView::attachModelToStrips()
         }
         return model != nullptr;
     };
+    QAbstractItemModel* const header_rows_source = freeze_header_rows ? table_model : nullptr;
+    if (header_rows_model->sourceModel() != header_rows_source) {
+        // A strip that keeps its model through the change would lose its
+        // sizes to the model's reset: it takes them again below.
+        attach(frozen_rows_table, nullptr);
+        attach(frozen_corner_table, nullptr);
+        header_rows_model->setSourceModel(header_rows_source);
+    }
     if (!table_model) {
         for (FrozenTableView* strip : frozenStrips())
-            attach(strip, false);
+            attach(strip, nullptr);
         return;
     }
 
@@ -171,11 +182,12 @@ void TableView::attachModelToStrips()
     auto const rewireInsertedWidths = [this]() {
         disconnect(table_model, SIGNAL(columnsInserted(QModelIndex, int, int)), this,
                    SLOT(columnsInserted(QModelIndex, int, int)));
-        if (frozen_rows_table->model() == static_cast<QAbstractItemModel*>(table_model))
+        if (frozen_rows_table->model())
             wire(table_model, SIGNAL(columnsInserted(QModelIndex, int, int)), this,
                  SLOT(columnsInserted(QModelIndex, int, int)));
     };
-    bool const rows_attached = attach(frozen_rows_table, freeze_header_rows);
+    QAbstractItemModel* const header_rows = freeze_header_rows ? header_rows_model : nullptr;
+    bool const rows_attached = attach(frozen_rows_table, header_rows);
     rewireInsertedWidths();
     if (rows_attached) {
         const QSignalBlocker blocker(frozen_rows_table->horizontalHeader());
@@ -186,7 +198,7 @@ void TableView::attachModelToStrips()
             frozen_rows_table->setRowHeight(row, rowHeight(row));
         frozen_rows_table->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
     }
-    if (attach(frozen_cols_table, freeze_header_cols)) {
+    if (attach(frozen_cols_table, freeze_header_cols ? table_model : nullptr)) {
         const QSignalBlocker blocker(frozen_cols_table->verticalHeader());
         int const rows = verticalHeader()->count();
         for (int row = 0; row < rows; ++row) {
@@ -199,7 +211,7 @@ void TableView::attachModelToStrips()
             frozen_cols_table->setColumnWidth(col, columnWidth(col));
         frozen_cols_table->verticalScrollBar()->setValue(verticalScrollBar()->value());
     }
-    if (attach(frozen_corner_table, freeze_header_rows && freeze_header_cols)) {
+    if (attach(frozen_corner_table, freeze_header_cols ? header_rows : nullptr)) {
         const QSignalBlocker rows_blocker(frozen_corner_table->verticalHeader());
         const QSignalBlocker cols_blocker(frozen_corner_table->horizontalHeader());
         for (int row = 0; row < num_header_rows && row < verticalHeader()->count(); ++row)
@@ -286,7 +298,7 @@ void TableView::setFrozenColWidths(bool include_hor_table)
         frozen_corner_table->setColumnWidth(col, width);
     }
     // A strip without the model has no sections to size.
-    if (include_hor_table && frozen_rows_table->model() == table_model && table_model) {
+    if (include_hor_table && frozen_rows_table->model()) {
         for (int col = 0; col < cols; ++col)
             frozen_rows_table->setColumnWidth(col, columnWidth(col));
     }
@@ -300,7 +312,7 @@ void TableView::setFrozenRowHeights(bool include_ver_table)
         frozen_rows_table->setRowHeight(row, height);
         frozen_corner_table->setRowHeight(row, height);
     }
-    if (include_ver_table && frozen_cols_table->model() == table_model && table_model) {
+    if (include_ver_table && frozen_cols_table->model()) {
         for (int row = 0; row < rows; ++row) {
             int const height = rowHeight(row);
             if (frozen_cols_table->rowHeight(row) != height)
@@ -338,6 +350,17 @@ void TableView::frozenColResized(int col, int, int newWidth)
     setColumnWidth(col, newWidth);
     setVerticalFrozenWidth();
     setCornerFrozenWidth();
+}
+
+void TableView::headerRowsEntered(int first, int last)
+{
+    for (FrozenTableView* strip : {frozen_rows_table, frozen_corner_table}) {
+        if (!strip->model())
+            continue;
+        const QSignalBlocker blocker(strip->verticalHeader());
+        for (int row = first; row <= last && row < verticalHeader()->count(); ++row)
+            strip->setRowHeight(row, rowHeight(row));
+    }
 }
 
 void TableView::frozenRowResized(int row, int, int newHeight)
@@ -440,6 +463,7 @@ void TableView::applyVisibleHeaderRows(int rows, bool notify, bool refit)
     // header's section limit must not keep an old count.
     frozen_rows_table->setNumRows(rows);
     frozen_corner_table->setNumRows(rows);
+    header_rows_model->setRowLimit(rows);
     setHorizontalFrozenHeight();
     setCornerFrozenHeight();
     setFrozenRowHeights(false);

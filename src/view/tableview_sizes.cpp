@@ -424,7 +424,7 @@ void TableView::resizeColumnToContents(int col, int num_eval_rows)
     // (public in the base class, protected in QTableView)
     QAbstractItemView* const strip = frozen_rows_table;
     int header_hint = -1;
-    if (strip && strip->model() == table_model && table_model) {
+    if (strip && strip->model() && table_model) {
         header_hint = strip->sizeHintForColumn(col);
     } else if (table_model) {
         int const rows = std::min(num_header_rows, table_model->rowCount());

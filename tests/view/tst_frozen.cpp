@@ -34,6 +34,7 @@ private slots:
     void cornerShownOnlyByAFreezeSetter();
     void modelOnlyWhileFrozen();
     void headerRowsFromZeroTakeTheScrollPosition();
+    void headerStripsHoldOnlyTheHeaderRows();
     void stripSizesReachTheGrid();
     void stripsFollowLineEdits_data();
     void stripsFollowLineEdits();
@@ -247,7 +248,7 @@ void TestFrozen::modelOnlyWhileFrozen()
     view->setRowHeight(0, 44);
     view->setRowHeight(7, 55);
     view->setFreezeHeaderRows(true, false);
-    QCOMPARE(rowsStrip()->model(), view->model());
+    QCOMPARE(rowsStrip()->tableModel(), view->getModel());
     QVERIFY(!colsStrip()->model());
     QVERIFY(!corner()->model());
     QCOMPARE(rowsStrip()->columnWidth(3), 133);
@@ -256,7 +257,7 @@ void TestFrozen::modelOnlyWhileFrozen()
 
     view->setFreezeHeaderColumns(true, false);
     QCOMPARE(colsStrip()->model(), view->model());
-    QCOMPARE(corner()->model(), view->model());
+    QCOMPARE(corner()->tableModel(), view->getModel());
     QCOMPARE(colsStrip()->rowHeight(7), 55);
     QCOMPARE(corner()->rowHeight(0), 44);
 
@@ -271,7 +272,7 @@ void TestFrozen::modelOnlyWhileFrozen()
     view->setFreezeHeaderColumns(false, false);
     QVERIFY(!colsStrip()->model());
     QVERIFY(!corner()->model());
-    QCOMPARE(rowsStrip()->model(), view->model());
+    QCOMPARE(rowsStrip()->tableModel(), view->getModel());
     view->setFreezeHeaderRows(false, false);
     QVERIFY(!rowsStrip()->model());
 }
@@ -290,6 +291,41 @@ void TestFrozen::headerRowsFromZeroTakeTheScrollPosition()
     view->verticalScrollBar()->setValue(200);
     view->setNumberOfHeaderColumns(1, false);
     QCOMPARE(colsStrip()->verticalScrollBar()->value(), 200);
+}
+
+// The header-rows strip and the corner keep a row section for each header
+// row alone, however many rows the table has.
+void TestFrozen::headerStripsHoldOnlyTheHeaderRows()
+{
+    TableModel* const model = view->getModel();
+    view->setNumberOfHeaderColumns(1, false);
+    view->setFreezeHeaderRows(true, false);
+    view->setFreezeHeaderColumns(true, false);
+    auto const sections = [this]() {
+        return QStringLiteral("strip %1, corner %2")
+            .arg(rowsStrip()->verticalHeader()->count())
+            .arg(corner()->verticalHeader()->count());
+    };
+    auto const only = [](int rows) { return QStringLiteral("strip %1, corner %1").arg(rows); };
+    QCOMPARE(sections(), only(1));
+    for (int rows : {3, 0, 2}) {
+        view->setNumberOfHeaderRows(rows, false);
+        QCOMPARE(sections(), only(rows));
+    }
+
+    QVERIFY(model->insertRows(model->rowCount(), 1000));
+    QCOMPARE(view->verticalHeader()->count(), model->rowCount());
+    QCOMPARE(sections(), only(2));
+    // Rows that come before the header rows push the last ones out.
+    QVERIFY(model->insertRows(0, 5));
+    QCOMPARE(sections(), only(2));
+    QVERIFY(model->removeRows(0, 1000));
+    QCOMPARE(sections(), only(2));
+
+    // The strips take them again after a freeze off and on.
+    view->setFreezeHeaderRows(false, false);
+    view->setFreezeHeaderRows(true, false);
+    QCOMPARE(sections(), only(2));
 }
 
 void TestFrozen::stripSizesReachTheGrid()
@@ -375,10 +411,22 @@ QString TestFrozen::stripMismatch() const
         if (!wrong.isEmpty())
             return wrong;
     }
-    for (int row = 0; row < view->getModel()->numVisibleHeaderRows; ++row) {
-        QString const wrong = sectionMismatch(corner(), view.get(), Qt::Vertical, row, "corner row");
-        if (!wrong.isEmpty())
-            return wrong;
+    TableModel* const model = view->getModel();
+    for (int row = 0; row < model->numVisibleHeaderRows; ++row) {
+        for (auto [strip, what] : {std::pair {corner(), "corner row"}, {rowsStrip(), "header-rows strip row"}}) {
+            QString const wrong = sectionMismatch(strip, view.get(), Qt::Vertical, row, what);
+            if (!wrong.isEmpty())
+                return wrong;
+        }
+        for (int col = 0; col < model->columnCount(); ++col) {
+            QString const shown = rowsStrip()->model()->index(row, col).data().toString();
+            QString const cell = model->index(row, col).data().toString();
+            if (shown != cell)
+                return QStringLiteral("header-rows strip cell %1,%2 shows \"%3\", the table holds \"%4\"")
+                    .arg(row)
+                    .arg(col)
+                    .arg(shown, cell);
+        }
     }
     return {};
 }

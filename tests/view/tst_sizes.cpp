@@ -476,7 +476,7 @@ void TestSizes::widthsFollowColumns()
     if (hidden == -2) {
         view.setNumberOfHeaderRows(1, false);
         view.setFreezeHeaderRows(true, false);
-        QVERIFY(strip && strip->model() == &fx.model());
+        QVERIFY(strip && strip->tableModel() == &fx.model());
     }
     view.setMaximumColumnWidth(800, false);
     view.setAutoFitColWidth(fit, false);

@@ -232,9 +232,9 @@ void TestViewCore::setModelSelectsTheFirstCell()
     QVERIFY(!view.getCornerFrozenTable()->model());
     view.setFreezeHeaderRows(true, false);
     view.setFreezeHeaderColumns(true, false);
-    QCOMPARE(view.getHorizontalFrozenTable()->model(), view.model());
+    QCOMPARE(view.getHorizontalFrozenTable()->tableModel(), view.getModel());
     QCOMPARE(view.getVerticalFrozenTable()->model(), view.model());
-    QCOMPARE(view.getCornerFrozenTable()->model(), view.model());
+    QCOMPARE(view.getCornerFrozenTable()->tableModel(), view.getModel());
 }
 
 void TestViewCore::replacedModelAndDelegateAreFreed()
@@ -250,7 +250,7 @@ void TestViewCore::replacedModelAndDelegateAreFreed()
     QVERIFY(old_model.isNull());
     QVERIFY(old_delegate.isNull());
     QCOMPARE(view->getModel()->rowCount(), 3);
-    QCOMPARE(view->getCornerFrozenTable()->model(), view->model());
+    QCOMPARE(view->getCornerFrozenTable()->tableModel(), view->getModel());
     QVERIFY(view->getUnmadeConnections().isEmpty());
 }
 
