@@ -469,14 +469,16 @@ bool loadAndSettle(TableView& view, QString const& path, LoadEnd& end)
     return loaded;
 }
 
-// A view as the program's pane makes one, read-only before the load when
-// asked.
+// A view as the program's pane makes one with the default settings (one
+// header row, frozen), read-only before the load when asked.
 std::unique_ptr<TableView> makeView(bool read_only, int rows_per_step)
 {
     auto view = std::make_unique<TableView>();
     view->resize(1280, 800);
     view->setModel(new TableModel(true));
     view->setItemDelegate(new TableDelegate);
+    view->setNumberOfHeaderRows(1, false);
+    view->setFreezeHeaderRows(true, false);
     view->getModel()->setDisplayRowsPerStep(rows_per_step);
     if (read_only)
         view->setReadOnly(true, false);
