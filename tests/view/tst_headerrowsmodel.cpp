@@ -111,7 +111,7 @@ void TestHeaderRowsModel::followsTheTable()
 
 // A view's section state rides on its model's rows: a shown row keeps its
 // index through rows inserted and removed above it, and loses it once pushed
-// past the limit.
+// past the limit or once the table is gone.
 void TestHeaderRowsModel::persistentIndexesMoveWithTheirRows()
 {
     std::unique_ptr<TableModel> table = FilledModel::grid(8, 2);
@@ -128,6 +128,13 @@ void TestHeaderRowsModel::persistentIndexesMoveWithTheirRows()
     QCOMPARE(second.row(), 1);
     QVERIFY(table->insertRows(1, 2));
     QVERIFY(!second.isValid());
+
+    // A table deleted while shown leaves nothing to show.
+    const QPersistentModelIndex first(rows.index(0, 0));
+    table.reset();
+    QCOMPARE(rows.rowCount(), 0);
+    QCOMPARE(rows.columnCount(), 0);
+    QVERIFY(!first.isValid());
 }
 
 // Changes to cells past the shown rows reach no view of the model; those that
