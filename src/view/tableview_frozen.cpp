@@ -138,9 +138,10 @@ void TableView::setupFrozenHeaders()
     }
 }
 
-// A strip shows the table only while lines are frozen on its axis: a hidden
-// strip with the model would keep a header of every row (column) of a large
-// table and answer all of its model's signals for nothing. The header-rows
+// A strip shows the table only while lines are frozen on its axis, and the
+// header-columns strip only while there are header columns: a strip with
+// nothing to show would keep a header of every row (column) of a large table
+// and answer all of its model's signals for nothing. The header-rows
 // strip and the corner show the header rows alone, through their own model,
 // so that their row headers hold only those rows. A strip that gets a model
 // takes the grid's sizes and scroll position at once.
@@ -198,7 +199,8 @@ void TableView::attachModelToStrips()
             frozen_rows_table->setRowHeight(row, rowHeight(row));
         frozen_rows_table->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
     }
-    if (attach(frozen_cols_table, freeze_header_cols ? table_model : nullptr)) {
+    bool const cols_shown = freeze_header_cols && num_header_cols > 0;
+    if (attach(frozen_cols_table, cols_shown ? table_model : nullptr)) {
         const QSignalBlocker blocker(frozen_cols_table->verticalHeader());
         int const rows = verticalHeader()->count();
         for (int row = 0; row < rows; ++row) {
@@ -498,6 +500,9 @@ void TableView::setNumberOfHeaderColumns(int cols, bool notify)
     }
     frozen_cols_table->setNumCols(cols);
     frozen_corner_table->setNumCols(cols);
+    // The header-columns strip takes the table with its first header column
+    // and lets it go with its last.
+    attachModelToStrips();
     setVerticalFrozenWidth();
     setCornerFrozenWidth();
     setFrozenColWidths(false);
@@ -679,10 +684,15 @@ bool TableView::eventFilter(QObject* watched, QEvent* event)
 
     if (type == QEvent::Resize && (watched == verticalHeader() || watched == horizontalHeader())) {
         setFrozenPos();
-        if (watched == verticalHeader())
+        if (watched == verticalHeader()) {
+            // The strip labels only the header rows, whose numbers may be
+            // shorter than the grid's: its labels take the grid's width, so
+            // that its cells stand over the grid's.
+            frozen_rows_table->verticalHeader()->setFixedWidth(verticalHeader()->width());
             setHorizontalFrozenWidth();
-        else
+        } else {
             setVerticalFrozenWidth();
+        }
     } else if (type == QEvent::Resize && watched == viewport()) {
         setHorizontalFrozenWidth();
         setVerticalFrozenHeight();

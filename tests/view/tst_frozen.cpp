@@ -35,6 +35,8 @@ private slots:
     void modelOnlyWhileFrozen();
     void headerRowsFromZeroTakeTheScrollPosition();
     void headerStripsHoldOnlyTheHeaderRows();
+    void headerColumnsStripOnlyWithHeaderColumns();
+    void stripRowLabelsAsWideAsTheGrids();
     void stripSizesReachTheGrid();
     void stripsFollowLineEdits_data();
     void stripsFollowLineEdits();
@@ -326,6 +328,57 @@ void TestFrozen::headerStripsHoldOnlyTheHeaderRows()
     view->setFreezeHeaderRows(false, false);
     view->setFreezeHeaderRows(true, false);
     QCOMPARE(sections(), only(2));
+}
+
+// Without header columns the frozen header-columns strip has nothing to show:
+// it keeps no header of the table's rows until a header column comes, and
+// then takes the grid's sizes and place.
+void TestFrozen::headerColumnsStripOnlyWithHeaderColumns()
+{
+    // The strip's column labels line up with the grid's.
+    colsStrip()->horizontalHeader()->setFixedHeight(25);
+    view->setNumberOfHeaderColumns(0, false);
+    view->setFreezeHeaderRows(true, false);
+    view->setFreezeHeaderColumns(true, false);
+    QVERIFY(!colsStrip()->model());
+    QCOMPARE(colsStrip()->verticalHeader()->count(), 0);
+
+    view->setRowHeight(7, 55);
+    view->verticalScrollBar()->setValue(100);
+    view->setNumberOfHeaderColumns(2, false);
+    QCOMPARE(colsStrip()->model(), view->model());
+    QCOMPARE(colsStrip()->rowHeight(7), 55);
+    QCOMPARE(colsStrip()->verticalScrollBar()->value(), 100);
+    // The corner does not scroll: the sections are compared at the top.
+    view->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(stripMismatch(), QString());
+
+    view->setNumberOfHeaderColumns(0, false);
+    QVERIFY(!colsStrip()->model());
+}
+
+// The header-rows strip labels only its own rows, whose numbers are shorter
+// than the grid's last ones: its label column still takes the grid's width,
+// as the table grows too, so that its cells stand over the grid's.
+void TestFrozen::stripRowLabelsAsWideAsTheGrids()
+{
+    view = ViewTestUtil::shownView(1000, 6);
+    QVERIFY(view);
+    view->setNumberOfHeaderRows(1, false);
+    view->setFreezeHeaderRows(true, false);
+    auto const left = [](QAbstractScrollArea* area) { return area->viewport()->mapToGlobal(QPoint(0, 0)).x(); };
+    QCoreApplication::processEvents();
+    QCOMPARE(rowsStrip()->verticalHeader()->width(), view->verticalHeader()->width());
+    QCOMPARE(left(rowsStrip()), left(view.get()));
+
+    int const narrower = view->verticalHeader()->width();
+    TableModel* const model = view->getModel();
+    QVERIFY(model->insertRows(model->rowCount(), 200000));
+    QCoreApplication::processEvents();
+    QVERIFY(view->verticalHeader()->width() > narrower);
+    QCOMPARE(rowsStrip()->verticalHeader()->width(), view->verticalHeader()->width());
+    QCOMPARE(left(rowsStrip()), left(view.get()));
 }
 
 void TestFrozen::stripSizesReachTheGrid()
