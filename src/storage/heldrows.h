@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QString>
@@ -33,6 +34,32 @@ struct CellRewrite {
     // The cells from this place in the walk on keep their texts; negative:
     // every cell is written.
     std::int64_t limit = -1;
+    // About how many bytes make has a cell take once stored, when the edit
+    // can tell before it starts (a stamp, a UUID); negative when it cannot.
+    // A write that would need more memory than the system has free is then
+    // refused before a row is built.
+    std::int64_t bytesPerCell = -1;
+};
+
+// Model rows firstRow..lastRow (inclusive), each with the same selected model
+// column runs (ascending, disjoint, inclusive): the cells a rewrite reaches,
+// as bands in row order. Rows and columns past the stored table are the
+// empty lines that the grid shows after it: a text written there grows the
+// table, an empty one does not.
+struct CellBand {
+    int firstRow = 0;
+    int lastRow = -1;
+    std::vector<std::pair<int, int>> runs;
+};
+using CellBands = std::vector<CellBand>;
+
+// How a rewrite's build ended.
+enum class RewriteOutcome {
+    Built,
+    // The table is not stored row by row as the model shows it.
+    Unsupported,
+    // The rows would need more memory than the system has free: none kept.
+    OutOfMemory,
 };
 
 // Stored rows kept out of a table: for each place (a storage row index,
@@ -59,6 +86,8 @@ public:
         arenas = std::move(other.arenas);
         rowsNeeded = other.rowsNeeded;
         columnsNeeded = other.columnsNeeded;
+        tableRowsNeeded = other.tableRowsNeeded;
+        tableColumnsNeeded = other.tableColumnsNeeded;
         loadGeneration = other.loadGeneration;
         return *this;
     }
@@ -83,6 +112,8 @@ public:
         arenas.clear();
         rowsNeeded = 0;
         columnsNeeded = 0;
+        tableRowsNeeded = 0;
+        tableColumnsNeeded = 0;
         loadGeneration = 0;
     }
 
@@ -116,6 +147,10 @@ public:
     // least as many once the rows are in, as after a write of each cell.
     int rowsNeeded = 0;
     int columnsNeeded = 0;
+    // The rows and columns the table counts once the rows are in, where a
+    // text written past its end grows it (zero when none is).
+    int tableRowsNeeded = 0;
+    int tableColumnsNeeded = 0;
     // The load of the table the rows were made from (TableData's
     // loadGeneration): they go into no other.
     quint64 loadGeneration = 0;

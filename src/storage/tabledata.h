@@ -38,6 +38,9 @@ class QWaitCondition;
 class EditableDataContainer;
 class HeldRows;
 struct CellRewrite;
+struct CellBand;
+enum class RewriteOutcome;
+using CellBands = std::vector<CellBand>;
 class TableDataWorker;
 
 // The storage of one open table as the rest of the program sees it: owns the
@@ -185,12 +188,15 @@ public:
     // the given UTF-8 cells, in one write. False, and nothing written, for
     // any other table, a row outside it or more cells than it has columns.
     bool setRowUtf8(int row, std::vector<std::string_view> const& cells);
-    // A rewrite of every data cell of the model, built without changing the
-    // table: the rows it changes, new, go into held with their places, for
-    // exchangeHeldRows to swap in. False (held empty) when the table is not
-    // stored row by row as the model shows it (read-only, transposed, still
-    // loading, no container).
-    bool rewriteModelCells(CellRewrite const& rewrite, HeldRows& held) const;
+    // A rewrite of the model cells that bands reach (every data cell of the
+    // model when null), walked band by band, row by row and left to right,
+    // built without changing the table: the rows it changes, new, go into
+    // held with their places, for exchangeHeldRows to swap in. Unsupported
+    // (held empty) when the table is not stored row by row as the model
+    // shows it (read-only, transposed, still loading, no container);
+    // OutOfMemory (held empty) when the new rows would take more than
+    // MemoryGuard::editBudget. Reads under the table's read lock.
+    RewriteOutcome rewriteModelCells(CellRewrite const& rewrite, CellBands const* bands, HeldRows& held) const;
     // Swaps the held rows with the table's rows at their places, so that
     // held then keeps what the table had there. False, with nothing swapped,
     // when the table cannot take them now (loading, read-only) or a load has
@@ -581,6 +587,9 @@ private:
     // Emits tableSizeChangedSignal with the current counts; never called with
     // the lock held, since receivers read the table back.
     void emitTableSize();
+    // exchangeHeldRows under the write lock; grew tells whether the table
+    // counts more rows or columns after it.
+    bool exchangeHeldRowsLocked(HeldRows& held, bool& grew);
     // Runs a structural edit under the write lock, then announces the new
     // size if the edit says the size changed.
     template <typename Edit> void editAndAnnounceSize(Edit edit)

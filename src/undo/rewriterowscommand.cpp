@@ -2,35 +2,21 @@
 
 #include "tablemodel.h"
 
-namespace {
-
-// Whether the selection is the whole table as Select All makes it: one
-// open-ended block from the first cell with nothing cut out.
-bool wholeTableSelected(RangeVector const& selection)
-{
-    if (selection.size() != 1)
-        return false;
-    Range const& range = selection.front();
-    return range.type == RangeType::TABLE && range.index_type == RangeIndexType::MODEL && range.row == 0
-        && range.col == 0 && !isBoundedBlock(range) && range.excluded_rows.empty() && range.excluded_cols.empty();
-}
-
-} // namespace
-
-RewriteRowsCommand* RewriteRowsCommand::forWholeTable(TableModel* model, CellRewrite const& rewrite, bool& replaced)
+RewriteRowsCommand* RewriteRowsCommand::forCells(TableModel* model, CellRewrite const& rewrite, CellBands const* bands,
+                                                 RewriteOutcome& outcome, bool& replaced)
 {
     replaced = false;
-    if (!model || !wholeTableSelected(model->selection) || model->isWorkerJobRunning())
+    outcome = RewriteOutcome::Unsupported;
+    if (!model || model->isWorkerJobRunning())
         return nullptr;
     HeldRows rows;
-    bool built = false;
     quint64 const generation = model->tableData.loadGeneration();
     // The new rows of a large table are built beside the window, which goes
     // on painting the table as it is.
     model->runReadingStep(QStringLiteral("Changing cells..."),
-                          [&] { built = model->tableData.rewriteModelCells(rewrite, rows); });
+                          [&] { outcome = model->tableData.rewriteModelCells(rewrite, bands, rows); });
     replaced = model->tableData.loadGeneration() != generation;
-    if (!built || replaced)
+    if (outcome != RewriteOutcome::Built || replaced)
         return nullptr;
     return new RewriteRowsCommand(model, std::move(rows));
 }
@@ -58,9 +44,13 @@ void RewriteRowsCommand::exchange(bool apply)
 
 void RewriteRowsCommand::redo()
 {
+    int const rows_before = model->rowCountRaw();
+    int const cols_before = model->columnCountRaw();
     exchange(true);
     if (isObsolete())
         return;
+    if (applied)
+        recordAppendedLines(rows_before, cols_before);
     model->enforceAutoFitOnModel(redoSelection);
     RangeVector selection = redoSelection;
     model->setSelection(selection, true);
@@ -73,6 +63,9 @@ void RewriteRowsCommand::undo()
     exchange(false);
     if (isObsolete())
         return;
+    // The lines the redo appended are the last ones of the table.
+    if (!applied)
+        removeAppendedLines();
     model->enforceAutoFitOnModel(redoSelection);
     RangeVector selection = undoSelection;
     model->setSelection(selection, true);

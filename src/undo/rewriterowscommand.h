@@ -3,22 +3,26 @@
 #include "heldrows.h"
 #include "tableundocommand.h"
 
-// Rewrites every data cell of a table whose whole model is selected (Select
-// All): the changed rows are built anew when the command is made, and redo
-// and undo swap them with the table's rows at their places. The command
-// thus holds the changed rows of one side only, as they are stored (the
-// rows as loaded are moved out, never copied), and a row the edit leaves as
-// it was costs nothing; undo and redo cost a walk over the changed rows'
-// places. The selection of the moment is shown again after both. Owned by
-// the undo stack; GUI thread.
+// Rewrites many cells at once: the changed rows are built anew when the
+// command is made (beside the window for a large table), and redo and undo
+// swap them with the table's rows at their places. The command thus holds
+// the changed rows of one side only, as they are stored (the rows as loaded
+// are moved out, never copied), and a row the edit leaves as it was costs
+// nothing; undo and redo cost a walk over the changed rows' places. Texts
+// written into the empty lines after the table grow it, and undo takes those
+// lines away again. The selection of the moment is shown again after both.
+// Owned by the undo stack; GUI thread.
 class RewriteRowsCommand : public TableUndoCommand {
 public:
-    // The command for the rewrite when the model's selection is the whole
-    // table and the table can take it row by row; null otherwise (the edit
-    // then goes cell by cell). Null too, with replaced set, when a load
-    // replaced the table while a large table's rows were built beside the
-    // window: the caller then writes nothing at all.
-    static RewriteRowsCommand* forWholeTable(TableModel* model, CellRewrite const& rewrite, bool& replaced);
+    // The command for the rewrite of the cells that bands reach (every data
+    // cell of the model when null); null when outcome says the table cannot
+    // take the edit row by row (the edit then goes cell by cell) or the rows
+    // would need more memory than the system has free. Null too, with
+    // replaced set, when a load replaced the table while a large table's
+    // rows were built beside the window: the caller then writes nothing at
+    // all.
+    static RewriteRowsCommand* forCells(TableModel* model, CellRewrite const& rewrite, CellBands const* bands,
+                                        RewriteOutcome& outcome, bool& replaced);
 
     ~RewriteRowsCommand() override;
 

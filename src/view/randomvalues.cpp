@@ -39,58 +39,40 @@ std::int64_t RandomValues::integerPoolSize(std::vector<std::pair<int, int>> cons
     return size;
 }
 
-std::vector<QString> RandomValues::drawIntegers(std::vector<std::pair<int, int>> const& ranges,
-                                                std::vector<int> const& values, int count, std::mt19937& generator)
+RandomValues::Draw RandomValues::integerDraw(std::vector<std::pair<int, int>> const& ranges,
+                                             std::vector<int> const& values, std::mt19937& generator)
 {
-    std::vector<QString> out;
     const std::int64_t pool = integerPoolSize(ranges, values);
-    if (pool <= 0 || count <= 0)
-        return out;
-    out.reserve(std::size_t(count));
-    std::uniform_int_distribution<std::int64_t> pick(0, pool - 1);
-    for (int i = 0; i < count; ++i) {
+    if (pool <= 0)
+        return [] { return QString(); };
+    return [ranges, values, &generator, pick = std::uniform_int_distribution<std::int64_t>(0, pool - 1)]() mutable {
         std::int64_t k = pick(generator);
-        std::int64_t number = 0;
-        bool in_range = false;
         for (auto const& range : ranges) {
             const std::int64_t size = rangeSize(range);
-            if (k < size) {
-                number = std::int64_t(range.first) + k;
-                in_range = true;
-                break;
-            }
+            if (k < size)
+                return QString::number(std::int64_t(range.first) + k);
             k -= size;
         }
-        if (!in_range)
-            number = values[std::size_t(k)];
-        out.push_back(QString::number(number));
-    }
-    return out;
+        return QString::number(values[std::size_t(k)]);
+    };
 }
 
-std::vector<QString> RandomValues::drawDecimals(std::vector<std::pair<double, double>> const& ranges,
-                                                std::vector<double> const& values, int count, std::mt19937& generator)
+RandomValues::Draw RandomValues::decimalDraw(std::vector<std::pair<double, double>> const& ranges,
+                                             std::vector<double> const& values, std::mt19937& generator)
 {
-    std::vector<QString> out;
-    if (count <= 0)
-        return out;
     if (ranges.empty()) {
         if (values.empty())
-            return out;
-        out.reserve(std::size_t(count));
-        std::uniform_int_distribution<std::size_t> pick(0, values.size() - 1);
-        for (int i = 0; i < count; ++i)
-            out.push_back(QString::number(values[pick(generator)], 'g', 4));
-        return out;
+            return [] { return QString(); };
+        return [values, &generator, pick = std::uniform_int_distribution<std::size_t>(0, values.size() - 1)]() mutable {
+            return QString::number(values[pick(generator)], 'g', 4);
+        };
     }
-
     double total = 0;
     for (auto const& range : ranges)
         total += rangeWidth(range);
-    double const below_one = std::nextafter(1.0, 0.0);
-    double const two_to_minus_64 = std::ldexp(1.0, -64);
-    out.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
+    return [ranges, total, &generator] {
+        double const below_one = std::nextafter(1.0, 0.0);
+        double const two_to_minus_64 = std::ldexp(1.0, -64);
         double const x1 = double(generator());
         double const x2 = double(generator());
         double const u = std::min((x1 + x2 * 4294967296.0) * two_to_minus_64, below_one);
@@ -110,7 +92,47 @@ std::vector<QString> RandomValues::drawDecimals(std::vector<std::pair<double, do
             s += width;
         }
         number = std::clamp(number, taker->first, std::max(taker->first, taker->second));
-        out.push_back(QString::number(number, 'g', 5));
+        return QString::number(number, 'g', 5);
+    };
+}
+
+int RandomValues::longestInteger(std::vector<std::pair<int, int>> const& ranges, std::vector<int> const& values)
+{
+    qsizetype longest = 0;
+    auto take = [&longest](int number) { longest = std::max(longest, QString::number(number).size()); };
+    for (auto const& range : ranges) {
+        if (rangeSize(range) > 0) {
+            take(range.first);
+            take(range.second);
+        }
     }
+    for (int value : values)
+        take(value);
+    return int(longest);
+}
+
+std::vector<QString> RandomValues::drawIntegers(std::vector<std::pair<int, int>> const& ranges,
+                                                std::vector<int> const& values, int count, std::mt19937& generator)
+{
+    std::vector<QString> out;
+    if (integerPoolSize(ranges, values) <= 0 || count <= 0)
+        return out;
+    out.reserve(std::size_t(count));
+    const Draw draw = integerDraw(ranges, values, generator);
+    for (int i = 0; i < count; ++i)
+        out.push_back(draw());
+    return out;
+}
+
+std::vector<QString> RandomValues::drawDecimals(std::vector<std::pair<double, double>> const& ranges,
+                                                std::vector<double> const& values, int count, std::mt19937& generator)
+{
+    std::vector<QString> out;
+    if (count <= 0 || (ranges.empty() && values.empty()))
+        return out;
+    out.reserve(std::size_t(count));
+    const Draw draw = decimalDraw(ranges, values, generator);
+    for (int i = 0; i < count; ++i)
+        out.push_back(draw());
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <utility>
@@ -27,6 +28,17 @@ public:
     // range hold more members than an int counts. A range whose last lies
     // below its first holds none.
     static std::int64_t integerPoolSize(std::vector<std::pair<int, int>> const& ranges, std::vector<int> const& values);
+
+    // The draws of one fill one at a time, each as the fills below make it:
+    // the k-th call gives what their k-th text is. The generator must
+    // outlive the draw. A draw from nothing gives empty texts.
+    using Draw = std::function<QString()>;
+    static Draw integerDraw(std::vector<std::pair<int, int>> const& ranges, std::vector<int> const& values,
+                            std::mt19937& generator);
+    static Draw decimalDraw(std::vector<std::pair<double, double>> const& ranges, std::vector<double> const& values,
+                            std::mt19937& generator);
+    // The most characters an integer draw's text takes.
+    static int longestInteger(std::vector<std::pair<int, int>> const& ranges, std::vector<int> const& values);
 
     // count draws from the integer pool, each member equally likely, as
     // decimal texts. None when the pool is empty.

@@ -131,11 +131,12 @@ void mergeRuns(std::vector<std::pair<int, int>>& runs)
 
 } // namespace
 
-StoredTextCells::StoredTextCells(TableModel const& model, RangeVector const& ranges)
+StoredTextCells::StoredTextCells(TableModel const& model, RangeVector const& ranges, Reach reach)
     : model(model)
 {
-    int const rows = model.rowCountModel();
-    int const cols = model.columnCountModel();
+    bool const displayed = reach == Reach::Displayed;
+    int const rows = displayed ? model.rowCount() : model.rowCountModel();
+    int const cols = displayed ? model.columnCount() : model.columnCountModel();
     std::vector<Rect> rects;
     rects.reserve(ranges.size());
     std::vector<int> bounds;
@@ -312,4 +313,13 @@ void StoredTextCells::forEachCell(std::function<void(int row, int col)> const& v
             }
         }
     }
+}
+
+CellBands StoredTextCells::cellBands() const
+{
+    CellBands out;
+    out.reserve(bands.size());
+    for (Band const& band : bands)
+        out.push_back(CellBand {band.first_row, band.last_row, band.runs});
+    return out;
 }

@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include "heldrows.h"
 #include "rangevector.h"
 
 class TableModel;
@@ -28,7 +29,12 @@ class TableModel;
 // change while it lives.
 class StoredTextCells {
 public:
-    StoredTextCells(TableModel const& model, RangeVector const& ranges);
+    // How far whole rows, columns and blocks reach: as far as the data, or
+    // into the empty lines that the grid shows after it too (what a write of
+    // one text into every selected cell fills).
+    enum class Reach { Data, Displayed };
+
+    StoredTextCells(TableModel const& model, RangeVector const& ranges, Reach reach = Reach::Data);
 
     // The text a model cell stores; empty past the stored data.
     static QString storedText(TableModel const& model, int row, int col);
@@ -45,6 +51,10 @@ public:
 
     // How many cells the walk visits.
     std::int64_t count() const { return cell_count; }
+    // The walk as bands of model rows sharing column runs, for a rewrite of
+    // the stored rows (TableData::rewriteModelCells), which visits the cells
+    // in the same order.
+    CellBands cellBands() const;
 
     // The new text of the cell that is k-th in the walk, from its stored text.
     using MakeText = std::function<QString(std::int64_t k, QString const& old_text)>;

@@ -23,6 +23,7 @@
 #include "randomvalues.h"
 #include "rangesize.h"
 #include "sortdata.h"
+#include "storedtextcells.h"
 #include "theme.h"
 
 class FileAnalysisWindow;
@@ -332,6 +333,23 @@ public:
     // Empties the first cell of every selected range straight in the model,
     // with no undo step.
     void clearCellContents();
+
+    // Writes the texts of rewrite into the cells of ranges (model indexes,
+    // walked as StoredTextCells walks them with reach) in one compact step
+    // when they are many (at least many_cells_threshold, or, with
+    // whole_table, the whole table as Select All selects it): the changed
+    // rows are built beside the window and kept as stored rows, not as a
+    // value per cell. True when the edit is done that way, or refused since
+    // the system has not the memory for it (the user is told), or dropped
+    // since a load replaced the table meanwhile; false leaves it to the
+    // cell-by-cell step.
+    bool rewriteManyCells(RangeVector const& ranges, CellRewrite const& rewrite, StoredTextCells::Reach reach,
+                          bool whole_table = false);
+    // Tells the user that an edit was refused for want of memory.
+    void showNotEnoughMemory();
+    // Ends a cell edit over many selected cells the compact way, text going
+    // into every edited cell; false when it goes cell by cell after all.
+    bool writeEditToManyCells(QString const& text);
 
     // ---- Copy, cut and paste (tableview_clipboard.cpp) --------------------------
     // All work on the system clipboard in its Clipboard mode. Copy goes to the
@@ -1144,6 +1162,9 @@ private:
 
     // The random-value fills' generators.
     RandomValues random_values;
+    // From this many selected cells on, an edit that writes a text into each
+    // goes the compact way (rewriteManyCells).
+    std::int64_t many_cells_threshold = 100'000;
 
     // Owned: the destructor deletes both.
     TableModel* table_model = nullptr;

@@ -42,30 +42,23 @@ CellRewrite::MakeBytes asciiCase(bool upper)
 }
 
 // keep_when_empty: an empty result means the text could not be read, and the
-// cell keeps its text. A selection of the whole table is rewritten row by row
-// instead (RewriteRowsCommand), to the same texts; bytes, when given, makes the
-// new bytes of a cell without its text where it can.
+// cell keeps its text. Many cells, or the whole table, are rewritten row by
+// row instead (TableView::rewriteManyCells), to the same texts; bytes, when
+// given, makes the new bytes of a cell without its text where it can.
 void transformSelection(TableView& view, TextFunction const& f, bool keep_when_empty, CellRewrite::MakeBytes bytes = {})
 {
     TableModel* model = view.getModel();
     if (!model)
         return;
-    // The whole table goes row by row: a value per cell would cost many
-    // times the table's size.
+    // Many cells go row by row: a value per cell would cost many times the
+    // cells' size.
     CellRewrite rewrite;
     rewrite.make = [&](std::int64_t, QString const& text) {
         const QString result = f(text);
         return (keep_when_empty && result.isEmpty()) ? text : result;
     };
     rewrite.makeBytes = std::move(bytes);
-    bool replaced = false;
-    if (auto* command = RewriteRowsCommand::forWholeTable(model, rewrite, replaced)) {
-        view.pushUndoCommand(command);
-        return;
-    }
-    // The table was reloaded while the rows were built: the edit was made
-    // for rows that are gone.
-    if (replaced)
+    if (view.rewriteManyCells(model->selection, rewrite, StoredTextCells::Reach::Displayed, true))
         return;
     RangeVector cells = model->selection;
     // The old values are read once, into the stores that undo writes back;

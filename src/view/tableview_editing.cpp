@@ -699,8 +699,10 @@ void TableView::onCellEditingFinished()
         return;
     }
 
-    readOldValuesOfEditedCells();
     const QVariant final_text = edit_main_cell.value;
+    if (table_model->numSelectedCells() >= many_cells_threshold && writeEditToManyCells(final_text.toString()))
+        return;
+    readOldValuesOfEditedCells();
     bool changed = false;
     for (Range& range : edited_cells) {
         setWriteStores(range, final_text);
@@ -753,6 +755,31 @@ void TableView::onCellEditingFinished()
         }
     }
     resetEditState();
+}
+
+bool TableView::writeEditToManyCells(QString const& text)
+{
+    // The typed text went into the cells on screen as it was typed: they
+    // take their own texts back, and the lines that typing appended go, so
+    // that the step starts from the table as it was.
+    const RangeVector cells = edited_cells;
+    int const rows_before = table_model->rowCountRaw();
+    int const cols_before = table_model->columnCountRaw();
+    restorePreviewedCells();
+    CellRewrite rewrite;
+    rewrite.make = [text](std::int64_t, QString const&) { return text; };
+    rewrite.readsOldText = false;
+    rewrite.bytesPerCell = text.toUtf8().size();
+    if (!rewriteManyCells(cells, rewrite, StoredTextCells::Reach::Displayed)) {
+        // Back to the cell-by-cell step, which writes the text anew.
+        if (table_model->rowCountRaw() != rows_before || table_model->columnCountRaw() != cols_before)
+            table_model->enforceTableSize();
+        return false;
+    }
+    emit addContextSignal(Context::TABLE_FOCUSED);
+    cell_editor = nullptr;
+    resetEditState();
+    return true;
 }
 
 void TableView::resetEditState()

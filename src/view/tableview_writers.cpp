@@ -1,13 +1,15 @@
 // The cell value writers: emptying cells, copying the main cell, one text
 // everywhere, appending and prepending, series, UUIDs and random values.
-// Each pushes one SetModelDataCommand; emptying and series go row by row (one
-// RewriteRowsCommand) when the whole table is selected. Texts that are
-// extended or copied are the cells' stored texts, never what the grid displays
-// (a long cell is displayed cut short, a cell under a replace preview shows
-// the replacement).
+// Each pushes one undo step. Many cells go the compact way
+// (rewriteManyCells: one RewriteRowsCommand, built beside the window); fewer
+// go cell by cell (one SetModelDataCommand). Texts that are extended or
+// copied are the cells' stored texts, never what the grid displays (a long
+// cell is displayed cut short, a cell under a replace preview shows the
+// replacement).
 
 #include "tableview.h"
 
+#include "msgbox.h"
 #include "rangestores.h"
 #include "rewriterowscommand.h"
 #include "series.h"
@@ -27,20 +29,75 @@ RangeVector selectionWithOldValues(TableModel& model)
     return cells;
 }
 
+// Whether the selection is the whole table as Select All makes it: one
+// open-ended block from the first cell with nothing cut out.
+bool wholeTableSelected(RangeVector const& selection)
+{
+    if (selection.size() != 1)
+        return false;
+    Range const& range = selection.front();
+    return range.type == RangeType::TABLE && range.index_type == RangeIndexType::MODEL && range.row == 0
+        && range.col == 0 && !isBoundedBlock(range) && range.excluded_rows.empty() && range.excluded_cols.empty();
+}
+
+// A rewrite that writes text into every cell it reaches.
+CellRewrite oneText(QString const& text)
+{
+    CellRewrite rewrite;
+    rewrite.make = [text](std::int64_t, QString const&) { return text; };
+    rewrite.readsOldText = false;
+    rewrite.bytesPerCell = text.toUtf8().size();
+    return rewrite;
+}
+
 } // namespace
+
+bool TableView::rewriteManyCells(RangeVector const& ranges, CellRewrite const& rewrite, StoredTextCells::Reach reach,
+                                 bool whole_table)
+{
+    if (!table_model || ranges.empty())
+        return false;
+    bool const whole = whole_table && wholeTableSelected(ranges);
+    if (!whole && table_model->numSelectedCells() < many_cells_threshold)
+        return false;
+    const StoredTextCells cells(*table_model, table_model->getModelRange(ranges), reach);
+    if (!whole && cells.count() < many_cells_threshold)
+        return false;
+    const CellBands bands = cells.cellBands();
+    RewriteOutcome outcome = RewriteOutcome::Unsupported;
+    bool replaced = false;
+    if (auto* command = RewriteRowsCommand::forCells(table_model, rewrite, &bands, outcome, replaced)) {
+        pushUndoCommand(command);
+        return true;
+    }
+    // The table was reloaded while the rows were built: the edit was made
+    // for rows that are gone.
+    if (replaced)
+        return true;
+    if (outcome == RewriteOutcome::OutOfMemory) {
+        showNotEnoughMemory();
+        return true;
+    }
+    return false;
+}
+
+void TableView::showNotEnoughMemory()
+{
+    MsgBox box;
+    box.setTheme(theme);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QStringLiteral("Not enough memory to change these cells: the change needs more memory than the "
+                               "system has free.\n\nNothing was changed."));
+    box.addButton(QMessageBox::Ok);
+    box.conditionButtons();
+    box.exec();
+}
 
 void TableView::deleteCells()
 {
     if (!table_model)
         return;
-    bool replaced = false;
-    if (auto* command = RewriteRowsCommand::forWholeTable(table_model, CellRewrite(), replaced)) {
-        pushUndoCommand(command);
-        return;
-    }
-    // The table was reloaded while the rows were built: the edit was made
-    // for rows that are gone.
-    if (replaced)
+    if (rewriteManyCells(table_model->selection, CellRewrite(), StoredTextCells::Reach::Displayed, true))
         return;
     RangeVector cells = selectionWithOldValues(*table_model);
     for (Range& range : cells)
@@ -52,9 +109,12 @@ void TableView::copyMainCellContentsToAllSelectedCells()
 {
     if (!table_model)
         return;
-    RangeVector cells = selectionWithOldValues(*table_model);
-    const QVariant text =
+    const QString main_text =
         StoredTextCells::storedText(*table_model, table_model->mainCell.row, table_model->mainCell.col);
+    if (rewriteManyCells(table_model->selection, oneText(main_text), StoredTextCells::Reach::Displayed))
+        return;
+    RangeVector cells = selectionWithOldValues(*table_model);
+    const QVariant text(main_text);
     for (Range& range : cells)
         RangeStores::fillFirstStore(range, text);
     pushUndoCommand(new SetModelDataCommand(table_model, std::move(cells), false, false));
@@ -66,6 +126,8 @@ void TableView::populateCells(QString text, RangeVector cells)
         return;
     if (cells.empty())
         cells = table_model->selection;
+    if (rewriteManyCells(cells, oneText(text), StoredTextCells::Reach::Displayed))
+        return;
     table_model->populateCellDataValues(cells, false, true);
     const QVariant value(text);
     for (Range& range : cells)
@@ -93,14 +155,22 @@ void TableView::appendSingleValueToSelectedCells(QString text)
 {
     if (!table_model)
         return;
-    writeSelectedDataCells(*this, [&text](std::int64_t, QString const& old_text) { return old_text + text; });
+    CellRewrite rewrite;
+    rewrite.make = [&text](std::int64_t, QString const& old_text) { return old_text + text; };
+    if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Data))
+        return;
+    writeSelectedDataCells(*this, rewrite.make);
 }
 
 void TableView::prependSingleValueToSelectedCells(QString text)
 {
     if (!table_model)
         return;
-    writeSelectedDataCells(*this, [&text](std::int64_t, QString const& old_text) { return text + old_text; });
+    CellRewrite rewrite;
+    rewrite.make = [&text](std::int64_t, QString const& old_text) { return text + old_text; };
+    if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Data))
+        return;
+    writeSelectedDataCells(*this, rewrite.make);
 }
 
 void TableView::fillSelectedCellsWithSeries(QString series, bool prepend, bool append)
@@ -126,14 +196,7 @@ void TableView::fillSelectedCellsWithSeries(QString series, bool prepend, bool a
     rewrite.make = make;
     rewrite.readsOldText = prepend || append;
     rewrite.limit = n > 0 ? n : -1;
-    bool replaced = false;
-    if (auto* command = RewriteRowsCommand::forWholeTable(table_model, rewrite, replaced)) {
-        pushUndoCommand(command);
-        return;
-    }
-    // The table was reloaded while the rows were built: the edit was made
-    // for rows that are gone.
-    if (replaced)
+    if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Data, true))
         return;
     writeSelectedDataCells(*this, make, n > 0 ? n : -1);
 }
@@ -193,6 +256,15 @@ void TableView::fillCellsWithUuids(bool braced, bool upper_case, UuidType type, 
         return;
     if (cells.empty())
         cells = table_model->selection;
+    // Each UUID is made as it is written.
+    CellRewrite rewrite;
+    rewrite.make = [braced, upper_case, type](std::int64_t, QString const&) {
+        return Utilities::generateUuid(braced, upper_case, type);
+    };
+    rewrite.readsOldText = false;
+    rewrite.bytesPerCell = braced ? 38 : 36;
+    if (rewriteManyCells(cells, rewrite, StoredTextCells::Reach::Displayed))
+        return;
     table_model->populateCellDataValues(cells, false, true);
     std::vector<QString> uuids(std::size_t(cells.numCells()));
     Utilities::generateUuids(uuids, braced, upper_case, type);
@@ -207,6 +279,14 @@ void TableView::placeRandomValuesInt(std::vector<std::pair<int, int>> ranges, st
     if (cells.empty())
         cells = table_model->selection;
     std::mt19937 generator = random_values.makeGenerator();
+    // Each value is drawn as it is written.
+    CellRewrite rewrite;
+    const RandomValues::Draw draw = RandomValues::integerDraw(ranges, values, generator);
+    rewrite.make = [&draw](std::int64_t, QString const&) { return draw(); };
+    rewrite.readsOldText = false;
+    rewrite.bytesPerCell = RandomValues::longestInteger(ranges, values);
+    if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Displayed))
+        return;
     RangeVector targets = selectionWithOldValues(*table_model);
     const std::vector<QString> texts = RandomValues::drawIntegers(ranges, values, targets.numCells(), generator);
     fillRangeVectorWithValues(targets, cells, texts);
@@ -220,6 +300,13 @@ void TableView::placeRandomValuesDouble(std::vector<std::pair<double, double>> r
     if (cells.empty())
         cells = table_model->selection;
     std::mt19937 generator = random_values.makeGenerator();
+    // Each value is drawn as it is written.
+    CellRewrite rewrite;
+    const RandomValues::Draw draw = RandomValues::decimalDraw(ranges, values, generator);
+    rewrite.make = [&draw](std::int64_t, QString const&) { return draw(); };
+    rewrite.readsOldText = false;
+    if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Displayed))
+        return;
     RangeVector targets = selectionWithOldValues(*table_model);
     const std::vector<QString> texts = RandomValues::drawDecimals(ranges, values, targets.numCells(), generator);
     fillRangeVectorWithValues(targets, cells, texts);

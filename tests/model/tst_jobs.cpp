@@ -962,7 +962,7 @@ void TestJobs::writesPassTheStatistics()
     QCOMPARE(table.numModelRows(false), rows);
     HeldRows emptied;
     if (every_cell)
-        QVERIFY(table.rewriteModelCells(CellRewrite {}, emptied));
+        QVERIFY(table.rewriteModelCells(CellRewrite {}, nullptr, emptied) == RewriteOutcome::Built);
     Range block(RangeType::TABLE, RangeIndexType::MODEL);
     block.row = 0;
     block.col = 0;

@@ -40,6 +40,8 @@ public:
     static void makeMeasuringTables(TableView& view) { view.ensureMeasuringTables(); }
     // Every later random-value fill of the view draws from this seed.
     static void setRandomSeed(TableView& view, std::uint32_t seed) { view.random_values.setFixedSeed(seed); }
+    // From how many selected cells on the many-cell writers go the compact way.
+    static void setManyCellsThreshold(TableView& view, std::int64_t cells) { view.many_cells_threshold = cells; }
     static void wire(TableView& view, QObject* sender, char const* signal, QObject* receiver, char const* method)
     {
         view.wire(sender, signal, receiver, method);

@@ -1,0 +1,329 @@
+#include <QtCore/QRegularExpression>
+#include <QtTest/QtTest>
+
+#include "memoryguard.h"
+#include "msgbox.h"
+#include "quickedit.h"
+#include "tableopsfixture.h"
+
+// Writes to many cells go one compact way (rewriteManyCells: the changed rows
+// built beside the window and kept as stored rows) and to few cells the cell
+// by cell way. Each edit is run both ways over the same table and selection:
+// the cells, the table's size, the selection and the saved file must come out
+// the same, and undo must give back the file byte for byte.
+class TestManyCells : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void bothWaysAgree_data();
+    void bothWaysAgree();
+    void typingIntoManyCells_data();
+    void typingIntoManyCells();
+    void notEnoughMemoryChangesNothing_data();
+    void notEnoughMemoryChangesNothing();
+};
+
+namespace {
+
+// Quoted cells with the delimiter, quotes and a line break, empty cells, a
+// short row, spaces around texts, a non-ASCII letter and bytes that are not
+// UTF-8 (kept as they are by every write that leaves their cell's text).
+const QByteArray many_cells_file = "id,name,note\n"
+                                   "1,\"Smith, Ann\",  padded  \n"
+                                   "2,\"two\nlines\",\"say \"\"hi\"\"\"\n"
+                                   ",,\n"
+                                   "4,\u00e9t\u00e9\n"
+                                   "5, x ,\xff\xfe!\n"
+                                   "6,abc,def\n";
+
+void runManyCellsEdit(TableView& view, QString const& op)
+{
+    if (op == QLatin1String("delete"))
+        view.deleteCells();
+    else if (op == QLatin1String("upper"))
+        view.upperCase();
+    else if (op == QLatin1String("trim"))
+        view.trimSelectedCells();
+    else if (op == QLatin1String("left"))
+        view.keepOnlyLeftPartOfCells(2);
+    else if (op == QLatin1String("fill"))
+        view.populateCells(QStringLiteral("2026-12-15T10:00:00"), RangeVector());
+    else if (op == QLatin1String("copy main"))
+        view.copyMainCellContentsToAllSelectedCells();
+    else if (op == QLatin1String("append"))
+        view.appendSingleValueToSelectedCells(QStringLiteral("+"));
+    else if (op == QLatin1String("prepend"))
+        view.prependSingleValueToSelectedCells(QStringLiteral("-"));
+    else if (op == QLatin1String("series"))
+        view.fillSelectedCellsWithSeries(QStringLiteral("1 1"), false, false);
+    else if (op == QLatin1String("short series"))
+        view.fillSelectedCellsWithSeries(QStringLiteral("x y"), false, false);
+    else if (op == QLatin1String("uuid"))
+        view.fillCellsWithUuids(true, false, UuidType::RANDOM_V4, RangeVector());
+    else if (op == QLatin1String("random int"))
+        view.placeRandomValuesInt({{1, 1000}}, {7}, RangeVector());
+    else if (op == QLatin1String("random decimal"))
+        view.placeRandomValuesDouble({{0.0, 10.0}}, {}, RangeVector());
+    else
+        QFAIL(qPrintable(QStringLiteral("unknown edit ") + op));
+}
+
+// The selection as the setup names it, on a table prepared for it.
+void prepareManyCells(TableOpsFixture& fx, QString const& setup)
+{
+    fx.view().setNumBufferRows(2);
+    fx.view().setNumBufferCols(1);
+    fx.model().enforceTableSize();
+    if (setup == QLatin1String("column")) {
+        fx.select(QStringLiteral("k0.2*1"));
+    } else if (setup == QLatin1String("two columns")) {
+        fx.select(QStringLiteral("k0.0*0 k0.2"));
+    } else if (setup == QLatin1String("rows")) {
+        fx.select(QStringLiteral("r1.0*0 r4.0"));
+    } else if (setup == QLatin1String("block")) {
+        fx.select(QStringLiteral("t1.1-4.2*0.0"));
+    } else if (setup == QLatin1String("block past the table")) {
+        fx.select(QStringLiteral("t5.1-7.3*0.0"));
+    } else if (setup == QLatin1String("block with a cell cut out")) {
+        fx.select(QStringLiteral("t0.0-5.2/x2.1*1.1"));
+    } else if (setup == QLatin1String("whole table")) {
+        fx.view().selectEntireTable();
+    } else if (setup == QLatin1String("hidden rows")) {
+        fx.model().setAndApplyHiddenRowsList({1, 3});
+        fx.select(QStringLiteral("t0.0-3.2*1.1"));
+    } else if (setup == QLatin1String("filtered")) {
+        fx.filterColumn(2, QStringLiteral("#a"));
+        fx.view().selectEntireTable();
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown setup ") + setup));
+    }
+}
+
+// Generated texts are compared by their form where the two ways draw them in
+// another order or from another source: a UUID always, a number where the
+// selection has several ranges (the cell-by-cell way walks range by range).
+QStringList comparable(QStringList cells, QString const& op, int ranges)
+{
+    static const QRegularExpression uuid(QStringLiteral("\\{[0-9a-f-]{36}\\}"));
+    static const QRegularExpression number(QStringLiteral("\\b[0-9]+(\\.[0-9]+)?\\b"));
+    for (QString& line : cells) {
+        if (op == QLatin1String("uuid"))
+            line.replace(uuid, QStringLiteral("U"));
+        else if (op.startsWith(QLatin1String("random")) && ranges > 1)
+            line.replace(number, QStringLiteral("N"));
+    }
+    return cells;
+}
+
+} // namespace
+
+void TestManyCells::cleanup()
+{
+    MsgBox::setAnswerer({});
+    MemoryGuard::setAvailableBytesForTesting(-1);
+}
+
+void TestManyCells::bothWaysAgree_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("setup");
+    const QStringList ops {QStringLiteral("delete"),       QStringLiteral("upper"),          QStringLiteral("trim"),
+                           QStringLiteral("left"),         QStringLiteral("fill"),           QStringLiteral("copy main"),
+                           QStringLiteral("append"),       QStringLiteral("prepend"),        QStringLiteral("series"),
+                           QStringLiteral("short series"), QStringLiteral("uuid"),           QStringLiteral("random int"),
+                           QStringLiteral("random decimal")};
+    const QStringList setups {QStringLiteral("column"),
+                              QStringLiteral("two columns"),
+                              QStringLiteral("rows"),
+                              QStringLiteral("block"),
+                              QStringLiteral("block past the table"),
+                              QStringLiteral("block with a cell cut out"),
+                              QStringLiteral("whole table"),
+                              QStringLiteral("hidden rows"),
+                              QStringLiteral("filtered")};
+    for (QString const& op : ops) {
+        for (QString const& setup : setups)
+            QTest::newRow(qPrintable(op + QStringLiteral(", ") + setup)) << op << setup;
+    }
+}
+
+void TestManyCells::bothWaysAgree()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, setup);
+
+    // Cell by cell: the threshold out of reach.
+    TableOpsFixture cellwise;
+    QVERIFY(cellwise.load(many_cells_file));
+    ViewTestAccess::setManyCellsThreshold(cellwise.view(), std::numeric_limits<std::int64_t>::max());
+    ViewTestAccess::setRandomSeed(cellwise.view(), 17);
+    prepareManyCells(cellwise, setup);
+
+    // The compact way for any number of cells.
+    TableOpsFixture fx;
+    QVERIFY(fx.load(many_cells_file));
+    ViewTestAccess::setManyCellsThreshold(fx.view(), 1);
+    ViewTestAccess::setRandomSeed(fx.view(), 17);
+    prepareManyCells(fx, setup);
+    QCOMPARE(fx.selection(), cellwise.selection());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray saved_before = ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("before.csv")));
+    const QStringList cells_before = fx.cells();
+    // Draws land in the same cells only where both ways walk the cells in
+    // one order: one range with nothing cut out.
+    int const ranges = (fx.model().selection.size() == 1 && fx.model().selection.front().excluded_rows.empty()
+                        && fx.model().selection.front().excluded_cols.empty())
+        ? 1
+        : 2;
+
+    runManyCellsEdit(cellwise.view(), op);
+    CHECK_ONE_STEP(fx, 1, runManyCellsEdit(fx.view(), op));
+    QCOMPARE(fx.stack().command(fx.stack().count() - 1)->text(), QStringLiteral("RewriteRowsCommand"));
+    // The whole table as Select All selects it goes row by row for these
+    // edits however few its cells.
+    bool const whole_table_edit = QStringList {QStringLiteral("delete"), QStringLiteral("upper"), QStringLiteral("trim"),
+                                               QStringLiteral("left"), QStringLiteral("series"),
+                                               QStringLiteral("short series")}
+                                      .contains(op)
+        && (setup == QLatin1String("whole table") || setup == QLatin1String("filtered"));
+    if (!whole_table_edit) {
+        QVERIFY(cellwise.stack().command(cellwise.stack().count() - 1)->text()
+                != QStringLiteral("RewriteRowsCommand"));
+    }
+
+    QCOMPARE(comparable(fx.cells(), op, ranges), comparable(cellwise.cells(), op, ranges));
+    QVERIFY(fx.cells() != cells_before || op == QLatin1String("trim"));
+    QCOMPARE(fx.model().rowCountRaw(), cellwise.model().rowCountRaw());
+    QCOMPARE(fx.model().columnCountRaw(), cellwise.model().columnCountRaw());
+    QCOMPARE(fx.model().rowCount(), cellwise.model().rowCount());
+    QCOMPARE(fx.model().columnCount(), cellwise.model().columnCount());
+    QCOMPARE(fx.selection(), cellwise.selection());
+    if (op != QLatin1String("uuid") && !(op.startsWith(QLatin1String("random")) && ranges > 1)) {
+        QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("after.csv"))),
+                 ViewTestUtil::savedBytes(cellwise.model(), dir.filePath(QStringLiteral("cellwise.csv"))));
+    }
+
+    // Undo gives back the very bytes, those that are not UTF-8 too, and
+    // takes away the lines the edit appended.
+    fx.view().undo();
+    cellwise.view().undo();
+    QCOMPARE(fx.cells(), cells_before);
+    QCOMPARE(fx.model().rowCountRaw(), cellwise.model().rowCountRaw());
+    QCOMPARE(fx.model().columnCountRaw(), cellwise.model().columnCountRaw());
+    QCOMPARE(fx.selection(), cellwise.selection());
+    QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("undone.csv"))), saved_before);
+}
+
+void TestManyCells::typingIntoManyCells_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<qint64>("threshold");
+    QTest::newRow("column, compact") << QStringLiteral("k0.1*0") << qint64(1);
+    QTest::newRow("column, cell by cell") << QStringLiteral("k0.1*0") << std::numeric_limits<qint64>::max();
+    QTest::newRow("block past the table, compact") << QStringLiteral("t5.0-7.3*0.0") << qint64(1);
+    QTest::newRow("block past the table, cell by cell")
+        << QStringLiteral("t5.0-7.3*0.0") << std::numeric_limits<qint64>::max();
+}
+
+void TestManyCells::typingIntoManyCells()
+{
+    QFETCH(QString, selection);
+    QFETCH(qint64, threshold);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(many_cells_file));
+    ViewTestAccess::setManyCellsThreshold(fx.view(), threshold);
+    fx.view().setNumBufferRows(2);
+    fx.view().setNumBufferCols(1);
+    fx.model().enforceTableSize();
+    // The view's context follows its own signals, as the window keeps it.
+    TableView* view = &fx.view();
+    QObject::connect(view, &AbstractTableView::addContextSignal, view,
+                     [view](Context bit) { view->setContext(view->getContext() | bit); });
+    QObject::connect(view, &AbstractTableView::removeContextSignal, view,
+                     [view](Context bit) { view->setContext(view->getContext() & ~bit); });
+    QPointer<QuickEdit> editor;
+    QObject::connect(fx.view().getItemDelegate(), &TableDelegate::editorCreatedSignal, &fx.view(),
+                     [&editor](QWidget* made) { editor = qobject_cast<QuickEdit*>(made); });
+    fx.view().show();
+    fx.view().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fx.view()));
+    fx.select(selection);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray saved_before = ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("before.csv")));
+    const QStringList cells_before = fx.cells();
+    const RangeVector selected = fx.model().selection;
+    int const rows_shown = fx.model().rowCount();
+    int const cols_shown = fx.model().columnCount();
+
+    QTest::keyClick(&fx.view(), Qt::Key_Q);
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(fx.stack().count(), 1);
+    QCOMPARE(fx.stack().command(0)->text() == QStringLiteral("RewriteRowsCommand"), threshold == 1);
+
+    // Every selected cell of the grid as it was shown holds the text, the
+    // empty lines after the table too; every other cell is as it was.
+    for (int row = 0; row < rows_shown; ++row) {
+        for (int col = 0; col < cols_shown; ++col) {
+            const Range cell(row, col, RangeIndexType::MODEL);
+            bool const selected_cell = std::any_of(selected.begin(), selected.end(),
+                                                   [&cell](Range const& range) { return range.containsRange(cell); });
+            const QString text = fx.cell(row, col);
+            if (selected_cell)
+                QCOMPARE(text, QStringLiteral("q"));
+            else if (row < 7 && col < 3)
+                QCOMPARE(text, row < cells_before.size() ? cells_before[row].split(QLatin1Char('|')).value(col)
+                                                         : QString());
+        }
+    }
+    const QStringList after = fx.cells();
+    fx.view().undo();
+    QCOMPARE(fx.cells(), cells_before);
+    QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("undone.csv"))), saved_before);
+    fx.view().redo();
+    QCOMPARE(fx.cells(), after);
+}
+
+void TestManyCells::notEnoughMemoryChangesNothing_data()
+{
+    QTest::addColumn<QString>("op");
+    // Told before a row is built (the size of the texts is known) and while
+    // the rows are built.
+    QTest::newRow("uuid") << QStringLiteral("uuid");
+    QTest::newRow("prepend") << QStringLiteral("prepend");
+}
+
+void TestManyCells::notEnoughMemoryChangesNothing()
+{
+    QFETCH(QString, op);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(many_cells_file));
+    ViewTestAccess::setManyCellsThreshold(fx.view(), 1);
+    fx.view().selectEntireTable();
+    const QStringList before = fx.cells();
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    // The reserve that the window keeps is more than the system has free.
+    MemoryGuard::setAvailableBytesForTesting(64 * 1024);
+    CHECK_ONE_STEP(fx, 0, runManyCellsEdit(fx.view(), op));
+    QCOMPARE(fx.cells(), before);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().contains(QStringLiteral("Not enough memory")), qPrintable(told.front()));
+    QVERIFY(told.front().contains(QStringLiteral("Nothing was changed.")));
+
+    // With memory to spare the same edit goes through.
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    CHECK_ONE_STEP(fx, 1, runManyCellsEdit(fx.view(), op));
+    QVERIFY(fx.cells() != before);
+    QCOMPARE(told.size(), 1);
+}
+
+QTEST_MAIN(TestManyCells)
+#include "tst_manycells.moc"
