@@ -19,6 +19,16 @@ class RowArena;
 // What a rewrite of every cell of a table's model gives each cell, walked row
 // by row and left to right over the data cells (k counts them from 0).
 struct CellRewrite {
+    // A rewrite that writes text into every cell it reaches.
+    static CellRewrite oneText(QString const& text)
+    {
+        CellRewrite rewrite;
+        rewrite.make = [text](std::int64_t, QString const&) { return text; };
+        rewrite.readsOldText = false;
+        rewrite.bytesPerCell = text.toUtf8().size();
+        return rewrite;
+    }
+
     using MakeText = std::function<QString(std::int64_t k, QString const& old_text)>;
     // The new text of the k-th cell; none empties every cell.
     MakeText make;

@@ -188,6 +188,11 @@ public:
     // the given UTF-8 cells, in one write. False, and nothing written, for
     // any other table, a row outside it or more cells than it has columns.
     bool setRowUtf8(int row, std::vector<std::string_view> const& cells);
+    // What Replace All makes of a cell's text: every match of the query
+    // replaced, or the text as it is where none matches (or the query's
+    // expression does not compile). Reads nothing of the table and keeps an
+    // expression of its own, so that a rewrite may call it on its thread.
+    std::function<QString(QString const&)> replacerOf(FindReplaceQuery const& query) const;
     // A rewrite of the model cells that bands reach (every data cell of the
     // model when null), walked band by band, row by row and left to right,
     // built without changing the table: the rows it changes, new, go into

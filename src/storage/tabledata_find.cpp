@@ -372,6 +372,26 @@ bool TableData::replaceText(FindReplaceQuery const& query, QString& text, std::v
     return true;
 }
 
+std::function<QString(QString const&)> TableData::replacerOf(FindReplaceQuery const& query) const
+{
+    auto const expression = std::make_shared<SearchExpression>(query);
+    return [this, query, expression](QString const& text) {
+        std::vector<int> positions;
+        QRegularExpression const* regex = expression->get();
+        if (!matchText(query, regex, text, &positions))
+            return text;
+        QString replaced = text;
+        if (query.regex && !query.find_text.isEmpty()) {
+            if (!regex)
+                return text;
+            replaced.replace(*regex, query.replace_text);
+        } else if (!replaceText(query, replaced, positions, true)) {
+            return text;
+        }
+        return replaced;
+    };
+}
+
 Range TableData::replace(FindReplaceQuery query, Range cell, std::vector<int> positions, bool all)
 {
     if (cell == Range())

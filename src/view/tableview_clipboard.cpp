@@ -25,6 +25,11 @@ void pasteBlock(TableView& view, PastedCells block)
     if (block.isEmpty())
         return;
     TableModel* model = view.getModel();
+    // One value into many selected cells goes row by row.
+    if (block.size() == 1
+        && view.rewriteManyCells(model->selection, CellRewrite::oneText(block.texts().text(0)),
+                                 StoredTextCells::Reach::Displayed))
+        return;
     view.pushUndoCommand(new PasteCommand(model, model->selection, std::move(block), true));
 }
 

@@ -766,11 +766,7 @@ bool TableView::writeEditToManyCells(QString const& text)
     int const rows_before = table_model->rowCountRaw();
     int const cols_before = table_model->columnCountRaw();
     restorePreviewedCells();
-    CellRewrite rewrite;
-    rewrite.make = [text](std::int64_t, QString const&) { return text; };
-    rewrite.readsOldText = false;
-    rewrite.bytesPerCell = text.toUtf8().size();
-    if (!rewriteManyCells(cells, rewrite, StoredTextCells::Reach::Displayed)) {
+    if (!rewriteManyCells(cells, CellRewrite::oneText(text), StoredTextCells::Reach::Displayed)) {
         // Back to the cell-by-cell step, which writes the text anew.
         if (table_model->rowCountRaw() != rows_before || table_model->columnCountRaw() != cols_before)
             table_model->enforceTableSize();

@@ -144,6 +144,26 @@ void TableView::replaceAll(FindReplaceQuery query)
     if (!table_model)
         return;
     const RangeVector selection = RangeStores::placesOf(table_model->selection);
+    // Many cells go row by row, every shown data cell of the table or of
+    // the selection walked once.
+    RangeVector searched = selection;
+    if (!query.in_selected_cells) {
+        Range all(RangeType::TABLE, RangeIndexType::MODEL);
+        all.row = 0;
+        all.col = 0;
+        searched = RangeVector {all};
+    }
+    CellRewrite rewrite;
+    rewrite.make = [replace = table_model->tableData.replacerOf(query)](std::int64_t, QString const& text) {
+        return replace(text);
+    };
+    bool const many = query.in_selected_cells
+        ? table_model->numSelectedCells() >= many_cells_threshold
+        : std::int64_t(table_model->rowCountModel()) * table_model->columnCountModel() >= many_cells_threshold;
+    if (many && rewriteManyCells(searched, rewrite, StoredTextCells::Reach::Data)) {
+        scrollToMainCell(true, false);
+        return;
+    }
     // The step reads the old texts of the replaced cells only, into their
     // second stores: it holds each changed cell's old and new text once.
     RangeVector cells = table_model->replaceAll(std::move(query));

@@ -40,16 +40,6 @@ bool wholeTableSelected(RangeVector const& selection)
         && range.col == 0 && !isBoundedBlock(range) && range.excluded_rows.empty() && range.excluded_cols.empty();
 }
 
-// A rewrite that writes text into every cell it reaches.
-CellRewrite oneText(QString const& text)
-{
-    CellRewrite rewrite;
-    rewrite.make = [text](std::int64_t, QString const&) { return text; };
-    rewrite.readsOldText = false;
-    rewrite.bytesPerCell = text.toUtf8().size();
-    return rewrite;
-}
-
 } // namespace
 
 bool TableView::rewriteManyCells(RangeVector const& ranges, CellRewrite const& rewrite, StoredTextCells::Reach reach,
@@ -58,8 +48,6 @@ bool TableView::rewriteManyCells(RangeVector const& ranges, CellRewrite const& r
     if (!table_model || ranges.empty())
         return false;
     bool const whole = whole_table && wholeTableSelected(ranges);
-    if (!whole && table_model->numSelectedCells() < many_cells_threshold)
-        return false;
     const StoredTextCells cells(*table_model, table_model->getModelRange(ranges), reach);
     if (!whole && cells.count() < many_cells_threshold)
         return false;
@@ -111,7 +99,7 @@ void TableView::copyMainCellContentsToAllSelectedCells()
         return;
     const QString main_text =
         StoredTextCells::storedText(*table_model, table_model->mainCell.row, table_model->mainCell.col);
-    if (rewriteManyCells(table_model->selection, oneText(main_text), StoredTextCells::Reach::Displayed))
+    if (rewriteManyCells(table_model->selection, CellRewrite::oneText(main_text), StoredTextCells::Reach::Displayed))
         return;
     RangeVector cells = selectionWithOldValues(*table_model);
     const QVariant text(main_text);
@@ -126,7 +114,7 @@ void TableView::populateCells(QString text, RangeVector cells)
         return;
     if (cells.empty())
         cells = table_model->selection;
-    if (rewriteManyCells(cells, oneText(text), StoredTextCells::Reach::Displayed))
+    if (rewriteManyCells(cells, CellRewrite::oneText(text), StoredTextCells::Reach::Displayed))
         return;
     table_model->populateCellDataValues(cells, false, true);
     const QVariant value(text);

@@ -1,4 +1,6 @@
+#include <QtCore/QMimeData>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QClipboard>
 #include <QtTest/QtTest>
 
 #include "memoryguard.h"
@@ -37,6 +39,24 @@ const QByteArray many_cells_file = "id,name,note\n"
                                    "5, x ,\xff\xfe!\n"
                                    "6,abc,def\n";
 
+// Replace All of "a" by "@", over the table or the selection, or of an
+// expression that also matches empty cells.
+FindReplaceQuery manyCellsQuery(QString const& op)
+{
+    FindReplaceQuery query;
+    query.mode = FindReplaceQuery::REPLACE_QUERY;
+    query.find_text = QStringLiteral("a");
+    query.replace_text = QStringLiteral("@");
+    query.in_selected_cells = op == QLatin1String("replace in selection");
+    if (op == QLatin1String("replace by expression")) {
+        query.regex = true;
+        query.find_text = QStringLiteral("^(t|$)");
+        query.replace_text = QStringLiteral("<\\1>");
+        query.in_selected_cells = true;
+    }
+    return query;
+}
+
 void runManyCellsEdit(TableView& view, QString const& op)
 {
     if (op == QLatin1String("delete"))
@@ -65,6 +85,15 @@ void runManyCellsEdit(TableView& view, QString const& op)
         view.placeRandomValuesInt({{1, 1000}}, {7}, RangeVector());
     else if (op == QLatin1String("random decimal"))
         view.placeRandomValuesDouble({{0.0, 10.0}}, {}, RangeVector());
+    else if (op == QLatin1String("paste one value")) {
+        // The offscreen platform's clipboard lives in the test's process.
+        auto* mime = new QMimeData;
+        mime->setData(QStringLiteral("text/plain"), "pasted \xc3\xa9");
+        QGuiApplication::clipboard()->setMimeData(mime);
+        view.pasteCells();
+    } else if (op == QLatin1String("replace") || op == QLatin1String("replace in selection")
+               || op == QLatin1String("replace by expression"))
+        view.replaceAll(manyCellsQuery(op));
     else
         QFAIL(qPrintable(QStringLiteral("unknown edit ") + op));
 }
@@ -128,11 +157,23 @@ void TestManyCells::bothWaysAgree_data()
 {
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("setup");
-    const QStringList ops {QStringLiteral("delete"),       QStringLiteral("upper"),          QStringLiteral("trim"),
-                           QStringLiteral("left"),         QStringLiteral("fill"),           QStringLiteral("copy main"),
-                           QStringLiteral("append"),       QStringLiteral("prepend"),        QStringLiteral("series"),
-                           QStringLiteral("short series"), QStringLiteral("uuid"),           QStringLiteral("random int"),
-                           QStringLiteral("random decimal")};
+    const QStringList ops {QStringLiteral("delete"),
+                           QStringLiteral("upper"),
+                           QStringLiteral("trim"),
+                           QStringLiteral("left"),
+                           QStringLiteral("fill"),
+                           QStringLiteral("copy main"),
+                           QStringLiteral("append"),
+                           QStringLiteral("prepend"),
+                           QStringLiteral("series"),
+                           QStringLiteral("short series"),
+                           QStringLiteral("uuid"),
+                           QStringLiteral("random int"),
+                           QStringLiteral("random decimal"),
+                           QStringLiteral("replace"),
+                           QStringLiteral("replace in selection"),
+                           QStringLiteral("replace by expression"),
+                           QStringLiteral("paste one value")};
     const QStringList setups {QStringLiteral("column"),
                               QStringLiteral("two columns"),
                               QStringLiteral("rows"),
@@ -184,24 +225,37 @@ void TestManyCells::bothWaysAgree()
     QCOMPARE(fx.stack().command(fx.stack().count() - 1)->text(), QStringLiteral("RewriteRowsCommand"));
     // The whole table as Select All selects it goes row by row for these
     // edits however few its cells.
-    bool const whole_table_edit = QStringList {QStringLiteral("delete"), QStringLiteral("upper"), QStringLiteral("trim"),
-                                               QStringLiteral("left"), QStringLiteral("series"),
-                                               QStringLiteral("short series")}
-                                      .contains(op)
+    bool const whole_table_edit =
+        QStringList {QStringLiteral("delete"), QStringLiteral("upper"),  QStringLiteral("trim"),
+                     QStringLiteral("left"),   QStringLiteral("series"), QStringLiteral("short series")}
+            .contains(op)
         && (setup == QLatin1String("whole table") || setup == QLatin1String("filtered"));
     if (!whole_table_edit) {
-        QVERIFY(cellwise.stack().command(cellwise.stack().count() - 1)->text()
-                != QStringLiteral("RewriteRowsCommand"));
+        QVERIFY(cellwise.stack().command(cellwise.stack().count() - 1)->text() != QStringLiteral("RewriteRowsCommand"));
     }
 
-    QCOMPARE(comparable(fx.cells(), op, ranges), comparable(cellwise.cells(), op, ranges));
-    QVERIFY(fx.cells() != cells_before || op == QLatin1String("trim"));
+    // The cell-by-cell Replace All and paste of one value write into a
+    // block's cut-out cells too; the row-by-row way leaves every cell
+    // outside the selection alone.
+    bool const cut_out_replaced = (op.startsWith(QLatin1String("replace")) || op == QLatin1String("paste one value"))
+        && setup == QLatin1String("block with a cell cut out");
+    if (cut_out_replaced) {
+        QCOMPARE(fx.cell(2, 1), QStringLiteral("two\nlines"));
+        QStringList expected = cellwise.cells();
+        QStringList row = expected[2].split(QLatin1Char('|'));
+        row[1] = fx.cell(2, 1);
+        expected[2] = row.join(QLatin1Char('|'));
+        QCOMPARE(fx.cells(), expected);
+    } else {
+        QCOMPARE(comparable(fx.cells(), op, ranges), comparable(cellwise.cells(), op, ranges));
+    }
+    QVERIFY(fx.cells() != cells_before || op == QLatin1String("trim") || op.startsWith(QLatin1String("replace")));
     QCOMPARE(fx.model().rowCountRaw(), cellwise.model().rowCountRaw());
     QCOMPARE(fx.model().columnCountRaw(), cellwise.model().columnCountRaw());
     QCOMPARE(fx.model().rowCount(), cellwise.model().rowCount());
     QCOMPARE(fx.model().columnCount(), cellwise.model().columnCount());
     QCOMPARE(fx.selection(), cellwise.selection());
-    if (op != QLatin1String("uuid") && !(op.startsWith(QLatin1String("random")) && ranges > 1)) {
+    if (op != QLatin1String("uuid") && !(op.startsWith(QLatin1String("random")) && ranges > 1) && !cut_out_replaced) {
         QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("after.csv"))),
                  ViewTestUtil::savedBytes(cellwise.model(), dir.filePath(QStringLiteral("cellwise.csv"))));
     }
@@ -276,8 +330,8 @@ void TestManyCells::typingIntoManyCells()
             if (selected_cell)
                 QCOMPARE(text, QStringLiteral("q"));
             else if (row < 7 && col < 3)
-                QCOMPARE(text, row < cells_before.size() ? cells_before[row].split(QLatin1Char('|')).value(col)
-                                                         : QString());
+                QCOMPARE(text,
+                         row < cells_before.size() ? cells_before[row].split(QLatin1Char('|')).value(col) : QString());
         }
     }
     const QStringList after = fx.cells();
