@@ -20,7 +20,14 @@
 // the push to the end of the redo, the loaded table's included (the figure
 // to hold against the file's size). The reshape and transposition of
 // 100,000 cells select their own block first; the operations ending in
-// "-all" run on the whole table, selected as Ctrl+A selects it.
+// "-all" run on the whole table, selected as Ctrl+A selects it: besides the
+// empty, upper-case, trim and series ones, "type-all" types "q" and Return
+// as keystrokes, both in its push (the key opens the cell editor, Return
+// writes the text into every selected cell), "stamp-all" places the present moment in ISO 8601,
+// "copy-main-all", "uuid-all", "random-int-all", "random-double-all",
+// "append-all" and "prepend-all" make the calls of their notes-column
+// namesakes, and "replace-all-table" replaces "alpha" in the selected cells,
+// as the replace bar searches by default when several cells are selected.
 // The look-only operations (copies, finds) push nothing: their push_s is
 // the time of the operation itself; for "highlight" it is the mean time of
 // one scroll step's highlight of the visible matches. Clipboard contents
@@ -66,6 +73,7 @@
 #include <malloc.h>
 #include <time.h>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
@@ -77,9 +85,12 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
+#include "benchkeys.h"
 #include "benchmodel.h"
 #include "benchutil.h"
 #include "benchview.h"
+#include "datetext.h"
+#include "quickedit.h"
 #include "tabledelegate.h"
 #include "tablemodel.h"
 #include "tableview.h"
@@ -216,6 +227,49 @@ void put100kCellsOnClipboard(TableView&)
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
 }
 
+// The main window keeps the view's context (whether a cell is being edited);
+// for the typing, the view keeps its own, as the window would set it, and
+// goes back to the one it had.
+QMetaObject::Connection context_added;
+QMetaObject::Connection context_removed;
+Context context_before = Context::NONE;
+
+void selectEntireTableForTyping(TableView& view)
+{
+    view.selectEntireTable();
+    context_before = view.getContext();
+    context_added = QObject::connect(&view, &AbstractTableView::addContextSignal, &view,
+                                     [&view](Context bit) { view.setContext(view.getContext() | bit); });
+    context_removed = QObject::connect(&view, &AbstractTableView::removeContextSignal, &view,
+                                       [&view](Context bit) { view.setContext(view.getContext() & ~bit); });
+}
+
+void endTyping(TableView& view)
+{
+    QObject::disconnect(context_added);
+    QObject::disconnect(context_removed);
+    view.setContext(context_before);
+}
+
+// "q" typed into the grid, then Return into the cell editor that the key
+// opened: Return leaves the editor for the grid, which commits the edit.
+void typeIntoSelectedCells(TableView& view)
+{
+    Bench::sendKey(&view, Qt::Key_Q, QStringLiteral("q"));
+    // The editor sits in whichever grid holds the main cell (the frozen
+    // header row's strip for a main cell in the header row).
+    QuickEdit* editor = nullptr;
+    for (QuickEdit* open : view.findChildren<QuickEdit*>()) {
+        if (open->isVisible())
+            editor = open;
+    }
+    if (!editor) {
+        std::fprintf(stderr, "no cell editor opened\n");
+        return;
+    }
+    Bench::sendKey(editor, Qt::Key_Return, QString());
+}
+
 // The text of the cell that edit-after-stats writes, put back afterwards.
 QString edited_cell_text;
 
@@ -235,6 +289,15 @@ std::map<std::string, Preparation> const& preparations()
         {"upper-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"trim-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"series-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"type-all", {selectEntireTableForTyping, endTyping}},
+        {"copy-main-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"stamp-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"uuid-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"random-int-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"random-double-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"append-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"prepend-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
+        {"replace-all-table", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"edit-after-stats",
          {{},
           [](TableView& view) {
@@ -318,6 +381,28 @@ std::map<std::string, Operation> const& operations()
         {"upper-all", [](TableView& view) { view.upperCase(); }},
         {"trim-all", [](TableView& view) { view.trimSelectedCells(); }},
         {"series-all", [](TableView& view) { view.fillSelectedCellsWithSeries(QStringLiteral("1 1"), false, false); }},
+        {"type-all", typeIntoSelectedCells},
+        {"copy-main-all", [](TableView& view) { view.copyMainCellContentsToAllSelectedCells(); }},
+        // The stamp command's moment is taken when the command starts.
+        {"stamp-all",
+         [](TableView& view) {
+             view.populateCells(Utilities::convertDateTimeToString(QDateTime::currentDateTime(),
+                                                                   DateTimeFormatType::ISO_8601, QString()),
+                                RangeVector());
+         }},
+        {"uuid-all",
+         [](TableView& view) { view.fillCellsWithUuids(false, false, UuidType::RANDOM_V4, RangeVector()); }},
+        {"random-int-all",
+         [](TableView& view) {
+             view.placeRandomValuesInt({{1, 1'000'000}}, {}, RangeVector());
+         }},
+        {"random-double-all",
+         [](TableView& view) {
+             view.placeRandomValuesDouble({{0.0, 1000.0}}, {}, RangeVector());
+         }},
+        {"append-all", [](TableView& view) { view.appendSingleValueToSelectedCells(QStringLiteral("x")); }},
+        {"prepend-all", [](TableView& view) { view.prependSingleValueToSelectedCells(QStringLiteral("x")); }},
+        {"replace-all-table", [](TableView& view) { view.replaceAll(replaceQuery(true)); }},
         {"copy-main", [](TableView& view) { view.copyMainCellContentsToAllSelectedCells(); }},
         {"append", [](TableView& view) { view.appendSingleValueToSelectedCells(QStringLiteral("x")); }},
         {"prepend", [](TableView& view) { view.prependSingleValueToSelectedCells(QStringLiteral("x")); }},
