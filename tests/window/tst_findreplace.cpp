@@ -553,6 +553,8 @@ void TestFindReplace::findAfterAStoppedOneReportsItsMiss_data()
                                            << "zzz";
     QTest::newRow("same text, another table") << "another table"
                                               << "zzz";
+    QTest::newRow("another text, the table made editable") << "editable"
+                                                           << "yyy";
 }
 
 // A search of a read-only table stopped on the worker (as the "Finding..."
@@ -584,6 +586,9 @@ void TestFindReplace::findAfterAStoppedOneReportsItsMiss()
         QVERIFY(window->openFiles({other}));
         searched = access(*window).current_table_view();
         QVERIFY(searched != table);
+    } else if (then == "editable") {
+        table->setReadOnlyAndLoad(false);
+        QVERIFY(!model->tableData.isReadOnly());
     }
     QSignalSpy misses(searched, &TableView::noMatchSignal);
     bar->find_edit->setText(text);
