@@ -635,7 +635,9 @@ public:
     RangeVector replaceAll(FindReplaceQuery query);
     // Stops the search under way on the worker thread; GUI thread.
     void cancelFind();
-    // False when the last search was stopped before it ended.
+    // False when the last search (a find or replace step, a find of all
+    // matches) was stopped before it ended. Only a read-only table's search,
+    // on the worker, can be stopped; every other search sets it back.
     bool lastFindCompleted() const { return lastFindDone; }
     // Highlighted ranges are kept in raw indexes, so that they stay on their
     // cells while lines are concealed or shown.

@@ -88,6 +88,9 @@ bool TableModel::determineMatch(FindReplaceQuery query, int row, int col, std::v
 Range TableModel::findStep(FindReplaceQuery query, bool include_start, bool forward)
 {
     const Range start = getRawRange(mainCell);
+    // Only a search on the worker can be stopped, and runFindJob says so: a
+    // stop from before the table was loaded editable is no answer here.
+    lastFindDone = true;
     Range match;
     if (tableData.isReadOnly()) {
         // Read from the file: a search of the whole table reads all of it.
@@ -139,6 +142,7 @@ Range markedAsMainCell(Range replaced)
 
 Range TableModel::replaceNextMatch(FindReplaceQuery query, bool include_start)
 {
+    lastFindDone = true;
     const Range start = getRawRange(mainCell);
     if (query.in_selected_cells) {
         RangeVector raw_selection = getRawRange(selection);
@@ -149,6 +153,7 @@ Range TableModel::replaceNextMatch(FindReplaceQuery query, bool include_start)
 
 Range TableModel::replacePrevMatch(FindReplaceQuery query, bool include_start)
 {
+    lastFindDone = true;
     const Range start = getRawRange(mainCell);
     if (query.in_selected_cells) {
         RangeVector raw_selection = getRawRange(selection);
@@ -164,6 +169,7 @@ Range TableModel::replace(FindReplaceQuery query, Range cell, std::vector<int> p
 
 std::vector<FindResult> TableModel::findAll(FindReplaceQuery query)
 {
+    lastFindDone = true;
     if (tableData.isReadOnly()) {
         TableData::FindRequest request;
         request.all = true;

@@ -1639,9 +1639,11 @@ private:
     NumberFormatType number_convert_options[2] = {static_cast<NumberFormatType>(2), static_cast<NumberFormatType>(2)};
     // The find text of the last find or replace step and the query of the
     // last replace step: a step with another text (another query for
-    // replace) starts a new search. Kept when the bar closes.
+    // replace) starts a new search, and so does any step after one that
+    // was stopped before it ended. Kept when the bar closes.
     QString last_find_text;
     FindReplaceQuery last_find_replace_query;
+    bool last_find_stopped = false;
     Range edit_filter_range;
     QStatusBar* status_bar = nullptr;
     QLabel* mode_label = nullptr;

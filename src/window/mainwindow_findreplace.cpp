@@ -169,11 +169,16 @@ bool MainWindow::runFindStep(QString filepath, QAction const* own_action, bool r
         return false;
     const FindReplaceQuery query = find_replace_widget->getFindReplaceQuery(from_fields);
     if (!findQueryFails(table, query)) {
-        bool const new_search = replacing ? query != last_find_replace_query : query.find_text != last_find_text;
+        bool const new_search =
+            last_find_stopped || (replacing ? query != last_find_replace_query : query.find_text != last_find_text);
         last_find_text = query.find_text;
         if (replacing)
             last_find_replace_query = query;
         (table->*step)(query, new_search);
+        // A step the user stopped (a read-only table's search on the worker)
+        // said nothing and did not look everywhere: the next step searches
+        // anew, in any table, and so reports a miss.
+        last_find_stopped = !table->getModel()->lastFindCompleted();
     }
     current_pane_view->setFocus(Qt::OtherFocusReason);
     return true;

@@ -176,7 +176,7 @@ void TestLongSteps::stepsLetTheWindowTurn()
 void TestLongSteps::reloadDuringAStepDropsTheStep_data()
 {
     QTest::addColumn<QString>("step");
-    for (char const* step : {"sort", "sort undo", "delete all", "save as", "read-only find"})
+    for (char const* step : {"sort", "sort undo", "sort redo", "delete all", "save as", "read-only find"})
         QTest::newRow(step) << QString::fromLatin1(step);
 }
 
@@ -202,10 +202,12 @@ void TestLongSteps::reloadDuringAStepDropsTheStep()
     lines.removeLast();
     std::reverse(lines.begin(), lines.end());
     QByteArray const reversed = lines.join('\n') + '\n';
-    if (step == QStringLiteral("sort undo")) {
+    if (step == QStringLiteral("sort undo") || step == QStringLiteral("sort redo")) {
         fx.select(QStringLiteral("c0.1*"));
         fx.view().sortRowsOrCols(Axis::VERTICAL, SortType::ASCENDING);
         QCOMPARE(fx.stack().count(), 1);
+        if (step == QStringLiteral("sort redo"))
+            fx.view().undo();
     }
     QTemporaryDir out;
     QVERIFY(out.isValid());
@@ -226,6 +228,8 @@ void TestLongSteps::reloadDuringAStepDropsTheStep()
         fx.view().sortRowsOrCols(Axis::VERTICAL, SortType::ASCENDING);
     } else if (step == QStringLiteral("sort undo")) {
         fx.view().undo();
+    } else if (step == QStringLiteral("sort redo")) {
+        fx.view().redo();
     } else if (step == QStringLiteral("delete all")) {
         fx.view().selectEntireTable();
         fx.view().deleteCells();

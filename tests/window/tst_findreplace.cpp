@@ -70,6 +70,8 @@ private slots:
     void badPatternReportedOnce_data();
     void badPatternReportedOnce();
     void matchLimitCountsAsNoMatch();
+    void findAfterAStoppedOneReportsItsMiss_data();
+    void findAfterAStoppedOneReportsItsMiss();
     void altEnterFollowsFocus();
 
 private:
@@ -541,6 +543,58 @@ void TestFindReplace::matchLimitCountsAsNoMatch()
     QCOMPARE(misses.count(), 1);
     QVERIFY(window->commandFindAllMatches());
     QCOMPARE(access(*window).find_results_widget()->getResults().size(), std::size_t(0));
+}
+
+void TestFindReplace::findAfterAStoppedOneReportsItsMiss_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("same text, same table") << "same table"
+                                           << "zzz";
+    QTest::newRow("same text, another table") << "another table"
+                                              << "zzz";
+    QTest::newRow("another text, the table made editable") << "editable"
+                                                           << "yyy";
+}
+
+// A search of a read-only table stopped on the worker (as the "Finding..."
+// dialog's Cancel or Escape stops it) said nothing, since it did not look
+// everywhere; a step after it that searches to the end reports its miss.
+void TestFindReplace::findAfterAStoppedOneReportsItsMiss()
+{
+    QFETCH(QString, then);
+    QFETCH(QString, text);
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
+    table->setReadOnlyAndLoad(true);
+    TableModel* model = table->getModel();
+    QVERIFY(model->tableData.isReadOnly());
+    QVERIFY(window->commandFindPrompt());
+    bar->find_edit->setText(QStringLiteral("zzz"));
+    QSignalSpy stopped_misses(table, &TableView::noMatchSignal);
+    QMetaObject::Connection const stop =
+        connect(model, &TableModel::findJobStartedSignal, model, &TableModel::cancelFind);
+    window->commands.findNextMatch.action->trigger();
+    disconnect(stop);
+    QVERIFY(!model->lastFindCompleted());
+    QCOMPARE(stopped_misses.count(), 0);
+    QCOMPARE(bar->message_label->text(), QString());
+
+    TableView* searched = table;
+    if (then == "another table") {
+        QString const other = dir->filePath(QStringLiteral("u.csv"));
+        QVERIFY(writeFile(other, "x,y\n1,2\n"));
+        QVERIFY(window->openFiles({other}));
+        searched = access(*window).current_table_view();
+        QVERIFY(searched != table);
+    } else if (then == "editable") {
+        table->setReadOnlyAndLoad(false);
+        QVERIFY(!model->tableData.isReadOnly());
+    }
+    QSignalSpy misses(searched, &TableView::noMatchSignal);
+    bar->find_edit->setText(text);
+    window->commands.findNextMatch.action->trigger();
+    QCOMPARE(misses.count(), 1);
+    QCOMPARE(bar->message_label->text(), QStringLiteral("No matches found for \"%1\".").arg(text));
 }
 
 // Alt+Enter is the key of "Find All Matches" and of "Insert Cells, Move
