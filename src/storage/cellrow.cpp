@@ -137,6 +137,28 @@ int CellRow::lengthWithoutTrailingEmpty() const
     return i + 1;
 }
 
+CellRow CellRow::withRoom(CellRow const& row, std::size_t width, std::size_t room)
+{
+    CellRow out;
+    int const n = row.size();
+    if (n <= 0)
+        return out;
+    std::uint32_t const flags = width == 4 ? kWideFlag : (width == 1 ? kByteFlag : 0u);
+    std::uint32_t const h = std::uint32_t(n) | flags;
+    std::size_t const total = row.byteCount();
+    std::size_t const size = blockSize(h, std::max(room, total));
+    out.m_block = static_cast<char*>(std::malloc(size));
+    if (!out.m_block)
+        throw std::bad_alloc();
+    std::memset(out.m_block, 0, size);
+    std::memcpy(out.m_block, &h, sizeof h);
+    char* offsets = out.m_block + sizeof h;
+    for (int j = 0; j < n; ++j)
+        writeOffset(offsets, h, j, row.endOffset(j));
+    std::memcpy(offsets + std::size_t(n) * width, row.byteArea(), total);
+    return out;
+}
+
 CellRow CellRow::fromPacked(char const* bytes, std::uint32_t const* ends, int count, RowArena* arena)
 {
     CellRow row;

@@ -129,6 +129,31 @@ public:
     // The position after the last non-empty cell (0 when none holds a byte).
     int lengthWithoutTrailingEmpty() const;
 
+    // The row's block as it lies in memory, for an edit that rewrites a row
+    // within its own block (HeldRows' shrunk rows): its address (null for a
+    // row without cells), the bytes of one end offset, and the writable end
+    // offsets and byte area. The block's bytes belong to this row alone.
+    char const* blockAddress() const { return m_block; }
+    std::size_t offsetBytes() const { return m_block ? offsetWidth(header()) : 0; }
+    char* offsetArea() { return m_block ? m_block + sizeof(std::uint32_t) : nullptr; }
+    char* byteAreaForWrite() { return m_block ? const_cast<char*>(byteArea()) : nullptr; }
+    // A copy of row in a block of its own whose end offsets take width
+    // bytes each (1, 2 or 4; wide enough for room) and whose byte area has
+    // room for room bytes (at least the row's own; the rest is zeros).
+    static CellRow withRoom(CellRow const& row, std::size_t width, std::size_t room);
+    // Writes end offset e as one of width bytes at out.
+    static void putOffset(char* out, std::size_t width, std::uint32_t e)
+    {
+        if (width == 4) {
+            std::memcpy(out, &e, 4);
+        } else if (width == 1) {
+            *out = static_cast<char>(static_cast<std::uint8_t>(e));
+        } else {
+            std::uint16_t const v = static_cast<std::uint16_t>(e);
+            std::memcpy(out, &v, 2);
+        }
+    }
+
     // Empties every row of rows. Blocks that lie in arena are left to it,
     // told apart by their address alone: the rows' blocks are not read, so
     // dropping a table of millions of rows costs a walk over the row list

@@ -92,6 +92,8 @@ public:
         places = std::move(other.places);
         spans = std::move(other.spans);
         spanBlocks = std::move(other.spanBlocks);
+        shrunk = std::move(other.shrunk);
+        shrunkBlocks = std::move(other.shrunkBlocks);
         spanArena = std::move(other.spanArena);
         arenas = std::move(other.arenas);
         rowsNeeded = other.rowsNeeded;
@@ -111,13 +113,15 @@ public:
             HeapTrim::schedule();
     }
 
-    bool empty() const { return places.empty() && spans.empty(); }
+    bool empty() const { return places.empty() && spans.empty() && shrunk.empty(); }
     void clear()
     {
         rows.clear();
         places.clear();
         spans.clear();
         spanBlocks.clear();
+        shrunk.clear();
+        shrunkBlocks.clear();
         spanArena.reset();
         arenas.clear();
         rowsNeeded = 0;
@@ -150,6 +154,27 @@ public:
         std::size_t capacity = 0;
     };
     std::vector<SpanBlock> spanBlocks;
+    // Rows whose cells take fewer bytes in all after the edit, with as many
+    // cells as before, are rewritten within their own block: only the end
+    // offsets from the first changed cell on and the bytes from that cell's
+    // start to the row's old end differ. Those two stretches are held back to
+    // back in shrunkBlocks (the end offsets, then the bytes; the new bytes
+    // made up to the old length with the old ones' tail), and an exchange
+    // swaps them in place, as it swaps spans. The block is the one the row
+    // had when the edit was made: a row that another step has moved to a
+    // block of its own since gets a block of the old size again first.
+    struct Shrunk {
+        int place = 0;
+        std::uint32_t firstCell = 0;
+        std::uint32_t offsetsLength = 0;
+        std::uint32_t oldBytes = 0;
+        std::uint32_t newBytes = 0;
+        // Where the first changed cell starts among the row's bytes.
+        std::uint32_t byteStart = 0;
+        char const* block = nullptr;
+    };
+    std::vector<Shrunk> shrunk;
+    std::vector<SpanBlock> shrunkBlocks;
     // Holds the span blocks: memory mapped in large pages, which fill
     // several times faster than the heap's small ones.
     std::shared_ptr<RowArena> spanArena;

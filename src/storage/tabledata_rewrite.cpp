@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <QtCore/QByteArrayView>
 #include <QtCore/QReadLocker>
@@ -22,14 +23,14 @@
 
 namespace {
 
-// Appends the bytes of a span after those of the spans before it.
-void appendSpan(HeldRows& held, char const* bytes, std::size_t size)
+// Appends the bytes of a span (or of a shrunk row) to blocks, after those of
+// the ones before it.
+void appendSpan(HeldRows& held, std::vector<HeldRows::SpanBlock>& blocks, char const* bytes, std::size_t size)
 {
     // Blocks double from a few kilobytes, so that a small edit keeps a small
     // block, up to the largest the arena packs into its own blocks.
     constexpr std::size_t first_block = 4 * 1024;
     constexpr std::size_t largest_block = 2 * 1024 * 1024;
-    std::vector<HeldRows::SpanBlock>& blocks = held.spanBlocks;
     if (blocks.empty() || blocks.back().size + size > blocks.back().capacity) {
         if (!held.spanArena)
             held.spanArena = std::make_shared<RowArena>();
@@ -62,6 +63,115 @@ bool sameLayout(CellRow const& old, std::vector<std::uint32_t> const& ends)
             return false;
     }
     return true;
+}
+
+// Calls swap(i, kept) for each of count held stretches whose bytes lie back
+// to back in blocks (stretch i taking length(i) bytes, starting at kept). A
+// walk over millions of rows is bound by reading their memory: it is shared
+// out among a few threads, each taking a run of the stretches with the place
+// in the blocks where that run's bytes start.
+template <typename Length, typename Swap>
+void swapStretches(std::vector<HeldRows::SpanBlock> const& blocks, std::size_t count, Length length, Swap swap)
+{
+    auto run = [&](std::size_t from, std::size_t to, std::size_t block, std::size_t offset) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (offset == blocks[block].size) {
+                ++block;
+                offset = 0;
+            }
+            swap(i, blocks[block].data + offset);
+            offset += length(i);
+        }
+    };
+    constexpr std::size_t stretches_per_thread = 1 << 20;
+    std::size_t const threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                                      std::max<std::size_t>(count / stretches_per_thread, 1));
+    if (threads <= 1) {
+        run(0, count, 0, 0);
+        return;
+    }
+    struct Start {
+        std::size_t index;
+        std::size_t block;
+        std::size_t offset;
+    };
+    std::vector<Start> starts;
+    std::size_t const share = (count + threads - 1) / threads;
+    std::size_t block = 0;
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (offset == blocks[block].size) {
+            ++block;
+            offset = 0;
+        }
+        if (i % share == 0)
+            starts.push_back({i, block, offset});
+        offset += length(i);
+    }
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < starts.size(); ++t) {
+        std::size_t const end = t + 1 < starts.size() ? starts[t + 1].index : count;
+        helpers.emplace_back(run, starts[t].index, end, starts[t].block, starts[t].offset);
+    }
+    run(0, starts.size() > 1 ? starts[1].index : count, 0, 0);
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+// Swaps the held spans' bytes with the rows' bytes at their places.
+void swapSpans(HeldRows const& held, std::vector<CellRow>& rows)
+{
+    std::vector<HeldRows::Span> const& spans = held.spans;
+    swapStretches(
+        held.spanBlocks, spans.size(), [&spans](std::size_t i) { return std::size_t(spans[i].length); },
+        [&](std::size_t i, char* kept) {
+            HeldRows::Span const& span = spans[i];
+            std::string_view const now = rows[std::size_t(span.place)].bytes();
+            if (std::size_t(span.start) + span.length > now.size())
+                return;
+            char* const at = const_cast<char*>(now.data()) + span.start;
+            std::swap_ranges(at, at + span.length, kept);
+        });
+}
+
+// Swaps the held stretches of the shrunk rows with the rows' own, in the
+// blocks the rows were rewritten in.
+void swapShrunk(HeldRows& held, std::vector<CellRow>& rows)
+{
+    std::vector<HeldRows::Shrunk>& shrunk = held.shrunk;
+    swapStretches(
+        held.shrunkBlocks, shrunk.size(),
+        [&shrunk](std::size_t i) {
+            HeldRows::Shrunk const& row = shrunk[i];
+            return std::size_t(row.offsetsLength) + row.oldBytes - row.byteStart;
+        },
+        [&](std::size_t i, char* kept) {
+            HeldRows::Shrunk& held_row = shrunk[i];
+            CellRow& row = rows[std::size_t(held_row.place)];
+            int const n = row.size();
+            if (n <= int(held_row.firstCell))
+                return;
+            std::size_t const width = held_row.offsetsLength / std::size_t(n - int(held_row.firstCell));
+            if (width * std::size_t(n - int(held_row.firstCell)) != held_row.offsetsLength)
+                return;
+            if (row.blockAddress() != held_row.block) {
+                // Another step has moved the row to a block of its own and
+                // back to the text it had: the block must hold the old bytes
+                // again, in the old offset width.
+                std::size_t const now = row.bytes().size();
+                if (now != held_row.oldBytes && now != held_row.newBytes)
+                    return;
+                if (now != held_row.oldBytes || row.offsetBytes() != width)
+                    row = CellRow::withRoom(row, width, held_row.oldBytes);
+                held_row.block = row.blockAddress();
+            }
+            if (held_row.firstCell > 0 && row.cellEnd(int(held_row.firstCell) - 1) != held_row.byteStart)
+                return;
+            char* const offsets = row.offsetArea() + std::size_t(held_row.firstCell) * width;
+            std::swap_ranges(offsets, offsets + held_row.offsetsLength, kept);
+            char* const bytes = row.byteAreaForWrite() + held_row.byteStart;
+            std::swap_ranges(bytes, bytes + (held_row.oldBytes - held_row.byteStart), kept + held_row.offsetsLength);
+        });
 }
 
 } // namespace
@@ -110,6 +220,7 @@ RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBand
     held.places.reserve(reserved);
     held.rows.reserve(reserved);
     held.spans.reserve(reserved);
+    held.shrunk.reserve(reserved);
     CellRow const none;
     // As encodeText writes texts, and whether the cells are read as UTF-8.
     bool const writesUtf8 = m_encoding == EncodingType::UTF_8 || !m_codec;
@@ -122,6 +233,7 @@ RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBand
     std::string packed;
     std::vector<std::uint32_t> ends;
     std::vector<int> columns;
+    std::string region;
 
     std::int64_t k = 0;
     bool reached = false;
@@ -236,8 +348,27 @@ RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBand
                 while (packed[last - 1] == now[last - 1])
                     --last;
                 held.spans.push_back({r, std::uint32_t(first), std::uint32_t(last - first)});
-                appendSpan(held, packed.data() + first, last - first);
+                appendSpan(held, held.spanBlocks, packed.data() + first, last - first);
                 used += std::int64_t(last - first) + std::int64_t(sizeof(HeldRows::Span));
+            } else if (count == old.size() && packed.size() < old.bytes().size()) {
+                // Shorter in all: rewritten within the row's own block, only
+                // the end offsets and bytes from the first changed cell on
+                // held (the new bytes made up to the old length with the old
+                // tail).
+                int const first = changes.front().first;
+                std::size_t const width = old.offsetBytes();
+                std::string_view const before = old.bytes();
+                std::uint32_t const start = first > 0 ? old.cellEnd(first - 1) : 0;
+                region.assign(std::size_t(count - first) * width, '\0');
+                for (int c = first; c < count; ++c)
+                    CellRow::putOffset(region.data() + std::size_t(c - first) * width, width, ends[std::size_t(c)]);
+                region.append(packed, start, std::string::npos);
+                region.append(before.substr(packed.size()));
+                held.shrunk.push_back({r, std::uint32_t(first), std::uint32_t(std::size_t(count - first) * width),
+                                       std::uint32_t(before.size()), std::uint32_t(packed.size()), start,
+                                       old.blockAddress()});
+                appendSpan(held, held.shrunkBlocks, region.data(), region.size());
+                used += std::int64_t(region.size()) + std::int64_t(sizeof(HeldRows::Shrunk));
             } else {
                 held.places.push_back(r);
                 held.rows.push_back(CellRow::fromPacked(packed.data(), ends.data(), count));
@@ -252,6 +383,7 @@ RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBand
     shrinkIfMostlyEmpty(held.places);
     shrinkIfMostlyEmpty(held.rows);
     shrinkIfMostlyEmpty(held.spans);
+    shrinkIfMostlyEmpty(held.shrunk);
     return RewriteOutcome::Built;
 }
 
@@ -289,24 +421,8 @@ bool TableData::exchangeHeldRowsLocked(HeldRows& held, bool& grew)
         std::swap(rows[std::size_t(held.places[i])], held.rows[i]);
     // The block of a row belongs to that row alone, in an arena or not: its
     // bytes may change in place while the cell ends stay.
-    std::size_t block = 0;
-    std::size_t offset = 0;
-    std::vector<char> swap;
-    for (HeldRows::Span const& span : held.spans) {
-        if (offset == held.spanBlocks[block].size) {
-            ++block;
-            offset = 0;
-        }
-        char* const kept = held.spanBlocks[block].data + offset;
-        offset += span.length;
-        std::string_view const now = rows[std::size_t(span.place)].bytes();
-        if (std::size_t(span.start) + span.length > now.size())
-            continue;
-        char* const at = const_cast<char*>(now.data()) + span.start;
-        swap.assign(at, at + span.length);
-        std::memcpy(at, kept, span.length);
-        std::memcpy(kept, swap.data(), span.length);
-    }
+    swapSpans(held, rows);
+    swapShrunk(held, rows);
     // The rows taken out may lie in the table's arena.
     std::shared_ptr<RowArena> const& arena = editable->rowArena();
     if (arena && std::find(held.arenas.begin(), held.arenas.end(), arena) == held.arenas.end())

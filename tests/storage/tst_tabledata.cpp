@@ -12,6 +12,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "heldrows.h"
 #include "storagetestutil.h"
 #include "tabledata.h"
 
@@ -137,6 +138,8 @@ class TestTableData : public QObject {
 
 private slots:
     void initTestCase();
+    void rewriteWithinRowBlocks_data();
+    void rewriteWithinRowBlocks();
     void newTable();
     void mapping_data();
     void mapping();
@@ -930,6 +933,72 @@ void TestTableData::readOnlyRefusesReencode()
 }
 
 QTEST_GUILESS_MAIN(TestTableData)
+void TestTableData::rewriteWithinRowBlocks_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("cell");
+    // Rows whose byte count takes one, two and four bytes an end offset.
+    QTest::newRow("short rows") << QByteArray("a,bb,ccc\ndd,eeee,f\n") << QStringLiteral("x");
+    QTest::newRow("rows over 255 bytes") << (QByteArray(300, 'a') + ",bb," + QByteArray(20, 'c') + "\nd,e,f\n")
+                                         << QStringLiteral("");
+    QTest::newRow("rows over 65535 bytes")
+        << (QByteArray("a,") + QByteArray(70000, 'b') + ",c\nd," + QByteArray(66000, 'e') + ",f\n") << QStringLiteral("y");
+}
+
+void TestTableData::rewriteWithinRowBlocks()
+{
+    // The middle column of every row emptied or made shorter: each row is
+    // rewritten within its own block. Another write moves the rows to blocks
+    // of their own (a longer text, then the text back) while the rewrite is
+    // in and while it is out; each exchange still leaves exactly the bytes.
+    QFETCH(QByteArray, file);
+    QFETCH(QString, cell);
+    QString const path = m_dir.filePath(QStringLiteral("within.csv"));
+    QVERIFY(StorageTest::writeFile(path, file));
+    TableData table;
+    table.loadCSV(path, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    int const rows = table.numModelRows(false);
+    auto texts = [&table, rows] {
+        QStringList out;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < 3; ++c)
+                out << table.getValueModel(r, c).toString();
+        }
+        return out;
+    };
+    auto moveRows = [&table, rows] {
+        for (int r = 0; r < rows; ++r) {
+            QString const kept = table.getValueModel(r, 0).toString();
+            QVERIFY(table.setValueModel(r, 0, kept + QString(400, QLatin1Char('z'))));
+            QVERIFY(table.setValueModel(r, 0, kept));
+        }
+    };
+    QStringList const before = texts();
+
+    CellRewrite rewrite = CellRewrite::oneText(cell);
+    CellBands const column {CellBand {0, rows - 1, {{1, 1}}}};
+    HeldRows held;
+    QCOMPARE(table.rewriteModelCells(rewrite, &column, held), RewriteOutcome::Built);
+    QCOMPARE(int(held.shrunk.size()), rows);
+    QVERIFY(held.places.empty() && held.spans.empty());
+    QStringList after = before;
+    for (int r = 0; r < rows; ++r)
+        after[r * 3 + 1] = cell;
+
+    QVERIFY(table.exchangeHeldRows(held));
+    QCOMPARE(texts(), after);
+    moveRows();
+    QCOMPARE(texts(), after);
+    QVERIFY(table.exchangeHeldRows(held));
+    QCOMPARE(texts(), before);
+    moveRows();
+    QVERIFY(table.exchangeHeldRows(held));
+    QCOMPARE(texts(), after);
+    QVERIFY(table.exchangeHeldRows(held));
+    QCOMPARE(texts(), before);
+}
+
 #include "tst_tabledata.moc"
 
 void TestTableData::outsideChangeRefusesSave_data()

@@ -22,6 +22,8 @@ private slots:
     void bothWaysAgree();
     void typingIntoManyCells_data();
     void typingIntoManyCells();
+    void rowMovedByAnotherStep_data();
+    void rowMovedByAnotherStep();
     void notEnoughMemoryChangesNothing_data();
     void notEnoughMemoryChangesNothing();
 };
@@ -340,6 +342,66 @@ void TestManyCells::typingIntoManyCells()
     QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("undone.csv"))), saved_before);
     fx.view().redo();
     QCOMPARE(fx.cells(), after);
+}
+
+void TestManyCells::rowMovedByAnotherStep_data()
+{
+    QTest::addColumn<QString>("op");
+    // Rows that get shorter are rewritten within their own blocks.
+    QTest::newRow("delete") << QStringLiteral("delete");
+    QTest::newRow("left") << QStringLiteral("left");
+    QTest::newRow("upper") << QStringLiteral("upper");
+}
+
+void TestManyCells::rowMovedByAnotherStep()
+{
+    // Steps before and after the many-cell edit move the rows it changed to
+    // blocks of their own (a longer text typed over a cell of each, then
+    // undone): its undo and redo still give back exactly the bytes.
+    QFETCH(QString, op);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(many_cells_file));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray saved_before = ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("before.csv")));
+    const QStringList cells_before = fx.cells();
+    auto typeOverFirstCells = [&fx] {
+        ViewTestAccess::setManyCellsThreshold(fx.view(), std::numeric_limits<std::int64_t>::max());
+        fx.select(QStringLiteral("k0.0*0"));
+        fx.view().populateCells(QStringLiteral("a text longer than any row of the table"), RangeVector());
+    };
+
+    typeOverFirstCells();
+    const QStringList cells_typed = fx.cells();
+    ViewTestAccess::setManyCellsThreshold(fx.view(), 1);
+    fx.select(QStringLiteral("k0.1*0 k0.2"));
+    runManyCellsEdit(fx.view(), op);
+    QCOMPARE(fx.stack().command(fx.stack().count() - 1)->text(), QStringLiteral("RewriteRowsCommand"));
+    const QStringList cells_edited = fx.cells();
+    QVERIFY(cells_edited != cells_typed);
+
+    // A step after the edit.
+    typeOverFirstCells();
+    fx.view().undo();
+    QCOMPARE(fx.cells(), cells_edited);
+    fx.view().undo();
+    QCOMPARE(fx.cells(), cells_typed);
+    fx.view().redo();
+    QCOMPARE(fx.cells(), cells_edited);
+
+    // The step before the edit, undone and redone while the edit is undone.
+    fx.view().undo();
+    fx.view().undo();
+    QCOMPARE(fx.cells(), cells_before);
+    QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("undone.csv"))), saved_before);
+    fx.view().redo();
+    QCOMPARE(fx.cells(), cells_typed);
+    fx.view().redo();
+    QCOMPARE(fx.cells(), cells_edited);
+    fx.view().undo();
+    QCOMPARE(fx.cells(), cells_typed);
+    fx.view().undo();
+    QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("undone again.csv"))), saved_before);
 }
 
 void TestManyCells::notEnoughMemoryChangesNothing_data()
