@@ -25,6 +25,7 @@ struct CellRewrite {
         CellRewrite rewrite;
         rewrite.make = [text](std::int64_t, QString const&) { return text; };
         rewrite.readsOldText = false;
+        rewrite.sameForEveryCell = true;
         rewrite.bytesPerCell = text.toUtf8().size();
         return rewrite;
     }
@@ -34,6 +35,9 @@ struct CellRewrite {
     MakeText make;
     // Whether make looks at the old text at all; when not, it is not decoded.
     bool readsOldText = true;
+    // Whether make gives every cell one text, whatever its place and old
+    // text: the text is then made and encoded once.
+    bool sameForEveryCell = false;
     // On a table stored as UTF-8: the new bytes of a non-empty cell straight
     // from its stored bytes, for an edit that can tell them without decoding
     // (the case of plain ASCII text, say). Appends them to the string and

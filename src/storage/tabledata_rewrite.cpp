@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -235,6 +236,19 @@ RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBand
     std::vector<int> columns;
     std::string region;
 
+    // One text for every cell, encoded once.
+    std::optional<std::string> fixed;
+    if (rewrite.sameForEveryCell && rewrite.make) {
+        QString const text = rewrite.make(0, QString());
+        if (writesUtf8) {
+            QByteArray const bytes = text.toUtf8();
+            fixed.emplace(bytes.constData(), std::size_t(bytes.size()));
+        } else {
+            std::vector<char> const bytes = encodeText(text, m_encoding, m_codec);
+            fixed.emplace(bytes.data(), bytes.size());
+        }
+    }
+
     std::int64_t k = 0;
     bool reached = false;
     for (CellBand const& band : *bands) {
@@ -271,9 +285,13 @@ RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBand
                     lastTableColumn = c;
                 std::string_view const before = old.cellOrEmpty(c);
                 std::size_t const start = fresh.size();
-                bool const byBytes =
-                    rewrite.makeBytes && readsUtf8 && writesUtf8 && !before.empty() && rewrite.makeBytes(before, fresh);
-                if (!byBytes && rewrite.make) {
+                if (fixed) {
+                    if (before.empty() && fixed->empty())
+                        continue;
+                    fresh.append(*fixed);
+                } else if (bool const byBytes = rewrite.makeBytes && readsUtf8 && writesUtf8 && !before.empty()
+                               && rewrite.makeBytes(before, fresh);
+                           !byBytes && rewrite.make) {
                     // Whether text is what the cell holds, rather than a stand-in.
                     bool const read = rewrite.readsOldText || before.empty();
                     QString const text = rewrite.readsOldText && !before.empty()

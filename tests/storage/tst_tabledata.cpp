@@ -942,7 +942,8 @@ void TestTableData::rewriteWithinRowBlocks_data()
     QTest::newRow("rows over 255 bytes") << (QByteArray(300, 'a') + ",bb," + QByteArray(20, 'c') + "\nd,e,f\n")
                                          << QStringLiteral("");
     QTest::newRow("rows over 65535 bytes")
-        << (QByteArray("a,") + QByteArray(70000, 'b') + ",c\nd," + QByteArray(66000, 'e') + ",f\n") << QStringLiteral("y");
+        << (QByteArray("a,") + QByteArray(70000, 'b') + ",c\nd," + QByteArray(66000, 'e') + ",f\n")
+        << QStringLiteral("y");
 }
 
 void TestTableData::rewriteWithinRowBlocks()
