@@ -46,10 +46,11 @@ std::int64_t editBudget()
     std::int64_t const available = availableBytes();
     if (available < 0)
         return std::numeric_limits<std::int64_t>::max();
-    // The window and the other programs keep a tenth of what is free, and
-    // never less than a quarter of a gigabyte.
-    constexpr std::int64_t least_reserve = std::int64_t(256) * 1024 * 1024;
-    return available - std::max(least_reserve, available / 10);
+    // The window, its later steps and the other programs keep a quarter of
+    // what is free, and never less than half a gigabyte: an edit that took
+    // nearly all would leave the system to end a program at the next demand.
+    constexpr std::int64_t least_reserve = std::int64_t(512) * 1024 * 1024;
+    return available - std::max(least_reserve, available / 4);
 }
 
 void setAvailableBytesForTesting(std::int64_t bytes)

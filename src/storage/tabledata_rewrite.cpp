@@ -207,11 +207,12 @@ RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBand
     if (rewrite.limit >= 0)
         cellCount = std::min(cellCount, rewrite.limit);
     // What the new rows may take: an edit that can tell its texts' size is
-    // weighed before a row is built, and every edit as its rows grow.
+    // weighed before a row is built (its texts and an end offset for each
+    // cell, and its row), and every edit as its rows grow.
     std::int64_t const budget = MemoryGuard::editBudget();
     constexpr std::int64_t row_overhead = 48;
     if (rewrite.bytesPerCell >= 0
-        && cellCount * (rewrite.bytesPerCell + 1) + std::min(rowCount, cellCount) * row_overhead > budget)
+        && cellCount * (rewrite.bytesPerCell + 2) + std::min(rowCount, cellCount) * row_overhead > budget)
         return RewriteOutcome::OutOfMemory;
     std::int64_t used = 0;
 
