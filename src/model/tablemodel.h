@@ -550,9 +550,11 @@ public:
     // what the caller owns. On a table of TableData::kOffThreadRows rows or
     // more it runs on a thread of its own while this call waits in a local
     // event loop, the user's input held and the step shown as progress under
-    // label; the model refuses edits meanwhile, as during a job. A smaller
-    // table runs it at once.
-    void runReadingStep(QString const& label, std::function<void()> const& step);
+    // label; the model refuses edits meanwhile, as during a job. So does a
+    // step over kOffThreadCells cells or more (cells: how many it visits,
+    // when the caller can tell). A smaller one runs at once.
+    void runReadingStep(QString const& label, std::function<void()> const& step, std::int64_t cells = 0);
+    static constexpr std::int64_t kOffThreadCells = 1'000'000;
     // Tests look into jobs through it.
     TableModelWorker* getWorker() const { return worker; }
     // ---- Keyboard selection and navigation ------------------------------------------

@@ -80,9 +80,9 @@ private:
 
 // ---- Jobs on the worker thread ---------------------------------------------------
 
-void TableModel::runReadingStep(QString const& label, std::function<void()> const& step)
+void TableModel::runReadingStep(QString const& label, std::function<void()> const& step, std::int64_t cells)
 {
-    if (rowCountRaw() < TableData::kOffThreadRows) {
+    if (rowCountRaw() < TableData::kOffThreadRows && cells < kOffThreadCells) {
         step();
         return;
     }

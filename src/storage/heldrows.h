@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -66,6 +67,19 @@ struct CellBand {
     std::vector<std::pair<int, int>> runs;
 };
 using CellBands = std::vector<CellBand>;
+
+// How many cells bands reach.
+inline std::int64_t cellsIn(CellBands const& bands)
+{
+    std::int64_t cells = 0;
+    for (CellBand const& band : bands) {
+        std::int64_t width = 0;
+        for (auto const& [from, to] : band.runs)
+            width += std::int64_t(to) - from + 1;
+        cells += std::max<std::int64_t>(std::int64_t(band.lastRow) - band.firstRow + 1, 0) * width;
+    }
+    return cells;
+}
 
 // How a rewrite's build ended.
 enum class RewriteOutcome {

@@ -195,15 +195,9 @@ RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBand
         bands = &whole;
 
     std::int64_t rowCount = 0;
-    std::int64_t cellCount = 0;
-    for (CellBand const& band : *bands) {
-        std::int64_t width = 0;
-        for (auto const& [from, to] : band.runs)
-            width += std::int64_t(to) - from + 1;
-        std::int64_t const height = std::max<std::int64_t>(std::int64_t(band.lastRow) - band.firstRow + 1, 0);
-        rowCount += height;
-        cellCount += height * width;
-    }
+    for (CellBand const& band : *bands)
+        rowCount += std::max<std::int64_t>(std::int64_t(band.lastRow) - band.firstRow + 1, 0);
+    std::int64_t cellCount = cellsIn(*bands);
     if (rewrite.limit >= 0)
         cellCount = std::min(cellCount, rewrite.limit);
     // What the new rows may take: an edit that can tell its texts' size is

@@ -11,10 +11,12 @@ RewriteRowsCommand* RewriteRowsCommand::forCells(TableModel* model, CellRewrite 
         return nullptr;
     HeldRows rows;
     quint64 const generation = model->tableData.loadGeneration();
-    // The new rows of a large table are built beside the window, which goes
-    // on painting the table as it is.
-    model->runReadingStep(QStringLiteral("Changing cells..."),
-                          [&] { outcome = model->tableData.rewriteModelCells(rewrite, bands, rows); });
+    // The new rows of a large table, or of many cells, are built beside the
+    // window, which goes on painting the table as it is.
+    model->runReadingStep(
+        QStringLiteral("Changing cells..."),
+        [&] { outcome = model->tableData.rewriteModelCells(rewrite, bands, rows); },
+        bands ? cellsIn(*bands) : std::int64_t(model->rowCountModel()) * model->columnCountModel());
     replaced = model->tableData.loadGeneration() != generation;
     if (outcome != RewriteOutcome::Built || replaced)
         return nullptr;
