@@ -11,6 +11,7 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
 #include "colors.h"
@@ -45,6 +46,20 @@ bool pivotEntryEnabled(QTableWidget const* list, int row)
     auto const* box = qobject_cast<EnableCheckBox const*>(list->cellWidget(row, 0));
     return box && box->checkState() == Qt::Checked;
 }
+
+// A button of the strip: 135 x 24, which fits each name in Helvetica; where
+// the font falls back to a wider face it takes the width its name needs.
+class NamedButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    QSize sizeHint() const override
+    {
+        int const margin = style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this);
+        return {std::max(135, fontMetrics().horizontalAdvance(text()) + 2 * margin), 24};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
 
 } // namespace
 
@@ -128,10 +143,10 @@ void PivotTableControlsWidget::setupButtons()
     QFont font(QStringLiteral("Helvetica"));
     font.setPointSize(std::max(1, int(9.0 / double(Utilities::getDpiScalingFactor()))));
     auto make = [this, &font](QString const& text) {
-        auto* button = new QPushButton(text, this);
+        auto* button = new NamedButton(text, this);
         button->setFlat(true);
-        button->setFixedSize(135, 24);
         button->setFont(font);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         button->setFocusPolicy(Qt::ClickFocus);
         return button;
     };
