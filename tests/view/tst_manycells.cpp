@@ -81,6 +81,10 @@ void runManyCellsEdit(TableView& view, QString const& op)
         view.fillSelectedCellsWithSeries(QStringLiteral("1 1"), false, false);
     else if (op == QLatin1String("short series"))
         view.fillSelectedCellsWithSeries(QStringLiteral("x y"), false, false);
+    else if (op == QLatin1String("append series"))
+        view.fillSelectedCellsWithSeries(QStringLiteral("1 1"), false, true);
+    else if (op == QLatin1String("prepend series"))
+        view.fillSelectedCellsWithSeries(QStringLiteral("x y"), true, false);
     else if (op == QLatin1String("uuid"))
         view.fillCellsWithUuids(true, false, UuidType::RANDOM_V4, RangeVector());
     else if (op == QLatin1String("random int"))
@@ -169,6 +173,8 @@ void TestManyCells::bothWaysAgree_data()
                            QStringLiteral("prepend"),
                            QStringLiteral("series"),
                            QStringLiteral("short series"),
+                           QStringLiteral("append series"),
+                           QStringLiteral("prepend series"),
                            QStringLiteral("uuid"),
                            QStringLiteral("random int"),
                            QStringLiteral("random decimal"),
@@ -228,8 +234,9 @@ void TestManyCells::bothWaysAgree()
     // The whole table as Select All selects it goes row by row for these
     // edits however few its cells.
     bool const whole_table_edit =
-        QStringList {QStringLiteral("delete"), QStringLiteral("upper"),  QStringLiteral("trim"),
-                     QStringLiteral("left"),   QStringLiteral("series"), QStringLiteral("short series")}
+        QStringList {QStringLiteral("delete"),        QStringLiteral("upper"),         QStringLiteral("trim"),
+                     QStringLiteral("left"),          QStringLiteral("series"),        QStringLiteral("short series"),
+                     QStringLiteral("append series"), QStringLiteral("prepend series")}
             .contains(op)
         && (setup == QLatin1String("whole table") || setup == QLatin1String("filtered"));
     if (!whole_table_edit) {
