@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -41,16 +40,17 @@ std::int64_t availableBytes()
     return readMemAvailable();
 }
 
-std::int64_t editBudget()
+bool fits(std::int64_t bytes, std::int64_t available)
 {
-    std::int64_t const available = availableBytes();
     if (available < 0)
-        return std::numeric_limits<std::int64_t>::max();
-    // The window, its later steps and the other programs keep a quarter of
-    // what is free, and never less than half a gigabyte: an edit that took
-    // nearly all would leave the system to end a program at the next demand.
-    constexpr std::int64_t least_reserve = std::int64_t(512) * 1024 * 1024;
-    return available - std::max(least_reserve, available / 4);
+        return true;
+    // A few tens of megabytes for the window whatever the edit's size, and a
+    // quarter of what the edit holds: the allocator rounds up, and the
+    // window's next steps take some too.
+    constexpr std::int64_t window_room = std::int64_t(32) * 1024 * 1024;
+    std::int64_t const need = std::max<std::int64_t>(bytes, 0);
+    // Compared alone first, so that the sum cannot overflow.
+    return need <= available && need + need / 4 + window_room <= available;
 }
 
 void setAvailableBytesForTesting(std::int64_t bytes)

@@ -775,6 +775,10 @@ public:
     // the displayed size, raw ranges up to the stored size.
     void populateCellDataValues(Range& range, bool fill_first, bool fill_second);
     void populateCellDataValues(RangeVector& ranges, bool fill_first, bool fill_second);
+    // Gives each model range that runs to the end of its lines the end the
+    // displayed size sets now, so that an undo command built from it writes
+    // the same cells at every redo, however far the table has grown since.
+    void pinToDisplayedSize(RangeVector& ranges) const;
     // Appends one model cell per covered cell, carrying the ranges' values.
     void getCellOnlyRangeVector(RangeVector& out, RangeVector& in) const;
     void getListOfCellValues(std::vector<QVariant>& out, RangeVector ranges) const;

@@ -145,6 +145,43 @@ template <typename RowMap, typename ColMap> void convertExtents(Range& range, Ro
         range.end_col = col_map(range.end_col);
 }
 
+// The rows and columns a range cuts out of itself convert like its cells; a
+// cut-out line or cell that has no place in the target space (a concealed
+// one) is dropped, since nothing there can be written or searched.
+template <typename RowMap, typename ColMap> void convertExclusions(Range& range, RowMap row_map, ColMap col_map)
+{
+    if (range.excluded_rows.empty() && range.excluded_cols.empty())
+        return;
+    if (range.type == RangeType::ROW || range.type == RangeType::COLUMN) {
+        std::vector<int>& list = range.type == RangeType::ROW ? range.excluded_cols : range.excluded_rows;
+        std::vector<int> mapped;
+        mapped.reserve(list.size());
+        for (int position : list) {
+            int const to = range.type == RangeType::ROW ? col_map(position) : row_map(position);
+            if (to >= 0)
+                mapped.push_back(to);
+        }
+        list = std::move(mapped);
+        return;
+    }
+    if (range.type != RangeType::TABLE)
+        return;
+    // A block's lists run in parallel, -1 standing for a whole line.
+    std::vector<int> rows;
+    std::vector<int> cols;
+    const std::size_t n = std::min(range.excluded_rows.size(), range.excluded_cols.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        int const r = range.excluded_rows[i] == -1 ? -1 : row_map(range.excluded_rows[i]);
+        int const c = range.excluded_cols[i] == -1 ? -1 : col_map(range.excluded_cols[i]);
+        if ((range.excluded_rows[i] != -1 && r < 0) || (range.excluded_cols[i] != -1 && c < 0))
+            continue;
+        rows.push_back(r);
+        cols.push_back(c);
+    }
+    range.excluded_rows = std::move(rows);
+    range.excluded_cols = std::move(cols);
+}
+
 } // namespace
 
 // A range that ends on a concealed line ends at the nearest shown line before
@@ -168,6 +205,9 @@ Range TableModel::getRawFromModelRange(Range range) const
     convertExtents(
         range, [this](int r) { return tableData.getRawFromModelRow(r, false); },
         [this](int c) { return tableData.getRawFromModelCol(c, false); });
+    convertExclusions(
+        range, [this](int r) { return tableData.getRawFromModelRow(r, false); },
+        [this](int c) { return tableData.getRawFromModelCol(c, false); });
     range.index_type = RangeIndexType::RAW;
     return range;
 }
@@ -178,6 +218,9 @@ Range TableModel::getModelFromRawRange(Range range, bool nearest) const
     range.col = tableData.getModelFromRawCol(range.col, nearest, false);
     convertExtents(
         range, [this](int r) { return modelEndFromRawRow(r); }, [this](int c) { return modelEndFromRawCol(c); });
+    convertExclusions(
+        range, [this](int r) { return tableData.getModelFromRawRow(r, false, false); },
+        [this](int c) { return tableData.getModelFromRawCol(c, false, false); });
     range.index_type = RangeIndexType::MODEL;
     return range;
 }
@@ -187,6 +230,9 @@ Range TableModel::getRawFromUserRange(Range range) const
     range.row = userToRaw(range.row, firstRowIndex);
     range.col = userToRaw(range.col, firstColIndex);
     convertExtents(
+        range, [this](int r) { return userToRaw(r, firstRowIndex); },
+        [this](int c) { return userToRaw(c, firstColIndex); });
+    convertExclusions(
         range, [this](int r) { return userToRaw(r, firstRowIndex); },
         [this](int c) { return userToRaw(c, firstColIndex); });
     range.index_type = RangeIndexType::RAW;
@@ -200,6 +246,9 @@ Range TableModel::getUserFromRawRange(Range range) const
     convertExtents(
         range, [this](int r) { return rawToUser(r, firstRowIndex); },
         [this](int c) { return rawToUser(c, firstColIndex); });
+    convertExclusions(
+        range, [this](int r) { return rawToUser(r, firstRowIndex); },
+        [this](int c) { return rawToUser(c, firstColIndex); });
     range.index_type = RangeIndexType::USER;
     return range;
 }
@@ -211,6 +260,9 @@ Range TableModel::getModelFromUserRange(Range range) const
     convertExtents(
         range, [this](int r) { return modelEndFromRawRow(userToRaw(r, firstRowIndex)); },
         [this](int c) { return modelEndFromRawCol(userToRaw(c, firstColIndex)); });
+    convertExclusions(
+        range, [this](int r) { return tableData.getModelFromRawRow(userToRaw(r, firstRowIndex), false, false); },
+        [this](int c) { return tableData.getModelFromRawCol(userToRaw(c, firstColIndex), false, false); });
     range.index_type = RangeIndexType::MODEL;
     return range;
 }
@@ -220,6 +272,9 @@ Range TableModel::getUserFromModelRange(Range range) const
     range.row = rawToUser(tableData.getRawFromModelRow(range.row, false), firstRowIndex);
     range.col = rawToUser(tableData.getRawFromModelCol(range.col, false), firstColIndex);
     convertExtents(
+        range, [this](int r) { return rawToUser(tableData.getRawFromModelRow(r, false), firstRowIndex); },
+        [this](int c) { return rawToUser(tableData.getRawFromModelCol(c, false), firstColIndex); });
+    convertExclusions(
         range, [this](int r) { return rawToUser(tableData.getRawFromModelRow(r, false), firstRowIndex); },
         [this](int c) { return rawToUser(tableData.getRawFromModelCol(c, false), firstColIndex); });
     range.index_type = RangeIndexType::USER;

@@ -3,6 +3,7 @@
 
 #include "tablemodel.h"
 
+#include "blockexclusions.h"
 #include "indexlist.h"
 #include "pastedcells.h"
 
@@ -99,6 +100,9 @@ void TableModel::populateModel(Range& range, bool second, Range skip, bool throu
 // cover get its own fill value (normally empty), which clears what the first
 // set's fill wrote there, and it never grows the display or writes outside the
 // stored table. An undo thus restores the cells and never enlarges the table.
+// Cells that a range cuts out of itself are never written, by its values or
+// its fill: the grid shows them as not selected, and an edit of the
+// selection must leave them, and its undo must find them, as they were.
 void TableModel::writeRangeValues(Range const& range, bool second, Range const& skip, bool through_set_data)
 {
     bool const model = range.index_type == RangeIndexType::MODEL;
@@ -136,21 +140,23 @@ void TableModel::writeRangeValues(Range const& range, bool second, Range const& 
                 showLinesUpTo(*this, false, range.col);
         }
         std::vector<QVariant> const& values = second ? range.prev_values : range.values;
-        std::vector<int> const& excluded = is_row ? range.excluded_cols : range.excluded_rows;
         int const start = is_row ? range.col : range.row;
         auto at = [&](int position) {
             return is_row ? std::pair {range.row, position} : std::pair {position, range.col};
         };
+        const RangeCut cut(range);
         for (std::size_t i = 0; i < values.size(); ++i) {
             int const position = start + int(i);
             auto const [row, col] = at(position);
-            if (!listHas(excluded, position) && !isSkipCell(skip, row, col))
+            if (!cut.cutsPosition(position) && !isSkipCell(skip, row, col))
                 writeRangeCell(range, row, col, values[i], through_set_data);
         }
         // The displayed size is read at each step: a write through setData
         // may make the view grow it.
         for (int position = start + int(values.size());
              position <= (is_row ? lastColIn(range, columnCount()) : lastRowIn(range, rowCount())); ++position) {
+            if (cut.cutsPosition(position))
+                continue;
             auto const [row, col] = at(position);
             fillCell(row, col);
         }
@@ -158,11 +164,14 @@ void TableModel::writeRangeValues(Range const& range, bool second, Range const& 
     }
     case RangeType::TABLE: {
         auto const& grid = second ? range.prev_values_2d : range.values_2d;
+        const RangeCut cut(range);
+        bool const cuts = !cut.empty();
+        auto kept = [&](int row, int col) { return isSkipCell(skip, row, col) || (cuts && cut.cutsCell(row, col)); };
         for (std::size_t i = 0; i < grid.size(); ++i) {
             for (std::size_t j = 0; j < grid[i].size(); ++j) {
                 int const row = range.row + int(i);
                 int const col = range.col + int(j);
-                if (!isSkipCell(skip, row, col))
+                if (!kept(row, col))
                     writeRangeCell(range, row, col, grid[i][j], through_set_data);
             }
         }
@@ -171,8 +180,10 @@ void TableModel::writeRangeValues(Range const& range, bool second, Range const& 
         for (int row = range.row; row <= row_last; ++row) {
             const std::size_t i = std::size_t(row - range.row);
             int const covered_to = range.col + int(i < grid.size() ? grid[i].size() : 0);
-            for (int col = std::max(range.col, covered_to); col <= col_last; ++col)
-                fillCell(row, col);
+            for (int col = std::max(range.col, covered_to); col <= col_last; ++col) {
+                if (!kept(row, col))
+                    fillCell(row, col);
+            }
         }
         return;
     }
@@ -363,6 +374,20 @@ void TableModel::populateCellDataValues(RangeVector& ranges, bool fill_first, bo
         return;
     for (Range& range : ranges)
         populateCellDataValues(range, fill_first, fill_second);
+}
+
+void TableModel::pinToDisplayedSize(RangeVector& ranges) const
+{
+    int const rows = rowCount();
+    int const cols = columnCount();
+    for (Range& range : ranges) {
+        if (range.index_type != RangeIndexType::MODEL)
+            continue;
+        if ((range.type == RangeType::COLUMN || range.type == RangeType::TABLE) && range.end_row == INT_MAX)
+            range.end_row = std::max(lastRowIn(range, rows), range.row - 1);
+        if ((range.type == RangeType::ROW || range.type == RangeType::TABLE) && range.end_col == INT_MAX)
+            range.end_col = std::max(lastColIn(range, cols), range.col - 1);
+    }
 }
 
 void TableModel::getCellOnlyRangeVector(RangeVector& out, RangeVector& in) const

@@ -199,8 +199,9 @@ public:
     // held with their places, for exchangeHeldRows to swap in. Unsupported
     // (held empty) when the table is not stored row by row as the model
     // shows it (read-only, transposed, still loading, no container);
-    // OutOfMemory (held empty) when the new rows would take more than
-    // MemoryGuard::editBudget. Reads under the table's read lock.
+    // OutOfMemory (held empty) when the new rows would not fit in the
+    // memory the system has free (MemoryGuard::fits). Reads under the
+    // table's read lock.
     RewriteOutcome rewriteModelCells(CellRewrite const& rewrite, CellBands const* bands, HeldRows& held) const;
     // Swaps the held rows with the table's rows at their places, so that
     // held then keeps what the table had there. False, with nothing swapped,

@@ -11,6 +11,7 @@
 
 #include <QtCore/QReadLocker>
 
+#include "blockexclusions.h"
 #include "cellbytes.h"
 #include "editabledatacontainer.h"
 #include "readonlydatacontainer.h"
@@ -662,7 +663,8 @@ Range TableData::findPrevMatch(FindReplaceQuery query, Range start, bool include
 // ---------------------------------------------------------------- selections without a list
 
 // The cells of a selection as cellSequence lists them (a cell, a row's shown
-// columns, a column's shown rows, a block's shown cells; exclusions aside),
+// columns, a column's shown rows, a block's shown cells; less the cells each
+// range cuts out of itself),
 // answered from the ranges themselves: a whole column of millions of rows
 // costs a few numbers, not a list of its cells. Built and used under the
 // table's read lock, raw places as the table is presented.
@@ -682,21 +684,22 @@ public:
                 note(range.row, range.row, range.col, range.col, false, false);
                 break;
             case RangeType::ROW: {
-                Line const line {range.row, std::max(range.col, 0), lastColIn(range, cols)};
-                if (note(line.at, line.at, line.first, line.last, false, true))
+                Line const line {range.row, std::max(range.col, 0), lastColIn(range, cols), cutOf(range)};
+                if (note(line.at, line.at, line.first, line.last, false, true, range.type, line.cut))
                     m_rowLines.push_back(line);
                 break;
             }
             case RangeType::COLUMN: {
-                Line const line {range.col, std::max(range.row, 0), lastRowIn(range, rows)};
-                if (note(line.first, line.last, line.at, line.at, true, false))
+                Line const line {range.col, std::max(range.row, 0), lastRowIn(range, rows), cutOf(range)};
+                if (note(line.first, line.last, line.at, line.at, true, false, range.type, line.cut))
                     m_colLines.push_back(line);
                 break;
             }
             case RangeType::TABLE: {
                 Block const block {std::max(range.row, 0), lastRowIn(range, rows), std::max(range.col, 0),
-                                   lastColIn(range, cols)};
-                if (note(block.firstRow, block.lastRow, block.firstCol, block.lastCol, true, true))
+                                   lastColIn(range, cols), cutOf(range)};
+                if (note(block.firstRow, block.lastRow, block.firstCol, block.lastCol, true, true, range.type,
+                         block.cut))
                     m_blocks.push_back(block);
                 break;
             }
@@ -730,7 +733,8 @@ public:
             return true;
         return std::any_of(m_blocks.begin(), m_blocks.end(), [&](Block const& b) {
             return row >= b.firstRow && row <= b.lastRow && col >= b.firstCol && col <= b.lastCol
-                && shown(m_concealedRows, row) && shown(m_concealedCols, col);
+                && shown(m_concealedRows, row) && shown(m_concealedCols, col)
+                && (b.cut < 0 || !m_cuts[std::size_t(b.cut)].cutsCell(row, col));
         });
     }
 
@@ -741,8 +745,7 @@ public:
     }
 
     // The first listed cell, by rows (row, then column) or by columns; only
-    // when not empty. Each range's cells are a set of rows by a set of
-    // columns, whose first cell is the same in either order.
+    // when not empty.
     std::pair<int, int> first(bool byRows) const
     {
         return byRows ? m_firstByRows : std::make_pair(m_firstByCols.second, m_firstByCols.first);
@@ -765,18 +768,29 @@ public:
     }
 
 private:
-    // A row range (a row, its columns first..last) or a column range.
+    // A row range (a row, its columns first..last) or a column range; cut
+    // indexes the cells it cuts out of itself in m_cuts (-1: none).
     struct Line {
         int at;
         int first;
         int last;
+        int cut;
     };
     struct Block {
         int firstRow;
         int lastRow;
         int firstCol;
         int lastCol;
+        int cut;
     };
+
+    int cutOf(Range const& range)
+    {
+        if (range.excluded_rows.empty() && range.excluded_cols.empty())
+            return -1;
+        m_cuts.emplace_back(range);
+        return int(m_cuts.size()) - 1;
+    }
 
     static bool shown(std::vector<int> const& concealed, int index)
     {
@@ -793,34 +807,76 @@ private:
         return i <= last ? i : -1;
     }
 
-    static bool inLines(std::vector<Line> const& lines, int at, int index)
+    bool inLines(std::vector<Line> const& lines, int at, int index) const
     {
         auto it = std::lower_bound(lines.begin(), lines.end(), at, [](Line const& l, int v) { return l.at < v; });
         for (; it != lines.end() && it->at == at; ++it) {
-            if (index >= it->first && index <= it->last)
+            if (index >= it->first && index <= it->last
+                && (it->cut < 0 || !m_cuts[std::size_t(it->cut)].cutsPosition(index)))
                 return true;
         }
         return false;
     }
 
-    // Takes in a range of rows firstRow..lastRow by columns firstCol..
-    // lastCol, of which it lists the shown rows (columns) when shownRows
-    // (shownCols) is set; false when it lists no cell.
-    bool note(int firstRow, int lastRow, int firstCol, int lastCol, bool shownRows, bool shownCols)
+    // The first cell, by rows (row, then column) or by columns (column,
+    // then row), of rows firstRow..lastRow by columns firstCol..lastCol
+    // (the shown ones, where asked) that the range of the given type does
+    // not cut out (cut indexes m_cuts; -1: it cuts out nothing); -1, -1
+    // when it cuts them all. Cut-out lines and cells are few, and each is
+    // passed over once.
+    std::pair<int, int> firstListed(int firstRow, int lastRow, int firstCol, int lastCol, bool shownRows,
+                                    bool shownCols, RangeType type, int cut, bool byRows) const
+    {
+        auto nextRow = [&](int from) { return shownRows ? firstShown(m_concealedRows, from, lastRow) : from; };
+        auto nextCol = [&](int from) { return shownCols ? firstShown(m_concealedCols, from, lastCol) : from; };
+        auto cutsOut = [&](int row, int col) {
+            if (cut < 0)
+                return false;
+            RangeCut const& c = m_cuts[std::size_t(cut)];
+            return type == RangeType::ROW   ? c.cutsPosition(col)
+                : type == RangeType::COLUMN ? c.cutsPosition(row)
+                                            : c.cutsCell(row, col);
+        };
+        int const outerLast = byRows ? lastRow : lastCol;
+        int const innerLast = byRows ? lastCol : lastRow;
+        for (int outer = byRows ? nextRow(firstRow) : nextCol(firstCol); outer >= 0 && outer <= outerLast;
+             outer = outer == outerLast ? -1 : (byRows ? nextRow(outer + 1) : nextCol(outer + 1))) {
+            for (int inner = byRows ? nextCol(firstCol) : nextRow(firstRow); inner >= 0 && inner <= innerLast;
+                 inner = inner == innerLast ? -1 : (byRows ? nextCol(inner + 1) : nextRow(inner + 1))) {
+                int const row = byRows ? outer : inner;
+                int const col = byRows ? inner : outer;
+                if (!cutsOut(row, col))
+                    return {row, col};
+            }
+        }
+        return {-1, -1};
+    }
+
+    // Takes in a range of the given type, rows firstRow..lastRow by columns
+    // firstCol..lastCol, of which it lists the shown rows (columns) when
+    // shownRows (shownCols) is set, less what it cuts out; false when it
+    // lists no cell.
+    bool note(int firstRow, int lastRow, int firstCol, int lastCol, bool shownRows, bool shownCols,
+              RangeType type = RangeType::CELL, int cut = -1)
     {
         if (firstRow > lastRow || firstCol > lastCol)
             return false;
-        int const row = shownRows ? firstShown(m_concealedRows, firstRow, lastRow) : firstRow;
-        int const col = shownCols ? firstShown(m_concealedCols, firstCol, lastCol) : firstCol;
+        auto const [row, col] =
+            firstListed(firstRow, lastRow, firstCol, lastCol, shownRows, shownCols, type, cut, true);
         if (row < 0 || col < 0)
             return false;
+        // Without cut-out cells a range's cells are a set of rows by a set of
+        // columns, whose first cell is the same in either order.
+        auto const [colRow, colCol] = cut < 0
+            ? std::make_pair(row, col)
+            : firstListed(firstRow, lastRow, firstCol, lastCol, shownRows, shownCols, type, cut, false);
         if (lastRow >= m_rows || lastCol >= m_cols || firstRow < 0 || firstCol < 0)
             m_inTable = false;
         m_cellCount += ((long long)lastRow - firstRow + 1) * ((long long)lastCol - firstCol + 1);
         m_rowSpans.emplace_back(firstRow, lastRow);
         m_colSpans.emplace_back(firstCol, lastCol);
         std::pair<int, int> const byRows(row, col);
-        std::pair<int, int> const byCols(col, row);
+        std::pair<int, int> const byCols(colCol, colRow);
         if (!m_any || byRows < m_firstByRows)
             m_firstByRows = byRows;
         if (!m_any || byCols < m_firstByCols)
@@ -837,6 +893,7 @@ private:
     std::vector<Line> m_rowLines;             // by row
     std::vector<Line> m_colLines;             // by column
     std::vector<Block> m_blocks;
+    std::vector<RangeCut> m_cuts;
     std::vector<std::pair<int, int>> m_rowSpans;
     std::vector<std::pair<int, int>> m_colSpans;
     std::pair<int, int> m_firstByRows;
@@ -1308,25 +1365,28 @@ void TableData::cellSequence(CellList& cells, RangeVector& selection, bool byRow
             cells.emplace_back(range.row, range.col);
             break;
         case RangeType::ROW: {
+            const RangeCut cut(range);
             int const last = lastColIn(range, rawCols);
             for (int c = std::max(range.col, 0); c <= last; ++c) {
-                if (shownCol(c))
+                if (shownCol(c) && !cut.cutsPosition(c))
                     cells.emplace_back(range.row, c);
             }
             break;
         }
         case RangeType::COLUMN: {
+            const RangeCut cut(range);
             int const first = std::max(range.row, 0);
             int const last = lastRowIn(range, rawRows);
             if (last >= first)
                 cells.reserve(cells.size() + std::size_t(last - first + 1));
             for (int r = first; r <= last; ++r) {
-                if (shownRow(r))
+                if (shownRow(r) && !cut.cutsPosition(r))
                     cells.emplace_back(r, range.col);
             }
             break;
         }
         case RangeType::TABLE: {
+            const RangeCut cut(range);
             visibleCols.clear();
             int const lastCol = lastColIn(range, rawCols);
             for (int c = std::max(range.col, 0); c <= lastCol; ++c) {
@@ -1337,8 +1397,10 @@ void TableData::cellSequence(CellList& cells, RangeVector& selection, bool byRow
             for (int r = std::max(range.row, 0); r <= lastRow; ++r) {
                 if (!shownRow(r))
                     continue;
-                for (int c : visibleCols)
-                    cells.emplace_back(r, c);
+                for (int c : visibleCols) {
+                    if (cut.empty() || !cut.cutsCell(r, c))
+                        cells.emplace_back(r, c);
+                }
             }
             break;
         }

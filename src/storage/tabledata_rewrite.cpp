@@ -203,10 +203,11 @@ RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBand
     // What the new rows may take: an edit that can tell its texts' size is
     // weighed before a row is built (its texts and an end offset for each
     // cell, and its row), and every edit as its rows grow.
-    std::int64_t const budget = MemoryGuard::editBudget();
+    std::int64_t const available = MemoryGuard::availableBytes();
     constexpr std::int64_t row_overhead = 48;
     if (rewrite.bytesPerCell >= 0
-        && cellCount * (rewrite.bytesPerCell + 2) + std::min(rowCount, cellCount) * row_overhead > budget)
+        && !MemoryGuard::fits(cellCount * (rewrite.bytesPerCell + 2) + std::min(rowCount, cellCount) * row_overhead,
+                              available))
         return RewriteOutcome::OutOfMemory;
     std::int64_t used = 0;
 
@@ -387,7 +388,7 @@ RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBand
                 held.rows.push_back(CellRow::fromPacked(packed.data(), ends.data(), count));
                 used += std::int64_t(packed.size() + ends.size()) + row_overhead;
             }
-            if (used > budget) {
+            if (!MemoryGuard::fits(used, available)) {
                 held.clear();
                 return RewriteOutcome::OutOfMemory;
             }

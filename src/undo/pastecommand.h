@@ -7,7 +7,8 @@
 // Pastes cells: a block is written with its top left corner at the main
 // cell; a single pasted value goes into every selected range. The selection
 // stays as it was at the paste. Cells pasted past the end of the stored table
-// grow it; undo removes exactly what grew. Owned by the undo stack; GUI
+// grow it; undo removes exactly what grew. Neither form writes a cell cut out
+// of the selection. Owned by the undo stack; GUI
 // thread.
 class PasteCommand : public TableUndoCommand {
 public:

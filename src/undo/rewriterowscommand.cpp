@@ -3,22 +3,19 @@
 #include "tablemodel.h"
 
 RewriteRowsCommand* RewriteRowsCommand::forCells(TableModel* model, CellRewrite const& rewrite, CellBands const* bands,
-                                                 RewriteOutcome& outcome, bool& replaced)
+                                                 RewriteOutcome& outcome)
 {
-    replaced = false;
     outcome = RewriteOutcome::Unsupported;
     if (!model || model->isWorkerJobRunning())
         return nullptr;
     HeldRows rows;
-    quint64 const generation = model->tableData.loadGeneration();
     // The new rows of a large table, or of many cells, are built beside the
     // window, which goes on painting the table as it is.
     model->runReadingStep(
         QStringLiteral("Changing cells..."),
         [&] { outcome = model->tableData.rewriteModelCells(rewrite, bands, rows); },
         bands ? cellsIn(*bands) : std::int64_t(model->rowCountModel()) * model->columnCountModel());
-    replaced = model->tableData.loadGeneration() != generation;
-    if (outcome != RewriteOutcome::Built || replaced)
+    if (outcome != RewriteOutcome::Built)
         return nullptr;
     return new RewriteRowsCommand(model, std::move(rows));
 }

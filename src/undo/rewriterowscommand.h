@@ -17,12 +17,12 @@ public:
     // The command for the rewrite of the cells that bands reach (every data
     // cell of the model when null); null when outcome says the table cannot
     // take the edit row by row (the edit then goes cell by cell) or the rows
-    // would need more memory than the system has free. Null too, with
-    // replaced set, when a load replaced the table while a large table's
-    // rows were built beside the window: the caller then writes nothing at
-    // all.
+    // would need more memory than the system has free. Rows built for a
+    // table that a load replaced meanwhile (a large table's rows are built
+    // beside the window) go into no other: the exchange refuses them, and
+    // the step, obsolete at its first redo, is dropped.
     static RewriteRowsCommand* forCells(TableModel* model, CellRewrite const& rewrite, CellBands const* bands,
-                                        RewriteOutcome& outcome, bool& replaced);
+                                        RewriteOutcome& outcome);
 
     ~RewriteRowsCommand() override;
 

@@ -9,6 +9,7 @@ SetModelDataCommand::SetModelDataCommand(TableModel* model, RangeVector cells, b
     : TableUndoCommand(model, std::move(cells), select, parent)
 {
     this->cells = model->getModelRange(std::move(this->cells));
+    model->pinToDisplayedSize(this->cells);
     // Reads the stored text in full; the display form is cut short for long
     // cells.
     if (capture)
@@ -23,6 +24,8 @@ SetModelDataCommand::SetModelDataCommand(TableModel* model, RangeVector cells, R
     setText(QStringLiteral("SetModelDataCommand"));
     this->cells = model->getModelRange(std::move(this->cells));
     secondCells = model->getModelRange(std::move(second_cells));
+    model->pinToDisplayedSize(this->cells);
+    model->pinToDisplayedSize(secondCells);
     model->populateCellDataValues(this->cells, false, true);
     model->populateCellDataValues(secondCells, false, true);
 }

@@ -6,7 +6,10 @@
 // the second (the old values) on undo. The two-vector form also carries
 // further cells (the source of a move, for instance) that undo restores and
 // that redo writes too when asked. Cells written past the end of the stored
-// table grow it; undo removes exactly the rows and columns that grew.
+// table grow it; undo removes exactly the rows and columns that grew. Rows,
+// columns and blocks that run to the end of the table end where the display
+// ended when the command was made, so that every redo writes the cells the
+// first one wrote. Cells cut out of a range are never written.
 // Owned by the undo stack (or by a column lookup as its child); GUI thread.
 class SetModelDataCommand : public TableUndoCommand {
 public:

@@ -53,15 +53,10 @@ bool TableView::rewriteManyCells(RangeVector const& ranges, CellRewrite const& r
         return false;
     const CellBands bands = cells.cellBands();
     RewriteOutcome outcome = RewriteOutcome::Unsupported;
-    bool replaced = false;
-    if (auto* command = RewriteRowsCommand::forCells(table_model, rewrite, &bands, outcome, replaced)) {
+    if (auto* command = RewriteRowsCommand::forCells(table_model, rewrite, &bands, outcome)) {
         pushUndoCommand(command);
         return true;
     }
-    // The table was reloaded while the rows were built: the edit was made
-    // for rows that are gone.
-    if (replaced)
-        return true;
     if (outcome == RewriteOutcome::OutOfMemory) {
         showNotEnoughMemory();
         return true;

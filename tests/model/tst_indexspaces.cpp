@@ -144,7 +144,9 @@ void TestIndexSpaces::rangeCarriesEverythingElse()
     QCOMPARE(raw.end_row, INT_MAX);
     QCOMPARE(raw.values, row.values);
     QCOMPARE(raw.prev_value, row.prev_value);
-    QCOMPARE(raw.excluded_cols, row.excluded_cols);
+    // The cut-out columns convert like the start: a search or a write in raw
+    // indexes must pass over the cells the grid shows as cut out.
+    QCOMPARE(raw.excluded_cols, (std::vector<int> {5, 6}));
     QVERIFY(raw.has_main_cell);
     QCOMPARE(raw.main_cell_index, 3);
 
@@ -156,6 +158,20 @@ void TestIndexSpaces::rangeCarriesEverythingElse()
     QCOMPARE(model->getModelRange(user).row, 2);
     QCOMPARE(model->getModelRange(user).col, 1);
     QCOMPARE(model->getModelRange(user).end_col, 7);
+    QCOMPARE(user.excluded_cols, (std::vector<int> {15, 16}));
+    QCOMPARE(model->getModelRange(user).excluded_cols, row.excluded_cols);
+
+    // A block's parallel lists keep their -1 (a whole line); a cut-out cell
+    // on a concealed line has no place in model indexes and is dropped.
+    Range block(RangeType::TABLE, RangeIndexType::RAW);
+    block.excluded_rows = {3, -1, 2, 5};
+    block.excluded_cols = {-1, 4, 6, 0};
+    const Range shown = model->getModelRange(block);
+    QCOMPARE(shown.excluded_rows, (std::vector<int> {2, -1}));
+    QCOMPARE(shown.excluded_cols, (std::vector<int> {-1, 3}));
+    const Range back = model->getRawRange(shown);
+    QCOMPARE(back.excluded_rows, (std::vector<int> {3, -1}));
+    QCOMPARE(back.excluded_cols, (std::vector<int> {-1, 4}));
 }
 
 void TestIndexSpaces::rangeByOwnIndexType_data()

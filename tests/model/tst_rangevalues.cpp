@@ -59,9 +59,14 @@ void TestRangeValues::writeRowRange_data()
     QTest::newRow("values, then the fill to the displayed width")
         << false << QStringList {"a", "b", "c"} << QStringList {} << QList<int> {}
         << QStringList {"0", "1", "a", "b", "c", "v", "v", "v", "v", "v"};
-    QTest::newRow("excluded column inside the values is left alone, beyond them filled")
+    // A cell cut out of the range is shown as not selected: neither the
+    // values nor the fill write it.
+    QTest::newRow("excluded columns are left alone, inside the values and beyond them")
         << false << QStringList {"a", "b", "c"} << QStringList {} << QList<int> {3, 7}
-        << QStringList {"0", "1", "a", "3", "c", "v", "v", "v", "v", "v"};
+        << QStringList {"0", "1", "a", "3", "c", "v", "v", "7", "v", "v"};
+    QTest::newRow("second set leaves excluded columns alone too")
+        << true << QStringList {"a", "b", "c"} << QStringList {"x", "y"} << QList<int> {3, 7}
+        << QStringList {"0", "1", "x", "3", "w", "w", "w", "7", "w", "w"};
     // An undo must not write the redo's fill value: past its own values the
     // second set fills with its own.
     QTest::newRow("second set fills with its own fill value")
@@ -135,14 +140,15 @@ void TestRangeValues::writeTableRange()
     Range block = line(RangeType::TABLE, 1, 1);
     block.values_2d = {texts({"a", "b"}), texts({"c"})};
     block.value = QStringLiteral("v");
-    block.excluded_rows = {3};
-    block.excluded_cols = {-1};
+    // Row 3, column 3 of row 1 and the cell (2, 1) under the grid's values
+    // are cut out.
+    block.excluded_rows = {3, -1, 2};
+    block.excluded_cols = {-1, 3, 1};
     model->populateModel(block, false, no_skip, false);
 
-    // Exclusions and the end fields are not consulted: the fill runs to the
-    // displayed size.
+    // The fill runs to the displayed size and passes over the cut-out cells.
     QCOMPARE(FilledModel::rawCells(*model),
-             (QStringList {"r0c0|r0c1|r0c2|r0c3", "r1c0|a|b|v", "r2c0|c|v|v", "r3c0|v|v|v"}));
+             (QStringList {"r0c0|r0c1|r0c2|r0c3", "r1c0|a|b|r1c3", "r2c0|r2c1|v|r2c3", "r3c0|r3c1|r3c2|r3c3"}));
     QCOMPARE(model->rowCount(), 4);
 }
 

@@ -60,6 +60,15 @@ Range roCell(int row, int col)
     return Range(row, col, RangeIndexType::RAW);
 }
 
+// A range with cells cut out of it: a line's positions, or a block's
+// parallel lists ((r, -1) a row, (-1, c) a column, (r, c) a cell).
+Range cutOut(Range range, std::vector<int> rows, std::vector<int> cols)
+{
+    range.excluded_rows = std::move(rows);
+    range.excluded_cols = std::move(cols);
+    return range;
+}
+
 // Selections of a table of at least five rows and five columns, raw as it
 // is presented, in no particular order.
 QList<QPair<QString, RangeVector>> roSelections()
@@ -76,6 +85,9 @@ QList<QPair<QString, RangeVector>> roSelections()
         {QStringLiteral("two columns and cells in them"), {roColumn(4), roCell(1, 0), roColumn(0), roCell(4, 4)}},
         {QStringLiteral("concealed lines named"), {roCell(1, 3), roRow(4), roColumn(3), roBlock(0, 1, 2, 4)}},
         {QStringLiteral("a cell past the table"), {roColumn(0), roCell(40, 2)}},
+        {QStringLiteral("lines and a block with cells cut out"),
+         {cutOut(roColumn(1), {2}, {}), cutOut(roRow(3), {}, {0, 2}),
+          cutOut(roBlock(0, 4, 2, 4), {1, 4, -1}, {3, -1, 4})}},
     };
 }
 

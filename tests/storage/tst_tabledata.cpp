@@ -13,6 +13,7 @@
 #include <QtTest/QTest>
 
 #include "heldrows.h"
+#include "memoryguard.h"
 #include "storagetestutil.h"
 #include "tabledata.h"
 
@@ -169,6 +170,8 @@ private slots:
     void reencode_data();
     void reencode();
     void readOnlyRefusesReencode();
+    void rewriteRefusedOnlyWhenItCannotFit_data();
+    void rewriteRefusedOnlyWhenItCannotFit();
     void outsideChangeRefusesSave_data();
     void outsideChangeRefusesSave();
     void ownWritesAreNoOutsideChange();
@@ -930,6 +933,69 @@ void TestTableData::readOnlyRefusesReencode()
     QVERIFY(!table.getLastEncodingError().isEmpty());
     QCOMPARE(table.getEncoding(), EncodingType::UTF_8);
     QCOMPARE(table.getValueRaw(0, 0).toString(), QStringLiteral("caf") + QChar(0xE9));
+}
+
+void TestTableData::rewriteRefusedOnlyWhenItCannotFit_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<qint64>("availableMb");
+    QTest::addColumn<bool>("built");
+    // Writes of 100,000 cells that hold a few megabytes go through with a
+    // few hundred megabytes free; ten million UUIDs would hold more than that.
+    QTest::newRow("delete, 300 MB free") << QStringLiteral("delete") << 100000 << qint64(300) << true;
+    QTest::newRow("upper case, 300 MB free") << QStringLiteral("upper") << 100000 << qint64(300) << true;
+    QTest::newRow("stamp, 300 MB free") << QStringLiteral("stamp") << 100000 << qint64(300) << true;
+    QTest::newRow("uuids into ten million cells, 300 MB free")
+        << QStringLiteral("uuid") << 10000000 << qint64(300) << false;
+    QTest::newRow("delete, 1 MB free") << QStringLiteral("delete") << 100000 << qint64(1) << false;
+}
+
+void TestTableData::rewriteRefusedOnlyWhenItCannotFit()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, rows);
+    QFETCH(qint64, availableMb);
+    QFETCH(bool, built);
+    // 100,000 rows of two cells; the band reaches the second column of the
+    // given rows, those past the table being the empty lines after it.
+    QString const path = m_dir.filePath(QStringLiteral("fit.csv"));
+    QByteArray file;
+    for (int r = 0; r < 100000; ++r)
+        file += QByteArray::number(r) + ",text " + QByteArray::number(r % 97) + '\n';
+    QVERIFY(StorageTest::writeFile(path, file));
+    TableData table;
+    table.loadCSV(path, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    QCOMPARE(table.numModelRows(false), 100000);
+
+    CellRewrite rewrite;
+    if (edit == QLatin1String("stamp")) {
+        rewrite = CellRewrite::oneText(QStringLiteral("2026-12-16T04:00:00"));
+    } else if (edit == QLatin1String("upper")) {
+        rewrite.make = [](std::int64_t, QString const& text) { return text.toUpper(); };
+    } else if (edit == QLatin1String("uuid")) {
+        rewrite.make = [](std::int64_t, QString const&) {
+            return QStringLiteral("{00000000-0000-0000-0000-000000000000}");
+        };
+        rewrite.readsOldText = false;
+        rewrite.bytesPerCell = 38;
+    }
+    CellBands const column {CellBand {0, rows - 1, {{1, 1}}}};
+    HeldRows held;
+    MemoryGuard::setAvailableBytesForTesting(availableMb * 1024 * 1024);
+    RewriteOutcome const outcome = table.rewriteModelCells(rewrite, &column, held);
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QCOMPARE(outcome, built ? RewriteOutcome::Built : RewriteOutcome::OutOfMemory);
+    QCOMPARE(held.empty(), !built);
+    if (!built)
+        return;
+    QVERIFY(table.exchangeHeldRows(held));
+    QString const expected = edit == QLatin1String("delete") ? QString()
+        : edit == QLatin1String("upper")                     ? QStringLiteral("TEXT 5")
+                                                             : QStringLiteral("2026-12-16T04:00:00");
+    QCOMPARE(table.getValueModel(5, 1).toString(), expected);
+    QCOMPARE(table.getValueModel(99999, 0).toString(), QStringLiteral("99999"));
 }
 
 QTEST_GUILESS_MAIN(TestTableData)

@@ -443,6 +443,20 @@ private slots:
         block[0].col = 1;
         table.getRowCellArray(rows, block);
         QCOMPARE(flatten(rows), (QList<Cells> {{{1, 1}, {1, 2}}, {{3, 1}, {3, 2}}}));
+
+        // Cells a range cuts out of itself are not listed, unless another
+        // range lists them: column 0 less row 1, row 3 less column 2 (which
+        // the block lists), and a block less its cell (0, 2) and its column 1
+        // (which row 3 lists).
+        RangeVector cut {Range(0, RangeType::COLUMN, RangeIndexType::RAW),
+                         Range(3, RangeType::ROW, RangeIndexType::RAW), block[0]};
+        cut[0].excluded_rows = {1};
+        cut[1].excluded_cols = {2};
+        cut[2].row = 0;
+        cut[2].excluded_rows = {0, -1};
+        cut[2].excluded_cols = {2, 1};
+        table.getRowCellArray(rows, cut);
+        QCOMPARE(flatten(rows), (QList<Cells> {{{0, 0}}, {{1, 2}}, {{3, 0}, {3, 1}, {3, 2}}}));
     }
 
     void selectionWalk_data()

@@ -6,13 +6,15 @@
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "quickedit.h"
+#include "rewriterowscommand.h"
 #include "tableopsfixture.h"
 
 // Writes to many cells go one compact way (rewriteManyCells: the changed rows
 // built beside the window and kept as stored rows) and to few cells the cell
 // by cell way. Each edit is run both ways over the same table and selection:
 // the cells, the table's size, the selection and the saved file must come out
-// the same, and undo must give back the file byte for byte.
+// the same after the edit, its undo and its redo, cells cut out of the
+// selection keep their texts, and undo must give back the file byte for byte.
 class TestManyCells : public QObject {
     Q_OBJECT
 
@@ -26,6 +28,7 @@ private slots:
     void rowMovedByAnotherStep();
     void notEnoughMemoryChangesNothing_data();
     void notEnoughMemoryChangesNothing();
+    void stepBuiltBeforeAReloadIsDropped();
 };
 
 namespace {
@@ -91,10 +94,13 @@ void runManyCellsEdit(TableView& view, QString const& op)
         view.placeRandomValuesInt({{1, 1000}}, {7}, RangeVector());
     else if (op == QLatin1String("random decimal"))
         view.placeRandomValuesDouble({{0.0, 10.0}}, {}, RangeVector());
-    else if (op == QLatin1String("paste one value")) {
-        // The offscreen platform's clipboard lives in the test's process.
+    else if (op == QLatin1String("paste one value") || op == QLatin1String("paste block")) {
+        // The offscreen platform's clipboard lives in the test's process. The
+        // block goes to the main cell: three rows of two cells.
         auto* mime = new QMimeData;
-        mime->setData(QStringLiteral("text/plain"), "pasted \xc3\xa9");
+        mime->setData(QStringLiteral("text/plain"),
+                      op == QLatin1String("paste block") ? QByteArray("p1\tp2\nq1\t\nr\xc3\xa9\tr2")
+                                                         : QByteArray("pasted \xc3\xa9"));
         QGuiApplication::clipboard()->setMimeData(mime);
         view.pasteCells();
     } else if (op == QLatin1String("replace") || op == QLatin1String("replace in selection")
@@ -122,6 +128,19 @@ void prepareManyCells(TableOpsFixture& fx, QString const& setup)
         fx.select(QStringLiteral("t5.1-7.3*0.0"));
     } else if (setup == QLatin1String("block with a cell cut out")) {
         fx.select(QStringLiteral("t0.0-5.2/x2.1*1.1"));
+    } else if (setup == QLatin1String("column with a cell cut out")) {
+        fx.select(QStringLiteral("k0.2/r2*0"));
+    } else if (setup == QLatin1String("row with a cell cut out")) {
+        fx.select(QStringLiteral("r2.0/c1*0"));
+    } else if (setup == QLatin1String("overlapping ranges")) {
+        // The column's cut-out cell lies in the block, which selects it.
+        fx.select(QStringLiteral("k0.1/r2*0 t1.0-3.2 r4.0-1"));
+    } else if (setup == QLatin1String("cell in the empty lines and a column")) {
+        fx.select(QStringLiteral("c8.3 k0.1*0"));
+    } else if (setup == QLatin1String("hidden column")) {
+        // The cut-out cell's column lies after the hidden one.
+        fx.model().setAndApplyHiddenColsList({1});
+        fx.select(QStringLiteral("t0.0-5.1/x2.1*1.0"));
     } else if (setup == QLatin1String("whole table")) {
         fx.view().selectEntireTable();
     } else if (setup == QLatin1String("hidden rows")) {
@@ -181,13 +200,19 @@ void TestManyCells::bothWaysAgree_data()
                            QStringLiteral("replace"),
                            QStringLiteral("replace in selection"),
                            QStringLiteral("replace by expression"),
-                           QStringLiteral("paste one value")};
+                           QStringLiteral("paste one value"),
+                           QStringLiteral("paste block")};
     const QStringList setups {QStringLiteral("column"),
                               QStringLiteral("two columns"),
                               QStringLiteral("rows"),
                               QStringLiteral("block"),
                               QStringLiteral("block past the table"),
                               QStringLiteral("block with a cell cut out"),
+                              QStringLiteral("column with a cell cut out"),
+                              QStringLiteral("row with a cell cut out"),
+                              QStringLiteral("overlapping ranges"),
+                              QStringLiteral("cell in the empty lines and a column"),
+                              QStringLiteral("hidden column"),
                               QStringLiteral("whole table"),
                               QStringLiteral("hidden rows"),
                               QStringLiteral("filtered")};
@@ -230,7 +255,11 @@ void TestManyCells::bothWaysAgree()
 
     runManyCellsEdit(cellwise.view(), op);
     CHECK_ONE_STEP(fx, 1, runManyCellsEdit(fx.view(), op));
-    QCOMPARE(fx.stack().command(fx.stack().count() - 1)->text(), QStringLiteral("RewriteRowsCommand"));
+    QCOMPARE(cellwise.stack().count(), 1);
+    // A block is pasted cell by cell whatever its size.
+    bool const block_paste = op == QLatin1String("paste block");
+    QCOMPARE(fx.stack().command(0)->text(),
+             block_paste ? QStringLiteral("PasteCommand") : QStringLiteral("RewriteRowsCommand"));
     // The whole table as Select All selects it goes row by row for these
     // edits however few its cells.
     bool const whole_table_edit =
@@ -239,45 +268,59 @@ void TestManyCells::bothWaysAgree()
                      QStringLiteral("append series"), QStringLiteral("prepend series")}
             .contains(op)
         && (setup == QLatin1String("whole table") || setup == QLatin1String("filtered"));
-    if (!whole_table_edit) {
-        QVERIFY(cellwise.stack().command(cellwise.stack().count() - 1)->text() != QStringLiteral("RewriteRowsCommand"));
-    }
+    if (!whole_table_edit && !block_paste)
+        QVERIFY(cellwise.stack().command(0)->text() != QStringLiteral("RewriteRowsCommand"));
 
-    // The cell-by-cell Replace All and paste of one value write into a
-    // block's cut-out cells too; the row-by-row way leaves every cell
-    // outside the selection alone.
-    bool const cut_out_replaced = (op.startsWith(QLatin1String("replace")) || op == QLatin1String("paste one value"))
-        && setup == QLatin1String("block with a cell cut out");
-    if (cut_out_replaced) {
-        QCOMPARE(fx.cell(2, 1), QStringLiteral("two\nlines"));
-        QStringList expected = cellwise.cells();
-        QStringList row = expected[2].split(QLatin1Char('|'));
-        row[1] = fx.cell(2, 1);
-        expected[2] = row.join(QLatin1Char('|'));
-        QCOMPARE(fx.cells(), expected);
-    } else {
+    // What an edit left, compared between the two ways: the cells (generated
+    // texts by their form), the table's size, the selection and the saved
+    // file.
+    bool const drawn = op == QLatin1String("uuid") || (op.startsWith(QLatin1String("random")) && ranges > 1);
+    auto compareWays = [&](QString const& when) {
         QCOMPARE(comparable(fx.cells(), op, ranges), comparable(cellwise.cells(), op, ranges));
+        QCOMPARE(fx.model().rowCountRaw(), cellwise.model().rowCountRaw());
+        QCOMPARE(fx.model().columnCountRaw(), cellwise.model().columnCountRaw());
+        QCOMPARE(fx.model().rowCount(), cellwise.model().rowCount());
+        QCOMPARE(fx.model().columnCount(), cellwise.model().columnCount());
+        QCOMPARE(fx.selection(), cellwise.selection());
+        if (!drawn) {
+            QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(when + QStringLiteral(".csv"))),
+                     ViewTestUtil::savedBytes(cellwise.model(), dir.filePath(when + QStringLiteral(" cellwise.csv"))));
+        }
+    };
+    compareWays(QStringLiteral("after"));
+    // A cell cut out of the selection (its raw place here) keeps its text,
+    // a block pasted at the main cell covering it too, unless the edit is
+    // not of the selection.
+    QMap<QString, QPoint> const cut_out {{QStringLiteral("block with a cell cut out"), QPoint(1, 2)},
+                                         {QStringLiteral("column with a cell cut out"), QPoint(2, 2)},
+                                         {QStringLiteral("row with a cell cut out"), QPoint(1, 2)},
+                                         {QStringLiteral("hidden column"), QPoint(2, 2)}};
+    if (cut_out.contains(setup) && op != QLatin1String("replace")) {
+        QPoint const cell = cut_out.value(setup);
+        QCOMPARE(cellwise.model().tableData.getValueRaw(cell.y(), cell.x()).toString(),
+                 cells_before[cell.y()].split(QLatin1Char('|')).value(cell.x()));
     }
     QVERIFY(fx.cells() != cells_before || op == QLatin1String("trim") || op.startsWith(QLatin1String("replace")));
-    QCOMPARE(fx.model().rowCountRaw(), cellwise.model().rowCountRaw());
-    QCOMPARE(fx.model().columnCountRaw(), cellwise.model().columnCountRaw());
-    QCOMPARE(fx.model().rowCount(), cellwise.model().rowCount());
-    QCOMPARE(fx.model().columnCount(), cellwise.model().columnCount());
-    QCOMPARE(fx.selection(), cellwise.selection());
-    if (op != QLatin1String("uuid") && !(op.startsWith(QLatin1String("random")) && ranges > 1) && !cut_out_replaced) {
-        QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("after.csv"))),
-                 ViewTestUtil::savedBytes(cellwise.model(), dir.filePath(QStringLiteral("cellwise.csv"))));
-    }
+    const QStringList cells_after = cellwise.cells();
+    int const rows_after = cellwise.model().rowCount();
+    const QByteArray saved_after = ViewTestUtil::savedBytes(cellwise.model(), dir.filePath(QStringLiteral("a.csv")));
 
     // Undo gives back the very bytes, those that are not UTF-8 too, and
     // takes away the lines the edit appended.
     fx.view().undo();
     cellwise.view().undo();
     QCOMPARE(fx.cells(), cells_before);
-    QCOMPARE(fx.model().rowCountRaw(), cellwise.model().rowCountRaw());
-    QCOMPARE(fx.model().columnCountRaw(), cellwise.model().columnCountRaw());
-    QCOMPARE(fx.selection(), cellwise.selection());
+    QCOMPARE(cellwise.cells(), cells_before);
+    compareWays(QStringLiteral("undone"));
     QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("undone.csv"))), saved_before);
+
+    // Redo gives what the edit gave, the table's size too.
+    fx.view().redo();
+    cellwise.view().redo();
+    QCOMPARE(cellwise.cells(), cells_after);
+    QCOMPARE(cellwise.model().rowCount(), rows_after);
+    QCOMPARE(ViewTestUtil::savedBytes(cellwise.model(), dir.filePath(QStringLiteral("b.csv"))), saved_after);
+    compareWays(QStringLiteral("redone"));
 }
 
 void TestManyCells::typingIntoManyCells_data()
@@ -446,6 +489,31 @@ void TestManyCells::notEnoughMemoryChangesNothing()
     CHECK_ONE_STEP(fx, 1, runManyCellsEdit(fx.view(), op));
     QVERIFY(fx.cells() != before);
     QCOMPARE(told.size(), 1);
+}
+
+void TestManyCells::stepBuiltBeforeAReloadIsDropped()
+{
+    // The rows of a large edit are built beside the window, which may reload
+    // the table meanwhile: the step then reaches the stack for a table whose
+    // rows are gone, and must change nothing of the one loaded since.
+    TableOpsFixture fx;
+    QVERIFY(fx.load(many_cells_file));
+    RewriteOutcome outcome = RewriteOutcome::Unsupported;
+    auto* command =
+        RewriteRowsCommand::forCells(&fx.model(), CellRewrite::oneText(QStringLiteral("gone")), nullptr, outcome);
+    QCOMPARE(outcome, RewriteOutcome::Built);
+    QVERIFY(command);
+
+    QString const path = fx.model().tableData.getFilepath();
+    QVERIFY(TestUtil::writeFile(path, "p,q\nr,s\nt,u\n"));
+    fx.view().loadCSV(path, false);
+    const QStringList reloaded = fx.cells();
+    QCOMPARE(reloaded, (QStringList {QStringLiteral("p|q"), QStringLiteral("r|s"), QStringLiteral("t|u")}));
+    fx.view().pushUndoCommand(command);
+    QCOMPARE(fx.stack().count(), 0);
+    QCOMPARE(fx.cells(), reloaded);
+    QCOMPARE(fx.model().rowCountRaw(), 3);
+    QCOMPARE(fx.model().columnCountRaw(), 2);
 }
 
 QTEST_MAIN(TestManyCells)
