@@ -155,8 +155,9 @@ void TestFindReplace::withoutTableReturnsFalse()
 
 void TestFindReplace::newSearch_data()
 {
-    // What changes between two steps with a text that matches nothing; a
-    // new search reports the miss, a continued one does not.
+    // What changes between two steps after a match. A new search may match
+    // the main cell, the match of the step before; a continued one goes on
+    // to the next match.
     QTest::addColumn<bool>("replace");
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("newSearch");
@@ -177,29 +178,32 @@ void TestFindReplace::newSearch()
     QFETCH(bool, newSearch);
     FindReplaceWidget* bar = access(*window).find_replace_widget();
     QVERIFY(replace ? window->commandReplacePrompt() : window->commandFindPrompt());
-    bar->find_edit->setText(QStringLiteral("zzz"));
-    bar->replace_edit->setText(QStringLiteral("q"));
+    // A replaced cell still holds the find text, so that the main cell
+    // matches after a replace step as after a find step.
+    bar->find_edit->setText(QStringLiteral("pending"));
+    bar->replace_edit->setText(QStringLiteral("pending!"));
     QAction* action = replace ? window->commands.replaceNextMatch.action : window->commands.findNextMatch.action;
     QSignalSpy misses(table, &TableView::noMatchSignal);
 
     action->trigger();
-    QCOMPARE(misses.count(), 1);
-    QCOMPARE(misses.last().at(0).toString(), QStringLiteral("zzz"));
-    QCOMPARE(bar->message_label->text(), QStringLiteral("No matches found for \"zzz\"."));
+    QCOMPARE(mainCell(), Cell(1, 1));
+    QCOMPARE(cell(1, 1), replace ? QStringLiteral("pending!") : QStringLiteral("pending"));
     if (change == "case")
         bar->case_sensitive_button->click();
     else if (change == "cell")
         bar->whole_cell_button->click();
     else if (change == "find")
-        bar->find_edit->setText(QStringLiteral("yyy"));
+        bar->find_edit->setText(QStringLiteral("pend"));
     else if (change == "replace")
-        bar->replace_edit->setText(QStringLiteral("r"));
+        bar->replace_edit->setText(QStringLiteral("pending?"));
     action->trigger();
-    QCOMPARE(misses.count(), newSearch ? 2 : 1);
+    QCOMPARE(mainCell(), newSearch ? Cell(1, 1) : Cell(3, 1));
+    QCOMPARE(cell(3, 1) != QStringLiteral("pending"), replace && !newSearch);
+    QCOMPARE(misses.count(), 0);
     QCOMPARE(access(*window).last_find_text(), bar->find_edit->text());
     if (replace)
         QVERIFY(access(*window).last_find_replace_query() == bar->getFindReplaceQuery(true));
-    QCOMPARE(table->getUndoStack()->count(), 0);
+    QCOMPARE(table->getUndoStack()->count(), replace ? 2 : 0);
 }
 
 void TestFindReplace::actionUsesFieldsButtonUsesHistories()
