@@ -72,6 +72,9 @@ private slots:
     void matchLimitCountsAsNoMatch();
     void findAfterAStoppedOneReportsItsMiss_data();
     void findAfterAStoppedOneReportsItsMiss();
+    void everyMissReported_data();
+    void everyMissReported();
+    void stepInAnotherTableAfterAMatchReportsItsMiss();
     void altEnterFollowsFocus();
 
 private:
@@ -82,6 +85,9 @@ private:
     void selectCells(std::vector<Cell> const& cells);
     bool selected(int row, int col) const;
     QString cell(int row, int col) const { return cellText(table, row, col); }
+    // As the user types into the bar: the find prompt selects the field's
+    // text, the keys replace it.
+    void typeFindText(QString const& text);
 
     std::unique_ptr<QTemporaryDir> dir;
     QPointer<MainWindow> window;
@@ -139,6 +145,15 @@ void TestFindReplace::selectCells(std::vector<Cell> const& cells)
 bool TestFindReplace::selected(int row, int col) const
 {
     return table->getModel()->isCellSelected(row, col);
+}
+
+void TestFindReplace::typeFindText(QString const& text)
+{
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
+    QVERIFY(window->commandFindPrompt());
+    QCOMPARE(bar->find_edit->selectedText(), bar->find_edit->text());
+    QTest::keyClicks(bar->find_edit, text);
+    QCOMPARE(bar->find_edit->text(), text);
 }
 
 void TestFindReplace::withoutTableReturnsFalse()
@@ -599,6 +614,81 @@ void TestFindReplace::findAfterAStoppedOneReportsItsMiss()
     window->commands.findNextMatch.action->trigger();
     QCOMPARE(misses.count(), 1);
     QCOMPARE(bar->message_label->text(), QStringLiteral("No matches found for \"%1\".").arg(text));
+}
+
+void TestFindReplace::everyMissReported_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("text");
+    for (bool read_only : {false, true}) {
+        char const* table_kind = read_only ? "read-only" : "editable";
+        QTest::addRow("%s, another text typed", table_kind) << read_only << "type"
+                                                            << "yyqqww";
+        QTest::addRow("%s, the same text typed again", table_kind) << read_only << "type"
+                                                                   << "zzqqxx";
+        QTest::addRow("%s, the step repeated", table_kind) << read_only << "repeat"
+                                                           << "zzqqxx";
+    }
+}
+
+// Every find step that finds nothing says so, whether its text is new, typed
+// again after a miss (typing clears the message) or the step is repeated.
+// A read-only table is searched on the model's worker, an editable one in
+// place: both report.
+void TestFindReplace::everyMissReported()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QString, then);
+    QFETCH(QString, text);
+    if (readOnly) {
+        table->setReadOnlyAndLoad(true);
+        QVERIFY(table->getModel()->tableData.isReadOnly());
+    }
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
+    QString const message = QStringLiteral("No matches found for \"%1\".");
+    QSignalSpy misses(table, &TableView::noMatchSignal);
+    typeFindText(QStringLiteral("zzqqxx"));
+    QTest::keyClick(bar->find_edit, Qt::Key_Return);
+    QCOMPARE(misses.count(), 1);
+    QCOMPARE(bar->message_label->text(), message.arg(QStringLiteral("zzqqxx")));
+
+    if (then == "type") {
+        typeFindText(text);
+        QCOMPARE(bar->message_label->text(), QString());
+    }
+    QTest::keyClick(bar->find_edit, Qt::Key_Return);
+    QCOMPARE(misses.count(), 2);
+    QCOMPARE(misses.last().at(0).toString(), text);
+    QCOMPARE(bar->message_label->text(), message.arg(text));
+    // And every step after it.
+    typeFindText(text);
+    QTest::keyClick(bar->find_edit, Qt::Key_Return);
+    QTest::keyClick(bar->find_edit, Qt::Key_Return);
+    QCOMPARE(misses.count(), 4);
+    QCOMPARE(bar->message_label->text(), message.arg(text));
+    QCOMPARE(mainCell(), Cell(0, 0));
+}
+
+// A step goes on from the match of the step before in that match's table
+// only: in another table it searches anew, and reports its miss.
+void TestFindReplace::stepInAnotherTableAfterAMatchReportsItsMiss()
+{
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
+    QVERIFY(window->commandFindPrompt());
+    bar->find_edit->setText(QStringLiteral("pending"));
+    window->commands.findNextMatch.action->trigger();
+    QCOMPARE(mainCell(), Cell(1, 1));
+
+    QString const other = dir->filePath(QStringLiteral("u.csv"));
+    QVERIFY(writeFile(other, "x,y\n1,2\n"));
+    QVERIFY(window->openFiles({other}));
+    TableView* searched = access(*window).current_table_view();
+    QVERIFY(searched != table);
+    QSignalSpy misses(searched, &TableView::noMatchSignal);
+    window->commands.findNextMatch.action->trigger();
+    QCOMPARE(misses.count(), 1);
+    QCOMPARE(bar->message_label->text(), QStringLiteral("No matches found for \"pending\"."));
 }
 
 // Alt+Enter is the key of "Find All Matches" and of "Insert Cells, Move
