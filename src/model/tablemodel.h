@@ -641,6 +641,9 @@ public:
     // matches) was stopped before it ended. Only a read-only table's search,
     // on the worker, can be stopped; every other search sets it back.
     bool lastFindCompleted() const { return lastFindDone; }
+    // True when the last find or replace step ended on a match: false after
+    // a miss and after a stopped search, which finds nothing.
+    bool lastFindMatched() const { return lastFindMatch; }
     // Highlighted ranges are kept in raw indexes, so that they stay on their
     // cells while lines are concealed or shown.
     void setHighlightedRange(RangeVector ranges);
@@ -1073,9 +1076,12 @@ private:
     std::atomic<bool> findCancel {false};
     bool findJobRunning = false;
     bool lastFindDone = true;
+    bool lastFindMatch = false;
     // Runs a search of the table on the worker thread and waits for it.
     TableData::FindAnswer runFindJob(TableData::FindRequest request);
     Range findStep(FindReplaceQuery query, bool include_start, bool forward);
+    // Notes whether a find or replace step ended on a match; returns it.
+    Range endStep(Range match);
     // Counts a job from its request to its end on the GUI thread.
     class WorkerJobScope;
 };

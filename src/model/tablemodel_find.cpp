@@ -113,7 +113,13 @@ Range TableModel::findStep(FindReplaceQuery query, bool include_start, bool forw
         match = forward ? tableData.findNextMatch(std::move(query), start, include_start)
                         : tableData.findPrevMatch(std::move(query), start, include_start);
     }
-    return getModelRange(std::move(match));
+    return endStep(getModelRange(std::move(match)));
+}
+
+Range TableModel::endStep(Range match)
+{
+    lastFindMatch = match != Range();
+    return match;
 }
 
 Range TableModel::findNextMatch(FindReplaceQuery query, bool include_start)
@@ -146,9 +152,10 @@ Range TableModel::replaceNextMatch(FindReplaceQuery query, bool include_start)
     const Range start = getRawRange(mainCell);
     if (query.in_selected_cells) {
         RangeVector raw_selection = getRawRange(selection);
-        return markedAsMainCell(tableData.replaceNextMatch(std::move(query), start, include_start, raw_selection));
+        return endStep(
+            markedAsMainCell(tableData.replaceNextMatch(std::move(query), start, include_start, raw_selection)));
     }
-    return markedAsMainCell(tableData.replaceNextMatch(std::move(query), start, include_start));
+    return endStep(markedAsMainCell(tableData.replaceNextMatch(std::move(query), start, include_start)));
 }
 
 Range TableModel::replacePrevMatch(FindReplaceQuery query, bool include_start)
@@ -157,9 +164,10 @@ Range TableModel::replacePrevMatch(FindReplaceQuery query, bool include_start)
     const Range start = getRawRange(mainCell);
     if (query.in_selected_cells) {
         RangeVector raw_selection = getRawRange(selection);
-        return markedAsMainCell(tableData.replacePrevMatch(std::move(query), start, include_start, raw_selection));
+        return endStep(
+            markedAsMainCell(tableData.replacePrevMatch(std::move(query), start, include_start, raw_selection)));
     }
-    return markedAsMainCell(tableData.replacePrevMatch(std::move(query), start, include_start));
+    return endStep(markedAsMainCell(tableData.replacePrevMatch(std::move(query), start, include_start)));
 }
 
 Range TableModel::replace(FindReplaceQuery query, Range cell, std::vector<int> positions, bool all)

@@ -1637,13 +1637,15 @@ private:
     QString custom_date_time_formats[2];
     // 2 is neither format, source then target.
     NumberFormatType number_convert_options[2] = {static_cast<NumberFormatType>(2), static_cast<NumberFormatType>(2)};
-    // The find text of the last find or replace step and the query of the
-    // last replace step: a step with another text (another query for
-    // replace) starts a new search, and so does any step after one that
-    // was stopped before it ended. Kept when the bar closes.
+    // The find text of the last find or replace step, the query of the
+    // last replace step, and the table of the last step if it ended on a
+    // match. Only a step with the same text (the same query for replace) in
+    // that table goes on from that match; any other starts a new search, and
+    // so does every step after a miss or a stopped one. Kept when the bar
+    // closes.
     QString last_find_text;
     FindReplaceQuery last_find_replace_query;
-    bool last_find_stopped = false;
+    QPointer<TableView> last_find_match_table;
     Range edit_filter_range;
     QStatusBar* status_bar = nullptr;
     QLabel* mode_label = nullptr;

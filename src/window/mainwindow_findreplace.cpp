@@ -158,8 +158,8 @@ void MainWindow::onFocusChangedForFindReplace(QWidget* now)
 
 // One find or replace step. Triggered by its own action while the user types,
 // it takes the fields' texts, else the newest history entries. A find step
-// continues the search while the find text stays; a replace step while the
-// whole query stays.
+// continues the search while the find text stays, a replace step while the
+// whole query stays, each from the last step's match in that table.
 bool MainWindow::runFindStep(QString filepath, QAction const* own_action, bool replacing,
                              void (TableView::*step)(FindReplaceQuery, bool))
 {
@@ -169,16 +169,18 @@ bool MainWindow::runFindStep(QString filepath, QAction const* own_action, bool r
         return false;
     const FindReplaceQuery query = find_replace_widget->getFindReplaceQuery(from_fields);
     if (!findQueryFails(table, query)) {
-        bool const new_search =
-            last_find_stopped || (replacing ? query != last_find_replace_query : query.find_text != last_find_text);
+        bool const new_search = table != last_find_match_table
+            || (replacing ? query != last_find_replace_query : query.find_text != last_find_text);
         last_find_text = query.find_text;
         if (replacing)
             last_find_replace_query = query;
         (table->*step)(query, new_search);
-        // A step the user stopped (a read-only table's search on the worker)
-        // said nothing and did not look everywhere: the next step searches
-        // anew, in any table, and so reports a miss.
-        last_find_stopped = !table->getModel()->lastFindCompleted();
+        // Only a match is somewhere to go on from. A step after a miss
+        // searches anew, from the main cell itself, and so reports its miss
+        // again; so does one after a step the user stopped (a read-only
+        // table's search on the worker), which said nothing and did not
+        // look everywhere.
+        last_find_match_table = table->getModel()->lastFindMatched() ? table : nullptr;
     }
     current_pane_view->setFocus(Qt::OtherFocusReason);
     return true;

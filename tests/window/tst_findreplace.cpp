@@ -72,6 +72,9 @@ private slots:
     void matchLimitCountsAsNoMatch();
     void findAfterAStoppedOneReportsItsMiss_data();
     void findAfterAStoppedOneReportsItsMiss();
+    void everyMissReported_data();
+    void everyMissReported();
+    void stepInAnotherTableAfterAMatchReportsItsMiss();
     void altEnterFollowsFocus();
 
 private:
@@ -82,6 +85,9 @@ private:
     void selectCells(std::vector<Cell> const& cells);
     bool selected(int row, int col) const;
     QString cell(int row, int col) const { return cellText(table, row, col); }
+    // As the user types into the bar: the find prompt selects the field's
+    // text, the keys replace it.
+    void typeFindText(QString const& text);
 
     std::unique_ptr<QTemporaryDir> dir;
     QPointer<MainWindow> window;
@@ -141,6 +147,15 @@ bool TestFindReplace::selected(int row, int col) const
     return table->getModel()->isCellSelected(row, col);
 }
 
+void TestFindReplace::typeFindText(QString const& text)
+{
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
+    QVERIFY(window->commandFindPrompt());
+    QCOMPARE(bar->find_edit->selectedText(), bar->find_edit->text());
+    QTest::keyClicks(bar->find_edit, text);
+    QCOMPARE(bar->find_edit->text(), text);
+}
+
 void TestFindReplace::withoutTableReturnsFalse()
 {
     const QString absent = dir->filePath(QStringLiteral("absent.csv"));
@@ -155,8 +170,9 @@ void TestFindReplace::withoutTableReturnsFalse()
 
 void TestFindReplace::newSearch_data()
 {
-    // What changes between two steps with a text that matches nothing; a
-    // new search reports the miss, a continued one does not.
+    // What changes between two steps after a match. A new search may match
+    // the main cell, the match of the step before; a continued one goes on
+    // to the next match.
     QTest::addColumn<bool>("replace");
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("newSearch");
@@ -177,29 +193,32 @@ void TestFindReplace::newSearch()
     QFETCH(bool, newSearch);
     FindReplaceWidget* bar = access(*window).find_replace_widget();
     QVERIFY(replace ? window->commandReplacePrompt() : window->commandFindPrompt());
-    bar->find_edit->setText(QStringLiteral("zzz"));
-    bar->replace_edit->setText(QStringLiteral("q"));
+    // A replaced cell still holds the find text, so that the main cell
+    // matches after a replace step as after a find step.
+    bar->find_edit->setText(QStringLiteral("pending"));
+    bar->replace_edit->setText(QStringLiteral("pending!"));
     QAction* action = replace ? window->commands.replaceNextMatch.action : window->commands.findNextMatch.action;
     QSignalSpy misses(table, &TableView::noMatchSignal);
 
     action->trigger();
-    QCOMPARE(misses.count(), 1);
-    QCOMPARE(misses.last().at(0).toString(), QStringLiteral("zzz"));
-    QCOMPARE(bar->message_label->text(), QStringLiteral("No matches found for \"zzz\"."));
+    QCOMPARE(mainCell(), Cell(1, 1));
+    QCOMPARE(cell(1, 1), replace ? QStringLiteral("pending!") : QStringLiteral("pending"));
     if (change == "case")
         bar->case_sensitive_button->click();
     else if (change == "cell")
         bar->whole_cell_button->click();
     else if (change == "find")
-        bar->find_edit->setText(QStringLiteral("yyy"));
+        bar->find_edit->setText(QStringLiteral("pend"));
     else if (change == "replace")
-        bar->replace_edit->setText(QStringLiteral("r"));
+        bar->replace_edit->setText(QStringLiteral("pending?"));
     action->trigger();
-    QCOMPARE(misses.count(), newSearch ? 2 : 1);
+    QCOMPARE(mainCell(), newSearch ? Cell(1, 1) : Cell(3, 1));
+    QCOMPARE(cell(3, 1) != QStringLiteral("pending"), replace && !newSearch);
+    QCOMPARE(misses.count(), 0);
     QCOMPARE(access(*window).last_find_text(), bar->find_edit->text());
     if (replace)
         QVERIFY(access(*window).last_find_replace_query() == bar->getFindReplaceQuery(true));
-    QCOMPARE(table->getUndoStack()->count(), 0);
+    QCOMPARE(table->getUndoStack()->count(), replace ? 2 : 0);
 }
 
 void TestFindReplace::actionUsesFieldsButtonUsesHistories()
@@ -595,6 +614,81 @@ void TestFindReplace::findAfterAStoppedOneReportsItsMiss()
     window->commands.findNextMatch.action->trigger();
     QCOMPARE(misses.count(), 1);
     QCOMPARE(bar->message_label->text(), QStringLiteral("No matches found for \"%1\".").arg(text));
+}
+
+void TestFindReplace::everyMissReported_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("text");
+    for (bool read_only : {false, true}) {
+        char const* table_kind = read_only ? "read-only" : "editable";
+        QTest::addRow("%s, another text typed", table_kind) << read_only << "type"
+                                                            << "yyqqww";
+        QTest::addRow("%s, the same text typed again", table_kind) << read_only << "type"
+                                                                   << "zzqqxx";
+        QTest::addRow("%s, the step repeated", table_kind) << read_only << "repeat"
+                                                           << "zzqqxx";
+    }
+}
+
+// Every find step that finds nothing says so, whether its text is new, typed
+// again after a miss (typing clears the message) or the step is repeated.
+// A read-only table is searched on the model's worker, an editable one in
+// place: both report.
+void TestFindReplace::everyMissReported()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QString, then);
+    QFETCH(QString, text);
+    if (readOnly) {
+        table->setReadOnlyAndLoad(true);
+        QVERIFY(table->getModel()->tableData.isReadOnly());
+    }
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
+    QString const message = QStringLiteral("No matches found for \"%1\".");
+    QSignalSpy misses(table, &TableView::noMatchSignal);
+    typeFindText(QStringLiteral("zzqqxx"));
+    QTest::keyClick(bar->find_edit, Qt::Key_Return);
+    QCOMPARE(misses.count(), 1);
+    QCOMPARE(bar->message_label->text(), message.arg(QStringLiteral("zzqqxx")));
+
+    if (then == "type") {
+        typeFindText(text);
+        QCOMPARE(bar->message_label->text(), QString());
+    }
+    QTest::keyClick(bar->find_edit, Qt::Key_Return);
+    QCOMPARE(misses.count(), 2);
+    QCOMPARE(misses.last().at(0).toString(), text);
+    QCOMPARE(bar->message_label->text(), message.arg(text));
+    // And every step after it.
+    typeFindText(text);
+    QTest::keyClick(bar->find_edit, Qt::Key_Return);
+    QTest::keyClick(bar->find_edit, Qt::Key_Return);
+    QCOMPARE(misses.count(), 4);
+    QCOMPARE(bar->message_label->text(), message.arg(text));
+    QCOMPARE(mainCell(), Cell(0, 0));
+}
+
+// A step goes on from the match of the step before in that match's table
+// only: in another table it searches anew, and reports its miss.
+void TestFindReplace::stepInAnotherTableAfterAMatchReportsItsMiss()
+{
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
+    QVERIFY(window->commandFindPrompt());
+    bar->find_edit->setText(QStringLiteral("pending"));
+    window->commands.findNextMatch.action->trigger();
+    QCOMPARE(mainCell(), Cell(1, 1));
+
+    QString const other = dir->filePath(QStringLiteral("u.csv"));
+    QVERIFY(writeFile(other, "x,y\n1,2\n"));
+    QVERIFY(window->openFiles({other}));
+    TableView* searched = access(*window).current_table_view();
+    QVERIFY(searched != table);
+    QSignalSpy misses(searched, &TableView::noMatchSignal);
+    window->commands.findNextMatch.action->trigger();
+    QCOMPARE(misses.count(), 1);
+    QCOMPARE(bar->message_label->text(), QStringLiteral("No matches found for \"pending\"."));
 }
 
 // Alt+Enter is the key of "Find All Matches" and of "Insert Cells, Move
