@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "backgrounddisposal.h"
 #include "heldrows.h"
 #include "rowarena.h"
 #include "storagetestutil.h"
@@ -144,6 +146,8 @@ private slots:
     void rewriteWithinRowBlocks();
     void rewriteKeepsCheaperForm_data();
     void rewriteKeepsCheaperForm();
+    void rowsFreedBesideTheWindow_data();
+    void rowsFreedBesideTheWindow();
     void newTable();
     void mapping_data();
     void mapping();
@@ -1094,6 +1098,40 @@ void TestTableData::rewriteKeepsCheaperForm()
         QCOMPARE(texts(), before);
         QCOMPARE(saved(QStringLiteral("undone.csv")), file);
     }
+}
+
+void TestTableData::rowsFreedBesideTheWindow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("table deleted") << QStringLiteral("deleted");
+    QTest::newRow("another file loaded") << QStringLiteral("reloaded");
+}
+
+void TestTableData::rowsFreedBesideTheWindow()
+{
+    // The rows of a table that goes (those of the load's arena and a row
+    // edited since, on the heap) are freed on the disposal thread, not on
+    // the thread that lets the table go.
+    QFETCH(QString, how);
+    QString const path = m_dir.filePath(QStringLiteral("freed.csv"));
+    QVERIFY(StorageTest::writeFile(path, "a,b\nc,d\ne,f\n"));
+    auto table = std::make_unique<TableData>();
+    table->loadCSV(path, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
+                   ParsingStandard::RFC_4180);
+    QVERIFY(table->setValueModel(1, 1, QStringLiteral("a longer text")));
+    BackgroundDisposal::waitUntilDone();
+    std::int64_t const before = BackgroundDisposal::disposedCount();
+    if (how == QLatin1String("deleted")) {
+        table.reset();
+    } else {
+        QString const other = m_dir.filePath(QStringLiteral("other.csv"));
+        QVERIFY(StorageTest::writeFile(other, "g,h\n"));
+        table->loadCSV(other, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
+                       ParsingStandard::RFC_4180);
+        QCOMPARE(table->getValueModel(0, 1).toString(), QStringLiteral("h"));
+    }
+    BackgroundDisposal::waitUntilDone();
+    QCOMPARE(BackgroundDisposal::disposedCount() - before, std::int64_t(1));
 }
 
 #include "tst_tabledata.moc"
