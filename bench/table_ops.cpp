@@ -10,8 +10,10 @@
 // push: the operation as a command slot calls it, which builds and pushes
 // its undo step (push_cpu_s: the processor time of all threads meanwhile);
 // undo and redo: that step. step_mb: the growth of the heap's allocated bytes
-// from before the push to after it: what the undo step keeps (and what the
-// storage grows by when a row first needs more room). The heap is
+// and of the blocks that row arenas have mapped (a many-cell edit keeps the
+// changed bytes of its rows in blocks of its own arena) from before the push
+// to after it: what the undo step keeps (and what the storage grows by when a
+// row first needs more room). The heap is
 // not handed back to the system between operations, as in the program: the
 // first touch of memory new to the process is dear on some virtual machines
 // and would otherwise dominate the push. steps: the undo
@@ -91,6 +93,7 @@
 #include "benchview.h"
 #include "datetext.h"
 #include "quickedit.h"
+#include "rowarena.h"
 #include "tabledelegate.h"
 #include "tablemodel.h"
 #include "tableview.h"
@@ -461,7 +464,7 @@ void usage(char const* program)
 double heldMb()
 {
     const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+    return double(info.uordblks + info.hblkhd + RowArena::mappedBytesOfAll()) / (1024.0 * 1024.0);
 }
 
 void selectNotesColumn(TableModel& model)

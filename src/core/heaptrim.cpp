@@ -13,6 +13,8 @@ namespace {
 
 std::atomic<bool> trimPending {false};
 std::atomic<int> trimsRun {0};
+thread_local bool collecting = false;
+thread_local bool collected = false;
 
 } // namespace
 
@@ -27,6 +29,10 @@ void HeapTrim::now()
 
 void HeapTrim::schedule()
 {
+    if (collecting) {
+        collected = true;
+        return;
+    }
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
         now();
@@ -41,4 +47,16 @@ void HeapTrim::schedule()
 int HeapTrim::count()
 {
     return trimsRun.load();
+}
+
+void HeapTrim::collectOnThisThread()
+{
+    collecting = true;
+}
+
+bool HeapTrim::takeCollected()
+{
+    bool const asked = collected;
+    collected = false;
+    return asked;
 }

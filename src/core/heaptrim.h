@@ -15,10 +15,18 @@ constexpr std::size_t kRowsWorthTrim = 50000;
 // Trims once the event loop runs again, after whatever else is being freed
 // with the table in the same turn (its undo steps, its view); without an
 // application, at once. Requests made before the trim has run share it. Any
-// thread; the trim runs on the application's thread.
+// thread; the trim runs on the application's thread, or on a thread that
+// collects its trims, later on that thread.
 void schedule();
 // Trims now.
 void now();
+// From now on, trims asked for on the calling thread are collected there
+// instead of scheduled, for a thread that frees large values and trims after
+// them itself (BackgroundDisposal's).
+void collectOnThisThread();
+// Whether a trim was asked for on the calling thread since the last call,
+// after collectOnThisThread.
+bool takeCollected();
 // How many trims have run so far.
 int count();
 

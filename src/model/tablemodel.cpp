@@ -83,6 +83,11 @@ TableModel::TableModel(bool is_table_of_open_file, QObject* parent)
 
 TableModel::~TableModel()
 {
+    // A job still under way would hold the caller (the window closing the
+    // table) until it ends: the sum of a large selection takes seconds. It
+    // is stopped first; nothing is left to take its answer.
+    ++statsRequestGeneration;
+    findCancel.store(true);
     modelThread.quit();
     modelThread.wait();
     ThreadHandoff::acquire(worker);

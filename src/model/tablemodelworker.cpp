@@ -383,6 +383,8 @@ void TableModelWorker::computeSelectionStats(RangeVector selection, quint64 gene
 {
     ThreadHandoff::acquire(this);
     auto const superseded = [latest_generation, generation] { return latest_generation->load() != generation; };
+    if (onTableLocked)
+        onTableLocked();
     if (superseded()) {
         ThreadHandoff::release(this);
         return;

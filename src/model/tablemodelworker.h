@@ -65,7 +65,9 @@ public:
     void shareCancelPointers(std::shared_ptr<bool> cancel_flag, std::shared_ptr<QMutex> cancel_mutex);
 
     // Called on the worker thread by each job once it holds the table lock,
-    // before it reads: lets a test look at the table from inside a job.
+    // before it reads (the statistics, which take the lock as they read: as
+    // they start): lets a test look at the table from inside a job, or hold
+    // the job there.
     std::function<void()> onTableLocked;
 
     // The status-bar text of the numbers among the model cells that

@@ -53,6 +53,12 @@ public:
     // end offsets (from the start of bytes) are given in ends; its block is
     // taken from the arena when one is given.
     static CellRow fromPacked(char const* bytes, std::uint32_t const* ends, int count, RowArena* arena = nullptr);
+    // The size of the block that fromPacked makes for count cells of bytes
+    // bytes in all (zero for a row without cells).
+    static std::size_t packedBlockSize(int count, std::size_t bytes)
+    {
+        return count > 0 ? blockSize(std::uint32_t(count) | widthFlags(bytes), bytes) : 0;
+    }
     // A row of count cells cut from one line at separator bytes of one byte
     // each: cuts[i] is the position in line of the byte that ends cell i (a
     // separator, or the end of the last cell), so that cell 0 spans

@@ -1,6 +1,8 @@
 #include "editabledatacontainer.h"
 
+#include "backgrounddisposal.h"
 #include "heaptrim.h"
+#include "rowarena.h"
 #include "skipcursor.h"
 
 #include <algorithm>
@@ -11,6 +13,32 @@ std::string_view viewOf(std::vector<char> const& bytes)
 {
     return std::string_view(bytes.data(), bytes.size());
 }
+
+// The rows that a container lets go, with the arena of those it loaded:
+// freed together where they are destroyed, the rows first.
+struct ReleasedRows {
+    ReleasedRows(std::vector<CellRow>&& released, std::shared_ptr<RowArena>&& loaded)
+        : arena(std::move(loaded))
+        , rows(std::move(released))
+    {
+    }
+    ReleasedRows(ReleasedRows&&) noexcept = default;
+    ReleasedRows(ReleasedRows const&) = delete;
+    ReleasedRows& operator=(ReleasedRows const&) = delete;
+    ReleasedRows& operator=(ReleasedRows&&) = delete;
+    ~ReleasedRows()
+    {
+        bool const many = rows.size() >= HeapTrim::kRowsWorthTrim;
+        CellRow::releaseAll(rows, arena.get());
+        // Rows changed since the load have blocks of their own on the heap.
+        if (many)
+            HeapTrim::schedule();
+    }
+
+    // Declared first: destroyed after the rows.
+    std::shared_ptr<RowArena> arena;
+    std::vector<CellRow> rows;
+};
 
 } // namespace
 
@@ -27,11 +55,14 @@ EditableDataContainer::~EditableDataContainer()
 
 void EditableDataContainer::releaseRows()
 {
-    bool const many = m_rows.size() >= HeapTrim::kRowsWorthTrim;
-    CellRow::releaseAll(m_rows, m_arena.get());
-    // Rows changed since the load have blocks of their own on the heap.
-    if (many)
-        HeapTrim::schedule();
+    if (m_rows.empty() && !m_arena)
+        return;
+    // Millions of rows take seconds to free, and their arena's blocks to
+    // unmap: the caller (the window closing a table, a load starting) does
+    // not wait for that.
+    BackgroundDisposal::dispose(ReleasedRows(std::move(m_rows), std::move(m_arena)));
+    m_rows = std::vector<CellRow>();
+    m_arena.reset();
 }
 
 void EditableDataContainer::ensureStoredRow(int row)

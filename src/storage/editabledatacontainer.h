@@ -157,7 +157,9 @@ private:
 
     void ensureStoredRow(int row);
     bool refuseTooLarge();
-    // Empties the row list without reading the blocks the arena holds.
+    // Empties the row list and lets go of the arena: both are handed over
+    // to be freed on the disposal thread (BackgroundDisposal), where the
+    // blocks that the arena holds are not read.
     void releaseRows();
     bool isStoredRow(int row) const { return row >= 0 && row < static_cast<int>(m_rows.size()); }
     static bool cellIsEmptyAt(CellRow const& row, int col) { return row.cellOrEmpty(col).empty(); }

@@ -173,9 +173,11 @@ public:
     };
     std::vector<SpanBlock> spanBlocks;
     // Rows whose cells take fewer bytes in all after the edit, with as many
-    // cells as before, are rewritten within their own block: only the end
-    // offsets from the first changed cell on and the bytes from that cell's
-    // start to the row's old end differ. Those two stretches are held back to
+    // cells as before, are rewritten within their own block when that holds
+    // less than the new row would (the old row is then kept by the table, so
+    // a row emptied or cut short from its first cells goes whole instead):
+    // only the end offsets from the first changed cell on and the bytes from
+    // that cell's start to the row's old end differ. Those two stretches are held back to
     // back in shrunkBlocks (the end offsets, then the bytes; the new bytes
     // made up to the old length with the old ones' tail), and an exchange
     // swaps them in place, as it swaps spans. The block is the one the row

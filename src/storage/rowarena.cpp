@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <new>
@@ -13,13 +14,26 @@ namespace {
 constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 constexpr std::size_t kPage = 4096;
 
+std::atomic<std::size_t> mappedOfAll {0};
+
+void unmapBlock(void* start, std::size_t size)
+{
+    ::munmap(start, size);
+    mappedOfAll.fetch_sub(size, std::memory_order_relaxed);
+}
+
 } // namespace
+
+std::size_t RowArena::mappedBytesOfAll()
+{
+    return mappedOfAll.load(std::memory_order_relaxed);
+}
 
 RowArena::~RowArena()
 {
     dropPrepared();
     for (Block const& block : m_blocks)
-        ::munmap(block.start, block.size);
+        unmapBlock(block.start, block.size);
 }
 
 void RowArena::dropPrepared()
@@ -27,7 +41,7 @@ void RowArena::dropPrepared()
     for (std::future<Block>& ahead : m_ahead) {
         try {
             Block const block = ahead.get();
-            ::munmap(block.start, block.size);
+            unmapBlock(block.start, block.size);
         } catch (std::bad_alloc const&) {
             // Nothing was mapped.
         }
@@ -113,6 +127,7 @@ RowArena::Block RowArena::mapBlock(std::size_t size)
         ::madvise(start, size, MADV_HUGEPAGE);
 #endif
     }
+    mappedOfAll.fetch_add(size, std::memory_order_relaxed);
     return {start, size};
 }
 

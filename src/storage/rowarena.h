@@ -66,6 +66,10 @@ public:
     };
     // The ranges of the blocks handed out from, in address order.
     std::vector<Range> blockRanges() const;
+    // The bytes that all arenas of the process have mapped now, blocks
+    // prepared ahead included: memory that the heap's own figures leave out.
+    // Any thread.
+    static std::size_t mappedBytesOfAll();
 
 private:
     // Blocks grow from the first size to the largest, doubling, so that a

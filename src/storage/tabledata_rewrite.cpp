@@ -53,6 +53,14 @@ template <typename List> void shrinkIfMostlyEmpty(List& list)
         list.shrink_to_fit();
 }
 
+// About what the heap takes for a block of size bytes: a word of its own
+// before it, rounded up to 16 bytes, 32 at least (as glibc's allocator does;
+// others are close).
+std::size_t heapBytes(std::size_t size)
+{
+    return std::max<std::size_t>(32, (size + 8 + 15) & ~std::size_t(15));
+}
+
 // Whether a row of the cell ends given holds its cells where old holds
 // them: then only bytes differ.
 bool sameLayout(CellRow const& old, std::vector<std::uint32_t> const& ends)
@@ -231,6 +239,18 @@ RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBand
     std::vector<std::uint32_t> ends;
     std::vector<int> columns;
     std::string region;
+    // What each form of a shorter row newly holds. Whole: the new row's
+    // block and its place in the lists. Shrunk: the copy of the end offsets
+    // and old bytes from the first changed cell on (the row keeps its block).
+    // A row emptied, or cut short from its first cells, is cheaper whole.
+    auto const wholeCost = [](int count, std::size_t bytes) {
+        return heapBytes(CellRow::packedBlockSize(count, bytes)) + sizeof(int) + sizeof(CellRow);
+    };
+    auto const shrunkCost = [](CellRow const& old, int first) {
+        std::size_t const start = first > 0 ? old.cellEnd(first - 1) : 0;
+        return std::size_t(old.size() - first) * old.offsetBytes() + (old.bytes().size() - start)
+            + sizeof(HeldRows::Shrunk);
+    };
 
     // One text for every cell, encoded once.
     std::optional<std::string> fixed;
@@ -364,11 +384,13 @@ RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBand
                 held.spans.push_back({r, std::uint32_t(first), std::uint32_t(last - first)});
                 appendSpan(held, held.spanBlocks, packed.data() + first, last - first);
                 used += std::int64_t(last - first) + std::int64_t(sizeof(HeldRows::Span));
-            } else if (count == old.size() && packed.size() < old.bytes().size()) {
-                // Shorter in all: rewritten within the row's own block, only
-                // the end offsets and bytes from the first changed cell on
-                // held (the new bytes made up to the old length with the old
-                // tail).
+            } else if (count == old.size() && packed.size() < old.bytes().size()
+                       && shrunkCost(old, changes.front().first) < wholeCost(count, packed.size())) {
+                // Shorter in all, and the old bytes from the first changed
+                // cell on take less than the new row: rewritten within the
+                // row's own block, only the end offsets and bytes from that
+                // cell on held (the new bytes made up to the old length with
+                // the old tail).
                 int const first = changes.front().first;
                 std::size_t const width = old.offsetBytes();
                 std::string_view const before = old.bytes();
@@ -384,6 +406,8 @@ RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBand
                 appendSpan(held, held.shrunkBlocks, region.data(), region.size());
                 used += std::int64_t(region.size()) + std::int64_t(sizeof(HeldRows::Shrunk));
             } else {
+                // Held whole: the exchange leaves the step the old row, which
+                // costs nothing new (it mostly lies in the load's arena).
                 held.places.push_back(r);
                 held.rows.push_back(CellRow::fromPacked(packed.data(), ends.data(), count));
                 used += std::int64_t(packed.size() + ends.size()) + row_overhead;

@@ -1,5 +1,6 @@
 #include "rewriterowscommand.h"
 
+#include "backgrounddisposal.h"
 #include "tablemodel.h"
 
 RewriteRowsCommand* RewriteRowsCommand::forCells(TableModel* model, CellRewrite const& rewrite, CellBands const* bands,
@@ -27,7 +28,13 @@ RewriteRowsCommand::RewriteRowsCommand(TableModel* model, HeldRows rows)
     setText(QStringLiteral("RewriteRowsCommand"));
 }
 
-RewriteRowsCommand::~RewriteRowsCommand() = default;
+RewriteRowsCommand::~RewriteRowsCommand()
+{
+    // The rows of a whole-table edit take seconds to free: a step that goes
+    // (its tab closed, dropped by a new edit after an undo or by the undo
+    // limit) leaves them to the disposal thread.
+    BackgroundDisposal::dispose(std::move(held));
+}
 
 void RewriteRowsCommand::exchange(bool apply)
 {

@@ -2,6 +2,7 @@
 #include <memory>
 #include <thread>
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QMetaObject>
@@ -115,6 +116,7 @@ private slots:
     void sumMeanInOtherEncodings();
     void statusBarStats();
     void statusBarStatsInBackground();
+    void modelGoneStopsTheStatistics();
     void removeExtraneousRows_data();
     void removeExtraneousRows();
     void removeExtraneousColsOnReadOnlyTable();
@@ -481,6 +483,37 @@ void TestJobs::statusBarStatsInBackground()
         model->getWorker(), [] {}, Qt::BlockingQueuedConnection);
     QCoreApplication::processEvents();
     QCOMPARE(stats.count(), 1);
+}
+
+void TestJobs::modelGoneStopsTheStatistics()
+{
+    // The sum of a large selection may take many seconds: a model that goes
+    // meanwhile (its tab closed) stops it rather than wait for its answer.
+    auto model = FilledModel::make({"1", "2", "3"});
+    Range column(0, RangeType::COLUMN, RangeIndexType::MODEL);
+    column.main_cell_index = 0;
+    model->setSelection(column);
+    TableModel const* const gone = model.get();
+    std::atomic<bool> answered {false};
+    connect(
+        model->getWorker(), &TableModelWorker::selectionStatsFinishedSignal, this, [&answered] { answered = true; },
+        Qt::DirectConnection);
+    QSemaphore started;
+    // The generation that the request below gets.
+    quint64 const requested = model->statsGeneration() + 1;
+    // Holds the job until the model's destruction has begun (or, when that
+    // does not stop it, for ten seconds).
+    model->getWorker()->onTableLocked = [&] {
+        started.release();
+        QDeadlineTimer const guard(10000);
+        while (gone->statsGeneration() == requested && !guard.hasExpired())
+            QThread::msleep(1);
+    };
+    model->updateStatusBarStatsInBackground();
+    QCOMPARE(model->statsGeneration(), requested);
+    QVERIFY(started.tryAcquire(1, 10000));
+    model.reset();
+    QVERIFY(!answered);
 }
 
 void TestJobs::removeExtraneousRows_data()

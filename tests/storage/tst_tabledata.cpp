@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include <fcntl.h>
@@ -12,8 +14,10 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "backgrounddisposal.h"
 #include "heldrows.h"
 #include "memoryguard.h"
+#include "rowarena.h"
 #include "storagetestutil.h"
 #include "tabledata.h"
 
@@ -141,6 +145,10 @@ private slots:
     void initTestCase();
     void rewriteWithinRowBlocks_data();
     void rewriteWithinRowBlocks();
+    void rewriteKeepsCheaperForm_data();
+    void rewriteKeepsCheaperForm();
+    void rowsFreedBesideTheWindow_data();
+    void rowsFreedBesideTheWindow();
     void newTable();
     void mapping_data();
     void mapping();
@@ -1007,9 +1015,10 @@ void TestTableData::rewriteWithinRowBlocks_data()
     QTest::newRow("short rows") << QByteArray("a,bb,ccc\ndd,eeee,f\n") << QStringLiteral("x");
     QTest::newRow("rows over 255 bytes") << (QByteArray(300, 'a') + ",bb," + QByteArray(20, 'c') + "\nd,e,f\n")
                                          << QStringLiteral("");
+    // The long cells come before the changed one: a row whose long cell
+    // shrank would be held whole instead.
     QTest::newRow("rows over 65535 bytes")
-        << (QByteArray("a,") + QByteArray(70000, 'b') + ",c\nd," + QByteArray(66000, 'e') + ",f\n")
-        << QStringLiteral("y");
+        << (QByteArray(70000, 'a') + ",bb,c\n" + QByteArray(66000, 'd') + ",eee,f\n") << QStringLiteral("y");
 }
 
 void TestTableData::rewriteWithinRowBlocks()
@@ -1064,6 +1073,131 @@ void TestTableData::rewriteWithinRowBlocks()
     QCOMPARE(texts(), after);
     QVERIFY(table.exchangeHeldRows(held));
     QCOMPARE(texts(), before);
+}
+
+void TestTableData::rewriteKeepsCheaperForm_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("firstColumn");
+    QTest::addColumn<int>("lastColumn");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("heldWhole");
+    // A row held whole keeps its old row after the exchange, which costs
+    // nothing new; a copy of its changed bytes would take the whole row's.
+    QByteArray const rows = "identifier,full name,a note\n1,alpha beta,a first note\n22,gamma delta,second\n"
+                            "333,\"epsilon, zeta\",third note\n";
+    QTest::newRow("every cell emptied") << rows << 0 << 2 << QString() << true;
+    QTest::newRow("every cell made one letter") << rows << 0 << 2 << QStringLiteral("x") << true;
+    QTest::newRow("rows over 255 bytes emptied")
+        << (QByteArray(200, 'a') + "," + QByteArray(100, 'b') + ",c\nd," + QByteArray(300, 'e') + ",f\n") << 0 << 2
+        << QString() << true;
+    QTest::newRow("first cell cut to less than half")
+        << (QByteArray(60, 'a') + ",b,c\n" + QByteArray(40, 'd') + ",e,f\n") << 0 << 0 << QStringLiteral("z") << true;
+    // Only a short tail behind long cells changes: its copy is cheaper than
+    // a new row.
+    QByteArray const longFirst =
+        QByteArray(60, 'a') + "," + QByteArray(60, 'b') + ",ccc\n" + QByteArray(70, 'd') + ",e,ff\n";
+    QTest::newRow("last cell emptied") << longFirst << 2 << 2 << QString() << false;
+    QTest::newRow("last cell shortened") << longFirst << 2 << 2 << QStringLiteral("z") << false;
+}
+
+void TestTableData::rewriteKeepsCheaperForm()
+{
+    // Each changed row is held in the form that needs less new memory: the
+    // new row whole, with the old row (in the load's arena) kept by the
+    // exchange, or a copy of the changed end offsets and bytes. Undo and
+    // redo give back the file and the edit byte for byte either way.
+    QFETCH(QByteArray, file);
+    QFETCH(int, firstColumn);
+    QFETCH(int, lastColumn);
+    QFETCH(QString, cell);
+    QFETCH(bool, heldWhole);
+    QString const path = m_dir.filePath(QStringLiteral("cheaper.csv"));
+    QVERIFY(StorageTest::writeFile(path, file));
+    TableData table;
+    table.loadCSV(path, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    int const rows = table.numModelRows(false);
+    int const cols = table.numModelCols(false);
+    QVERIFY(rows >= 2 && cols > lastColumn);
+    auto texts = [&table, rows, cols] {
+        QStringList out;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c)
+                out << table.getValueModel(r, c).toString();
+        }
+        return out;
+    };
+    auto saved = [&table, this](QString const& name) {
+        QString const out = m_dir.filePath(name);
+        return table.saveCSV(out, false, false) ? StorageTest::readFile(out) : QByteArray();
+    };
+    QStringList const before = texts();
+    QStringList after = before;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = firstColumn; c <= lastColumn; ++c)
+            after[r * cols + c] = cell;
+    }
+
+    CellRewrite const rewrite = CellRewrite::oneText(cell);
+    CellBands const columns {CellBand {0, rows - 1, {{firstColumn, lastColumn}}}};
+    HeldRows held;
+    QCOMPARE(table.rewriteModelCells(rewrite, &columns, held), RewriteOutcome::Built);
+    QVERIFY(held.spans.empty());
+    QCOMPARE(int(held.places.size()), heldWhole ? rows : 0);
+    QCOMPARE(int(held.shrunk.size()), heldWhole ? 0 : rows);
+    QVERIFY(!held.arenas.empty());
+    std::vector<RowArena::Range> const loaded = held.arenas.front()->blockRanges();
+    auto inLoad = [&loaded](CellRow const& row) {
+        auto const at = reinterpret_cast<std::uintptr_t>(row.blockAddress());
+        return std::any_of(loaded.begin(), loaded.end(),
+                           [at](RowArena::Range const& range) { return at >= range.start && at < range.end; });
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(table.exchangeHeldRows(held));
+        QCOMPARE(texts(), after);
+        // The rows taken out are the ones the load made, not copies.
+        for (CellRow const& row : held.rows)
+            QVERIFY(inLoad(row));
+        QVERIFY(table.exchangeHeldRows(held));
+        QCOMPARE(texts(), before);
+        QCOMPARE(saved(QStringLiteral("undone.csv")), file);
+    }
+}
+
+void TestTableData::rowsFreedBesideTheWindow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("table deleted") << QStringLiteral("deleted");
+    QTest::newRow("another file loaded") << QStringLiteral("reloaded");
+}
+
+void TestTableData::rowsFreedBesideTheWindow()
+{
+    // The rows of a table that goes (those of the load's arena and a row
+    // edited since, on the heap) are freed on the disposal thread, not on
+    // the thread that lets the table go.
+    QFETCH(QString, how);
+    QString const path = m_dir.filePath(QStringLiteral("freed.csv"));
+    QVERIFY(StorageTest::writeFile(path, "a,b\nc,d\ne,f\n"));
+    auto table = std::make_unique<TableData>();
+    table->loadCSV(path, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
+                   ParsingStandard::RFC_4180);
+    QVERIFY(table->setValueModel(1, 1, QStringLiteral("a longer text")));
+    BackgroundDisposal::waitUntilDone();
+    std::int64_t const before = BackgroundDisposal::disposedCount();
+    if (how == QLatin1String("deleted")) {
+        table.reset();
+    } else {
+        QString const other = m_dir.filePath(QStringLiteral("other.csv"));
+        QVERIFY(StorageTest::writeFile(other, "g,h\n"));
+        table->loadCSV(other, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
+                       ParsingStandard::RFC_4180);
+        QCOMPARE(table->getValueModel(0, 1).toString(), QStringLiteral("h"));
+    }
+    BackgroundDisposal::waitUntilDone();
+    QCOMPARE(BackgroundDisposal::disposedCount() - before, std::int64_t(1));
 }
 
 #include "tst_tabledata.moc"
