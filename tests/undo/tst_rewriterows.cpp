@@ -20,8 +20,7 @@ namespace {
 RewriteRowsCommand* writeEveryCell(TableModel& model, QString const& text)
 {
     RewriteOutcome outcome = RewriteOutcome::Unsupported;
-    bool replaced = false;
-    return RewriteRowsCommand::forCells(&model, CellRewrite::oneText(text), nullptr, outcome, replaced);
+    return RewriteRowsCommand::forCells(&model, CellRewrite::oneText(text), nullptr, outcome);
 }
 
 } // namespace
