@@ -107,7 +107,7 @@ public:
     {
         // The rows go before the arenas that may hold their blocks.
         rows = std::move(other.rows);
-        places = std::move(other.places);
+        placeRuns = std::move(other.placeRuns);
         spans = std::move(other.spans);
         spanBlocks = std::move(other.spanBlocks);
         shrunk = std::move(other.shrunk);
@@ -131,11 +131,11 @@ public:
             HeapTrim::schedule();
     }
 
-    bool empty() const { return places.empty() && spans.empty() && shrunk.empty(); }
+    bool empty() const { return rows.empty() && spans.empty() && shrunk.empty(); }
     void clear()
     {
         rows.clear();
-        places.clear();
+        placeRuns.clear();
         spans.clear();
         spanBlocks.clear();
         shrunk.clear();
@@ -151,8 +151,23 @@ public:
 
     // Declared first: destroyed after the rows.
     std::vector<std::shared_ptr<RowArena>> arenas;
-    std::vector<int> places;
+    // The rows held whole, and their places as runs of consecutive places:
+    // rows[i] goes to the i-th place that the runs list. Runs rather than a
+    // place for each row, which an edit of every row would need.
+    struct PlaceRun {
+        int first = 0;
+        int count = 0;
+    };
+    std::vector<PlaceRun> placeRuns;
     std::vector<CellRow> rows;
+    // Holds row whole for place, after the places added before.
+    void addWholeRow(int place, CellRow&& row)
+    {
+        if (placeRuns.empty() || placeRuns.back().first + placeRuns.back().count != place)
+            placeRuns.push_back({place, 0});
+        ++placeRuns.back().count;
+        rows.push_back(std::move(row));
+    }
     // Rows whose cells all keep their lengths (a case change, mostly) are not
     // held whole: only the bytes from the first to the last that differ,
     // [start, start + length) of the row's bytes, back to back in the order

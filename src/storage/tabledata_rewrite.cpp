@@ -222,7 +222,6 @@ RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBand
     // Room for a change of every row: growing the lists by doubling would
     // touch twice the memory.
     std::size_t const reserved = std::size_t(std::min<std::int64_t>(rowCount, modelRows + 1024));
-    held.places.reserve(reserved);
     held.rows.reserve(reserved);
     held.spans.reserve(reserved);
     held.shrunk.reserve(reserved);
@@ -408,8 +407,7 @@ RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBand
             } else {
                 // Held whole: the exchange leaves the step the old row, which
                 // costs nothing new (it mostly lies in the load's arena).
-                held.places.push_back(r);
-                held.rows.push_back(CellRow::fromPacked(packed.data(), ends.data(), count));
+                held.addWholeRow(r, CellRow::fromPacked(packed.data(), ends.data(), count));
                 used += std::int64_t(packed.size() + ends.size()) + row_overhead;
             }
             if (!MemoryGuard::fits(used, available)) {
@@ -418,7 +416,7 @@ RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBand
             }
         }
     }
-    shrinkIfMostlyEmpty(held.places);
+    shrinkIfMostlyEmpty(held.placeRuns);
     shrinkIfMostlyEmpty(held.rows);
     shrinkIfMostlyEmpty(held.spans);
     shrinkIfMostlyEmpty(held.shrunk);
@@ -453,10 +451,16 @@ bool TableData::exchangeHeldRowsLocked(HeldRows& held, bool& grew)
     if (held.columnsNeeded > editable->numCols())
         editable->resizeCols(held.columnsNeeded);
     std::vector<CellRow>& rows = editable->storedRows();
-    if (!held.places.empty() && held.places.back() >= int(rows.size()))
-        rows.resize(std::size_t(held.places.back()) + 1);
-    for (std::size_t i = 0; i < held.places.size(); ++i)
-        std::swap(rows[std::size_t(held.places[i])], held.rows[i]);
+    std::size_t end = 0;
+    for (HeldRows::PlaceRun const& run : held.placeRuns)
+        end = std::max(end, std::size_t(run.first) + std::size_t(run.count));
+    if (end > rows.size())
+        rows.resize(end);
+    std::size_t i = 0;
+    for (HeldRows::PlaceRun const& run : held.placeRuns) {
+        for (int place = run.first; place < run.first + run.count; ++place, ++i)
+            std::swap(rows[std::size_t(place)], held.rows[i]);
+    }
     // The block of a row belongs to that row alone, in an arena or not: its
     // bytes may change in place while the cell ends stay.
     swapSpans(held, rows);

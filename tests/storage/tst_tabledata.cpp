@@ -1057,7 +1057,7 @@ void TestTableData::rewriteWithinRowBlocks()
     HeldRows held;
     QCOMPARE(table.rewriteModelCells(rewrite, &column, held), RewriteOutcome::Built);
     QCOMPARE(int(held.shrunk.size()), rows);
-    QVERIFY(held.places.empty() && held.spans.empty());
+    QVERIFY(held.rows.empty() && held.spans.empty());
     QStringList after = before;
     for (int r = 0; r < rows; ++r)
         after[r * 3 + 1] = cell;
@@ -1144,7 +1144,7 @@ void TestTableData::rewriteKeepsCheaperForm()
     HeldRows held;
     QCOMPARE(table.rewriteModelCells(rewrite, &columns, held), RewriteOutcome::Built);
     QVERIFY(held.spans.empty());
-    QCOMPARE(int(held.places.size()), heldWhole ? rows : 0);
+    QCOMPARE(int(held.rows.size()), heldWhole ? rows : 0);
     QCOMPARE(int(held.shrunk.size()), heldWhole ? 0 : rows);
     QVERIFY(!held.arenas.empty());
     std::vector<RowArena::Range> const loaded = held.arenas.front()->blockRanges();
