@@ -51,7 +51,7 @@
 // file in a temporary folder as Save As does. The last line gives the
 // process's resident size before the view was made (rss_before_open_mb),
 // with the table loaded (rss_open_mb), and after the view and its table were
-// deleted (rss_closed_mb).
+// deleted and their rows freed on the disposal thread (rss_closed_mb).
 // The end of the load in the view: load_s runs from the start of the load
 // to the moment the GUI thread is idle again after it (the rows in the
 // display, the view shown and laid out); grow_s is the part from the first
@@ -87,6 +87,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
+#include "backgrounddisposal.h"
 #include "benchkeys.h"
 #include "benchmodel.h"
 #include "benchutil.h"
@@ -727,6 +728,9 @@ int main(int argc, char** argv)
         if (steps > 0)
             view.undo();
         view.clearUndoStack();
+        // The steps' rows are freed on the disposal thread: the next
+        // operation's figures start once they are.
+        BackgroundDisposal::waitUntilDone();
         QGuiApplication::clipboard()->clear();
         if (setting != preparations().end() && setting->second.restore)
             setting->second.restore(view);
@@ -740,6 +744,7 @@ int main(int argc, char** argv)
     owned_view.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    BackgroundDisposal::waitUntilDone();
     std::printf("rss_before_open_mb=%.0f rss_open_mb=%.0f rss_closed_mb=%.0f\n", rss_before_open, rss_open,
                 Bench::currentRssMb());
     return 0;

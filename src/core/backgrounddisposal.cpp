@@ -112,6 +112,19 @@ private:
     std::int64_t m_trimmed = 0;
 };
 
+// A trim asked for: collected once the disposal thread destroys it, and run
+// there once no value waits; at once where it could not be handed over.
+class TrimRequest final : public Value {
+public:
+    ~TrimRequest() override
+    {
+        if (onDisposalThread)
+            HeapTrim::schedule();
+        else
+            HeapTrim::now();
+    }
+};
+
 // Made with the first value handed over; destroyed at the exit, after the
 // statics made after it (which may still hand values over).
 Disposal& disposal()
@@ -128,6 +141,11 @@ void BackgroundDisposal::handOver(std::unique_ptr<Value> value)
         return;
     disposal().handOver(value);
     // Still here when the value could not be handed over: it goes now.
+}
+
+void BackgroundDisposal::trimHeap()
+{
+    handOver(std::make_unique<TrimRequest>());
 }
 
 void BackgroundDisposal::waitUntilDone()

@@ -45,6 +45,10 @@ template <typename T> void dispose(T&& value)
     handOver(std::make_unique<Holder>(std::move(value)));
 }
 
+// Asks for a trim of the heap on the disposal thread, after the values
+// handed over before are gone (HeapTrim::schedule asks this way once the
+// event loop turns). Counts as a value handed over.
+void trimHeap();
 // Waits until every value handed over before the call has been destroyed and
 // the heap trimmed after it, for a measurement or a test that needs the
 // memory given back. Not on the disposal thread.

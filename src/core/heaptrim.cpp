@@ -9,6 +9,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 
+#include "backgrounddisposal.h"
+
 namespace {
 
 std::atomic<bool> trimPending {false};
@@ -40,8 +42,15 @@ void HeapTrim::schedule()
     }
     if (trimPending.exchange(true))
         return;
+    // The trim itself runs beside the window: after gigabytes were freed it
+    // takes long.
     QMetaObject::invokeMethod(
-        app, [] { now(); }, Qt::QueuedConnection);
+        app,
+        [] {
+            trimPending.store(false);
+            BackgroundDisposal::trimHeap();
+        },
+        Qt::QueuedConnection);
 }
 
 int HeapTrim::count()

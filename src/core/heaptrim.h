@@ -13,10 +13,10 @@ namespace HeapTrim {
 constexpr std::size_t kRowsWorthTrim = 50000;
 
 // Trims once the event loop runs again, after whatever else is being freed
-// with the table in the same turn (its undo steps, its view); without an
-// application, at once. Requests made before the trim has run share it. Any
-// thread; the trim runs on the application's thread, or on a thread that
-// collects its trims, later on that thread.
+// with the table in the same turn (its undo steps, its view), on the disposal
+// thread (BackgroundDisposal::trimHeap); without an application, at once.
+// Requests made before the trim has run share it. Any thread; on a thread
+// that collects its trims, the request is collected there.
 void schedule();
 // Trims now.
 void now();

@@ -59,7 +59,10 @@ void EditableDataContainer::releaseRows()
         return;
     // Millions of rows take seconds to free, and their arena's blocks to
     // unmap: the caller (the window closing a table, a load starting) does
-    // not wait for that.
+    // not wait for that. What the caller frees with them (a view's sections)
+    // is trimmed after it is done.
+    if (m_rows.size() >= HeapTrim::kRowsWorthTrim)
+        HeapTrim::schedule();
     BackgroundDisposal::dispose(ReleasedRows(std::move(m_rows), std::move(m_arena)));
     m_rows = std::vector<CellRow>();
     m_arena.reset();

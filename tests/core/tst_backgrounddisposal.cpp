@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backgrounddisposal.h"
+#include "heaptrim.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ class TestBackgroundDisposal : public QObject {
 private slots:
     void valuesGoOnTheDisposalThread_data();
     void valuesGoOnTheDisposalThread();
+    void trimAskedForRunsOnTheDisposalThread();
 };
 
 void TestBackgroundDisposal::valuesGoOnTheDisposalThread_data()
@@ -117,6 +119,22 @@ void TestBackgroundDisposal::valuesGoOnTheDisposalThread()
         QVERIFY2(number > previous, qPrintable(QString::number(number)));
         previous = number;
     }
+}
+
+void TestBackgroundDisposal::trimAskedForRunsOnTheDisposalThread()
+{
+    // A trim after gigabytes were freed takes long: asked for on this
+    // thread, it runs once the event loop turns, on the disposal thread.
+    BackgroundDisposal::waitUntilDone();
+    std::int64_t const before = BackgroundDisposal::disposedCount();
+    int const trims = HeapTrim::count();
+    HeapTrim::schedule();
+    HeapTrim::schedule();
+    QCOMPARE(HeapTrim::count(), trims);
+    QCoreApplication::processEvents();
+    BackgroundDisposal::waitUntilDone();
+    QCOMPARE(BackgroundDisposal::disposedCount() - before, std::int64_t(1));
+    QCOMPARE(HeapTrim::count(), trims + 1);
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundDisposal)
