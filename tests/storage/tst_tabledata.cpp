@@ -26,6 +26,13 @@ using Ints = std::vector<int>;
 
 namespace {
 
+// Loads the comma-separated UTF-8 file at path into table, editable.
+void loadEditable(TableData& table, QString const& path)
+{
+    table.loadCSV(path, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+}
+
 // One letter per line: line i of the table as the view sees it, column 0 of
 // each row, or on a transposed table row 0 of each stored column.
 void fillLines(TableData& table, QString const& letters, bool transposed)
@@ -689,8 +696,7 @@ void TestTableData::saveLeavesOutConcealed()
     QString const path = m_dir.filePath(QStringLiteral("concealed.csv"));
     QVERIFY(StorageTest::writeFile(path, "a,1\nb,2\nc,3\n"));
     TableData table;
-    table.loadCSV(path, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
-                  ParsingStandard::RFC_4180);
+    loadEditable(table, path);
     table.concealRawRows({1}, true);
     QSignalSpy started(&table, &TableData::saveStartedSignal);
     QSignalSpy finished(&table, &TableData::saveFinishedSignal);
@@ -868,8 +874,7 @@ void TestTableData::stoppedLoadIsNotSaved()
     QVERIFY(StorageTest::readFile(path) == original);
     // Saving elsewhere is still possible, and a new load lifts the refusal.
     QVERIFY(table.saveCSV(m_dir.filePath(QStringLiteral("elsewhere.csv")), false, false));
-    table.loadCSV(path, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
-                  ParsingStandard::RFC_4180);
+    loadEditable(table, path);
     QVERIFY(table.isLoadComplete());
     QVERIFY(table.saveCSV(path, false, false));
 }
@@ -973,8 +978,7 @@ void TestTableData::rewriteRefusedOnlyWhenItCannotFit()
         file += QByteArray::number(r) + ",text " + QByteArray::number(r % 97) + '\n';
     QVERIFY(StorageTest::writeFile(path, file));
     TableData table;
-    table.loadCSV(path, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
-                  ParsingStandard::RFC_4180);
+    loadEditable(table, path);
     QCOMPARE(table.numModelRows(false), 100000);
 
     CellRewrite rewrite;
@@ -1032,8 +1036,7 @@ void TestTableData::rewriteWithinRowBlocks()
     QString const path = m_dir.filePath(QStringLiteral("within.csv"));
     QVERIFY(StorageTest::writeFile(path, file));
     TableData table;
-    table.loadCSV(path, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
-                  ParsingStandard::RFC_4180);
+    loadEditable(table, path);
     int const rows = table.numModelRows(false);
     auto texts = [&table, rows] {
         QStringList out;
@@ -1115,8 +1118,7 @@ void TestTableData::rewriteKeepsCheaperForm()
     QString const path = m_dir.filePath(QStringLiteral("cheaper.csv"));
     QVERIFY(StorageTest::writeFile(path, file));
     TableData table;
-    table.loadCSV(path, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
-                  ParsingStandard::RFC_4180);
+    loadEditable(table, path);
     int const rows = table.numModelRows(false);
     int const cols = table.numModelCols(false);
     QVERIFY(rows >= 2 && cols > lastColumn);
@@ -1254,8 +1256,7 @@ void TestTableData::ownWritesAreNoOutsideChange()
     QString const path = m_dir.filePath(QStringLiteral("own.csv"));
     QVERIFY(StorageTest::writeFile(path, "a,1\n"));
     TableData table;
-    table.loadCSV(path, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
-                  ParsingStandard::RFC_4180);
+    loadEditable(table, path);
     for (int i = 2; i < 5; ++i) {
         table.setValueRaw(0, 1, QString::number(i), true);
         QVERIFY(!table.fileChangedOnDisk());
