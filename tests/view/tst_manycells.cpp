@@ -397,7 +397,8 @@ void TestManyCells::typingIntoManyCells()
 void TestManyCells::rowMovedByAnotherStep_data()
 {
     QTest::addColumn<QString>("op");
-    // Rows that get shorter are rewritten within their own blocks.
+    // Rows that get shorter are held whole or rewritten within their own
+    // blocks, whichever keeps less; rows that keep their cell ends as spans.
     QTest::newRow("delete") << QStringLiteral("delete");
     QTest::newRow("left") << QStringLiteral("left");
     QTest::newRow("upper") << QStringLiteral("upper");
