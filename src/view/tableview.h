@@ -345,8 +345,14 @@ public:
     // cell-by-cell step.
     bool rewriteManyCells(RangeVector const& ranges, CellRewrite const& rewrite, StoredTextCells::Reach reach,
                           bool whole_table = false);
-    // Tells the user that an edit was refused for want of memory.
+    // Tells the user that an edit of cells was refused for want of memory.
     void showNotEnoughMemory();
+    // Tells the user that a step was refused for want of memory and changed
+    // nothing; action names it after "Not enough memory to" ("sort these
+    // rows", "paste these cells").
+    void showNotEnoughMemory(QString const& action);
+    // The text of that message, for callers that show it another way.
+    static QString notEnoughMemoryText(QString const& action);
     // Ends a cell edit over many selected cells the compact way, text going
     // into every edited cell; false when it goes cell by cell after all.
     bool writeEditToManyCells(QString const& text);

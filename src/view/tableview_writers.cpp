@@ -66,11 +66,22 @@ bool TableView::rewriteManyCells(RangeVector const& ranges, CellRewrite const& r
 
 void TableView::showNotEnoughMemory()
 {
+    showNotEnoughMemory(QStringLiteral("change these cells"));
+}
+
+QString TableView::notEnoughMemoryText(QString const& action)
+{
+    return QStringLiteral("Not enough memory to %1: the step needs more memory than the system can give the "
+                          "program.\n\nNothing was changed.")
+        .arg(action);
+}
+
+void TableView::showNotEnoughMemory(QString const& action)
+{
     MsgBox box;
     box.setTheme(theme);
     box.setTextFormat(Qt::PlainText);
-    box.setText(QStringLiteral("Not enough memory to change these cells: the change needs more memory than the "
-                               "system has free.\n\nNothing was changed."));
+    box.setText(notEnoughMemoryText(action));
     box.addButton(QMessageBox::Ok);
     box.conditionButtons();
     box.exec();
