@@ -1,45 +1,8 @@
 #include "pastecommand.h"
 
-#include <algorithm>
-#include <climits>
-
-#include "selectionlookup.h"
 #include "tablemodel.h"
 
 namespace {
-
-// The block without the cells that land on a cell cut out of the selection:
-// a cell that a range's extent covers but that the range excludes, and that
-// no other range selects. The grid shows such a cell as not selected, and a
-// paste leaves it as it was. The block is placed with its (0, 0) at (row, col).
-PastedCells withoutCutOutCells(PastedCells block, RangeVector const& selection, int row, int col)
-{
-    bool const cuts = std::any_of(selection.begin(), selection.end(), [](Range const& range) {
-        return !range.excluded_rows.empty() || !range.excluded_cols.empty();
-    });
-    if (!cuts)
-        return block;
-    SelectionLookup selected;
-    selected.rebuild(selection);
-    RangeVector extents = selection;
-    for (Range& range : extents) {
-        range.excluded_rows.clear();
-        range.excluded_cols.clear();
-    }
-    SelectionLookup covered;
-    covered.rebuild(extents);
-    PastedCells kept;
-    CellTexts const& texts = block.texts();
-    block.forEachCell([&](qsizetype cell, qint64 block_row, qint64 block_col) {
-        const qint64 at_row = block_row + row;
-        const qint64 at_col = block_col + col;
-        bool const cut_out = at_row >= 0 && at_col >= 0 && at_row <= INT_MAX && at_col <= INT_MAX
-            && covered.contains(int(at_row), int(at_col)) && !selected.contains(int(at_row), int(at_col));
-        if (!cut_out)
-            kept.append(int(block_row), int(block_col), texts.utf8(cell));
-    });
-    return kept;
-}
 
 void clearFirstValues(Range& range)
 {
@@ -109,9 +72,11 @@ void PasteCommand::fillSelection(RangeVector selection, QVariant value)
 
 void PasteCommand::placeBlock(PastedCells pasted)
 {
+    // A block is laid whole from the main cell, whatever the selection: a
+    // cell cut out of it that the block lands on is written too.
+    block = std::move(pasted);
     blockRow = model->mainCell.row;
     blockCol = model->mainCell.col;
-    block = withoutCutOutCells(std::move(pasted), cells, blockRow, blockCol);
     model->readPastedCells(block, blockRow, blockCol, blockBefore);
 }
 

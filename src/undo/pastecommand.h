@@ -4,12 +4,12 @@
 #include "pastedcells.h"
 #include "tableundocommand.h"
 
-// Pastes cells: a block is written with its top left corner at the main
-// cell; a single pasted value goes into every selected range. The selection
-// stays as it was at the paste. Cells pasted past the end of the stored table
-// grow it; undo removes exactly what grew. Neither form writes a cell cut out
-// of the selection. Owned by the undo stack; GUI
-// thread.
+// Pastes cells: a block of two or more cells is written whole with its top
+// left corner at the main cell, whatever the selection; a single pasted value
+// goes into every selected range, passing over the cells a range cuts out of
+// itself. The selection stays as it was at the paste. Cells pasted past the
+// end of the stored table grow it; undo removes exactly what grew. Owned by
+// the undo stack; GUI thread.
 class PasteCommand : public TableUndoCommand {
 public:
     // The pasted cells are numbered from (0, 0) of the pasted block and

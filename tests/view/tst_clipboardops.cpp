@@ -18,6 +18,8 @@ private slots:
     void pasteNothing();
     void oneCopiedCellFillsTheSelection();
     void wideBlockAppendsColumns();
+    void blockCoversCutOutCells_data();
+    void blockCoversCutOutCells();
     void pasteCopiedCellsBack();
     void pastedBlockCells_data();
     void pastedBlockCells();
@@ -190,6 +192,62 @@ void TestClipboardOps::wideBlockAppendsColumns()
     QCOMPARE(fx.cells(), (QStringList {"a|x|y|z", "c|u|v|w"}));
     fx.view().undo();
     QCOMPARE(fx.cells(), (QStringList {"a|b", "c|d"}));
+}
+
+void TestClipboardOps::blockCoversCutOutCells_data()
+{
+    // A block of two or more cells is laid whole from the main cell: a cell
+    // cut out of the selection that it lands on is written like any other.
+    // The cut-out cells hold bytes that are not UTF-8, which undo must give
+    // back as they were.
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QPoint>("mainCell"); // x: column, y: row
+    QTest::addColumn<QSize>("size");      // stored columns by rows after the paste
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("column") << "k0.2/r1*0" << QPoint(2, 0) << QSize(4, 4)
+                            << QByteArray("a,b,p,q\naa,ab,r,s\nba,bb,bc,\nca,c\xfe"
+                                          "b,cc,\n");
+    QTest::newRow("row") << "r3.0/c1*0" << QPoint(0, 3) << QSize(3, 5)
+                         << QByteArray("a,b,c\naa,ab,a\xff"
+                                       "c\nba,bb,bc\np,q,cc\nr,s,\n");
+    QTest::newRow("block") << "t0.1-2.2/x1.2*0.0" << QPoint(1, 0) << QSize(3, 4)
+                           << QByteArray("a,p,q\naa,r,s\nba,bb,bc\nca,c\xfe"
+                                         "b,cc\n");
+}
+
+void TestClipboardOps::blockCoversCutOutCells()
+{
+    QFETCH(QString, selection);
+    QFETCH(QPoint, mainCell);
+    QFETCH(QSize, size);
+    QFETCH(QByteArray, saved);
+    const QByteArray original("a,b,c\naa,ab,a\xff"
+                              "c\nba,bb,bc\nca,c\xfe"
+                              "b,cc\n");
+    TableOpsFixture fx;
+    QVERIFY(fx.load(original));
+    fx.select(selection);
+    QCOMPARE(fx.model().mainCell.row, mainCell.y());
+    QCOMPARE(fx.model().mainCell.col, mainCell.x());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("before.csv"))), original);
+
+    putOnClipboard("p\tq\nr\ts");
+    CHECK_ONE_STEP(fx, 1, fx.view().pasteCells());
+    const QStringList pasted {QStringLiteral("p"), QStringLiteral("q"), QStringLiteral("r"), QStringLiteral("s")};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(fx.cell(mainCell.y() + i / 2, mainCell.x() + i % 2), pasted[i]);
+    QCOMPARE(fx.model().columnCountRaw(), size.width());
+    QCOMPARE(fx.model().rowCountRaw(), size.height());
+    QCOMPARE(fx.selection(), selection);
+    QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("pasted.csv"))), saved);
+
+    fx.view().undo();
+    QCOMPARE(fx.model().columnCountRaw(), 3);
+    QCOMPARE(fx.model().rowCountRaw(), 4);
+    QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("undone.csv"))), original);
 }
 
 void TestClipboardOps::pasteCopiedCellsBack()

@@ -94,13 +94,10 @@ void runManyCellsEdit(TableView& view, QString const& op)
         view.placeRandomValuesInt({{1, 1000}}, {7}, RangeVector());
     else if (op == QLatin1String("random decimal"))
         view.placeRandomValuesDouble({{0.0, 10.0}}, {}, RangeVector());
-    else if (op == QLatin1String("paste one value") || op == QLatin1String("paste block")) {
-        // The offscreen platform's clipboard lives in the test's process. The
-        // block goes to the main cell: three rows of two cells.
+    else if (op == QLatin1String("paste one value")) {
+        // The offscreen platform's clipboard lives in the test's process.
         auto* mime = new QMimeData;
-        mime->setData(QStringLiteral("text/plain"),
-                      op == QLatin1String("paste block") ? QByteArray("p1\tp2\nq1\t\nr\xc3\xa9\tr2")
-                                                         : QByteArray("pasted \xc3\xa9"));
+        mime->setData(QStringLiteral("text/plain"), QByteArray("pasted \xc3\xa9"));
         QGuiApplication::clipboard()->setMimeData(mime);
         view.pasteCells();
     } else if (op == QLatin1String("replace") || op == QLatin1String("replace in selection")
@@ -200,8 +197,7 @@ void TestManyCells::bothWaysAgree_data()
                            QStringLiteral("replace"),
                            QStringLiteral("replace in selection"),
                            QStringLiteral("replace by expression"),
-                           QStringLiteral("paste one value"),
-                           QStringLiteral("paste block")};
+                           QStringLiteral("paste one value")};
     const QStringList setups {QStringLiteral("column"),
                               QStringLiteral("two columns"),
                               QStringLiteral("rows"),
@@ -256,10 +252,7 @@ void TestManyCells::bothWaysAgree()
     runManyCellsEdit(cellwise.view(), op);
     CHECK_ONE_STEP(fx, 1, runManyCellsEdit(fx.view(), op));
     QCOMPARE(cellwise.stack().count(), 1);
-    // A block is pasted cell by cell whatever its size.
-    bool const block_paste = op == QLatin1String("paste block");
-    QCOMPARE(fx.stack().command(0)->text(),
-             block_paste ? QStringLiteral("PasteCommand") : QStringLiteral("RewriteRowsCommand"));
+    QCOMPARE(fx.stack().command(0)->text(), QStringLiteral("RewriteRowsCommand"));
     // The whole table as Select All selects it goes row by row for these
     // edits however few its cells.
     bool const whole_table_edit =
@@ -268,7 +261,7 @@ void TestManyCells::bothWaysAgree()
                      QStringLiteral("append series"), QStringLiteral("prepend series")}
             .contains(op)
         && (setup == QLatin1String("whole table") || setup == QLatin1String("filtered"));
-    if (!whole_table_edit && !block_paste)
+    if (!whole_table_edit)
         QVERIFY(cellwise.stack().command(0)->text() != QStringLiteral("RewriteRowsCommand"));
 
     // What an edit left, compared between the two ways: the cells (generated
@@ -289,8 +282,7 @@ void TestManyCells::bothWaysAgree()
     };
     compareWays(QStringLiteral("after"));
     // A cell cut out of the selection (its raw place here) keeps its text,
-    // a block pasted at the main cell covering it too, unless the edit is
-    // not of the selection.
+    // unless the edit is not of the selection.
     QMap<QString, QPoint> const cut_out {{QStringLiteral("block with a cell cut out"), QPoint(1, 2)},
                                          {QStringLiteral("column with a cell cut out"), QPoint(2, 2)},
                                          {QStringLiteral("row with a cell cut out"), QPoint(1, 2)},
