@@ -1,0 +1,234 @@
+#include <QtTest/QtTest>
+
+#include <sys/resource.h>
+
+#include <cstdint>
+
+#include "addresslimit.h"
+#include "memoryguard.h"
+
+// What a step weighs itself against: the room under the memory cgroups the
+// process is in (read from made-up cgroup trees here), and under its own
+// limits (lowered for real here).
+class TestMemoryGuard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void cgroupRoom_data();
+    void cgroupRoom();
+    void processLimits_data();
+    void processLimits();
+    void leastOfTheLimitsCounts();
+};
+
+namespace {
+
+constexpr std::int64_t mib = 1024 * 1024;
+constexpr std::int64_t gib = 1024 * mib;
+
+// The mount table lines of a v1 memory hierarchy and a v2 hierarchy, with
+// ROOT standing for the test's folder.
+QByteArray const v1_mount = "36 32 0:33 / ROOT/memory rw,relatime shared:15 - cgroup cgroup rw,memory\n";
+QByteArray const v2_mount = "42 32 0:39 / ROOT/unified rw,relatime - cgroup2 cgroup2 rw\n";
+QByteArray const other_mounts = "23 1 0:21 / /proc rw - proc proc rw\n"
+                                "33 32 0:30 / ROOT/cpu rw,relatime - cgroup cgroup rw,cpu,cpuacct\n";
+
+QByteArray bytes(std::int64_t value)
+{
+    return QByteArray::number(qlonglong(value));
+}
+
+} // namespace
+
+void TestMemoryGuard::cleanup()
+{
+    MemoryGuard::setAvailableBytesForTesting(-1);
+}
+
+void TestMemoryGuard::cgroupRoom_data()
+{
+    QTest::addColumn<QByteArray>("cgroup");
+    QTest::addColumn<QByteArray>("mountinfo");
+    // Pairs of a file under ROOT and its contents.
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<qint64>("room");
+
+    QByteArray const v1_self = "9:name=systemd:/\n4:memory:/jobs/one\n1:cpu,cpuacct:/\n0::/\n";
+    QByteArray const v2_self = "0::/user.slice/app.scope\n";
+
+    QTest::newRow("v1 group: limit less usage, inactive file cache counted as room")
+        << v1_self << other_mounts + v1_mount
+        << QList<QByteArray> {"memory/jobs/one/memory.limit_in_bytes",
+                              bytes(3 * gib),
+                              "memory/jobs/one/memory.usage_in_bytes",
+                              bytes(2 * gib),
+                              "memory/jobs/one/memory.stat",
+                              "cache 900\ninactive_file 1\ntotal_cache 900\ntotal_inactive_file " + bytes(512 * mib)
+                                  + "\n",
+                              "memory/jobs/memory.limit_in_bytes",
+                              "9223372036854771712\n",
+                              "memory/memory.limit_in_bytes",
+                              "9223372036854771712\n"}
+        << qint64(gib + 512 * mib);
+    QTest::newRow("v1 ancestor with less room than the group")
+        << v1_self << v1_mount
+        << QList<QByteArray> {"memory/jobs/one/memory.limit_in_bytes",
+                              bytes(3 * gib),
+                              "memory/jobs/one/memory.usage_in_bytes",
+                              bytes(gib),
+                              "memory/jobs/memory.limit_in_bytes",
+                              bytes(2 * gib),
+                              "memory/jobs/memory.usage_in_bytes",
+                              bytes(gib + 700 * mib),
+                              "memory/jobs/memory.stat",
+                              "total_inactive_file " + bytes(100 * mib) + "\n"}
+        << qint64(424 * mib);
+    QTest::newRow("v1 without limits") << v1_self << v1_mount
+                                       << QList<QByteArray> {"memory/jobs/one/memory.limit_in_bytes",
+                                                             "9223372036854771712\n",
+                                                             "memory/jobs/one/memory.usage_in_bytes", bytes(gib)}
+                                       << qint64(-1);
+    QTest::newRow("v1 usage past the limit")
+        << v1_self << v1_mount
+        << QList<QByteArray> {"memory/jobs/one/memory.limit_in_bytes", bytes(gib),
+                              "memory/jobs/one/memory.usage_in_bytes", bytes(gib + mib)}
+        << qint64(0);
+    QTest::newRow("v2 group without a limit under a parent with one")
+        << v2_self << v2_mount
+        << QList<QByteArray> {"unified/user.slice/app.scope/memory.max",
+                              "max\n",
+                              "unified/user.slice/app.scope/memory.current",
+                              bytes(gib),
+                              "unified/user.slice/memory.max",
+                              bytes(4 * gib),
+                              "unified/user.slice/memory.current",
+                              bytes(gib),
+                              "unified/user.slice/memory.stat",
+                              "anon 5\nfile 7\ninactive_file 0\nactive_file 7\n"}
+        << qint64(3 * gib);
+    QTest::newRow("v2 group limit, inactive file cache counted")
+        << v2_self << v2_mount
+        << QList<QByteArray> {"unified/user.slice/app.scope/memory.max",     bytes(2 * gib),
+                              "unified/user.slice/app.scope/memory.current", bytes(gib + 512 * mib),
+                              "unified/user.slice/app.scope/memory.stat",    "inactive_file " + bytes(gib) + "\n"}
+        << qint64(gib + 512 * mib);
+    QTest::newRow("both hierarchies: the least room")
+        << QByteArray("4:memory:/jobs/one\n0::/user.slice/app.scope\n") << v1_mount + v2_mount
+        << QList<QByteArray> {"memory/jobs/one/memory.limit_in_bytes",       bytes(3 * gib),
+                              "memory/jobs/one/memory.usage_in_bytes",       bytes(gib),
+                              "unified/user.slice/app.scope/memory.max",     bytes(gib),
+                              "unified/user.slice/app.scope/memory.current", bytes(300 * mib)}
+        << qint64(724 * mib);
+    QTest::newRow("mount inside a cgroup namespace shows the group itself")
+        << QByteArray("0::/\n") << QByteArray("42 32 0:39 /../../outer/inner ROOT/unified rw - cgroup2 cgroup2 rw\n")
+        << QList<QByteArray> {"unified/memory.max", bytes(2 * gib), "unified/memory.current", bytes(gib)}
+        << qint64(gib);
+    QTest::newRow("mount root under a group: the path is taken relative to it")
+        << QByteArray("4:memory:/outer/inner/job\n")
+        << QByteArray("36 32 0:33 /outer ROOT/memory rw - cgroup cgroup rw,memory\n")
+        << QList<QByteArray> {"memory/inner/job/memory.limit_in_bytes", bytes(2 * gib),
+                              "memory/inner/job/memory.usage_in_bytes", bytes(gib),
+                              "memory/inner/memory.limit_in_bytes",     bytes(gib + 100 * mib),
+                              "memory/inner/memory.usage_in_bytes",     bytes(gib)}
+        << qint64(100 * mib);
+    QTest::newRow("escaped blank in the mount point")
+        << v2_self << QByteArray("42 32 0:39 / ROOT/with\\040blank rw - cgroup2 cgroup2 rw\n")
+        << QList<QByteArray> {"with blank/user.slice/app.scope/memory.max", bytes(gib),
+                              "with blank/user.slice/app.scope/memory.current", bytes(gib / 2)}
+        << qint64(gib / 2);
+    QTest::newRow("no memory controller mounted")
+        << v1_self << other_mounts
+        << QList<QByteArray> {"memory/jobs/one/memory.limit_in_bytes", bytes(gib),
+                              "memory/jobs/one/memory.usage_in_bytes", bytes(0)}
+        << qint64(-1);
+    QTest::newRow("limit files missing") << v1_self + v2_self << v1_mount + v2_mount << QList<QByteArray> {}
+                                         << qint64(-1);
+}
+
+void TestMemoryGuard::cgroupRoom()
+{
+    QFETCH(QByteArray, cgroup);
+    QFETCH(QByteArray, mountinfo);
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(qint64, room);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray const root = dir.path().toUtf8();
+    // The mount points and their groups' folders, as a kernel shows them.
+    for (char const* point : {"memory", "unified", "cpu", "with blank"})
+        QVERIFY(QDir(dir.path()).mkpath(QString::fromLatin1(point)));
+    for (qsizetype i = 0; i + 1 < files.size(); i += 2) {
+        QString const path = dir.filePath(QString::fromUtf8(files[i]));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(files[i + 1]);
+    }
+    auto const writeFile = [&dir](QString const& name, QByteArray const& text) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    QVERIFY(writeFile(QStringLiteral("self-cgroup"), cgroup));
+    QVERIFY(writeFile(QStringLiteral("mountinfo"), QByteArray(mountinfo).replace("ROOT", root)));
+
+    QCOMPARE(qint64(MemoryGuard::cgroupRoomBytes(dir.filePath(QStringLiteral("self-cgroup")),
+                                                 dir.filePath(QStringLiteral("mountinfo")))),
+             room);
+}
+
+void TestMemoryGuard::processLimits_data()
+{
+    QTest::addColumn<int>("resource");
+    QTest::newRow("address space (ulimit -v)") << int(RLIMIT_AS);
+    QTest::newRow("data segments") << int(RLIMIT_DATA);
+}
+
+void TestMemoryGuard::processLimits()
+{
+    QFETCH(int, resource);
+    if (!AddressSpaceLimit::supported())
+        QSKIP("the sanitizers cannot run under a memory limit");
+    // A limit of what the process uses now plus 300 MiB leaves about that.
+    rlimit old {};
+    QCOMPARE(getrlimit(resource, &old), 0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    QByteArray const key = resource == RLIMIT_AS ? "VmSize:" : "VmData:";
+    std::int64_t used = -1;
+    for (QByteArray const& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            used = line.mid(key.size()).trimmed().split(' ').front().toLongLong() * 1024;
+    }
+    QVERIFY(used > 0);
+    rlimit lowered = old;
+    lowered.rlim_cur = rlim_t(used + 300 * mib);
+    QCOMPARE(setrlimit(resource, &lowered), 0);
+    std::int64_t const room = MemoryGuard::processLimitRoomBytes();
+    std::int64_t const available = MemoryGuard::availableBytes();
+    QCOMPARE(setrlimit(resource, &old), 0);
+
+    QVERIFY2(room > 250 * mib && room <= 300 * mib, qPrintable(QString::number(room)));
+    QVERIFY2(available >= 0 && available <= room + mib, qPrintable(QString::number(available)));
+    QVERIFY(!MemoryGuard::fits(400 * mib, available));
+    QVERIFY(MemoryGuard::fits(100 * mib, available));
+}
+
+void TestMemoryGuard::leastOfTheLimitsCounts()
+{
+    // What the machine has free bounds the figure, and the figure a test
+    // sets stands in for all of them.
+    std::int64_t const system = MemoryGuard::systemAvailableBytes();
+    QVERIFY(system > 0);
+    std::int64_t const available = MemoryGuard::availableBytes();
+    QVERIFY(available > 0);
+    QVERIFY(available <= system + 64 * mib);
+    MemoryGuard::setAvailableBytesForTesting(123 * mib);
+    QCOMPARE(qint64(MemoryGuard::availableBytes()), qint64(123 * mib));
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QVERIFY(MemoryGuard::availableBytes() != 123 * mib);
+}
+
+QTEST_GUILESS_MAIN(TestMemoryGuard)
+#include "tst_memoryguard.moc"
