@@ -1,5 +1,6 @@
 #include "offthreadstep.h"
 
+#include <exception>
 #include <memory>
 
 #include <QtCore/QCoreApplication>
@@ -21,10 +22,18 @@ void OffThreadStep::run(QString const& label, std::function<void()> const& step)
     UserInputHold const hold;
     WaitProgress const progress(label);
     bool ended = false;
+    // Nothing may leave the thread's function: the process would end. What
+    // the step throws (most often std::bad_alloc, a step of a large table
+    // under a memory limit) is thrown again here, once the step has ended.
+    std::exception_ptr failure;
     QEventLoop loop;
-    std::unique_ptr<QThread> thread(QThread::create([&step, &ended] {
+    std::unique_ptr<QThread> thread(QThread::create([&step, &ended, &failure] {
         ThreadHandoff::acquire(&ended);
-        step();
+        try {
+            step();
+        } catch (...) {
+            failure = std::current_exception();
+        }
         ThreadHandoff::release(&ended);
     }));
     QObject::connect(thread.get(), &QThread::finished, &loop, [&] {
@@ -34,7 +43,16 @@ void OffThreadStep::run(QString const& label, std::function<void()> const& step)
     });
     ThreadHandoff::release(&ended);
     thread->start();
+    if (!thread->isRunning() && !thread->isFinished()) {
+        // The system gave no thread (short of memory for its stack, or of
+        // threads): the step runs here, and the window waits for it.
+        thread.reset();
+        step();
+        return;
+    }
     // The step uses this frame: only its end lets the caller go on.
     LocalWait::until(loop, ended);
     thread->wait();
+    if (failure)
+        std::rethrow_exception(failure);
 }

@@ -18,7 +18,10 @@ namespace OffThreadStep {
 
 // Runs step and returns when it has ended. Called on the application's
 // thread, the step runs on a new thread; anywhere else (no application, a
-// worker thread) it runs at once, on the caller's thread.
+// worker thread) it runs at once, on the caller's thread. Whatever the step
+// throws is thrown again by run on the caller's thread, after the step has
+// ended, as if it had run there: a step that runs out of memory ends in
+// std::bad_alloc for the caller to report, never in the end of the process.
 void run(QString const& label, std::function<void()> const& step);
 
 } // namespace OffThreadStep
