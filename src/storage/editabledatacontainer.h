@@ -152,6 +152,8 @@ private:
     enum class Reader { SingleByte, ByteSequence, NoDelimiter, MultiByte, NoDelimiterMultiByte };
     bool load(Reader reader);
     friend class DelimitedReader;
+    // Tests reach the private steps through it.
+    friend class EditableDataContainerTestAccess;
 
     static bool writeAll(QIODevice& device, char const* data, std::size_t size);
 

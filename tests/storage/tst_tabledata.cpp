@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -15,6 +17,7 @@
 #include <QtTest/QTest>
 
 #include "backgrounddisposal.h"
+#include "editabledatacontainer.h"
 #include "heldrows.h"
 #include "memoryguard.h"
 #include "rowarena.h"
@@ -24,7 +27,65 @@
 using Lines = std::vector<std::vector<std::vector<char>>>;
 using Ints = std::vector<int>;
 
+// Reaches the private steps of an editable container.
+class EditableDataContainerTestAccess {
+public:
+    static void releaseRows(EditableDataContainer& container) { container.releaseRows(); }
+};
+
 namespace {
+
+// Holds the disposal thread, from the values handed over before it on, until
+// opened: what the thread that lets a value go leaves of it can be seen
+// before the disposal thread touches it. Opened at the latest when it goes,
+// so that a failed check never leaves the thread waiting.
+class DisposalGate {
+public:
+    DisposalGate() { BackgroundDisposal::dispose(Waiter(m_open.get_future().share())); }
+    DisposalGate(DisposalGate const&) = delete;
+    DisposalGate& operator=(DisposalGate const&) = delete;
+    ~DisposalGate() { open(); }
+
+    void open()
+    {
+        if (!m_opened) {
+            m_opened = true;
+            m_open.set_value();
+        }
+    }
+
+private:
+    // Waits in its destructor, on the disposal thread; a moved-from one has
+    // nothing to wait for.
+    struct Waiter {
+        explicit Waiter(std::shared_future<void> opened)
+            : open(std::move(opened))
+        {
+        }
+        Waiter(Waiter&& other) noexcept = default;
+        Waiter(Waiter const&) = delete;
+        Waiter& operator=(Waiter const&) = delete;
+        Waiter& operator=(Waiter&&) = delete;
+        ~Waiter()
+        {
+            if (open.valid())
+                open.wait();
+        }
+        std::shared_future<void> open;
+    };
+
+    std::promise<void> m_open;
+    bool m_opened = false;
+};
+
+// The bytes that an arena's blocks map.
+std::size_t blockBytes(RowArena const& arena)
+{
+    std::size_t bytes = 0;
+    for (RowArena::Range const& block : arena.blockRanges())
+        bytes += block.end - block.start;
+    return bytes;
+}
 
 // Loads the comma-separated UTF-8 file at path into table, editable.
 void loadEditable(TableData& table, QString const& path)
@@ -1173,33 +1234,60 @@ void TestTableData::rowsFreedBesideTheWindow_data()
     QTest::addColumn<QString>("how");
     QTest::newRow("table deleted") << QStringLiteral("deleted");
     QTest::newRow("another file loaded") << QStringLiteral("reloaded");
+    QTest::newRow("rows let go, container kept") << QStringLiteral("released");
 }
 
 void TestTableData::rowsFreedBesideTheWindow()
 {
     // The rows of a table that goes (those of the load's arena and a row
     // edited since, on the heap) are freed on the disposal thread, not on
-    // the thread that lets the table go.
+    // the thread that lets the table go. The arena goes with them, handed
+    // over rather than shared: the container keeps no hold on it, so that
+    // its blocks are unmapped there, as soon as the rows are freed, and
+    // never by the thread that lets go of the container.
     QFETCH(QString, how);
     QString const path = m_dir.filePath(QStringLiteral("freed.csv"));
     QVERIFY(StorageTest::writeFile(path, "a,b\nc,d\ne,f\n"));
     auto table = std::make_unique<TableData>();
-    table->loadCSV(path, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
-                   ParsingStandard::RFC_4180);
+    loadEditable(*table, path);
     QVERIFY(table->setValueModel(1, 1, QStringLiteral("a longer text")));
+    auto* container = dynamic_cast<EditableDataContainer*>(table->getDataContainer());
+    QVERIFY(container);
+    std::weak_ptr<RowArena> const arena = container->rowArena();
+    QVERIFY(!arena.expired());
+    std::size_t const arena_bytes = blockBytes(*arena.lock());
+    QVERIFY(arena_bytes > 0);
     BackgroundDisposal::waitUntilDone();
     std::int64_t const before = BackgroundDisposal::disposedCount();
-    if (how == QLatin1String("deleted")) {
-        table.reset();
-    } else {
-        QString const other = m_dir.filePath(QStringLiteral("other.csv"));
-        QVERIFY(StorageTest::writeFile(other, "g,h\n"));
-        table->loadCSV(other, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
-                       ParsingStandard::RFC_4180);
-        QCOMPARE(table->getValueModel(0, 1).toString(), QStringLiteral("h"));
+    std::size_t const mapped_before = RowArena::mappedBytesOfAll();
+    std::size_t new_bytes = 0;
+    {
+        DisposalGate gate;
+        if (how == QLatin1String("deleted")) {
+            table.reset();
+        } else if (how == QLatin1String("reloaded")) {
+            QString const other = m_dir.filePath(QStringLiteral("other.csv"));
+            QVERIFY(StorageTest::writeFile(other, "g,h\n"));
+            loadEditable(*table, other);
+            QCOMPARE(table->getValueModel(0, 1).toString(), QStringLiteral("h"));
+            auto const* loaded = dynamic_cast<EditableDataContainer*>(table->getDataContainer());
+            QVERIFY(loaded && loaded->rowArena());
+            new_bytes = blockBytes(*loaded->rowArena());
+        } else {
+            EditableDataContainerTestAccess::releaseRows(*container);
+            QVERIFY(!container->rowArena());
+        }
+        // The value waiting on the held disposal thread is the arena's one
+        // owner, and none of its blocks was unmapped here.
+        QCOMPARE(arena.use_count(), 1L);
+        QCOMPARE(RowArena::mappedBytesOfAll(), mapped_before + new_bytes);
+        gate.open();
     }
     BackgroundDisposal::waitUntilDone();
-    QCOMPARE(BackgroundDisposal::disposedCount() - before, std::int64_t(1));
+    QVERIFY(arena.expired());
+    QCOMPARE(RowArena::mappedBytesOfAll(), mapped_before + new_bytes - arena_bytes);
+    // The gate, then the table's rows with their arena, as one value.
+    QCOMPARE(BackgroundDisposal::disposedCount() - before, std::int64_t(2));
 }
 
 #include "tst_tabledata.moc"
