@@ -22,5 +22,8 @@ struct SortJob {
     // The table's load when the job was asked for: rows moved by a job find
     // the same load, or none move.
     quint64 loadGeneration = 0;
+    // The worker ran out of memory: no order, or no row moved. Written
+    // before done is set.
+    bool outOfMemory = false;
     std::atomic<bool> done {false};
 };

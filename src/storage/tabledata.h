@@ -339,6 +339,10 @@ public:
     void sortCols(std::vector<int>& indexes, bool ignoreTranspose, bool async);
     void unsortRows(std::vector<int>& indexes, bool ignoreTranspose, bool async);
     void unsortCols(std::vector<int>& indexes, bool ignoreTranspose, bool async);
+    // Whether the last of the calls above stopped for want of memory (the
+    // system refused an allocation, or the order would not fit in what it
+    // could give): the order is then empty, or no line has moved.
+    bool lastSortRanOutOfMemory() const { return m_sortOutOfMemory; }
     // For a job on another thread, which must not use this table's own sort
     // workers (they serve this object's thread): sorts the rows, as the table
     // is presented, by the raw column `col` with the header rows in place,
@@ -659,6 +663,8 @@ private:
     mutable std::mutex m_sortJobsMutex;
     std::shared_ptr<QMutex> m_cancelMutex;
     std::shared_ptr<bool> m_cancelFlag;
+    // Set by each sort call: it stopped for want of memory.
+    mutable bool m_sortOutOfMemory = false;
 
     // What keeps loads and saves safe: the lock every access takes, and the
     // state that tells a finished, failed or replaced load apart.

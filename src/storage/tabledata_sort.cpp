@@ -2,6 +2,7 @@
 #include "tabledata.h"
 
 #include <algorithm>
+#include <new>
 #include <numeric>
 
 #include <QtCore/QEventLoop>
@@ -86,8 +87,10 @@ bool TableData::runSortJob(std::shared_ptr<SortJob> const& job, std::function<vo
 void TableData::getSortIndexes(std::vector<int>& indexes, int index, Axis sort_axis, SortType sort_type,
                                int num_header_rows_or_cols, bool async) const
 {
+    m_sortOutOfMemory = false;
     if (!async) {
         m_directWorker->getSortIndexes(&indexes, index, sort_axis, sort_type, num_header_rows_or_cols, this);
+        m_sortOutOfMemory = m_directWorker->ranOutOfMemory();
         return;
     }
     // Signals are not const; emitting them changes nothing of the table.
@@ -102,6 +105,7 @@ void TableData::getSortIndexes(std::vector<int>& indexes, int index, Axis sort_a
         indexes = std::move(job->indexes);
     else
         indexes.clear();
+    m_sortOutOfMemory = done && job->outOfMemory;
 }
 
 void TableData::sortRows(std::vector<int>& indexes, bool ignoreTranspose, bool async)
@@ -124,6 +128,7 @@ void TableData::sortCols(std::vector<int>& indexes, bool ignoreTranspose, bool a
 
 void TableData::applyOrder(bool storageRows, std::vector<int>& indexes, bool async, bool inverse)
 {
+    m_sortOutOfMemory = false;
     AbstractDataContainer* container = nullptr;
     bool readOnly = false;
     {
@@ -140,24 +145,35 @@ void TableData::applyOrder(bool storageRows, std::vector<int>& indexes, bool asy
         // are shown in. One that does not name every line once is refused.
         TableLock::Writer lock(m_tableLock);
         auto* readOnly = static_cast<ReadOnlyDataContainer*>(container);
-        if (storageRows)
-            readOnly->setRowViewOrder(indexes);
-        else
-            readOnly->setColViewOrder(indexes);
+        // The container copies the order whole before it takes it.
+        try {
+            if (storageRows)
+                readOnly->setRowViewOrder(indexes);
+            else
+                readOnly->setColViewOrder(indexes);
+        } catch (std::bad_alloc const&) {
+            m_sortOutOfMemory = true;
+        }
         return;
     }
 
     auto* editable = static_cast<EditableDataContainer*>(container);
     if (!storageRows || !async) {
-        std::vector<int> inverted;
-        if (inverse)
-            inverted = TableDataWorker::inverseOrder(indexes);
-        std::vector<int>& order = inverse ? inverted : indexes;
-        if (storageRows) {
-            m_directWorker->sortRowsEditable(&order, editable);
-        } else {
-            TableLock::Writer lock(m_tableLock);
-            TableDataWorker::permuteCols(*editable, order);
+        // Each way allocates what it needs before the first line moves.
+        try {
+            std::vector<int> inverted;
+            if (inverse)
+                inverted = TableDataWorker::inverseOrder(indexes);
+            std::vector<int>& order = inverse ? inverted : indexes;
+            if (storageRows) {
+                m_directWorker->sortRowsEditable(&order, editable);
+                m_sortOutOfMemory = m_directWorker->ranOutOfMemory();
+            } else {
+                TableLock::Writer lock(m_tableLock);
+                TableDataWorker::permuteCols(*editable, order);
+            }
+        } catch (std::bad_alloc const&) {
+            m_sortOutOfMemory = true;
         }
         return;
     }
@@ -176,6 +192,7 @@ void TableData::applyOrder(bool storageRows, std::vector<int>& indexes, bool asy
         indexes = std::move(job->indexes);
     else
         indexes = job->indexes;
+    m_sortOutOfMemory = done && job->outOfMemory;
 }
 
 void TableData::unsortRows(std::vector<int>& indexes, bool ignoreTranspose, bool async)
@@ -185,6 +202,7 @@ void TableData::unsortRows(std::vector<int>& indexes, bool ignoreTranspose, bool
         return;
     }
     if (m_dataContainerType == DataContainerType::READ_ONLY) {
+        m_sortOutOfMemory = false;
         TableLock::Writer lock(m_tableLock);
         if (!m_loading && m_dataContainer)
             static_cast<ReadOnlyDataContainer*>(m_dataContainer)->clearRowViewOrder();
@@ -200,6 +218,7 @@ void TableData::unsortCols(std::vector<int>& indexes, bool ignoreTranspose, bool
         return;
     }
     if (m_dataContainerType == DataContainerType::READ_ONLY) {
+        m_sortOutOfMemory = false;
         TableLock::Writer lock(m_tableLock);
         if (!m_loading && m_dataContainer)
             static_cast<ReadOnlyDataContainer*>(m_dataContainer)->clearColViewOrder();
@@ -214,12 +233,16 @@ namespace {
 // shown under `after`; both name the stored line shown at each position.
 std::vector<int> movedBetweenViews(std::vector<int> const& before, std::vector<int> const& after)
 {
+    // Computed before the new order is taken, which refuses an order that
+    // does not name every line once: such an order is read without harm.
     std::vector<int> position(after.size(), -1);
-    for (std::size_t p = 0; p < after.size(); ++p)
-        position[std::size_t(after[p])] = int(p);
+    for (std::size_t p = 0; p < after.size(); ++p) {
+        if (after[p] >= 0 && std::size_t(after[p]) < position.size())
+            position[std::size_t(after[p])] = int(p);
+    }
     std::vector<int> moved(before.size());
     for (std::size_t q = 0; q < before.size(); ++q)
-        moved[q] = position[std::size_t(before[q])];
+        moved[q] = before[q] >= 0 && std::size_t(before[q]) < position.size() ? position[std::size_t(before[q])] : -1;
     return moved;
 }
 
@@ -232,7 +255,11 @@ bool TableData::sortRowsWithWorker(TableDataWorker& sorter, int col, SortType so
     std::vector<int> order;
     // Takes the read lock while it copies the keys, and none while it sorts.
     sorter.getSortIndexes(&order, col, Axis::VERTICAL, sort_type, num_header_rows, this);
+    if (sorter.ranOutOfMemory())
+        return false;
 
+    // What follows allocates before it changes anything, and throws
+    // std::bad_alloc when the system refuses, with the table as it was.
     TableLock::Writer lock(m_tableLock);
     // Checked once, here, under the lock: an order is either applied whole,
     // concealment included, or not at all.
@@ -256,10 +283,11 @@ bool TableData::sortRowsWithWorker(TableDataWorker& sorter, int col, SortType so
             before.resize(order.size());
             std::iota(before.begin(), before.end(), 0);
         }
+        std::vector<int> carried = movedBetweenViews(before, order);
         bool const set = storageRows ? container->setRowViewOrder(order) : container->setColViewOrder(order);
         if (!set)
             return false;
-        moved = movedBetweenViews(before, order);
+        moved = std::move(carried);
     } else {
         auto* container = static_cast<EditableDataContainer*>(m_dataContainer);
         if (order.size() > std::size_t(lines))

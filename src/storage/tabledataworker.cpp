@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <numeric>
+#include <stdexcept>
 #include <string_view>
 
 #include <QtCore/QReadLocker>
 
 #include "cellbytes.h"
 #include "editabledatacontainer.h"
+#include "memoryguard.h"
 #include "naturalsortkey.h"
 #include "numbertext.h"
 #include "readonlydatacontainer.h"
@@ -29,6 +32,22 @@ bool keyLineIsColumn(Axis sort_axis, bool transposed)
 {
     return (sort_axis == Axis::VERTICAL) != transposed;
 }
+
+// What an order holds per line beyond its key bytes, at the most: the end
+// of each key (8 bytes), and while the keys are ordered either a number and
+// its line for each (16) with half of that again for the stable sort's
+// buffer (8) and the sorted lines (4), or a value id (4), a slot of the hash
+// of distinct values (up to 16) and the sorted lines (4).
+constexpr std::int64_t kBytesPerKeyLine = 8 + 16 + 8 + 4;
+// Per line of the whole axis: the order in view form and its inverse, which
+// the step keeps.
+constexpr std::int64_t kBytesPerOrderLine = 4 + 4;
+// A read-only table's order is also shown: the view order it keeps and the
+// lists that carry the model's lines from the old view to the new one.
+constexpr std::int64_t kBytesPerShownLine = 4 * 6;
+// A decoded text beyond its UTF-16 units: the string's header and the
+// allocator's own.
+constexpr std::int64_t kBytesPerText = 32;
 
 bool isPermutation(std::vector<int> const& order)
 {
@@ -50,10 +69,15 @@ void TableDataWorker::readKeys(KeyCells& keys, int index, Axis sort_axis, int h,
 {
     keys = KeyCells();
     bool const column = keyLineIsColumn(sort_axis, source.transposed);
-    auto start = [&](int v) {
+    // The key bytes are counted before they are copied: the copy, and the
+    // lists of the order after it, are weighed first and reserved whole.
+    auto start = [&](int v, std::size_t key_bytes) {
         keys.num_values = v;
         keys.num_headers = std::clamp(h, 0, v);
-        keys.ends.reserve(std::size_t(v - keys.num_headers));
+        std::size_t const n = std::size_t(v - keys.num_headers);
+        weighLines(n, v, key_bytes, source.read_only);
+        keys.bytes.reserve(key_bytes);
+        keys.ends.reserve(n);
     };
     auto add = [&](std::string_view bytes) {
         keys.bytes.append(bytes);
@@ -73,7 +97,14 @@ void TableDataWorker::readKeys(KeyCells& keys, int index, Axis sort_axis, int h,
             container.getCol(cells, index, true, GetRowColMaskType::ALL, {});
         else
             container.getRow(cells, index, true, GetRowColMaskType::ALL, {});
-        start(int(cells.size()));
+        // The cells read from the file are held until the keys are copied:
+        // a list entry and a block of the allocator each.
+        std::size_t cell_bytes = 0;
+        for (std::size_t line = std::size_t(std::clamp(h, 0, int(cells.size()))); line < cells.size(); ++line)
+            cell_bytes += cells[line].size();
+        weigh(std::int64_t(cells.size()) * std::int64_t(sizeof(std::vector<char>) + kBytesPerText)
+              + std::int64_t(cell_bytes));
+        start(int(cells.size()), cell_bytes);
         for (int line = keys.num_headers; line < keys.num_values; ++line)
             add(std::string_view(cells[std::size_t(line)].data(), cells[std::size_t(line)].size()));
         return;
@@ -82,7 +113,11 @@ void TableDataWorker::readKeys(KeyCells& keys, int index, Axis sort_axis, int h,
     auto const& container = static_cast<EditableDataContainer const&>(*source.container);
     if (column) {
         int const stored = container.numStoredRows();
-        start(container.numRows());
+        int const v = container.numRows();
+        std::size_t key_bytes = 0;
+        for (int line = std::clamp(h, 0, v); line < std::min(v, stored); ++line)
+            key_bytes += container.storedRow(line).cellOrEmpty(index).size();
+        start(v, key_bytes);
         for (int line = keys.num_headers; line < keys.num_values; ++line)
             add(line < stored ? container.storedRow(line).cellOrEmpty(index) : std::string_view());
         return;
@@ -93,7 +128,7 @@ void TableDataWorker::readKeys(KeyCells& keys, int index, Axis sort_axis, int h,
     // A short key row still orders every column: the columns it does not
     // store have empty keys, which must move like any other (first when
     // descending), not stay where they are.
-    start(std::max(row.size(), container.numCols()));
+    start(std::max(row.size(), container.numCols()), row.bytes().size());
     for (int line = keys.num_headers; line < keys.num_values; ++line)
         add(row.cellOrEmpty(line));
 }
@@ -103,16 +138,45 @@ TableDataWorker::TableDataWorker(QObject* parent)
 {
 }
 
+void TableDataWorker::startWeighing()
+{
+    m_available = MemoryGuard::availableBytes();
+    m_weighed = 0;
+}
+
+void TableDataWorker::weigh(std::int64_t bytes)
+{
+    m_weighed += bytes;
+    if (!MemoryGuard::fits(m_weighed, m_available))
+        throw std::bad_alloc();
+}
+
+void TableDataWorker::weighLines(std::size_t n, int v, std::size_t key_bytes, bool read_only)
+{
+    std::int64_t const lines = std::int64_t(std::max(v, 0));
+    weigh(std::int64_t(key_bytes) + std::int64_t(n) * kBytesPerKeyLine + lines * kBytesPerOrderLine
+          + (read_only ? lines * kBytesPerShownLine : 0));
+}
+
 bool TableDataWorker::computeSortIndexes(std::vector<int>& indexes, int index, Axis sort_axis, SortType sort_type,
                                          int num_header_rows_or_cols, Source const& source)
 {
     initiateProgressUpdate();
     indexes.clear();
+    m_outOfMemory = false;
     if (!source.container)
         return false;
-    KeyCells keys;
-    readKeys(keys, index, sort_axis, num_header_rows_or_cols, source);
-    return orderKeys(indexes, keys, sort_type, source);
+    startWeighing();
+    try {
+        KeyCells keys;
+        readKeys(keys, index, sort_axis, num_header_rows_or_cols, source);
+        return orderKeys(indexes, keys, sort_type, source);
+    } catch (std::bad_alloc const&) {
+    } catch (std::length_error const&) {
+    }
+    indexes = std::vector<int>();
+    m_outOfMemory = true;
+    return false;
 }
 
 void TableDataWorker::countComparison(std::uint64_t& comparisons, std::uint64_t expected)
@@ -196,6 +260,7 @@ bool TableDataWorker::sortTexts(std::vector<int>& sorted, KeyCells const& keys, 
     // their value's rank. Ids are given in order of first appearance.
     std::vector<int> ids(n);
     std::vector<std::string_view> distinct;
+    std::size_t distinct_bytes = 0;
     {
         std::size_t capacity = 16;
         while (capacity < 2 * n)
@@ -210,6 +275,7 @@ bool TableDataWorker::sortTexts(std::vector<int>& sorted, KeyCells const& keys, 
             if (bucket[slot] < 0) {
                 bucket[slot] = int(distinct.size());
                 distinct.push_back(cell);
+                distinct_bytes += cell.size();
             }
             ids[i] = bucket[slot];
         }
@@ -221,6 +287,13 @@ bool TableDataWorker::sortTexts(std::vector<int>& sorted, KeyCells const& keys, 
         NaturalSortKey key;
         int id;
     };
+    // Now that the distinct values are known, their keys are weighed: each
+    // value with half again for the stable sort's buffer, its text decoded
+    // (no more UTF-16 units than it has bytes), the list that held it and
+    // its rank.
+    weigh(std::int64_t(distinct.size())
+              * std::int64_t(sizeof(KeyedValue) * 3 / 2 + kBytesPerText + sizeof(std::string_view) + 2 * sizeof(int))
+          + 2 * std::int64_t(distinct_bytes));
     std::vector<KeyedValue> values;
     values.reserve(distinct.size());
     for (std::size_t id = 0; id < distinct.size(); ++id)
@@ -284,6 +357,8 @@ bool TableDataWorker::orderKeys(std::vector<int>& indexes, KeyCells const& keys,
     std::vector<int> exact_order;
     if (m_exactTextTies) {
         const std::size_t n = keys.ends.size();
+        // A second copy of the keys, in byte order, and that order.
+        weigh(std::int64_t(keys.bytes.size()) + std::int64_t(n) * std::int64_t(sizeof(std::size_t) + sizeof(int)));
         exact_order.resize(n);
         std::iota(exact_order.begin(), exact_order.end(), 0);
         std::stable_sort(exact_order.begin(), exact_order.end(),
@@ -382,8 +457,21 @@ bool TableDataWorker::permuteCols(EditableDataContainer& container, std::vector<
     int const n = int(destination.size());
     if (n > container.numCols() || !isPermutation(destination))
         return false;
+    std::vector<CellRow>& rows = container.storedRows();
+    // Every new row is built before the first one is replaced, so that a
+    // row the system has no memory for leaves the table as it was; a table
+    // whose new rows would not fit is refused before the first is built.
+    std::int64_t need = std::int64_t(rows.size() * sizeof(CellRow));
+    for (CellRow const& row : rows) {
+        if (row.size() > 0)
+            need += std::int64_t(row.bytes().size()) + 4 * std::int64_t(row.size()) + kBytesPerText;
+    }
+    if (!MemoryGuard::fits(need, MemoryGuard::availableBytes()))
+        throw std::bad_alloc();
+    std::vector<CellRow> rebuilt(rows.size());
     std::vector<std::string_view> cells;
-    for (CellRow& row : container.storedRows()) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        CellRow const& row = rows[r];
         int const size = row.size();
         if (size == 0)
             continue;
@@ -399,7 +487,11 @@ bool TableDataWorker::permuteCols(EditableDataContainer& container, std::vector<
             if (to < newSize)
                 cells[std::size_t(to)] = row.cell(c);
         }
-        row = CellRow::fromCells(cells);
+        rebuilt[r] = CellRow::fromCells(cells);
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].size() > 0)
+            std::swap(rows[r], rebuilt[r]);
     }
     return true;
 }
@@ -408,42 +500,62 @@ void TableDataWorker::getSortIndexes(std::vector<int>* indexes, int index, Axis 
                                      int num_header_rows_or_cols, TableData const* data)
 {
     initiateProgressUpdate();
+    m_outOfMemory = false;
     if (!indexes) {
         emit getSortIndexesFinishedSignal(false);
         return;
     }
     indexes->clear();
-    KeyCells keys;
-    Source source;
-    if (data) {
-        // The key cells are copied out: the table is locked only while they
-        // are read, not while they are sorted.
-        QReadLocker lock(&data->m_tableLock);
-        if (data->m_dataContainer && !data->m_loading) {
-            source.container = data->m_dataContainer;
-            source.read_only = data->m_dataContainerType == TableData::DataContainerType::READ_ONLY;
-            source.transposed = data->m_transposed;
-            source.case_sensitive = data->m_caseSensitiveSorting;
-            source.encoding = data->m_encoding;
-            source.codec = data->m_codec;
-            readKeys(keys, index, sort_axis, num_header_rows_or_cols, source);
+    startWeighing();
+    bool finished = false;
+    // Nothing thrown may leave a slot: on the worker's thread it would end
+    // the process. Memory that runs out leaves no order, and says so.
+    try {
+        KeyCells keys;
+        Source source;
+        if (data) {
+            // The key cells are copied out: the table is locked only while
+            // they are read, not while they are sorted.
+            QReadLocker lock(&data->m_tableLock);
+            if (data->m_dataContainer && !data->m_loading) {
+                source.container = data->m_dataContainer;
+                source.read_only = data->m_dataContainerType == TableData::DataContainerType::READ_ONLY;
+                source.transposed = data->m_transposed;
+                source.case_sensitive = data->m_caseSensitiveSorting;
+                source.encoding = data->m_encoding;
+                source.codec = data->m_codec;
+                readKeys(keys, index, sort_axis, num_header_rows_or_cols, source);
+            }
         }
+        finished = orderKeys(*indexes, keys, sort_type, source);
+    } catch (std::bad_alloc const&) {
+        m_outOfMemory = true;
+    } catch (std::length_error const&) {
+        m_outOfMemory = true;
     }
-    emit getSortIndexesFinishedSignal(orderKeys(*indexes, keys, sort_type, source));
+    if (m_outOfMemory)
+        *indexes = std::vector<int>();
+    emit getSortIndexesFinishedSignal(finished);
 }
 
 void TableDataWorker::sortRowsEditable(std::vector<int>* indexes, EditableDataContainer* data_container)
 {
+    m_outOfMemory = false;
     if (!indexes || !data_container) {
         emit finishedSignal(false);
         return;
     }
     bool done = false;
-    if (m_tableLock) {
-        TableLock::Writer lock(*m_tableLock);
-        done = permuteRows(*data_container, *indexes);
-    } else {
-        done = permuteRows(*data_container, *indexes);
+    // permuteRows allocates all it needs before the first row moves.
+    try {
+        if (m_tableLock) {
+            TableLock::Writer lock(*m_tableLock);
+            done = permuteRows(*data_container, *indexes);
+        } else {
+            done = permuteRows(*data_container, *indexes);
+        }
+    } catch (std::bad_alloc const&) {
+        m_outOfMemory = true;
     }
     emit finishedSignal(done);
 }
@@ -454,6 +566,7 @@ void TableDataWorker::runSortIndexesJob(quint64 id, int index, Axis sort_axis, S
     std::shared_ptr<SortJob> const job = data ? data->sortJob(id) : nullptr;
     if (job) {
         getSortIndexes(&job->indexes, index, sort_axis, sort_type, num_header_rows_or_cols, data);
+        job->outOfMemory = m_outOfMemory;
         job->done.store(true, std::memory_order_release);
     }
     emit sortJobFinishedSignal(id);
@@ -463,11 +576,14 @@ void TableDataWorker::runSortRowsEditableJob(quint64 id, EditableDataContainer* 
 {
     std::shared_ptr<SortJob> const job = data ? data->sortJob(id) : nullptr;
     if (job) {
-        std::vector<int> inverse;
-        if (job->inverse)
-            inverse = inverseOrder(job->indexes);
         bool done = false;
-        {
+        // Whatever the moves allocate (the inverse order, the marks of the
+        // rows placed) is allocated before the first row moves: memory that
+        // runs out leaves every row where it was.
+        try {
+            std::vector<int> inverse;
+            if (job->inverse)
+                inverse = inverseOrder(job->indexes);
             TableLock::Writer lock(*m_tableLock);
             // A load since the job was asked for has replaced the container
             // (and freed it, or will): the order was made for rows that are
@@ -475,6 +591,8 @@ void TableDataWorker::runSortRowsEditableJob(quint64 id, EditableDataContainer* 
             if (data_container && data->m_loadGeneration == job->loadGeneration && !data->m_loading
                 && data->m_dataContainer == data_container)
                 done = permuteRows(*data_container, job->inverse ? inverse : job->indexes);
+        } catch (std::bad_alloc const&) {
+            job->outOfMemory = true;
         }
         emit finishedSignal(done);
         job->done.store(true, std::memory_order_release);

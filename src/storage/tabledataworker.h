@@ -50,6 +50,13 @@ public:
     // keys are read and for writing while rows move. Not owned; may be null.
     void setTableLock(TableLock* lock) { m_tableLock = lock; }
 
+    // Whether the last order or move of this worker (computeSortIndexes,
+    // getSortIndexes, sortRowsEditable) stopped for want of memory: the
+    // system refused an allocation, or the order's keys and lists would not
+    // fit in what it could give (MemoryGuard). The order is then empty, and
+    // no row has moved. The worker's own thread.
+    bool ranOutOfMemory() const { return m_outOfMemory; }
+
     // What a sort reads of a table: where its cells are and how to decode them.
     struct Source {
         AbstractDataContainer const* container = nullptr;
@@ -74,7 +81,9 @@ public:
     // permutation stopped half-way would lose rows. False, with nothing moved,
     // when destination is not a permutation of 0..n-1 within the row count.
     bool permuteRows(EditableDataContainer& container, std::vector<int> const& destination);
-    // The same for columns, within every stored row; no progress.
+    // The same for columns, within every stored row; no progress. The rows
+    // are all built before the first one is replaced: std::bad_alloc leaves
+    // the table as it was.
     static bool permuteCols(EditableDataContainer& container, std::vector<int> const& destination);
 
     // The inverse of a permutation of 0..n-1 (the destination form of a view
@@ -118,8 +127,18 @@ private:
         }
     };
 
-    static void readKeys(KeyCells& keys, int index, Axis sort_axis, int num_header_rows_or_cols, Source const& source);
+    void readKeys(KeyCells& keys, int index, Axis sort_axis, int num_header_rows_or_cols, Source const& source);
     bool orderKeys(std::vector<int>& indexes, KeyCells const& keys, SortType sort_type, Source const& source);
+    // What an order takes beyond the table, weighed as it goes against what
+    // the system could give when it started: weigh adds bytes that the
+    // order is about to hold and throws std::bad_alloc when they would not
+    // fit; unweigh takes back what it has freed.
+    void startWeighing();
+    void weigh(std::int64_t bytes);
+    void unweigh(std::int64_t bytes) { m_weighed -= bytes; }
+    // The lists of an order of n lines after the headers, v lines in all:
+    // weighed once the key bytes are known, before they are copied.
+    void weighLines(std::size_t n, int v, std::size_t key_bytes, bool read_only);
     // The sorted lines (indexes from the first line after the headers);
     // false when cancelled.
     bool sortNumbers(std::vector<int>& sorted, KeyCells const& keys, bool descending, bool& all_numbers);
@@ -130,4 +149,7 @@ private:
 
     TableLock* m_tableLock = nullptr;
     bool m_exactTextTies = false;
+    bool m_outOfMemory = false;
+    std::int64_t m_available = -1;
+    std::int64_t m_weighed = 0;
 };

@@ -1,8 +1,11 @@
 #include <QtTest/QtTest>
 
 #include <functional>
+#include <optional>
 #include <random>
 
+#include "addresslimit.h"
+#include "memoryguard.h"
 #include "naturalcompare.h"
 #include "storagetestutil.h"
 #include "tabledata.h"
@@ -576,6 +579,77 @@ private slots:
         for (auto const& report : progress)
             QVERIFY(report.at(0).toFloat() > 0.0f && report.at(0).toFloat() <= 1.0f);
     }
+
+    // A sort that runs out of memory, refused by its own weighing or by the
+    // system (an allocation past the process's address-space limit), leaves
+    // no order and every line where it was, says so, and the process goes
+    // on; with memory to spare the same sort goes through.
+    void outOfMemoryLeavesTableAsItWas_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("weighed");
+        for (char const* step : {"order, direct", "order, worker thread", "columns"}) {
+            QTest::addRow("%s, weighed", step) << QString::fromLatin1(step) << true;
+            QTest::addRow("%s, refused by the system", step) << QString::fromLatin1(step) << false;
+        }
+    }
+
+    void outOfMemoryLeavesTableAsItWas()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, weighed);
+        if (!weighed && !AddressSpaceLimit::supported())
+            QSKIP("the sanitizers cannot run under an address-space limit");
+        // The system refuses a step that needs far more than the headroom
+        // below: one key cell larger than it, copied as a key, or rebuilt
+        // in its row when the columns move.
+        constexpr std::int64_t headroom = std::int64_t(64) << 20;
+        QByteArray const large = weighed ? QByteArray("c") : QByteArray(int(headroom + (16 << 20)), 'c');
+        TableData table;
+        table.loadCSV(writeTable("large.csv", "k,v\nb,1\n" + large + ",2\na,3\n"), false, Type::EDITABLE, ",", ",",
+                      EncodingType::UTF_8, ParsingStandard::RFC_4180);
+        bool const columns = step == QStringLiteral("columns");
+        bool const async = step == QStringLiteral("order, worker thread");
+        Order columnOrder;
+        if (columns)
+            table.getSortIndexes(columnOrder, 0, Axis::HORIZONTAL, SortType::DESCENDING, 0, false);
+        QCOMPARE(columnOrder.size(), std::size_t(columns ? 2 : 0));
+
+        Order order;
+        {
+            // Weighed: the room the window keeps is more than the system
+            // has. Refused: the weighing lets the step go on.
+            MemoryGuard::setAvailableBytesForTesting(weighed ? 64 * 1024 : std::int64_t(1) << 50);
+            std::optional<AddressSpaceLimit> limit;
+            if (!weighed) {
+                limit.emplace(headroom);
+                QVERIFY(limit->active());
+            }
+            if (columns)
+                table.sortCols(columnOrder, false, false);
+            else
+                table.getSortIndexes(order, 0, Axis::VERTICAL, SortType::ASCENDING, 1, async);
+            limit.reset();
+            MemoryGuard::setAvailableBytesForTesting(-1);
+        }
+        QVERIFY(table.lastSortRanOutOfMemory());
+        QVERIFY(order.empty());
+        QCOMPARE(column(table, 1), QStringLiteral("v|1|2|3"));
+        QCOMPARE(table.getValueRaw(0, 0).toString(), QStringLiteral("k"));
+        QCOMPARE(table.getValueRaw(3, 0).toString(), QStringLiteral("a"));
+
+        if (columns) {
+            table.sortCols(columnOrder, false, false);
+            QCOMPARE(column(table, 0), QStringLiteral("v|1|2|3"));
+        } else {
+            table.getSortIndexes(order, 0, Axis::VERTICAL, SortType::ASCENDING, 1, async);
+            table.sortRows(order, false, async);
+            QCOMPARE(column(table, 1), QStringLiteral("v|3|1|2"));
+        }
+        QVERIFY(!table.lastSortRanOutOfMemory());
+    }
+
+    void cleanup() { MemoryGuard::setAvailableBytesForTesting(-1); }
 };
 
 QTEST_GUILESS_MAIN(TestTableSort)
