@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -78,9 +80,11 @@ bool sameLayout(CellRow const& old, std::vector<std::uint32_t> const& ends)
 // to back in blocks (stretch i taking length(i) bytes, starting at kept). A
 // walk over millions of rows is bound by reading their memory: it is shared
 // out among a few threads, each taking a run of the stretches with the place
-// in the blocks where that run's bytes start.
+// in the blocks where that run's bytes start. Throws nothing, so that an
+// exchange never stops half done: without the memory for the threads' list,
+// or a thread the system refuses, the walk (or that run) goes on this thread.
 template <typename Length, typename Swap>
-void swapStretches(std::vector<HeldRows::SpanBlock> const& blocks, std::size_t count, Length length, Swap swap)
+void swapStretches(std::vector<HeldRows::SpanBlock> const& blocks, std::size_t count, Length length, Swap swap) noexcept
 {
     auto run = [&](std::size_t from, std::size_t to, std::size_t block, std::size_t offset) {
         for (std::size_t i = from; i < to; ++i) {
@@ -105,6 +109,14 @@ void swapStretches(std::vector<HeldRows::SpanBlock> const& blocks, std::size_t c
         std::size_t offset;
     };
     std::vector<Start> starts;
+    std::vector<std::thread> helpers;
+    try {
+        starts.reserve(threads);
+        helpers.reserve(threads);
+    } catch (std::exception const&) {
+        run(0, count, 0, 0);
+        return;
+    }
     std::size_t const share = (count + threads - 1) / threads;
     std::size_t block = 0;
     std::size_t offset = 0;
@@ -117,10 +129,13 @@ void swapStretches(std::vector<HeldRows::SpanBlock> const& blocks, std::size_t c
             starts.push_back({i, block, offset});
         offset += length(i);
     }
-    std::vector<std::thread> helpers;
     for (std::size_t t = 1; t < starts.size(); ++t) {
         std::size_t const end = t + 1 < starts.size() ? starts[t + 1].index : count;
-        helpers.emplace_back(run, starts[t].index, end, starts[t].block, starts[t].offset);
+        try {
+            helpers.emplace_back(run, starts[t].index, end, starts[t].block, starts[t].offset);
+        } catch (std::exception const&) {
+            run(starts[t].index, end, starts[t].block, starts[t].offset);
+        }
     }
     run(0, starts.size() > 1 ? starts[1].index : count, 0, 0);
     for (std::thread& helper : helpers)
@@ -143,8 +158,34 @@ void swapSpans(HeldRows const& held, std::vector<CellRow>& rows)
         });
 }
 
+// Gives each shrunk row that another step has moved to a block of its own,
+// and back to the text it had, a block that holds the old bytes again, in
+// the old offset width, as the held stretches expect. Changes no cell: a row
+// the system has no memory for keeps its block, and the exchange, which
+// runs this before it swaps anything, is refused whole.
+void reblockShrunk(HeldRows& held, std::vector<CellRow>& rows)
+{
+    for (HeldRows::Shrunk& held_row : held.shrunk) {
+        CellRow& row = rows[std::size_t(held_row.place)];
+        if (row.blockAddress() == held_row.block)
+            continue;
+        int const n = row.size();
+        if (n <= int(held_row.firstCell))
+            continue;
+        std::size_t const width = held_row.offsetsLength / std::size_t(n - int(held_row.firstCell));
+        if (width * std::size_t(n - int(held_row.firstCell)) != held_row.offsetsLength)
+            continue;
+        std::size_t const now = row.bytes().size();
+        if (now != held_row.oldBytes && now != held_row.newBytes)
+            continue;
+        if (now != held_row.oldBytes || row.offsetBytes() != width)
+            row = CellRow::withRoom(row, width, held_row.oldBytes);
+        held_row.block = row.blockAddress();
+    }
+}
+
 // Swaps the held stretches of the shrunk rows with the rows' own, in the
-// blocks the rows were rewritten in.
+// blocks the rows were rewritten in (reblockShrunk has given them back).
 void swapShrunk(HeldRows& held, std::vector<CellRow>& rows)
 {
     std::vector<HeldRows::Shrunk>& shrunk = held.shrunk;
@@ -155,25 +196,14 @@ void swapShrunk(HeldRows& held, std::vector<CellRow>& rows)
             return std::size_t(row.offsetsLength) + row.oldBytes - row.byteStart;
         },
         [&](std::size_t i, char* kept) {
-            HeldRows::Shrunk& held_row = shrunk[i];
+            HeldRows::Shrunk const& held_row = shrunk[i];
             CellRow& row = rows[std::size_t(held_row.place)];
             int const n = row.size();
-            if (n <= int(held_row.firstCell))
+            if (n <= int(held_row.firstCell) || row.blockAddress() != held_row.block)
                 return;
             std::size_t const width = held_row.offsetsLength / std::size_t(n - int(held_row.firstCell));
             if (width * std::size_t(n - int(held_row.firstCell)) != held_row.offsetsLength)
                 return;
-            if (row.blockAddress() != held_row.block) {
-                // Another step has moved the row to a block of its own and
-                // back to the text it had: the block must hold the old bytes
-                // again, in the old offset width.
-                std::size_t const now = row.bytes().size();
-                if (now != held_row.oldBytes && now != held_row.newBytes)
-                    return;
-                if (now != held_row.oldBytes || row.offsetBytes() != width)
-                    row = CellRow::withRoom(row, width, held_row.oldBytes);
-                held_row.block = row.blockAddress();
-            }
             if (held_row.firstCell > 0 && row.cellEnd(int(held_row.firstCell) - 1) != held_row.byteStart)
                 return;
             char* const offsets = row.offsetArea() + std::size_t(held_row.firstCell) * width;
@@ -186,7 +216,7 @@ void swapShrunk(HeldRows& held, std::vector<CellRow>& rows)
 } // namespace
 
 RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBands const* bands, HeldRows& held) const
-{
+try {
     held.clear();
     QReadLocker lock(&m_tableLock);
     auto const* editable = dynamic_cast<EditableDataContainer const*>(m_dataContainer);
@@ -421,6 +451,15 @@ RewriteOutcome TableData::rewriteModelCells(CellRewrite const& rewrite, CellBand
     shrinkIfMostlyEmpty(held.spans);
     shrinkIfMostlyEmpty(held.shrunk);
     return RewriteOutcome::Built;
+} catch (std::bad_alloc const&) {
+    // The system refused memory that the weighing thought was there (a limit
+    // on the address space, other programs meanwhile): the rows built so far
+    // go, and the table, which the build only reads, is as it was.
+    held.clear();
+    return RewriteOutcome::OutOfMemory;
+} catch (std::length_error const&) {
+    held.clear();
+    return RewriteOutcome::OutOfMemory;
 }
 
 bool TableData::exchangeHeldRows(HeldRows& held)
@@ -439,6 +478,17 @@ bool TableData::exchangeHeldRowsLocked(HeldRows& held, bool& grew)
     auto* editable = dynamic_cast<EditableDataContainer*>(m_dataContainer);
     if (!editable || m_loading || held.loadGeneration != m_loadGeneration)
         return false;
+    // What needs memory comes first and changes no cell, so that a step the
+    // system refuses memory throws (std::bad_alloc) with the table as it
+    // was; the swaps after it allocate nothing.
+    std::vector<CellRow>& rows = editable->storedRows();
+    std::size_t end = 0;
+    for (HeldRows::PlaceRun const& run : held.placeRuns)
+        end = std::max(end, std::size_t(run.first) + std::size_t(run.count));
+    if (end > rows.size())
+        rows.resize(end);
+    held.arenas.reserve(held.arenas.size() + 1);
+    reblockShrunk(held, rows);
     // Texts written into the empty lines after the table make them its own,
     // as a write of each cell would.
     if (held.tableRowsNeeded > m_numRawRows || held.tableColumnsNeeded > m_numRawCols) {
@@ -450,12 +500,6 @@ bool TableData::exchangeHeldRowsLocked(HeldRows& held, bool& grew)
         editable->resizeRows(held.rowsNeeded);
     if (held.columnsNeeded > editable->numCols())
         editable->resizeCols(held.columnsNeeded);
-    std::vector<CellRow>& rows = editable->storedRows();
-    std::size_t end = 0;
-    for (HeldRows::PlaceRun const& run : held.placeRuns)
-        end = std::max(end, std::size_t(run.first) + std::size_t(run.count));
-    if (end > rows.size())
-        rows.resize(end);
     std::size_t i = 0;
     for (HeldRows::PlaceRun const& run : held.placeRuns) {
         for (int place = run.first; place < run.first + run.count; ++place, ++i)

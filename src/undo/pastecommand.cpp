@@ -1,5 +1,7 @@
 #include "pastecommand.h"
 
+#include <new>
+
 #include "tablemodel.h"
 
 namespace {
@@ -84,17 +86,33 @@ void PasteCommand::redo()
 {
     int const rows_before = model->rowCountRaw();
     int const cols_before = model->columnCountRaw();
-    if (block.isEmpty())
-        model->populateModel(targetCells, false, Range(RangeType::INVALID), false);
-    else
-        model->writePastedCells(block, blockRow, blockCol);
-    // The selection stays where it was at the paste, whatever the flag.
-    RangeVector selection = cells;
-    model->setSelection(selection, true);
-    model->enforceAutoFit();
-    model->enforceTableSize();
-    recordAppendedLines(rows_before, cols_before);
-    finishRedo(false);
+    try {
+        if (block.isEmpty())
+            model->populateModel(targetCells, false, Range(RangeType::INVALID), false);
+        else
+            model->writePastedCells(block, blockRow, blockCol);
+        // The selection stays where it was at the paste, whatever the flag.
+        RangeVector selection = cells;
+        model->setSelection(selection, true);
+        model->enforceAutoFit();
+        model->enforceTableSize();
+        recordAppendedLines(rows_before, cols_before);
+        finishRedo(false);
+    } catch (std::bad_alloc const&) {
+        // The system refused memory part of the way: the old texts go back
+        // (a cell not written yet holds its own and is left alone) and the
+        // lines written past the table go, before the caller drops the step.
+        if (block.isEmpty())
+            model->populateModel(targetCells, true, Range(RangeType::INVALID), false);
+        else
+            model->restorePastedCells(block, blockBefore, blockRow, blockCol);
+        recordAppendedLines(rows_before, cols_before);
+        removeAppendedLines();
+        appendedRows = 0;
+        appendedCols = 0;
+        model->enforceTableSize();
+        throw;
+    }
 }
 
 void PasteCommand::undo()

@@ -1,5 +1,8 @@
 #include "rewriterowscommand.h"
 
+#include <exception>
+#include <new>
+
 #include "backgrounddisposal.h"
 #include "tablemodel.h"
 
@@ -14,7 +17,16 @@ RewriteRowsCommand* RewriteRowsCommand::forCells(TableModel* model, CellRewrite 
     // window, which goes on painting the table as it is.
     model->runReadingStep(
         QStringLiteral("Changing cells..."),
-        [&] { outcome = model->tableData.rewriteModelCells(rewrite, bands, rows); },
+        [&] {
+            // Nothing may leave the step's thread; the build reports memory
+            // that the system refuses as its outcome.
+            try {
+                outcome = model->tableData.rewriteModelCells(rewrite, bands, rows);
+            } catch (std::exception const&) {
+                rows.clear();
+                outcome = RewriteOutcome::OutOfMemory;
+            }
+        },
         bands ? cellsIn(*bands) : std::int64_t(model->rowCountModel()) * model->columnCountModel());
     if (outcome != RewriteOutcome::Built)
         return nullptr;
@@ -52,16 +64,27 @@ void RewriteRowsCommand::redo()
 {
     int const rows_before = model->rowCountRaw();
     int const cols_before = model->columnCountRaw();
+    // An exchange that the system refuses memory throws before it changes
+    // anything.
     exchange(true);
     if (isObsolete())
         return;
-    if (applied)
-        recordAppendedLines(rows_before, cols_before);
-    model->enforceAutoFitOnModel(redoSelection);
-    RangeVector selection = redoSelection;
-    model->setSelection(selection, true);
-    model->enforceTableSize();
-    finishRedo(false);
+    try {
+        if (applied)
+            recordAppendedLines(rows_before, cols_before);
+        model->enforceAutoFitOnModel(redoSelection);
+        RangeVector selection = redoSelection;
+        model->setSelection(selection, true);
+        model->enforceTableSize();
+        finishRedo(false);
+    } catch (std::bad_alloc const&) {
+        // The rows go back out, so that the step that the caller drops leaves
+        // the table as it was.
+        exchange(false);
+        if (!applied)
+            removeAppendedLines();
+        throw;
+    }
 }
 
 void RewriteRowsCommand::undo()

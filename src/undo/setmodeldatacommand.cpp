@@ -1,6 +1,7 @@
 #include "setmodeldatacommand.h"
 
 #include <algorithm>
+#include <new>
 
 #include "tablemodel.h"
 
@@ -68,23 +69,48 @@ void SetModelDataCommand::redo()
         cols_before = std::min(cols_before, editStartCols);
 
     const Range no_skip(RangeType::INVALID);
-    if (writeSecond) {
-        // The command cells are written last, so they win where both cover
-        // a cell.
-        model->populateModel(secondCells, false, no_skip, false);
-        model->populateModel(cells, false, no_skip, false);
-        model->enforceAutoFitOnModel(joinedPlaces(cells, secondCells));
-    } else {
-        model->populateModel(cells, false, no_skip, false);
-        model->enforceAutoFitOnModel(cells);
+    try {
+        if (writeSecond) {
+            // The command cells are written last, so they win where both
+            // cover a cell.
+            model->populateModel(secondCells, false, no_skip, false);
+            model->populateModel(cells, false, no_skip, false);
+            model->enforceAutoFitOnModel(joinedPlaces(cells, secondCells));
+        } else {
+            model->populateModel(cells, false, no_skip, false);
+            model->enforceAutoFitOnModel(cells);
+        }
+        if (select) {
+            RangeVector selection = redoSelection;
+            model->setSelection(selection, true);
+        }
+        model->enforceTableSize();
+        recordAppendedLines(rows_before, cols_before);
+        finishRedo(false);
+    } catch (std::bad_alloc const&) {
+        // The system refused memory part of the way: the step is dropped (or
+        // stays undone), so the table goes back to how it was.
+        takeBackPartialRedo(rows_before, cols_before);
+        throw;
     }
+}
+
+void SetModelDataCommand::takeBackPartialRedo(int rows_before, int cols_before)
+{
+    // The old values go into every cell: a cell that the redo had not
+    // reached yet holds its own already and is left alone.
+    const Range no_skip(RangeType::INVALID);
+    model->populateModel(cells, true, no_skip, false);
+    model->populateModel(secondCells, true, no_skip, false);
     if (select) {
-        RangeVector selection = redoSelection;
+        RangeVector selection = undoSelection.empty() ? redoSelection : undoSelection;
         model->setSelection(selection, true);
     }
-    model->enforceTableSize();
     recordAppendedLines(rows_before, cols_before);
-    finishRedo(false);
+    removeAppendedLines();
+    appendedRows = 0;
+    appendedCols = 0;
+    model->enforceTableSize();
 }
 
 void SetModelDataCommand::undo()

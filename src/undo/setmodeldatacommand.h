@@ -32,6 +32,11 @@ public:
     void setRawCountsAtEditStart(int rows, int cols);
 
 private:
+    // After a redo that ran out of memory part of the way: the old values
+    // back in the cells and the lines it appended (the counts before it)
+    // taken away.
+    void takeBackPartialRedo(int rows_before, int cols_before);
+
     RangeVector secondCells;
     bool writeSecond = false;
     int editStartRows = -1;
