@@ -1,5 +1,7 @@
 #include "tableview.h"
 
+#include <new>
+
 #include <QtCore/QMutexLocker>
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
@@ -341,26 +343,41 @@ void TableView::connectSignalsWithDelegate(TableDelegate* delegate)
         wire(source, w.signal, this, w.method);
 }
 
-void TableView::pushUndoCommand(TableUndoCommand* command)
+bool TableView::pushUndoCommand(TableUndoCommand* command)
 {
     if (!command)
-        return;
+        return false;
     // While a worker job reads the table, the model writes nothing: a step
     // pushed or taken then would move the undo position without the table.
     if (!command->pushFlag || isWorkerJobRunning()) {
         delete command;
-        return;
+        return false;
     }
-    // The stack runs the command's redo and owns it from here on.
-    undo_stack->push(command);
+    // The stack runs the command's redo and owns it from here on. A redo
+    // that throws has not reached the stack, which is as it was.
+    try {
+        undo_stack->push(command);
+    } catch (std::bad_alloc const&) {
+        delete command;
+        refreshView();
+        showNotEnoughMemory(QStringLiteral("make this change"));
+        return false;
+    }
     refreshView();
+    return true;
 }
 
 void TableView::undo()
 {
     if (isWorkerJobRunning())
         return;
-    undo_stack->undo();
+    try {
+        undo_stack->undo();
+    } catch (std::bad_alloc const&) {
+        refreshView();
+        showNotEnoughMemory(QStringLiteral("undo this step"));
+        return;
+    }
     refreshView();
 }
 
@@ -368,7 +385,13 @@ void TableView::redo()
 {
     if (isWorkerJobRunning())
         return;
-    undo_stack->redo();
+    try {
+        undo_stack->redo();
+    } catch (std::bad_alloc const&) {
+        refreshView();
+        showNotEnoughMemory(QStringLiteral("redo this step"));
+        return;
+    }
     refreshView();
 }
 

@@ -65,8 +65,12 @@ public:
     void connectSignalsWithDelegate(TableDelegate* delegate);
     // Takes ownership: a command whose push flag is clear is deleted unrun,
     // and so is every command while a worker job reads the table, when undo
-    // and redo do nothing either (the model refuses to write meanwhile).
-    void pushUndoCommand(TableUndoCommand* command);
+    // and redo do nothing either (the model refuses to write meanwhile). A
+    // command whose redo the system refuses memory (it throws std::bad_alloc
+    // with the table as it was) is deleted too and the user told; false then.
+    bool pushUndoCommand(TableUndoCommand* command);
+    // An undo or redo that the system refuses memory leaves the stack where
+    // it was, and the user is told.
     void undo();
     void redo();
     bool isWorkerJobRunning() const;
@@ -353,6 +357,17 @@ public:
     void showNotEnoughMemory(QString const& action);
     // The text of that message, for callers that show it another way.
     static QString notEnoughMemoryText(QString const& action);
+    // Runs step, the part of a user action that reads the table and builds
+    // its values in proportion to it: when the system refuses it memory
+    // (std::bad_alloc, or std::length_error where a size overflows), what it
+    // built goes, the user is told with action named, and false comes back.
+    // The step must change nothing before its last allocation; its push
+    // (pushUndoCommand) handles a redo that fails.
+    bool runUnlessOutOfMemory(QString const& action, std::function<void()> const& step);
+    // About the memory that a cell-by-cell write of cells texts of
+    // bytes_per_cell bytes each takes: each cell's old and new value kept for
+    // undo, and its new bytes stored.
+    static std::int64_t cellWritesBytes(std::int64_t cells, std::int64_t bytes_per_cell);
     // Ends a cell edit over many selected cells the compact way, text going
     // into every edited cell; false when it goes cell by cell after all.
     bool writeEditToManyCells(QString const& text);

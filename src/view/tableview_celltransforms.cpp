@@ -60,21 +60,23 @@ void transformSelection(TableView& view, TextFunction const& f, bool keep_when_e
     rewrite.makeBytes = std::move(bytes);
     if (view.rewriteManyCells(model->selection, rewrite, StoredTextCells::Reach::Displayed, true))
         return;
-    RangeVector cells = model->selection;
-    // The old values are read once, into the stores that undo writes back;
-    // the command is told not to read them again.
-    model->populateCellDataValues(cells, false, true);
-    auto const map = [&](QVariant const& old) -> QVariant {
-        const QString text = old.toString();
-        const QString result = f(text);
-        // An unchanged text shares the old one's storage.
-        if ((keep_when_empty && result.isEmpty()) || result == text)
-            return old;
-        return result;
-    };
-    for (Range& range : cells)
-        RangeStores::mapFirstStore(range, map);
-    view.pushUndoCommand(new SetModelDataCommand(model, std::move(cells), true, false));
+    view.runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        RangeVector cells = model->selection;
+        // The old values are read once, into the stores that undo writes
+        // back; the command is told not to read them again.
+        model->populateCellDataValues(cells, false, true);
+        auto const map = [&](QVariant const& old) -> QVariant {
+            const QString text = old.toString();
+            const QString result = f(text);
+            // An unchanged text shares the old one's storage.
+            if ((keep_when_empty && result.isEmpty()) || result == text)
+                return old;
+            return result;
+        };
+        for (Range& range : cells)
+            RangeStores::mapFirstStore(range, map);
+        view.pushUndoCommand(new SetModelDataCommand(model, std::move(cells), true, false));
+    });
 }
 
 } // namespace

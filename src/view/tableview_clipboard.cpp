@@ -8,6 +8,7 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
+#include "memoryguard.h"
 #include "pastecommand.h"
 #include "pastedcells.h"
 #include "tablemodel.h"
@@ -20,6 +21,26 @@ void putSelectionOnClipboard(TableModel const& model, bool with_header)
     QGuiApplication::clipboard()->setMimeData(model.convertCellDataToMime(with_header), QClipboard::Clipboard);
 }
 
+const QString paste_action = QStringLiteral("paste these cells");
+
+// About the memory that a paste of block takes beyond the block itself. A
+// block keeps the texts it covers for undo: a paste mostly replaces texts of
+// about its own size, each with its end. Each cell written then stores its
+// bytes and an end offset anew, in its row (a row that the paste reaches is
+// stored anew; the bytes of a row as loaded stay in the load's blocks).
+// One value goes into every selected cell, each of which keeps its old value
+// and the new one for undo.
+std::int64_t pasteBytes(TableModel& model, PastedCells const& block)
+{
+    std::int64_t const bytes = block.texts().byteSize();
+    if (block.size() == 1)
+        return TableView::cellWritesBytes(model.numSelectedCells(), bytes);
+    std::int64_t const cells = block.size();
+    constexpr std::int64_t kept_end = sizeof(qsizetype);
+    constexpr std::int64_t stored_end = 4;
+    return 2 * bytes + cells * (kept_end + stored_end);
+}
+
 void pasteBlock(TableView& view, PastedCells block)
 {
     if (block.isEmpty())
@@ -30,7 +51,16 @@ void pasteBlock(TableView& view, PastedCells block)
         && view.rewriteManyCells(model->selection, CellRewrite::oneText(block.texts().text(0)),
                                  StoredTextCells::Reach::Displayed))
         return;
-    view.pushUndoCommand(new PasteCommand(model, model->selection, std::move(block), true));
+    if (!MemoryGuard::fits(pasteBytes(*model, block), MemoryGuard::availableBytes())) {
+        view.showNotEnoughMemory(paste_action);
+        return;
+    }
+    // The step reads the texts under the block before anything is written;
+    // its push takes back a redo that runs out of memory.
+    PasteCommand* command = nullptr;
+    if (view.runUnlessOutOfMemory(paste_action,
+                                  [&] { command = new PasteCommand(model, model->selection, std::move(block), true); }))
+        view.pushUndoCommand(command);
 }
 
 } // namespace
@@ -44,7 +74,8 @@ void TableView::copyCells(bool with_header)
         QMetaObject::invokeMethod(file_analysis_window, "onCopy", Qt::DirectConnection);
         return;
     }
-    putSelectionOnClipboard(*table_model, with_header);
+    runUnlessOutOfMemory(QStringLiteral("copy these cells"),
+                         [&] { putSelectionOnClipboard(*table_model, with_header); });
 }
 
 void TableView::cutCells()
@@ -53,8 +84,8 @@ void TableView::cutCells()
         return;
     // Not copyCells: from the command launcher the view lacks the focus, and
     // the cut cells would never reach the clipboard before they are deleted.
-    putSelectionOnClipboard(*table_model, false);
-    deleteCells();
+    if (runUnlessOutOfMemory(QStringLiteral("cut these cells"), [&] { putSelectionOnClipboard(*table_model, false); }))
+        deleteCells();
 }
 
 void TableView::pasteCells()
@@ -65,8 +96,8 @@ void TableView::pasteCells()
     if (!mime)
         return;
     PastedCells block;
-    TableModel::convertMimeToCellData(mime, block);
-    pasteBlock(*this, std::move(block));
+    if (runUnlessOutOfMemory(paste_action, [&] { TableModel::convertMimeToCellData(mime, block); }))
+        pasteBlock(*this, std::move(block));
 }
 
 void TableView::pasteCellsWithFormat(QString const& format, QString const& delimiter)
@@ -76,23 +107,32 @@ void TableView::pasteCellsWithFormat(QString const& format, QString const& delim
     QMimeData const* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!mime)
         return;
-    const QByteArray bytes = TableTexts::clipboardTextBytes(*mime);
-    // Trailing line ends and tabs cut off through a view: cutting the
-    // clipboard's own bytes would copy them.
-    qsizetype end = bytes.size();
-    while (end > 0 && (bytes[end - 1] == '\r' || bytes[end - 1] == '\t' || bytes[end - 1] == '\n'))
-        --end;
-    const QByteArrayView text(bytes.constData(), end);
-
     PastedCells block;
-    if (format == QLatin1String("Straight Text")) {
-        if (!text.isEmpty())
-            TableTexts::parseStraightText(text, block);
-    } else if (format == QLatin1String("HTML") && mime->hasHtml()) {
-        TableTexts::parseAs(format, mime->data(QStringLiteral("text/html")), delimiter, block);
-    } else {
-        TableTexts::parseAs(format, text, delimiter, block);
-    }
-    block.makeRelative();
-    pasteBlock(*this, std::move(block));
+    bool fits = true;
+    bool const parsed = runUnlessOutOfMemory(paste_action, [&] {
+        const QByteArray bytes = TableTexts::clipboardTextBytes(*mime);
+        // The cells' texts alone take about the text's size again.
+        fits = MemoryGuard::fits(bytes.size(), MemoryGuard::availableBytes());
+        if (!fits)
+            return;
+        // Trailing line ends and tabs cut off through a view: cutting the
+        // clipboard's own bytes would copy them.
+        qsizetype end = bytes.size();
+        while (end > 0 && (bytes[end - 1] == '\r' || bytes[end - 1] == '\t' || bytes[end - 1] == '\n'))
+            --end;
+        const QByteArrayView text(bytes.constData(), end);
+        if (format == QLatin1String("Straight Text")) {
+            if (!text.isEmpty())
+                TableTexts::parseStraightText(text, block);
+        } else if (format == QLatin1String("HTML") && mime->hasHtml()) {
+            TableTexts::parseAs(format, mime->data(QStringLiteral("text/html")), delimiter, block);
+        } else {
+            TableTexts::parseAs(format, text, delimiter, block);
+        }
+        block.makeRelative();
+    });
+    if (!fits)
+        showNotEnoughMemory(paste_action);
+    else if (parsed)
+        pasteBlock(*this, std::move(block));
 }

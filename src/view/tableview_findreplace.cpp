@@ -166,10 +166,13 @@ void TableView::replaceAll(FindReplaceQuery query)
     }
     // The step reads the old texts of the replaced cells only, into their
     // second stores: it holds each changed cell's old and new text once.
-    RangeVector cells = table_model->replaceAll(std::move(query));
-    auto* command = new SetModelDataCommand(table_model, std::move(cells), true, true);
-    command->setSelectionCells(selection);
-    pushUndoCommand(command);
+    if (!runUnlessOutOfMemory(QStringLiteral("replace these texts"), [&] {
+            RangeVector cells = table_model->replaceAll(std::move(query));
+            auto* command = new SetModelDataCommand(table_model, std::move(cells), true, true);
+            command->setSelectionCells(selection);
+            pushUndoCommand(command);
+        }))
+        return;
     scrollToMainCell(true, false);
 }
 

@@ -9,6 +9,11 @@
 
 #include "tableview.h"
 
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+#include "memoryguard.h"
 #include "msgbox.h"
 #include "rangestores.h"
 #include "rewriterowscommand.h"
@@ -19,6 +24,17 @@
 #include "uuids.h"
 
 namespace {
+
+// Whether a cell-by-cell write of text (or of text's length more) into
+// cells would need more memory than the system can give (the user is then
+// told).
+bool refusedForMemory(TableView& view, std::int64_t cells, QString const& text)
+{
+    if (MemoryGuard::fits(TableView::cellWritesBytes(cells, text.toUtf8().size()), MemoryGuard::availableBytes()))
+        return false;
+    view.showNotEnoughMemory();
+    return true;
+}
 
 // The selection's copy with the current values read into its previous
 // stores: what the range-by-range writers start from.
@@ -47,13 +63,23 @@ bool TableView::rewriteManyCells(RangeVector const& ranges, CellRewrite const& r
 {
     if (!table_model || ranges.empty())
         return false;
-    bool const whole = whole_table && wholeTableSelected(ranges);
-    const StoredTextCells cells(*table_model, table_model->getModelRange(ranges), reach);
-    if (!whole && cells.count() < many_cells_threshold)
-        return false;
-    const CellBands bands = cells.cellBands();
+    bool many = false;
+    RewriteRowsCommand* command = nullptr;
     RewriteOutcome outcome = RewriteOutcome::Unsupported;
-    if (auto* command = RewriteRowsCommand::forCells(table_model, rewrite, &bands, outcome)) {
+    bool const ran = runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        bool const whole = whole_table && wholeTableSelected(ranges);
+        const StoredTextCells cells(*table_model, table_model->getModelRange(ranges), reach);
+        many = whole || cells.count() >= many_cells_threshold;
+        if (!many)
+            return;
+        const CellBands bands = cells.cellBands();
+        command = RewriteRowsCommand::forCells(table_model, rewrite, &bands, outcome);
+    });
+    if (!ran)
+        return true;
+    if (!many)
+        return false;
+    if (command) {
         pushUndoCommand(command);
         return true;
     }
@@ -76,6 +102,27 @@ QString TableView::notEnoughMemoryText(QString const& action)
         .arg(action);
 }
 
+bool TableView::runUnlessOutOfMemory(QString const& action, std::function<void()> const& step)
+{
+    try {
+        step();
+        return true;
+    } catch (std::bad_alloc const&) {
+    } catch (std::length_error const&) {
+    }
+    // What the step built is gone with its frames: the message has room.
+    showNotEnoughMemory(action);
+    return false;
+}
+
+std::int64_t TableView::cellWritesBytes(std::int64_t cells, std::int64_t bytes_per_cell)
+{
+    // Two values in the step's lists (the new one shares the text written),
+    // the old text's storage, and the new bytes with their end offset.
+    constexpr std::int64_t per_cell = 2 * sizeof(QVariant) + 24 + 4;
+    return std::max<std::int64_t>(cells, 0) * (per_cell + std::max<std::int64_t>(bytes_per_cell, 0));
+}
+
 void TableView::showNotEnoughMemory(QString const& action)
 {
     MsgBox box;
@@ -91,42 +138,50 @@ void TableView::deleteCells()
 {
     if (!table_model)
         return;
-    if (rewriteManyCells(table_model->selection, CellRewrite(), StoredTextCells::Reach::Displayed, true))
-        return;
-    RangeVector cells = selectionWithOldValues(*table_model);
-    for (Range& range : cells)
-        RangeStores::fillFirstStore(range, QVariant());
-    pushUndoCommand(new SetModelDataCommand(table_model, std::move(cells), true, false));
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        if (rewriteManyCells(table_model->selection, CellRewrite(), StoredTextCells::Reach::Displayed, true))
+            return;
+        RangeVector cells = selectionWithOldValues(*table_model);
+        for (Range& range : cells)
+            RangeStores::fillFirstStore(range, QVariant());
+        pushUndoCommand(new SetModelDataCommand(table_model, std::move(cells), true, false));
+    });
 }
 
 void TableView::copyMainCellContentsToAllSelectedCells()
 {
     if (!table_model)
         return;
-    const QString main_text =
-        StoredTextCells::storedText(*table_model, table_model->mainCell.row, table_model->mainCell.col);
-    if (rewriteManyCells(table_model->selection, CellRewrite::oneText(main_text), StoredTextCells::Reach::Displayed))
-        return;
-    RangeVector cells = selectionWithOldValues(*table_model);
-    const QVariant text(main_text);
-    for (Range& range : cells)
-        RangeStores::fillFirstStore(range, text);
-    pushUndoCommand(new SetModelDataCommand(table_model, std::move(cells), false, false));
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        const QString main_text =
+            StoredTextCells::storedText(*table_model, table_model->mainCell.row, table_model->mainCell.col);
+        if (rewriteManyCells(table_model->selection, CellRewrite::oneText(main_text), StoredTextCells::Reach::Displayed)
+            || refusedForMemory(*this, table_model->numSelectedCells(), main_text))
+            return;
+        RangeVector cells = selectionWithOldValues(*table_model);
+        const QVariant text(main_text);
+        for (Range& range : cells)
+            RangeStores::fillFirstStore(range, text);
+        pushUndoCommand(new SetModelDataCommand(table_model, std::move(cells), false, false));
+    });
 }
 
 void TableView::populateCells(QString text, RangeVector cells)
 {
     if (!table_model)
         return;
-    if (cells.empty())
-        cells = table_model->selection;
-    if (rewriteManyCells(cells, CellRewrite::oneText(text), StoredTextCells::Reach::Displayed))
-        return;
-    table_model->populateCellDataValues(cells, false, true);
-    const QVariant value(text);
-    for (Range& range : cells)
-        RangeStores::fillFirstStore(range, value);
-    pushUndoCommand(new SetModelDataCommand(table_model, std::move(cells), false, false));
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        if (cells.empty())
+            cells = table_model->selection;
+        if (rewriteManyCells(cells, CellRewrite::oneText(text), StoredTextCells::Reach::Displayed)
+            || refusedForMemory(*this, cells.numCells(), text))
+            return;
+        table_model->populateCellDataValues(cells, false, true);
+        const QVariant value(text);
+        for (Range& range : cells)
+            RangeStores::fillFirstStore(range, value);
+        pushUndoCommand(new SetModelDataCommand(table_model, std::move(cells), false, false));
+    });
 }
 
 namespace {
@@ -149,50 +204,58 @@ void TableView::appendSingleValueToSelectedCells(QString text)
 {
     if (!table_model)
         return;
-    CellRewrite rewrite;
-    rewrite.make = [&text](std::int64_t, QString const& old_text) { return old_text + text; };
-    if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Data))
-        return;
-    writeSelectedDataCells(*this, rewrite.make);
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        CellRewrite rewrite;
+        rewrite.make = [&text](std::int64_t, QString const& old_text) { return old_text + text; };
+        if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Data)
+            || refusedForMemory(*this, table_model->numSelectedCells(), text))
+            return;
+        writeSelectedDataCells(*this, rewrite.make);
+    });
 }
 
 void TableView::prependSingleValueToSelectedCells(QString text)
 {
     if (!table_model)
         return;
-    CellRewrite rewrite;
-    rewrite.make = [&text](std::int64_t, QString const& old_text) { return text + old_text; };
-    if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Data))
-        return;
-    writeSelectedDataCells(*this, rewrite.make);
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        CellRewrite rewrite;
+        rewrite.make = [&text](std::int64_t, QString const& old_text) { return text + old_text; };
+        if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Data)
+            || refusedForMemory(*this, table_model->numSelectedCells(), text))
+            return;
+        writeSelectedDataCells(*this, rewrite.make);
+    });
 }
 
 void TableView::fillSelectedCellsWithSeries(QString series, bool prepend, bool append)
 {
     if (!table_model)
         return;
-    // Made one at a time: a whole table would otherwise list a text per cell.
-    const Utilities::SeriesValues values(series, table_model->numSelectedCells());
-    // Nothing to put before or after any text: no cell would change.
-    if ((prepend || append) && values.size() == 0)
-        return;
-    const std::int64_t n = values.size();
-    StoredTextCells::MakeText make;
-    if (prepend)
-        make = [&values](std::int64_t k, QString const& old_text) { return values.at(k) + old_text; };
-    else if (append)
-        make = [&values](std::int64_t k, QString const& old_text) { return old_text + values.at(k); };
-    else
-        make = [&values, n](std::int64_t k, QString const&) { return k < n ? values.at(k) : QString(); };
-    // The walk ends with the last value; an empty plain series has no last
-    // value and empties every selected cell.
-    CellRewrite rewrite;
-    rewrite.make = make;
-    rewrite.readsOldText = prepend || append;
-    rewrite.limit = n > 0 ? n : -1;
-    if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Data, true))
-        return;
-    writeSelectedDataCells(*this, make, n > 0 ? n : -1);
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        // Made one at a time: a whole table would otherwise list a text per cell.
+        const Utilities::SeriesValues values(series, table_model->numSelectedCells());
+        // Nothing to put before or after any text: no cell would change.
+        if ((prepend || append) && values.size() == 0)
+            return;
+        const std::int64_t n = values.size();
+        StoredTextCells::MakeText make;
+        if (prepend)
+            make = [&values](std::int64_t k, QString const& old_text) { return values.at(k) + old_text; };
+        else if (append)
+            make = [&values](std::int64_t k, QString const& old_text) { return old_text + values.at(k); };
+        else
+            make = [&values, n](std::int64_t k, QString const&) { return k < n ? values.at(k) : QString(); };
+        // The walk ends with the last value; an empty plain series has no last
+        // value and empties every selected cell.
+        CellRewrite rewrite;
+        rewrite.make = make;
+        rewrite.readsOldText = prepend || append;
+        rewrite.limit = n > 0 ? n : -1;
+        if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Data, true))
+            return;
+        writeSelectedDataCells(*this, make, n > 0 ? n : -1);
+    });
 }
 
 void TableView::fillRangeVectorWithValues(RangeVector& cells, RangeVector const& selection_after,
@@ -200,69 +263,73 @@ void TableView::fillRangeVectorWithValues(RangeVector& cells, RangeVector const&
 {
     if (!table_model)
         return;
-    // Taken first: selection_after may be the cells themselves.
-    const RangeVector after = RangeStores::placesOf(selection_after);
-    std::size_t i = 0;
-    // The callers count the values from the cells; a short list leaves the
-    // rest empty rather than reading past its end.
-    auto next = [&]() -> QVariant { return i < values.size() ? QVariant(values[i++]) : QVariant(QString()); };
-    for (Range& range : cells) {
-        switch (range.type) {
-        case RangeType::CELL:
-            range.value = next();
-            break;
-        case RangeType::ROW:
-        case RangeType::COLUMN: {
-            std::vector<QVariant> list;
-            list.reserve(range.prev_values.size());
-            for (std::size_t k = 0; k < range.prev_values.size(); ++k)
-                list.push_back(next());
-            range.values = std::move(list);
-            break;
-        }
-        case RangeType::TABLE: {
-            if (range.prev_values_2d.empty())
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        // Taken first: selection_after may be the cells themselves.
+        const RangeVector after = RangeStores::placesOf(selection_after);
+        std::size_t i = 0;
+        // The callers count the values from the cells; a short list leaves the
+        // rest empty rather than reading past its end.
+        auto next = [&]() -> QVariant { return i < values.size() ? QVariant(values[i++]) : QVariant(QString()); };
+        for (Range& range : cells) {
+            switch (range.type) {
+            case RangeType::CELL:
+                range.value = next();
                 break;
-            const std::size_t rows = range.prev_values_2d.size();
-            const std::size_t cols = range.prev_values_2d.front().size();
-            std::vector<std::vector<QVariant>> grid(rows);
-            for (std::vector<QVariant>& row : grid) {
-                row.reserve(cols);
-                for (std::size_t k = 0; k < cols; ++k)
-                    row.push_back(next());
+            case RangeType::ROW:
+            case RangeType::COLUMN: {
+                std::vector<QVariant> list;
+                list.reserve(range.prev_values.size());
+                for (std::size_t k = 0; k < range.prev_values.size(); ++k)
+                    list.push_back(next());
+                range.values = std::move(list);
+                break;
             }
-            range.values_2d = std::move(grid);
-            RangeStores::keepExcludedCells(range);
-            break;
+            case RangeType::TABLE: {
+                if (range.prev_values_2d.empty())
+                    break;
+                const std::size_t rows = range.prev_values_2d.size();
+                const std::size_t cols = range.prev_values_2d.front().size();
+                std::vector<std::vector<QVariant>> grid(rows);
+                for (std::vector<QVariant>& row : grid) {
+                    row.reserve(cols);
+                    for (std::size_t k = 0; k < cols; ++k)
+                        row.push_back(next());
+                }
+                range.values_2d = std::move(grid);
+                RangeStores::keepExcludedCells(range);
+                break;
+            }
+            case RangeType::INVALID:
+                break;
+            }
         }
-        case RangeType::INVALID:
-            break;
-        }
-    }
-    auto* command = new SetModelDataCommand(table_model, std::move(cells), true, false);
-    command->setSelectionCells(after);
-    pushUndoCommand(command);
+        auto* command = new SetModelDataCommand(table_model, std::move(cells), true, false);
+        command->setSelectionCells(after);
+        pushUndoCommand(command);
+    });
 }
 
 void TableView::fillCellsWithUuids(bool braced, bool upper_case, UuidType type, RangeVector cells)
 {
     if (!table_model)
         return;
-    if (cells.empty())
-        cells = table_model->selection;
-    // Each UUID is made as it is written.
-    CellRewrite rewrite;
-    rewrite.make = [braced, upper_case, type](std::int64_t, QString const&) {
-        return Utilities::generateUuid(braced, upper_case, type);
-    };
-    rewrite.readsOldText = false;
-    rewrite.bytesPerCell = braced ? 38 : 36;
-    if (rewriteManyCells(cells, rewrite, StoredTextCells::Reach::Displayed))
-        return;
-    table_model->populateCellDataValues(cells, false, true);
-    std::vector<QString> uuids(std::size_t(cells.numCells()));
-    Utilities::generateUuids(uuids, braced, upper_case, type);
-    fillRangeVectorWithValues(cells, cells, uuids);
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        if (cells.empty())
+            cells = table_model->selection;
+        // Each UUID is made as it is written.
+        CellRewrite rewrite;
+        rewrite.make = [braced, upper_case, type](std::int64_t, QString const&) {
+            return Utilities::generateUuid(braced, upper_case, type);
+        };
+        rewrite.readsOldText = false;
+        rewrite.bytesPerCell = braced ? 38 : 36;
+        if (rewriteManyCells(cells, rewrite, StoredTextCells::Reach::Displayed))
+            return;
+        table_model->populateCellDataValues(cells, false, true);
+        std::vector<QString> uuids(std::size_t(cells.numCells()));
+        Utilities::generateUuids(uuids, braced, upper_case, type);
+        fillRangeVectorWithValues(cells, cells, uuids);
+    });
 }
 
 void TableView::placeRandomValuesInt(std::vector<std::pair<int, int>> ranges, std::vector<int> values,
@@ -270,20 +337,22 @@ void TableView::placeRandomValuesInt(std::vector<std::pair<int, int>> ranges, st
 {
     if (!table_model || RandomValues::integerPoolSize(ranges, values) <= 0)
         return;
-    if (cells.empty())
-        cells = table_model->selection;
-    std::mt19937 generator = random_values.makeGenerator();
-    // Each value is drawn as it is written.
-    CellRewrite rewrite;
-    const RandomValues::Draw draw = RandomValues::integerDraw(ranges, values, generator);
-    rewrite.make = [&draw](std::int64_t, QString const&) { return draw(); };
-    rewrite.readsOldText = false;
-    rewrite.bytesPerCell = RandomValues::longestInteger(ranges, values);
-    if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Displayed))
-        return;
-    RangeVector targets = selectionWithOldValues(*table_model);
-    const std::vector<QString> texts = RandomValues::drawIntegers(ranges, values, targets.numCells(), generator);
-    fillRangeVectorWithValues(targets, cells, texts);
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        if (cells.empty())
+            cells = table_model->selection;
+        std::mt19937 generator = random_values.makeGenerator();
+        // Each value is drawn as it is written.
+        CellRewrite rewrite;
+        const RandomValues::Draw draw = RandomValues::integerDraw(ranges, values, generator);
+        rewrite.make = [&draw](std::int64_t, QString const&) { return draw(); };
+        rewrite.readsOldText = false;
+        rewrite.bytesPerCell = RandomValues::longestInteger(ranges, values);
+        if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Displayed))
+            return;
+        RangeVector targets = selectionWithOldValues(*table_model);
+        const std::vector<QString> texts = RandomValues::drawIntegers(ranges, values, targets.numCells(), generator);
+        fillRangeVectorWithValues(targets, cells, texts);
+    });
 }
 
 void TableView::placeRandomValuesDouble(std::vector<std::pair<double, double>> ranges, std::vector<double> values,
@@ -291,19 +360,21 @@ void TableView::placeRandomValuesDouble(std::vector<std::pair<double, double>> r
 {
     if (!table_model || (ranges.empty() && values.empty()))
         return;
-    if (cells.empty())
-        cells = table_model->selection;
-    std::mt19937 generator = random_values.makeGenerator();
-    // Each value is drawn as it is written.
-    CellRewrite rewrite;
-    const RandomValues::Draw draw = RandomValues::decimalDraw(ranges, values, generator);
-    rewrite.make = [&draw](std::int64_t, QString const&) { return draw(); };
-    rewrite.readsOldText = false;
-    if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Displayed))
-        return;
-    RangeVector targets = selectionWithOldValues(*table_model);
-    const std::vector<QString> texts = RandomValues::drawDecimals(ranges, values, targets.numCells(), generator);
-    fillRangeVectorWithValues(targets, cells, texts);
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        if (cells.empty())
+            cells = table_model->selection;
+        std::mt19937 generator = random_values.makeGenerator();
+        // Each value is drawn as it is written.
+        CellRewrite rewrite;
+        const RandomValues::Draw draw = RandomValues::decimalDraw(ranges, values, generator);
+        rewrite.make = [&draw](std::int64_t, QString const&) { return draw(); };
+        rewrite.readsOldText = false;
+        if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Displayed))
+            return;
+        RangeVector targets = selectionWithOldValues(*table_model);
+        const std::vector<QString> texts = RandomValues::drawDecimals(ranges, values, targets.numCells(), generator);
+        fillRangeVectorWithValues(targets, cells, texts);
+    });
 }
 
 void TableView::clearCellContents()

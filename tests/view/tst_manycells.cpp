@@ -3,8 +3,10 @@
 #include <QtGui/QClipboard>
 #include <QtTest/QtTest>
 
+#include "addresslimit.h"
 #include "memoryguard.h"
 #include "msgbox.h"
+#include "pastecommand.h"
 #include "quickedit.h"
 #include "rewriterowscommand.h"
 #include "tableopsfixture.h"
@@ -28,6 +30,8 @@ private slots:
     void rowMovedByAnotherStep();
     void notEnoughMemoryChangesNothing_data();
     void notEnoughMemoryChangesNothing();
+    void allocationFailureChangesNothing_data();
+    void allocationFailureChangesNothing();
     void stepBuiltBeforeAReloadIsDropped();
 };
 
@@ -482,6 +486,93 @@ void TestManyCells::notEnoughMemoryChangesNothing()
     CHECK_ONE_STEP(fx, 1, runManyCellsEdit(fx.view(), op));
     QVERIFY(fx.cells() != before);
     QCOMPARE(told.size(), 1);
+}
+
+void TestManyCells::allocationFailureChangesNothing_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("many");
+    // Built beside the table, row by row: a text known before (weighed,
+    // past the weighing here) and a text made per cell.
+    QTest::newRow("fill, many cells") << QStringLiteral("fill") << true;
+    QTest::newRow("append, many cells") << QStringLiteral("append") << true;
+    // Written cell by cell when the step is pushed.
+    QTest::newRow("fill, cell by cell") << QStringLiteral("fill") << false;
+    QTest::newRow("paste one value") << QStringLiteral("paste one value") << false;
+    QTest::newRow("paste block step") << QStringLiteral("paste block step") << false;
+    // The clipboard's cells read.
+    QTest::newRow("paste large clipboard") << QStringLiteral("paste block") << false;
+}
+
+void TestManyCells::allocationFailureChangesNothing()
+{
+    // A text of a megabyte into each of 3,000 cells needs gigabytes; the
+    // process may map a hundred megabytes more than it does. The system
+    // refuses the step memory part of the way: it must end as a refusal
+    // with the table, the selection and the undo stack as they were.
+    if (!AddressSpaceLimit::supported())
+        QSKIP("The sanitizers cannot run under an address-space limit.");
+    QFETCH(QString, op);
+    QFETCH(bool, many);
+    QByteArray csv = "a,b,c\n";
+    for (int row = 1; row < 1000; ++row)
+        csv += QByteArray::number(row) + ",x,y\n";
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    ViewTestAccess::setManyCellsThreshold(fx.view(), many ? 1 : std::numeric_limits<std::int64_t>::max());
+    fx.view().selectEntireTable();
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    // Past the weighing, to the allocations themselves.
+    MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 50);
+
+    const QByteArray megabyte(1 << 20, 'm');
+    const QString text = QString::fromLatin1(megabyte);
+    std::unique_ptr<PasteCommand> step;
+    if (op == QLatin1String("paste one value")) {
+        auto* mime = new QMimeData;
+        mime->setData(QStringLiteral("text/plain"), megabyte);
+        QGuiApplication::clipboard()->setMimeData(mime);
+    } else if (op == QLatin1String("paste block")) {
+        // 150 cells, read as more than the limit allows.
+        QByteArray block;
+        for (int row = 0; row < 50; ++row)
+            block += megabyte + '\t' + megabyte + '\t' + megabyte + '\n';
+        auto* mime = new QMimeData;
+        mime->setData(QStringLiteral("text/plain"), block);
+        QGuiApplication::clipboard()->setMimeData(mime);
+    } else if (op == QLatin1String("paste block step")) {
+        // The block and the texts it covers are read before the limit; its
+        // writes need more.
+        PastedCells block;
+        for (int row = 0; row < 50; ++row) {
+            for (int col = 0; col < 3; ++col)
+                block.append(row, col, QByteArrayView(megabyte));
+        }
+        step = std::make_unique<PasteCommand>(&fx.model(), fx.model().selection, std::move(block), true);
+    }
+
+    bool limited = false;
+    CHECK_ONE_STEP(fx, 0, {
+        AddressSpaceLimit limit(std::int64_t(96) << 20);
+        limited = limit.active();
+        if (op == QLatin1String("fill"))
+            fx.view().populateCells(text, RangeVector());
+        else if (op == QLatin1String("append"))
+            fx.view().appendSingleValueToSelectedCells(text);
+        else if (op == QLatin1String("paste block step"))
+            fx.view().pushUndoCommand(step.release());
+        else
+            fx.view().pasteCells();
+    });
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(limited);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory")), qPrintable(told.front()));
+    QVERIFY(told.front().contains(QStringLiteral("Nothing was changed.")));
 }
 
 void TestManyCells::stepBuiltBeforeAReloadIsDropped()
