@@ -30,6 +30,8 @@ private slots:
     void rowMovedByAnotherStep();
     void notEnoughMemoryChangesNothing_data();
     void notEnoughMemoryChangesNothing();
+    void cellByCellStepsWeighThemselves_data();
+    void cellByCellStepsWeighThemselves();
     void allocationFailureChangesNothing_data();
     void allocationFailureChangesNothing();
     void stepBuiltBeforeAReloadIsDropped();
@@ -486,6 +488,58 @@ void TestManyCells::notEnoughMemoryChangesNothing()
     CHECK_ONE_STEP(fx, 1, runManyCellsEdit(fx.view(), op));
     QVERIFY(fx.cells() != before);
     QCOMPARE(told.size(), 1);
+}
+
+void TestManyCells::cellByCellStepsWeighThemselves_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::newRow("fill") << QStringLiteral("fill");
+    QTest::newRow("append") << QStringLiteral("append");
+    QTest::newRow("paste one value") << QStringLiteral("paste one value");
+    QTest::newRow("paste block") << QStringLiteral("paste block");
+    QTest::newRow("paste block as straight text") << QStringLiteral("paste straight text");
+}
+
+void TestManyCells::cellByCellStepsWeighThemselves()
+{
+    // Fewer cells than a compact step takes, each written with its old and
+    // new value kept: weighed before the step is built, as the compact way
+    // is.
+    QFETCH(QString, op);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(many_cells_file));
+    ViewTestAccess::setManyCellsThreshold(fx.view(), std::numeric_limits<std::int64_t>::max());
+    fx.view().selectEntireTable();
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    bool const block = op == QLatin1String("paste block") || op == QLatin1String("paste straight text");
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/plain"), block ? QByteArray("p1\tp2\nq1\tq2") : QByteArray("pasted"));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    auto run = [&] {
+        if (op == QLatin1String("fill"))
+            fx.view().populateCells(QStringLiteral("filled"), RangeVector());
+        else if (op == QLatin1String("append"))
+            fx.view().appendSingleValueToSelectedCells(QStringLiteral("+"));
+        else if (op == QLatin1String("paste straight text"))
+            fx.view().pasteCellsWithFormat(QStringLiteral("Straight Text"), QString());
+        else
+            fx.view().pasteCells();
+    };
+
+    MemoryGuard::setAvailableBytesForTesting(64 * 1024);
+    CHECK_ONE_STEP(fx, 0, run());
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory")), qPrintable(told.front()));
+    QVERIFY(told.front().contains(QStringLiteral("Nothing was changed.")));
+
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    CHECK_ONE_STEP(fx, 1, run());
+    QCOMPARE(told.size(), 1);
+    QGuiApplication::clipboard()->clear();
 }
 
 void TestManyCells::allocationFailureChangesNothing_data()
