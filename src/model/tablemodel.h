@@ -449,7 +449,9 @@ public:
     // Reorders the raw rows, records the row sort mark and carries the
     // filters, hidden rows and the column sort's key row along. What is
     // concealed is not re-applied: callers apply the lists again. An order
-    // that is not a permutation of the lines changes nothing.
+    // that is not a permutation of the lines changes nothing, and so do
+    // moves that run out of memory, marks included (storage's
+    // lastSortRanOutOfMemory says so); the same holds for the calls below.
     void sortRows(std::vector<int>& indexes, SortType sort_type, int col, bool async);
     // Computes the order of a row sort and applies it, progress staged in two
     // halves (computing, then reordering). A cancelled asynchronous sort

@@ -133,12 +133,16 @@ void TableModel::sortRows(std::vector<int>& indexes, SortType sort_type, int col
     if (!orderFitsLines(Qt::Vertical, indexes))
         return;
     // Set first, so that the header shows the new arrow while an asynchronous
-    // sort lets the view paint.
+    // sort lets the view paint; a sort that ran out of memory moved nothing
+    // and leaves the old arrow.
+    SortData const before = row_sort_data;
     row_sort_data = SortData {sort_type, Axis::VERTICAL, col};
     {
         ProgressRelay relay(tableData, *this);
         reorderLines(Qt::Vertical, indexes, false, async);
     }
+    if (tableData.lastSortRanOutOfMemory())
+        row_sort_data = before;
     // Every cell of a reordered line may have changed, not only the key's.
     refreshView(0, 0, rowCount(), columnCount());
     emit refreshHeadersSignal();
@@ -163,8 +167,11 @@ void TableModel::sortColumns(std::vector<int>& indexes, SortType sort_type, int 
 {
     if (!orderFitsLines(Qt::Horizontal, indexes))
         return;
+    SortData const before = col_sort_data;
     col_sort_data = SortData {sort_type, Axis::HORIZONTAL, row};
     reorderLines(Qt::Horizontal, indexes, false, false);
+    if (tableData.lastSortRanOutOfMemory())
+        col_sort_data = before;
     refreshView(0, 0, rowCount(), columnCount());
     emit refreshHeadersSignal();
 }
@@ -173,11 +180,14 @@ void TableModel::unsortRows(std::vector<int>& indexes, bool async)
 {
     if (!orderFitsLines(Qt::Vertical, indexes))
         return;
+    SortData const before = row_sort_data;
     row_sort_data = SortData {SortType::NONE, Axis::VERTICAL, -1};
     {
         ProgressRelay relay(tableData, *this);
         reorderLines(Qt::Vertical, indexes, true, async);
     }
+    if (tableData.lastSortRanOutOfMemory())
+        row_sort_data = before;
     refreshView(0, 0, rowCount(), columnCount());
     emit refreshHeadersSignal();
 }
@@ -186,8 +196,11 @@ void TableModel::unsortColumns(std::vector<int>& indexes)
 {
     if (!orderFitsLines(Qt::Horizontal, indexes))
         return;
+    SortData const before = col_sort_data;
     col_sort_data = SortData {SortType::NONE, Axis::HORIZONTAL, -1};
     reorderLines(Qt::Horizontal, indexes, true, false);
+    if (tableData.lastSortRanOutOfMemory())
+        col_sort_data = before;
     refreshView(0, 0, rowCount(), columnCount());
     emit refreshHeadersSignal();
 }
@@ -220,8 +233,9 @@ void TableModel::reorderLines(Qt::Orientation orientation, std::vector<int>& ind
         quint64 const generation = tableData.loadGeneration();
         apply();
         // A load during the wait of the moves took the rows the order was
-        // made for, and with them the lists that would follow them.
-        if (tableData.loadGeneration() != generation)
+        // made for, and with them the lists that would follow them. Moves
+        // that ran out of memory left every line where it was.
+        if (tableData.loadGeneration() != generation || tableData.lastSortRanOutOfMemory())
             return;
         if (unsort)
             carryStoredIndexesBack(orientation, indexes);
@@ -237,6 +251,8 @@ void TableModel::reorderLines(Qt::Orientation orientation, std::vector<int>& ind
     int const count = rows ? rowCountRaw() : columnCountRaw();
     const std::vector<int> before = shownFileLines(tableData, rows, count);
     apply();
+    if (tableData.lastSortRanOutOfMemory())
+        return;
     std::vector<int> carry = carryBetweenViews(before, shownFileLines(tableData, rows, count));
     carryStoredIndexes(orientation, carry);
 }

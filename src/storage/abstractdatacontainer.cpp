@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -283,7 +285,19 @@ bool AbstractDataContainer::writeCSV(QString const& path, bool flag, bool transp
     // The file chosen for a write elsewhere was asked for: only a save over
     // the own file is checked for changes made by other programs.
     savingElsewhere = path != filepath;
-    bool const ok = writeFile(path, flag, transposed, rows, cols);
+    bool ok = false;
+    // The write's own blocks go with its frames, and its temporary file
+    // with its QSaveFile: the file at path is as it was.
+    try {
+        ok = writeFile(path, flag, transposed, rows, cols);
+    } catch (std::bad_alloc const&) {
+        saveRanOutOfMemory = true;
+    } catch (std::length_error const&) {
+        saveRanOutOfMemory = true;
+    }
+    if (saveRanOutOfMemory)
+        lastSaveError = QStringLiteral("Not enough memory: the save needs more memory than the system can give the "
+                                       "program.");
     savingElsewhere = false;
     return ok;
 }
@@ -342,6 +356,7 @@ void AbstractDataContainer::startSaveReport()
     lastSaveError.clear();
     lastSaveWarning.clear();
     saveMetOutsideChange = false;
+    saveRanOutOfMemory = false;
 }
 
 namespace {

@@ -94,7 +94,9 @@ public:
     // the one reading the container's path and file meanwhile. writeCSV
     // writes the table to path and changes neither; after a write that
     // succeeded, adoptWrittenFile makes path the container's file and
-    // remembers it as written.
+    // remembers it as written. A write that the system refuses memory
+    // (std::bad_alloc) is a failure like any other, its temporary file
+    // removed (lastSaveRanOutOfMemory tells).
     bool writeCSV(QString const& path, bool flag, bool transposed, std::vector<int> const& rows,
                   std::vector<int> const& cols);
     void adoptWrittenFile(QString const& path);
@@ -138,6 +140,9 @@ public:
     void acceptFileOnDisk();
     // Whether the last save was refused for a change made by another program.
     bool lastSaveMetOutsideChange() const { return saveMetOutsideChange; }
+    // Whether the last save stopped because the system refused it memory;
+    // the file on disk is then as it was.
+    bool lastSaveRanOutOfMemory() const { return saveRanOutOfMemory; }
     bool getHasBom() const { return hasBom; }
     std::vector<char> getBom() const { return bom; }
     std::vector<char> getDelimiterBytes() const { return delimiterBytes; }
@@ -234,6 +239,7 @@ protected:
 private:
     bool guardsOutsideChanges = false;
     bool saveMetOutsideChange = false;
+    bool saveRanOutOfMemory = false;
     // The files read or written, by path: the own file, and the one a table
     // goes back to after writing a copy elsewhere.
     QHash<QString, FileIdentity> filesOnDisk;

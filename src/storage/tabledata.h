@@ -242,6 +242,12 @@ public:
     // writes over it.
     void acceptFileOnDisk();
     bool lastSaveMetOutsideChange() const;
+    // Whether the last save failed because the system refused it memory; the
+    // file on disk is then as it was.
+    bool lastSaveRanOutOfMemory() const
+    {
+        return m_saveError.isEmpty() && m_dataContainer && m_dataContainer->lastSaveRanOutOfMemory();
+    }
     // What the last save could not keep of the file it replaced; empty when
     // it kept everything.
     QString getLastSaveWarning() const;

@@ -1,6 +1,7 @@
 #include "sortcommand.h"
 
 #include <algorithm>
+#include <new>
 #include <numeric>
 
 #include "tablemodel.h"
@@ -78,6 +79,8 @@ void SortCommand::computeOrder(OrderThread thread)
     }
     tableGeneration = model->tableData.loadGeneration();
     model->getSortIndexes(sortIndexes, sortData, headers, on_worker);
+    if (model->tableData.lastSortRanOutOfMemory())
+        throw std::bad_alloc();
     // Cancelled, refused because another sort or job is waiting for its
     // result, or made for rows that a load replaced meanwhile: no step.
     if ((on_worker && model->isCancelRequested()) || sortIndexes.empty()
@@ -127,6 +130,12 @@ bool SortCommand::tableReplaced()
     return true;
 }
 
+void SortCommand::throwIfOutOfMemory() const
+{
+    if (model->tableData.lastSortRanOutOfMemory())
+        throw std::bad_alloc();
+}
+
 bool SortCommand::movesRowsOnWorker() const
 {
     return sortsRows() && sortIndexes.size() >= std::size_t(workerThreadLines);
@@ -140,10 +149,12 @@ void SortCommand::redo()
         model->sortRows(sortIndexes, sortData.type, sortData.index, movesRowsOnWorker());
         if (tableReplaced())
             return;
+        throwIfOutOfMemory();
         model->setFilterListDontApply(filtersAfter);
         model->enforceAutoFitRowHeightsAll();
     } else {
         model->sortColumns(sortIndexes, sortData.type, sortData.index);
+        throwIfOutOfMemory();
         model->setFilterListDontApply(filtersAfter);
         model->enforceAutoFitColWidthsAll();
     }
@@ -166,6 +177,7 @@ void SortCommand::undo()
             model->unsortRows(sortIndexes, movesRowsOnWorker());
         if (tableReplaced())
             return;
+        throwIfOutOfMemory();
         model->setFilterListDontApply(filtersBefore);
         model->enforceAutoFitRowHeightsAll();
     } else {
@@ -173,6 +185,7 @@ void SortCommand::undo()
             model->sortColumns(shownBefore, retainedColSortData.type, retainedColSortData.index);
         else
             model->unsortColumns(sortIndexes);
+        throwIfOutOfMemory();
         model->setFilterListDontApply(filtersBefore);
         model->enforceAutoFitColWidthsAll();
     }

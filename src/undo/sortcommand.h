@@ -19,6 +19,12 @@
 // in redo and undo. A load that replaces the table during one of these
 // waits (or since the order was computed) leaves the table as the load made
 // it: the order is not pushed, or the step goes from the stack.
+//
+// A sort that runs out of memory throws std::bad_alloc, from the constructor
+// (no order: the system refused it memory, or the order would not fit) or
+// from undo and redo (the lines could not move), always with the table, its
+// marks and its lists as they were, for the caller to tell the user; the
+// stack, whose push, undo and redo throw before they move, stays as it was.
 class SortCommand : public TableUndoCommand {
 public:
     // Where the constructor computes the order.
@@ -52,6 +58,9 @@ private:
     // A large table's rows move on the storage's worker thread, as its order
     // was computed there, while undo and redo wait in a local event loop.
     bool movesRowsOnWorker() const;
+    // After a sort or unsort of the model: throws std::bad_alloc when its
+    // lines did not move for want of memory.
+    void throwIfOutOfMemory() const;
 
     // Storage's form: for an editable table the raw position each raw line
     // takes, for a read-only one the file line shown at each position.

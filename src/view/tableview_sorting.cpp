@@ -7,19 +7,36 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <new>
 #include <numeric>
 
+#include "memoryguard.h"
 #include "naturalsortkey.h"
 #include "setmodeldatacommand.h"
 #include "sortcommand.h"
 #include "storedtextcells.h"
 #include "tablemodel.h"
 
+namespace {
+
+// What the not-enough-memory message names when a sort of whole lines is
+// refused.
+QString sortAction(Axis axis)
+{
+    return axis == Axis::VERTICAL ? QStringLiteral("sort the rows") : QStringLiteral("sort the columns");
+}
+
+} // namespace
+
 void TableView::sortRowsOrCols(Axis axis, SortType sort_type)
 {
     if (!table_model || axis == Axis::NONE || sort_type == SortType::NONE)
         return;
-    pushUndoCommand(new SortCommand(table_model, table_model->selection, true, axis, sort_type));
+    // The command computes its order as it is built, and throws when that
+    // runs out of memory: nothing has changed then.
+    runUnlessOutOfMemory(sortAction(axis), [&] {
+        pushUndoCommand(new SortCommand(table_model, table_model->selection, true, axis, sort_type));
+    });
 }
 
 namespace {
@@ -74,80 +91,108 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
     // order of its lines, this one writes cells, which it cannot take.
     if (!table_model || read_only)
         return;
-    bool const by_columns = axis == Axis::VERTICAL;
-    bool const descending = sort_type == SortType::DESCENDING;
+    // Everything below reads and builds before the push changes anything.
+    runUnlessOutOfMemory(QStringLiteral("sort these cells"), [&] {
+        bool const by_columns = axis == Axis::VERTICAL;
+        bool const descending = sort_type == SortType::DESCENDING;
 
-    // The cells in walk order (row by row, left to right): cell k is at
-    // (rows[k], cols[k]) and stores texts[k]. Stored texts, never display
-    // texts: a long cell is displayed cut short and a replace preview shows
-    // another text, and what is written back must be what the cells hold.
-    const StoredTextCells cells(*table_model, table_model->selection);
-    auto const n = std::size_t(cells.count());
-    std::vector<int> rows;
-    std::vector<int> cols;
-    rows.reserve(n);
-    cols.reserve(n);
-    cells.forEachCell([&](int row, int col) {
-        rows.push_back(row);
-        cols.push_back(col);
-    });
-    StoredTextCells::KeptCells kept;
-    std::vector<QString> texts = cells.storedTexts(&kept);
+        // The cells in walk order (row by row, left to right): cell k is at
+        // (rows[k], cols[k]) and stores texts[k]. Stored texts, never display
+        // texts: a long cell is displayed cut short and a replace preview shows
+        // another text, and what is written back must be what the cells hold.
+        const StoredTextCells cells(*table_model, table_model->selection);
+        auto const n = std::size_t(cells.count());
+        std::vector<int> rows;
+        std::vector<int> cols;
+        rows.reserve(n);
+        cols.reserve(n);
+        cells.forEachCell([&](int row, int col) {
+            rows.push_back(row);
+            cols.push_back(col);
+        });
+        StoredTextCells::KeptCells kept;
+        std::vector<QString> texts = cells.storedTexts(&kept);
 
-    // The cells grouped by column (row), each group in walk order, which is
-    // top to bottom in a column and left to right in a row.
-    std::vector<int> const& group_of = by_columns ? cols : rows;
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return group_of[a] < group_of[b]; });
+        // The cells grouped by column (row), each group in walk order, which is
+        // top to bottom in a column and left to right in a row.
+        std::vector<int> const& group_of = by_columns ? cols : rows;
+        std::vector<int> order(n);
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return group_of[a] < group_of[b]; });
 
-    // Each key is prepared once (lower-cased when case is ignored, its number
-    // read), never per comparison. The comparison is not a strict weak
-    // ordering, hence the stable sort.
-    std::vector<QString> sorted(n);
-    std::vector<NaturalSortKey> keys;
-    std::vector<std::uint32_t> by_key;
-    for (std::size_t begin = 0; begin < n;) {
-        std::size_t end = begin + 1;
-        while (end < n && group_of[order[end]] == group_of[order[begin]])
-            ++end;
-        keys.clear();
-        keys.reserve(end - begin);
-        for (std::size_t i = begin; i < end; ++i)
-            keys.emplace_back(texts[order[i]], case_sensitive_sorting);
-        sortKeyOrder(keys, descending, by_key);
-        // The i-th cell of the group takes the i-th text in key order, in
-        // the case it was stored in.
-        for (std::size_t i = begin; i < end; ++i)
-            sorted[order[i]] = texts[order[begin + by_key[i - begin]]];
-        begin = end;
-    }
-    keys = {};
-
-    // The step keeps the texts read above as the cells' old texts, shared
-    // with the sorted ones, instead of reading and decoding every cell again.
-    auto* command = new SetModelDataCommand(
-        table_model,
-        cells.writes([&sorted](std::int64_t k, QString const&) { return sorted[std::size_t(k)]; }, -1, &texts, &kept),
-        n > 0, false);
-    texts = {};
-    sorted = {};
-    // Undo and redo leave the sorted cells selected one by one. A selection
-    // larger than this keeps its own ranges instead (the same cells): a range
-    // per cell costs some hundred bytes, and the step keeps several copies.
-    constexpr std::size_t most_cells_selected_singly = 100'000;
-    if (n > most_cells_selected_singly) {
-        command->setSelectionCells(table_model->selection);
-    } else if (n > 0) {
-        RangeVector selection;
-        selection.reserve(n);
-        Range const& main_cell = table_model->mainCell;
-        for (std::size_t k = 0; k < n; ++k) {
-            Range& cell = selection.emplace_back(rows[k], cols[k], RangeIndexType::MODEL);
-            cell.has_main_cell = rows[k] == main_cell.row && cols[k] == main_cell.col;
+        // What the rest will hold, weighed before it is built: a sorted text
+        // for each cell and the step's old and new values with the new bytes,
+        // and the keys of the largest group (with a lower-case copy of each
+        // text when case is ignored).
+        std::int64_t units = 0;
+        for (QString const& text : texts)
+            units += text.size();
+        std::int64_t largest = 0;
+        for (std::size_t begin = 0, end = 0; begin < n; begin = end) {
+            end = begin + 1;
+            while (end < n && group_of[order[end]] == group_of[order[begin]])
+                ++end;
+            largest = std::max<std::int64_t>(largest, std::int64_t(end - begin));
         }
-        makeFirstCellMainIfNoMain(selection);
-        command->setSelectionCells(selection);
-    }
-    pushUndoCommand(command);
+        std::int64_t const cell_count = std::int64_t(n);
+        std::int64_t const average_units = n > 0 ? units / cell_count : 0;
+        std::int64_t const keys_bytes = largest
+            * (std::int64_t(sizeof(NaturalSortKey) + sizeof(std::uint32_t))
+               + (case_sensitive_sorting ? 0 : 2 * average_units + 32));
+        if (!MemoryGuard::fits(cell_count * std::int64_t(sizeof(QString)) + keys_bytes
+                                   + cellWritesBytes(cell_count, 2 * average_units),
+                               MemoryGuard::availableBytes()))
+            throw std::bad_alloc();
+
+        // Each key is prepared once (lower-cased when case is ignored, its number
+        // read), never per comparison. The comparison is not a strict weak
+        // ordering, hence the stable sort.
+        std::vector<QString> sorted(n);
+        std::vector<NaturalSortKey> keys;
+        std::vector<std::uint32_t> by_key;
+        for (std::size_t begin = 0; begin < n;) {
+            std::size_t end = begin + 1;
+            while (end < n && group_of[order[end]] == group_of[order[begin]])
+                ++end;
+            keys.clear();
+            keys.reserve(end - begin);
+            for (std::size_t i = begin; i < end; ++i)
+                keys.emplace_back(texts[order[i]], case_sensitive_sorting);
+            sortKeyOrder(keys, descending, by_key);
+            // The i-th cell of the group takes the i-th text in key order, in
+            // the case it was stored in.
+            for (std::size_t i = begin; i < end; ++i)
+                sorted[order[i]] = texts[order[begin + by_key[i - begin]]];
+            begin = end;
+        }
+        keys = {};
+
+        // The step keeps the texts read above as the cells' old texts, shared
+        // with the sorted ones, instead of reading and decoding every cell again.
+        auto* command = new SetModelDataCommand(
+            table_model,
+            cells.writes([&sorted](std::int64_t k, QString const&) { return sorted[std::size_t(k)]; }, -1, &texts,
+                         &kept),
+            n > 0, false);
+        texts = {};
+        sorted = {};
+        // Undo and redo leave the sorted cells selected one by one. A selection
+        // larger than this keeps its own ranges instead (the same cells): a range
+        // per cell costs some hundred bytes, and the step keeps several copies.
+        constexpr std::size_t most_cells_selected_singly = 100'000;
+        if (n > most_cells_selected_singly) {
+            command->setSelectionCells(table_model->selection);
+        } else if (n > 0) {
+            RangeVector selection;
+            selection.reserve(n);
+            Range const& main_cell = table_model->mainCell;
+            for (std::size_t k = 0; k < n; ++k) {
+                Range& cell = selection.emplace_back(rows[k], cols[k], RangeIndexType::MODEL);
+                cell.has_main_cell = rows[k] == main_cell.row && cols[k] == main_cell.col;
+            }
+            makeFirstCellMainIfNoMain(selection);
+            command->setSelectionCells(selection);
+        }
+        pushUndoCommand(command);
+    });
 }

@@ -23,10 +23,14 @@ namespace {
 
 QString buildSaveFailureMessage(TableModel* model, QString const& path)
 {
-    QString message = QStringLiteral("File failed to save.");
     // Storage answers an empty path and an empty reason for a model without
     // a cell container.
     const QString shown_path = path.isEmpty() ? model->tableData.getFilepath() : path;
+    // A write the system refused memory left the file as it was, as every
+    // step refused for memory leaves the table.
+    if (model->tableData.lastSaveRanOutOfMemory())
+        return TableView::notEnoughMemoryText(QStringLiteral("save the file %1").arg(shown_path));
+    QString message = QStringLiteral("File failed to save.");
     if (!shown_path.isEmpty())
         message += QStringLiteral("\n\nFile: %1").arg(shown_path);
     const QString reason = model->tableData.getLastSaveError();

@@ -1,0 +1,175 @@
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include <optional>
+
+#include "addresslimit.h"
+#include "memoryguard.h"
+#include "savetestutil.h"
+#include "windowtestaccess.h"
+
+using namespace SaveTest;
+
+// Steps of one user action that run out of memory, refused by their own
+// weighing or by the system (an allocation past the process's address-space
+// limit, as `prlimit --as` sets it): each ends as a refusal with the memory
+// message, the table, its undo steps, its selection and its file as they
+// were, and the program goes on; with memory to spare the same step goes
+// through.
+class TestOutOfMemory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useTestAppData(); }
+    void init();
+    void cleanup();
+
+    void refusedStepChangesNothing_data();
+    void refusedStepChangesNothing();
+
+private:
+    QString path(QString const& name) const { return dir->filePath(name); }
+    // Runs the step named by the test's row; true when it says it succeeded.
+    bool runStep(QString const& step, TableView* table);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QPointer<MainWindow> window;
+};
+
+void TestOutOfMemory::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    window = new MainWindow;
+    setExtensions(*window);
+}
+
+void TestOutOfMemory::cleanup()
+{
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    delete window.data();
+    dir.reset();
+}
+
+bool TestOutOfMemory::runStep(QString const& step, TableView* table)
+{
+    int const steps = table->getUndoStack()->count();
+    if (step == QStringLiteral("sort rows")) {
+        table->sortRowsOrCols(Axis::VERTICAL, SortType::DESCENDING);
+        return table->getUndoStack()->count() == steps + 1;
+    }
+    if (step == QStringLiteral("sort columns")) {
+        table->sortRowsOrCols(Axis::HORIZONTAL, SortType::DESCENDING);
+        return table->getUndoStack()->count() == steps + 1;
+    }
+    if (step == QStringLiteral("save as"))
+        return window->commandSaveFileAs();
+    return window->saveFile(table);
+}
+
+void TestOutOfMemory::refusedStepChangesNothing_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("weighed");
+    // The sort of rows is refused while it computes its order; the sort of
+    // columns by the first row computes its order and is refused when its
+    // redo moves the columns of the large row. A save weighs nothing: its
+    // blocks do not grow with the table, only with its longest line.
+    QTest::newRow("sort rows, weighed") << QStringLiteral("sort rows") << true;
+    QTest::newRow("sort rows, refused by the system") << QStringLiteral("sort rows") << false;
+    QTest::newRow("sort columns, weighed") << QStringLiteral("sort columns") << true;
+    QTest::newRow("sort columns, refused by the system") << QStringLiteral("sort columns") << false;
+    QTest::newRow("save as, refused by the system") << QStringLiteral("save as") << false;
+    QTest::newRow("save, refused by the system") << QStringLiteral("save") << false;
+}
+
+void TestOutOfMemory::refusedStepChangesNothing()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, weighed);
+    if (!weighed && !AddressSpaceLimit::supported())
+        QSKIP("the sanitizers cannot run under an address-space limit");
+
+    // The system refuses a step that needs far more than the headroom below:
+    // one cell larger than it, whose key a sort of rows copies, whose row a
+    // sort of columns builds anew and whose line a save writes.
+    constexpr std::int64_t headroom = std::int64_t(96) << 20;
+    QByteArray const large = weighed ? QByteArray("c") : QByteArray(int(headroom + (32 << 20)), 'c');
+    const QString file = path(QStringLiteral("large.csv"));
+    QByteArray const bytes = "k,v\nb,1\n" + large + ",2\na,3\n";
+    QVERIFY(writeFile(file, bytes));
+    BoxAnswers boxes;
+    // No question about opening a large file read-only.
+    window->settings.setValue(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, 1 << 20);
+    QVERIFY(window->openFiles({file}));
+    TableView* table = access(*window).current_table_view();
+    QVERIFY(table);
+    // A large file loads on a thread of its own.
+    if (table->isLoading()) {
+        QSignalSpy loaded(table, &TableView::loadFinishedSignal);
+        QVERIFY(loaded.wait(60'000));
+    }
+    QVERIFY(!table->isLoading());
+    if (step == QStringLiteral("save"))
+        editCell(table, 1, 1, QStringLiteral("9"));
+    QCOMPARE(boxes.texts.size(), 0);
+    TableModel* model = table->getModel();
+    table->setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
+
+    auto shown = [&] {
+        QStringList cells;
+        for (int row : {0, 1, 3})
+            cells << cellText(table, row, 0) << cellText(table, row, 1);
+        return cells;
+    };
+    QStringList const before = shown();
+    int const steps = table->getUndoStack()->count();
+    int const index = table->getUndoStack()->index();
+    RangeVector const selection = model->selection;
+    DialogAnswers dialogs;
+    const QString target = path(QStringLiteral("copy.csv"));
+    dialogs.paths << target << target;
+
+    bool done = true;
+    {
+        // Weighed: the room the window keeps is more than the system has.
+        // Refused: the weighing lets the step go on.
+        MemoryGuard::setAvailableBytesForTesting(weighed ? 64 * 1024 : std::int64_t(1) << 50);
+        std::optional<AddressSpaceLimit> limit;
+        if (!weighed) {
+            limit.emplace(headroom);
+            QVERIFY(limit->active());
+        }
+        done = runStep(step, table);
+        limit.reset();
+        MemoryGuard::setAvailableBytesForTesting(-1);
+    }
+    QVERIFY(!done);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to ")), qPrintable(boxes.texts[0]));
+    QVERIFY(boxes.texts[0].contains(QStringLiteral("Nothing was changed.")));
+    QCOMPARE(shown(), before);
+    QCOMPARE(table->getUndoStack()->count(), steps);
+    QCOMPARE(table->getUndoStack()->index(), index);
+    QCOMPARE(model->selection.size(), selection.size());
+    QCOMPARE(model->selection.front().row, selection.front().row);
+    QCOMPARE(model->selection.front().col, selection.front().col);
+    QCOMPARE(MainWindow::filepathOfTable(table), file);
+    QCOMPARE(readFile(file), bytes);
+    QVERIFY(!QFileInfo::exists(target));
+
+    // The program goes on: with memory to spare the same step goes through.
+    QVERIFY(runStep(step, table));
+    QCOMPARE(boxes.texts.size(), 1);
+    if (step.startsWith(QStringLiteral("sort")))
+        QVERIFY(shown() != before);
+    else if (step == QStringLiteral("save as"))
+        QCOMPARE(readFile(target), bytes);
+    else
+        QVERIFY(readFile(file) != bytes);
+}
+
+QTEST_MAIN(TestOutOfMemory)
+#include "tst_outofmemory.moc"
