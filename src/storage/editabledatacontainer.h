@@ -117,6 +117,14 @@ public:
     // table can number, or a row with more cells or bytes than a row can
     // hold; the table is then empty.
     bool isTooLarge() const { return m_tooLarge; }
+    // Whether the last load stopped because the system refused it memory;
+    // what it had read is freed and the table is empty.
+    bool isOutOfMemory() const { return m_outOfMemory; }
+    // About what a load of a file of fileBytes bytes in `rows` rows holds
+    // once read: the rows' blocks (the file's bytes less its delimiters and
+    // line ends, plus a header, the end offsets and the rounding of each
+    // block) and the row list with the room it reserves.
+    static std::int64_t estimatedLoadBytes(qint64 fileBytes, qint64 rows);
     // The most rows and cells per row a load accepts. Only tests lower them,
     // to reach the limits without a file of billions of rows.
     void setLineLimits(int maxRows, int maxFields)
@@ -150,7 +158,10 @@ private:
     static constexpr qint64 kDefaultDirectWriteFileSize = 64 * 1024 * 1024;
 
     enum class Reader { SingleByte, ByteSequence, NoDelimiter, MultiByte, NoDelimiterMultiByte };
+    // Runs readRows; an allocation that fails ends the load as refused for
+    // want of memory, with what it read freed.
     bool load(Reader reader);
+    bool readRows(Reader reader);
     friend class DelimitedReader;
     // Tests reach the private steps through it.
     friend class EditableDataContainerTestAccess;
@@ -186,4 +197,5 @@ private:
     int m_maxRows = std::numeric_limits<int>::max();
     int m_maxFields = CellRow::kMaxCells;
     bool m_tooLarge = false;
+    bool m_outOfMemory = false;
 };

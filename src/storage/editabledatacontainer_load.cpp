@@ -941,18 +941,16 @@ private:
     }
 
     // Tells the owner how far the load has come, once every progress step.
+    // The lock is let go also when the report fails to allocate its event.
     void reportProgress(qint64 lastConsumed)
     {
-        if (c.progressMutex)
-            c.progressMutex->lock();
+        QMutexLocker const lock(c.progressMutex);
         m_threshold += m_progressStep;
         emit c.loadProgressUpdateSignal(static_cast<int>(lastConsumed / m_progressStep),
                                         static_cast<int>(m_fileSize / kProgressReportBytes + 1),
                                         static_cast<int>(m_fileSize / kMegabyte));
         if (c.progressMutex && c.progressWaitCondition)
             c.progressWaitCondition->wait(c.progressMutex, 1);
-        if (c.progressMutex)
-            c.progressMutex->unlock();
     }
 
     void storeCell()
@@ -1124,7 +1122,48 @@ bool EditableDataContainer::loadCSVNoDelimiterMultiByte()
     return load(Reader::NoDelimiterMultiByte);
 }
 
+std::int64_t EditableDataContainer::estimatedLoadBytes(qint64 fileBytes, qint64 rows)
+{
+    // Each row's block has a header of four bytes and rounds up to four;
+    // its end offsets (one byte each in a row of at most 255 bytes) take
+    // about the room of the delimiters and the line end they replace. The
+    // row list holds eight bytes a row with a twentieth more reserved.
+    // Measured on files of ten cells a row, a million rows and ten million:
+    // the file's size and 14 to 16 bytes a row beyond it.
+    constexpr std::int64_t bytes_per_row = 16;
+    return std::max<std::int64_t>(fileBytes, 0) + std::max<std::int64_t>(rows, 0) * bytes_per_row;
+}
+
 bool EditableDataContainer::load(Reader reader)
+{
+    m_outOfMemory = false;
+    try {
+        return readRows(reader);
+    } catch (std::bad_alloc const&) {
+        // Left here the reader, its buffers and the file, as the stack
+        // unwound. On the load thread nothing may throw past the loader: an
+        // exception there ends the process.
+        m_outOfMemory = true;
+    }
+    // The rows read so far go too, before the owner tells the user: the
+    // message and whatever the user does next need the memory back.
+    try {
+        releaseRows();
+    } catch (std::bad_alloc const&) {
+        // The hand-over to the disposal thread found no memory for itself;
+        // the rows were freed here instead, as it unwound.
+    }
+    m_rows = std::vector<CellRow>();
+    m_arena.reset();
+    m_rowCount = 0;
+    m_colCount = 0;
+    m_lastLineUnterminated = false;
+    // Without the finished signal: the owner takes the load for failed and
+    // asks why (isOutOfMemory).
+    return false;
+}
+
+bool EditableDataContainer::readRows(Reader reader)
 {
     QFile file(filepath);
     if (!file.open(QIODevice::ReadOnly))
@@ -1139,15 +1178,12 @@ bool EditableDataContainer::load(Reader reader)
     }
     bool const large = size >= kLargeFileSize;
     if (large) {
-        if (progressMutex)
-            progressMutex->lock();
+        QMutexLocker const lock(progressMutex);
         emit startProgressUpdateSignal();
         // The owner puts up its progress display on its own thread when the
         // load lasts; the loader only gives it the moment to take the news.
         if (progressMutex && progressWaitCondition)
             progressWaitCondition->wait(progressMutex, 1);
-        if (progressMutex)
-            progressMutex->unlock();
     }
 
     releaseRows();

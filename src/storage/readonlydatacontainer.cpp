@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
@@ -154,17 +155,15 @@ private:
         m_untilCheckpoint -= fields;
     }
 
+    // The lock is let go also when the report fails to allocate its event.
     void report(qint64 lastConsumed)
     {
         bool const handshake = c.progressMutex && c.progressWaitCondition;
-        if (handshake)
-            c.progressMutex->lock();
+        QMutexLocker const lock(handshake ? c.progressMutex : nullptr);
         m_next += m_step;
         emit c.loadProgressUpdateSignal(int(lastConsumed / m_step), m_reportCount, int(c.m_fileSize / kMegabyte));
-        if (handshake) {
+        if (handshake)
             c.progressWaitCondition->wait(c.progressMutex, 1);
-            c.progressMutex->unlock();
-        }
     }
 
     ReadOnlyDataContainer& c;
@@ -270,11 +269,33 @@ void ReadOnlyDataContainer::closeCSV()
 
 bool ReadOnlyDataContainer::loadCSV()
 {
-    openCSV();
-    indexCSV();
+    m_outOfMemory = false;
+    try {
+        openCSV();
+        indexCSV();
+    } catch (std::bad_alloc const&) {
+        // On the load thread nothing may throw past the loader: an exception
+        // there ends the process. The load ends without its finished signal,
+        // and the owner asks why (isOutOfMemory).
+        m_outOfMemory = true;
+        m_index = CheckpointIndex();
+        m_numRows = 0;
+        m_numCols = 0;
+        return false;
+    }
     // The outcome reaches the owner by loadFinishedSignal, or by its own quit
     // request.
     return true;
+}
+
+std::int64_t ReadOnlyDataContainer::estimatedIndexBytes(qint64 fileBytes)
+{
+    // A checkpoint every 25 fields, packed in about four bytes with its
+    // share of the block headers; the scan reads blocks of 1 MiB.
+    constexpr std::int64_t field_bytes = 8;
+    constexpr std::int64_t checkpoint_bytes = 4;
+    constexpr std::int64_t buffers = 4 * kMegabyte;
+    return std::max<std::int64_t>(fileBytes, 0) / (field_bytes * kCheckpointInterval) * checkpoint_bytes + buffers;
 }
 
 ReadOnlyDataContainer::Grammar ReadOnlyDataContainer::grammar() const
@@ -402,15 +423,12 @@ bool ReadOnlyDataContainer::indexFile(Grammar g)
     bool const progressShown = m_fileSize > kProgressStep - 1;
     if (progressShown) {
         bool const handshake = progressMutex && progressWaitCondition;
-        if (handshake)
-            progressMutex->lock();
+        QMutexLocker const lock(handshake ? progressMutex : nullptr);
         emit startProgressUpdateSignal();
         // The owner puts up its progress display on its own thread when the
         // load lasts; the loader does not wait for it.
-        if (handshake) {
+        if (handshake)
             progressWaitCondition->wait(progressMutex, 1);
-            progressMutex->unlock();
-        }
     }
 
     char head[4] = {};

@@ -130,6 +130,13 @@ public:
     // with more fields, than a table can number (an int); the table is then
     // empty.
     bool isTooLarge() const { return m_tooLarge; }
+    // Whether the last load stopped because the system refused it memory;
+    // its index is then freed and the table is empty.
+    bool isOutOfMemory() const { return m_outOfMemory; }
+    // About what the index of a file of fileBytes bytes holds, with the
+    // buffers of its scan: generous, since the fields' sizes are not known
+    // before the scan (fields of eight bytes on average).
+    static std::int64_t estimatedIndexBytes(qint64 fileBytes);
     // The most rows and fields per row a load accepts. Only tests lower them,
     // to reach the limits without a file of billions of rows.
     void setLineLimits(int maxRows, int maxFields)
@@ -221,4 +228,5 @@ private:
     int m_maxRows = std::numeric_limits<int>::max();
     int m_maxFields = std::numeric_limits<int>::max();
     bool m_tooLarge = false;
+    bool m_outOfMemory = false;
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMetaObject>
 #include <QtCore/QReadLocker>
@@ -10,12 +12,74 @@
 
 #include "cellbytes.h"
 #include "editabledatacontainer.h"
+#include "memoryguard.h"
 #include "offthreadstep.h"
 #include "readonlydatacontainer.h"
 #include "storedcell.h"
 #include "tabledataworker.h"
 
 namespace {
+
+// What a loaded row costs beyond its storage where it is shown: the model
+// and the views number every row (a header section each). Measured in the
+// window on files of ten cells a row, a million rows and ten million: the
+// file's size and 24 to 25 bytes a row beyond it (up to 30 of address
+// space), 14 to 16 of them in storage.
+constexpr std::int64_t shown_row_bytes = 12;
+// The first bytes of a file, where its rows are counted to estimate them all.
+constexpr qint64 row_sample_bytes = 256 * 1024;
+constexpr qint64 bytes_per_mb = 1024 * 1024;
+
+// About how many rows the file at path of size bytes holds: the line ends of
+// its first bytes, scaled to its size.
+qint64 estimatedRows(QString const& path, qint64 size)
+{
+    QFile file(path);
+    if (size <= 0 || !file.open(QIODevice::ReadOnly))
+        return 0;
+    QByteArray const head = file.read(std::min(size, row_sample_bytes));
+    if (head.isEmpty())
+        return 0;
+    qint64 lineEnds = head.count('\n');
+    if (lineEnds == 0)
+        lineEnds = head.count('\r');
+    if (lineEnds == 0)
+        lineEnds = head.count('\x1e');
+    if (head.size() >= size)
+        return lineEnds + 1;
+    // A head without a line end holds part of one row: at most one row for
+    // each head's length in the file.
+    return qint64(double(std::max<qint64>(lineEnds, 1)) * double(size) / double(head.size())) + 1;
+}
+
+// What an editable load of a file of size bytes and rows rows takes, shown.
+std::int64_t editableBytes(qint64 size, qint64 rows)
+{
+    return EditableDataContainer::estimatedLoadBytes(size, rows) + rows * shown_row_bytes;
+}
+
+// The sentence that says whether the file can be opened read-only instead,
+// weighed against `available`.
+QString readOnlyAdvice(qint64 size, qint64 rows, std::int64_t available)
+{
+    std::int64_t const readOnly = ReadOnlyDataContainer::estimatedIndexBytes(size) + rows * shown_row_bytes;
+    if (MemoryGuard::fits(readOnly, available))
+        return TableData::tr("It can be opened read-only, which keeps only an index of the file in memory.");
+    return TableData::tr("It does not fit read-only either.");
+}
+
+// Why a load ran out of memory, for the user.
+QString outOfMemoryReason(QString const& path, bool readOnly)
+{
+    if (readOnly)
+        return TableData::tr("The memory ran out while the file was indexed.");
+    QString reason = TableData::tr("The memory ran out while the file was read in edit mode.");
+    qint64 const size = QFileInfo(path).size();
+    std::int64_t const available = MemoryGuard::availableBytes();
+    if (available >= 0)
+        reason += QLatin1Char(' ') + readOnlyAdvice(size, estimatedRows(path, size), available);
+    return reason;
+}
 
 // Why a load of path into container did not give a table, or an empty text
 // when it did.
@@ -31,10 +95,15 @@ QString loadFailure(AbstractDataContainer const* container, QString const& path)
     // Loaders refuse a file with more rows or fields than an int can number
     // whole, and still end with their finished signal.
     bool tooLarge = false;
-    if (auto const* editable = dynamic_cast<EditableDataContainer const*>(container))
+    if (auto const* editable = dynamic_cast<EditableDataContainer const*>(container)) {
+        if (editable->isOutOfMemory())
+            return outOfMemoryReason(path, false);
         tooLarge = editable->isTooLarge();
-    else if (auto const* readOnly = dynamic_cast<ReadOnlyDataContainer const*>(container))
+    } else if (auto const* readOnly = dynamic_cast<ReadOnlyDataContainer const*>(container)) {
+        if (readOnly->isOutOfMemory())
+            return outOfMemoryReason(path, true);
         tooLarge = readOnly->isTooLarge();
+    }
     if (tooLarge)
         return TableData::tr("The file has more rows or fields than a table can hold.");
     return {};
@@ -160,12 +229,70 @@ void TableData::deleteRetiredContainers()
     m_retiredContainers.clear();
 }
 
+QString TableData::memoryRefusal(QString const& path, DataContainerType type)
+{
+    if (type == DataContainerType::READ_ONLY || path.isEmpty())
+        return {};
+    QFileInfo const info(path);
+    if (!info.isFile() || info.size() == 0)
+        return {};
+    std::int64_t const available = MemoryGuard::availableBytes();
+    if (available < 0)
+        return {};
+    qint64 const size = info.size();
+    // Weighed first as if every byte began a row, which spares reading the
+    // file's head whenever even that fits.
+    if (MemoryGuard::fits(editableBytes(size, size + 1), available))
+        return {};
+    qint64 const rows = estimatedRows(path, size);
+    std::int64_t const needed = editableBytes(size, rows);
+    if (MemoryGuard::fits(needed, available))
+        return {};
+    return tr("The file needs about %1 MB of memory in edit mode, more than can be spared now (%2 MB are "
+              "available).")
+               .arg((needed + bytes_per_mb - 1) / bytes_per_mb)
+               .arg(available / bytes_per_mb)
+        + QLatin1Char(' ') + readOnlyAdvice(size, rows, available);
+}
+
+bool TableData::refuseLoadThatCannotFit(QString const& path, DataContainerType type)
+{
+    QString const reason = memoryRefusal(path, type);
+    if (reason.isEmpty())
+        return false;
+    if (getFilepath().isEmpty() && m_numRawRows == 0 && m_numRawCols == 0) {
+        // Nothing to keep: the table stands for the file it did not read,
+        // so that it is not saved over that file.
+        failLoad(path, reason);
+        return true;
+    }
+    m_loadError = reason;
+    emit loadRefusedSignal();
+    return true;
+}
+
 void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QString delimiter, QString saveDelimiter,
                         EncodingType encoding, ParsingStandard parsingStandard)
 {
     if (m_dataContainer)
         disconnect(m_dataContainer, nullptr, this, nullptr);
     stopLoadThread(true);
+    // A load that cannot fit is not begun. Callers that mean to keep the
+    // table then weigh before they change anything of it
+    // (refuseLoadThatCannotFit); here the table may have been emptied for
+    // the load already, and ends as after a failed one, which is not saved
+    // over the file.
+    if (QString const refusal = memoryRefusal(path, type); !refusal.isEmpty()) {
+        {
+            // The container goes, as it does for a load that begins.
+            TableLock::Writer lock(m_tableLock);
+            m_dataContainerType = type;
+            m_transposed = false;
+            ++m_loadGeneration;
+        }
+        failLoad(path, refusal);
+        return;
+    }
 
     AbstractDataContainer* container = nullptr;
     quint64 generation = 0;
@@ -291,10 +418,17 @@ void TableData::finishLoad()
     // Taking in the rows of a large table holds the window for a moment
     // more (the view's headers count every row): a last report, past the
     // end, says so before it starts.
-    if (m_numRawRows >= kOffThreadRows)
-        emit loadProgressUpdateSignal(1, 0, 0);
-    emit loadFinishedSignal();
-    emitTableSize();
+    try {
+        if (m_numRawRows >= kOffThreadRows)
+            emit loadProgressUpdateSignal(1, 0, 0);
+        emit loadFinishedSignal();
+        emitTableSize();
+    } catch (std::bad_alloc const&) {
+        // The model and its views could not take in the rows: the load ends
+        // as one that ran out of memory, its rows freed, rather than the
+        // exception ending the process from the event loop.
+        failLoad(path, outOfMemoryReason(path, isReadOnly()));
+    }
 }
 
 void TableData::onLoaderReturned(quint64 generation)
@@ -333,6 +467,8 @@ void TableData::setDataContainerType(DataContainerType type)
     if (type == m_dataContainerType)
         return;
     QString const path = m_dataContainer ? m_dataContainer->getFilepath() : QString();
+    if (refuseLoadThatCannotFit(path, type))
+        return;
     loadCSV(path, true, type, m_delimiter, m_saveDelimiter, m_encoding, m_parsingStandard);
 }
 

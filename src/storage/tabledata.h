@@ -93,9 +93,23 @@ public:
     // succeeds: the container then holds none of the file, and saving over
     // that file is refused.
     bool isLoadComplete() const;
-    // Why the last load failed, for the user; empty after a load that
-    // succeeded.
+    // Why the last load failed or was refused, for the user; empty after a
+    // load that succeeded.
     QString getLastLoadError() const;
+    // Why a load of the file at path as type would not fit in the memory
+    // the program can be given now (MemoryGuard), for the user; empty when
+    // it fits, when the file cannot be weighed (no regular file) and for a
+    // read-only load, whose index takes little. An editable load holds
+    // about the file's size and a few dozen bytes a row. Any thread.
+    static QString memoryRefusal(QString const& path, DataContainerType type);
+    // Weighs a load of path as type, for a caller to call before it changes
+    // anything of the table; when the load cannot fit, refuses it and
+    // returns true. A table that holds no file and no cells then stands for
+    // the unread file as after a failed load (loadFailedSignal); any other
+    // is kept as it was, cells, file and state (loadRefusedSignal). In both,
+    // getLastLoadError says why. loadCSV weighs again, and a load that
+    // cannot fit ends there as a failed one.
+    bool refuseLoadThatCannotFit(QString const& path, DataContainerType type);
     // Changes whenever a load replaces the container (a reload of the file
     // among them). A step that waits for a job records it before the wait:
     // a different number afterwards means that the job's result was made for
@@ -538,6 +552,9 @@ signals:
     // or holds more rows or fields than a table can number); the table is
     // empty, isLoadComplete() is false and getLastLoadError() says why.
     void loadFailedSignal();
+    // A load was refused before it began, for want of memory, and the table
+    // kept as it was (refuseLoadThatCannotFit); getLastLoadError() says why.
+    void loadRefusedSignal();
     void saveStartedSignal(QString filepath);
     void saveFinishedSignal(QString filepath);
     // All four as the view sees the table (after transposition).
