@@ -40,6 +40,7 @@ TableModel::TableModel(bool is_table_of_open_file, QObject* parent)
     connect(&tableData, &TableData::loadProgressUpdateSignal, this, &TableModel::loadProgressUpdateSignal);
     connect(&tableData, &TableData::loadFinishedSignal, this, &TableModel::onLoadFinished);
     connect(&tableData, &TableData::loadFailedSignal, this, &TableModel::onLoadFailed);
+    connect(&tableData, &TableData::loadRefusedSignal, this, &TableModel::onLoadRefused);
     connect(&tableData, &TableData::saveStartedSignal, this, &TableModel::onSaveStarted);
     connect(&tableData, &TableData::saveFinishedSignal, this, &TableModel::onSaveFinished);
     connect(&tableData, &TableData::tableSizeChangedSignal, this, &TableModel::tableSizeChangedSignal);
@@ -568,6 +569,11 @@ void TableModel::onLoadFailed()
     enforceTableSize();
     onMainCellChanged();
     emit loadFailedSignal(tableData.getFilepath(), tableData.getLastLoadError());
+}
+
+void TableModel::onLoadRefused()
+{
+    emit loadRefusedSignal(tableData.getFilepath(), tableData.getLastLoadError());
 }
 
 void TableModel::onSaveStarted(QString filepath)

@@ -359,8 +359,17 @@ public:
     // Clears the table, its filters, hidden lists and sort marks, then loads
     // the file, on a load thread when threaded is set. Sets neither the
     // parsing standard nor the line ending of the model: callers do.
+    // A load that would not fit in memory is refused first, before anything
+    // is cleared (refuseLoadThatCannotFit).
     void loadCSV(QString path, bool threaded, bool read_only, QString delimiter, QString save_delimiter,
                  EncodingType encoding, ParsingStandard parsing_standard);
+    // Weighs a load of path (read-only or editable) before anything of the
+    // table changes; when it cannot fit in memory, refuses it and returns
+    // true. A table that holds a file or cells then stays as it was, and
+    // loadRefusedSignal says why; one that holds nothing ends as a failed
+    // load (loadFailedSignal). Callers that change the table's state before
+    // a load (asking about unsaved edits, switching its mode) weigh first.
+    bool refuseLoadThatCannotFit(QString const& path, bool read_only);
     // Reload with other settings, always on the load thread, keeping the
     // read-only choice. False when nothing changed or there is no file; the
     // new settings are kept in both cases.
@@ -669,6 +678,7 @@ public slots:
     // Storage read none of the file: the table stays empty and the reason
     // goes to whoever shows the table.
     void onLoadFailed();
+    void onLoadRefused();
     void onSaveStarted(QString filepath);
     void onSaveFinished(QString filepath);
     void updateProgress(float proportion);
@@ -679,6 +689,9 @@ signals:
     void loadProgressUpdateSignal(int curr_num_reports, int num_total_reports, int filesize_mb);
     void loadFinishedSignal();
     void loadFailedSignal(QString filepath, QString reason);
+    // A load refused for want of memory before it began; the table is as it
+    // was.
+    void loadRefusedSignal(QString filepath, QString reason);
     void enforceTableSizeSignal();
     void toggleTransposeSignal();
     void saveStartedSignal(QString filepath);

@@ -10,6 +10,8 @@
 void TableModel::loadCSV(QString path, bool threaded, bool read_only, QString new_delimiter, QString save_delimiter,
                          EncodingType new_encoding, ParsingStandard parsing_standard)
 {
+    if (refuseLoadThatCannotFit(path, read_only))
+        return;
     clearTable(QModelIndex());
     readOnly = read_only;
     delimiter = new_delimiter;
@@ -34,9 +36,18 @@ void TableModel::loadCSV(QString path, bool threaded, bool read_only, QString ne
     tableData.loadCSV(path, threaded, type, delimiter, saveDelimiter, encoding, parsing_standard);
 }
 
+bool TableModel::refuseLoadThatCannotFit(QString const& path, bool read_only)
+{
+    return tableData.refuseLoadThatCannotFit(
+        path, read_only ? TableData::DataContainerType::READ_ONLY : TableData::DataContainerType::EDITABLE);
+}
+
 bool TableModel::reloadFile(QString new_delimiter, EncodingType new_encoding, ParsingStandard parsing_standard)
 {
     if (delimiter == new_delimiter && encoding == new_encoding && parsingStandard == parsing_standard)
+        return false;
+    // Refused, the table keeps its settings with its cells.
+    if (refuseLoadThatCannotFit(tableData.getFilepath(), readOnly))
         return false;
     delimiter = new_delimiter;
     saveDelimiter = new_delimiter;

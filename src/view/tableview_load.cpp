@@ -87,8 +87,13 @@ void TableView::loadCSV(QString path, bool threaded)
             table_model, &TableModel::loadFailedSignal, this, [this] { endThreadedLoad(); }, Qt::SingleShotConnection);
     }
     table_model->loadCSV(path, threaded, read_only, delimiter_open, delimiter_save, encoding, parsing_standard);
-    if (threaded)
+    if (threaded) {
+        // Refused for want of memory, the load never began: the table is
+        // shown again as it was.
+        if (loading && !table_model->tableData.isLoading())
+            endThreadedLoad();
         return;
+    }
     setResizeContentsPrecision(measured_lines_fewest);
     warnAutoFitIfLargeFile();
     enforceAutoFitColWidth(true);
@@ -182,6 +187,10 @@ void TableView::setReadOnlyAndLoad(bool new_read_only)
 {
     if (read_only == new_read_only)
         return;
+    // Weighed before the mode changes: refused, the table stays as it is
+    // and the model says why.
+    if (table_model && table_model->refuseLoadThatCannotFit(tableFilepath(), new_read_only))
+        return;
     setReadOnly(new_read_only, true);
     if (read_only != new_read_only)
         return;
@@ -222,6 +231,11 @@ bool TableView::confirmDiscardUnsavedEditsForReload()
 void TableView::reloadFile(QString new_delimiter, EncodingType new_encoding, ParsingStandard new_parsing_standard)
 {
     if (new_delimiter == delimiter_open && new_encoding == encoding && new_parsing_standard == parsing_standard)
+        return;
+    // Weighed before the question about unsaved edits and before the
+    // options change: refused, the table keeps its edits and its options,
+    // and the model says why.
+    if (table_model && table_model->refuseLoadThatCannotFit(tableFilepath(), read_only))
         return;
     if (!confirmDiscardUnsavedEditsForReload())
         return;

@@ -206,6 +206,9 @@ public slots:
     void onFilesImported(QList<QString> filepaths, ExtensionData parameters);
     void onLoadFinished(TableView* table_view);
     void onReloadFailed(TableView* table_view, QString const& reason);
+    // A load of an open table refused for want of memory before it began:
+    // the table is as it was.
+    void onReloadRefused(TableView* table_view, QString const& reason);
 
 private:
     enum class LargeFileAnswer { READ_ONLY, EDIT, CANCEL };
@@ -223,6 +226,9 @@ private:
                                 ExtensionData parameters, bool little_endian_fallback);
     qint64 fileSize(QString const& filepath) const;
     QString fileAccessProblem(QString const& filepath, bool for_writing) const;
+    // Whether an editable load of the file would not fit in memory; such a
+    // file is reported as failing to open, before its table is made.
+    bool refuseEditableOpen(QString const& filepath);
     // Whether the table's first load failed; a failed load is reported and
     // its table closed. A load on its own thread is followed to its end.
     bool reportFailedFirstLoad(TableView* table_view, QString const& filepath);

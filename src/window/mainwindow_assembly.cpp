@@ -66,6 +66,10 @@ TableView* MainWindow::makeEmptyTableObject(Settings table_settings, bool for_fi
         if (guarded)
             onReloadFailed(guarded.data(), reason);
     });
+    connect(model, &TableModel::loadRefusedSignal, this, [this, guarded](QString, QString reason) {
+        if (guarded)
+            onReloadRefused(guarded.data(), reason);
+    });
     // Once the edit that saved is done: the save asks about the outside
     // change and writes or reloads.
     connect(
@@ -155,4 +159,19 @@ void MainWindow::onReloadFailed(TableView* view, QString const& reason)
     if (!reason.isEmpty())
         message += QStringLiteral("\nReason: %1").arg(reason);
     showMessage(message);
+}
+
+void MainWindow::onReloadRefused(TableView* view, QString const& reason)
+{
+    // Refused before anything of the table changed: it keeps its cells, its
+    // unsaved edits and its undo steps. A reload the window was following
+    // ends here, and the file is watched again.
+    const QString filepath = filepathOfTable(view);
+    if (reloading_filepaths.remove(filepath)) {
+        retained_states.remove(filepath);
+        changes_during_reload.remove(filepath);
+        rewatchFile(filepath);
+    }
+    showMessage(tr("File failed to reload.") + QStringLiteral("\n\nFile: %1\nReason: %2\n\n").arg(filepath, reason)
+                + tr("The table was left as it was."));
 }

@@ -274,6 +274,10 @@ bool MainWindow::commandReloadFile(QString filepath)
     // A table without a file has nothing to read again.
     if (!table || filepath.isEmpty())
         return false;
+    // Weighed before the question about unsaved edits: refused, the table
+    // keeps them, and the model's refusal says why.
+    if (TableModel* model = table->getModel(); model && model->refuseLoadThatCannotFit(filepath, table->isReadOnly()))
+        return false;
     if (!table->confirmDiscardUnsavedEditsForReload())
         return false;
     // Before the load starts: a threaded load fills the table while the

@@ -142,6 +142,8 @@ TableView* MainWindow::openOneFile(QString const& filepath, ExtensionData const*
     }
 
     if (preference_file) {
+        if (refuseEditableOpen(filepath))
+            return nullptr;
         TableView* view = addTableEditorFromFile(filepath, false, true);
         return reportFailedFirstLoad(view, filepath) ? nullptr : view;
     }
@@ -161,6 +163,8 @@ TableView* MainWindow::openOneFile(QString const& filepath, ExtensionData const*
             }
         }
     }
+    if (!open_read_only && refuseEditableOpen(filepath))
+        return nullptr;
     TableView* view = parameters ? addTableEditorFromFile(filepath, open_read_only, *parameters)
                                  : addTableEditorFromFile(filepath, open_read_only, false);
     if (reportFailedFirstLoad(view, filepath))
@@ -176,6 +180,18 @@ TableView* MainWindow::openOneFile(QString const& filepath, ExtensionData const*
         return guarded.data();
     }
     return view;
+}
+
+bool MainWindow::refuseEditableOpen(QString const& filepath)
+{
+    // Weighed before the table is made: a load that cannot fit in memory is
+    // not begun, so that the system never ends the program, with the
+    // unsaved work of the other tables, for it.
+    const QString refusal = TableData::memoryRefusal(filepath, TableData::DataContainerType::EDITABLE);
+    if (refusal.isEmpty())
+        return false;
+    showOpenFailure(filepath, refusal);
+    return true;
 }
 
 bool MainWindow::reportFailedFirstLoad(TableView* view, QString const& filepath)

@@ -289,6 +289,14 @@ void MainWindow::reloadChangedFile(TableView* table, QString const& filepath, bo
 {
     RetainedTableState retained;
     TableModel* model = table->getModel();
+    // Weighed before anything of the table changes: refused (the model says
+    // why), the table keeps its cells and edits, and the changed file stays
+    // one it did not read, which a save asks about.
+    if (model && model->refuseLoadThatCannotFit(filepath, table->isReadOnly())) {
+        recordWatchedFileState(filepath);
+        rewatchFile(filepath);
+        return;
+    }
     if (settings.getValueBool(SettingType::RETAIN_SORT_AND_FILTERS_ON_REFRESH) && model) {
         retained.has_sort_and_filters = true;
         retained.row_sort = model->row_sort_data;

@@ -20,8 +20,10 @@
 #include "fileaccess.h"
 #include "filedialoghelper.h"
 #include "mainwindow.h"
+#include "memoryguard.h"
 #include "msgbox.h"
 #include "paneview.h"
+#include "setmodeldatacommand.h"
 #include "tablemodel.h"
 #include "tableview.h"
 #include "testutil.h"
@@ -118,6 +120,38 @@ private:
             QTRY_VERIFY_WITH_TIMEOUT(!view->isLoading(), 10000);
     }
 
+    // One undoable edit of a model cell, and a cell's text.
+    static void editCell(TableView* view, int row, int col, QString const& text)
+    {
+        Range cell(row, col, RangeIndexType::MODEL);
+        cell.value = text;
+        RangeVector cells;
+        cells.push_back(cell);
+        view->pushUndoCommand(new SetModelDataCommand(view->getModel(), cells, false, true));
+    }
+    static QString cellText(TableView* view, int row, int col)
+    {
+        TableModel* model = view->getModel();
+        return model->data(model->index(row, col)).toString();
+    }
+
+    // What the weighing of loads is told the program can be given: too
+    // little for rowsFile() editable (about 23 MiB with its margin), enough
+    // for it read-only (about 7 MiB).
+    static constexpr qint64 memory_mb = 1'048'576;
+    static constexpr qint64 available_for_rows_file = 48 * memory_mb;
+
+    // 16 MiB in a quarter of a million rows of four cells: loaded on the GUI
+    // thread.
+    QString rowsFile()
+    {
+        const QByteArray row("12345,some text in a cell,678.90,\"a quoted cell, with a comma\"\n");
+        QByteArray rows;
+        while (rows.size() < 16 * memory_mb)
+            rows += row;
+        return file(QStringLiteral("rows.csv"), rows);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -148,6 +182,7 @@ private slots:
 
     void cleanup()
     {
+        MemoryGuard::setAvailableBytesForTesting(-1);
         if (window)
             waitForLoads();
         window.reset();
@@ -467,6 +502,125 @@ private slots:
         QVERIFY(!tableOf(path));
         QCOMPARE(active()->getModel()->getTableName(), QStringLiteral("untitled"));
         QVERIFY(!access(*window).recent_filepaths().contains(normalizeRecentFilepath(path)));
+    }
+
+    // ---- Memory ------------------------------------------------------------------------------------
+
+    void openThatCannotFitMakesNoTable_data()
+    {
+        QTest::addColumn<qint64>("shownSize");
+        QTest::addColumn<QString>("answerText");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("not asked about") << qint64(0) << QString() << false;
+        QTest::newRow("asked, edit mode") << 200 * memory_mb << "Open in &Edit Mode" << false;
+        // A read-only table keeps only an index of the file: not weighed.
+        QTest::newRow("asked, read-only") << 200 * memory_mb << "Open as &Read-Only" << true;
+    }
+
+    // Weighed before its table is made: a file whose editable load cannot
+    // fit is reported, and the table open before keeps its unsaved edit.
+    void openThatCannotFitMakesNoTable()
+    {
+        QFETCH(qint64, shownSize);
+        QFETCH(QString, answerText);
+        QFETCH(bool, opens);
+        const QString rows = rowsFile();
+        const QString small = file(QStringLiteral("small.csv"));
+        QVERIFY(window->openFiles({small}));
+        TableView* first = tableOf(small);
+        QVERIFY(first);
+        editCell(first, 0, 1, QStringLiteral("zz"));
+        int const steps = first->getUndoStack()->count();
+        if (shownSize > 0) {
+            window->setFileSizeSource([shownSize](QString const&) { return shownSize; });
+            window->settings.setValue(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, 100);
+        }
+        MemoryGuard::setAvailableBytesForTesting(available_for_rows_file);
+        answer = answerText;
+
+        QCOMPARE(window->openFiles({rows}), opens);
+        QCOMPARE(asked.size(), (answerText.isEmpty() ? 0 : 1) + (opens ? 0 : 1));
+        if (opens) {
+            waitForLoads();
+            QVERIFY(tableOf(rows));
+            QVERIFY(tableOf(rows)->isReadOnly());
+            QCOMPARE(tableCount(), 2);
+        } else {
+            const QString message = asked.back();
+            QVERIFY2(message.startsWith(
+                         QStringLiteral("File failed to open.\n\nFile: %1\nReason: The file needs about ").arg(rows)),
+                     qPrintable(message));
+            QVERIFY2(message.endsWith(QStringLiteral(
+                         "It can be opened read-only, which keeps only an index of the file in memory.")),
+                     qPrintable(message));
+            QVERIFY(!tableOf(rows));
+            QCOMPARE(tableCount(), 1);
+            QVERIFY(!access(*window).recent_filepaths().contains(normalizeRecentFilepath(rows)));
+        }
+        QCOMPARE(tableOf(small), first);
+        QCOMPARE(cellText(first, 0, 1), QStringLiteral("zz"));
+        QCOMPARE(first->getUndoStack()->count(), steps);
+        QVERIFY(first->hasUnsavedEdits());
+    }
+
+    void reloadThatCannotFitKeepsTable_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("reload command") << "reload";
+        QTest::newRow("reload with an encoding") << "encoding";
+        QTest::newRow("read-only table made editable") << "edit mode";
+    }
+
+    // Weighed before the question about unsaved edits and before anything
+    // of the table changes: one message, and the table as it was.
+    void reloadThatCannotFitKeepsTable()
+    {
+        QFETCH(QString, how);
+        const QString rows_file = rowsFile();
+        QVERIFY(window->openFiles({rows_file}));
+        TableView* table = tableOf(rows_file);
+        QVERIFY(table);
+        int const rows = table->getModel()->rowCountModel();
+        QVERIFY(rows > 200'000);
+        bool const read_only = how == QLatin1String("edit mode");
+        if (read_only) {
+            table->setReadOnlyAndLoad(true);
+            waitForLoads();
+            QVERIFY(table->isReadOnly());
+        } else {
+            editCell(table, 1, 1, QStringLiteral("zz"));
+        }
+        const QString second = cellText(table, 1, 1);
+        int const steps = table->getUndoStack()->count();
+        MemoryGuard::setAvailableBytesForTesting(available_for_rows_file);
+        // Were the question about unsaved edits asked, this would discard them.
+        answer = QStringLiteral("&Discard");
+
+        if (how == QLatin1String("reload"))
+            QVERIFY(!window->commandReloadFile());
+        else if (how == QLatin1String("encoding"))
+            table->reloadFileWithEncoding(EncodingType::ISO_8859_1);
+        else
+            table->setReadOnlyAndLoad(false);
+
+        QCOMPARE(asked.size(), 1);
+        const QString message = asked.front();
+        QVERIFY2(
+            message.startsWith(
+                QStringLiteral("File failed to reload.\n\nFile: %1\nReason: The file needs about ").arg(rows_file)),
+            qPrintable(message));
+        QVERIFY2(message.endsWith(QStringLiteral("\n\nThe table was left as it was.")), qPrintable(message));
+        QVERIFY(!table->isLoading());
+        QCOMPARE(table->isReadOnly(), read_only);
+        QCOMPARE(table->getEncoding(), EncodingType::UTF_8);
+        QCOMPARE(table->getModel()->rowCountModel(), rows);
+        QCOMPARE(cellText(table, 1, 1), second);
+        QCOMPARE(cellText(table, rows - 1, 3), QStringLiteral("a quoted cell, with a comma"));
+        QCOMPARE(table->getUndoStack()->count(), steps);
+        if (!read_only) {
+            QCOMPARE(second, QStringLiteral("zz"));
+            QVERIFY(table->hasUnsavedEdits());
+        }
     }
 
     // A path that names no file opens nothing and creates nothing.
