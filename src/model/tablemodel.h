@@ -634,7 +634,9 @@ public:
     // call waits (input held), reporting its progress by
     // updateProgressSignal between findJobStartedSignal and
     // findJobEndedSignal; cancelFind stops it, and the search then finds
-    // nothing (lastFindCompleted tells).
+    // nothing (lastFindCompleted tells). A search that runs out of memory,
+    // here or on the worker, throws std::bad_alloc, having changed nothing;
+    // so does findAll.
     Range findNextMatch(FindReplaceQuery query, bool include_start);
     Range findPrevMatchMatch(FindReplaceQuery query, bool include_start);
     // As the finds, but the replaced cell comes back in raw indexes, with its

@@ -1,6 +1,7 @@
 #include "tablemodel.h"
 
 #include <algorithm>
+#include <new>
 #include <tuple>
 
 #include <QtCore/QEventLoop>
@@ -266,6 +267,10 @@ TableData::FindAnswer TableModel::runFindJob(TableData::FindRequest request)
     findJobRunning = false;
     lastFindDone = answer.completed;
     emit findJobEndedSignal();
+    // The search ran out of memory on the worker: the caller hears of it as
+    // of a search on this thread that did.
+    if (answer.outOfMemory)
+        throw std::bad_alloc();
     return answer;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -257,11 +259,12 @@ void TableModelWorker::isColumnAllNumbers(int col_model, int first_row, TableDat
 {
     ThreadHandoff::acquire(this);
     initiateProgressUpdate();
+    m_outOfMemory = false;
     int const first = std::max(first_row, 0);
     bool seen_number = false;
     bool all_numbers = true;
     bool completed = true;
-    {
+    try {
         QReadLocker lock(&table->tableLock());
         if (onTableLocked)
             onTableLocked();
@@ -280,6 +283,9 @@ void TableModelWorker::isColumnAllNumbers(int col_model, int first_row, TableDat
             }
             seen_number = true;
         }
+    } catch (std::bad_alloc const&) {
+        m_outOfMemory = true;
+        completed = false;
     }
     ThreadHandoff::release(this);
     emit isColumnAllNumbersFinishedSignal(completed, completed && all_numbers && seen_number, generation);
@@ -291,9 +297,12 @@ void TableModelWorker::getModelWithColModelSubset(TableData* new_table, TableDat
 {
     ThreadHandoff::acquire(this);
     initiateProgressUpdate();
+    m_outOfMemory = false;
     int const width = std::min(num_cols, int(col_model_list.size()));
     bool completed = true;
-    {
+    // The new table keeps what was copied when memory runs out; the caller,
+    // told the job did not complete, drops it.
+    try {
         QReadLocker lock(&table_data->tableLock());
         if (onTableLocked)
             onTableLocked();
@@ -323,6 +332,9 @@ void TableModelWorker::getModelWithColModelSubset(TableData* new_table, TableDat
                 }
             }
         }
+    } catch (std::bad_alloc const&) {
+        m_outOfMemory = true;
+        completed = false;
     }
     ThreadHandoff::release(this);
     emit getModelWithColSubsetFinishedSignal(completed, generation);
@@ -334,45 +346,61 @@ void TableModelWorker::getEdgeIndexesOfSortedColumns(std::vector<int> col_model_
 {
     ThreadHandoff::acquire(this);
     initiateProgressUpdate();
+    m_outOfMemory = false;
     SortedRowEdges result;
-    // A row sort moves no column: the raw key columns stay what they are now.
-    int const n = int(col_model_list.size());
-    std::vector<int> keys(col_model_list.size());
-    for (int i = 0; i < n; ++i)
-        keys[std::size_t(i)] = table->getRawFromModelCol(col_model_list[std::size_t(i)], false);
+    // Memory that runs out stops the job between two sorts, or before a sort
+    // moves a row (each allocates first): the moves of the sorts applied go
+    // back all the same, for the caller to follow.
+    try {
+        // A row sort moves no column: the raw key columns stay what they are
+        // now.
+        int const n = int(col_model_list.size());
+        std::vector<int> keys(col_model_list.size());
+        for (int i = 0; i < n; ++i)
+            keys[std::size_t(i)] = table->getRawFromModelCol(col_model_list[std::size_t(i)], false);
 
-    // The last listed column is sorted first, so that the first one, sorted
-    // last, is the primary key as far as each sort keeps equal keys in order.
-    // Each sort moves the concealed rows with their lines, so the model rows
-    // read below are the rows shown once the caller's lists follow.
-    bool all_sorted = true;
-    for (int i = 0; i < n; ++i) {
-        progress_boundaries.setCurrentMinMax(i, n);
-        int const key = keys[std::size_t(n - 1 - i)];
-        std::vector<int> moved;
-        if (!table->sortRowsWithWorker(*m_sorter, key, SortType::ASCENDING, num_header_rows, moved)) {
-            all_sorted = false;
-            break;
+        // The last listed column is sorted first, so that the first one,
+        // sorted last, is the primary key as far as each sort keeps equal
+        // keys in order. Each sort moves the concealed rows with their
+        // lines, so the model rows read below are the rows shown once the
+        // caller's lists follow.
+        bool all_sorted = true;
+        // Room for the moves before the first sort: once rows have moved,
+        // their moves must reach the caller.
+        result.moved.reserve(std::size_t(std::max(table->numRawRows(false), 0)));
+        for (int i = 0; i < n; ++i) {
+            progress_boundaries.setCurrentMinMax(i, n);
+            int const key = keys[std::size_t(n - 1 - i)];
+            std::vector<int> moved;
+            if (!table->sortRowsWithWorker(*m_sorter, key, SortType::ASCENDING, num_header_rows, moved)) {
+                m_outOfMemory = m_sorter->ranOutOfMemory();
+                all_sorted = false;
+                break;
+            }
+            composeMoves(result.moved, moved);
+            result.last_sorted_col = key;
         }
-        composeMoves(result.moved, moved);
-        result.last_sorted_col = key;
-    }
 
-    if (all_sorted && !isCanceled()) {
-        int const first = std::max(first_row, 0);
-        std::vector<int> edges;
-        QReadLocker lock(&table->tableLock());
-        if (onTableLocked)
-            onTableLocked();
-        int const rows = table->numModelRowsLocked();
-        for (int col : col_model_list)
-            appendEdgesOfColumn(edges, *table, col, first, rows);
-        Utilities::getOrderedSet(result.edges, edges);
-        // The edges are model rows: with concealed rows the stored count
-        // would stretch the last group over rows that are not there.
-        if (include_end_index)
-            result.edges.push_back(rows);
-        result.completed = true;
+        if (all_sorted && !isCanceled()) {
+            int const first = std::max(first_row, 0);
+            std::vector<int> edges;
+            QReadLocker lock(&table->tableLock());
+            if (onTableLocked)
+                onTableLocked();
+            int const rows = table->numModelRowsLocked();
+            for (int col : col_model_list)
+                appendEdgesOfColumn(edges, *table, col, first, rows);
+            Utilities::getOrderedSet(result.edges, edges);
+            // The edges are model rows: with concealed rows the stored count
+            // would stretch the last group over rows that are not there.
+            if (include_end_index)
+                result.edges.push_back(rows);
+            result.completed = true;
+        }
+    } catch (std::bad_alloc const&) {
+        m_outOfMemory = true;
+        result.edges = std::vector<int>();
+        result.completed = false;
     }
     ThreadHandoff::release(this);
     emit getEdgeIndexesOfSortedColumnsFinishedSignal(result.completed, result, generation);
@@ -389,7 +417,13 @@ void TableModelWorker::computeSelectionStats(RangeVector selection, quint64 gene
         ThreadHandoff::release(this);
         return;
     }
-    const QString text = selectionSumMeanText(*table, selection, superseded);
+    // A sum that runs out of memory sends nothing: the status bar keeps its
+    // text until the next selection.
+    QString text;
+    try {
+        text = selectionSumMeanText(*table, selection, superseded);
+    } catch (std::bad_alloc const&) {
+    }
     ThreadHandoff::release(this);
     if (!text.isEmpty())
         emit selectionStatsFinishedSignal(text, generation);
@@ -405,7 +439,15 @@ void TableModelWorker::find(TableData::FindRequest request, TableData const* tab
             return false;
         return !readyForUpdate() || updateProgress(done);
     };
-    auto answer = std::make_shared<TableData::FindAnswer>(table->find(std::move(request), report));
+    // Made first: a find that runs out of memory has its answer to give.
+    auto answer = std::make_shared<TableData::FindAnswer>();
+    try {
+        *answer = table->find(std::move(request), report);
+    } catch (std::bad_alloc const&) {
+        *answer = TableData::FindAnswer();
+        answer->completed = false;
+        answer->outOfMemory = true;
+    }
     ThreadHandoff::release(this);
     emit findFinishedSignal(std::move(answer), generation);
 }

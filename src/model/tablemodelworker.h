@@ -64,6 +64,16 @@ public:
     // edge-index job uses, so that a cancel also stops a sort half-way.
     void shareCancelPointers(std::shared_ptr<bool> cancel_flag, std::shared_ptr<QMutex> cancel_mutex);
 
+    // Nothing a job throws leaves its slot: on this thread it would end the
+    // process. A job that runs out of memory ends as one that was stopped
+    // (not completed; a find's answer says outOfMemory, the statistics send
+    // nothing), with every row in its place or, for the edge-index job, at
+    // the place of the last sort applied (the moves it reports). Whether the
+    // last isColumnAllNumbers, getModelWithColModelSubset or
+    // getEdgeIndexesOfSortedColumns job ran out of memory; read by the
+    // waiting caller once its end signal has come.
+    bool lastJobRanOutOfMemory() const { return m_outOfMemory.load(); }
+
     // Called on the worker thread by each job once it holds the table lock,
     // before it reads (the statistics, which take the lock as they read: as
     // they start): lets a test look at the table from inside a job, or hold
@@ -114,4 +124,5 @@ private:
     // Sorts for the edge-index job on this thread: the table's own sort
     // workers serve the GUI thread's calls. A child, so it moves with us.
     TableDataWorker* m_sorter = nullptr;
+    std::atomic<bool> m_outOfMemory {false};
 };

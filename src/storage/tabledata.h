@@ -476,6 +476,9 @@ public:
         std::vector<int> positions;
         std::vector<FindResult> results; // find all
         bool completed = true;           // false: the report stopped the search
+        // The search ran out of memory (it is not completed then, and holds
+        // no match); set by the worker that ran it.
+        bool outOfMemory = false;
     };
     // Told now and then of the part of a search done (0 to 1), on the
     // searching thread; false stops the search.

@@ -457,7 +457,8 @@ public:
     // ---- Find and replace (tableview_findreplace.cpp) ---------------------------
     // The find/replace bar's requests. new_search lets the main cell itself
     // match and reports a miss through noMatchSignal. Finds push nothing;
-    // each replace pushes one undo step, replaceAll even without a match.
+    // each replace pushes one undo step, replaceAll even without a match. A
+    // search that runs out of memory finds nothing, and the user is told.
     void findNextMatch(FindReplaceQuery query, bool new_search);
     void findPrevMatch(FindReplaceQuery query, bool new_search);
     void replaceNextMatch(FindReplaceQuery query, bool new_search);

@@ -36,7 +36,12 @@ template <typename Step>
 std::optional<Range> stepToMatch(TableView& view, FindReplaceQuery query, bool new_search, Step step)
 {
     const QString find_text = query.find_text;
-    Range match = step(*view.getModel(), std::move(query), new_search);
+    // A search that runs out of memory has found nothing and changed
+    // nothing; the user is told.
+    Range match;
+    if (!view.runUnlessOutOfMemory(QStringLiteral("search the table"),
+                                   [&] { match = step(*view.getModel(), std::move(query), new_search); }))
+        return std::nullopt;
     if (isMatch(match))
         return match;
     // A search the user stopped found nothing, but did not look everywhere.
@@ -133,9 +138,13 @@ std::vector<FindResult> TableView::findAll(FindReplaceQuery query)
 {
     if (!table_model)
         return {};
-    std::vector<FindResult> results = table_model->findAll(std::move(query));
-    for (FindResult& result : results)
-        result.range = table_model->getUserRange(std::move(result.range));
+    std::vector<FindResult> results;
+    if (!runUnlessOutOfMemory(QStringLiteral("find every match"), [&] {
+            results = table_model->findAll(std::move(query));
+            for (FindResult& result : results)
+                result.range = table_model->getUserRange(std::move(result.range));
+        }))
+        return {};
     return results;
 }
 

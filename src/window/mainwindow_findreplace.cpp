@@ -280,7 +280,10 @@ bool MainWindow::commandAddNextMatchToSelection(QString filepath)
     }
     if (findQueryFails(table, query))
         return false;
-    Range match = model->findNextMatch(query, false);
+    Range match;
+    if (!table->runUnlessOutOfMemory(QStringLiteral("search the table"),
+                                     [&] { match = model->findNextMatch(query, false); }))
+        return false;
     if (match.type != RangeType::CELL)
         return false;
     // With the bar open, a main cell that does not match starts a new

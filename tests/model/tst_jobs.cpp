@@ -1,5 +1,7 @@
 #include <atomic>
 #include <memory>
+#include <new>
+#include <optional>
 #include <thread>
 
 #include <QtCore/QDeadlineTimer>
@@ -13,10 +15,12 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "addresslimit.h"
 #include "exitduringwait.h"
 #include "filledmodel.h"
 #include "heldrows.h"
 #include "keywindow.h"
+#include "memoryguard.h"
 #include "modeltestaccess.h"
 #include "modeltestutil.h"
 #include "numbertext.h"
@@ -132,6 +136,8 @@ private slots:
     void inputWaitsForTheJob();
     void inputWaitsInEveryWindowButTheWaitsOwn();
     void readOnlyFindRunsOnTheWorker();
+    void edgeJobOutOfMemoryMovesNothing();
+    void readOnlyFindOutOfMemoryComesBack();
     void exitDuringTheWaitReturnsAfterTheJob();
     void writesPassTheStatistics_data();
     void writesPassTheStatistics();
@@ -940,6 +946,73 @@ void TestJobs::readOnlyFindRunsOnTheWorker()
     QVERIFY(!model.lastFindCompleted());
     QVERIFY(model.findAll(needle).empty());
     QCOMPARE(ended.count(), 5);
+}
+
+void TestJobs::edgeJobOutOfMemoryMovesNothing()
+{
+    // The sort of the duplicate removal weighs its keys on the worker and
+    // finds no room: the job ends as not completed, says why, and no row
+    // has moved or gone; the worker takes the next job.
+    auto model = withHeader({"x|1", "y|2", "x|1", "x|3"});
+    const QStringList before = FilledModel::rawCells(*model);
+    MemoryGuard::setAvailableBytesForTesting(64 * 1024);
+    model->removeDuplicateRows({0, 1});
+    QVERIFY(model->getEdgeIndexesOfSortedColumn(0, true).empty());
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QVERIFY(model->getWorker()->lastJobRanOutOfMemory());
+    QCOMPARE(FilledModel::rawCells(*model), before);
+    QCOMPARE(model->row_sort_data.type, SortType::NONE);
+
+    model->removeDuplicateRows({0, 1});
+    QVERIFY(!model->getWorker()->lastJobRanOutOfMemory());
+    QCOMPARE(FilledModel::rawCells(*model), QStringList({"h0|h1", "x|1", "x|3", "y|2"}));
+}
+
+void TestJobs::readOnlyFindOutOfMemoryComesBack()
+{
+    // A search of a read-only table that the system refuses memory on the
+    // worker (a cell far larger than the headroom below, read and decoded to
+    // be matched) comes back to the caller as std::bad_alloc, with nothing
+    // found and the search marked as not ended, instead of ending the process
+    // on the worker's thread; the next search finds.
+    if (!AddressSpaceLimit::supported())
+        QSKIP("the sanitizers cannot run under an address-space limit");
+    constexpr std::int64_t headroom = std::int64_t(64) << 20;
+    QTemporaryDir dir;
+    QString const path = dir.filePath(QStringLiteral("large.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("a,b\n");
+    file.write(QByteArray(int(headroom + (32 << 20)), 'x'));
+    file.write(",b\nneedle,b\n");
+    file.close();
+    TableModel model(false);
+    model.loadCSV(path, false, true, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    QVERIFY(model.tableData.isReadOnly());
+    Range top_left(0, 0, RangeIndexType::MODEL);
+    model.setSelection(top_left);
+    QSignalSpy ended(&model, &TableModel::findJobEndedSignal);
+    FindReplaceQuery needle;
+    needle.mode = FindReplaceQuery::FIND_QUERY;
+    needle.find_text = QStringLiteral("needle");
+
+    bool thrown = false;
+    {
+        std::optional<AddressSpaceLimit> limit(std::in_place, headroom);
+        QVERIFY(limit->active());
+        try {
+            model.findNextMatch(needle, true);
+        } catch (std::bad_alloc const&) {
+            thrown = true;
+        }
+    }
+    QVERIFY(thrown);
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!model.lastFindCompleted());
+
+    QCOMPARE(model.findNextMatch(needle, true).row, 2);
+    QVERIFY(model.lastFindCompleted());
 }
 
 void TestJobs::exitDuringTheWaitReturnsAfterTheJob()
