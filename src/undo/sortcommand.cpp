@@ -141,57 +141,69 @@ bool SortCommand::movesRowsOnWorker() const
     return sortsRows() && sortIndexes.size() >= std::size_t(workerThreadLines);
 }
 
-void SortCommand::redo()
+bool SortCommand::moveLines(bool forward)
 {
-    if (tableReplaced())
-        return;
+    // A read-only table's unsort shows the file's order; an earlier sort's
+    // order is shown again instead by sorting to it.
+    bool const earlier_order = !forward && model->tableData.isReadOnly() && !shownBefore.empty();
     if (sortsRows()) {
-        model->sortRows(sortIndexes, sortData.type, sortData.index, movesRowsOnWorker());
-        if (tableReplaced())
-            return;
-        throwIfOutOfMemory();
-        model->setFilterListDontApply(filtersAfter);
-        model->enforceAutoFitRowHeightsAll();
+        if (forward)
+            model->sortRows(sortIndexes, sortData.type, sortData.index, movesRowsOnWorker());
+        else if (earlier_order)
+            model->sortRows(shownBefore, retainedRowSortData.type, retainedRowSortData.index, false);
+        else
+            model->unsortRows(sortIndexes, movesRowsOnWorker());
     } else {
-        model->sortColumns(sortIndexes, sortData.type, sortData.index);
-        throwIfOutOfMemory();
-        model->setFilterListDontApply(filtersAfter);
-        model->enforceAutoFitColWidthsAll();
+        if (forward)
+            model->sortColumns(sortIndexes, sortData.type, sortData.index);
+        else if (earlier_order)
+            model->sortColumns(shownBefore, retainedColSortData.type, retainedColSortData.index);
+        else
+            model->unsortColumns(sortIndexes);
     }
+    if (tableReplaced())
+        return false;
+    throwIfOutOfMemory();
+    return true;
+}
+
+void SortCommand::followLines(bool forward)
+{
+    model->setFilterListDontApply(forward ? filtersAfter : filtersBefore);
+    if (sortsRows())
+        model->enforceAutoFitRowHeightsAll();
+    else
+        model->enforceAutoFitColWidthsAll();
     model->setAndApplyFilterList(model->filter_list);
+    if (!forward) {
+        restoreRowSortDataToModel();
+        restoreColSortDataToModel();
+    }
     emit model->updateFindReplaceMatchesSignal();
     model->saveAfterEdit();
 }
 
+void SortCommand::step(bool forward)
+{
+    if (tableReplaced() || !moveLines(forward))
+        return;
+    try {
+        followLines(forward);
+    } catch (std::bad_alloc const&) {
+        // The lines have moved: they go back, and their lists with them,
+        // before the caller hears that the step ran out of memory.
+        if (moveLines(!forward))
+            followLines(!forward);
+        throw;
+    }
+}
+
+void SortCommand::redo()
+{
+    step(true);
+}
+
 void SortCommand::undo()
 {
-    if (tableReplaced())
-        return;
-    // A read-only table's unsort shows the file's order; an earlier sort's
-    // order is shown again instead by sorting to it.
-    bool const earlier_order = model->tableData.isReadOnly() && !shownBefore.empty();
-    if (sortsRows()) {
-        if (earlier_order)
-            model->sortRows(shownBefore, retainedRowSortData.type, retainedRowSortData.index, false);
-        else
-            model->unsortRows(sortIndexes, movesRowsOnWorker());
-        if (tableReplaced())
-            return;
-        throwIfOutOfMemory();
-        model->setFilterListDontApply(filtersBefore);
-        model->enforceAutoFitRowHeightsAll();
-    } else {
-        if (earlier_order)
-            model->sortColumns(shownBefore, retainedColSortData.type, retainedColSortData.index);
-        else
-            model->unsortColumns(sortIndexes);
-        throwIfOutOfMemory();
-        model->setFilterListDontApply(filtersBefore);
-        model->enforceAutoFitColWidthsAll();
-    }
-    model->setAndApplyFilterList(model->filter_list);
-    restoreRowSortDataToModel();
-    restoreColSortDataToModel();
-    emit model->updateFindReplaceMatchesSignal();
-    model->saveAfterEdit();
+    step(false);
 }

@@ -22,9 +22,10 @@
 //
 // A sort that runs out of memory throws std::bad_alloc, from the constructor
 // (no order: the system refused it memory, or the order would not fit) or
-// from undo and redo (the lines could not move), always with the table, its
-// marks and its lists as they were, for the caller to tell the user; the
-// stack, whose push, undo and redo throw before they move, stays as it was.
+// from undo and redo (the lines could not move, or what follows them could
+// not, and they moved back), with the table, its marks and its lists as they
+// were, for the caller to tell the user; the stack, whose push, undo and
+// redo throw before they move, stays as it was.
 class SortCommand : public TableUndoCommand {
 public:
     // Where the constructor computes the order.
@@ -61,6 +62,13 @@ private:
     // After a sort or unsort of the model: throws std::bad_alloc when its
     // lines did not move for want of memory.
     void throwIfOutOfMemory() const;
+    // Redo (forward) or undo: moveLines moves the lines and throws when they
+    // could not move (false: a load replaced the table); followLines then
+    // brings the filters, hidden lines, marks and sizes along. A step whose
+    // following runs out of memory moves the lines back before it throws.
+    bool moveLines(bool forward);
+    void followLines(bool forward);
+    void step(bool forward);
 
     // Storage's form: for an editable table the raw position each raw line
     // takes, for a read-only one the file line shown at each position.

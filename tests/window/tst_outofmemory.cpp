@@ -64,6 +64,11 @@ bool TestOutOfMemory::runStep(QString const& step, TableView* table)
         table->sortRowsOrCols(Axis::HORIZONTAL, SortType::DESCENDING);
         return table->getUndoStack()->count() == steps + 1;
     }
+    if (step == QStringLiteral("undo a sort of columns")) {
+        int const index = table->getUndoStack()->index();
+        table->undo();
+        return table->getUndoStack()->index() == index - 1;
+    }
     if (step == QStringLiteral("save as"))
         return window->commandSaveFileAs();
     return window->saveFile(table);
@@ -81,6 +86,9 @@ void TestOutOfMemory::refusedStepChangesNothing_data()
     QTest::newRow("sort rows, refused by the system") << QStringLiteral("sort rows") << false;
     QTest::newRow("sort columns, weighed") << QStringLiteral("sort columns") << true;
     QTest::newRow("sort columns, refused by the system") << QStringLiteral("sort columns") << false;
+    // The undo of a sort of columns builds the rows anew too.
+    QTest::newRow("undo a sort of columns, weighed") << QStringLiteral("undo a sort of columns") << true;
+    QTest::newRow("undo a sort of columns, refused by the system") << QStringLiteral("undo a sort of columns") << false;
     QTest::newRow("save as, refused by the system") << QStringLiteral("save as") << false;
     QTest::newRow("save, refused by the system") << QStringLiteral("save") << false;
 }
@@ -112,11 +120,13 @@ void TestOutOfMemory::refusedStepChangesNothing()
         QVERIFY(loaded.wait(60'000));
     }
     QVERIFY(!table->isLoading());
+    table->setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
     if (step == QStringLiteral("save"))
         editCell(table, 1, 1, QStringLiteral("9"));
+    if (step == QStringLiteral("undo a sort of columns"))
+        QVERIFY(runStep(QStringLiteral("sort columns"), table));
     QCOMPARE(boxes.texts.size(), 0);
     TableModel* model = table->getModel();
-    table->setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
 
     auto shown = [&] {
         QStringList cells;
@@ -163,7 +173,7 @@ void TestOutOfMemory::refusedStepChangesNothing()
     // The program goes on: with memory to spare the same step goes through.
     QVERIFY(runStep(step, table));
     QCOMPARE(boxes.texts.size(), 1);
-    if (step.startsWith(QStringLiteral("sort")))
+    if (step.startsWith(QStringLiteral("sort")) || step.startsWith(QStringLiteral("undo")))
         QVERIFY(shown() != before);
     else if (step == QStringLiteral("save as"))
         QCOMPARE(readFile(target), bytes);
