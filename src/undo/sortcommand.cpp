@@ -78,8 +78,11 @@ void SortCommand::computeOrder(OrderThread thread)
         model->initiateProgressUpdate();
     }
     tableGeneration = model->tableData.loadGeneration();
+    // Refused without asking storage while another job waits: storage's
+    // word on memory is then about an earlier sort.
+    bool const asks_storage = !model->isWorkerJobRunning();
     model->getSortIndexes(sortIndexes, sortData, headers, on_worker);
-    if (model->tableData.lastSortRanOutOfMemory())
+    if (asks_storage && model->tableData.lastSortRanOutOfMemory())
         throw std::bad_alloc();
     // Cancelled, refused because another sort or job is waiting for its
     // result, or made for rows that a load replaced meanwhile: no step.
