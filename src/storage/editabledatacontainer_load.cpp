@@ -19,6 +19,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QWaitCondition>
 
+#include "heaptrim.h"
 #include "legacycharset.h"
 #include "unitfinder.h"
 #include "windowmasks.h"
@@ -1145,16 +1146,14 @@ bool EditableDataContainer::load(Reader reader)
         // exception there ends the process.
         m_outOfMemory = true;
     }
-    // The rows read so far go too, before the owner tells the user: the
-    // message and whatever the user does next need the memory back.
-    try {
-        releaseRows();
-    } catch (std::bad_alloc const&) {
-        // The hand-over to the disposal thread found no memory for itself;
-        // the rows were freed here instead, as it unwound.
-    }
+    // The rows read so far are freed here, and the heap trimmed, before the
+    // owner hears of the failure: its message and whatever the user does
+    // next need that memory back at once, not once the disposal thread has
+    // got to it. A large file loads on a thread of its own, so this holds
+    // nothing of the window; a small one frees little.
     m_rows = std::vector<CellRow>();
     m_arena.reset();
+    HeapTrim::now();
     m_rowCount = 0;
     m_colCount = 0;
     m_lastLineUnterminated = false;
