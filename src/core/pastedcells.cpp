@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <new>
 
+#include "memoryguard.h"
 #include "rangevector.h"
 
 void PastedCells::clear()
@@ -13,6 +16,17 @@ void PastedCells::clear()
 
 void PastedCells::reserve(qsizetype cells, qsizetype runs, qsizetype bytes)
 {
+    // A pasted text of hundreds of megabytes is weighed before its cells are
+    // read: past what the program can be given, reading on would have the
+    // process ended by the system (in a memory cgroup, allocations do not
+    // fail; the kernel kills). It is refused as a failed allocation, which
+    // the paste reports, before it takes any of that memory.
+    constexpr std::int64_t weighed_from = std::int64_t(8) * 1024 * 1024;
+    std::int64_t const need = std::int64_t(std::max<qsizetype>(bytes, 0))
+        + std::int64_t(std::max<qsizetype>(cells, 0)) * std::int64_t(sizeof(qsizetype))
+        + std::int64_t(std::max<qsizetype>(runs, 0)) * std::int64_t(sizeof(Run));
+    if (need >= weighed_from && !MemoryGuard::fits(need, MemoryGuard::availableBytes()))
+        throw std::bad_alloc();
     m_runs.reserve(m_runs.size() + std::size_t(std::max<qsizetype>(runs, 0)));
     m_texts.reserve(cells, bytes);
 }

@@ -31,6 +31,9 @@ public:
     qsizetype size() const { return m_texts.size(); }
     bool isEmpty() const { return m_texts.isEmpty(); }
     void clear();
+    // Room for cells more cells, runs more runs and bytes more text bytes.
+    // A large reservation that would not fit in the memory the program can
+    // be given (MemoryGuard) throws std::bad_alloc before it allocates.
     void reserve(qsizetype cells, qsizetype runs, qsizetype bytes);
 
     // A cell at (row, col): it continues the last run when it stands right

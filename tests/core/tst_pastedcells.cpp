@@ -1,7 +1,9 @@
 #include <QtTest/QtTest>
 
 #include "celltexts.h"
+#include "memoryguard.h"
 #include "pastedcells.h"
+#include "pastedtables.h"
 #include "rangevector.h"
 
 // Compact pasted cells: runs of neighbouring cells, texts in one buffer.
@@ -87,6 +89,42 @@ private slots:
         QVERIFY(store.isEmpty());
         store.append(QStringLiteral("x"));
         QCOMPARE(store.text(0), QStringLiteral("x"));
+    }
+
+    // A large pasted text is weighed before its cells are laid out: one that
+    // cannot fit in the memory the program can be given is refused as the
+    // allocation would be (std::bad_alloc, for the paste to report), before
+    // it takes any of that memory; one that fits is read.
+    void largeTextWeighedBeforeItIsRead()
+    {
+        QByteArray line = QByteArray(60, 'x') + "\t" + QByteArray(60, 'y') + "\n";
+        QByteArray text;
+        for (int i = 0; i < 200000; ++i)
+            text += line;
+        PastedCells cells;
+        cells.append(0, 0, QByteArrayView("before"));
+
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(40) * 1024 * 1024);
+        bool refused = false;
+        try {
+            Utilities::parseCsvByteArray(text, cells, '\t', true);
+        } catch (std::bad_alloc const&) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        QVERIFY(cells.isEmpty());
+
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(200) * 1024 * 1024);
+        Utilities::parseCsvByteArray(text, cells, '\t', true);
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        QCOMPARE(cells.size(), qsizetype(400000));
+        QCOMPARE(cells.texts().text(399999), QString(60, QLatin1Char('y')));
+
+        // A small text is not weighed: it reads whatever the figure.
+        MemoryGuard::setAvailableBytesForTesting(0);
+        Utilities::parseCsvByteArray(QByteArray("a\tb\n"), cells, '\t', true);
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        QCOMPARE(cells.size(), qsizetype(2));
     }
 };
 
