@@ -14,7 +14,7 @@
 #include <stdexcept>
 
 #include "memoryguard.h"
-#include "msgbox.h"
+#include "memorymessage.h"
 #include "rangestores.h"
 #include "rewriterowscommand.h"
 #include "series.h"
@@ -97,9 +97,7 @@ void TableView::showNotEnoughMemory()
 
 QString TableView::notEnoughMemoryText(QString const& action)
 {
-    return QStringLiteral("Not enough memory to %1: the step needs more memory than the system can give the "
-                          "program.\n\nNothing was changed.")
-        .arg(action);
+    return MemoryMessage::text(action);
 }
 
 bool TableView::runUnlessOutOfMemory(QString const& action, std::function<void()> const& step)
@@ -125,13 +123,7 @@ std::int64_t TableView::cellWritesBytes(std::int64_t cells, std::int64_t bytes_p
 
 void TableView::showNotEnoughMemory(QString const& action)
 {
-    MsgBox box;
-    box.setTheme(theme);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(notEnoughMemoryText(action));
-    box.addButton(QMessageBox::Ok);
-    box.conditionButtons();
-    box.exec();
+    MemoryMessage::show(nullptr, theme, action);
 }
 
 void TableView::deleteCells()
