@@ -1,5 +1,8 @@
 #include "conversion.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "conversion_p.h"
 #include "tabledata.h"
 #include "tablemodel.h"
@@ -7,6 +10,50 @@
 using namespace ConversionDetail;
 
 // ---- Front -------------------------------------------------------------------------
+
+namespace {
+
+// Runs a conversion. One that the system refuses memory (std::bad_alloc, or
+// std::length_error where a size overflows) ends here, its document or table
+// and its temporary file gone with its frames: on a worker thread the
+// exception would end the process.
+template <typename Convert> ConversionResult unlessOutOfMemory(Convert&& convert)
+{
+    try {
+        return convert();
+    } catch (std::bad_alloc const&) {
+    } catch (std::length_error const&) {
+    }
+    return ConversionResult::outOfMemory();
+}
+
+} // namespace
+
+ConversionResult Conversion::convertJsonToTable(NonTableFile const& source, QString const& path,
+                                                ExtensionData const& params, bool preserve_structure,
+                                                ConversionProgress const& progress) const
+{
+    return unlessOutOfMemory([&] { return jsonToTable(source, path, params, preserve_structure, progress); });
+}
+
+ConversionResult Conversion::convertXmlToTable(NonTableFile const& source, QString const& path,
+                                               ExtensionData const& params, bool preserve_structure,
+                                               ConversionProgress const& progress) const
+{
+    return unlessOutOfMemory([&] { return xmlToTable(source, path, params, preserve_structure, progress); });
+}
+
+ConversionResult Conversion::convertTableToJson(TableModel const& model, LineEndingType line_ending,
+                                                QString const& path, ConversionProgress const& progress) const
+{
+    return unlessOutOfMemory([&] { return tableToJson(model, line_ending, path, progress); });
+}
+
+ConversionResult Conversion::convertTableToXml(TableModel const& model, LineEndingType line_ending, QString const& path,
+                                               ConversionProgress const& progress) const
+{
+    return unlessOutOfMemory([&] { return tableToXml(model, line_ending, path, progress); });
+}
 
 ConversionResult Conversion::convertToTable(NonTableFile const& source, QString const& path,
                                             ExtensionData const& params, bool preserve_structure,
@@ -64,6 +111,8 @@ ConversionResult saveImportModel(TableModel& model, ExtensionData const& params,
         return ConversionResult::failure(model.tableData.getLastEncodingError());
     if (model.saveCSV(path, false, false))
         return {};
+    if (model.tableData.lastSaveRanOutOfMemory())
+        return ConversionResult::outOfMemory();
     QString reason = model.tableData.getLastSaveError();
     if (reason.isEmpty())
         reason = Conversion::tr("The table could not be saved to %1.").arg(path);

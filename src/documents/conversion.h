@@ -15,10 +15,14 @@ class TableView;
 
 // How a conversion ended. A syntax error of the document (with its line and
 // column), a failed save or write, or a cancel leave success false and say
-// why in error; the text is meant for the user.
+// why in error; the text is meant for the user. A conversion that the system
+// refused memory leaves success false and out_of_memory set, with no error
+// text: the window that ran it tells the user as it tells of any step that
+// ran out of memory.
 struct ConversionResult {
     bool success = true;
     bool canceled = false;
+    bool out_of_memory = false;
     QString error;
 
     static ConversionResult failure(QString const& error)
@@ -33,6 +37,13 @@ struct ConversionResult {
         ConversionResult result;
         result.success = false;
         result.canceled = true;
+        return result;
+    }
+    static ConversionResult outOfMemory()
+    {
+        ConversionResult result;
+        result.success = false;
+        result.out_of_memory = true;
         return result;
     }
 };
@@ -54,6 +65,12 @@ using ConversionProgress = std::function<bool(float)>;
 // of "/"-separated names; a header ending in "_" names an attribute (XML); a
 // leading header ending in "/" is the structure column, which holds each
 // record's place below that path.
+//
+// A conversion that the system refuses memory (a large document or table
+// under a memory limit) ends as ConversionResult::outOfMemory(), having
+// written nothing: what it built goes with it, and a document or table file
+// is written to a temporary file that only a finished conversion puts in
+// place.
 class Conversion : public QObject {
     Q_OBJECT
 
@@ -91,4 +108,15 @@ public:
     // Every "/" that follows a character and precedes a digit becomes "&":
     // root/record/0/author/1 becomes root/record&0/author&1.
     static QString modifyHeaderNumericalIndexes(QString const& text);
+
+private:
+    // The conversions themselves, which the public forms run.
+    ConversionResult jsonToTable(NonTableFile const& source, QString const& path, ExtensionData const& params,
+                                 bool preserve_structure, ConversionProgress const& progress) const;
+    ConversionResult xmlToTable(NonTableFile const& source, QString const& path, ExtensionData const& params,
+                                bool preserve_structure, ConversionProgress const& progress) const;
+    ConversionResult tableToJson(TableModel const& model, LineEndingType line_ending, QString const& path,
+                                 ConversionProgress const& progress) const;
+    ConversionResult tableToXml(TableModel const& model, LineEndingType line_ending, QString const& path,
+                                ConversionProgress const& progress) const;
 };

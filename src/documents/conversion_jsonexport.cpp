@@ -359,8 +359,8 @@ private:
 
 } // namespace
 
-ConversionResult Conversion::convertTableToJson(TableModel const& model, LineEndingType line_ending,
-                                                QString const& path, ConversionProgress const& progress) const
+ConversionResult Conversion::tableToJson(TableModel const& model, LineEndingType line_ending, QString const& path,
+                                         ConversionProgress const& progress) const
 {
     DocumentOutput out(path);
     if (!out.isOpen())

@@ -198,9 +198,8 @@ private:
 
 } // namespace
 
-ConversionResult Conversion::convertJsonToTable(NonTableFile const& source, QString const& path,
-                                                ExtensionData const& params, bool preserve_structure,
-                                                ConversionProgress const& progress) const
+ConversionResult Conversion::jsonToTable(NonTableFile const& source, QString const& path, ExtensionData const& params,
+                                         bool preserve_structure, ConversionProgress const& progress) const
 {
     JsonContainer container(source.contents);
     if (!container.parse(-1)) {

@@ -743,8 +743,8 @@ private:
 
 } // namespace
 
-ConversionResult Conversion::convertTableToXml(TableModel const& model, LineEndingType line_ending, QString const& path,
-                                               ConversionProgress const& progress) const
+ConversionResult Conversion::tableToXml(TableModel const& model, LineEndingType line_ending, QString const& path,
+                                        ConversionProgress const& progress) const
 {
     DocumentOutput out(path);
     if (!out.isOpen())

@@ -668,9 +668,8 @@ private:
 
 } // namespace
 
-ConversionResult Conversion::convertXmlToTable(NonTableFile const& source, QString const& path,
-                                               ExtensionData const& params, bool preserve_structure,
-                                               ConversionProgress const& progress) const
+ConversionResult Conversion::xmlToTable(NonTableFile const& source, QString const& path, ExtensionData const& params,
+                                        bool preserve_structure, ConversionProgress const& progress) const
 {
     QString const& text = source.contents;
     double const length = double(qMax<qsizetype>(text.size(), 1));

@@ -11,7 +11,9 @@
 // Runs conversions on the thread it was moved to, so that the window stays
 // responsive: progress through updateProgressSignal, a stop through the
 // shared cancel flag (the conversion then writes nothing), and the outcome
-// through conversionFinishedSignal with the generation the request carried.
+// through conversionFinishedSignal with the generation the request carried;
+// a conversion that runs out of memory ends there too, as such an outcome,
+// never in the end of the process.
 // An export reads the table's storage under the table's lock; the model must
 // outlive the request. The start functions may be called from any thread.
 class ConversionWorker : public Worker {

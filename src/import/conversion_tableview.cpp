@@ -1,5 +1,6 @@
 #include "conversion.h"
 
+#include "memorymessage.h"
 #include "tablemodel.h"
 #include "tableview.h"
 
@@ -21,6 +22,15 @@ TableModel const* modelOfView(TableView const* view)
     return view ? qobject_cast<TableModel const*>(view->model()) : nullptr;
 }
 
+// The window lists an export that failed with its reason: one that ran out of
+// memory says so.
+ConversionResult withReason(ConversionResult result)
+{
+    if (result.out_of_memory && result.error.isEmpty())
+        result.error = MemoryMessage::reason();
+    return result;
+}
+
 } // namespace
 
 ConversionResult Conversion::convertTableToJson(TableView const* table, QString const& path) const
@@ -28,7 +38,7 @@ ConversionResult Conversion::convertTableToJson(TableView const* table, QString 
     TableModel const* model = modelOfView(table);
     if (!model)
         return ConversionResult::failure(tr("There is no table to export."));
-    return convertTableToJson(*model, table->getLineEnding(), path);
+    return withReason(convertTableToJson(*model, table->getLineEnding(), path));
 }
 
 ConversionResult Conversion::convertTableToXml(TableView const* table, QString const& path) const
@@ -36,5 +46,5 @@ ConversionResult Conversion::convertTableToXml(TableView const* table, QString c
     TableModel const* model = modelOfView(table);
     if (!model)
         return ConversionResult::failure(tr("There is no table to export."));
-    return convertTableToXml(*model, table->getLineEnding(), path);
+    return withReason(convertTableToXml(*model, table->getLineEnding(), path));
 }

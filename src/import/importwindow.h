@@ -169,9 +169,10 @@ private:
     // Lets the user change sources and start runs, or not while a run lasts.
     void setSourcesEnabled(bool enabled);
     // Converts the tabs into their save paths on the worker thread; the
-    // paths written, and the failures as "source: reason" lines.
+    // paths written, the failures as "source: reason" lines, and the sources
+    // whose conversion the system refused memory (nothing written for them).
     QList<QString> convertTabs(QList<FileImportWidget*> const& tabs, ExtensionData const& options,
-                               QStringList& failures);
+                               QStringList& failures, QStringList& refused);
     bool askToOverwrite(QStringList const& existing);
     void showListBox(QString const& text, QStringList const& lines);
 

@@ -13,6 +13,7 @@
 #include "conversionworker.h"
 #include "fileimportwidget.h"
 #include "importwindow.h"
+#include "memorymessage.h"
 #include "msgbox.h"
 #include "progressdialog.h"
 #include "threadhandoff.h"
@@ -139,26 +140,51 @@ void ImportWindow::importFiles()
 
     ExtensionData const options = getFileParameters();
     QStringList failures;
+    QStringList refused;
     // The run waits in an event loop: nothing may change the tabs meanwhile.
     setSourcesEnabled(false);
     m_importRunning = true;
-    QList<QString> const written = convertTabs(tabs, options, failures);
+    QList<QString> const written = convertTabs(tabs, options, failures, refused);
     if (!guard)
         return;
     m_importRunning = false;
     setSourcesEnabled(true);
+    // The tabs imported, for the window that stays after a refusal.
+    QList<QPointer<FileImportWidget>> imported;
+    for (FileImportWidget* tab : tabs) {
+        if (written.contains(tab->getSaveFilepath()))
+            imported.append(tab);
+    }
     emit filesImportedSignal(written, options);
     if (!guard)
         return;
+    if (!refused.isEmpty()) {
+        QString const text = MsgBox::escaped(MemoryMessage::text(QStringLiteral("import these sources")));
+        showListBox(QString(text).replace(u'\n', QStringLiteral("<br>")), refused);
+        if (!guard)
+            return;
+    }
     if (!failures.isEmpty())
         showListBox(QStringLiteral("The following sources could not be imported:"), failures);
     if (!notImportable.isEmpty())
         showListBox(notImportableText, notImportable);
+    if (!guard)
+        return;
+    if (!refused.isEmpty()) {
+        // The window stays with the sources not imported, so that the user
+        // can import them again once memory is free; their texts are kept.
+        for (QPointer<FileImportWidget> const& tab : imported) {
+            int const index = tab ? m_tabWidget->indexOf(tab) : -1;
+            if (index >= 0)
+                closeFile(index);
+        }
+        return;
+    }
     close();
 }
 
 QList<QString> ImportWindow::convertTabs(QList<FileImportWidget*> const& tabs, ExtensionData const& options,
-                                         QStringList& failures)
+                                         QStringList& failures, QStringList& refused)
 {
     if (!m_conversionThread) {
         qRegisterMetaType<ConversionResult>();
@@ -223,6 +249,8 @@ QList<QString> ImportWindow::convertTabs(QList<FileImportWidget*> const& tabs, E
 
         if (result.success)
             written.append(path);
+        else if (result.out_of_memory)
+            refused.append(sourceName(tab->getFile()));
         else if (!result.canceled)
             failures.append(QStringLiteral("%1: %2").arg(sourceName(tab->getFile()), result.error));
     }

@@ -12,6 +12,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "addresslimit.h"
 #include "conversion.h"
 #include "conversionworker.h"
 #include "tablemodel.h"
@@ -89,6 +90,8 @@ private slots:
 
     void workerThread();
     void workerCancel();
+    void outOfMemoryWritesNothing_data();
+    void outOfMemoryWritesNothing();
 
 private:
     QString path(QString const& name) const { return m_dir.filePath(name); }
@@ -821,6 +824,84 @@ void TestConversion::workerCancel()
     QVERIFY(result.canceled);
     QVERIFY(!QFile::exists(csvPath));
 
+    thread.quit();
+    QVERIFY(thread.wait(10000));
+}
+
+void TestConversion::outOfMemoryWritesNothing_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<bool>("import");
+    // The imports run on the worker, as the import window runs them; the
+    // exports on the calling thread, as the main window runs them.
+    QTest::newRow("JSON import") << true << true;
+    QTest::newRow("XML import") << false << true;
+    QTest::newRow("JSON export") << true << false;
+    QTest::newRow("XML export") << false << false;
+}
+
+void TestConversion::outOfMemoryWritesNothing()
+{
+    // One value larger than the memory the process may still map: the
+    // conversion ends as a failure for want of memory, the file it would
+    // write stays as it was, and the process goes on: the same conversion of
+    // a short value is written.
+    if (!AddressSpaceLimit::supported())
+        QSKIP("The sanitizers cannot run under an address-space limit.");
+    QFETCH(bool, json);
+    QFETCH(bool, import);
+    FileType const type = json ? FileType::JSON : FileType::XML;
+    constexpr std::int64_t headroom = std::int64_t(64) << 20;
+    QString const out = path(import     ? QStringLiteral("memory.csv")
+                                 : json ? QStringLiteral("memory.json")
+                                        : QStringLiteral("memory.xml"));
+    QVERIFY(TestUtil::writeFile(out, "old"));
+
+    auto cancelFlag = std::make_shared<bool>(false);
+    auto cancelMutex = std::make_shared<QMutex>();
+    QThread thread;
+    auto* worker = new ConversionWorker(cancelFlag, cancelMutex);
+    worker->moveToThread(&thread);
+    connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+    thread.start();
+    ResultRelay relay;
+    connect(worker, &ConversionWorker::conversionFinishedSignal, &relay, &ResultRelay::finishedSignal);
+    QSignalSpy finished(&relay, &ResultRelay::finishedSignal);
+    // The document or table made before the conversion runs.
+    NonTableFile document;
+    std::unique_ptr<TableModel> table;
+    auto prepare = [&](QString const& value) {
+        table.reset();
+        if (!import)
+            table = makeTable({{"a"}, {value}, {"1"}});
+        else if (json)
+            document = source(type, QStringLiteral("[{\"a\": \"%1\"}, {\"a\": 1}]").arg(value));
+        else
+            document = source(type, QStringLiteral("<r><a>%1</a><a>1</a></r>").arg(value));
+    };
+    auto convert = [&] {
+        if (!import)
+            return Conversion().convertFromTable(type, *table, LineEndingType::UNIX, out);
+        worker->startConvertToTable(1, document, out, ExtensionData(), false);
+        return finished.wait(20000) ? finished.last().at(1).value<ConversionResult>()
+                                    : ConversionResult::failure(QStringLiteral("no answer"));
+    };
+    prepare(QString(qsizetype(headroom * 3 / 2), u'k'));
+    ConversionResult refused;
+    {
+        AddressSpaceLimit limit(headroom);
+        QVERIFY(limit.active());
+        refused = convert();
+    }
+    QVERIFY(!refused.success);
+    QVERIFY(refused.out_of_memory);
+    QVERIFY(!refused.canceled);
+    QCOMPARE(TestUtil::readFile(out), QByteArray("old"));
+
+    prepare(QStringLiteral("short"));
+    ConversionResult const written = convert();
+    QVERIFY2(written.success, qPrintable(written.error));
+    QVERIFY(TestUtil::readFile(out).contains("short"));
     thread.quit();
     QVERIFY(thread.wait(10000));
 }

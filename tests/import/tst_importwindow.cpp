@@ -15,6 +15,7 @@
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 
+#include "addresslimit.h"
 #include "codeeditor.h"
 #include "filedialoghelper.h"
 #include "fileformats.h"
@@ -647,6 +648,50 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(done.count(), 1);
         QCOMPARE(observed, 2);
+    }
+
+    void outOfMemoryKeepsTheWindow()
+    {
+        // A source whose table needs more memory than the process may still
+        // map: its conversion ends with the memory message and writes
+        // nothing, the other source is imported, and the window stays open
+        // with the source left to import, ready for another run.
+        if (!AddressSpaceLimit::supported())
+            QSKIP("The sanitizers cannot run under an address-space limit.");
+        constexpr std::int64_t headroom = std::int64_t(64) << 20;
+        auto window = makeWindow();
+        window->show();
+        window->openFile(write(QStringLiteral("small.json"), "[{\"a\": 1}]"));
+        window->createTab(QStringLiteral("[{\"a\": \"%1\"}]").arg(QString(qsizetype(headroom * 3 / 2), u'k')),
+                          SourceType::CLIPBOARD, QString(), false);
+        QString const large = path(QStringLiteral("clipboard contents.csv"));
+        QSignalSpy done(window.get(), &ImportWindow::filesImportedSignal);
+        BoxRecorder boxes;
+        // The previews take in and highlight their texts once the window
+        // turns: before the limit, which only the import's own steps meet.
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        {
+            AddressSpaceLimit limit(headroom);
+            QVERIFY(limit.active());
+            QMetaObject::invokeMethod(window.get(), "onImportClicked");
+        }
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.first().first().value<QList<QString>>(), QList<QString> {path(QStringLiteral("small.csv"))});
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(plainText(boxes.texts.first()).startsWith(QStringLiteral("Not enough memory to ")),
+                 qPrintable(boxes.texts.first()));
+        QVERIFY(!QFileInfo::exists(large));
+        QVERIFY(window->isVisible());
+        QVERIFY(window->tabWidget()->isEnabled());
+        QCOMPARE(tabTitles(*window), QStringList {QStringLiteral("Clipboard")});
+
+        // With memory to spare the source left is imported.
+        QMetaObject::invokeMethod(window.get(), "onImportClicked");
+        QCOMPARE(done.count(), 2);
+        QCOMPARE(done.last().first().value<QList<QString>>(), QList<QString> {large});
+        QVERIFY(QFileInfo(large).size() > headroom);
+        QCOMPARE(boxes.texts.size(), 1);
     }
 
     void cancelButtonSignalsOnce()
