@@ -17,6 +17,7 @@
 #include "columntexts.h"
 #include "enumtexts.h"
 #include "framelessgroupbox.h"
+#include "memorymessage.h"
 #include "numbertext.h"
 #include "tablemodel.h"
 #include "togglebutton.h"
@@ -104,41 +105,50 @@ void ColumnAnalysisWidget::populateTableWithAnalysis(ColumnAnalysisWidget::Colum
 
 void ColumnAnalysisWidget::populateTableWithAnalysis(std::vector<int> columns)
 {
-    if (columns.empty())
-        columns = table_model->getOrderedSetOfSelectedCols(RangeIndexType::MODEL, false);
-    remembered_columns = columns;
-
-    int const count = int(columns.size());
-    grid_model->setColumnCount(count);
-    QList<QString> labels;
-    labels.reserve(count);
-    for (int column : columns)
-        labels << QString::number(column);
-    grid_model->setHeaderData(Qt::Horizontal, labels);
-
-    QList<QString> const titles = table_model->getColumnLabels(columns);
-    if (titles.isEmpty()) {
-        remembered_columns.clear();
-        return;
-    }
-
-    // The cells are read straight from the storage as bytes, one column at a
-    // time: no list of one value per cell.
-    int const first_row = std::max(table_model->numVisibleHeaderRows, 0);
-    int const rows = table_model->rowCountModel();
-    for (int i = 0; i < count; ++i) {
-        grid_model->setData(grid_model->index(kColumnTitleRow, i), titles.value(i), Qt::EditRole);
-        analyseColumn(columns[std::size_t(i)], first_row, rows);
-        for (int k = 0; k < kNumAnalysisTypes; ++k) {
-            ColumnAnalysis const& record = records[std::size_t(k)];
-            const QModelIndex at = grid_model->index(analysisRow(k), i);
-            grid_model->setData(at, analysisText(record, false, false), Qt::EditRole);
-            grid_model->setData(at, QVariant::fromValue(record), AnalysisTableModel::ColumnAnalysisRole);
+    // Every column is analysed before the grid changes: an analysis that the
+    // system refuses memory (the text of a very long cell) leaves the grid
+    // and the remembered columns as they were.
+    MemoryMessage::runUnlessOutOfMemory(this, settings.getTheme(), QStringLiteral("analyse these columns"), [&] {
+        if (columns.empty())
+            columns = table_model->getOrderedSetOfSelectedCols(RangeIndexType::MODEL, false);
+        QList<QString> const titles = table_model->getColumnLabels(columns);
+        // The cells are read straight from the storage as bytes, one column
+        // at a time: no list of one value per cell.
+        std::vector<Records> computed;
+        if (!titles.isEmpty()) {
+            int const first_row = std::max(table_model->numVisibleHeaderRows, 0);
+            int const rows = table_model->rowCountModel();
+            computed.reserve(columns.size());
+            for (int column : columns) {
+                analyseColumn(column, first_row, rows);
+                computed.push_back(records);
+            }
         }
-    }
 
-    refreshValueDisplay();
-    grid_view->show();
+        remembered_columns = columns;
+        int const count = int(columns.size());
+        grid_model->setColumnCount(count);
+        QList<QString> labels;
+        labels.reserve(count);
+        for (int column : columns)
+            labels << QString::number(column);
+        grid_model->setHeaderData(Qt::Horizontal, labels);
+        if (titles.isEmpty()) {
+            remembered_columns.clear();
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            grid_model->setData(grid_model->index(kColumnTitleRow, i), titles.value(i), Qt::EditRole);
+            for (int k = 0; k < kNumAnalysisTypes; ++k) {
+                ColumnAnalysis const& record = computed[std::size_t(i)][std::size_t(k)];
+                const QModelIndex at = grid_model->index(analysisRow(k), i);
+                grid_model->setData(at, analysisText(record, false, false), Qt::EditRole);
+                grid_model->setData(at, QVariant::fromValue(record), AnalysisTableModel::ColumnAnalysisRole);
+            }
+        }
+        refreshValueDisplay();
+        grid_view->show();
+    });
 }
 
 void ColumnAnalysisWidget::analyseColumn(int column, int firstRow, int rows)

@@ -71,6 +71,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The analyses of one grid column.
+    using Records = std::array<ColumnAnalysis, kNumAnalysisTypes>;
+
     void setupWidget();
     QWidget* constructButtons();
     void buildTemplateRecords();

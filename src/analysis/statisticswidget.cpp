@@ -19,6 +19,7 @@
 #include "analysistableview.h"
 #include "colors.h"
 #include "framelessgroupbox.h"
+#include "memorymessage.h"
 #include "numbertext.h"
 #include "statistics.h"
 #include "tablemodel.h"
@@ -128,28 +129,37 @@ void StatisticsWidget::buildTemplateRecords()
 
 // ---- Computations -----------------------------------------------------------
 
+bool StatisticsWidget::runUnlessOutOfMemory(std::function<void()> const& step)
+{
+    return MemoryMessage::runUnlessOutOfMemory(this, settings.getTheme(), QStringLiteral("compute these statistics"),
+                                               step);
+}
+
 void StatisticsWidget::populateTableWithStats(StatisticsWidget::RangeType type)
 {
-    switch (type) {
-    case SELECTED_COLUMNS:
-        populateTableWithStats(table_model->getOrderedSetOfSelectedCols(RangeIndexType::MODEL, false));
-        break;
-    case ALL_COLUMNS: {
-        std::vector<int> columns(std::size_t(std::max(table_model->columnCountModel(), 0)));
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            columns[i] = int(i);
-        populateTableWithStats(std::move(columns));
-        break;
-    }
-    case SELECTED_CELLS:
-        selection = table_model->selection;
-        populateTableWithStatsSelectionOnly(false);
-        break;
-    case SELECTION_BY_COLUMNS:
-        selection = table_model->selection;
-        populateTableWithStatsSelectionOnly(true);
-        break;
-    }
+    // The runs guard themselves; this guards the copy of the selection.
+    runUnlessOutOfMemory([&] {
+        switch (type) {
+        case SELECTED_COLUMNS:
+            populateTableWithStats(table_model->getOrderedSetOfSelectedCols(RangeIndexType::MODEL, false));
+            break;
+        case ALL_COLUMNS: {
+            std::vector<int> columns(std::size_t(std::max(table_model->columnCountModel(), 0)));
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                columns[i] = int(i);
+            populateTableWithStats(std::move(columns));
+            break;
+        }
+        case SELECTED_CELLS:
+            selection = table_model->selection;
+            populateTableWithStatsSelectionOnly(false);
+            break;
+        case SELECTION_BY_COLUMNS:
+            selection = table_model->selection;
+            populateTableWithStatsSelectionOnly(true);
+            break;
+        }
+    });
 }
 
 void StatisticsWidget::populateTableWithStats()
@@ -160,35 +170,40 @@ void StatisticsWidget::populateTableWithStats()
 
 void StatisticsWidget::populateTableWithStats(std::vector<int> columns)
 {
-    if (columns.empty())
-        columns = table_model->getOrderedSetOfSelectedCols(RangeIndexType::MODEL, false);
-    remembered_columns = columns;
+    runUnlessOutOfMemory([&] {
+        if (columns.empty())
+            columns = table_model->getOrderedSetOfSelectedCols(RangeIndexType::MODEL, false);
+        // Header rows are never counted; the numbers are read straight from
+        // the storage, one column at a time, into one reused vector.
+        QList<QString> const titles = table_model->getColumnLabels(columns);
+        std::vector<Records> computed;
+        if (!titles.isEmpty()) {
+            int const first_row = std::max(table_model->numVisibleHeaderRows, 0);
+            computed.reserve(columns.size());
+            std::vector<double> numbers;
+            for (int column : columns) {
+                readColumnNumbers(column, first_row, numbers);
+                computed.push_back(recordsOf(numbers));
+            }
+        }
 
-    int const count = int(columns.size());
-    grid_model->setColumnCount(count);
-    QList<QString> labels;
-    labels.reserve(count);
-    for (int column : columns)
-        labels << columnNumberText(column);
-    grid_model->setHeaderData(Qt::Horizontal, labels);
-
-    QList<QString> const titles = table_model->getColumnLabels(columns);
-    if (titles.isEmpty()) {
-        remembered_columns.clear();
-        return;
-    }
-
-    // Header rows are never counted; the numbers are read straight from the
-    // storage, one column at a time, into one reused vector.
-    int const first_row = std::max(table_model->numVisibleHeaderRows, 0);
-    std::vector<double> numbers;
-    for (int i = 0; i < count; ++i) {
-        readColumnNumbers(columns[std::size_t(i)], first_row, numbers);
-        populateColumnFromNumbers(i, titles.value(i), numbers);
-    }
-
-    grid_view->showRow(kTitleRow);
-    finishComputation();
+        remembered_columns = columns;
+        int const count = int(columns.size());
+        grid_model->setColumnCount(count);
+        QList<QString> labels;
+        labels.reserve(count);
+        for (int column : columns)
+            labels << columnNumberText(column);
+        grid_model->setHeaderData(Qt::Horizontal, labels);
+        if (titles.isEmpty()) {
+            remembered_columns.clear();
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            writeColumn(i, titles.value(i), computed[std::size_t(i)]);
+        grid_view->showRow(kTitleRow);
+        finishComputation();
+    });
 }
 
 void StatisticsWidget::readColumnNumbers(int column, int firstRow, std::vector<double>& numbers) const
@@ -211,41 +226,52 @@ void StatisticsWidget::readColumnNumbers(int column, int firstRow, std::vector<d
 
 void StatisticsWidget::populateTableWithStatsSelectionOnly(bool byColumns)
 {
-    if (!byColumns) {
-        std::vector<QVariant> values;
-        table_model->getListOfCellValues(values, selection);
-        grid_model->setColumnCount(1);
-        grid_model->setHeaderData(0, Qt::Horizontal, QStringLiteral("Selection"), Qt::EditRole);
-        computeAndPopulateColumn(0, QString(), values, 0);
-        grid_view->hideRow(kTitleRow);
-    } else {
-        std::vector<RangeVector> groups;
-        table_model->getCellArrayByCols(groups, selection, true, false);
-        std::vector<int> columns;
-        columns.reserve(groups.size());
-        for (RangeVector const& group : groups)
-            columns.push_back(group.empty() ? 0 : group.front().col);
-        QList<QString> const titles = table_model->getColumnLabels(columns);
+    runUnlessOutOfMemory([&] {
+        if (!byColumns) {
+            Records computed;
+            {
+                std::vector<QVariant> values;
+                table_model->getListOfCellValues(values, selection);
+                computed = recordsOfValues(values, 0);
+            }
+            grid_model->setColumnCount(1);
+            grid_model->setHeaderData(0, Qt::Horizontal, QStringLiteral("Selection"), Qt::EditRole);
+            writeColumn(0, QString(), computed);
+            grid_view->hideRow(kTitleRow);
+        } else {
+            std::vector<int> columns;
+            std::vector<Records> computed;
+            {
+                std::vector<RangeVector> groups;
+                table_model->getCellArrayByCols(groups, selection, true, false);
+                columns.reserve(groups.size());
+                for (RangeVector const& group : groups)
+                    columns.push_back(group.empty() ? 0 : group.front().col);
+                computed.reserve(groups.size());
+                std::vector<QVariant> values;
+                for (RangeVector const& group : groups) {
+                    values.clear();
+                    for (Range const& cell : group)
+                        values.push_back(cell.value);
+                    computed.push_back(recordsOfValues(values, 0));
+                }
+            }
+            QList<QString> const titles = table_model->getColumnLabels(columns);
 
-        int const count = int(groups.size());
-        grid_model->setColumnCount(count);
-        QList<QString> labels;
-        labels.reserve(count);
-        for (int column : columns)
-            labels << columnNumberText(column);
-        grid_model->setHeaderData(Qt::Horizontal, labels);
-
-        std::vector<QVariant> values;
-        for (int i = 0; i < count; ++i) {
-            values.clear();
-            for (Range const& cell : groups[std::size_t(i)])
-                values.push_back(cell.value);
-            computeAndPopulateColumn(i, titles.value(i), values, 0);
+            int const count = int(columns.size());
+            grid_model->setColumnCount(count);
+            QList<QString> labels;
+            labels.reserve(count);
+            for (int column : columns)
+                labels << columnNumberText(column);
+            grid_model->setHeaderData(Qt::Horizontal, labels);
+            for (int i = 0; i < count; ++i)
+                writeColumn(i, titles.value(i), computed[std::size_t(i)]);
+            handleColumnsWithNoData();
+            grid_view->showRow(kTitleRow);
         }
-        handleColumnsWithNoData();
-        grid_view->showRow(kTitleRow);
-    }
-    finishComputation();
+        finishComputation();
+    });
 }
 
 void StatisticsWidget::finishComputation()
@@ -260,6 +286,11 @@ void StatisticsWidget::finishComputation()
 void StatisticsWidget::computeAndPopulateColumn(int column, QString const& title, std::vector<QVariant> const& values,
                                                 int firstIndex)
 {
+    writeColumn(column, title, recordsOfValues(values, firstIndex));
+}
+
+StatisticsWidget::Records StatisticsWidget::recordsOfValues(std::vector<QVariant> const& values, int firstIndex)
+{
     std::vector<double> numbers;
     std::string buffer;
     for (std::size_t i = std::size_t(std::max(firstIndex, 0)); i < values.size(); ++i) {
@@ -268,22 +299,15 @@ void StatisticsWidget::computeAndPopulateColumn(int column, QString const& title
         if (!std::isnan(value))
             numbers.push_back(value);
     }
-    populateColumnFromNumbers(column, title, numbers);
+    return recordsOf(numbers);
 }
 
-void StatisticsWidget::populateColumnFromNumbers(int column, QString const& title, std::vector<double>& numbers)
+StatisticsWidget::Records StatisticsWidget::recordsOf(std::vector<double>& numbers)
 {
-    grid_model->setData(grid_model->index(kTitleRow, column), title, Qt::EditRole);
-
     if (numbers.empty()) {
-        for (int k = 0; k < kNumStatisticTypes; ++k) {
-            Statistic& record = records[std::size_t(k)];
+        for (Statistic& record : records)
             record.noData = true;
-            const QModelIndex at = grid_model->index(statisticRow(k), column);
-            grid_model->setData(at, k == 0 ? QStringLiteral("0") : QStringLiteral("-"), Qt::EditRole);
-            grid_model->setData(at, QVariant::fromValue(record), AnalysisTableModel::StatisticRole);
-        }
-        return;
+        return records;
     }
 
     int const n = int(numbers.size());
@@ -304,12 +328,20 @@ void StatisticsWidget::populateColumnFromNumbers(int column, QString const& titl
     setValue(StatisticType::PERCENTILE_40, Utilities::computePercentile(numbers, 40));
     setValue(StatisticType::PERCENTILE_60, Utilities::computePercentile(numbers, 60));
     setValue(StatisticType::PERCENTILE_80, Utilities::computePercentile(numbers, 80));
-
-    for (int k = 0; k < kNumStatisticTypes; ++k) {
-        Statistic& record = records[std::size_t(k)];
+    for (Statistic& record : records)
         record.noData = false;
-        grid_model->setData(grid_model->index(statisticRow(k), column), QVariant::fromValue(record),
-                            AnalysisTableModel::StatisticRole);
+    return records;
+}
+
+void StatisticsWidget::writeColumn(int column, QString const& title, Records const& column_records)
+{
+    grid_model->setData(grid_model->index(kTitleRow, column), title, Qt::EditRole);
+    for (int k = 0; k < kNumStatisticTypes; ++k) {
+        Statistic const& record = column_records[std::size_t(k)];
+        const QModelIndex at = grid_model->index(statisticRow(k), column);
+        if (record.noData)
+            grid_model->setData(at, k == 0 ? QStringLiteral("0") : QStringLiteral("-"), Qt::EditRole);
+        grid_model->setData(at, QVariant::fromValue(record), AnalysisTableModel::StatisticRole);
     }
 }
 

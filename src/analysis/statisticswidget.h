@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include <QtCore/QString>
@@ -84,14 +85,26 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The statistics of one grid column.
+    using Records = std::array<Statistic, kNumStatisticTypes>;
+
     void setupWidget();
     QWidget* constructButtons();
     void buildTemplateRecords();
+    // Runs a computation; one that the system refuses memory ends with the
+    // memory message, false back. Each computation works out every grid
+    // column before it writes the grid, so that one refused leaves the grid
+    // as it was.
+    bool runUnlessOutOfMemory(std::function<void()> const& step);
     // Reads the numbers of a whole model column below its header rows,
     // straight from the table's storage.
     void readColumnNumbers(int column, int firstRow, std::vector<double>& numbers) const;
-    // Fills grid column `column` from numbers already read.
-    void populateColumnFromNumbers(int column, QString const& title, std::vector<double>& numbers);
+    // The statistics of numbers already read (put in order in part), and of
+    // the numbers among values from firstIndex on.
+    Records recordsOf(std::vector<double>& numbers);
+    Records recordsOfValues(std::vector<QVariant> const& values, int firstIndex);
+    // Fills grid column `column`.
+    void writeColumn(int column, QString const& title, Records const& column_records);
     void finishComputation();
     bool useThousandsSeparators() const;
     bool hideColsWithNoData() const;

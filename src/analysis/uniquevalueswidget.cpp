@@ -26,6 +26,7 @@
 #include "colors.h"
 #include "columntexts.h"
 #include "framelessgroupbox.h"
+#include "memorymessage.h"
 #include "naturalsortkey.h"
 #include "numbertext.h"
 #include "tablemodel.h"
@@ -185,38 +186,62 @@ void UniqueValuesWidget::populateTableWithValues(UniqueValuesWidget::ColumnRange
     populateTableWithValues(table_model->mainCell.col);
 }
 
-void UniqueValuesWidget::populateTableWithValues(int counted_column)
+bool UniqueValuesWidget::runUnlessOutOfMemory(QString const& action, std::function<void()> const& step)
 {
-    grid_model->clear();
-    unique_values.clear();
-    column = counted_column;
-
-    table_model->getColumnLabel(title, counted_column);
-    grid_model->setColumnCount(kNumValueGridColumns);
-    grid_model->setColumnSelectable(kHistogramColumn, false);
-    setHeaderTexts();
-
-    countValues(counted_column);
-    if (unique_values.empty())
-        return;
-
-    grid_model->setRowCount(int(unique_values.size()));
-    writeRows([](double percentage) { return Utilities::convertNumberToString(percentage, false); });
-
-    grid_view->show();
-    QAbstractItemView const* view = grid_view;
-    grid_view->setColumnWidth(kValueColumn, std::max(view->sizeHintForColumn(kValueColumn) + 50, 80));
-    grid_view->setColumnWidth(kCountColumn, std::max(view->sizeHintForColumn(kCountColumn) + 30, 70));
-    grid_view->setColumnWidth(kPercentColumn, std::max(view->sizeHintForColumn(kPercentColumn) + 30, 80));
-    grid_view->setColumnWidth(kHistogramColumn, 250);
-
-    refreshCountColumn();
-    grid_view->show();
+    return MemoryMessage::runUnlessOutOfMemory(this, settings.getTheme(), action, step);
 }
 
-void UniqueValuesWidget::countValues(int counted_column)
+void UniqueValuesWidget::populateTableWithValues(int counted_column)
 {
-    largest_count = 0;
+    runUnlessOutOfMemory(QStringLiteral("count these values"), [&] {
+        // Counted before the list changes: a count that the system refuses
+        // memory leaves the list as it was.
+        std::vector<UniqueValue> values;
+        std::int32_t largest = 0;
+        countValues(counted_column, values, largest);
+        QString counted_title;
+        table_model->getColumnLabel(counted_title, counted_column);
+
+        grid_model->clear();
+        unique_values = std::move(values);
+        largest_count = largest;
+        column = counted_column;
+        title = std::move(counted_title);
+        grid_model->setColumnCount(kNumValueGridColumns);
+        grid_model->setColumnSelectable(kHistogramColumn, false);
+        setHeaderTexts();
+        if (unique_values.empty())
+            return;
+
+        try {
+            grid_model->setRowCount(int(unique_values.size()));
+            writeRows([](double percentage) { return Utilities::convertNumberToString(percentage, false); });
+        } catch (...) {
+            // The grid of a list this long does not fit: the panel is left
+            // empty, its list with it, before the user is told.
+            grid_model->clear();
+            unique_values = {};
+            largest_count = 0;
+            grid_view->hide();
+            throw;
+        }
+
+        grid_view->show();
+        QAbstractItemView const* view = grid_view;
+        grid_view->setColumnWidth(kValueColumn, std::max(view->sizeHintForColumn(kValueColumn) + 50, 80));
+        grid_view->setColumnWidth(kCountColumn, std::max(view->sizeHintForColumn(kCountColumn) + 30, 70));
+        grid_view->setColumnWidth(kPercentColumn, std::max(view->sizeHintForColumn(kPercentColumn) + 30, 80));
+        grid_view->setColumnWidth(kHistogramColumn, 250);
+
+        refreshCountColumn();
+        grid_view->show();
+    });
+}
+
+void UniqueValuesWidget::countValues(int counted_column, std::vector<UniqueValue>& values, std::int32_t& largest) const
+{
+    values.clear();
+    largest = 0;
     int const rows = table_model->rowCountModel();
     int const first_row = std::max(table_model->numVisibleHeaderRows, 0);
     if (rows <= 0 || first_row >= rows)
@@ -281,7 +306,6 @@ void UniqueValuesWidget::countValues(int counted_column)
         return QStringView(decoded[std::size_t(a.decoded)]).compare(QStringView(decoded[std::size_t(b.decoded)])) > 0;
     });
 
-    std::vector<UniqueValue> values;
     values.reserve(sorted.size() + 1);
     std::int64_t counted = empty;
     for (Sortable const& entry : sorted) {
@@ -304,14 +328,15 @@ void UniqueValuesWidget::countValues(int counted_column)
     // The empty text, the smallest, comes last.
     if (empty > 0)
         values.push_back({QString(), std::int32_t(empty), 0.0});
-    if (counted == 0)
+    if (counted == 0) {
+        values.clear();
         return;
+    }
 
     for (UniqueValue& entry : values) {
         entry.percentage = double(entry.count) * 100.0 / double(counted);
-        largest_count = std::max(largest_count, entry.count);
+        largest = std::max(largest, entry.count);
     }
-    unique_values = std::move(values);
 }
 
 template <typename PercentText> void UniqueValuesWidget::writeRows(PercentText&& percentText)
@@ -367,62 +392,64 @@ void UniqueValuesWidget::setHeaderTexts()
 
 void UniqueValuesWidget::sortColumn(int sorted_column)
 {
-    QChar marker;
-    if (sorted_column == sort_column && sort_direction == kAscending) {
-        sort_direction = kDescending;
-        marker = kDownArrow;
-    } else {
-        sort_column = sorted_column;
-        sort_direction = kAscending;
-        marker = kUpArrow;
-    }
-    bool const descending = sort_direction == kDescending;
-    setHeaderTexts();
-
-    // Stable: the natural ordering of texts is no strict weak ordering, and
-    // equal keys keep the order they had.
-    switch (sorted_column) {
-    case kValueColumn: {
-        bool const case_sensitive = settings.getValueBool(SettingType::CASE_SENSITIVE_SORTING);
-        std::vector<NaturalSortKey> keys;
-        keys.reserve(unique_values.size());
-        for (UniqueValue const& entry : unique_values)
-            keys.emplace_back(entry.value, case_sensitive);
-        std::vector<std::size_t> order(unique_values.size());
-        std::iota(order.begin(), order.end(), std::size_t(0));
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return keys[a].lessThan(keys[b], descending); });
+    runUnlessOutOfMemory(QStringLiteral("sort these values"), [&] {
+        bool const descending = sorted_column == sort_column && sort_direction == kAscending;
+        // Stable: the natural ordering of texts is no strict weak ordering,
+        // and equal keys keep the order they had. The order by value is
+        // found before anything changes: its keys take memory in proportion
+        // to the list, and a sort that the system refuses it leaves the
+        // list, its order and the header as they were.
+        std::vector<std::size_t> order;
+        if (sorted_column == kValueColumn) {
+            bool const case_sensitive = settings.getValueBool(SettingType::CASE_SENSITIVE_SORTING);
+            std::vector<NaturalSortKey> keys;
+            keys.reserve(unique_values.size());
+            for (UniqueValue const& entry : unique_values)
+                keys.emplace_back(entry.value, case_sensitive);
+            order.resize(unique_values.size());
+            std::iota(order.begin(), order.end(), std::size_t(0));
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t a, std::size_t b) { return keys[a].lessThan(keys[b], descending); });
+        }
         std::vector<UniqueValue> sorted;
-        sorted.reserve(unique_values.size());
-        for (std::size_t at : order)
-            sorted.push_back(std::move(unique_values[at]));
-        unique_values = std::move(sorted);
-        break;
-    }
-    case kCountColumn:
-        std::stable_sort(unique_values.begin(), unique_values.end(),
-                         [descending](UniqueValue const& a, UniqueValue const& b) {
-                             return descending ? a.count > b.count : a.count < b.count;
-                         });
-        break;
-    case kPercentColumn:
-    case kHistogramColumn:
-        std::stable_sort(unique_values.begin(), unique_values.end(),
-                         [descending](UniqueValue const& a, UniqueValue const& b) {
-                             return descending ? a.percentage > b.percentage : a.percentage < b.percentage;
-                         });
-        break;
-    default:
-        break;
-    }
+        sorted.reserve(order.size());
 
-    if (sorted_column >= 0 && sorted_column < kNumValueGridColumns) {
-        QString const text = grid_model->headerData(sorted_column, Qt::Horizontal).toString();
-        grid_model->setHeaderData(sorted_column, Qt::Horizontal, QStringLiteral("%1 %2").arg(text, QString(marker)),
-                                  Qt::EditRole);
-    }
-    writeRows([](double percentage) { return QString::number(percentage, 'g', 6); });
-    refreshCountColumn();
+        sort_column = sorted_column;
+        sort_direction = descending ? kDescending : kAscending;
+        QChar const marker = descending ? kDownArrow : kUpArrow;
+        setHeaderTexts();
+        switch (sorted_column) {
+        case kValueColumn:
+            for (std::size_t at : order)
+                sorted.push_back(std::move(unique_values[at]));
+            unique_values = std::move(sorted);
+            break;
+        // A stable sort that finds no room for its buffer sorts in place.
+        case kCountColumn:
+            std::stable_sort(unique_values.begin(), unique_values.end(),
+                             [descending](UniqueValue const& a, UniqueValue const& b) {
+                                 return descending ? a.count > b.count : a.count < b.count;
+                             });
+            break;
+        case kPercentColumn:
+        case kHistogramColumn:
+            std::stable_sort(unique_values.begin(), unique_values.end(),
+                             [descending](UniqueValue const& a, UniqueValue const& b) {
+                                 return descending ? a.percentage > b.percentage : a.percentage < b.percentage;
+                             });
+            break;
+        default:
+            break;
+        }
+
+        if (sorted_column >= 0 && sorted_column < kNumValueGridColumns) {
+            QString const text = grid_model->headerData(sorted_column, Qt::Horizontal).toString();
+            grid_model->setHeaderData(sorted_column, Qt::Horizontal, QStringLiteral("%1 %2").arg(text, QString(marker)),
+                                      Qt::EditRole);
+        }
+        writeRows([](double percentage) { return QString::number(percentage, 'g', 6); });
+        refreshCountColumn();
+    });
 }
 
 // ---- Filters ------------------------------------------------------------------
@@ -441,21 +468,27 @@ void UniqueValuesWidget::emitFilterOfSelectedValues(QString const& prefix, QStri
 {
     if (!column)
         return;
-    QStringList terms;
-    for (int row : grid_view->getSelectedRows()) {
-        if (row < 0 || std::size_t(row) >= unique_values.size())
-            continue;
-        terms << prefix + Utilities::applyEscapeCharsToFilterStr(unique_values[std::size_t(row)].value.toLower());
-    }
-    if (terms.isEmpty())
-        return;
-
+    // The terms grow with the values selected, a million of them after a
+    // Select All of a column of distinct values.
     FilterData filter;
-    filter.range =
-        Range(table_model->tableData.getRawFromModelCol(*column, false), RangeType::COLUMN, RangeIndexType::RAW);
-    filter.filter_string = terms.join(joiner);
-    filter.convertFilterStrToRegexList();
-    emit includeFilterInListSignal(filter);
+    bool made = false;
+    runUnlessOutOfMemory(QStringLiteral("filter by these values"), [&] {
+        QStringList terms;
+        for (int row : grid_view->getSelectedRows()) {
+            if (row < 0 || std::size_t(row) >= unique_values.size())
+                continue;
+            terms << prefix + Utilities::applyEscapeCharsToFilterStr(unique_values[std::size_t(row)].value.toLower());
+        }
+        if (terms.isEmpty())
+            return;
+        filter.range =
+            Range(table_model->tableData.getRawFromModelCol(*column, false), RangeType::COLUMN, RangeIndexType::RAW);
+        filter.filter_string = terms.join(joiner);
+        filter.convertFilterStrToRegexList();
+        made = true;
+    });
+    if (made)
+        emit includeFilterInListSignal(filter);
 }
 
 void UniqueValuesWidget::removeFilter()

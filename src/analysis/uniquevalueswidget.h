@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -97,9 +98,12 @@ private:
 
     void setupWidget();
     QWidget* constructButtons();
-    // Counts the column's texts below the header rows into unique_values, in
-    // descending order of their UTF-16 code units.
-    void countValues(int column);
+    // Runs a step of a count, sort or filter; one that the system refuses
+    // memory ends with the memory message naming action, false back.
+    bool runUnlessOutOfMemory(QString const& action, std::function<void()> const& step);
+    // Counts the column's texts below the header rows into values, in
+    // descending order of their UTF-16 code units, with the largest count.
+    void countValues(int column, std::vector<UniqueValue>& values, std::int32_t& largest) const;
     void setHeaderTexts();
     // Writes every row of the list; percentages with `percentText`.
     template <typename PercentText> void writeRows(PercentText&& percentText);

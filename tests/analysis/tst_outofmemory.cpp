@@ -1,0 +1,153 @@
+#include <functional>
+#include <memory>
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include "addresslimit.h"
+#include "analysistablemodel.h"
+#include "analysistestutil.h"
+#include "columnanalysiswidget.h"
+#include "msgbox.h"
+#include "settings.h"
+#include "statisticswidget.h"
+#include "tablemodel.h"
+#include "uniquevalueswidget.h"
+
+// The analysis panels when the system refuses a computation memory (an
+// allocation past the process's address-space limit, as `prlimit --as` sets
+// it): the computation ends with the memory message, the panel keeps what it
+// showed, and the panel and the process go on.
+class TestAnalysisOutOfMemory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void cleanup() { MsgBox::setAnswerer({}); }
+    void refusedComputationKeepsThePanel_data();
+    void refusedComputationKeepsThePanel();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace AnalysisMemoryTest {
+
+// The header labels and every cell text of a grid, a line per row.
+QStringList gridTexts(AnalysisTableModel const& grid)
+{
+    QStringList lines;
+    QStringList labels;
+    for (int column = 0; column < grid.columnCount(); ++column)
+        labels << grid.headerData(column, Qt::Horizontal).toString();
+    lines << labels.join(QLatin1Char('|'));
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < grid.columnCount(); ++column)
+            cells << grid.data(grid.index(row, column)).toString();
+        lines << cells.join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+// One panel over the model, and its computation over one model column (for
+// the statistics of a selection, the column's cells selected first).
+struct Panel {
+    std::unique_ptr<QWidget> widget;
+    AnalysisTableModel* grid = nullptr;
+    std::function<void(int column)> select = [](int) {};
+    std::function<void(int column)> compute;
+};
+
+Panel makePanel(QString const& kind, TableModel& model)
+{
+    Panel panel;
+    if (kind == QLatin1String("column analysis")) {
+        auto* widget = new ColumnAnalysisWidget(&model, Settings());
+        panel.grid = widget->gridModel();
+        panel.compute = [widget](int column) { widget->populateTableWithAnalysis(std::vector<int> {column}); };
+        panel.widget.reset(widget);
+    } else if (kind == QLatin1String("unique values")) {
+        auto* widget = new UniqueValuesWidget(&model, Settings());
+        panel.grid = widget->gridModel();
+        panel.compute = [widget](int column) { widget->populateTableWithValues(column); };
+        panel.widget.reset(widget);
+    } else {
+        auto* widget = new StatisticsWidget(&model, Settings());
+        panel.grid = widget->gridModel();
+        if (kind == QLatin1String("statistics")) {
+            panel.compute = [widget](int column) { widget->populateTableWithStats(std::vector<int> {column}); };
+        } else {
+            bool const by_columns = kind == QLatin1String("statistics by columns");
+            panel.select = [&model](int column) {
+                RangeVector selection;
+                selection.push_back(Range(column, RangeType::COLUMN, RangeIndexType::MODEL));
+                Range main_cell(2, column, RangeIndexType::MODEL);
+                model.setSelection(main_cell, selection);
+            };
+            panel.compute = [widget, by_columns](int) {
+                widget->populateTableWithStats(by_columns ? StatisticsWidget::SELECTION_BY_COLUMNS
+                                                          : StatisticsWidget::SELECTED_CELLS);
+            };
+        }
+        panel.widget.reset(widget);
+    }
+    return panel;
+}
+
+} // namespace AnalysisMemoryTest
+
+void TestAnalysisOutOfMemory::refusedComputationKeepsThePanel_data()
+{
+    QTest::addColumn<QString>("kind");
+    // Each reads the large cell's bytes or text: the statistics copy it to
+    // read its number (or the selection's values), the column analysis
+    // measures its text, the unique values decode it.
+    QTest::newRow("statistics") << QStringLiteral("statistics");
+    QTest::newRow("statistics of the selected cells") << QStringLiteral("statistics of the selected cells");
+    QTest::newRow("statistics by columns") << QStringLiteral("statistics by columns");
+    QTest::newRow("column analysis") << QStringLiteral("column analysis");
+    QTest::newRow("unique values") << QStringLiteral("unique values");
+}
+
+void TestAnalysisOutOfMemory::refusedComputationKeepsThePanel()
+{
+    if (!AddressSpaceLimit::supported())
+        QSKIP("The sanitizers cannot run under an address-space limit.");
+    QFETCH(QString, kind);
+    // Column 0 holds a cell of more bytes, and more UTF-16 code units, than
+    // the process may still map.
+    constexpr std::int64_t headroom = std::int64_t(64) << 20;
+    std::unique_ptr<TableModel> model = loadTableFixture(m_dir, 1, "text,n,m\nx,1,3\ny,2,4\n");
+    QVERIFY(model);
+    QVERIFY(model->tableData.setValueModel(1, 0, QString(qsizetype(headroom * 3 / 4), QChar(0xE9))));
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+
+    AnalysisMemoryTest::Panel panel = AnalysisMemoryTest::makePanel(kind, *model);
+    panel.select(1);
+    panel.compute(1);
+    QStringList const before = AnalysisMemoryTest::gridTexts(*panel.grid);
+    panel.select(0);
+    {
+        AddressSpaceLimit limit(headroom);
+        QVERIFY(limit.active());
+        panel.compute(0);
+    }
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory to ")), qPrintable(told.front()));
+    QVERIFY(told.front().contains(QStringLiteral("Nothing was changed.")));
+    QCOMPARE(AnalysisMemoryTest::gridTexts(*panel.grid), before);
+
+    // The panel goes on: another column is analysed as ever.
+    panel.select(2);
+    panel.compute(2);
+    QCOMPARE(told.size(), 1);
+    QVERIFY(AnalysisMemoryTest::gridTexts(*panel.grid) != before);
+}
+
+QTEST_MAIN(TestAnalysisOutOfMemory)
+#include "tst_outofmemory.moc"
