@@ -1,6 +1,7 @@
 #include "pivottable.h"
 
 #include <algorithm>
+#include <new>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMimeData>
@@ -21,6 +22,7 @@
 #include "colors.h"
 #include "numbertext.h"
 #include "tablemodel.h"
+#include "tablemodelworker.h"
 
 namespace PivotTypes {
 
@@ -101,6 +103,15 @@ qint64 buildCellCount(Configuration const& config, qint64 left_groups, qint64 to
 } // namespace PivotTypes
 
 namespace {
+
+// A job of a model's worker that runs out of memory ends as a stopped one,
+// with part of its result: the build stops here as if the memory had run
+// out on this thread, and the page tells the user.
+void pivotStopIfOutOfMemory(TableModel const* model)
+{
+    if (model && model->getWorker() && model->getWorker()->lastJobRanOutOfMemory())
+        throw std::bad_alloc();
+}
 
 std::vector<int> pivotTableRange(int from, int count)
 {
@@ -333,10 +344,12 @@ bool PivotTable::setup(std::shared_ptr<bool> cancel, std::shared_ptr<QMutex> mut
     int columns = 0;
     if (left_shape) {
         std::vector<int> const edges = header_set_model->getEdgeIndexesOfSortedColumns(leftPositions(), true);
+        pivotStopIfOutOfMemory(header_set_model);
         rows = std::max(int(edges.size()) - 1, 0);
     }
     if (top_shape) {
         std::vector<int> const edges = header_set_model->getEdgeIndexesOfSortedColumns(topPositions(), true);
+        pivotStopIfOutOfMemory(header_set_model);
         columns = std::max(int(edges.size()) - 1, 0);
     }
     if (isRenderCanceled())
@@ -379,8 +392,10 @@ bool PivotTable::setup(std::shared_ptr<bool> cancel, std::shared_ptr<QMutex> mut
     std::unique_ptr<TableModel> left_subset;
     if (left_shape) {
         left_subset.reset(header_set_model->getModelWithColModelSubset(leftPositions()));
+        pivotStopIfOutOfMemory(header_set_model);
         left_subset->setCancelPointers(cancel_flag, cancel_mutex);
         left_subset->removeDuplicateRows(pivotTableRange(0, num_left));
+        pivotStopIfOutOfMemory(left_subset.get());
         if (!populateLeftHeader(left_subset.get()))
             return false;
     } else {
@@ -406,6 +421,7 @@ bool PivotTable::populateLeftHeader(TableModel* left_subset)
         if (reportProgressAndCheckCancel(float(k - 1) * 0.15f / float(c)))
             return false;
         std::vector<int> const edges = left_subset->getEdgeIndexesOfSortedColumns(pivotTableRange(0, k), true);
+        pivotStopIfOutOfMemory(left_subset);
         for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
             int const e = edges[i];
             left_header->setItem(e - h, k - 1, new QTableWidgetItem(pivotDisplayText(left_subset, e, k - 1)));
@@ -416,6 +432,7 @@ bool PivotTable::populateLeftHeader(TableModel* left_subset)
         if (reportProgressAndCheckCancel(0.15f + float(k - 1) * 0.15f / float(c)))
             return false;
         std::vector<int> const edges = left_subset->getEdgeIndexesOfSortedColumns(pivotTableRange(0, k), true);
+        pivotStopIfOutOfMemory(left_subset);
         for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
             int const a = edges[i];
             int const b = edges[i + 1];
@@ -450,11 +467,13 @@ bool PivotTable::populateTopHeaderAndData(TableModel* left_subset, int rows, int
     int t = 0;
     if (num_top >= 1) {
         top_subset.reset(header_set_model->getModelWithColModelSubset(topPositions()));
+        pivotStopIfOutOfMemory(header_set_model);
         top_subset->setCancelPointers(cancel_flag, cancel_mutex);
         QMetaObject::Connection const relay = connect(top_subset.get(), &TableModel::updateProgressSignal, this,
                                                       &PivotTable::updateProgressSignal, Qt::UniqueConnection);
         top_subset->removeDuplicateRows(pivotTableRange(0, num_top));
         disconnect(relay);
+        pivotStopIfOutOfMemory(top_subset.get());
         if (isRenderCanceled())
             return false;
         t = std::max(top_subset->numVisibleHeaderRows, 0);
@@ -465,6 +484,7 @@ bool PivotTable::populateTopHeaderAndData(TableModel* left_subset, int rows, int
             if (reportProgressAndCheckCancel(0.3f + 0.2f * float(k - 1) / float(num_top)))
                 return false;
             std::vector<int> const edges = top_subset->getEdgeIndexesOfSortedColumns(pivotTableRange(0, k), true);
+            pivotStopIfOutOfMemory(top_subset.get());
             for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
                 int const a = edges[i];
                 int const b = edges[i + 1];

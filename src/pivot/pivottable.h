@@ -81,6 +81,8 @@ public:
     ~PivotTable() override;
 
     // Builds and fills the grid; false when it was cancelled on the way.
+    // Throws std::bad_alloc when the system refuses it memory, here or in a
+    // job of a model's worker.
     bool setup(std::shared_ptr<bool> cancel, std::shared_ptr<QMutex> mutex);
     void refreshDataDisplay(bool first);
     void propagateSettings(Settings settings);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <stdexcept>
 #include <unordered_set>
 
 #include <QtCore/QElapsedTimer>
@@ -13,6 +15,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "colors.h"
+#include "memorymessage.h"
 #include "pivottablecontrolswidget.h"
 #include "progressdialog.h"
 #include "rangevector.h"
@@ -142,8 +145,8 @@ void PivotTableWidget::setupWidget()
             Qt::QueuedConnection);
     connect(worker, &PivotTableWidgetWorker::columnsScannedSignal, this, &PivotTableWidget::onColumnsScanned,
             Qt::QueuedConnection);
-    connect(worker, SIGNAL(finishedSignal(bool, TableModel*, TableModel*, PivotResultMap, Configuration)), this,
-            SLOT(onComputePivotTableDataFinished(bool, TableModel*, TableModel*, PivotResultMap, Configuration)),
+    connect(worker, SIGNAL(finishedSignal(bool, TableModel*, TableModel*, PivotResultMap, Configuration, bool)), this,
+            SLOT(onComputePivotTableDataFinished(bool, TableModel*, TableModel*, PivotResultMap, Configuration, bool)),
             Qt::QueuedConnection);
     connect(worker, SIGNAL(updateProgressSignal(float)), this, SLOT(updateProgress(float)), Qt::QueuedConnection);
     connect(controls, SIGNAL(configChangedSignal()), this, SLOT(onControlsChanged()));
@@ -303,7 +306,7 @@ void PivotTableWidget::computePivotTableData()
 
 void PivotTableWidget::onComputePivotTableDataFinished(bool completed, TableModel* relevant_model,
                                                        TableModel* header_set_model, PivotResultMap headers_values_map,
-                                                       Configuration config)
+                                                       Configuration config, bool out_of_memory)
 {
     ThreadHandoff::acquire(worker);
     handed_tables->take(relevant_model);
@@ -315,8 +318,12 @@ void PivotTableWidget::onComputePivotTableDataFinished(bool completed, TableMode
         closeProgressDialog();
         progress_boundaries.boundaries.clear();
         progress_boundaries.index = -1;
-        if (!startPendingControlsRefresh() && !completed)
+        // A request made meanwhile replaces the run, and its outcome.
+        if (!startPendingControlsRefresh() && !completed) {
             handleIncompleteComputation();
+            if (out_of_memory)
+                showNotEnoughMemory(QStringLiteral("compute the pivot table"));
+        }
         return;
     }
 
@@ -335,16 +342,29 @@ void PivotTableWidget::onComputePivotTableDataFinished(bool completed, TableMode
 void PivotTableWidget::buildTablesFromResult()
 {
     rendering = true;
-    makeTables();
-    if (isCancelRequested()) {
+    // The grids grow with the groups, and the combinations are copied and
+    // sorted for each table: a build that the system refuses memory ends
+    // as a halted one, its tables gone and the result kept.
+    bool out_of_memory = false;
+    try {
+        makeTables();
+    } catch (std::bad_alloc const&) {
+        out_of_memory = true;
+    } catch (std::length_error const&) {
+        out_of_memory = true;
+    }
+    if (out_of_memory || isCancelRequested()) {
         discardTableArea();
         closeProgressDialog();
         progress_boundaries.boundaries.clear();
         progress_boundaries.index = -1;
         lowerCancelFlag();
         rendering = false;
-        if (!startPendingControlsRefresh())
+        if (!startPendingControlsRefresh()) {
             handleIncompleteComputation();
+            if (out_of_memory)
+                showNotEnoughMemory(QStringLiteral("show the pivot tables"));
+        }
         return;
     }
     moveTables();
@@ -355,6 +375,11 @@ void PivotTableWidget::buildTablesFromResult()
     closeProgressDialog();
     rendering = false;
     startPendingControlsRefresh();
+}
+
+void PivotTableWidget::showNotEnoughMemory(QString const& action)
+{
+    MemoryMessage::show(this, settings.getTheme(), action);
 }
 
 void PivotTableWidget::discardTableArea()
@@ -740,14 +765,14 @@ void PivotTableWidget::populateTablesWithValues()
 }
 
 void PivotTableWidget::onColumnsScanned(bool completed, std::vector<int> numbers, std::vector<int> others,
-                                        quint64 generation)
+                                        quint64 generation, bool out_of_memory)
 {
     ThreadHandoff::acquire(worker);
     if (!scanning || generation != scan_generation)
         return;
     scanning = false;
     if (!completed || isCancelRequested()) {
-        onComputePivotTableDataFinished(false, nullptr, nullptr, PivotResultMap(), Configuration());
+        onComputePivotTableDataFinished(false, nullptr, nullptr, PivotResultMap(), Configuration(), out_of_memory);
         return;
     }
 
@@ -771,15 +796,23 @@ void PivotTableWidget::addSelectedCols()
     Utilities::removeItemsInVec2FromVec1(columns, config.data_cols);
     if (columns.empty())
         return;
-    clear(false);
+    // The kinds of the columns' texts are read before anything changes: a
+    // read that the system refuses memory (a very long text) leaves the page
+    // as it was.
     std::vector<int> numbers;
     std::vector<int> others;
-    for (int column : columns) {
-        if (source_model->evaluateColumnFieldTypes(column) == FieldDataType::NUMERIC)
-            numbers.push_back(column);
-        else
-            others.push_back(column);
-    }
+    bool const sorted = MemoryMessage::runUnlessOutOfMemory(
+        this, settings.getTheme(), QStringLiteral("add the selected columns to the pivot table"), [&] {
+            for (int column : columns) {
+                if (source_model->evaluateColumnFieldTypes(column) == FieldDataType::NUMERIC)
+                    numbers.push_back(column);
+                else
+                    others.push_back(column);
+            }
+        });
+    if (!sorted)
+        return;
+    clear(false);
     config.left_cols.insert(config.left_cols.end(), others.begin(), others.end());
     config.data_cols.insert(config.data_cols.end(), numbers.begin(), numbers.end());
     int const l = int(config.left_cols.size());

@@ -97,9 +97,11 @@ public slots:
     void refreshBasedOnControls();
     void updateProgress(float proportion);
     void onProgressUpdateCanceled();
+    // A run that ran out of memory ends as a halted one, and the user is told.
     void onComputePivotTableDataFinished(bool completed, TableModel* relevant_model, TableModel* header_set_model,
-                                         PivotResultMap headers_values_map, Configuration config);
-    void onColumnsScanned(bool completed, std::vector<int> numbers, std::vector<int> others, quint64 generation);
+                                         PivotResultMap headers_values_map, Configuration config, bool out_of_memory);
+    void onColumnsScanned(bool completed, std::vector<int> numbers, std::vector<int> others, quint64 generation,
+                          bool out_of_memory);
     void onProgressUpdateComplete();
 
 signals:
@@ -118,8 +120,10 @@ private:
 
     void setupWidget();
     // Builds the tables from the stored result and shows them, or the halted
-    // message when the build was interrupted; clears rendering at the end.
+    // message when the build was interrupted or ran out of memory (the user is
+    // then told, and the result kept); clears rendering at the end.
     void buildTablesFromResult();
+    void showNotEnoughMemory(QString const& action);
     // Whether a cancel was asked for since the run began.
     bool isCancelRequested();
     void lowerCancelFlag();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +17,7 @@
 #include "tabledata.h"
 #include "tablelock.h"
 #include "tablemodel.h"
+#include "tablemodelworker.h"
 #include "threadhandoff.h"
 
 namespace {
@@ -199,7 +202,8 @@ TableModel* pivotHeaderSetModel(TableModel& relevant, PivotKeyTable const& keys,
                                 std::shared_ptr<bool> cancel_flag, std::shared_ptr<QMutex> cancel_mutex,
                                 std::function<bool(float)> const& report)
 {
-    auto* header_set = new TableModel(false);
+    // Freed if the system refuses memory on the way.
+    auto header_set = std::make_unique<TableModel>(false);
     int const header_rows = std::min(std::max(relevant.numVisibleHeaderRows, 0), relevant.rowCountModel());
     int const rows = header_rows + keys.size();
     header_set->insertRows(0, rows);
@@ -235,7 +239,7 @@ TableModel* pivotHeaderSetModel(TableModel& relevant, PivotKeyTable const& keys,
         pivotSplitKey(keys.key(index), cells);
         write(header_rows + index);
     }
-    return header_set;
+    return header_set.release();
 }
 
 // A new table holding every model row of the source and its listed model
@@ -255,7 +259,8 @@ TableModel* pivotCopyColumns(TableData const& source, int header_rows, std::vect
     for (;;) {
         int const rows = source.numModelRowsLocked();
         int const width = int(cols.size());
-        auto* copy = new TableModel(false);
+        // Freed if the system refuses memory on the way.
+        auto copy = std::make_unique<TableModel>(false);
         copy->insertRows(0, rows);
         copy->insertColumns(0, width);
         copy->setNumberOfHeaderRows(header_rows);
@@ -290,8 +295,8 @@ TableModel* pivotCopyColumns(TableData const& source, int header_rows, std::vect
             }
         }
         if (!changed)
-            return copy;
-        delete copy;
+            return copy.release();
+        copy.reset();
         lock.startOver();
     }
 }
@@ -382,6 +387,26 @@ void PivotTableWidgetWorker::scanColumns(PivotSource source, std::vector<int> co
     std::vector<int> numbers;
     std::vector<int> others;
     bool completed = !isCanceled();
+    bool out_of_memory = false;
+    try {
+        sortColumnsByKind(source, columns, numbers, others, completed);
+    } catch (std::bad_alloc const&) {
+        out_of_memory = true;
+    } catch (std::length_error const&) {
+        out_of_memory = true;
+    }
+    if (out_of_memory) {
+        completed = false;
+        numbers = {};
+        others = {};
+    }
+    ThreadHandoff::release(this);
+    emit columnsScannedSignal(completed, std::move(numbers), std::move(others), generation, out_of_memory);
+}
+
+void PivotTableWidgetWorker::sortColumnsByKind(PivotSource const& source, std::vector<int> const& columns,
+                                               std::vector<int>& numbers, std::vector<int>& others, bool& completed)
+{
     if (source.table && completed) {
         // A write to the source goes first whenever it asks; the scan then
         // starts over on the table the write left.
@@ -414,8 +439,6 @@ void PivotTableWidgetWorker::scanColumns(PivotSource source, std::vector<int> co
                 lock.startOver();
         }
     }
-    ThreadHandoff::release(this);
-    emit columnsScannedSignal(completed, std::move(numbers), std::move(others), generation);
 }
 
 bool PivotTableWidgetWorker::updateProgress(float fraction)
@@ -456,7 +479,7 @@ void PivotHandedTables::deleteAll()
 }
 
 void PivotTableWidgetWorker::finish(bool completed, TableModel* relevant_model, TableModel* header_set_model,
-                                    PivotResultMap map, Configuration const& config)
+                                    PivotResultMap map, Configuration const& config, bool out_of_memory)
 {
     stopListeningToAll();
     // The models were made on this thread, and each runs its jobs through
@@ -477,7 +500,7 @@ void PivotTableWidgetWorker::finish(bool completed, TableModel* relevant_model, 
     handed->add(header_set_model);
     // Everything the models hold was written here; the page reads it there.
     ThreadHandoff::release(this);
-    emit finishedSignal(completed, relevant_model, header_set_model, std::move(map), config);
+    emit finishedSignal(completed, relevant_model, header_set_model, std::move(map), config, out_of_memory);
 }
 
 void PivotTableWidgetWorker::computePivotTableData(PivotSource source, Configuration config)
@@ -500,10 +523,40 @@ void PivotTableWidgetWorker::computePivotTableData(PivotSource source, Configura
     }
     PivotResultMap result;
     if (!source.table) {
-        finish(false, nullptr, nullptr, std::move(result), config);
+        finish(false, nullptr, nullptr, std::move(result), config, false);
         return;
     }
+    // The tables made are freed here when the computation stops for want of
+    // memory; otherwise they go to the page, complete or not.
+    std::unique_ptr<TableModel> relevant_model;
+    std::unique_ptr<TableModel> header_set_model;
+    bool completed = false;
+    bool out_of_memory = false;
+    try {
+        completed = computeInto(source, config, relevant_model, header_set_model, result);
+    } catch (std::bad_alloc const&) {
+        out_of_memory = true;
+    } catch (std::length_error const&) {
+        out_of_memory = true;
+    }
+    if (out_of_memory) {
+        stopListeningToAll();
+        header_set_model.reset();
+        relevant_model.reset();
+        result = PivotResultMap();
+        finish(false, nullptr, nullptr, std::move(result), config, true);
+        return;
+    }
+    finish(completed, relevant_model.release(), header_set_model.release(), std::move(result), config, false);
+}
 
+bool PivotTableWidgetWorker::computeInto(PivotSource const& source, Configuration const& config,
+                                         std::unique_ptr<TableModel>& relevant_model,
+                                         std::unique_ptr<TableModel>& header_set_model, PivotResultMap& result)
+{
+    const std::size_t num_left = config.left_cols.size();
+    const std::size_t num_top = config.top_cols.size();
+    const std::size_t num_data = config.data_cols.size();
     progress_boundaries.incrementIndex();
     initiateProgressUpdate();
 
@@ -516,12 +569,10 @@ void PivotTableWidgetWorker::computePivotTableData(PivotSource source, Configura
 
     auto const report = [this](float fraction) { return !readyForUpdate() || updateProgress(fraction); };
     bool copied = false;
-    TableModel* relevant_model = pivotCopyColumns(*source.table, source.header_rows, subset_cols, getCancelFlag(),
-                                                  getCancelMutex(), report, copied);
-    if (!copied || isCanceled()) {
-        finish(false, relevant_model, nullptr, std::move(result), config);
-        return;
-    }
+    relevant_model.reset(pivotCopyColumns(*source.table, source.header_rows, subset_cols, getCancelFlag(),
+                                          getCancelMutex(), report, copied));
+    if (!copied || isCanceled())
+        return false;
 
     // The empty stage between the copy and the scan.
     progress_boundaries.incrementIndex();
@@ -558,11 +609,8 @@ void PivotTableWidgetWorker::computePivotTableData(PivotSource source, Configura
         for (int row = first_row; row < rows; ++row) {
             bool const forced = rowScannedHook && rowScannedHook(row - first_row);
             if (forced || ((row - first_row) % 256 == 0 && readyForUpdate())) {
-                if (!updateProgress(float(row - first_row) / scanned_rows)) {
-                    lock.unlock();
-                    finish(false, relevant_model, nullptr, std::move(result), config);
-                    return;
-                }
+                if (!updateProgress(float(row - first_row) / scanned_rows))
+                    return false;
             }
             key.clear();
             for (int col = 0; col < num_header_cols; ++col)
@@ -606,10 +654,8 @@ void PivotTableWidgetWorker::computePivotTableData(PivotSource source, Configura
     }
     if (rowScannedHook)
         rowScannedHook(rows - first_row);
-    if (isCanceled()) {
-        finish(false, relevant_model, nullptr, std::move(result), config);
-        return;
-    }
+    if (isCanceled())
+        return false;
 
     progress_boundaries.incrementIndex();
     std::size_t const num_groups = group_key.size();
@@ -645,10 +691,8 @@ void PivotTableWidgetWorker::computePivotTableData(PivotSource source, Configura
     for (auto const& [key, g] : order) {
         bool const forced = groupDoneHook && groupDoneHook(done);
         if (forced || readyForUpdate()) {
-            if (!updateProgress(float(done) / group_fraction)) {
-                finish(false, relevant_model, nullptr, std::move(result), config);
-                return;
-            }
+            if (!updateProgress(float(done) / group_fraction))
+                return false;
         }
         std::size_t const begin = group_begin[std::size_t(g)];
         std::size_t const end = group_begin[std::size_t(g) + 1];
@@ -671,13 +715,10 @@ void PivotTableWidgetWorker::computePivotTableData(PivotSource source, Configura
         result.emplace_hint(result.end(), std::move(texts), std::move(measures));
         ++done;
     }
-    if (isCanceled()) {
-        finish(false, relevant_model, nullptr, std::move(result), config);
-        return;
-    }
+    if (isCanceled())
+        return false;
 
     progress_boundaries.incrementIndex();
-    TableModel* header_set_model = nullptr;
     if (num_header_cols > 0) {
         std::vector<int> header_cols = config.left_relevant_cols;
         header_cols.insert(header_cols.end(), config.top_relevant_cols.begin(), config.top_relevant_cols.end());
@@ -685,21 +726,24 @@ void PivotTableWidgetWorker::computePivotTableData(PivotSource source, Configura
         // one row for each distinct run of bytes; positions given for other
         // columns are copied from the table instead.
         if (header_cols == pivotCountFrom(0, std::size_t(num_header_cols))) {
-            header_set_model =
-                pivotHeaderSetModel(*relevant_model, keys, num_header_cols, getCancelFlag(), getCancelMutex(), report);
+            header_set_model.reset(
+                pivotHeaderSetModel(*relevant_model, keys, num_header_cols, getCancelFlag(), getCancelMutex(), report));
         } else {
             bool ignored = false;
-            header_set_model = pivotCopyColumns(relevant_model->tableData, relevant_model->numVisibleHeaderRows,
-                                                header_cols, getCancelFlag(), getCancelMutex(), report, ignored);
+            header_set_model.reset(pivotCopyColumns(relevant_model->tableData, relevant_model->numVisibleHeaderRows,
+                                                    header_cols, getCancelFlag(), getCancelMutex(), report, ignored));
         }
         // The duplicate removal below sorts on the table's own worker.
-        listenToProgressUpdates(true, header_set_model);
-        if (isCanceled()) {
-            finish(false, relevant_model, header_set_model, std::move(result), config);
-            return;
-        }
+        listenToProgressUpdates(true, header_set_model.get());
+        if (isCanceled())
+            return false;
         progress_boundaries.incrementIndex();
         header_set_model->removeDuplicateRows({});
+        // Its sort ends as a stopped one when it runs out of memory, which
+        // would leave repeated combinations: the computation ends as if the
+        // memory had run out here.
+        if (header_set_model->getWorker()->lastJobRanOutOfMemory())
+            throw std::bad_alloc();
     }
-    finish(true, relevant_model, header_set_model, std::move(result), config);
+    return true;
 }

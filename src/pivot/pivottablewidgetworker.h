@@ -68,7 +68,10 @@ private:
 // page owns it and moves it to a thread of its own; the slots run there. They
 // read the open table only through its storage under the table's lock, never
 // through its model, and everything they hand back crosses by value with
-// their end signals.
+// their end signals. Nothing a slot throws leaves it (on its thread that
+// would end the process): a run that the system refuses memory ends as not
+// completed, with out_of_memory set, what it built freed and nothing handed
+// over.
 class PivotTableWidgetWorker : public Worker {
     Q_OBJECT
 
@@ -102,12 +105,20 @@ public slots:
 
 signals:
     void finishedSignal(bool completed, TableModel* relevant_model, TableModel* header_set_model,
-                        PivotResultMap headers_values_map, Configuration config);
-    void columnsScannedSignal(bool completed, std::vector<int> numbers, std::vector<int> others, quint64 generation);
+                        PivotResultMap headers_values_map, Configuration config, bool out_of_memory);
+    void columnsScannedSignal(bool completed, std::vector<int> numbers, std::vector<int> others, quint64 generation,
+                              bool out_of_memory);
 
 private:
     void finish(bool completed, TableModel* relevant_model, TableModel* header_set_model, PivotResultMap map,
-                Configuration const& config);
+                Configuration const& config, bool out_of_memory);
+    // The computation and the scan themselves, which may throw
+    // std::bad_alloc; the computation's tables are the caller's, made or not.
+    bool computeInto(PivotSource const& source, Configuration const& config,
+                     std::unique_ptr<TableModel>& relevant_model, std::unique_ptr<TableModel>& header_set_model,
+                     PivotResultMap& result);
+    void sortColumnsByKind(PivotSource const& source, std::vector<int> const& columns, std::vector<int>& numbers,
+                           std::vector<int>& others, bool& completed);
 
     float last_reported = 0.0f;
     std::shared_ptr<PivotHandedTables> handed = std::make_shared<PivotHandedTables>();

@@ -10,8 +10,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 
+#include "addresslimit.h"
 #include "columnlisttablewidget.h"
 #include "fileanalysiswindow.h"
+#include "msgbox.h"
 #include "pivottablecontrolswidget.h"
 #include "pivottablewidget.h"
 #include "pivottestutil.h"
@@ -155,6 +157,8 @@ private slots:
     void closingWindowCancelsComputation();
     void resultSentBeforeClosingGoesWithThePage();
     void pivotCommandAnswersLater();
+    void outOfMemoryIsToldAndThePageGoesOn_data();
+    void outOfMemoryIsToldAndThePageGoesOn();
 };
 
 void TestPivotPage::gridOfTables_data()
@@ -628,6 +632,78 @@ void TestPivotPage::pivotCommandAnswersLater()
     QCOMPARE(f.page->getConfig().left_cols, std::vector<int> {0});
     QCOMPARE(f.page->getConfig().data_cols, std::vector<int> {2});
     QCOMPARE(f.grid(), QSize(1, 1));
+}
+
+void TestPivotPage::outOfMemoryIsToldAndThePageGoesOn_data()
+{
+    QTest::addColumn<QString>("step");
+    // The worker copies the columns, the pivot command's scan reads the
+    // cell's text, and a build from the stored result copies and reads the
+    // combinations on the window's thread.
+    QTest::newRow("computation") << QStringLiteral("computation");
+    QTest::newRow("pivot command") << QStringLiteral("pivot command");
+    QTest::newRow("build from the stored result") << QStringLiteral("build");
+}
+
+void TestPivotPage::outOfMemoryIsToldAndThePageGoesOn()
+{
+    // A key cell larger than the memory the process may still map: the
+    // step ends with the memory message, the page idle with no tables and
+    // its Compute button shown, and the process goes on: with a short cell in
+    // its place the page computes and shows the table.
+    if (!AddressSpaceLimit::supported())
+        QSKIP("The sanitizers cannot run under an address-space limit.");
+    QFETCH(QString, step);
+    constexpr std::int64_t headroom = std::int64_t(64) << 20;
+    PivotPageTest::Fixture f;
+    QVERIFY(f.model->tableData.setValueModel(1, 0, QString(qsizetype(headroom * 3 / 2), QLatin1Char('k'))));
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    struct AnswererReset {
+        ~AnswererReset() { MsgBox::setAnswerer({}); }
+    } const reset;
+    Configuration const summed = PivotPageTest::configured({0}, {}, {2}, PivotPageTest::SUM);
+    if (step == QLatin1String("build")) {
+        // Computed first with no measure: nothing to build yet.
+        f.apply(PivotPageTest::configured({0}, {}, {2}, 0));
+        QVERIFY(f.settle());
+        QCOMPARE(f.grid(), QSize(0, 0));
+    }
+    Configuration const before = f.page->getConfig();
+    if (step == QLatin1String("pivot command"))
+        f.selectColumns({0, 2});
+    {
+        AddressSpaceLimit limit(headroom);
+        QVERIFY(limit.active());
+        if (step == QLatin1String("pivot command")) {
+            f.page->populateTablesWithValues();
+        } else {
+            f.apply(summed);
+        }
+        QVERIFY(f.settle());
+    }
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory to ")), qPrintable(told.front()));
+    QVERIFY(!f.page->isBusy());
+    QCOMPARE(f.grid(), QSize(0, 0));
+    QVERIFY(f.page->isComputeButtonShown());
+    if (step == QLatin1String("pivot command"))
+        QCOMPARE(f.page->getConfig().left_cols, before.left_cols);
+
+    QVERIFY(f.model->tableData.setValueModel(1, 0, QStringLiteral("East")));
+    if (step == QLatin1String("pivot command"))
+        f.page->populateTablesWithValues();
+    else
+        f.page->onComputeButtonClicked();
+    QVERIFY(f.settle());
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(f.grid(), QSize(1, 1));
+    QVERIFY(f.page->getEmptyText().isEmpty());
+    QCOMPARE(f.page->getConfig().left_cols, summed.left_cols);
+    QCOMPARE(f.page->getConfig().data_cols, summed.data_cols);
 }
 
 QTEST_MAIN(TestPivotPage)

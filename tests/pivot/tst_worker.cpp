@@ -10,6 +10,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "addresslimit.h"
 #include "numbertext.h"
 #include "offthreadsignals.h"
 #include "pivottablewidgetworker.h"
@@ -26,6 +27,7 @@ using Key = std::vector<QString>;
 struct PivotRun {
     int finished = 0;
     bool completed = false;
+    bool out_of_memory = false;
     std::unique_ptr<TableModel> relevant;
     std::unique_ptr<TableModel> header_set;
     PivotResultMap map;
@@ -262,6 +264,8 @@ private slots:
     void nullModelFinishesOnce();
     void columnScanSortsColumns_data();
     void columnScanSortsColumns();
+    void outOfMemoryEndsTheRun_data();
+    void outOfMemoryEndsTheRun();
 
 private:
     std::unique_ptr<TableModel> load(QByteArray const& csv, int header_rows = 1);
@@ -321,9 +325,10 @@ PivotRun TestWorker::run(TableModel* model, Configuration const& config, bool th
     connect(
         worker, &PivotTableWidgetWorker::finishedSignal, this,
         [&result, &done](bool completed, TableModel* relevant, TableModel* header_set, PivotResultMap map,
-                         Configuration config) {
+                         Configuration config, bool out_of_memory) {
             ++result.finished;
             result.completed = completed;
+            result.out_of_memory = out_of_memory;
             result.relevant.reset(relevant);
             result.header_set.reset(header_set);
             result.relevant_thread = relevant ? relevant->thread() : nullptr;
@@ -794,6 +799,98 @@ void TestWorker::columnScanSortsColumns()
         QStringList const off = model_watch->offThread() + table_watch->offThread();
         QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1Char(' '))));
     }
+}
+
+void TestWorker::outOfMemoryEndsTheRun_data()
+{
+    QTest::addColumn<bool>("scan");
+    QTest::newRow("computation") << false;
+    QTest::newRow("column scan") << true;
+}
+
+void TestWorker::outOfMemoryEndsTheRun()
+{
+    // The key cell of the first data row is larger than the memory the
+    // process may still map: neither the copy of the columns nor the text that
+    // the column scan reads can be made. The run ends on the worker's thread,
+    // not completed, with nothing handed over, and the process goes on: with
+    // a short cell in its place the same request completes.
+    if (!AddressSpaceLimit::supported())
+        QSKIP("The sanitizers cannot run under an address-space limit.");
+    QFETCH(bool, scan);
+    constexpr std::int64_t headroom = std::int64_t(64) << 20;
+    auto model = load("k,v\nx,1\nb,2\n");
+    QVERIFY(model);
+    QVERIFY(model->tableData.setValueModel(1, 0, QString(qsizetype(headroom * 3 / 2), QLatin1Char('k'))));
+
+    struct Outcome {
+        int finished = 0;
+        bool completed = false;
+        bool out_of_memory = false;
+        bool handed = false;
+        int groups = 0;
+        QStringList off_thread;
+    };
+    auto runOnce = [&] {
+        Outcome outcome;
+        if (!scan) {
+            PivotRun result = run(model.get(), config(cols({0}), cols({}), cols({1})), true);
+            outcome.finished = result.finished;
+            outcome.completed = result.completed;
+            outcome.out_of_memory = result.out_of_memory;
+            outcome.handed = result.relevant || result.header_set;
+            outcome.groups = int(result.map.size());
+            outcome.off_thread = result.off_thread;
+            return outcome;
+        }
+        auto* worker = new PivotTableWidgetWorker(cancel, mutex);
+        QThread thread;
+        worker->moveToThread(&thread);
+        thread.start();
+        OffThreadSignals model_watch(model.get());
+        OffThreadSignals table_watch(&model->tableData);
+        connect(
+            worker, &PivotTableWidgetWorker::columnsScannedSignal, this,
+            [&outcome](bool completed, std::vector<int> numbers, std::vector<int> others, quint64, bool out_of_memory) {
+                ++outcome.finished;
+                outcome.completed = completed;
+                outcome.out_of_memory = out_of_memory;
+                outcome.groups = int(numbers.size() + others.size());
+            });
+        ThreadHandoff::release(worker);
+        QMetaObject::invokeMethod(worker, "scanColumns", Qt::QueuedConnection,
+                                  Q_ARG(PivotSource, PivotTableWidgetWorker::sourceOf(model.get())),
+                                  Q_ARG(std::vector<int>, cols({0, 1})), Q_ARG(quint64, 1));
+        static_cast<void>(QTest::qWaitFor([&outcome] { return outcome.finished > 0; }, 20000));
+        thread.quit();
+        thread.wait();
+        ThreadHandoff::acquire(worker);
+        delete worker;
+        QCoreApplication::processEvents();
+        outcome.off_thread = model_watch.offThread() + table_watch.offThread();
+        return outcome;
+    };
+
+    Outcome refused;
+    {
+        AddressSpaceLimit limit(headroom);
+        QVERIFY(limit.active());
+        refused = runOnce();
+    }
+    QCOMPARE(refused.finished, 1);
+    QVERIFY(!refused.completed);
+    QVERIFY(refused.out_of_memory);
+    QVERIFY(!refused.handed);
+    QCOMPARE(refused.groups, 0);
+    QVERIFY2(refused.off_thread.isEmpty(), qPrintable(refused.off_thread.join(QLatin1Char(' '))));
+
+    QVERIFY(model->tableData.setValueModel(1, 0, QStringLiteral("x")));
+    Outcome const done = runOnce();
+    QCOMPARE(done.finished, 1);
+    QVERIFY(done.completed);
+    QVERIFY(!done.out_of_memory);
+    // Two groups, or the two columns sorted.
+    QCOMPARE(done.groups, 2);
 }
 
 QTEST_MAIN(TestWorker)
