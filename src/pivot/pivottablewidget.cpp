@@ -145,8 +145,8 @@ void PivotTableWidget::setupWidget()
             Qt::QueuedConnection);
     connect(worker, &PivotTableWidgetWorker::columnsScannedSignal, this, &PivotTableWidget::onColumnsScanned,
             Qt::QueuedConnection);
-    connect(worker, SIGNAL(finishedSignal(bool, TableModel*, TableModel*, PivotResultMap, Configuration, bool)), this,
-            SLOT(onComputePivotTableDataFinished(bool, TableModel*, TableModel*, PivotResultMap, Configuration, bool)),
+    connect(worker, SIGNAL(finishedSignal(bool, TableModel*, TableModel*, PivotResultMap, Configuration)), this,
+            SLOT(onComputePivotTableDataFinished(bool, TableModel*, TableModel*, PivotResultMap, Configuration)),
             Qt::QueuedConnection);
     connect(worker, SIGNAL(updateProgressSignal(float)), this, SLOT(updateProgress(float)), Qt::QueuedConnection);
     connect(controls, SIGNAL(configChangedSignal()), this, SLOT(onControlsChanged()));
@@ -306,7 +306,7 @@ void PivotTableWidget::computePivotTableData()
 
 void PivotTableWidget::onComputePivotTableDataFinished(bool completed, TableModel* relevant_model,
                                                        TableModel* header_set_model, PivotResultMap headers_values_map,
-                                                       Configuration config, bool out_of_memory)
+                                                       Configuration config)
 {
     ThreadHandoff::acquire(worker);
     handed_tables->take(relevant_model);
@@ -321,7 +321,8 @@ void PivotTableWidget::onComputePivotTableDataFinished(bool completed, TableMode
         // A request made meanwhile replaces the run, and its outcome.
         if (!startPendingControlsRefresh() && !completed) {
             handleIncompleteComputation();
-            if (out_of_memory)
+            // One run at a time: the worker's flag is this run's.
+            if (worker->lastRunRanOutOfMemory())
                 showNotEnoughMemory(QStringLiteral("compute the pivot table"));
         }
         return;
@@ -765,14 +766,14 @@ void PivotTableWidget::populateTablesWithValues()
 }
 
 void PivotTableWidget::onColumnsScanned(bool completed, std::vector<int> numbers, std::vector<int> others,
-                                        quint64 generation, bool out_of_memory)
+                                        quint64 generation)
 {
     ThreadHandoff::acquire(worker);
     if (!scanning || generation != scan_generation)
         return;
     scanning = false;
     if (!completed || isCancelRequested()) {
-        onComputePivotTableDataFinished(false, nullptr, nullptr, PivotResultMap(), Configuration(), out_of_memory);
+        onComputePivotTableDataFinished(false, nullptr, nullptr, PivotResultMap(), Configuration());
         return;
     }
 

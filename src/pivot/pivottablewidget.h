@@ -99,9 +99,8 @@ public slots:
     void onProgressUpdateCanceled();
     // A run that ran out of memory ends as a halted one, and the user is told.
     void onComputePivotTableDataFinished(bool completed, TableModel* relevant_model, TableModel* header_set_model,
-                                         PivotResultMap headers_values_map, Configuration config, bool out_of_memory);
-    void onColumnsScanned(bool completed, std::vector<int> numbers, std::vector<int> others, quint64 generation,
-                          bool out_of_memory);
+                                         PivotResultMap headers_values_map, Configuration config);
+    void onColumnsScanned(bool completed, std::vector<int> numbers, std::vector<int> others, quint64 generation);
     void onProgressUpdateComplete();
 
 signals:

@@ -387,21 +387,21 @@ void PivotTableWidgetWorker::scanColumns(PivotSource source, std::vector<int> co
     std::vector<int> numbers;
     std::vector<int> others;
     bool completed = !isCanceled();
-    bool out_of_memory = false;
+    m_outOfMemory = false;
     try {
         sortColumnsByKind(source, columns, numbers, others, completed);
     } catch (std::bad_alloc const&) {
-        out_of_memory = true;
+        m_outOfMemory = true;
     } catch (std::length_error const&) {
-        out_of_memory = true;
+        m_outOfMemory = true;
     }
-    if (out_of_memory) {
+    if (m_outOfMemory) {
         completed = false;
         numbers = {};
         others = {};
     }
     ThreadHandoff::release(this);
-    emit columnsScannedSignal(completed, std::move(numbers), std::move(others), generation, out_of_memory);
+    emit columnsScannedSignal(completed, std::move(numbers), std::move(others), generation);
 }
 
 void PivotTableWidgetWorker::sortColumnsByKind(PivotSource const& source, std::vector<int> const& columns,
@@ -479,7 +479,7 @@ void PivotHandedTables::deleteAll()
 }
 
 void PivotTableWidgetWorker::finish(bool completed, TableModel* relevant_model, TableModel* header_set_model,
-                                    PivotResultMap map, Configuration const& config, bool out_of_memory)
+                                    PivotResultMap map, Configuration const& config)
 {
     stopListeningToAll();
     // The models were made on this thread, and each runs its jobs through
@@ -500,7 +500,7 @@ void PivotTableWidgetWorker::finish(bool completed, TableModel* relevant_model, 
     handed->add(header_set_model);
     // Everything the models hold was written here; the page reads it there.
     ThreadHandoff::release(this);
-    emit finishedSignal(completed, relevant_model, header_set_model, std::move(map), config, out_of_memory);
+    emit finishedSignal(completed, relevant_model, header_set_model, std::move(map), config);
 }
 
 void PivotTableWidgetWorker::computePivotTableData(PivotSource source, Configuration config)
@@ -522,8 +522,9 @@ void PivotTableWidgetWorker::computePivotTableData(PivotSource source, Configura
         config.data_relevant_cols = pivotCountFrom(int(num_left + num_top), num_data);
     }
     PivotResultMap result;
+    m_outOfMemory = false;
     if (!source.table) {
-        finish(false, nullptr, nullptr, std::move(result), config, false);
+        finish(false, nullptr, nullptr, std::move(result), config);
         return;
     }
     // The tables made are freed here when the computation stops for want of
@@ -531,23 +532,22 @@ void PivotTableWidgetWorker::computePivotTableData(PivotSource source, Configura
     std::unique_ptr<TableModel> relevant_model;
     std::unique_ptr<TableModel> header_set_model;
     bool completed = false;
-    bool out_of_memory = false;
     try {
         completed = computeInto(source, config, relevant_model, header_set_model, result);
     } catch (std::bad_alloc const&) {
-        out_of_memory = true;
+        m_outOfMemory = true;
     } catch (std::length_error const&) {
-        out_of_memory = true;
+        m_outOfMemory = true;
     }
-    if (out_of_memory) {
+    if (m_outOfMemory) {
         stopListeningToAll();
         header_set_model.reset();
         relevant_model.reset();
         result = PivotResultMap();
-        finish(false, nullptr, nullptr, std::move(result), config, true);
+        finish(false, nullptr, nullptr, std::move(result), config);
         return;
     }
-    finish(completed, relevant_model.release(), header_set_model.release(), std::move(result), config, false);
+    finish(completed, relevant_model.release(), header_set_model.release(), std::move(result), config);
 }
 
 bool PivotTableWidgetWorker::computeInto(PivotSource const& source, Configuration const& config,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -70,8 +71,8 @@ private:
 // through its model, and everything they hand back crosses by value with
 // their end signals. Nothing a slot throws leaves it (on its thread that
 // would end the process): a run that the system refuses memory ends as not
-// completed, with out_of_memory set, what it built freed and nothing handed
-// over.
+// completed, what it built freed and nothing handed over, and
+// lastRunRanOutOfMemory says so.
 class PivotTableWidgetWorker : public Worker {
     Q_OBJECT
 
@@ -92,6 +93,10 @@ public:
 
     std::shared_ptr<PivotHandedTables> const& handedTables() const { return handed; }
 
+    // Whether the last computation or column scan stopped because the system
+    // refused it memory; read by the page once the run's end signal has come.
+    bool lastRunRanOutOfMemory() const { return m_outOfMemory.load(); }
+
 public slots:
     void computePivotTableData(PivotSource source, Configuration config);
     // Sorts the model columns into those whose every non-empty cell below the
@@ -105,13 +110,12 @@ public slots:
 
 signals:
     void finishedSignal(bool completed, TableModel* relevant_model, TableModel* header_set_model,
-                        PivotResultMap headers_values_map, Configuration config, bool out_of_memory);
-    void columnsScannedSignal(bool completed, std::vector<int> numbers, std::vector<int> others, quint64 generation,
-                              bool out_of_memory);
+                        PivotResultMap headers_values_map, Configuration config);
+    void columnsScannedSignal(bool completed, std::vector<int> numbers, std::vector<int> others, quint64 generation);
 
 private:
     void finish(bool completed, TableModel* relevant_model, TableModel* header_set_model, PivotResultMap map,
-                Configuration const& config, bool out_of_memory);
+                Configuration const& config);
     // The computation and the scan themselves, which may throw
     // std::bad_alloc; the computation's tables are the caller's, made or not.
     bool computeInto(PivotSource const& source, Configuration const& config,
@@ -122,4 +126,5 @@ private:
 
     float last_reported = 0.0f;
     std::shared_ptr<PivotHandedTables> handed = std::make_shared<PivotHandedTables>();
+    std::atomic<bool> m_outOfMemory {false};
 };

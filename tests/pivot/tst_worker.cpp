@@ -324,11 +324,11 @@ PivotRun TestWorker::run(TableModel* model, Configuration const& config, bool th
     std::atomic<bool> done {false};
     connect(
         worker, &PivotTableWidgetWorker::finishedSignal, this,
-        [&result, &done](bool completed, TableModel* relevant, TableModel* header_set, PivotResultMap map,
-                         Configuration config, bool out_of_memory) {
+        [&result, &done, worker](bool completed, TableModel* relevant, TableModel* header_set, PivotResultMap map,
+                                 Configuration config) {
             ++result.finished;
             result.completed = completed;
-            result.out_of_memory = out_of_memory;
+            result.out_of_memory = worker->lastRunRanOutOfMemory();
             result.relevant.reset(relevant);
             result.header_set.reset(header_set);
             result.relevant_thread = relevant ? relevant->thread() : nullptr;
@@ -849,14 +849,13 @@ void TestWorker::outOfMemoryEndsTheRun()
         thread.start();
         OffThreadSignals model_watch(model.get());
         OffThreadSignals table_watch(&model->tableData);
-        connect(
-            worker, &PivotTableWidgetWorker::columnsScannedSignal, this,
-            [&outcome](bool completed, std::vector<int> numbers, std::vector<int> others, quint64, bool out_of_memory) {
-                ++outcome.finished;
-                outcome.completed = completed;
-                outcome.out_of_memory = out_of_memory;
-                outcome.groups = int(numbers.size() + others.size());
-            });
+        connect(worker, &PivotTableWidgetWorker::columnsScannedSignal, this,
+                [&outcome, worker](bool completed, std::vector<int> numbers, std::vector<int> others) {
+                    ++outcome.finished;
+                    outcome.completed = completed;
+                    outcome.out_of_memory = worker->lastRunRanOutOfMemory();
+                    outcome.groups = int(numbers.size() + others.size());
+                });
         ThreadHandoff::release(worker);
         QMetaObject::invokeMethod(worker, "scanColumns", Qt::QueuedConnection,
                                   Q_ARG(PivotSource, PivotTableWidgetWorker::sourceOf(model.get())),
