@@ -10,8 +10,6 @@
 #include "tableview.h"
 
 #include <algorithm>
-#include <new>
-#include <stdexcept>
 
 #include "memoryguard.h"
 #include "memorymessage.h"
@@ -102,15 +100,7 @@ QString TableView::notEnoughMemoryText(QString const& action)
 
 bool TableView::runUnlessOutOfMemory(QString const& action, std::function<void()> const& step)
 {
-    try {
-        step();
-        return true;
-    } catch (std::bad_alloc const&) {
-    } catch (std::length_error const&) {
-    }
-    // What the step built is gone with its frames: the message has room.
-    showNotEnoughMemory(action);
-    return false;
+    return MemoryMessage::runUnlessOutOfMemory(nullptr, theme, action, step);
 }
 
 std::int64_t TableView::cellWritesBytes(std::int64_t cells, std::int64_t bytes_per_cell)
