@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
-#include <optional>
-#include <vector>
 
 #include <QtCore/QByteArray>
-#include <QtCore/QFile>
-#include <QtCore/QList>
 #include <QtCore/QString>
+
+// The figures are read with fixed buffers on the stack and nothing on the
+// heap: a many-cell build asks for them on its own thread just before it
+// allocates its rows, and even small blocks freed there first would leave
+// that thread's heap unable to give megabytes back after the build.
 
 namespace {
 
@@ -20,137 +25,10 @@ std::atomic<std::int64_t> testing_available {-1};
 // Limits at or past this stand for "no limit": cgroup v1 writes the largest
 // page-aligned 64-bit figure for an unlimited group.
 constexpr std::int64_t no_limit = std::int64_t(1) << 62;
-
-QByteArray readSmallFile(QString const& path)
-{
-    QFile file(path);
-    // Files of /proc and /sys report a size of 0: read until the end.
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-std::optional<std::int64_t> readNumber(QString const& path)
-{
-    bool ok = false;
-    std::int64_t const value = readSmallFile(path).trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
-// The figure after `key` on a line of a "key value" file (memory.stat) or a
-// "Key: value kB" file (/proc/meminfo, /proc/self/status), times unit.
-std::optional<std::int64_t> keyedNumber(QByteArray const& text, QByteArray const& key, std::int64_t unit)
-{
-    for (QByteArray const& line : text.split('\n')) {
-        if (!line.startsWith(key))
-            continue;
-        QByteArray rest = line.mid(key.size());
-        if (rest.isEmpty() || (rest.front() != ' ' && rest.front() != '\t'))
-            continue;
-        rest = rest.trimmed();
-        if (rest.endsWith(" kB"))
-            rest.chop(3);
-        bool ok = false;
-        std::int64_t const value = rest.trimmed().toLongLong(&ok);
-        if (ok)
-            return value * unit;
-    }
-    return std::nullopt;
-}
-
-// Mount points escape blanks and backslashes as octal sequences (\040).
-QString unescapeMountPath(QByteArray const& field)
-{
-    QByteArray out;
-    out.reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            bool ok = false;
-            int const code = field.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok) {
-                out.append(char(code));
-                i += 3;
-                continue;
-            }
-        }
-        out.append(field[i]);
-    }
-    return QString::fromUtf8(out);
-}
-
-enum class CgroupVersion { V1, V2 };
-
-struct CgroupMount {
-    CgroupVersion version;
-    QByteArray root; // the cgroup path that the mount point shows
-    QString point;
-};
-
-// The memory controller's v1 mounts and the v2 mounts of the mount table.
-std::vector<CgroupMount> cgroupMounts(QByteArray const& mountInfo)
-{
-    std::vector<CgroupMount> mounts;
-    for (QByteArray const& line : mountInfo.split('\n')) {
-        // id parent major:minor root point options [optional fields] - type source super-options
-        QList<QByteArray> const fields = line.split(' ');
-        qsizetype const dash = fields.indexOf(QByteArray("-"));
-        if (dash < 5 || dash + 1 >= fields.size())
-            continue;
-        QByteArray const& type = fields[dash + 1];
-        if (type == "cgroup2") {
-            mounts.push_back({CgroupVersion::V2, fields[3], unescapeMountPath(fields[4])});
-        } else if (type == "cgroup" && dash + 3 < fields.size()) {
-            QList<QByteArray> const options = fields[dash + 3].split(',');
-            if (options.contains(QByteArray("memory")))
-                mounts.push_back({CgroupVersion::V1, fields[3], unescapeMountPath(fields[4])});
-        }
-    }
-    return mounts;
-}
-
-// The folder of cgroup `path` under a mount of the hierarchy, or empty when
-// the mount does not show it.
-QString cgroupFolder(CgroupMount const& mount, QByteArray const& path)
-{
-    QByteArray relative;
-    if (mount.root == "/")
-        relative = path;
-    else if (path == mount.root)
-        relative = "/";
-    else if (path.startsWith(mount.root + '/'))
-        relative = path.mid(mount.root.size());
-    else
-        return {};
-    QString folder = mount.point;
-    if (relative != "/")
-        folder += QString::fromUtf8(relative);
-    return folder;
-}
-
-// The room under one group's limit; none where the group sets no limit.
-std::optional<std::int64_t> groupRoom(CgroupVersion version, QString const& folder)
-{
-    bool const v2 = version == CgroupVersion::V2;
-    std::optional<std::int64_t> const limit =
-        readNumber(folder + (v2 ? QStringLiteral("/memory.max") : QStringLiteral("/memory.limit_in_bytes")));
-    // v2 writes "max" for no limit, which reads as no number.
-    if (!limit || *limit >= no_limit || *limit < 0)
-        return std::nullopt;
-    std::optional<std::int64_t> const usage =
-        readNumber(folder + (v2 ? QStringLiteral("/memory.current") : QStringLiteral("/memory.usage_in_bytes")));
-    if (!usage)
-        return std::nullopt;
-    QByteArray const stat = readSmallFile(folder + QStringLiteral("/memory.stat"));
-    // v1 counts a group's usage with its children's (where the hierarchy is
-    // on), and total_inactive_file is its matching figure.
-    std::optional<std::int64_t> inactive = v2 ? std::nullopt : keyedNumber(stat, "total_inactive_file", 1);
-    if (!inactive)
-        inactive = keyedNumber(stat, "inactive_file", 1);
-    std::int64_t const reclaimable = std::max<std::int64_t>(inactive.value_or(0), 0);
-    return std::max<std::int64_t>(*limit - *usage + reclaimable, 0);
-}
+// Lines of /proc and cgroup files; a longer mount line is passed over.
+constexpr std::size_t line_size = 4096;
+// The memory hierarchies a process can be in: v1's memory controller and v2.
+constexpr int most_mounts = 8;
 
 std::int64_t leastOf(std::int64_t a, std::int64_t b)
 {
@@ -161,17 +39,257 @@ std::int64_t leastOf(std::int64_t a, std::int64_t b)
     return std::min(a, b);
 }
 
-std::int64_t limitRoom(int resource, QByteArray const& status, QByteArray const& key)
+// Reads the lines of the file at path, calling line(text) with each, without
+// its line end, until line returns false. Whether the file could be read.
+template <typename Line> bool forEachLine(char const* path, Line line)
+{
+    std::FILE* file = std::fopen(path, "re");
+    if (!file)
+        return false;
+    char text[line_size];
+    bool whole = true; // whether text starts a line
+    while (std::fgets(text, sizeof text, file)) {
+        std::size_t length = std::strlen(text);
+        bool const ends = length > 0 && text[length - 1] == '\n';
+        if (ends)
+            text[--length] = '\0';
+        bool const use = whole && (ends || std::feof(file));
+        whole = ends;
+        if (use && !line(text))
+            break;
+    }
+    std::fclose(file);
+    return true;
+}
+
+// The whole number that a file holds alone (a cgroup limit or usage); -1 for
+// none, such as v2's "max".
+std::int64_t readNumber(char const* path)
+{
+    std::int64_t value = -1;
+    forEachLine(path, [&value](char* text) {
+        char* end = nullptr;
+        long long const number = std::strtoll(text, &end, 10);
+        if (end != text && number >= 0)
+            value = number;
+        return false;
+    });
+    return value;
+}
+
+// The figure after `key` and blanks on a line of the file (memory.stat's "key
+// value", /proc's "Key: value kB"), times unit; -1 when no line has it.
+std::int64_t keyedNumber(char const* path, char const* key, std::int64_t unit)
+{
+    std::size_t const keyLength = std::strlen(key);
+    std::int64_t value = -1;
+    forEachLine(path, [&](char* text) {
+        if (std::strncmp(text, key, keyLength) != 0 || (text[keyLength] != ' ' && text[keyLength] != '\t'))
+            return true;
+        char* end = nullptr;
+        long long const number = std::strtoll(text + keyLength, &end, 10);
+        if (end != text + keyLength && number >= 0)
+            value = std::int64_t(number) * unit;
+        return false;
+    });
+    return value;
+}
+
+// Splits text at blanks in place, into at most most fields; how many.
+int splitFields(char* text, char** fields, int most)
+{
+    int count = 0;
+    char* save = nullptr;
+    for (char* field = strtok_r(text, " ", &save); field && count < most; field = strtok_r(nullptr, " ", &save))
+        fields[count++] = field;
+    return count;
+}
+
+// Whether the comma-separated list holds word.
+bool listHolds(char const* list, char const* word)
+{
+    std::size_t const length = std::strlen(word);
+    for (char const* at = list; at && *at;) {
+        char const* comma = std::strchr(at, ',');
+        std::size_t const itemLength = comma ? std::size_t(comma - at) : std::strlen(at);
+        if (itemLength == length && std::strncmp(at, word, length) == 0)
+            return true;
+        at = comma ? comma + 1 : nullptr;
+    }
+    return false;
+}
+
+// Mount points escape blanks and backslashes as octal sequences (\040).
+void unescapeMountPath(char const* field, char* out, std::size_t size)
+{
+    std::size_t n = 0;
+    for (char const* at = field; *at && n + 1 < size; ++at) {
+        if (at[0] == '\\' && at[1] >= '0' && at[1] <= '7' && at[2] >= '0' && at[2] <= '7' && at[3] >= '0'
+            && at[3] <= '7') {
+            out[n++] = char((at[1] - '0') * 64 + (at[2] - '0') * 8 + (at[3] - '0'));
+            at += 3;
+        } else {
+            out[n++] = *at;
+        }
+    }
+    out[n] = '\0';
+}
+
+bool copyText(char const* text, char* out, std::size_t size)
+{
+    std::size_t const length = std::strlen(text);
+    if (length + 1 > size)
+        return false;
+    std::memcpy(out, text, length + 1);
+    return true;
+}
+
+struct CgroupMount {
+    bool v2 = false;
+    char root[PATH_MAX] {}; // the cgroup path that the mount point shows
+    char point[PATH_MAX] {};
+};
+
+// The memory controller's v1 mounts and the v2 mounts of the mount table.
+int cgroupMounts(char const* mountInfoFile, CgroupMount* mounts, int most)
+{
+    int count = 0;
+    forEachLine(mountInfoFile, [&](char* text) {
+        // id parent major:minor root point options [optional fields] - type source super-options
+        char* fields[64];
+        int const n = splitFields(text, fields, 64);
+        int dash = -1;
+        for (int i = 6; i < n; ++i) {
+            if (std::strcmp(fields[i], "-") == 0) {
+                dash = i;
+                break;
+            }
+        }
+        if (dash < 0 || dash + 1 >= n)
+            return true;
+        bool const v2 = std::strcmp(fields[dash + 1], "cgroup2") == 0;
+        bool const v1 =
+            std::strcmp(fields[dash + 1], "cgroup") == 0 && dash + 3 < n && listHolds(fields[dash + 3], "memory");
+        if (!v1 && !v2)
+            return true;
+        CgroupMount& mount = mounts[count];
+        mount.v2 = v2;
+        unescapeMountPath(fields[3], mount.root, sizeof mount.root);
+        unescapeMountPath(fields[4], mount.point, sizeof mount.point);
+        return ++count < most;
+    });
+    return count;
+}
+
+// The folder of cgroup `path` under a mount of the hierarchy, into folder.
+// A mount made inside a cgroup namespace may show a root that the process's
+// path does not begin with: the mount point is then the namespace's own
+// group, which holds the process.
+bool cgroupFolder(CgroupMount const& mount, char const* path, char* folder, std::size_t size)
+{
+    std::size_t const rootLength = std::strlen(mount.root);
+    char const* relative = "";
+    if (std::strcmp(mount.root, "/") == 0)
+        relative = path;
+    else if (std::strncmp(path, mount.root, rootLength) == 0 && (path[rootLength] == '/' || path[rootLength] == '\0'))
+        relative = path + rootLength;
+    if (std::strcmp(relative, "/") == 0)
+        relative = "";
+    int const written = std::snprintf(folder, size, "%s%s", mount.point, relative);
+    return written > 0 && std::size_t(written) < size;
+}
+
+// The room under one group's limit; -1 where the group sets no limit.
+std::int64_t groupRoom(bool v2, char const* folder)
+{
+    char path[PATH_MAX];
+    auto const file = [&](char const* name) {
+        int const written = std::snprintf(path, sizeof path, "%s/%s", folder, name);
+        return written > 0 && std::size_t(written) < sizeof path ? path : nullptr;
+    };
+    char const* limitFile = file(v2 ? "memory.max" : "memory.limit_in_bytes");
+    std::int64_t const limit = limitFile ? readNumber(limitFile) : -1;
+    if (limit < 0 || limit >= no_limit)
+        return -1;
+    char const* usageFile = file(v2 ? "memory.current" : "memory.usage_in_bytes");
+    std::int64_t const usage = usageFile ? readNumber(usageFile) : -1;
+    if (usage < 0)
+        return -1;
+    // v1 counts a group's usage with its children's (where the hierarchy is
+    // on), and total_inactive_file is its matching figure.
+    char const* statFile = file("memory.stat");
+    std::int64_t inactive = -1;
+    if (statFile && !v2)
+        inactive = keyedNumber(statFile, "total_inactive_file", 1);
+    if (statFile && inactive < 0)
+        inactive = keyedNumber(statFile, "inactive_file", 1);
+    return std::max<std::int64_t>(limit - usage + std::max<std::int64_t>(inactive, 0), 0);
+}
+
+std::int64_t cgroupRoom(char const* cgroupFile, char const* mountInfoFile)
+{
+    // hierarchy-id:controllers:path; v2's line has id 0 and no controllers.
+    char v1Path[PATH_MAX] = "";
+    char v2Path[PATH_MAX] = "";
+    bool v1 = false;
+    bool v2 = false;
+    bool const read = forEachLine(cgroupFile, [&](char* text) {
+        char* first = std::strchr(text, ':');
+        char* second = first ? std::strchr(first + 1, ':') : nullptr;
+        if (!second)
+            return true;
+        *first = '\0';
+        *second = '\0';
+        char const* controllers = first + 1;
+        char const* path = second + 1;
+        if (*controllers == '\0' && std::strcmp(text, "0") == 0)
+            v2 = copyText(path, v2Path, sizeof v2Path);
+        else if (listHolds(controllers, "memory"))
+            v1 = copyText(path, v1Path, sizeof v1Path);
+        return true;
+    });
+    if (!read || (!v1 && !v2))
+        return -1;
+
+    static_assert(sizeof(CgroupMount) * most_mounts < 128 * 1024, "the mounts stay on the stack");
+    CgroupMount mounts[most_mounts];
+    int const count = cgroupMounts(mountInfoFile, mounts, most_mounts);
+    std::int64_t room = -1;
+    char folder[PATH_MAX];
+    for (int m = 0; m < count; ++m) {
+        CgroupMount const& mount = mounts[m];
+        if ((mount.v2 && !v2) || (!mount.v2 && !v1))
+            continue;
+        if (!cgroupFolder(mount, mount.v2 ? v2Path : v1Path, folder, sizeof folder))
+            continue;
+        // The group and each ancestor the mount shows: a parent's limit
+        // holds its children too.
+        std::size_t const pointLength = std::strlen(mount.point);
+        for (;;) {
+            room = leastOf(room, groupRoom(mount.v2, folder));
+            std::size_t const length = std::strlen(folder);
+            if (length <= pointLength)
+                break;
+            char* slash = std::strrchr(folder, '/');
+            if (!slash || std::size_t(slash - folder) < pointLength)
+                break;
+            *slash = '\0';
+        }
+    }
+    return room;
+}
+
+std::int64_t limitRoom(int resource, char const* key)
 {
     rlimit limit {};
     if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return -1;
-    std::optional<std::int64_t> const used = keyedNumber(status, key, 1024);
-    if (!used)
+    std::int64_t const used = keyedNumber("/proc/self/status", key, 1024);
+    if (used < 0)
         return -1;
     std::int64_t const cap =
         limit.rlim_cur > rlim_t(std::numeric_limits<std::int64_t>::max()) ? no_limit : std::int64_t(limit.rlim_cur);
-    return std::max<std::int64_t>(cap - *used, 0);
+    return std::max<std::int64_t>(cap - used, 0);
 }
 
 } // namespace
@@ -184,8 +302,7 @@ std::int64_t availableBytes()
     if (forced >= 0)
         return forced;
     std::int64_t available = systemAvailableBytes();
-    available = leastOf(available,
-                        cgroupRoomBytes(QStringLiteral("/proc/self/cgroup"), QStringLiteral("/proc/self/mountinfo")));
+    available = leastOf(available, cgroupRoom("/proc/self/cgroup", "/proc/self/mountinfo"));
     available = leastOf(available, processLimitRoomBytes());
     return available;
 }
@@ -205,62 +322,17 @@ bool fits(std::int64_t bytes, std::int64_t available)
 
 std::int64_t systemAvailableBytes()
 {
-    return keyedNumber(readSmallFile(QStringLiteral("/proc/meminfo")), "MemAvailable:", 1024).value_or(-1);
+    return keyedNumber("/proc/meminfo", "MemAvailable:", 1024);
 }
 
 std::int64_t cgroupRoomBytes(QString const& cgroupFile, QString const& mountInfoFile)
 {
-    QByteArray const groups = readSmallFile(cgroupFile);
-    if (groups.isEmpty())
-        return -1;
-    // hierarchy-id:controllers:path; v2's line has id 0 and no controllers.
-    std::optional<QByteArray> v1Path;
-    std::optional<QByteArray> v2Path;
-    for (QByteArray const& line : groups.split('\n')) {
-        qsizetype const first = line.indexOf(':');
-        qsizetype const second = first < 0 ? -1 : line.indexOf(':', first + 1);
-        if (second < 0)
-            continue;
-        QByteArray const controllers = line.mid(first + 1, second - first - 1);
-        QByteArray const path = line.mid(second + 1);
-        if (controllers.isEmpty() && line.left(first) == "0")
-            v2Path = path;
-        else if (controllers.split(',').contains(QByteArray("memory")))
-            v1Path = path;
-    }
-    if (!v1Path && !v2Path)
-        return -1;
-
-    std::int64_t room = -1;
-    for (CgroupMount const& mount : cgroupMounts(readSmallFile(mountInfoFile))) {
-        std::optional<QByteArray> const& path = mount.version == CgroupVersion::V1 ? v1Path : v2Path;
-        if (!path)
-            continue;
-        QString folder = cgroupFolder(mount, *path);
-        // A mount made inside a cgroup namespace may show a root that the
-        // process's path does not begin with: the mount point is then the
-        // namespace's own group, which holds the process.
-        if (folder.isEmpty())
-            folder = mount.point;
-        // The group and each ancestor the mount shows: a parent's limit
-        // holds its children too.
-        for (;;) {
-            if (std::optional<std::int64_t> const group = groupRoom(mount.version, folder))
-                room = leastOf(room, *group);
-            if (folder.size() <= mount.point.size())
-                break;
-            folder.truncate(folder.lastIndexOf(QLatin1Char('/')));
-            if (folder.size() < mount.point.size())
-                break;
-        }
-    }
-    return room;
+    return cgroupRoom(cgroupFile.toLocal8Bit().constData(), mountInfoFile.toLocal8Bit().constData());
 }
 
 std::int64_t processLimitRoomBytes()
 {
-    QByteArray const status = readSmallFile(QStringLiteral("/proc/self/status"));
-    return leastOf(limitRoom(RLIMIT_AS, status, "VmSize:"), limitRoom(RLIMIT_DATA, status, "VmData:"));
+    return leastOf(limitRoom(RLIMIT_AS, "VmSize:"), limitRoom(RLIMIT_DATA, "VmData:"));
 }
 
 void setAvailableBytesForTesting(std::int64_t bytes)
