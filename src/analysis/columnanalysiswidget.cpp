@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <new>
 
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QHBoxLayout>
@@ -17,6 +19,7 @@
 #include "columntexts.h"
 #include "enumtexts.h"
 #include "framelessgroupbox.h"
+#include "memoryguard.h"
 #include "memorymessage.h"
 #include "numbertext.h"
 #include "tablemodel.h"
@@ -55,6 +58,25 @@ QString analysisText(ColumnAnalysis const& record, bool localized, bool group)
     default:
         return record.string_value;
     }
+}
+
+// About the most memory the analysis of one column of `cells` filled cells
+// of `bytes` bytes in all holds beside the table, its longest cell having
+// `longest` bytes: the memo of the kinds of its texts, which the model keeps
+// for up to 65,536 of them (a hash node and a slot each, with a copy of the
+// text where it is too long to sit in the node), and the longest text
+// decoded to UTF-16, beside a copy of its bytes as the memo's key.
+std::int64_t columnAnalysisBytes(std::int64_t cells, std::int64_t bytes, std::int64_t longest)
+{
+    constexpr std::int64_t remembered_texts = std::int64_t(1) << 16;
+    constexpr std::int64_t node = 64;
+    constexpr std::int64_t slot = 16;
+    constexpr std::int64_t short_text = 15;
+    std::int64_t const remembered = std::min(cells, remembered_texts);
+    std::int64_t const average = cells > 0 ? bytes / cells : 0;
+    std::int64_t const copy = average > short_text ? AnalysisColumns::heapBlockBytes(average + 1) : 0;
+    return remembered * (node + slot + copy) + AnalysisColumns::textBytes(longest)
+        + AnalysisColumns::heapBlockBytes(longest + 1);
 }
 
 } // namespace
@@ -119,8 +141,10 @@ void ColumnAnalysisWidget::populateTableWithAnalysis(std::vector<int> columns)
             int const first_row = std::max(table_model->numVisibleHeaderRows, 0);
             int const rows = table_model->rowCountModel();
             computed.reserve(columns.size());
+            // Each column's memo goes before the next is read.
+            std::int64_t const available = MemoryGuard::availableBytes();
             for (int column : columns) {
-                analyseColumn(column, first_row, rows);
+                analyseColumn(column, first_row, rows, available);
                 computed.push_back(records);
             }
         }
@@ -151,22 +175,38 @@ void ColumnAnalysisWidget::populateTableWithAnalysis(std::vector<int> columns)
     });
 }
 
-void ColumnAnalysisWidget::analyseColumn(int column, int firstRow, int rows)
+void ColumnAnalysisWidget::analyseColumn(int column, int firstRow, int rows, std::int64_t available)
 {
+    // What the analysis holds grows with its longest text and with the
+    // texts whose kinds are remembered: each text longer than all before it
+    // is weighed before it is decoded, and the memo before the kinds are
+    // read. A refusal ends the analysis as if the system refused it memory.
+    auto const weigh = [available](std::int64_t cells, std::int64_t bytes, std::int64_t longest_bytes) {
+        if (!MemoryGuard::fits(columnAnalysisBytes(cells, bytes, longest_bytes), available))
+            throw std::bad_alloc();
+    };
     int non_empty = 0;
     int empty = 0;
     int shortest = 0;
     int longest = 0;
+    std::int64_t bytes_in_all = 0;
+    std::int64_t longest_bytes = 0;
     AnalysisColumns::forEachCellUtf8(table_model->tableData, column, firstRow, [&](std::string_view bytes) {
         if (bytes.empty()) {
             ++empty;
             return;
         }
+        if (std::int64_t(bytes.size()) > longest_bytes) {
+            longest_bytes = std::int64_t(bytes.size());
+            weigh(0, 0, longest_bytes);
+        }
+        bytes_in_all += std::int64_t(bytes.size());
         int const length = AnalysisColumns::utf16Length(bytes);
         shortest = non_empty == 0 ? length : std::min(shortest, length);
         longest = std::max(longest, length);
         ++non_empty;
     });
+    weigh(non_empty, bytes_in_all, longest_bytes);
     QString const kinds = Utilities::convertDataTypeToString(table_model->evaluateColumnFieldTypes(column));
 
     int const fields = std::max(rows - firstRow, 0);

@@ -77,8 +77,10 @@ private:
     void setupWidget();
     QWidget* constructButtons();
     void buildTemplateRecords();
-    // Fills the template records from one model column.
-    void analyseColumn(int column, int firstRow, int rows);
+    // Fills the template records from one model column; refused
+    // (std::bad_alloc) when what it holds would not fit in available, as
+    // MemoryGuard::availableBytes answered.
+    void analyseColumn(int column, int firstRow, int rows, std::int64_t available);
     bool useThousandsSeparators() const;
 
     AnalysisTableView* grid_view = nullptr;

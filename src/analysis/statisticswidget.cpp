@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <string>
 
 #include <QtCore/QReadLocker>
@@ -18,7 +19,9 @@
 #include "analysistablemodel.h"
 #include "analysistableview.h"
 #include "colors.h"
+#include "columntexts.h"
 #include "framelessgroupbox.h"
+#include "memoryguard.h"
 #include "memorymessage.h"
 #include "numbertext.h"
 #include "statistics.h"
@@ -96,6 +99,66 @@ void placeOrderStatistics(std::vector<double>& numbers, std::initializer_list<in
 QString columnNumberText(int column)
 {
     return QString::number(column);
+}
+
+// What a computation reads its numbers from.
+enum class StatisticsSource { WholeColumns, SelectedCells, SelectionByColumns };
+
+// About the most memory the statistics of `cells` cells hold beside the
+// table. Whole columns are read straight into their numbers, a double for
+// each cell, into one list that every column reuses. The selected cells are
+// first copied as values, a variant and a text each (of textUnits UTF-16
+// units, about the bytes of an average cell), and their numbers go into a
+// list that doubles as it grows. By columns, each cell is also a range
+// record twice, in the list of the selected cells and in its column's list,
+// and half again in the buffer of the stable sort that orders a column.
+std::int64_t statisticsBytes(StatisticsSource source, std::int64_t cells, std::int64_t textUnits)
+{
+    constexpr std::int64_t number = sizeof(double);
+    if (source == StatisticsSource::WholeColumns)
+        return cells * number;
+    std::int64_t const value = std::int64_t(sizeof(QVariant)) + AnalysisColumns::textBytes(textUnits) + 2 * number;
+    if (source == StatisticsSource::SelectedCells)
+        return cells * value;
+    return cells * (value + std::int64_t(sizeof(Range)) * 5 / 2);
+}
+
+// The cells the ranges cover in a table of rows x cols, counted as the copy
+// of their values counts them, with the model columns they reach.
+std::int64_t coveredCells(RangeVector const& ranges, int rows, int cols, std::vector<int>& columns)
+{
+    std::int64_t count = 0;
+    columns.clear();
+    for (Range const& range : ranges) {
+        int first = range.col;
+        int last = range.col;
+        switch (range.type) {
+        case RangeType::CELL:
+            ++count;
+            break;
+        case RangeType::ROW:
+            last = lastColIn(range, cols);
+            count += std::max<std::int64_t>(last + 1 - range.col, 0);
+            break;
+        case RangeType::COLUMN:
+            count += std::max<std::int64_t>(lastRowIn(range, rows) + 1 - range.row, 0);
+            break;
+        case RangeType::TABLE:
+            last = lastColIn(range, cols);
+            count += std::max<std::int64_t>(lastRowIn(range, rows) + 1 - range.row, 0)
+                * std::max<std::int64_t>(last + 1 - range.col, 0);
+            break;
+        case RangeType::INVALID:
+            first = 0;
+            last = -1;
+            break;
+        }
+        for (int column = std::max(first, 0); column <= last && column < cols; ++column)
+            columns.push_back(column);
+    }
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    return count;
 }
 
 } // namespace
@@ -179,6 +242,8 @@ void StatisticsWidget::populateTableWithStats(std::vector<int> columns)
         std::vector<Records> computed;
         if (!titles.isEmpty()) {
             int const first_row = std::max(table_model->numVisibleHeaderRows, 0);
+            weigh(statisticsBytes(StatisticsSource::WholeColumns, std::max(table_model->rowCountModel() - first_row, 0),
+                                  0));
             computed.reserve(columns.size());
             std::vector<double> numbers;
             for (int column : columns) {
@@ -206,6 +271,12 @@ void StatisticsWidget::populateTableWithStats(std::vector<int> columns)
     });
 }
 
+void StatisticsWidget::weigh(std::int64_t bytes) const
+{
+    if (!MemoryGuard::fits(bytes, MemoryGuard::availableBytes()))
+        throw std::bad_alloc();
+}
+
 void StatisticsWidget::readColumnNumbers(int column, int firstRow, std::vector<double>& numbers) const
 {
     numbers.clear();
@@ -227,6 +298,25 @@ void StatisticsWidget::readColumnNumbers(int column, int firstRow, std::vector<d
 void StatisticsWidget::populateTableWithStatsSelectionOnly(bool byColumns)
 {
     runUnlessOutOfMemory([&] {
+        {
+            // The texts are sampled from the columns the selection reaches.
+            constexpr std::int64_t sampled_cells = 4096;
+            std::vector<int> columns;
+            std::int64_t const cells =
+                coveredCells(selection, table_model->rowCountModel(), table_model->columnCountModel(), columns);
+            std::int64_t units = 0;
+            if (cells > 0 && !columns.empty()) {
+                TableData const& table = table_model->tableData;
+                QReadLocker lock(&table.tableLock());
+                std::int64_t const rows = table.numModelRowsLocked();
+                if (rows > 0) {
+                    units = AnalysisColumns::cellBytesLocked(table, columns, 0, sampled_cells)
+                        / (rows * std::int64_t(columns.size()));
+                }
+            }
+            weigh(statisticsBytes(byColumns ? StatisticsSource::SelectionByColumns : StatisticsSource::SelectedCells,
+                                  cells, units));
+        }
         if (!byColumns) {
             Records computed;
             {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -96,6 +97,9 @@ private:
     // column before it writes the grid, so that one refused leaves the grid
     // as it was.
     bool runUnlessOutOfMemory(std::function<void()> const& step);
+    // Refuses a computation that would hold more than the memory the program
+    // can be given, as if the system refused it (std::bad_alloc).
+    void weigh(std::int64_t bytes) const;
     // Reads the numbers of a whole model column below its header rows,
     // straight from the table's storage.
     void readColumnNumbers(int column, int firstRow, std::vector<double>& numbers) const;

@@ -26,6 +26,7 @@
 #include "colors.h"
 #include "columntexts.h"
 #include "framelessgroupbox.h"
+#include "memoryguard.h"
 #include "memorymessage.h"
 #include "naturalsortkey.h"
 #include "numbertext.h"
@@ -83,6 +84,7 @@ public:
                 m_slots.get()[at] = std::uint32_t(m_entries.size() + 1);
                 char const* const data = lasting ? bytes.data() : keep(bytes);
                 m_entries.push_back({data, std::uint32_t(bytes.size()), 1});
+                m_textBytes += std::int64_t(bytes.size());
                 return;
             }
             Entry& entry = m_entries[slot - 1];
@@ -91,6 +93,21 @@ public:
                 return;
             }
         }
+    }
+
+    // The distinct texts found so far, and their bytes in all.
+    std::int64_t size() const { return std::int64_t(m_entries.size()); }
+    std::int64_t textBytes() const { return m_textBytes; }
+    // The memory the counter holds now. Its hash and its entries are
+    // reserved for a column of distinct texts, but the system gives a page
+    // only once it is written: each new text writes one entry and at most
+    // one page of the hash.
+    std::int64_t heldBytes() const
+    {
+        constexpr std::int64_t page = 4096;
+        std::int64_t const hash = std::int64_t(m_mask + 1) * std::int64_t(sizeof(std::uint32_t));
+        return std::min(hash, size() * page) + size() * std::int64_t(sizeof(Entry))
+            + std::int64_t(m_blocks.size()) * std::int64_t(kBlockSize);
     }
 
     // The entries, once counting is over; the hash is dropped.
@@ -130,10 +147,47 @@ private:
     std::unique_ptr<std::uint32_t, FreeSlots> m_slots; // entry index + 1; 0: free
     std::size_t m_mask = 0;
     std::vector<Entry> m_entries;
+    std::int64_t m_textBytes = 0;
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_current = nullptr;
     std::size_t m_used = 0;
 };
+
+// A distinct text of a count while the list is put in order. Texts with
+// other than ASCII bytes are decoded before the sort, which compares them as
+// UTF-16; ASCII ones compare as their bytes, in the same order, and are made
+// into texts afterwards, in list order.
+struct SortableText {
+    std::string_view bytes;
+    // An ASCII text's first eight bytes, the first one highest: most
+    // comparisons of two texts decide on it.
+    std::uint64_t prefix;
+    std::int32_t count;
+    std::int32_t decoded; // index into the decoded texts; -1 for an ASCII text
+};
+
+// About the most memory a count holds beside the table once its counter has
+// found `distinct` texts of `bytes` UTF-8 bytes in all, the counter holding
+// counterBytes: the list of values (a record and a text each, a UTF-16 unit
+// for each byte, as nearly every text is ASCII) stays throughout; the counter
+// and the records of the sort go before the grid is made, four cells a row,
+// with what its view keeps for a row (its row header's section, about 8
+// bytes), but the allocator keeps up to some 32 MiB of what they freed (it
+// gives back at once only blocks larger than that). Measured with a column
+// of a million and of five million distinct texts.
+std::int64_t countBytes(std::int64_t counterBytes, std::int64_t distinct, std::int64_t bytes)
+{
+    if (distinct <= 0)
+        return counterBytes;
+    constexpr std::int64_t view_row = 8;
+    constexpr std::int64_t allocator_kept = std::int64_t(32) << 20;
+    std::int64_t const values = distinct
+        * (std::int64_t(sizeof(UniqueValuesWidget::UniqueValue)) + AnalysisColumns::textBytes(bytes / distinct));
+    std::int64_t const sorting = counterBytes + distinct * std::int64_t(sizeof(SortableText));
+    std::int64_t const grid =
+        distinct * (kNumValueGridColumns * std::int64_t(sizeof(AnalysisTableModel::CellData)) + view_row);
+    return values + std::max(sorting, grid + std::min(sorting, allocator_kept));
+}
 
 bool isAscii(std::string_view bytes)
 {
@@ -255,31 +309,37 @@ void UniqueValuesWidget::countValues(int counted_column, std::vector<UniqueValue
     // views into the table's storage.
     TableData const& table = table_model->tableData;
     QReadLocker lock(&table.tableLock());
+    // What the count will hold grows with the distinct texts, which only
+    // the count finds: it is weighed as they are found, every so many of
+    // them and once more at the end, against the memory there was at the
+    // start, and a count that would not fit stops before its list is made.
+    std::int64_t const available = MemoryGuard::availableBytes();
+    constexpr std::int64_t weighing_step = std::int64_t(1) << 16;
+    std::int64_t next_weighing = weighing_step;
     DistinctTextCounter counter(std::size_t(rows - first_row));
+    auto const weigh = [&] {
+        if (!MemoryGuard::fits(countBytes(counter.heldBytes(), counter.size(), counter.textBytes()), available))
+            throw std::bad_alloc();
+    };
     std::int64_t empty = 0;
     AnalysisColumns::forEachCellUtf8Locked(table, counted_column, first_row, [&](std::string_view bytes, bool lasting) {
-        if (bytes.empty())
+        if (bytes.empty()) {
             ++empty;
-        else
-            counter.add(bytes, lasting);
+            return;
+        }
+        counter.add(bytes, lasting);
+        if (counter.size() >= next_weighing) {
+            weigh();
+            next_weighing += weighing_step;
+        }
     });
+    weigh();
     if (excludeEmptyCells())
         empty = 0;
     std::vector<DistinctTextCounter::Entry>& entries = counter.entries();
 
-    // Texts with other than ASCII bytes are decoded before the sort, which
-    // compares them as UTF-16; ASCII ones compare as their bytes, in the
-    // same order, and are made into texts afterwards, in list order.
-    struct Sortable {
-        std::string_view bytes;
-        // An ASCII text's first eight bytes, the first one highest: most
-        // comparisons of two texts decide on it.
-        std::uint64_t prefix;
-        std::int32_t count;
-        std::int32_t decoded; // index into `decoded`; -1 for an ASCII text
-    };
     std::vector<QString> decoded;
-    std::vector<Sortable> sorted;
+    std::vector<SortableText> sorted;
     sorted.reserve(entries.size());
     for (DistinctTextCounter::Entry const& entry : entries) {
         std::string_view const bytes = entry.bytes();
@@ -296,7 +356,7 @@ void UniqueValuesWidget::countValues(int counted_column, std::vector<UniqueValue
     entries = {};
     auto const latin1 = [](std::string_view bytes) { return QLatin1StringView(bytes.data(), qsizetype(bytes.size())); };
     // Descending by UTF-16 code units, case-sensitive.
-    std::sort(sorted.begin(), sorted.end(), [&](Sortable const& a, Sortable const& b) {
+    std::sort(sorted.begin(), sorted.end(), [&](SortableText const& a, SortableText const& b) {
         if (a.decoded < 0 && b.decoded < 0)
             return a.prefix != b.prefix ? a.prefix > b.prefix : a.bytes.compare(b.bytes) > 0;
         if (a.decoded < 0)
@@ -308,7 +368,7 @@ void UniqueValuesWidget::countValues(int counted_column, std::vector<UniqueValue
 
     values.reserve(sorted.size() + 1);
     std::int64_t counted = empty;
-    for (Sortable const& entry : sorted) {
+    for (SortableText const& entry : sorted) {
         counted += entry.count;
         if (entry.decoded < 0) {
             values.push_back(

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
 
+#include "memoryguard.h"
 #include "tablemodel.h"
 #include "testutil.h"
 
@@ -30,4 +32,16 @@ inline std::unique_ptr<TableModel> loadTableFixture(QTemporaryDir const& dir, in
     model->loadCSV(path, false, false, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
                    ParsingStandard::RFC_4180);
     return model;
+}
+
+// The least memory the program may be said to have (as
+// MemoryGuard::setAvailableBytesForTesting sets it) in which a step that
+// holds `bytes` fits as MemoryGuard weighs it: steps that would hold more
+// are refused by their weighing.
+inline std::int64_t roomForStep(std::int64_t bytes)
+{
+    std::int64_t available = bytes;
+    while (!MemoryGuard::fits(bytes, available))
+        available += 4096;
+    return available;
 }

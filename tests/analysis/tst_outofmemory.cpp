@@ -8,22 +8,30 @@
 #include "analysistablemodel.h"
 #include "analysistestutil.h"
 #include "columnanalysiswidget.h"
+#include "memoryguard.h"
 #include "msgbox.h"
 #include "settings.h"
 #include "statisticswidget.h"
 #include "tablemodel.h"
 #include "uniquevalueswidget.h"
 
-// The analysis panels when the system refuses a computation memory (an
-// allocation past the process's address-space limit, as `prlimit --as` sets
-// it): the computation ends with the memory message, the panel keeps what it
-// showed, and the panel and the process go on.
+// The analysis panels when a computation cannot be given its memory: when
+// the system refuses it (an allocation past the process's address-space
+// limit, as `prlimit --as` sets it), or when it weighs what it will hold
+// against the memory the program can be given and finds that it does not
+// fit (as in a memory cgroup, where the system would end the process rather
+// than refuse). The computation ends with the memory message, the panel
+// keeps what it showed, and the panel and the process go on.
 class TestAnalysisOutOfMemory : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
-    void cleanup() { MsgBox::setAnswerer({}); }
+    void cleanup()
+    {
+        MsgBox::setAnswerer({});
+        MemoryGuard::setAvailableBytesForTesting(-1);
+    }
     void refusedComputationKeepsThePanel_data();
     void refusedComputationKeepsThePanel();
 
@@ -58,6 +66,17 @@ struct Panel {
     std::function<void(int column)> select = [](int) {};
     std::function<void(int column)> compute;
 };
+
+// A table of `rows` data rows whose first column holds a different text in
+// every row and whose other two hold numbers.
+QByteArray distinctRows(int rows)
+{
+    QByteArray csv = "text,n,m\n";
+    for (int row = 0; row < rows; ++row)
+        csv += "value-" + QByteArray::number(row * 7919) + "-text," + QByteArray::number(row) + ","
+            + QByteArray::number(row % 97) + "\n";
+    return csv;
+}
 
 Panel makePanel(QString const& kind, TableModel& model)
 {
@@ -100,27 +119,40 @@ Panel makePanel(QString const& kind, TableModel& model)
 void TestAnalysisOutOfMemory::refusedComputationKeepsThePanel_data()
 {
     QTest::addColumn<QString>("kind");
-    // Each reads the large cell's bytes or text: the statistics copy it to
-    // read its number (or the selection's values), the column analysis
-    // measures its text, the unique values decode it.
-    QTest::newRow("statistics") << QStringLiteral("statistics");
-    QTest::newRow("statistics of the selected cells") << QStringLiteral("statistics of the selected cells");
-    QTest::newRow("statistics by columns") << QStringLiteral("statistics by columns");
-    QTest::newRow("column analysis") << QStringLiteral("column analysis");
-    QTest::newRow("unique values") << QStringLiteral("unique values");
+    QTest::addColumn<bool>("weighed");
+    // Refused by the system, each reads the large cell's bytes or text: the
+    // statistics copy it to read its number (or the selection's values), the
+    // column analysis measures its text, the unique values decode it.
+    // Refused by its weighing, each holds memory in proportion to the
+    // column: its numbers, the selection's values, the texts whose kinds it
+    // remembers, the distinct texts and their grid.
+    for (char const* kind : {"statistics", "statistics of the selected cells", "statistics by columns",
+                             "column analysis", "unique values"}) {
+        QTest::addRow("%s, refused by the system", kind) << QString::fromLatin1(kind) << false;
+        QTest::addRow("%s, refused by its weighing", kind) << QString::fromLatin1(kind) << true;
+    }
 }
 
 void TestAnalysisOutOfMemory::refusedComputationKeepsThePanel()
 {
-    if (!AddressSpaceLimit::supported())
-        QSKIP("The sanitizers cannot run under an address-space limit.");
     QFETCH(QString, kind);
-    // Column 0 holds a cell of more bytes, and more UTF-16 code units, than
-    // the process may still map.
+    QFETCH(bool, weighed);
+    if (!weighed && !AddressSpaceLimit::supported())
+        QSKIP("The sanitizers cannot run under an address-space limit.");
     constexpr std::int64_t headroom = std::int64_t(64) << 20;
-    std::unique_ptr<TableModel> model = loadTableFixture(m_dir, 1, "text,n,m\nx,1,3\ny,2,4\n");
-    QVERIFY(model);
-    QVERIFY(model->tableData.setValueModel(1, 0, QString(qsizetype(headroom * 3 / 4), QChar(0xE9))));
+    std::unique_ptr<TableModel> model;
+    if (weighed) {
+        // 40,000 rows: each computation holds more than the room given to
+        // it below, a step of 128 KiB.
+        model = loadTableFixture(m_dir, 2, AnalysisMemoryTest::distinctRows(40000));
+        QVERIFY(model);
+    } else {
+        // Column 0 holds a cell of more bytes, and more UTF-16 code units,
+        // than the process may still map.
+        model = loadTableFixture(m_dir, 1, "text,n,m\nx,1,3\ny,2,4\n");
+        QVERIFY(model);
+        QVERIFY(model->tableData.setValueModel(1, 0, QString(qsizetype(headroom * 3 / 4), QChar(0xE9))));
+    }
     QStringList told;
     MsgBox::setAnswerer([&told](MsgBox& box) {
         told << box.text();
@@ -132,19 +164,35 @@ void TestAnalysisOutOfMemory::refusedComputationKeepsThePanel()
     panel.compute(1);
     QStringList const before = AnalysisMemoryTest::gridTexts(*panel.grid);
     panel.select(0);
-    {
+    if (weighed) {
+        MemoryGuard::setAvailableBytesForTesting(roomForStep(std::int64_t(128) << 10));
+        panel.compute(0);
+        MemoryGuard::setAvailableBytesForTesting(-1);
+    } else {
+        // The weighing is told there is room, so that the system's refusal
+        // is what ends the computation.
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 40);
         AddressSpaceLimit limit(headroom);
         QVERIFY(limit.active());
         panel.compute(0);
+        limit.lift();
+        MemoryGuard::setAvailableBytesForTesting(-1);
     }
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory to ")), qPrintable(told.front()));
     QVERIFY(told.front().contains(QStringLiteral("Nothing was changed.")));
     QCOMPARE(AnalysisMemoryTest::gridTexts(*panel.grid), before);
 
-    // The panel goes on: another column is analysed as ever.
-    panel.select(2);
-    panel.compute(2);
+    if (weighed) {
+        // With the memory it needs, and no more than a few times that, the
+        // same computation is made.
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(128) << 20);
+        panel.compute(0);
+    } else {
+        // The panel goes on: another column is analysed as ever.
+        panel.select(2);
+        panel.compute(2);
+    }
     QCOMPARE(told.size(), 1);
     QVERIFY(AnalysisMemoryTest::gridTexts(*panel.grid) != before);
 }
