@@ -1,7 +1,9 @@
 #include "pivottablewidgetworker.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -12,6 +14,9 @@
 #include <QtCore/QReadLocker>
 #include <QtCore/QThread>
 
+#include "cellrow.h"
+#include "columntexts.h"
+#include "memoryguard.h"
 #include "numbertext.h"
 #include "statistics.h"
 #include "tabledata.h"
@@ -69,6 +74,8 @@ public:
     }
 
     int size() const { return int(ends.size()); }
+    // The bytes of every combination together.
+    std::int64_t byteSize() const { return std::int64_t(bytes.size()); }
 
     std::string_view key(int index) const
     {
@@ -93,6 +100,52 @@ private:
     std::vector<std::size_t> hashes;
     std::vector<int> buckets;
 };
+
+// About what a table's copy of a row of `width` cells of `bytes` bytes in
+// all holds: the row's block and its entry in the list of stored rows.
+std::int64_t pivotCopiedRowBytes(int width, std::int64_t bytes)
+{
+    return std::int64_t(sizeof(CellRow))
+        + AnalysisColumns::heapBlockBytes(std::int64_t(CellRow::packedBlockSize(width, std::size_t(bytes))));
+}
+
+// About what the computation holds for each of `rows` rows of the table
+// before it knows the groups: the copy of the columns it reads (`width`
+// cells a row, of `bytes` bytes in all), and from the scan each row's group,
+// its `numData` numbers and its place in its group's list.
+std::int64_t pivotRowsBytes(std::int64_t rows, int width, std::int64_t bytes, std::size_t numData)
+{
+    if (rows <= 0)
+        return 0;
+    std::int64_t const scan = 2 * std::int64_t(sizeof(int)) + std::int64_t(numData * sizeof(double));
+    return rows * (pivotCopiedRowBytes(width, bytes / rows) + scan);
+}
+
+// About what the computation holds for `groups` distinct combinations of
+// `headerCells` header cells whose keys take keyBytes (each cell as four
+// bytes of length and its bytes): the keys with their ends, hashes and
+// slots, in lists that double as they grow; the lists that order the groups
+// and their rows; each group's entry in the result, with its texts (a
+// UTF-16 unit for each byte) and its measures of `numData` data columns;
+// and the table of the distinct combinations, a row for each. (The sorts
+// that then remove its repeated rows weigh themselves.)
+std::int64_t pivotGroupsBytes(std::int64_t groups, std::int64_t keyBytes, int headerCells, std::size_t numData)
+{
+    if (groups <= 0)
+        return 0;
+    std::int64_t const cells = std::max(headerCells, 1);
+    std::int64_t const cell_bytes = std::max<std::int64_t>(keyBytes / groups - 4 * cells, 0);
+    std::int64_t const keys =
+        2 * keyBytes / groups + 3 * std::int64_t(sizeof(std::size_t)) + 4 * std::int64_t(sizeof(int));
+    constexpr std::int64_t ordering = 2 * sizeof(std::size_t) + sizeof(std::pair<std::string_view, int>);
+    using Entry = PivotResultMap::value_type;
+    // A node of the map: its links and colour (32 bytes) and the entry.
+    std::int64_t const entry = AnalysisColumns::heapBlockBytes(32 + std::int64_t(sizeof(Entry)))
+        + AnalysisColumns::heapBlockBytes(cells * std::int64_t(sizeof(QString)))
+        + cells * AnalysisColumns::textBytes(cell_bytes / cells)
+        + AnalysisColumns::heapBlockBytes(std::int64_t(numData * sizeof(StatParams)));
+    return groups * (keys + ordering + entry + pivotCopiedRowBytes(headerCells, cell_bytes));
+}
 
 void pivotAppendCell(std::string& key, std::string_view cell)
 {
@@ -568,6 +621,29 @@ bool PivotTableWidgetWorker::computeInto(PivotSource const& source, Configuratio
     int const num_header_cols = int(num_left + num_top);
 
     auto const report = [this](float fraction) { return !readyForUpdate() || updateProgress(fraction); };
+
+    // What the computation holds is weighed before the columns are copied,
+    // for the rows, and as the scan finds the groups, every so many of them
+    // and once more at its end, against the memory there was at the start: a
+    // computation that would not fit ends as one that the system refused
+    // memory. The copied cells' bytes are counted first, or, where the table
+    // reads each cell from its file, sampled.
+    std::int64_t const available = MemoryGuard::availableBytes();
+    std::int64_t rows_bytes = 0;
+    {
+        TableData const& table = *source.table;
+        QReadLocker lock(&table.tableLock());
+        constexpr std::int64_t sampled_cells = std::int64_t(1) << 16;
+        std::int64_t const bytes = AnalysisColumns::cellBytesLocked(
+            table, subset_cols, 0, table.isReadOnly() ? sampled_cells : std::numeric_limits<std::int64_t>::max());
+        rows_bytes = pivotRowsBytes(table.numModelRowsLocked(), int(subset_cols.size()), bytes, num_data);
+    }
+    auto const weigh = [&](std::int64_t groups, std::int64_t key_bytes) {
+        if (!MemoryGuard::fits(rows_bytes + pivotGroupsBytes(groups, key_bytes, num_header_cols, num_data), available))
+            throw std::bad_alloc();
+    };
+    weigh(0, 0);
+
     bool copied = false;
     relevant_model.reset(pivotCopyColumns(*source.table, source.header_rows, subset_cols, getCancelFlag(),
                                           getCancelMutex(), report, copied));
@@ -599,6 +675,8 @@ bool PivotTableWidgetWorker::computeInto(PivotSource const& source, Configuratio
     std::vector<std::vector<double>> numbers(num_data);
     for (std::vector<double>& column : numbers)
         column.reserve(data_rows);
+    constexpr int weighing_step = 1 << 16;
+    int next_weighing = weighing_step;
     {
         QReadLocker lock(&table.tableLock());
         std::string key;
@@ -643,6 +721,10 @@ bool PivotTableWidgetWorker::computeInto(PivotSource const& source, Configuratio
                         canonical_groups.emplace(canonical, group);
                 }
                 key_group.push_back(group);
+                if (keys.size() >= next_weighing) {
+                    weigh(keys.size(), keys.byteSize());
+                    next_weighing += weighing_step;
+                }
             }
             row_group.push_back(key_group[std::size_t(index)]);
             for (std::size_t k = 0; k < num_data; ++k) {
@@ -656,6 +738,7 @@ bool PivotTableWidgetWorker::computeInto(PivotSource const& source, Configuratio
         rowScannedHook(rows - first_row);
     if (isCanceled())
         return false;
+    weigh(keys.size(), keys.byteSize());
 
     progress_boundaries.incrementIndex();
     std::size_t const num_groups = group_key.size();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <QtCore/QMutex>
 #include <QtCore/QTemporaryDir>
 
 #include "configuration.h"
+#include "memoryguard.h"
 #include "pivottablewidgetworker.h"
 #include "tablemodel.h"
 #include "testutil.h"
@@ -88,6 +90,18 @@ inline Result compute(TableModel& model, Configuration config)
     result.config.show_variance = config.show_variance;
     result.config.show_std_dev = config.show_std_dev;
     return result;
+}
+
+// The least memory the program may be said to have (as
+// MemoryGuard::setAvailableBytesForTesting sets it) in which a step that
+// holds `bytes` fits as MemoryGuard weighs it: steps that would hold more
+// are refused by their weighing.
+inline std::int64_t roomForStep(std::int64_t bytes)
+{
+    std::int64_t available = bytes;
+    while (!MemoryGuard::fits(bytes, available))
+        available += 4096;
+    return available;
 }
 
 } // namespace PivotTestUtil

@@ -13,6 +13,7 @@
 #include "addresslimit.h"
 #include "columnlisttablewidget.h"
 #include "fileanalysiswindow.h"
+#include "memoryguard.h"
 #include "msgbox.h"
 #include "pivottablecontrolswidget.h"
 #include "pivottablewidget.h"
@@ -637,26 +638,44 @@ void TestPivotPage::pivotCommandAnswersLater()
 void TestPivotPage::outOfMemoryIsToldAndThePageGoesOn_data()
 {
     QTest::addColumn<QString>("step");
-    // The worker copies the columns, the pivot command's scan reads the
-    // cell's text, and a build from the stored result copies and reads the
-    // combinations on the window's thread.
-    QTest::newRow("computation") << QStringLiteral("computation");
-    QTest::newRow("pivot command") << QStringLiteral("pivot command");
-    QTest::newRow("build from the stored result") << QStringLiteral("build");
+    QTest::addColumn<bool>("weighed");
+    // Refused by the system, the worker copies the columns, the pivot
+    // command's scan reads the cell's text, and a build from the stored
+    // result copies and reads the combinations on the window's thread.
+    // Refused by its weighing, the worker finds before it copies the columns
+    // that the computation would hold more than the program can be given.
+    QTest::newRow("computation, refused by the system") << QStringLiteral("computation") << false;
+    QTest::newRow("pivot command, refused by the system") << QStringLiteral("pivot command") << false;
+    QTest::newRow("build from the stored result, refused by the system") << QStringLiteral("build") << false;
+    QTest::newRow("computation, refused by its weighing") << QStringLiteral("computation") << true;
 }
 
 void TestPivotPage::outOfMemoryIsToldAndThePageGoesOn()
 {
-    // A key cell larger than the memory the process may still map: the
-    // step ends with the memory message, the page idle with no tables and
-    // its Compute button shown, and the process goes on: with a short cell in
-    // its place the page computes and shows the table.
-    if (!AddressSpaceLimit::supported())
-        QSKIP("The sanitizers cannot run under an address-space limit.");
+    // Refused by the system, a key cell is larger than the memory the
+    // process may still map; refused by its weighing, a table of 20,000 rows
+    // is computed with less memory than that needs. The step ends
+    // with the memory message, the page idle with no tables and its Compute
+    // button shown, and the process goes on: with a short cell in its place,
+    // or with the memory the computation needs, the page computes and shows
+    // the table.
     QFETCH(QString, step);
+    QFETCH(bool, weighed);
+    if (!weighed && !AddressSpaceLimit::supported())
+        QSKIP("The sanitizers cannot run under an address-space limit.");
     constexpr std::int64_t headroom = std::int64_t(64) << 20;
-    PivotPageTest::Fixture f;
-    QVERIFY(f.model->tableData.setValueModel(1, 0, QString(qsizetype(headroom * 3 / 2), QLatin1Char('k'))));
+    QByteArray csv = PivotPageTest::five_columns;
+    if (weighed) {
+        for (int row = 0; row < 20000; ++row)
+            csv += "Region " + QByteArray::number(row % 40) + ",Product " + QByteArray::number(row % 7) + ","
+                + QByteArray::number(row) + "," + QByteArray::number(row % 13) + ",1.5\n";
+    }
+    PivotPageTest::Fixture f(csv);
+    if (!weighed)
+        QVERIFY(f.model->tableData.setValueModel(1, 0, QString(qsizetype(headroom * 3 / 2), QLatin1Char('k'))));
+    struct AvailableReset {
+        ~AvailableReset() { MemoryGuard::setAvailableBytesForTesting(-1); }
+    } const available_reset;
     QStringList told;
     MsgBox::setAnswerer([&told](MsgBox& box) {
         told << box.text();
@@ -676,14 +695,26 @@ void TestPivotPage::outOfMemoryIsToldAndThePageGoesOn()
     if (step == QLatin1String("pivot command"))
         f.selectColumns({0, 2});
     {
-        AddressSpaceLimit limit(headroom);
-        QVERIFY(limit.active());
+        std::unique_ptr<AddressSpaceLimit> limit;
+        if (weighed) {
+            // Room for the duplicate removal of a few dozen combinations,
+            // whose sort weighs itself, but not for a copy of 20,000 rows.
+            MemoryGuard::setAvailableBytesForTesting(PivotTestUtil::roomForStep(std::int64_t(512) << 10));
+        } else {
+            // The weighing is told there is room, so that the system's
+            // refusal is what ends the step.
+            MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 40);
+            limit = std::make_unique<AddressSpaceLimit>(headroom);
+            QVERIFY(limit->active());
+        }
         if (step == QLatin1String("pivot command")) {
             f.page->populateTablesWithValues();
         } else {
             f.apply(summed);
         }
         QVERIFY(f.settle());
+        limit.reset();
+        MemoryGuard::setAvailableBytesForTesting(-1);
     }
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory to ")), qPrintable(told.front()));
@@ -693,7 +724,10 @@ void TestPivotPage::outOfMemoryIsToldAndThePageGoesOn()
     if (step == QLatin1String("pivot command"))
         QCOMPARE(f.page->getConfig().left_cols, before.left_cols);
 
-    QVERIFY(f.model->tableData.setValueModel(1, 0, QStringLiteral("East")));
+    if (weighed)
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(128) << 20);
+    else
+        QVERIFY(f.model->tableData.setValueModel(1, 0, QStringLiteral("East")));
     if (step == QLatin1String("pivot command"))
         f.page->populateTablesWithValues();
     else

@@ -11,9 +11,11 @@
 #include <QtTest/QTest>
 
 #include "addresslimit.h"
+#include "memoryguard.h"
 #include "numbertext.h"
 #include "offthreadsignals.h"
 #include "pivottablewidgetworker.h"
+#include "pivottestutil.h"
 #include "statistics.h"
 #include "tablemodel.h"
 #include "testutil.h"
@@ -243,6 +245,7 @@ class TestWorker : public QObject {
 
 private slots:
     void init();
+    void cleanup() { MemoryGuard::setAvailableBytesForTesting(-1); }
 
     void measuresOfOneGroup_data();
     void measuresOfOneGroup();
@@ -804,24 +807,40 @@ void TestWorker::columnScanSortsColumns()
 void TestWorker::outOfMemoryEndsTheRun_data()
 {
     QTest::addColumn<bool>("scan");
-    QTest::newRow("computation") << false;
-    QTest::newRow("column scan") << true;
+    QTest::addColumn<bool>("weighed");
+    QTest::newRow("computation, refused by the system") << false << false;
+    QTest::newRow("column scan, refused by the system") << true << false;
+    QTest::newRow("computation, refused by its weighing") << false << true;
 }
 
 void TestWorker::outOfMemoryEndsTheRun()
 {
-    // The key cell of the first data row is larger than the memory the
-    // process may still map: neither the copy of the columns nor the text that
-    // the column scan reads can be made. The run ends on the worker's thread,
-    // not completed, with nothing handed over, and the process goes on: with
-    // a short cell in its place the same request completes.
-    if (!AddressSpaceLimit::supported())
-        QSKIP("The sanitizers cannot run under an address-space limit.");
+    // Refused by the system, the key cell of the first data row is larger
+    // than the memory the process may still map: neither the copy of the
+    // columns nor the text that the column scan reads can be made. Refused by
+    // its weighing, the computation over a table of 30,000 rows would hold
+    // more than the memory the program can be given. The run
+    // ends on the worker's thread, not completed, with nothing handed over,
+    // and the process goes on: with a short cell in its place, or with the
+    // memory the computation needs, the same request completes.
     QFETCH(bool, scan);
+    QFETCH(bool, weighed);
+    if (!weighed && !AddressSpaceLimit::supported())
+        QSKIP("The sanitizers cannot run under an address-space limit.");
     constexpr std::int64_t headroom = std::int64_t(64) << 20;
-    auto model = load("k,v\nx,1\nb,2\n");
-    QVERIFY(model);
-    QVERIFY(model->tableData.setValueModel(1, 0, QString(qsizetype(headroom * 3 / 2), QLatin1Char('k'))));
+    constexpr int keys = 50;
+    std::unique_ptr<TableModel> model;
+    if (weighed) {
+        QByteArray csv = "k,v\n";
+        for (int row = 0; row < 30000; ++row)
+            csv += "key-" + QByteArray::number(row % keys) + "," + QByteArray::number(row) + "\n";
+        model = load(csv);
+        QVERIFY(model);
+    } else {
+        model = load("k,v\nx,1\nb,2\n");
+        QVERIFY(model);
+        QVERIFY(model->tableData.setValueModel(1, 0, QString(qsizetype(headroom * 3 / 2), QLatin1Char('k'))));
+    }
 
     struct Outcome {
         int finished = 0;
@@ -871,10 +890,21 @@ void TestWorker::outOfMemoryEndsTheRun()
     };
 
     Outcome refused;
-    {
+    if (weighed) {
+        // Room for the duplicate removal of a few dozen combinations, whose
+        // sort weighs itself, but not for a copy of 30,000 rows.
+        MemoryGuard::setAvailableBytesForTesting(PivotTestUtil::roomForStep(std::int64_t(512) << 10));
+        refused = runOnce();
+        MemoryGuard::setAvailableBytesForTesting(-1);
+    } else {
+        // The weighing is told there is room, so that the system's refusal
+        // is what ends the run.
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 40);
         AddressSpaceLimit limit(headroom);
         QVERIFY(limit.active());
         refused = runOnce();
+        limit.lift();
+        MemoryGuard::setAvailableBytesForTesting(-1);
     }
     QCOMPARE(refused.finished, 1);
     QVERIFY(!refused.completed);
@@ -883,13 +913,16 @@ void TestWorker::outOfMemoryEndsTheRun()
     QCOMPARE(refused.groups, 0);
     QVERIFY2(refused.off_thread.isEmpty(), qPrintable(refused.off_thread.join(QLatin1Char(' '))));
 
-    QVERIFY(model->tableData.setValueModel(1, 0, QStringLiteral("x")));
+    if (weighed)
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(128) << 20);
+    else
+        QVERIFY(model->tableData.setValueModel(1, 0, QStringLiteral("x")));
     Outcome const done = runOnce();
     QCOMPARE(done.finished, 1);
     QVERIFY(done.completed);
     QVERIFY(!done.out_of_memory);
-    // Two groups, or the two columns sorted.
-    QCOMPARE(done.groups, 2);
+    // A group for each key, or the two columns sorted.
+    QCOMPARE(done.groups, weighed ? keys : 2);
 }
 
 QTEST_MAIN(TestWorker)
