@@ -626,16 +626,16 @@ bool PivotTableWidgetWorker::computeInto(PivotSource const& source, Configuratio
     // for the rows, and as the scan finds the groups, every so many of them
     // and once more at its end, against the memory there was at the start: a
     // computation that would not fit ends as one that the system refused
-    // memory. The copied cells' bytes are counted first, or, where the table
-    // reads each cell from its file, sampled.
+    // memory. The copied cells' bytes are sampled, in evenly spaced rows: a
+    // count of every cell would read the columns once more before the copy
+    // reads them.
     std::int64_t const available = MemoryGuard::availableBytes();
     std::int64_t rows_bytes = 0;
     {
         TableData const& table = *source.table;
         QReadLocker lock(&table.tableLock());
         constexpr std::int64_t sampled_cells = std::int64_t(1) << 16;
-        std::int64_t const bytes = AnalysisColumns::cellBytesLocked(
-            table, subset_cols, 0, table.isReadOnly() ? sampled_cells : std::numeric_limits<std::int64_t>::max());
+        std::int64_t const bytes = AnalysisColumns::cellBytesLocked(table, subset_cols, 0, sampled_cells);
         rows_bytes = pivotRowsBytes(table.numModelRowsLocked(), int(subset_cols.size()), bytes, num_data);
     }
     auto const weigh = [&](std::int64_t groups, std::int64_t key_bytes) {
