@@ -1,9 +1,12 @@
 #pragma once
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdint>
 #include <cstdio>
+
+#include "backgrounddisposal.h"
 
 // For tests of what a step does when the system refuses it memory: lowers the
 // process's address-space limit (RLIMIT_AS, as `ulimit -v` or `prlimit --as`
@@ -20,6 +23,19 @@ public:
     {
         if (!supported() || getrlimit(RLIMIT_AS, &m_old) != 0)
             return;
+        // The room must be headroom, neither more nor less. Freed memory
+        // that the process still maps is room the limit does not see: what
+        // is being freed beside the test (the rows of a table that went
+        // before) is waited for, the heap trimmed, and from the first limit
+        // on large blocks are mapped and unmapped on their own (the
+        // allocator would otherwise raise its threshold and keep freed
+        // megabytes in its heap for the next step to take). And a thread
+        // started under the limit takes no heap of its own, which reserves
+        // 64 MiB of address space at once, but shares the existing ones.
+        [[maybe_unused]] static bool const ownMappings =
+            mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1 && mallopt(M_ARENA_MAX, 1) == 1;
+        BackgroundDisposal::waitUntilDone();
+        malloc_trim(0);
         std::int64_t const mapped = mappedBytes();
         if (mapped <= 0)
             return;

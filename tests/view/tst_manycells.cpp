@@ -600,9 +600,9 @@ void TestManyCells::allocationFailureChangesNothing()
         QGuiApplication::clipboard()->setMimeData(mime);
     } else if (op == QLatin1String("paste block step")) {
         // The block and the texts it covers are read before the limit; its
-        // writes need more.
+        // writes need three times the headroom and more.
         PastedCells block;
-        for (int row = 0; row < 50; ++row) {
+        for (int row = 0; row < 100; ++row) {
             for (int col = 0; col < 3; ++col)
                 block.append(row, col, QByteArrayView(megabyte));
         }
