@@ -101,6 +101,18 @@ QString columnNumberText(int column)
     return QString::number(column);
 }
 
+// One grid column for each table column, headed by its number.
+void setColumnHeaders(AnalysisTableModel& grid, std::vector<int> const& columns)
+{
+    int const count = int(columns.size());
+    grid.setColumnCount(count);
+    QList<QString> labels;
+    labels.reserve(count);
+    for (int column : columns)
+        labels << columnNumberText(column);
+    grid.setHeaderData(Qt::Horizontal, labels);
+}
+
 // What a computation reads its numbers from.
 enum class StatisticsSource { WholeColumns, SelectedCells, SelectionByColumns };
 
@@ -254,12 +266,7 @@ void StatisticsWidget::populateTableWithStats(std::vector<int> columns)
 
         remembered_columns = columns;
         int const count = int(columns.size());
-        grid_model->setColumnCount(count);
-        QList<QString> labels;
-        labels.reserve(count);
-        for (int column : columns)
-            labels << columnNumberText(column);
-        grid_model->setHeaderData(Qt::Horizontal, labels);
+        setColumnHeaders(*grid_model, columns);
         if (titles.isEmpty()) {
             remembered_columns.clear();
             return;
@@ -349,12 +356,7 @@ void StatisticsWidget::populateTableWithStatsSelectionOnly(bool byColumns)
             QList<QString> const titles = table_model->getColumnLabels(columns);
 
             int const count = int(columns.size());
-            grid_model->setColumnCount(count);
-            QList<QString> labels;
-            labels.reserve(count);
-            for (int column : columns)
-                labels << columnNumberText(column);
-            grid_model->setHeaderData(Qt::Horizontal, labels);
+            setColumnHeaders(*grid_model, columns);
             for (int i = 0; i < count; ++i)
                 writeColumn(i, titles.value(i), computed[std::size_t(i)]);
             handleColumnsWithNoData();

@@ -58,6 +58,29 @@ signals:
     void finishedSignal(quint64 generation, ConversionResult result);
 };
 
+// A conversion worker on a thread of its own, its end signal relayed to
+// `finished` on the test's thread; the thread is stopped by stop().
+struct WorkerOnThread {
+    explicit WorkerOnThread(bool canceled)
+        : worker(new ConversionWorker(std::make_shared<bool>(canceled), std::make_shared<QMutex>()))
+    {
+        worker->moveToThread(&thread);
+        QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+        thread.start();
+        QObject::connect(worker, &ConversionWorker::conversionFinishedSignal, &relay, &ResultRelay::finishedSignal);
+    }
+    bool stop()
+    {
+        thread.quit();
+        return thread.wait(10000);
+    }
+
+    QThread thread;
+    ConversionWorker* worker;
+    ResultRelay relay;
+    QSignalSpy finished {&relay, &ResultRelay::finishedSignal};
+};
+
 class TestConversion : public QObject {
     Q_OBJECT
 
@@ -770,16 +793,9 @@ void TestConversion::jsonRandomRoundTrip()
 
 void TestConversion::workerThread()
 {
-    auto cancelFlag = std::make_shared<bool>(false);
-    auto cancelMutex = std::make_shared<QMutex>();
-    QThread thread;
-    auto* worker = new ConversionWorker(cancelFlag, cancelMutex);
-    worker->moveToThread(&thread);
-    connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-    thread.start();
-    ResultRelay relay;
-    connect(worker, &ConversionWorker::conversionFinishedSignal, &relay, &ResultRelay::finishedSignal);
-    QSignalSpy finished(&relay, &ResultRelay::finishedSignal);
+    WorkerOnThread run(false);
+    ConversionWorker* const worker = run.worker;
+    QSignalSpy& finished = run.finished;
 
     auto const model = makeTable({{"a", "b/0"}, {"1", "x"}, {"2", "y"}});
     QString const jsonPath = path(QStringLiteral("worker.json"));
@@ -796,22 +812,14 @@ void TestConversion::workerThread()
     QVERIFY(finished.last().at(1).value<ConversionResult>().success);
     QCOMPARE(TestUtil::readFile(csvPath), QByteArray("a,b/0\n1,x\n2,y\n"));
 
-    thread.quit();
-    QVERIFY(thread.wait(10000));
+    QVERIFY(run.stop());
 }
 
 void TestConversion::workerCancel()
 {
-    auto cancelFlag = std::make_shared<bool>(true);
-    auto cancelMutex = std::make_shared<QMutex>();
-    QThread thread;
-    auto* worker = new ConversionWorker(cancelFlag, cancelMutex);
-    worker->moveToThread(&thread);
-    connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-    thread.start();
-    ResultRelay relay;
-    connect(worker, &ConversionWorker::conversionFinishedSignal, &relay, &ResultRelay::finishedSignal);
-    QSignalSpy finished(&relay, &ResultRelay::finishedSignal);
+    WorkerOnThread run(true);
+    ConversionWorker* const worker = run.worker;
+    QSignalSpy& finished = run.finished;
 
     QString text = QStringLiteral("[");
     for (int k = 0; k < 20000; ++k)
@@ -824,8 +832,7 @@ void TestConversion::workerCancel()
     QVERIFY(result.canceled);
     QVERIFY(!QFile::exists(csvPath));
 
-    thread.quit();
-    QVERIFY(thread.wait(10000));
+    QVERIFY(run.stop());
 }
 
 void TestConversion::outOfMemoryWritesNothing_data()
@@ -857,16 +864,9 @@ void TestConversion::outOfMemoryWritesNothing()
                                         : QStringLiteral("memory.xml"));
     QVERIFY(TestUtil::writeFile(out, "old"));
 
-    auto cancelFlag = std::make_shared<bool>(false);
-    auto cancelMutex = std::make_shared<QMutex>();
-    QThread thread;
-    auto* worker = new ConversionWorker(cancelFlag, cancelMutex);
-    worker->moveToThread(&thread);
-    connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-    thread.start();
-    ResultRelay relay;
-    connect(worker, &ConversionWorker::conversionFinishedSignal, &relay, &ResultRelay::finishedSignal);
-    QSignalSpy finished(&relay, &ResultRelay::finishedSignal);
+    WorkerOnThread run(false);
+    ConversionWorker* const worker = run.worker;
+    QSignalSpy& finished = run.finished;
     // The document or table made before the conversion runs.
     NonTableFile document;
     std::unique_ptr<TableModel> table;
@@ -902,8 +902,7 @@ void TestConversion::outOfMemoryWritesNothing()
     ConversionResult const written = convert();
     QVERIFY2(written.success, qPrintable(written.error));
     QVERIFY(TestUtil::readFile(out).contains("short"));
-    thread.quit();
-    QVERIFY(thread.wait(10000));
+    QVERIFY(run.stop());
 }
 
 QTEST_GUILESS_MAIN(TestConversion)
