@@ -92,6 +92,25 @@ QStringList modelColumn(TableModel const& model, int col)
 
 using ModelTest::concealedRows;
 
+// Opens the comma-separated file at path read-only in model, with the top
+// left cell selected.
+void loadReadOnlyAtTopLeft(TableModel& model, QString const& path)
+{
+    model.loadCSV(path, false, true, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
+                  ParsingStandard::RFC_4180);
+    Range top_left(0, 0, RangeIndexType::MODEL);
+    model.setSelection(top_left);
+}
+
+// A find of "needle".
+FindReplaceQuery needleQuery()
+{
+    FindReplaceQuery needle;
+    needle.mode = FindReplaceQuery::FIND_QUERY;
+    needle.find_text = QStringLiteral("needle");
+    return needle;
+}
+
 enum class Job { AllNumbers, ColumnSubset, EdgeIndexes, DuplicateRemoval, Statistics };
 
 } // namespace
@@ -917,17 +936,12 @@ void TestJobs::readOnlyFindRunsOnTheWorker()
     file.write("needle,text\n");
     file.close();
     TableModel model(false);
-    model.loadCSV(path, false, true, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
-                  ParsingStandard::RFC_4180);
+    loadReadOnlyAtTopLeft(model, path);
     QVERIFY(model.tableData.isReadOnly());
-    Range top_left(0, 0, RangeIndexType::MODEL);
-    model.setSelection(top_left);
     OffThreadSignals watch(&model);
     QSignalSpy started(&model, &TableModel::findJobStartedSignal);
     QSignalSpy ended(&model, &TableModel::findJobEndedSignal);
-    FindReplaceQuery needle;
-    needle.mode = FindReplaceQuery::FIND_QUERY;
-    needle.find_text = QStringLiteral("needle");
+    FindReplaceQuery const needle = needleQuery();
 
     Range const match = model.findNextMatch(needle, true);
     QCOMPARE(match.row, 3000);
@@ -987,15 +1001,10 @@ void TestJobs::readOnlyFindOutOfMemoryComesBack()
     file.write(",b\nneedle,b\n");
     file.close();
     TableModel model(false);
-    model.loadCSV(path, false, true, QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8,
-                  ParsingStandard::RFC_4180);
+    loadReadOnlyAtTopLeft(model, path);
     QVERIFY(model.tableData.isReadOnly());
-    Range top_left(0, 0, RangeIndexType::MODEL);
-    model.setSelection(top_left);
     QSignalSpy ended(&model, &TableModel::findJobEndedSignal);
-    FindReplaceQuery needle;
-    needle.mode = FindReplaceQuery::FIND_QUERY;
-    needle.find_text = QStringLiteral("needle");
+    FindReplaceQuery const needle = needleQuery();
 
     bool thrown = false;
     {
