@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include <QtCore/QByteArray>
@@ -181,22 +182,78 @@ int cgroupMounts(char const* mountInfoFile, CgroupMount* mounts, int most)
     return count;
 }
 
-// The folder of cgroup `path` under a mount of the hierarchy, into folder.
-// A mount made inside a cgroup namespace may show a root that the process's
-// path does not begin with: the mount point is then the namespace's own
-// group, which holds the process.
-bool cgroupFolder(CgroupMount const& mount, char const* path, char* folder, std::size_t size)
+// The path of cgroup `path` relative to a mount's root, or null when the
+// mount shows another part of the hierarchy (its root does not begin the
+// path).
+char const* pathUnderRoot(CgroupMount const& mount, char const* path)
 {
-    std::size_t const rootLength = std::strlen(mount.root);
-    char const* relative = "";
     if (std::strcmp(mount.root, "/") == 0)
-        relative = path;
-    else if (std::strncmp(path, mount.root, rootLength) == 0 && (path[rootLength] == '/' || path[rootLength] == '\0'))
-        relative = path + rootLength;
+        return path;
+    std::size_t const rootLength = std::strlen(mount.root);
+    if (std::strncmp(path, mount.root, rootLength) == 0 && (path[rootLength] == '/' || path[rootLength] == '\0'))
+        return path + rootLength;
+    return nullptr;
+}
+
+// The folder of the group that `relative` names under a mount point, into
+// folder.
+bool cgroupFolder(CgroupMount const& mount, char const* relative, char* folder, std::size_t size)
+{
     if (std::strcmp(relative, "/") == 0)
         relative = "";
     int const written = std::snprintf(folder, size, "%s%s", mount.point, relative);
     return written > 0 && std::size_t(written) < size;
+}
+
+// The figures of a memory.stat file that keys name, in one read; -1 for a key
+// the file lacks.
+template <std::size_t N> void statFigures(char const* path, char const* const (&keys)[N], std::int64_t (&values)[N])
+{
+    for (std::int64_t& value : values)
+        value = -1;
+    forEachLine(path, [&](char* text) {
+        for (std::size_t k = 0; k < N; ++k) {
+            std::size_t const keyLength = std::strlen(keys[k]);
+            if (std::strncmp(text, keys[k], keyLength) != 0 || text[keyLength] != ' ')
+                continue;
+            char* end = nullptr;
+            long long const number = std::strtoll(text + keyLength, &end, 10);
+            if (end != text + keyLength && number >= 0)
+                values[k] = number;
+            break;
+        }
+        return true;
+    });
+}
+
+std::int64_t orNone(std::int64_t value)
+{
+    return std::max<std::int64_t>(value, 0);
+}
+
+// The file cache of a group that the kernel reclaims before it kills: its
+// active and inactive file pages, less those it must write first (dirty and
+// under writeback) and those mapped into processes. v1 counts a group's usage
+// with its children's (where the hierarchy is on), and its total_ figures
+// match that; an old kernel without them has the group's own. v2's file
+// figure holds shared memory too, which its file lists leave out.
+std::int64_t reclaimableCache(bool v2, char const* statFile)
+{
+    if (v2) {
+        static constexpr char const* keys[] = {"active_file", "inactive_file",  "file",       "shmem",
+                                               "file_dirty",  "file_writeback", "file_mapped"};
+        std::int64_t v[std::size(keys)];
+        statFigures(statFile, keys, v);
+        std::int64_t const cache = v[0] >= 0 || v[1] >= 0 ? orNone(v[0]) + orNone(v[1]) : orNone(v[2]) - orNone(v[3]);
+        return orNone(cache - orNone(v[4]) - orNone(v[5]) - orNone(v[6]));
+    }
+    static constexpr char const* keys[] = {
+        "total_active_file", "total_inactive_file", "total_dirty", "total_writeback", "total_mapped_file",
+        "active_file",       "inactive_file",       "dirty",       "writeback",       "mapped_file"};
+    std::int64_t v[std::size(keys)];
+    statFigures(statFile, keys, v);
+    std::int64_t const* f = v[0] >= 0 || v[1] >= 0 ? v : v + 5;
+    return orNone(orNone(f[0]) + orNone(f[1]) - orNone(f[2]) - orNone(f[3]) - orNone(f[4]));
 }
 
 // The room under one group's limit; -1 where the group sets no limit.
@@ -215,15 +272,9 @@ std::int64_t groupRoom(bool v2, char const* folder)
     std::int64_t const usage = usageFile ? readNumber(usageFile) : -1;
     if (usage < 0)
         return -1;
-    // v1 counts a group's usage with its children's (where the hierarchy is
-    // on), and total_inactive_file is its matching figure.
     char const* statFile = file("memory.stat");
-    std::int64_t inactive = -1;
-    if (statFile && !v2)
-        inactive = keyedNumber(statFile, "total_inactive_file", 1);
-    if (statFile && inactive < 0)
-        inactive = keyedNumber(statFile, "inactive_file", 1);
-    return std::max<std::int64_t>(limit - usage + std::max<std::int64_t>(inactive, 0), 0);
+    std::int64_t const cache = statFile ? reclaimableCache(v2, statFile) : 0;
+    return std::max<std::int64_t>(limit - usage + cache, 0);
 }
 
 std::int64_t cgroupRoom(char const* cgroupFile, char const* mountInfoFile)
@@ -254,13 +305,27 @@ std::int64_t cgroupRoom(char const* cgroupFile, char const* mountInfoFile)
     static_assert(sizeof(CgroupMount) * most_mounts < 128 * 1024, "the mounts stay on the stack");
     CgroupMount mounts[most_mounts];
     int const count = cgroupMounts(mountInfoFile, mounts, most_mounts);
+    // A mount whose root begins the process's path shows its group. A mount
+    // made inside a cgroup namespace shows a root that the path does not
+    // begin with: its mount point is then the namespace's own group, which
+    // holds the process. That reading is taken only where no mount of the
+    // hierarchy shows the path itself, since a mount of another group (a
+    // container's, say) would otherwise pass for the process's own.
+    bool shown[2] = {false, false};
+    for (int m = 0; m < count; ++m) {
+        if (pathUnderRoot(mounts[m], mounts[m].v2 ? v2Path : v1Path))
+            shown[mounts[m].v2] = true;
+    }
     std::int64_t room = -1;
     char folder[PATH_MAX];
     for (int m = 0; m < count; ++m) {
         CgroupMount const& mount = mounts[m];
         if ((mount.v2 && !v2) || (!mount.v2 && !v1))
             continue;
-        if (!cgroupFolder(mount, mount.v2 ? v2Path : v1Path, folder, sizeof folder))
+        char const* relative = pathUnderRoot(mount, mount.v2 ? v2Path : v1Path);
+        if (!relative && shown[mount.v2])
+            continue;
+        if (!cgroupFolder(mount, relative ? relative : "", folder, sizeof folder))
             continue;
         // The group and each ancestor the mount shows: a parent's limit
         // holds its children too.
@@ -311,11 +376,17 @@ bool fits(std::int64_t bytes, std::int64_t available)
 {
     if (available < 0)
         return true;
+    std::int64_t const need = std::max<std::int64_t>(bytes, 0);
+    // A step of less than a mebibyte (a cell, a line) is refused only when
+    // its own bytes do not fit: the margin below would refuse the smallest
+    // edit with tens of megabytes still free.
+    constexpr std::int64_t small_step = std::int64_t(1) << 20;
+    if (need < small_step)
+        return need <= available;
     // A few tens of megabytes for the window whatever the step's size, and a
     // quarter of what the step holds: the allocator rounds up, and the
     // window's next steps take some too.
     constexpr std::int64_t window_room = std::int64_t(32) * 1024 * 1024;
-    std::int64_t const need = std::max<std::int64_t>(bytes, 0);
     // Compared alone first, so that the sum cannot overflow.
     return need <= available && need + need / 4 + window_room <= available;
 }

@@ -20,9 +20,9 @@ namespace MemoryGuard {
 std::int64_t availableBytes();
 // Whether a step that will hold `bytes` fits in `available` (as
 // availableBytes answered; negative: nothing can tell, and any step fits).
-// The step keeps a margin beside its bytes that grows with them, for the
-// allocator's slack, the window and its painting: a small step needs little
-// room, a large one a quarter more than its own size.
+// A step of less than a mebibyte needs only its own bytes. A larger one keeps
+// a margin beside its bytes, for the allocator's slack, the window and its
+// painting: a few tens of megabytes, and a quarter more than its own size.
 bool fits(std::int64_t bytes, std::int64_t available);
 
 // The parts of availableBytes, each negative where it sets no limit.
@@ -31,9 +31,10 @@ std::int64_t systemAvailableBytes();
 // The least room under the memory cgroups that the process's cgroup file
 // (as /proc/self/cgroup) names, found through the mount table (as
 // /proc/self/mountinfo), for cgroup v1 and v2: the limit less the usage, with
-// the group's inactive file cache counted as room, since the kernel reclaims
-// it before it kills (a file just read would otherwise make every step look
-// too large).
+// the group's file cache that the kernel reclaims before it kills counted as
+// room (a file just read, even twice, would otherwise make every step look
+// too large): its active and inactive file pages, less dirty, writeback and
+// mapped ones.
 std::int64_t cgroupRoomBytes(QString const& cgroupFile, QString const& mountInfoFile);
 // The room under RLIMIT_AS less the address space the process maps, and under
 // RLIMIT_DATA less its data segments.

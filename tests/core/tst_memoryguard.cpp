@@ -20,6 +20,8 @@ private slots:
     void processLimits_data();
     void processLimits();
     void leastOfTheLimitsCounts();
+    void fitsKeepsAMargin_data();
+    void fitsKeepsAMargin();
 };
 
 namespace {
@@ -94,6 +96,38 @@ void TestMemoryGuard::cgroupRoom_data()
         << QList<QByteArray> {"memory/jobs/one/memory.limit_in_bytes", bytes(gib),
                               "memory/jobs/one/memory.usage_in_bytes", bytes(gib + mib)}
         << qint64(0);
+    QTest::newRow("v1 active file cache counted too, less dirty, writeback and mapped pages")
+        << v1_self << v1_mount
+        << QList<QByteArray> {"memory/jobs/one/memory.limit_in_bytes",
+                              bytes(600 * mib),
+                              "memory/jobs/one/memory.usage_in_bytes",
+                              bytes(590 * mib),
+                              "memory/jobs/one/memory.stat",
+                              "active_file 1\ntotal_active_file " + bytes(400 * mib) + "\ntotal_inactive_file "
+                                  + bytes(37 * mib) + "\ntotal_dirty " + bytes(5 * mib) + "\ntotal_writeback "
+                                  + bytes(2 * mib) + "\ntotal_mapped_file " + bytes(20 * mib) + "\n"}
+        << qint64(420 * mib);
+    QTest::newRow("v2 file cache less dirty, writeback, mapped and shared memory pages")
+        << v2_self << v2_mount
+        << QList<QByteArray> {"unified/user.slice/app.scope/memory.max",
+                              bytes(600 * mib),
+                              "unified/user.slice/app.scope/memory.current",
+                              bytes(590 * mib),
+                              "unified/user.slice/app.scope/memory.stat",
+                              "anon 1\nfile " + bytes(450 * mib) + "\nshmem " + bytes(13 * mib) + "\nfile_mapped "
+                                  + bytes(20 * mib) + "\nfile_dirty " + bytes(5 * mib) + "\nfile_writeback "
+                                  + bytes(2 * mib) + "\nactive_file " + bytes(400 * mib) + "\ninactive_file "
+                                  + bytes(37 * mib) + "\n"}
+        << qint64(420 * mib);
+    QTest::newRow("v2 dirty pages past the cache count as none")
+        << v2_self << v2_mount
+        << QList<QByteArray> {"unified/user.slice/app.scope/memory.max",
+                              bytes(gib),
+                              "unified/user.slice/app.scope/memory.current",
+                              bytes(gib - 10 * mib),
+                              "unified/user.slice/app.scope/memory.stat",
+                              "active_file " + bytes(mib) + "\nfile_dirty " + bytes(2 * mib) + "\n"}
+        << qint64(10 * mib);
     QTest::newRow("v2 group without a limit under a parent with one")
         << v2_self << v2_mount
         << QList<QByteArray> {"unified/user.slice/app.scope/memory.max",
@@ -106,7 +140,7 @@ void TestMemoryGuard::cgroupRoom_data()
                               bytes(gib),
                               "unified/user.slice/memory.stat",
                               "anon 5\nfile 7\ninactive_file 0\nactive_file 7\n"}
-        << qint64(3 * gib);
+        << qint64(3 * gib + 7);
     QTest::newRow("v2 group limit, inactive file cache counted")
         << v2_self << v2_mount
         << QList<QByteArray> {"unified/user.slice/app.scope/memory.max",     bytes(2 * gib),
@@ -124,6 +158,17 @@ void TestMemoryGuard::cgroupRoom_data()
         << QByteArray("0::/\n") << QByteArray("42 32 0:39 /../../outer/inner ROOT/unified rw - cgroup2 cgroup2 rw\n")
         << QList<QByteArray> {"unified/memory.max", bytes(2 * gib), "unified/memory.current", bytes(gib)}
         << qint64(gib);
+    QTest::newRow("a mount whose root begins the path wins over another group's mount")
+        << v2_self << v2_mount + QByteArray("43 32 0:39 /machine.slice/ctr1 ROOT/cpu rw - cgroup2 cgroup2 rw\n")
+        << QList<QByteArray> {"unified/user.slice/app.scope/memory.max",
+                              "max\n",
+                              "unified/user.slice/app.scope/memory.current",
+                              bytes(gib),
+                              "cpu/memory.max",
+                              bytes(12 * mib),
+                              "cpu/memory.current",
+                              bytes(mib)}
+        << qint64(-1);
     QTest::newRow("mount root under a group: the path is taken relative to it")
         << QByteArray("4:memory:/outer/inner/job\n")
         << QByteArray("36 32 0:33 /outer ROOT/memory rw - cgroup cgroup rw,memory\n")
@@ -228,6 +273,29 @@ void TestMemoryGuard::leastOfTheLimitsCounts()
     QCOMPARE(qint64(MemoryGuard::availableBytes()), qint64(123 * mib));
     MemoryGuard::setAvailableBytesForTesting(-1);
     QVERIFY(MemoryGuard::availableBytes() != 123 * mib);
+}
+
+void TestMemoryGuard::fitsKeepsAMargin_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<qint64>("available");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("nothing can tell") << qint64(100 * gib) << qint64(-1) << true;
+    QTest::newRow("a small step in a little more than its room") << qint64(1000) << qint64(24 * mib) << true;
+    QTest::newRow("a small step up to its own size") << qint64(mib - 1) << qint64(mib - 1) << true;
+    QTest::newRow("a small step past the room") << qint64(mib - 1) << qint64(mib - 2) << false;
+    QTest::newRow("a large step keeps room for the window") << qint64(8 * mib) << qint64(24 * mib) << false;
+    QTest::newRow("a large step with its margin") << qint64(8 * mib) << qint64(43 * mib) << true;
+    QTest::newRow("a quarter more than a very large step") << qint64(gib) << qint64(gib + 250 * mib) << false;
+    QTest::newRow("a very large step with its quarter") << qint64(gib) << qint64(gib + 300 * mib) << true;
+}
+
+void TestMemoryGuard::fitsKeepsAMargin()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(qint64, available);
+    QFETCH(bool, fits);
+    QCOMPARE(MemoryGuard::fits(bytes, available), fits);
 }
 
 QTEST_GUILESS_MAIN(TestMemoryGuard)
