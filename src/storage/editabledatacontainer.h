@@ -117,14 +117,39 @@ public:
     // table can number, or a row with more cells or bytes than a row can
     // hold; the table is then empty.
     bool isTooLarge() const { return m_tooLarge; }
-    // Whether the last load stopped because the system refused it memory;
-    // what it had read is freed and the table is empty.
+    // Whether the last load stopped for want of memory: the system refused
+    // it memory, or the table it was reading would not fit in the room
+    // there was when it began (memoryShortfall). What it had read is freed
+    // and the table is empty.
     bool isOutOfMemory() const { return m_outOfMemory; }
+    // A load weighs itself as it reads: what its rows hold so far, and what
+    // the rest of the file will add, against the memory the program could
+    // be given when it began (MemoryGuard). One that will not fit stops.
+    struct MemoryShortfall {
+        std::int64_t neededBytes = 0;    // about what the whole table would take, shown
+        std::int64_t availableBytes = 0; // the room measured as the load began
+        qint64 rows = 0;                 // about how many rows the file holds
+    };
+    // Why the last load stopped in that way; all zero for any other end,
+    // a refused allocation among them.
+    MemoryShortfall memoryShortfall() const { return m_shortfall; }
     // About what a load of a file of fileBytes bytes in `rows` rows holds
     // once read: the rows' blocks (the file's bytes less its delimiters and
     // line ends, plus a header, the end offsets and the rounding of each
     // block) and the row list with the room it reserves.
     static std::int64_t estimatedLoadBytes(qint64 fileBytes, qint64 rows);
+    // What a loaded row costs beyond its storage where it is shown: the
+    // model and the views number every row (a header section each).
+    // Measured in the window on files of ten cells a row, a million rows and
+    // ten million: the file's size and 24 to 25 bytes a row beyond it (up to
+    // 30 of address space), 14 to 16 of them in storage. A load weighs it
+    // with its own rows, since a table is read to be shown.
+    static constexpr std::int64_t kShownRowBytes = 12;
+    // estimatedLoadBytes and the rows' cost where they are shown.
+    static std::int64_t estimatedShownLoadBytes(qint64 fileBytes, qint64 rows)
+    {
+        return estimatedLoadBytes(fileBytes, rows) + std::max<qint64>(rows, 0) * kShownRowBytes;
+    }
     // The most rows and cells per row a load accepts. Only tests lower them,
     // to reach the limits without a file of billions of rows.
     void setLineLimits(int maxRows, int maxFields)
@@ -162,6 +187,11 @@ private:
     // want of memory, with what it read freed.
     bool load(Reader reader);
     bool readRows(Reader reader);
+    // Whether the rows read up to file byte `read` of `size`, with what the
+    // rest of the file will add, fit in `room`; when they do not, records
+    // the shortfall. sampledRows is the file's rows as a sample of it told
+    // them, or negative when it has not been taken.
+    bool weighGrowth(qint64 read, qint64 size, std::int64_t room, qint64 sampledRows);
     friend class DelimitedReader;
     // Tests reach the private steps through it.
     friend class EditableDataContainerTestAccess;
@@ -198,4 +228,5 @@ private:
     int m_maxFields = CellRow::kMaxCells;
     bool m_tooLarge = false;
     bool m_outOfMemory = false;
+    MemoryShortfall m_shortfall;
 };

@@ -21,6 +21,8 @@
 
 #include "heaptrim.h"
 #include "legacycharset.h"
+#include "memoryguard.h"
+#include "rowsample.h"
 #include "unitfinder.h"
 #include "windowmasks.h"
 
@@ -38,6 +40,10 @@ enum class TokenKind { DELIMITER = 0, LINE_END = 1, QUOTE = 2, OTHER = 3 };
 
 constexpr qint64 kProgressReportBytes = 8388608;
 constexpr qint64 kMegabyte = 1048576;
+// How much of the file a load reads between two weighings of its growth:
+// few enough to cost nothing beside the parse, often enough that the rows of
+// one step cannot take the margin the weighing keeps.
+constexpr qint64 kWeighingStep = 4 * kMegabyte;
 // Readable bytes the loader keeps after the data of every window it feeds:
 // short spans are copied sixteen bytes at a time, past their end.
 constexpr std::size_t kWindowPadding = 64;
@@ -1138,8 +1144,13 @@ std::int64_t EditableDataContainer::estimatedLoadBytes(qint64 fileBytes, qint64 
 bool EditableDataContainer::load(Reader reader)
 {
     m_outOfMemory = false;
+    m_shortfall = MemoryShortfall();
     try {
-        return readRows(reader);
+        bool const loaded = readRows(reader);
+        // Stopped by its own weighing, the load ends as one the system
+        // refused memory.
+        if (!m_outOfMemory)
+            return loaded;
     } catch (std::bad_alloc const&) {
         // Left here the reader, its buffers and the file, as the stack
         // unwound. On the load thread nothing may throw past the loader: an
@@ -1195,6 +1206,12 @@ bool EditableDataContainer::readRows(Reader reader)
         m_arena->setExpectedBytes(std::size_t(size));
     m_rowCount = 0;
     m_colCount = 0;
+    // The room the load weighs itself against as it reads, measured once:
+    // in a memory cgroup an allocation past it does not fail but gets the
+    // process killed.
+    std::int64_t const memoryRoom = MemoryGuard::availableBytes();
+    qint64 nextWeighing = kWeighingStep;
+    qint64 sampledRows = -1;
 
     bool const withDelimiter = reader != Reader::NoDelimiter && reader != Reader::NoDelimiterMultiByte;
     DelimitedReader parser(*this, withDelimiter, withDelimiter);
@@ -1242,15 +1259,32 @@ bool EditableDataContainer::readRows(Reader reader)
         if (atEnd)
             break;
         if (!reservedRows && m_rowCount > 16 && unitPos == 0 && size > qint64(chunk)) {
-            // Sized from the first chunk, so that the row list does not grow
-            // by copying while a large file loads.
+            // Sized from the first chunk and a sample of the whole file, so
+            // that the row list does not grow by copying while a large file
+            // loads. The lesser of the two: a head of short lines before long
+            // ones would reserve room for rows that never come, and a sample
+            // counts the line breaks inside quoted cells as rows.
             reservedRows = true;
             double const perRow = double(start * width) / m_rowCount;
-            m_rows.reserve(std::size_t(double(size) / perRow * 1.05) + 16);
+            double rows = double(size) / perRow;
+            sampledRows = RowSample::of(filepath).rows();
+            if (sampledRows > 0)
+                rows = std::min(rows, double(sampledRows));
+            m_rows.reserve(std::size_t(rows * 1.05) + 16);
             rowRoom = populateRowRoom(m_rows);
             // Likewise the room the rows will take, which the arena prepares
             // ahead of need.
             m_arena->setExpectedBytes(std::size_t(double(m_arena->usedBytes()) / double(start * width) * double(size)));
+        }
+        if (qint64 const read = (unitPos + qint64(start)) * qint64(width); memoryRoom >= 0 && read >= nextWeighing) {
+            nextWeighing = read + kWeighingStep;
+            if (sampledRows < 0)
+                sampledRows = RowSample::of(filepath).rows();
+            if (!weighGrowth(read, size, memoryRoom, sampledRows)) {
+                file.close();
+                m_outOfMemory = true;
+                return false;
+            }
         }
         std::size_t const consumedBytes = start * width;
         std::memmove(buffer.data(), buffer.data() + consumedBytes, held - consumedBytes);
@@ -1273,6 +1307,40 @@ bool EditableDataContainer::readRows(Reader reader)
         return refuseTooLarge();
     emit loadFinishedSignal();
     return true;
+}
+
+bool EditableDataContainer::weighGrowth(qint64 read, qint64 size, std::int64_t room, qint64 sampledRows)
+{
+    if (read <= 0 || size <= 0)
+        return true;
+    double const rows = double(m_rows.size());
+    double const held =
+        double(m_arena ? m_arena->usedBytes() : 0) + rows * double(std::int64_t(sizeof(CellRow)) + kShownRowBytes);
+    // The rest of the file is taken to cost what the part read did, byte for
+    // byte, or what the sample of the whole file told if that is less: a
+    // head of short lines before long ones is not the rest. A part read that
+    // costs more than the sample told (short lines that the sample missed)
+    // counts whole all the same, and stops the load once it cannot fit.
+    double rate = held / double(read);
+    double rowRate = rows / double(read);
+    if (sampledRows >= 0) {
+        rate = std::min(rate, double(estimatedShownLoadBytes(size, sampledRows)) / double(size));
+        rowRate = std::min(rowRate, double(sampledRows) / double(size));
+    }
+    double const rest = double(std::max<qint64>(size - read, 0));
+    double const expectedRows = rows + rest * rowRate;
+    double needed = held + rest * rate;
+    // The row list holds what it reserved beyond the rows; one that has to
+    // grow holds its old room beside the new while it copies.
+    double const capacity = double(m_rows.capacity());
+    if (expectedRows > capacity)
+        needed += expectedRows * double(sizeof(CellRow));
+    else
+        needed += (capacity - expectedRows) * double(sizeof(CellRow));
+    if (MemoryGuard::fits(std::int64_t(needed), room))
+        return true;
+    m_shortfall = {std::int64_t(needed), room, qint64(expectedRows)};
+    return false;
 }
 
 bool EditableDataContainer::refuseTooLarge()

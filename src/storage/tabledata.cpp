@@ -15,57 +15,40 @@
 #include "memoryguard.h"
 #include "offthreadstep.h"
 #include "readonlydatacontainer.h"
+#include "rowsample.h"
 #include "storedcell.h"
 #include "tabledataworker.h"
 
 namespace {
 
-// What a loaded row costs beyond its storage where it is shown: the model
-// and the views number every row (a header section each). Measured in the
-// window on files of ten cells a row, a million rows and ten million: the
-// file's size and 24 to 25 bytes a row beyond it (up to 30 of address
-// space), 14 to 16 of them in storage.
-constexpr std::int64_t shown_row_bytes = 12;
-// The first bytes of a file, where its rows are counted to estimate them all.
-constexpr qint64 row_sample_bytes = 256 * 1024;
 constexpr qint64 bytes_per_mb = 1024 * 1024;
-
-// About how many rows the file at path of size bytes holds: the line ends of
-// its first bytes, scaled to its size.
-qint64 estimatedRows(QString const& path, qint64 size)
-{
-    QFile file(path);
-    if (size <= 0 || !file.open(QIODevice::ReadOnly))
-        return 0;
-    QByteArray const head = file.read(std::min(size, row_sample_bytes));
-    if (head.isEmpty())
-        return 0;
-    qint64 lineEnds = head.count('\n');
-    if (lineEnds == 0)
-        lineEnds = head.count('\r');
-    if (lineEnds == 0)
-        lineEnds = head.count('\x1e');
-    if (head.size() >= size)
-        return lineEnds + 1;
-    // A head without a line end holds part of one row: at most one row for
-    // each head's length in the file.
-    return qint64(double(std::max<qint64>(lineEnds, 1)) * double(size) / double(head.size())) + 1;
-}
 
 // What an editable load of a file of size bytes and rows rows takes, shown.
 std::int64_t editableBytes(qint64 size, qint64 rows)
 {
-    return EditableDataContainer::estimatedLoadBytes(size, rows) + rows * shown_row_bytes;
+    return EditableDataContainer::estimatedShownLoadBytes(size, rows);
 }
 
 // The sentence that says whether the file can be opened read-only instead,
 // weighed against `available`.
 QString readOnlyAdvice(qint64 size, qint64 rows, std::int64_t available)
 {
-    std::int64_t const readOnly = ReadOnlyDataContainer::estimatedIndexBytes(size) + rows * shown_row_bytes;
+    std::int64_t const readOnly =
+        ReadOnlyDataContainer::estimatedIndexBytes(size) + rows * EditableDataContainer::kShownRowBytes;
     if (MemoryGuard::fits(readOnly, available))
         return TableData::tr("It can be opened read-only, which keeps only an index of the file in memory.");
     return TableData::tr("It does not fit read-only either.");
+}
+
+// Why an editable load of a file of size bytes in about `rows` rows, which
+// needs about `needed` bytes shown, is not made in `available`, for the user.
+QString shortfallReason(qint64 size, qint64 rows, std::int64_t needed, std::int64_t available)
+{
+    return TableData::tr("The file needs about %1 MB of memory in edit mode, more than can be spared now (%2 MB are "
+                         "available).")
+               .arg((needed + bytes_per_mb - 1) / bytes_per_mb)
+               .arg(available / bytes_per_mb)
+        + QLatin1Char(' ') + readOnlyAdvice(size, rows, available);
 }
 
 // Why a load ran out of memory, for the user.
@@ -77,7 +60,7 @@ QString outOfMemoryReason(QString const& path, bool readOnly)
     qint64 const size = QFileInfo(path).size();
     std::int64_t const available = MemoryGuard::availableBytes();
     if (available >= 0)
-        reason += QLatin1Char(' ') + readOnlyAdvice(size, estimatedRows(path, size), available);
+        reason += QLatin1Char(' ') + readOnlyAdvice(size, RowSample::of(path).rows(), available);
     return reason;
 }
 
@@ -96,6 +79,10 @@ QString loadFailure(AbstractDataContainer const* container, QString const& path)
     // whole, and still end with their finished signal.
     bool tooLarge = false;
     if (auto const* editable = dynamic_cast<EditableDataContainer const*>(container)) {
+        // A load that stopped because it would not fit says so as a load
+        // refused before it began does.
+        if (auto const shortfall = editable->memoryShortfall(); shortfall.neededBytes > 0)
+            return shortfallReason(info.size(), shortfall.rows, shortfall.neededBytes, shortfall.availableBytes);
         if (editable->isOutOfMemory())
             return outOfMemoryReason(path, false);
         tooLarge = editable->isTooLarge();
@@ -244,15 +231,11 @@ QString TableData::memoryRefusal(QString const& path, DataContainerType type)
     // file's head whenever even that fits.
     if (MemoryGuard::fits(editableBytes(size, size + 1), available))
         return {};
-    qint64 const rows = estimatedRows(path, size);
+    qint64 const rows = RowSample::of(path).rows();
     std::int64_t const needed = editableBytes(size, rows);
     if (MemoryGuard::fits(needed, available))
         return {};
-    return tr("The file needs about %1 MB of memory in edit mode, more than can be spared now (%2 MB are "
-              "available).")
-               .arg((needed + bytes_per_mb - 1) / bytes_per_mb)
-               .arg(available / bytes_per_mb)
-        + QLatin1Char(' ') + readOnlyAdvice(size, rows, available);
+    return shortfallReason(size, rows, needed, available);
 }
 
 bool TableData::refuseLoadThatCannotFit(QString const& path, DataContainerType type)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <future>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QByteArray>
@@ -9,6 +11,7 @@
 #include <QtCore/QStringList>
 #include <QtCore5Compat/QTextCodec>
 
+#include "backgrounddisposal.h"
 #include "editabledatacontainer.h"
 #include "encodings.h"
 #include "fileformats.h"
@@ -120,5 +123,47 @@ inline FindReplaceQuery findQuery(QString const& find, QString const& options, Q
     q.regex = options.contains(QLatin1Char('r'));
     return q;
 }
+
+// Holds the disposal thread, from the values handed over before it on, until
+// opened: what a thread that lets a value go leaves of it can be seen before
+// the disposal thread touches it. Opened at the latest when it goes.
+class DisposalHold {
+public:
+    DisposalHold() { BackgroundDisposal::dispose(Waiter(m_open.get_future().share())); }
+    DisposalHold(DisposalHold const&) = delete;
+    DisposalHold& operator=(DisposalHold const&) = delete;
+    ~DisposalHold() { open(); }
+
+    void open()
+    {
+        if (!m_opened) {
+            m_opened = true;
+            m_open.set_value();
+        }
+    }
+
+private:
+    // Waits in its destructor, on the disposal thread; a moved-from one has
+    // nothing to wait for.
+    struct Waiter {
+        explicit Waiter(std::shared_future<void> opened)
+            : open(std::move(opened))
+        {
+        }
+        Waiter(Waiter&& other) noexcept = default;
+        Waiter(Waiter const&) = delete;
+        Waiter& operator=(Waiter const&) = delete;
+        Waiter& operator=(Waiter&&) = delete;
+        ~Waiter()
+        {
+            if (open.valid())
+                open.wait();
+        }
+        std::shared_future<void> open;
+    };
+
+    std::promise<void> m_open;
+    bool m_opened = false;
+};
 
 } // namespace StorageTest

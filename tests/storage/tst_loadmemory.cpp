@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 
 #include <QtCore/QFile>
@@ -7,14 +8,18 @@
 
 #include "addresslimit.h"
 #include "backgrounddisposal.h"
+#include "editabledatacontainer.h"
 #include "memoryguard.h"
 #include "rowarena.h"
+#include "rowsample.h"
+#include "storagetestutil.h"
 #include "tabledata.h"
 
 // Loads weighed against the memory the program can be given: a load that
-// cannot fit is refused before anything of the table goes, and one that the
-// system refuses memory while it reads ends as a failed load with its rows
-// freed, never by ending the process.
+// cannot fit is refused before anything of the table goes, judged by a sample
+// of the whole file; one that grows past the room as it reads, or that the
+// system refuses memory, ends as a failed load with its rows freed on the
+// loader's thread, never by ending the process.
 class TestLoadMemory : public QObject {
     Q_OBJECT
 
@@ -27,6 +32,10 @@ private slots:
     void refusalKeepsTheTable();
     void allocationFailureEndsTheLoad_data();
     void allocationFailureEndsTheLoad();
+    void weighedByTheWholeFile_data();
+    void weighedByTheWholeFile();
+    void growthPastTheRoomEndsTheLoad_data();
+    void growthPastTheRoomEndsTheLoad();
 
 private:
     static constexpr std::int64_t kMb = 1024 * 1024;
@@ -34,6 +43,12 @@ private:
     // A file of about `bytes` bytes, one line of four fields repeated.
     static bool writeRepeatedRows(QString const& path, qint64 bytes);
     static void load(TableData& table, QString const& path, bool threaded, TableData::DataContainerType type);
+    // Appends `line` to file, again and again, until at least `bytes` are
+    // written; the number of lines written.
+    static qint64 appendLines(QFile& file, QByteArray const& line, qint64 bytes);
+    // What RowArena::mappedBytesOfAll() is when table announces that its
+    // load failed, through the returned connection.
+    static QMetaObject::Connection recordMappedAtFailure(TableData& table, std::size_t& mapped);
 
     QTemporaryDir m_dir;
     // 128 MiB in two million rows: editable it takes about 190 MiB,
@@ -60,6 +75,28 @@ bool TestLoadMemory::writeRepeatedRows(QString const& path, qint64 bytes)
 void TestLoadMemory::load(TableData& table, QString const& path, bool threaded, TableData::DataContainerType type)
 {
     table.loadCSV(path, threaded, type, ",", ",", EncodingType::UTF_8, ParsingStandard::RFC_4180);
+}
+
+qint64 TestLoadMemory::appendLines(QFile& file, QByteArray const& line, qint64 bytes)
+{
+    qint64 const perBlock = std::max<qint64>(1, kMb / line.size());
+    QByteArray const block = line.repeated(perBlock);
+    qint64 lines = 0;
+    for (qint64 written = 0; written < bytes;) {
+        qint64 const count = std::min(perBlock, (bytes - written + line.size() - 1) / line.size());
+        qint64 const size = count * line.size();
+        if (file.write(block.constData(), size) != size)
+            return -1;
+        written += size;
+        lines += count;
+    }
+    return lines;
+}
+
+QMetaObject::Connection TestLoadMemory::recordMappedAtFailure(TableData& table, std::size_t& mapped)
+{
+    return QObject::connect(&table, &TableData::loadFailedSignal, &table,
+                            [&mapped] { mapped = RowArena::mappedBytesOfAll(); });
 }
 
 void TestLoadMemory::initTestCase()
@@ -190,13 +227,20 @@ void TestLoadMemory::allocationFailureEndsTheLoad()
     TableData table;
     QSignalSpy finished(&table, &TableData::loadFinishedSignal);
     QSignalSpy failed(&table, &TableData::loadFailedSignal);
+    std::size_t mappedAtFailure = 0;
+    auto const recorded = recordMappedAtFailure(table, mappedAtFailure);
     {
         AddressSpaceLimit limit(64 * kMb);
         QVERIFY(limit.active());
+        // What the table lets go of goes to the disposal thread, held here:
+        // only what the loader freed itself is freed before the failure is
+        // announced.
+        StorageTest::DisposalHold gate;
         load(table, m_file, threaded, type);
         if (threaded)
             QTRY_VERIFY_WITH_TIMEOUT(!table.isLoading(), 30000);
     }
+    disconnect(recorded);
 
     QCOMPARE(finished.count(), loads ? 1 : 0);
     QCOMPARE(failed.count(), loads ? 0 : 1);
@@ -210,9 +254,161 @@ void TestLoadMemory::allocationFailureEndsTheLoad()
              qPrintable(reason));
     QCOMPARE(table.numRawRows(true), 0);
     QCOMPARE(table.getDataContainer()->numRows(), 0);
-    // What the load had read is freed: its arena's blocks are gone.
+    // What the load had read was freed on its thread before the owner heard
+    // of the failure: its arena's blocks were gone by then.
+    QCOMPARE(mappedAtFailure, arenasBefore);
     BackgroundDisposal::waitUntilDone();
     QCOMPARE(RowArena::mappedBytesOfAll(), arenasBefore);
+}
+
+void TestLoadMemory::weighedByTheWholeFile_data()
+{
+    QTest::addColumn<QByteArray>("headLine");
+    QTest::addColumn<qint64>("headBytes");
+    QTest::addColumn<QByteArray>("restLine");
+    QTest::addColumn<qint64>("restBytes");
+    QTest::addColumn<qint64>("availableMb");
+    QTest::addColumn<bool>("loads");
+    QByteArray const longLine = QByteArray(999, 'x') + '\n';
+    // 17 MB in 8.4 million rows, about 250 MB edited: a head of long lines
+    // does not make it a file of few rows.
+    QTest::newRow("long lines first, beyond the room")
+        << longLine << qint64(512 * 1024) << QByteArray("a\n") << qint64(16 * kMb) << qint64(128) << false;
+    // 17 MB in 150,000 rows, about 21 MB edited: a head of short lines does
+    // not make it a file of millions.
+    QTest::newRow("short lines first, within the room")
+        << QByteArray("a,b\n") << qint64(512 * 1024) << longLine << qint64(16 * kMb) << qint64(96) << true;
+    // Short lines throughout, about 250 MB edited: every row counts, each
+    // with its bytes beyond the file's, and the rows of the whole file.
+    QTest::newRow("short lines, beyond the room")
+        << QByteArray("a\n") << qint64(8 * kMb) << QByteArray("a\n") << qint64(8 * kMb) << qint64(200) << false;
+    QTest::newRow("short lines, within the room")
+        << QByteArray("a\n") << qint64(8 * kMb) << QByteArray("a\n") << qint64(8 * kMb) << qint64(400) << true;
+}
+
+// The weighing before a load judges the file by more than its head: one that
+// plainly cannot fit is not begun (refused at once, no load thread started),
+// and one that fits loads whole in the same room.
+void TestLoadMemory::weighedByTheWholeFile()
+{
+    QFETCH(QByteArray, headLine);
+    QFETCH(qint64, headBytes);
+    QFETCH(QByteArray, restLine);
+    QFETCH(qint64, restBytes);
+    QFETCH(qint64, availableMb);
+    QFETCH(bool, loads);
+    QString const path = m_dir.filePath(QStringLiteral("unlike.csv"));
+    qint64 lines = 0;
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        qint64 const head = appendLines(file, headLine, headBytes);
+        qint64 const rest = appendLines(file, restLine, restBytes);
+        QVERIFY(head > 0 && rest > 0);
+        lines = head + rest;
+    }
+    MemoryGuard::setAvailableBytesForTesting(availableMb * kMb);
+
+    TableData table;
+    QSignalSpy finished(&table, &TableData::loadFinishedSignal);
+    QSignalSpy failed(&table, &TableData::loadFailedSignal);
+    load(table, path, true, TableData::DataContainerType::EDITABLE);
+    if (!loads) {
+        QVERIFY(!table.isLoading());
+        QCOMPARE(failed.count(), 1);
+        QString const reason = table.getLastLoadError();
+        QVERIFY2(reason.startsWith(QStringLiteral("The file needs about ")), qPrintable(reason));
+        QVERIFY2(reason.contains(QStringLiteral("(%1 MB are available)").arg(availableMb)), qPrintable(reason));
+        QCOMPARE(table.numRawRows(true), 0);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!table.isLoading(), 30000);
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY2(table.getLastLoadError().isEmpty(), qPrintable(table.getLastLoadError()));
+    QCOMPARE(table.numRawRows(true), int(lines));
+}
+
+void TestLoadMemory::growthPastTheRoomEndsTheLoad_data()
+{
+    QTest::addColumn<bool>("threaded");
+    QTest::newRow("on its own thread") << true;
+    QTest::newRow("on the calling thread") << false;
+}
+
+// A file whose sample misses a run of a million empty lines is begun, and
+// stops when what it reads cannot fit in the room it had when it began: it
+// ends as refused, its rows freed on the loader's thread before the owner
+// hears of it, nothing of a table left.
+void TestLoadMemory::growthPastTheRoomEndsTheLoad()
+{
+    QFETCH(bool, threaded);
+    QString const path = m_dir.filePath(QStringLiteral("dense.csv"));
+    qint64 lines = 0;
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        lines = appendLines(file, QByteArray(999, 'x') + '\n', 32 * kMb);
+        QVERIFY(lines > 0);
+    }
+    // The empty lines go over long ones between two of the places sampled.
+    RowSample const sparse = RowSample::of(path);
+    qint64 const dense = kMb;
+    qint64 at = -1;
+    auto const& windows = sparse.windows();
+    for (std::size_t k = 0; k + 1 < windows.size() && at < 0; ++k) {
+        qint64 const from = windows[k].offset + windows[k].bytes + 4096;
+        if (from + dense + 4096 <= windows[k + 1].offset)
+            at = from;
+    }
+    QVERIFY(at > 0);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(at));
+        QCOMPARE(file.write(QByteArray(dense, '\n')), dense);
+    }
+    RowSample const missed = RowSample::of(path);
+    QCOMPARE(missed.fileSize(), sparse.fileSize());
+    QVERIFY2(missed.rows() < 2 * lines, qPrintable(QString::number(missed.rows())));
+    // Room for the rows the sample tells of, not for a million more.
+    qint64 const availableMb = 80;
+    MemoryGuard::setAvailableBytesForTesting(availableMb * kMb);
+    QVERIFY(TableData::memoryRefusal(path, TableData::DataContainerType::EDITABLE).isEmpty());
+
+    BackgroundDisposal::waitUntilDone();
+    std::size_t const arenasBefore = RowArena::mappedBytesOfAll();
+    TableData table;
+    QSignalSpy finished(&table, &TableData::loadFinishedSignal);
+    QSignalSpy failed(&table, &TableData::loadFailedSignal);
+    std::size_t mappedAtFailure = 0;
+    auto const recorded = recordMappedAtFailure(table, mappedAtFailure);
+    {
+        StorageTest::DisposalHold gate;
+        load(table, path, threaded, TableData::DataContainerType::EDITABLE);
+        QTRY_VERIFY_WITH_TIMEOUT(!table.isLoading(), 30000);
+    }
+    disconnect(recorded);
+
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(!table.isLoadComplete());
+    QString const reason = table.getLastLoadError();
+    QVERIFY2(reason.startsWith(QStringLiteral("The file needs about ")), qPrintable(reason));
+    QVERIFY2(reason.contains(QStringLiteral("(%1 MB are available)").arg(availableMb)), qPrintable(reason));
+    QVERIFY2(reason.endsWith(QStringLiteral("It can be opened read-only, which keeps only an index of the file in "
+                                            "memory.")),
+             qPrintable(reason));
+    // What the whole table would need, not what the part read held when the
+    // load stopped: at least the file's bytes and what its rows cost shown.
+    qint64 const rows = lines - dense / 1000 + dense;
+    qint64 const needsMb = reason.section(QLatin1Char(' '), 4, 4).toLongLong();
+    QVERIFY2(needsMb * kMb >= sparse.fileSize() + rows * EditableDataContainer::kShownRowBytes, qPrintable(reason));
+    QCOMPARE(table.numRawRows(true), 0);
+    QCOMPARE(table.getDataContainer()->numRows(), 0);
+    QCOMPARE(table.getFilepath(), path);
+    QVERIFY(!table.saveCSV(false, false));
+    QCOMPARE(mappedAtFailure, arenasBefore);
 }
 
 QTEST_MAIN(TestLoadMemory)
