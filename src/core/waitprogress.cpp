@@ -72,3 +72,8 @@ bool WaitProgress::hasDisplay()
 {
     return waitProgressState().display != nullptr;
 }
+
+WaitProgress::Display* WaitProgress::display()
+{
+    return waitProgressState().display;
+}

@@ -40,4 +40,6 @@ public:
     // rest of the program.
     static void setDisplay(Display* display);
     static bool hasDisplay();
+    // The display installed, null when none.
+    static Display* display();
 };

@@ -188,6 +188,8 @@ void TableData::retireContainer()
     m_dataContainer = nullptr;
     if (!old)
         return;
+    // The rows go with it: a step started for them sees a new generation.
+    ++m_loadGeneration;
     if (old->thread() == thread() && !old->property("gridlarkThreaded").toBool()) {
         delete old;
         return;
@@ -1169,8 +1171,10 @@ void TableData::getColKeys(std::vector<std::string>& out, std::vector<int> const
 void TableData::clear()
 {
     TableLock::Writer lock(m_tableLock);
-    if (m_dataContainer && !m_loading)
-        m_dataContainer->clear();
+    // Emptied rows are no longer the table a step on another thread (a
+    // save's write) was started for: the step tells by the generation.
+    if (m_dataContainer && !m_loading && m_dataContainer->clear())
+        ++m_loadGeneration;
 }
 
 bool TableData::areColumnsInRowBlank(std::vector<std::string> cells, int first, int last) const

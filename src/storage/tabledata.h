@@ -111,9 +111,10 @@ public:
     // cannot fit ends there as a failed one.
     bool refuseLoadThatCannotFit(QString const& path, DataContainerType type);
     // Changes whenever a load replaces the container (a reload of the file
-    // among them). A step that waits for a job records it before the wait:
-    // a different number afterwards means that the job's result was made for
-    // rows that are gone, and the step applies nothing.
+    // among them) and whenever the rows are emptied. A step that waits for a
+    // job records it before the wait: a different number afterwards means
+    // that the job's result was made for rows that are gone, and the step
+    // applies nothing.
     quint64 loadGeneration() const { return m_loadGeneration; }
 
     // Settings.
@@ -695,7 +696,8 @@ private:
     // What keeps loads and saves safe: the lock every access takes, and the
     // state that tells a finished, failed or replaced load apart.
     mutable TableLock m_tableLock;
-    // Counts the loads, so that the end of a replaced load is recognised.
+    // Counts the loads and emptyings, so that the end of a replaced load, and
+    // a step begun for rows that are gone, are recognised.
     quint64 m_loadGeneration = 0;
     bool m_loadComplete = true;
     // The file a failed or stopped load was reading; saving over it is refused.

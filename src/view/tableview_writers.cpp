@@ -64,6 +64,10 @@ bool TableView::rewriteManyCells(RangeVector const& ranges, CellRewrite const& r
     bool many = false;
     RewriteRowsCommand* command = nullptr;
     RewriteOutcome outcome = RewriteOutcome::Unsupported;
+    // The rows are built beside the window, which may reload the table
+    // meanwhile: rows built for the table that is gone, or read from the
+    // new one, are no edit the user asked of it.
+    quint64 const generation = table_model->tableData.loadGeneration();
     bool const ran = runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
         bool const whole = whole_table && wholeTableSelected(ranges);
         const StoredTextCells cells(*table_model, table_model->getModelRange(ranges), reach);
@@ -77,6 +81,10 @@ bool TableView::rewriteManyCells(RangeVector const& ranges, CellRewrite const& r
         return true;
     if (!many)
         return false;
+    if (table_model->tableData.loadGeneration() != generation) {
+        delete command;
+        return true;
+    }
     if (command) {
         pushUndoCommand(command);
         return true;
@@ -153,10 +161,13 @@ void TableView::populateCells(QString text, RangeVector cells)
     if (!table_model)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
-        if (cells.empty())
+        // Ranges without their values count only as the cells the model
+        // covers with them: the selection's are not read yet.
+        bool const selected = cells.empty();
+        if (selected)
             cells = table_model->selection;
         if (rewriteManyCells(cells, CellRewrite::oneText(text), StoredTextCells::Reach::Displayed)
-            || refusedForMemory(*this, cells.numCells(), text))
+            || refusedForMemory(*this, selected ? table_model->numSelectedCells() : cells.numCells(), text))
             return;
         table_model->populateCellDataValues(cells, false, true);
         const QVariant value(text);

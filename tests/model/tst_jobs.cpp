@@ -969,7 +969,7 @@ void TestJobs::edgeJobOutOfMemoryMovesNothing()
     // has moved or gone; the worker takes the next job.
     auto model = withHeader({"x|1", "y|2", "x|1", "x|3"});
     const QStringList before = FilledModel::rawCells(*model);
-    MemoryGuard::setAvailableBytesForTesting(64 * 1024);
+    MemoryGuard::setAvailableBytesForTesting(0);
     model->removeDuplicateRows({0, 1});
     QVERIFY(model->getEdgeIndexesOfSortedColumn(0, true).empty());
     MemoryGuard::setAvailableBytesForTesting(-1);

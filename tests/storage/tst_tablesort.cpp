@@ -617,9 +617,9 @@ private slots:
 
         Order order;
         {
-            // Weighed: the room the window keeps is more than the system
-            // has. Refused: the weighing lets the step go on.
-            MemoryGuard::setAvailableBytesForTesting(weighed ? 64 * 1024 : std::int64_t(1) << 50);
+            // Weighed: the system has no room at all. Refused: the weighing
+            // lets the step go on.
+            MemoryGuard::setAvailableBytesForTesting(weighed ? 0 : std::int64_t(1) << 50);
             std::optional<AddressSpaceLimit> limit;
             if (!weighed) {
                 limit.emplace(headroom);

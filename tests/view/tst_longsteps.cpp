@@ -3,12 +3,14 @@
 #include <QtCore/QTimer>
 
 #include <algorithm>
+#include <optional>
 
 #include "findreplacequery.h"
 #include "heaptrim.h"
 #include "tabledelegate.h"
 #include "tableopsfixture.h"
 #include "userinputhold.h"
+#include "waitbeginhook.h"
 #include "waitprogress.h"
 
 // The steps over the whole of a large table that would hold the window for
@@ -176,8 +178,12 @@ void TestLongSteps::stepsLetTheWindowTurn()
 void TestLongSteps::reloadDuringAStepDropsTheStep_data()
 {
     QTest::addColumn<QString>("step");
+    // The reload as the step's wait begins, before the step's thread has
+    // started, instead of at the wait's first turn of the event loop.
+    QTest::addColumn<bool>("atWaitBegin");
     for (char const* step : {"sort", "sort undo", "sort redo", "delete all", "save as", "read-only find"})
-        QTest::newRow(step) << QString::fromLatin1(step);
+        QTest::newRow(step) << QString::fromLatin1(step) << false;
+    QTest::newRow("delete all, reload as the wait begins") << QStringLiteral("delete all") << true;
 }
 
 // The table's file reloaded from within a step's wait, the same rows now in
@@ -187,6 +193,7 @@ void TestLongSteps::reloadDuringAStepDropsTheStep_data()
 void TestLongSteps::reloadDuringAStepDropsTheStep()
 {
     QFETCH(QString, step);
+    QFETCH(bool, atWaitBegin);
     TableOpsFixture fx;
     QVERIFY(fx.load(largeTable()));
     QString const path = fx.model().tableData.getFilepath();
@@ -214,14 +221,17 @@ void TestLongSteps::reloadDuringAStepDropsTheStep()
     QString const saved = out.filePath(QStringLiteral("saved.csv"));
 
     bool during = false;
-    QTimer turn;
-    turn.setSingleShot(true);
-    connect(&turn, &QTimer::timeout, [&] {
+    auto const reload = [&] {
         during = UserInputHold::isHolding();
         QVERIFY(TestUtil::writeFile(path, reversed));
         fx.view().loadCSV(path, false);
-    });
-    turn.start(0);
+    };
+    QTimer turn;
+    turn.setSingleShot(true);
+    connect(&turn, &QTimer::timeout, reload);
+    std::optional<WaitBeginHook> hook;
+    if (!atWaitBegin)
+        turn.start(0);
     Range match;
     if (step == QStringLiteral("sort")) {
         fx.select(QStringLiteral("c0.1*"));
@@ -232,6 +242,8 @@ void TestLongSteps::reloadDuringAStepDropsTheStep()
         fx.view().redo();
     } else if (step == QStringLiteral("delete all")) {
         fx.view().selectEntireTable();
+        if (atWaitBegin)
+            hook.emplace(reload);
         fx.view().deleteCells();
     } else if (step == QStringLiteral("save as")) {
         fx.model().saveCSV(saved, true, false);
@@ -243,6 +255,10 @@ void TestLongSteps::reloadDuringAStepDropsTheStep()
         match = fx.model().findNextMatch(query, false);
     }
     QTRY_VERIFY(!turn.isActive());
+    if (hook) {
+        QVERIFY(hook->ran());
+        hook.reset();
+    }
     // A sort's job may end before its wait has turned the event loop; the
     // reload then comes after the step.
     QVERIFY(during || step.startsWith(QStringLiteral("sort")));
