@@ -1,9 +1,16 @@
-// Loads a delimited file into a table model, copies one whole column to
-// clipboard data and parses it back into cells, printing one line of figures:
+// Loads a delimited file into a table model, copies one whole column (or,
+// with COLUMN "all", the whole table) to clipboard data and parses it back
+// into cells, printing one line of figures:
 //   load_s=… copy_s=… copy_cpu_s=… parse_s=… parse_cpu_s=… cells=… csv_mb=…
-//   text_mb=… parse_heap_mb=… load_rss_mb=… copy_rss_mb=… peak_rss_mb=…
-// The rss figures are the peak after the load, after the copy and at the end:
-// what the copy adds is copy_rss_mb - load_rss_mb.
+//   text_mb=… parse_heap_mb=… load_rss_mb=… copy_rss_mb=… handover_rss_mb=…
+//   copy_growth_mb=… estimate_mb=… estimate_s=… peak_rss_mb=…
+// The rss figures are the peak after the load, after the copy, after the
+// text was made into UTF-8 bytes as the clipboard does when it hands it to
+// another program, and at the end: what the copy adds is copy_rss_mb -
+// load_rss_mb. copy_growth_mb is how far the resident size rose above where
+// it stood after the load, through the copy and the hand-over: the copy's
+// own estimate, estimate_mb (TableModel::copyBytes, taking estimate_s), must
+// cover it.
 // copy: convertCellDataToMime on a column selection (comma and plain texts;
 // no HTML at this size). parse: convertMimeToCellData on the result, into
 // the compact cells a paste reads. parse_heap_mb is what the cells hold
@@ -11,7 +18,7 @@
 // plain text copied and csv_mb of the comma text the parse reads. The
 // _cpu_ figures are the process's processor time, which a busy machine does
 // not inflate.
-// usage: bench_clipboard_copy FILE [COLUMN]
+// usage: bench_clipboard_copy FILE [COLUMN|all]
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -59,10 +66,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_clipboard_copy FILE [COLUMN]\n");
+        std::fprintf(stderr, "usage: bench_clipboard_copy FILE [COLUMN|all]\n");
         return 2;
     }
-    int const column = argc > 2 ? QByteArray(argv[2]).toInt() : 2;
+    bool const whole_table = argc > 2 && QByteArray(argv[2]) == "all";
+    int const column = argc > 2 && !whole_table ? QByteArray(argv[2]).toInt() : 2;
 
     TableModel model(true);
     QElapsedTimer timer;
@@ -78,11 +86,24 @@ int main(int argc, char** argv)
 
     double const load_rss_mb = peakRssMb();
 
-    Range whole(column, RangeType::COLUMN, RangeIndexType::MODEL);
-    whole.has_main_cell = true;
-    whole.main_cell_index = 0;
-    model.setSelection(whole);
+    if (whole_table) {
+        // As Select All selects it.
+        Range main_cell = model.mainCell;
+        RangeVector ranges {Range(RangeType::TABLE, RangeIndexType::MODEL)};
+        model.setSelection(main_cell, ranges);
+    } else {
+        Range whole(column, RangeType::COLUMN, RangeIndexType::MODEL);
+        whole.has_main_cell = true;
+        whole.main_cell_index = 0;
+        model.setSelection(whole);
+    }
 
+    timer.restart();
+    double const estimate_mb = double(model.copyBytes(false)) / (1024.0 * 1024.0);
+    double const estimate_s = secondsSince(timer);
+
+    double const before_copy_mb = Bench::currentRssMb();
+    Bench::resetPeakRss();
     timer.restart();
     double cpu = cpuSeconds();
     std::unique_ptr<QMimeData> mime(model.convertCellDataToMime(false));
@@ -91,6 +112,8 @@ int main(int argc, char** argv)
     double const copy_rss_mb = peakRssMb();
     double const csv_mb = double(mime->data(QStringLiteral("text/csv")).size()) / (1024.0 * 1024.0);
     double const text_mb = double(mime->text().toUtf8().size()) / (1024.0 * 1024.0);
+    double const handover_rss_mb = peakRssMb();
+    double const copy_growth_mb = Bench::peakRssSinceResetMb() - before_copy_mb;
     if (mime->hasHtml()) {
         std::fprintf(stderr, "a copy of this size should carry no HTML\n");
         return 1;
@@ -104,7 +127,7 @@ int main(int argc, char** argv)
     double const parse_s = secondsSince(timer);
     double const parse_cpu_s = cpuSeconds() - cpu;
     double const parse_heap_mb = heldMb() - held_before_parse_mb;
-    if (cells.size() != model.rowCountModel() || cells.runs().size() != 1) {
+    if (!whole_table && (cells.size() != model.rowCountModel() || cells.runs().size() != 1)) {
         std::fprintf(stderr, "parsed %lld cells from a column of %d rows\n", qint64(cells.size()),
                      model.rowCountModel());
         return 1;
@@ -112,8 +135,10 @@ int main(int argc, char** argv)
 
     std::printf("load_s=%.3f copy_s=%.3f copy_cpu_s=%.3f parse_s=%.3f parse_cpu_s=%.3f cells=%lld csv_mb=%.1f "
                 "text_mb=%.1f parse_heap_mb=%.1f "
-                "load_rss_mb=%.0f copy_rss_mb=%.0f peak_rss_mb=%.0f\n",
+                "load_rss_mb=%.0f copy_rss_mb=%.0f handover_rss_mb=%.0f copy_growth_mb=%.0f estimate_mb=%.0f "
+                "estimate_s=%.3f "
+                "peak_rss_mb=%.0f\n",
                 load_s, copy_s, copy_cpu_s, parse_s, parse_cpu_s, qint64(cells.size()), csv_mb, text_mb, parse_heap_mb,
-                load_rss_mb, copy_rss_mb, peakRssMb());
+                load_rss_mb, copy_rss_mb, handover_rss_mb, copy_growth_mb, estimate_mb, estimate_s, peakRssMb());
     return 0;
 }

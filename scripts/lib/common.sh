@@ -2,7 +2,7 @@
 # machine lacks, then configures and builds into a build folder.
 
 GRIDLARK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-GRIDLARK_PACKAGES=(qt6-base-dev qt6-5compat-dev libqt6core5compat6 libgl-dev cmake ninja-build g++ ccache tzdata)
+GRIDLARK_PACKAGES=(qt6-base-dev qt6-5compat-dev libqt6core5compat6 libgl-dev libxcb1-dev cmake ninja-build g++ ccache tzdata)
 
 gridlark_install_deps() {
   local missing=()

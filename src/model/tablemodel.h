@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -870,7 +871,28 @@ public:
     // carry the stored cell texts, the HTML the displayed ones. With
     // include_header, a selection below the header rows is preceded by the
     // last visible header row.
-    QMimeData* convertCellDataToMime(bool include_header) const;
+    // With `available` (MemoryGuard::availableBytes; negative: nothing can
+    // tell) the copy weighs itself against it, as copyBytes estimates it
+    // before anything is built and again whenever its texts outgrow that
+    // estimate (quoted cells, escaped HTML): a copy that cannot fit gives
+    // null, and what it had built is gone.
+    QMimeData* convertCellDataToMime(bool include_header, std::int64_t available = -1) const;
+    // About the memory that a copy of the selection holds at its height: its
+    // tab and comma texts as bytes and its HTML table while they are built,
+    // the text as a QString (two bytes a character) beside the bytes, and
+    // what the clipboard copies when it hands the texts to another program.
+    std::int64_t copyBytes(bool include_header) const;
+    // The selected cells of the model block from (top, left) to (bottom,
+    // right): how many, and their texts' UTF-8 bytes, for a copy to weigh
+    // itself before it reads them. Where the table keeps its rows as the
+    // model shows them in UTF-8, each row's bytes come from its cell ends,
+    // exactly; elsewhere about 16,384 cells in evenly spaced rows are read
+    // and their bytes scaled to the whole.
+    struct CellsSize {
+        std::int64_t cells = 0;
+        std::int64_t bytes = 0;
+    };
+    CellsSize selectedCellsSize(int top, int left, int bottom, int right) const;
     // Replaces `cells` with the cells of clipboard data in the first format
     // present of: item-model list, "text/csv", tab-separated plain text
     // (falling back to an HTML table when it gives no cells). The block is

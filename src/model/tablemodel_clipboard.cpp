@@ -6,13 +6,19 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
 #include <QtCore/QMimeData>
+#include <QtCore/QReadLocker>
 #include <QtCore/QtEndian>
 
 #include "cellbytes.h"
+#include "memoryguard.h"
 #include "pastedcells.h"
 #include "pastedtables.h"
 #include "selectedcellrows.h"
@@ -94,6 +100,18 @@ public:
     {
         if (with_html)
             html += text;
+    }
+
+    // Room for texts of about the sizes given, so that each is built in one
+    // buffer: a text grown by appending leaves the smaller blocks it
+    // outgrew behind in the heap.
+    void reserve(qsizetype plain_size, qsizetype csv_size, qsizetype html_size)
+    {
+        plain.reserve(plain_size);
+        if (with_csv)
+            csv.reserve(csv_size);
+        if (with_html)
+            html.reserve(html_size);
     }
 
     // Past the limit the HTML is dropped at once and no longer built.
@@ -278,40 +296,181 @@ QByteArray itemModelList(QString const& text)
     return bytes;
 }
 
-} // namespace
-
-QMimeData* TableModel::convertCellDataToMime(bool include_header) const
-{
-    auto* mime = new QMimeData;
-
-    // The copied rectangle comes from the edge finders: top and left where
-    // the first ranges start, and whole rows, columns and blocks reaching to
-    // the last model line. The walk below writes only the covered cells.
-    SelectedCellRows rows(selection, rowCountModel(), columnCountModel());
+// The block a copy writes: the rectangle of the edge finders (top and left
+// where the first ranges start, whole rows, columns and blocks reaching to the
+// last model line), and the columns of the header row written above it.
+struct CopyBlock {
     int top = 0;
     int left = 0;
     int bottom = -1;
     int right = -1;
-    bool any = rows.bounds(top, left, bottom, right);
-    if (any) {
-        RangeVector ranges = selection;
-        top = findTopOccupiedRow(ranges);
-        left = findLeftmostOccupiedCol(ranges);
-        bottom = findBottomOccupiedRow(ranges, false);
-        right = findRightmostOccupiedCol(ranges, false);
-        any = top != INT_MAX && left != INT_MAX && bottom >= top && right >= left;
-    }
-    bool const several = any && (bottom > top || right > left);
-
+    bool any = false;
+    bool several = false;
     std::vector<int> header_cols;
-    if (any && include_header && numVisibleHeaderRows >= 1 && top >= numVisibleHeaderRows) {
-        getOrderedSetOfSelectedCols(header_cols, RangeIndexType::MODEL, false);
-        header_cols.erase(
-            std::remove_if(header_cols.begin(), header_cols.end(), [&](int col) { return col < left || col > right; }),
-            header_cols.end());
+
+    qint64 rows() const { return any ? qint64(bottom) - top + 1 : 0; }
+    qint64 width() const { return any ? qint64(right) - left + 1 : 0; }
+};
+
+CopyBlock copyBlock(TableModel const& model, SelectedCellRows const& rows, bool include_header)
+{
+    CopyBlock block;
+    block.any = rows.bounds(block.top, block.left, block.bottom, block.right);
+    if (block.any) {
+        RangeVector ranges = model.selection;
+        block.top = model.findTopOccupiedRow(ranges);
+        block.left = model.findLeftmostOccupiedCol(ranges);
+        block.bottom = model.findBottomOccupiedRow(ranges, false);
+        block.right = model.findRightmostOccupiedCol(ranges, false);
+        block.any =
+            block.top != INT_MAX && block.left != INT_MAX && block.bottom >= block.top && block.right >= block.left;
+    }
+    block.several = block.any && (block.bottom > block.top || block.right > block.left);
+    int const header_rows = model.numVisibleHeaderRows;
+    if (block.any && include_header && header_rows >= 1 && block.top >= header_rows) {
+        model.getOrderedSetOfSelectedCols(block.header_cols, RangeIndexType::MODEL, false);
+        std::erase_if(block.header_cols, [&](int col) { return col < block.left || col > block.right; });
+    }
+    return block;
+}
+
+// The sizes of a copy's texts: the tab and comma texts in bytes, the HTML
+// table in UTF-16 code units.
+struct CopyTexts {
+    std::int64_t plain = 0;
+    std::int64_t csv = 0;
+    std::int64_t html = 0;
+
+    std::int64_t sum() const { return plain + csv + html; }
+};
+
+// What a copy with texts of these sizes holds at its height. While they are
+// built: the two texts' bytes and the HTML table, a QString; then the tab
+// text decoded into a QString beside its bytes. Once the bytes are gone the
+// clipboard, handing the texts to another program, makes UTF-8 bytes of the
+// text and of the HTML table (which is mostly ASCII), as many again.
+std::int64_t copyHeldBytes(CopyTexts const& texts)
+{
+    return 3 * texts.plain + texts.csv + 3 * texts.html;
+}
+
+// The texts of a copy of `cells` in the block, before any is built: every
+// field of the block ends in a tab or a line feed, in a comma or a line feed
+// (the quotes that some cells need show while the text is built), and an
+// HTML cell in its tags. A single cell goes out as its text and Qt's
+// item-model list, made from the cell as a QString and holding it as one.
+CopyTexts estimatedCopyTexts(CopyBlock const& block, TableModel::CellsSize const& cells, std::int64_t header_bytes,
+                             std::int64_t html_cell_limit, std::int64_t html_frame)
+{
+    CopyTexts texts;
+    std::int64_t const rows = block.rows() + (block.header_cols.empty() ? 0 : 1);
+    std::int64_t const fields = rows * block.width();
+    std::int64_t const bytes = cells.bytes + header_bytes;
+    texts.plain = bytes + fields;
+    if (!block.several) {
+        texts.csv = 4 * bytes;
+        return texts;
+    }
+    texts.csv = texts.plain;
+    // "<td></td>" and a line feed around every field, "<tr></tr>" around
+    // every row.
+    if (cells.cells < html_cell_limit)
+        texts.html = html_frame + bytes + 10 * fields + 10 * rows;
+    return texts;
+}
+
+CopyTexts estimatedCopyTexts(TableModel const& model, CopyBlock const& block)
+{
+    if (!block.any)
+        return {};
+    TableModel::CellsSize const cells = model.selectedCellsSize(block.top, block.left, block.bottom, block.right);
+    std::int64_t header_bytes = 0;
+    CellTextReader cell_text(model.tableData);
+    for (int const col : block.header_cols)
+        header_bytes += cell_text.read(model.numVisibleHeaderRows - 1, col).size();
+    return estimatedCopyTexts(block, cells, header_bytes, kHtmlCellLimit, kHtmlHead.size() + kHtmlTail.size());
+}
+
+} // namespace
+
+TableModel::CellsSize TableModel::selectedCellsSize(int top, int left, int bottom, int right) const
+{
+    CellsSize size;
+    if (bottom < top || right < left)
+        return size;
+    SelectedCellRows rows(selection, rowCountModel(), columnCountModel());
+    QReadLocker lock(&tableData.tableLock());
+    bool const spans =
+        tableData.getEncoding() == EncodingType::UTF_8 && tableData.modelRowSpanBytesLocked(top, left, left) >= 0;
+    // Elsewhere a cell is read as a text: every so many rows are read whole.
+    constexpr std::int64_t sampled_cells = std::int64_t(1) << 14;
+    std::int64_t const block_rows = std::int64_t(bottom) - top + 1;
+    std::int64_t const width = std::int64_t(right) - left + 1;
+    std::int64_t const stride = spans ? 1 : std::max<std::int64_t>(1, block_rows * width / sampled_cells);
+    std::int64_t read_cells = 0;
+    std::int64_t read_bytes = 0;
+    std::string scratch;
+    std::vector<int> cols;
+    for (int row = top; row <= bottom; ++row) {
+        rows.columnsOfRow(row, cols);
+        auto first = std::lower_bound(cols.begin(), cols.end(), left);
+        auto const end = std::upper_bound(first, cols.end(), right);
+        size.cells += end - first;
+        if (!spans) {
+            if ((row - top) % stride != 0)
+                continue;
+            for (auto col = first; col != end; ++col)
+                read_bytes += std::int64_t(tableData.getValueModelUtf8Locked(row, *col, scratch).size());
+            read_cells += end - first;
+            continue;
+        }
+        // Runs of neighbouring columns, each from two cell ends.
+        while (first != end) {
+            auto last = first;
+            while (last + 1 != end && *(last + 1) == *last + 1)
+                ++last;
+            size.bytes += tableData.modelRowSpanBytesLocked(row, *first, *last);
+            first = last + 1;
+        }
+    }
+    if (!spans && read_cells > 0)
+        size.bytes = std::int64_t(double(read_bytes) * double(size.cells) / double(read_cells));
+    return size;
+}
+
+std::int64_t TableModel::copyBytes(bool include_header) const
+{
+    SelectedCellRows const rows(selection, rowCountModel(), columnCountModel());
+    return copyHeldBytes(estimatedCopyTexts(*this, copyBlock(*this, rows, include_header)));
+}
+
+QMimeData* TableModel::convertCellDataToMime(bool include_header, std::int64_t available) const
+{
+    // The copied rectangle comes from the edge finders; the walk below
+    // writes only the covered cells.
+    SelectedCellRows rows(selection, rowCountModel(), columnCountModel());
+    CopyBlock const block = copyBlock(*this, rows, include_header);
+    int const top = block.top;
+    int const left = block.left;
+    int const bottom = block.bottom;
+    int const right = block.right;
+    bool const any = block.any;
+    bool const several = block.several;
+    std::vector<int> const& header_cols = block.header_cols;
+
+    // Weighed before anything is built; the estimate of the texts is what
+    // they may grow to before they are weighed again.
+    CopyTexts const texts = estimatedCopyTexts(*this, block);
+    std::int64_t budget = std::numeric_limits<std::int64_t>::max();
+    if (available >= 0) {
+        if (!MemoryGuard::fits(copyHeldBytes(texts), available))
+            return nullptr;
+        budget = texts.sum();
     }
 
+    auto mime = std::make_unique<QMimeData>();
     CopyWriter out(several, several);
+    out.reserve(texts.plain, texts.csv, texts.html);
     CellTextReader cell_text(tableData);
     if (!header_cols.empty()) {
         int const header_row = numVisibleHeaderRows - 1;
@@ -328,6 +487,20 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header) const
         out.lineFeed();
         out.htmlText(QLatin1String("</tr>\n"));
     }
+    // Texts larger than the estimate (cells that need quotes, HTML escapes):
+    // weighed again, their sizes so far projected over the rows left.
+    auto const outgrew = [&](qint64 row) {
+        CopyTexts const now {out.plain.size(), out.csv.size(), out.html.size()};
+        if (now.sum() <= budget)
+            return false;
+        double const scale = double(block.rows()) / double(row - top + 1);
+        CopyTexts const projected {std::int64_t(double(now.plain) * scale), std::int64_t(double(now.csv) * scale),
+                                   std::int64_t(double(now.html) * scale)};
+        if (!MemoryGuard::fits(copyHeldBytes(projected), available))
+            return true;
+        budget = projected.sum();
+        return false;
+    };
 
     // The walk: rows of the bounds top to bottom, fields left to right. A row
     // is finished (its missing fields added) only when a later row has cells;
@@ -399,6 +572,8 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header) const
         last_row = row;
         if (done)
             break;
+        if (outgrew(row))
+            return nullptr;
     }
     if (row_open) {
         out.separators(right - next_col);
@@ -436,7 +611,7 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header) const
         out.html += kHtmlTail;
         mime->setHtml(out.html);
     }
-    return mime;
+    return mime.release();
 }
 
 void TableModel::convertMimeToCellData(QMimeData const* mime, PastedCells& cells)

@@ -171,6 +171,12 @@ public:
     // The model cell's stored bytes, in the table's encoding: a view into
     // storage for an editable table, else held in `scratch`. Valid as above.
     std::string_view getBytesModelLocked(int row, int col, std::string& scratch) const;
+    // The stored bytes of the model cells first to last of a model row, for
+    // an estimate of what a copy of them takes: from two of the row's cell
+    // ends, less any concealed cells between them, without reading a cell;
+    // -1 where the table does not keep its rows as the model shows them
+    // (read-only, transposed, loading), whose cells a caller reads instead.
+    std::int64_t modelRowSpanBytesLocked(int row, int first, int last) const;
 
     // Cell values. Row and column are raw indexes as the view sees the table.
     QVariant getValueRaw(int row, int col) const;

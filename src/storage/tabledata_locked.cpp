@@ -1,6 +1,8 @@
 // Cell reads for jobs that already hold the table lock.
 #include "tabledata.h"
 
+#include <algorithm>
+
 #include "editabledatacontainer.h"
 
 int TableData::numModelRowsLocked() const
@@ -65,4 +67,31 @@ std::string_view TableData::getBytesModelLocked(int row, int col, std::string& s
     std::vector<char> const bytes = m_dataContainer->getValue(rawRow, rawCol, false);
     scratch.assign(bytes.data(), bytes.size());
     return scratch;
+}
+
+std::int64_t TableData::modelRowSpanBytesLocked(int row, int first, int last) const
+{
+    if (!m_dataContainer || m_loading || m_transposed || m_dataContainerType == DataContainerType::READ_ONLY)
+        return -1;
+    if (row < 0 || first < 0 || last < first)
+        return 0;
+    auto const* editable = static_cast<EditableDataContainer const*>(m_dataContainer);
+    int const rawRow = rawFromModel(Dim::Row, row);
+    if (rawRow >= editable->numStoredRows())
+        return 0;
+    // A row keeps its cells' bytes back to back: the cells of a span take
+    // what lies between the end of the cell before it and the end of its
+    // last stored cell, less the concealed cells among them.
+    CellRow const& cells = editable->storedRow(rawRow);
+    int const rawFirst = rawFromModel(Dim::Col, first);
+    int const rawLast = std::min(rawFromModel(Dim::Col, last), cells.size() - 1);
+    if (rawFirst > rawLast)
+        return 0;
+    std::int64_t bytes =
+        std::int64_t(cells.cellEnd(rawLast)) - (rawFirst > 0 ? std::int64_t(cells.cellEnd(rawFirst - 1)) : 0);
+    std::vector<int> const& concealed = concealedOf(Dim::Col);
+    for (auto col = std::lower_bound(concealed.begin(), concealed.end(), rawFirst);
+         col != concealed.end() && *col <= rawLast; ++col)
+        bytes -= std::int64_t(cells.cell(*col).size());
+    return bytes;
 }

@@ -1,6 +1,10 @@
 // Copy, cut and paste through the system clipboard (its Clipboard mode, never
 // the selection buffer). The model builds and reads the clipboard data; a
 // paste is one PasteCommand, which reads the values it overwrites itself.
+// Copies weigh their texts before they build them, and a paste from another
+// program weighs the text offered before Qt takes any of it in: under a
+// memory cgroup an allocation past the limit ends the process instead of
+// failing.
 
 #include "tableview.h"
 
@@ -8,6 +12,7 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
+#include "clipboardoffer.h"
 #include "memoryguard.h"
 #include "pastecommand.h"
 #include "pastedcells.h"
@@ -16,12 +21,34 @@
 
 namespace {
 
-void putSelectionOnClipboard(TableModel const& model, bool with_header)
+// Puts the selection on the clipboard. False, with the user told under
+// action, when its texts cannot fit or the system refuses them memory; the
+// clipboard then keeps what it had.
+bool putSelectionOnClipboard(TableView& view, bool with_header, QString const& action)
 {
-    QGuiApplication::clipboard()->setMimeData(model.convertCellDataToMime(with_header), QClipboard::Clipboard);
+    bool fits = true;
+    bool const ran = view.runUnlessOutOfMemory(action, [&] {
+        QMimeData* mime = view.getModel()->convertCellDataToMime(with_header, MemoryGuard::availableBytes());
+        fits = mime != nullptr;
+        if (mime)
+            QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+    });
+    if (!fits)
+        view.showNotEnoughMemory(action);
+    return ran && fits;
 }
 
 const QString paste_action = QStringLiteral("paste these cells");
+
+// Whether the text that the clipboard offers can be taken in, asked before
+// Qt reads any of it; the user is told when it cannot.
+bool clipboardFitsToRead(TableView& view)
+{
+    if (ClipboardOffer::fitsToRead(ClipboardOffer::textBytes(), MemoryGuard::availableBytes()))
+        return true;
+    view.showNotEnoughMemory(paste_action);
+    return false;
+}
 
 // About the memory that a paste of block takes beyond the block itself. A
 // block keeps the texts it covers for undo: a paste mostly replaces texts of
@@ -74,8 +101,7 @@ void TableView::copyCells(bool with_header)
         QMetaObject::invokeMethod(file_analysis_window, "onCopy", Qt::DirectConnection);
         return;
     }
-    runUnlessOutOfMemory(QStringLiteral("copy these cells"),
-                         [&] { putSelectionOnClipboard(*table_model, with_header); });
+    putSelectionOnClipboard(*this, with_header, QStringLiteral("copy these cells"));
 }
 
 void TableView::cutCells()
@@ -84,13 +110,13 @@ void TableView::cutCells()
         return;
     // Not copyCells: from the command launcher the view lacks the focus, and
     // the cut cells would never reach the clipboard before they are deleted.
-    if (runUnlessOutOfMemory(QStringLiteral("cut these cells"), [&] { putSelectionOnClipboard(*table_model, false); }))
+    if (putSelectionOnClipboard(*this, false, QStringLiteral("cut these cells")))
         deleteCells();
 }
 
 void TableView::pasteCells()
 {
-    if (!table_model)
+    if (!table_model || !clipboardFitsToRead(*this))
         return;
     QMimeData const* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!mime)
@@ -102,7 +128,7 @@ void TableView::pasteCells()
 
 void TableView::pasteCellsWithFormat(QString const& format, QString const& delimiter)
 {
-    if (!table_model)
+    if (!table_model || !clipboardFitsToRead(*this))
         return;
     QMimeData const* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!mime)

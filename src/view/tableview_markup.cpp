@@ -4,18 +4,22 @@
 // without colons and no final line feed; an HTML table with a line feed after
 // "<table>" and after every "</tr>", none after "</table>". Body and header
 // cells are their stored texts, never the display text, which cuts long cells
-// short and shows find/replace previews.
+// short and shows find/replace previews. Each copy weighs its text before it
+// builds it: the text as a QString, and the UTF-8 bytes of it that the
+// clipboard makes when it hands it to another program.
 
 #include "tableview.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
+#include "memoryguard.h"
 #include "selectedcellrows.h"
 #include "storedtextcells.h"
 #include "tablemodel.h"
@@ -74,7 +78,8 @@ MarkupBlock markupBlock(TableModel const& model, bool include_header)
 }
 
 // Calls visit(row, col) for every selected cell of the block, row by row and
-// left to right, and row_end(row) after each row of the block.
+// left to right, and row_end(row) after each row of the block, until row_end
+// returns false.
 template <typename Visit, typename RowEnd>
 void walkBlock(TableModel const& model, MarkupBlock const& block, Visit visit, RowEnd row_end)
 {
@@ -86,13 +91,35 @@ void walkBlock(TableModel const& model, MarkupBlock const& block, Visit visit, R
             if (col >= block.left && col <= block.right)
                 visit(row, col);
         }
-        row_end(row);
+        if (!row_end(row))
+            return;
     }
 }
+
+const QString copy_action = QStringLiteral("copy these cells");
 
 qsizetype escapedLength(QString const& text)
 {
     return text.size() + text.count(u'|');
+}
+
+// What the UTF-8 form of text takes beyond one byte a code unit.
+qsizetype utf8Extra(QString const& text)
+{
+    qsizetype extra = 0;
+    for (QChar const c : text) {
+        char16_t const unit = c.unicode();
+        if (unit >= 0x80)
+            extra += (unit < 0x800 || c.isSurrogate()) ? 1 : 2;
+    }
+    return extra;
+}
+
+// What a copy holds of a text of `units` UTF-16 code units whose UTF-8 form
+// takes `utf8` bytes: the QString, then the bytes the clipboard hands over.
+std::int64_t markupTextBytes(std::int64_t units, std::int64_t utf8)
+{
+    return 2 * units + utf8;
 }
 
 void appendEscaped(QString& out, QString const& text)
@@ -117,29 +144,39 @@ void appendMarkdownCell(QString& out, QString const& text, qsizetype width, QStr
     out += QLatin1String(" |");
 }
 
-QString markdownTable(TableModel const& model, MarkupBlock const& block)
+// The Markdown table into out; false, with out empty, when its text would
+// not fit in `available` bytes.
+bool markdownTable(TableModel const& model, MarkupBlock const& block, std::int64_t available, QString& out)
 {
     const std::size_t width = std::size_t(block.width());
     std::vector<qsizetype> widths(width, 3);
     // First pass: the column widths and the size of the text, so that the
-    // text is built in one buffer of the right size.
+    // text is weighed before it is built and built in one buffer of the
+    // right size.
     qsizetype text_size = 0;
-    for (std::size_t k = 0; k < width && block.withHeader(); ++k)
+    qsizetype utf8_extra = 0;
+    for (std::size_t k = 0; k < width && block.withHeader(); ++k) {
         widths[k] = std::max(widths[k], escapedLength(block.header_texts[k]));
+        utf8_extra += utf8Extra(block.header_texts[k]);
+    }
     walkBlock(
         model, block,
         [&](int row, int col) {
             const std::size_t k = std::size_t(col - block.left);
-            widths[k] = std::max(widths[k], escapedLength(StoredTextCells::storedText(model, row, col)));
+            QString const text = StoredTextCells::storedText(model, row, col);
+            widths[k] = std::max(widths[k], escapedLength(text));
+            utf8_extra += utf8Extra(text);
         },
-        [](int) {});
+        [](int) { return true; });
     qsizetype line_size = 2; // "|" and the line feed
     for (const qsizetype w : widths)
         line_size += w + 3;
     text_size = line_size * (qsizetype(block.bottom) - block.top + 3);
+    if (!MemoryGuard::fits(markupTextBytes(text_size, text_size + utf8_extra), available))
+        return false;
 
     QString const spaces(*std::max_element(widths.begin(), widths.end()), u' ');
-    QString out;
+    out.clear();
     out.reserve(text_size);
     QString const empty;
     out += u'|';
@@ -172,17 +209,30 @@ QString markdownTable(TableModel const& model, MarkupBlock const& block)
             if (row < block.bottom)
                 out += u'|';
             next = 0;
+            return true;
         });
     out.chop(1);
-    return out;
+    return true;
 }
 
-QString htmlTable(TableModel const& model, MarkupBlock const& block)
+// The HTML table into out; false, with out empty, when its text would not
+// fit in `available` bytes: weighed before it is built, from the cells'
+// bytes and the tags, and again whenever escapes make it outgrow that.
+bool htmlTable(TableModel const& model, MarkupBlock const& block, std::int64_t available, QString& out)
 {
     const std::size_t width = std::size_t(block.width());
-    QString out;
-    // Tags and an estimate of the texts; the buffer grows only for long cells.
-    out.reserve((qsizetype(block.bottom) - block.top + 2) * (qsizetype(width) * 24 + 10) + 16);
+    const qsizetype rows = qsizetype(block.bottom) - block.top + 1;
+    // "<td></td>" around every field, "<tr></tr>" and a line feed around
+    // every row; the texts take at most a code unit a byte.
+    std::int64_t texts = model.selectedCellsSize(block.top, block.left, block.bottom, block.right).bytes;
+    for (std::size_t k = 0; k < width && block.withHeader(); ++k)
+        texts += block.header_texts[k].size();
+    std::int64_t estimate = 20 + (rows + 1) * (std::int64_t(width) * 9 + 10) + texts;
+    if (!MemoryGuard::fits(markupTextBytes(estimate, estimate), available))
+        return false;
+    out.clear();
+    // The buffer grows only for escapes.
+    out.reserve(qsizetype(estimate));
     out += QLatin1String("<table>\n");
     if (block.withHeader()) {
         out += QLatin1String("<tr>");
@@ -195,6 +245,7 @@ QString htmlTable(TableModel const& model, MarkupBlock const& block)
         out += QLatin1String("</tr>\n");
     }
     std::size_t next = 0;
+    bool fitting = true;
     out += QLatin1String("<tr>");
     walkBlock(
         model, block,
@@ -214,9 +265,20 @@ QString htmlTable(TableModel const& model, MarkupBlock const& block)
             if (row < block.bottom)
                 out += QLatin1String("<tr>");
             next = 0;
+            if (out.size() <= estimate)
+                return true;
+            // Escapes made the text outgrow the estimate: its size so far,
+            // projected over the rows left, is weighed again.
+            estimate = std::int64_t(double(out.size()) * double(rows) / double(row - block.top + 1));
+            fitting = MemoryGuard::fits(markupTextBytes(estimate, estimate), available);
+            return fitting;
         });
+    if (!fitting) {
+        out = QString();
+        return false;
+    }
     out += QLatin1String("</table>");
-    return out;
+    return true;
 }
 
 } // namespace
@@ -236,7 +298,15 @@ void TableView::copyCellsToMarkdown(bool include_header)
     const MarkupBlock block = markupBlock(*table_model, include_header);
     if (block.bottom < block.top)
         return;
-    QGuiApplication::clipboard()->setText(markdownTable(*table_model, block), QClipboard::Clipboard);
+    bool fits = true;
+    bool const ran = runUnlessOutOfMemory(copy_action, [&] {
+        QString text;
+        fits = markdownTable(*table_model, block, MemoryGuard::availableBytes(), text);
+        if (fits)
+            QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    });
+    if (ran && !fits)
+        showNotEnoughMemory(copy_action);
 }
 
 void TableView::copyCellsToHtml(bool include_header)
@@ -246,9 +316,17 @@ void TableView::copyCellsToHtml(bool include_header)
     const MarkupBlock block = markupBlock(*table_model, include_header);
     if (block.bottom < block.top)
         return;
-    const QString html = htmlTable(*table_model, block);
-    auto* mime = new QMimeData;
-    mime->setText(html);
-    mime->setHtml(html);
-    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+    bool fits = true;
+    bool const ran = runUnlessOutOfMemory(copy_action, [&] {
+        QString html;
+        fits = htmlTable(*table_model, block, MemoryGuard::availableBytes(), html);
+        if (!fits)
+            return;
+        auto* mime = new QMimeData;
+        mime->setText(html);
+        mime->setHtml(html);
+        QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+    });
+    if (ran && !fits)
+        showNotEnoughMemory(copy_action);
 }

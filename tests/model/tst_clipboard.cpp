@@ -6,6 +6,7 @@
 #include <QtTest/QtTest>
 
 #include "filledmodel.h"
+#include "memoryguard.h"
 #include "modeltestutil.h"
 #include "selectedcellrows.h"
 
@@ -32,6 +33,10 @@ private slots:
     void malformedItemModelList_data();
     void malformedItemModelList();
     void rowWalkerMatchesCellArrays();
+    void selectedCellsSize_data();
+    void selectedCellsSize();
+    void copyWeighsItself();
+    void copyWeighsItsTextsAgainAsTheyGrow();
 };
 
 namespace {
@@ -47,12 +52,9 @@ const QString kHead = QStringLiteral(
 const QString kTail = QStringLiteral("</table>\n</body>\n</html>\n");
 const QString kItemList = QStringLiteral("application/x-qabstractitemmodeldatalist");
 
-// A model of the given "|"-separated rows with the given selection; no
-// header rows unless a test asks for them.
-std::unique_ptr<TableModel> modelWith(QStringList const& lines, QString const& selection)
+// Selects the ranges, the main cell at the start of the first.
+void selectWithMainCell(TableModel& model, QString const& selection)
 {
-    auto model = FilledModel::make(lines);
-    model->setNumberOfHeaderRows(0);
     RangeVector ranges = ModelTest::parseRanges(selection);
     ranges.front().has_main_cell = true;
     if (ranges.front().type == RangeType::ROW || ranges.front().type == RangeType::COLUMN)
@@ -61,7 +63,16 @@ std::unique_ptr<TableModel> modelWith(QStringList const& lines, QString const& s
         ranges.front().main_cell_row = 0;
         ranges.front().main_cell_col = 0;
     }
-    model->setSelection(ranges, true);
+    model.setSelection(ranges, true);
+}
+
+// A model of the given "|"-separated rows with the given selection; no
+// header rows unless a test asks for them.
+std::unique_ptr<TableModel> modelWith(QStringList const& lines, QString const& selection)
+{
+    auto model = FilledModel::make(lines);
+    model->setNumberOfHeaderRows(0);
+    selectWithMainCell(*model, selection);
     return model;
 }
 
@@ -573,6 +584,110 @@ void TestClipboard::rowWalkerMatchesCellArrays()
             QCOMPARE(QList<int>({b_top, b_left, b_bottom, b_right}), QList<int>({top, left, bottom, right}));
         }
     }
+}
+
+void TestClipboard::selectedCellsSize_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("selection");
+    const QStringList setups {QString(), QStringLiteral("concealed column"), QStringLiteral("transposed"),
+                              QStringLiteral("UTF-16")};
+    const QStringList selections {QStringLiteral("t0.0-4.3"), QStringLiteral("k0.1"), QStringLiteral("c0.0 c0.2 c0.3"),
+                                  QStringLiteral("r1.0 t3.1-4.2 c2.3"), QStringLiteral("t1.2-3.3")};
+    for (QString const& setup : setups) {
+        for (QString const& selection : selections)
+            QTest::addRow("%s %s", qPrintable(setup.isEmpty() ? QStringLiteral("stored rows") : setup),
+                          qPrintable(selection))
+                << setup << selection;
+    }
+}
+
+void TestClipboard::selectedCellsSize()
+{
+    // What a copy weighs itself by: the selected cells' UTF-8 bytes, from
+    // the rows' cell ends where the table keeps them (concealed cells left
+    // out), else from the cells' texts; both give every byte of a small table.
+    QFETCH(QString, setup);
+    QFETCH(QString, selection);
+    auto model = modelWith({QStringLiteral("id|n\u00e4me|\u20acuro|x"), QStringLiteral("1|quoted, text|\"q\"|"),
+                            QStringLiteral("22|b|ccc|dddd"), QStringLiteral("333|\u00e9"),
+                            QStringLiteral("|a long cell of forty bytes and some|y|z")},
+                           QStringLiteral("c0.0"));
+    if (setup == QLatin1String("concealed column"))
+        model->tableData.concealModelCol(1, false);
+    else if (setup == QLatin1String("transposed"))
+        model->toggleTranspose();
+    else if (setup == QLatin1String("UTF-16"))
+        QVERIFY(model->tableData.setEncoding(EncodingType::UTF_16LE, true));
+    selectWithMainCell(*model, selection);
+
+    int const rows = model->rowCountModel();
+    int const cols = model->columnCountModel();
+    SelectedCellRows walker(model->selection, rows, cols);
+    std::vector<int> covered;
+    std::int64_t cells = 0;
+    std::int64_t bytes = 0;
+    for (int row = 0; row < rows; ++row) {
+        walker.columnsOfRow(row, covered);
+        // A single cell left past the last column by the concealment is not
+        // copied.
+        for (int const col : covered) {
+            if (col >= cols)
+                continue;
+            ++cells;
+            bytes += model->tableData.getValueModel(row, col).toString().toUtf8().size();
+        }
+    }
+    QVERIFY(cells > 0);
+    TableModel::CellsSize const size = model->selectedCellsSize(0, 0, rows - 1, cols - 1);
+    QCOMPARE(size.cells, cells);
+    QCOMPARE(size.bytes, bytes);
+}
+
+void TestClipboard::copyWeighsItself()
+{
+    // A copy weighs its texts before it builds them: refused (null) where
+    // they cannot fit, made as ever where they can. 12,000 cells: no HTML.
+    QStringList lines;
+    for (int row = 0; row < 2000; ++row)
+        lines << QStringLiteral("%1|%2|%3|b|c|d").arg(row).arg(QString(100, QLatin1Char('a')), QString(100, u'\u00e9'));
+    auto model = modelWith(lines, QStringLiteral("t0.0-1999.5"));
+    std::int64_t const estimate = model->copyBytes(false);
+    std::unique_ptr<QMimeData> const unweighed(model->convertCellDataToMime(false));
+    QVERIFY(!unweighed->hasHtml());
+    qsizetype const text_bytes = unweighed->text().toUtf8().size();
+    // The tab and comma texts as bytes, the text as a QString, and the
+    // bytes of it handed to another program: four times the text, a little
+    // more for the line ends.
+    QVERIFY2(estimate >= 4 * text_bytes && estimate <= 4 * text_bytes + 4 * 2000,
+             qPrintable(QStringLiteral("%1 for %2").arg(estimate).arg(text_bytes)));
+
+    QCOMPARE(model->convertCellDataToMime(false, estimate / 2), nullptr);
+    std::unique_ptr<QMimeData> const weighed(model->convertCellDataToMime(false, std::int64_t(1) << 40));
+    QVERIFY(weighed);
+    QCOMPARE(weighed->text(), unweighed->text());
+    QCOMPARE(weighed->data(QStringLiteral("text/csv")), unweighed->data(QStringLiteral("text/csv")));
+}
+
+void TestClipboard::copyWeighsItsTextsAgainAsTheyGrow()
+{
+    // Cells of quotes: the comma text doubles each one, the HTML table
+    // writes each as six characters, far past the estimate made from the
+    // cells' bytes. With room for the estimate but not for the texts, the
+    // copy stops as they outgrow it.
+    QStringList lines;
+    for (int row = 0; row < 2000; ++row)
+        lines << QString(300, QLatin1Char('"')) + QLatin1Char('|') + QString(300, QLatin1Char('"'));
+    auto model = modelWith(lines, QStringLiteral("t0.0-1999.1"));
+    std::int64_t const estimate = model->copyBytes(false);
+    std::int64_t room = estimate;
+    while (!MemoryGuard::fits(estimate, room))
+        room += room / 16;
+    QCOMPARE(model->convertCellDataToMime(false, room), nullptr);
+    std::unique_ptr<QMimeData> const made(model->convertCellDataToMime(false, 8 * room));
+    QVERIFY(made);
+    QVERIFY(made->hasHtml());
+    QCOMPARE(made->text().size(), 2000 * 602 - 1);
 }
 
 QTEST_MAIN(TestClipboard)

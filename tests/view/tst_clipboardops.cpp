@@ -3,6 +3,9 @@
 #include <QtGui/QGuiApplication>
 #include <QtTest/QtTest>
 
+#include "clipboardoffer.h"
+#include "memoryguard.h"
+#include "msgbox.h"
 #include "tableopsfixture.h"
 
 // Copy, cut and paste, and the Markdown and HTML copies, on the offscreen
@@ -12,6 +15,7 @@ class TestClipboardOps : public QObject {
 
 private slots:
     void init();
+    void cleanup();
     void pasteWithFormat_data();
     void pasteWithFormat();
     void pasteNothing_data();
@@ -36,6 +40,12 @@ private slots:
     void markupOffersHeader_data();
     void markupOffersHeader();
     void markupReadsStoredTexts();
+    void copyWeighsItsTexts_data();
+    void copyWeighsItsTexts();
+    void pasteWeighsTheOfferedText_data();
+    void pasteWeighsTheOfferedText();
+    void offeredTextFitsToRead_data();
+    void offeredTextFitsToRead();
 };
 
 namespace {
@@ -72,6 +82,14 @@ public slots:
 
 void TestClipboardOps::init()
 {
+    clipboard().clear();
+}
+
+void TestClipboardOps::cleanup()
+{
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    ClipboardOffer::setTextBytesForTesting(-1);
+    MsgBox::setAnswerer({});
     clipboard().clear();
 }
 
@@ -568,6 +586,170 @@ void TestClipboardOps::markupReadsStoredTexts()
     const QString html = htmlOf(fx.view(), false);
     QCOMPARE(html,
              QStringLiteral("<table>\n<tr><td>") + long_text + QStringLiteral("</td><td>alpha</td></tr>\n</table>"));
+}
+
+// ---- Weighing --------------------------------------------------------------------------------
+
+namespace {
+
+// Clipboard data that counts the reads of its contents.
+class CountingMimeData : public QMimeData {
+public:
+    mutable int reads = 0;
+
+protected:
+    QVariant retrieveData(QString const& type, QMetaType as) const override
+    {
+        ++reads;
+        return QMimeData::retrieveData(type, as);
+    }
+};
+
+// Runs a copy of the given kind on the view's selection.
+void runCopy(TableView& view, QString const& op)
+{
+    if (op == QLatin1String("copy"))
+        view.copyCells(false);
+    else if (op == QLatin1String("copy with header"))
+        view.copyCells(true);
+    else if (op == QLatin1String("cut"))
+        view.cutCells();
+    else if (op == QLatin1String("Markdown"))
+        view.copyCellsToMarkdown(true);
+    else if (op == QLatin1String("HTML"))
+        view.copyCellsToHtml(true);
+    else
+        QFAIL(qPrintable(QStringLiteral("unknown copy ") + op));
+}
+
+} // namespace
+
+void TestClipboardOps::copyWeighsItsTexts_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::newRow("copy") << QStringLiteral("copy");
+    QTest::newRow("copy with header") << QStringLiteral("copy with header");
+    QTest::newRow("cut") << QStringLiteral("cut");
+    QTest::newRow("Markdown") << QStringLiteral("Markdown");
+    QTest::newRow("HTML") << QStringLiteral("HTML");
+}
+
+void TestClipboardOps::copyWeighsItsTexts()
+{
+    // 12,000 cells of about 100 bytes: texts of a megabyte or more each,
+    // built several times over (bytes, a QString, what goes to another
+    // program). Weighed before they are built, a copy that cannot fit puts
+    // nothing on the clipboard and a cut deletes nothing.
+    QFETCH(QString, op);
+    QByteArray csv = "h1,h2,h3,h4\n";
+    QByteArray const cell(96, 'x');
+    for (int row = 1; row <= 3000; ++row) {
+        QByteArray const number = QByteArray::number(row);
+        csv += number + cell + ',' + cell + number + ",\"" + cell + ", q\"," + cell + '\n';
+    }
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    fx.view().setNumberOfHeaderRows(1, false);
+    fx.select(QStringLiteral("t1.0-3000.3*1.0"));
+    QStringList const before = fx.cells();
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    clipboard().setText(QStringLiteral("kept"));
+
+    // Room for the cells' bytes and more, not for the texts of the copy.
+    MemoryGuard::setAvailableBytesForTesting(std::int64_t(2) << 20);
+    CHECK_ONE_STEP(fx, 0, runCopy(fx.view(), op));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().startsWith(op == QLatin1String("cut")
+                                         ? QStringLiteral("Not enough memory to cut these cells")
+                                         : QStringLiteral("Not enough memory to copy these cells")),
+             qPrintable(told.front()));
+    QVERIFY(told.front().contains(QStringLiteral("Nothing was changed.")));
+    QCOMPARE(clipboard().text(), QStringLiteral("kept"));
+    QCOMPARE(fx.cells(), before);
+
+    // With room to spare the copy is made.
+    MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 30);
+    CHECK_ONE_STEP(fx, op == QLatin1String("cut") ? 1 : 0, runCopy(fx.view(), op));
+    QCOMPARE(told.size(), 1);
+    QString const text = clipboard().text();
+    QVERIFY2(text.size() > 3000 * 4 * 96, qPrintable(text.left(100)));
+    QVERIFY(text.contains(QStringLiteral("3000") + QString::fromLatin1(cell)));
+}
+
+void TestClipboardOps::pasteWeighsTheOfferedText_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("paste") << QString();
+    QTest::newRow("paste as delimited text") << QStringLiteral("Delimiter");
+    QTest::newRow("paste as straight text") << QStringLiteral("Straight Text");
+}
+
+void TestClipboardOps::pasteWeighsTheOfferedText()
+{
+    // The clipboard's holder says how much text it offers: a paste that
+    // could not take it in reads none of it.
+    QFETCH(QString, format);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,b\nc,d\n"));
+    fx.select(QStringLiteral("c0.0*"));
+    QStringList const before = fx.cells();
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    auto* mime = new CountingMimeData;
+    mime->setData(QStringLiteral("text/plain"), QByteArray("p\tq"));
+    clipboard().setMimeData(mime);
+    auto const paste = [&] {
+        if (format.isEmpty())
+            fx.view().pasteCells();
+        else
+            fx.view().pasteCellsWithFormat(format, QString());
+    };
+
+    MemoryGuard::setAvailableBytesForTesting(std::int64_t(512) << 20);
+    ClipboardOffer::setTextBytesForTesting(std::int64_t(400) << 20);
+    CHECK_ONE_STEP(fx, 0, paste());
+    QCOMPARE(mime->reads, 0);
+    QCOMPARE(fx.cells(), before);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory to paste these cells")),
+             qPrintable(told.front()));
+
+    // The text offered fits: it is read and pasted.
+    ClipboardOffer::setTextBytesForTesting(3);
+    CHECK_ONE_STEP(fx, 1, paste());
+    QVERIFY(mime->reads > 0);
+    QCOMPARE(told.size(), 1);
+    QVERIFY(fx.cells() != before);
+}
+
+void TestClipboardOps::offeredTextFitsToRead_data()
+{
+    QTest::addColumn<qint64>("offered");
+    QTest::addColumn<qint64>("available");
+    QTest::addColumn<bool>("fits");
+    constexpr qint64 mb = qint64(1) << 20;
+    QTest::newRow("nothing tells the offer") << qint64(-1) << 100 * mb << true;
+    QTest::newRow("nothing tells the room") << 400 * mb << qint64(-1) << true;
+    QTest::newRow("the bytes and their text fit") << 100 * mb << 1024 * mb << true;
+    // The bytes alone would fit; with the text decoded from them they do not.
+    QTest::newRow("the bytes fit, their text does not") << 400 * mb << 1024 * mb << false;
+    QTest::newRow("more than the room") << 2048 * mb << 1024 * mb << false;
+    QTest::newRow("an offer past any room") << std::numeric_limits<qint64>::max() << 1024 * mb << false;
+}
+
+void TestClipboardOps::offeredTextFitsToRead()
+{
+    QFETCH(qint64, offered);
+    QFETCH(qint64, available);
+    QFETCH(bool, fits);
+    QCOMPARE(ClipboardOffer::fitsToRead(offered, available), fits);
 }
 
 QTEST_MAIN(TestClipboardOps)
