@@ -652,8 +652,9 @@ public:
     // Stops the search under way on the worker thread; GUI thread.
     void cancelFind();
     // False when the last search (a find or replace step, a find of all
-    // matches) was stopped before it ended. Only a read-only table's search,
-    // on the worker, can be stopped; every other search sets it back.
+    // matches) was stopped before it ended, or a find of all matches was
+    // refused for want of memory. Only a read-only table's search, on the
+    // worker, can be stopped; every other search sets it back.
     bool lastFindCompleted() const { return lastFindDone; }
     // True when the last find or replace step ended on a match: false after
     // a miss and after a stopped search, which finds nothing.

@@ -177,7 +177,6 @@ Range TableModel::replace(FindReplaceQuery query, Range cell, std::vector<int> p
 
 std::vector<FindResult> TableModel::findAll(FindReplaceQuery query)
 {
-    lastFindDone = true;
     if (tableData.isReadOnly()) {
         TableData::FindRequest request;
         request.all = true;
@@ -187,11 +186,18 @@ std::vector<FindResult> TableModel::findAll(FindReplaceQuery query)
         request.query = std::move(query);
         return runFindJob(std::move(request)).results;
     }
+    // Not ended until the list is whole: a search refused for want of
+    // memory did not look everywhere either.
+    lastFindDone = false;
+    std::vector<FindResult> results;
     if (query.in_selected_cells) {
         RangeVector raw_selection = getRawRange(selection);
-        return tableData.findAll(std::move(query), raw_selection);
+        results = tableData.findAll(std::move(query), raw_selection);
+    } else {
+        results = tableData.findAll(std::move(query));
     }
-    return tableData.findAll(std::move(query));
+    lastFindDone = true;
+    return results;
 }
 
 RangeVector TableModel::replaceAll(FindReplaceQuery query)

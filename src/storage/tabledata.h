@@ -526,6 +526,11 @@ private:
                                 FindReport const* report = nullptr, bool* completed = nullptr) const;
     // False, text unchanged, when the query's expression does not compile.
     bool replaceText(FindReplaceQuery const& query, QString& text, std::vector<int> const& positions, bool all) const;
+    // A list that will not fit in the memory the program can be given
+    // (MemoryGuard, weighed before the list is built and as it grows) is
+    // refused as one the system refused: std::bad_alloc, after what was built
+    // is freed and a heap trim asked for (HeapTrim). So are the searches
+    // within a selection whose list of the selection's cells will not fit.
     std::vector<FindResult> findAllLocked(FindReplaceQuery const& query, RangeVector* selection, bool replacing,
                                           FindReport const* report = nullptr, bool* completed = nullptr) const;
     // The searches of a read-only table that read its file in blocks (see
@@ -547,9 +552,15 @@ private:
         QString text;
         std::vector<int> positions;
     };
+    // What a find all's list holds, weighed as it grows: defined in the find
+    // source.
+    class FindListWeight;
+    // A find all's every match is weighed into weight, when given; a list
+    // that does not fit stops the read (the weight tells).
     Range findBlocksLocked(FindReplaceQuery const& query, Range const& start, bool includeStart, bool forward,
                            std::vector<int>& positions, std::vector<BlockHit>* all, FindReport const* report,
-                           bool* completed, SelectionCells const* selection = nullptr) const;
+                           bool* completed, SelectionCells const* selection = nullptr,
+                           FindListWeight* weight = nullptr) const;
 
 public:
 signals:

@@ -3,9 +3,12 @@
 #include "tabledata.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <limits>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -14,6 +17,8 @@
 #include "blockexclusions.h"
 #include "cellbytes.h"
 #include "editabledatacontainer.h"
+#include "heaptrim.h"
+#include "memoryguard.h"
 #include "readonlydatacontainer.h"
 #include "recordcomparators.h"
 
@@ -903,6 +908,83 @@ private:
     bool m_inTable = true;
 };
 
+// ---------------------------------------------------------------- weighing a list
+
+namespace {
+
+// The block the allocator hands out for a request of `bytes`, its header
+// and rounding included; none for nothing.
+std::int64_t heapBlockBytes(std::int64_t bytes)
+{
+    return bytes <= 0 ? 0 : std::max<std::int64_t>(32, (bytes + 8 + 15) & ~std::int64_t(15));
+}
+
+// The block that holds a text's characters; none for an empty text.
+std::int64_t textBlockBytes(QString const& text)
+{
+    std::int64_t const units = std::max<std::int64_t>(text.capacity(), text.size());
+    return units > 0 ? heapBlockBytes(16 + 2 * (units + 1)) : 0;
+}
+
+} // namespace
+
+// What the list of a find all (or a replace all) holds, weighed as it grows
+// against the room there was when the search began (MemoryGuard): each match
+// as the list holds it at its largest, when its gathered form and its result
+// stand side by side, with its text and its match offsets; and what the
+// search holds beside the list (its index lists, a selection's cells). The
+// room is measured once, and the list weighed again each time it has grown
+// by a megabyte rather than at every match. Once it does not fit, it stays
+// refused. Used by one search, on its thread.
+class TableData::FindListWeight {
+public:
+    // perMatch: what each match holds whatever its texts (its records).
+    explicit FindListWeight(std::int64_t perMatch)
+        : m_available(MemoryGuard::availableBytes())
+        , m_perMatch(perMatch)
+    {
+    }
+
+    // Bytes the search holds beside the list, weighed at once.
+    bool hold(std::int64_t bytes)
+    {
+        m_bytes += bytes;
+        return fits();
+    }
+    // A match of text with `positions` offsets; false once the list does
+    // not fit.
+    bool addMatch(QString const& text, std::size_t positions)
+    {
+        m_bytes += m_perMatch + heapBlockBytes(std::int64_t(positions * sizeof(int))) + textBlockBytes(text);
+        return grown();
+    }
+    // A replaced text: the list holds it, and its write puts about as many
+    // bytes into the table.
+    bool addReplaced(QString const& text)
+    {
+        m_bytes += textBlockBytes(text) + text.size();
+        return grown();
+    }
+    // Weighs the list now, however little it grew.
+    bool fits()
+    {
+        m_weighed = m_bytes;
+        m_fits = m_fits && MemoryGuard::fits(m_bytes, m_available);
+        return m_fits;
+    }
+    bool refused() const { return !m_fits; }
+
+private:
+    bool grown() { return m_bytes - m_weighed < kBytesPerWeighing ? m_fits : fits(); }
+
+    static constexpr std::int64_t kBytesPerWeighing = std::int64_t(1) << 20;
+    std::int64_t const m_available;
+    std::int64_t const m_perMatch;
+    std::int64_t m_bytes = 0;
+    std::int64_t m_weighed = 0;
+    bool m_fits = true;
+};
+
 // ---------------------------------------------------------------- read-only blocks
 
 namespace {
@@ -955,6 +1037,8 @@ public:
     bool stopAtMatch = false;
     // Every match, when given; else only the first.
     std::vector<Hit>* hits = nullptr;
+    // Told of every match kept in hits, when set; false stops the read.
+    std::function<bool(QString const&, std::size_t)> kept;
     Hit best;
     bool found = false;
 
@@ -977,8 +1061,8 @@ public:
         // The cells a short row lacks are empty cells of the table.
         if (m_emptyMatches) {
             for (int col = fields; col < m_storedCols; ++col) {
-                if (takes(col))
-                    take(row, col, QString(), m_emptyPositions);
+                if (takes(col) && !take(row, col, QString(), m_emptyPositions))
+                    return false;
             }
         }
         return !(stopAtMatch && found);
@@ -1008,7 +1092,9 @@ private:
             return true;
         if (hits) {
             hits->push_back({key, row, col, text, positions});
-        } else if (!found || key < best.key) {
+            return !kept || kept(text, positions.size());
+        }
+        if (!found || key < best.key) {
             best = {key, row, col, text, positions};
             found = true;
         }
@@ -1083,7 +1169,7 @@ bool TableData::blockReadsSuit(SelectionCells const& cells) const
 
 Range TableData::findBlocksLocked(FindReplaceQuery const& query, Range const& start, bool includeStart, bool forward,
                                   std::vector<int>& positions, std::vector<BlockHit>* all, FindReport const* report,
-                                  bool* completed, SelectionCells const* selection) const
+                                  bool* completed, SelectionCells const* selection, FindListWeight* weight) const
 {
     positions.clear();
     if (completed)
@@ -1170,6 +1256,8 @@ Range TableData::findBlocksLocked(FindReplaceQuery const& query, Range const& st
         // selection's cells as its cell lists go: row by row).
         std::vector<BlockFindVisitor::Hit> hits;
         visitor.hits = &hits;
+        if (weight)
+            visitor.kept = [weight](QString const& text, std::size_t count) { return weight->addMatch(text, count); };
         if (selection) {
             visitor.keyOf = [selection, rawCols](int row, int col) {
                 return selection->listed(row, col) ? (long long)row * rawCols + col : -1LL;
@@ -1178,6 +1266,9 @@ Range TableData::findBlocksLocked(FindReplaceQuery const& query, Range const& st
             visitor.keyOf = linearOf;
         }
         read(first, last);
+        // A list that no longer fits stopped the read: its caller refuses it.
+        if (weight && weight->refused())
+            return Range();
         std::sort(hits.begin(), hits.end(), [](auto const& a, auto const& b) { return a.key < b.key; });
         all->reserve(hits.size());
         for (auto& hit : hits)
@@ -1321,6 +1412,39 @@ TableData::FindAnswer TableData::find(FindRequest request, FindReport const& rep
 
 // ---------------------------------------------------------------- selections
 
+namespace {
+
+// At least as many cells as cellSequence lists for the selection in a table
+// of rows by cols (a cell that several ranges list counts once for each),
+// from the ranges' extents alone.
+std::int64_t selectionCellBound(RangeVector const& selection, int rows, int cols)
+{
+    auto const span = [](int first, int last) { return std::max<std::int64_t>(0, std::int64_t(last) - first + 1); };
+    std::int64_t bound = 0;
+    for (Range const& range : selection) {
+        switch (range.type) {
+        case RangeType::CELL:
+            ++bound;
+            break;
+        case RangeType::ROW:
+            bound += span(std::max(range.col, 0), lastColIn(range, cols));
+            break;
+        case RangeType::COLUMN:
+            bound += span(std::max(range.row, 0), lastRowIn(range, rows));
+            break;
+        case RangeType::TABLE:
+            bound += span(std::max(range.row, 0), lastRowIn(range, rows))
+                * span(std::max(range.col, 0), lastColIn(range, cols));
+            break;
+        case RangeType::INVALID:
+            break;
+        }
+    }
+    return bound;
+}
+
+} // namespace
+
 void TableData::cellLists(std::vector<CellList>& out, RangeVector& selection, bool byRows) const
 {
     out.clear();
@@ -1345,6 +1469,18 @@ void TableData::cellSequence(CellList& cells, RangeVector& selection, bool byRow
     std::vector<int> const& concealedCols = concealedOf(colDim);
     int const rawRows = rawCount(rowDim);
     int const rawCols = rawCount(colDim);
+
+    // A selection of millions of cells makes a list of as many: it is
+    // weighed before it is built (a selection too large for the room is
+    // refused as a step out of memory), and made in one block rather than
+    // grown by doubling, which would hold it up to three times over.
+    constexpr std::int64_t kWeighedFrom = 65536;
+    std::int64_t const bound = selectionCellBound(selection, rawRows, rawCols);
+    if (bound >= kWeighedFrom) {
+        if (!MemoryGuard::fits(bound * std::int64_t(sizeof(CellList::value_type)), MemoryGuard::availableBytes()))
+            throw std::bad_alloc();
+        cells.reserve(std::size_t(bound));
+    }
 
     // Ordered by row, then column (by column, then row, for column lists).
     if (byRows) {
@@ -1528,7 +1664,7 @@ Range TableData::findPrevMatch(FindReplaceQuery query, Range start, bool include
 
 std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, RangeVector* selection, bool replacing,
                                                  FindReport const* report, bool* completed) const
-{
+try {
     std::vector<FindResult> results;
     if (completed)
         *completed = true;
@@ -1542,7 +1678,8 @@ std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, 
     // Matches are gathered small and become results once their number is
     // known: a result carries a whole Range, and a growing vector of them
     // would move every result again at each reallocation (a find all may
-    // list hundreds of thousands).
+    // list millions). The deque grows without moving them or keeping room
+    // unused, and gives its blocks back as the results are made.
     struct Match {
         int row;
         int col;
@@ -1550,20 +1687,34 @@ std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, 
         QString replaced;
         std::vector<int> positions;
     };
-    std::vector<Match> matches;
+    std::deque<Match> matches;
+    // At its largest the list holds each match both gathered and as a
+    // result; a replace all's results become the model's ranges beside
+    // them. A list that will not fit is refused before it takes the room
+    // the program needs (in a memory cgroup the system would end the
+    // process rather than refuse an allocation).
+    FindListWeight weight(
+        std::int64_t(sizeof(Match) + sizeof(FindResult) + (replacing ? sizeof(Range) : std::size_t(0))));
+    auto const refuse = [] { throw std::bad_alloc(); };
     std::vector<int> positions;
-    auto add = [&](int row, int col, QString const& text) {
+    // weighed: the block read weighed the match as it kept it.
+    auto add = [&](int row, int col, QString const& text, bool weighed) {
         QString replaced;
         if (replacing) {
             replaced = text;
             if (!replaceText(query, replaced, positions, true))
                 return;
         }
+        if (!(weighed || weight.addMatch(text, positions.size())) || (replacing && !weight.addReplaced(replaced)))
+            refuse();
         matches.push_back({row, col, text, std::move(replaced), positions});
     };
     auto listed = [&] {
+        if (!weight.fits())
+            refuse();
         results.reserve(matches.size());
-        for (Match& match : matches) {
+        for (; !matches.empty(); matches.pop_front()) {
+            Match& match = matches.front();
             FindResult& result = results.emplace_back();
             result.range = matchRange(match.row, match.col, match.text);
             result.positions = std::move(match.positions);
@@ -1584,29 +1735,33 @@ std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, 
         if (!cells || blockReadsSuit(*cells)) {
             std::vector<BlockHit> found;
             findBlocksLocked(query, Range(), false, true, positions, &found, report, completed,
-                             cells ? &*cells : nullptr);
+                             cells ? &*cells : nullptr, &weight);
+            if (weight.refused())
+                refuse();
             if (completed && !*completed)
                 return {};
-            matches.reserve(found.size());
             for (BlockHit& hit : found) {
                 positions = std::move(hit.positions);
-                add(hit.row, hit.col, hit.text);
+                add(hit.row, hit.col, hit.text, true);
             }
+            // Every hit is a match now: the hits go before the results come.
+            std::vector<BlockHit>().swap(found);
             return listed();
         }
     }
     if (selection) {
-        std::vector<CellList> lists;
-        cellLists(lists, *selection, true);
-        ProgressCheck check(report, completed, (long long)lists.size());
-        for (CellList const& list : lists) {
+        // The selection's cells by rows, row after row.
+        CellList cells;
+        cellSequence(cells, *selection, true);
+        if (!weight.hold(std::int64_t(cells.capacity() * sizeof(CellList::value_type))))
+            refuse();
+        ProgressCheck check(report, completed, (long long)cells.size());
+        for (auto const& [row, col] : cells) {
             if (!check.row())
                 return {};
-            for (auto const& [row, col] : list) {
-                QString const text = cellTextLocked(row, col);
-                if (isMatch(text, positions))
-                    add(row, col, text);
-            }
+            QString const text = cellTextLocked(row, col);
+            if (isMatch(text, positions))
+                add(row, col, text, false);
         }
         return listed();
     }
@@ -1615,6 +1770,8 @@ std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, 
     Dim const colDim = dimOf(Dim::Col, false);
     std::vector<int> const rows = visibleIndexes(rawCount(rowDim), concealedOf(rowDim));
     std::vector<int> const cols = visibleIndexes(rawCount(colDim), concealedOf(colDim));
+    if (!weight.hold(std::int64_t((rows.capacity() + cols.capacity()) * sizeof(int))))
+        refuse();
     // Most cells of a table are tested with a non-empty text; the verdict on
     // an empty cell is the same for all of them, so it is worked out once.
     std::vector<int> emptyPositions;
@@ -1623,10 +1780,10 @@ std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, 
         if (text.isEmpty()) {
             if (emptyMatches) {
                 positions = emptyPositions;
-                add(row, col, text);
+                add(row, col, text, false);
             }
         } else if (isMatch(text, positions)) {
-            add(row, col, text);
+            add(row, col, text, false);
         }
     };
 
@@ -1667,6 +1824,15 @@ std::vector<FindResult> TableData::findAllLocked(FindReplaceQuery const& query, 
         }
     }
     return listed();
+} catch (std::bad_alloc const&) {
+    // Refused by its weighing or by the system: what the search built went
+    // with its frames, and the heap it leaves free goes back to the system,
+    // for the message and whatever the user does next.
+    HeapTrim::schedule();
+    throw;
+} catch (std::length_error const&) {
+    HeapTrim::schedule();
+    throw;
 }
 
 std::vector<FindResult> TableData::findAll(FindReplaceQuery query) const

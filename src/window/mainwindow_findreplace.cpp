@@ -227,8 +227,13 @@ bool MainWindow::commandFindAllMatches(QString filepath)
         return false;
     const FindReplaceQuery query = find_replace_widget->getFindReplaceQuery(true);
     std::vector<FindResult> results;
-    if (!findQueryFails(table, query))
+    if (!findQueryFails(table, query)) {
         results = table->findAll(query);
+        // A search refused for want of memory (the user has been told) or
+        // stopped did not look everywhere: the list keeps what it showed.
+        if (!table->getModel()->lastFindCompleted())
+            return true;
+    }
     find_results_widget->setup();
     find_results_widget->setResults(std::move(results));
     find_results_widget->show();

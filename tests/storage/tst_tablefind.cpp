@@ -1,5 +1,10 @@
+#include <malloc.h>
+
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include "heaptrim.h"
+#include "memoryguard.h"
 #include "storagetestutil.h"
 #include "tabledata.h"
 
@@ -47,6 +52,14 @@ Cells cellsOf(std::vector<FindResult> const& results)
 Range cell(int row, int col)
 {
     return Range(row, col, RangeIndexType::RAW);
+}
+
+// What the process's heap holds in use now, its blocks mapped on their own
+// included.
+std::int64_t heapInUse()
+{
+    struct mallinfo2 const info = mallinfo2();
+    return std::int64_t(info.uordblks + info.hblkhd);
 }
 
 } // namespace
@@ -517,6 +530,91 @@ private slots:
         Range const next = table.replaceNextMatch(a, cell(0, 0), true, selection);
         QCOMPARE(next.value.toString(), QStringLiteral("b"));
         QCOMPARE(next.prev_value.toString(), QStringLiteral("a"));
+    }
+
+    // A list that grows with the table (every match of a find all or a
+    // replace all, the cells of a selection that a step walks) is weighed
+    // as it is built: one that cannot fit in the room is refused as a step
+    // out of memory (std::bad_alloc), with what it built freed and the heap
+    // trimmed; with room the same step goes through.
+    void listThatCannotFitIsRefused_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<std::size_t>("answers"); // with room: results, or 1 for a step's match
+
+        constexpr std::size_t rows = 100'000;
+        QTest::newRow("find all") << "find all" << false << rows;
+        QTest::newRow("find all, read-only") << "find all" << true << rows;
+        QTest::newRow("replace all") << "replace all" << false << rows;
+        QTest::newRow("find all in a selection") << "find all in a selection" << false << rows;
+        QTest::newRow("find all in a selection, read-only") << "find all in a selection" << true << rows;
+        QTest::newRow("replace all in a selection") << "replace all in a selection" << false << rows;
+        QTest::newRow("find next in a selection") << "find next in a selection" << false << std::size_t(1);
+        QTest::newRow("replace previous in a selection")
+            << "replace previous in a selection" << false << std::size_t(1);
+    }
+
+    void listThatCannotFitIsRefused()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, readOnly);
+        QFETCH(std::size_t, answers);
+
+        // Every row matches: a list of a few tens of megabytes, and a
+        // selection of 200,000 cells.
+        QTemporaryDir dir;
+        QString const path = dir.filePath(QStringLiteral("rows.csv"));
+        QByteArray bytes;
+        for (int r = 0; r < 100'000; ++r)
+            bytes += "example " + QByteArray::number(r) + ",x\n";
+        QVERIFY(StorageTest::writeFile(path, bytes));
+        TableData table;
+        table.loadCSV(path, false,
+                      readOnly ? TableData::DataContainerType::READ_ONLY : TableData::DataContainerType::EDITABLE, ",",
+                      ",", EncodingType::UTF_8, ParsingStandard::RFC_4180);
+        QCOMPARE(table.isReadOnly(), readOnly);
+        QCOMPARE(table.getValueRaw(99'999, 0).toString(), QStringLiteral("example 99999"));
+
+        FindReplaceQuery const query = StorageTest::findQuery(QStringLiteral("example"), "", QStringLiteral("ex"));
+        auto run = [&]() -> std::size_t {
+            RangeVector selection {Range(RangeType::TABLE, RangeIndexType::RAW)};
+            if (step == "find all")
+                return table.findAll(query).size();
+            if (step == "replace all")
+                return table.replaceAll(query).size();
+            if (step == "find all in a selection")
+                return table.findAll(query, selection).size();
+            if (step == "replace all in a selection")
+                return table.replaceAll(query, selection).size();
+            if (step == "find next in a selection")
+                return table.findNextMatch(query, cell(0, 0), false, selection).isValid() ? 1 : 0;
+            return table.replacePrevMatch(query, cell(0, 0), false, selection).isValid() ? 1 : 0;
+        };
+
+        std::int64_t const before = heapInUse();
+        int const trims = HeapTrim::count();
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 20);
+        bool refused = false;
+        try {
+            run();
+        } catch (std::bad_alloc const&) {
+            refused = true;
+        }
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        QVERIFY(refused);
+        // What the step built is freed, and the heap trimmed after a list
+        // that was begun.
+        QVERIFY2(heapInUse() - before < (256 << 10),
+                 qPrintable(QStringLiteral("%1 bytes more in use").arg(heapInUse() - before)));
+        if (step.contains(QStringLiteral(" all")))
+            QTRY_VERIFY(HeapTrim::count() > trims);
+
+        // With room the step goes through.
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(256) << 20);
+        std::size_t const found = run();
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        QCOMPARE(found, answers);
     }
 };
 

@@ -1,4 +1,7 @@
+#include <malloc.h>
+
 #include <memory>
+#include <optional>
 
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
@@ -10,9 +13,13 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
 
+#include "addresslimit.h"
+#include "backgrounddisposal.h"
 #include "findreplacewidget.h"
 #include "findresultswidget.h"
+#include "heaptrim.h"
 #include "lineedit.h"
+#include "memoryguard.h"
 #include "modeltestaccess.h"
 #include "recordcomparators.h"
 #include "savetestutil.h"
@@ -33,6 +40,14 @@ const QByteArray fixture = "name,status,note\n"
                            "delta,open,apple\n";
 
 using Cell = std::pair<int, int>;
+
+// What the process's heap holds in use now, its blocks mapped on their own
+// included.
+std::int64_t heapInUse()
+{
+    struct mallinfo2 const info = mallinfo2();
+    return std::int64_t(info.uordblks + info.hblkhd);
+}
 
 } // namespace
 
@@ -58,6 +73,8 @@ private slots:
     void replaceAllIsOneUndoStep();
     void findAllListsMatches();
     void findAllWithoutMatch();
+    void findAllThatCannotFitKeepsTheList_data();
+    void findAllThatCannotFitKeepsTheList();
     void findAllLineSelectsCell_data();
     void findAllLineSelectsCell();
     void selectAllMatchesBarClosed();
@@ -106,6 +123,7 @@ void TestFindReplace::init()
 
 void TestFindReplace::cleanup()
 {
+    MemoryGuard::setAvailableBytesForTesting(-1);
     MsgBox::setAnswerer({});
     delete window.data();
     dir.reset();
@@ -358,6 +376,97 @@ void TestFindReplace::findAllWithoutMatch()
     QCOMPARE(access(*window).find_results_widget()->getTable()->model()->index(0, 0).data().toString(),
              QStringLiteral("0 matches found."));
     QCOMPARE(QApplication::focusWidget(), focus);
+}
+
+void TestFindReplace::findAllThatCannotFitKeepsTheList_data()
+{
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<int>("rows");
+    // Weighed: a list of some megabytes in a room of four. Refused by the
+    // system: a list of a hundred megabytes past an address-space limit of
+    // 16 MiB more (and what the heap holds free), which the weighing does not
+    // see. Fits: a list of some megabytes in a room of 64 MiB.
+    QTest::newRow("weighed") << "weighed" << 20'000;
+    QTest::newRow("refused by the system") << "system" << 300'000;
+    QTest::newRow("fits") << "none" << 20'000;
+}
+
+// A Find All whose list cannot fit in the memory the program can be given
+// stops, frees what it built, gives it back to the system and says so with
+// the memory message; the list below the table shows what it showed before,
+// and the program goes on. One that fits lists every match.
+void TestFindReplace::findAllThatCannotFitKeepsTheList()
+{
+    QFETCH(QString, limit);
+    QFETCH(int, rows);
+    if (limit == "system" && !AddressSpaceLimit::supported())
+        QSKIP("the sanitizers cannot run under an address-space limit");
+
+    // The list as an earlier Find All in the fixture left it.
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
+    QVERIFY(window->commandFindPrompt());
+    bar->find_edit->setText(QStringLiteral("pending"));
+    QVERIFY(window->commandFindAllMatches());
+    FindResultsWidget* list = access(*window).find_results_widget();
+    QAbstractItemModel* lines = list->getTable()->model();
+    QCOMPARE(lines->index(0, 0).data().toString(), QStringLiteral("2 matches found:"));
+
+    // A table in which every row matches, in a tab of its own.
+    QByteArray bytes;
+    for (int r = 0; r < rows; ++r)
+        bytes += "example " + QByteArray::number(r) + "," + QByteArray::number(r) + "\n";
+    const QString file = dir->filePath(QStringLiteral("rows.csv"));
+    QVERIFY(writeFile(file, bytes));
+    window->settings.setValue(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, 1 << 20);
+    QVERIFY(window->openFiles({file}));
+    TableView* rows_table = access(*window).current_table_view();
+    QVERIFY(rows_table != table);
+    QTRY_VERIFY_WITH_TIMEOUT(!rows_table->isLoading(), 30'000);
+    QVERIFY(!rows_table->getModel()->tableData.isReadOnly());
+    bar->find_edit->setText(QStringLiteral("example"));
+
+    BoxAnswers boxes;
+    bool const shown = list->isVisible();
+    BackgroundDisposal::waitUntilDone();
+    std::int64_t const before = heapInUse();
+    int const trims = HeapTrim::count();
+    {
+        MemoryGuard::setAvailableBytesForTesting(limit == "weighed"    ? std::int64_t(4) << 20
+                                                     : limit == "none" ? std::int64_t(64) << 20
+                                                                       : std::int64_t(1) << 50);
+        std::optional<AddressSpaceLimit> address_limit;
+        if (limit == "system") {
+            address_limit.emplace(std::int64_t(16) << 20);
+            QVERIFY(address_limit->active());
+        }
+        QVERIFY(window->commandFindAllMatches());
+        address_limit.reset();
+        MemoryGuard::setAvailableBytesForTesting(-1);
+    }
+    if (limit == "none") {
+        QCOMPARE(boxes.texts.size(), 0);
+        QCOMPARE(list->getResults().size(), std::size_t(rows));
+        return;
+    }
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to find every match")),
+             qPrintable(boxes.texts[0]));
+    QCOMPARE(list->isVisible(), shown);
+    QCOMPARE(list->getResults().size(), std::size_t(2));
+    QCOMPARE(lines->index(0, 0).data().toString(), QStringLiteral("2 matches found:"));
+    QCOMPARE(lines->index(1, 1).data().toString(), QStringLiteral("pending"));
+    // The memory is given back: what the step built is freed, and the heap
+    // trimmed.
+    QTRY_VERIFY(HeapTrim::count() > trims);
+    BackgroundDisposal::waitUntilDone();
+    QVERIFY2(heapInUse() - before < (512 << 10),
+             qPrintable(QStringLiteral("%1 bytes more in use").arg(heapInUse() - before)));
+
+    // The program goes on: with memory to spare the same Find All lists
+    // every row.
+    QVERIFY(window->commandFindAllMatches());
+    QCOMPARE(boxes.texts.size(), 1);
+    QCOMPARE(list->getResults().size(), std::size_t(rows));
 }
 
 void TestFindReplace::findAllLineSelectsCell_data()
