@@ -94,6 +94,14 @@ bool PaneView::addTable(TableView* table)
     if (!table)
         return false;
     table_stack->addWidget(table);
+    // Made when the table joins the stack and never undone: a table whose
+    // load runs on its own thread may be added behind the current one and
+    // never be chosen while it loads, and only the pane ends its load (the
+    // view shown again, its columns fitted, the window told). A unique
+    // connection needs member functions: it cannot tell lambdas apart.
+    connect(table, &TableView::startProgressUpdateSignal, this, &PaneView::onStartProgressUpdate, Qt::UniqueConnection);
+    connect(table, &TableView::loadProgressUpdateSignal, this, &PaneView::onLoadProgressUpdate, Qt::UniqueConnection);
+    connect(table, &TableView::loadFinishedSignal, this, &PaneView::onLoadFinished, Qt::UniqueConnection);
     return true;
 }
 
@@ -194,12 +202,6 @@ void PaneView::connectRelays(TableView* table)
         connect(model, &QAbstractItemModel::columnsInserted, this, &PaneView::onActiveTableDataChanged);
         connect(model, &QAbstractItemModel::columnsRemoved, this, &PaneView::onActiveTableDataChanged);
     }
-    // Made once per table and never undone, so that a table loading in the
-    // background keeps reporting while another one is shown. A unique
-    // connection needs member functions: it cannot tell lambdas apart.
-    connect(table, &TableView::startProgressUpdateSignal, this, &PaneView::onStartProgressUpdate, Qt::UniqueConnection);
-    connect(table, &TableView::loadProgressUpdateSignal, this, &PaneView::onLoadProgressUpdate, Qt::UniqueConnection);
-    connect(table, &TableView::loadFinishedSignal, this, &PaneView::onLoadFinished, Qt::UniqueConnection);
 }
 
 void PaneView::disconnectRelays(TableView* table)

@@ -13,9 +13,12 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QStandardPaths>
 #include <QtCore5Compat/QTextCodec>
+#include <QtGui/QScreen>
 #include <QtGui/QUndoStack>
 #include <QtTest/QtTest>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QTabBar>
 
 #include "fileaccess.h"
 #include "filedialoghelper.h"
@@ -24,6 +27,7 @@
 #include "msgbox.h"
 #include "paneview.h"
 #include "setmodeldatacommand.h"
+#include "tabbar.h"
 #include "tablemodel.h"
 #include "tableview.h"
 #include "testutil.h"
@@ -133,6 +137,17 @@ private:
     {
         TableModel* model = view->getModel();
         return model->data(model->index(row, col)).toString();
+    }
+
+    static bool isFlat(QImage const& image)
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    return false;
+            }
+        }
+        return true;
     }
 
     // What the weighing of loads is told the program can be given: too
@@ -281,6 +296,71 @@ private slots:
         QCOMPARE(view->getModel()->rowCountModel(), 2);
         QVERIFY(!access(*window).reloading_filepaths().contains(path));
         QVERIFY(!access(*window).changes_during_reload().contains(path));
+    }
+
+    void tableLoadedBehindAnotherShowsWhenChosen_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("editable") << false;
+        QTest::newRow("read-only") << true;
+    }
+
+    // The second of two files opened together loads on its thread while the
+    // first is the current table: its load ends unseen, and choosing its tab
+    // shows its cells.
+    void tableLoadedBehindAnotherShowsWhenChosen()
+    {
+        QFETCH(bool, readOnly);
+        const QString small = file(QStringLiteral("small.csv"));
+        const QString big = file(QStringLiteral("big.csv"), "h1,h2,h3\nfirst,second,third\n4,5,6\n");
+        window->settings.setValue(SettingType::READ_ONLY, readOnly);
+        window->setFileSizeSource([big](QString const& path) { return path == big ? qint64(25'165'825) : qint64(10); });
+        window->resize(900, 700);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QSignalSpy finished(access(*window).current_pane_view(), &PaneView::loadFinishedSignal);
+
+        QVERIFY(window->openFiles({small, big}));
+        TableView* view = tableOf(big);
+        QVERIFY(view);
+        QCOMPARE(active(), tableOf(small));
+        QVERIFY(view->isLoading());
+        QSignalSpy model_finished(view->getModel(), &TableModel::loadFinishedSignal);
+        QVERIFY(model_finished.wait(10000));
+        // The window hears of the end as it does for the current table.
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.front().front().value<TableView*>(), view);
+        QVERIFY(!view->isLoading());
+
+        QTabBar* tabs = access(*window).current_tab_bar()->tabs;
+        QCOMPARE(tabs->count(), 2);
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+        QCOMPARE(active(), view);
+        QTRY_VERIFY(view->isVisible() && view->updatesEnabled());
+        QVERIFY(view->viewport()->isVisible());
+        TableModel* model = view->getModel();
+        QCOMPARE(model->rowCountRaw(), 3);
+        QCOMPARE(model->columnCountRaw(), 3);
+        QCOMPARE(view->horizontalHeader()->count(), model->columnCount());
+        QCOMPARE(view->verticalHeader()->count(), model->rowCount());
+        QVERIFY(view->horizontalHeader()->isVisible());
+        const QRect cell = view->visualRect(model->index(1, 1));
+        QVERIFY(!cell.isEmpty());
+        QVERIFY(view->viewport()->rect().contains(cell));
+        // On the screen, the cell shows what the table draws there, neither
+        // the table shown before nor an empty area.
+        // Inside the grid lines, which the cells beside draw.
+        const QRect inside = cell.adjusted(2, 2, -2, -2);
+        const QImage drawn = view->viewport()->grab(inside).toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!isFlat(drawn));
+        const QRect on_window(view->viewport()->mapTo(window.get(), inside.topLeft()), inside.size());
+        auto const onScreen = [&] {
+            return window->screen()
+                ->grabWindow(window->winId(), on_window.x(), on_window.y(), on_window.width(), on_window.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        QTRY_COMPARE(onScreen(), drawn);
     }
 
     // ---- Read-only decisions and preference files -------------------------------------------------
