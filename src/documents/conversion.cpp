@@ -1,5 +1,6 @@
 #include "conversion.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -94,6 +95,24 @@ QString actualDelimiter(QString const& text)
 }
 
 } // namespace
+
+std::int64_t projectedBytes(std::int64_t part, qint64 done, qint64 all)
+{
+    if (done <= 0 || all <= done)
+        return part;
+    return std::int64_t(double(part) * double(all) / double(done));
+}
+
+std::int64_t importTableBytes(qint64 rows, qint64 columns, qint64 chars)
+{
+    // A row's block with its header and its place in the row list, and each
+    // cell's end offset, with the room they keep to grow as cells are
+    // written one by one.
+    constexpr std::int64_t row_bytes = 32;
+    constexpr std::int64_t cell_bytes = 4;
+    return std::max<qint64>(rows, 0) * row_bytes + std::max<qint64>(rows, 0) * std::max<qint64>(columns, 0) * cell_bytes
+        + 2 * std::max<qint64>(chars, 0);
+}
 
 // The table is filled in UTF-8 and takes the save encoding only when full:
 // the change of encoding refuses a cell the encoding cannot hold, which a

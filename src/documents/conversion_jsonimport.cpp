@@ -7,6 +7,7 @@
 #include "conversion_p.h"
 #include "jsoncontainer.h"
 #include "jsonitem.h"
+#include "memoryguard.h"
 #include "tablemodel.h"
 
 using namespace ConversionDetail;
@@ -201,8 +202,16 @@ private:
 ConversionResult Conversion::jsonToTable(NonTableFile const& source, QString const& path, ExtensionData const& params,
                                          bool preserve_structure, ConversionProgress const& progress) const
 {
+    std::int64_t const available = MemoryGuard::availableBytes();
     JsonContainer container(source.contents);
-    if (!container.parse(-1)) {
+    qsizetype const text_size = source.contents.size();
+    container.mayGrow = [available, text_size](qsizetype read, std::int64_t held) {
+        return MemoryGuard::fits(projectedBytes(held, read, text_size), available);
+    };
+    bool const parsed = container.parse(-1);
+    if (container.stoppedToFit())
+        return ConversionResult::outOfMemory();
+    if (!parsed) {
         DocumentLocation const where = container.failureLocation();
         if (container.failedTooDeep())
             return ConversionResult::failure(
@@ -252,6 +261,8 @@ ConversionResult Conversion::jsonToTable(NonTableFile const& source, QString con
     std::vector<QString> keys;
     int const firstColumn = preserve_structure ? 1 : 0;
     qint64 records = 0;
+    // The characters the cells will hold, for the weighing of the table.
+    qint64 cell_chars = 0;
     auto registerKey = [&](QString const& key) {
         if (columns.try_emplace(key, firstColumn + int(keys.size())).second)
             keys.push_back(key);
@@ -280,11 +291,20 @@ ConversionResult Conversion::jsonToTable(NonTableFile const& source, QString con
             } else if (depth > recordDepth && !isJsonContainer(item) && !item->valueText().isEmpty()) {
                 registerKey(paths.path());
             }
+            if (depth >= recordDepth && !isJsonContainer(item))
+                cell_chars += item->valueText().size();
         }
     }
 
     // Size: the header row and one row per record; column 0 holds each
-    // record's path with preserve structure.
+    // record's path with preserve structure. The tree stays while the table
+    // is filled.
+    qint64 const columnCount = firstColumn + qint64(keys.size());
+    // With preserve structure, each record's place: its index, mostly.
+    if (preserve_structure)
+        cell_chars += records * 8;
+    if (!MemoryGuard::fits(container.heldBytes() + importTableBytes(1 + records, columnCount, cell_chars), available))
+        return ConversionResult::outOfMemory();
     model.suppressLayoutSignals = true;
     bool sized = model.insertRows(0, int(1 + records)) && model.insertColumns(0, firstColumn + int(keys.size()));
     if (preserve_structure)

@@ -5,6 +5,7 @@
 // exports. Internal to the import library.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,20 @@ private:
     int m_every;
     int m_countdown;
 };
+
+// An import weighs what it holds against the memory the program can be
+// given when it begins (MemoryGuard): its document's tree or tokens as they
+// are read, projected over the rest of the text, and then the table it is to
+// fill, before it makes the table's rows. One that would not fit ends as
+// ConversionResult::outOfMemory(), as one the system refuses memory does: in
+// a memory cgroup the system would end the program instead of refusing.
+//
+// `part` of a whole, measured on `done` of `all` (of its text, its rows).
+std::int64_t projectedBytes(std::int64_t part, qint64 done, qint64 all);
+// About what the table of an import holds once filled: its rows and cells,
+// and the characters of its cells, as stored and as written in (two bytes a
+// character, for text beyond ASCII and the cell's text on its way in).
+std::int64_t importTableBytes(qint64 rows, qint64 columns, qint64 chars);
 
 // Gives the temporary table of an import the save format of params, but
 // for the encoding, which saveImportModel sets.

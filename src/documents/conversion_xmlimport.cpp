@@ -13,6 +13,7 @@
 
 #include "conversion.h"
 #include "conversion_p.h"
+#include "memoryguard.h"
 #include "tabledata.h"
 #include "tablemodel.h"
 #include "xmlcontainer.h"
@@ -109,8 +110,16 @@ public:
     // four of them: a text that begins with a NUL character or is shorter,
     // a declaration of another encoding, and any error (for the message as
     // the whole text gives it) are read again from the whole text.
-    bool read(QString const& text, ProgressTicker& ticker, std::vector<qint64>& histogram, bool& failed, QString& error)
+    //
+    // The tokens are weighed as they come against `available` (as
+    // MemoryGuard::availableBytes answered), projected over the rest of the
+    // text: a read that would not fit stops, false, with tooLarge() set.
+    bool read(QString const& text, ProgressTicker& ticker, std::vector<qint64>& histogram, bool& failed, QString& error,
+              std::int64_t available)
     {
+        m_available = available;
+        m_textSize = text.size();
+        m_tooLarge = false;
         bool const blockwise = text.size() >= 4 && !QStringView(text).first(4).contains(QChar(0));
         if (blockwise) {
             Utf8TextDevice device(text);
@@ -124,12 +133,24 @@ public:
         QXmlStreamReader reader(text);
         return readFrom(reader, ticker, histogram, failed, error, false) == ReadEnd::Done;
     }
+    bool tooLarge() const { return m_tooLarge; }
+    // About the bytes the tokens hold, with the room their lists keep.
+    std::int64_t heldBytes() const
+    {
+        constexpr std::int64_t name_bytes = 64;
+        return std::int64_t(m_words.capacity()) * std::int64_t(sizeof(quint32)) + std::int64_t(m_text.capacity()) * 2
+            + std::int64_t(m_names.size()) * name_bytes;
+    }
+    // The characters of the texts and attribute values read.
+    qint64 textChars() const { return m_text.size(); }
 
     std::size_t size() const { return m_words.size(); }
     QString const& nameOf(quint32 id) const { return m_names[id]; }
 
 private:
-    enum class ReadEnd { Done, Canceled, Again };
+    enum class ReadEnd { Done, Canceled, Again, TooLarge };
+    // Tokens read between two weighings.
+    static constexpr int kTokensBetweenWeighings = 4096;
 
     void clear()
     {
@@ -153,7 +174,16 @@ private:
                      QString& error, bool blockwise)
     {
         std::size_t depth = 0;
+        int untilWeighing = kTokensBetweenWeighings;
         while (!reader.atEnd()) {
+            if (--untilWeighing == 0) {
+                untilWeighing = kTokensBetweenWeighings;
+                if (!MemoryGuard::fits(projectedBytes(heldBytes(), reader.characterOffset(), m_textSize),
+                                       m_available)) {
+                    m_tooLarge = true;
+                    return ReadEnd::TooLarge;
+                }
+            }
             QXmlStreamReader::TokenType const token = reader.readNext();
             if (token == QXmlStreamReader::Invalid) {
                 if (blockwise)
@@ -296,6 +326,9 @@ private:
     QString m_text;
     std::vector<QString> m_names;
     QHash<QString, quint32> m_nameIds;
+    std::int64_t m_available = -1;
+    qint64 m_textSize = 0;
+    bool m_tooLarge = false;
 };
 
 // The column names of a document's elements, as a tree of the elements'
@@ -682,8 +715,9 @@ ConversionResult Conversion::xmlToTable(NonTableFile const& source, QString cons
     XmlTokens tokens;
     bool failed = false;
     QString error;
-    if (!tokens.read(text, ticker, histogram, failed, error))
-        return ConversionResult::cancel();
+    std::int64_t const available = MemoryGuard::availableBytes();
+    if (!tokens.read(text, ticker, histogram, failed, error, available))
+        return tokens.tooLarge() ? ConversionResult::outOfMemory() : ConversionResult::cancel();
     if (failed)
         return ConversionResult::failure(error);
 
@@ -708,8 +742,12 @@ ConversionResult Conversion::xmlToTable(NonTableFile const& source, QString cons
         return saveImportModel(model, params, path);
 
     bool const ancestorRow = discovery.ancestorRowFound();
-    model.suppressLayoutSignals = true;
     int const rows = 1 + (ancestorRow ? 1 : 0) + int(discovery.records());
+    // The tokens stay while the table is filled with their texts.
+    if (!MemoryGuard::fits(
+            tokens.heldBytes() + importTableBytes(rows, qint64(columns.names.size()), tokens.textChars()), available))
+        return ConversionResult::outOfMemory();
+    model.suppressLayoutSignals = true;
     bool const sized = model.insertRows(0, rows) && model.insertColumns(0, int(columns.names.size()));
     if (sized) {
         for (std::size_t c = 0; c < columns.names.size(); ++c)

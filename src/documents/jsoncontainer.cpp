@@ -13,6 +13,9 @@
 // a time, with the state of the lenient grammar described in the container.
 // It holds no recursion; the depth of objects and arrays is bounded so that
 // the tree operations, which recurse, stay within the stack.
+// Items made between two questions to the container's mayGrow.
+constexpr qsizetype kItemsBetweenWeighings = 4096;
+
 class JsonParser {
 public:
     JsonParser(JsonContainer& container, int limit)
@@ -67,6 +70,7 @@ private:
     qsizetype m_tokenStart = 0;
     bool m_leading = true;
     bool m_memberOpen = false;
+    qsizetype m_nextWeighing = kItemsBetweenWeighings;
     // The children of each open container so far, by the container's indent.
     std::vector<std::vector<JsonItem*>> m_children = std::vector<std::vector<JsonItem*>>(JsonContainer::kMaxDepth);
 };
@@ -98,6 +102,13 @@ bool JsonParser::run()
     for (;;) {
         if (m_limit != -1 && m_c.items.size() >= m_limit)
             return finish(false);
+        if (m_c.items.size() >= m_nextWeighing) {
+            m_nextWeighing = m_c.items.size() + kItemsBetweenWeighings;
+            if (m_c.mayGrow && m_limit == -1 && !m_c.mayGrow(m_pos, m_c.heldBytes())) {
+                m_c.m_stoppedToFit = true;
+                return false;
+            }
+        }
         if (m_pos >= m_n)
             return finish(true);
         char16_t const c = m_text[m_pos];
@@ -425,6 +436,7 @@ bool JsonContainer::parse(int limit)
     m_pool.reset();
     m_failure = DocumentLocation();
     m_tooDeep = false;
+    m_stoppedToFit = false;
     m_source = std::make_unique<JsonSource>();
     m_source->text = text;
     m_source->lineStarts.push_back(0);
@@ -436,6 +448,17 @@ bool JsonContainer::parse(int limit)
         return false;
     }
     return JsonParser(*this, limit).run();
+}
+
+std::int64_t JsonContainer::heldBytes() const
+{
+    // An item in the pool, its place in `items` and in its parent's list of
+    // children, the lists' room to grow, and its two entries in the spans
+    // that computeItemLengths measures; a line its start, with room to grow.
+    constexpr std::int64_t item_bytes = std::int64_t(sizeof(JsonItem)) + 3 * std::int64_t(sizeof(void*));
+    constexpr std::int64_t line_bytes = 2 * std::int64_t(sizeof(qint32));
+    std::int64_t const lines = m_source ? std::int64_t(m_source->lineStarts.size()) : 0;
+    return std::int64_t(items.size()) * item_bytes + lines * line_bytes;
 }
 
 JsonItem* JsonContainer::operator[](unsigned long i) const

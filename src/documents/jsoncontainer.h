@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,16 @@ public:
     // than kMaxDepth (the failure location is where it opens).
     bool failedTooDeep() const { return m_tooDeep; }
 
+    // Asked now and then while parse() reads a whole document: with the
+    // characters read so far and about the bytes that the tree, its list and
+    // its line table hold then, whether the parse may go on. A parse it
+    // stops fails, with the tree made so far kept and stoppedToFit() set (no
+    // failure location). Empty: never asked.
+    std::function<bool(qsizetype read, std::int64_t held)> mayGrow;
+    bool stoppedToFit() const { return m_stoppedToFit; }
+    // About the bytes the items and the line table of the last parse hold.
+    std::int64_t heldBytes() const;
+
     JsonItem* operator[](unsigned long i) const;
     static bool isNumber(QString const& text);
     // Fills the length of every item's location and closing location.
@@ -88,4 +99,5 @@ private:
     std::unique_ptr<JsonItemPool> m_pool;
     DocumentLocation m_failure;
     bool m_tooDeep = false;
+    bool m_stoppedToFit = false;
 };

@@ -32,6 +32,8 @@
 #include "fileimportwidget.h"
 #include "jsoncontainer.h"
 #include "jsonitem.h"
+#include "memoryguard.h"
+#include "memorymessage.h"
 #include "msgbox.h"
 #include "openurldialog.h"
 #include "scaledfont.h"
@@ -515,7 +517,14 @@ void ImportWindow::openFile(QString path)
             return;
         }
     }
-    // The bytes go as soon as they are decoded: the text is held once.
+    // The bytes go as soon as they are decoded: the text is held once, two
+    // bytes a character, beside the bytes until they are decoded. Weighed
+    // first: in a memory cgroup a read past the room would have the system
+    // end the program.
+    if (!MemoryGuard::fits(3 * file.size(), MemoryGuard::availableBytes())) {
+        MemoryMessage::show(this, settings.getTheme(), QStringLiteral("read this file"));
+        return;
+    }
     QString text = SourceText::decode(file.readAll());
     file.close();
     addSource(std::move(text), SourceType::LOCAL_FILE, path);

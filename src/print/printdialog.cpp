@@ -32,6 +32,7 @@
 
 #include "filedialoghelper.h"
 #include "invisiblewidget.h"
+#include "memorymessage.h"
 #include "msgbox.h"
 #include "printpreviewwidget.h"
 #include "settings.h"
@@ -169,7 +170,8 @@ void PrintDialog::setup(PrintSettings const& settings)
     connect(preview_widget->print_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* target) {
         ++preview_paints;
         QPainter painter(target);
-        printer->printTable(painter);
+        if (!preview_blank)
+            printer->previewTable(painter);
     });
     connect(preview_widget, &PrintPreviewWidget::pageChanged, this, &PrintDialog::onPreviewPageChanged);
     connect(cancel_button, &QPushButton::clicked, this, &QWidget::close);
@@ -854,8 +856,23 @@ void PrintDialog::paintPreview()
 {
     preview_refresh_pending = false;
     preview_timer->stop();
-    if (table_view)
-        preview_widget->print_preview->updatePreview();
+    if (!table_view)
+        return;
+    preview_widget->print_preview->updatePreview();
+    if (!printer->previewRanOutOfMemory())
+        return;
+    // The preview stopped before its pages would pass the memory the program
+    // can be given (in a memory cgroup the system would end the program):
+    // the pages it recorded go with a preview of no page, and the user is
+    // told once the dialog shows. Printing does not keep its pages and stays
+    // open to them.
+    preview_blank = true;
+    preview_widget->print_preview->updatePreview();
+    preview_blank = false;
+    QTimer::singleShot(0, this, [this] {
+        if (table_view)
+            MemoryMessage::show(this, table_view->getSettings(true).getTheme(), QStringLiteral("preview these pages"));
+    });
 }
 
 // ---- Settings ---------------------------------------------------------------------------

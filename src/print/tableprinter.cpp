@@ -9,6 +9,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
 
+#include "memoryguard.h"
 #include "tablemodel.h"
 #include "tableview.h"
 
@@ -16,6 +17,14 @@ namespace {
 
 // The text whose height gives one line of a font.
 QString const sample_text = QStringLiteral("ABCgjpqy");
+
+// What a preview's recording of the pages holds, as measured in the window on
+// a table of ten columns: a drawn text takes its position, its clip and a
+// copy of its characters (UTF-16, and again as laid out), a page its own
+// picture and the preview's item for it.
+constexpr std::int64_t kRecordedTextBytes = 160;
+constexpr std::int64_t kRecordedCharBytes = 5;
+constexpr std::int64_t kRecordedPageBytes = 2048;
 
 } // namespace
 
@@ -149,13 +158,26 @@ void TablePrinter::planPages()
 
 void TablePrinter::printTable(QPainter& painter)
 {
+    paintPages(painter, false);
+}
+
+bool TablePrinter::previewTable(QPainter& painter)
+{
+    return paintPages(painter, true);
+}
+
+bool TablePrinter::paintPages(QPainter& painter, bool weigh)
+{
+    preview_out_of_memory = false;
+    drawn_texts = 0;
+    drawn_chars = 0;
     painter.setBrush(header_brush);
     computeLayout();
     planPages();
 
     long long const total = (long long)row_page_count * column_page_count;
     if (total == 0)
-        return;
+        return true;
     const QPrinter::PrintRange range = printRange();
     const QPageRanges ranges = pageRanges();
 
@@ -174,8 +196,34 @@ void TablePrinter::printTable(QPainter& painter)
         }
     }
     if (runs.empty())
-        return;
+        return true;
     long long const last_printed = runs.back().second;
+
+    // A preview weighs its pages before the first with the cells of an
+    // average page, and after each with what the pages drawn so far hold,
+    // projected over the pages it prints.
+    std::int64_t const available = weigh ? MemoryGuard::availableBytes() : -1;
+    long long printed = 0;
+    for (auto const& [from, to] : runs)
+        printed += to - from + 1;
+    auto bandLines = [](std::vector<PageIndexes> const& bands) {
+        long long lines = 0;
+        for (PageIndexes const& band : bands)
+            lines += band.indexes.empty() ? (long long)band.end - band.start : (long long)band.indexes.size();
+        return lines;
+    };
+    long long const body_cells = bandLines(row_pages) * bandLines(column_pages);
+    auto recorded = [&](long long pages, long long texts, long long chars) {
+        return std::int64_t(pages) * kRecordedPageBytes + std::int64_t(texts) * kRecordedTextBytes
+            + std::int64_t(chars) * kRecordedCharBytes;
+    };
+    if (weigh
+        && !MemoryGuard::fits(recorded(printed, (long long)(double(body_cells) * double(printed) / double(total)), 0),
+                              available)) {
+        preview_out_of_memory = true;
+        return false;
+    }
+    long long done = 0;
 
     for (auto const& [from, to] : runs) {
         for (long long p = from; p <= to; ++p) {
@@ -189,10 +237,22 @@ void TablePrinter::printTable(QPainter& painter)
                 column_band = p / row_page_count;
             }
             drawPage(painter, row_pages[std::size_t(row_band)], column_pages[std::size_t(column_band)], int(p + 1));
+            ++done;
+            // Checked after the page, the last one too: a page of long texts
+            // is as large as many of short ones.
+            if (weigh) {
+                double const share = double(printed) / double(done);
+                if (!MemoryGuard::fits(std::int64_t(double(recorded(done, drawn_texts, drawn_chars)) * share),
+                                       available)) {
+                    preview_out_of_memory = true;
+                    return false;
+                }
+            }
             if (p < last_printed)
                 newPage();
         }
     }
+    return true;
 }
 
 void TablePrinter::drawHorizontalLine(QPainter& painter, int x, int y, int length)
@@ -224,6 +284,8 @@ void TablePrinter::drawCellText(QPainter& painter, int x, int y, int w, int h, i
     // empty rectangle would not be clipped.
     if (inner.width() <= 0 || inner.height() <= 0 || text.isEmpty())
         return;
+    ++drawn_texts;
+    drawn_chars += text.size();
     painter.drawText(inner, flags, text);
 }
 

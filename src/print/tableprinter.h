@@ -37,6 +37,15 @@ public:
     // that the print range selects, with newPage() between printed pages
     // only. The painter must be active on this printer.
     void printTable(QPainter& painter);
+    // Paints the pages as printTable does, for a preview, which keeps every
+    // page it is given in memory as a recording of its drawing. The pages
+    // are weighed against the memory the program can be given when the
+    // preview begins: before the first (each cell a drawing step) and after
+    // each (with the texts drawn so far, projected over the pages left). A
+    // preview that would not fit stops before a page that would pass the
+    // room and says so in previewRanOutOfMemory(); false then.
+    bool previewTable(QPainter& painter);
+    bool previewRanOutOfMemory() const { return preview_out_of_memory; }
     // Paints one page; the page number counts from 1 over the whole plan.
     void drawPage(QPainter& painter, PageIndexes row_band, PageIndexes column_band, int page_number);
     void drawHorizontalLine(QPainter& painter, int x, int y, int length);
@@ -79,6 +88,8 @@ private:
 
     void computeLayout();
     void planPages();
+    // printTable and previewTable; `weigh` for a preview.
+    bool paintPages(QPainter& painter, bool weigh);
     int scaled(int size) const { return PagePlan::scaled(size, scale); }
     int rowHeight(int row) const;
     int columnWidth(int column) const;
@@ -119,6 +130,11 @@ private:
     std::array<int, REGION_COUNT> region_xs {};
     std::array<int, REGION_COUNT> region_ys {};
     QPoint table_origin;
+    // The texts drawn since the pages began, and their characters: what a
+    // preview's recording of the pages grows with.
+    long long drawn_texts = 0;
+    long long drawn_chars = 0;
+    bool preview_out_of_memory = false;
 
     // Called at the start of every drawPage when set (tests only).
     std::function<void(PageIndexes const& row_band, PageIndexes const& column_band, int page_number)> page_hook;

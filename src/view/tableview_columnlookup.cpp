@@ -7,14 +7,68 @@
 #include <vector>
 
 #include <QtCore/QHash>
+#include <QtCore/QReadLocker>
 
 #include "columnlookupcommand.h"
+#include "heaptrim.h"
+#include "memoryguard.h"
 #include "tablemodel.h"
 
 namespace {
 
 // Source rows read at a time.
 constexpr int kLookupBatch = 65536;
+
+QString const kLookupAction = QStringLiteral("look up these values");
+
+// What the hash of source keys holds per key beside the key's characters
+// (two bytes each): the entry with its share of the buckets, and the text's
+// header with the allocator's rounding.
+constexpr std::int64_t kKeyEntryBytes = 88;
+// A text's header with the allocator's rounding.
+constexpr std::int64_t kTextHeaderBytes = 40;
+// What an inserted column adds to each row of the table: the cell's end
+// offset, with room for the row's growth.
+constexpr std::int64_t kInsertedCellBytes = 8;
+// What a row widened by new columns takes beside its bytes: each row is made
+// anew, and the blocks it leaves stay with the program's heap (measured in
+// the window: 160 bytes a row of five million rows of about 140 bytes).
+constexpr std::int64_t kWidenedRowBytes = 24;
+// Rows whose stored bytes stand for all of them.
+constexpr int kRowSamples = 64;
+
+// About the bytes a row of the table stores, from rows spread over it.
+std::int64_t sampledRowBytes(TableModel const& model)
+{
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    if (rows <= 0 || cols <= 0)
+        return 0;
+    QReadLocker lock(&model.tableData.tableLock());
+    int const samples = std::min(rows, kRowSamples);
+    std::int64_t bytes = 0;
+    for (int i = 0; i < samples; ++i)
+        bytes += model.tableData.modelRowSpanBytesLocked(int(std::int64_t(i) * rows / samples), 0, cols - 1);
+    return bytes / samples;
+}
+
+// What `cells` looked-up cells holding `chars` characters in all take until
+// and after their step is pushed: each value in the list handed to the step
+// and the old value it keeps (TableView::cellWritesBytes), the new text with
+// its header, and its characters twice in the lists and once more as the
+// bytes the table stores.
+std::int64_t lookupCellsBytes(std::int64_t cells, std::int64_t chars)
+{
+    return TableView::cellWritesBytes(cells, kTextHeaderBytes) + 3 * std::max<std::int64_t>(chars, 0);
+}
+
+// `part` of the total over the share `done` of `all` that it was measured on.
+std::int64_t projected(std::int64_t part, std::int64_t done, std::int64_t all)
+{
+    if (done <= 0 || all <= done)
+        return part;
+    return std::int64_t(double(part) * double(all) / double(done));
+}
 
 } // namespace
 
@@ -39,94 +93,153 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
                        [source_cols](int col) { return col >= source_cols; }))
         return;
 
-    // Key text to the last source row that holds it. Every source row takes
-    // part, header rows included. The values are read from the source's
-    // stored texts as they are written, so no list of values is kept per
-    // key and a long text arrives whole.
+    // The lookup weighs what it holds against the room there is when it
+    // begins: before it reads the source, with the number of keys and cells
+    // alone, and again after each batch, with the texts read so far
+    // projected over the rest. In a memory cgroup an allocation past the
+    // room does not fail: the system ends the program.
+    enum class Built { Cells, Nothing, TooLarge };
+    std::int64_t const available = MemoryGuard::availableBytes();
     int const source_rows = source->rowCountModel();
-    QHash<QString, int> source_row_of;
-    source_row_of.reserve(source_rows);
-    // Read a batch of rows at a time: a read-only source reads its file in
-    // strips rather than a cell at a time.
-    std::vector<int> batch;
-    for (int first = 0; first < source_rows; first += kLookupBatch) {
-        batch.clear();
-        for (int row = first; row < std::min(source_rows, first + kLookupBatch); ++row)
-            batch.push_back(row);
-        std::vector<QString> const keys = source->tableData.getModelColumnTexts(source_key_col, batch);
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            source_row_of.insert(keys[i], batch[i]);
-    }
-    if (source_row_of.isEmpty())
-        return;
-
-    // For each row of this table: the source row of its key, -1 when it has
-    // none, -2 when the row takes the mismatch text.
     int const rows = table_model->rowCountModel();
-    int const data_start = std::max(table_model->numVisibleHeaderRows, 0);
-    bool const use_mismatch = !mismatch_text.isEmpty();
-    std::vector<int> matches(std::size_t(std::max(rows, 0)), -1);
-    int first_written = -1;
-    int last_written = -1;
-    for (int row = 0; row < rows; ++row) {
-        QString const key = table_model->tableData.getValueModel(row, key_col).toString();
-        auto const found = source_row_of.constFind(key);
-        int& match = matches[std::size_t(row)];
-        if (found != source_row_of.constEnd()) {
-            match = found.value();
-        } else if (use_mismatch && row >= data_start && !key.isEmpty()) {
-            match = -2;
-        } else {
-            continue;
-        }
-        if (first_written < 0)
-            first_written = row;
-        last_written = row;
-    }
-    source_row_of = {};
-    // Nothing to write: no undo step.
-    if (first_written < 0)
-        return;
-
-    // One column range per value column over the written rows. A row in
-    // between that takes nothing keeps its text: the empty text of a new
-    // column, or the text the cell holds.
-    int const dest_cols = table_model->columnCountModel();
+    std::int64_t const matches_bytes = std::int64_t(std::max(rows, 0)) * std::int64_t(sizeof(int));
     RangeVector cells;
-    cells.reserve(source_value_cols.size());
-    for (std::size_t i = 0; i < source_value_cols.size(); ++i) {
-        int const col = value_col + int(i);
-        Range column(col, RangeType::COLUMN, RangeIndexType::MODEL);
-        column.row = first_written;
-        column.end_row = last_written;
-        column.values.reserve(std::size_t(last_written - first_written + 1));
-        // The source texts of the matched rows, read a batch at a time.
-        std::vector<QString> found;
-        std::size_t next_found = 0;
-        int batch_end = first_written;
-        for (int row = first_written; row <= last_written; ++row) {
-            if (row == batch_end) {
-                batch.clear();
-                batch_end = std::min(last_written + 1, row + kLookupBatch);
-                for (int r = row; r < batch_end; ++r) {
-                    if (matches[std::size_t(r)] >= 0)
-                        batch.push_back(matches[std::size_t(r)]);
-                }
-                found = source->tableData.getModelColumnTexts(source_value_cols[i], batch);
-                next_found = 0;
+    auto build = [&]() -> Built {
+        if (!MemoryGuard::fits(std::int64_t(source_rows) * kKeyEntryBytes + matches_bytes, available))
+            return Built::TooLarge;
+        // Key text to the last source row that holds it. Every source row
+        // takes part, header rows included. The values are read from the
+        // source's stored texts as they are written, so no list of values is
+        // kept per key and a long text arrives whole.
+        QHash<QString, int> source_row_of;
+        source_row_of.reserve(source_rows);
+        // Read a batch of rows at a time: a read-only source reads its file
+        // in strips rather than a cell at a time.
+        std::vector<int> batch;
+        std::int64_t key_chars = 0;
+        for (int first = 0; first < source_rows; first += kLookupBatch) {
+            batch.clear();
+            for (int row = first; row < std::min(source_rows, first + kLookupBatch); ++row)
+                batch.push_back(row);
+            std::vector<QString> const keys = source->tableData.getModelColumnTexts(source_key_col, batch);
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                key_chars += keys[i].size();
+                source_row_of.insert(keys[i], batch[i]);
             }
-            int const match = matches[std::size_t(row)];
-            if (match >= 0)
-                column.values.emplace_back(std::move(found[next_found++]));
-            else if (match == -2)
-                column.values.emplace_back(mismatch_text);
-            else if (insert_columns || col >= dest_cols)
-                column.values.emplace_back(QString());
-            else
-                column.values.emplace_back(table_model->tableData.getStoredValueModel(row, col));
+            std::int64_t const read = std::int64_t(first) + std::int64_t(batch.size());
+            std::int64_t const held = std::int64_t(source_row_of.size()) * kKeyEntryBytes + 2 * key_chars;
+            if (!MemoryGuard::fits(projected(held, read, source_rows) + matches_bytes, available))
+                return Built::TooLarge;
         }
-        cells.push_back(std::move(column));
+        if (source_row_of.isEmpty())
+            return Built::Nothing;
+
+        // For each row of this table: the source row of its key, -1 when it
+        // has none, -2 when the row takes the mismatch text.
+        int const data_start = std::max(table_model->numVisibleHeaderRows, 0);
+        bool const use_mismatch = !mismatch_text.isEmpty();
+        std::vector<int> matches(std::size_t(std::max(rows, 0)), -1);
+        int first_written = -1;
+        int last_written = -1;
+        for (int row = 0; row < rows; ++row) {
+            QString const key = table_model->tableData.getValueModel(row, key_col).toString();
+            auto const found = source_row_of.constFind(key);
+            int& match = matches[std::size_t(row)];
+            if (found != source_row_of.constEnd()) {
+                match = found.value();
+            } else if (use_mismatch && row >= data_start && !key.isEmpty()) {
+                match = -2;
+            } else {
+                continue;
+            }
+            if (first_written < 0)
+                first_written = row;
+            last_written = row;
+        }
+        source_row_of = {};
+        // Nothing to write: no undo step.
+        if (first_written < 0)
+            return Built::Nothing;
+
+        // One column range per value column over the written rows. A row in
+        // between that takes nothing keeps its text: the empty text of a new
+        // column, or the text the cell holds. New columns make every row of
+        // the table anew.
+        std::int64_t const span = std::int64_t(last_written) - first_written + 1;
+        std::int64_t const all_cells = span * std::int64_t(source_value_cols.size());
+        std::int64_t const widened = insert_columns ? std::int64_t(rows)
+                * (sampledRowBytes(*table_model) + kWidenedRowBytes
+                   + std::int64_t(source_value_cols.size()) * kInsertedCellBytes)
+                                                    : 0;
+        auto fitsWith = [&](std::int64_t built_cells, std::int64_t chars) {
+            std::int64_t const all_chars = projected(chars, built_cells, all_cells);
+            return MemoryGuard::fits(lookupCellsBytes(all_cells, all_chars) + widened + matches_bytes, available);
+        };
+        if (!fitsWith(0, 0))
+            return Built::TooLarge;
+        int const dest_cols = table_model->columnCountModel();
+        std::int64_t built_cells = 0;
+        std::int64_t value_chars = 0;
+        cells.reserve(source_value_cols.size());
+        for (std::size_t i = 0; i < source_value_cols.size(); ++i) {
+            int const col = value_col + int(i);
+            Range column(col, RangeType::COLUMN, RangeIndexType::MODEL);
+            column.row = first_written;
+            column.end_row = last_written;
+            column.values.reserve(std::size_t(span));
+            // The source texts of the matched rows, read a batch at a time.
+            std::vector<QString> found;
+            std::size_t next_found = 0;
+            int batch_end = first_written;
+            for (int row = first_written; row <= last_written; ++row) {
+                if (row == batch_end) {
+                    if (built_cells > 0 && !fitsWith(built_cells, value_chars))
+                        return Built::TooLarge;
+                    batch.clear();
+                    batch_end = std::min(last_written + 1, row + kLookupBatch);
+                    for (int r = row; r < batch_end; ++r) {
+                        if (matches[std::size_t(r)] >= 0)
+                            batch.push_back(matches[std::size_t(r)]);
+                    }
+                    found = source->tableData.getModelColumnTexts(source_value_cols[i], batch);
+                    next_found = 0;
+                }
+                int const match = matches[std::size_t(row)];
+                if (match >= 0) {
+                    value_chars += found[next_found].size();
+                    column.values.emplace_back(std::move(found[next_found++]));
+                } else if (match == -2) {
+                    value_chars += mismatch_text.size();
+                    column.values.emplace_back(mismatch_text);
+                } else if (insert_columns || col >= dest_cols) {
+                    column.values.emplace_back(QString());
+                } else {
+                    QVariant held = table_model->tableData.getStoredValueModel(row, col);
+                    value_chars += held.toString().size();
+                    column.values.emplace_back(std::move(held));
+                }
+                ++built_cells;
+            }
+            cells.push_back(std::move(column));
+        }
+        if (!fitsWith(built_cells, value_chars))
+            return Built::TooLarge;
+        return Built::Cells;
+    };
+
+    Built built = Built::Nothing;
+    bool const ran = runUnlessOutOfMemory(kLookupAction, [&] { built = build(); });
+    if (!ran || built == Built::TooLarge) {
+        cells = {};
+        // What the lookup built goes back to the system, not only to the heap.
+        if (std::size_t(std::max(source_rows, rows)) >= HeapTrim::kRowsWorthTrim)
+            HeapTrim::schedule();
+        if (ran)
+            showNotEnoughMemory(kLookupAction);
+        return;
     }
+    if (built == Built::Nothing)
+        return;
     pushUndoCommand(
         new ColumnLookupCommand(table_model, std::move(cells), table_model->selection, insert_columns, false));
 }

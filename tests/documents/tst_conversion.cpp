@@ -15,6 +15,7 @@
 #include "addresslimit.h"
 #include "conversion.h"
 #include "conversionworker.h"
+#include "memoryguard.h"
 #include "tablemodel.h"
 #include "testutil.h"
 
@@ -115,6 +116,8 @@ private slots:
     void workerCancel();
     void outOfMemoryWritesNothing_data();
     void outOfMemoryWritesNothing();
+    void importThatCannotFitIsRefused_data();
+    void importThatCannotFitIsRefused();
 
 private:
     QString path(QString const& name) const { return m_dir.filePath(name); }
@@ -903,6 +906,52 @@ void TestConversion::outOfMemoryWritesNothing()
     QVERIFY2(written.success, qPrintable(written.error));
     QVERIFY(TestUtil::readFile(out).contains("short"));
     QVERIFY(run.stop());
+}
+
+void TestConversion::importThatCannotFitIsRefused_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("value_length");
+    // Many records: the document's tree or tokens outgrow the room as they
+    // are read. Long values: the few records read fit, their table does not.
+    QTest::newRow("JSON, many records") << true << 6000 << 1;
+    QTest::newRow("JSON, long values") << true << 3 << 60000;
+    QTest::newRow("XML, many records") << false << 6000 << 1;
+    QTest::newRow("XML, long values") << false << 3 << 60000;
+}
+
+void TestConversion::importThatCannotFitIsRefused()
+{
+    // An import weighs itself against the memory the program can be given:
+    // one that would not fit ends as a failure for want of memory and writes
+    // nothing, rather than the system ending the program in a memory cgroup.
+    // With room to spare the same document is written.
+    QFETCH(bool, json);
+    QFETCH(int, records);
+    QFETCH(int, value_length);
+    QString const value(value_length, u'v');
+    QStringList parts;
+    for (int i = 0; i < records; ++i) {
+        parts << (json ? QStringLiteral("{\"a\": \"%1\", \"b\": %2}").arg(value).arg(i)
+                       : QStringLiteral("<x><a>%1</a><b>%2</b></x>").arg(value).arg(i));
+    }
+    QString const text = json ? u'[' + parts.join(u',') + u']' : "<r>" + parts.join(QString()) + "</r>";
+    QString const out = path(QStringLiteral("weighed.csv"));
+    QVERIFY(TestUtil::writeFile(out, "old"));
+    FileType const type = json ? FileType::JSON : FileType::XML;
+
+    MemoryGuard::setAvailableBytesForTesting(64 * 1024);
+    ConversionResult const refused = Conversion().convertToTable(source(type, text), out, ExtensionData(), false);
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QVERIFY(!refused.success);
+    QVERIFY(refused.out_of_memory);
+    QVERIFY(refused.error.isEmpty());
+    QCOMPARE(TestUtil::readFile(out), QByteArray("old"));
+
+    ConversionResult const written = Conversion().convertToTable(source(type, text), out, ExtensionData(), false);
+    QVERIFY2(written.success, qPrintable(written.error));
+    QCOMPARE(TestUtil::readFile(out).count('\n'), records + 1);
 }
 
 QTEST_GUILESS_MAIN(TestConversion)

@@ -20,6 +20,7 @@
 #include "filedialoghelper.h"
 #include "fileformats.h"
 #include "importtestutil.h"
+#include "memoryguard.h"
 #include "progressdialog.h"
 #include "testutil.h"
 #include "togglebutton.h"
@@ -92,6 +93,7 @@ private slots:
     }
     void cleanup()
     {
+        MemoryGuard::setAvailableBytesForTesting(-1);
         MsgBox::setAnswerer({});
         FileDialogHelper::setAnswerer({});
         ImportWindow::setConversionObserver({});
@@ -691,6 +693,29 @@ private slots:
         QCOMPARE(done.count(), 2);
         QCOMPARE(done.last().first().value<QList<QString>>(), QList<QString> {large});
         QVERIFY(QFileInfo(large).size() > headroom);
+        QCOMPARE(boxes.texts.size(), 1);
+    }
+
+    void sourceThatCannotFitIsRefused()
+    {
+        // A local file is held whole as text, twice its bytes after its bytes
+        // were read: one that would not fit in the memory the program can be
+        // given is refused with the memory message and makes no tab, rather
+        // than the system ending the program in a memory cgroup. With room to
+        // spare the same file makes its tab.
+        auto window = makeWindow();
+        QString const json = write(QStringLiteral("large.json"), "[{\"a\": \"" + QByteArray(100 * 1024, 'v') + "\"}]");
+        BoxRecorder boxes;
+        MemoryGuard::setAvailableBytesForTesting(64 * 1024);
+        window->openFile(json);
+        QCOMPARE(window->tabWidget()->count(), 0);
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(plainText(boxes.texts.first()).startsWith(QStringLiteral("Not enough memory to ")),
+                 qPrintable(boxes.texts.first()));
+
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        window->openFile(json);
+        QCOMPARE(tabTitles(*window), QStringList {QStringLiteral("large.json")});
         QCOMPARE(boxes.texts.size(), 1);
     }
 

@@ -23,6 +23,7 @@
 #include "changedprintsettings.h"
 #include "filedialoghelper.h"
 #include "invisiblewidget.h"
+#include "memoryguard.h"
 #include "modeltestaccess.h"
 #include "msgbox.h"
 #include "printdialog.h"
@@ -168,6 +169,7 @@ private slots:
 
     void cleanup()
     {
+        MemoryGuard::setAvailableBytesForTesting(-1);
         MsgBox::setAnswerer({});
         FileDialogHelper::setAnswerer({});
         boxes.clear();
@@ -493,6 +495,53 @@ private slots:
         settle();
         QCOMPARE(preview->pageCount(), 1);
         QCOMPARE(drawn, std::vector<int> {printed_page});
+        TablePrinterTestAccess::setPageHook(*Access::printer(d), {});
+    }
+
+    // The preview keeps every page it shows in memory: one that would not
+    // fit in what the program can be given is refused with the memory
+    // message and shows no page of the table, rather than the system ending
+    // the program in a memory cgroup. Weighed before the first page (many
+    // cells) and as the pages come (long texts, which the number of cells
+    // does not tell). With room to spare the same table previews whole.
+    void previewThatCannotFitIsRefused_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("text_length");
+        QTest::newRow("many cells") << 400 << 0;
+        QTest::newRow("long texts") << 30 << 3000;
+    }
+    void previewThatCannotFitIsRefused()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, text_length);
+        answerBoxesWith(QStringLiteral("OK"));
+        MemoryGuard::setAvailableBytesForTesting(48 * 1024);
+        view = ViewTestUtil::shownView(rows, 3, QSize(800, 600));
+        QVERIFY(view);
+        if (text_length > 0) {
+            for (int row = 0; row < rows; ++row)
+                view->getModel()->setDataDirectly(view->getModel()->index(row, 1), QString(text_length, u'w'));
+        }
+        dialog = new PrintDialog(view.get(), false, PrintSettings());
+        QVERIFY(show());
+        settle();
+        PrintDialog& d = *dialog;
+        QPrintPreviewWidget* preview = Access::preview(d)->print_preview;
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.front().text.startsWith(QStringLiteral("Not enough memory")), qPrintable(boxes.front().text));
+        QVERIFY(boxes.front().text.contains(QStringLiteral("Nothing was changed.")));
+        std::vector<int> drawn;
+        TablePrinterTestAccess::setPageHook(
+            *Access::printer(d), [&](PageIndexes const&, PageIndexes const&, int page) { drawn.push_back(page); });
+        QCOMPARE(preview->pageCount(), 1);
+
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        Access::rowGridlines(d)->toggle();
+        settle();
+        QVERIFY(!drawn.empty());
+        QCOMPARE(int(drawn.size()), preview->pageCount());
+        QCOMPARE(boxes.size(), 1);
         TablePrinterTestAccess::setPageHook(*Access::printer(d), {});
     }
 

@@ -2,6 +2,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include "memoryguard.h"
+#include "msgbox.h"
 #include "readonlydatacontainer.h"
 #include "tableopsfixture.h"
 
@@ -17,7 +19,16 @@ private slots:
     void longSourceTextArrivesWhole();
     void readOnlySource_data();
     void readOnlySource();
+    void refusedWhenItCannotFit_data();
+    void refusedWhenItCannotFit();
+    void cleanup();
 };
+
+void TestColumnLookupOp::cleanup()
+{
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    MsgBox::setAnswerer({});
+}
 
 // Destination "key,val" rows a/x, b/y, c/z, d/w unless a row names its own;
 // source rows key/one/two, then a/1/p, b/2/q, a/3/r, e/9/s.
@@ -142,6 +153,51 @@ void TestColumnLookupOp::readOnlySource()
     CHECK_ONE_STEP(f, 1, f.view().columnLookup(&source, 0, {1, 2}, 0, 1, true, QStringLiteral("-")));
     QCOMPARE(f.cells(), expected.cells());
     QCOMPARE(f.cell(2, 2), QStringLiteral("q,\"x\""));
+}
+
+// A lookup whose keys or values would not fit in the memory the program can
+// be given is refused with the memory message and writes nothing: in a memory
+// cgroup the system would end the program instead. Weighed before the source
+// is read (many keys), and as its keys and values come (long texts, which
+// their number does not tell). With room to spare the same lookup goes
+// through.
+void TestColumnLookupOp::refusedWhenItCannotFit_data()
+{
+    QTest::addColumn<QStringList>("source");
+    QStringList many {"key|val"};
+    for (int i = 0; i < 300; ++i)
+        many << QStringLiteral("k%1|%1").arg(i);
+    many << "a|found";
+    QString const long_text(10000, QLatin1Char('w'));
+    QTest::newRow("many keys") << many;
+    QTest::newRow("long keys") << QStringList {"key|val", long_text + "|1", "a|found"};
+    QTest::newRow("long values") << QStringList {"key|val", "b|1", "a|" + long_text};
+}
+
+void TestColumnLookupOp::refusedWhenItCannotFit()
+{
+    QFETCH(QStringList, source);
+    TableOpsFixture f;
+    QVERIFY(f.load("key,val\na,x\nc,z\n"));
+    QStringList const before = f.cells();
+    auto model = FilledModel::make(source);
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+
+    MemoryGuard::setAvailableBytesForTesting(16 * 1024);
+    CHECK_ONE_STEP(f, 0, f.view().columnLookup(model.get(), 0, {1}, 0, 1, true, QString()));
+    QCOMPARE(f.cells(), before);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory")), qPrintable(told.front()));
+    QVERIFY(told.front().contains(QStringLiteral("Nothing was changed.")));
+
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    CHECK_ONE_STEP(f, 1, f.view().columnLookup(model.get(), 0, {1}, 0, 1, true, QString()));
+    QCOMPARE(f.cell(1, 1), source.back().section(QLatin1Char('|'), 1));
+    QCOMPARE(told.size(), 1);
 }
 
 QTEST_MAIN(TestColumnLookupOp)
