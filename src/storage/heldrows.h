@@ -185,6 +185,10 @@ public:
         char* data = nullptr;
         std::size_t size = 0;
         std::size_t capacity = 0;
+        // The index of the first stretch whose bytes lie here: a walk over
+        // the stretches can begin at any block without counting the ones
+        // before it.
+        std::size_t first = 0;
     };
     std::vector<SpanBlock> spanBlocks;
     // Rows whose cells take fewer bytes in all after the edit, with as many

@@ -5,8 +5,10 @@
 #include "tabledata.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <optional>
@@ -26,9 +28,10 @@
 
 namespace {
 
-// Appends the bytes of a span (or of a shrunk row) to blocks, after those of
-// the ones before it.
-void appendSpan(HeldRows& held, std::vector<HeldRows::SpanBlock>& blocks, char const* bytes, std::size_t size)
+// Appends the bytes of the index-th span (or shrunk row) to blocks, after
+// those of the ones before it.
+void appendSpan(HeldRows& held, std::vector<HeldRows::SpanBlock>& blocks, std::size_t index, char const* bytes,
+                std::size_t size)
 {
     // Blocks double from a few kilobytes, so that a small edit keeps a small
     // block, up to the largest the arena packs into its own blocks.
@@ -39,7 +42,7 @@ void appendSpan(HeldRows& held, std::vector<HeldRows::SpanBlock>& blocks, char c
             held.spanArena = std::make_shared<RowArena>();
         std::size_t const last = blocks.empty() ? first_block / 2 : blocks.back().capacity;
         std::size_t const capacity = std::max(size, std::min(2 * last, largest_block));
-        blocks.push_back({held.spanArena->allocate(capacity), 0, capacity});
+        blocks.push_back({held.spanArena->allocate(capacity), 0, capacity, index});
     }
     HeldRows::SpanBlock& block = blocks.back();
     std::memcpy(block.data + block.size, bytes, size);
@@ -76,140 +79,168 @@ bool sameLayout(CellRow const& old, std::vector<std::uint32_t> const& ends)
     return true;
 }
 
-// Calls swap(i, kept) for each of count held stretches whose bytes lie back
+// Calls step(i, kept) for each of count held stretches whose bytes lie back
 // to back in blocks (stretch i taking length(i) bytes, starting at kept). A
-// walk over millions of rows is bound by reading their memory: it is shared
-// out among a few threads, each taking a run of the stretches with the place
-// in the blocks where that run's bytes start. Throws nothing, so that an
-// exchange never stops half done: without the memory for the threads' list,
-// or a thread the system refuses, the walk (or that run) goes on this thread.
-template <typename Length, typename Swap>
-void swapStretches(std::vector<HeldRows::SpanBlock> const& blocks, std::size_t count, Length length, Swap swap) noexcept
+// walk over millions of rows is bound by reading their memory, and one over
+// many thousands by waiting for each row's: it is shared out among a few
+// threads, each taking the stretches of a run of blocks (a block names its
+// first stretch, so no thread counts the ones before its own).
+//
+// step swaps its stretch and answers true, or answers false, having changed
+// nothing, when the system refuses it memory. The walk then stops, each
+// stretch already swapped is stepped again, which swaps it back and needs
+// no memory, and the answer is false: the stretches are as they were.
+// Throws nothing, so that an exchange never stops half done: without the
+// memory for the threads' list, or a thread the system refuses, the walk (or
+// that run) goes on this thread.
+template <typename Length, typename Step>
+bool walkStretches(std::vector<HeldRows::SpanBlock> const& blocks, std::size_t count, Length length, Step step) noexcept
 {
-    auto run = [&](std::size_t from, std::size_t to, std::size_t block, std::size_t offset) {
-        for (std::size_t i = from; i < to; ++i) {
+    if (count == 0 || blocks.empty())
+        return true;
+    struct Run {
+        std::size_t firstBlock = 0;
+        std::size_t endBlock = 0;
+        // Where the walk of the run stopped: the stretches before it are
+        // swapped.
+        std::size_t stopped = 0;
+    };
+    std::atomic<bool> refused {false};
+    auto walk = [&](Run& run, bool back) {
+        std::size_t i = blocks[run.firstBlock].first;
+        std::size_t const end = back ? run.stopped : run.endBlock < blocks.size() ? blocks[run.endBlock].first : count;
+        std::size_t block = run.firstBlock;
+        std::size_t offset = 0;
+        for (; i < end; ++i) {
             if (offset == blocks[block].size) {
                 ++block;
                 offset = 0;
             }
-            swap(i, blocks[block].data + offset);
+            if (back) {
+                step(i, blocks[block].data + offset);
+            } else if (refused.load(std::memory_order_relaxed) || !step(i, blocks[block].data + offset)) {
+                refused.store(true, std::memory_order_relaxed);
+                break;
+            }
             offset += length(i);
         }
+        if (!back)
+            run.stopped = i;
     };
-    constexpr std::size_t stretches_per_thread = 1 << 20;
-    std::size_t const threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                                                      std::max<std::size_t>(count / stretches_per_thread, 1));
-    if (threads <= 1) {
-        run(0, count, 0, 0);
-        return;
-    }
-    struct Start {
-        std::size_t index;
-        std::size_t block;
-        std::size_t offset;
-    };
-    std::vector<Start> starts;
+    // Threads for a walk of some tens of thousands of rows: each row's
+    // bytes lie elsewhere in memory, and a thread mostly waits for them.
+    constexpr std::size_t stretches_per_thread = 1 << 15;
+    std::size_t const threads = std::min({std::size_t(std::max(1u, std::thread::hardware_concurrency())),
+                                          std::max<std::size_t>(count / stretches_per_thread, 1), blocks.size()});
+    std::vector<Run> runs;
     std::vector<std::thread> helpers;
     try {
-        starts.reserve(threads);
+        runs.reserve(threads);
         helpers.reserve(threads);
     } catch (std::exception const&) {
-        run(0, count, 0, 0);
-        return;
+        Run whole {0, blocks.size(), 0};
+        walk(whole, false);
+        if (!refused.load())
+            return true;
+        walk(whole, true);
+        return false;
     }
+    // Runs of whole blocks, each beginning at the first block whose first
+    // stretch reaches its share of the stretches (the first block begins
+    // with stretch 0).
     std::size_t const share = (count + threads - 1) / threads;
-    std::size_t block = 0;
-    std::size_t offset = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (offset == blocks[block].size) {
+    for (std::size_t t = 0, block = 0; t < threads && block < blocks.size(); ++t) {
+        while (block < blocks.size() && blocks[block].first < t * share)
             ++block;
-            offset = 0;
-        }
-        if (i % share == 0)
-            starts.push_back({i, block, offset});
-        offset += length(i);
+        if (block == blocks.size())
+            break;
+        if (!runs.empty() && runs.back().firstBlock == block)
+            continue;
+        if (!runs.empty())
+            runs.back().endBlock = block;
+        runs.push_back({block, blocks.size(), 0});
     }
-    for (std::size_t t = 1; t < starts.size(); ++t) {
-        std::size_t const end = t + 1 < starts.size() ? starts[t + 1].index : count;
-        try {
-            helpers.emplace_back(run, starts[t].index, end, starts[t].block, starts[t].offset);
-        } catch (std::exception const&) {
-            run(starts[t].index, end, starts[t].block, starts[t].offset);
+    auto walkRuns = [&](bool back) {
+        helpers.clear();
+        for (std::size_t r = 1; r < runs.size(); ++r) {
+            try {
+                helpers.emplace_back(walk, std::ref(runs[r]), back);
+            } catch (std::exception const&) {
+                walk(runs[r], back);
+            }
         }
-    }
-    run(0, starts.size() > 1 ? starts[1].index : count, 0, 0);
-    for (std::thread& helper : helpers)
-        helper.join();
+        walk(runs.front(), back);
+        for (std::thread& helper : helpers)
+            helper.join();
+    };
+    walkRuns(false);
+    if (!refused.load())
+        return true;
+    walkRuns(true);
+    return false;
 }
 
 // Swaps the held spans' bytes with the rows' bytes at their places.
 void swapSpans(HeldRows const& held, std::vector<CellRow>& rows)
 {
     std::vector<HeldRows::Span> const& spans = held.spans;
-    swapStretches(
+    walkStretches(
         held.spanBlocks, spans.size(), [&spans](std::size_t i) { return std::size_t(spans[i].length); },
         [&](std::size_t i, char* kept) {
             HeldRows::Span const& span = spans[i];
             std::string_view const now = rows[std::size_t(span.place)].bytes();
             if (std::size_t(span.start) + span.length > now.size())
-                return;
+                return true;
             char* const at = const_cast<char*>(now.data()) + span.start;
             std::swap_ranges(at, at + span.length, kept);
+            return true;
         });
 }
 
-// Gives each shrunk row that another step has moved to a block of its own,
-// and back to the text it had, a block that holds the old bytes again, in
-// the old offset width, as the held stretches expect. Changes no cell: a row
-// the system has no memory for keeps its block, and the exchange, which
-// runs this before it swaps anything, is refused whole.
-void reblockShrunk(HeldRows& held, std::vector<CellRow>& rows)
-{
-    for (HeldRows::Shrunk& held_row : held.shrunk) {
-        CellRow& row = rows[std::size_t(held_row.place)];
-        if (row.blockAddress() == held_row.block)
-            continue;
-        int const n = row.size();
-        if (n <= int(held_row.firstCell))
-            continue;
-        std::size_t const width = held_row.offsetsLength / std::size_t(n - int(held_row.firstCell));
-        if (width * std::size_t(n - int(held_row.firstCell)) != held_row.offsetsLength)
-            continue;
-        std::size_t const now = row.bytes().size();
-        if (now != held_row.oldBytes && now != held_row.newBytes)
-            continue;
-        if (now != held_row.oldBytes || row.offsetBytes() != width)
-            row = CellRow::withRoom(row, width, held_row.oldBytes);
-        held_row.block = row.blockAddress();
-    }
-}
-
 // Swaps the held stretches of the shrunk rows with the rows' own, in the
-// blocks the rows were rewritten in (reblockShrunk has given them back).
-void swapShrunk(HeldRows& held, std::vector<CellRow>& rows)
+// blocks the rows were rewritten in. A row that another step has moved to a
+// block of its own, and back to the text it had, first gets a block that
+// holds the old bytes again, in the old offset width, as the held stretches
+// expect (its cells stay). False when the system refuses such a block: every
+// stretch is then as it was, and no cell has changed.
+bool swapShrunk(HeldRows& held, std::vector<CellRow>& rows)
 {
     std::vector<HeldRows::Shrunk>& shrunk = held.shrunk;
-    swapStretches(
+    return walkStretches(
         held.shrunkBlocks, shrunk.size(),
         [&shrunk](std::size_t i) {
             HeldRows::Shrunk const& row = shrunk[i];
             return std::size_t(row.offsetsLength) + row.oldBytes - row.byteStart;
         },
         [&](std::size_t i, char* kept) {
-            HeldRows::Shrunk const& held_row = shrunk[i];
+            HeldRows::Shrunk& held_row = shrunk[i];
             CellRow& row = rows[std::size_t(held_row.place)];
             int const n = row.size();
-            if (n <= int(held_row.firstCell) || row.blockAddress() != held_row.block)
-                return;
+            if (n <= int(held_row.firstCell))
+                return true;
             std::size_t const width = held_row.offsetsLength / std::size_t(n - int(held_row.firstCell));
             if (width * std::size_t(n - int(held_row.firstCell)) != held_row.offsetsLength)
-                return;
+                return true;
+            if (row.blockAddress() != held_row.block) {
+                std::size_t const now = row.bytes().size();
+                if (now != held_row.oldBytes && now != held_row.newBytes)
+                    return true;
+                if (now != held_row.oldBytes || row.offsetBytes() != width) {
+                    try {
+                        row = CellRow::withRoom(row, width, held_row.oldBytes);
+                    } catch (std::bad_alloc const&) {
+                        return false;
+                    }
+                }
+                held_row.block = row.blockAddress();
+            }
             if (held_row.firstCell > 0 && row.cellEnd(int(held_row.firstCell) - 1) != held_row.byteStart)
-                return;
+                return true;
             char* const offsets = row.offsetArea() + std::size_t(held_row.firstCell) * width;
             std::swap_ranges(offsets, offsets + held_row.offsetsLength, kept);
             char* const bytes = row.byteAreaForWrite() + held_row.byteStart;
             std::swap_ranges(bytes, bytes + (held_row.oldBytes - held_row.byteStart), kept + held_row.offsetsLength);
+            return true;
         });
 }
 
@@ -411,7 +442,7 @@ try {
                 while (packed[last - 1] == now[last - 1])
                     --last;
                 held.spans.push_back({r, std::uint32_t(first), std::uint32_t(last - first)});
-                appendSpan(held, held.spanBlocks, packed.data() + first, last - first);
+                appendSpan(held, held.spanBlocks, held.spans.size() - 1, packed.data() + first, last - first);
                 used += std::int64_t(last - first) + std::int64_t(sizeof(HeldRows::Span));
             } else if (count == old.size() && packed.size() < old.bytes().size()
                        && shrunkCost(old, changes.front().first) < wholeCost(count, packed.size())) {
@@ -432,7 +463,7 @@ try {
                 held.shrunk.push_back({r, std::uint32_t(first), std::uint32_t(std::size_t(count - first) * width),
                                        std::uint32_t(before.size()), std::uint32_t(packed.size()), start,
                                        old.blockAddress()});
-                appendSpan(held, held.shrunkBlocks, region.data(), region.size());
+                appendSpan(held, held.shrunkBlocks, held.shrunk.size() - 1, region.data(), region.size());
                 used += std::int64_t(region.size()) + std::int64_t(sizeof(HeldRows::Shrunk));
             } else {
                 // Held whole: the exchange leaves the step the old row, which
@@ -478,9 +509,9 @@ bool TableData::exchangeHeldRowsLocked(HeldRows& held, bool& grew)
     auto* editable = dynamic_cast<EditableDataContainer*>(m_dataContainer);
     if (!editable || m_loading || held.loadGeneration != m_loadGeneration)
         return false;
-    // What needs memory comes first and changes no cell, so that a step the
-    // system refuses memory throws (std::bad_alloc) with the table as it
-    // was; the swaps after it allocate nothing.
+    // What needs memory comes first, so that a step the system refuses
+    // memory throws (std::bad_alloc) with the table as it was; the steps
+    // after the shrunk rows' swap allocate nothing.
     std::vector<CellRow>& rows = editable->storedRows();
     std::size_t end = 0;
     for (HeldRows::PlaceRun const& run : held.placeRuns)
@@ -488,7 +519,11 @@ bool TableData::exchangeHeldRowsLocked(HeldRows& held, bool& grew)
     if (end > rows.size())
         rows.resize(end);
     held.arenas.reserve(held.arenas.size() + 1);
-    reblockShrunk(held, rows);
+    // A shrunk row that needs a block again gets it as its stretch is
+    // swapped, in the one walk over the rows; a block refused swaps every
+    // stretch back.
+    if (!swapShrunk(held, rows))
+        throw std::bad_alloc();
     // Texts written into the empty lines after the table make them its own,
     // as a write of each cell would.
     if (held.tableRowsNeeded > m_numRawRows || held.tableColumnsNeeded > m_numRawCols) {
@@ -508,7 +543,6 @@ bool TableData::exchangeHeldRowsLocked(HeldRows& held, bool& grew)
     // The block of a row belongs to that row alone, in an arena or not: its
     // bytes may change in place while the cell ends stay.
     swapSpans(held, rows);
-    swapShrunk(held, rows);
     // The rows taken out may lie in the table's arena.
     std::shared_ptr<RowArena> const& arena = editable->rowArena();
     if (arena && std::find(held.arenas.begin(), held.arenas.end(), arena) == held.arenas.end())

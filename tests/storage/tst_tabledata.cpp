@@ -1,10 +1,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <future>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -16,6 +20,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include "addresslimit.h"
 #include "backgrounddisposal.h"
 #include "editabledatacontainer.h"
 #include "heldrows.h"
@@ -23,6 +28,7 @@
 #include "rowarena.h"
 #include "storagetestutil.h"
 #include "tabledata.h"
+#include "waitbeginhook.h"
 
 using Lines = std::vector<std::vector<std::vector<char>>>;
 using Ints = std::vector<int>;
@@ -213,6 +219,7 @@ private slots:
     void initTestCase();
     void rewriteWithinRowBlocks_data();
     void rewriteWithinRowBlocks();
+    void exchangeRefusedPartwayChangesNothing();
     void rewriteKeepsCheaperForm_data();
     void rewriteKeepsCheaperForm();
     void rowsFreedBesideTheWindow_data();
@@ -243,6 +250,8 @@ private slots:
     void emptyFileLoads_data();
     void emptyFileLoads();
     void stoppedLoadIsNotSaved();
+    void emptyingDuringASaveIsNotWritten_data();
+    void emptyingDuringASaveIsNotWritten();
     void reencode_data();
     void reencode();
     void readOnlyRefusesReencode();
@@ -940,6 +949,50 @@ void TestTableData::stoppedLoadIsNotSaved()
     QVERIFY(table.saveCSV(path, false, false));
 }
 
+void TestTableData::emptyingDuringASaveIsNotWritten_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("save") << false;
+    QTest::newRow("save as") << true;
+}
+
+// A reload first empties the table, then reads the file again. A save whose
+// write on its own thread comes after that emptying writes the table it was
+// asked to save, or nothing and says that the table was reloaded: the file
+// never holds the emptied rows.
+void TestTableData::emptyingDuringASaveIsNotWritten()
+{
+    QFETCH(bool, saveAs);
+    QByteArray original;
+    for (int row = 0; row < TableData::kOffThreadRows + 1000; ++row)
+        original += "r" + QByteArray::number(row) + "," + QByteArray::number(row) + "\n";
+    QByteArray const edited = "r0,edited\n" + original.mid(original.indexOf('\n') + 1);
+    QString const tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    QString const path = m_dir.filePath(QStringLiteral("emptied-%1.csv").arg(tag));
+    QString const target = saveAs ? m_dir.filePath(QStringLiteral("emptied-%1-copy.csv").arg(tag)) : path;
+    QVERIFY(StorageTest::writeFile(path, original));
+    TableData table;
+    loadEditable(table, path);
+    QVERIFY(table.isLoadComplete());
+    table.setValueRaw(0, 1, QStringLiteral("edited"), true);
+
+    // The emptying comes after the save has looked at the table and before
+    // its write has begun.
+    WaitBeginHook const hook([&] { table.clear(); });
+    bool const saved = saveAs ? table.saveCSV(target, true, false) : table.saveCSV(true, false);
+    QVERIFY(hook.ran());
+    if (saved) {
+        QCOMPARE(StorageTest::readFile(target), edited);
+    } else {
+        QVERIFY(table.getLastSaveError().contains(QStringLiteral("reloaded")));
+        if (saveAs)
+            QVERIFY(!QFile::exists(target));
+        else
+            QCOMPARE(StorageTest::readFile(path), original);
+        QCOMPARE(table.getFilepath(), path);
+    }
+}
+
 void TestTableData::reencode_data()
 {
     QTest::addColumn<QString>("text");
@@ -1137,6 +1190,87 @@ void TestTableData::rewriteWithinRowBlocks()
     QCOMPARE(texts(), after);
     QVERIFY(table.exchangeHeldRows(held));
     QCOMPARE(texts(), before);
+}
+
+void TestTableData::exchangeRefusedPartwayChangesNothing()
+{
+    // Rows rewritten within their own blocks, then moved to blocks of their
+    // own by another write: the exchange back gives each a block of its old
+    // size again as it swaps it. Under an address-space limit the system
+    // gives the small first row its block and refuses the large second
+    // row's; the first row, swapped by then, is swapped back, and the table
+    // keeps every byte. Without the limit the exchange goes through.
+    if (!AddressSpaceLimit::supported())
+        QSKIP("the sanitizers cannot run under an address-space limit");
+    // The second row's block is larger than any the allocator can place in
+    // memory the process maps already (a thread's heap holds up to 64 MiB)
+    // and than the headroom; its middle cell, emptied, is the held stretch,
+    // fewer bytes than the new row would take.
+    constexpr std::int64_t headroom = std::int64_t(8) << 20;
+    constexpr int first_cell = 60 << 20;
+    constexpr int middle_cell = 12 << 20;
+    QString const path = m_dir.filePath(QStringLiteral("partway.csv"));
+    {
+        // Made in one piece, which the allocator maps on its own too.
+        QByteArray const head = "aaaaaaaa,bbbb,c\n";
+        QByteArray file(head.size() + first_cell + 1 + middle_cell + 3, 'a');
+        std::memcpy(file.data(), head.constData(), std::size_t(head.size()));
+        char* const middle = file.data() + head.size() + first_cell;
+        *middle = ',';
+        std::memset(middle + 1, 'b', middle_cell);
+        std::memcpy(middle + 1 + middle_cell, ",c\n", 3);
+        QVERIFY(StorageTest::writeFile(path, file));
+    }
+    TableData table;
+    loadEditable(table, path);
+    constexpr int rows = 2;
+    QCOMPARE(table.numModelRows(false), rows);
+    // Each row's cells, by their length and a hash.
+    auto cells = [&table] {
+        std::vector<std::string> keys;
+        table.getRowKeys(keys, {0, 1}, GetRowColMaskType::ALL, {}, false);
+        std::vector<std::size_t> out;
+        for (std::string const& key : keys)
+            out.insert(out.end(), {key.size(), std::hash<std::string> {}(key)});
+        return out;
+    };
+    std::vector<std::size_t> const before = cells();
+    CellBands const column {CellBand {0, rows - 1, {{1, 1}}}};
+    HeldRows held;
+    QCOMPARE(table.rewriteModelCells(CellRewrite::oneText(QString()), &column, held), RewriteOutcome::Built);
+    QCOMPARE(int(held.shrunk.size()), rows);
+    QVERIFY(table.exchangeHeldRows(held));
+    std::vector<std::size_t> const after = cells();
+    QVERIFY(after != before);
+    for (int r = 0; r < rows; ++r) {
+        QVERIFY(table.setValueModel(r, 2, QString(400, QLatin1Char('z'))));
+        QVERIFY(table.setValueModel(r, 2, QStringLiteral("c")));
+    }
+    QCOMPARE(cells(), after);
+    std::vector<char const*> blocks;
+    for (HeldRows::Shrunk const& row : held.shrunk)
+        blocks.push_back(row.block);
+
+    bool refused = false;
+    {
+        AddressSpaceLimit const limit(headroom);
+        QVERIFY(limit.active());
+        try {
+            table.exchangeHeldRows(held);
+        } catch (std::bad_alloc const&) {
+            refused = true;
+        }
+    }
+    QVERIFY(refused);
+    QCOMPARE(cells(), after);
+    // The first row had its block again before the second was refused.
+    QVERIFY(held.shrunk[0].block != blocks[0]);
+    QCOMPARE(held.shrunk[1].block, blocks[1]);
+
+    QVERIFY(table.exchangeHeldRows(held));
+    QCOMPARE(cells(), before);
+    QVERIFY(table.exchangeHeldRows(held));
+    QCOMPARE(cells(), after);
 }
 
 void TestTableData::rewriteKeepsCheaperForm_data()
