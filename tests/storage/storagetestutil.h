@@ -126,7 +126,8 @@ inline FindReplaceQuery findQuery(QString const& find, QString const& options, Q
 
 // Holds the disposal thread, from the values handed over before it on, until
 // opened: what a thread that lets a value go leaves of it can be seen before
-// the disposal thread touches it. Opened at the latest when it goes.
+// the disposal thread touches it. Opened at the latest when it goes, so that
+// a failed check never leaves the thread waiting.
 class DisposalHold {
 public:
     DisposalHold() { BackgroundDisposal::dispose(Waiter(m_open.get_future().share())); }

@@ -41,49 +41,6 @@ public:
 
 namespace {
 
-// Holds the disposal thread, from the values handed over before it on, until
-// opened: what the thread that lets a value go leaves of it can be seen
-// before the disposal thread touches it. Opened at the latest when it goes,
-// so that a failed check never leaves the thread waiting.
-class DisposalGate {
-public:
-    DisposalGate() { BackgroundDisposal::dispose(Waiter(m_open.get_future().share())); }
-    DisposalGate(DisposalGate const&) = delete;
-    DisposalGate& operator=(DisposalGate const&) = delete;
-    ~DisposalGate() { open(); }
-
-    void open()
-    {
-        if (!m_opened) {
-            m_opened = true;
-            m_open.set_value();
-        }
-    }
-
-private:
-    // Waits in its destructor, on the disposal thread; a moved-from one has
-    // nothing to wait for.
-    struct Waiter {
-        explicit Waiter(std::shared_future<void> opened)
-            : open(std::move(opened))
-        {
-        }
-        Waiter(Waiter&& other) noexcept = default;
-        Waiter(Waiter const&) = delete;
-        Waiter& operator=(Waiter const&) = delete;
-        Waiter& operator=(Waiter&&) = delete;
-        ~Waiter()
-        {
-            if (open.valid())
-                open.wait();
-        }
-        std::shared_future<void> open;
-    };
-
-    std::promise<void> m_open;
-    bool m_opened = false;
-};
-
 // The bytes that an arena's blocks map.
 std::size_t blockBytes(RowArena const& arena)
 {
@@ -1396,7 +1353,7 @@ void TestTableData::rowsFreedBesideTheWindow()
     std::size_t const mapped_before = RowArena::mappedBytesOfAll();
     std::size_t new_bytes = 0;
     {
-        DisposalGate gate;
+        StorageTest::DisposalHold gate;
         if (how == QLatin1String("deleted")) {
             table.reset();
         } else if (how == QLatin1String("reloaded")) {
