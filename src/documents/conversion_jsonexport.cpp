@@ -2,17 +2,28 @@
 // arrays, written as the document is built.
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "conversion.h"
 #include "conversion_p.h"
+#include "memoryguard.h"
 #include "tablemodel.h"
 
 using namespace ConversionDetail;
 
 namespace {
+
+// What the export builds beside the table, per record: the record's part of
+// the paths (its place, its segment and the segment's text), and its group
+// in the list of records with the number the check for an array takes from
+// it, with the old copy of each list while it grows (about 90 to 100 bytes
+// a record measured in all, with or without a structure column).
+constexpr std::int64_t kJsonEntryBytesPerRecord = 40;
+constexpr std::int64_t kJsonGroupBytes = 56;
 
 // The entries of the export, one per exported cell, in table order, made on
 // demand from the table: each is a path of segments and a cell. A path is
@@ -29,6 +40,12 @@ public:
     void build();
 
     qint64 count() const { return m_count; }
+    // About the bytes the row parts of the paths hold.
+    std::int64_t heldBytes() const
+    {
+        return std::int64_t(m_rowPool.capacity() + m_rowSegments.capacity() * sizeof(m_rowSegments[0])
+                            + m_rowSegmentBegin.capacity() * sizeof(m_rowSegmentBegin[0]));
+    }
     int segmentCount(qint64 i) const
     {
         Where const w = locate(i);
@@ -221,11 +238,20 @@ public:
 
     bool stopped() const { return m_stopped; }
 
+    // Asked every few thousand groups while a list of groups is made: with
+    // the entries looked at so far and about the bytes the list holds then,
+    // whether it may go on. One it stops ends the writing, with stopped()
+    // and stoppedToFit() set. Empty: never asked.
+    std::function<bool(qint64 done, std::int64_t held)> mayGrow;
+    bool stoppedToFit() const { return m_stoppedToFit; }
+
     // The container of the entries [begin, end) at this level, `depth`
     // levels deep, under key (when the parent is an object).
     void addContainer(int level, qint64 begin, qint64 end, int depth, std::string_view const* key)
     {
         std::vector<Group> const groups = groupsAt(level, begin, end);
+        if (m_stopped)
+            return;
         bool const array = isArray(groups);
         indent(depth);
         writeKey(key);
@@ -267,7 +293,7 @@ private:
         qint64 end;
     };
 
-    std::vector<Group> groupsAt(int level, qint64 begin, qint64 end) const
+    std::vector<Group> groupsAt(int level, qint64 begin, qint64 end)
     {
         std::vector<Group> groups;
         bool open = false;
@@ -286,6 +312,11 @@ private:
             } else {
                 groups.push_back({segment, i, i + 1});
                 open = true;
+                if (groups.size() % kExportGroupsBetweenWeighings == 0 && mayGrow
+                    && !mayGrow(i + 1, std::int64_t(groups.size()) * kJsonGroupBytes)) {
+                    m_stopped = m_stoppedToFit = true;
+                    return {};
+                }
             }
         }
         return groups;
@@ -355,6 +386,7 @@ private:
     DocumentOutput& m_out;
     ProgressTicker& m_ticker;
     bool m_stopped = false;
+    bool m_stoppedToFit = false;
 };
 
 } // namespace
@@ -362,19 +394,35 @@ private:
 ConversionResult Conversion::tableToJson(TableModel const& model, LineEndingType line_ending, QString const& path,
                                          ConversionProgress const& progress) const
 {
+    // The list of records is weighed against the memory the program can be
+    // given before it is built and as it grows, as an import weighs what it
+    // reads: in a memory cgroup the system would end the program instead of
+    // refusing the memory.
+    std::int64_t const available = MemoryGuard::availableBytes();
     DocumentOutput out(path);
     if (!out.isOpen())
         return ConversionResult::failure(tr("%1 could not be written: %2").arg(path, out.error()));
     out.setLineEnding(line_ending);
     {
         TableReader table(model.tableData);
+        qint64 const records = qMax(table.rows() - 1, 0);
+        if (!MemoryGuard::fits(records * (kJsonEntryBytesPerRecord + kJsonGroupBytes), available))
+            return ConversionResult::outOfMemory();
         JsonEntries entries(table);
         entries.build();
+        std::int64_t const built = entries.heldBytes();
+        if (!MemoryGuard::fits(built + records * kJsonGroupBytes, available))
+            return ConversionResult::outOfMemory();
         ProgressTicker ticker(progress, double(qMax<qint64>(entries.count(), 1)), 1024);
         if (!ticker.report(0))
             return ConversionResult::cancel();
         JsonTreeWriter writer(entries, out, ticker);
+        writer.mayGrow = [available, built, all = entries.count()](qint64 done, std::int64_t held) {
+            return MemoryGuard::fits(built + projectedBytes(held, done, all), available);
+        };
         writer.addContainer(0, 0, entries.count(), 0, nullptr);
+        if (writer.stoppedToFit())
+            return ConversionResult::outOfMemory();
         if (writer.stopped())
             return ConversionResult::cancel();
     }

@@ -70,6 +70,9 @@ std::int64_t projectedBytes(std::int64_t part, qint64 done, qint64 all);
 // and the characters of its cells, as stored and as written in (two bytes a
 // character, for text beyond ASCII and the cell's text on its way in).
 std::int64_t importTableBytes(qint64 rows, qint64 columns, qint64 chars);
+// An export weighs the same way the list of groups it builds before it
+// writes them (a record's, an element's): asked every this many groups.
+constexpr std::size_t kExportGroupsBetweenWeighings = 4096;
 
 // Gives the temporary table of an import the save format of params, but
 // for the encoding, which saveImportModel sets.

@@ -3,7 +3,9 @@
 // headers and cells fit for XML.
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@
 
 #include "conversion.h"
 #include "conversion_p.h"
+#include "memoryguard.h"
 #include "tablemodel.h"
 
 using namespace ConversionDetail;
@@ -150,6 +153,16 @@ QString Conversion::modifyHeaderNumericalIndexes(QString const& text)
 
 namespace {
 
+// What the export builds beside the table, per record: the record's id of
+// a structure column, and its group in the list of elements with the name
+// the group keeps (held apart from the row caches), with the old copy of
+// each list while it grows (about 64 bytes a record measured, and 97 with
+// short ids); a name or an id longer than a string holds in place takes its
+// characters besides.
+constexpr std::int64_t kXmlIdBytes = 40;
+constexpr std::int64_t kXmlGroupBytes = 64;
+constexpr std::size_t kXmlShortString = 15;
+
 // What one column of the table gives each record row.
 struct XmlSlot {
     int column = 0;
@@ -171,9 +184,21 @@ public:
     {
     }
 
+    // Reads the header row: the columns' slots and the structure column.
+    void readHeaders();
+    // Then the record ids and the paths that do not change from row to row.
     void build();
 
     qint64 count() const { return m_count; }
+    // The record rows, once the headers are read, and whether each has an
+    // id.
+    qint64 records() const { return qMax(m_table.rows() - m_firstRecordRow, 0); }
+    bool hasIds() const { return m_structure >= 0; }
+    // About the bytes the record ids hold.
+    std::int64_t heldBytes() const
+    {
+        return std::int64_t(m_ids.capacity() * sizeof(std::string) + m_integerIds.capacity() / 8) + m_idChars;
+    }
     bool isAttribute(qint64 i) const { return slotOf(i).attribute; }
     std::string_view attributeName(qint64 i) const { return slotOf(i).attributeName; }
     int segmentCount(qint64 i) { return path(i).count; }
@@ -293,6 +318,8 @@ private:
     // counts as an integer.
     std::vector<std::string> m_ids;
     std::vector<bool> m_integerIds;
+    std::int64_t m_idChars = 0;
+    std::vector<XmlSlot> m_columnSlots;
     RowPaths m_cache[8];
     // Without a structure column: each column's path after the record, and
     // the record's segment of each cached row.
@@ -304,7 +331,7 @@ private:
     Path const* m_lastPath = nullptr;
 };
 
-void XmlEntries::build()
+void XmlEntries::readHeaders()
 {
     int const rows = m_table.rows();
     int const columns = rows > 0 ? m_table.columns() : 0;
@@ -351,13 +378,18 @@ void XmlEntries::build()
             slot.segments.push_back(toUtf8(segment));
         columnSlots.push_back(std::move(slot));
     }
+    m_columnSlots = std::move(columnSlots);
+    m_firstRecordRow = m_structure > 0 ? 2 : 1;
+}
 
+void XmlEntries::build()
+{
+    int const rows = m_table.rows();
+    std::vector<XmlSlot> columnSlots = std::move(m_columnSlots);
     if (m_structure < 0) {
         m_slots = std::move(columnSlots);
-        m_firstRecordRow = 1;
     } else {
         bool const ancestorRow = m_structure != 0;
-        m_firstRecordRow = ancestorRow ? 2 : 1;
         for (XmlSlot& slot : columnSlots) {
             if (slot.column < m_structure && slot.attribute) {
                 if (ancestorRow && rows > 1)
@@ -383,6 +415,8 @@ void XmlEntries::build()
                     name.prepend(u'_');
                 id = toUtf8(name);
             }
+            if (id.size() > kXmlShortString)
+                m_idChars += std::int64_t(id.size()) + 1;
             m_ids.push_back(std::move(id));
             m_integerIds.push_back(integer);
         }
@@ -583,6 +617,13 @@ public:
 
     bool stopped() const { return m_stopped; }
 
+    // Asked every few thousand groups while a list of groups is made: with
+    // the entries looked at so far and about the bytes the list and its
+    // names hold then, whether it may go on. One it stops ends the writing,
+    // with stopped() and stoppedToFit() set. Empty: never asked.
+    std::function<bool(qint64 done, std::int64_t held)> mayGrow;
+    bool stoppedToFit() const { return m_stoppedToFit; }
+
     // The elements of the entries [begin, end) at this level, `depth` levels
     // deep.
     void addContainer(int level, qint64 begin, qint64 end, int depth)
@@ -655,6 +696,7 @@ private:
     std::vector<Group> groupsAt(int level, qint64 begin, qint64 end)
     {
         std::vector<Group> groups;
+        std::int64_t nameChars = 0;
         bool open = false;
         for (qint64 i = begin; i < end; ++i) {
             if (!m_entries.member(i, level))
@@ -674,6 +716,14 @@ private:
                 m_names.emplace_back(segment);
                 groups.push_back({{}, i, i + 1});
                 open = true;
+                if (segment.size() > kXmlShortString)
+                    nameChars += std::int64_t(segment.size()) + 1;
+                if (groups.size() % kExportGroupsBetweenWeighings == 0 && mayGrow
+                    && !mayGrow(i + 1, std::int64_t(groups.size()) * kXmlGroupBytes + nameChars)) {
+                    m_names.resize(m_names.size() - groups.size());
+                    m_stopped = m_stoppedToFit = true;
+                    return {};
+                }
             }
         }
         // Names are held apart, as the caches change under them.
@@ -739,6 +789,7 @@ private:
     ProgressTicker& m_ticker;
     std::deque<std::string> m_names;
     bool m_stopped = false;
+    bool m_stoppedToFit = false;
 };
 
 } // namespace
@@ -746,6 +797,10 @@ private:
 ConversionResult Conversion::tableToXml(TableModel const& model, LineEndingType line_ending, QString const& path,
                                         ConversionProgress const& progress) const
 {
+    // The record ids and the list of elements are weighed against the
+    // memory the program can be given before they are built and as the list
+    // grows, as the JSON export weighs its list.
+    std::int64_t const available = MemoryGuard::availableBytes();
     DocumentOutput out(path);
     if (!out.isOpen())
         return ConversionResult::failure(tr("%1 could not be written: %2").arg(path, out.error()));
@@ -755,12 +810,24 @@ ConversionResult Conversion::tableToXml(TableModel const& model, LineEndingType 
     {
         TableReader table(model.tableData);
         XmlEntries entries(table);
+        entries.readHeaders();
+        qint64 const records = entries.records();
+        if (!MemoryGuard::fits(records * ((entries.hasIds() ? kXmlIdBytes : 0) + kXmlGroupBytes), available))
+            return ConversionResult::outOfMemory();
         entries.build();
+        std::int64_t const built = entries.heldBytes();
+        if (!MemoryGuard::fits(built + records * kXmlGroupBytes, available))
+            return ConversionResult::outOfMemory();
         ProgressTicker ticker(progress, double(qMax<qint64>(entries.count(), 1)), 1024);
         if (!ticker.report(0))
             return ConversionResult::cancel();
         XmlTreeWriter writer(entries, out, ticker);
+        writer.mayGrow = [available, built, all = entries.count()](qint64 done, std::int64_t held) {
+            return MemoryGuard::fits(built + projectedBytes(held, done, all), available);
+        };
         writer.addContainer(0, 0, entries.count(), 0);
+        if (writer.stoppedToFit())
+            return ConversionResult::outOfMemory();
         if (writer.stopped())
             return ConversionResult::cancel();
     }

@@ -118,6 +118,8 @@ private slots:
     void outOfMemoryWritesNothing();
     void importThatCannotFitIsRefused_data();
     void importThatCannotFitIsRefused();
+    void exportThatCannotFitIsRefused_data();
+    void exportThatCannotFitIsRefused();
 
 private:
     QString path(QString const& name) const { return m_dir.filePath(name); }
@@ -952,6 +954,61 @@ void TestConversion::importThatCannotFitIsRefused()
     ConversionResult const written = Conversion().convertToTable(source(type, text), out, ExtensionData(), false);
     QVERIFY2(written.success, qPrintable(written.error));
     QCOMPARE(TestUtil::readFile(out).count('\n'), records + 1);
+}
+
+void TestConversion::exportThatCannotFitIsRefused_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<bool>("structure");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("id_length");
+    QTest::addColumn<int>("room_mib");
+    // Records numbered by the row, or by the ids of a structure column: the
+    // list of records is refused before it is built. Long ids: the ids fit
+    // and so would a list of short names, but the list with its copies of
+    // the ids outgrows the room as it is built.
+    QTest::newRow("JSON") << true << false << 6000 << 0 << 0;
+    QTest::newRow("JSON, structure") << true << true << 6000 << 4 << 0;
+    QTest::newRow("XML") << false << false << 6000 << 0 << 0;
+    QTest::newRow("XML, structure") << false << true << 6000 << 4 << 0;
+    QTest::newRow("XML, long ids") << false << true << 8192 << 1000 << 50;
+}
+
+void TestConversion::exportThatCannotFitIsRefused()
+{
+    // An export weighs the list of records it builds against the memory the
+    // program can be given: one that would not fit ends as a failure for
+    // want of memory and writes nothing, rather than the system ending the
+    // program in a memory cgroup. With room to spare the same table is
+    // written.
+    QFETCH(bool, json);
+    QFETCH(bool, structure);
+    QFETCH(int, records);
+    QFETCH(int, id_length);
+    QFETCH(int, room_mib);
+    QString const idText(id_length, u'x');
+    QList<QStringList> rows;
+    rows << (structure ? QStringList {QStringLiteral("r/"), QStringLiteral("k")} : QStringList {QStringLiteral("k")});
+    for (int i = 0; i < records; ++i) {
+        QString const value = QString::number(i);
+        rows << (structure ? QStringList {idText + value, value} : QStringList {value});
+    }
+    auto const model = makeTable(rows);
+    QString const out = path(json ? QStringLiteral("weighed.json") : QStringLiteral("weighed.xml"));
+    QVERIFY(TestUtil::writeFile(out, "old"));
+    FileType const type = json ? FileType::JSON : FileType::XML;
+
+    MemoryGuard::setAvailableBytesForTesting(room_mib > 0 ? std::int64_t(room_mib) << 20 : 64 * 1024);
+    ConversionResult const refused = Conversion().convertFromTable(type, *model, LineEndingType::UNIX, out);
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QVERIFY(!refused.success);
+    QVERIFY(refused.out_of_memory);
+    QVERIFY(refused.error.isEmpty());
+    QCOMPARE(TestUtil::readFile(out), QByteArray("old"));
+
+    ConversionResult const written = Conversion().convertFromTable(type, *model, LineEndingType::UNIX, out);
+    QVERIFY2(written.success, qPrintable(written.error));
+    QCOMPARE(TestUtil::readFile(out).count(json ? "\"k\" : " : "<k>"), records);
 }
 
 QTEST_GUILESS_MAIN(TestConversion)
