@@ -217,6 +217,17 @@ void AnalysisTableModel::clear()
     endResetModel();
 }
 
+void AnalysisTableModel::swapRows(AnalysisTableModel& other)
+{
+    Q_ASSERT(other.m_columnCount == m_columnCount);
+    beginResetModel();
+    other.beginResetModel();
+    m_cells.swap(other.m_cells);
+    std::swap(m_rowCount, other.m_rowCount);
+    other.endResetModel();
+    endResetModel();
+}
+
 void AnalysisTableModel::setCell(int row, int column, QString const& text)
 {
     if (!inside(row, column))

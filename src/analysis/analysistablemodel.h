@@ -68,6 +68,11 @@ public:
     void setColumnSelectable(int column, bool selectable);
     // Drops every row, label and selectable flag; the column count stays.
     void clear();
+    // Exchanges the rows (cells and row count) with other's, a grid of as
+    // many columns, as one reset of each; labels and flags stay. A panel
+    // builds its new grid aside and swaps it in, so that the grid it shows
+    // stays whole while the new one is made.
+    void swapRows(AnalysisTableModel& other);
     // Each sets one cell inside the grid and announces it; outside, nothing.
     void setCell(int row, int column, QString const& text);
     void setPercentCell(int row, int column, double percent, QString const& text);

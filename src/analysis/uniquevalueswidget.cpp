@@ -248,37 +248,36 @@ bool UniqueValuesWidget::runUnlessOutOfMemory(QString const& action, std::functi
 void UniqueValuesWidget::populateTableWithValues(int counted_column)
 {
     runUnlessOutOfMemory(QStringLiteral("count these values"), [&] {
-        // Counted before the list changes: a count that the system refuses
-        // memory leaves the list as it was.
+        // Counted, and its grid made aside, before anything shown changes: a
+        // count or a grid that the system refuses memory leaves the panel
+        // as it was.
         std::vector<UniqueValue> values;
         std::int32_t largest = 0;
         countValues(counted_column, values, largest);
         QString counted_title;
         table_model->getColumnLabel(counted_title, counted_column);
+        AnalysisTableModel grid;
+        grid.setColumnCount(kNumValueGridColumns);
+        grid.setRowCount(int(values.size()));
+        writeRows(grid, values, largest,
+                  [](double percentage) { return Utilities::convertNumberToString(percentage, false); });
+        try {
+            grid_model->swapRows(grid);
+        } catch (...) {
+            // The view could not take the new rows: it gets the old ones
+            // back.
+            grid_model->swapRows(grid);
+            throw;
+        }
 
-        grid_model->clear();
         unique_values = std::move(values);
         largest_count = largest;
         column = counted_column;
         title = std::move(counted_title);
-        grid_model->setColumnCount(kNumValueGridColumns);
         grid_model->setColumnSelectable(kHistogramColumn, false);
         setHeaderTexts();
         if (unique_values.empty())
             return;
-
-        try {
-            grid_model->setRowCount(int(unique_values.size()));
-            writeRows([](double percentage) { return Utilities::convertNumberToString(percentage, false); });
-        } catch (...) {
-            // The grid of a list this long does not fit: the panel is left
-            // empty, its list with it, before the user is told.
-            grid_model->clear();
-            unique_values = {};
-            largest_count = 0;
-            grid_view->hide();
-            throw;
-        }
 
         grid_view->show();
         QAbstractItemView const* view = grid_view;
@@ -399,7 +398,9 @@ void UniqueValuesWidget::countValues(int counted_column, std::vector<UniqueValue
     }
 }
 
-template <typename PercentText> void UniqueValuesWidget::writeRows(PercentText&& percentText)
+template <typename PercentText>
+void UniqueValuesWidget::writeRows(AnalysisTableModel& grid, std::vector<UniqueValue> const& values,
+                                   std::int32_t largest, PercentText&& percentText)
 {
     // Rows of one count share their count, percent and bar: each text is made
     // once per count and shared, which keeps a list of a million distinct
@@ -410,19 +411,19 @@ template <typename PercentText> void UniqueValuesWidget::writeRows(PercentText&&
         double bar = 0.0;
     };
     QHash<int, CountCells> by_count;
-    int const rows = std::min(grid_model->rowCount(), int(unique_values.size()));
+    int const rows = std::min(grid.rowCount(), int(values.size()));
     for (int row = 0; row < rows; ++row) {
-        UniqueValue const& entry = unique_values[std::size_t(row)];
+        UniqueValue const& entry = values[std::size_t(row)];
         auto cells = by_count.find(entry.count);
         if (cells == by_count.end()) {
-            float const bar = largest_count > 0 ? float(entry.count) / float(largest_count) : 0.0f;
+            float const bar = largest > 0 ? float(entry.count) / float(largest) : 0.0f;
             cells = by_count.insert(entry.count,
                                     CountCells {QString::number(entry.count), percentText(entry.percentage), bar});
         }
-        grid_model->setData(grid_model->index(row, kValueColumn), entry.value, Qt::EditRole);
-        grid_model->setData(grid_model->index(row, kCountColumn), cells->count, Qt::EditRole);
-        grid_model->setData(grid_model->index(row, kPercentColumn), cells->percent, Qt::EditRole);
-        grid_model->setData(grid_model->index(row, kHistogramColumn), cells->bar, AnalysisTableModel::PercentRole);
+        grid.setData(grid.index(row, kValueColumn), entry.value, Qt::EditRole);
+        grid.setData(grid.index(row, kCountColumn), cells->count, Qt::EditRole);
+        grid.setData(grid.index(row, kPercentColumn), cells->percent, Qt::EditRole);
+        grid.setData(grid.index(row, kHistogramColumn), cells->bar, AnalysisTableModel::PercentRole);
     }
 }
 
@@ -507,7 +508,8 @@ void UniqueValuesWidget::sortColumn(int sorted_column)
             grid_model->setHeaderData(sorted_column, Qt::Horizontal, QStringLiteral("%1 %2").arg(text, QString(marker)),
                                       Qt::EditRole);
         }
-        writeRows([](double percentage) { return QString::number(percentage, 'g', 6); });
+        writeRows(*grid_model, unique_values, largest_count,
+                  [](double percentage) { return QString::number(percentage, 'g', 6); });
         refreshCountColumn();
     });
 }

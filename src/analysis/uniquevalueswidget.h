@@ -105,8 +105,11 @@ private:
     // descending order of their UTF-16 code units, with the largest count.
     void countValues(int column, std::vector<UniqueValue>& values, std::int32_t& largest) const;
     void setHeaderTexts();
-    // Writes every row of the list; percentages with `percentText`.
-    template <typename PercentText> void writeRows(PercentText&& percentText);
+    // Writes a row of grid for each of values, largest being the largest
+    // count; percentages with `percentText`.
+    template <typename PercentText>
+    static void writeRows(AnalysisTableModel& grid, std::vector<UniqueValue> const& values, std::int32_t largest,
+                          PercentText&& percentText);
     // The filter of the selected values: each term escaped and lower-cased,
     // with `prefix`, joined by `joiner`.
     void emitFilterOfSelectedValues(QString const& prefix, QString const& joiner);

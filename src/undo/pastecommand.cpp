@@ -1,7 +1,5 @@
 #include "pastecommand.h"
 
-#include <new>
-
 #include "tablemodel.h"
 
 namespace {
@@ -82,15 +80,22 @@ void PasteCommand::placeBlock(PastedCells pasted)
     model->readPastedCells(block, blockRow, blockCol, blockBefore);
 }
 
+void PasteCommand::writeCells(bool old_texts)
+{
+    if (block.isEmpty())
+        model->populateModel(targetCells, old_texts, Range(RangeType::INVALID), false);
+    else if (old_texts)
+        model->restorePastedCells(block, blockBefore, blockRow, blockCol);
+    else
+        model->writePastedCells(block, blockRow, blockCol);
+}
+
 void PasteCommand::redo()
 {
     int const rows_before = model->rowCountRaw();
     int const cols_before = model->columnCountRaw();
     try {
-        if (block.isEmpty())
-            model->populateModel(targetCells, false, Range(RangeType::INVALID), false);
-        else
-            model->writePastedCells(block, blockRow, blockCol);
+        writeCells(false);
         // The selection stays where it was at the paste, whatever the flag.
         RangeVector selection = cells;
         model->setSelection(selection, true);
@@ -98,32 +103,37 @@ void PasteCommand::redo()
         model->enforceTableSize();
         recordAppendedLines(rows_before, cols_before);
         finishRedo(false);
-    } catch (std::bad_alloc const&) {
-        // The system refused memory part of the way: the old texts go back
-        // (a cell not written yet holds its own and is left alone) and the
-        // lines written past the table go, before the caller drops the step.
-        if (block.isEmpty())
-            model->populateModel(targetCells, true, Range(RangeType::INVALID), false);
-        else
-            model->restorePastedCells(block, blockBefore, blockRow, blockCol);
-        recordAppendedLines(rows_before, cols_before);
-        removeAppendedLines();
-        appendedRows = 0;
-        appendedCols = 0;
-        model->enforceTableSize();
+    } catch (...) {
+        // The system refused memory (or a size overflowed) part of the way:
+        // the old texts go back and the lines written past the table go,
+        // before the caller drops the step.
+        takeBackPartialStep(false, rows_before, cols_before);
         throw;
     }
 }
 
 void PasteCommand::undo()
 {
-    if (block.isEmpty())
-        model->populateModel(targetCells, true, Range(RangeType::INVALID), false);
-    else
-        model->restorePastedCells(block, blockBefore, blockRow, blockCol);
-    RangeVector selection = cells;
-    model->setSelection(selection, true);
-    removeAppendedLines();
-    model->enforceAutoFit();
-    finishUndo(true);
+    // The lines the redo appended are the last ones of the table.
+    int const rows_before = model->rowCountRaw() - appendedRows;
+    int const cols_before = model->columnCountRaw() - appendedCols;
+    try {
+        writeCells(true);
+        RangeVector selection = cells;
+        model->setSelection(selection, true);
+        removeAppendedLines();
+        model->enforceAutoFit();
+        finishUndo(true);
+    } catch (...) {
+        // Part of the way: the step stays done, so the pasted texts go back
+        // where the undo had restored the old ones.
+        takeBackPartialStep(true, rows_before, cols_before);
+        throw;
+    }
+}
+
+void PasteCommand::takeBackPartialStep(bool undoing, int rows_before, int cols_before)
+{
+    writeCells(!undoing);
+    endTakeBack(undoing, rows_before, cols_before);
 }

@@ -1,7 +1,6 @@
 #include "setmodeldatacommand.h"
 
 #include <algorithm>
-#include <new>
 
 #include "tablemodel.h"
 
@@ -59,6 +58,21 @@ RangeVector joinedPlaces(RangeVector const& first, RangeVector const& second)
 
 } // namespace
 
+void SetModelDataCommand::writeValues(bool old_values)
+{
+    const Range no_skip(RangeType::INVALID);
+    if (old_values) {
+        model->populateModel(cells, true, no_skip, false);
+        model->populateModel(secondCells, true, no_skip, false);
+        return;
+    }
+    // The command cells are written last, so they win where both cover a
+    // cell.
+    if (writeSecond)
+        model->populateModel(secondCells, false, no_skip, false);
+    model->populateModel(cells, false, no_skip, false);
+}
+
 void SetModelDataCommand::redo()
 {
     int rows_before = model->rowCountRaw();
@@ -68,18 +82,12 @@ void SetModelDataCommand::redo()
     if (editStartCols >= 0)
         cols_before = std::min(cols_before, editStartCols);
 
-    const Range no_skip(RangeType::INVALID);
     try {
-        if (writeSecond) {
-            // The command cells are written last, so they win where both
-            // cover a cell.
-            model->populateModel(secondCells, false, no_skip, false);
-            model->populateModel(cells, false, no_skip, false);
+        writeValues(false);
+        if (writeSecond)
             model->enforceAutoFitOnModel(joinedPlaces(cells, secondCells));
-        } else {
-            model->populateModel(cells, false, no_skip, false);
+        else
             model->enforceAutoFitOnModel(cells);
-        }
         if (select) {
             RangeVector selection = redoSelection;
             model->setSelection(selection, true);
@@ -87,52 +95,46 @@ void SetModelDataCommand::redo()
         model->enforceTableSize();
         recordAppendedLines(rows_before, cols_before);
         finishRedo(false);
-    } catch (std::bad_alloc const&) {
-        // The system refused memory part of the way: the step is dropped (or
-        // stays undone), so the table goes back to how it was.
-        takeBackPartialRedo(rows_before, cols_before);
+    } catch (...) {
+        // The system refused memory (or a size overflowed) part of the way:
+        // the step is dropped, or stays undone, so the table goes back to
+        // how it was.
+        takeBackPartialStep(false, rows_before, cols_before);
         throw;
     }
 }
 
-void SetModelDataCommand::takeBackPartialRedo(int rows_before, int cols_before)
-{
-    // The old values go into every cell: a cell that the redo had not
-    // reached yet holds its own already and is left alone.
-    const Range no_skip(RangeType::INVALID);
-    model->populateModel(cells, true, no_skip, false);
-    model->populateModel(secondCells, true, no_skip, false);
-    if (select) {
-        RangeVector selection = undoSelection.empty() ? redoSelection : undoSelection;
-        model->setSelection(selection, true);
-    }
-    recordAppendedLines(rows_before, cols_before);
-    removeAppendedLines();
-    appendedRows = 0;
-    appendedCols = 0;
-    model->enforceTableSize();
-}
-
 void SetModelDataCommand::undo()
 {
-    const Range no_skip(RangeType::INVALID);
-    if (!secondCells.empty()) {
-        model->populateModel(cells, true, no_skip, false);
-        model->populateModel(secondCells, true, no_skip, false);
-        model->enforceAutoFitOnModel(joinedPlaces(cells, secondCells));
-        if (select) {
-            RangeVector selection = undoSelection;
-            model->setSelection(selection, true);
-        }
-    } else {
-        model->populateModel(cells, true, no_skip, false);
-        model->enforceAutoFitOnModel(cells);
-        if (select) {
-            RangeVector selection = undoSelection.empty() ? redoSelection : undoSelection;
-            model->setSelection(selection, true);
-        }
-    }
     // The lines the redo appended are the last ones of the table.
-    removeAppendedLines();
-    finishUndo(true);
+    int const rows_before = model->rowCountRaw() - appendedRows;
+    int const cols_before = model->columnCountRaw() - appendedCols;
+    try {
+        writeValues(true);
+        if (!secondCells.empty())
+            model->enforceAutoFitOnModel(joinedPlaces(cells, secondCells));
+        else
+            model->enforceAutoFitOnModel(cells);
+        if (select) {
+            RangeVector selection = !secondCells.empty() || !undoSelection.empty() ? undoSelection : redoSelection;
+            model->setSelection(selection, true);
+        }
+        removeAppendedLines();
+        finishUndo(true);
+    } catch (...) {
+        // Part of the way: the step stays done, so the table goes back to
+        // how the redo left it.
+        takeBackPartialStep(true, rows_before, cols_before);
+        throw;
+    }
+}
+
+void SetModelDataCommand::takeBackPartialStep(bool undoing, int rows_before, int cols_before)
+{
+    writeValues(!undoing);
+    if (select) {
+        RangeVector selection = undoing || undoSelection.empty() ? redoSelection : undoSelection;
+        model->setSelection(selection, true);
+    }
+    endTakeBack(undoing, rows_before, cols_before);
 }

@@ -9,7 +9,10 @@
 // table grow it; undo removes exactly the rows and columns that grew. Rows,
 // columns and blocks that run to the end of the table end where the display
 // ended when the command was made, so that every redo writes the cells the
-// first one wrote. Cells cut out of a range are never written.
+// first one wrote. Cells cut out of a range are never written. A redo or
+// an undo that the system refuses memory part of the way (or whose size
+// overflows) takes back what it wrote before the exception goes on, so that
+// the table is as before it and the stack keeps the step where it was.
 // Owned by the undo stack (or by a column lookup as its child); GUI thread.
 class SetModelDataCommand : public TableUndoCommand {
 public:
@@ -32,10 +35,15 @@ public:
     void setRawCountsAtEditStart(int rows, int cols);
 
 private:
-    // After a redo that ran out of memory part of the way: the old values
-    // back in the cells and the lines it appended (the counts before it)
-    // taken away.
-    void takeBackPartialRedo(int rows_before, int cols_before);
+    // Writes the old values (undo) or the new ones (redo) into the cells,
+    // in the order the step writes them.
+    void writeValues(bool old_values);
+    // After a redo or an undo that stopped part of the way: the other
+    // side's values back in every cell (a cell the step had not reached yet
+    // holds them already and is written alike), the selection and the lines
+    // as they were before it (rows_before and cols_before: the raw counts
+    // before the redo).
+    void takeBackPartialStep(bool undoing, int rows_before, int cols_before);
 
     RangeVector secondCells;
     bool writeSecond = false;

@@ -192,9 +192,10 @@ void SortCommand::step(bool forward)
         return;
     try {
         followLines(forward);
-    } catch (std::bad_alloc const&) {
+    } catch (...) {
         // The lines have moved: they go back, and their lists with them,
-        // before the caller hears that the step ran out of memory.
+        // before the caller hears that the step ran out of memory (or that
+        // a size overflowed).
         if (moveLines(!forward))
             followLines(!forward);
         throw;

@@ -151,6 +151,22 @@ void TableUndoCommand::removeAppendedLines()
         model->removeColumns(model->columnCountModel() - appendedCols, appendedCols, QModelIndex());
 }
 
+void TableUndoCommand::endTakeBack(bool undoing, int rows_before, int cols_before)
+{
+    if (undoing) {
+        model->enforceTableSize();
+        recordAppendedLines(rows_before, cols_before);
+        clearModelRowSortData();
+        clearModelColSortData();
+        return;
+    }
+    recordAppendedLines(rows_before, cols_before);
+    removeAppendedLines();
+    appendedRows = 0;
+    appendedCols = 0;
+    model->enforceTableSize();
+}
+
 void TableUndoCommand::finishUndo(bool enforce_table_size)
 {
     if (enforce_table_size)

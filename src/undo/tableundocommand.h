@@ -61,6 +61,14 @@ protected:
     // and their removal from the end of the table after the undo emptied them.
     void recordAppendedLines(int rows_before, int cols_before);
     void removeAppendedLines();
+    // The end of taking back a redo or an undo that stopped part of the way
+    // (the system refused it memory, or a size overflowed), once its cells
+    // hold again what they held before it: the lines as they were before it
+    // (rows_before and cols_before: the raw counts before the redo). A redo
+    // taken back loses the lines it appended; an undo taken back keeps them,
+    // or appends them again, and counts them anew, and leaves the sort marks
+    // cleared as the redo did.
+    void endTakeBack(bool undoing, int rows_before, int cols_before);
 
     TableModel* model;
     RangeVector cells;

@@ -1,7 +1,5 @@
 #include "tableview.h"
 
-#include <new>
-
 #include <QtCore/QMutexLocker>
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
@@ -355,29 +353,19 @@ bool TableView::pushUndoCommand(TableUndoCommand* command)
     }
     // The stack runs the command's redo and owns it from here on. A redo
     // that throws has not reached the stack, which is as it was.
-    try {
-        undo_stack->push(command);
-    } catch (std::bad_alloc const&) {
+    bool const pushed = runUnlessOutOfMemory(QStringLiteral("make this change"), [&] { undo_stack->push(command); });
+    if (!pushed)
         delete command;
-        refreshView();
-        showNotEnoughMemory(QStringLiteral("make this change"));
-        return false;
-    }
     refreshView();
-    return true;
+    return pushed;
 }
 
 void TableView::undo()
 {
     if (isWorkerJobRunning())
         return;
-    try {
-        undo_stack->undo();
-    } catch (std::bad_alloc const&) {
-        refreshView();
-        showNotEnoughMemory(QStringLiteral("undo this step"));
-        return;
-    }
+    // A step that throws has not moved the stack, which is as it was.
+    runUnlessOutOfMemory(QStringLiteral("undo this step"), [&] { undo_stack->undo(); });
     refreshView();
 }
 
@@ -385,13 +373,7 @@ void TableView::redo()
 {
     if (isWorkerJobRunning())
         return;
-    try {
-        undo_stack->redo();
-    } catch (std::bad_alloc const&) {
-        refreshView();
-        showNotEnoughMemory(QStringLiteral("redo this step"));
-        return;
-    }
+    runUnlessOutOfMemory(QStringLiteral("redo this step"), [&] { undo_stack->redo(); });
     refreshView();
 }
 

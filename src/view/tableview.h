@@ -66,11 +66,13 @@ public:
     // Takes ownership: a command whose push flag is clear is deleted unrun,
     // and so is every command while a worker job reads the table, when undo
     // and redo do nothing either (the model refuses to write meanwhile). A
-    // command whose redo the system refuses memory (it throws std::bad_alloc
-    // with the table as it was) is deleted too and the user told; false then.
+    // command whose redo the system refuses memory (it throws std::bad_alloc,
+    // or std::length_error where a size overflows, with the table as it
+    // was) is deleted too and the user told; false then.
     bool pushUndoCommand(TableUndoCommand* command);
-    // An undo or redo that the system refuses memory leaves the stack where
-    // it was, and the user is told.
+    // An undo or redo that the system refuses memory (or whose size
+    // overflows) leaves the table and the stack where they were, and the
+    // user is told.
     void undo();
     void redo();
     bool isWorkerJobRunning() const;

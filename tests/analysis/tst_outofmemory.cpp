@@ -1,5 +1,6 @@
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -34,6 +35,7 @@ private slots:
     }
     void refusedComputationKeepsThePanel_data();
     void refusedComputationKeepsThePanel();
+    void uniqueValuesKeepTheirGridWhenTheNewOneFails();
 
 private:
     QTemporaryDir m_dir;
@@ -195,6 +197,52 @@ void TestAnalysisOutOfMemory::refusedComputationKeepsThePanel()
     }
     QCOMPARE(told.size(), 1);
     QVERIFY(AnalysisMemoryTest::gridTexts(*panel.grid) != before);
+}
+
+void TestAnalysisOutOfMemory::uniqueValuesKeepTheirGridWhenTheNewOneFails()
+{
+    // Column 0 holds 600,000 distinct short texts: their count and list
+    // (about 62 MB at most) fit in the 80 MiB the process may still map,
+    // their grid (96 MB at once, more than that and than any heap of 64 MiB
+    // that a thread keeps) does not. The panel keeps the values it showed.
+    if (!AddressSpaceLimit::supported())
+        QSKIP("The sanitizers cannot run under an address-space limit.");
+    constexpr int rows = 600000;
+    QByteArray csv = "t,n\n";
+    for (int row = 0; row < rows; ++row)
+        csv += QByteArray::number(row, 36) + ',' + QByteArray::number(row % 97) + '\n';
+    auto model = loadTableFixture(m_dir, 3, csv);
+    QVERIFY(model);
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    auto* widget = new UniqueValuesWidget(model.get(), Settings());
+    std::unique_ptr<QWidget> owner(widget);
+    widget->populateTableWithValues(1);
+    QStringList const before = AnalysisMemoryTest::gridTexts(*widget->gridModel());
+    std::size_t const shown = widget->uniqueValues().size();
+    QVERIFY(shown >= 97 && shown < 100);
+
+    MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 40);
+    {
+        AddressSpaceLimit limit(std::int64_t(80) << 20);
+        QVERIFY(limit.active());
+        widget->populateTableWithValues(0);
+    }
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory to count")), qPrintable(told.front()));
+    QVERIFY(told.front().contains(QStringLiteral("Nothing was changed.")));
+    QCOMPARE(AnalysisMemoryTest::gridTexts(*widget->gridModel()), before);
+    QCOMPARE(widget->uniqueValues().size(), shown);
+    QCOMPARE(widget->analysedColumn(), std::optional<int>(1));
+
+    // With the memory it needs, the same count is shown.
+    widget->populateTableWithValues(0);
+    QCOMPARE(told.size(), 1);
+    QVERIFY(widget->gridModel()->rowCount() >= rows);
 }
 
 QTEST_MAIN(TestAnalysisOutOfMemory)

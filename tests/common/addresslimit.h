@@ -1,6 +1,7 @@
 #pragma once
 
 #include <malloc.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <cstdint>
@@ -17,6 +18,16 @@
 //
 // The sanitizers map terabytes of shadow memory and cannot run under a
 // limit: supported() is false there, and a test skips.
+//
+// While it is in force the allocator is set for it (see below); when it is
+// lifted the allocator's settings go back, so that the tests that follow in
+// the same program run with the allocator as the program starts with it.
+//
+// A thread whose allocation the limit refuses is moved by glibc to another
+// heap, that of another thread, for good; the unused part of that heap (up
+// to 64 MiB, mapped already) is room that a later limit does not see. A test
+// that must meet a refusal after another one in the same program asks for
+// more than that, or for a block of more than 64 MiB at once.
 class AddressSpaceLimit {
 public:
     explicit AddressSpaceLimit(std::int64_t headroom)
@@ -26,14 +37,17 @@ public:
         // The room must be headroom, neither more nor less. Freed memory
         // that the process still maps is room the limit does not see: what
         // is being freed beside the test (the rows of a table that went
-        // before) is waited for, the heap trimmed, and from the first limit
-        // on large blocks are mapped and unmapped on their own (the
-        // allocator would otherwise raise its threshold and keep freed
-        // megabytes in its heap for the next step to take). And a thread
-        // started under the limit takes no heap of its own, which reserves
-        // 64 MiB of address space at once, but shares the existing ones.
-        [[maybe_unused]] static bool const ownMappings =
-            mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1 && mallopt(M_ARENA_MAX, 1) == 1;
+        // before) is waited for, the heap trimmed, and large blocks are
+        // mapped and unmapped on their own (the allocator would otherwise
+        // raise its threshold and keep freed megabytes in its heap for the
+        // next step to take). And a thread started under the limit takes no
+        // heap of its own, which reserves 64 MiB of address space at once,
+        // but shares the existing ones.
+        if (s_tuned++ == 0) {
+            mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+            mallopt(M_ARENA_MAX, 1);
+        }
+        m_tuned = true;
         BackgroundDisposal::waitUntilDone();
         malloc_trim(0);
         std::int64_t const mapped = mappedBytes();
@@ -51,12 +65,16 @@ public:
 
     // Whether the limit is in force.
     bool active() const { return m_active; }
-    // Puts the old limit back before the object goes.
+    // Puts the old limit and the allocator's settings back before the
+    // object goes.
     void lift()
     {
         if (m_active)
             setrlimit(RLIMIT_AS, &m_old);
         m_active = false;
+        if (m_tuned && --s_tuned == 0)
+            restoreAllocator();
+        m_tuned = false;
     }
 
     static bool supported()
@@ -94,6 +112,35 @@ public:
     }
 
 private:
+    // glibc has no getter for these settings: they go back to the values it
+    // starts a program with, which is what "back" means here.
+    // - Blocks from 128 KiB on are mapped on their own again, and the heap's
+    //   free top beyond 128 KiB given back. A program starts with both
+    //   thresholds there but lets them slide up to the largest mapped block
+    //   it frees (up to 32 MiB); setting either stops that sliding for good,
+    //   so after a limit they stay at their starting values.
+    // - Threads take heaps of their own again, up to 8 a processor, the
+    //   limit glibc works out by itself (it ignores a setting of 0, "work it
+    //   out"). glibc fixes that limit the first time a thread looks for
+    //   another heap (a new thread, or one refused memory), though: when
+    //   that happened under a limit, the threads started later keep sharing
+    //   the heaps there are.
+    static void restoreAllocator()
+    {
+        constexpr int start_threshold = 128 * 1024;
+        mallopt(M_MMAP_THRESHOLD, start_threshold);
+        mallopt(M_TRIM_THRESHOLD, start_threshold);
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        int processors = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+        if (processors < 1)
+            processors = 2;
+        mallopt(M_ARENA_MAX, 8 * processors);
+    }
+
     rlimit m_old {};
     bool m_active = false;
+    bool m_tuned = false;
+    // The limits that have set the allocator up and not yet put it back.
+    static inline int s_tuned = 0;
 };

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QtCore/QReadLocker>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+
+#include <string>
+#include <string_view>
 
 #include "rangevector.h"
 #include "tablemodel.h"
@@ -178,6 +182,28 @@ inline FilterData makeFilter(RangeType type, int index, QString const& text)
     filter.filter_string = text;
     filter.convertFilterStrToRegexList();
     return filter;
+}
+
+// Each shown cell as its first byte and its length in bytes, "|" between
+// cells, a line per model row: for comparisons of tables whose long texts
+// would be costly to read whole and to print.
+inline QStringList cellLengths(TableModel const& model)
+{
+    TableData const& table = model.tableData;
+    QReadLocker lock(&table.tableLock());
+    QStringList lines;
+    std::string scratch;
+    for (int row = 0; row < table.numModelRowsLocked(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < table.numModelColsLocked(); ++col) {
+            std::string_view const bytes = table.getBytesModelLocked(row, col, scratch);
+            cells << QStringLiteral("%1:%2")
+                         .arg(QString::fromLatin1(bytes.data(), bytes.empty() ? 0 : 1))
+                         .arg(bytes.size());
+        }
+        lines << cells.join(QLatin1Char('|'));
+    }
+    return lines;
 }
 
 } // namespace ModelTest

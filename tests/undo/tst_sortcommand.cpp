@@ -2,6 +2,11 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <memory>
+#include <new>
+#include <optional>
+
+#include "addresslimit.h"
 #include "modeltestaccess.h"
 #include "sortcommand.h"
 #include "undotestutil.h"
@@ -36,6 +41,8 @@ private slots:
     void editsAndSortsWaitForAnOrderBeingComputed();
     void readOnlyUndoShowsTheEarlierSort();
     void savesAfterEachEdit();
+    void linesMoveBackWhenTheirFiltersRunOutOfMemory_data();
+    void linesMoveBackWhenTheirFiltersRunOutOfMemory();
 };
 
 // Rows sorted descending by column 1 with the header row kept first. Hidden
@@ -243,6 +250,77 @@ void TestSortCommand::savesAfterEachEdit()
     QCOMPARE(UndoTest::readFile(path), QByteArray("h,k\na,2\nb,1\n"));
     stack.undo();
     QCOMPARE(UndoTest::readFile(path), bytes);
+}
+
+void TestSortCommand::linesMoveBackWhenTheirFiltersRunOutOfMemory_data()
+{
+    QTest::addColumn<bool>("undo");
+    QTest::newRow("redo") << false;
+    QTest::newRow("undo") << true;
+}
+
+// The rows of a sort move, then the filter is applied to them again, which
+// reads the filtered column: the text of its cell of 36 MiB (72 MiB at
+// once) fits neither in the 8 MiB the process may still map nor in a heap
+// that a thread keeps (64 MiB at most). The step moves the rows back, applies the filter to them
+// again and only then reports that it ran out of memory; the limit is lifted
+// when the rows have moved back, so that the filter can read the column
+// again. The table, its filter and the stack are as they were.
+void TestSortCommand::linesMoveBackWhenTheirFiltersRunOutOfMemory()
+{
+    QFETCH(bool, undo);
+    if (!AddressSpaceLimit::supported())
+        QSKIP("The sanitizers cannot run under an address-space limit.");
+    auto model = UndoTest::make({"k|t", "3|a", "1|x", "2|y"});
+    QVERIFY(model->tableData.setValueModel(2, 1, QString(qsizetype(36) << 20, QLatin1Char('x'))));
+    model->setAndApplyFilterList({UndoTest::filter(RangeType::COLUMN, 1, QStringLiteral("x|y"))});
+    QUndoStack stack;
+    if (undo)
+        QVERIFY(UndoTest::push(stack, new SortCommand(model.get(), SortData {SortType::ASCENDING, Axis::VERTICAL, 0})));
+    // The shown cells' first bytes and lengths (the large text itself stays
+    // out of the comparisons), the concealed rows, the filters and the marks.
+    auto shape = [&model] {
+        QStringList lines = ModelTest::cellLengths(*model);
+        lines << QStringLiteral("concealed rows ") + UndoTest::formatList(ModelTest::concealedRows(*model));
+        for (FilterData const& filter : model->filter_list)
+            lines << UndoTest::formatFilter(filter);
+        lines << QStringLiteral("sort row %1 col %2")
+                     .arg(UndoTest::formatSort(model->row_sort_data), UndoTest::formatSort(model->col_sort_data));
+        return lines;
+    };
+    const QStringList before = shape();
+    int const index = stack.index();
+
+    std::unique_ptr<SortCommand> command;
+    if (!undo) {
+        command = std::make_unique<SortCommand>(model.get(), SortData {SortType::ASCENDING, Axis::VERTICAL, 0});
+        QVERIFY(command->pushFlag);
+    }
+    std::optional<AddressSpaceLimit> limit;
+    int moves = 0;
+    QObject context;
+    connect(model.get(), &TableModel::refreshHeadersSignal, &context, [&] {
+        if (++moves == 2 && limit)
+            limit->lift();
+    });
+    bool refused = false;
+    limit.emplace(std::int64_t(8) << 20);
+    QVERIFY(limit->active());
+    try {
+        if (undo) {
+            stack.undo();
+        } else {
+            stack.push(command.get());
+            command.release();
+        }
+    } catch (std::bad_alloc const&) {
+        refused = true;
+    }
+    limit.reset();
+    QVERIFY(refused);
+    QCOMPARE(shape(), before);
+    QCOMPARE(stack.index(), index);
+    QVERIFY(moves >= 2);
 }
 
 QTEST_MAIN(TestSortCommand)

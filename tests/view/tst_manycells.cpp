@@ -3,12 +3,15 @@
 #include <QtGui/QClipboard>
 #include <QtTest/QtTest>
 
+#include <stdexcept>
+
 #include "addresslimit.h"
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "pastecommand.h"
 #include "quickedit.h"
 #include "rewriterowscommand.h"
+#include "setmodeldatacommand.h"
 #include "tableopsfixture.h"
 
 // Writes to many cells go one compact way (rewriteManyCells: the changed rows
@@ -34,6 +37,10 @@ private slots:
     void cellByCellStepsWeighThemselves();
     void allocationFailureChangesNothing_data();
     void allocationFailureChangesNothing();
+    void undoRefusedPartWayIsTakenBack_data();
+    void undoRefusedPartWayIsTakenBack();
+    void sizeOverflowChangesNothing_data();
+    void sizeOverflowChangesNothing();
     void stepBuiltBeforeAReloadIsDropped();
 };
 
@@ -475,8 +482,8 @@ void TestManyCells::notEnoughMemoryChangesNothing()
         told << box.text();
         return box.button(QMessageBox::Ok);
     });
-    // The reserve that the window keeps is more than the system has free.
-    MemoryGuard::setAvailableBytesForTesting(64 * 1024);
+    // The system has no room at all.
+    MemoryGuard::setAvailableBytesForTesting(0);
     CHECK_ONE_STEP(fx, 0, runManyCellsEdit(fx.view(), op));
     QCOMPARE(fx.cells(), before);
     QCOMPARE(told.size(), 1);
@@ -530,7 +537,7 @@ void TestManyCells::cellByCellStepsWeighThemselves()
             fx.view().pasteCells();
     };
 
-    MemoryGuard::setAvailableBytesForTesting(64 * 1024);
+    MemoryGuard::setAvailableBytesForTesting(0);
     CHECK_ONE_STEP(fx, 0, run());
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory")), qPrintable(told.front()));
@@ -627,6 +634,188 @@ void TestManyCells::allocationFailureChangesNothing()
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory")), qPrintable(told.front()));
     QVERIFY(told.front().contains(QStringLiteral("Nothing was changed.")));
+}
+
+void TestManyCells::undoRefusedPartWayIsTakenBack_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("set cells") << QStringLiteral("set cells");
+    QTest::newRow("paste one value") << QStringLiteral("paste one value");
+    QTest::newRow("paste block") << QStringLiteral("paste block");
+}
+
+void TestManyCells::undoRefusedPartWayIsTakenBack()
+{
+    // A step writes "z" over six cells; its undo writes their texts back,
+    // where the process may map 8 MiB more. The short texts of the first
+    // three go back; the fourth, of 36 MiB, needs twice that at once (its
+    // bytes made, then stored), more than the limit and any heap of 64 MiB
+    // that a thread keeps can give, and the system refuses it. The undo
+    // must take back the cells it had restored: the table as the step left
+    // it, the step still done on the stack, and with memory to spare the
+    // same undo goes through.
+    if (!AddressSpaceLimit::supported())
+        QSKIP("The sanitizers cannot run under an address-space limit.");
+    QFETCH(QString, step);
+    constexpr int rows = 6;
+    constexpr int large = 3;
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row)
+        csv += QByteArray::number(row) + ",x,y\n";
+    TableOpsFixture fx;
+    QVERIFY(fx.load(csv));
+    // Nothing measures the long text: the view fits no sizes to its cells.
+    fx.view().setAutoFitRowHeight(false, false);
+    fx.view().setAutoFitColWidth(false, false);
+    for (int row = 0; row < rows; ++row) {
+        const QString text =
+            row == large ? QString(qsizetype(36) << 20, QLatin1Char('m')) : QString(row + 1, QChar(u'a' + row));
+        QVERIFY(fx.model().tableData.setValueModel(row, 1, text));
+    }
+    fx.select(QStringLiteral("t0.1-%1.1*0.0").arg(rows - 1));
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 50);
+
+    // The cells' first bytes and lengths, the stored size and the
+    // selection: the long text itself stays out of the comparisons.
+    auto shape = [&fx] {
+        QStringList lines = ModelTest::cellLengths(fx.model());
+        lines << QStringLiteral("stored %1x%2").arg(fx.model().rowCountRaw()).arg(fx.model().columnCountRaw());
+        lines << QStringLiteral("selection ") + fx.selection();
+        return lines;
+    };
+    const QStringList before = shape();
+    QCOMPARE(before.at(large), QStringLiteral("3:1|m:%1|y:1").arg(36 << 20));
+
+    TableUndoCommand* command = nullptr;
+    if (step == QLatin1String("set cells")) {
+        RangeVector block = fx.model().selection;
+        block.front().value = QStringLiteral("z");
+        command = new SetModelDataCommand(&fx.model(), std::move(block), true, true);
+    } else if (step == QLatin1String("paste one value")) {
+        Range value(0, 0, RangeIndexType::MODEL);
+        value.value = QStringLiteral("z");
+        command = new PasteCommand(&fx.model(), fx.model().selection, RangeVector {value}, true);
+    } else {
+        PastedCells block;
+        for (int row = 0; row < rows; ++row)
+            block.append(row, 0, QByteArrayView("z"));
+        command = new PasteCommand(&fx.model(), fx.model().selection, std::move(block), true);
+    }
+    QVERIFY(fx.view().pushUndoCommand(command));
+    const QStringList done = shape();
+    for (int row = 0; row < rows; ++row)
+        QCOMPARE(done.at(row), QStringLiteral("%1:1|z:1|y:1").arg(row));
+
+    bool limited = false;
+    {
+        AddressSpaceLimit limit(std::int64_t(8) << 20);
+        limited = limit.active();
+        fx.view().undo();
+    }
+    QVERIFY(limited);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory to undo")), qPrintable(told.front()));
+    QVERIFY(told.front().contains(QStringLiteral("Nothing was changed.")));
+    QCOMPARE(shape(), done);
+    QCOMPARE(fx.stack().count(), 1);
+    QCOMPARE(fx.stack().index(), 1);
+
+    fx.view().undo();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(fx.stack().index(), 0);
+    QCOMPARE(shape(), before);
+    fx.view().redo();
+    QCOMPARE(shape(), done);
+}
+
+namespace {
+
+// A cell write whose redo or undo, when its flag is set, fails as a step
+// whose size overflows what a container can hold (std::length_error), before
+// it changes anything.
+class OverflowingCellWrite : public SetModelDataCommand {
+public:
+    OverflowingCellWrite(TableModel* model, RangeVector cells, bool const& fail_redo, bool const& fail_undo)
+        : SetModelDataCommand(model, std::move(cells), true, true)
+        , failRedo(fail_redo)
+        , failUndo(fail_undo)
+    {
+    }
+    void redo() override
+    {
+        if (failRedo)
+            throw std::length_error("cannot create std::vector larger than max_size()");
+        SetModelDataCommand::redo();
+    }
+    void undo() override
+    {
+        if (failUndo)
+            throw std::length_error("cannot create std::vector larger than max_size()");
+        SetModelDataCommand::undo();
+    }
+
+private:
+    bool const& failRedo;
+    bool const& failUndo;
+};
+
+} // namespace
+
+void TestManyCells::sizeOverflowChangesNothing_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::newRow("push") << QStringLiteral("push");
+    QTest::newRow("undo") << QStringLiteral("undo");
+    QTest::newRow("redo") << QStringLiteral("redo");
+}
+
+void TestManyCells::sizeOverflowChangesNothing()
+{
+    // A step whose size overflows ends as one the system refuses memory:
+    // with the message, the table and the undo stack as they were.
+    QFETCH(QString, op);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,b\nc,d\n"));
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    bool fail_redo = false;
+    bool fail_undo = false;
+    Range cell(1, 1, RangeIndexType::MODEL);
+    cell.value = QStringLiteral("z");
+    auto* command = new OverflowingCellWrite(&fx.model(), RangeVector {cell}, fail_redo, fail_undo);
+    if (op != QLatin1String("push")) {
+        QVERIFY(fx.view().pushUndoCommand(command));
+        if (op == QLatin1String("redo"))
+            fx.view().undo();
+    }
+    const QStringList before = fx.snapshot();
+    int const count = fx.stack().count();
+    int const index = fx.stack().index();
+
+    if (op == QLatin1String("push")) {
+        fail_redo = true;
+        QVERIFY(!fx.view().pushUndoCommand(command));
+    } else if (op == QLatin1String("undo")) {
+        fail_undo = true;
+        fx.view().undo();
+    } else {
+        fail_redo = true;
+        fx.view().redo();
+    }
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory to ")), qPrintable(told.front()));
+    QVERIFY(told.front().contains(QStringLiteral("Nothing was changed.")));
+    QCOMPARE(fx.snapshot(), before);
+    QCOMPARE(fx.stack().count(), count);
+    QCOMPARE(fx.stack().index(), index);
 }
 
 void TestManyCells::stepBuiltBeforeAReloadIsDropped()
