@@ -46,9 +46,19 @@ private:
     // Appends `line` to file, again and again, until at least `bytes` are
     // written; the number of lines written.
     static qint64 appendLines(QFile& file, QByteArray const& line, qint64 bytes);
-    // What RowArena::mappedBytesOfAll() is when table announces that its
-    // load failed, through the returned connection.
-    static QMetaObject::Connection recordMappedAtFailure(TableData& table, std::size_t& mapped);
+    // A table whose load is watched: its end signals, and the bytes that the
+    // row arenas map before the load and when the table announces that its
+    // load failed.
+    struct WatchedLoad {
+        WatchedLoad();
+        WatchedLoad(WatchedLoad const&) = delete;
+        WatchedLoad& operator=(WatchedLoad const&) = delete;
+        TableData table;
+        QSignalSpy finished {&table, &TableData::loadFinishedSignal};
+        QSignalSpy failed {&table, &TableData::loadFailedSignal};
+        std::size_t arenasBefore = 0;
+        std::size_t mappedAtFailure = 0;
+    };
 
     QTemporaryDir m_dir;
     // 128 MiB in two million rows: editable it takes about 190 MiB,
@@ -93,10 +103,12 @@ qint64 TestLoadMemory::appendLines(QFile& file, QByteArray const& line, qint64 b
     return lines;
 }
 
-QMetaObject::Connection TestLoadMemory::recordMappedAtFailure(TableData& table, std::size_t& mapped)
+TestLoadMemory::WatchedLoad::WatchedLoad()
 {
-    return QObject::connect(&table, &TableData::loadFailedSignal, &table,
-                            [&mapped] { mapped = RowArena::mappedBytesOfAll(); });
+    BackgroundDisposal::waitUntilDone();
+    arenasBefore = RowArena::mappedBytesOfAll();
+    QObject::connect(&table, &TableData::loadFailedSignal, &table,
+                     [this] { mappedAtFailure = RowArena::mappedBytesOfAll(); });
 }
 
 void TestLoadMemory::initTestCase()
@@ -221,14 +233,8 @@ void TestLoadMemory::allocationFailureEndsTheLoad()
     if (!AddressSpaceLimit::supported())
         QSKIP("the sanitizers cannot run under an address-space limit");
     MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 50);
-    BackgroundDisposal::waitUntilDone();
-    std::size_t const arenasBefore = RowArena::mappedBytesOfAll();
-
-    TableData table;
-    QSignalSpy finished(&table, &TableData::loadFinishedSignal);
-    QSignalSpy failed(&table, &TableData::loadFailedSignal);
-    std::size_t mappedAtFailure = 0;
-    auto const recorded = recordMappedAtFailure(table, mappedAtFailure);
+    WatchedLoad watched;
+    TableData& table = watched.table;
     {
         AddressSpaceLimit limit(64 * kMb);
         QVERIFY(limit.active());
@@ -240,10 +246,9 @@ void TestLoadMemory::allocationFailureEndsTheLoad()
         if (threaded)
             QTRY_VERIFY_WITH_TIMEOUT(!table.isLoading(), 30000);
     }
-    disconnect(recorded);
 
-    QCOMPARE(finished.count(), loads ? 1 : 0);
-    QCOMPARE(failed.count(), loads ? 0 : 1);
+    QCOMPARE(watched.finished.count(), loads ? 1 : 0);
+    QCOMPARE(watched.failed.count(), loads ? 0 : 1);
     QCOMPARE(table.isLoadComplete(), loads);
     if (loads) {
         QVERIFY(table.numRawRows(true) > 1000000);
@@ -256,9 +261,9 @@ void TestLoadMemory::allocationFailureEndsTheLoad()
     QCOMPARE(table.getDataContainer()->numRows(), 0);
     // What the load had read was freed on its thread before the owner heard
     // of the failure: its arena's blocks were gone by then.
-    QCOMPARE(mappedAtFailure, arenasBefore);
+    QCOMPARE(watched.mappedAtFailure, watched.arenasBefore);
     BackgroundDisposal::waitUntilDone();
-    QCOMPARE(RowArena::mappedBytesOfAll(), arenasBefore);
+    QCOMPARE(RowArena::mappedBytesOfAll(), watched.arenasBefore);
 }
 
 void TestLoadMemory::weighedByTheWholeFile_data()
@@ -376,22 +381,16 @@ void TestLoadMemory::growthPastTheRoomEndsTheLoad()
     MemoryGuard::setAvailableBytesForTesting(availableMb * kMb);
     QVERIFY(TableData::memoryRefusal(path, TableData::DataContainerType::EDITABLE).isEmpty());
 
-    BackgroundDisposal::waitUntilDone();
-    std::size_t const arenasBefore = RowArena::mappedBytesOfAll();
-    TableData table;
-    QSignalSpy finished(&table, &TableData::loadFinishedSignal);
-    QSignalSpy failed(&table, &TableData::loadFailedSignal);
-    std::size_t mappedAtFailure = 0;
-    auto const recorded = recordMappedAtFailure(table, mappedAtFailure);
+    WatchedLoad watched;
+    TableData& table = watched.table;
     {
         StorageTest::DisposalHold gate;
         load(table, path, threaded, TableData::DataContainerType::EDITABLE);
         QTRY_VERIFY_WITH_TIMEOUT(!table.isLoading(), 30000);
     }
-    disconnect(recorded);
 
-    QCOMPARE(finished.count(), 0);
-    QCOMPARE(failed.count(), 1);
+    QCOMPARE(watched.finished.count(), 0);
+    QCOMPARE(watched.failed.count(), 1);
     QVERIFY(!table.isLoadComplete());
     QString const reason = table.getLastLoadError();
     QVERIFY2(reason.startsWith(QStringLiteral("The file needs about ")), qPrintable(reason));
@@ -408,7 +407,7 @@ void TestLoadMemory::growthPastTheRoomEndsTheLoad()
     QCOMPARE(table.getDataContainer()->numRows(), 0);
     QCOMPARE(table.getFilepath(), path);
     QVERIFY(!table.saveCSV(false, false));
-    QCOMPARE(mappedAtFailure, arenasBefore);
+    QCOMPARE(watched.mappedAtFailure, watched.arenasBefore);
 }
 
 QTEST_MAIN(TestLoadMemory)
