@@ -5,7 +5,8 @@
 // and redone; then it is undone and the undo stack emptied, so that every
 // operation starts from the file as loaded. A few operations first prepare
 // the table, untimed (another selection, hidden rows, clipboard contents),
-// and put it back afterwards. One line per operation:
+// and put it back afterwards ("paste-column" pastes the whole city column,
+// copied beforehand, over the notes). One line per operation:
 //   op=… push_s=… push_cpu_s=… undo_s=… redo_s=… step_mb=… peak_mb=… steps=…
 // push: the operation as a command slot calls it, which builds and pushes
 // its undo step (push_cpu_s: the processor time of all threads meanwhile);
@@ -231,6 +232,21 @@ void put100kCellsOnClipboard(TableView&)
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
 }
 
+void selectNotesColumn(TableModel& model);
+
+// The city column, before the notes, copied whole: pasted over the notes
+// column it changes every row.
+void copyCityColumn(TableView& view)
+{
+    Range column(notes_column - 1, RangeType::COLUMN, RangeIndexType::MODEL);
+    column.has_main_cell = true;
+    column.main_cell_index = 0;
+    RangeVector selection {column};
+    view.getModel()->setSelection(selection, true);
+    view.copyCells(false);
+    selectNotesColumn(*view.getModel());
+}
+
 // The main window keeps the view's context (whether a cell is being edited);
 // for the typing, the view keeps its own, as the window would set it, and
 // goes back to the one it had.
@@ -288,7 +304,7 @@ std::map<std::string, Preparation> const& preparations()
 {
     static const std::map<std::string, Preparation> table {
         {"paste-100k", {put100kCellsOnClipboard, {}}},
-        {"paste-column", {[](TableView& view) { view.copyCells(false); }, {}}},
+        {"paste-column", {copyCityColumn, {}}},
         {"delete-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"upper-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},
         {"trim-all", {[](TableView& view) { view.selectEntireTable(); }, {}}},

@@ -904,6 +904,27 @@ public:
     // The same cells held compactly, as a paste reads them: their texts in
     // one buffer instead of a Range per cell.
     static void convertMimeToCellData(QMimeData const* mime, PastedCells& cells);
+    // The same in steps, so that a large clipboard is parsed beside the
+    // window: the forms a paste reads, taken out of the data on the GUI
+    // thread (the system's clipboard hands them out there); their cells,
+    // read on any thread; and, where those are none, the cells of the HTML
+    // table that the data may hold instead, read on the GUI thread.
+    struct PasteForms {
+        // An item-model list, read first.
+        QByteArray list;
+        // The delimited text: "text/csv" as it is, or tab-separated plain
+        // text cut short of the line ends and tabs that end it (trimmed).
+        QByteArray text;
+        char delimiter = '\t';
+        bool trimmed = false;
+        // Whether the text is the plain text, after which an HTML table is
+        // looked for when it gives no cells.
+        bool plain = false;
+        qsizetype bytes() const { return list.size() + text.size(); }
+    };
+    static PasteForms takePasteForms(QMimeData const* mime);
+    static void readPasteForms(PasteForms const& forms, PastedCells& cells);
+    static void readPastedHtmlTable(QMimeData const* mime, PasteForms const& forms, PastedCells& cells);
 
 private:
     // The value shown and edited at a model cell: a replace preview or the

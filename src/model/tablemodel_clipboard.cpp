@@ -255,39 +255,6 @@ void readHtmlTable(QByteArray const& html, PastedCells& cells)
     cells = PastedCells::fromRanges(ranges);
 }
 
-// The delimited and HTML forms, in the order a paste prefers them.
-void readTextFormats(QMimeData const* mime, PastedCells& cells)
-{
-    if (mime->hasFormat(kCsvType)) {
-        Utilities::parseCsvByteArray(mime->data(kCsvType), cells, ',', true);
-        return;
-    }
-    // Data marked "Csv" carries its table as tab-separated plain text.
-    if (mime->hasFormat(kCsvMarkerType)) {
-        const QByteArray plain = mime->data(kPlainType);
-        Utilities::parseCsvByteArray(withoutTrailingLineEnds(plain), cells, '\t', true);
-        return;
-    }
-    if (!mime->hasFormat(kPlainType) && !mime->hasFormat(kPlainUtf8Type) && !mime->hasText())
-        return;
-    QByteArray plain = mime->data(kPlainType);
-    if (plain.isEmpty())
-        plain = mime->data(kPlainUtf8Type);
-    if (plain.isEmpty())
-        plain = mime->text().toUtf8();
-    const QByteArrayView text = withoutTrailingLineEnds(plain);
-    Utilities::parseCsvByteArray(text, cells, '\t', true);
-    if (!cells.isEmpty())
-        return;
-    if (mime->hasFormat(kHtmlType)) {
-        const QByteArray html = mime->data(kHtmlType);
-        if (Utilities::containsHtmlTable(html))
-            readHtmlTable(html, cells);
-    } else if (const QByteArray trimmed = text.toByteArray(); Utilities::containsHtmlTable(trimmed)) {
-        readHtmlTable(trimmed, cells);
-    }
-}
-
 QByteArray itemModelList(QString const& text)
 {
     QByteArray bytes;
@@ -616,16 +583,69 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header, std::int64_t a
 
 void TableModel::convertMimeToCellData(QMimeData const* mime, PastedCells& cells)
 {
-    cells.clear();
-    if (!mime)
-        return;
+    const PasteForms forms = takePasteForms(mime);
+    readPasteForms(forms, cells);
+    if (cells.isEmpty())
+        readPastedHtmlTable(mime, forms, cells);
+}
 
+TableModel::PasteForms TableModel::takePasteForms(QMimeData const* mime)
+{
+    PasteForms forms;
+    if (!mime)
+        return forms;
     if (mime->hasFormat(kItemModelListType))
-        readItemModelList(mime->data(kItemModelListType), cells);
+        forms.list = mime->data(kItemModelListType);
+    // The delimited forms, in the order a paste prefers them.
+    if (mime->hasFormat(kCsvType)) {
+        forms.text = mime->data(kCsvType);
+        forms.delimiter = ',';
+        return forms;
+    }
+    forms.trimmed = true;
+    // Data marked "Csv" carries its table as tab-separated plain text.
+    if (mime->hasFormat(kCsvMarkerType)) {
+        forms.text = mime->data(kPlainType);
+        return forms;
+    }
+    if (!mime->hasFormat(kPlainType) && !mime->hasFormat(kPlainUtf8Type) && !mime->hasText())
+        return forms;
+    forms.plain = true;
+    forms.text = mime->data(kPlainType);
+    if (forms.text.isEmpty())
+        forms.text = mime->data(kPlainUtf8Type);
+    if (forms.text.isEmpty())
+        forms.text = mime->text().toUtf8();
+    return forms;
+}
+
+void TableModel::readPasteForms(PasteForms const& forms, PastedCells& cells)
+{
+    cells.clear();
+    if (!forms.list.isEmpty())
+        readItemModelList(forms.list, cells);
     // A list that gave no cells (one from another program whose entries carry
     // types this program does not read) leaves the texts beside it to be read.
-    if (cells.isEmpty())
-        readTextFormats(mime, cells);
+    if (cells.isEmpty()) {
+        const QByteArrayView text = forms.trimmed ? withoutTrailingLineEnds(forms.text) : QByteArrayView(forms.text);
+        Utilities::parseCsvByteArray(text, cells, forms.delimiter, true);
+    }
+    cells.makeRelative();
+}
+
+void TableModel::readPastedHtmlTable(QMimeData const* mime, PasteForms const& forms, PastedCells& cells)
+{
+    cells.clear();
+    if (!mime || !forms.plain)
+        return;
+    if (mime->hasFormat(kHtmlType)) {
+        const QByteArray html = mime->data(kHtmlType);
+        if (Utilities::containsHtmlTable(html))
+            readHtmlTable(html, cells);
+    } else if (const QByteArray trimmed = withoutTrailingLineEnds(forms.text).toByteArray();
+               Utilities::containsHtmlTable(trimmed)) {
+        readHtmlTable(trimmed, cells);
+    }
     cells.makeRelative();
 }
 

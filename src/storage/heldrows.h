@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 
 #include "cellrow.h"
@@ -46,6 +47,11 @@ struct CellRewrite {
     // make.
     using MakeBytes = std::function<bool(std::string_view old_bytes, std::string& out)>;
     MakeBytes makeBytes;
+    // In place of make: the new text of the k-th cell as UTF-8 (a pasted
+    // block's, read as UTF-8 already), written as it is on a table stored as
+    // UTF-8. A cell whose bytes already read as the text keeps them.
+    using MakeUtf8 = std::function<QByteArrayView(std::int64_t k)>;
+    MakeUtf8 makeUtf8;
     // The cells from this place in the walk on keep their texts; negative:
     // every cell is written.
     std::int64_t limit = -1;

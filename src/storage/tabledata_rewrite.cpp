@@ -312,6 +312,16 @@ try {
             + sizeof(HeldRows::Shrunk);
     };
 
+    // Whether a cell's bytes, other than the UTF-8 text's own, read as that
+    // text: the cell then keeps them, as a write of the text keeps them. On a
+    // table stored as UTF-8, only bytes that are not UTF-8 can, and they
+    // read as a text holding the replacement character.
+    auto const readsAsUtf8 = [this, readsUtf8](std::string_view bytes, QByteArrayView utf8) {
+        if (bytes.empty() || utf8.empty() || (readsUtf8 && !utf8.contains("\xef\xbf\xbd")))
+            return false;
+        return bytesReadAs(bytes, QString::fromUtf8(utf8));
+    };
+
     // One text for every cell, encoded once.
     std::optional<std::string> fixed;
     if (rewrite.sameForEveryCell && rewrite.make) {
@@ -365,6 +375,18 @@ try {
                     if (before.empty() && fixed->empty())
                         continue;
                     fresh.append(*fixed);
+                } else if (rewrite.makeUtf8) {
+                    QByteArrayView const utf8 = rewrite.makeUtf8(k + j);
+                    if (writesUtf8) {
+                        fresh.append(utf8.data(), std::size_t(utf8.size()));
+                    } else {
+                        std::vector<char> const bytes = encodeText(QString::fromUtf8(utf8), m_encoding, m_codec);
+                        fresh.append(bytes.data(), bytes.size());
+                    }
+                    if (std::string_view(fresh).substr(start) != before && readsAsUtf8(before, utf8)) {
+                        fresh.resize(start);
+                        continue;
+                    }
                 } else if (bool const byBytes = rewrite.makeBytes && readsUtf8 && writesUtf8 && !before.empty()
                                && rewrite.makeBytes(before, fresh);
                            !byBytes && rewrite.make) {

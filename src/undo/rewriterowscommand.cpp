@@ -60,6 +60,14 @@ void RewriteRowsCommand::exchange(bool apply)
         setObsolete(true);
 }
 
+void RewriteRowsCommand::fitLines()
+{
+    if (fitsEveryLine)
+        model->enforceAutoFit();
+    else
+        model->enforceAutoFitOnModel(redoSelection);
+}
+
 void RewriteRowsCommand::redo()
 {
     int const rows_before = model->rowCountRaw();
@@ -72,7 +80,7 @@ void RewriteRowsCommand::redo()
     try {
         if (applied)
             recordAppendedLines(rows_before, cols_before);
-        model->enforceAutoFitOnModel(redoSelection);
+        fitLines();
         RangeVector selection = redoSelection;
         model->setSelection(selection, true);
         model->enforceTableSize();
@@ -95,7 +103,7 @@ void RewriteRowsCommand::undo()
     // The lines the redo appended are the last ones of the table.
     if (!applied)
         removeAppendedLines();
-    model->enforceAutoFitOnModel(redoSelection);
+    fitLines();
     RangeVector selection = undoSelection;
     model->setSelection(selection, true);
     finishUndo(true);

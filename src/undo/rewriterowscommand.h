@@ -26,6 +26,11 @@ public:
 
     ~RewriteRowsCommand() override;
 
+    // Fits every row's height and column's width after redo and undo, not
+    // only the selection's: for an edit that reaches cells outside the
+    // selection (a pasted block is laid from the main cell).
+    void fitEveryLine() { fitsEveryLine = true; }
+
     void undo() override;
     void redo() override;
 
@@ -35,10 +40,12 @@ private:
     // Held rows that a load has left without their table make the step
     // obsolete, so that the stack drops it.
     void exchange(bool apply);
+    void fitLines();
 
     // The rows redo puts in (before the first redo and after each undo) or
     // undo puts back (after each redo).
     HeldRows held;
     // Whether the table holds the edit's rows.
     bool applied = false;
+    bool fitsEveryLine = false;
 };

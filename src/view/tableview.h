@@ -351,6 +351,14 @@ public:
     // cell-by-cell step.
     bool rewriteManyCells(RangeVector const& ranges, CellRewrite const& rewrite, StoredTextCells::Reach reach,
                           bool whole_table = false);
+    // The same for the cells of bands, however many: true when the edit is
+    // done, refused for want of memory (the user told that it could not
+    // action) or dropped; false when the table cannot take it row by row.
+    // With fit_every_line the step fits every line after undo and redo.
+    bool rewriteCellBands(CellBands const& bands, CellRewrite const& rewrite, QString const& action,
+                          bool fit_every_line = false);
+    // From this many cells on, an edit goes the compact way.
+    std::int64_t manyCellsThreshold() const { return many_cells_threshold; }
     // Tells the user that an edit of cells was refused for want of memory.
     void showNotEnoughMemory();
     // Tells the user that a step was refused for want of memory and changed

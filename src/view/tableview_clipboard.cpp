@@ -1,6 +1,9 @@
 // Copy, cut and paste through the system clipboard (its Clipboard mode, never
-// the selection buffer). The model builds and reads the clipboard data; a
-// paste is one PasteCommand, which reads the values it overwrites itself.
+// the selection buffer). The model builds and reads the clipboard data (a
+// large text parsed beside the window). A paste is one undo step: a block of
+// many cells goes the way of other edits of many cells (its rows built
+// beside the window and swapped in), anything else is one PasteCommand,
+// which reads the values it overwrites itself.
 // Copies weigh their texts before they build them, and a paste from another
 // program weighs the text offered before Qt takes any of it in: under a
 // memory cgroup an allocation past the limit ends the process instead of
@@ -14,6 +17,7 @@
 
 #include "clipboardoffer.h"
 #include "memoryguard.h"
+#include "offthreadstep.h"
 #include "pastecommand.h"
 #include "pastedcells.h"
 #include "tablemodel.h"
@@ -68,6 +72,72 @@ std::int64_t pasteBytes(TableModel& model, PastedCells const& block)
     return 2 * bytes + cells * (kept_end + stored_end);
 }
 
+// The places of block's cells, laid with its cell (0, 0) at (row, col), as
+// bands of rows, when a walk of the bands visits the cells in the block's
+// own order: row by row and left to right, each place once. Empty when it
+// would not, or when a cell lies outside the lines the grid shows.
+CellBands bandsOfBlock(TableModel const& model, PastedCells const& block, int row, int col)
+{
+    qint64 const last_row = qint64(row) + block.lastRow();
+    qint64 const last_col = qint64(col) + block.lastCol();
+    if (row < 0 || col < 0 || last_row >= model.rowCount() || last_col >= model.columnCount())
+        return {};
+    CellBands bands;
+    // The runs of the row being gathered.
+    std::vector<std::pair<int, int>> runs;
+    int current = -1;
+    auto endRow = [&] {
+        if (current < 0)
+            return;
+        if (!bands.empty() && bands.back().lastRow + 1 == current && bands.back().runs == runs)
+            bands.back().lastRow = current;
+        else
+            bands.push_back({current, current, runs});
+    };
+    bool in_order = true;
+    block.forEachCell([&](qsizetype, qint64 block_row, qint64 block_col) {
+        int const r = int(row + block_row);
+        int const c = int(col + block_col);
+        if (!in_order || r < current || (r == current && c <= runs.back().second)) {
+            in_order = false;
+            return;
+        }
+        if (r != current) {
+            endRow();
+            current = r;
+            runs.assign(1, {c, c});
+        } else if (c == runs.back().second + 1) {
+            runs.back().second = c;
+        } else {
+            runs.emplace_back(c, c);
+        }
+    });
+    if (!in_order)
+        return {};
+    endRow();
+    return bands;
+}
+
+// Lays a block of many cells the way other edits of many cells go: its
+// rows built beside the window and swapped in, the rows they replace kept
+// for undo. False when the block's cells do not lie in row order within the
+// lines the grid shows, or the table cannot take the edit row by row: it
+// then goes cell by cell.
+bool pasteManyCells(TableView& view, PastedCells const& block)
+{
+    TableModel const& model = *view.getModel();
+    if (block.size() < view.manyCellsThreshold())
+        return false;
+    const CellBands bands = bandsOfBlock(model, block, model.mainCell.row, model.mainCell.col);
+    if (bands.empty())
+        return false;
+    CellRewrite rewrite;
+    CellTexts const& texts = block.texts();
+    rewrite.makeUtf8 = [&texts](std::int64_t k) { return texts.utf8(qsizetype(k)); };
+    rewrite.readsOldText = false;
+    return view.rewriteCellBands(bands, rewrite, paste_action, true);
+}
+
 void pasteBlock(TableView& view, PastedCells block)
 {
     if (block.isEmpty())
@@ -77,6 +147,8 @@ void pasteBlock(TableView& view, PastedCells block)
     if (block.size() == 1
         && view.rewriteManyCells(model->selection, CellRewrite::oneText(block.texts().text(0)),
                                  StoredTextCells::Reach::Displayed))
+        return;
+    if (block.size() > 1 && pasteManyCells(view, block))
         return;
     if (!MemoryGuard::fits(pasteBytes(*model, block), MemoryGuard::availableBytes())) {
         view.showNotEnoughMemory(paste_action);
@@ -122,7 +194,21 @@ void TableView::pasteCells()
     if (!mime)
         return;
     PastedCells block;
-    if (runUnlessOutOfMemory(paste_action, [&] { TableModel::convertMimeToCellData(mime, block); }))
+    bool const read = runUnlessOutOfMemory(paste_action, [&] {
+        const TableModel::PasteForms forms = TableModel::takePasteForms(mime);
+        // A large text is parsed beside the window.
+        constexpr qsizetype off_thread_bytes = 4 << 20;
+        auto parse = [&] { TableModel::readPasteForms(forms, block); };
+        if (forms.bytes() >= off_thread_bytes)
+            OffThreadStep::run(QStringLiteral("Reading the pasted cells..."), parse);
+        else
+            parse();
+        // The clipboard may have changed hands while the text was parsed.
+        if (block.isEmpty())
+            TableModel::readPastedHtmlTable(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard), forms,
+                                            block);
+    });
+    if (read)
         pasteBlock(*this, std::move(block));
 }
 

@@ -61,36 +61,50 @@ bool TableView::rewriteManyCells(RangeVector const& ranges, CellRewrite const& r
 {
     if (!table_model || ranges.empty())
         return false;
+    QString const action = QStringLiteral("change these cells");
     bool many = false;
+    CellBands bands;
+    bool const ran = runUnlessOutOfMemory(action, [&] {
+        bool const whole = whole_table && wholeTableSelected(ranges);
+        const StoredTextCells cells(*table_model, table_model->getModelRange(ranges), reach);
+        many = whole || cells.count() >= many_cells_threshold;
+        if (many)
+            bands = cells.cellBands();
+    });
+    if (!ran)
+        return true;
+    if (!many)
+        return false;
+    return rewriteCellBands(bands, rewrite, action);
+}
+
+bool TableView::rewriteCellBands(CellBands const& bands, CellRewrite const& rewrite, QString const& action,
+                                 bool fit_every_line)
+{
+    if (!table_model)
+        return false;
     RewriteRowsCommand* command = nullptr;
     RewriteOutcome outcome = RewriteOutcome::Unsupported;
     // The rows are built beside the window, which may reload the table
     // meanwhile: rows built for the table that is gone, or read from the
     // new one, are no edit the user asked of it.
     quint64 const generation = table_model->tableData.loadGeneration();
-    bool const ran = runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
-        bool const whole = whole_table && wholeTableSelected(ranges);
-        const StoredTextCells cells(*table_model, table_model->getModelRange(ranges), reach);
-        many = whole || cells.count() >= many_cells_threshold;
-        if (!many)
-            return;
-        const CellBands bands = cells.cellBands();
-        command = RewriteRowsCommand::forCells(table_model, rewrite, &bands, outcome);
-    });
+    bool const ran = runUnlessOutOfMemory(
+        action, [&] { command = RewriteRowsCommand::forCells(table_model, rewrite, &bands, outcome); });
     if (!ran)
         return true;
-    if (!many)
-        return false;
     if (table_model->tableData.loadGeneration() != generation) {
         delete command;
         return true;
     }
     if (command) {
+        if (fit_every_line)
+            command->fitEveryLine();
         pushUndoCommand(command);
         return true;
     }
     if (outcome == RewriteOutcome::OutOfMemory) {
-        showNotEnoughMemory();
+        showNotEnoughMemory(action);
         return true;
     }
     return false;

@@ -7,6 +7,7 @@
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "tableopsfixture.h"
+#include "waitbeginhook.h"
 
 // Copy, cut and paste, and the Markdown and HTML copies, on the offscreen
 // platform's own in-process clipboard (never the desktop's).
@@ -46,6 +47,7 @@ private slots:
     void pasteWeighsTheOfferedText();
     void offeredTextFitsToRead_data();
     void offeredTextFitsToRead();
+    void largeTextIsReadBesideTheWindow();
 };
 
 namespace {
@@ -750,6 +752,28 @@ void TestClipboardOps::offeredTextFitsToRead()
     QFETCH(qint64, available);
     QFETCH(bool, fits);
     QCOMPARE(ClipboardOffer::fitsToRead(offered, available), fits);
+}
+
+void TestClipboardOps::largeTextIsReadBesideTheWindow()
+{
+    // Megabytes of text are parsed on a thread of their own while the
+    // window waits, before anything is written.
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,b\nc,d\n"));
+    fx.select(QStringLiteral("c0.0*"));
+    QStringList const before = fx.cells();
+    const QByteArray first(3 << 20, 'x');
+    const QByteArray second(2 << 20, 'y');
+    putOnClipboard(first + '\t' + second + "\nz");
+    QStringList at_wait;
+    WaitBeginHook hook([&] { at_wait = fx.cells(); });
+    CHECK_ONE_STEP(fx, 1, fx.view().pasteCells());
+    QVERIFY(hook.ran());
+    QCOMPARE(at_wait, before);
+    QCOMPARE(fx.cell(0, 0), QString::fromLatin1(first));
+    QCOMPARE(fx.cell(0, 1), QString::fromLatin1(second));
+    QCOMPARE(fx.cell(1, 0), QStringLiteral("z"));
+    QCOMPARE(fx.cell(1, 1), QStringLiteral("d"));
 }
 
 QTEST_MAIN(TestClipboardOps)

@@ -42,6 +42,8 @@ private slots:
     void sizeOverflowChangesNothing_data();
     void sizeOverflowChangesNothing();
     void stepBuiltBeforeAReloadIsDropped();
+    void pasteKeepsTheBytesOfCellsItLeaves_data();
+    void pasteKeepsTheBytesOfCellsItLeaves();
 };
 
 namespace {
@@ -111,6 +113,13 @@ void runManyCellsEdit(TableView& view, QString const& op)
         // The offscreen platform's clipboard lives in the test's process.
         auto* mime = new QMimeData;
         mime->setData(QStringLiteral("text/plain"), QByteArray("pasted \xc3\xa9"));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        view.pasteCells();
+    } else if (op == QLatin1String("paste block")) {
+        // Laid from the main cell: a quoted delimiter and line break, an
+        // empty cell, and a last row shorter than the others.
+        auto* mime = new QMimeData;
+        mime->setData(QStringLiteral("text/csv"), QByteArray("P,\"Q, 1\"\n\"two\nlines\",\n\xc3\xa9\n"));
         QGuiApplication::clipboard()->setMimeData(mime);
         view.pasteCells();
     } else if (op == QLatin1String("replace") || op == QLatin1String("replace in selection")
@@ -210,7 +219,8 @@ void TestManyCells::bothWaysAgree_data()
                            QStringLiteral("replace"),
                            QStringLiteral("replace in selection"),
                            QStringLiteral("replace by expression"),
-                           QStringLiteral("paste one value")};
+                           QStringLiteral("paste one value"),
+                           QStringLiteral("paste block")};
     const QStringList setups {QStringLiteral("column"),
                               QStringLiteral("two columns"),
                               QStringLiteral("rows"),
@@ -295,12 +305,13 @@ void TestManyCells::bothWaysAgree()
     };
     compareWays(QStringLiteral("after"));
     // A cell cut out of the selection (its raw place here) keeps its text,
-    // unless the edit is not of the selection.
+    // unless the edit is not of the selection (a pasted block is laid whole
+    // from the main cell).
     QMap<QString, QPoint> const cut_out {{QStringLiteral("block with a cell cut out"), QPoint(1, 2)},
                                          {QStringLiteral("column with a cell cut out"), QPoint(2, 2)},
                                          {QStringLiteral("row with a cell cut out"), QPoint(1, 2)},
                                          {QStringLiteral("hidden column"), QPoint(2, 2)}};
-    if (cut_out.contains(setup) && op != QLatin1String("replace")) {
+    if (cut_out.contains(setup) && op != QLatin1String("replace") && op != QLatin1String("paste block")) {
         QPoint const cell = cut_out.value(setup);
         QCOMPARE(cellwise.model().tableData.getValueRaw(cell.y(), cell.x()).toString(),
                  cells_before[cell.y()].split(QLatin1Char('|')).value(cell.x()));
@@ -467,6 +478,7 @@ void TestManyCells::notEnoughMemoryChangesNothing_data()
     // the rows are built.
     QTest::newRow("uuid") << QStringLiteral("uuid");
     QTest::newRow("prepend") << QStringLiteral("prepend");
+    QTest::newRow("paste block") << QStringLiteral("paste block");
 }
 
 void TestManyCells::notEnoughMemoryChangesNothing()
@@ -841,6 +853,43 @@ void TestManyCells::stepBuiltBeforeAReloadIsDropped()
     QCOMPARE(fx.cells(), reloaded);
     QCOMPARE(fx.model().rowCountRaw(), 3);
     QCOMPARE(fx.model().columnCountRaw(), 2);
+}
+
+void TestManyCells::pasteKeepsTheBytesOfCellsItLeaves_data()
+{
+    QTest::addColumn<qint64>("threshold");
+    QTest::newRow("compact") << qint64(1);
+    QTest::newRow("cell by cell") << std::numeric_limits<qint64>::max();
+}
+
+void TestManyCells::pasteKeepsTheBytesOfCellsItLeaves()
+{
+    // A block pasted over rows 3 to 5 holds their texts but one: the bytes
+    // that are not UTF-8, which read as two replacement characters, stay as
+    // they are, and only the one cell whose text changes is written.
+    QFETCH(qint64, threshold);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(many_cells_file));
+    ViewTestAccess::setManyCellsThreshold(fx.view(), threshold);
+    fx.select(QStringLiteral("c3.1*0"));
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/csv"),
+                  QByteArray("new,\n\xc3\xa9t\xc3\xa9,\n\" x \",\xef\xbf\xbd\xef\xbf\xbd!\n"));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray before = ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("before.csv")));
+
+    CHECK_ONE_STEP(fx, 1, fx.view().pasteCells());
+    QGuiApplication::clipboard()->clear();
+    QCOMPARE(fx.stack().command(0)->text(),
+             threshold == 1 ? QStringLiteral("RewriteRowsCommand") : QStringLiteral("PasteCommand"));
+    QByteArray expected = before;
+    expected.replace("\n,,\n", "\n,new,\n");
+    QVERIFY(expected != before);
+    QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("after.csv"))), expected);
+    fx.view().undo();
+    QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("undone.csv"))), before);
 }
 
 QTEST_MAIN(TestManyCells)
