@@ -18,6 +18,12 @@
 // plain text copied and csv_mb of the comma text the parse reads. The
 // _cpu_ figures are the process's processor time, which a busy machine does
 // not inflate.
+// view: the same selection copied through a table view, as Ctrl+C copies it
+// (its texts built beside the window when they are many): view_copy_s is its
+// wall time, from the key to the clipboard holding the texts, and
+// view_copy_hold_s the longest time the window's event loop went without a
+// turn meanwhile; same_text is 1 when the clipboard's text is the model
+// copy's byte for byte.
 // usage: bench_clipboard_copy FILE [COLUMN|all]
 
 #include <malloc.h>
@@ -27,13 +33,18 @@
 #include <ctime>
 #include <memory>
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMimeData>
-#include <QtGui/QGuiApplication>
+#include <QtGui/QClipboard>
+#include <QtWidgets/QApplication>
 
 #include "benchutil.h"
+#include "benchview.h"
 #include "pastedcells.h"
+#include "tabledelegate.h"
 #include "tablemodel.h"
+#include "tableview.h"
 
 namespace {
 
@@ -58,13 +69,33 @@ double heldMb()
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
+// The copied cells: the whole table as Select All selects it, or a column.
+void selectCopied(TableModel& model, bool whole_table, int column)
+{
+    if (whole_table) {
+        Range main_cell = model.mainCell;
+        RangeVector ranges {Range(RangeType::TABLE, RangeIndexType::MODEL)};
+        model.setSelection(main_cell, ranges);
+    } else {
+        Range whole(column, RangeType::COLUMN, RangeIndexType::MODEL);
+        whole.has_main_cell = true;
+        whole.main_cell_index = 0;
+        model.setSelection(whole);
+    }
+}
+
+QByteArray digest(QByteArray const& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_clipboard_copy FILE [COLUMN|all]\n");
         return 2;
@@ -86,17 +117,7 @@ int main(int argc, char** argv)
 
     double const load_rss_mb = peakRssMb();
 
-    if (whole_table) {
-        // As Select All selects it.
-        Range main_cell = model.mainCell;
-        RangeVector ranges {Range(RangeType::TABLE, RangeIndexType::MODEL)};
-        model.setSelection(main_cell, ranges);
-    } else {
-        Range whole(column, RangeType::COLUMN, RangeIndexType::MODEL);
-        whole.has_main_cell = true;
-        whole.main_cell_index = 0;
-        model.setSelection(whole);
-    }
+    selectCopied(model, whole_table, column);
 
     timer.restart();
     double const estimate_mb = double(model.copyBytes(false)) / (1024.0 * 1024.0);
@@ -133,12 +154,41 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    qint64 const cell_count = qint64(cells.size());
+    double const peak_rss_mb = peakRssMb();
+    QByteArray const model_digest = digest(mime->text().toUtf8());
+    mime.reset();
+    cells = PastedCells();
+    model.tableData.clear();
+
+    // The same copy through a view, with the window's event loop watched.
+    TableView view;
+    view.resize(1280, 800);
+    view.setModel(new TableModel(true));
+    view.setItemDelegate(new TableDelegate);
+    view.setNumberOfHeaderRows(0, false);
+    view.show();
+    if (!Bench::loadIntoView(view, QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "the view did not load the file\n");
+        return 1;
+    }
+    selectCopied(*view.getModel(), whole_table, column);
+    Bench::HoldWatch hold;
+    hold.start();
+    timer.restart();
+    view.copyCells(false);
+    double const view_copy_s = secondsSince(timer);
+    double const view_copy_hold_s = hold.stop();
+    QMimeData const* copied = QGuiApplication::clipboard()->mimeData();
+    bool const same_text = copied && digest(copied->text().toUtf8()) == model_digest;
+
     std::printf("load_s=%.3f copy_s=%.3f copy_cpu_s=%.3f parse_s=%.3f parse_cpu_s=%.3f cells=%lld csv_mb=%.1f "
                 "text_mb=%.1f parse_heap_mb=%.1f "
                 "load_rss_mb=%.0f copy_rss_mb=%.0f handover_rss_mb=%.0f copy_growth_mb=%.0f estimate_mb=%.0f "
                 "estimate_s=%.3f "
-                "peak_rss_mb=%.0f\n",
-                load_s, copy_s, copy_cpu_s, parse_s, parse_cpu_s, qint64(cells.size()), csv_mb, text_mb, parse_heap_mb,
-                load_rss_mb, copy_rss_mb, handover_rss_mb, copy_growth_mb, estimate_mb, estimate_s, peakRssMb());
-    return 0;
+                "peak_rss_mb=%.0f view_copy_s=%.3f view_copy_hold_s=%.3f same_text=%d\n",
+                load_s, copy_s, copy_cpu_s, parse_s, parse_cpu_s, cell_count, csv_mb, text_mb, parse_heap_mb,
+                load_rss_mb, copy_rss_mb, handover_rss_mb, copy_growth_mb, estimate_mb, estimate_s, peak_rss_mb,
+                view_copy_s, view_copy_hold_s, int(same_text));
+    return same_text ? 0 : 1;
 }

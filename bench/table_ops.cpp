@@ -105,43 +105,6 @@ namespace {
 
 constexpr int notes_column = 8;
 
-// The longest time between two turns of the GUI thread's event loop while it
-// runs, start and stop counting as turns.
-class HoldWatch {
-public:
-    HoldWatch()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { turn(); });
-    }
-    void start()
-    {
-        m_clock.start();
-        m_last = 0;
-        m_longest = 0;
-        m_timer.start();
-    }
-    double stop()
-    {
-        turn();
-        m_timer.stop();
-        return double(m_longest) / 1e9;
-    }
-
-private:
-    void turn()
-    {
-        qint64 const now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
-
 // Where "save" writes.
 QString savePath()
 {
@@ -515,8 +478,8 @@ double threadCpuSeconds()
 // left it; false when the file did not load.
 bool loadAndSettle(TableView& view, QString const& path, LoadEnd& end)
 {
-    HoldWatch load_hold;
-    HoldWatch grow_hold;
+    Bench::HoldWatch load_hold;
+    Bench::HoldWatch grow_hold;
     QElapsedTimer clock;
     qint64 grow_start_ns = -1;
     // The end begins with the load thread's last report (a large table's
@@ -701,7 +664,7 @@ int main(int argc, char** argv)
     std::printf("file_mb=%.0f loaded_rss_mb=%.0f\n", file_mb, Bench::currentRssMb());
 
     QUndoStack& stack = *view.getUndoStack();
-    HoldWatch hold;
+    Bench::HoldWatch hold;
     for (int i = first + 1; i < argc; ++i) {
         selectNotesColumn(model);
         auto const setting = preparations().find(argv[i]);

@@ -12,7 +12,7 @@
 #include "userinputhold.h"
 #include "waitprogress.h"
 
-void OffThreadStep::run(QString const& label, std::function<void()> const& step)
+void OffThreadStep::run(QString const& label, std::function<void()> const& step, std::atomic<bool>* stop_flag)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
@@ -20,7 +20,7 @@ void OffThreadStep::run(QString const& label, std::function<void()> const& step)
         return;
     }
     UserInputHold const hold;
-    WaitProgress const progress(label);
+    WaitProgress const progress(label, stop_flag);
     bool ended = false;
     // Nothing may leave the thread's function: the process would end. What
     // the step throws (most often std::bad_alloc, a step of a large table

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 #include <QtCore/QString>
@@ -22,6 +23,8 @@ namespace OffThreadStep {
 // throws is thrown again by run on the caller's thread, after the step has
 // ended, as if it had run there: a step that runs out of memory ends in
 // std::bad_alloc for the caller to report, never in the end of the process.
-void run(QString const& label, std::function<void()> const& step);
+// With stop_flag, the step can be stopped: the wait's display offers the
+// user a way to set the flag, which the step reads as it works.
+void run(QString const& label, std::function<void()> const& step, std::atomic<bool>* stop_flag = nullptr);
 
 } // namespace OffThreadStep

@@ -5,8 +5,13 @@
 
 namespace {
 
+struct WaitStep {
+    QString label;
+    std::atomic<bool>* stop_flag = nullptr;
+};
+
 struct WaitProgressState {
-    std::vector<QString> labels;
+    std::vector<WaitStep> steps;
     WaitProgress::Display* display = nullptr;
 };
 
@@ -24,21 +29,21 @@ std::atomic<float>& sharedProportion()
 
 } // namespace
 
-WaitProgress::WaitProgress(QString const& label)
+WaitProgress::WaitProgress(QString const& label, std::atomic<bool>* stop_flag)
 {
     WaitProgressState& s = waitProgressState();
-    s.labels.push_back(label);
+    s.steps.push_back({label, stop_flag});
     sharedProportion().store(-1.0f);
-    if (s.labels.size() == 1 && s.display)
+    if (s.steps.size() == 1 && s.display)
         s.display->begin();
 }
 
 WaitProgress::~WaitProgress()
 {
     WaitProgressState& s = waitProgressState();
-    if (!s.labels.empty())
-        s.labels.pop_back();
-    if (s.labels.empty() && s.display)
+    if (!s.steps.empty())
+        s.steps.pop_back();
+    if (s.steps.empty() && s.display)
         s.display->end();
 }
 
@@ -54,13 +59,25 @@ float WaitProgress::proportion()
 
 bool WaitProgress::isActive()
 {
-    return !waitProgressState().labels.empty();
+    return !waitProgressState().steps.empty();
 }
 
 QString WaitProgress::label()
 {
     WaitProgressState const& s = waitProgressState();
-    return s.labels.empty() ? QString() : s.labels.back();
+    return s.steps.empty() ? QString() : s.steps.back().label;
+}
+
+bool WaitProgress::isStoppable()
+{
+    WaitProgressState const& s = waitProgressState();
+    return !s.steps.empty() && s.steps.back().stop_flag;
+}
+
+void WaitProgress::stop()
+{
+    if (isStoppable())
+        waitProgressState().steps.back().stop_flag->store(true, std::memory_order_relaxed);
 }
 
 void WaitProgress::setDisplay(Display* display)

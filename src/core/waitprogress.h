@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <QtCore/QString>
 
 // Marks a long step of the GUI thread's wait while it lives, so that a
@@ -11,9 +13,13 @@
 // Construct and destroy on the GUI thread only, in a wait that lets the event
 // loop run (the display is shown and refreshed by a timer). setProportion may
 // be called from any thread.
+//
+// A step may be stoppable: it then gives a flag that it reads as it works,
+// and ends early, changing nothing, once the flag is set. The display offers
+// the user a way to set it (stop), for the innermost step only.
 class WaitProgress {
 public:
-    explicit WaitProgress(QString const& label);
+    explicit WaitProgress(QString const& label, std::atomic<bool>* stop_flag = nullptr);
     ~WaitProgress();
     WaitProgress(WaitProgress const&) = delete;
     WaitProgress& operator=(WaitProgress const&) = delete;
@@ -26,6 +32,10 @@ public:
     static bool isActive();
     // The innermost step's label, empty when none.
     static QString label();
+    // Whether the innermost step can be stopped.
+    static bool isStoppable();
+    // Asks the innermost step to stop, when it can be stopped.
+    static void stop();
 
     // What shows the steps. begin() comes when the first step starts, end()
     // when the last one ends; label changes in between are read by the

@@ -878,6 +878,47 @@ public:
     // estimate (quoted cells, escaped HTML): a copy that cannot fit gives
     // null, and what it had built is gone.
     QMimeData* convertCellDataToMime(bool include_header, std::int64_t available = -1) const;
+    // The texts of such a copy, built apart from the clipboard data that
+    // carries them, so that a large copy can build them on another thread.
+    struct CopyForms {
+        enum class Outcome {
+            Built,
+            // The texts would not fit in the bytes available.
+            TooLarge,
+            // The stop flag was set while they were built.
+            Stopped,
+            // The copy carries an HTML table of displayed texts, which only
+            // the GUI thread may read: built nowhere else.
+            NeedsGuiThread,
+        };
+        Outcome outcome = Outcome::Built;
+        QString text;
+        QByteArray csv;
+        QString html;
+        QByteArray itemList;
+        bool hasCsv = false;
+        bool hasHtml = false;
+        bool hasItemList = false;
+
+        // The clipboard data of the texts, owned by the caller; the texts
+        // move into it. GUI thread.
+        QMimeData* takeMime();
+    };
+    // The forms of convertCellDataToMime. Off the GUI thread (gui_thread
+    // false), only while nothing changes the table or the selection: a copy
+    // that would carry an HTML table then ends as NeedsGuiThread at once.
+    // A set stop flag ends the build as Stopped; while it works, the build
+    // reports how far it came through WaitProgress.
+    CopyForms copyForms(bool include_header, std::int64_t available, bool gui_thread = true,
+                        std::atomic<bool> const* stop = nullptr) const;
+    // Copies of this many cells or more carry no HTML table: it would be
+    // large and slow to build, and spreadsheets take the delimited text.
+    static constexpr std::int64_t kCopyHtmlCellLimit = 10000;
+    // Runs a step that reads the table and writes only what the caller
+    // owns on a thread of its own, while this call waits with the user's
+    // input held, the step shown as progress under label and stoppable
+    // through stop; the model refuses edits meanwhile, as during a job.
+    void runStoppableReadingStep(QString const& label, std::atomic<bool>& stop, std::function<void()> const& step);
     // About the memory that a copy of the selection holds at its height: its
     // tab and comma texts as bytes and its HTML table while they are built,
     // the text as a QString (two bytes a character) beside the bytes, and

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QDataStream>
@@ -22,6 +23,7 @@
 #include "pastedcells.h"
 #include "pastedtables.h"
 #include "selectedcellrows.h"
+#include "waitprogress.h"
 
 namespace {
 
@@ -32,9 +34,8 @@ const QString kPlainType = QStringLiteral("text/plain");
 const QString kPlainUtf8Type = QStringLiteral("text/plain;charset=utf-8");
 const QString kHtmlType = QStringLiteral("text/html");
 
-// Copies of this many walked cells or more carry no HTML table: it would be
-// large and slow to build, and spreadsheets take the delimited text anyway.
-constexpr qint64 kHtmlCellLimit = 10000;
+// A copy reports its progress every so many rows.
+constexpr qint64 kProgressRows = 4096;
 
 const QLatin1String kHtmlHead("<!DOCTYPE html>\n<html>\n<style>\ntable {\nborder: 1px solid black;\n"
                               "border-style: solid;\npadding: 0px;\nborder-collapse: collapse;\n}\ntd {\n"
@@ -112,13 +113,6 @@ public:
             csv.reserve(csv_size);
         if (with_html)
             html.reserve(html_size);
-    }
-
-    // Past the limit the HTML is dropped at once and no longer built.
-    void stopHtml()
-    {
-        with_html = false;
-        html = QString();
     }
 
     bool with_csv;
@@ -346,16 +340,21 @@ CopyTexts estimatedCopyTexts(CopyBlock const& block, TableModel::CellsSize const
     return texts;
 }
 
-CopyTexts estimatedCopyTexts(TableModel const& model, CopyBlock const& block)
+// The same from the selected cells' sizes; cell_count is how many cells the
+// copy walks.
+CopyTexts estimatedCopyTexts(TableModel const& model, CopyBlock const& block, std::int64_t& cell_count)
 {
+    cell_count = 0;
     if (!block.any)
         return {};
     TableModel::CellsSize const cells = model.selectedCellsSize(block.top, block.left, block.bottom, block.right);
+    cell_count = cells.cells;
     std::int64_t header_bytes = 0;
     CellTextReader cell_text(model.tableData);
     for (int const col : block.header_cols)
         header_bytes += cell_text.read(model.numVisibleHeaderRows - 1, col).size();
-    return estimatedCopyTexts(block, cells, header_bytes, kHtmlCellLimit, kHtmlHead.size() + kHtmlTail.size());
+    return estimatedCopyTexts(block, cells, header_bytes, TableModel::kCopyHtmlCellLimit,
+                              kHtmlHead.size() + kHtmlTail.size());
 }
 
 } // namespace
@@ -408,11 +407,33 @@ TableModel::CellsSize TableModel::selectedCellsSize(int top, int left, int botto
 std::int64_t TableModel::copyBytes(bool include_header) const
 {
     SelectedCellRows const rows(selection, rowCountModel(), columnCountModel());
-    return copyHeldBytes(estimatedCopyTexts(*this, copyBlock(*this, rows, include_header)));
+    std::int64_t cells = 0;
+    return copyHeldBytes(estimatedCopyTexts(*this, copyBlock(*this, rows, include_header), cells));
 }
 
 QMimeData* TableModel::convertCellDataToMime(bool include_header, std::int64_t available) const
 {
+    CopyForms forms = copyForms(include_header, available);
+    return forms.outcome == CopyForms::Outcome::Built ? forms.takeMime() : nullptr;
+}
+
+QMimeData* TableModel::CopyForms::takeMime()
+{
+    auto* mime = new QMimeData;
+    if (hasCsv)
+        mime->setData(kCsvType, std::exchange(csv, QByteArray()));
+    if (hasItemList)
+        mime->setData(kItemModelListType, std::exchange(itemList, QByteArray()));
+    mime->setText(std::exchange(text, QString()));
+    if (hasHtml)
+        mime->setHtml(std::exchange(html, QString()));
+    return mime;
+}
+
+TableModel::CopyForms TableModel::copyForms(bool include_header, std::int64_t available, bool gui_thread,
+                                            std::atomic<bool> const* stop) const
+{
+    CopyForms forms;
     // The copied rectangle comes from the edge finders; the walk below
     // writes only the covered cells.
     SelectedCellRows rows(selection, rowCountModel(), columnCountModel());
@@ -427,16 +448,25 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header, std::int64_t a
 
     // Weighed before anything is built; the estimate of the texts is what
     // they may grow to before they are weighed again.
-    CopyTexts const texts = estimatedCopyTexts(*this, block);
+    std::int64_t cell_count = 0;
+    CopyTexts const texts = estimatedCopyTexts(*this, block, cell_count);
+    // The HTML table carries the displayed texts, which only the GUI thread
+    // reads; a copy of many cells carries none.
+    bool const with_html = several && cell_count < kCopyHtmlCellLimit;
+    if (with_html && !gui_thread) {
+        forms.outcome = CopyForms::Outcome::NeedsGuiThread;
+        return forms;
+    }
     std::int64_t budget = std::numeric_limits<std::int64_t>::max();
     if (available >= 0) {
-        if (!MemoryGuard::fits(copyHeldBytes(texts), available))
-            return nullptr;
+        if (!MemoryGuard::fits(copyHeldBytes(texts), available)) {
+            forms.outcome = CopyForms::Outcome::TooLarge;
+            return forms;
+        }
         budget = texts.sum();
     }
 
-    auto mime = std::make_unique<QMimeData>();
-    CopyWriter out(several, several);
+    CopyWriter out(several, with_html);
     out.reserve(texts.plain, texts.csv, texts.html);
     CellTextReader cell_text(tableData);
     if (!header_cols.empty()) {
@@ -448,7 +478,8 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header, std::int64_t a
                 out.htmlEmptyCells(step - 1);
             }
             const QByteArrayView text = cell_text.read(header_row, header_cols[i]);
-            out.htmlCell(QString::fromUtf8(text));
+            if (with_html)
+                out.htmlCell(QString::fromUtf8(text));
             out.value(text);
         }
         out.lineFeed();
@@ -473,7 +504,6 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header, std::int64_t a
     // is finished (its missing fields added) only when a later row has cells;
     // the walk stops after the cell in the bottom row and right column.
     std::vector<int> cols;
-    qint64 walked = 0;
     qint64 last_row = qint64(top) - 1; // the last row that had cells
     qint64 next_col = left;            // the first column of the current row not yet written
     bool row_open = false;
@@ -512,13 +542,8 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header, std::int64_t a
             out.separators(col - next_col);
             out.htmlEmptyCells(col - next_col);
             const QByteArrayView text = cell_text.read(int(row), col);
-            if (out.with_html) {
-                if (walked + 1 >= kHtmlCellLimit)
-                    out.stopHtml();
-                else
-                    out.htmlCell(data(index(int(row), col), Qt::DisplayRole).toString());
-            }
-            ++walked;
+            if (with_html)
+                out.htmlCell(data(index(int(row), col), Qt::DisplayRole).toString());
             if (!several)
                 single_value = text.toByteArray();
             out.value(text);
@@ -539,8 +564,16 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header, std::int64_t a
         last_row = row;
         if (done)
             break;
-        if (outgrew(row))
-            return nullptr;
+        if (outgrew(row)) {
+            forms.outcome = CopyForms::Outcome::TooLarge;
+            return forms;
+        }
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            forms.outcome = CopyForms::Outcome::Stopped;
+            return forms;
+        }
+        if ((row - top) % kProgressRows == 0)
+            WaitProgress::setProportion(float(double(row - top) / double(block.rows())));
     }
     if (row_open) {
         out.separators(right - next_col);
@@ -564,21 +597,22 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header, std::int64_t a
             out.csv.chop(1);
     }
 
-    if (several)
-        mime->setData(kCsvType, out.csv);
-    out.csv = QByteArray();
+    forms.hasCsv = several;
+    forms.csv = std::exchange(out.csv, QByteArray());
     if (out.plain.endsWith('\n'))
         out.plain.chop(1);
     // The list carries the cell's own text: the plain text loses a final line
     // feed of the value, and the list is what a paste reads first.
-    if (!several && !include_header)
-        mime->setData(kItemModelListType, itemModelList(QString::fromUtf8(single_value)));
-    mime->setText(QString::fromUtf8(out.plain));
-    if (several && out.with_html) {
+    forms.hasItemList = !several && !include_header;
+    if (forms.hasItemList)
+        forms.itemList = itemModelList(QString::fromUtf8(single_value));
+    forms.text = QString::fromUtf8(std::exchange(out.plain, QByteArray()));
+    forms.hasHtml = with_html;
+    if (with_html) {
         out.html += kHtmlTail;
-        mime->setHtml(out.html);
+        forms.html = std::exchange(out.html, QString());
     }
-    return mime.release();
+    return forms;
 }
 
 void TableModel::convertMimeToCellData(QMimeData const* mime, PastedCells& cells)

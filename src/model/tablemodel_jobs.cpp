@@ -91,6 +91,13 @@ void TableModel::runReadingStep(QString const& label, std::function<void()> cons
     OffThreadStep::run(label, step);
 }
 
+void TableModel::runStoppableReadingStep(QString const& label, std::atomic<bool>& stop,
+                                         std::function<void()> const& step)
+{
+    WorkerJobScope job(*this, false);
+    OffThreadStep::run(label, step, &stop);
+}
+
 bool TableModel::isColumnAllNumbers(int col_model)
 {
     WorkerJobScope job(*this, false);

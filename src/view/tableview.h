@@ -389,8 +389,18 @@ public:
     // block that starts below the header rows.
     void copyCells(bool with_header);
     // Copies the table's own selection, whatever has the focus, then deletes
-    // the selected cells as one undo step.
+    // the selected cells as one undo step, once their texts are on the
+    // clipboard (never when the copy was refused or stopped).
     void cutCells();
+    // Builds the texts of a copy of the selection with build (told whether
+    // it runs on the GUI thread, and the flag to stop at). A selection of
+    // many cells (many_cells_threshold, and no fewer than a copy carrying an
+    // HTML table holds) is copied beside the window: on a thread of its own,
+    // shown as progress that the user may stop, the model refusing edits
+    // meanwhile; anything else at once. False when the user stopped the
+    // build or the table was reloaded meanwhile: what was built is then no
+    // copy to hand on.
+    bool buildCopyTexts(std::function<void(bool gui_thread, std::atomic<bool> const* stop)> const& build);
     // One PasteCommand for the clipboard's cells (the format it offers first
     // that gives cells); nothing for an empty block. A block of one cell fills
     // every selected cell, a larger one lands with its top-left cell on the

@@ -11,6 +11,9 @@
 
 #include "tableview.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -26,20 +29,28 @@
 namespace {
 
 // Puts the selection on the clipboard. False, with the user told under
-// action, when its texts cannot fit or the system refuses them memory; the
-// clipboard then keeps what it had.
+// action, when its texts cannot fit or the system refuses them memory, and
+// when the user stopped the copy; the clipboard then keeps what it had.
 bool putSelectionOnClipboard(TableView& view, bool with_header, QString const& action)
 {
-    bool fits = true;
+    TableModel& model = *view.getModel();
+    TableModel::CopyForms forms;
+    bool built = false;
     bool const ran = view.runUnlessOutOfMemory(action, [&] {
-        QMimeData* mime = view.getModel()->convertCellDataToMime(with_header, MemoryGuard::availableBytes());
-        fits = mime != nullptr;
-        if (mime)
-            QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+        std::int64_t const available = MemoryGuard::availableBytes();
+        built = view.buildCopyTexts([&](bool gui_thread, std::atomic<bool> const* stop) {
+            forms = model.copyForms(with_header, available, gui_thread, stop);
+        });
+        // A copy whose HTML table reads displayed texts holds few cells: it
+        // is built on the window's thread.
+        if (built && forms.outcome == TableModel::CopyForms::Outcome::NeedsGuiThread)
+            forms = model.copyForms(with_header, available);
+        if (built && forms.outcome == TableModel::CopyForms::Outcome::Built)
+            QGuiApplication::clipboard()->setMimeData(forms.takeMime(), QClipboard::Clipboard);
     });
-    if (!fits)
+    if (ran && built && forms.outcome == TableModel::CopyForms::Outcome::TooLarge)
         view.showNotEnoughMemory(action);
-    return ran && fits;
+    return ran && built && forms.outcome == TableModel::CopyForms::Outcome::Built;
 }
 
 const QString paste_action = QStringLiteral("paste these cells");
@@ -163,6 +174,21 @@ void pasteBlock(TableView& view, PastedCells block)
 }
 
 } // namespace
+
+bool TableView::buildCopyTexts(std::function<void(bool gui_thread, std::atomic<bool> const* stop)> const& build)
+{
+    std::int64_t const beside_window = std::max(many_cells_threshold, TableModel::kCopyHtmlCellLimit);
+    if (!table_model || table_model->numSelectedCells() < beside_window) {
+        build(true, nullptr);
+        return true;
+    }
+    // Nothing the user does reaches the table meanwhile, but a reload
+    // begun by other means would leave texts of a table that is gone.
+    quint64 const generation = table_model->tableData.loadGeneration();
+    std::atomic<bool> stop {false};
+    table_model->runStoppableReadingStep(QStringLiteral("Copying cells..."), stop, [&] { build(false, &stop); });
+    return !stop.load() && table_model->tableData.loadGeneration() == generation;
+}
 
 void TableView::copyCells(bool with_header)
 {

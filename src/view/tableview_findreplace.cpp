@@ -8,13 +8,9 @@
 #include <algorithm>
 #include <optional>
 
-#include <QtGui/QKeyEvent>
-#include <QtGui/QMouseEvent>
-#include <QtGui/QWindow>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
+#include "progresscancelfilter.h"
 #include "progressdialog.h"
 #include "rangestores.h"
 #include "setmodeldatacommand.h"
@@ -190,33 +186,30 @@ namespace {
 // The progress display of a search on the model's worker: a progress dialog
 // that shows itself once the search has run for a second. Input is held
 // meanwhile (see UserInputHold), but Escape, wherever it is pressed, and the
-// dialog's Cancel button stop the search: this hold is taken before the
-// filter goes in, so that the filter sees them before the hold does. The
-// dialog blocks no window, so that Escape reaches the filter whichever
-// window has the focus.
+// dialog's Cancel button stop the search (ProgressCancelFilter, made after
+// the hold). The dialog blocks no window, so that Escape reaches the filter
+// whichever window has the focus.
 class FindJobProgress : public QObject {
 public:
     FindJobProgress(TableView& view, TableModel& model)
-        : m_model(model)
     {
         m_dialog = new ProgressDialog(QStringLiteral("Finding..."), QStringLiteral("Cancel"), 0, 100, &view);
         m_dialog->setWindowModality(Qt::NonModal);
         m_dialog->setMinimumDuration(kShowAfterMs);
         // Starts the wait before the dialog shows itself.
         m_dialog->setValue(0);
-        m_cancel = m_dialog->findChild<QPushButton*>();
         QObject::connect(m_dialog, &QProgressDialog::canceled, &model, &TableModel::cancelFind);
         QPointer<ProgressDialog> dialog = m_dialog;
         m_progress = QObject::connect(&model, &TableModel::updateProgressSignal, m_dialog, [dialog](float done) {
             if (dialog)
                 dialog->setValue(std::clamp(int(done * 100.0f), 0, 99));
         });
-        qApp->installEventFilter(this);
+        m_cancelFilter.emplace([&model] { model.cancelFind(); }, m_dialog);
     }
 
     ~FindJobProgress() override
     {
-        qApp->removeEventFilter(this);
+        m_cancelFilter.reset();
         QObject::disconnect(m_progress);
         if (m_dialog) {
             m_dialog->hide();
@@ -224,39 +217,11 @@ public:
         }
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        QEvent::Type const type = event->type();
-        // Before the key comes the question whether a shortcut takes it (the
-        // dialog's own Escape would, and the hold would keep that back).
-        if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride)
-            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            m_model.cancelFind();
-            event->accept();
-            return true;
-        }
-        // The dialog's mouse input: a click on Cancel stops the search, the
-        // rest goes nowhere, as the hold would have it.
-        bool const mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
-            || type == QEvent::MouseButtonDblClick;
-        if (mouse && m_dialog && watched == m_dialog->windowHandle()) {
-            QPoint const at = static_cast<QMouseEvent*>(event)->position().toPoint();
-            QWidget const* target = m_dialog->childAt(at);
-            if (type == QEvent::MouseButtonRelease && m_cancel
-                && (target == m_cancel || (target && m_cancel->isAncestorOf(target))))
-                m_model.cancelFind();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
 private:
     static constexpr int kShowAfterMs = 1000;
     UserInputHold m_hold;
-    TableModel& m_model;
     QPointer<ProgressDialog> m_dialog;
-    QPointer<QPushButton> m_cancel;
+    std::optional<ProgressCancelFilter> m_cancelFilter;
     QMetaObject::Connection m_progress;
 };
 

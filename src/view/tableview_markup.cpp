@@ -11,6 +11,7 @@
 #include "tableview.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "selectedcellrows.h"
 #include "storedtextcells.h"
 #include "tablemodel.h"
+#include "waitprogress.h"
 
 namespace {
 
@@ -98,6 +100,19 @@ void walkBlock(TableModel const& model, MarkupBlock const& block, Visit visit, R
 
 const QString copy_action = QStringLiteral("copy these cells");
 
+// Whether a walk of the block's rows, at row, goes on: false once the stop
+// flag is set. Reports the walk's progress every so many rows, the walk
+// being the part of the whole copy from `from` to `to`.
+bool walkGoesOn(MarkupBlock const& block, int row, std::atomic<bool> const* stop, float from, float to)
+{
+    constexpr int progress_rows = 4096;
+    if ((row - block.top) % progress_rows == 0) {
+        double const done = double(row - block.top) / double(qint64(block.bottom) - block.top + 1);
+        WaitProgress::setProportion(from + float(done) * (to - from));
+    }
+    return !(stop && stop->load(std::memory_order_relaxed));
+}
+
 qsizetype escapedLength(QString const& text)
 {
     return text.size() + text.count(u'|');
@@ -144,9 +159,13 @@ void appendMarkdownCell(QString& out, QString const& text, qsizetype width, QStr
     out += QLatin1String(" |");
 }
 
-// The Markdown table into out; false, with out empty, when its text would
-// not fit in `available` bytes.
-bool markdownTable(TableModel const& model, MarkupBlock const& block, std::int64_t available, QString& out)
+// The outcome of a markup copy's build.
+enum class Built { Text, TooLarge, Stopped };
+
+// The Markdown table into out; with out empty, TooLarge when its text would
+// not fit in `available` bytes, Stopped once the stop flag is set.
+Built markdownTable(TableModel const& model, MarkupBlock const& block, std::int64_t available,
+                    std::atomic<bool> const* stop, QString& out)
 {
     const std::size_t width = std::size_t(block.width());
     std::vector<qsizetype> widths(width, 3);
@@ -167,13 +186,15 @@ bool markdownTable(TableModel const& model, MarkupBlock const& block, std::int64
             widths[k] = std::max(widths[k], escapedLength(text));
             utf8_extra += utf8Extra(text);
         },
-        [](int) { return true; });
+        [&](int row) { return walkGoesOn(block, row, stop, 0.0f, 0.5f); });
+    if (stop && stop->load())
+        return Built::Stopped;
     qsizetype line_size = 2; // "|" and the line feed
     for (const qsizetype w : widths)
         line_size += w + 3;
     text_size = line_size * (qsizetype(block.bottom) - block.top + 3);
     if (!MemoryGuard::fits(markupTextBytes(text_size, text_size + utf8_extra), available))
-        return false;
+        return Built::TooLarge;
 
     QString const spaces(*std::max_element(widths.begin(), widths.end()), u' ');
     out.clear();
@@ -209,16 +230,22 @@ bool markdownTable(TableModel const& model, MarkupBlock const& block, std::int64
             if (row < block.bottom)
                 out += u'|';
             next = 0;
-            return true;
+            return walkGoesOn(block, row, stop, 0.5f, 1.0f);
         });
+    if (stop && stop->load()) {
+        out = QString();
+        return Built::Stopped;
+    }
     out.chop(1);
-    return true;
+    return Built::Text;
 }
 
-// The HTML table into out; false, with out empty, when its text would not
-// fit in `available` bytes: weighed before it is built, from the cells'
-// bytes and the tags, and again whenever escapes make it outgrow that.
-bool htmlTable(TableModel const& model, MarkupBlock const& block, std::int64_t available, QString& out)
+// The HTML table into out; with out empty, TooLarge when its text would not
+// fit in `available` bytes (weighed before it is built, from the cells'
+// bytes and the tags, and again whenever escapes make it outgrow that),
+// Stopped once the stop flag is set.
+Built htmlTable(TableModel const& model, MarkupBlock const& block, std::int64_t available,
+                std::atomic<bool> const* stop, QString& out)
 {
     const std::size_t width = std::size_t(block.width());
     const qsizetype rows = qsizetype(block.bottom) - block.top + 1;
@@ -229,7 +256,7 @@ bool htmlTable(TableModel const& model, MarkupBlock const& block, std::int64_t a
         texts += block.header_texts[k].size();
     std::int64_t estimate = 20 + (rows + 1) * (std::int64_t(width) * 9 + 10) + texts;
     if (!MemoryGuard::fits(markupTextBytes(estimate, estimate), available))
-        return false;
+        return Built::TooLarge;
     out.clear();
     // The buffer grows only for escapes.
     out.reserve(qsizetype(estimate));
@@ -265,6 +292,8 @@ bool htmlTable(TableModel const& model, MarkupBlock const& block, std::int64_t a
             if (row < block.bottom)
                 out += QLatin1String("<tr>");
             next = 0;
+            if (!walkGoesOn(block, row, stop, 0.0f, 1.0f))
+                return false;
             if (out.size() <= estimate)
                 return true;
             // Escapes made the text outgrow the estimate: its size so far,
@@ -275,10 +304,32 @@ bool htmlTable(TableModel const& model, MarkupBlock const& block, std::int64_t a
         });
     if (!fitting) {
         out = QString();
-        return false;
+        return Built::TooLarge;
+    }
+    if (stop && stop->load()) {
+        out = QString();
+        return Built::Stopped;
     }
     out += QLatin1String("</table>");
-    return true;
+    return Built::Text;
+}
+
+// Builds a markup copy's text with build, beside the window when the
+// selection holds many cells, and puts it on the clipboard with put; tells
+// the user when it cannot fit.
+template <typename Build, typename Put> void copyMarkup(TableView& view, Build build, Put put)
+{
+    Built built = Built::Stopped;
+    QString text;
+    bool const ran = view.runUnlessOutOfMemory(copy_action, [&] {
+        std::int64_t const available = MemoryGuard::availableBytes();
+        if (!view.buildCopyTexts([&](bool, std::atomic<bool> const* stop) { built = build(available, stop, text); }))
+            return;
+        if (built == Built::Text)
+            put(std::move(text));
+    });
+    if (ran && built == Built::TooLarge)
+        view.showNotEnoughMemory(copy_action);
 }
 
 } // namespace
@@ -298,15 +349,13 @@ void TableView::copyCellsToMarkdown(bool include_header)
     const MarkupBlock block = markupBlock(*table_model, include_header);
     if (block.bottom < block.top)
         return;
-    bool fits = true;
-    bool const ran = runUnlessOutOfMemory(copy_action, [&] {
-        QString text;
-        fits = markdownTable(*table_model, block, MemoryGuard::availableBytes(), text);
-        if (fits)
-            QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
-    });
-    if (ran && !fits)
-        showNotEnoughMemory(copy_action);
+    TableModel const& model = *table_model;
+    copyMarkup(
+        *this,
+        [&](std::int64_t available, std::atomic<bool> const* stop, QString& text) {
+            return markdownTable(model, block, available, stop, text);
+        },
+        [](QString text) { QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard); });
 }
 
 void TableView::copyCellsToHtml(bool include_header)
@@ -316,17 +365,16 @@ void TableView::copyCellsToHtml(bool include_header)
     const MarkupBlock block = markupBlock(*table_model, include_header);
     if (block.bottom < block.top)
         return;
-    bool fits = true;
-    bool const ran = runUnlessOutOfMemory(copy_action, [&] {
-        QString html;
-        fits = htmlTable(*table_model, block, MemoryGuard::availableBytes(), html);
-        if (!fits)
-            return;
-        auto* mime = new QMimeData;
-        mime->setText(html);
-        mime->setHtml(html);
-        QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
-    });
-    if (ran && !fits)
-        showNotEnoughMemory(copy_action);
+    TableModel const& model = *table_model;
+    copyMarkup(
+        *this,
+        [&](std::int64_t available, std::atomic<bool> const* stop, QString& html) {
+            return htmlTable(model, block, available, stop, html);
+        },
+        [](QString html) {
+            auto* mime = new QMimeData;
+            mime->setText(html);
+            mime->setHtml(html);
+            QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+        });
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 
+#include "progresscancelfilter.h"
 #include "progressdialog.h"
 
 namespace {
@@ -23,6 +25,10 @@ void WaitProgressDialog::install()
     WaitProgress::setDisplay(installedDisplay);
 }
 
+WaitProgressDialog::WaitProgressDialog() = default;
+
+WaitProgressDialog::~WaitProgressDialog() = default;
+
 int WaitProgressDialog::timesShown()
 {
     return installedDisplay ? installedDisplay->m_shown : 0;
@@ -32,11 +38,13 @@ void WaitProgressDialog::begin()
 {
     m_since.start();
     m_timer.start();
+    offerStop();
 }
 
 void WaitProgressDialog::end()
 {
     m_timer.stop();
+    m_cancelFilter.reset();
     if (ProgressDialog* dialog = m_dialog) {
         m_dialog = nullptr;
         dialog->close();
@@ -55,15 +63,19 @@ void WaitProgressDialog::refresh()
             return;
         auto* dialog = new ProgressDialog(WaitProgress::label(), QString(), 0, 100, QApplication::activeWindow());
         dialog->setWindowModality(Qt::NonModal);
-        dialog->setCancelButton(nullptr);
+        if (!WaitProgress::isStoppable())
+            dialog->setCancelButton(nullptr);
         dialog->setAutoClose(false);
         dialog->setAutoReset(false);
         dialog->setMinimumDuration(0);
         dialog->setAttribute(Qt::WA_ShowWithoutActivating);
         m_dialog = dialog;
+        if (m_cancelFilter)
+            m_cancelFilter->setDialog(dialog);
         dialog->show();
         ++m_shown;
     }
+    offerStop();
     if (m_dialog->labelText() != WaitProgress::label())
         m_dialog->setLabelText(WaitProgress::label());
     float const proportion = WaitProgress::proportion();
@@ -76,4 +88,21 @@ void WaitProgressDialog::refresh()
             m_dialog->setRange(0, 100);
         m_dialog->setValue(int(std::lround(std::clamp(proportion, 0.0f, 1.0f) * 100.0f)));
     }
+}
+
+void WaitProgressDialog::offerStop()
+{
+    bool const stoppable = WaitProgress::isStoppable();
+    if (stoppable && !m_cancelFilter)
+        m_cancelFilter = std::make_unique<ProgressCancelFilter>([] { WaitProgress::stop(); }, m_dialog.data());
+    else if (!stoppable)
+        m_cancelFilter.reset();
+    if (!m_dialog)
+        return;
+    QString const cancel = QStringLiteral("Cancel");
+    auto const* button = m_dialog->findChild<QPushButton*>();
+    if (stoppable && (!button || button->text() != cancel))
+        m_dialog->setCancelButtonText(cancel);
+    else if (!stoppable && button)
+        m_dialog->setCancelButton(nullptr);
 }

@@ -7,7 +7,10 @@
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "tableopsfixture.h"
+#include "viewtestutil.h"
 #include "waitbeginhook.h"
+#include "waitprogress.h"
+#include "waitprogressdialog.h"
 
 // Copy, cut and paste, and the Markdown and HTML copies, on the offscreen
 // platform's own in-process clipboard (never the desktop's).
@@ -48,6 +51,11 @@ private slots:
     void offeredTextFitsToRead_data();
     void offeredTextFitsToRead();
     void largeTextIsReadBesideTheWindow();
+    void copyOfManyCellsIsBuiltBesideTheWindow_data();
+    void copyOfManyCellsIsBuiltBesideTheWindow();
+    void stoppedCopyChangesNothing_data();
+    void stoppedCopyChangesNothing();
+    void escapeStopsACopy();
 };
 
 namespace {
@@ -79,6 +87,81 @@ public:
 public slots:
     void onCopy() { ++copies; }
 };
+
+// 2,100 rows of six cells, 12,600 in all: past the size from which a copy
+// builds its texts beside the window once the view's many-cells threshold is
+// lowered. The cells need quotes (commas, quotes, line feeds, a lone carriage
+// return, tabs), hold non-ASCII text, and some are empty.
+QByteArray manyCellsTable()
+{
+    QByteArray csv;
+    for (int r = 0; r < 2100; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        csv += "r" + n + ",\"a," + n + "\",";
+        if (r % 11 == 0)
+            csv += "\"line\nbreak " + n + "\"";
+        else if (r % 13 == 0)
+            csv += "\"x\ry\"";
+        else if (r % 7 == 0)
+            csv += "\"say \"\"hi\"\"\"";
+        else
+            csv += n;
+        csv += ",\xc3\xbc" + n + "\xe2\x82\xac,";
+        if (r % 5 != 0)
+            csv += QByteArray::number(r * 3);
+        csv += "," + QByteArray(r % 17 == 0 ? "\"t\tt|p\"" : "<b>&</b>") + "\n";
+    }
+    return csv;
+}
+
+// Every form of the clipboard's data with its size and digest, one line each.
+QStringList clipboardDigest()
+{
+    QMimeData const* mime = clipboard().mimeData();
+    QStringList out;
+    if (!mime)
+        return out;
+    QStringList formats = mime->formats();
+    formats.sort();
+    for (QString const& format : formats) {
+        const QByteArray data = mime->data(format);
+        out << format + QLatin1Char(' ') + QString::number(data.size()) + QLatin1Char(' ')
+                + QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+    }
+    return out;
+}
+
+// The many-cells table with its fifth column hidden and a header row when
+// asked, the view's threshold of many cells lowered, and the whole table
+// selected but for a row and two cells.
+bool loadManyCells(TableOpsFixture& fx, bool header)
+{
+    if (!fx.load(manyCellsTable()))
+        return false;
+    fx.select(QStringLiteral("k0.4*0"));
+    fx.view().hideSelectedColumns();
+    fx.stack().clear();
+    if (header)
+        fx.view().setNumberOfHeaderRows(1, false);
+    ViewTestAccess::setManyCellsThreshold(fx.view(), 1000);
+    fx.select(header ? QStringLiteral("t2.0/r9/x5.1/x7.3*0.0") : QStringLiteral("t0.0/r9/x5.1/x7.3*0.0"));
+    return true;
+}
+
+// Runs one copy form on the fixture's view.
+void runCopy(TableOpsFixture& fx, QString const& op)
+{
+    if (op == QLatin1String("copy"))
+        fx.view().copyCells(false);
+    else if (op == QLatin1String("copy with header"))
+        fx.view().copyCells(true);
+    else if (op == QLatin1String("cut"))
+        fx.view().cutCells();
+    else if (op.startsWith(QLatin1String("markdown")))
+        fx.view().copyCellsToMarkdown(op.endsWith(QLatin1String("header")));
+    else
+        fx.view().copyCellsToHtml(op.endsWith(QLatin1String("header")));
+}
 
 } // namespace
 
@@ -774,6 +857,119 @@ void TestClipboardOps::largeTextIsReadBesideTheWindow()
     QCOMPARE(fx.cell(0, 1), QString::fromLatin1(second));
     QCOMPARE(fx.cell(1, 0), QStringLiteral("z"));
     QCOMPARE(fx.cell(1, 1), QStringLiteral("d"));
+}
+
+void TestClipboardOps::copyOfManyCellsIsBuiltBesideTheWindow_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QStringList>("digest");
+    // Each form's size and SHA-256, as the copies made them when they were
+    // built on the window's thread.
+    QTest::newRow("copy")
+        << QStringLiteral("copy")
+        << QStringList {
+               QStringLiteral("text/csv 81935 5fae5978e829a4d10a1d829685c055f16b4a3762d7ecefe5fa6775e4f961a417"),
+               QStringLiteral("text/plain 76055 961b3ca80bdfe3cc2322144efa6e98cfce53cbaa279bc43d2c7048ebd62f81d5")};
+    QTest::newRow("copy with header")
+        << QStringLiteral("copy with header")
+        << QStringList {
+               QStringLiteral("text/csv 81908 a50079309989a1c6ec31ea27a1f99f6662c19d5cfdc37ec634dd14c2e4111bf5"),
+               QStringLiteral("text/plain 76030 a44a98dcbfa7a2b0648975f5d6d326d51e5260442671e54481434e8f2f75325c")};
+    QTest::newRow("cut")
+        << QStringLiteral("cut")
+        << QStringList {
+               QStringLiteral("text/csv 81935 5fae5978e829a4d10a1d829685c055f16b4a3762d7ecefe5fa6775e4f961a417"),
+               QStringLiteral("text/plain 76055 961b3ca80bdfe3cc2322144efa6e98cfce53cbaa279bc43d2c7048ebd62f81d5")};
+    QTest::newRow("markdown")
+        << QStringLiteral("markdown")
+        << QStringList {
+               QStringLiteral("text/plain 126113 863104966e483372c8e95221b747c126d67c836461a49c5b7b6a4a307d119dd8")};
+    QTest::newRow("markdown with header")
+        << QStringLiteral("markdown with header")
+        << QStringList {
+               QStringLiteral("text/plain 125996 9381c237df40fe0e4e08b62bd1071f76a9f4317c783a6c2327ab2f796b48e470")};
+    QTest::newRow("html")
+        << QStringLiteral("html")
+        << QStringList {
+               QStringLiteral("text/html 215198 763683392795f56029a5d382316ebd3e7722581a2f7d6b1d39da8b19413269f1"),
+               QStringLiteral("text/plain 215198 763683392795f56029a5d382316ebd3e7722581a2f7d6b1d39da8b19413269f1")};
+    QTest::newRow("html with header")
+        << QStringLiteral("html with header")
+        << QStringList {
+               QStringLiteral("text/html 215107 c0148c999486262800ae5c0b53efa52b51f8d3edb61f4db2f6fecbab399851e0"),
+               QStringLiteral("text/plain 215107 c0148c999486262800ae5c0b53efa52b51f8d3edb61f4db2f6fecbab399851e0")};
+}
+
+void TestClipboardOps::copyOfManyCellsIsBuiltBesideTheWindow()
+{
+    // The texts of a copy of many cells are built on a thread while the
+    // window waits, the table kept from edits meanwhile; they are the same
+    // bytes as ever, in the same forms.
+    QFETCH(QString, op);
+    QFETCH(QStringList, digest);
+    TableOpsFixture fx;
+    QVERIFY(loadManyCells(fx, op.endsWith(QLatin1String("header"))));
+    QStringList const before = fx.cells();
+    bool busy_at_wait = false;
+    WaitBeginHook hook([&] { busy_at_wait = fx.model().isWorkerJobRunning(); });
+    runCopy(fx, op);
+    QVERIFY(hook.ran());
+    QVERIFY(busy_at_wait);
+    QCOMPARE(clipboardDigest(), digest);
+    if (op != QLatin1String("cut")) {
+        QCOMPARE(fx.cells(), before);
+        QCOMPARE(fx.stack().count(), 0);
+        return;
+    }
+    // The cut empties the cells it copied, and its undo gives them back.
+    QCOMPARE(fx.cell(0, 0), QString());
+    QCOMPARE(fx.cell(9, 0), QStringLiteral("r9"));
+    QCOMPARE(fx.cell(5, 1), QStringLiteral("a,5"));
+    QCOMPARE(fx.cell(2099, 5), QString());
+    QCOMPARE(fx.stack().count(), 1);
+    fx.stack().undo();
+    QCOMPARE(fx.cells(), before);
+}
+
+void TestClipboardOps::stoppedCopyChangesNothing_data()
+{
+    QTest::addColumn<QString>("op");
+    for (char const* op : {"copy", "cut", "markdown", "html"})
+        QTest::newRow(op) << QString::fromLatin1(op);
+}
+
+void TestClipboardOps::stoppedCopyChangesNothing()
+{
+    // Stopped while its texts are built, a copy leaves the clipboard as it
+    // was, and a cut deletes nothing.
+    QFETCH(QString, op);
+    TableOpsFixture fx;
+    QVERIFY(loadManyCells(fx, false));
+    putOnClipboard("kept");
+    QStringList const before = fx.cells();
+    WaitBeginHook hook([] { WaitProgress::stop(); });
+    runCopy(fx, op);
+    QVERIFY(hook.ran());
+    QCOMPARE(clipboard().text(), QStringLiteral("kept"));
+    QCOMPARE(fx.cells(), before);
+    QCOMPARE(fx.stack().count(), 0);
+}
+
+void TestClipboardOps::escapeStopsACopy()
+{
+    // The wait's display lets Escape, pressed anywhere while the user's
+    // input is held, stop a copy; a cut then deletes nothing.
+    WaitProgressDialog::install();
+    TableOpsFixture fx;
+    QVERIFY(loadManyCells(fx, false));
+    putOnClipboard("kept");
+    QStringList const before = fx.cells();
+    WaitBeginHook hook([&] { QTest::keyClick(&fx.view(), Qt::Key_Escape); });
+    fx.view().cutCells();
+    QVERIFY(hook.ran());
+    QCOMPARE(clipboard().text(), QStringLiteral("kept"));
+    QCOMPARE(fx.cells(), before);
+    QCOMPARE(fx.stack().count(), 0);
 }
 
 QTEST_MAIN(TestClipboardOps)
