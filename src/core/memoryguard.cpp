@@ -357,6 +357,15 @@ std::int64_t limitRoom(int resource, char const* key)
     return std::max<std::int64_t>(cap - used, 0);
 }
 
+// A step of less than a mebibyte (a cell, a line) is refused only when its
+// own bytes do not fit: the margin would refuse the smallest edit with tens
+// of megabytes still free.
+constexpr std::int64_t kSmallStep = std::int64_t(1) << 20;
+// A few tens of megabytes for the window whatever the step's size, and a
+// quarter of what the step holds: the allocator rounds up, and the window's
+// next steps take some too.
+constexpr std::int64_t kWindowRoom = std::int64_t(32) * 1024 * 1024;
+
 } // namespace
 
 namespace MemoryGuard {
@@ -377,18 +386,21 @@ bool fits(std::int64_t bytes, std::int64_t available)
     if (available < 0)
         return true;
     std::int64_t const need = std::max<std::int64_t>(bytes, 0);
-    // A step of less than a mebibyte (a cell, a line) is refused only when
-    // its own bytes do not fit: the margin below would refuse the smallest
-    // edit with tens of megabytes still free.
-    constexpr std::int64_t small_step = std::int64_t(1) << 20;
-    if (need < small_step)
+    if (need < kSmallStep)
         return need <= available;
-    // A few tens of megabytes for the window whatever the step's size, and a
-    // quarter of what the step holds: the allocator rounds up, and the
-    // window's next steps take some too.
-    constexpr std::int64_t window_room = std::int64_t(32) * 1024 * 1024;
     // Compared alone first, so that the sum cannot overflow.
-    return need <= available && need + need / 4 + window_room <= available;
+    return need <= available && need + need / 4 + kWindowRoom <= available;
+}
+
+std::int64_t withMargin(std::int64_t bytes)
+{
+    std::int64_t const need = std::max<std::int64_t>(bytes, 0);
+    if (need < kSmallStep)
+        return need;
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    if (need > most - kWindowRoom - need / 4)
+        return most;
+    return need + need / 4 + kWindowRoom;
 }
 
 std::int64_t systemAvailableBytes()

@@ -24,6 +24,10 @@ std::int64_t availableBytes();
 // a margin beside its bytes, for the allocator's slack, the window and its
 // painting: a few tens of megabytes, and a quarter more than its own size.
 bool fits(std::int64_t bytes, std::int64_t available);
+// What a step that will hold `bytes` needs to be let go ahead: its bytes and
+// the margin that fits keeps beside them (a step fits exactly when this is
+// no more than what is available). What a refusal tells the user.
+std::int64_t withMargin(std::int64_t bytes);
 
 // The parts of availableBytes, each negative where it sets no limit.
 // The kernel's MemAvailable.

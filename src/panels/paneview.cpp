@@ -102,6 +102,7 @@ bool PaneView::addTable(TableView* table)
     connect(table, &TableView::startProgressUpdateSignal, this, &PaneView::onStartProgressUpdate, Qt::UniqueConnection);
     connect(table, &TableView::loadProgressUpdateSignal, this, &PaneView::onLoadProgressUpdate, Qt::UniqueConnection);
     connect(table, &TableView::loadFinishedSignal, this, &PaneView::onLoadFinished, Qt::UniqueConnection);
+    connect(table, &TableView::loadFailedSignal, this, &PaneView::onLoadFailed, Qt::UniqueConnection);
     return true;
 }
 
@@ -118,14 +119,7 @@ bool PaneView::removeTable(TableView* table)
         disconnectRelays(table);
         active_table = nullptr;
     }
-    auto const it = load_progress_labels.find(table);
-    if (it != load_progress_labels.end()) {
-        if (current_progress_label == it->second)
-            current_progress_label = nullptr;
-        waiting_progress_labels.erase(it->second);
-        it->second->deleteLater();
-        load_progress_labels.erase(it);
-    }
+    removeProgressLabel(table);
     return true;
 }
 
@@ -491,24 +485,44 @@ void PaneView::onLoadProgressUpdate(int curr_num_reports, int num_total_reports,
     table->onLoadProgressUpdate(curr_num_reports, num_total_reports, filesize_mb);
 }
 
+void PaneView::removeProgressLabel(TableView* table)
+{
+    auto const it = load_progress_labels.find(table);
+    if (it == load_progress_labels.end())
+        return;
+    if (current_progress_label == it->second)
+        current_progress_label = nullptr;
+    waiting_progress_labels.erase(it->second);
+    it->second->hide();
+    it->second->deleteLater();
+    load_progress_labels.erase(it);
+}
+
 void PaneView::onLoadFinished()
 {
     auto* table = qobject_cast<TableView*>(sender());
     if (!table)
         return;
-    auto const it = load_progress_labels.find(table);
-    if (it != load_progress_labels.end()) {
-        if (current_progress_label == it->second)
-            current_progress_label = nullptr;
-        waiting_progress_labels.erase(it->second);
-        it->second->hide();
-        it->second->deleteLater();
-        load_progress_labels.erase(it);
-    }
+    removeProgressLabel(table);
     table->onLoadFinished();
     if (table == active_table)
         emit addContextSignal(Context::TABLE | Context::TABLE_FOCUSED | Context::FILE_BACKED);
     emit loadFinishedSignal(table);
+}
+
+void PaneView::onLoadFailed(QString, QString reason)
+{
+    auto* table = qobject_cast<TableView*>(sender());
+    if (!table)
+        return;
+    // Ended as a finished load is: the table stays, empty, standing for the
+    // file it could not read, and takes its commands again (a save refuses
+    // to write over that file; the table closes as any other).
+    removeProgressLabel(table);
+    table->onLoadFailed();
+    if (table == active_table)
+        emit addContextSignal(Context::TABLE | Context::TABLE_FOCUSED | Context::FILE_BACKED);
+    emit loadFailedSignal(table, reason);
 }
 
 // ---- Events -------------------------------------------------------------------------------------

@@ -122,6 +122,9 @@ signals:
     void mainCellChangedSignal(Range main_cell);
     void mainCellLengthChangedSignal(int cell_length);
     void loadFinishedSignal(TableView* table_view);
+    // A load of the table ended without a table, after its display ended:
+    // the reason is the model's.
+    void loadFailedSignal(TableView* table_view, QString reason);
 
 public slots:
     void onTabIndexChanged(TableView* table);
@@ -131,6 +134,7 @@ public slots:
     void onStartProgressUpdate();
     void onLoadProgressUpdate(int curr_num_reports, int num_total_reports, int filesize_mb);
     void onLoadFinished();
+    void onLoadFailed(QString filepath, QString reason);
 
     // ---- Editor pane ----------------------------------------------------------
     void onMainCellChanged(Range main_cell);
@@ -178,6 +182,8 @@ private:
 
     void connectRelays(TableView* table);
     void disconnectRelays(TableView* table);
+    // Takes away the label of the table's load, if it has one.
+    void removeProgressLabel(TableView* table);
 
     std::map<TableView*, QLabel*> load_progress_labels;
     QLabel* current_progress_label = nullptr;

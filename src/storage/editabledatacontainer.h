@@ -128,7 +128,7 @@ public:
     struct MemoryShortfall {
         std::int64_t neededBytes = 0;    // about what the whole table would take, shown
         std::int64_t availableBytes = 0; // the room measured as the load began
-        qint64 rows = 0;                 // about how many rows the file holds
+        qint64 rows = 0;                 // about how many rows the file holds, at the least
     };
     // Why the last load stopped in that way; all zero for any other end,
     // a refused allocation among them.
@@ -142,9 +142,11 @@ public:
     // model and the views number every row (a header section each).
     // Measured in the window on files of ten cells a row, a million rows and
     // ten million: the file's size and 24 to 25 bytes a row beyond it (up to
-    // 30 of address space), 14 to 16 of them in storage. A load weighs it
-    // with its own rows, since a table is read to be shown.
-    static constexpr std::int64_t kShownRowBytes = 12;
+    // 30 of address space), 14 to 16 of them in storage; on files of
+    // one-byte lines, ten to fifty million rows: 22.4 bytes a row beyond
+    // the file's size, 14.4 of them in storage, 8 where shown. A load weighs
+    // it with its own rows, since a table is read to be shown.
+    static constexpr std::int64_t kShownRowBytes = 10;
     // estimatedLoadBytes and the rows' cost where they are shown.
     static std::int64_t estimatedShownLoadBytes(qint64 fileBytes, qint64 rows)
     {

@@ -1136,8 +1136,9 @@ std::int64_t EditableDataContainer::estimatedLoadBytes(qint64 fileBytes, qint64 
     // about the room of the delimiters and the line end they replace. The
     // row list holds eight bytes a row with a twentieth more reserved.
     // Measured on files of ten cells a row, a million rows and ten million:
-    // the file's size and 14 to 16 bytes a row beyond it.
-    constexpr std::int64_t bytes_per_row = 16;
+    // the file's size and 14 to 16 bytes a row beyond it; on files of
+    // one-byte lines, 14.4 (a block of eight bytes for the two of the line).
+    constexpr std::int64_t bytes_per_row = 15;
     return std::max<std::int64_t>(fileBytes, 0) + std::max<std::int64_t>(rows, 0) * bytes_per_row;
 }
 
@@ -1339,7 +1340,18 @@ bool EditableDataContainer::weighGrowth(qint64 read, qint64 size, std::int64_t r
         needed += (capacity - expectedRows) * double(sizeof(CellRow));
     if (MemoryGuard::fits(std::int64_t(needed), room))
         return true;
-    m_shortfall = {std::int64_t(needed), room, qint64(expectedRows)};
+    // Stopped on the lesser figure; told with what the whole file takes at
+    // the cost of what was read, the one cost the load has seen for itself
+    // (a sample that missed the rows it met would tell far less). The rows
+    // stay the lesser figure: they only judge whether the file fits
+    // read-only, which a part denser than the rest must not deny.
+    double const rowsAtReadRate = std::max(expectedRows, rows / double(read) * double(size));
+    double projected = held / double(read) * double(size);
+    if (rowsAtReadRate > capacity)
+        projected += rowsAtReadRate * double(sizeof(CellRow));
+    else
+        projected += (capacity - rowsAtReadRate) * double(sizeof(CellRow));
+    m_shortfall = {std::int64_t(std::max(needed, projected)), room, qint64(expectedRows)};
     return false;
 }
 

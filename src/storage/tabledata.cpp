@@ -42,11 +42,14 @@ QString readOnlyAdvice(qint64 size, qint64 rows, std::int64_t available)
 
 // Why an editable load of a file of size bytes in about `rows` rows, which
 // needs about `needed` bytes shown, is not made in `available`, for the user.
+// The need is told with the room kept beside it, which is what refused it:
+// told alone, it could read as less than what is available.
 QString shortfallReason(qint64 size, qint64 rows, std::int64_t needed, std::int64_t available)
 {
-    return TableData::tr("The file needs about %1 MB of memory in edit mode, more than can be spared now (%2 MB are "
-                         "available).")
-               .arg((needed + bytes_per_mb - 1) / bytes_per_mb)
+    std::int64_t const withRoom = MemoryGuard::withMargin(needed);
+    return TableData::tr("The file needs about %1 MB of memory in edit mode, with the room the program keeps free "
+                         "beside it, more than can be spared now (%2 MB are available).")
+               .arg((withRoom + bytes_per_mb - 1) / bytes_per_mb)
                .arg(available / bytes_per_mb)
         + QLatin1Char(' ') + readOnlyAdvice(size, rows, available);
 }

@@ -278,6 +278,7 @@ void TableView::connectSignalsWithModel()
         {SIGNAL(startProgressUpdateSignal()), SIGNAL(startProgressUpdateSignal())},
         {SIGNAL(loadProgressUpdateSignal(int, int, int)), SIGNAL(loadProgressUpdateSignal(int, int, int))},
         {SIGNAL(loadFinishedSignal()), SIGNAL(loadFinishedSignal())},
+        {SIGNAL(loadFailedSignal(QString, QString)), SIGNAL(loadFailedSignal(QString, QString))},
         {SIGNAL(saveStartedSignal(QString)), SLOT(onSaveStarted(QString))},
         {SIGNAL(saveFinishedSignal(QString)), SLOT(onSaveFinished(QString))},
         {SIGNAL(autoSaveFailedSignal(QString, QString)), SLOT(onAutoSaveFailed(QString, QString))},

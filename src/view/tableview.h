@@ -764,6 +764,8 @@ signals:
     void startProgressUpdateSignal();
     void loadProgressUpdateSignal(int curr_num_reports, int num_total_reports, int filesize_mb);
     void loadFinishedSignal();
+    // A load that ended without a table: the model's reason for the user.
+    void loadFailedSignal(QString filepath, QString reason);
     void saveStartedSignal(QString filepath);
     void saveFinishedSignal(QString filepath);
     void selectionChangedSignal(TableView* table_view);
@@ -860,6 +862,9 @@ public slots:
 
     // ---- Loading, reloading and read-only mode --------------------------------
     void onLoadFinished();
+    // Ends the display of a load that failed: a view hidden for it is shown
+    // again. The pane calls it when the model reports the failure.
+    void onLoadFailed();
     void setReadOnlyAndLoad(bool read_only);
     void reloadFileSlot(QString delimiter, EncodingType encoding, ParsingStandard parsing_standard);
 

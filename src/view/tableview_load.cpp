@@ -113,6 +113,13 @@ void TableView::onLoadFinished()
     endThreadedLoad();
 }
 
+void TableView::onLoadFailed()
+{
+    // Also ended by the view's own connection to the model, whichever comes
+    // first: a view outside a pane ends its load as well.
+    endThreadedLoad();
+}
+
 void TableView::endThreadedLoad()
 {
     disconnect(load_failed_connection);

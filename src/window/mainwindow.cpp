@@ -370,6 +370,7 @@ PaneView* MainWindow::addEmptyPaneView()
     connect(pane_view, &PaneView::selectionExpandingSignal, this, &MainWindow::onSelectionExpanding);
     connect(pane_view, &PaneView::mainCellLengthChangedSignal, this, &MainWindow::onMainCellLengthChanged);
     connect(pane_view, &PaneView::loadFinishedSignal, this, &MainWindow::onLoadFinished);
+    connect(pane_view, &PaneView::loadFailedSignal, this, &MainWindow::onLoadFailed);
     return pane_view;
 }
 

@@ -205,6 +205,12 @@ public slots:
     void openRecentFile();
     void onFilesImported(QList<QString> filepaths, ExtensionData parameters);
     void onLoadFinished(TableView* table_view);
+    // A load of a table in the pane ended without a table, its display
+    // ended: the user is told once the model has finished announcing it.
+    void onLoadFailed(TableView* table_view, QString const& reason);
+    // Any load of an open table that failed, whatever began it (a reload, a
+    // reload with other parameters, a switch of mode, a change on disk),
+    // but the first load of a table being opened.
     void onReloadFailed(TableView* table_view, QString const& reason);
     // A load of an open table refused for want of memory before it began:
     // the table is as it was.
@@ -1589,6 +1595,10 @@ private:
     QStringList saving_filepaths;
     bool save_in_progress = false;
     QSet<QString> reloading_filepaths;
+    // Tables whose first load runs on its own thread: its failure closes
+    // them (followFirstThreadedLoad). Forgotten as the load ends or the
+    // table goes.
+    QSet<TableView const*> first_loading_tables;
     QSet<QString> changes_during_reload;
     QHash<QString, int> deferred_change_generations;
     QHash<QString, QDateTime> internal_change_cooldown_until;

@@ -62,10 +62,8 @@ TableView* MainWindow::makeEmptyTableObject(Settings table_settings, bool for_fi
     connect(view, &TableView::excludeEmptyCellsToggledSignal, this, &MainWindow::onExcludeEmptyCellsToggled);
     connect(model, &TableModel::updateStatsLabelSignal, this, &MainWindow::onStatsLabelUpdated);
     QPointer<TableView> const guarded(view);
-    connect(model, &TableModel::loadFailedSignal, this, [this, guarded](QString, QString reason) {
-        if (guarded)
-            onReloadFailed(guarded.data(), reason);
-    });
+    // A load that fails is ended by the pane, which then tells the window
+    // (onLoadFailed).
     connect(model, &TableModel::loadRefusedSignal, this, [this, guarded](QString, QString reason) {
         if (guarded)
             onReloadRefused(guarded.data(), reason);
@@ -139,14 +137,31 @@ void MainWindow::onLoadFinished(TableView* view)
         file_metadata_widget->populateWithData();
 }
 
+void MainWindow::onLoadFailed(TableView* view, QString const& reason)
+{
+    // Queued: the message waits for the user, and the model, its storage and
+    // the pane must not be waiting inside their announcement meanwhile (the
+    // table may even be closed before the user answers).
+    QPointer<TableView> const guarded(view);
+    QMetaObject::invokeMethod(
+        this,
+        [this, guarded, reason] {
+            if (guarded)
+                onReloadFailed(guarded.data(), reason);
+        },
+        Qt::QueuedConnection);
+}
+
 void MainWindow::onReloadFailed(TableView* view, QString const& reason)
 {
-    // A first load that fails closes its table (see followFirstThreadedLoad);
-    // only reloads are ended here, so that the path leaves the reloading list
-    // and the next change on disk is handled again.
-    const QString filepath = filepathOfTable(view);
-    if (!reloading_filepaths.remove(filepath))
+    // A first load that fails closes its table (see followFirstThreadedLoad
+    // and reportFailedFirstLoad). Every other one ends here, on whatever
+    // path it began, so that the user hears of it and the path leaves the
+    // reloading list (the next change on disk is then handled again).
+    if (first_loading_tables.contains(view))
         return;
+    const QString filepath = filepathOfTable(view);
+    reloading_filepaths.remove(filepath);
     retained_states.remove(filepath);
     changes_during_reload.remove(filepath);
     // The table no longer holds the content its undo steps were made on. It

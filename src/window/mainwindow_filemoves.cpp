@@ -54,6 +54,7 @@ void MainWindow::onTableViewDestroyed()
     QObject const* gone = sender();
     if (!gone)
         return;
+    first_loading_tables.remove(static_cast<TableView const*>(gone));
     bool const step_table_gone = column_lookup.stepWorksIn(static_cast<TableView const*>(gone));
     if (static_cast<QObject const*>(column_lookup.lookup_from_table.data()) == gone)
         column_lookup.lookup_from_table = nullptr;

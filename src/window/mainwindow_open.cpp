@@ -217,6 +217,7 @@ void MainWindow::followFirstThreadedLoad(TableView* view, QString const& filepat
 {
     TableModel* model = view->getModel();
     QPointer<TableView> const guarded(view);
+    first_loading_tables.insert(view);
     auto failed = std::make_shared<QMetaObject::Connection>();
     // Queued: the table is closed once its model has finished announcing the
     // failure, never inside that announcement.
@@ -225,13 +226,19 @@ void MainWindow::followFirstThreadedLoad(TableView* view, QString const& filepat
         [this, guarded, filepath](QString, QString reason) {
             if (!guarded)
                 return;
+            first_loading_tables.remove(guarded.data());
             closeFileNoSave(guarded.data());
             removeFilepathFromRecentFilepaths(filepath);
             showOpenFailure(filepath, reason);
         },
         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     connect(
-        model, &TableModel::loadFinishedSignal, this, [failed] { disconnect(*failed); }, Qt::SingleShotConnection);
+        model, &TableModel::loadFinishedSignal, this,
+        [this, failed, view] {
+            disconnect(*failed);
+            first_loading_tables.remove(view);
+        },
+        Qt::SingleShotConnection);
 }
 
 void MainWindow::showOpenFailure(QString const& filepath, QString const& reason)

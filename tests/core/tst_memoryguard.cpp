@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <cstdint>
+#include <limits>
 
 #include "addresslimit.h"
 #include "memoryguard.h"
@@ -22,6 +23,8 @@ private slots:
     void leastOfTheLimitsCounts();
     void fitsKeepsAMargin_data();
     void fitsKeepsAMargin();
+    void marginTellsWhatFits_data();
+    void marginTellsWhatFits();
 };
 
 namespace {
@@ -296,6 +299,35 @@ void TestMemoryGuard::fitsKeepsAMargin()
     QFETCH(qint64, available);
     QFETCH(bool, fits);
     QCOMPARE(MemoryGuard::fits(bytes, available), fits);
+}
+
+void TestMemoryGuard::marginTellsWhatFits_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<qint64>("needed");
+    QTest::newRow("nothing") << qint64(0) << qint64(0);
+    QTest::newRow("a small step alone") << qint64(mib - 1) << qint64(mib - 1);
+    QTest::newRow("a large step with room for the window") << qint64(8 * mib) << qint64(42 * mib);
+    QTest::newRow("a very large step with its quarter") << qint64(gib) << qint64(gib + 288 * mib);
+    QTest::newRow("half of what can be told") << std::numeric_limits<qint64>::max()
+            / 2 << std::numeric_limits<qint64>::max() / 2 + std::numeric_limits<qint64>::max() / 8 + 32 * mib;
+    // The figure stops at the largest there is rather than wrapping round.
+    QTest::newRow("more than can be told")
+        << std::numeric_limits<qint64>::max() - 1 << std::numeric_limits<qint64>::max();
+}
+
+// What a refusal tells the user a step needs is the least room in which the
+// step fits.
+void TestMemoryGuard::marginTellsWhatFits()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(qint64, needed);
+    QCOMPARE(MemoryGuard::withMargin(bytes), needed);
+    if (needed == std::numeric_limits<qint64>::max())
+        return;
+    QVERIFY(MemoryGuard::fits(bytes, needed));
+    if (needed > 0)
+        QVERIFY(!MemoryGuard::fits(bytes, needed - 1));
 }
 
 QTEST_GUILESS_MAIN(TestMemoryGuard)

@@ -2,13 +2,16 @@
 #include <cstdint>
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include "addresslimit.h"
 #include "backgrounddisposal.h"
+#include "cellrow.h"
 #include "editabledatacontainer.h"
+#include "hiddenrowsfile.h"
 #include "memoryguard.h"
 #include "rowarena.h"
 #include "rowsample.h"
@@ -36,6 +39,10 @@ private slots:
     void weighedByTheWholeFile();
     void growthPastTheRoomEndsTheLoad_data();
     void growthPastTheRoomEndsTheLoad();
+    void refusalSaysMoreThanIsAvailable_data();
+    void estimateIsNearWhatTheRowsHold_data();
+    void estimateIsNearWhatTheRowsHold();
+    void refusalSaysMoreThanIsAvailable();
 
 private:
     static constexpr std::int64_t kMb = 1024 * 1024;
@@ -408,6 +415,110 @@ void TestLoadMemory::growthPastTheRoomEndsTheLoad()
     QCOMPARE(table.getFilepath(), path);
     QVERIFY(!table.saveCSV(false, false));
     QCOMPARE(watched.mappedAtFailure, watched.arenasBefore);
+}
+
+void TestLoadMemory::refusalSaysMoreThanIsAvailable_data()
+{
+    QTest::addColumn<bool>("stoppedAsItReads");
+    QTest::newRow("refused before it begins") << false;
+    QTest::newRow("stopped as it reads") << true;
+}
+
+// A refusal tells what the load needs with the room the program keeps beside
+// it, so that the need reads as more than what is available even where the
+// load's own bytes alone would fit; and a load stopped as it reads tells what
+// the whole file would take at the cost of what it read, not the part it had
+// read with the rest at the cost that a sample which missed its rows told.
+void TestLoadMemory::refusalSaysMoreThanIsAvailable()
+{
+    QFETCH(bool, stoppedAsItReads);
+    QString path = m_file;
+    qint64 rows = 0;
+    qint64 availableMb = 0;
+    if (stoppedAsItReads) {
+        // 24 MB of one-byte lines, whose sample sees long lines only: the
+        // weighing before the load takes it for about 24 MB in 25,000 rows.
+        path = m_dir.filePath(QStringLiteral("short lines unseen.csv"));
+        rows = HiddenRowsFile::writeLongWhereSampled(path, 24 * kMb);
+        QVERIFY(rows > 12'000'000);
+        availableMb = 80;
+        MemoryGuard::setAvailableBytesForTesting(availableMb * kMb);
+        QVERIFY(TableData::memoryRefusal(path, TableData::DataContainerType::EDITABLE).isEmpty());
+    } else {
+        // Room for the load's bytes and part of the margin beside them.
+        RowSample const sample = RowSample::of(path);
+        std::int64_t const needed = EditableDataContainer::estimatedShownLoadBytes(sample.fileSize(), sample.rows());
+        availableMb = (needed + needed / 8) / kMb;
+        rows = sample.rows();
+        MemoryGuard::setAvailableBytesForTesting(availableMb * kMb);
+    }
+
+    TableData table;
+    QSignalSpy failed(&table, &TableData::loadFailedSignal);
+    load(table, path, stoppedAsItReads, TableData::DataContainerType::EDITABLE);
+    QTRY_VERIFY_WITH_TIMEOUT(!table.isLoading(), 30000);
+    QCOMPARE(failed.count(), 1);
+    QString const reason = table.getLastLoadError();
+    QVERIFY2(reason.startsWith(QStringLiteral("The file needs about ")), qPrintable(reason));
+    QVERIFY2(reason.contains(QStringLiteral("(%1 MB are available)").arg(availableMb)), qPrintable(reason));
+    qint64 const needsMb = reason.section(QLatin1Char(' '), 4, 4).toLongLong();
+    QVERIFY2(needsMb > availableMb, qPrintable(reason));
+    if (stoppedAsItReads) {
+        // At the least the file's bytes, and the row list's entry and what
+        // each row costs shown, for every row of the file.
+        std::int64_t const least =
+            QFileInfo(path).size() + rows * (std::int64_t(sizeof(CellRow)) + EditableDataContainer::kShownRowBytes);
+        QVERIFY2(needsMb * kMb >= least, qPrintable(reason + QStringLiteral(" (at least %1 MB)").arg(least / kMb)));
+    }
+}
+
+void TestLoadMemory::estimateIsNearWhatTheRowsHold_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    // How much more than the rows hold the estimate may say, in percent.
+    QTest::addColumn<int>("mostOver");
+    QTest::newRow("one-byte lines") << QByteArray("a\n") << 5;
+    // Told a little high: the quotes of its quoted cell are not kept.
+    QTest::newRow("ten cells a row") << QByteArray(
+        "12345,some text,678.90,abc,defgh,2024-01-31,x,yz,\"quoted, with a comma\",last cell\n")
+                                     << 10;
+}
+
+// What the weighing before a load takes a file's rows to hold, against what
+// they hold once loaded (their blocks and the row list with its room): never
+// less, and not much more, or a file that fits is refused.
+void TestLoadMemory::estimateIsNearWhatTheRowsHold()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, mostOver);
+    QString const path = m_dir.filePath(QStringLiteral("estimated.csv"));
+    qint64 lines = 0;
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        lines = appendLines(file, line, 30 * kMb);
+        QVERIFY(lines > 0);
+    }
+    RowSample const sample = RowSample::of(path);
+    QVERIFY2(qAbs(sample.rows() - lines) <= lines / 100, qPrintable(QString::number(sample.rows())));
+
+    TableData table;
+    load(table, path, true, TableData::DataContainerType::EDITABLE);
+    QTRY_VERIFY_WITH_TIMEOUT(!table.isLoading(), 30000);
+    QVERIFY(table.isLoadComplete());
+    QCOMPARE(table.numRawRows(true), int(lines));
+    auto* container = dynamic_cast<EditableDataContainer*>(table.getDataContainer());
+    QVERIFY(container && container->rowArena());
+    std::int64_t const held = std::int64_t(container->rowArena()->usedBytes())
+        + std::int64_t(container->storedRows().capacity() * sizeof(CellRow));
+    std::int64_t const estimate = EditableDataContainer::estimatedLoadBytes(sample.fileSize(), sample.rows());
+    QString const figures = QStringLiteral("%1 rows (sampled %2) held %3, estimated %4")
+                                .arg(lines)
+                                .arg(sample.rows())
+                                .arg(held)
+                                .arg(estimate);
+    QVERIFY2(estimate >= held, qPrintable(figures));
+    QVERIFY2(estimate <= held + held * mostOver / 100, qPrintable(figures));
 }
 
 QTEST_MAIN(TestLoadMemory)

@@ -207,6 +207,7 @@ private slots:
     void emptyFileLoads_data();
     void emptyFileLoads();
     void stoppedLoadIsNotSaved();
+    void failedLoadEndsStepsBegunForItsRows();
     void emptyingDuringASaveIsNotWritten_data();
     void emptyingDuringASaveIsNotWritten();
     void reencode_data();
@@ -904,6 +905,39 @@ void TestTableData::stoppedLoadIsNotSaved()
     loadEditable(table, path);
     QVERIFY(table.isLoadComplete());
     QVERIFY(table.saveCSV(path, false, false));
+}
+
+// The window begins work on the rows as their load is announced (a whole
+// column rewritten beside the window, say). When taking them in then runs out
+// of memory, the load ends as failed and its rows go: the step begun for them
+// must see that the table it was built for is gone, and write nothing into
+// the empty table left in its place.
+void TestTableData::failedLoadEndsStepsBegunForItsRows()
+{
+    QString const path = m_dir.filePath(QStringLiteral("announced.csv"));
+    QVERIFY(StorageTest::writeFile(path, "a,b\nc,d\ne,f\n"));
+    TableData table;
+    HeldRows held;
+    RewriteOutcome built = RewriteOutcome::Unsupported;
+    QObject::connect(
+        &table, &TableData::loadFinishedSignal, &table,
+        [&] {
+            CellBands const column {CellBand {0, 2, {{1, 1}}}};
+            built = table.rewriteModelCells(CellRewrite::oneText(QStringLiteral("new")), &column, held);
+            throw std::bad_alloc();
+        },
+        Qt::SingleShotConnection);
+    QSignalSpy failed(&table, &TableData::loadFailedSignal);
+    loadEditable(table, path);
+
+    QCOMPARE(built, RewriteOutcome::Built);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(!table.isLoadComplete());
+    QCOMPARE(table.numRawRows(true), 0);
+    QVERIFY(!table.exchangeHeldRows(held));
+    QCOMPARE(table.numRawRows(true), 0);
+    QCOMPARE(table.numRawCols(true), 0);
+    QVERIFY(table.getValueRaw(1, 1).toString().isEmpty());
 }
 
 void TestTableData::emptyingDuringASaveIsNotWritten_data()

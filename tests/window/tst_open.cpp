@@ -20,14 +20,19 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabBar>
 
+#include "editabledatacontainer.h"
+#include "enumtexts.h"
 #include "fileaccess.h"
 #include "filedialoghelper.h"
+#include "hiddenrowsfile.h"
 #include "mainwindow.h"
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "paneview.h"
+#include "rowsample.h"
 #include "setmodeldatacommand.h"
 #include "tabbar.h"
+#include "tabledata.h"
 #include "tablemodel.h"
 #include "tableview.h"
 #include "testutil.h"
@@ -701,6 +706,141 @@ private slots:
             QCOMPARE(second, QStringLiteral("zz"));
             QVERIFY(table->hasUnsavedEdits());
         }
+    }
+
+    void stoppedReloadEndsOnScreen_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("threaded");
+        for (bool threaded : {true, false}) {
+            char const* const where = threaded ? ", on its own thread" : ", on the window's thread";
+            QTest::addRow("reload command%s", where) << "reload" << threaded;
+            QTest::addRow("reload with an encoding%s", where) << "encoding" << threaded;
+            QTest::addRow("read-only table made editable%s", where) << "edit mode" << threaded;
+        }
+        // The window reloads a file changed outside on a thread whatever its
+        // size.
+        QTest::newRow("outside change reloaded") << "outside change" << true;
+    }
+
+    // A reload that its weighing lets begin (the file's sample misses most
+    // of its rows) and that stops as it reads, for want of memory: on every
+    // path the load's display ends, the table's commands come back, the
+    // user is told why, and the table closes as any other.
+    void stoppedReloadEndsOnScreen()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, threaded);
+        // Past the size that loads on a thread of its own (and shows its
+        // progress), or below it.
+        const QString path = dir->filePath(QStringLiteral("hidden rows.csv"));
+        qint64 const rows = HiddenRowsFile::write(path, (threaded ? 28 : 16) * memory_mb, memory_mb);
+        QVERIFY(rows > 1'000'000);
+        QCOMPARE(TableView::loadsOnOwnThread(QFileInfo(path).size()), threaded);
+        QByteArray const bytes = TestUtil::readFile(path);
+
+        bool const read_only = how == QLatin1String("edit mode");
+        window->settings.setValue(SettingType::FILE_CHANGED_EXTERNALLY_BEHAVIOR, int(RefreshBehavior::REFRESH));
+        window->resize(800, 600);
+        window->show();
+        QVERIFY(window->openFiles({path}));
+        TableView* table = tableOf(path);
+        QVERIFY(table);
+        if (read_only) {
+            table->setReadOnlyAndLoad(true);
+            QVERIFY(table->isReadOnly());
+        }
+        waitForLoads();
+        QCOMPARE(table->getModel()->rowCountModel(), int(rows));
+        QVERIFY(asked.isEmpty());
+
+        // Room for the rows the sample tells of, and a few megabytes more.
+        qint64 const sampled = RowSample::of(path).rows();
+        std::int64_t const expected = EditableDataContainer::estimatedShownLoadBytes(bytes.size(), sampled);
+        MemoryGuard::setAvailableBytesForTesting(expected + expected / 4 + 40 * memory_mb);
+        QVERIFY(TableData::memoryRefusal(path, TableData::DataContainerType::EDITABLE).isEmpty());
+        PaneView* pane = access(*window).current_pane_view();
+        QSignalSpy started(table, &TableView::startProgressUpdateSignal);
+
+        if (how == QLatin1String("reload")) {
+            QVERIFY(window->commandReloadFile());
+        } else if (how == QLatin1String("encoding")) {
+            table->reloadFileWithEncoding(EncodingType::WINDOWS_1252);
+        } else if (how == QLatin1String("edit mode")) {
+            table->setReadOnlyAndLoad(false);
+        } else {
+            QFile touch(path);
+            QVERIFY(touch.open(QIODevice::ReadWrite));
+            QVERIFY(touch.setFileTime(QDateTime::currentDateTimeUtc().addSecs(10), QFileDevice::FileModificationTime));
+            touch.close();
+            window->onFileChanged(path);
+        }
+
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 15000);
+        const QString message = asked.front();
+        QVERIFY2(message.startsWith(
+                     QStringLiteral("File failed to reload.\n\nFile: %1\nReason: The file needs about ").arg(path)),
+                 qPrintable(message));
+        QVERIFY(!table->isLoading());
+        QCOMPARE(started.count(), threaded ? 1 : 0);
+        // Its display ended: the view shown again, no progress over it.
+        QVERIFY(table->isVisible());
+        QVERIFY(!pane->progressLabel(table));
+        QVERIFY(!pane->currentProgressLabel());
+        QCOMPARE(active(), table);
+        QVERIFY(!table->isReadOnly());
+        QCOMPARE(table->getModel()->rowCountRaw(), 0);
+        Context const context = access(*window).window_context();
+        QVERIFY((context & Context::TABLE) != Context::NONE);
+        QVERIFY((context & Context::FILE_BACKED) != Context::NONE);
+        Commands const& commands = window->commands;
+        for (QAction* action : {commands.saveFile.action, commands.closeFile.action, commands.print.action,
+                                commands.exportToPdf.action, commands.exportToJsonOrXml.action})
+            QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+        QCOMPARE(TestUtil::readFile(path), bytes);
+
+        // The empty table holds no edit: it closes without a question.
+        QVERIFY(window->commandCloseFile());
+        QVERIFY(!tableOf(path));
+        QCOMPARE(asked.size(), 1);
+    }
+
+    void stoppedOpenLeavesNoTable_data()
+    {
+        QTest::addColumn<bool>("threaded");
+        QTest::newRow("on its own thread") << true;
+        QTest::newRow("on the window's thread") << false;
+    }
+
+    // The first load of a file, let begin and stopped as it reads: its table
+    // goes (saved, it would write nothing over the file), the user is told
+    // why, and the window is left with a table that takes its commands.
+    void stoppedOpenLeavesNoTable()
+    {
+        QFETCH(bool, threaded);
+        const QString path = dir->filePath(QStringLiteral("hidden rows.csv"));
+        qint64 const rows = HiddenRowsFile::write(path, (threaded ? 28 : 16) * memory_mb, memory_mb);
+        QVERIFY(rows > 1'000'000);
+        QCOMPARE(TableView::loadsOnOwnThread(QFileInfo(path).size()), threaded);
+        qint64 const sampled = RowSample::of(path).rows();
+        std::int64_t const expected = EditableDataContainer::estimatedShownLoadBytes(QFileInfo(path).size(), sampled);
+        MemoryGuard::setAvailableBytesForTesting(expected + expected / 4 + 40 * memory_mb);
+        window->resize(800, 600);
+        window->show();
+
+        QCOMPARE(window->openFiles({path}), threaded);
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 15000);
+        const QString message = asked.front();
+        QVERIFY2(message.startsWith(
+                     QStringLiteral("File failed to open.\n\nFile: %1\nReason: The file needs about ").arg(path)),
+                 qPrintable(message));
+        QVERIFY(!tableOf(path));
+        QCOMPARE(tableCount(), 1);
+        QVERIFY(!active()->isLoading());
+        QVERIFY(!access(*window).current_pane_view()->currentProgressLabel());
+        QVERIFY((access(*window).window_context() & Context::TABLE) != Context::NONE);
+        QVERIFY(window->commands.closeFile.action->isEnabled());
+        QVERIFY(!access(*window).recent_filepaths().contains(normalizeRecentFilepath(path)));
     }
 
     // A path that names no file opens nothing and creates nothing.
