@@ -1,0 +1,139 @@
+#include <memory>
+
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QtTest>
+
+#include "commandsweep.h"
+#include "windowtestutil.h"
+
+Q_DECLARE_METATYPE(CommandSweep::Step)
+Q_DECLARE_METATYPE(CommandSweep::Selection)
+
+// Every command that reads or writes cells, rows, columns, the selection, the
+// clipboard, tabs or files, each paste format and the drag of cells, run with
+// the program's room forced to almost nothing on the whole table selected and
+// on a scattered selection: each is refused with the memory message and
+// changes nothing, or its peak memory stays within a bound far below the
+// table's size, so that it does not grow with the table.
+class TestCommandSweep : public QObject {
+    Q_OBJECT
+
+public slots:
+    // Receives the links that a step opens: no other program starts.
+    void open(QUrl const&) { }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void clipboardIsThisProcess();
+    void noRoom_data();
+    void noRoom();
+
+private:
+    // The rows of the two tables: a step that goes on under no room must
+    // not need more on the large one, five times the small one's cells,
+    // than on the small one. The large one's whole table is 200,000 cells
+    // (2.5 MB of text) and the scattered selection about 57,000 of them.
+    static constexpr int kSmallRows = 4'000;
+    static constexpr int kLargeRows = 20'000;
+    // The room a step is given: below any step that weighs a copy of cells.
+    static constexpr std::int64_t kRoom = std::int64_t(1) << 20;
+    // How much more the resident high-water mark may grow on the large
+    // table than on the small one: the allocator's and the window's noise,
+    // a fraction of what 12 bytes for each of the 160,000 more cells of the
+    // whole table (or 40 for each of the scattered selection's 45,000 more)
+    // would take.
+    static constexpr std::int64_t kSlack = std::int64_t(3) << 19;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<CommandSweep::Runner> m_runner;
+};
+
+void TestCommandSweep::initTestCase()
+{
+    QVERIFY(WindowTest::useTestAppData());
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_window = std::make_unique<MainWindow>();
+    ExtensionData csv(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(","));
+    access(*m_window).user_extensions() = {csv};
+    m_window->resize(1000, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_runner = std::make_unique<CommandSweep::Runner>(*m_window, m_dir->path(), this);
+}
+
+void TestCommandSweep::cleanupTestCase()
+{
+    m_runner.reset();
+    m_window.reset();
+    m_dir.reset();
+}
+
+// The pastes set the clipboard with QMimeData: on the offscreen platform the
+// clipboard lives in this process, so no other program's clipboard is read
+// or written.
+void TestCommandSweep::clipboardIsThisProcess()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("application/x-gridlark-sweep"), "marker");
+    QGuiApplication::clipboard()->setMimeData(mime);
+    QCOMPARE(QGuiApplication::clipboard()->mimeData(), mime);
+    QGuiApplication::clipboard()->clear();
+}
+
+void TestCommandSweep::noRoom_data()
+{
+    QTest::addColumn<CommandSweep::Step>("step");
+    QTest::addColumn<CommandSweep::Selection>("selection");
+    for (CommandSweep::Step const& step : CommandSweep::steps()) {
+        QTest::newRow(qPrintable(step.name + QStringLiteral(", whole table")))
+            << step << CommandSweep::Selection::WHOLE;
+        QTest::newRow(qPrintable(step.name + QStringLiteral(", scattered")))
+            << step << CommandSweep::Selection::SCATTERED;
+    }
+}
+
+void TestCommandSweep::noRoom()
+{
+    QFETCH(CommandSweep::Step, step);
+    QFETCH(CommandSweep::Selection, selection);
+
+    // The small table first: what a step builds once for all (a window, a
+    // launcher, a font's glyphs) lands there.
+    m_runner->setRows(kSmallRows);
+    CommandSweep::Outcome const small = m_runner->run(step, selection, kRoom);
+    m_runner->setRows(kLargeRows);
+    CommandSweep::Outcome const large = m_runner->run(step, selection, kRoom);
+    if (qEnvironmentVariableIsSet("GRIDLARK_SWEEP_FIGURES"))
+        qInfo("figures ms=%.0f small_kib=%lld large_kib=%lld refused=%d/%d cells=%lld", large.ms,
+              static_cast<long long>(small.peak_growth / 1024), static_cast<long long>(large.peak_growth / 1024),
+              int(small.refused), int(large.refused), static_cast<long long>(large.selected));
+    for (CommandSweep::Outcome const* outcome : {&small, &large}) {
+        QVERIFY2(outcome->called, "no such slot");
+        QVERIFY2(!outcome->stuck, "a prompt took no answer");
+        QVERIFY(outcome->selected > 0);
+        // A refusal changes nothing; on the small table a step may be small
+        // enough to go on.
+        if (outcome->refused)
+            QCOMPARE(outcome->after, outcome->before);
+    }
+    QVERIFY(large.before.rows > kLargeRows);
+    if (!step.elsewhere.isEmpty())
+        QEXPECT_FAIL("", qPrintable(step.elsewhere), Abort);
+    std::int64_t const growth = large.refused ? 0 : large.peak_growth - std::max<std::int64_t>(small.peak_growth, 0);
+    QVERIFY2(growth <= kSlack,
+             qPrintable(QStringLiteral("peak growth %1 KiB on the small table, %2 KiB on the large one; messages: %3")
+                            .arg(small.peak_growth / 1024)
+                            .arg(large.peak_growth / 1024)
+                            .arg(large.messages.join(QStringLiteral(" | ")).left(200))));
+}
+
+QTEST_MAIN(TestCommandSweep)
+#include "tst_commandsweep.moc"
