@@ -63,7 +63,8 @@ int main(int argc, char** argv)
         for (CommandSweep::Step const& step : CommandSweep::steps()) {
             if (!pick.match(step.name).hasMatch())
                 continue;
-            for (CommandSweep::Selection selection : {CommandSweep::Selection::WHOLE, CommandSweep::Selection::SCATTERED}) {
+            for (CommandSweep::Selection selection :
+                 {CommandSweep::Selection::WHOLE, CommandSweep::Selection::SCATTERED}) {
                 CommandSweep::Outcome const weighed = runner.run(step, selection, room, false);
                 CommandSweep::Outcome const free = runner.run(step, selection, -1, false);
                 double const cells = double(std::max<std::int64_t>(1, free.selected));

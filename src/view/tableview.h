@@ -999,6 +999,12 @@ private:
     // weighed: cells in model indexes.
     void removeCellsOf(bool up, bool select, RangeVector cells);
     void duplicateCellContentsAbsoluteOf(int row, int col);
+    void transposeSelectedCellsOf();
+    void updateIdColumnOf();
+    void parseSelectedCellContentsAsTableOf(QString const& format, QString const& delimiter, bool insert_new_columns);
+    // The joins once weighed.
+    void joinSelectedCellsHorizontallyOf(QString const& separator, bool select);
+    void joinSelectedCellsVerticallyOf(QString const& separator);
 
     // Lets the view tests reach state that only later steps of a table's life
     // (loading, mode switches) set.

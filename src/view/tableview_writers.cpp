@@ -34,6 +34,24 @@ bool refusedForMemory(TableView& view, std::int64_t cells, QString const& text)
     return true;
 }
 
+// The cells of ranges within the shown table, as the model counts its
+// selection's (cells cut out of a range still counted).
+std::int64_t shownCells(TableModel& model, RangeVector const& ranges)
+{
+    int const rows = model.rowCount();
+    int const cols = model.columnCount();
+    std::int64_t total = 0;
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        std::int64_t const last_row = lastRowIn(range, rows);
+        std::int64_t const last_col = lastColIn(range, cols);
+        if (last_row >= range.row && last_col >= range.col)
+            total += (last_row - range.row + 1) * (last_col - range.col + 1);
+    }
+    return total;
+}
+
 // The selection's copy with the current values read into its previous
 // stores: what the range-by-range writers start from.
 RangeVector selectionWithOldValues(TableModel& model)
@@ -363,7 +381,7 @@ void TableView::fillCellsWithUuids(bool braced, bool upper_case, UuidType type, 
         rewrite.bytesPerCell = braced ? 38 : 36;
         if (rewriteManyCells(cells, rewrite, StoredTextCells::Reach::Displayed))
             return;
-        weighCellStep(selected ? table_model->numSelectedCells() : cells.numCells(),
+        weighCellStep(selected ? table_model->numSelectedCells() : shownCells(*table_model, cells),
                       kCellByCellEditBytes + rewrite.bytesPerCell * 2);
         table_model->populateCellDataValues(cells, false, true);
         std::vector<QString> uuids(std::size_t(cells.numCells()));

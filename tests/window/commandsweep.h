@@ -33,6 +33,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include "../common/windowtestaccess.h"
 #include "commandtable.h"
 #include "filedialoghelper.h"
 #include "heaptrim.h"
@@ -43,7 +44,6 @@
 #include "paneview.h"
 #include "tablemodel.h"
 #include "tableview.h"
-#include "windowtestaccess.h"
 
 // The sweep of every command that reads or writes cells, rows, columns, the
 // selection, the clipboard, tabs or files: each runs on a fresh table opened
@@ -243,8 +243,9 @@ inline QByteArray tableBytes(int rows)
         bytes += QByteArray::number(h % 100000, 16).rightJustified(6, '0') + ',';
         bytes += QByteArray(names[h % 5]) + ',';
         bytes += "user" + QByteArray::number(h % 977) + "@example.org,";
-        bytes += QByteArray::number(1990 + int(h % 30)) + '-' + QByteArray::number(1 + int(h / 7 % 12)).rightJustified(2, '0')
-            + '-' + QByteArray::number(1 + int(h / 11 % 28)).rightJustified(2, '0') + ',';
+        bytes += QByteArray::number(1990 + int(h % 30)) + '-'
+            + QByteArray::number(1 + int(h / 7 % 12)).rightJustified(2, '0') + '-'
+            + QByteArray::number(1 + int(h / 11 % 28)).rightJustified(2, '0') + ',';
         bytes += QByteArray::number(double(h % 1000000) / 100.0, 'f', 2) + ',';
         bytes += QByteArray::number(h % 500) + ',';
         bytes += QByteArray(cities[h / 3 % 5]) + ',';
@@ -367,6 +368,8 @@ struct Outcome {
     std::int64_t selected = 0;    // cells selected before the step
     bool stuck = false;           // a prompt took no answer
     double ms = 0;                // the step's time, its prompts and windows included
+    double open_ms = 0;           // opening the table
+    double select_ms = 0;         // selecting, the status bar's figures included
     bool called = true;           // the slot was found
     QStringList messages;         // the message boxes' texts
     State before;
@@ -450,15 +453,18 @@ public:
             QFile::copy(m_source, file);
         }
         writeFile(otherFile(), "a,b\n1,2\n");
-        m_window.setMinimumSize(0, 0);
+        QElapsedTimer phases;
+        phases.start();
         if (!m_window.openFiles({file}))
             return outcome;
         TableView* table = access(m_window).current_table_view();
         waitForLoad(table);
         if (!m_source.isEmpty())
             m_rows = table->getModel()->rowCountModel();
+        outcome.open_ms = double(phases.nsecsElapsed()) / 1e6;
         outcome.selected = select(table, selection);
         waitForStatusBar();
+        outcome.select_ms = double(phases.nsecsElapsed()) / 1e6 - outcome.open_ms;
         if (compareCells && m_reference_cells.isEmpty())
             m_reference_cells = cellsHash(table);
         outcome.before = state(table, file, compareCells ? m_reference_cells : QByteArray());
@@ -687,9 +693,7 @@ private:
     {
         TableModel* model = table->getModel();
         Range const main = model->mainCell;
-        auto center = [table](int row, int col) {
-            return table->visualRect(table->model()->index(row, col)).center();
-        };
+        auto center = [table](int row, int col) { return table->visualRect(table->model()->index(row, col)).center(); };
         table->scrollTo(table->model()->index(main.row, main.col));
         QPoint const from = center(main.row, main.col);
         QPoint const to = center(main.row, main.col + 1);
@@ -705,8 +709,8 @@ private:
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), QPointF(port->mapToGlobal(from)), Qt::LeftButton,
                           Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(port, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(from), QPointF(port->mapToGlobal(from)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(from), QPointF(port->mapToGlobal(from)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(port, &release);
         AbstractTableView::setCellDragRunner({});
     }

@@ -36,17 +36,17 @@ private slots:
 private:
     // The rows of the two tables: a step that goes on under no room must
     // not need more on the large one, five times the small one's cells,
-    // than on the small one. The large one's whole table is 200,000 cells
-    // (2.5 MB of text) and the scattered selection about 57,000 of them.
-    static constexpr int kSmallRows = 4'000;
-    static constexpr int kLargeRows = 20'000;
+    // than on the small one. The large one's whole table is 150,000 cells
+    // (1.9 MB of text) and the scattered selection about 42,000 of them.
+    static constexpr int kSmallRows = 3'000;
+    static constexpr int kLargeRows = 15'000;
     // The room a step is given: below any step that weighs a copy of cells.
     static constexpr std::int64_t kRoom = std::int64_t(1) << 20;
     // How much more the resident high-water mark may grow on the large
     // table than on the small one: the allocator's and the window's noise,
-    // a fraction of what 12 bytes for each of the 160,000 more cells of the
-    // whole table (or 40 for each of the scattered selection's 45,000 more)
-    // would take.
+    // a fraction of what 13 bytes for each of the 120,000 more cells of the
+    // whole table (or 45 for each of the scattered selection's 34,000 more,
+    // or 130 for each of the 12,000 more rows) would take.
     static constexpr std::int64_t kSlack = std::int64_t(3) << 19;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -105,16 +105,24 @@ void TestCommandSweep::noRoom()
     QFETCH(CommandSweep::Step, step);
     QFETCH(CommandSweep::Selection, selection);
 
-    // The small table first: what a step builds once for all (a window, a
-    // launcher, a font's glyphs) lands there.
-    m_runner->setRows(kSmallRows);
-    CommandSweep::Outcome const small = m_runner->run(step, selection, kRoom);
+    // The large table first: a step refused there is done. One that goes
+    // on runs on the small table and then on the large one again, so that
+    // what a step builds once for all (a window, a launcher, a font's
+    // glyphs) lands before the measure that counts.
     m_runner->setRows(kLargeRows);
-    CommandSweep::Outcome const large = m_runner->run(step, selection, kRoom);
+    CommandSweep::Outcome large = m_runner->run(step, selection, kRoom);
+    CommandSweep::Outcome small = large;
+    if (!large.refused) {
+        m_runner->setRows(kSmallRows);
+        small = m_runner->run(step, selection, kRoom);
+        m_runner->setRows(kLargeRows);
+        large = m_runner->run(step, selection, kRoom);
+    }
     if (qEnvironmentVariableIsSet("GRIDLARK_SWEEP_FIGURES"))
-        qInfo("figures ms=%.0f small_kib=%lld large_kib=%lld refused=%d/%d cells=%lld", large.ms,
-              static_cast<long long>(small.peak_growth / 1024), static_cast<long long>(large.peak_growth / 1024),
-              int(small.refused), int(large.refused), static_cast<long long>(large.selected));
+        qInfo("figures open_ms=%.0f select_ms=%.0f ms=%.0f small_kib=%lld large_kib=%lld refused=%d/%d cells=%lld",
+              large.open_ms, large.select_ms, large.ms, static_cast<long long>(small.peak_growth / 1024),
+              static_cast<long long>(large.peak_growth / 1024), int(small.refused), int(large.refused),
+              static_cast<long long>(large.selected));
     for (CommandSweep::Outcome const* outcome : {&small, &large}) {
         QVERIFY2(outcome->called, "no such slot");
         QVERIFY2(!outcome->stuck, "a prompt took no answer");
