@@ -119,10 +119,11 @@ void TestCommandSweep::noRoom()
         large = m_runner->run(step, selection, kRoom);
     }
     if (qEnvironmentVariableIsSet("GRIDLARK_SWEEP_FIGURES"))
-        qInfo("figures open_ms=%.0f select_ms=%.0f ms=%.0f small_kib=%lld large_kib=%lld refused=%d/%d cells=%lld",
+        qInfo("figures open_ms=%.0f select_ms=%.0f ms=%.0f small_kib=%lld large_kib=%lld refused=%d/%d cells=%lld "
+              "undo=%d",
               large.open_ms, large.select_ms, large.ms, static_cast<long long>(small.peak_growth / 1024),
               static_cast<long long>(large.peak_growth / 1024), int(small.refused), int(large.refused),
-              static_cast<long long>(large.selected));
+              static_cast<long long>(large.selected), large.after.undo_count);
     for (CommandSweep::Outcome const* outcome : {&small, &large}) {
         QVERIFY2(outcome->called, "no such slot");
         QVERIFY2(!outcome->stuck, "a prompt took no answer");
