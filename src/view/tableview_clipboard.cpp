@@ -70,9 +70,9 @@ std::int64_t pasteBytes(TableModel& model, PastedCells const& block)
     constexpr std::int64_t kept_end = sizeof(qsizetype);
     constexpr std::int64_t stored_end = 4;
     // The step's own entry for each cell beside its texts (the old text's
-    // header in the undo list, the cell's place): a paste of tens of
-    // thousands of short cells peaks at about 64 bytes a cell in all.
-    constexpr std::int64_t step_entry = 48;
+    // header in the undo list, the cell's place): a paste of thousands of
+    // cells peaks at 60 to 200 bytes a cell in all, measured.
+    constexpr std::int64_t step_entry = 128;
     return 2 * bytes + cells * (kept_end + stored_end + step_entry);
 }
 

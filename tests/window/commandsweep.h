@@ -77,9 +77,6 @@ struct Step {
     // answer, takes what the prompt proposes (its first option, its text).
     QStringList answers;
     Clip clip = Clip::NONE;
-    // A step whose weighing is being built elsewhere: the check of it is
-    // expected to fail until then.
-    QString elsewhere;
 };
 
 // The commands that touch no cell, row, column, selection, clipboard, tab or
