@@ -378,6 +378,19 @@ public:
     // bytes_per_cell bytes each takes: each cell's old and new value kept for
     // undo, and its new bytes stored.
     static std::int64_t cellWritesBytes(std::int64_t cells, std::int64_t bytes_per_cell);
+    // The selected cells within the table's stored rows and columns (cells
+    // cut out of a range still counted): what a step that reads the
+    // selection's stored texts walks, however far the display reaches.
+    std::int64_t selectedDataCells() const;
+    // Throws std::bad_alloc, before anything is built, when a step that
+    // holds bytes_per_cell for each of cells cells cannot be given that
+    // memory; the step's runUnlessOutOfMemory then tells the user.
+    static void weighCellStep(std::int64_t cells, std::int64_t bytes_per_cell);
+    // What a cell-by-cell edit holds for each cell until its undo step is
+    // built: the cell's old and new values in the ranges' stores, the lists
+    // around them and the step's own copy, about 160 bytes measured for
+    // cells of a few to a few tens of characters, with room for longer ones.
+    static constexpr std::int64_t kCellByCellEditBytes = 256;
     // Ends a cell edit over many selected cells the compact way, text going
     // into every edited cell; false when it goes cell by cell after all.
     bool writeEditToManyCells(QString const& text);
@@ -997,6 +1010,17 @@ protected:
     bool edit(QModelIndex const& index, EditTrigger trigger, QEvent* event) override;
 
 private:
+    // The steps of removeCells and duplicateCellContentsAbsolute once
+    // weighed: cells in model indexes.
+    void removeCellsOf(bool up, bool select, RangeVector cells);
+    void duplicateCellContentsAbsoluteOf(int row, int col);
+    void transposeSelectedCellsOf();
+    void updateIdColumnOf();
+    void parseSelectedCellContentsAsTableOf(QString const& format, QString const& delimiter, bool insert_new_columns);
+    // The joins once weighed.
+    void joinSelectedCellsHorizontallyOf(QString const& separator, bool select);
+    void joinSelectedCellsVerticallyOf(QString const& separator);
+
     // Lets the view tests reach state that only later steps of a table's life
     // (loading, mode switches) set.
     friend class ViewTestAccess;

@@ -61,6 +61,9 @@ void transformSelection(TableView& view, TextFunction const& f, bool keep_when_e
     if (view.rewriteManyCells(model->selection, rewrite, StoredTextCells::Reach::Displayed, true))
         return;
     view.runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        // Fewer cells than go row by row still hold a value or two each
+        // until the step is built: weighed before any is read.
+        TableView::weighCellStep(model->numSelectedCells(), TableView::kCellByCellEditBytes);
         RangeVector cells = model->selection;
         // The old values are read once, into the stores that undo writes
         // back; the command is told not to read them again.

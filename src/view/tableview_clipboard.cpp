@@ -67,7 +67,7 @@ bool clipboardFitsToRead(TableView& view)
 
 // About the memory that a paste of block takes beyond the block itself. A
 // block keeps the texts it covers for undo: a paste mostly replaces texts of
-// about its own size, each with its end. Each cell written then stores its
+// about its own size, each with its end and the step's entry. Each cell written then stores its
 // bytes and an end offset anew, in its row (a row that the paste reaches is
 // stored anew; the bytes of a row as loaded stay in the load's blocks).
 // One value goes into every selected cell, each of which keeps its old value
@@ -80,7 +80,11 @@ std::int64_t pasteBytes(TableModel& model, PastedCells const& block)
     std::int64_t const cells = block.size();
     constexpr std::int64_t kept_end = sizeof(qsizetype);
     constexpr std::int64_t stored_end = 4;
-    return 2 * bytes + cells * (kept_end + stored_end);
+    // The step's own entry for each cell beside its texts (the old text's
+    // header in the undo list, the cell's place): a paste of thousands of
+    // cells peaks at 60 to 200 bytes a cell in all, measured.
+    constexpr std::int64_t step_entry = 128;
+    return 2 * bytes + cells * (kept_end + stored_end + step_entry);
 }
 
 // The places of block's cells, laid with its cell (0, 0) at (row, col), as

@@ -23,6 +23,11 @@ namespace {
 std::vector<int> repeatedLines(TableModel const& model, bool rows, bool selected_only)
 {
     int const count = rows ? model.rowCountModel() : model.columnCountModel();
+    // A key for each line holds its cells' lengths and bytes, beside the
+    // set that groups them: about 220 bytes for a row of ten short cells
+    // measured. Weighed before any is built.
+    int const across_count = rows ? model.columnCountModel() : model.rowCountModel();
+    TableView::weighCellStep(count, std::int64_t(across_count) * 24 + 96);
     std::vector<int> lines(std::size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
         lines[std::size_t(i)] = i;
@@ -56,7 +61,10 @@ std::vector<int> repeatedLines(TableModel const& model, bool rows, bool selected
 void removeRepeats(TableView& view, bool rows, bool selected_only)
 {
     TableModel& model = *view.getModel();
-    const std::vector<int> repeats = repeatedLines(model, rows, selected_only);
+    std::vector<int> repeats;
+    if (!view.runUnlessOutOfMemory(QStringLiteral("remove the repeated lines"),
+                                   [&] { repeats = repeatedLines(model, rows, selected_only); }))
+        return;
     std::vector<int> raw = rows ? model.getRawFromModelRows(repeats) : model.getRawFromModelCols(repeats);
     std::sort(raw.begin(), raw.end());
     // Pushed also when nothing repeats: a step that removes nothing.
@@ -71,7 +79,10 @@ void removeRepeats(TableView& view, bool rows, bool selected_only)
 void selectRepeats(TableView& view, bool rows, bool selected_only)
 {
     TableModel& model = *view.getModel();
-    const std::vector<int> repeats = repeatedLines(model, rows, selected_only);
+    std::vector<int> repeats;
+    if (!view.runUnlessOutOfMemory(QStringLiteral("select the repeated lines"),
+                                   [&] { repeats = repeatedLines(model, rows, selected_only); }))
+        return;
     if (repeats.empty())
         return;
     RangeVector cells;

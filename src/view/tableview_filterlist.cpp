@@ -171,22 +171,37 @@ std::vector<FilterData> filtersFromContents(TableModel const& model, std::vector
 
 } // namespace
 
+namespace {
+
+// What filtering by the selected cells holds for each cell: its place with
+// its value, its text in the filter's alternatives and the compiled filter,
+// 1,000 to 1,500 bytes measured.
+constexpr std::int64_t kFilterCellBytes = 2048;
+
+} // namespace
+
 void TableView::filterSelectedRowWithContents()
 {
     if (!table_model)
         return;
-    std::vector<RangeVector> groups;
-    RangeVector selection = table_model->selection;
-    table_model->getCellArrayByRows(groups, selection, false, false);
-    includeFiltersInList(filtersFromContents(*table_model, groups, true));
+    runUnlessOutOfMemory(QStringLiteral("filter by these cells"), [&] {
+        weighCellStep(selectedDataCells(), kFilterCellBytes);
+        std::vector<RangeVector> groups;
+        RangeVector selection = table_model->selection;
+        table_model->getCellArrayByRows(groups, selection, false, false);
+        includeFiltersInList(filtersFromContents(*table_model, groups, true));
+    });
 }
 
 void TableView::filterSelectedColWithContents()
 {
     if (!table_model)
         return;
-    std::vector<RangeVector> groups;
-    RangeVector selection = table_model->selection;
-    table_model->getCellArrayByCols(groups, selection, false, false);
-    includeFiltersInList(filtersFromContents(*table_model, groups, false));
+    runUnlessOutOfMemory(QStringLiteral("filter by these cells"), [&] {
+        weighCellStep(selectedDataCells(), kFilterCellBytes);
+        std::vector<RangeVector> groups;
+        RangeVector selection = table_model->selection;
+        table_model->getCellArrayByCols(groups, selection, false, false);
+        includeFiltersInList(filtersFromContents(*table_model, groups, false));
+    });
 }

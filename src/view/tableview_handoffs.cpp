@@ -21,9 +21,17 @@
 
 namespace {
 
-// The selected cells' stored texts, row by row in column order.
-std::vector<QStringList> selectedTextsByRow(TableModel* model)
+// What reading the selected cells for a hand-off holds for each cell: its
+// place with its value, its text and the address made of it, about 700 to
+// 1,000 bytes measured.
+constexpr std::int64_t kHandOffCellBytes = 1024;
+
+// The selected cells' stored texts, row by row in column order; weighed
+// before any is read (std::bad_alloc when they cannot fit).
+std::vector<QStringList> selectedTextsByRow(TableView& view)
 {
+    TableModel* model = view.getModel();
+    TableView::weighCellStep(view.selectedDataCells(), kHandOffCellBytes);
     std::vector<RangeVector> rows;
     model->getCellArrayByRows(rows, true, false);
     std::vector<QStringList> texts;
@@ -97,10 +105,13 @@ void TableView::webSearchForSelectedTerms()
         return;
     const QString prefix = SearchUrls::prefix(search_engine_text, SearchUrls::SearchKind::WEB);
     QList<QUrl> urls;
-    for (QStringList const& row : selectedTextsByRow(table_model)) {
-        for (QString const& text : row)
-            urls << QUrl::fromUserInput(SearchUrls::searchAddress(prefix, text));
-    }
+    if (!runUnlessOutOfMemory(QStringLiteral("search for these cells"), [&] {
+            for (QStringList const& row : selectedTextsByRow(*this)) {
+                for (QString const& text : row)
+                    urls << QUrl::fromUserInput(SearchUrls::searchAddress(prefix, text));
+            }
+        }))
+        return;
     openUrls(theme, urls);
 }
 
@@ -110,8 +121,11 @@ void TableView::webSearchForSelectedPlacesInMap()
         return;
     const QString prefix = SearchUrls::prefix(online_map_text, SearchUrls::SearchKind::MAP);
     QList<QUrl> urls;
-    for (QStringList const& row : selectedTextsByRow(table_model))
-        urls << QUrl::fromUserInput(SearchUrls::searchAddress(prefix, row));
+    if (!runUnlessOutOfMemory(QStringLiteral("search for these places"), [&] {
+            for (QStringList const& row : selectedTextsByRow(*this))
+                urls << QUrl::fromUserInput(SearchUrls::searchAddress(prefix, row));
+        }))
+        return;
     openUrls(theme, urls);
 }
 
@@ -124,12 +138,15 @@ void TableView::emailSelectedAddresses()
         return;
     static const QRegularExpression address(QStringLiteral("^[^\\s?&#,%]+@[^\\s?&#,%]+\\.[^\\s?&#,%]+$"));
     QStringList addresses;
-    for (QStringList const& row : selectedTextsByRow(table_model)) {
-        for (QString const& text : row) {
-            if (address.match(text).hasMatch())
-                addresses << QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArray("@+")));
-        }
-    }
+    if (!runUnlessOutOfMemory(QStringLiteral("email these addresses"), [&] {
+            for (QStringList const& row : selectedTextsByRow(*this)) {
+                for (QString const& text : row) {
+                    if (address.match(text).hasMatch())
+                        addresses << QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArray("@+")));
+                }
+            }
+        }))
+        return;
     if (addresses.isEmpty()) {
         MsgBox box;
         box.setTheme(theme);
@@ -147,14 +164,17 @@ void TableView::followSelectedHyperlinks()
     if (!table_model)
         return;
     QList<QUrl> urls;
-    for (QStringList const& row : selectedTextsByRow(table_model)) {
-        for (QString text : row) {
-            text.replace(QLatin1Char('\\'), QLatin1Char('/'));
-            const QUrl url = QUrl::fromUserInput(text);
-            // An empty cell gives no address and opens nothing.
-            if (url.isValid() && !url.isEmpty())
-                urls << url;
-        }
-    }
+    if (!runUnlessOutOfMemory(QStringLiteral("follow these links"), [&] {
+            for (QStringList const& row : selectedTextsByRow(*this)) {
+                for (QString text : row) {
+                    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+                    const QUrl url = QUrl::fromUserInput(text);
+                    // An empty cell gives no address and opens nothing.
+                    if (url.isValid() && !url.isEmpty())
+                        urls << url;
+                }
+            }
+        }))
+        return;
     openUrls(theme, urls);
 }

@@ -40,6 +40,15 @@ void TableView::updateIdColumn()
 {
     if (!table_model)
         return;
+    // A value or two for each row of the column until the step is built.
+    runUnlessOutOfMemory(QStringLiteral("change this column"), [&] {
+        weighCellStep(table_model->rowCountModel(), kCellByCellEditBytes);
+        updateIdColumnOf();
+    });
+}
+
+void TableView::updateIdColumnOf()
+{
     int const col = idColumnIndex(table_model->getAllColumnLabels());
     if (col < 0)
         return;
@@ -72,6 +81,11 @@ void TableView::updateIdColumn()
 void TableView::addIdColumn(qint64 first_id)
 {
     if (!table_model)
+        return;
+    // Weighed whole before the macro begins: a new column in every row and
+    // a value for each.
+    if (!runUnlessOutOfMemory(QStringLiteral("add this column"),
+                              [&] { weighCellStep(table_model->rowCountModel(), kCellByCellEditBytes); }))
         return;
     undo_stack->beginMacro(QStringLiteral("Add ID Column"));
 

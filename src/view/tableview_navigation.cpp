@@ -451,6 +451,11 @@ void TableView::selectEntireLines(bool rows, bool header_excluded)
     // A header-excluded row starts after the header columns, a column after
     // the header rows.
     int const first = header_excluded ? std::max(rows ? num_header_cols : num_header_rows, 0) : 0;
+    // A range for each line, and the selection's lookup of it: about a
+    // kilobyte a line measured.
+    if (!runUnlessOutOfMemory(QStringLiteral("select these lines"),
+                              [&] { weighCellStep(std::int64_t(lines.size()), 1024); }))
+        return;
     RangeVector ranges;
     ranges.reserve(lines.size());
     for (int index : lines) {

@@ -80,6 +80,17 @@ void TableView::parseSelectedCellContentsAsTable(QString const& format, QString 
 {
     if (!table_model)
         return;
+    runUnlessOutOfMemory(QStringLiteral("parse these cells"), [&] {
+        // Each selected cell's place and value, its parsed cells and the
+        // step's lists: up to 1,200 bytes a cell measured.
+        weighCellStep(selectedDataCells(), 2048);
+        parseSelectedCellContentsAsTableOf(format, delimiter, insert_new_columns);
+    });
+}
+
+void TableView::parseSelectedCellContentsAsTableOf(QString const& format, QString const& delimiter,
+                                                   bool insert_new_columns)
+{
     std::vector<RangeVector> groups;
     RangeVector selection = table_model->selection;
     table_model->getCellArrayByCols(groups, selection, false, false);

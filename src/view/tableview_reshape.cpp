@@ -175,6 +175,11 @@ std::vector<std::vector<QVariant>> transposedGrid(std::vector<std::vector<QVaria
     return out;
 }
 
+// What a reshape or a transposition holds for each selected cell until its
+// step is built: the cell's old and new places with their values and the
+// step's lists, up to 950 bytes measured.
+constexpr std::int64_t kReshapeCellBytes = 2048;
+
 int mirroredEnd(int end, int start, int new_start)
 {
     return end == INT_MAX ? INT_MAX : new_start + (end - start);
@@ -184,20 +189,36 @@ int mirroredEnd(int end, int start, int new_start)
 
 void TableView::reshapeSelectionRowWise(int n)
 {
-    if (table_model)
+    if (!table_model)
+        return;
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        weighCellStep(selectedDataCells(), kReshapeCellBytes);
         reshape(*this, n, true);
+    });
 }
 
 void TableView::reshapeSelectionColWise(int n)
 {
-    if (table_model)
+    if (!table_model)
+        return;
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        weighCellStep(selectedDataCells(), kReshapeCellBytes);
         reshape(*this, n, false);
+    });
 }
 
 void TableView::transposeSelectedCells()
 {
     if (!table_model)
         return;
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        weighCellStep(selectedDataCells(), kReshapeCellBytes);
+        transposeSelectedCellsOf();
+    });
+}
+
+void TableView::transposeSelectedCellsOf()
+{
     const RangeVector start = table_model->getModelRange(table_model->selection);
     // Ranges that cut cells out move cell by cell; the others move whole.
     RangeVector old_places;

@@ -137,16 +137,45 @@ Range readLine(TableModel& model, bool by_rows, int index, int start)
     return line;
 }
 
+// The cells from each line's first selected cell to its shown end: what
+// reading the lines keeps, for the step and for its undo.
+std::int64_t lineCells(TableModel& model, CellLines const& groups, bool by_rows)
+{
+    std::int64_t const length = by_rows ? model.columnCount() : model.rowCount();
+    std::int64_t total = 0;
+    for (CellLines::Line const& line : groups.lines())
+        total += std::max<std::int64_t>(length - line.first(), 0);
+    return total;
+}
+
+// What a move or duplicate of cell contents holds for each selected cell
+// until its step is built: the values read for the sources and for undo,
+// the targets' stores and the command's own lists, up to 2,000 bytes
+// measured.
+constexpr std::int64_t kShiftCellBytes = 2048;
+
 } // namespace
 
 void TableView::removeCells(bool up, bool select, RangeVector cells)
 {
     if (!table_model)
         return;
-    // An empty list stands for the selection only in its default state.
-    if (cells.empty() && cells.last_row == -1 && cells.last_col == -1)
-        cells = table_model->selection;
-    cells = table_model->getModelRange(std::move(cells));
+    // An empty list stands for the selection only in its default state: the
+    // user's step, which weighs itself; given cells belong to a step that
+    // weighs them.
+    if (cells.empty() && cells.last_row == -1 && cells.last_col == -1) {
+        runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+            RangeVector selected = table_model->getModelRange(table_model->selection);
+            weighCellStep(lineCells(*table_model, CellLines(*table_model, selected, !up), !up), kCellByCellEditBytes);
+            removeCellsOf(up, select, std::move(selected));
+        });
+        return;
+    }
+    removeCellsOf(up, select, table_model->getModelRange(std::move(cells)));
+}
+
+void TableView::removeCellsOf(bool up, bool select, RangeVector cells)
+{
     const Range main_cell = table_model->mainCell;
     int const main_line = up ? main_cell.col : main_cell.row;
     int const main_along = up ? main_cell.row : main_cell.col;
@@ -245,7 +274,11 @@ void TableView::insertCells(bool down)
 {
     if (!table_model)
         return;
-    insertCells(table_model->selection, down);
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        RangeVector const selected = table_model->getModelRange(table_model->selection);
+        weighCellStep(lineCells(*table_model, CellLines(*table_model, selected, !down), !down), kCellByCellEditBytes);
+        insertCells(table_model->selection, down);
+    });
 }
 
 void TableView::removeRestOfRowsOrCols(bool columns)
@@ -254,6 +287,10 @@ void TableView::removeRestOfRowsOrCols(bool columns)
         return;
     const RangeVector selection = table_model->selection;
     const CellLines groups(*table_model, selection, !columns);
+    // The command reads each line from its first selected cell on.
+    if (!runUnlessOutOfMemory(QStringLiteral("change these cells"),
+                              [&] { weighCellStep(lineCells(*table_model, groups, !columns), kCellByCellEditBytes); }))
+        return;
     RangeVector lines;
     lines.reserve(groups.lines().size());
     // An empty write store: the whole line from its first selected cell is
@@ -269,20 +306,26 @@ void TableView::moveCellContentsRelative(int d_row, int d_col)
 {
     if (!table_model || (d_row != 0 && d_col != 0))
         return;
-    RangeVector cells = table_model->selection;
-    table_model->populateCellDataValues(cells, false, true);
-    // The command clamps a move up (left) at the edge and refuses one that
-    // is left with nothing to do.
-    pushUndoCommand(new MoveCellContentsCommand(table_model, std::move(cells), d_row, d_col, true));
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        weighCellStep(selectedDataCells(), kShiftCellBytes);
+        RangeVector cells = table_model->selection;
+        table_model->populateCellDataValues(cells, false, true);
+        // The command clamps a move up (left) at the edge and refuses one
+        // that is left with nothing to do.
+        pushUndoCommand(new MoveCellContentsCommand(table_model, std::move(cells), d_row, d_col, true));
+    });
 }
 
 void TableView::duplicateCellContentsRelative(Direction direction)
 {
     if (!table_model)
         return;
-    RangeVector cells = table_model->selection;
-    table_model->populateCellDataValues(cells, false, true);
-    pushUndoCommand(new DuplicateCellContentsCommand(table_model, std::move(cells), direction, true));
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        weighCellStep(selectedDataCells(), kShiftCellBytes);
+        RangeVector cells = table_model->selection;
+        table_model->populateCellDataValues(cells, false, true);
+        pushUndoCommand(new DuplicateCellContentsCommand(table_model, std::move(cells), direction, true));
+    });
 }
 
 bool TableView::moveCellContentsAbsolute(RangeVector cells, Range main_cell, int row, int col)
@@ -316,7 +359,12 @@ bool TableView::moveCellContentsAbsolute(int row, int col)
 {
     if (!table_model)
         return true;
-    return moveCellContentsAbsolute(table_model->selection, table_model->mainCell, row, col);
+    bool moved = true;
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        weighCellStep(selectedDataCells(), kShiftCellBytes);
+        moved = moveCellContentsAbsolute(table_model->selection, table_model->mainCell, row, col);
+    });
+    return moved;
 }
 
 void TableView::onMoveCellContentsAbsolute(RangeVector selection, Range main_cell, int row_model, int col_model)
@@ -335,6 +383,14 @@ void TableView::duplicateCellContentsAbsolute(int row, int col)
 {
     if (!table_model || (row == -1 && col == -1))
         return;
+    runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
+        weighCellStep(selectedDataCells(), kShiftCellBytes);
+        duplicateCellContentsAbsoluteOf(row, col);
+    });
+}
+
+void TableView::duplicateCellContentsAbsoluteOf(int row, int col)
+{
     const Range main_cell = table_model->mainCell;
     int const d_row = row == -1 ? 0 : row - main_cell.row;
     int const d_col = col == -1 ? 0 : col - main_cell.col;

@@ -208,10 +208,28 @@ void TableView::splitSelectedCellsHorizontallyMoveRowRight(std::vector<int> inde
     splitMovingRowsRight(*this, *undo_stack, QString(), std::move(indexes), false);
 }
 
+namespace {
+
+// What a join holds for each selected cell until its step is built: the
+// cell's place and value read, the joined texts and the step's lists, and
+// for a join that closes the rows up the rest of each row; up to 800 bytes
+// measured.
+constexpr std::int64_t kJoinCellBytes = 2048;
+
+} // namespace
+
 void TableView::joinSelectedCellsHorizontally(QString separator, bool select)
 {
     if (!table_model)
         return;
+    runUnlessOutOfMemory(QStringLiteral("join these cells"), [&] {
+        weighCellStep(selectedDataCells(), kJoinCellBytes);
+        joinSelectedCellsHorizontallyOf(separator, select);
+    });
+}
+
+void TableView::joinSelectedCellsHorizontallyOf(QString const& separator, bool select)
+{
     const RangeVector ordered = orderedSelection(*table_model, true);
     const CellLines rows(*table_model, table_model->getModelRange(table_model->selection), true);
     RangeVector writes;
@@ -232,6 +250,14 @@ void TableView::joinSelectedCellsVertically(QString separator)
 {
     if (!table_model)
         return;
+    runUnlessOutOfMemory(QStringLiteral("join these cells"), [&] {
+        weighCellStep(selectedDataCells(), kJoinCellBytes);
+        joinSelectedCellsVerticallyOf(separator);
+    });
+}
+
+void TableView::joinSelectedCellsVerticallyOf(QString const& separator)
+{
     const RangeVector ordered = orderedSelection(*table_model, false);
     const CellLines cols(*table_model, table_model->getModelRange(table_model->selection), false);
     RangeVector writes;
@@ -249,6 +275,11 @@ void TableView::joinSelectedCellsVertically(QString separator)
 void TableView::joinSelectedCellsHorizontallyMoveRowLeft(QString separator)
 {
     if (!table_model)
+        return;
+    // Weighed whole before the macro begins: the join and the removal that
+    // follows it are one step, never half of it.
+    if (!runUnlessOutOfMemory(QStringLiteral("join these cells"),
+                              [&] { weighCellStep(selectedDataCells(), kJoinCellBytes); }))
         return;
     undo_stack->beginMacro(kJoinMoveLeftText);
     const RangeVector start = table_model->selection;

@@ -35,20 +35,61 @@ bool spansTableAcross(RangeVector const& cells, bool rows)
     });
 }
 
+// The lines (rows, or columns) the ranges name within the table's stored
+// ones; a line that two ranges share counts twice.
+std::int64_t namedLines(TableModel& model, RangeVector const& ranges, bool rows)
+{
+    int const count = rows ? model.rowCountModel() : model.columnCountModel();
+    std::int64_t total = 0;
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        int const first = rows ? range.row : range.col;
+        int const last = rows ? lastRowIn(range, count) : lastColIn(range, count);
+        if (last >= first)
+            total += std::int64_t(last) - first + 1;
+    }
+    return total;
+}
+
+// What a structural step holds for each cell of a row it builds, removes,
+// moves or keeps for undo, and for each row beside its cells: up to 175
+// bytes a cell and a few hundred a row measured.
+constexpr std::int64_t kLineCellBytes = 192;
+constexpr std::int64_t kRowBytes = 256;
+
+// Throws std::bad_alloc when a step over the rows (or columns) that ranges
+// name, times times each, cannot be given its memory. A step over rows
+// builds or keeps those rows whole; one over columns changes every row.
+void weighLineStep(TableModel& model, RangeVector const& ranges, bool rows, int times)
+{
+    std::int64_t const lines = namedLines(model, ranges, rows) * std::max(times, 1);
+    if (rows)
+        TableView::weighCellStep(lines, model.columnCountModel() * kLineCellBytes + kRowBytes);
+    else
+        TableView::weighCellStep(model.rowCountModel(), lines * kLineCellBytes / 3 + kRowBytes);
+}
+
 } // namespace
 
 void TableView::insertRows(int count, bool before)
 {
     if (!table_model)
         return;
-    pushUndoCommand(new InsertRowsCommand(table_model, table_model->selection, count, before, true));
+    runUnlessOutOfMemory(QStringLiteral("change these rows"), [&] {
+        weighLineStep(*table_model, table_model->selection, true, count);
+        pushUndoCommand(new InsertRowsCommand(table_model, table_model->selection, count, before, true));
+    });
 }
 
 void TableView::insertCols(int count, bool before)
 {
     if (!table_model)
         return;
-    pushUndoCommand(new InsertColsCommand(table_model, table_model->selection, count, before, true));
+    runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
+        weighLineStep(*table_model, table_model->selection, false, count);
+        pushUndoCommand(new InsertColsCommand(table_model, table_model->selection, count, before, true));
+    });
 }
 
 void TableView::removeRows(int count, RangeVector rows)
@@ -57,7 +98,10 @@ void TableView::removeRows(int count, RangeVector rows)
         return;
     if (rows.empty())
         rows = table_model->selection;
-    pushUndoCommand(new RemoveRowsCommand(table_model, std::move(rows), count, true));
+    runUnlessOutOfMemory(QStringLiteral("change these rows"), [&] {
+        weighLineStep(*table_model, rows, true, 1);
+        pushUndoCommand(new RemoveRowsCommand(table_model, std::move(rows), count, true));
+    });
 }
 
 void TableView::removeCols(int count, RangeVector cols)
@@ -66,7 +110,10 @@ void TableView::removeCols(int count, RangeVector cols)
         return;
     if (cols.empty())
         cols = table_model->selection;
-    pushUndoCommand(new RemoveColsCommand(table_model, std::move(cols), count, true));
+    runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
+        weighLineStep(*table_model, cols, false, 1);
+        pushUndoCommand(new RemoveColsCommand(table_model, std::move(cols), count, true));
+    });
 }
 
 void TableView::removeEmptyRows(bool selected_cols_only)
@@ -123,14 +170,20 @@ void TableView::duplicateRows(bool before, int count)
 {
     if (!table_model)
         return;
-    pushUndoCommand(new DuplicateRowsCommand(table_model, table_model->selection, count, before, true));
+    runUnlessOutOfMemory(QStringLiteral("change these rows"), [&] {
+        weighLineStep(*table_model, table_model->selection, true, count);
+        pushUndoCommand(new DuplicateRowsCommand(table_model, table_model->selection, count, before, true));
+    });
 }
 
 void TableView::duplicateColumns(bool before, int count)
 {
     if (!table_model)
         return;
-    pushUndoCommand(new DuplicateColsCommand(table_model, table_model->selection, count, before, true));
+    runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
+        weighLineStep(*table_model, table_model->selection, false, count);
+        pushUndoCommand(new DuplicateColsCommand(table_model, table_model->selection, count, before, true));
+    });
 }
 
 void TableView::moveRowContentsRelative(int delta)
@@ -146,7 +199,10 @@ void TableView::moveRowContentsRelative(int delta)
     }
     // A delta clamped to 0 leaves the command's push flag clear, and the push
     // discards it.
-    pushUndoCommand(new MoveRowsRelativeCommand(table_model, std::move(cells), delta, true));
+    runUnlessOutOfMemory(QStringLiteral("change these rows"), [&] {
+        weighLineStep(*table_model, cells, true, 1);
+        pushUndoCommand(new MoveRowsRelativeCommand(table_model, std::move(cells), delta, true));
+    });
 }
 
 void TableView::moveColContentsRelative(int delta)
@@ -160,19 +216,28 @@ void TableView::moveColContentsRelative(int delta)
         std::stable_sort(cells.begin(), cells.end(), sortRangeColAscending);
         delta = -std::min(cells.front().col, -delta);
     }
-    pushUndoCommand(new MoveColsRelativeCommand(table_model, std::move(cells), delta, true));
+    runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
+        weighLineStep(*table_model, cells, false, 1);
+        pushUndoCommand(new MoveColsRelativeCommand(table_model, std::move(cells), delta, true));
+    });
 }
 
 void TableView::moveRowContentsAbsolute(int row)
 {
     if (!table_model || row == -1)
         return;
-    pushUndoCommand(new MoveRowsAbsoluteCommand(table_model, table_model->selection, row, true));
+    runUnlessOutOfMemory(QStringLiteral("change these rows"), [&] {
+        weighLineStep(*table_model, table_model->selection, true, 1);
+        pushUndoCommand(new MoveRowsAbsoluteCommand(table_model, table_model->selection, row, true));
+    });
 }
 
 void TableView::moveColContentsAbsolute(int col)
 {
     if (!table_model || col == -1)
         return;
-    pushUndoCommand(new MoveColsAbsoluteCommand(table_model, table_model->selection, col, true));
+    runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
+        weighLineStep(*table_model, table_model->selection, false, 1);
+        pushUndoCommand(new MoveColsAbsoluteCommand(table_model, table_model->selection, col, true));
+    });
 }

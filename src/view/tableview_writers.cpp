@@ -34,6 +34,24 @@ bool refusedForMemory(TableView& view, std::int64_t cells, QString const& text)
     return true;
 }
 
+// The cells of ranges within the shown table, as the model counts its
+// selection's (cells cut out of a range still counted).
+std::int64_t shownCells(TableModel& model, RangeVector const& ranges)
+{
+    int const rows = model.rowCount();
+    int const cols = model.columnCount();
+    std::int64_t total = 0;
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        std::int64_t const last_row = lastRowIn(range, rows);
+        std::int64_t const last_col = lastColIn(range, cols);
+        if (last_row >= range.row && last_col >= range.col)
+            total += (last_row - range.row + 1) * (last_col - range.col + 1);
+    }
+    return total;
+}
+
 // The selection's copy with the current values read into its previous
 // stores: what the range-by-range writers start from.
 RangeVector selectionWithOldValues(TableModel& model)
@@ -133,6 +151,31 @@ std::int64_t TableView::cellWritesBytes(std::int64_t cells, std::int64_t bytes_p
     return std::max<std::int64_t>(cells, 0) * (per_cell + std::max<std::int64_t>(bytes_per_cell, 0));
 }
 
+std::int64_t TableView::selectedDataCells() const
+{
+    if (!table_model)
+        return 0;
+    int const rows = table_model->rowCountModel();
+    int const cols = table_model->columnCountModel();
+    std::int64_t total = 0;
+    for (Range const& range : table_model->selection) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        std::int64_t const last_row = lastRowIn(range, rows);
+        std::int64_t const last_col = lastColIn(range, cols);
+        if (last_row >= range.row && last_col >= range.col)
+            total += (last_row - range.row + 1) * (last_col - range.col + 1);
+    }
+    return total;
+}
+
+void TableView::weighCellStep(std::int64_t cells, std::int64_t bytes_per_cell)
+{
+    if (!MemoryGuard::fits(std::max<std::int64_t>(cells, 0) * std::max<std::int64_t>(bytes_per_cell, 0),
+                           MemoryGuard::availableBytes()))
+        throw std::bad_alloc();
+}
+
 void TableView::showNotEnoughMemory(QString const& action)
 {
     MemoryMessage::show(nullptr, theme, action);
@@ -145,6 +188,7 @@ void TableView::deleteCells()
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
         if (rewriteManyCells(table_model->selection, CellRewrite(), StoredTextCells::Reach::Displayed, true))
             return;
+        weighCellStep(table_model->numSelectedCells(), kCellByCellEditBytes);
         RangeVector cells = selectionWithOldValues(*table_model);
         for (Range& range : cells)
             RangeStores::fillFirstStore(range, QVariant());
@@ -199,6 +243,8 @@ namespace {
 void writeSelectedDataCells(TableView& view, StoredTextCells::MakeText const& make, std::int64_t limit = -1)
 {
     TableModel* model = view.getModel();
+    std::int64_t const count = view.selectedDataCells();
+    TableView::weighCellStep(limit >= 0 ? std::min(count, limit) : count, TableView::kCellByCellEditBytes);
     const StoredTextCells cells(*model, model->selection);
     auto* command = new SetModelDataCommand(model, cells.writes(make, limit), true, false);
     command->setSelectionCells(model->selection);
@@ -321,7 +367,10 @@ void TableView::fillCellsWithUuids(bool braced, bool upper_case, UuidType type, 
     if (!table_model)
         return;
     runUnlessOutOfMemory(QStringLiteral("change these cells"), [&] {
-        if (cells.empty())
+        // Cells without their values count as the cells the model covers
+        // with them; given ones come with theirs.
+        bool const selected = cells.empty();
+        if (selected)
             cells = table_model->selection;
         // Each UUID is made as it is written.
         CellRewrite rewrite;
@@ -332,6 +381,8 @@ void TableView::fillCellsWithUuids(bool braced, bool upper_case, UuidType type, 
         rewrite.bytesPerCell = braced ? 38 : 36;
         if (rewriteManyCells(cells, rewrite, StoredTextCells::Reach::Displayed))
             return;
+        weighCellStep(selected ? table_model->numSelectedCells() : shownCells(*table_model, cells),
+                      kCellByCellEditBytes + rewrite.bytesPerCell * 2);
         table_model->populateCellDataValues(cells, false, true);
         std::vector<QString> uuids(std::size_t(cells.numCells()));
         Utilities::generateUuids(uuids, braced, upper_case, type);
@@ -356,6 +407,7 @@ void TableView::placeRandomValuesInt(std::vector<std::pair<int, int>> ranges, st
         rewrite.bytesPerCell = RandomValues::longestInteger(ranges, values);
         if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Displayed))
             return;
+        weighCellStep(table_model->numSelectedCells(), kCellByCellEditBytes + rewrite.bytesPerCell * 2);
         RangeVector targets = selectionWithOldValues(*table_model);
         const std::vector<QString> texts = RandomValues::drawIntegers(ranges, values, targets.numCells(), generator);
         fillRangeVectorWithValues(targets, cells, texts);
@@ -378,6 +430,7 @@ void TableView::placeRandomValuesDouble(std::vector<std::pair<double, double>> r
         rewrite.readsOldText = false;
         if (rewriteManyCells(table_model->selection, rewrite, StoredTextCells::Reach::Displayed))
             return;
+        weighCellStep(table_model->numSelectedCells(), kCellByCellEditBytes);
         RangeVector targets = selectionWithOldValues(*table_model);
         const std::vector<QString> texts = RandomValues::drawDecimals(ranges, values, targets.numCells(), generator);
         fillRangeVectorWithValues(targets, cells, texts);

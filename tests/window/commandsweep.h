@@ -1,0 +1,755 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDataStream>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QHash>
+#include <QtCore/QMimeData>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QDrag>
+#include <QtGui/QDropEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QUndoStack>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include "../common/windowtestaccess.h"
+#include "commandtable.h"
+#include "filedialoghelper.h"
+#include "heaptrim.h"
+#include "launcher.h"
+#include "mainwindow.h"
+#include "memoryguard.h"
+#include "msgbox.h"
+#include "paneview.h"
+#include "tablemodel.h"
+#include "tableview.h"
+
+// The sweep of every command that reads or writes cells, rows, columns, the
+// selection, the clipboard, tabs or files: each runs on a fresh table opened
+// from a file, on the whole table selected or on a scattered selection, with
+// its prompts answered, its message boxes and file dialogs answered by stand-
+// ins, and its peak memory measured from the resident high-water mark. Shared
+// by the sweep test (a small table, the room forced to nothing) and the sweep
+// benchmark (a large file, with and without room). GUI thread.
+namespace CommandSweep {
+
+enum class Kind {
+    SLOT,  // a command slot, its prompts answered
+    PASTE, // the clipboard set to a block of the table's size, then a paste slot
+    DRAG,  // the selection dragged one column to the right
+};
+
+enum class Clip {
+    NONE,
+    PLAIN,     // tab-separated text
+    CSV,       // text/csv
+    HTML,      // an HTML table
+    MARKDOWN,  // a Markdown table as text
+    ITEM_LIST, // an item model's list of cells
+};
+
+struct Step {
+    QString name;
+    Kind kind = Kind::SLOT;
+    QByteArray slot;
+    // Typed into the successive prompts; a prompt past the list, or an empty
+    // answer, takes what the prompt proposes (its first option, its text).
+    QStringList answers;
+    Clip clip = Clip::NONE;
+};
+
+// The commands that touch no cell, row, column, selection, clipboard, tab or
+// file: the window's look and settings, help, contacts, programs outside, and
+// moves of the view alone.
+inline bool sweeps(CommandRow const& row)
+{
+    static constexpr int skipped[] = {
+        2,   // New Window
+        4,   // Open Folder (the side bar)
+        5,   // Open Recent File (no recent files here)
+        12,  // Close Folder
+        27,  // Show File in File System (another program)
+        28,  // Open Terminal (another program)
+        29,  // Open File in Text Editor (another program)
+        30,  // Exit
+        40,  // Edit Selected Cell (opens the cell editor)
+        41,  // Stop Editing
+        209, // Command Launcher
+        210, // Open File Analysis Window (empty)
+        220, // Go to File
+    };
+    for (int number : skipped) {
+        if (row.number == number)
+            return false;
+    }
+    // Scrolling moves the view alone.
+    if (row.number >= 224 && row.number <= 231)
+        return false;
+    // Preferences, contacts and help.
+    if (row.number >= 244 && row.number <= 258)
+        return false;
+    // Settings of the program and of the window's look, except those that
+    // change the table's size or its header lines.
+    if (row.number >= 278 && row.number <= 327) {
+        bool const tableSize = row.number >= 307 && row.number <= 310;
+        bool const headers = row.number >= 317 && row.number <= 318;
+        bool const firstIndex = row.number == 295 || row.number == 296;
+        return tableSize || headers || firstIndex;
+    }
+    return true;
+}
+
+// Answers for prompts whose proposal is no answer.
+inline QStringList answersFor(QByteArray const& slot)
+{
+    static const std::vector<std::pair<char const*, QStringList>> answers = {
+        {"commandInsertRowsBeforeMultipleTimes", {"3"}},
+        {"commandInsertColumnsBeforeMultipleTimes", {"3"}},
+        {"commandDuplicateRowsMultipleTimes", {"3"}},
+        {"commandDuplicateColumnsMultipleTimes", {"3"}},
+        {"commandMoveCellContentsTo", {"2,2"}},
+        {"commandDuplicateCellContentsTo", {"2,2"}},
+        {"commandMoveRowsJustAboveRow", {"2"}},
+        {"commandMoveColumnsToTheLeftOfColumn", {"2"}},
+        {"commandSelectFromMainCellTo", {"5,5"}},
+        {"commandGoToCell", {"5,5"}},
+        {"commandPrependCellContents", {"x"}},
+        {"commandAppendCellContents", {"x"}},
+        {"commandAddFilter", {"a"}},
+        {"commandAddFilterWithRegularExpressions", {"#a"}},
+        {"commandFilterSelectedRow", {"a"}},
+        {"commandFilterSelectedColumn", {"a"}},
+        {"commandFilterSelectedRowWithRegularExpressions", {"a"}},
+        {"commandFilterSelectedColumnWithRegularExpressions", {"a"}},
+        {"commandFind", {"a"}},
+        {"commandReplace", {"a", "b"}},
+        {"commandSetSelectedRowHeights", {"30"}},
+        {"commandSetSelectedColumnWidths", {"80"}},
+        {"commandSetMinimumNumberOfTableRows", {"5"}},
+        {"commandSetMinimumNumberOfTableColumns", {"5"}},
+        {"commandSetNumberOfBufferRows", {"3"}},
+        {"commandSetNumberOfBufferColumns", {"3"}},
+        {"commandSetNumberOfHeaderRows", {"1"}},
+        {"commandSetNumberOfHeaderColumns", {"1"}},
+        {"commandSetFirstRowIndex", {"1"}},
+        {"commandSetFirstColumnIndex", {"1"}},
+        {"commandSetNumberOfDecimals", {"2"}},
+        {"commandZeroFillWholeNumbers", {"8"}},
+        {"commandKeepOnlyLeftPartOfSelectedCells", {"2"}},
+        {"commandKeepOnlyMiddlePartOfSelectedCells", {"1", "2"}},
+        {"commandKeepOnlyRightPartOfSelectedCells", {"2"}},
+        {"commandSplitSelectedCellsHorizontally", {" "}},
+        {"commandSplitSelectedCellsVertically", {" "}},
+        {"commandSplitSelectedCellsHorizontallyMoveRestOfRowRight", {" "}},
+        {"commandReshapeSelectedCellsRowWise", {"4"}},
+        {"commandReshapeSelectedCellsColumnWise", {"4"}},
+        {"commandRenameFile", {"renamed.csv"}},
+    };
+    for (auto const& [name, texts] : answers) {
+        if (slot == name)
+            return texts;
+    }
+    return {};
+}
+
+// The steps of the sweep, in command-table order, then the pastes of each
+// clipboard format and the drag.
+inline std::vector<Step> steps()
+{
+    std::vector<Step> list;
+    for (CommandRow const& row : command_table) {
+        if (!sweeps(row))
+            continue;
+        Step step;
+        step.slot = commandSlotName(row);
+        step.name = QString::fromUtf8(step.slot);
+        step.answers = answersFor(step.slot);
+        list.push_back(step);
+    }
+    struct Paste {
+        char const* name;
+        Clip clip;
+        char const* slot;
+        QStringList answers;
+    };
+    const Paste pastes[] = {
+        {"paste plain", Clip::PLAIN, "commandPasteCells", {}},
+        {"paste csv", Clip::CSV, "commandPasteCells", {}},
+        {"paste html", Clip::HTML, "commandPasteCells", {}},
+        {"paste markdown", Clip::MARKDOWN, "commandPasteCells", {}},
+        {"paste item list", Clip::ITEM_LIST, "commandPasteCells", {}},
+        {"paste special delimiter", Clip::PLAIN, "commandPasteCellsSpecial", {"Delimiter", ""}},
+        {"paste special straight text", Clip::PLAIN, "commandPasteCellsSpecial", {"Straight Text"}},
+        {"paste special markdown", Clip::MARKDOWN, "commandPasteCellsSpecial", {"Markdown"}},
+        {"paste special html", Clip::HTML, "commandPasteCellsSpecial", {"HTML"}},
+        {"paste special auto-detect", Clip::PLAIN, "commandPasteCellsSpecial", {"Auto-Detect"}},
+    };
+    for (Paste const& paste : pastes) {
+        Step step;
+        step.name = QString::fromLatin1(paste.name);
+        step.kind = Kind::PASTE;
+        step.slot = paste.slot;
+        step.clip = paste.clip;
+        step.answers = paste.answers;
+        list.push_back(step);
+    }
+    Step drag;
+    drag.name = QStringLiteral("drag cells");
+    drag.kind = Kind::DRAG;
+    list.push_back(drag);
+    return list;
+}
+
+// ---- The table ------------------------------------------------------------------------------
+
+// A delimited file of `rows` data rows under a header, ten columns of
+// numbers, dates, names, places and words, with repeated values and blank
+// cells, the same for the same count.
+inline QByteArray tableBytes(int rows)
+{
+    static char const* const names[] = {"Ada Okafor", "Eun-ji Kowalski", "Gustav O'Neil", "Dmitri Nakamura", "Ada Ng"};
+    static char const* const cities[] = {"Zürich", "Osaka", "Lisbon", "Lima", ""};
+    static char const* const words[] = {"iota theta", "beta", "mu eta beta", "epsilon", "alpha  kappa "};
+    static char const* const states[] = {"open", "closed", "void", "pending"};
+    QByteArray bytes = "id,code,name,email,date,amount,quantity,city,notes,status\n";
+    bytes.reserve(qsizetype(rows) * 100 + 100);
+    for (int i = 1; i <= rows; ++i) {
+        unsigned const h = unsigned(i) * 2654435761u;
+        bytes += QByteArray::number(i) + ',';
+        bytes += QByteArray::number(h % 100000, 16).rightJustified(6, '0') + ',';
+        bytes += QByteArray(names[h % 5]) + ',';
+        bytes += "user" + QByteArray::number(h % 977) + "@example.org,";
+        bytes += QByteArray::number(1990 + int(h % 30)) + '-'
+            + QByteArray::number(1 + int(h / 7 % 12)).rightJustified(2, '0') + '-'
+            + QByteArray::number(1 + int(h / 11 % 28)).rightJustified(2, '0') + ',';
+        bytes += QByteArray::number(double(h % 1000000) / 100.0, 'f', 2) + ',';
+        bytes += QByteArray::number(h % 500) + ',';
+        bytes += QByteArray(cities[h / 3 % 5]) + ',';
+        bytes += QByteArray(words[h / 13 % 5]) + ',';
+        bytes += QByteArray(states[h / 17 % 4]) + '\n';
+    }
+    return bytes;
+}
+
+// The clipboard's data for a paste over a table of `rows` rows: a block of
+// half as many rows and four columns, in the format.
+inline QMimeData* clipboardData(Clip clip, int rows)
+{
+    auto* mime = new QMimeData;
+    int const blockRows = std::max(2, rows / 2);
+    int const blockCols = 4;
+    auto cell = [](int r, int c) { return QStringLiteral("p%1q%2").arg(r).arg(c); };
+    QString text;
+    switch (clip) {
+    case Clip::NONE:
+        break;
+    case Clip::PLAIN:
+    case Clip::CSV: {
+        QChar const sep = clip == Clip::CSV ? QLatin1Char(',') : QLatin1Char('\t');
+        for (int r = 0; r < blockRows; ++r) {
+            for (int c = 0; c < blockCols; ++c) {
+                if (c > 0)
+                    text += sep;
+                text += cell(r, c);
+            }
+            text += QLatin1Char('\n');
+        }
+        if (clip == Clip::CSV)
+            mime->setData(QStringLiteral("text/csv"), text.toUtf8());
+        else
+            mime->setText(text);
+        break;
+    }
+    case Clip::HTML:
+        text = QStringLiteral("<table>");
+        for (int r = 0; r < blockRows; ++r) {
+            text += QStringLiteral("<tr>");
+            for (int c = 0; c < blockCols; ++c)
+                text += QStringLiteral("<td>") + cell(r, c) + QStringLiteral("</td>");
+            text += QStringLiteral("</tr>");
+        }
+        text += QStringLiteral("</table>");
+        mime->setHtml(text);
+        mime->setText(text);
+        break;
+    case Clip::MARKDOWN:
+        text = QStringLiteral("| a | b | c | d |\n|---|---|---|---|\n");
+        for (int r = 0; r < blockRows; ++r) {
+            text += QLatin1Char('|');
+            for (int c = 0; c < blockCols; ++c)
+                text += QLatin1Char(' ') + cell(r, c) + QStringLiteral(" |");
+            text += QLatin1Char('\n');
+        }
+        mime->setText(text);
+        break;
+    case Clip::ITEM_LIST: {
+        QByteArray encoded;
+        QDataStream stream(&encoded, QIODevice::WriteOnly);
+        for (int r = 0; r < blockRows; ++r) {
+            for (int c = 0; c < blockCols; ++c) {
+                QMap<int, QVariant> roles;
+                roles.insert(Qt::DisplayRole, cell(r, c));
+                stream << r << c << roles;
+            }
+        }
+        mime->setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), encoded);
+        break;
+    }
+    }
+    return mime;
+}
+
+// ---- Memory -----------------------------------------------------------------------------------
+
+// Starts the resident high-water mark again from the current size.
+inline void resetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+// The resident high-water mark (peak = true) or the resident size, in bytes.
+inline std::int64_t residentBytes(bool peak)
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    char const* const wanted = peak ? "VmHWM:" : "VmRSS:";
+    while (status >> key) {
+        if (key == wanted) {
+            std::int64_t kib = 0;
+            status >> kib;
+            return kib * 1024;
+        }
+    }
+    return 0;
+}
+
+// ---- The run ----------------------------------------------------------------------------------
+
+// What a table looked like, for "nothing changed".
+struct State {
+    int rows = -1;
+    int cols = -1;
+    int undo_count = -1;
+    int undo_index = -1;
+    QByteArray cells;
+    QByteArray file;
+    int tables = -1;
+    bool operator==(State const&) const = default;
+};
+
+struct Outcome {
+    bool refused = false;         // the memory message was shown
+    std::int64_t peak_growth = 0; // the high-water mark over the resident size before, bytes
+    std::int64_t selected = 0;    // cells selected before the step
+    bool stuck = false;           // a prompt took no answer
+    double ms = 0;                // the step's time, its prompts and windows included
+    double open_ms = 0;           // opening the table
+    double select_ms = 0;         // selecting, the status bar's figures included
+    bool called = true;           // the slot was found
+    QStringList messages;         // the message boxes' texts
+    State before;
+    State after;
+};
+
+enum class Selection { WHOLE, SCATTERED };
+
+// Runs steps on fresh tables opened from a file in `folder`, one window.
+class Runner {
+public:
+    // urlSink has a slot open(QUrl) that receives the links a step opens, so
+    // that no other program starts.
+    Runner(MainWindow& window, QString folder, QObject* urlSink)
+        : m_window(window)
+        , m_folder(std::move(folder))
+    {
+        MsgBox::setAnswerer([this](MsgBox& box) -> QAbstractButton* {
+            m_messages << box.text();
+            return box.defaultButton();
+        });
+        FileDialogHelper::setAnswerer([this](FileDialogHelper::Request const& request) {
+            if (request.kind == FileDialogHelper::Kind::EXISTING_DIRECTORY)
+                return QStringList {m_folder};
+            if (request.kind == FileDialogHelper::Kind::SAVE_FILE_NAME)
+                return QStringList {QDir(m_folder).filePath(QStringLiteral("saved-%1.csv").arg(++m_saves))};
+            return QStringList {otherFile()};
+        });
+        for (char const* scheme : {"http", "https", "mailto", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), urlSink, "open");
+    }
+    ~Runner()
+    {
+        for (char const* scheme : {"http", "https", "mailto", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        MsgBox::setAnswerer({});
+        FileDialogHelper::setAnswerer({});
+        AbstractTableView::setCellDragRunner({});
+    }
+    Runner(Runner const&) = delete;
+    Runner& operator=(Runner const&) = delete;
+
+    // The table's file: `rows` rows; written once per count.
+    void setRows(int rows)
+    {
+        if (rows == m_rows && m_source.isEmpty())
+            return;
+        // The file and its cells' digest are kept for each count.
+        if (m_rows > 0 && m_source.isEmpty())
+            m_kept.insert(m_rows, {m_bytes, m_reference_cells});
+        m_rows = rows;
+        m_source.clear();
+        auto const kept = m_kept.constFind(rows);
+        m_bytes = kept != m_kept.cend() ? kept->first : tableBytes(rows);
+        m_reference_cells = kept != m_kept.cend() ? kept->second : QByteArray();
+    }
+    // The table's file: a copy of `path` for each step.
+    void setSourceFile(QString const& path)
+    {
+        m_source = path;
+        m_bytes.clear();
+        m_reference_cells.clear();
+    }
+    int rows() const { return m_rows; }
+    std::int64_t tableFileBytes() const { return m_bytes.size(); }
+
+    // Opens a fresh table, selects, runs the step with `room` bytes of room
+    // (negative: the system's), and closes every table again.
+    Outcome run(Step const& step, Selection selection, std::int64_t room, bool compareCells = true)
+    {
+        Outcome outcome;
+        // What an earlier step wrote (a duplicate, a save) is gone.
+        QDir folder(m_folder);
+        for (QString const& name : folder.entryList(QDir::Files))
+            folder.remove(name);
+        QString const file = folder.filePath(QStringLiteral("sweep.csv"));
+        if (m_source.isEmpty()) {
+            writeFile(file, m_bytes);
+        } else {
+            QFile::remove(file);
+            QFile::copy(m_source, file);
+        }
+        writeFile(otherFile(), "a,b\n1,2\n");
+        QElapsedTimer phases;
+        phases.start();
+        if (!m_window.openFiles({file}))
+            return outcome;
+        TableView* table = access(m_window).current_table_view();
+        waitForLoad(table);
+        if (!m_source.isEmpty())
+            m_rows = table->getModel()->rowCountModel();
+        outcome.open_ms = double(phases.nsecsElapsed()) / 1e6;
+        outcome.selected = select(table, selection);
+        waitForStatusBar();
+        outcome.select_ms = double(phases.nsecsElapsed()) / 1e6 - outcome.open_ms;
+        if (compareCells && m_reference_cells.isEmpty())
+            m_reference_cells = cellsHash(table);
+        outcome.before = state(table, file, compareCells ? m_reference_cells : QByteArray());
+
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (step.kind == Kind::PASTE)
+            clipboard->setMimeData(clipboardData(step.clip, m_rows));
+        m_messages.clear();
+        QSet<QWidget*> const windowsBefore = topLevels();
+
+        HeapTrim::now();
+        std::int64_t const base = residentBytes(false);
+        resetPeak();
+        MemoryGuard::setAvailableBytesForTesting(room);
+        QElapsedTimer timer;
+        timer.start();
+        if (step.kind == Kind::DRAG)
+            drag(table);
+        else
+            runSlot(step, outcome);
+        outcome.ms = double(timer.nsecsElapsed()) / 1e6;
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        outcome.peak_growth = residentBytes(true) - base;
+
+        closeNewWindows(windowsBefore);
+        outcome.messages = m_messages;
+        outcome.refused = false;
+        for (QString const& text : m_messages) {
+            if (text.startsWith(QStringLiteral("Not enough memory")))
+                outcome.refused = true;
+        }
+        TableView* now = tableOf(file);
+        if (now) {
+            waitForLoad(now);
+            bool const sameCells = compareCells && outcome.refused;
+            outcome.after = state(now, file, sameCells ? cellsHash(now) : outcome.before.cells);
+        } else {
+            outcome.after = State();
+            outcome.after.file = fileHash(file);
+        }
+        outcome.after.tables = tableCount();
+        closeAll();
+        clipboard->clear();
+        return outcome;
+    }
+
+private:
+    QString otherFile() const { return QDir(m_folder).filePath(QStringLiteral("other.csv")); }
+
+    static void writeFile(QString const& path, QByteArray const& bytes)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+    }
+    static QByteArray fileHash(QString const& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArrayLiteral("(none)");
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        hash.addData(&file);
+        return hash.result();
+    }
+    static QByteArray cellsHash(TableView* table)
+    {
+        TableModel* model = table->getModel();
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        for (int row = 0; row < model->rowCountModel(); ++row) {
+            for (int col = 0; col < model->columnCountModel(); ++col) {
+                hash.addData(model->data(model->index(row, col), Qt::DisplayRole).toString().toUtf8());
+                hash.addData(QByteArrayView("\x1f", 1));
+            }
+        }
+        return hash.result();
+    }
+    State state(TableView* table, QString const& file, QByteArray cells) const
+    {
+        State s;
+        TableModel* model = table->getModel();
+        s.rows = model->rowCountModel();
+        s.cols = model->columnCountModel();
+        s.undo_count = table->getUndoStack()->count();
+        s.undo_index = table->getUndoStack()->index();
+        s.cells = std::move(cells);
+        s.file = fileHash(file);
+        s.tables = tableCount();
+        return s;
+    }
+    int tableCount() const
+    {
+        int count = 0;
+        for (PaneView* pane : access(m_window).pane_views())
+            count += int(pane->getTableViews().size());
+        return count;
+    }
+    TableView* tableOf(QString const& file) const
+    {
+        for (PaneView* pane : access(m_window).pane_views()) {
+            for (TableView* table : pane->getTableViews()) {
+                if (MainWindow::filepathOfTable(table) == file)
+                    return table;
+            }
+        }
+        return nullptr;
+    }
+    static void waitForLoad(TableView* table)
+    {
+        QDeadlineTimer const deadline(120'000);
+        while (table->isLoading() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    // The status bar's sum and mean of a large selection come from a worker:
+    // it ends before the step is measured.
+    void waitForStatusBar()
+    {
+        QCoreApplication::processEvents();
+        QDeadlineTimer const deadline(60'000);
+        auto busy = [this] {
+            QLabel* label = access(m_window).stats_label();
+            return label && label->text().contains(QStringLiteral("..."));
+        };
+        while (busy() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+
+    // Selects; the count of cells selected.
+    std::int64_t select(TableView* table, Selection selection)
+    {
+        TableModel* model = table->getModel();
+        if (selection == Selection::WHOLE) {
+            m_window.commandSelectEntireTable();
+            return std::int64_t(model->rowCountModel()) * model->columnCountModel();
+        }
+        // Three disjoint blocks, one with a cell cut out, and a lone cell; the
+        // main cell in the first block.
+        int const rows = model->rowCountModel();
+        int const cols = model->columnCountModel();
+        RangeVector ranges;
+        std::int64_t count = 0;
+        auto block = [&](int row, int col, int endRow, int endCol) -> Range& {
+            Range range(row, col, RangeIndexType::MODEL);
+            range.type = RangeType::TABLE;
+            range.end_row = std::min(endRow, rows - 1);
+            range.end_col = std::min(endCol, cols - 1);
+            count += std::int64_t(range.end_row - row + 1) * (range.end_col - col + 1);
+            ranges.push_back(range);
+            return ranges.back();
+        };
+        Range& first = block(1, 0, rows / 3, 2);
+        first.has_main_cell = true;
+        first.main_cell_row = 1;
+        first.main_cell_col = 0;
+        block(rows / 3 + 2, 4, rows - 2, 5);
+        Range& third = block(2, 7, rows / 4, 8);
+        third.excluded_rows.push_back(3);
+        third.excluded_cols.push_back(8);
+        ranges.push_back(Range(rows - 1, 3, RangeIndexType::MODEL));
+        // The lone cell in, the cut-out cell out: the count stays.
+        model->setSelection(ranges, true);
+        return count;
+    }
+
+    // Types into the open prompt and presses Return, the way a user would.
+    static void typeAndEnter(Launcher* launcher, QString const& text)
+    {
+        QLineEdit* editor = launcher->getPromptEditor();
+        if (!text.isEmpty()) {
+            editor->selectAll();
+            for (QChar const ch : text) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(editor, &press);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(editor, &release);
+            }
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(editor, &enter);
+    }
+
+    void runSlot(Step const& step, Outcome& outcome)
+    {
+        // A modal dialog of the step (a wizard, a print dialog) is closed as
+        // soon as it shows.
+        QTimer closer;
+        closer.setInterval(50);
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        closer.start();
+        // Most slots take the table's path (empty: the current table).
+        QMetaObject const* meta = m_window.metaObject();
+        if (meta->indexOfSlot(step.slot + "(QString)") >= 0)
+            outcome.called = QMetaObject::invokeMethod(&m_window, step.slot.constData(), Qt::DirectConnection,
+                                                       Q_ARG(QString, QString()));
+        else
+            outcome.called = QMetaObject::invokeMethod(&m_window, step.slot.constData(), Qt::DirectConnection);
+        QStringList answers = step.answers;
+        for (int prompt = 0; prompt < 12; ++prompt) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            Launcher* launcher = access(m_window).launcher();
+            if (!launcher || !launcher->isVisible())
+                break;
+            QString const title = launcher->getTitleLabel()->text();
+            QPointer<Launcher> const before(launcher);
+            typeAndEnter(launcher, answers.isEmpty() ? QString() : answers.takeFirst());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            Launcher* after = access(m_window).launcher();
+            if (after && after == before.data() && after->isVisible() && after->getTitleLabel()->text() == title
+                && answers.isEmpty()) {
+                outcome.stuck = true;
+                m_window.closeLauncher();
+                break;
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (access(m_window).launcher())
+            m_window.closeLauncher();
+        QCoreApplication::processEvents();
+    }
+
+    // Drags the selection one column to the right through the grid's drag and
+    // drop events.
+    static void drag(TableView* table)
+    {
+        TableModel* model = table->getModel();
+        Range const main = model->mainCell;
+        auto center = [table](int row, int col) { return table->visualRect(table->model()->index(row, col)).center(); };
+        table->scrollTo(table->model()->index(main.row, main.col));
+        QPoint const from = center(main.row, main.col);
+        QPoint const to = center(main.row, main.col + 1);
+        AbstractTableView::setCellDragRunner([table, to](QDrag* drag) {
+            QDragEnterEvent enter(to, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(table->viewport(), &enter);
+            QDragMoveEvent move(to, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(table->viewport(), &move);
+            QDropEvent drop(QPointF(to), Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(table->viewport(), &drop);
+        });
+        QWidget* port = table->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), QPointF(port->mapToGlobal(from)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(port, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(from), QPointF(port->mapToGlobal(from)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &release);
+        AbstractTableView::setCellDragRunner({});
+    }
+
+    QSet<QWidget*> topLevels() const
+    {
+        QSet<QWidget*> set;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible())
+                set.insert(widget);
+        }
+        return set;
+    }
+    void closeNewWindows(QSet<QWidget*> const& before)
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && !before.contains(widget) && widget != &m_window)
+                widget->close();
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void closeAll()
+    {
+        for (PaneView* pane : access(m_window).pane_views()) {
+            std::vector<TableView*> const tables = pane->getTableViews();
+            for (TableView* table : tables)
+                m_window.closeFileNoSave(table);
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    MainWindow& m_window;
+    QString m_folder;
+    QString m_source;
+    QByteArray m_bytes;
+    QByteArray m_reference_cells;
+    QHash<int, std::pair<QByteArray, QByteArray>> m_kept;
+    int m_rows = 0;
+    int m_saves = 0;
+    QStringList m_messages;
+};
+
+} // namespace CommandSweep

@@ -1,0 +1,172 @@
+#include <memory>
+
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QtTest>
+
+#include "commandsweep.h"
+#include "windowtestutil.h"
+
+Q_DECLARE_METATYPE(CommandSweep::Step)
+Q_DECLARE_METATYPE(CommandSweep::Selection)
+
+// Every command that reads or writes cells, rows, columns, the selection, the
+// clipboard, tabs or files, each paste format and the drag of cells, run with
+// the program's room forced to almost nothing on the whole table selected and
+// on a scattered selection: each is refused with the memory message and
+// changes nothing, or its peak memory stays within a bound far below the
+// table's size, so that it does not grow with the table.
+class TestCommandSweep : public QObject {
+    Q_OBJECT
+
+public slots:
+    // Receives the links that a step opens: no other program starts.
+    void open(QUrl const&) { }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void clipboardIsThisProcess();
+    void noRoom_data();
+    void noRoom();
+
+private:
+    // The rows of the two tables: a step that goes on under no room must
+    // not need more on the large one, five times the small one's cells,
+    // than on the small one. The large one's whole table is 100,000 cells
+    // (1.3 MB of text) and the scattered selection about 28,000 of them.
+    static constexpr int kSmallRows = 2'000;
+    static constexpr int kLargeRows = 10'000;
+    // The room a step is given: below any step that weighs a copy of cells.
+    static constexpr std::int64_t kRoom = std::int64_t(1) << 18;
+    // How much more the resident high-water mark may grow on the large
+    // table than on the small one: the allocator's and the window's noise,
+    // a fraction of what 14 bytes for each of the 80,000 more cells of the
+    // whole table (or 48 for each of the scattered selection's 22,000 more,
+    // or 132 for each of the 8,000 more rows) would take.
+    static constexpr std::int64_t kSlack = std::int64_t(1) << 20;
+
+    static QString expectedFailure(QString const& name, CommandSweep::Selection selection);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<CommandSweep::Runner> m_runner;
+};
+
+// The steps that still grow with the table unweighed, each with what it
+// waits for: the check of such a step is expected to fail, and passes
+// unexpectedly (a failure too) once its weighing lands.
+QString TestCommandSweep::expectedFailure(QString const& name, CommandSweep::Selection selection)
+{
+    bool const scattered = selection == CommandSweep::Selection::SCATTERED;
+    if (name == QLatin1String("drag cells"))
+        return QStringLiteral("the drag of cells is weighed on another branch");
+    // A selection of many cell ranges becomes one range per cell before the
+    // keyboard extends or inverts it.
+    if (scattered && name == QLatin1String("commandSelectUpByABlock"))
+        return QStringLiteral("not weighed yet: a block step over a scattered selection");
+    if (scattered
+        && (name == QLatin1String("commandInvertSelectionByRowsHeaderExcluded")
+            || name == QLatin1String("commandInvertSelectionByColumnsHeaderExcluded")))
+        return QStringLiteral("not weighed yet: the inversion of a scattered selection");
+    return {};
+}
+
+void TestCommandSweep::initTestCase()
+{
+    QVERIFY(WindowTest::useTestAppData());
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_window = std::make_unique<MainWindow>();
+    ExtensionData csv(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(","));
+    access(*m_window).user_extensions() = {csv};
+    m_window->resize(1000, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_runner = std::make_unique<CommandSweep::Runner>(*m_window, m_dir->path(), this);
+}
+
+void TestCommandSweep::cleanupTestCase()
+{
+    m_runner.reset();
+    m_window.reset();
+    m_dir.reset();
+}
+
+// The pastes set the clipboard with QMimeData: on the offscreen platform the
+// clipboard lives in this process, so no other program's clipboard is read
+// or written.
+void TestCommandSweep::clipboardIsThisProcess()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("application/x-gridlark-sweep"), "marker");
+    QGuiApplication::clipboard()->setMimeData(mime);
+    QCOMPARE(QGuiApplication::clipboard()->mimeData(), mime);
+    QGuiApplication::clipboard()->clear();
+}
+
+void TestCommandSweep::noRoom_data()
+{
+    QTest::addColumn<CommandSweep::Step>("step");
+    QTest::addColumn<CommandSweep::Selection>("selection");
+    for (CommandSweep::Step const& step : CommandSweep::steps()) {
+        QTest::newRow(qPrintable(step.name + QStringLiteral(", whole table")))
+            << step << CommandSweep::Selection::WHOLE;
+        QTest::newRow(qPrintable(step.name + QStringLiteral(", scattered")))
+            << step << CommandSweep::Selection::SCATTERED;
+    }
+}
+
+void TestCommandSweep::noRoom()
+{
+    QFETCH(CommandSweep::Step, step);
+    QFETCH(CommandSweep::Selection, selection);
+
+    // The large table first: a step refused there is done. One that goes
+    // on runs on the small table too; when the large table's measure then
+    // looks too high, it is taken again, so that what a step builds once for
+    // all (a window, a launcher, a font's glyphs) counts on neither.
+    m_runner->setRows(kLargeRows);
+    CommandSweep::Outcome large = m_runner->run(step, selection, kRoom);
+    CommandSweep::Outcome small = large;
+    auto growth = [&] { return large.refused ? 0 : large.peak_growth - std::max<std::int64_t>(small.peak_growth, 0); };
+    if (!large.refused) {
+        m_runner->setRows(kSmallRows);
+        small = m_runner->run(step, selection, kRoom);
+        if (growth() > kSlack) {
+            m_runner->setRows(kLargeRows);
+            large = m_runner->run(step, selection, kRoom);
+        }
+    }
+    if (qEnvironmentVariableIsSet("GRIDLARK_SWEEP_FIGURES"))
+        qInfo("figures open_ms=%.0f select_ms=%.0f ms=%.0f small_kib=%lld large_kib=%lld refused=%d/%d cells=%lld "
+              "undo=%d",
+              large.open_ms, large.select_ms, large.ms, static_cast<long long>(small.peak_growth / 1024),
+              static_cast<long long>(large.peak_growth / 1024), int(small.refused), int(large.refused),
+              static_cast<long long>(large.selected), large.after.undo_count);
+    for (CommandSweep::Outcome const* outcome : {&small, &large}) {
+        QVERIFY2(outcome->called, "no such slot");
+        QVERIFY2(!outcome->stuck, "a prompt took no answer");
+        QVERIFY(outcome->selected > 0);
+        // A refusal changes nothing; on the small table a step may be small
+        // enough to go on.
+        if (outcome->refused)
+            QCOMPARE(outcome->after, outcome->before);
+    }
+    QVERIFY(large.before.rows > kLargeRows);
+    QString const expected = expectedFailure(step.name, selection);
+    if (!expected.isEmpty())
+        QEXPECT_FAIL("", qPrintable(expected), Abort);
+    QVERIFY2(growth() <= kSlack,
+             qPrintable(QStringLiteral("peak growth %1 KiB on the small table, %2 KiB on the large one; messages: %3")
+                            .arg(small.peak_growth / 1024)
+                            .arg(large.peak_growth / 1024)
+                            .arg(large.messages.join(QStringLiteral(" | ")).left(200))));
+}
+
+QTEST_MAIN(TestCommandSweep)
+#include "tst_commandsweep.moc"
