@@ -311,8 +311,10 @@ void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QSt
         container = newContainer(type);
         configureContainer(container, path);
         // Claimed before the load begins, so that a load begun next (a file
-        // opened after this one) counts it even before this one reads.
+        // opened after this one) counts it even before this one reads; its
+        // room is measured now, and a step begun later is taken from it.
         m_loadClaim = std::make_shared<MemoryGuard::Claim>(expectedLoadBytes(path, type));
+        m_loadClaim->availableBytes();
         container->setMemoryClaim(m_loadClaim);
         m_dataContainer = container;
         // Cleared before the load ends, so that the sizes it announces are

@@ -945,6 +945,14 @@ public:
     {
         m_claim.availableBytes();
     }
+    // A refused list is freed: it gives back what it held.
+    ~FindListWeight()
+    {
+        if (!m_fits)
+            m_claim.update(0, 0);
+    }
+    FindListWeight(FindListWeight const&) = delete;
+    FindListWeight& operator=(FindListWeight const&) = delete;
 
     // Bytes the search holds beside the list, weighed at once.
     bool hold(std::int64_t bytes)
