@@ -429,8 +429,16 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header, std::int64_t a
     // they may grow to before they are weighed again.
     CopyTexts const texts = estimatedCopyTexts(*this, block);
     std::int64_t budget = std::numeric_limits<std::int64_t>::max();
+    // Its claim tells other running steps what the copy expects, and takes
+    // what they expect and take meanwhile from the room it was given.
+    MemoryGuard::Claim claim;
+    auto const fitting = [&](std::int64_t bytes) {
+        claim.update(bytes);
+        std::int64_t const shared = claim.availableBytes();
+        return MemoryGuard::fits(bytes, shared < 0 ? available : std::min(available, shared));
+    };
     if (available >= 0) {
-        if (!MemoryGuard::fits(copyHeldBytes(texts), available))
+        if (!fitting(copyHeldBytes(texts)))
             return nullptr;
         budget = texts.sum();
     }
@@ -463,7 +471,7 @@ QMimeData* TableModel::convertCellDataToMime(bool include_header, std::int64_t a
         double const scale = double(block.rows()) / double(row - top + 1);
         CopyTexts const projected {std::int64_t(double(now.plain) * scale), std::int64_t(double(now.csv) * scale),
                                    std::int64_t(double(now.html) * scale)};
-        if (!MemoryGuard::fits(copyHeldBytes(projected), available))
+        if (!fitting(copyHeldBytes(projected)))
             return true;
         budget = projected.sum();
         return false;
