@@ -141,10 +141,12 @@ void ColumnAnalysisWidget::populateTableWithAnalysis(std::vector<int> columns)
             int const first_row = std::max(table_model->numVisibleHeaderRows, 0);
             int const rows = table_model->rowCountModel();
             computed.reserve(columns.size());
-            // Each column's memo goes before the next is read.
-            std::int64_t const available = MemoryGuard::availableBytes();
+            // Each column's memo goes before the next is read. Weighed
+            // against the room less what other running steps take meanwhile.
+            MemoryGuard::Claim claim;
+            claim.availableBytes();
             for (int column : columns) {
-                analyseColumn(column, first_row, rows, available);
+                analyseColumn(column, first_row, rows, claim);
                 computed.push_back(records);
             }
         }
@@ -175,14 +177,14 @@ void ColumnAnalysisWidget::populateTableWithAnalysis(std::vector<int> columns)
     });
 }
 
-void ColumnAnalysisWidget::analyseColumn(int column, int firstRow, int rows, std::int64_t available)
+void ColumnAnalysisWidget::analyseColumn(int column, int firstRow, int rows, MemoryGuard::Claim& claim)
 {
     // What the analysis holds grows with its longest text and with the
     // texts whose kinds are remembered: each text longer than all before it
     // is weighed before it is decoded, and the memo before the kinds are
     // read. A refusal ends the analysis as if the system refused it memory.
-    auto const weigh = [available](std::int64_t cells, std::int64_t bytes, std::int64_t longest_bytes) {
-        if (!MemoryGuard::fits(columnAnalysisBytes(cells, bytes, longest_bytes), available))
+    auto const weigh = [&claim](std::int64_t cells, std::int64_t bytes, std::int64_t longest_bytes) {
+        if (!claim.fits(columnAnalysisBytes(cells, bytes, longest_bytes)))
             throw std::bad_alloc();
     };
     int non_empty = 0;

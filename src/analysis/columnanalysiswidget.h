@@ -15,6 +15,9 @@ class AnalysisTableView;
 class QPushButton;
 class TableModel;
 class ToggleButton;
+namespace MemoryGuard {
+class Claim;
+}
 
 // The "Column Analysis" tab of a table's analysis window: for each analysed
 // column, how many fields lie below the header rows, how many are filled and
@@ -78,9 +81,8 @@ private:
     QWidget* constructButtons();
     void buildTemplateRecords();
     // Fills the template records from one model column; refused
-    // (std::bad_alloc) when what it holds would not fit in available, as
-    // MemoryGuard::availableBytes answered.
-    void analyseColumn(int column, int firstRow, int rows, std::int64_t available);
+    // (std::bad_alloc) when what it holds would not fit in the claim's room.
+    void analyseColumn(int column, int firstRow, int rows, MemoryGuard::Claim& claim);
     bool useThousandsSeparators() const;
 
     AnalysisTableView* grid_view = nullptr;

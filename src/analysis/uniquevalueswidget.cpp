@@ -311,13 +311,17 @@ void UniqueValuesWidget::countValues(int counted_column, std::vector<UniqueValue
     // What the count will hold grows with the distinct texts, which only
     // the count finds: it is weighed as they are found, every so many of
     // them and once more at the end, against the memory there was at the
-    // start, and a count that would not fit stops before its list is made.
-    std::int64_t const available = MemoryGuard::availableBytes();
+    // start less what other running steps take meanwhile (its claim tells
+    // them what the count holds), and a count that would not fit stops
+    // before its list is made.
+    MemoryGuard::Claim claim;
+    claim.availableBytes();
     constexpr std::int64_t weighing_step = std::int64_t(1) << 16;
     std::int64_t next_weighing = weighing_step;
     DistinctTextCounter counter(std::size_t(rows - first_row));
     auto const weigh = [&] {
-        if (!MemoryGuard::fits(countBytes(counter.heldBytes(), counter.size(), counter.textBytes()), available))
+        std::int64_t const count_bytes = countBytes(counter.heldBytes(), counter.size(), counter.textBytes());
+        if (!claim.fits(count_bytes, count_bytes))
             throw std::bad_alloc();
     };
     std::int64_t empty = 0;

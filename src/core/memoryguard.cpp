@@ -23,6 +23,15 @@ namespace {
 
 std::atomic<std::int64_t> testing_available {-1};
 
+// The claims of the running steps: what they still expect to add, what they
+// hold, and what claimed steps have taken in all (it grows as they hold more
+// and falls as they give back, and keeps what a step held when it ended: its
+// table stays).
+std::atomic<std::int64_t> claims_remaining {0};
+std::atomic<std::int64_t> claims_held {0};
+std::atomic<std::int64_t> claims_taken {0};
+std::atomic<int> claims_live {0};
+
 // Limits at or past this stand for "no limit": cgroup v1 writes the largest
 // page-aligned 64-bit figure for an unlimited group.
 constexpr std::int64_t no_limit = std::int64_t(1) << 62;
@@ -365,6 +374,17 @@ constexpr std::int64_t kSmallStep = std::int64_t(1) << 20;
 // quarter of what the step holds: the allocator rounds up, and the window's
 // next steps take some too.
 constexpr std::int64_t kWindowRoom = std::int64_t(32) * 1024 * 1024;
+// What the system can give now, before any claim is taken off.
+std::int64_t measuredBytes()
+{
+    std::int64_t const forced = testing_available.load(std::memory_order_relaxed);
+    if (forced >= 0)
+        return std::max<std::int64_t>(forced - claims_held.load(std::memory_order_relaxed), 0);
+    std::int64_t available = MemoryGuard::systemAvailableBytes();
+    available = leastOf(available, cgroupRoom("/proc/self/cgroup", "/proc/self/mountinfo"));
+    available = leastOf(available, MemoryGuard::processLimitRoomBytes());
+    return available;
+}
 
 } // namespace
 
@@ -372,13 +392,10 @@ namespace MemoryGuard {
 
 std::int64_t availableBytes()
 {
-    std::int64_t const forced = testing_available.load(std::memory_order_relaxed);
-    if (forced >= 0)
-        return forced;
-    std::int64_t available = systemAvailableBytes();
-    available = leastOf(available, cgroupRoom("/proc/self/cgroup", "/proc/self/mountinfo"));
-    available = leastOf(available, processLimitRoomBytes());
-    return available;
+    std::int64_t const measured = measuredBytes();
+    if (measured < 0)
+        return measured;
+    return std::max<std::int64_t>(measured - claims_remaining.load(std::memory_order_relaxed), 0);
 }
 
 bool fits(std::int64_t bytes, std::int64_t available)
@@ -421,6 +438,85 @@ std::int64_t processLimitRoomBytes()
 void setAvailableBytesForTesting(std::int64_t bytes)
 {
     testing_available.store(bytes, std::memory_order_relaxed);
+}
+
+Claim::Claim(std::int64_t expectedBytes)
+{
+    claims_live.fetch_add(1, std::memory_order_relaxed);
+    update(expectedBytes, 0);
+}
+
+Claim::~Claim()
+{
+    claims_remaining.fetch_sub(m_remaining, std::memory_order_relaxed);
+    claims_held.fetch_sub(m_held, std::memory_order_relaxed);
+    claims_live.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void Claim::update(std::int64_t totalBytes, std::int64_t heldBytes)
+{
+    std::int64_t const total = std::max<std::int64_t>(totalBytes, 0);
+    std::int64_t const held = std::max<std::int64_t>(heldBytes, 0);
+    std::int64_t const remaining = std::max<std::int64_t>(total - held, 0);
+    claims_remaining.fetch_add(remaining - m_remaining, std::memory_order_relaxed);
+    claims_held.fetch_add(held - m_held, std::memory_order_relaxed);
+    claims_taken.fetch_add(held - m_held, std::memory_order_relaxed);
+    m_total = total;
+    m_held = held;
+    m_remaining = remaining;
+}
+
+std::int64_t Claim::availableBytes()
+{
+    if (!m_measured) {
+        // What the others had taken by now is in the measure already.
+        m_takenAtMeasure = claims_taken.load(std::memory_order_relaxed);
+        m_room = measuredBytes();
+        if (m_room >= 0)
+            m_room += m_held;
+        // Its own held bytes (gone from the measure) are its room again:
+        // the step weighs its whole total.
+        m_takenAtMeasure -= m_held;
+        m_measured = true;
+    }
+    if (m_room < 0)
+        return m_room;
+    // What claimed steps have taken since, this one's own share aside, and
+    // what the others still expect.
+    std::int64_t const takenByOthers = claims_taken.load(std::memory_order_relaxed) - m_takenAtMeasure - m_held;
+    std::int64_t const othersExpect = claims_remaining.load(std::memory_order_relaxed) - m_remaining;
+    return std::max<std::int64_t>(m_room - takenByOthers - othersExpect, 0);
+}
+
+bool Claim::fits(std::int64_t totalBytes, std::int64_t heldBytes)
+{
+    update(totalBytes, heldBytes);
+    return MemoryGuard::fits(totalBytes, availableBytes());
+}
+
+std::int64_t Claim::expectedBytes() const
+{
+    return m_total;
+}
+
+std::int64_t Claim::heldBytes() const
+{
+    return m_held;
+}
+
+std::int64_t Claim::remainingBytes() const
+{
+    return m_remaining;
+}
+
+std::int64_t claimedBytes()
+{
+    return claims_remaining.load(std::memory_order_relaxed);
+}
+
+int claimCount()
+{
+    return claims_live.load(std::memory_order_relaxed);
 }
 
 } // namespace MemoryGuard

@@ -14,9 +14,15 @@ class QString;
 // write of millions of cells weigh themselves against it before and while
 // they build, so that they are refused with a message rather than the process
 // being ended with the user's unsaved work. Any thread.
+//
+// Steps that run at the same time (two loads, a load beside a find, an edit
+// beside a background job) share that room: each that grows holds a Claim
+// saying how much it still expects to add, and weighs itself against the room
+// less what the others still expect.
 namespace MemoryGuard {
 
-// Bytes the program can be given now; negative when nothing can tell.
+// Bytes the program can be given now, less what the running steps' claims
+// still expect to add; negative when nothing can tell.
 std::int64_t availableBytes();
 // Whether a step that will hold `bytes` fits in `available` (as
 // availableBytes answered; negative: nothing can tell, and any step fits).
@@ -44,8 +50,53 @@ std::int64_t cgroupRoomBytes(QString const& cgroupFile, QString const& mountInfo
 // RLIMIT_DATA less its data segments.
 std::int64_t processLimitRoomBytes();
 
-// Tests only: availableBytes answers bytes from now on; a negative figure
-// goes back to asking the system.
+// Tests only: the system's figure is bytes from now on, less what the live
+// claims hold (as the system's own figure drops by what a step allocates); a
+// negative figure goes back to asking the system.
 void setAvailableBytesForTesting(std::int64_t bytes);
+
+// A running step's share of the room: what it expects to hold in all and
+// what it holds so far. Other steps count what it still expects to add (the
+// rest is already gone from the room they measure); the step itself weighs
+// its whole total against the room it measured when it first asked, less
+// what the other steps have taken since and still expect. A step that
+// cannot tell what it holds gives none, and is counted whole until it ends.
+// Made, updated and destroyed on one thread at a time (the step's); the
+// shared figures are atomic, so steps on any threads see each other.
+class Claim {
+public:
+    // A step that expects expectedBytes in all and holds nothing yet.
+    explicit Claim(std::int64_t expectedBytes = 0);
+    ~Claim();
+    Claim(Claim const&) = delete;
+    Claim& operator=(Claim const&) = delete;
+
+    // The step now expects totalBytes in all, heldBytes of them held.
+    void update(std::int64_t totalBytes, std::int64_t heldBytes = 0);
+    // The room for the step's whole total (negative: nothing can tell). The
+    // room is measured at the first call; later calls take off what other
+    // steps have taken since and what they still expect.
+    std::int64_t availableBytes();
+    // update(totalBytes, heldBytes), then whether totalBytes fits
+    // (MemoryGuard::fits) in availableBytes().
+    bool fits(std::int64_t totalBytes, std::int64_t heldBytes = 0);
+    std::int64_t expectedBytes() const;
+    std::int64_t heldBytes() const;
+    // What the step still expects to add.
+    std::int64_t remainingBytes() const;
+
+private:
+    std::int64_t m_total = 0;
+    std::int64_t m_held = 0;
+    std::int64_t m_remaining = 0;
+    bool m_measured = false;
+    std::int64_t m_room = -1;
+    // What claimed steps had taken in all when the room was measured.
+    std::int64_t m_takenAtMeasure = 0;
+};
+
+// What the live claims still expect to add, together; how many there are.
+std::int64_t claimedBytes();
+int claimCount();
 
 } // namespace MemoryGuard

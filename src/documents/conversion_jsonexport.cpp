@@ -398,7 +398,10 @@ ConversionResult Conversion::tableToJson(TableModel const& model, LineEndingType
     // given before it is built and as it grows, as an import weighs what it
     // reads: in a memory cgroup the system would end the program instead of
     // refusing the memory.
-    std::int64_t const available = MemoryGuard::availableBytes();
+    // Less what other running steps take meanwhile: its claim tells them
+    // what the export expects.
+    MemoryGuard::Claim claim;
+    claim.availableBytes();
     DocumentOutput out(path);
     if (!out.isOpen())
         return ConversionResult::failure(tr("%1 could not be written: %2").arg(path, out.error()));
@@ -406,19 +409,19 @@ ConversionResult Conversion::tableToJson(TableModel const& model, LineEndingType
     {
         TableReader table(model.tableData);
         qint64 const records = qMax(table.rows() - 1, 0);
-        if (!MemoryGuard::fits(records * (kJsonEntryBytesPerRecord + kJsonGroupBytes), available))
+        if (!claim.fits(records * (kJsonEntryBytesPerRecord + kJsonGroupBytes)))
             return ConversionResult::outOfMemory();
         JsonEntries entries(table);
         entries.build();
         std::int64_t const built = entries.heldBytes();
-        if (!MemoryGuard::fits(built + records * kJsonGroupBytes, available))
+        if (!claim.fits(built + records * kJsonGroupBytes))
             return ConversionResult::outOfMemory();
         ProgressTicker ticker(progress, double(qMax<qint64>(entries.count(), 1)), 1024);
         if (!ticker.report(0))
             return ConversionResult::cancel();
         JsonTreeWriter writer(entries, out, ticker);
-        writer.mayGrow = [available, built, all = entries.count()](qint64 done, std::int64_t held) {
-            return MemoryGuard::fits(built + projectedBytes(held, done, all), available);
+        writer.mayGrow = [&claim, built, all = entries.count()](qint64 done, std::int64_t held) {
+            return claim.fits(built + projectedBytes(held, done, all));
         };
         writer.addContainer(0, 0, entries.count(), 0, nullptr);
         if (writer.stoppedToFit())

@@ -800,7 +800,10 @@ ConversionResult Conversion::tableToXml(TableModel const& model, LineEndingType 
     // The record ids and the list of elements are weighed against the
     // memory the program can be given before they are built and as the list
     // grows, as the JSON export weighs its list.
-    std::int64_t const available = MemoryGuard::availableBytes();
+    // Less what other running steps take meanwhile: its claim tells them
+    // what the export expects.
+    MemoryGuard::Claim claim;
+    claim.availableBytes();
     DocumentOutput out(path);
     if (!out.isOpen())
         return ConversionResult::failure(tr("%1 could not be written: %2").arg(path, out.error()));
@@ -812,18 +815,18 @@ ConversionResult Conversion::tableToXml(TableModel const& model, LineEndingType 
         XmlEntries entries(table);
         entries.readHeaders();
         qint64 const records = entries.records();
-        if (!MemoryGuard::fits(records * ((entries.hasIds() ? kXmlIdBytes : 0) + kXmlGroupBytes), available))
+        if (!claim.fits(records * ((entries.hasIds() ? kXmlIdBytes : 0) + kXmlGroupBytes)))
             return ConversionResult::outOfMemory();
         entries.build();
         std::int64_t const built = entries.heldBytes();
-        if (!MemoryGuard::fits(built + records * kXmlGroupBytes, available))
+        if (!claim.fits(built + records * kXmlGroupBytes))
             return ConversionResult::outOfMemory();
         ProgressTicker ticker(progress, double(qMax<qint64>(entries.count(), 1)), 1024);
         if (!ticker.report(0))
             return ConversionResult::cancel();
         XmlTreeWriter writer(entries, out, ticker);
-        writer.mayGrow = [available, built, all = entries.count()](qint64 done, std::int64_t held) {
-            return MemoryGuard::fits(built + projectedBytes(held, done, all), available);
+        writer.mayGrow = [&claim, built, all = entries.count()](qint64 done, std::int64_t held) {
+            return claim.fits(built + projectedBytes(held, done, all));
         };
         writer.addContainer(0, 0, entries.count(), 0);
         if (writer.stoppedToFit())

@@ -458,8 +458,16 @@ TableModel::CopyForms TableModel::copyForms(bool include_header, std::int64_t av
         return forms;
     }
     std::int64_t budget = std::numeric_limits<std::int64_t>::max();
+    // Its claim tells other running steps what the copy expects, and takes
+    // what they expect and take meanwhile from the room it was given.
+    MemoryGuard::Claim claim;
+    auto const fitting = [&](std::int64_t bytes) {
+        claim.update(bytes);
+        std::int64_t const shared = claim.availableBytes();
+        return MemoryGuard::fits(bytes, shared < 0 ? available : std::min(available, shared));
+    };
     if (available >= 0) {
-        if (!MemoryGuard::fits(copyHeldBytes(texts), available)) {
+        if (!fitting(copyHeldBytes(texts))) {
             forms.outcome = CopyForms::Outcome::TooLarge;
             return forms;
         }
@@ -494,7 +502,7 @@ TableModel::CopyForms TableModel::copyForms(bool include_header, std::int64_t av
         double const scale = double(block.rows()) / double(row - top + 1);
         CopyTexts const projected {std::int64_t(double(now.plain) * scale), std::int64_t(double(now.csv) * scale),
                                    std::int64_t(double(now.html) * scale)};
-        if (!MemoryGuard::fits(copyHeldBytes(projected), available))
+        if (!fitting(copyHeldBytes(projected)))
             return true;
         budget = projected.sum();
         return false;

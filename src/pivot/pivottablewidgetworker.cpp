@@ -624,12 +624,14 @@ bool PivotTableWidgetWorker::computeInto(PivotSource const& source, Configuratio
 
     // What the computation holds is weighed before the columns are copied,
     // for the rows, and as the scan finds the groups, every so many of them
-    // and once more at its end, against the memory there was at the start: a
-    // computation that would not fit ends as one that the system refused
-    // memory. The copied cells' bytes are sampled, in evenly spaced rows: a
-    // count of every cell would read the columns once more before the copy
-    // reads them.
-    std::int64_t const available = MemoryGuard::availableBytes();
+    // and once more at its end, against the memory there was at the start,
+    // less what other running steps take meanwhile (its claim tells them
+    // what it expects): a computation that would not fit ends as one that
+    // the system refused memory. The copied cells' bytes are sampled, in
+    // evenly spaced rows: a count of every cell would read the columns once
+    // more before the copy reads them.
+    MemoryGuard::Claim claim;
+    claim.availableBytes();
     std::int64_t rows_bytes = 0;
     {
         TableData const& table = *source.table;
@@ -639,7 +641,7 @@ bool PivotTableWidgetWorker::computeInto(PivotSource const& source, Configuratio
         rows_bytes = pivotRowsBytes(table.numModelRowsLocked(), int(subset_cols.size()), bytes, num_data);
     }
     auto const weigh = [&](std::int64_t groups, std::int64_t key_bytes) {
-        if (!MemoryGuard::fits(rows_bytes + pivotGroupsBytes(groups, key_bytes, num_header_cols, num_data), available))
+        if (!claim.fits(rows_bytes + pivotGroupsBytes(groups, key_bytes, num_header_cols, num_data)))
             throw std::bad_alloc();
     };
     weigh(0, 0);

@@ -201,8 +201,11 @@ bool TablePrinter::paintPages(QPainter& painter, bool weigh)
 
     // A preview weighs its pages before the first with the cells of an
     // average page, and after each with what the pages drawn so far hold,
-    // projected over the pages it prints.
-    std::int64_t const available = weigh ? MemoryGuard::availableBytes() : -1;
+    // projected over the pages it prints, against the room less what other
+    // running steps take meanwhile (its claim tells them what it expects).
+    MemoryGuard::Claim claim;
+    if (weigh)
+        claim.availableBytes();
     long long printed = 0;
     for (auto const& [from, to] : runs)
         printed += to - from + 1;
@@ -217,9 +220,7 @@ bool TablePrinter::paintPages(QPainter& painter, bool weigh)
         return std::int64_t(pages) * kRecordedPageBytes + std::int64_t(texts) * kRecordedTextBytes
             + std::int64_t(chars) * kRecordedCharBytes;
     };
-    if (weigh
-        && !MemoryGuard::fits(recorded(printed, (long long)(double(body_cells) * double(printed) / double(total)), 0),
-                              available)) {
+    if (weigh && !claim.fits(recorded(printed, (long long)(double(body_cells) * double(printed) / double(total)), 0))) {
         preview_out_of_memory = true;
         return false;
     }
@@ -242,8 +243,7 @@ bool TablePrinter::paintPages(QPainter& painter, bool weigh)
             // is as large as many of short ones.
             if (weigh) {
                 double const share = double(printed) / double(done);
-                if (!MemoryGuard::fits(std::int64_t(double(recorded(done, drawn_texts, drawn_chars)) * share),
-                                       available)) {
+                if (!claim.fits(std::int64_t(double(recorded(done, drawn_texts, drawn_chars)) * share))) {
                     preview_out_of_memory = true;
                     return false;
                 }

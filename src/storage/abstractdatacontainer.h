@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 class QMutex;
 class QSaveFile;
 class QWaitCondition;
+namespace MemoryGuard {
+class Claim;
+}
 
 // Which indexes of a row or column take part in an operation, given a list.
 enum class GetRowColMaskType : std::int32_t {
@@ -131,6 +135,11 @@ public:
     // program has changed that file since the container last read or wrote
     // it. Off unless the owner turns it on (TableData does for every table).
     void setGuardsOutsideChanges(bool guard) { guardsOutsideChanges = guard; }
+    // The share of the memory that the next load holds while it reads (the
+    // owner claims it before the load begins, so that a load started next
+    // counts it at once): the load weighs itself with it and tells it what
+    // it holds. The load lets go of it as it ends.
+    void setMemoryClaim(std::shared_ptr<MemoryGuard::Claim> claim) { memoryClaim = std::move(claim); }
     // Whether the file now at the container's path is another one than it
     // last read or wrote there, or holds other bytes. False when the path
     // names no file, or one the container never read or wrote.
@@ -235,6 +244,7 @@ protected:
     QString lastSaveWarning;
     // Set by writeCSV while it writes another file than the container's own.
     bool savingElsewhere = false;
+    std::shared_ptr<MemoryGuard::Claim> memoryClaim;
 
 private:
     bool guardsOutsideChanges = false;

@@ -119,15 +119,18 @@ public:
     bool isTooLarge() const { return m_tooLarge; }
     // Whether the last load stopped for want of memory: the system refused
     // it memory, or the table it was reading would not fit in the room
-    // there was when it began (memoryShortfall). What it had read is freed
+    // there was when it began, less what other steps took and still expect
+    // (memoryShortfall). What it had read is freed
     // and the table is empty.
     bool isOutOfMemory() const { return m_outOfMemory; }
     // A load weighs itself as it reads: what its rows hold so far, and what
     // the rest of the file will add, against the memory the program could
-    // be given when it began (MemoryGuard). One that will not fit stops.
+    // be given when it began, less what the other running steps have taken
+    // since and still expect (MemoryGuard::Claim). One that will not fit
+    // stops.
     struct MemoryShortfall {
         std::int64_t neededBytes = 0;    // about what the whole table would take, shown
-        std::int64_t availableBytes = 0; // the room measured as the load began
+        std::int64_t availableBytes = 0; // the room it had when it stopped
         qint64 rows = 0;                 // about how many rows the file holds, at the least
     };
     // Why the last load stopped in that way; all zero for any other end,
@@ -188,12 +191,15 @@ private:
     // Runs readRows; an allocation that fails ends the load as refused for
     // want of memory, with what it read freed.
     bool load(Reader reader);
-    bool readRows(Reader reader);
+    bool readRows(Reader reader, MemoryGuard::Claim& claim);
     // Whether the rows read up to file byte `read` of `size`, with what the
-    // rest of the file will add, fit in `room`; when they do not, records
-    // the shortfall. sampledRows is the file's rows as a sample of it told
-    // them, or negative when it has not been taken.
-    bool weighGrowth(qint64 read, qint64 size, std::int64_t room, qint64 sampledRows);
+    // rest of the file will add, fit in the claim's room, the claim told of
+    // both; when they do not, records the shortfall. sampledRows is the
+    // file's rows as a sample of it told them, or negative when it has not
+    // been taken.
+    bool weighGrowth(qint64 read, qint64 size, MemoryGuard::Claim& claim, qint64 sampledRows);
+    // What the rows read so far hold: their blocks and the row list's room.
+    std::int64_t heldBytes() const;
     friend class DelimitedReader;
     // Tests reach the private steps through it.
     friend class EditableDataContainerTestAccess;

@@ -1146,8 +1146,14 @@ bool EditableDataContainer::load(Reader reader)
 {
     m_outOfMemory = false;
     m_shortfall = MemoryShortfall();
+    // The share of the memory the load holds while it reads: the owner's,
+    // claimed before the load began, or one of its own. Let go of here as the
+    // load ends; the owner keeps its own until the rows are shown.
+    std::shared_ptr<MemoryGuard::Claim> const claim =
+        memoryClaim ? std::move(memoryClaim) : std::make_shared<MemoryGuard::Claim>();
+    memoryClaim.reset();
     try {
-        bool const loaded = readRows(reader);
+        bool const loaded = readRows(reader, *claim);
         // Stopped by its own weighing, the load ends as one the system
         // refused memory.
         if (!m_outOfMemory)
@@ -1169,12 +1175,14 @@ bool EditableDataContainer::load(Reader reader)
     m_rowCount = 0;
     m_colCount = 0;
     m_lastLineUnterminated = false;
+    // Nothing held, nothing more to come.
+    claim->update(0, 0);
     // Without the finished signal: the owner takes the load for failed and
     // asks why (isOutOfMemory).
     return false;
 }
 
-bool EditableDataContainer::readRows(Reader reader)
+bool EditableDataContainer::readRows(Reader reader, MemoryGuard::Claim& claim)
 {
     QFile file(filepath);
     if (!file.open(QIODevice::ReadOnly))
@@ -1207,10 +1215,10 @@ bool EditableDataContainer::readRows(Reader reader)
         m_arena->setExpectedBytes(std::size_t(size));
     m_rowCount = 0;
     m_colCount = 0;
-    // The room the load weighs itself against as it reads, measured once:
-    // in a memory cgroup an allocation past it does not fail but gets the
-    // process killed.
-    std::int64_t const memoryRoom = MemoryGuard::availableBytes();
+    // The room the load weighs itself against as it reads, measured once and
+    // less what other steps take meanwhile: in a memory cgroup an allocation
+    // past it does not fail but gets the process killed.
+    bool const weighed = claim.availableBytes() >= 0;
     qint64 nextWeighing = kWeighingStep;
     qint64 sampledRows = -1;
 
@@ -1277,11 +1285,11 @@ bool EditableDataContainer::readRows(Reader reader)
             // ahead of need.
             m_arena->setExpectedBytes(std::size_t(double(m_arena->usedBytes()) / double(start * width) * double(size)));
         }
-        if (qint64 const read = (unitPos + qint64(start)) * qint64(width); memoryRoom >= 0 && read >= nextWeighing) {
+        if (qint64 const read = (unitPos + qint64(start)) * qint64(width); weighed && read >= nextWeighing) {
             nextWeighing = read + kWeighingStep;
             if (sampledRows < 0)
                 sampledRows = RowSample::of(filepath).rows();
-            if (!weighGrowth(read, size, memoryRoom, sampledRows)) {
+            if (!weighGrowth(read, size, claim, sampledRows)) {
                 file.close();
                 m_outOfMemory = true;
                 return false;
@@ -1306,11 +1314,20 @@ bool EditableDataContainer::readRows(Reader reader)
     m_arena->dropPrepared();
     if (parser.tooLarge())
         return refuseTooLarge();
+    // What is left to come is the display's share of the rows.
+    std::int64_t const heldNow = heldBytes();
+    claim.update(heldNow + std::int64_t(m_rows.size()) * kShownRowBytes, heldNow);
     emit loadFinishedSignal();
     return true;
 }
 
-bool EditableDataContainer::weighGrowth(qint64 read, qint64 size, std::int64_t room, qint64 sampledRows)
+std::int64_t EditableDataContainer::heldBytes() const
+{
+    return std::int64_t(m_arena ? m_arena->usedBytes() : 0)
+        + std::int64_t(m_rows.capacity()) * std::int64_t(sizeof(CellRow));
+}
+
+bool EditableDataContainer::weighGrowth(qint64 read, qint64 size, MemoryGuard::Claim& claim, qint64 sampledRows)
 {
     if (read <= 0 || size <= 0)
         return true;
@@ -1338,7 +1355,7 @@ bool EditableDataContainer::weighGrowth(qint64 read, qint64 size, std::int64_t r
         needed += expectedRows * double(sizeof(CellRow));
     else
         needed += (capacity - expectedRows) * double(sizeof(CellRow));
-    if (MemoryGuard::fits(std::int64_t(needed), room))
+    if (claim.fits(std::int64_t(needed), heldBytes()))
         return true;
     // Stopped on the lesser figure; told with what the whole file takes at
     // the cost of what was read, the one cost the load has seen for itself
@@ -1351,7 +1368,7 @@ bool EditableDataContainer::weighGrowth(qint64 read, qint64 size, std::int64_t r
         projected += rowsAtReadRate * double(sizeof(CellRow));
     else
         projected += (capacity - rowsAtReadRate) * double(sizeof(CellRow));
-    m_shortfall = {std::int64_t(std::max(needed, projected)), room, qint64(expectedRows)};
+    m_shortfall = {std::int64_t(std::max(needed, projected)), claim.availableBytes(), qint64(expectedRows)};
     return false;
 }
 

@@ -16,6 +16,7 @@
 #include <QtCore/QWaitCondition>
 
 #include "fieldscanner.h"
+#include "memoryguard.h"
 
 namespace {
 constexpr qint64 kMegabyte = 1048576;
@@ -270,6 +271,14 @@ void ReadOnlyDataContainer::closeCSV()
 bool ReadOnlyDataContainer::loadCSV()
 {
     m_outOfMemory = false;
+    // The index the owner claimed for this load, weighed against what the
+    // other running steps leave: one that cannot fit is not begun.
+    std::shared_ptr<MemoryGuard::Claim> const claim = std::move(memoryClaim);
+    memoryClaim.reset();
+    if (claim && !claim->fits(claim->expectedBytes())) {
+        m_outOfMemory = true;
+        return false;
+    }
     try {
         openCSV();
         indexCSV();

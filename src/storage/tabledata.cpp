@@ -54,6 +54,21 @@ QString shortfallReason(qint64 size, qint64 rows, std::int64_t needed, std::int6
         + QLatin1Char(' ') + readOnlyAdvice(size, rows, available);
 }
 
+// What a load of path takes in all once shown, as far as a sample of the file
+// tells: the share of the memory it claims as it begins.
+std::int64_t expectedLoadBytes(QString const& path, TableData::DataContainerType type)
+{
+    QFileInfo const info(path);
+    if (path.isEmpty() || !info.isFile() || info.size() == 0)
+        return 0;
+    qint64 const size = info.size();
+    qint64 const rows = RowSample::of(path).rows();
+    if (type == TableData::DataContainerType::READ_ONLY)
+        return ReadOnlyDataContainer::estimatedIndexBytes(size)
+            + std::max<qint64>(rows, 0) * EditableDataContainer::kShownRowBytes;
+    return editableBytes(size, rows);
+}
+
 // Why a load ran out of memory, for the user.
 QString outOfMemoryReason(QString const& path, bool readOnly)
 {
@@ -298,6 +313,12 @@ void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QSt
         m_parsingStandard = parsingStandard;
         container = newContainer(type);
         configureContainer(container, path);
+        // Claimed before the load begins, so that a load begun next (a file
+        // opened after this one) counts it even before this one reads; its
+        // room is measured now, and a step begun later is taken from it.
+        m_loadClaim = std::make_shared<MemoryGuard::Claim>(expectedLoadBytes(path, type));
+        m_loadClaim->availableBytes();
+        container->setMemoryClaim(m_loadClaim);
         m_dataContainer = container;
         // Cleared before the load ends, so that the sizes it announces are
         // already in the new orientation.
@@ -361,6 +382,8 @@ void TableData::stopLoadThread(bool setQuit)
     }
     TableLock::Writer lock(m_tableLock);
     m_loading = false;
+    if (setQuit && wasLoading)
+        m_loadClaim.reset();
     if (setQuit && wasLoading && m_dataContainer) {
         // The rows read before the stop are not the file: drop them, so that
         // neither the view nor a save can take them for the table.
@@ -417,6 +440,8 @@ void TableData::finishLoad()
         // exception ending the process from the event loop.
         failLoad(path, outOfMemoryReason(path, isReadOnly()));
     }
+    // The rows are shown: the load takes no more.
+    m_loadClaim.reset();
 }
 
 void TableData::onLoaderReturned(quint64 generation)
@@ -446,6 +471,7 @@ void TableData::failLoad(QString const& path, QString const& reason)
         m_loadComplete = false;
         m_unloadedPath = path;
     }
+    m_loadClaim.reset();
     emit loadFailedSignal();
     emitTableSize();
 }

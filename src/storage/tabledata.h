@@ -696,6 +696,10 @@ private:
     QTextCodec* m_codec = nullptr;
     QThread* m_loadThread = nullptr;
     bool m_loading = false;
+    // The share of the memory that the load holds from the moment it is
+    // begun until its rows are shown (or it fails or stops), so that a step
+    // begun meanwhile, a second load among them, weighs itself against it.
+    std::shared_ptr<MemoryGuard::Claim> m_loadClaim;
     QThread m_workerThread;
     TableDataWorker* m_threadedWorker = nullptr;
     TableDataWorker* m_directWorker = nullptr;

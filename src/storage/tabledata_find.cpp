@@ -929,21 +929,30 @@ std::int64_t textBlockBytes(QString const& text)
 } // namespace
 
 // What the list of a find all (or a replace all) holds, weighed as it grows
-// against the room there was when the search began (MemoryGuard): each match
-// as the list holds it at its largest, when its gathered form and its result
-// stand side by side, with its text and its match offsets; and what the
-// search holds beside the list (its index lists, a selection's cells). The
-// room is measured once, and the list weighed again each time it has grown
-// by a megabyte rather than at every match. Once it does not fit, it stays
-// refused. Used by one search, on its thread.
+// against the room there was when the search began, less what other running
+// steps take meanwhile (MemoryGuard::Claim, which tells them what the list
+// holds): each match as the list holds it at its largest, when its gathered
+// form and its result stand side by side, with its text and its match
+// offsets; and what the search holds beside the list (its index lists, a
+// selection's cells). The room is measured once, and the list weighed again
+// each time it has grown by a megabyte rather than at every match. Once it
+// does not fit, it stays refused. Used by one search, on its thread.
 class TableData::FindListWeight {
 public:
     // perMatch: what each match holds whatever its texts (its records).
     explicit FindListWeight(std::int64_t perMatch)
-        : m_available(MemoryGuard::availableBytes())
-        , m_perMatch(perMatch)
+        : m_perMatch(perMatch)
     {
+        m_claim.availableBytes();
     }
+    // A refused list is freed: it gives back what it held.
+    ~FindListWeight()
+    {
+        if (!m_fits)
+            m_claim.update(0, 0);
+    }
+    FindListWeight(FindListWeight const&) = delete;
+    FindListWeight& operator=(FindListWeight const&) = delete;
 
     // Bytes the search holds beside the list, weighed at once.
     bool hold(std::int64_t bytes)
@@ -969,7 +978,7 @@ public:
     bool fits()
     {
         m_weighed = m_bytes;
-        m_fits = m_fits && MemoryGuard::fits(m_bytes, m_available);
+        m_fits = m_fits && m_claim.fits(m_bytes, m_bytes);
         return m_fits;
     }
     bool refused() const { return !m_fits; }
@@ -978,7 +987,7 @@ private:
     bool grown() { return m_bytes - m_weighed < kBytesPerWeighing ? m_fits : fits(); }
 
     static constexpr std::int64_t kBytesPerWeighing = std::int64_t(1) << 20;
-    std::int64_t const m_available;
+    MemoryGuard::Claim m_claim;
     std::int64_t const m_perMatch;
     std::int64_t m_bytes = 0;
     std::int64_t m_weighed = 0;

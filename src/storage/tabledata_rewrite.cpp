@@ -271,12 +271,16 @@ try {
         cellCount = std::min(cellCount, rewrite.limit);
     // What the new rows may take: an edit that can tell its texts' size is
     // weighed before a row is built (its texts and an end offset for each
-    // cell, and its row), and every edit as its rows grow.
-    std::int64_t const available = MemoryGuard::availableBytes();
+    // cell, and its row), and every edit as its rows grow, against the room
+    // less what other running steps take meanwhile (its claim tells them
+    // what the edit expects and holds).
+    MemoryGuard::Claim claim;
+    claim.availableBytes();
     constexpr std::int64_t row_overhead = 48;
-    if (rewrite.bytesPerCell >= 0
-        && !MemoryGuard::fits(cellCount * (rewrite.bytesPerCell + 2) + std::min(rowCount, cellCount) * row_overhead,
-                              available))
+    std::int64_t const expected = rewrite.bytesPerCell >= 0
+        ? cellCount * (rewrite.bytesPerCell + 2) + std::min(rowCount, cellCount) * row_overhead
+        : 0;
+    if (rewrite.bytesPerCell >= 0 && !claim.fits(expected))
         return RewriteOutcome::OutOfMemory;
     std::int64_t used = 0;
 
@@ -493,8 +497,9 @@ try {
                 held.addWholeRow(r, CellRow::fromPacked(packed.data(), ends.data(), count));
                 used += std::int64_t(packed.size() + ends.size()) + row_overhead;
             }
-            if (!MemoryGuard::fits(used, available)) {
+            if (!claim.fits(std::max(used, expected), used)) {
                 held.clear();
+                claim.update(0, 0);
                 return RewriteOutcome::OutOfMemory;
             }
         }

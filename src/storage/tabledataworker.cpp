@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include <QtCore/QReadLocker>
+#include <QtCore/QScopeGuard>
 
 #include "cellbytes.h"
 #include "editabledatacontainer.h"
@@ -138,17 +139,32 @@ TableDataWorker::TableDataWorker(QObject* parent)
 {
 }
 
+TableDataWorker::~TableDataWorker() = default;
+
 void TableDataWorker::startWeighing()
 {
-    m_available = MemoryGuard::availableBytes();
+    m_claim = std::make_unique<MemoryGuard::Claim>();
+    m_claim->availableBytes();
     m_weighed = 0;
 }
 
 void TableDataWorker::weigh(std::int64_t bytes)
 {
     m_weighed += bytes;
-    if (!MemoryGuard::fits(m_weighed, m_available))
+    if (m_claim && !m_claim->fits(m_weighed, m_weighed))
         throw std::bad_alloc();
+}
+
+void TableDataWorker::unweigh(std::int64_t bytes)
+{
+    m_weighed -= bytes;
+    if (m_claim)
+        m_claim->update(m_weighed, m_weighed);
+}
+
+void TableDataWorker::endWeighing()
+{
+    m_claim.reset();
 }
 
 void TableDataWorker::weighLines(std::size_t n, int v, std::size_t key_bytes, bool read_only)
@@ -167,6 +183,7 @@ bool TableDataWorker::computeSortIndexes(std::vector<int>& indexes, int index, A
     if (!source.container)
         return false;
     startWeighing();
+    auto const weighed = qScopeGuard([this] { endWeighing(); });
     try {
         KeyCells keys;
         readKeys(keys, index, sort_axis, num_header_rows_or_cols, source);
@@ -507,6 +524,7 @@ void TableDataWorker::getSortIndexes(std::vector<int>* indexes, int index, Axis 
     }
     indexes->clear();
     startWeighing();
+    auto const weighed = qScopeGuard([this] { endWeighing(); });
     bool finished = false;
     // Nothing thrown may leave a slot: on the worker's thread it would end
     // the process. Memory that runs out leaves no order, and says so.

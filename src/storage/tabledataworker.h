@@ -10,6 +10,10 @@
 #include "sorttype.h"
 #include "worker.h"
 
+namespace MemoryGuard {
+class Claim;
+}
+
 #include <memory>
 
 #include "sortjob.h"
@@ -38,6 +42,7 @@ class TableDataWorker : public Worker {
 
 public:
     explicit TableDataWorker(QObject* parent = nullptr);
+    ~TableDataWorker() override;
 
     // With the flag set, lines whose keys the cell ordering holds equivalent
     // but whose texts differ ("1" and "1.0", "a7" and "a07") are ordered by
@@ -130,12 +135,15 @@ private:
     void readKeys(KeyCells& keys, int index, Axis sort_axis, int num_header_rows_or_cols, Source const& source);
     bool orderKeys(std::vector<int>& indexes, KeyCells const& keys, SortType sort_type, Source const& source);
     // What an order takes beyond the table, weighed as it goes against what
-    // the system could give when it started: weigh adds bytes that the
-    // order is about to hold and throws std::bad_alloc when they would not
-    // fit; unweigh takes back what it has freed.
+    // the system could give when it started, less what other running steps
+    // take meanwhile (its claim, which tells them what the order holds):
+    // weigh adds bytes that the order is about to hold and throws
+    // std::bad_alloc when they would not fit; unweigh takes back what it has
+    // freed. The claim ends with the order (endWeighing).
     void startWeighing();
     void weigh(std::int64_t bytes);
-    void unweigh(std::int64_t bytes) { m_weighed -= bytes; }
+    void unweigh(std::int64_t bytes);
+    void endWeighing();
     // The lists of an order of n lines after the headers, v lines in all:
     // weighed once the key bytes are known, before they are copied.
     void weighLines(std::size_t n, int v, std::size_t key_bytes, bool read_only);
@@ -150,6 +158,6 @@ private:
     TableLock* m_tableLock = nullptr;
     bool m_exactTextTies = false;
     bool m_outOfMemory = false;
-    std::int64_t m_available = -1;
+    std::unique_ptr<MemoryGuard::Claim> m_claim;
     std::int64_t m_weighed = 0;
 };

@@ -94,18 +94,20 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
         return;
 
     // The lookup weighs what it holds against the room there is when it
-    // begins: before it reads the source, with the number of keys and cells
-    // alone, and again after each batch, with the texts read so far
-    // projected over the rest. In a memory cgroup an allocation past the
-    // room does not fail: the system ends the program.
+    // begins, less what other running steps take meanwhile (its claim tells
+    // them what it expects): before it reads the source, with the number of
+    // keys and cells alone, and again after each batch, with the texts read
+    // so far projected over the rest. In a memory cgroup an allocation past
+    // the room does not fail: the system ends the program.
     enum class Built { Cells, Nothing, TooLarge };
-    std::int64_t const available = MemoryGuard::availableBytes();
+    MemoryGuard::Claim claim;
+    claim.availableBytes();
     int const source_rows = source->rowCountModel();
     int const rows = table_model->rowCountModel();
     std::int64_t const matches_bytes = std::int64_t(std::max(rows, 0)) * std::int64_t(sizeof(int));
     RangeVector cells;
     auto build = [&]() -> Built {
-        if (!MemoryGuard::fits(std::int64_t(source_rows) * kKeyEntryBytes + matches_bytes, available))
+        if (!claim.fits(std::int64_t(source_rows) * kKeyEntryBytes + matches_bytes))
             return Built::TooLarge;
         // Key text to the last source row that holds it. Every source row
         // takes part, header rows included. The values are read from the
@@ -128,7 +130,7 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
             }
             std::int64_t const read = std::int64_t(first) + std::int64_t(batch.size());
             std::int64_t const held = std::int64_t(source_row_of.size()) * kKeyEntryBytes + 2 * key_chars;
-            if (!MemoryGuard::fits(projected(held, read, source_rows) + matches_bytes, available))
+            if (!claim.fits(projected(held, read, source_rows) + matches_bytes))
                 return Built::TooLarge;
         }
         if (source_row_of.isEmpty())
@@ -173,7 +175,7 @@ void TableView::columnLookup(TableModel* source, int source_key_col, std::vector
                                                     : 0;
         auto fitsWith = [&](std::int64_t built_cells, std::int64_t chars) {
             std::int64_t const all_chars = projected(chars, built_cells, all_cells);
-            return MemoryGuard::fits(lookupCellsBytes(all_cells, all_chars) + widened + matches_bytes, available);
+            return claim.fits(lookupCellsBytes(all_cells, all_chars) + widened + matches_bytes);
         };
         if (!fitsWith(0, 0))
             return Built::TooLarge;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "addresslimit.h"
 #include "memoryguard.h"
@@ -25,6 +27,12 @@ private slots:
     void fitsKeepsAMargin();
     void marginTellsWhatFits_data();
     void marginTellsWhatFits();
+}
+
+    void claimsShareTheRoom();
+    void claimWeighsAgainstStepsBegunLater();
+    void claimCountsWhatOthersTookMeanwhile();
+    void claimsOnManyThreads();
 };
 
 namespace {
@@ -328,6 +336,124 @@ void TestMemoryGuard::marginTellsWhatFits()
     QVERIFY(MemoryGuard::fits(bytes, needed));
     if (needed > 0)
         QVERIFY(!MemoryGuard::fits(bytes, needed - 1));
+}
+
+// Two steps at once: each that grows holds a claim, and the room the others
+// see is the room less what it still expects; a step weighs its whole total
+// against the room less the others' claims, never its own.
+void TestMemoryGuard::claimsShareTheRoom()
+{
+    MemoryGuard::setAvailableBytesForTesting(gib);
+    QCOMPARE(MemoryGuard::claimCount(), 0);
+    {
+        MemoryGuard::Claim load(600 * mib);
+        QCOMPARE(MemoryGuard::claimCount(), 1);
+        QCOMPARE(qint64(MemoryGuard::claimedBytes()), qint64(600 * mib));
+        // Its own claim is its room, not taken from it.
+        QCOMPARE(qint64(load.availableBytes()), qint64(gib));
+        QVERIFY(load.fits(600 * mib));
+        // A step without a claim sees the room less the load's.
+        QCOMPARE(qint64(MemoryGuard::availableBytes()), qint64(gib - 600 * mib));
+
+        MemoryGuard::Claim find;
+        QCOMPARE(qint64(find.availableBytes()), qint64(gib - 600 * mib));
+        // 300 MiB with its margin needs more than the 424 MiB left; 300 alone
+        // would fit.
+        QVERIFY(!find.fits(340 * mib, 0));
+        QVERIFY(find.fits(300 * mib, 0));
+        // The load now weighs against the room less the find's claim.
+        QCOMPARE(qint64(load.availableBytes()), qint64(gib - 300 * mib));
+        QVERIFY(!load.fits(600 * mib));
+
+        // Half the load read: what it holds is gone from the room the
+        // system shows, what is left to come is still claimed.
+        load.update(600 * mib, 300 * mib);
+        QCOMPARE(qint64(load.remainingBytes()), qint64(300 * mib));
+        QCOMPARE(qint64(MemoryGuard::claimedBytes()), qint64(600 * mib));
+        QCOMPARE(qint64(MemoryGuard::availableBytes()), qint64(gib - 900 * mib));
+        QCOMPARE(qint64(find.availableBytes()), qint64(gib - 600 * mib));
+        QCOMPARE(qint64(load.availableBytes()), qint64(gib - 300 * mib));
+    }
+    // Ended, both give their claims back.
+    QCOMPARE(MemoryGuard::claimCount(), 0);
+    QCOMPARE(qint64(MemoryGuard::claimedBytes()), qint64(0));
+    QCOMPARE(qint64(MemoryGuard::availableBytes()), qint64(gib));
+}
+
+// A step that measured its room before another began sees that one's claim
+// when it next weighs, rather than the room it measured alone.
+void TestMemoryGuard::claimWeighsAgainstStepsBegunLater()
+{
+    MemoryGuard::setAvailableBytesForTesting(2 * gib);
+    MemoryGuard::Claim first;
+    QVERIFY(first.fits(gib, 0));
+    QVERIFY(first.fits(gib, 400 * mib));
+    {
+        MemoryGuard::Claim second(900 * mib);
+        // The second's room: what the system shows (less the first's 400
+        // MiB held) less the first's rest.
+        QCOMPARE(qint64(second.availableBytes()), qint64(2 * gib - 400 * mib - (gib - 400 * mib)));
+        QVERIFY(!second.fits(900 * mib));
+        QVERIFY(!first.fits(gib, 500 * mib));
+        second.update(0, 0);
+        QVERIFY(first.fits(gib, 500 * mib));
+    }
+    QCOMPARE(qint64(first.availableBytes()), qint64(2 * gib));
+    // The system's own figure is taken from in the same way.
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QVERIFY(MemoryGuard::availableBytes() > 0);
+    MemoryGuard::Claim beyondAll(std::int64_t(1) << 60);
+    QCOMPARE(qint64(MemoryGuard::availableBytes()), qint64(0));
+}
+
+// What another step took after this one measured the room is taken from it,
+// even once that step has ended (its table stays): the measure could not see
+// it.
+void TestMemoryGuard::claimCountsWhatOthersTookMeanwhile()
+{
+    MemoryGuard::setAvailableBytesForTesting(gib);
+    MemoryGuard::Claim sort;
+    QCOMPARE(qint64(sort.availableBytes()), qint64(gib));
+    {
+        MemoryGuard::Claim load(300 * mib);
+        QCOMPARE(qint64(sort.availableBytes()), qint64(gib - 300 * mib));
+        load.update(300 * mib, 200 * mib);
+        QCOMPARE(qint64(sort.availableBytes()), qint64(gib - 300 * mib));
+        load.update(250 * mib, 250 * mib);
+        QCOMPARE(qint64(sort.availableBytes()), qint64(gib - 250 * mib));
+    }
+    QCOMPARE(qint64(sort.availableBytes()), qint64(gib - 250 * mib));
+    // A step that gives back what it held gives the room back too.
+    {
+        MemoryGuard::Claim refused(400 * mib);
+        refused.update(400 * mib, 100 * mib);
+        QCOMPARE(qint64(sort.availableBytes()), qint64(gib - 650 * mib));
+        refused.update(0, 0);
+        QCOMPARE(qint64(sort.availableBytes()), qint64(gib - 250 * mib));
+    }
+}
+
+// Claims made, updated and ended on many threads at once add up to nothing
+// once all have ended.
+void TestMemoryGuard::claimsOnManyThreads()
+{
+    MemoryGuard::setAvailableBytesForTesting(gib);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([t] {
+            for (int round = 0; round < 2000; ++round) {
+                MemoryGuard::Claim claim(mib * (t + 1));
+                for (int k = 0; k < 8; ++k)
+                    claim.update(mib * (t + 1 + k), mib * k);
+                claim.availableBytes();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    QCOMPARE(MemoryGuard::claimCount(), 0);
+    QCOMPARE(qint64(MemoryGuard::claimedBytes()), qint64(0));
+    QCOMPARE(qint64(MemoryGuard::availableBytes()), qint64(gib));
 }
 
 QTEST_GUILESS_MAIN(TestMemoryGuard)

@@ -3,7 +3,9 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMutex>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QWaitCondition>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -13,6 +15,7 @@
 #include "editabledatacontainer.h"
 #include "hiddenrowsfile.h"
 #include "memoryguard.h"
+#include "readonlydatacontainer.h"
 #include "rowarena.h"
 #include "rowsample.h"
 #include "storagetestutil.h"
@@ -43,6 +46,12 @@ private slots:
     void estimateIsNearWhatTheRowsHold_data();
     void estimateIsNearWhatTheRowsHold();
     void refusalSaysMoreThanIsAvailable();
+}
+
+    void secondLoadCountsTheFirst_data();
+    void secondLoadCountsTheFirst();
+    void loadCountsAStepBegunMeanwhile();
+    void findBesideALoad();
 
 private:
     static constexpr std::int64_t kMb = 1024 * 1024;
@@ -67,11 +76,19 @@ private:
         std::size_t mappedAtFailure = 0;
     };
 
+    // What a load of m_file claims as it begins, editable.
+    std::int64_t fileClaim() const;
+
     QTemporaryDir m_dir;
     // 128 MiB in two million rows: editable it takes about 190 MiB,
     // read-only about 30.
     QString m_file;
 };
+
+std::int64_t TestLoadMemory::fileClaim() const
+{
+    return EditableDataContainer::estimatedShownLoadBytes(QFileInfo(m_file).size(), RowSample::of(m_file).rows());
+}
 
 bool TestLoadMemory::writeRepeatedRows(QString const& path, qint64 bytes)
 {
@@ -519,6 +536,154 @@ void TestLoadMemory::estimateIsNearWhatTheRowsHold()
                                 .arg(estimate);
     QVERIFY2(estimate >= held, qPrintable(figures));
     QVERIFY2(estimate <= held + held * mostOver / 100, qPrintable(figures));
+}
+
+void TestLoadMemory::secondLoadCountsTheFirst_data()
+{
+    QTest::addColumn<TableData::DataContainerType>("firstType");
+    QTest::newRow("editable beside editable") << TableData::DataContainerType::EDITABLE;
+    QTest::newRow("editable beside read-only") << TableData::DataContainerType::READ_ONLY;
+}
+
+// Two loads at once (two files opened one after the other): each fits in the
+// room alone, both together do not. The second weighs itself against the
+// room less what the first claimed as it began, and is refused at once with
+// the memory message; the first loads whole, and once it is done the second
+// goes through.
+void TestLoadMemory::secondLoadCountsTheFirst()
+{
+    QFETCH(TableData::DataContainerType, firstType);
+    std::int64_t const second = fileClaim();
+    // The read-only index of the same file, with its rows shown.
+    std::int64_t const first = firstType == TableData::DataContainerType::EDITABLE
+        ? second
+        : ReadOnlyDataContainer::estimatedIndexBytes(QFileInfo(m_file).size())
+            + RowSample::of(m_file).rows() * EditableDataContainer::kShownRowBytes;
+    // Room for either with its margin, not for both.
+    std::int64_t const room = second + second / 4 + 32 * kMb + first / 2;
+    QVERIFY(MemoryGuard::fits(first, room) && MemoryGuard::fits(second, room));
+    QVERIFY(!MemoryGuard::fits(second, room - first));
+    MemoryGuard::setAvailableBytesForTesting(room);
+
+    TableData a;
+    QSignalSpy aFinished(&a, &TableData::loadFinishedSignal);
+    TableData b;
+    QSignalSpy bFinished(&b, &TableData::loadFinishedSignal);
+    QSignalSpy bFailed(&b, &TableData::loadFailedSignal);
+    load(a, m_file, true, firstType);
+    QVERIFY(a.isLoading());
+    QCOMPARE(MemoryGuard::claimCount(), 1);
+    load(b, m_file, true, TableData::DataContainerType::EDITABLE);
+
+    QVERIFY(!b.isLoading());
+    QCOMPARE(bFailed.count(), 1);
+    QCOMPARE(b.numRawRows(true), 0);
+    QString const reason = b.getLastLoadError();
+    QVERIFY2(reason.startsWith(QStringLiteral("The file needs about ")), qPrintable(reason));
+    QVERIFY2(reason.contains(QStringLiteral("(%1 MB are available)").arg((room - first) / kMb)), qPrintable(reason));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!a.isLoading(), 30000);
+    QCOMPARE(aFinished.count(), 1);
+    QVERIFY(a.isLoadComplete());
+    QVERIFY(a.numRawRows(true) > 1000000);
+    // Shown, the first lets go of its claim.
+    QCOMPARE(MemoryGuard::claimCount(), 0);
+    QCOMPARE(qint64(MemoryGuard::claimedBytes()), qint64(0));
+
+    // The program goes on: alone, the second load goes through.
+    load(b, m_file, true, TableData::DataContainerType::EDITABLE);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.isLoading(), 30000);
+    QCOMPARE(bFinished.count(), 1);
+    QVERIFY(b.isLoadComplete());
+    QCOMPARE(b.numRawRows(true), a.numRawRows(true));
+}
+
+// A step begun after a load measured its room (another step's claim, as a
+// background job holds while it builds) is counted when the load next weighs
+// itself as it reads: the load stops with the memory message, its rows freed,
+// where it would have gone through alone.
+void TestLoadMemory::loadCountsAStepBegunMeanwhile()
+{
+    std::int64_t const claim = fileClaim();
+    std::int64_t const room = claim + claim / 4 + 32 * kMb + 64 * kMb;
+    QVERIFY(MemoryGuard::fits(claim, room));
+    MemoryGuard::setAvailableBytesForTesting(room);
+
+    WatchedLoad watched;
+    TableData& table = watched.table;
+    // The loader waits at its first report of progress until the other step
+    // has begun.
+    QMutex progress;
+    QWaitCondition progressCondition;
+    table.setProgressUpdateMutex(&progress, &progressCondition);
+    {
+        StorageTest::DisposalHold gate;
+        progress.lock();
+        load(table, m_file, true, TableData::DataContainerType::EDITABLE);
+        MemoryGuard::Claim other(128 * kMb);
+        progress.unlock();
+        QTRY_VERIFY_WITH_TIMEOUT(!table.isLoading(), 30000);
+        QCOMPARE(qint64(MemoryGuard::claimedBytes()), qint64(other.remainingBytes()));
+    }
+
+    QCOMPARE(watched.finished.count(), 0);
+    QCOMPARE(watched.failed.count(), 1);
+    QString const reason = table.getLastLoadError();
+    QVERIFY2(reason.startsWith(QStringLiteral("The file needs about ")), qPrintable(reason));
+    QVERIFY2(reason.contains(QStringLiteral("(%1 MB are available)").arg((room - 128 * kMb) / kMb)),
+             qPrintable(reason));
+    QCOMPARE(table.numRawRows(true), 0);
+    QCOMPARE(watched.mappedAtFailure, watched.arenasBefore);
+    QCOMPARE(MemoryGuard::claimCount(), 0);
+
+    // Alone in the same room, the load goes through.
+    load(table, m_file, true, TableData::DataContainerType::EDITABLE);
+    QTRY_VERIFY_WITH_TIMEOUT(!table.isLoading(), 30000);
+    QCOMPARE(watched.finished.count(), 1);
+    QVERIFY(table.numRawRows(true) > 1000000);
+}
+
+// A Find All begun while a load reads weighs its list against the room less
+// what the load still expects to add: a list that fits alone is refused
+// beside the load (as a step out of memory), and goes through once the load
+// is done.
+void TestLoadMemory::findBesideALoad()
+{
+    QString const path = m_dir.filePath(QStringLiteral("matches.csv"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int r = 0; r < 400'000; ++r)
+            file.write("example " + QByteArray::number(r) + ",x\n");
+    }
+    TableData searched;
+    load(searched, path, false, TableData::DataContainerType::EDITABLE);
+    QVERIFY(searched.isLoadComplete());
+    FindReplaceQuery const query = StorageTest::findQuery(QStringLiteral("example"), QString());
+
+    std::int64_t const claim = fileClaim();
+    std::int64_t const room = claim + claim / 4 + 32 * kMb + 16 * kMb;
+    MemoryGuard::setAvailableBytesForTesting(room);
+    TableData loading;
+    QMutex progress;
+    QWaitCondition progressCondition;
+    loading.setProgressUpdateMutex(&progress, &progressCondition);
+    bool refused = false;
+    {
+        progress.lock();
+        load(loading, m_file, true, TableData::DataContainerType::EDITABLE);
+        try {
+            searched.findAll(query);
+        } catch (std::bad_alloc const&) {
+            refused = true;
+        }
+        progress.unlock();
+    }
+    QVERIFY(refused);
+    QTRY_VERIFY_WITH_TIMEOUT(!loading.isLoading(), 30000);
+    QVERIFY(loading.isLoadComplete());
+
+    QCOMPARE(searched.findAll(query).size(), std::size_t(400'000));
 }
 
 QTEST_MAIN(TestLoadMemory)

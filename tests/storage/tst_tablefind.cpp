@@ -1,5 +1,6 @@
 #include <malloc.h>
 
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -60,6 +61,27 @@ std::int64_t heapInUse()
 {
     struct mallinfo2 const info = mallinfo2();
     return std::int64_t(info.uordblks + info.hblkhd);
+}
+
+// The most the process has held resident since the last reset, in bytes; -1
+// when the system does not say.
+std::int64_t residentPeak()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray const& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// Makes the peak the resident size of now; whether the system allows it.
+bool resetResidentPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1 && refs.flush();
 }
 
 } // namespace
@@ -530,6 +552,52 @@ private slots:
         Range const next = table.replaceNextMatch(a, cell(0, 0), true, selection);
         QCOMPARE(next.value.toString(), QStringLiteral("b"));
         QCOMPARE(next.prev_value.toString(), QStringLiteral("a"));
+    }
+
+    // A find all's list is weighed as it grows, a megabyte at a time, not
+    // only once it is whole: refused in a room of 64 MiB (a list of about 25
+    // MiB with its margin), the search never holds much more than that,
+    // where the whole list takes a hundred megabytes and more.
+    void listIsWeighedAsItGrows()
+    {
+        constexpr int rows = 600'000;
+        QTemporaryDir dir;
+        QString const path = dir.filePath(QStringLiteral("rows.csv"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (int r = 0; r < rows; ++r)
+                file.write("example " + QByteArray::number(r) + ",x\n");
+        }
+        TableData table;
+        table.loadCSV(path, false, TableData::DataContainerType::EDITABLE, ",", ",", EncodingType::UTF_8,
+                      ParsingStandard::RFC_4180);
+        QCOMPARE(table.numRawRows(true), rows);
+        FindReplaceQuery const query = StorageTest::findQuery(QStringLiteral("example"), "");
+        HeapTrim::now();
+        if (!resetResidentPeak() || residentPeak() < 0)
+            QSKIP("the system does not let the peak resident size be measured here");
+
+        std::int64_t const before = residentPeak();
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(64) << 20);
+        bool refused = false;
+        try {
+            table.findAll(query);
+        } catch (std::bad_alloc const&) {
+            refused = true;
+        }
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        QVERIFY(refused);
+        std::int64_t const refusedPeak = residentPeak() - before;
+        QVERIFY2(refusedPeak < (std::int64_t(48) << 20), qPrintable(QString::number(refusedPeak)));
+
+        // With room the whole list is made: the measure sees what it takes.
+        HeapTrim::now();
+        QVERIFY(resetResidentPeak());
+        std::int64_t const start = residentPeak();
+        QCOMPARE(table.findAll(query).size(), std::size_t(rows));
+        std::int64_t const wholePeak = residentPeak() - start;
+        QVERIFY2(wholePeak > (std::int64_t(96) << 20), qPrintable(QString::number(wholePeak)));
     }
 
     // A list that grows with the table (every match of a find all or a

@@ -39,6 +39,8 @@ private slots:
     void allocationFailureChangesNothing();
     void undoRefusedPartWayIsTakenBack_data();
     void undoRefusedPartWayIsTakenBack();
+    void redoRefusedPartWayDropsAppendedLines_data();
+    void redoRefusedPartWayDropsAppendedLines();
     void sizeOverflowChangesNothing_data();
     void sizeOverflowChangesNothing();
     void stepBuiltBeforeAReloadIsDropped();
@@ -743,6 +745,87 @@ void TestManyCells::undoRefusedPartWayIsTakenBack()
     QCOMPARE(shape(), before);
     fx.view().redo();
     QCOMPARE(shape(), done);
+}
+
+void TestManyCells::redoRefusedPartWayDropsAppendedLines_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("set cells") << QStringLiteral("set cells");
+    QTest::newRow("paste block") << QStringLiteral("paste block");
+}
+
+void TestManyCells::redoRefusedPartWayDropsAppendedLines()
+{
+    // A step writes the first column past the two stored rows, down to row
+    // 5, which appends rows 2 to 5 as it goes; the text for row 5, of 36 MiB,
+    // needs more than the 8 MiB the process may map more, and the system
+    // refuses it. The
+    // push must take back the cells it wrote and the rows it appended: the
+    // table stored as before, the step not on the stack; with memory to
+    // spare the same step goes through and its undo gives the table back.
+    if (!AddressSpaceLimit::supported())
+        QSKIP("The sanitizers cannot run under an address-space limit.");
+    QFETCH(QString, step);
+    constexpr int last = 5;
+    TableOpsFixture fx;
+    QVERIFY(fx.load("0,x\n1,y\n"));
+    fx.view().setAutoFitRowHeight(false, false);
+    fx.view().setAutoFitColWidth(false, false);
+    fx.select(QStringLiteral("t0.0*0.0"));
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 50);
+
+    auto shape = [&fx] {
+        QStringList lines = ModelTest::cellLengths(fx.model());
+        lines << QStringLiteral("stored %1x%2").arg(fx.model().rowCountRaw()).arg(fx.model().columnCountRaw());
+        return lines;
+    };
+    const QStringList before = shape();
+    QCOMPARE(before, (QStringList {"0:1|x:1", "1:1|y:1", "stored 2x2"}));
+
+    QByteArray const large(qsizetype(36) << 20, 'm');
+    auto make = [&]() -> TableUndoCommand* {
+        if (step == QLatin1String("set cells")) {
+            RangeVector writes;
+            for (int row = 0; row <= last; ++row) {
+                Range cell(row, 0, RangeIndexType::MODEL);
+                cell.value = row == last ? QString::fromLatin1(large) : QStringLiteral("z");
+                writes.push_back(cell);
+            }
+            return new SetModelDataCommand(&fx.model(), std::move(writes), false, true);
+        }
+        PastedCells block;
+        for (int row = 0; row <= last; ++row)
+            block.append(row, 0, row == last ? QByteArrayView(large) : QByteArrayView("z"));
+        return new PasteCommand(&fx.model(), fx.model().selection, std::move(block), true);
+    };
+
+    bool limited = false;
+    bool pushed = true;
+    {
+        TableUndoCommand* command = make();
+        AddressSpaceLimit limit(std::int64_t(8) << 20);
+        limited = limit.active();
+        pushed = fx.view().pushUndoCommand(command);
+    }
+    QVERIFY(limited);
+    QVERIFY(!pushed);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory to ")), qPrintable(told.front()));
+    QVERIFY(told.front().contains(QStringLiteral("Nothing was changed.")));
+    QCOMPARE(shape(), before);
+    QCOMPARE(fx.stack().count(), 0);
+
+    QVERIFY(fx.view().pushUndoCommand(make()));
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(fx.model().rowCountRaw(), last + 1);
+    QCOMPARE(shape().at(last), QStringLiteral("m:%1|:0").arg(36 << 20));
+    fx.view().undo();
+    QCOMPARE(shape(), before);
 }
 
 namespace {
