@@ -1,13 +1,16 @@
 #include "pastedtables.h"
 
+#include "memoryguard.h"
 #include "pastedcells.h"
 #include "rangevector.h"
 
 #include <QtCore/QByteArrayView>
 #include <QtCore/QStringView>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -259,13 +262,16 @@ bool isMarkdownSeparator(QByteArrayView trimmed, bool allow_carriage_return)
 
 // --- HTML -------------------------------------------------------------------
 
-// Finds a needle in a text again and again from start positions that never
+// Finds a tag in a text again and again from start positions that never
 // decrease, remembering the last answer so that the whole text is scanned at
 // most once per needle; searching every row and cell afresh would be
-// quadratic in the size of the table.
+// quadratic in the size of the table. ASCII letters match in either case;
+// the needle is given in lower case and starts with its only non-letter
+// byte that may open it ('<' or '>'), so that a byte search finds its
+// candidates.
 class ForwardFinder {
 public:
-    ForwardFinder(QString const& haystack, QLatin1String needle)
+    ForwardFinder(QByteArrayView haystack, QLatin1String needle)
         : haystack_(haystack)
         , needle_(needle)
     {
@@ -275,7 +281,7 @@ public:
     qsizetype find(qsizetype from, qsizetype limit)
     {
         if (!exhausted_ && (found_ < from)) {
-            found_ = haystack_.indexOf(needle_, from);
+            found_ = search(from);
             exhausted_ = found_ < 0;
         }
         if (exhausted_ || found_ + needle_.size() > limit)
@@ -286,7 +292,27 @@ public:
     qsizetype size() const { return needle_.size(); }
 
 private:
-    QString const& haystack_;
+    qsizetype search(qsizetype from) const
+    {
+        char const* data = haystack_.data();
+        qsizetype const size = haystack_.size();
+        qsizetype const length = needle_.size();
+        char const first = needle_.front().toLatin1();
+        for (qsizetype at = from; at + length <= size;) {
+            void const* hit = std::memchr(data + at, first, std::size_t(size - at));
+            if (!hit)
+                return -1;
+            at = static_cast<char const*>(hit) - data;
+            if (at + length > size)
+                return -1;
+            if (qstrnicmp(data + at + 1, needle_.data() + 1, std::size_t(length - 1)) == 0)
+                return at;
+            ++at;
+        }
+        return -1;
+    }
+
+    QByteArrayView haystack_;
     QLatin1String needle_;
     qsizetype found_ = -1;
     bool exhausted_ = false;
@@ -321,12 +347,48 @@ QString normaliseCellText(QString const& text)
     return result.trimmed();
 }
 
-QString htmlText(QStringView html)
+QString htmlText(QByteArrayView html)
 {
-    return decodeHtmlEntities(stripHtmlTags(html.toString()));
+    return decodeHtmlEntities(stripHtmlTags(QString::fromUtf8(html)));
 }
 
-void appendLooseText(RangeVector& out, int& row, QStringView html)
+// Where the table readers' cells go: a cell range per cell, compact cells,
+// or nowhere, only counted (a first pass sizes the compact cells' lists
+// once, so that they are not moved as they grow).
+struct CellCount {
+    qsizetype cells = 0;
+    qsizetype bytes = 0;
+};
+
+void putCell(RangeVector& out, int row, int col, QByteArrayView bytes)
+{
+    appendCell(out, row, col, QVariant(bytes.toByteArray()));
+}
+void putCell(RangeVector& out, int row, int col, QString const& text)
+{
+    appendCell(out, row, col, QVariant(text));
+}
+void putCell(PastedCells& out, int row, int col, QByteArrayView bytes)
+{
+    out.append(row, col, bytes);
+}
+void putCell(PastedCells& out, int row, int col, QString const& text)
+{
+    out.append(row, col, text);
+}
+void putCell(CellCount& out, int, int, QByteArrayView bytes)
+{
+    ++out.cells;
+    out.bytes += bytes.size();
+}
+void putCell(CellCount& out, int, int, QString const& text)
+{
+    ++out.cells;
+    // At most three bytes of UTF-8 a UTF-16 unit.
+    out.bytes += 3 * text.size();
+}
+
+template <typename Output> void appendLooseText(Output& out, int& row, QByteArrayView html)
 {
     if (html.isEmpty())
         return;
@@ -334,7 +396,136 @@ void appendLooseText(RangeVector& out, int& row, QStringView html)
     for (const QStringView line : QStringView(text).split(u'\n')) {
         const QStringView trimmed = line.trimmed();
         if (!trimmed.isEmpty())
-            appendCell(out, row++, 0, QVariant(trimmed.toString()));
+            putCell(out, row++, 0, trimmed.toString());
+    }
+}
+
+template <typename Output> void readMarkdownTable(QByteArrayView text, Output& out)
+{
+    if (text.isEmpty())
+        return;
+
+    // A line's place and kind, for every line of the text: weighed before
+    // they are listed, as the cells are.
+    const qsizetype line_count = text.count('\n') + 1;
+    constexpr qsizetype weighed_from = qsizetype(8) << 20;
+    const qsizetype line_bytes = line_count * qsizetype(sizeof(QByteArrayView) + 1);
+    if (line_bytes >= weighed_from && !MemoryGuard::fits(line_bytes, MemoryGuard::availableBytes()))
+        throw std::bad_alloc();
+    std::vector<QByteArrayView> lines;
+    lines.reserve(std::size_t(line_count));
+    forEachLine(text, [&](QByteArrayView line) {
+        while (line.endsWith('\r'))
+            line.chop(1);
+        lines.push_back(line);
+    });
+    // A final line feed ends the last line; it does not start an empty one
+    // (which would paste an empty cell below the table).
+    if (text.endsWith('\n'))
+        lines.pop_back();
+
+    enum Kind : char { Text, Separator, TableRow };
+    const std::size_t n = lines.size();
+    std::vector<char> kind(n, Text);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (isMarkdownSeparator(trimmedView(lines[i]), false))
+            kind[i] = Separator;
+    }
+    for (std::size_t s = 0; s < n; ++s) {
+        if (kind[s] != Separator)
+            continue;
+        if (s > 0 && kind[s - 1] != Separator && lines[s - 1].contains('|'))
+            kind[s - 1] = TableRow;
+        for (std::size_t i = s + 1; i < n && kind[i] != Separator && lines[i].contains('|'); ++i)
+            kind[i] = TableRow;
+    }
+
+    int row = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (kind[i] == Separator)
+            continue;
+        if (kind[i] == Text) {
+            putCell(out, row++, 0, lines[i]);
+            continue;
+        }
+        QByteArrayView cells = trimmedView(lines[i]);
+        if (cells.startsWith('|'))
+            cells = cells.sliced(1);
+        if (!cells.isEmpty() && cells.endsWith('|'))
+            cells.chop(1);
+        int col = 0;
+        qsizetype start = 0;
+        while (true) {
+            const qsizetype bar = cells.indexOf('|', start);
+            const qsizetype end = bar < 0 ? cells.size() : bar;
+            putCell(out, row, col++, trimmedView(cells.sliced(start, end - start)));
+            if (bar < 0)
+                break;
+            start = bar + 1;
+        }
+        ++row;
+    }
+}
+
+// The tags are found in the UTF-8 bytes themselves (they are ASCII, which no
+// other character's bytes contain): a text of hundreds of megabytes is not
+// held again as UTF-16, nor once more in lower case. Each cell's bytes are
+// decoded on their own.
+template <typename Output> void readHtmlTable(QByteArrayView html, Output& out)
+{
+    const qsizetype size = html.size();
+    if (size == 0)
+        return;
+
+    ForwardFinder table_open(html, QLatin1String("<table"));
+    ForwardFinder table_close(html, QLatin1String("</table>"));
+    ForwardFinder row_open(html, QLatin1String("<tr"));
+    ForwardFinder row_close(html, QLatin1String("</tr>"));
+    ForwardFinder td_open(html, QLatin1String("<td"));
+    ForwardFinder th_open(html, QLatin1String("<th"));
+    ForwardFinder tag_end(html, QLatin1String(">"));
+    ForwardFinder td_close(html, QLatin1String("</td>"));
+    ForwardFinder th_close(html, QLatin1String("</th>"));
+
+    int row = 0;
+    qsizetype position = 0;
+    while (true) {
+        const qsizetype table = table_open.find(position, size);
+        appendLooseText(out, row, html.sliced(position, (table < 0 ? size : table) - position));
+        if (table < 0)
+            break;
+        const qsizetype close = table_close.find(table, size);
+        const qsizetype table_end = close < 0 ? size : close + table_close.size();
+        position = table_end;
+
+        qsizetype row_search = table;
+        while (true) {
+            const qsizetype row_start = row_open.find(row_search, table_end);
+            if (row_start < 0)
+                break;
+            const qsizetype row_stop = row_close.find(row_start, table_end);
+            const qsizetype row_end = row_stop < 0 ? table_end : row_stop + row_close.size();
+            row_search = row_end;
+
+            int col = 0;
+            qsizetype cell_search = row_start;
+            while (cell_search < row_end) {
+                const qsizetype cell = earlier(td_open.find(cell_search, row_end), th_open.find(cell_search, row_end));
+                if (cell < 0)
+                    break;
+                const qsizetype gt = tag_end.find(cell, row_end);
+                if (gt < 0)
+                    break;
+                const qsizetype content = gt + 1;
+                const qsizetype end = earlier(td_close.find(content, row_end), th_close.find(content, row_end));
+                if (end < 0)
+                    break;
+                putCell(out, row, col++, normaliseCellText(htmlText(html.sliced(content, end - content))));
+                cell_search = end + 5;
+            }
+            if (col > 0)
+                ++row;
+        }
     }
 }
 
@@ -483,61 +674,16 @@ bool containsMarkdownTable(QByteArray const& text)
 void parseMarkdownTableByteArray(QByteArray const& text, RangeVector& out)
 {
     out.clear();
-    if (text.isEmpty())
-        return;
+    readMarkdownTable(text, out);
+}
 
-    std::vector<QByteArrayView> lines;
-    forEachLine(text, [&](QByteArrayView line) {
-        while (line.endsWith('\r'))
-            line.chop(1);
-        lines.push_back(line);
-    });
-    // A final line feed ends the last line; it does not start an empty one
-    // (which would paste an empty cell below the table).
-    if (text.endsWith('\n'))
-        lines.pop_back();
-
-    enum Kind : char { Text, Separator, TableRow };
-    const std::size_t n = lines.size();
-    std::vector<char> kind(n, Text);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (isMarkdownSeparator(trimmedView(lines[i]), false))
-            kind[i] = Separator;
-    }
-    for (std::size_t s = 0; s < n; ++s) {
-        if (kind[s] != Separator)
-            continue;
-        if (s > 0 && kind[s - 1] != Separator && lines[s - 1].contains('|'))
-            kind[s - 1] = TableRow;
-        for (std::size_t i = s + 1; i < n && kind[i] != Separator && lines[i].contains('|'); ++i)
-            kind[i] = TableRow;
-    }
-
-    int row = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (kind[i] == Separator)
-            continue;
-        if (kind[i] == Text) {
-            appendCell(out, row++, 0, QVariant(lines[i].toByteArray()));
-            continue;
-        }
-        QByteArrayView cells = trimmedView(lines[i]);
-        if (cells.startsWith('|'))
-            cells = cells.sliced(1);
-        if (!cells.isEmpty() && cells.endsWith('|'))
-            cells.chop(1);
-        int col = 0;
-        qsizetype start = 0;
-        while (true) {
-            const qsizetype bar = cells.indexOf('|', start);
-            const qsizetype end = bar < 0 ? cells.size() : bar;
-            appendCell(out, row, col++, QVariant(trimmedView(cells.sliced(start, end - start)).toByteArray()));
-            if (bar < 0)
-                break;
-            start = bar + 1;
-        }
-        ++row;
-    }
+void parseMarkdownTableByteArray(QByteArrayView text, PastedCells& out)
+{
+    out.clear();
+    CellCount count;
+    readMarkdownTable(text, count);
+    out.reserve(count.cells, 0, count.bytes);
+    readMarkdownTable(text, out);
 }
 
 bool containsHtmlTable(QByteArray const& text)
@@ -556,70 +702,16 @@ bool containsHtmlTable(QByteArray const& text)
 void parseHtmlTableByteArray(QByteArray const& text, RangeVector& out)
 {
     out.clear();
-    const QString html = QString::fromUtf8(text);
-    if (html.isEmpty())
-        return;
+    readHtmlTable(text, out);
+}
 
-    // Tags are found in a copy with only the ASCII letters lowered, so that
-    // every position is also a position in html.
-    QString lower = html;
-    for (QChar& c : lower) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    }
-    const qsizetype size = html.size();
-    const QStringView view(html);
-
-    ForwardFinder table_open(lower, QLatin1String("<table"));
-    ForwardFinder table_close(lower, QLatin1String("</table>"));
-    ForwardFinder row_open(lower, QLatin1String("<tr"));
-    ForwardFinder row_close(lower, QLatin1String("</tr>"));
-    ForwardFinder td_open(lower, QLatin1String("<td"));
-    ForwardFinder th_open(lower, QLatin1String("<th"));
-    ForwardFinder tag_end(lower, QLatin1String(">"));
-    ForwardFinder td_close(lower, QLatin1String("</td>"));
-    ForwardFinder th_close(lower, QLatin1String("</th>"));
-
-    int row = 0;
-    qsizetype position = 0;
-    while (true) {
-        const qsizetype table = table_open.find(position, size);
-        appendLooseText(out, row, view.sliced(position, (table < 0 ? size : table) - position));
-        if (table < 0)
-            break;
-        const qsizetype close = table_close.find(table, size);
-        const qsizetype table_end = close < 0 ? size : close + table_close.size();
-        position = table_end;
-
-        qsizetype row_search = table;
-        while (true) {
-            const qsizetype row_start = row_open.find(row_search, table_end);
-            if (row_start < 0)
-                break;
-            const qsizetype row_stop = row_close.find(row_start, table_end);
-            const qsizetype row_end = row_stop < 0 ? table_end : row_stop + row_close.size();
-            row_search = row_end;
-
-            int col = 0;
-            qsizetype cell_search = row_start;
-            while (cell_search < row_end) {
-                const qsizetype cell = earlier(td_open.find(cell_search, row_end), th_open.find(cell_search, row_end));
-                if (cell < 0)
-                    break;
-                const qsizetype gt = tag_end.find(cell, row_end);
-                if (gt < 0)
-                    break;
-                const qsizetype content = gt + 1;
-                const qsizetype end = earlier(td_close.find(content, row_end), th_close.find(content, row_end));
-                if (end < 0)
-                    break;
-                appendCell(out, row, col++, QVariant(normaliseCellText(htmlText(view.sliced(content, end - content)))));
-                cell_search = end + 5;
-            }
-            if (col > 0)
-                ++row;
-        }
-    }
+void parseHtmlTableByteArray(QByteArrayView text, PastedCells& out)
+{
+    out.clear();
+    CellCount count;
+    readHtmlTable(text, count);
+    out.reserve(count.cells, 0, count.bytes);
+    readHtmlTable(text, out);
 }
 
 } // namespace Utilities

@@ -38,6 +38,10 @@ bool containsMarkdownTable(QByteArray const& text);
 // Markdown table rows become one cell per bar-separated piece (trimmed); any
 // other line becomes one cell in column 0. Cell values are QByteArray.
 void parseMarkdownTableByteArray(QByteArray const& text, RangeVector& out);
+// The same into compact cells, their texts the pieces' bytes. The cells are
+// counted first, and the lists sized (and weighed, see PastedCells::reserve)
+// once.
+void parseMarkdownTableByteArray(QByteArrayView text, PastedCells& out);
 
 // Whether the text, letter case ignored, holds "<table" and "</table>".
 bool containsHtmlTable(QByteArray const& text);
@@ -45,6 +49,9 @@ bool containsHtmlTable(QByteArray const& text);
 // UTF-8 HTML: the cells of each table row; text outside tables becomes one
 // cell per non-blank line in column 0. Cell values are QString.
 void parseHtmlTableByteArray(QByteArray const& text, RangeVector& out);
+// The same into compact cells, their texts in UTF-8; counted, sized and
+// weighed first as the Markdown reader's.
+void parseHtmlTableByteArray(QByteArrayView text, PastedCells& out);
 
 } // namespace Utilities
 

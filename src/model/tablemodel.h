@@ -319,6 +319,18 @@ public:
     // The main cell comes from the first range marked as holding it, else
     // (0, 0).
     void setSelection(RangeVector& ranges, bool reset_shift);
+    // The same with the list itself becoming the selection, converted where
+    // it lies, for a list of many ranges: no copy of it is made. Until the
+    // new selection is whole the old one is kept; a failure to allocate
+    // meanwhile puts it back and is thrown on, nothing emitted.
+    void setSelection(RangeVector&& ranges, bool reset_shift);
+    // About the memory that setting a selection of `ranges` ranges holds at
+    // its height beside the list itself: its sorts' orders, its lookup and
+    // the statistics job it starts.
+    static std::int64_t selectionWorkBytes(std::int64_t ranges);
+    // The list of `ranges` ranges with that work: what a step that builds a
+    // selection of so many ranges weighs before it builds it.
+    static std::int64_t selectionBytes(std::int64_t ranges);
     void setMainCell(Range& cell);
     // Appended unchanged; no selectionChangedSignal.
     bool addCellToSelection(Range range);

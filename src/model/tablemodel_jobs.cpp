@@ -6,7 +6,9 @@
 
 #include <QtCore/QEventLoop>
 
+#include "heaptrim.h"
 #include "localwait.h"
+#include "memoryguard.h"
 #include "offthreadstep.h"
 #include "tablemodelworker.h"
 #include "threadhandoff.h"
@@ -308,14 +310,28 @@ void TableModel::updateStatusBarStatsInBackground()
     const quint64 generation = ++statsRequestGeneration;
     if (readOnly)
         return;
-    // The job gets a copy of the selection, the storage and the request
-    // counter, never the model.
+    // The job gets the selection's rectangles, the storage and the request
+    // counter, never the model. A selection whose rectangles would not fit
+    // beside it gets no sum: the status bar keeps its dots.
+    if (!MemoryGuard::fits(TableModelWorker::statsSelectionBytes(selection), MemoryGuard::availableBytes()))
+        return;
+    std::shared_ptr<TableModelWorker::StatsSelection const> shape;
+    try {
+        shape = std::make_shared<TableModelWorker::StatsSelection const>(TableModelWorker::statsSelectionOf(selection));
+    } catch (std::bad_alloc const&) {
+        HeapTrim::schedule();
+        return;
+    }
     TableData const* table = &tableData;
     std::atomic<quint64> const* latest = &statsRequestGeneration;
+    TableModelWorker* job_worker = worker;
     ThreadHandoff::release(worker);
-    QMetaObject::invokeMethod(worker, "computeSelectionStats", Qt::QueuedConnection, Q_ARG(RangeVector, selection),
-                              Q_ARG(quint64, generation), Q_ARG(TableData const*, table),
-                              Q_ARG(std::atomic<quint64> const*, latest));
+    QMetaObject::invokeMethod(
+        worker,
+        [job_worker, shape = std::move(shape), generation, table, latest] {
+            job_worker->computeSelectionStats(shape, generation, table, latest);
+        },
+        Qt::QueuedConnection);
 }
 
 void TableModel::onSelectionStatsFinished(QString stats_str, quint64 generation)

@@ -764,5 +764,5 @@ void TableModel::replaceByInverted(RangeVector& inverted)
     head.main_cell_index = 0;
     head.main_cell_row = 0;
     head.main_cell_col = 0;
-    setSelection(inverted, true);
+    setSelection(std::move(inverted), true);
 }

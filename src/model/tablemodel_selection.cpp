@@ -360,20 +360,52 @@ void TableModel::setMainCell(Range& cell)
 
 void TableModel::setSelection(RangeVector& ranges, bool reset_shift)
 {
-    selection = getModelRange(ranges);
+    setSelection(getModelRange(ranges), reset_shift);
+}
+
+void TableModel::setSelection(RangeVector&& ranges, bool reset_shift)
+{
+    for (Range& r : ranges)
+        r = getModelRange(std::move(r));
+    // The old selection stays until the new one is whole, so that a step
+    // refused memory halfway leaves it as it was.
+    RangeVector previous = std::move(selection);
+    Range const previous_main = mainCell;
+    selection = std::move(ranges);
+    try {
+        auto first = std::find_if(selection.begin(), selection.end(), [](Range const& r) { return r.has_main_cell; });
+        if (first == selection.end()) {
+            mainCell = Range(0, 0, RangeIndexType::MODEL);
+        } else {
+            takeMainCellFrom(*first);
+            for (auto it = first + 1; it != selection.end(); ++it)
+                it->has_main_cell = false;
+        }
+        sanitizeSelection();
+    } catch (...) {
+        selection = std::move(previous);
+        mainCell = previous_main;
+        selectionLookup.rebuild(selection);
+        throw;
+    }
+    previous = RangeVector();
     if (reset_shift)
         resetShiftSelectInfo();
-    auto first = std::find_if(selection.begin(), selection.end(), [](Range const& r) { return r.has_main_cell; });
-    if (first == selection.end()) {
-        mainCell = Range(0, 0, RangeIndexType::MODEL);
-    } else {
-        takeMainCellFrom(*first);
-        for (auto it = first + 1; it != selection.end(); ++it)
-            it->has_main_cell = false;
-    }
-    sanitizeSelection();
     emitMultiSelectionContext();
     emitSelectionSignals();
+}
+
+std::int64_t TableModel::selectionWorkBytes(std::int64_t ranges)
+{
+    // A sort's order and its merge buffer, the flags of dropped ranges, the
+    // lookup's cells and runs, and the statistics' rectangles.
+    constexpr std::int64_t per_range = 2 * sizeof(std::size_t) + 1 + 8 + 12 + 72;
+    return std::max<std::int64_t>(ranges, 0) * per_range;
+}
+
+std::int64_t TableModel::selectionBytes(std::int64_t ranges)
+{
+    return std::max<std::int64_t>(ranges, 0) * std::int64_t(sizeof(Range)) + selectionWorkBytes(ranges);
 }
 
 bool TableModel::addCellToSelection(Range range)

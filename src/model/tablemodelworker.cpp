@@ -21,21 +21,20 @@
 namespace {
 
 // One range of a selection clipped to the stored lines, with its exclusions
-// sorted for lookup.
+// (sorted for lookup) where it has any.
 struct Span {
     int row0 = 0;
     int row1 = -1;
     int col0 = 0;
     int col1 = -1;
-    std::vector<int> excluded_rows;
-    std::vector<int> excluded_cols;
-    std::vector<std::pair<int, int>> excluded_cells;
+    TableModelWorker::StatsSelection::Exclusions const* exclusions = nullptr;
 
     bool excludes(int row, int col) const
     {
-        return std::binary_search(excluded_rows.begin(), excluded_rows.end(), row)
-            || std::binary_search(excluded_cols.begin(), excluded_cols.end(), col)
-            || std::binary_search(excluded_cells.begin(), excluded_cells.end(), std::make_pair(row, col));
+        return exclusions
+            && (std::binary_search(exclusions->rows.begin(), exclusions->rows.end(), row)
+                || std::binary_search(exclusions->cols.begin(), exclusions->cols.end(), col)
+                || std::binary_search(exclusions->cells.begin(), exclusions->cells.end(), std::make_pair(row, col)));
     }
 };
 
@@ -45,59 +44,21 @@ void sortUnique(std::vector<int>& list)
     list.erase(std::unique(list.begin(), list.end()), list.end());
 }
 
-std::vector<Span> clipToTable(RangeVector const& selection, int rows, int cols)
+std::vector<Span> clipToTable(TableModelWorker::StatsSelection const& selection, int rows, int cols)
 {
     std::vector<Span> spans;
-    spans.reserve(selection.size());
-    for (Range const& range : selection) {
+    spans.reserve(selection.rects.size());
+    for (TableModelWorker::StatsSelection::Rect const& rect : selection.rects) {
         Span span;
-        switch (range.type) {
-        case RangeType::CELL:
-            span.row0 = span.row1 = range.row;
-            span.col0 = span.col1 = range.col;
-            break;
-        case RangeType::ROW:
-            span.row0 = span.row1 = range.row;
-            span.col0 = std::max(range.col, 0);
-            span.col1 = lastColIn(range, cols);
-            span.excluded_cols = range.excluded_cols;
-            break;
-        case RangeType::COLUMN:
-            span.col0 = span.col1 = range.col;
-            span.row0 = std::max(range.row, 0);
-            span.row1 = lastRowIn(range, rows);
-            span.excluded_rows = range.excluded_rows;
-            break;
-        case RangeType::TABLE:
-            span.row0 = std::max(range.row, 0);
-            span.row1 = lastRowIn(range, rows);
-            span.col0 = std::max(range.col, 0);
-            span.col1 = lastColIn(range, cols);
-            // The lists run in parallel: -1 on one side cuts out a whole line.
-            for (std::size_t i = 0; i < range.excluded_rows.size() && i < range.excluded_cols.size(); ++i) {
-                int const er = range.excluded_rows[i];
-                int const ec = range.excluded_cols[i];
-                if (er == -1)
-                    span.excluded_cols.push_back(ec);
-                else if (ec == -1)
-                    span.excluded_rows.push_back(er);
-                else
-                    span.excluded_cells.emplace_back(er, ec);
-            }
-            break;
-        case RangeType::INVALID:
-            continue;
-        }
-        span.row0 = std::max(span.row0, 0);
-        span.col0 = std::max(span.col0, 0);
-        span.row1 = std::min(span.row1, rows - 1);
-        span.col1 = std::min(span.col1, cols - 1);
+        span.row0 = std::max(rect.row0, 0);
+        span.col0 = std::max(rect.col0, 0);
+        span.row1 = std::min(rect.row1, rows - 1);
+        span.col1 = std::min(rect.col1, cols - 1);
         if (span.row0 > span.row1 || span.col0 > span.col1)
             continue;
-        sortUnique(span.excluded_rows);
-        sortUnique(span.excluded_cols);
-        std::sort(span.excluded_cells.begin(), span.excluded_cells.end());
-        spans.push_back(std::move(span));
+        if (rect.exclusions >= 0)
+            span.exclusions = &selection.exclusions[std::size_t(rect.exclusions)];
+        spans.push_back(span);
     }
     return spans;
 }
@@ -198,7 +159,74 @@ void TableModelWorker::shareCancelPointers(std::shared_ptr<bool> cancel_flag, st
     m_sorter->setCancelPointers(std::move(cancel_flag), std::move(cancel_mutex));
 }
 
+TableModelWorker::StatsSelection TableModelWorker::statsSelectionOf(RangeVector const& selection)
+{
+    StatsSelection out;
+    out.rects.reserve(selection.size());
+    for (Range const& range : selection) {
+        StatsSelection::Rect rect;
+        StatsSelection::Exclusions exclusions;
+        switch (range.type) {
+        case RangeType::CELL:
+            rect = {range.row, range.row, range.col, range.col, -1};
+            break;
+        case RangeType::ROW:
+            rect = {range.row, range.row, range.col, range.end_col, -1};
+            exclusions.cols = range.excluded_cols;
+            break;
+        case RangeType::COLUMN:
+            rect = {range.row, range.end_row, range.col, range.col, -1};
+            exclusions.rows = range.excluded_rows;
+            break;
+        case RangeType::TABLE:
+            rect = {range.row, range.end_row, range.col, range.end_col, -1};
+            // The lists run in parallel: -1 on one side cuts out a whole line.
+            for (std::size_t i = 0; i < range.excluded_rows.size() && i < range.excluded_cols.size(); ++i) {
+                int const er = range.excluded_rows[i];
+                int const ec = range.excluded_cols[i];
+                if (er == -1)
+                    exclusions.cols.push_back(ec);
+                else if (ec == -1)
+                    exclusions.rows.push_back(er);
+                else
+                    exclusions.cells.emplace_back(er, ec);
+            }
+            break;
+        case RangeType::INVALID:
+            continue;
+        }
+        if (!exclusions.rows.empty() || !exclusions.cols.empty() || !exclusions.cells.empty()) {
+            sortUnique(exclusions.rows);
+            sortUnique(exclusions.cols);
+            std::sort(exclusions.cells.begin(), exclusions.cells.end());
+            rect.exclusions = int(out.exclusions.size());
+            out.exclusions.push_back(std::move(exclusions));
+        }
+        out.rects.push_back(rect);
+    }
+    return out;
+}
+
+std::int64_t TableModelWorker::statsSelectionBytes(RangeVector const& selection)
+{
+    std::int64_t bytes = 0;
+    for (Range const& range : selection) {
+        if (!range.excluded_rows.empty() || !range.excluded_cols.empty())
+            bytes += std::int64_t(sizeof(StatsSelection::Exclusions))
+                + std::int64_t(range.excluded_rows.size() + range.excluded_cols.size()) * std::int64_t(sizeof(int) * 2);
+    }
+    // The list the request keeps, and the clipped copy that each pass of the
+    // sum walks, with the pointers of the spans it holds open at a time.
+    return bytes + std::int64_t(selection.size()) * std::int64_t(sizeof(StatsSelection::Rect) + 2 * sizeof(Span));
+}
+
 QString TableModelWorker::selectionSumMeanText(TableData const& table, RangeVector const& selection,
+                                               std::function<bool()> const& superseded)
+{
+    return selectionSumMeanText(table, statsSelectionOf(selection), superseded);
+}
+
+QString TableModelWorker::selectionSumMeanText(TableData const& table, StatsSelection const& selection,
                                                std::function<bool()> const& superseded)
 {
     double sum = 0.0;
@@ -406,8 +434,8 @@ void TableModelWorker::getEdgeIndexesOfSortedColumns(std::vector<int> col_model_
     emit getEdgeIndexesOfSortedColumnsFinishedSignal(result.completed, result, generation);
 }
 
-void TableModelWorker::computeSelectionStats(RangeVector selection, quint64 generation, TableData const* table,
-                                             std::atomic<quint64> const* latest_generation)
+void TableModelWorker::computeSelectionStats(std::shared_ptr<StatsSelection const> selection, quint64 generation,
+                                             TableData const* table, std::atomic<quint64> const* latest_generation)
 {
     ThreadHandoff::acquire(this);
     auto const superseded = [latest_generation, generation] { return latest_generation->load() != generation; };
@@ -421,7 +449,7 @@ void TableModelWorker::computeSelectionStats(RangeVector selection, quint64 gene
     // text until the next selection.
     QString text;
     try {
-        text = selectionSumMeanText(*table, selection, superseded);
+        text = selectionSumMeanText(*table, *selection, superseded);
     } catch (std::bad_alloc const&) {
     }
     ThreadHandoff::release(this);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QMetaType>
@@ -90,6 +92,39 @@ public:
     static QString selectionSumMeanText(TableData const& table, RangeVector const& selection,
                                         std::function<bool()> const& superseded = {});
 
+    // A selection as the statistics read it: the rectangle of each range (an
+    // open end stays open until the job knows the table's size) and, for the
+    // few ranges that cut cells out, their exclusions, sorted. A job holds it
+    // for as long as it runs: about twenty bytes a range where the range
+    // itself takes a few hundred, so that a selection of millions of cells
+    // is not held again, and again per pass, beside the model's own.
+    struct StatsSelection {
+        struct Rect {
+            int row0;
+            int row1;
+            int col0;
+            int col1;
+            int exclusions; // index into exclusions; -1: none
+        };
+        struct Exclusions {
+            std::vector<int> rows;
+            std::vector<int> cols;
+            std::vector<std::pair<int, int>> cells;
+        };
+        std::vector<Rect> rects;
+        std::vector<Exclusions> exclusions;
+    };
+    static StatsSelection statsSelectionOf(RangeVector const& selection);
+    // About the memory a statistics job of the selection holds at its height.
+    static std::int64_t statsSelectionBytes(RangeVector const& selection);
+    static QString selectionSumMeanText(TableData const& table, StatsSelection const& selection,
+                                        std::function<bool()> const& superseded = {});
+    // The statistics of the selection given; a request that a newer one has
+    // replaced (latest_generation moved on) stops early and sends nothing.
+    // Queued to this thread by the model.
+    void computeSelectionStats(std::shared_ptr<StatsSelection const> selection, quint64 generation,
+                               TableData const* table, std::atomic<quint64> const* latest_generation);
+
 public slots:
     // Whether every non-empty cell of the model column from first_row down is
     // a number, with at least one of them.
@@ -104,10 +139,6 @@ public slots:
     // model rows from first_row down where a key value changes.
     void getEdgeIndexesOfSortedColumns(std::vector<int> col_model_list, bool include_end_index, int num_header_rows,
                                        int first_row, TableData* table, quint64 generation);
-    // The statistics of a copy of the selection; a request that a newer one
-    // has replaced (latest_generation moved on) stops early and sends nothing.
-    void computeSelectionStats(RangeVector selection, quint64 generation, TableData const* table,
-                               std::atomic<quint64> const* latest_generation);
     // A find step or find all (see TableData::find); stops, answering an
     // incomplete search, once *cancel is set.
     void find(TableData::FindRequest request, TableData const* table, std::atomic<bool> const* cancel,

@@ -206,7 +206,7 @@ void AbstractTableView::mouseReleaseEvent(QMouseEvent* event)
         }
         if (!ctrl_held_at_press) {
             if (!cells.empty())
-                m->setSelection(cells, true);
+                m->setSelection(std::move(cells), true);
         } else {
             m->addCellsToSelection(std::move(cells));
         }

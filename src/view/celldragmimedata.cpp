@@ -1,5 +1,10 @@
 #include "celldragmimedata.h"
 
+#include <new>
+#include <stdexcept>
+
+#include "heaptrim.h"
+#include "memoryguard.h"
 #include "tablemodel.h"
 
 CellDragMimeData::CellDragMimeData(TableModel* model)
@@ -9,9 +14,9 @@ CellDragMimeData::CellDragMimeData(TableModel* model)
         return;
     // More cells than the clipboard's HTML limit: the conversion gives the
     // comma- and tab-separated texts only.
-    if (model->numSelectedCells() <= eager_cell_limit)
-        built.reset(model->convertCellDataToMime(false));
-    else
+    // A copy refused for want of memory still offers the texts, so that the
+    // drag can be dropped on the grid, which reads no data.
+    if (model->numSelectedCells() > eager_cell_limit || !converted())
         expected_formats = {QStringLiteral("text/csv"), QStringLiteral("text/plain")};
 }
 
@@ -19,8 +24,21 @@ CellDragMimeData::~CellDragMimeData() = default;
 
 QMimeData const* CellDragMimeData::converted() const
 {
-    if (!built && model)
-        built.reset(model->convertCellDataToMime(false));
+    // Asked for by a drop target, in the middle of the drag: a copy that
+    // cannot fit is weighed and refused before it is built, and gives the
+    // target nothing.
+    if (!built && model && !refused) {
+        try {
+            built.reset(model->convertCellDataToMime(false, MemoryGuard::availableBytes()));
+        } catch (std::bad_alloc const&) {
+            built.reset();
+        } catch (std::length_error const&) {
+            built.reset();
+        }
+        refused = !built;
+        if (refused)
+            HeapTrim::schedule();
+    }
     return built.get();
 }
 

@@ -12,6 +12,8 @@ class TableModel;
 // converted at once; a large one (a whole column, say) only when a drop
 // target first asks for its data, so that starting the drag never walks the
 // whole selection. Drops on a grid of this program read no data at all.
+// A copy that cannot fit in the memory the program can be given is refused
+// before it is built: the drop target then gets no data.
 // Owned by the QDrag that carries it; GUI thread only.
 class CellDragMimeData : public QMimeData {
     Q_OBJECT
@@ -40,4 +42,6 @@ private:
     // The formats a large selection converts to, known without converting it.
     QStringList expected_formats;
     mutable std::unique_ptr<QMimeData> built;
+    // The copy could not fit: it is not tried again in the same drag.
+    mutable bool refused = false;
 };

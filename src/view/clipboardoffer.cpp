@@ -53,21 +53,21 @@ public:
     ClipboardAsker(ClipboardAsker const&) = delete;
     ClipboardAsker& operator=(ClipboardAsker const&) = delete;
 
-    std::int64_t textBytes()
+    std::int64_t textBytes(char const* target)
     {
         if (xcb_connection_has_error(c))
             return -1;
         xcb_atom_t const clipboard = atom("CLIPBOARD");
-        xcb_atom_t const utf8 = atom("UTF8_STRING");
+        xcb_atom_t const form = atom(target);
         incr = atom("INCR");
         property = atom("GRIDLARK_CLIPBOARD_SIZE");
-        if (clipboard == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE || incr == XCB_ATOM_NONE || property == XCB_ATOM_NONE)
+        if (clipboard == XCB_ATOM_NONE || form == XCB_ATOM_NONE || incr == XCB_ATOM_NONE || property == XCB_ATOM_NONE)
             return -1;
         Reply<xcb_get_selection_owner_reply_t> const owner(
             xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr));
         if (!owner || owner->owner == XCB_WINDOW_NONE || !makeWindow())
             return -1;
-        xcb_convert_selection(c, window, clipboard, utf8, property, XCB_CURRENT_TIME);
+        xcb_convert_selection(c, window, clipboard, form, property, XCB_CURRENT_TIME);
         xcb_flush(c);
         Clock::time_point const asked = Clock::now();
         for (;;) {
@@ -190,7 +190,7 @@ private:
 
 namespace ClipboardOffer {
 
-std::int64_t textBytes()
+std::int64_t textBytes(char const* target)
 {
     std::int64_t const testing = testing_bytes.load(std::memory_order_relaxed);
     if (testing >= 0)
@@ -210,7 +210,7 @@ std::int64_t textBytes()
         return -1;
     std::int64_t bytes = -1;
     OffThreadStep::run(QStringLiteral("Measuring the clipboard..."),
-                       [&bytes] { bytes = ClipboardAsker().textBytes(); });
+                       [&bytes, target] { bytes = ClipboardAsker().textBytes(target); });
     return bytes;
 }
 

@@ -20,7 +20,9 @@ namespace ClipboardOffer {
 // it ends its transfer as it would with any reader (a few seconds for
 // hundreds of megabytes, the window painting meanwhile). When it stops
 // sending, what it sent is the answer.
-std::int64_t textBytes();
+// target names the form asked for: the text, or another of the forms the
+// holder offers ("text/html", say), which a paste of that form reads.
+std::int64_t textBytes(char const* target = "UTF8_STRING");
 
 // Whether a paste may take in a clipboard that offers `offered` bytes of text
 // (negative: nothing can tell, and it may) when the program can be given

@@ -48,10 +48,10 @@ void parseAs(QString const& format, QByteArrayView text, QString const& delimite
         Utilities::parseCsvByteArray(text, cells, delimiterBytes(delimiter), true);
         return;
     }
-    // Markdown and HTML tables are read as cell ranges, then made compact.
-    RangeVector ranges;
-    parseAs(format, text.toByteArray(), delimiter, ranges);
-    cells = PastedCells::fromRanges(ranges);
+    if (format == QLatin1String("Markdown"))
+        Utilities::parseMarkdownTableByteArray(text, cells);
+    else if (format == QLatin1String("HTML"))
+        Utilities::parseHtmlTableByteArray(text, cells);
 }
 
 void parseStraightText(QByteArrayView text, PastedCells& cells)

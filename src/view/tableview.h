@@ -498,6 +498,11 @@ public:
     void replacePrevMatch(FindReplaceQuery query, bool new_search);
     // Every match, its range in user indexes.
     std::vector<FindResult> findAll(FindReplaceQuery query);
+    // The cells of results (as findAll gives them) become the selection, the
+    // first of them the main cell; their texts are let go first. A selection
+    // that cannot fit is refused before it is built, and the user is told;
+    // false then, with the selection as it was.
+    bool selectFindResults(std::vector<FindResult> results);
     void replaceAll(FindReplaceQuery query);
     // The bar's query as last edited, which the highlight follows.
     void onFindReplaceEdited(FindReplaceQuery query);

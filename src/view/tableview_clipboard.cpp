@@ -244,19 +244,36 @@ void TableView::pasteCells()
 
 void TableView::pasteCellsWithFormat(QString const& format, QString const& delimiter)
 {
-    if (!table_model || !clipboardFitsToRead(*this))
+    if (!table_model)
         return;
+    // Qt asks the clipboard's holder which forms it offers, and takes none
+    // of them in, until a form's data is asked for.
     QMimeData const* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!mime)
         return;
+    // An HTML table is read from the clipboard's HTML where it offers some,
+    // and then only that form is weighed and taken in.
+    bool const from_html = format == QLatin1String("HTML") && mime->hasHtml();
+    if (!ClipboardOffer::fitsToRead(ClipboardOffer::textBytes(from_html ? "text/html" : "UTF8_STRING"),
+                                    MemoryGuard::availableBytes())) {
+        showNotEnoughMemory(paste_action);
+        return;
+    }
     PastedCells block;
     bool fits = true;
     bool const parsed = runUnlessOutOfMemory(paste_action, [&] {
-        const QByteArray bytes = TableTexts::clipboardTextBytes(*mime);
-        // The cells' texts alone take about the text's size again.
+        const QByteArray bytes =
+            from_html ? mime->data(QStringLiteral("text/html")) : TableTexts::clipboardTextBytes(*mime);
+        // The cells' texts alone take about the text's size again; their
+        // lists are weighed as they are sized.
         fits = MemoryGuard::fits(bytes.size(), MemoryGuard::availableBytes());
         if (!fits)
             return;
+        if (from_html) {
+            TableTexts::parseAs(format, bytes, delimiter, block);
+            block.makeRelative();
+            return;
+        }
         // Trailing line ends and tabs cut off through a view: cutting the
         // clipboard's own bytes would copy them.
         qsizetype end = bytes.size();
@@ -266,8 +283,6 @@ void TableView::pasteCellsWithFormat(QString const& format, QString const& delim
         if (format == QLatin1String("Straight Text")) {
             if (!text.isEmpty())
                 TableTexts::parseStraightText(text, block);
-        } else if (format == QLatin1String("HTML") && mime->hasHtml()) {
-            TableTexts::parseAs(format, mime->data(QStringLiteral("text/html")), delimiter, block);
         } else {
             TableTexts::parseAs(format, text, delimiter, block);
         }

@@ -90,7 +90,7 @@ void selectRepeats(TableView& view, bool rows, bool selected_only)
     for (int line : repeats)
         cells.emplace_back(rows ? line : 0, rows ? 0 : line, RangeIndexType::MODEL);
     cells.front().has_main_cell = true;
-    model.setSelection(cells, true);
+    model.setSelection(std::move(cells), true);
     view.refreshView();
 }
 

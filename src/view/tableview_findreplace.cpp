@@ -10,6 +10,7 @@
 
 #include <QtWidgets/QScrollBar>
 
+#include "memoryguard.h"
 #include "progresscancelfilter.h"
 #include "progressdialog.h"
 #include "rangestores.h"
@@ -142,6 +143,28 @@ std::vector<FindResult> TableView::findAll(FindReplaceQuery query)
         }))
         return {};
     return results;
+}
+
+bool TableView::selectFindResults(std::vector<FindResult> results)
+{
+    if (!table_model || results.empty())
+        return false;
+    const QString action = QStringLiteral("select these cells");
+    // The results hold their texts until the places are taken: the new list
+    // and the work of setting it come on top of them.
+    if (!MemoryGuard::fits(TableModel::selectionBytes(std::int64_t(results.size())), MemoryGuard::availableBytes())) {
+        showNotEnoughMemory(action);
+        return false;
+    }
+    return runUnlessOutOfMemory(action, [&] {
+        RangeVector ranges;
+        ranges.reserve(results.size());
+        for (FindResult const& result : results)
+            ranges.emplace_back(result.range.row, result.range.col, result.range.index_type);
+        std::vector<FindResult>().swap(results);
+        ranges.front().has_main_cell = true;
+        table_model->setSelection(std::move(ranges), true);
+    });
 }
 
 void TableView::replaceAll(FindReplaceQuery query)

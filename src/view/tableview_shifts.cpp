@@ -11,10 +11,12 @@
 #include "tableview.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "celllines.h"
 #include "duplicatecellcontentscommand.h"
 #include "indexlist.h"
+#include "memoryguard.h"
 #include "movecellcontentscommand.h"
 #include "setmodeldatacommand.h"
 #include "shiftedrange.h"
@@ -115,6 +117,37 @@ Range movedWithValues(TableModel& model, Range source, int d_row, int d_col)
     target.values = std::move(source.values);
     target.values_2d = std::move(source.values_2d);
     return target;
+}
+
+const QString move_action = QStringLiteral("move these cells");
+
+// About the memory that a move of the cells of `sources` (model places)
+// holds at its height: for each cell its moved text and the old texts of
+// its source and its target, each as a value in a list (a text's bytes
+// twice over, as UTF-16), and its row stored anew. The cells and their bytes
+// are those of the selection within the sources' bounds.
+std::int64_t movedCellsBytes(TableModel const& model, RangeVector const& sources)
+{
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    int top = INT_MAX;
+    int left = INT_MAX;
+    int bottom = -1;
+    int right = -1;
+    for (Range const& source : sources) {
+        top = std::min(top, source.row);
+        left = std::min(left, source.col);
+        bottom = std::max(bottom, lastRowIn(source, rows));
+        right = std::max(right, lastColIn(source, cols));
+    }
+    TableModel::CellsSize const size = model.selectedCellsSize(std::max(top, 0), std::max(left, 0),
+                                                               std::min(bottom, rows - 1), std::min(right, cols - 1));
+    // Measured: a value, its text's header and the allocator's rounding, and
+    // the lists' slack, three times a cell; and seven bytes for each byte of
+    // text (three UTF-16 copies and the bytes stored anew).
+    constexpr std::int64_t per_cell = 560;
+    constexpr std::int64_t per_byte = 7;
+    return size.cells * per_cell + size.bytes * per_byte;
 }
 
 // A range from position `start` of a row (column) to the shown end.
@@ -343,15 +376,25 @@ bool TableView::moveCellContentsAbsolute(RangeVector cells, Range main_cell, int
         if (qint64(source.row) + d_row < 0 || qint64(source.col) + d_col < 0)
             return false;
     }
-    RangeVector targets;
-    targets.reserve(sources.size());
-    for (Range const& source : sources)
-        targets.push_back(movedWithValues(*table_model, source, d_row, d_col));
-    makeFirstCellMainIfNoMain(targets);
-    makeFirstCellMainIfNoMain(sources);
-    // The sources' empty write stores clear them; they are written first, so
-    // that where a source and a target overlap the moved contents win.
-    pushUndoCommand(new SetModelDataCommand(table_model, std::move(targets), std::move(sources), true, true));
+    // The step holds every moved cell's text three times over (moved, and
+    // the old texts of its source and its target, kept for undo): weighed
+    // before any is read, as a drop of a whole large table would otherwise
+    // take more memory than the system has.
+    if (!MemoryGuard::fits(movedCellsBytes(*table_model, sources), MemoryGuard::availableBytes())) {
+        showNotEnoughMemory(move_action);
+        return true;
+    }
+    runUnlessOutOfMemory(move_action, [&] {
+        RangeVector targets;
+        targets.reserve(sources.size());
+        for (Range const& source : sources)
+            targets.push_back(movedWithValues(*table_model, source, d_row, d_col));
+        makeFirstCellMainIfNoMain(targets);
+        makeFirstCellMainIfNoMain(sources);
+        // The sources' empty write stores clear them; they are written first,
+        // so that where a source and a target overlap the moved contents win.
+        pushUndoCommand(new SetModelDataCommand(table_model, std::move(targets), std::move(sources), true, true));
+    });
     return true;
 }
 

@@ -253,18 +253,8 @@ bool MainWindow::commandSelectAllMatches(QString filepath)
     }
     if (findQueryFails(table, query))
         return false;
-    std::vector<FindResult> results = table->findAll(query);
-    if (results.empty())
+    if (!table->selectFindResults(table->findAll(query)))
         return false;
-    RangeVector ranges;
-    ranges.reserve(results.size());
-    for (FindResult& result : results) {
-        // Only the places are selected: the found texts stay behind.
-        Range& range = result.range;
-        ranges.emplace_back(range.row, range.col, range.index_type);
-    }
-    ranges.front().has_main_cell = true;
-    table->getModel()->setSelection(ranges, true);
     table->refreshView();
     table->scrollToMainCell(true, false);
     return true;

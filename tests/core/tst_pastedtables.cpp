@@ -264,6 +264,11 @@ private slots:
         out.push_back(Range(9, 9, RangeIndexType::MODEL));
         Utilities::parseMarkdownTableByteArray(text, out);
         QCOMPARE(describe(out), cells);
+        // The compact reading gives the same cells, in the same order.
+        PastedCells compact;
+        compact.append(9, 9, QByteArrayView("x"));
+        Utilities::parseMarkdownTableByteArray(QByteArrayView(text), compact);
+        QCOMPARE(describePastedCells(compact), cells);
     }
 
     void htmlDetection_data()
@@ -332,6 +337,10 @@ private slots:
         out.push_back(Range(9, 9, RangeIndexType::MODEL));
         Utilities::parseHtmlTableByteArray(text, out);
         QCOMPARE(describe(out), cells);
+        PastedCells compact;
+        compact.append(9, 9, QByteArrayView("x"));
+        Utilities::parseHtmlTableByteArray(QByteArrayView(text), compact);
+        QCOMPARE(describePastedCells(compact), QString(cells).remove(QStringLiteral("S:")));
     }
 
     // A table whose rows hold no th cells and whose cells never close makes

@@ -9,7 +9,9 @@
 #include <QtWidgets/QApplication>
 
 #include "celldragmimedata.h"
+#include "memoryguard.h"
 #include "modeltestaccess.h"
+#include "msgbox.h"
 #include "viewtestutil.h"
 
 // Cell drags: Shift + press on a selected cell starts one; the platform's
@@ -32,6 +34,8 @@ private slots:
     void readOnlyTableTakesNoDrop();
     void largeSelectionIsConvertedOnlyWhenAsked();
     void smallSelectionOffersClipboardFormats();
+    void dragThatCannotFitChangesNothing_data();
+    void dragThatCannotFitChangesNothing();
 };
 
 namespace {
@@ -118,6 +122,8 @@ void selectBlock(TableModel& model, int top, int left, int bottom, int right)
 void TestCellDrag::cleanup()
 {
     AbstractTableView::setCellDragRunner({});
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    MsgBox::setAnswerer({});
 }
 
 void TestCellDrag::dropMovesBlockAsOneUndoStep()
@@ -410,6 +416,62 @@ void TestCellDrag::smallSelectionOffersClipboardFormats()
     QCOMPARE(formats, expected->formats());
     QCOMPARE(csv, expected->data(QStringLiteral("text/csv")));
     QVERIFY(formats.contains("text/html"));
+}
+
+void TestCellDrag::dragThatCannotFitChangesNothing_data()
+{
+    QTest::addColumn<bool>("large");
+    // A small selection's copy is made when the drag starts, a large one's
+    // when another application asks for it.
+    QTest::newRow("small selection") << false;
+    QTest::newRow("large selection") << true;
+}
+
+// A drag whose copy or move cannot fit in the memory the program can be
+// given: another application asking for its text gets none, the drop on the
+// grid is refused with the memory message, and the table, its undo steps
+// and its selection stay as they were. With room the same drag moves.
+void TestCellDrag::dragThatCannotFitChangesNothing()
+{
+    QFETCH(bool, large);
+    SHOWN_VIEW(view, 20, 6);
+    if (large)
+        model.insertRows(model.rowCount(), CellDragMimeData::eager_cell_limit, QModelIndex());
+    selectBlock(model, 1, 1, large ? model.rowCountModel() - 1 : 2, 2);
+    QCOMPARE(model.numSelectedCells() > CellDragMimeData::eager_cell_limit, large);
+    const QStringList before = FilledModel::rawCells(model);
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    QString text = QStringLiteral("not asked");
+    auto const drag_to = dragTo(*view, {{3, 3}, {4, 4}});
+    AbstractTableView::setCellDragRunner([&](QDrag* drag) {
+        text = drag->mimeData()->text();
+        drag_to(drag);
+    });
+
+    MemoryGuard::setAvailableBytesForTesting(0);
+    shiftPress(*view, 2, 2);
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QVERIFY(text.isEmpty());
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory to move these cells")),
+             qPrintable(told.front()));
+    QCOMPARE(FilledModel::rawCells(model), before);
+    QCOMPARE(view->getUndoStack()->count(), 0);
+    QCOMPARE(model.mainCell.row, 1);
+    QCOMPARE(model.mainCell.col, 1);
+    QVERIFY(model.isCellSelected(2, 2));
+    QVERIFY(!view->isCellDragInProgress());
+
+    shiftPress(*view, 2, 2);
+    QCOMPARE(told.size(), 1);
+    QVERIFY(text.startsWith(QStringLiteral("r1c1\tr1c2\n")));
+    QCOMPARE(view->getUndoStack()->count(), 1);
+    QCOMPARE(modelCell(model, 3, 3), QString("r1c1"));
+    QVERIFY(modelCell(model, 1, 1).isEmpty());
 }
 
 QTEST_MAIN(TestCellDrag)

@@ -3,11 +3,16 @@
 #include <QtGui/QGuiApplication>
 #include <QtTest/QtTest>
 
+#include <optional>
+
+#include "addresslimit.h"
 #include "clipboardoffer.h"
 #include "memoryguard.h"
 #include "msgbox.h"
+#include "pastedcells.h"
 #include "tableopsfixture.h"
 #include "viewtestutil.h"
+#include "tabletexts.h"
 #include "waitbeginhook.h"
 #include "waitprogress.h"
 #include "waitprogressdialog.h"
@@ -56,6 +61,10 @@ private slots:
     void stoppedCopyChangesNothing_data();
     void stoppedCopyChangesNothing();
     void escapeStopsACopy();
+}
+
+    void markupTableIsReadCompactly_data();
+    void markupTableIsReadCompactly();
 };
 
 namespace {
@@ -771,6 +780,8 @@ void TestClipboardOps::pasteWeighsTheOfferedText_data()
     QTest::newRow("paste") << QString();
     QTest::newRow("paste as delimited text") << QStringLiteral("Delimiter");
     QTest::newRow("paste as straight text") << QStringLiteral("Straight Text");
+    QTest::newRow("paste as Markdown") << QStringLiteral("Markdown");
+    QTest::newRow("paste as HTML") << QStringLiteral("HTML");
 }
 
 void TestClipboardOps::pasteWeighsTheOfferedText()
@@ -789,6 +800,10 @@ void TestClipboardOps::pasteWeighsTheOfferedText()
     });
     auto* mime = new CountingMimeData;
     mime->setData(QStringLiteral("text/plain"), QByteArray("p\tq"));
+    if (format == QLatin1String("Markdown"))
+        mime->setData(QStringLiteral("text/plain"), QByteArray("|p|q|\n|-|-|\n"));
+    if (format == QLatin1String("HTML"))
+        mime->setHtml(QStringLiteral("<table><tr><td>p</td><td>q</td></tr></table>"));
     clipboard().setMimeData(mime);
     auto const paste = [&] {
         if (format.isEmpty())
@@ -970,6 +985,70 @@ void TestClipboardOps::escapeStopsACopy()
     QCOMPARE(clipboard().text(), QStringLiteral("kept"));
     QCOMPARE(fx.cells(), before);
     QCOMPARE(fx.stack().count(), 0);
+}
+
+void TestClipboardOps::markupTableIsReadCompactly_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("limit");
+    for (QString const& format : {QStringLiteral("HTML"), QStringLiteral("Markdown")}) {
+        // Weighed: no room at all; the cells' lists are refused before they
+        // are made. Refused by the system: a million cells read in a few
+        // tens of megabytes, where a cell range apiece would take hundreds.
+        QTest::addRow("%s, weighed", qPrintable(format)) << format << "weighed";
+        QTest::addRow("%s, address-space limit", qPrintable(format)) << format << "system";
+    }
+}
+
+// A formatted paste of a Markdown or HTML table reads its text into compact
+// cells: a few bytes a cell beside the text, weighed before the lists are
+// made, never a cell range a cell.
+void TestClipboardOps::markupTableIsReadCompactly()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, limit);
+    if (limit == "system" && !AddressSpaceLimit::supported())
+        QSKIP("the sanitizers cannot run under an address-space limit");
+    constexpr int rows = 100'000;
+    constexpr int cols = 10;
+    QByteArray text;
+    bool const html = format == QLatin1String("HTML");
+    text += html ? "<table>\n" : "|h|h|h|h|h|h|h|h|h|h|\n|-|-|-|-|-|-|-|-|-|-|\n";
+    for (int r = 0; r < rows; ++r) {
+        text += html ? "<tr>" : "|";
+        for (int c = 0; c < cols; ++c)
+            text += html ? "<td>" + QByteArray::number(c) + "</td>" : QByteArray::number(c) + "|";
+        text += html ? "</tr>\n" : "\n";
+    }
+    if (html)
+        text += "</table>\n";
+    int const cells = rows * cols + (html ? 0 : cols);
+
+    PastedCells block;
+    if (limit == "weighed") {
+        MemoryGuard::setAvailableBytesForTesting(0);
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, TableTexts::parseAs(format, QByteArrayView(text), QString(), block));
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        QVERIFY(block.isEmpty());
+    }
+    bool read = false;
+    {
+        std::optional<AddressSpaceLimit> address_limit;
+        if (limit == "system") {
+            address_limit.emplace(std::int64_t(64) << 20);
+            QVERIFY(address_limit->active());
+        }
+        try {
+            TableTexts::parseAs(format, QByteArrayView(text), QString(), block);
+            read = true;
+        } catch (std::bad_alloc const&) {
+        }
+    }
+    QVERIFY(read);
+    QCOMPARE(block.size(), qsizetype(cells));
+    QCOMPARE(block.lastRow(), rows - (html ? 1 : 0));
+    QCOMPARE(block.lastCol(), cols - 1);
+    QCOMPARE(block.texts().text(cells - 1), QStringLiteral("9"));
 }
 
 QTEST_MAIN(TestClipboardOps)

@@ -3,6 +3,8 @@
 #include <QtGui/QClipboard>
 #include <QtTest/QtTest>
 
+#include <array>
+
 #include <stdexcept>
 
 #include "addresslimit.h"
@@ -46,6 +48,8 @@ private slots:
     void stepBuiltBeforeAReloadIsDropped();
     void pasteKeepsTheBytesOfCellsItLeaves_data();
     void pasteKeepsTheBytesOfCellsItLeaves();
+    void pasteIntoAnotherEncodingAgrees_data();
+    void pasteIntoAnotherEncodingAgrees();
 };
 
 namespace {
@@ -973,6 +977,97 @@ void TestManyCells::pasteKeepsTheBytesOfCellsItLeaves()
     QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("after.csv"))), expected);
     fx.view().undo();
     QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(QStringLiteral("undone.csv"))), before);
+}
+
+void TestManyCells::pasteIntoAnotherEncodingAgrees_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("format");
+    QList<std::pair<char const*, EncodingType>> const encodings {{"Windows-1252", EncodingType::WINDOWS_1252},
+                                                                 {"ISO-8859-1", EncodingType::ISO_8859_1},
+                                                                 {"UTF-16LE", EncodingType::UTF_16LE}};
+    // A paste, and the formatted pastes that read their texts each their
+    // own way.
+    for (auto const& [name, encoding] : encodings) {
+        for (QString const& format : {QString(), QStringLiteral("Delimiter"), QStringLiteral("Markdown"),
+                                      QStringLiteral("HTML"), QStringLiteral("Straight Text")})
+            QTest::addRow("%s, %s", name, format.isEmpty() ? "paste" : qPrintable(format)) << int(encoding) << format;
+    }
+}
+
+// A block pasted into a table kept in another encoding than UTF-8 is written
+// in the table's own encoding whichever way it goes, the compact way (its
+// rows built anew from the texts' UTF-8) or cell by cell: the two leave the
+// same cells and save the same bytes, and undo gives back the file's bytes.
+void TestManyCells::pasteIntoAnotherEncodingAgrees()
+{
+    QFETCH(int, encoding);
+    QFETCH(QString, format);
+    auto const type = EncodingType(encoding);
+    // Letters every one of these encodings holds, and a euro sign, which
+    // ISO-8859-1 does not.
+    const QString file = QStringLiteral("id,name,note\n1,\"Smith, \u00c5sa\",caf\u00e9\n2,\u00fcber,x\n"
+                                        "3,abc,def\n4,,\n");
+    QByteArray bytes;
+    if (type == EncodingType::UTF_16LE) {
+        bytes = QByteArray("\xff\xfe", 2);
+        for (QChar const c : file) {
+            bytes += char(c.unicode() & 0xff);
+            bytes += char(c.unicode() >> 8);
+        }
+    } else {
+        bytes = file.toLatin1();
+    }
+    QByteArray pasted;
+    if (format == QLatin1String("Markdown"))
+        pasted = "|\xc3\xa9t\xc3\xa9|\xe2\x82\xac 5|\n|-|-|\n|na\xc3\xafve|\xc3\x85|\n";
+    else if (format == QLatin1String("HTML"))
+        pasted = "<table><tr><td>\xc3\xa9t\xc3\xa9</td><td>\xe2\x82\xac 5</td></tr>"
+                 "<tr><td>na\xc3\xafve</td><td>\xc3\x85</td></tr></table>";
+    else if (format == QLatin1String("Straight Text"))
+        pasted = "\xc3\xa9t\xc3\xa9\n\xe2\x82\xac 5\nna\xc3\xafve\n";
+    else
+        pasted = "\xc3\xa9t\xc3\xa9\t\xe2\x82\xac 5\nna\xc3\xafve\t\xc3\x85\n";
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    std::array<TableOpsFixture, 2> ways;
+    QList<QByteArray> saved;
+    for (std::size_t way = 0; way < ways.size(); ++way) {
+        TableOpsFixture& fx = ways[way];
+        QVERIFY(fx.load(bytes, type));
+        QCOMPARE(fx.model().tableData.getEncoding(), type);
+        // The compact way for any block; cell by cell for none.
+        ViewTestAccess::setManyCellsThreshold(fx.view(), way == 0 ? 1 : std::numeric_limits<std::int64_t>::max());
+        fx.select(QStringLiteral("c1.1*0"));
+        const QString name = QStringLiteral("%1-%2").arg(way);
+        QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(name.arg(QStringLiteral("before")))), bytes);
+        auto* mime = new QMimeData;
+        mime->setData(QStringLiteral("text/plain"), pasted);
+        if (format == QLatin1String("HTML"))
+            mime->setHtml(QString::fromUtf8(pasted));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        if (format.isEmpty()) {
+            CHECK_ONE_STEP(fx, 1, fx.view().pasteCells());
+        } else {
+            CHECK_ONE_STEP(fx, 1, fx.view().pasteCellsWithFormat(format, QString()));
+        }
+        QGuiApplication::clipboard()->clear();
+        QCOMPARE(fx.stack().command(0)->text(),
+                 way == 0 ? QStringLiteral("RewriteRowsCommand") : QStringLiteral("PasteCommand"));
+        QCOMPARE(fx.model().tableData.getValueRaw(1, 1).toString(), QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
+        saved << ViewTestUtil::savedBytes(fx.model(), dir.filePath(name.arg(QStringLiteral("after"))));
+        fx.view().undo();
+        QCOMPARE(ViewTestUtil::savedBytes(fx.model(), dir.filePath(name.arg(QStringLiteral("undone")))), bytes);
+    }
+    QCOMPARE(ways[0].cells(), ways[1].cells());
+    QCOMPARE(saved[0], saved[1]);
+    QVERIFY(saved[0] != bytes);
+    // The pasted letters are in the table's encoding on disk: no UTF-8
+    // sequence of them is written.
+    if (type != EncodingType::UTF_16LE)
+        QVERIFY2(!saved[0].contains("\xc3\xa9"), saved[0].constData());
+    QVERIFY(saved[0].startsWith(type == EncodingType::UTF_16LE ? QByteArray("\xff\xfe", 2) : QByteArray("id,")));
 }
 
 QTEST_MAIN(TestManyCells)

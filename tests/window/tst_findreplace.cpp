@@ -80,6 +80,8 @@ private slots:
     void selectAllMatchesBarClosed();
     void selectAllMatchesLiteralUnderRegex();
     void selectAllMatchesWithoutMatch();
+    void selectAllMatchesThatCannotFitKeepsTheSelection_data();
+    void selectAllMatchesThatCannotFitKeepsTheSelection();
     void addNextMatchBarOpen();
     void addNextMatchBarClosed();
     void closingTheBar();
@@ -546,6 +548,89 @@ void TestFindReplace::selectAllMatchesWithoutMatch()
     QVERIFY(!window->commandAddNextMatchToSelection());
     QCOMPARE(mainCell(), Cell(2, 0));
     QVERIFY(selected(2, 1));
+}
+
+void TestFindReplace::selectAllMatchesThatCannotFitKeepsTheSelection_data()
+{
+    QTest::addColumn<QString>("limit");
+    // Weighed: the matches found, the selection of them weighed in no room.
+    // Refused by the system: the matches' list fits in the room an
+    // address-space limit leaves, the selection made of them beside it does
+    // not. Fits: the same with room to spare.
+    QTest::newRow("weighed") << "weighed";
+    QTest::newRow("refused by the system") << "system";
+    QTest::newRow("fits") << "none";
+}
+
+// A Select All Matches whose selection cannot fit beside the list of the
+// matches is refused with the memory message, the selection as it was, and
+// the program goes on; one that fits selects every match.
+void TestFindReplace::selectAllMatchesThatCannotFitKeepsTheSelection()
+{
+    QFETCH(QString, limit);
+    if (limit == "system" && !AddressSpaceLimit::supported())
+        QSKIP("the sanitizers cannot run under an address-space limit");
+
+    // Every row matches, in a tab of its own.
+    constexpr int rows = 200'000;
+    QByteArray bytes;
+    for (int r = 0; r < rows; ++r)
+        bytes += "example " + QByteArray::number(r) + "," + QByteArray::number(r) + "\n";
+    const QString file = dir->filePath(QStringLiteral("rows.csv"));
+    QVERIFY(writeFile(file, bytes));
+    window->settings.setValue(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, 1 << 20);
+    QVERIFY(window->openFiles({file}));
+    TableView* rows_table = access(*window).current_table_view();
+    QVERIFY(rows_table != table);
+    QTRY_VERIFY_WITH_TIMEOUT(!rows_table->isLoading(), 30'000);
+    table = rows_table;
+    FindReplaceWidget* bar = access(*window).find_replace_widget();
+    QVERIFY(window->commandFindPrompt());
+    bar->find_edit->setText(QStringLiteral("example"));
+    selectCells({{2, 1}, {4, 1}});
+
+    BoxAnswers boxes;
+    bool done = false;
+    {
+        std::optional<AddressSpaceLimit> address_limit;
+        if (limit == "system") {
+            // The list of 200,000 matches takes some 80 MB, the selection
+            // made of them as much again.
+            address_limit.emplace(std::int64_t(160) << 20);
+            QVERIFY(address_limit->active());
+        }
+        if (limit == "weighed") {
+            std::vector<FindResult> results = table->findAll(bar->getFindReplaceQuery(true));
+            QCOMPARE(results.size(), std::size_t(rows));
+            MemoryGuard::setAvailableBytesForTesting(0);
+            done = table->selectFindResults(std::move(results));
+            MemoryGuard::setAvailableBytesForTesting(-1);
+        } else {
+            done = window->commandSelectAllMatches();
+        }
+    }
+    if (limit == "none") {
+        QVERIFY(done);
+        QCOMPARE(boxes.texts.size(), 0);
+        QCOMPARE(mainCell(), Cell(0, 0));
+        QVERIFY(selected(rows - 1, 0));
+        QVERIFY(!selected(2, 1));
+        QCOMPARE(table->getModel()->numSelectedCells(), rows);
+        return;
+    }
+    QVERIFY(!done);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to select these cells")),
+             qPrintable(boxes.texts[0]));
+    QCOMPARE(mainCell(), Cell(2, 1));
+    QVERIFY(selected(4, 1));
+    QVERIFY(!selected(0, 0));
+    QCOMPARE(table->getModel()->numSelectedCells(), 2);
+
+    // The program goes on: with memory to spare every match is selected.
+    QVERIFY(window->commandSelectAllMatches());
+    QCOMPARE(boxes.texts.size(), 1);
+    QCOMPARE(table->getModel()->numSelectedCells(), rows);
 }
 
 void TestFindReplace::addNextMatchBarOpen()
