@@ -188,9 +188,32 @@ void TableView::cutCells()
 
 void TableView::pasteCells()
 {
-    if (!table_model || !clipboardFitsToRead(*this))
+    if (!table_model)
         return;
-    QMimeData const* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    // The text of another program is taken from it once, weighed as it
+    // arrives, and is the text pasted; the clipboard is read through Qt when
+    // nothing could tell (the program's own clipboard, another platform).
+    ClipboardOffer::Taken const taken = ClipboardOffer::takeText(MemoryGuard::availableBytes());
+    if (taken.state == ClipboardOffer::Taken::State::TooLarge) {
+        showNotEnoughMemory(paste_action);
+        return;
+    }
+    if (taken.state == ClipboardOffer::Taken::State::NoAnswer)
+        return;
+    // An empty text may stand beside a table offered as HTML alone: Qt reads
+    // that one.
+    bool const own_text = taken.state == ClipboardOffer::Taken::State::Text && !taken.text.isEmpty();
+    QMimeData taken_mime;
+    if (own_text) {
+        if (taken.csv) {
+            taken_mime.setData(QStringLiteral("text/csv"), taken.text);
+        } else {
+            taken_mime.setData(QStringLiteral("text/plain"), taken.text);
+            if (taken.marked)
+                taken_mime.setData(QStringLiteral("Csv"), QByteArray());
+        }
+    }
+    QMimeData const* mime = own_text ? &taken_mime : QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!mime)
         return;
     PastedCells block;
@@ -204,7 +227,7 @@ void TableView::pasteCells()
         else
             parse();
         // The clipboard may have changed hands while the text was parsed.
-        if (block.isEmpty())
+        if (block.isEmpty() && !own_text)
             TableModel::readPastedHtmlTable(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard), forms,
                                             block);
     });
