@@ -26,10 +26,12 @@ public:
         m_active = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
         clear.close();
         m_start = statusBytes("VmRSS:");
-        m_active = m_active && m_start > 0;
+        m_active = m_active && m_start > 0 && !sanitized();
     }
 
-    // Whether the mark could be set back (Linux, with /proc).
+    // Whether the mark could be set back (Linux, with /proc), in a build
+    // without the sanitizers: their quarantine keeps freed memory resident
+    // and hands out fresh pages instead, and their shadow grows with it.
     bool active() const { return m_active; }
     // The highest resident bytes since the watch began, less those at its
     // start.
@@ -54,6 +56,21 @@ public:
     }
 
 private:
+    static bool sanitized()
+    {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+        return true;
+#else
+        return false;
+#endif
+#else
+        return false;
+#endif
+    }
+
     bool m_active = false;
     std::int64_t m_start = 0;
 };

@@ -1048,7 +1048,7 @@ void TestConversion::exportRecordListIsWeighedAsItGrows()
     MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 20);
     PeakResident peak;
     if (!peak.active())
-        QSKIP("The resident memory's high-water mark cannot be set back here.");
+        QSKIP("The resident memory's high-water mark cannot be set back here, or tells nothing.");
     ConversionResult const refused = Conversion().convertFromTable(type, *model, LineEndingType::UNIX, out);
     std::int64_t const grown = peak.grownBytes();
     MemoryGuard::setAvailableBytesForTesting(-1);

@@ -185,8 +185,8 @@ void TestClipboardOffer::transfer_data()
         << Ending::Finishes << qint64(1024 * kb) << State::TooLarge << QByteArray() << 200 * kb;
     QTest::newRow("no UTF-8 text") << true << Notice::Refused << QByteArray() << none << qint64(0) << Ending::Finishes
                                    << qint64(-1) << State::Unknown << QByteArray() << qint64(0);
-    QTest::newRow("no holder") << false << Notice::Answered << QByteArray("x") << none << qint64(0)
-                               << Ending::Finishes << qint64(-1) << State::Unknown << QByteArray() << qint64(0);
+    QTest::newRow("no holder") << false << Notice::Answered << QByteArray("x") << none << qint64(0) << Ending::Finishes
+                               << qint64(-1) << State::Unknown << QByteArray() << qint64(0);
     QTest::newRow("no answer") << true << Notice::Timeout << QByteArray() << none << qint64(0) << Ending::Finishes
                                << qint64(-1) << State::NoAnswer << QByteArray() << qint64(0);
     QTest::newRow("stops sending") << true << Notice::Answered << QByteArray() << QByteArrayList {"ab"} << qint64(0)
