@@ -37,7 +37,14 @@ public:
     {
     }
 
-    void build();
+    // Weighs the growth of the list as build makes it: asked with the
+    // records done, the bytes held and the bytes about to be added at once;
+    // false stops the build.
+    std::function<bool(qint64 done, std::int64_t held, std::int64_t coming)> mayGrow;
+
+    // False when mayGrow stopped it; what it built is then held until the
+    // entries go.
+    bool build();
 
     qint64 count() const { return m_count; }
     // About the bytes the row parts of the paths hold.
@@ -116,6 +123,24 @@ private:
         m_rowSegments.emplace_back(m_rowPool.size(), text.size());
         m_rowPool.append(text);
     }
+    // Whether the record after `done` may be added, its id of idBytes
+    // bytes: weighed every few records, after every few megabytes, and
+    // before a long id, whose segments could take many times its size.
+    bool weigh(qint64 done, std::size_t idBytes)
+    {
+        if (!mayGrow)
+            return true;
+        std::int64_t const held = heldBytes();
+        constexpr std::size_t long_id = 64 * 1024;
+        // Every other byte a "/": a segment each, in the list and in the
+        // split that makes it, and the bytes in the pool.
+        std::int64_t const coming = idBytes > long_id ? std::int64_t(idBytes) / 2 * 32 + std::int64_t(idBytes) : 0;
+        if (coming == 0 && done < m_nextWeighing && held < m_nextWeighedBytes)
+            return true;
+        m_nextWeighing = done + 1024;
+        m_nextWeighedBytes = held + (std::int64_t(4) << 20);
+        return mayGrow(done, held, coming);
+    }
 
     TableReader& m_table;
     std::vector<std::string> m_headers;
@@ -133,9 +158,11 @@ private:
     int m_firstColumn = 0;
     qint64 m_perRow = 1;
     qint64 m_count = 0;
+    qint64 m_nextWeighing = 0;
+    std::int64_t m_nextWeighedBytes = 0;
 };
 
-void JsonEntries::build()
+bool JsonEntries::build()
 {
     int const columns = m_table.rows() > 0 ? m_table.columns() : 0;
     m_headers.reserve(std::size_t(columns));
@@ -180,11 +207,13 @@ void JsonEntries::build()
             addColumnPart(splitPath(m_headers[std::size_t(c)], true));
         m_rowSegmentBegin.push_back(0);
         for (int r = 1; r < rows; ++r) {
+            if (!weigh(r - 1, 0))
+                return false;
             addRowSegment(std::to_string(r - 1));
             m_rowSegmentBegin.push_back(m_rowSegments.size());
         }
         m_count = columns > 0 ? qint64(qMax(rows - 1, 0)) * columns : 0;
-        return;
+        return true;
     }
 
     bool const ancestorRow = !ancestors.empty() && rows > 1;
@@ -209,6 +238,8 @@ void JsonEntries::build()
     m_rowSegmentBegin.push_back(0);
     for (int r = m_firstRecordRow; r < rows; ++r) {
         std::string id(m_table.cell(r, structure));
+        if (!weigh(r - m_firstRecordRow, id.size()))
+            return false;
         long long number = 0;
         if (id.empty()) {
             id = std::to_string(counter++);
@@ -223,6 +254,7 @@ void JsonEntries::build()
     m_count = qint64(m_ancestorColumns.size()) + (m_perRow > 0 ? records * m_perRow : 0);
     if (m_perRow <= 0)
         m_perRow = 1;
+    return true;
 }
 
 // Writes the tree of the entries: one container per group of adjacent
@@ -412,7 +444,13 @@ ConversionResult Conversion::tableToJson(TableModel const& model, LineEndingType
         if (!claim.fits(records * (kJsonEntryBytesPerRecord + kJsonGroupBytes)))
             return ConversionResult::outOfMemory();
         JsonEntries entries(table);
-        entries.build();
+        // The ids' segments of the records done, projected over the rest.
+        entries.mayGrow = [available, records](qint64 done, std::int64_t held, std::int64_t coming) {
+            return MemoryGuard::fits(projectedBytes(held, done, records) + coming + records * kJsonGroupBytes,
+                                     available);
+        };
+        if (!entries.build())
+            return ConversionResult::outOfMemory();
         std::int64_t const built = entries.heldBytes();
         if (!claim.fits(built + records * kJsonGroupBytes))
             return ConversionResult::outOfMemory();

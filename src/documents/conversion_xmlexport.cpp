@@ -186,8 +186,13 @@ public:
 
     // Reads the header row: the columns' slots and the structure column.
     void readHeaders();
+    // Weighs the growth of the record ids as build makes them: asked with
+    // the records done, the bytes held and the bytes about to be taken at
+    // once; false stops the build.
+    std::function<bool(qint64 done, std::int64_t held, std::int64_t coming)> mayGrow;
     // Then the record ids and the paths that do not change from row to row.
-    void build();
+    // False when mayGrow stopped it.
+    bool build();
 
     qint64 count() const { return m_count; }
     // The record rows, once the headers are read, and whether each has an
@@ -319,6 +324,26 @@ private:
     std::vector<std::string> m_ids;
     std::vector<bool> m_integerIds;
     std::int64_t m_idChars = 0;
+    qint64 m_nextWeighing = 0;
+    std::int64_t m_nextWeighedBytes = 0;
+
+    // Whether the id after `done`, read as idBytes bytes, may be added:
+    // weighed every few records, after every few megabytes, and before a
+    // long id, which is made a name through a text of two bytes a
+    // character and back.
+    bool weigh(qint64 done, std::size_t idBytes)
+    {
+        if (!mayGrow)
+            return true;
+        std::int64_t const held = heldBytes();
+        constexpr std::size_t long_id = 64 * 1024;
+        std::int64_t const coming = idBytes > long_id ? 4 * std::int64_t(idBytes) : 0;
+        if (coming == 0 && done < m_nextWeighing && held < m_nextWeighedBytes)
+            return true;
+        m_nextWeighing = done + 1024;
+        m_nextWeighedBytes = held + (std::int64_t(4) << 20);
+        return mayGrow(done, held, coming);
+    }
     std::vector<XmlSlot> m_columnSlots;
     RowPaths m_cache[8];
     // Without a structure column: each column's path after the record, and
@@ -382,7 +407,7 @@ void XmlEntries::readHeaders()
     m_firstRecordRow = m_structure > 0 ? 2 : 1;
 }
 
-void XmlEntries::build()
+bool XmlEntries::build()
 {
     int const rows = m_table.rows();
     std::vector<XmlSlot> columnSlots = std::move(m_columnSlots);
@@ -401,6 +426,8 @@ void XmlEntries::build()
         long long counter = 0;
         for (int r = m_firstRecordRow; r < rows; ++r) {
             std::string id(m_table.cell(r, m_structure));
+            if (!weigh(r - m_firstRecordRow, id.size()))
+                return false;
             long long number = 0;
             bool integer = true;
             if (id.empty()) {
@@ -437,6 +464,7 @@ void XmlEntries::build()
         buildSlotTails();
     qint64 const records = qMax(rows - m_firstRecordRow, 0);
     m_count = qint64(m_ancestorSlots.size()) + (m_slots.empty() ? 0 : records * qint64(m_slots.size()));
+    return true;
 }
 
 // Elements are groups of adjacent entries, so an attribute column away from
@@ -817,7 +845,13 @@ ConversionResult Conversion::tableToXml(TableModel const& model, LineEndingType 
         qint64 const records = entries.records();
         if (!claim.fits(records * ((entries.hasIds() ? kXmlIdBytes : 0) + kXmlGroupBytes)))
             return ConversionResult::outOfMemory();
-        entries.build();
+        // The ids of the records done, projected over the rest.
+        entries.mayGrow = [available, records](qint64 done, std::int64_t held, std::int64_t coming) {
+            return MemoryGuard::fits(projectedBytes(held, done, records) + coming + records * kXmlGroupBytes,
+                                     available);
+        };
+        if (!entries.build())
+            return ConversionResult::outOfMemory();
         std::int64_t const built = entries.heldBytes();
         if (!claim.fits(built + records * kXmlGroupBytes))
             return ConversionResult::outOfMemory();

@@ -1,6 +1,7 @@
 #include "importwindow.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -24,6 +25,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include "clipboardoffer.h"
 #include "colors.h"
 #include "conversionworker.h"
 #include "encodings.h"
@@ -341,6 +343,7 @@ void ImportWindow::setup()
     m_download = new UrlDownload(this);
     connect(m_download, &UrlDownload::downloadFinishedSignal, this, &ImportWindow::onDownloadFinished);
     connect(m_download, &UrlDownload::downloadFailedSignal, this, &ImportWindow::onDownloadFailed);
+    connect(m_download, &UrlDownload::downloadOutOfMemorySignal, this, &ImportWindow::onDownloadOutOfMemory);
     connect(m_download, &UrlDownload::downloadProgressSignal, this, &ImportWindow::onDownloadProgress);
     connect(m_cancelDownloadButton, &QPushButton::clicked, this, &ImportWindow::onCancelDownloadClicked);
 
@@ -544,8 +547,26 @@ void ImportWindow::openLocalFilesQuery()
 
 void ImportWindow::openByClipboardContents()
 {
-    QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-    SourceText::dropByteOrderMark(text);
+    // Another program's text is taken from it once and weighed as it
+    // arrives, its bytes beside the text decoded from them: in a memory
+    // cgroup a read past the room would have the system end the program.
+    // Qt reads the clipboard when nothing could tell (the program's own).
+    ClipboardOffer::Taken taken = ClipboardOffer::takeText(MemoryGuard::availableBytes());
+    QString text;
+    switch (taken.state) {
+    case ClipboardOffer::Taken::State::TooLarge:
+        MemoryMessage::show(this, settings.getTheme(), QStringLiteral("read the clipboard"));
+        return;
+    case ClipboardOffer::Taken::State::NoAnswer:
+        return;
+    case ClipboardOffer::Taken::State::Text:
+        text = SourceText::decode(std::exchange(taken.text, QByteArray()));
+        break;
+    case ClipboardOffer::Taken::State::Unknown:
+        text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+        SourceText::dropByteOrderMark(text);
+        break;
+    }
     addSource(std::move(text), SourceType::CLIPBOARD, QString());
 }
 
@@ -592,6 +613,12 @@ void ImportWindow::onDownloadFinished(QString text, QString source)
 {
     m_downloadRow->hide();
     addSource(std::move(text), SourceType::URL, source);
+}
+
+void ImportWindow::onDownloadOutOfMemory()
+{
+    m_downloadRow->hide();
+    MemoryMessage::show(this, settings.getTheme(), QStringLiteral("download this document"));
 }
 
 void ImportWindow::onDownloadFailed(QString message)

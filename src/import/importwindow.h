@@ -146,6 +146,7 @@ private slots:
     void onImportClicked();
     void onDownloadFinished(QString text, QString source);
     void onDownloadFailed(QString message);
+    void onDownloadOutOfMemory();
     void onDownloadProgress(qint64 received, qint64 total);
     void onCancelDownloadClicked();
 

@@ -1,11 +1,15 @@
 #include "urldownload.h"
 
+#include <algorithm>
+
 #include <QtCore/QHash>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkRequest>
 
+#include "heaptrim.h"
+#include "memoryguard.h"
 #include "sourcetext.h"
 
 namespace {
@@ -79,6 +83,13 @@ QHash<int, QString> const& errorTexts()
     return texts;
 }
 
+// Qt's own buffer of a reply is kept to this much: the bytes wait in the
+// connection rather than in memory that nothing has weighed.
+constexpr qint64 reply_buffer_bytes = qint64(1) << 20;
+// The buffer grows by at least this much, and a quarter of what it holds, at
+// a time: each step is weighed, and few steps are taken.
+constexpr qint64 least_growth = qint64(64) << 10;
+
 bool isWebScheme(QUrl const& url)
 {
     QString const scheme = url.scheme().toLower();
@@ -142,14 +153,15 @@ void UrlDownload::setLimits(qint64 maxBytes, int idleTimeoutMs, int deadlineMs)
 void UrlDownload::cancel()
 {
     dropReply();
-    downloadBuffer.clear();
+    downloadBuffer = QByteArray();
 }
 
 void UrlDownload::openUrl(QString const& url)
 {
     dropReply();
-    downloadBuffer.clear();
+    downloadBuffer = QByteArray();
     downloadDone = false;
+    m_declared = -1;
 
     QUrl const target(url, QUrl::TolerantMode);
     // Only the web: a file: or any other URL would read whatever the scheme
@@ -165,6 +177,7 @@ void UrlDownload::openUrl(QString const& url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     reply = m_manager->get(request);
+    reply->setReadBufferSize(reply_buffer_bytes);
     connect(reply, &QNetworkReply::readyRead, this, &UrlDownload::onReplyReadyRead);
     connect(reply, &QNetworkReply::finished, this, &UrlDownload::onReplyFinished);
     connect(reply, &QNetworkReply::errorOccurred, this, &UrlDownload::onNetworkError);
@@ -197,18 +210,51 @@ void UrlDownload::onReplyFinished()
         m_deadlineTimer->stop();
         reply->deleteLater();
         reply = nullptr;
-        downloadBuffer.clear();
+        downloadBuffer = QByteArray();
     }
+}
+
+bool UrlDownload::makeRoom(qint64 bytes)
+{
+    // The length the server declared, when it covers what arrived, or the
+    // bytes so far and a step beyond; never past the size limit.
+    qint64 room = m_declared >= bytes ? m_declared : bytes + std::max(least_growth, bytes / 4);
+    room = std::min(room, std::max(m_maxBytes, bytes));
+    // The bytes, beside the buffer they move from, and then beside the text
+    // decoded from them at two bytes a character.
+    if (!MemoryGuard::fits(3 * room, MemoryGuard::availableBytes()))
+        return false;
+    downloadBuffer.reserve(qsizetype(room));
+    return true;
+}
+
+void UrlDownload::failForMemory()
+{
+    dropReply();
+    downloadBuffer = QByteArray();
+    HeapTrim::schedule();
+    emit downloadOutOfMemorySignal();
 }
 
 void UrlDownload::collect()
 {
-    downloadBuffer.append(reply->readAll());
-    if (downloadBuffer.size() > m_maxBytes) {
+    // Read straight into the buffer, in room weighed before it is made.
+    qint64 const incoming = reply->bytesAvailable();
+    qint64 const held = downloadBuffer.size();
+    if (held + incoming > m_maxBytes) {
         dropReply();
-        downloadBuffer.clear();
+        downloadBuffer = QByteArray();
         fail(QStringLiteral("There was a network error:<br>The document is larger than 256 MiB."));
         return;
+    }
+    if (incoming > 0) {
+        if (held + incoming > downloadBuffer.capacity() && !makeRoom(held + incoming)) {
+            failForMemory();
+            return;
+        }
+        downloadBuffer.resize(held + incoming);
+        qint64 const got = reply->read(downloadBuffer.data() + held, incoming);
+        downloadBuffer.resize(held + std::max<qint64>(got, 0));
     }
     if (!reply->isFinished() || reply->error() != QNetworkReply::NoError)
         return;
@@ -217,8 +263,7 @@ void UrlDownload::collect()
     m_deadlineTimer->stop();
     QString const source = reply->url().toString();
     QString const text = SourceText::decode(downloadBuffer);
-    downloadBuffer.clear();
-    downloadBuffer.squeeze();
+    downloadBuffer = QByteArray();
     reply->disconnect(this);
     reply->deleteLater();
     reply = nullptr;
@@ -251,7 +296,7 @@ void UrlDownload::onRedirected(QUrl const& url)
     // scheme ever pass, nothing is read from it.
     if (!isWebScheme(url)) {
         dropReply();
-        downloadBuffer.clear();
+        downloadBuffer = QByteArray();
         fail(errorMessage(QNetworkReply::ProtocolUnknownError));
         return;
     }
@@ -264,10 +309,16 @@ void UrlDownload::onMetaDataChanged()
         return;
     bool known = false;
     qint64 const declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    m_declared = known && declared >= 0 ? declared : -1;
     if (known && declared > m_maxBytes) {
         dropReply();
-        downloadBuffer.clear();
+        downloadBuffer = QByteArray();
         fail(QStringLiteral("There was a network error:<br>The document is larger than 256 MiB."));
+        return;
+    }
+    // A declared length is weighed before its first byte arrives.
+    if (m_declared > downloadBuffer.capacity() && !makeRoom(std::max<qint64>(m_declared, downloadBuffer.size()))) {
+        failForMemory();
     }
 }
 
@@ -276,7 +327,7 @@ void UrlDownload::onIdleTimeout()
     if (!reply)
         return;
     dropReply();
-    downloadBuffer.clear();
+    downloadBuffer = QByteArray();
     fail(errorMessage(QNetworkReply::TimeoutError));
 }
 
@@ -285,7 +336,7 @@ void UrlDownload::onDeadline()
     if (!reply)
         return;
     dropReply();
-    downloadBuffer.clear();
+    downloadBuffer = QByteArray();
     fail(deadlineMessage(m_deadlineTimer->interval()));
 }
 

@@ -16,9 +16,14 @@ class QTimer;
 // one, which is aborted without a report, and so does cancel(). A download
 // ends by itself when nothing arrives for the idle time-out, and in any case
 // at its overall deadline, so that a server sending a byte now and then
-// cannot keep it going. Every failure is reported once, as the rich text of
-// the window's "Network error" box; an abort made here reports only its own
-// reason. Owned by the import window; GUI thread only.
+// cannot keep it going. The bytes are weighed against the memory the program
+// can be given as they arrive (by the length the server declares, and by the
+// bytes so far), with the text decoded from them: in a memory cgroup an
+// allocation past the room would have the system end the program. One that
+// cannot fit is stopped and reported as such. Every other failure is
+// reported once, as the rich text of the window's "Network error" box; an
+// abort made here reports only its own reason. Owned by the import window;
+// GUI thread only.
 class UrlDownload : public QObject {
     Q_OBJECT
 
@@ -56,6 +61,9 @@ signals:
     void downloadFinishedSignal(QString text, QString source);
     // A failed download, with the rich text to show.
     void downloadFailedSignal(QString message);
+    // A download stopped because its document would not fit in memory;
+    // what had arrived is freed.
+    void downloadOutOfMemorySignal();
     // Bytes received so far, and of how many (-1 while the server has not
     // said).
     void downloadProgressSignal(qint64 received, qint64 total);
@@ -77,6 +85,11 @@ private:
     void collect();
     // Aborts the current reply without a report of its own.
     void dropReply();
+    // Makes the buffer room for `bytes` and some beyond, weighed first with
+    // the text that will be decoded from them; false when it cannot fit.
+    bool makeRoom(qint64 bytes);
+    // Stops the download for want of memory.
+    void failForMemory();
     void fail(QString const& message);
 
     QNetworkAccessManager* m_manager = nullptr;
@@ -86,4 +99,6 @@ private:
     QTimer* m_idleTimer = nullptr;
     QTimer* m_deadlineTimer = nullptr;
     qint64 m_maxBytes = kDefaultMaxBytes;
+    // The length the server declared, or -1.
+    qint64 m_declared = -1;
 };

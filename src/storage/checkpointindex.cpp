@@ -18,6 +18,7 @@ void CheckpointIndex::clear()
     m_write = nullptr;
     m_writeEnd = nullptr;
     m_count = 0;
+    m_chunkBytes = 0;
     m_last = {};
 }
 
@@ -32,6 +33,7 @@ void CheckpointIndex::reserve(std::size_t count)
 void CheckpointIndex::addChunk(std::size_t size)
 {
     m_chunks.push_back({std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]), size});
+    m_chunkBytes += size;
     m_write = m_chunks.back().bytes.get();
     m_writeEnd = m_write + size;
 }
@@ -49,6 +51,7 @@ void CheckpointIndex::squeeze()
     std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[used]);
     std::copy(last.bytes.get(), last.bytes.get() + used, bytes.get());
     last.bytes = std::move(bytes);
+    m_chunkBytes -= last.size - used;
     last.size = used;
     m_write = last.bytes.get() + used;
     m_writeEnd = m_write;
@@ -79,6 +82,7 @@ void CheckpointIndex::appendSlowly(Checkpoint const& c)
     std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[used + kMostBlockBytes]);
     std::copy(last.bytes.get(), last.bytes.get() + used, bytes.get());
     last.bytes = std::move(bytes);
+    m_chunkBytes += used + kMostBlockBytes - last.size;
     last.size = used + kMostBlockBytes;
     m_write = last.bytes.get() + used;
     m_writeEnd = last.bytes.get() + last.size;
@@ -183,8 +187,5 @@ std::vector<CheckpointIndex::Checkpoint> CheckpointIndex::toVector() const
 
 std::size_t CheckpointIndex::memoryBytes() const
 {
-    std::size_t bytes = m_blocks.capacity() * sizeof(Block) + m_chunks.capacity() * sizeof(Chunk);
-    for (Chunk const& chunk : m_chunks)
-        bytes += chunk.size;
-    return bytes;
+    return m_blocks.capacity() * sizeof(Block) + m_chunks.capacity() * sizeof(Chunk) + m_chunkBytes;
 }

@@ -57,7 +57,8 @@ public:
     std::size_t firstAtOrAfterOffset(std::int64_t offset) const;
     // Every checkpoint, unpacked.
     std::vector<Checkpoint> toVector() const;
-    // Bytes held, reserved room included.
+    // Bytes held, reserved room included. Cheap: the indexer asks as it
+    // goes.
     std::size_t memoryBytes() const;
 
 private:
@@ -132,5 +133,7 @@ private:
     std::uint8_t* m_write = nullptr; // the next byte of the last chunk
     std::uint8_t* m_writeEnd = nullptr;
     std::size_t m_count = 0;
+    // The bytes of the chunks, kept as they change.
+    std::size_t m_chunkBytes = 0;
     Checkpoint m_last;
 };

@@ -15,7 +15,9 @@
 #include <QtCore/QMutex>
 #include <QtCore/QWaitCondition>
 
+#include "editabledatacontainer.h"
 #include "fieldscanner.h"
+#include "heaptrim.h"
 #include "memoryguard.h"
 
 namespace {
@@ -27,8 +29,9 @@ constexpr qint64 kMegabyte = 1048576;
 // progress reports at every row start. One pass over the file does all of it.
 class IndexSink {
 public:
-    IndexSink(ReadOnlyDataContainer& container, int width)
+    IndexSink(ReadOnlyDataContainer& container, int width, std::int64_t room)
         : c(container)
+        , m_room(room)
         , m_step(ReadOnlyDataContainer::kProgressStep / width)
         , m_reportCount(int(container.m_fileSize / ReadOnlyDataContainer::kProgressStep + 1))
         , m_shown(container.m_fileSize > ReadOnlyDataContainer::kProgressStep - 1)
@@ -86,6 +89,25 @@ public:
 
     int rows() const { return m_rows; }
     int widest() const { return m_widest; }
+
+    // Whether the index, as it has grown over the first `read` bytes of the
+    // file, can still be held whole: what it holds with its rows' share of
+    // the view, projected over the rest of the file at the rate of the part
+    // read, and the scan's buffers. A file of empty fields makes an index of
+    // up to a sixth of its size, one of long fields a small fraction.
+    bool weigh(qint64 read)
+    {
+        if (m_room < 0 || read <= 0)
+            return true;
+        double const held =
+            double(c.m_index.memoryBytes()) + double(m_rows) * double(EditableDataContainer::kShownRowBytes);
+        double const whole = held * double(std::max(c.m_fileSize, read)) / double(read);
+        auto const needed = std::int64_t(std::min(whole, 0x1p62)) + ReadOnlyDataContainer::kScanBufferBytes;
+        if (MemoryGuard::fits(needed, m_room))
+            return true;
+        c.m_shortfall = {needed, m_room};
+        return false;
+    }
 
 private:
     // plainRun for a block that ends several rows.
@@ -168,6 +190,7 @@ private:
     }
 
     ReadOnlyDataContainer& c;
+    std::int64_t m_room;
     qint64 m_step;
     int m_reportCount;
     bool m_shown;
@@ -181,7 +204,7 @@ private:
 
 namespace {
 
-enum class PassResult { Done, Cancelled, TooLarge };
+enum class PassResult { Done, Cancelled, TooLarge, OutOfRoom };
 
 // One pass over the file from unit startUnit, in windows of chunkBytes.
 // partialUnit: the file ends in part of a code unit after fileUnits whole ones.
@@ -222,6 +245,8 @@ PassResult scanFile(int fd, qint64 fileUnits, bool partialUnit, qint64 startUnit
                 return scanner.tooLarge() ? PassResult::TooLarge : PassResult::Cancelled;
             consumed = std::size_t(n);
         }
+        if (!sink.weigh(next * qint64(width)))
+            return PassResult::OutOfRoom;
         if (atEnd) {
             if (partialUnit && next >= fileUnits)
                 scanner.finishAfterPartialUnit(base + qint64(held));
@@ -303,8 +328,8 @@ std::int64_t ReadOnlyDataContainer::estimatedIndexBytes(qint64 fileBytes)
     // share of the block headers; the scan reads blocks of 1 MiB.
     constexpr std::int64_t field_bytes = 8;
     constexpr std::int64_t checkpoint_bytes = 4;
-    constexpr std::int64_t buffers = 4 * kMegabyte;
-    return std::max<std::int64_t>(fileBytes, 0) / (field_bytes * kCheckpointInterval) * checkpoint_bytes + buffers;
+    return std::max<std::int64_t>(fileBytes, 0) / (field_bytes * kCheckpointInterval) * checkpoint_bytes
+        + kScanBufferBytes;
 }
 
 ReadOnlyDataContainer::Grammar ReadOnlyDataContainer::grammar() const
@@ -421,12 +446,24 @@ bool ReadOnlyDataContainer::indexFile(Grammar g)
     m_numRows = 0;
     m_numCols = 0;
     m_tooLarge = false;
+    m_shortfall = IndexShortfall();
     m_fileSize = m_file->isOpen() ? m_file->size() : 0;
     if (m_fileSize == 0) {
         // An empty or unreadable file is an empty table; the load still ends
         // with its signal, so that the owner does not wait for it forever.
         emit loadFinishedSignal();
         return true;
+    }
+
+    // The room the index weighs itself against, measured once: in a memory
+    // cgroup an allocation past it does not fail but gets the process
+    // killed. Weighed first by an index of fields of a common size, then as
+    // it grows by what the file really makes of it.
+    std::int64_t const room = MemoryGuard::availableBytes();
+    if (std::int64_t const estimate = estimatedIndexBytes(m_fileSize); !MemoryGuard::fits(estimate, room)) {
+        m_shortfall = {estimate, room};
+        m_outOfMemory = true;
+        return false;
     }
 
     bool const progressShown = m_fileSize > kProgressStep - 1;
@@ -450,7 +487,7 @@ bool ReadOnlyDataContainer::indexFile(Grammar g)
     qint64 const chunk = std::min(m_fileSize, m_readChunkSize);
     int const fd = m_file->handle();
 
-    IndexSink sink(*this, width);
+    IndexSink sink(*this, width, room);
     PassResult result = PassResult::Done;
     switch (width) {
     case 2:
@@ -468,12 +505,18 @@ bool ReadOnlyDataContainer::indexFile(Grammar g)
         // can number is refused whole rather than shown cut short or with
         // cells out of place: the load ends with an empty table. A cancelled
         // load keeps no index either.
-        m_index.clear();
-        m_index.squeeze();
+        m_index = CheckpointIndex();
         m_numRows = 0;
         m_numCols = 0;
         if (result == PassResult::Cancelled)
             return false;
+        if (result == PassResult::OutOfRoom) {
+            // Ends as a load the system refused memory does: without its
+            // finished signal, the owner asking why (isOutOfMemory).
+            m_outOfMemory = true;
+            HeapTrim::schedule();
+            return false;
+        }
         m_tooLarge = true;
         emit loadFinishedSignal();
         return false;

@@ -130,9 +130,20 @@ public:
     // with more fields, than a table can number (an int); the table is then
     // empty.
     bool isTooLarge() const { return m_tooLarge; }
-    // Whether the last load stopped because the system refused it memory;
-    // its index is then freed and the table is empty.
+    // Whether the last load stopped for want of memory: the system refused
+    // it memory, or its index would not fit in the room there was when it
+    // began (indexShortfall). Its index is then freed and the table is empty.
     bool isOutOfMemory() const { return m_outOfMemory; }
+    // The index weighs itself before the scan and as it grows: what it holds
+    // so far, with the rows' share of the view, projected over the rest of
+    // the file, against the memory the program could be given when the load
+    // began (MemoryGuard). One that will not fit stops.
+    struct IndexShortfall {
+        std::int64_t neededBytes = 0;    // about what the whole index would take
+        std::int64_t availableBytes = 0; // the room measured as the load began
+    };
+    // Why the last load stopped in that way; all zero for any other end.
+    IndexShortfall indexShortfall() const { return m_shortfall; }
     // About what the index of a file of fileBytes bytes holds, with the
     // buffers of its scan: generous, since the fields' sizes are not known
     // before the scan (fields of eight bytes on average).
@@ -146,6 +157,9 @@ public:
     }
 
     static constexpr int kCheckpointInterval = 25;
+    // What the scan holds beside the index: its read buffer and the
+    // progress reports, with room for the allocator's rounding.
+    static constexpr std::int64_t kScanBufferBytes = std::int64_t(4) << 20;
     static constexpr qint64 kProgressStep = 25165824;
 
 public slots:
@@ -229,4 +243,5 @@ private:
     int m_maxFields = std::numeric_limits<int>::max();
     bool m_tooLarge = false;
     bool m_outOfMemory = false;
+    IndexShortfall m_shortfall;
 };

@@ -69,6 +69,16 @@ std::int64_t expectedLoadBytes(QString const& path, TableData::DataContainerType
     return editableBytes(size, rows);
 }
 
+// Why a read-only load whose index would need about `needed` bytes is not
+// made in `available`, for the user.
+QString indexShortfallReason(std::int64_t needed, std::int64_t available)
+{
+    return TableData::tr("The file's index needs about %1 MB of memory in read-only mode, more than can be spared "
+                         "now (%2 MB are available).")
+        .arg((needed + bytes_per_mb - 1) / bytes_per_mb)
+        .arg(available / bytes_per_mb);
+}
+
 // Why a load ran out of memory, for the user.
 QString outOfMemoryReason(QString const& path, bool readOnly)
 {
@@ -105,6 +115,8 @@ QString loadFailure(AbstractDataContainer const* container, QString const& path)
             return outOfMemoryReason(path, false);
         tooLarge = editable->isTooLarge();
     } else if (auto const* readOnly = dynamic_cast<ReadOnlyDataContainer const*>(container)) {
+        if (auto const shortfall = readOnly->indexShortfall(); shortfall.neededBytes > 0)
+            return indexShortfallReason(shortfall.neededBytes, shortfall.availableBytes);
         if (readOnly->isOutOfMemory())
             return outOfMemoryReason(path, true);
         tooLarge = readOnly->isTooLarge();

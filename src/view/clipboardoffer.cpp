@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QString>
@@ -19,93 +21,176 @@
 #include "memoryguard.h"
 #include "offthreadstep.h"
 
+namespace ClipboardOffer {
+// The name of the X display that Qt's connection was opened on
+// (clipboardoffer_display.cpp: Xlib's header is kept out of this file).
+QByteArray displayNameOf(void* display);
+} // namespace ClipboardOffer
+
 namespace {
 
 std::atomic<std::int64_t> testing_bytes {-1};
 
-using Clock = std::chrono::steady_clock;
-
-// The holder may be slow to make its text, or never answer: each answer is
-// waited for this long (Qt waits five seconds for its own reads).
-constexpr auto answer_wait = std::chrono::seconds(3);
-// A transfer in pieces that goes on longer than this is left there.
-constexpr auto transfer_wait = std::chrono::seconds(60);
+using ClipboardOffer::Clock;
+using ClipboardOffer::SelectionChannel;
+using ClipboardOffer::Taken;
 
 struct Free {
     void operator()(void* p) const { std::free(p); }
 };
 template <typename T> using Reply = std::unique_ptr<T, Free>;
 
-// One question to the X server's selection holder, on a connection of its
-// own: Qt's connection hands every event to Qt's own queue.
-class ClipboardAsker {
+// A property is read in parts of this many bytes: the reply and the text it
+// is appended to are then never both whole.
+constexpr std::int64_t read_part = 1 << 20;
+
+// The selection's holder on an X connection of its own: Qt's connection hands
+// every event to Qt's own queue. Asks for the text in `target`.
+class XcbChannel : public SelectionChannel {
 public:
-    ClipboardAsker()
-        : c(xcb_connect(nullptr, &screen_number))
+    explicit XcbChannel(QByteArray const& display)
+        : c(xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screen_number))
     {
     }
-    ~ClipboardAsker()
+    ~XcbChannel() override
     {
         if (window != 0)
             xcb_destroy_window(c, window);
         xcb_disconnect(c);
     }
-    ClipboardAsker(ClipboardAsker const&) = delete;
-    ClipboardAsker& operator=(ClipboardAsker const&) = delete;
+    XcbChannel(XcbChannel const&) = delete;
+    XcbChannel& operator=(XcbChannel const&) = delete;
 
-    std::int64_t textBytes(char const* target)
+    Clock::time_point now() override { return Clock::now(); }
+    // The form the next request asks for.
+    void setTarget(char const* name) { target_name = name; }
+
+    bool request() override
     {
         if (xcb_connection_has_error(c))
-            return -1;
+            return false;
         xcb_atom_t const clipboard = atom("CLIPBOARD");
-        xcb_atom_t const form = atom(target);
+        xcb_atom_t const target = atom(target_name);
         incr = atom("INCR");
-        property = atom("GRIDLARK_CLIPBOARD_SIZE");
-        if (clipboard == XCB_ATOM_NONE || form == XCB_ATOM_NONE || incr == XCB_ATOM_NONE || property == XCB_ATOM_NONE)
-            return -1;
+        property = atom("GRIDLARK_CLIPBOARD_TEXT");
+        if (clipboard == XCB_ATOM_NONE || target == XCB_ATOM_NONE || incr == XCB_ATOM_NONE || property == XCB_ATOM_NONE)
+            return false;
         Reply<xcb_get_selection_owner_reply_t> const owner(
             xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr));
         if (!owner || owner->owner == XCB_WINDOW_NONE || !makeWindow())
-            return -1;
-        xcb_convert_selection(c, window, clipboard, form, property, XCB_CURRENT_TIME);
+            return false;
+        xcb_convert_selection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
         xcb_flush(c);
-        Clock::time_point const asked = Clock::now();
+        return true;
+    }
+
+    Notice waitForAnswer(Clock::time_point deadline) override
+    {
         for (;;) {
-            Reply<xcb_generic_event_t> const event(nextEvent(asked + answer_wait));
+            Reply<xcb_generic_event_t> const event(nextEvent(deadline));
             if (!event)
-                return -1;
+                return Notice::Timeout;
             if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
                 continue;
             auto const* notify = reinterpret_cast<xcb_selection_notify_event_t const*>(event.get());
             if (notify->requestor != window)
                 continue;
-            if (notify->property == XCB_ATOM_NONE)
-                return -1;
-            break;
+            return notify->property == XCB_ATOM_NONE ? Notice::Refused : Notice::Answered;
         }
+    }
+
+    bool waitForPiece(Clock::time_point deadline) override
+    {
+        for (;;) {
+            Reply<xcb_generic_event_t> const event(nextEvent(deadline));
+            if (!event)
+                return false;
+            if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                continue;
+            auto const* change = reinterpret_cast<xcb_property_notify_event_t const*>(event.get());
+            if (change->window == window && change->atom == property && change->state == XCB_PROPERTY_NEW_VALUE)
+                return true;
+        }
+    }
+
+    Head head() override
+    {
         // One word of the value: the property's type and size, and the
-        // value of a transfer in pieces; of a text, four bytes at most.
-        Reply<xcb_get_property_reply_t> const head(
+        // value of a transfer in pieces.
+        Head head;
+        Reply<xcb_get_property_reply_t> const reply(
             xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ANY, 0, 1), nullptr));
-        if (!head)
-            return -1;
-        if (head->type != incr) {
-            std::int64_t const bytes = std::int64_t(head->bytes_after) + xcb_get_property_value_length(head.get());
-            xcb_delete_property(c, window, property);
-            xcb_flush(c);
-            return bytes;
-        }
-        // In pieces: the property's value, where there is one, is at most the
-        // size; the holder waits for the property's deletion before each
-        // piece and ends with an empty one.
-        std::int64_t least = 0;
-        if (head->format == 32 && xcb_get_property_value_length(head.get()) >= 4) {
+        if (!reply || reply->type == XCB_ATOM_NONE)
+            return head;
+        head.present = true;
+        head.inPieces = reply->type == incr;
+        head.bytes = std::int64_t(reply->bytes_after) + xcb_get_property_value_length(reply.get());
+        if (head.inPieces && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4) {
             std::uint32_t value = 0;
-            std::memcpy(&value, xcb_get_property_value(head.get()), sizeof value);
-            least = value;
+            std::memcpy(&value, xcb_get_property_value(reply.get()), sizeof value);
+            head.least = value;
         }
-        std::int64_t const sent = countPieces();
-        return sent > 0 || least > 0 ? std::max(sent, least) : -1;
+        return head;
+    }
+
+    bool read(std::int64_t bytes, QByteArray& out) override
+    {
+        for (std::int64_t done = 0; done < bytes;) {
+            std::int64_t const part = std::min(read_part, bytes - done);
+            // Offsets and lengths count 32-bit words.
+            Reply<xcb_get_property_reply_t> const reply(
+                xcb_get_property_reply(c,
+                                       xcb_get_property(c, 0, window, property, XCB_ATOM_ANY, std::uint32_t(done / 4),
+                                                        std::uint32_t((part + 3) / 4)),
+                                       nullptr));
+            if (!reply || reply->type == XCB_ATOM_NONE)
+                return false;
+            int const length = xcb_get_property_value_length(reply.get());
+            if (length <= 0)
+                return false;
+            out.append(static_cast<char const*>(xcb_get_property_value(reply.get())), length);
+            done += length;
+            if (reply->bytes_after == 0)
+                break;
+        }
+        return true;
+    }
+
+    void remove() override
+    {
+        xcb_delete_property(c, window, property);
+        xcb_flush(c);
+    }
+
+    // The targets the holder offers, by name: none when it does not say or
+    // there is no holder; nothing when it does not answer in time.
+    std::optional<std::vector<QByteArray>> targets()
+    {
+        std::vector<QByteArray> names;
+        setTarget("TARGETS");
+        if (!request())
+            return names;
+        Notice const notice = waitForAnswer(Clock::now() + ClipboardOffer::kAnswerWait);
+        if (notice == Notice::Timeout)
+            return std::nullopt;
+        if (notice == Notice::Refused)
+            return names;
+        Reply<xcb_get_property_reply_t> const reply(
+            xcb_get_property_reply(c, xcb_get_property(c, 1, window, property, XCB_ATOM_ATOM, 0, 1024), nullptr));
+        if (!reply || reply->format != 32)
+            return names;
+        auto const* atoms = static_cast<xcb_atom_t const*>(xcb_get_property_value(reply.get()));
+        int const count = xcb_get_property_value_length(reply.get()) / 4;
+        std::vector<xcb_get_atom_name_cookie_t> cookies;
+        cookies.reserve(std::size_t(count));
+        for (int i = 0; i < count; ++i)
+            cookies.push_back(xcb_get_atom_name(c, atoms[i]));
+        for (xcb_get_atom_name_cookie_t const cookie : cookies) {
+            Reply<xcb_get_atom_name_reply_t> const name(xcb_get_atom_name_reply(c, cookie, nullptr));
+            if (name)
+                names.emplace_back(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get()));
+        }
+        return names;
     }
 
 private:
@@ -118,6 +203,8 @@ private:
 
     bool makeWindow()
     {
+        if (window != 0)
+            return true;
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
         for (int i = 0; i < screen_number && screens.rem > 1; ++i)
             xcb_screen_next(&screens);
@@ -147,71 +234,204 @@ private:
         }
     }
 
-    // Lets the holder send every piece, reading only the size of each:
-    // the bytes stay in the X server until the deletion that asks for the
-    // next piece. The bytes sent, up to where the holder stopped.
-    std::int64_t countPieces()
-    {
-        std::int64_t sent = 0;
-        Clock::time_point const end = Clock::now() + transfer_wait;
-        xcb_delete_property(c, window, property);
-        xcb_flush(c);
-        for (;;) {
-            Reply<xcb_generic_event_t> const event(nextEvent(std::min(end, Clock::now() + answer_wait)));
-            if (!event)
-                return sent;
-            if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-                continue;
-            auto const* change = reinterpret_cast<xcb_property_notify_event_t const*>(event.get());
-            if (change->window != window || change->atom != property || change->state != XCB_PROPERTY_NEW_VALUE)
-                continue;
-            Reply<xcb_get_property_reply_t> const piece(
-                xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ANY, 0, 0), nullptr));
-            if (!piece)
-                return sent;
-            if (piece->type == XCB_ATOM_NONE)
-                continue; // gone before it was read: not a piece
-            xcb_delete_property(c, window, property);
-            xcb_flush(c);
-            if (piece->bytes_after == 0)
-                return sent;
-            sent += piece->bytes_after;
-        }
-    }
-
     int screen_number = 0;
     xcb_connection_t* c;
+    char const* target_name = "UTF8_STRING";
     xcb_window_t window = 0;
     xcb_atom_t incr = XCB_ATOM_NONE;
     xcb_atom_t property = XCB_ATOM_NONE;
 };
 
+// The display of the application's windows, when they are on X11 and the
+// clipboard is another program's; null otherwise.
+bool foreignX11Clipboard(QByteArray& display)
+{
+#if QT_CONFIG(xcb)
+    // The offscreen platform may answer for an X connection too, but its
+    // clipboard is the process's own.
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    auto const* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || QGuiApplication::clipboard()->ownsClipboard())
+        return false;
+    display = ClipboardOffer::displayNameOf(x11->display());
+    return true;
+#else
+    Q_UNUSED(display);
+    return false;
+#endif
+}
+
+// The forms a paste prefers, as the holder offers them: a delimited text
+// ("text/csv") before the plain one.
+struct Form {
+    char const* target = "UTF8_STRING";
+    bool csv = false;    // the text is "text/csv"
+    bool marked = false; // the holder marks its plain text as a table ("Csv")
+    bool known = false;  // the holder offers one of them
+};
+
+Form chooseForm(std::vector<QByteArray> const& targets)
+{
+    Form form;
+    auto const offers = [&](char const* name) {
+        return std::find(targets.begin(), targets.end(), name) != targets.end();
+    };
+    if (targets.empty()) {
+        // A holder that does not list its targets is asked for UTF-8 text.
+        form.known = true;
+        return form;
+    }
+    if (offers("text/csv")) {
+        form.target = "text/csv";
+        form.csv = true;
+        form.known = true;
+        return form;
+    }
+    form.marked = offers("Csv");
+    form.known = offers("UTF8_STRING");
+    return form;
+}
+
+// Takes the holder's text in the form a paste prefers, or in `target` when
+// one is named.
+Taken takeFromHolder(std::int64_t available, char const* target = nullptr)
+{
+    QByteArray display;
+    if (!foreignX11Clipboard(display))
+        return {};
+    Taken taken;
+    OffThreadStep::run(QStringLiteral("Reading the clipboard..."), [&] {
+        XcbChannel channel(display);
+        std::optional<std::vector<QByteArray>> const targets = channel.targets();
+        if (!targets) {
+            taken.state = Taken::State::NoAnswer;
+            return;
+        }
+        Form form = chooseForm(*targets);
+        if (target) {
+            form = Form();
+            form.target = target;
+            form.known = targets->empty()
+                || std::find(targets->begin(), targets->end(), QByteArray(target)) != targets->end();
+        }
+        if (!form.known)
+            return;
+        channel.setTarget(form.target);
+        taken = ClipboardOffer::transfer(channel, available);
+        taken.csv = form.csv;
+        taken.marked = form.marked;
+    });
+    return taken;
+}
+
 } // namespace
 
 namespace ClipboardOffer {
+
+Taken transfer(SelectionChannel& channel, std::int64_t available)
+{
+    Taken taken;
+    if (!channel.request())
+        return taken;
+    switch (channel.waitForAnswer(channel.now() + kAnswerWait)) {
+    case SelectionChannel::Notice::Timeout:
+        taken.state = Taken::State::NoAnswer;
+        return taken;
+    case SelectionChannel::Notice::Refused:
+        return taken;
+    case SelectionChannel::Notice::Answered:
+        break;
+    }
+    SelectionChannel::Head const head = channel.head();
+    if (!head.present) {
+        taken.state = Taken::State::NoAnswer;
+        return taken;
+    }
+    if (!head.inPieces) {
+        // Weighed before a byte of it is read.
+        if (!fitsToRead(head.bytes, available)) {
+            channel.remove();
+            taken.state = Taken::State::TooLarge;
+            return taken;
+        }
+        taken.text.reserve(qsizetype(head.bytes));
+        bool const read = channel.read(head.bytes, taken.text);
+        channel.remove();
+        taken.state = read ? Taken::State::Text : Taken::State::NoAnswer;
+        if (!read)
+            taken.text = QByteArray();
+        return taken;
+    }
+    // In pieces: the property's value is at most the size; the holder waits
+    // for the property's deletion before each piece and ends with an empty
+    // one. Each piece is weighed with what came before it as it is announced.
+    // A holder that is not done within the wait is left there: its
+    // transfer runs out with the window this end deletes.
+    if (!fitsToRead(head.least, available)) {
+        channel.remove();
+        taken.state = Taken::State::TooLarge;
+        return taken;
+    }
+    Clock::time_point const end = channel.now() + kTransferWait;
+    channel.remove();
+    for (;;) {
+        if (!channel.waitForPiece(std::min(end, channel.now() + kAnswerWait))) {
+            taken.text = QByteArray();
+            taken.state = Taken::State::NoAnswer;
+            return taken;
+        }
+        SelectionChannel::Head const piece = channel.head();
+        if (!piece.present)
+            continue; // gone before it was read: not a piece
+        if (piece.bytes == 0) {
+            channel.remove();
+            taken.state = Taken::State::Text;
+            return taken;
+        }
+        if (!fitsToRead(std::int64_t(taken.text.size()) + piece.bytes, available)) {
+            taken.text = QByteArray();
+            taken.state = Taken::State::TooLarge;
+            return taken;
+        }
+        if (!channel.read(piece.bytes, taken.text)) {
+            taken.text = QByteArray();
+            taken.state = Taken::State::NoAnswer;
+            return taken;
+        }
+        channel.remove();
+    }
+}
+
+Taken takeText(std::int64_t available)
+{
+    std::int64_t const testing = testing_bytes.load(std::memory_order_relaxed);
+    if (testing >= 0) {
+        Taken taken;
+        if (!fitsToRead(testing, available))
+            taken.state = Taken::State::TooLarge;
+        return taken;
+    }
+    return takeFromHolder(available);
+}
 
 std::int64_t textBytes(char const* target)
 {
     std::int64_t const testing = testing_bytes.load(std::memory_order_relaxed);
     if (testing >= 0)
         return testing;
-#if QT_CONFIG(xcb)
-    // The offscreen platform may answer for an X connection too, but its
-    // clipboard is the process's own.
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app || QGuiApplication::platformName() != QLatin1String("xcb")
-        || !app->nativeInterface<QNativeInterface::QX11Application>())
-        return -1;
-#else
+    Taken const taken = takeFromHolder(MemoryGuard::availableBytes(), target);
+    switch (taken.state) {
+    case Taken::State::Text:
+        return taken.text.size();
+    case Taken::State::TooLarge:
+        return std::numeric_limits<std::int64_t>::max();
+    case Taken::State::Unknown:
+    case Taken::State::NoAnswer:
+        break;
+    }
     return -1;
-#endif
-    QClipboard const* clipboard = QGuiApplication::clipboard();
-    if (clipboard->ownsClipboard())
-        return -1;
-    std::int64_t bytes = -1;
-    OffThreadStep::run(QStringLiteral("Measuring the clipboard..."),
-                       [&bytes, target] { bytes = ClipboardAsker().textBytes(target); });
-    return bytes;
 }
 
 bool fitsToRead(std::int64_t offered, std::int64_t available)

@@ -1,28 +1,63 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
-// How much text the system clipboard offers, asked of the program that holds
-// it before a paste reads any of it: Qt takes a clipboard in whole, as the
-// bytes read and then as the text decoded from them, so a paste of a large
-// text from another program would otherwise be weighed only once it had been
-// taken in, too late under a memory cgroup, which ends the process instead of
-// refusing an allocation. On X11 the holder is asked on a connection of the
-// program's own; elsewhere nothing can tell, and a paste goes on as it would.
-// GUI thread.
+#include <QtCore/QByteArray>
+
+// The text of the system clipboard, taken from the program that holds it
+// before Qt reads any of it: Qt takes a clipboard in whole, as the bytes read
+// and then as the text decoded from them, so a paste of a large text from
+// another program would otherwise be weighed only once it had been taken in,
+// too late under a memory cgroup, which ends the process instead of refusing
+// an allocation. On X11 the holder is asked once, on a connection of the
+// program's own to the display the application's windows are on: the text is
+// weighed as it arrives (by the size the holder gives first, and piece by
+// piece when it sends in pieces) and what arrives is the text pasted, so the
+// holder moves its text once, and one that answers a single request (as
+// `xclip -loops 1` does) is answered. Elsewhere nothing can tell, and a paste
+// reads the clipboard through Qt as it would. GUI thread.
 namespace ClipboardOffer {
 
+using Clock = std::chrono::steady_clock;
+
+// What a paste learns of the clipboard's text before Qt reads any of it.
+struct Taken {
+    enum class State {
+        // Nothing could tell (the clipboard is the program's own or empty,
+        // the platform is not X11, the holder offers no UTF-8 text): the
+        // clipboard is read through Qt.
+        Unknown,
+        // The holder's text, whole, in `text` (UTF-8).
+        Text,
+        // The text would not fit in the memory the program can be given:
+        // what arrived of it is freed, and the user is told.
+        TooLarge,
+        // The holder did not answer, or stopped sending its text, within the
+        // waits below: nothing is pasted.
+        NoAnswer,
+    };
+    State state = State::Unknown;
+    QByteArray text;
+    // The form the holder gave the text in, as a paste reads it: a
+    // delimited text ("text/csv"), or a plain one that it marks as a table
+    // ("Csv").
+    bool csv = false;
+    bool marked = false;
+};
+
+// Asks the clipboard's holder for its text once, weighing it against
+// `available` bytes (MemoryGuard::availableBytes) as it arrives. The window
+// keeps painting meanwhile and the user's input waits; the wait ends after
+// kAnswerWait without an answer or a piece, and after kTransferWait in all.
+Taken takeText(std::int64_t available);
+
 // The bytes of text (UTF-8) that the clipboard's holder offers, at least; -1
-// when nothing can tell: the clipboard is the program's own or empty, the
-// platform is not X11, or the holder does not answer in time. A holder that
-// answers with the whole text gives its size; one that sends a large text in
-// pieces is let send every piece, each counted and dropped at once, so that
-// it ends its transfer as it would with any reader (a few seconds for
-// hundreds of megabytes, the window painting meanwhile). When it stops
-// sending, what it sent is the answer.
-// target names the form asked for: the text, or another of the forms the
-// holder offers ("text/html", say), which a paste of that form reads.
-std::int64_t textBytes(char const* target = "UTF8_STRING");
+// when nothing can tell. Asks the holder for the whole text as takeText does,
+// and keeps only its size. target names the form asked for, where it is not
+// the one a paste prefers ("text/html", say, which a paste of that form
+// reads).
+std::int64_t textBytes(char const* target = nullptr);
 
 // Whether a paste may take in a clipboard that offers `offered` bytes of text
 // (negative: nothing can tell, and it may) when the program can be given
@@ -30,8 +65,56 @@ std::int64_t textBytes(char const* target = "UTF8_STRING");
 // and the text decoded from them, two bytes a character, at the same time.
 bool fitsToRead(std::int64_t offered, std::int64_t available);
 
-// Tests only: textBytes answers bytes from now on; a negative figure goes
-// back to asking the clipboard.
+// How long the holder is waited for: its answer to the request, each piece of
+// a text sent in pieces, and a transfer in pieces as a whole.
+inline constexpr std::chrono::milliseconds kAnswerWait {2000};
+inline constexpr std::chrono::milliseconds kTransferWait {8000};
+
+// The steps of one transfer of a selection's text from its holder, as the X
+// protocol has them (ICCCM: a request, the holder's notice, the property
+// read and deleted, and for a large text the pieces that follow each
+// deletion). An X connection of the program's own takes them in the program;
+// a fake takes them in tests. Used on one thread at a time.
+class SelectionChannel {
+public:
+    virtual ~SelectionChannel() = default;
+
+    enum class Notice {
+        Timeout,  // the deadline passed, or the connection failed
+        Answered, // the holder put its answer in the property
+        Refused,  // the holder cannot give the text
+    };
+    // What the property holds: whether anything, whether it announces a
+    // transfer in pieces (with, as its value, a lower bound of the size),
+    // and the bytes of its value.
+    struct Head {
+        bool present = false;
+        bool inPieces = false;
+        std::int64_t bytes = 0;
+        std::int64_t least = 0;
+    };
+
+    virtual Clock::time_point now() = 0;
+    // Whether the selection has a holder; if so the request goes out.
+    virtual bool request() = 0;
+    virtual Notice waitForAnswer(Clock::time_point deadline) = 0;
+    // Waits for the holder's next piece to be in the property: false once
+    // the deadline has passed or the connection has failed.
+    virtual bool waitForPiece(Clock::time_point deadline) = 0;
+    virtual Head head() = 0;
+    // Appends the property's value, `bytes` of them, to out; false when it
+    // cannot be read.
+    virtual bool read(std::int64_t bytes, QByteArray& out) = 0;
+    // Deletes the property: the holder's cue for its next piece.
+    virtual void remove() = 0;
+};
+
+// One transfer through channel, weighed against available as takeText does.
+Taken transfer(SelectionChannel& channel, std::int64_t available);
+
+// Tests only: takeText and textBytes answer as if the holder offered `bytes`
+// bytes from now on (Unknown where the offer fits, as the clipboard is then
+// read through Qt); a negative figure goes back to asking the clipboard.
 void setTextBytesForTesting(std::int64_t bytes);
 
 } // namespace ClipboardOffer

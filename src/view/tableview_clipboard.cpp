@@ -55,16 +55,6 @@ bool putSelectionOnClipboard(TableView& view, bool with_header, QString const& a
 
 const QString paste_action = QStringLiteral("paste these cells");
 
-// Whether the text that the clipboard offers can be taken in, asked before
-// Qt reads any of it; the user is told when it cannot.
-bool clipboardFitsToRead(TableView& view)
-{
-    if (ClipboardOffer::fitsToRead(ClipboardOffer::textBytes(), MemoryGuard::availableBytes()))
-        return true;
-    view.showNotEnoughMemory(paste_action);
-    return false;
-}
-
 // About the memory that a paste of block takes beyond the block itself. A
 // block keeps the texts it covers for undo: a paste mostly replaces texts of
 // about its own size, each with its end and the step's entry. Each cell written then stores its
@@ -218,9 +208,32 @@ void TableView::cutCells()
 
 void TableView::pasteCells()
 {
-    if (!table_model || !clipboardFitsToRead(*this))
+    if (!table_model)
         return;
-    QMimeData const* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    // The text of another program is taken from it once, weighed as it
+    // arrives, and is the text pasted; the clipboard is read through Qt when
+    // nothing could tell (the program's own clipboard, another platform).
+    ClipboardOffer::Taken const taken = ClipboardOffer::takeText(MemoryGuard::availableBytes());
+    if (taken.state == ClipboardOffer::Taken::State::TooLarge) {
+        showNotEnoughMemory(paste_action);
+        return;
+    }
+    if (taken.state == ClipboardOffer::Taken::State::NoAnswer)
+        return;
+    // An empty text may stand beside a table offered as HTML alone: Qt reads
+    // that one.
+    bool const own_text = taken.state == ClipboardOffer::Taken::State::Text && !taken.text.isEmpty();
+    QMimeData taken_mime;
+    if (own_text) {
+        if (taken.csv) {
+            taken_mime.setData(QStringLiteral("text/csv"), taken.text);
+        } else {
+            taken_mime.setData(QStringLiteral("text/plain"), taken.text);
+            if (taken.marked)
+                taken_mime.setData(QStringLiteral("Csv"), QByteArray());
+        }
+    }
+    QMimeData const* mime = own_text ? &taken_mime : QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!mime)
         return;
     PastedCells block;
@@ -234,7 +247,7 @@ void TableView::pasteCells()
         else
             parse();
         // The clipboard may have changed hands while the text was parsed.
-        if (block.isEmpty())
+        if (block.isEmpty() && !own_text)
             TableModel::readPastedHtmlTable(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard), forms,
                                             block);
     });
@@ -254,7 +267,7 @@ void TableView::pasteCellsWithFormat(QString const& format, QString const& delim
     // An HTML table is read from the clipboard's HTML where it offers some,
     // and then only that form is weighed and taken in.
     bool const from_html = format == QLatin1String("HTML") && mime->hasHtml();
-    if (!ClipboardOffer::fitsToRead(ClipboardOffer::textBytes(from_html ? "text/html" : "UTF8_STRING"),
+    if (!ClipboardOffer::fitsToRead(ClipboardOffer::textBytes(from_html ? "text/html" : nullptr),
                                     MemoryGuard::availableBytes())) {
         showNotEnoughMemory(paste_action);
         return;

@@ -16,6 +16,7 @@
 #include "conversion.h"
 #include "conversionworker.h"
 #include "memoryguard.h"
+#include "peakresident.h"
 #include "tablemodel.h"
 #include "testutil.h"
 
@@ -120,6 +121,8 @@ private slots:
     void importThatCannotFitIsRefused();
     void exportThatCannotFitIsRefused_data();
     void exportThatCannotFitIsRefused();
+    void exportRecordListIsWeighedAsItGrows_data();
+    void exportRecordListIsWeighedAsItGrows();
 
 private:
     QString path(QString const& name) const { return m_dir.filePath(name); }
@@ -1009,6 +1012,50 @@ void TestConversion::exportThatCannotFitIsRefused()
     ConversionResult const written = Conversion().convertFromTable(type, *model, LineEndingType::UNIX, out);
     QVERIFY2(written.success, qPrintable(written.error));
     QCOMPARE(TestUtil::readFile(out).count(json ? "\"k\" : " : "<k>"), records);
+}
+
+void TestConversion::exportRecordListIsWeighedAsItGrows_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("id");
+    // Ids of a thousand segments: about 17 KB a record in the JSON list,
+    // some 70 MB in all, from a table of 2 KB ids. Long ids that are not
+    // numbers: the XML list holds each as a name, some 34 MB in all.
+    QTest::newRow("JSON, ids of many segments") << true << 4000 << QStringLiteral("a/").repeated(1000);
+    QTest::newRow("XML, long ids") << false << 8000 << QString(4000, u'x');
+}
+
+void TestConversion::exportRecordListIsWeighedAsItGrows()
+{
+    // The list of records is weighed as it is built, not only before (by a
+    // figure per record, which ids of this kind go far past) and after:
+    // under a memory cgroup the system would end the program while the
+    // list outgrew the room. It stops within a few megabytes of growth.
+    QFETCH(bool, json);
+    QFETCH(int, records);
+    QFETCH(QString, id);
+    QList<QStringList> rows;
+    rows << QStringList {QStringLiteral("r/"), QStringLiteral("k")};
+    for (int i = 0; i < records; ++i)
+        rows << QStringList {id + QString::number(i), QStringLiteral("v")};
+    auto const model = makeTable(rows);
+    rows.clear();
+    QString const out = path(json ? QStringLiteral("growing.json") : QStringLiteral("growing.xml"));
+    QVERIFY(TestUtil::writeFile(out, "old"));
+    FileType const type = json ? FileType::JSON : FileType::XML;
+
+    MemoryGuard::setAvailableBytesForTesting(std::int64_t(1) << 20);
+    PeakResident peak;
+    if (!peak.active())
+        QSKIP("The resident memory's high-water mark cannot be set back here, or tells nothing.");
+    ConversionResult const refused = Conversion().convertFromTable(type, *model, LineEndingType::UNIX, out);
+    std::int64_t const grown = peak.grownBytes();
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QVERIFY(!refused.success);
+    QVERIFY(refused.out_of_memory);
+    QCOMPARE(TestUtil::readFile(out), QByteArray("old"));
+    QVERIFY2(grown < std::int64_t(16) << 20, qPrintable(QString::number(grown)));
 }
 
 QTEST_GUILESS_MAIN(TestConversion)

@@ -15,6 +15,7 @@
 
 #include "fileimportwidget.h"
 #include "importtestutil.h"
+#include "memoryguard.h"
 #include "urldownload.h"
 
 using ImportTestUtil::BoxRecorder;
@@ -108,7 +109,11 @@ private:
     }
 
 private slots:
-    void cleanup() { MsgBox::setAnswerer({}); }
+    void cleanup()
+    {
+        MsgBox::setAnswerer({});
+        MemoryGuard::setAvailableBytesForTesting(-1);
+    }
 
     void errorTexts()
     {
@@ -316,6 +321,66 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(window->tabWidget()->count(), 0);
         QVERIFY(boxes.texts.isEmpty());
+    }
+
+    // The bytes are weighed as they arrive, with the text they decode to:
+    // a document that cannot fit in the memory the program can be given
+    // is stopped with the memory message, before its declared length is
+    // read when there is one, after a part of it when there is none. What
+    // arrived goes, and no tab is made. With room to spare the same
+    // document becomes its tab.
+    void documentThatCannotFitIsStopped_data()
+    {
+        QTest::addColumn<bool>("declared");
+        QTest::newRow("length declared") << true;
+        QTest::newRow("length unknown") << false;
+    }
+    void documentThatCannotFitIsStopped()
+    {
+        QFETCH(bool, declared);
+        constexpr qint64 total = qint64(4) << 20;
+        constexpr qint64 piece = qint64(64) << 10;
+        QByteArray const body = '[' + QByteArray(total - 2, ' ') + ']';
+        auto sent = std::make_shared<qint64>(0);
+        auto disconnected = std::make_shared<bool>(false);
+        LoopbackServer server([&](QTcpSocket* socket, QByteArray const&) {
+            *sent = 0;
+            *disconnected = false;
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, [disconnected] { *disconnected = true; });
+            socket->write(responseHead("200 OK", declared ? total : -1));
+            // A piece every 10 ms, so that the client reads as it comes.
+            auto* timer = new QTimer(socket);
+            QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body] {
+                if (socket->state() != QAbstractSocket::ConnectedState) {
+                    timer->stop();
+                    return;
+                }
+                socket->write(body.mid(*sent, piece));
+                *sent += piece;
+                if (*sent >= body.size()) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                }
+            });
+            timer->start(10);
+        });
+        auto window = makeWindow();
+        BoxRecorder boxes;
+        MemoryGuard::setAvailableBytesForTesting(qint64(2) << 20);
+        window->openUrl(server.url(QStringLiteral("/large.json")));
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, 10000);
+        QVERIFY2(boxes.texts.first().startsWith(QStringLiteral("Not enough memory to download this document")),
+                 qPrintable(boxes.texts.first()));
+        QTRY_VERIFY(*disconnected);
+        QVERIFY2(*sent < total, qPrintable(QString::number(*sent)));
+        QCOMPARE(window->tabWidget()->count(), 0);
+        QVERIFY(!window->findChild<QWidget*>(QStringLiteral("downloadRow"))->isVisibleTo(window.get()));
+
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        window->openUrl(server.url(QStringLiteral("/large.json")));
+        QTRY_COMPARE_WITH_TIMEOUT(window->tabWidget()->count(), 1, 10000);
+        QCOMPARE(window->wholeText(window->tabAt(0)).size(), qsizetype(total));
+        QCOMPARE(boxes.texts.size(), 1);
     }
 
     void aSecondDownloadTakesOver()

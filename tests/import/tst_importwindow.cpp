@@ -16,6 +16,7 @@
 #include <QtWidgets/QTabWidget>
 
 #include "addresslimit.h"
+#include "clipboardoffer.h"
 #include "codeeditor.h"
 #include "filedialoghelper.h"
 #include "fileformats.h"
@@ -58,6 +59,19 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::KeyboardModif
     QApplication::sendEvent(target, &event);
 }
 
+// Clipboard data that counts the reads of its forms.
+class ReadCountingMime : public QMimeData {
+public:
+    mutable int reads = 0;
+
+protected:
+    QVariant retrieveData(QString const& type, QMetaType as) const override
+    {
+        ++reads;
+        return QMimeData::retrieveData(type, as);
+    }
+};
+
 } // namespace ImportWindowTest
 
 using namespace ImportWindowTest;
@@ -94,6 +108,7 @@ private slots:
     void cleanup()
     {
         MemoryGuard::setAvailableBytesForTesting(-1);
+        ClipboardOffer::setTextBytesForTesting(-1);
         MsgBox::setAnswerer({});
         FileDialogHelper::setAnswerer({});
         ImportWindow::setConversionObserver({});
@@ -717,6 +732,34 @@ private slots:
         window->openFile(json);
         QCOMPARE(tabTitles(*window), QStringList {QStringLiteral("large.json")});
         QCOMPARE(boxes.texts.size(), 1);
+    }
+
+    void clipboardThatCannotFitIsRefused()
+    {
+        // The clipboard's holder offers more text than its bytes and the
+        // text decoded from them could take: the memory message, no tab,
+        // and not a byte of the clipboard read. A text that fits makes its
+        // tab.
+        auto window = makeWindow();
+        auto* mime = new ReadCountingMime;
+        mime->setData(QStringLiteral("text/plain"), QByteArray("[1]"));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        BoxRecorder boxes;
+        MemoryGuard::setAvailableBytesForTesting(std::int64_t(512) << 20);
+        ClipboardOffer::setTextBytesForTesting(std::int64_t(400) << 20);
+        window->openByClipboardContents();
+        QCOMPARE(window->tabWidget()->count(), 0);
+        QCOMPARE(mime->reads, 0);
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().startsWith(QStringLiteral("Not enough memory to read the clipboard")),
+                 qPrintable(boxes.texts.first()));
+
+        ClipboardOffer::setTextBytesForTesting(3);
+        window->openByClipboardContents();
+        QCOMPARE(tabTitles(*window), QStringList {QStringLiteral("Clipboard")});
+        QCOMPARE(window->wholeText(window->tabAt(0)), QStringLiteral("[1]"));
+        QCOMPARE(boxes.texts.size(), 1);
+        QGuiApplication::clipboard()->clear();
     }
 
     void cancelButtonSignalsOnce()

@@ -52,6 +52,10 @@ private slots:
     void secondLoadCountsTheFirst();
     void loadCountsAStepBegunMeanwhile();
     void findBesideALoad();
+}
+
+    void readOnlyIndexIsWeighed_data();
+    void readOnlyIndexIsWeighed();
 
 private:
     static constexpr std::int64_t kMb = 1024 * 1024;
@@ -684,6 +688,73 @@ void TestLoadMemory::findBesideALoad()
     QVERIFY(loading.isLoadComplete());
 
     QCOMPARE(searched.findAll(query).size(), std::size_t(400'000));
+}
+
+void TestLoadMemory::readOnlyIndexIsWeighed_data()
+{
+    QTest::addColumn<bool>("threaded");
+    QTest::addColumn<qint64>("availableMb");
+    QTest::addColumn<bool>("scanned");
+    QTest::addColumn<bool>("loads");
+    // 64 MiB of empty fields: an index of about 11 MB, a sixth of the file,
+    // where fields of a common size would make one of about 1.3 MB.
+    QTest::newRow("room for the index") << true << qint64(80) << true << true;
+    QTest::newRow("the index outgrows the room") << true << qint64(44) << true << false;
+    QTest::newRow("the index outgrows the room, on the calling thread") << false << qint64(44) << true << false;
+    QTest::newRow("no room for an index") << true << qint64(16) << false << false;
+}
+
+// A read-only load weighs its index before the scan and as it grows, against
+// the room there was when it began: one that will not fit ends as a failed
+// load with the reason said, its index freed, nothing of a table left.
+void TestLoadMemory::readOnlyIndexIsWeighed()
+{
+    QFETCH(bool, threaded);
+    QFETCH(qint64, availableMb);
+    QFETCH(bool, scanned);
+    QFETCH(bool, loads);
+    QString const path = m_dir.filePath(QStringLiteral("empty-fields.csv"));
+    qint64 lines = 0;
+    if (!QFileInfo::exists(path)) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        lines = appendLines(file, QByteArray(999, ',') + '\n', 64 * kMb);
+        QVERIFY(lines > 0);
+    } else {
+        lines = QFileInfo(path).size() / 1000;
+    }
+    MemoryGuard::setAvailableBytesForTesting(availableMb * kMb);
+
+    TableData table;
+    QSignalSpy finished(&table, &TableData::loadFinishedSignal);
+    QSignalSpy failed(&table, &TableData::loadFailedSignal);
+    QSignalSpy started(&table, &TableData::startProgressUpdateSignal);
+    load(table, path, threaded, TableData::DataContainerType::READ_ONLY);
+    QTRY_VERIFY_WITH_TIMEOUT(!table.isLoading(), 30000);
+
+    // The progress of a load on its own thread shows once its scan begins.
+    if (threaded)
+        QCOMPARE(started.count(), scanned ? 1 : 0);
+    QCOMPARE(finished.count(), loads ? 1 : 0);
+    QCOMPARE(failed.count(), loads ? 0 : 1);
+    QCOMPARE(table.isLoadComplete(), loads);
+    if (loads) {
+        QCOMPARE(table.numRawRows(true), int(lines));
+        QCOMPARE(table.numRawCols(true), 1000);
+        return;
+    }
+    QString const reason = table.getLastLoadError();
+    QVERIFY2(reason.startsWith(QStringLiteral("The file's index needs about ")), qPrintable(reason));
+    QVERIFY2(reason.contains(QStringLiteral("(%1 MB are available)").arg(availableMb)), qPrintable(reason));
+    // What the whole index would need, not what the part read held: at
+    // least four bytes a checkpoint, one every 25 fields.
+    if (scanned) {
+        qint64 const needsMb = reason.section(QLatin1Char(' '), 5, 5).toLongLong();
+        QVERIFY2(needsMb * kMb >= lines * 1000 / 25 * 4, qPrintable(reason));
+    }
+    QCOMPARE(table.numRawRows(true), 0);
+    QCOMPARE(table.getDataContainer()->numRows(), 0);
+    QVERIFY(!table.saveCSV(false, false));
 }
 
 QTEST_MAIN(TestLoadMemory)
