@@ -445,9 +445,8 @@ ConversionResult Conversion::tableToJson(TableModel const& model, LineEndingType
             return ConversionResult::outOfMemory();
         JsonEntries entries(table);
         // The ids' segments of the records done, projected over the rest.
-        entries.mayGrow = [available, records](qint64 done, std::int64_t held, std::int64_t coming) {
-            return MemoryGuard::fits(projectedBytes(held, done, records) + coming + records * kJsonGroupBytes,
-                                     available);
+        entries.mayGrow = [&claim, records](qint64 done, std::int64_t held, std::int64_t coming) {
+            return claim.fits(projectedBytes(held, done, records) + coming + records * kJsonGroupBytes);
         };
         if (!entries.build())
             return ConversionResult::outOfMemory();

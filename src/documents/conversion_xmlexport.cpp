@@ -846,9 +846,8 @@ ConversionResult Conversion::tableToXml(TableModel const& model, LineEndingType 
         if (!claim.fits(records * ((entries.hasIds() ? kXmlIdBytes : 0) + kXmlGroupBytes)))
             return ConversionResult::outOfMemory();
         // The ids of the records done, projected over the rest.
-        entries.mayGrow = [available, records](qint64 done, std::int64_t held, std::int64_t coming) {
-            return MemoryGuard::fits(projectedBytes(held, done, records) + coming + records * kXmlGroupBytes,
-                                     available);
+        entries.mayGrow = [&claim, records](qint64 done, std::int64_t held, std::int64_t coming) {
+            return claim.fits(projectedBytes(held, done, records) + coming + records * kXmlGroupBytes);
         };
         if (!entries.build())
             return ConversionResult::outOfMemory();

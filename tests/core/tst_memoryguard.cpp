@@ -27,8 +27,6 @@ private slots:
     void fitsKeepsAMargin();
     void marginTellsWhatFits_data();
     void marginTellsWhatFits();
-}
-
     void claimsShareTheRoom();
     void claimWeighsAgainstStepsBegunLater();
     void claimCountsWhatOthersTookMeanwhile();

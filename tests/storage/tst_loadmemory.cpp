@@ -46,14 +46,10 @@ private slots:
     void estimateIsNearWhatTheRowsHold_data();
     void estimateIsNearWhatTheRowsHold();
     void refusalSaysMoreThanIsAvailable();
-}
-
     void secondLoadCountsTheFirst_data();
     void secondLoadCountsTheFirst();
     void loadCountsAStepBegunMeanwhile();
     void findBesideALoad();
-}
-
     void readOnlyIndexIsWeighed_data();
     void readOnlyIndexIsWeighed();
 

@@ -61,8 +61,6 @@ private slots:
     void stoppedCopyChangesNothing_data();
     void stoppedCopyChangesNothing();
     void escapeStopsACopy();
-}
-
     void markupTableIsReadCompactly_data();
     void markupTableIsReadCompactly();
 };
