@@ -61,6 +61,9 @@ void setAvailableBytesForTesting(std::int64_t bytes);
 // its whole total against the room it measured when it first asked, less
 // what the other steps have taken since and still expect. A step that
 // cannot tell what it holds gives none, and is counted whole until it ends.
+// What it holds when it ends stays taken for the steps that measured before
+// (a loaded table stays); one that frees what it built says so first
+// (update(0, 0)).
 // Made, updated and destroyed on one thread at a time (the step's); the
 // shared figures are atomic, so steps on any threads see each other.
 class Claim {

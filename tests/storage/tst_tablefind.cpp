@@ -4,6 +4,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include "addresslimit.h"
 #include "heaptrim.h"
 #include "memoryguard.h"
 #include "storagetestutil.h"
@@ -560,6 +561,10 @@ private slots:
     // where the whole list takes a hundred megabytes and more.
     void listIsWeighedAsItGrows()
     {
+        // Their allocator keeps what is freed aside and maps memory of its
+        // own beside each block: the peak would not tell the list's size.
+        if (!AddressSpaceLimit::supported())
+            QSKIP("the sanitizers' allocator hides the list's own peak");
         constexpr int rows = 600'000;
         QTemporaryDir dir;
         QString const path = dir.filePath(QStringLiteral("rows.csv"));
