@@ -85,12 +85,15 @@ void selectRepeats(TableView& view, bool rows, bool selected_only)
         return;
     if (repeats.empty())
         return;
-    RangeVector cells;
-    cells.reserve(repeats.size());
-    for (int line : repeats)
-        cells.emplace_back(rows ? line : 0, rows ? 0 : line, RangeIndexType::MODEL);
-    cells.front().has_main_cell = true;
-    model.setSelection(std::move(cells), true);
+    if (!view.selectUnlessOutOfMemory(std::int64_t(repeats.size()), [&] {
+            RangeVector cells;
+            cells.reserve(repeats.size());
+            for (int line : repeats)
+                cells.emplace_back(rows ? line : 0, rows ? 0 : line, RangeIndexType::MODEL);
+            cells.front().has_main_cell = true;
+            model.setSelection(std::move(cells), true);
+        }))
+        return;
     view.refreshView();
 }
 

@@ -359,16 +359,16 @@ bool MainWindow::commandSelectRightToEndOfRow(QString filepath)
 bool MainWindow::commandInvertSelectionByRowsHeaderExcluded(QString filepath)
 {
     return runTableCommand(filepath, OpenEdit::KEEP, [](TableView* table) {
-        table->getModel()->invertSelectionByRowsHeaderExcluded();
-        table->refreshView();
+        if (table->invertSelection(true))
+            table->refreshView();
     });
 }
 
 bool MainWindow::commandInvertSelectionByColumnsHeaderExcluded(QString filepath)
 {
     return runTableCommand(filepath, OpenEdit::KEEP, [](TableView* table) {
-        table->getModel()->invertSelectionByColumnsHeaderExcluded();
-        table->refreshView();
+        if (table->invertSelection(false))
+            table->refreshView();
     });
 }
 

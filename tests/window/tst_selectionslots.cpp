@@ -6,7 +6,9 @@
 #include <QtWidgets/QScrollBar>
 
 #include "launcher.h"
+#include "memoryguard.h"
 #include "modeltestaccess.h"
+#include "savetestutil.h"
 #include "slottestutil.h"
 #include "windowtestaccess.h"
 
@@ -38,6 +40,8 @@ private slots:
     void entireRowsHeaderExcludedStartAfterHeaderColumns();
     void selectDuplicateRowsWithoutAny();
     void invertSelectionByRows();
+    void selectionThatCannotFitIsRefused_data();
+    void selectionThatCannotFitIsRefused();
 
 private:
     // A rows x cols grid in the window, shown at a fixed size.
@@ -380,6 +384,43 @@ void TestSelectionSlots::invertSelectionByRows()
     }
     std::sort(rows.begin(), rows.end());
     QCOMPARE(rows, (std::vector<int> {1, 3, 4}));
+}
+
+void TestSelectionSlots::selectionThatCannotFitIsRefused_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::newRow("invert by rows") << "commandInvertSelectionByRowsHeaderExcluded";
+    QTest::newRow("invert by columns") << "commandInvertSelectionByColumnsHeaderExcluded";
+    QTest::newRow("duplicate rows") << "commandSelectDuplicateRows";
+}
+
+// A command that selects cells one by one weighs the selection before it
+// makes it: without room it is refused with the memory message and the
+// selection stays; with room it goes through.
+void TestSelectionSlots::selectionThatCannotFitIsRefused()
+{
+    QFETCH(QString, slot);
+    TableView* table = shownTable({"h,h,h", "a,b,c", "d,e,f", "a,b,c", "d,e,f"});
+    QVERIFY(table);
+    SlotTest::select(table, "c2.1*");
+    TableModel* model = table->getModel();
+    RangeVector const before = model->selection;
+    SaveTest::BoxAnswers boxes;
+    MemoryGuard::setAvailableBytesForTesting(0);
+    QVERIFY(callSlot(*window, slot.toLatin1().constData()));
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to select these cells")),
+             qPrintable(boxes.texts[0]));
+    QCOMPARE(model->selection.size(), before.size());
+    QCOMPARE(model->mainCell.row, 2);
+    QCOMPARE(model->mainCell.col, 1);
+    QVERIFY(model->isCellSelected(2, 1));
+    QVERIFY(!model->isCellSelected(3, 1));
+
+    QVERIFY(callSlot(*window, slot.toLatin1().constData()));
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(!model->isCellSelected(2, 1));
 }
 
 QTEST_MAIN(TestSelectionSlots)
