@@ -128,15 +128,16 @@ void TestCommandSweep::noRoom()
     QFETCH(CommandSweep::Step, step);
     QFETCH(CommandSweep::Selection, selection);
 
-    // The large table first: a step refused there is done. One that goes
-    // on runs on the small table too; when the large table's measure then
-    // looks too high, it is taken again, so that what a step builds once for
-    // all (a window, a launcher, a font's glyphs) counts on neither.
+    // The large table first: a step refused there, or one whose peak grows
+    // by less than the slack, is done. Any other runs on the small table
+    // too; when the large table's measure then looks too high, it is taken
+    // again, so that what a step builds once for all (a window, a launcher,
+    // a font's glyphs) counts on neither.
     m_runner->setRows(kLargeRows);
     CommandSweep::Outcome large = m_runner->run(step, selection, kRoom);
     CommandSweep::Outcome small = large;
     auto growth = [&] { return large.refused ? 0 : large.peak_growth - std::max<std::int64_t>(small.peak_growth, 0); };
-    if (!large.refused) {
+    if (!large.refused && large.peak_growth > kSlack) {
         m_runner->setRows(kSmallRows);
         small = m_runner->run(step, selection, kRoom);
         if (growth() > kSlack) {
