@@ -8,7 +8,8 @@
 // peak: the growth of the resident high-water mark over the resident size
 // before the step, with no limit; per_cell: that over the selected cells.
 // weighed: the step is refused with the memory message when the program's
-// room is forced to a mebibyte (a step that weighs itself before it builds);
+// room is forced to a quarter of a mebibyte (a step that weighs itself before
+// it builds);
 // 0 for a step that goes on there.
 // usage: command_sweep FILE [REGEX] (a file written by make-csv; REGEX picks
 // the steps whose names match)
@@ -59,7 +60,7 @@ int main(int argc, char** argv)
     {
         CommandSweep::Runner runner(*window, work.path(), &sink);
         runner.setSourceFile(QString::fromLocal8Bit(argv[1]));
-        constexpr std::int64_t room = std::int64_t(1) << 20;
+        constexpr std::int64_t room = std::int64_t(1) << 18;
         for (CommandSweep::Step const& step : CommandSweep::steps()) {
             if (!pick.match(step.name).hasMatch())
                 continue;

@@ -27,16 +27,21 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QUndoStack>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 
 #include "../common/windowtestaccess.h"
 #include "commandtable.h"
 #include "filedialoghelper.h"
 #include "heaptrim.h"
+#include "importwindow.h"
 #include "launcher.h"
 #include "mainwindow.h"
 #include "memoryguard.h"
@@ -55,9 +60,17 @@
 namespace CommandSweep {
 
 enum class Kind {
-    SLOT,  // a command slot, its prompts answered
-    PASTE, // the clipboard set to a block of the table's size, then a paste slot
-    DRAG,  // the selection dragged one column to the right
+    SLOT,   // a command slot, its prompts answered
+    PASTE,  // the clipboard set to a block of the table's size, then a paste slot
+    DRAG,   // the selection dragged one column to the right
+    IMPORT, // the import window opened and given a document of the table's size
+};
+
+enum class Source {
+    NONE,
+    FILE,      // a JSON file
+    CLIPBOARD, // the clipboard's text
+    URL,       // a download from a server on this machine
 };
 
 enum class Clip {
@@ -77,6 +90,7 @@ struct Step {
     // answer, takes what the prompt proposes (its first option, its text).
     QStringList answers;
     Clip clip = Clip::NONE;
+    Source source = Source::NONE;
 };
 
 // The commands that touch no cell, row, column, selection, clipboard, tab or
@@ -214,6 +228,15 @@ inline std::vector<Step> steps()
         step.answers = paste.answers;
         list.push_back(step);
     }
+    for (auto const& [name, source] :
+         {std::pair {"import file", Source::FILE}, std::pair {"import clipboard", Source::CLIPBOARD},
+          std::pair {"import url", Source::URL}}) {
+        Step step;
+        step.name = QString::fromLatin1(name);
+        step.kind = Kind::IMPORT;
+        step.source = source;
+        list.push_back(step);
+    }
     Step drag;
     drag.name = QStringLiteral("drag cells");
     drag.kind = Kind::DRAG;
@@ -320,6 +343,50 @@ inline QMimeData* clipboardData(Clip clip, int rows)
     return mime;
 }
 
+// A JSON document of an object for each row of the table.
+inline QByteArray importDocument(int rows)
+{
+    QByteArray bytes = "[";
+    int const records = std::max(2, rows);
+    for (int r = 0; r < records; ++r) {
+        if (r > 0)
+            bytes += ",\n";
+        bytes +=
+            "{\"id\": " + QByteArray::number(r) + ", \"name\": \"p" + QByteArray::number(r) + "\", \"city\": \"Lima\"}";
+    }
+    bytes += "]\n";
+    return bytes;
+}
+
+// Serves one document over HTTP on the loopback interface, to every request.
+class DocumentServer : public QObject {
+public:
+    explicit DocumentServer(QByteArray document)
+        : m_document(std::move(document))
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().contains("\r\n\r\n") || socket->property("answered").toBool())
+                        return;
+                    socket->setProperty("answered", true);
+                    socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: application/json\r\n"
+                                  "Content-Length: "
+                                  + QByteArray::number(m_document.size()) + "\r\n\r\n" + m_document);
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/table.json").arg(m_server.serverPort()); }
+
+private:
+    QByteArray m_document;
+    QTcpServer m_server;
+};
+
 // ---- Memory -----------------------------------------------------------------------------------
 
 // Starts the resident high-water mark again from the current size.
@@ -397,9 +464,13 @@ public:
         });
         for (char const* scheme : {"http", "https", "mailto", "file"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), urlSink, "open");
+        // The status bar's sum and mean of a selection are no command: they
+        // are left out, so that no worker reads the table beside a step.
+        m_stats_label = std::exchange(access(m_window).stats_label(), nullptr);
     }
     ~Runner()
     {
+        access(m_window).stats_label() = m_stats_label;
         for (char const* scheme : {"http", "https", "mailto", "file"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         MsgBox::setAnswerer({});
@@ -460,7 +531,6 @@ public:
             m_rows = table->getModel()->rowCountModel();
         outcome.open_ms = double(phases.nsecsElapsed()) / 1e6;
         outcome.selected = select(table, selection);
-        waitForStatusBar();
         outcome.select_ms = double(phases.nsecsElapsed()) / 1e6 - outcome.open_ms;
         if (compareCells && m_reference_cells.isEmpty())
             m_reference_cells = cellsHash(table);
@@ -469,6 +539,17 @@ public:
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (step.kind == Kind::PASTE)
             clipboard->setMimeData(clipboardData(step.clip, m_rows));
+        std::unique_ptr<DocumentServer> server;
+        QString const document = folder.filePath(QStringLiteral("table.json"));
+        if (step.kind == Kind::IMPORT) {
+            QByteArray const bytes = importDocument(m_rows);
+            if (step.source == Source::FILE)
+                writeFile(document, bytes);
+            else if (step.source == Source::CLIPBOARD)
+                clipboard->setText(QString::fromUtf8(bytes));
+            else
+                server = std::make_unique<DocumentServer>(bytes);
+        }
         m_messages.clear();
         QSet<QWidget*> const windowsBefore = topLevels();
 
@@ -480,6 +561,8 @@ public:
         timer.start();
         if (step.kind == Kind::DRAG)
             drag(table);
+        else if (step.kind == Kind::IMPORT)
+            import(step.source, document, server ? server->url() : QString());
         else
             runSlot(step, outcome);
         outcome.ms = double(timer.nsecsElapsed()) / 1e6;
@@ -574,20 +657,6 @@ private:
         while (table->isLoading() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
-    // The status bar's sum and mean of a large selection come from a worker:
-    // it ends before the step is measured.
-    void waitForStatusBar()
-    {
-        QCoreApplication::processEvents();
-        QDeadlineTimer const deadline(60'000);
-        auto busy = [this] {
-            QLabel* label = access(m_window).stats_label();
-            return label && label->text().contains(QStringLiteral("..."));
-        };
-        while (busy() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-
     // Selects; the count of cells selected.
     std::int64_t select(TableView* table, Selection selection)
     {
@@ -684,6 +753,32 @@ private:
         QCoreApplication::processEvents();
     }
 
+    // Opens the import window and gives it the document from the source; a
+    // download is waited for until the window has a tab for it or has
+    // told why not.
+    void import(Source source, QString const& path, QString const& url)
+    {
+        m_window.commandImport();
+        ImportWindow* window = access(m_window).import_window();
+        if (!window)
+            return;
+        int const tabs = window->tabWidget()->count();
+        if (source == Source::FILE) {
+            window->openFile(path);
+        } else if (source == Source::CLIPBOARD) {
+            window->openByClipboardContents();
+        } else {
+            qsizetype const messages = m_messages.size();
+            window->openUrl(url);
+            QDeadlineTimer const deadline(30'000);
+            QPointer<ImportWindow> const alive(window);
+            while (alive && alive->tabWidget()->count() == tabs && m_messages.size() == messages
+                   && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        QCoreApplication::processEvents();
+    }
+
     // Drags the selection one column to the right through the grid's drag and
     // drop events.
     static void drag(TableView* table)
@@ -750,6 +845,7 @@ private:
     int m_rows = 0;
     int m_saves = 0;
     QStringList m_messages;
+    QLabel* m_stats_label = nullptr;
 };
 
 } // namespace CommandSweep

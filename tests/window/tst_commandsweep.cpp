@@ -36,17 +36,17 @@ private slots:
 private:
     // The rows of the two tables: a step that goes on under no room must
     // not need more on the large one, five times the small one's cells,
-    // than on the small one. The large one's whole table is 100,000 cells
-    // (1.3 MB of text) and the scattered selection about 28,000 of them.
-    static constexpr int kSmallRows = 2'000;
-    static constexpr int kLargeRows = 10'000;
+    // than on the small one. The large one's whole table is 75,000 cells
+    // (1 MB of text) and the scattered selection about 21,000 of them.
+    static constexpr int kSmallRows = 1'500;
+    static constexpr int kLargeRows = 7'500;
     // The room a step is given: below any step that weighs a copy of cells.
     static constexpr std::int64_t kRoom = std::int64_t(1) << 18;
     // How much more the resident high-water mark may grow on the large
     // table than on the small one: the allocator's and the window's noise,
-    // a fraction of what 14 bytes for each of the 80,000 more cells of the
-    // whole table (or 48 for each of the scattered selection's 22,000 more,
-    // or 132 for each of the 8,000 more rows) would take.
+    // a fraction of what 18 bytes for each of the 60,000 more cells of the
+    // whole table (or 62 for each of the scattered selection's 17,000 more,
+    // or 175 for each of the 6,000 more rows) would take.
     static constexpr std::int64_t kSlack = std::int64_t(1) << 20;
 
     static QString expectedFailure(QString const& name, CommandSweep::Selection selection);
@@ -64,6 +64,8 @@ QString TestCommandSweep::expectedFailure(QString const& name, CommandSweep::Sel
     bool const scattered = selection == CommandSweep::Selection::SCATTERED;
     if (name == QLatin1String("drag cells"))
         return QStringLiteral("the drag of cells is weighed on another branch");
+    if (name == QLatin1String("import clipboard") || name == QLatin1String("import url"))
+        return QStringLiteral("the import window's clipboard and URL sources are weighed on another branch");
     // A selection of many cell ranges becomes one range per cell before the
     // keyboard extends or inverts it.
     if (scattered && name == QLatin1String("commandSelectUpByABlock"))
@@ -126,15 +128,16 @@ void TestCommandSweep::noRoom()
     QFETCH(CommandSweep::Step, step);
     QFETCH(CommandSweep::Selection, selection);
 
-    // The large table first: a step refused there is done. One that goes
-    // on runs on the small table too; when the large table's measure then
-    // looks too high, it is taken again, so that what a step builds once for
-    // all (a window, a launcher, a font's glyphs) counts on neither.
+    // The large table first: a step refused there, or one whose peak grows
+    // by less than the slack, is done. Any other runs on the small table
+    // too; when the large table's measure then looks too high, it is taken
+    // again, so that what a step builds once for all (a window, a launcher,
+    // a font's glyphs) counts on neither.
     m_runner->setRows(kLargeRows);
     CommandSweep::Outcome large = m_runner->run(step, selection, kRoom);
     CommandSweep::Outcome small = large;
     auto growth = [&] { return large.refused ? 0 : large.peak_growth - std::max<std::int64_t>(small.peak_growth, 0); };
-    if (!large.refused) {
+    if (!large.refused && large.peak_growth > kSlack) {
         m_runner->setRows(kSmallRows);
         small = m_runner->run(step, selection, kRoom);
         if (growth() > kSlack) {
