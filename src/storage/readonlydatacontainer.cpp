@@ -91,17 +91,19 @@ public:
     int widest() const { return m_widest; }
 
     // Whether the index, as it has grown over the first `read` bytes of the
-    // file, can still be held whole: what it holds with its rows' share of
+    // file, can still be held whole: what it fills with its rows' share of
     // the view, projected over the rest of the file at the rate of the part
-    // read, and the scan's buffers. A file of empty fields makes an index of
-    // up to a sixth of its size, one of long fields a small fraction.
+    // read, the room it keeps beyond that, and the scan's buffers. A file of
+    // empty fields makes an index of up to a sixth of its size, one of long
+    // fields a small fraction.
     bool weigh(qint64 read)
     {
         if (m_room < 0 || read <= 0)
             return true;
-        double const held =
-            double(c.m_index.memoryBytes()) + double(m_rows) * double(EditableDataContainer::kShownRowBytes);
-        double const whole = held * double(std::max(c.m_fileSize, read)) / double(read);
+        std::size_t const used = c.m_index.usedBytes();
+        double const filled = double(used) + double(m_rows) * double(EditableDataContainer::kShownRowBytes);
+        double const whole =
+            filled * double(std::max(c.m_fileSize, read)) / double(read) + double(c.m_index.memoryBytes() - used);
         auto const needed = std::int64_t(std::min(whole, 0x1p62)) + ReadOnlyDataContainer::kScanBufferBytes;
         if (MemoryGuard::fits(needed, m_room))
             return true;
