@@ -272,7 +272,7 @@ struct Form {
     bool known = false;  // the holder offers one of them
 };
 
-Form chooseForm(std::vector<QByteArray> const& targets)
+Form chooseForm(std::vector<QByteArray> const& targets, ClipboardOffer::Forms forms)
 {
     Form form;
     auto const offers = [&](char const* name) {
@@ -283,18 +283,18 @@ Form chooseForm(std::vector<QByteArray> const& targets)
         form.known = true;
         return form;
     }
-    if (offers("text/csv")) {
+    if (forms == ClipboardOffer::Forms::Paste && offers("text/csv")) {
         form.target = "text/csv";
         form.csv = true;
         form.known = true;
         return form;
     }
-    form.marked = offers("Csv");
+    form.marked = forms == ClipboardOffer::Forms::Paste && offers("Csv");
     form.known = offers("UTF8_STRING");
     return form;
 }
 
-Taken takeFromHolder(std::int64_t available)
+Taken takeFromHolder(std::int64_t available, ClipboardOffer::Forms forms)
 {
     QByteArray display;
     if (!foreignX11Clipboard(display))
@@ -307,7 +307,7 @@ Taken takeFromHolder(std::int64_t available)
             taken.state = Taken::State::NoAnswer;
             return;
         }
-        Form const form = chooseForm(*targets);
+        Form const form = chooseForm(*targets, forms);
         if (!form.known)
             return;
         channel.setTarget(form.target);
@@ -396,7 +396,7 @@ Taken transfer(SelectionChannel& channel, std::int64_t available)
     }
 }
 
-Taken takeText(std::int64_t available)
+Taken takeText(std::int64_t available, Forms forms)
 {
     std::int64_t const testing = testing_bytes.load(std::memory_order_relaxed);
     if (testing >= 0) {
@@ -405,7 +405,7 @@ Taken takeText(std::int64_t available)
             taken.state = Taken::State::TooLarge;
         return taken;
     }
-    return takeFromHolder(available);
+    return takeFromHolder(available, forms);
 }
 
 std::int64_t textBytes()
@@ -413,7 +413,7 @@ std::int64_t textBytes()
     std::int64_t const testing = testing_bytes.load(std::memory_order_relaxed);
     if (testing >= 0)
         return testing;
-    Taken const taken = takeFromHolder(MemoryGuard::availableBytes());
+    Taken const taken = takeFromHolder(MemoryGuard::availableBytes(), Forms::Paste);
     switch (taken.state) {
     case Taken::State::Text:
         return taken.text.size();
