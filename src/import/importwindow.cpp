@@ -551,7 +551,8 @@ void ImportWindow::openByClipboardContents()
     // arrives, its bytes beside the text decoded from them: in a memory
     // cgroup a read past the room would have the system end the program.
     // Qt reads the clipboard when nothing could tell (the program's own).
-    ClipboardOffer::Taken taken = ClipboardOffer::takeText(MemoryGuard::availableBytes());
+    ClipboardOffer::Taken taken =
+        ClipboardOffer::takeText(MemoryGuard::availableBytes(), ClipboardOffer::Forms::PlainText);
     QString text;
     switch (taken.state) {
     case ClipboardOffer::Taken::State::TooLarge:

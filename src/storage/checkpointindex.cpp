@@ -189,3 +189,9 @@ std::size_t CheckpointIndex::memoryBytes() const
 {
     return m_blocks.capacity() * sizeof(Block) + m_chunks.capacity() * sizeof(Chunk) + m_chunkBytes;
 }
+
+std::size_t CheckpointIndex::usedBytes() const
+{
+    return m_blocks.size() * sizeof(Block) + m_chunks.size() * sizeof(Chunk) + m_chunkBytes
+        - std::size_t(m_writeEnd - m_write);
+}

@@ -60,6 +60,9 @@ public:
     // Bytes held, reserved room included. Cheap: the indexer asks as it
     // goes.
     std::size_t memoryBytes() const;
+    // Bytes filled: memoryBytes less the room reserved beyond the last
+    // checkpoint and block.
+    std::size_t usedBytes() const;
 
 private:
     static constexpr std::size_t kBlock = 64;

@@ -91,17 +91,19 @@ public:
     int widest() const { return m_widest; }
 
     // Whether the index, as it has grown over the first `read` bytes of the
-    // file, can still be held whole: what it holds with its rows' share of
+    // file, can still be held whole: what it fills with its rows' share of
     // the view, projected over the rest of the file at the rate of the part
-    // read, and the scan's buffers. A file of empty fields makes an index of
-    // up to a sixth of its size, one of long fields a small fraction.
+    // read, the room it keeps beyond that, and the scan's buffers. A file of
+    // empty fields makes an index of up to a sixth of its size, one of long
+    // fields a small fraction.
     bool weigh(qint64 read)
     {
         if (m_room < 0 || read <= 0)
             return true;
-        double const held =
-            double(c.m_index.memoryBytes()) + double(m_rows) * double(EditableDataContainer::kShownRowBytes);
-        double const whole = held * double(std::max(c.m_fileSize, read)) / double(read);
+        std::size_t const used = c.m_index.usedBytes();
+        double const filled = double(used) + double(m_rows) * double(EditableDataContainer::kShownRowBytes);
+        double const whole =
+            filled * double(std::max(c.m_fileSize, read)) / double(read) + double(c.m_index.memoryBytes() - used);
         auto const needed = std::int64_t(std::min(whole, 0x1p62)) + ReadOnlyDataContainer::kScanBufferBytes;
         if (MemoryGuard::fits(needed, m_room))
             return true;
@@ -296,14 +298,14 @@ void ReadOnlyDataContainer::closeCSV()
 bool ReadOnlyDataContainer::loadCSV()
 {
     m_outOfMemory = false;
-    // The index the owner claimed for this load, weighed against what the
-    // other running steps leave: one that cannot fit is not begun.
-    std::shared_ptr<MemoryGuard::Claim> const claim = std::move(memoryClaim);
-    memoryClaim.reset();
-    if (claim && !claim->fits(claim->expectedBytes())) {
-        m_outOfMemory = true;
-        return false;
-    }
+    // The index the owner claimed for this load stays claimed while the file
+    // is indexed: the index weighs itself against what the other running
+    // steps leave (indexFile), never against its own claim.
+    std::shared_ptr<MemoryGuard::Claim> const claim = memoryClaim;
+    struct ClaimRelease {
+        std::shared_ptr<MemoryGuard::Claim>& held;
+        ~ClaimRelease() { held.reset(); }
+    } const release {memoryClaim};
     try {
         openCSV();
         indexCSV();
@@ -459,7 +461,7 @@ bool ReadOnlyDataContainer::indexFile(Grammar g)
     // cgroup an allocation past it does not fail but gets the process
     // killed. Weighed first by an index of fields of a common size, then as
     // it grows by what the file really makes of it.
-    std::int64_t const room = MemoryGuard::availableBytes();
+    std::int64_t const room = memoryClaim ? memoryClaim->availableBytes() : MemoryGuard::availableBytes();
     if (std::int64_t const estimate = estimatedIndexBytes(m_fileSize); !MemoryGuard::fits(estimate, room)) {
         m_shortfall = {estimate, room};
         m_outOfMemory = true;

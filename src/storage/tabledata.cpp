@@ -70,12 +70,13 @@ std::int64_t expectedLoadBytes(QString const& path, TableData::DataContainerType
 }
 
 // Why a read-only load whose index would need about `needed` bytes is not
-// made in `available`, for the user.
+// made in `available`, for the user: the need with the room the program keeps
+// beside it, which is what did not fit.
 QString indexShortfallReason(std::int64_t needed, std::int64_t available)
 {
     return TableData::tr("The file's index needs about %1 MB of memory in read-only mode, more than can be spared "
                          "now (%2 MB are available).")
-        .arg((needed + bytes_per_mb - 1) / bytes_per_mb)
+        .arg((MemoryGuard::withMargin(needed) + bytes_per_mb - 1) / bytes_per_mb)
         .arg(available / bytes_per_mb);
 }
 

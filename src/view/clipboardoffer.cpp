@@ -272,7 +272,7 @@ struct Form {
     bool known = false;  // the holder offers one of them
 };
 
-Form chooseForm(std::vector<QByteArray> const& targets)
+Form chooseForm(std::vector<QByteArray> const& targets, ClipboardOffer::Forms forms)
 {
     Form form;
     auto const offers = [&](char const* name) {
@@ -283,20 +283,20 @@ Form chooseForm(std::vector<QByteArray> const& targets)
         form.known = true;
         return form;
     }
-    if (offers("text/csv")) {
+    if (forms == ClipboardOffer::Forms::Paste && offers("text/csv")) {
         form.target = "text/csv";
         form.csv = true;
         form.known = true;
         return form;
     }
-    form.marked = offers("Csv");
+    form.marked = forms == ClipboardOffer::Forms::Paste && offers("Csv");
     form.known = offers("UTF8_STRING");
     return form;
 }
 
-// Takes the holder's text in the form a paste prefers, or in `target` when
-// one is named.
-Taken takeFromHolder(std::int64_t available, char const* target = nullptr)
+// Takes the holder's text in the forms asked for, or in `target` when one is
+// named.
+Taken takeFromHolder(std::int64_t available, ClipboardOffer::Forms forms, char const* target = nullptr)
 {
     QByteArray display;
     if (!foreignX11Clipboard(display))
@@ -309,7 +309,7 @@ Taken takeFromHolder(std::int64_t available, char const* target = nullptr)
             taken.state = Taken::State::NoAnswer;
             return;
         }
-        Form form = chooseForm(*targets);
+        Form form = chooseForm(*targets, forms);
         if (target) {
             form = Form();
             form.target = target;
@@ -404,7 +404,7 @@ Taken transfer(SelectionChannel& channel, std::int64_t available)
     }
 }
 
-Taken takeText(std::int64_t available)
+Taken takeText(std::int64_t available, Forms forms)
 {
     std::int64_t const testing = testing_bytes.load(std::memory_order_relaxed);
     if (testing >= 0) {
@@ -413,7 +413,7 @@ Taken takeText(std::int64_t available)
             taken.state = Taken::State::TooLarge;
         return taken;
     }
-    return takeFromHolder(available);
+    return takeFromHolder(available, forms);
 }
 
 std::int64_t textBytes(char const* target)
@@ -421,7 +421,7 @@ std::int64_t textBytes(char const* target)
     std::int64_t const testing = testing_bytes.load(std::memory_order_relaxed);
     if (testing >= 0)
         return testing;
-    Taken const taken = takeFromHolder(MemoryGuard::availableBytes(), target);
+    Taken const taken = takeFromHolder(MemoryGuard::availableBytes(), Forms::Paste, target);
     switch (taken.state) {
     case Taken::State::Text:
         return taken.text.size();

@@ -46,11 +46,16 @@ struct Taken {
     bool marked = false;
 };
 
+// Which of the holder's forms of its text are taken: those a paste prefers
+// (a delimited text, "text/csv", before the plain one), or the plain text
+// alone.
+enum class Forms { Paste, PlainText };
+
 // Asks the clipboard's holder for its text once, weighing it against
 // `available` bytes (MemoryGuard::availableBytes) as it arrives. The window
 // keeps painting meanwhile and the user's input waits; the wait ends after
 // kAnswerWait without an answer or a piece, and after kTransferWait in all.
-Taken takeText(std::int64_t available);
+Taken takeText(std::int64_t available, Forms forms = Forms::Paste);
 
 // The bytes of text (UTF-8) that the clipboard's holder offers, at least; -1
 // when nothing can tell. Asks the holder for the whole text as takeText does,

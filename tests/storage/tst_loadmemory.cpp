@@ -695,6 +695,9 @@ void TestLoadMemory::readOnlyIndexIsWeighed_data()
     // 64 MiB of empty fields: an index of about 11 MB, a sixth of the file,
     // where fields of a common size would make one of about 1.3 MB.
     QTest::newRow("room for the index") << true << qint64(80) << true << true;
+    // The room the index reserves ahead is not taken for a part of its
+    // growth: early in the scan it is several times what the index fills.
+    QTest::newRow("room for the index, little to spare") << true << qint64(60) << true << true;
     QTest::newRow("the index outgrows the room") << true << qint64(44) << true << false;
     QTest::newRow("the index outgrows the room, on the calling thread") << false << qint64(44) << true << false;
     QTest::newRow("no room for an index") << true << qint64(16) << false << false;
