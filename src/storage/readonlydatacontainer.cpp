@@ -301,7 +301,6 @@ bool ReadOnlyDataContainer::loadCSV()
     // The index the owner claimed for this load stays claimed while the file
     // is indexed: the index weighs itself against what the other running
     // steps leave (indexFile), never against its own claim.
-    std::shared_ptr<MemoryGuard::Claim> const claim = memoryClaim;
     struct ClaimRelease {
         std::shared_ptr<MemoryGuard::Claim>& held;
         ~ClaimRelease() { held.reset(); }
