@@ -410,8 +410,12 @@ void TestSelectionSlots::selectionThatCannotFitIsRefused()
     QVERIFY(callSlot(*window, slot.toLatin1().constData()));
     MemoryGuard::setAvailableBytesForTesting(-1);
     QCOMPARE(boxes.texts.size(), 1);
-    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to select these cells")),
-             qPrintable(boxes.texts[0]));
+    // Without any room, the search for repeated lines that comes before
+    // their selection may be the step refused.
+    bool const refused = boxes.texts[0].startsWith(QStringLiteral("Not enough memory to select these cells"))
+        || (slot == QLatin1String("commandSelectDuplicateRows")
+            && boxes.texts[0].startsWith(QStringLiteral("Not enough memory to select the repeated lines")));
+    QVERIFY2(refused, qPrintable(boxes.texts[0]));
     QCOMPARE(model->selection.size(), before.size());
     QCOMPARE(model->mainCell.row, 2);
     QCOMPARE(model->mainCell.col, 1);
