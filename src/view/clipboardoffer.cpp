@@ -313,8 +313,8 @@ Taken takeFromHolder(std::int64_t available, ClipboardOffer::Forms forms, char c
         if (target) {
             form = Form();
             form.target = target;
-            form.known = targets->empty()
-                || std::find(targets->begin(), targets->end(), QByteArray(target)) != targets->end();
+            form.known =
+                targets->empty() || std::find(targets->begin(), targets->end(), QByteArray(target)) != targets->end();
         }
         if (!form.known)
             return;

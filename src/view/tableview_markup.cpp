@@ -163,10 +163,13 @@ void appendMarkdownCell(QString& out, QString const& text, qsizetype width, QStr
 enum class Built { Text, TooLarge, Stopped };
 
 // The Markdown table into out; with out empty, TooLarge when its text would
-// not fit in `available` bytes, Stopped once the stop flag is set.
-Built markdownTable(TableModel const& model, MarkupBlock const& block, std::int64_t available,
-                    std::atomic<bool> const* stop, QString& out)
+// not fit in the memory the program can be given, Stopped once the stop flag
+// is set.
+Built markdownTable(TableModel const& model, MarkupBlock const& block, std::atomic<bool> const* stop, QString& out)
 {
+    // What the copy expects is claimed, so that other running steps weigh
+    // themselves against it and it against them.
+    MemoryGuard::Claim claim;
     const std::size_t width = std::size_t(block.width());
     std::vector<qsizetype> widths(width, 3);
     // First pass: the column widths and the size of the text, so that the
@@ -193,7 +196,7 @@ Built markdownTable(TableModel const& model, MarkupBlock const& block, std::int6
     for (const qsizetype w : widths)
         line_size += w + 3;
     text_size = line_size * (qsizetype(block.bottom) - block.top + 3);
-    if (!MemoryGuard::fits(markupTextBytes(text_size, text_size + utf8_extra), available))
+    if (!claim.fits(markupTextBytes(text_size, text_size + utf8_extra)))
         return Built::TooLarge;
 
     QString const spaces(*std::max_element(widths.begin(), widths.end()), u' ');
@@ -241,12 +244,12 @@ Built markdownTable(TableModel const& model, MarkupBlock const& block, std::int6
 }
 
 // The HTML table into out; with out empty, TooLarge when its text would not
-// fit in `available` bytes (weighed before it is built, from the cells'
+// fit in the memory the program can be given (weighed before it is built, from the cells'
 // bytes and the tags, and again whenever escapes make it outgrow that),
 // Stopped once the stop flag is set.
-Built htmlTable(TableModel const& model, MarkupBlock const& block, std::int64_t available,
-                std::atomic<bool> const* stop, QString& out)
+Built htmlTable(TableModel const& model, MarkupBlock const& block, std::atomic<bool> const* stop, QString& out)
 {
+    MemoryGuard::Claim claim;
     const std::size_t width = std::size_t(block.width());
     const qsizetype rows = qsizetype(block.bottom) - block.top + 1;
     // "<td></td>" around every field, "<tr></tr>" and a line feed around
@@ -255,7 +258,7 @@ Built htmlTable(TableModel const& model, MarkupBlock const& block, std::int64_t 
     for (std::size_t k = 0; k < width && block.withHeader(); ++k)
         texts += block.header_texts[k].size();
     std::int64_t estimate = 20 + (rows + 1) * (std::int64_t(width) * 9 + 10) + texts;
-    if (!MemoryGuard::fits(markupTextBytes(estimate, estimate), available))
+    if (!claim.fits(markupTextBytes(estimate, estimate)))
         return Built::TooLarge;
     out.clear();
     // The buffer grows only for escapes.
@@ -299,7 +302,7 @@ Built htmlTable(TableModel const& model, MarkupBlock const& block, std::int64_t 
             // Escapes made the text outgrow the estimate: its size so far,
             // projected over the rows left, is weighed again.
             estimate = std::int64_t(double(out.size()) * double(rows) / double(row - block.top + 1));
-            fitting = MemoryGuard::fits(markupTextBytes(estimate, estimate), available);
+            fitting = claim.fits(markupTextBytes(estimate, estimate), markupTextBytes(out.size(), 0));
             return fitting;
         });
     if (!fitting) {
@@ -322,8 +325,7 @@ template <typename Build, typename Put> void copyMarkup(TableView& view, Build b
     Built built = Built::Stopped;
     QString text;
     bool const ran = view.runUnlessOutOfMemory(copy_action, [&] {
-        std::int64_t const available = MemoryGuard::availableBytes();
-        if (!view.buildCopyTexts([&](bool, std::atomic<bool> const* stop) { built = build(available, stop, text); }))
+        if (!view.buildCopyTexts([&](bool, std::atomic<bool> const* stop) { built = build(stop, text); }))
             return;
         if (built == Built::Text)
             put(std::move(text));
@@ -351,10 +353,7 @@ void TableView::copyCellsToMarkdown(bool include_header)
         return;
     TableModel const& model = *table_model;
     copyMarkup(
-        *this,
-        [&](std::int64_t available, std::atomic<bool> const* stop, QString& text) {
-            return markdownTable(model, block, available, stop, text);
-        },
+        *this, [&](std::atomic<bool> const* stop, QString& text) { return markdownTable(model, block, stop, text); },
         [](QString text) { QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard); });
 }
 
@@ -367,10 +366,7 @@ void TableView::copyCellsToHtml(bool include_header)
         return;
     TableModel const& model = *table_model;
     copyMarkup(
-        *this,
-        [&](std::int64_t available, std::atomic<bool> const* stop, QString& html) {
-            return htmlTable(model, block, available, stop, html);
-        },
+        *this, [&](std::atomic<bool> const* stop, QString& html) { return htmlTable(model, block, stop, html); },
         [](QString html) {
             auto* mime = new QMimeData;
             mime->setText(html);

@@ -37,8 +37,8 @@ bool ProgressCancelFilter::eventFilter(QObject* watched, QEvent* event)
         event->accept();
         return true;
     }
-    bool const mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
-        || type == QEvent::MouseButtonDblClick;
+    bool const mouse =
+        type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
     if (mouse && m_dialog && watched == m_dialog->windowHandle()) {
         QPoint const at = static_cast<QMouseEvent*>(event)->position().toPoint();
         QWidget const* target = m_dialog->childAt(at);
