@@ -620,7 +620,12 @@ void TestFindReplace::selectAllMatchesThatCannotFitKeepsTheSelection()
     }
     QVERIFY(!done);
     QCOMPARE(boxes.texts.size(), 1);
-    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to select these cells")),
+    // Under the address-space limit the list of the matches, weighed first,
+    // may itself be what does not fit, by a few megabytes more or less of
+    // the process's own mappings: either way nothing changes.
+    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to select these cells"))
+                 || (limit == "system"
+                     && boxes.texts[0].startsWith(QStringLiteral("Not enough memory to find every match"))),
              qPrintable(boxes.texts[0]));
     QCOMPARE(mainCell(), Cell(2, 1));
     QVERIFY(selected(4, 1));
