@@ -178,7 +178,9 @@ inline QStringList answersFor(QByteArray const& slot)
         {"commandSplitSelectedCellsHorizontallyMoveRestOfRowRight", {" "}},
         {"commandReshapeSelectedCellsRowWise", {"4"}},
         {"commandReshapeSelectedCellsColumnWise", {"4"}},
-        {"commandRenameFile", {"renamed.csv"}},
+        // A path in the sweep's folder: a bare name would land in the
+        // working folder.
+        {"commandRenameFile", {"%FOLDER%/renamed.csv"}},
     };
     for (auto const& [name, texts] : answers) {
         if (slot == name)
@@ -730,6 +732,7 @@ private:
         else
             outcome.called = QMetaObject::invokeMethod(&m_window, step.slot.constData(), Qt::DirectConnection);
         QStringList answers = step.answers;
+        answers.replaceInStrings(QStringLiteral("%FOLDER%"), m_folder);
         for (int prompt = 0; prompt < 12; ++prompt) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             Launcher* launcher = access(m_window).launcher();
