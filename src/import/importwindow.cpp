@@ -564,7 +564,13 @@ void ImportWindow::openByClipboardContents()
         text = SourceText::decode(std::exchange(taken.text, QByteArray()));
         break;
     case ClipboardOffer::Taken::State::Unknown:
+        // The program's own text is shared, not copied; what the window
+        // makes of it is weighed as a file's text of that size would be.
         text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+        if (!MemoryGuard::fits(3 * std::int64_t(text.size()), MemoryGuard::availableBytes())) {
+            MemoryMessage::show(this, settings.getTheme(), QStringLiteral("read the clipboard"));
+            return;
+        }
         SourceText::dropByteOrderMark(text);
         break;
     }

@@ -62,17 +62,11 @@ private:
 QString TestCommandSweep::expectedFailure(QString const& name, CommandSweep::Selection selection)
 {
     bool const scattered = selection == CommandSweep::Selection::SCATTERED;
-    if (name == QLatin1String("drag cells"))
-        return QStringLiteral("the drag of cells is weighed on another branch");
-    if (name == QLatin1String("import clipboard") || name == QLatin1String("import url"))
-        return QStringLiteral("the import window's clipboard and URL sources are weighed on another branch");
     // A selection of many cell ranges becomes one range per cell before the
     // keyboard extends or inverts it.
     if (scattered && name == QLatin1String("commandSelectUpByABlock"))
         return QStringLiteral("not weighed yet: a block step over a scattered selection");
-    if (scattered
-        && (name == QLatin1String("commandInvertSelectionByRowsHeaderExcluded")
-            || name == QLatin1String("commandInvertSelectionByColumnsHeaderExcluded")))
+    if (scattered && name == QLatin1String("commandInvertSelectionByColumnsHeaderExcluded"))
         return QStringLiteral("not weighed yet: the inversion of a scattered selection");
     return {};
 }
