@@ -34,12 +34,10 @@ bool refusedForMemory(TableView& view, std::int64_t cells, QString const& text)
     return true;
 }
 
-// The cells of ranges within the shown table, as the model counts its
-// selection's (cells cut out of a range still counted).
-std::int64_t shownCells(TableModel& model, RangeVector const& ranges)
+// The cells of ranges within the first rows x cols lines (cells cut out of a
+// range still counted).
+std::int64_t cellsWithin(RangeVector const& ranges, int rows, int cols)
 {
-    int const rows = model.rowCount();
-    int const cols = model.columnCount();
     std::int64_t total = 0;
     for (Range const& range : ranges) {
         if (range.type == RangeType::INVALID)
@@ -50,6 +48,13 @@ std::int64_t shownCells(TableModel& model, RangeVector const& ranges)
             total += (last_row - range.row + 1) * (last_col - range.col + 1);
     }
     return total;
+}
+
+// The cells of ranges within the shown table, as the model counts its
+// selection's.
+std::int64_t shownCells(TableModel& model, RangeVector const& ranges)
+{
+    return cellsWithin(ranges, model.rowCount(), model.columnCount());
 }
 
 // The selection's copy with the current values read into its previous
@@ -155,18 +160,7 @@ std::int64_t TableView::selectedDataCells() const
 {
     if (!table_model)
         return 0;
-    int const rows = table_model->rowCountModel();
-    int const cols = table_model->columnCountModel();
-    std::int64_t total = 0;
-    for (Range const& range : table_model->selection) {
-        if (range.type == RangeType::INVALID)
-            continue;
-        std::int64_t const last_row = lastRowIn(range, rows);
-        std::int64_t const last_col = lastColIn(range, cols);
-        if (last_row >= range.row && last_col >= range.col)
-            total += (last_row - range.row + 1) * (last_col - range.col + 1);
-    }
-    return total;
+    return cellsWithin(table_model->selection, table_model->rowCountModel(), table_model->columnCountModel());
 }
 
 void TableView::weighCellStep(std::int64_t cells, std::int64_t bytes_per_cell)
