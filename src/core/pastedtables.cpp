@@ -552,6 +552,17 @@ qsizetype csvInputSize(QByteArrayView text, QByteArrayView delimiter)
     return size;
 }
 
+// Reads a table into out in two passes of read: the first counts its cells
+// and their bytes, so that out is sized once, the second fills it.
+template <typename Read> void readCounted(QByteArrayView text, PastedCells& out, Read read)
+{
+    out.clear();
+    CellCount count;
+    read(text, count);
+    out.reserve(count.cells, 0, count.bytes);
+    read(text, out);
+}
+
 } // namespace
 
 namespace Utilities {
@@ -679,11 +690,7 @@ void parseMarkdownTableByteArray(QByteArray const& text, RangeVector& out)
 
 void parseMarkdownTableByteArray(QByteArrayView text, PastedCells& out)
 {
-    out.clear();
-    CellCount count;
-    readMarkdownTable(text, count);
-    out.reserve(count.cells, 0, count.bytes);
-    readMarkdownTable(text, out);
+    readCounted(text, out, [](QByteArrayView table, auto& sink) { readMarkdownTable(table, sink); });
 }
 
 bool containsHtmlTable(QByteArray const& text)
@@ -707,11 +714,7 @@ void parseHtmlTableByteArray(QByteArray const& text, RangeVector& out)
 
 void parseHtmlTableByteArray(QByteArrayView text, PastedCells& out)
 {
-    out.clear();
-    CellCount count;
-    readHtmlTable(text, count);
-    out.reserve(count.cells, 0, count.bytes);
-    readHtmlTable(text, out);
+    readCounted(text, out, [](QByteArrayView table, auto& sink) { readHtmlTable(table, sink); });
 }
 
 } // namespace Utilities
