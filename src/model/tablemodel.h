@@ -587,10 +587,14 @@ public:
     // a step opposite to the last one pops it (and sets *shrank). at_edge
     // refuses an upward (leftward) step that would grow the selection; false
     // for a direction of the other axis or a refused step. shrank may be null.
+    // A step whose ranges do not fit in memory throws std::bad_alloc, the
+    // selection and the extension state unchanged.
     bool selectUpOrDown(Direction direction, bool at_edge, bool by_block, bool* shrank);
     bool selectLeftOrRight(Direction direction, bool at_edge, bool by_block, bool* shrank);
     // Rebuilds the selection from base and the steps of history on this
-    // axis, keeping the keyboard-extension state. Always true.
+    // axis, keeping the keyboard-extension state. True; throws
+    // std::bad_alloc, the selection unchanged, where the ranges it would
+    // make do not fit in memory.
     bool selectUpOrDown(RangeVector& base, std::vector<SelectionType> history);
     bool selectLeftOrRight(RangeVector& base, std::vector<SelectionType> history);
     // Moves the whole selection; only the main cell is held inside the
@@ -626,6 +630,10 @@ public:
     // lines become the selection, kind by kind; nothing left selects (0, 0).
     void invertSelectionByRowsHeaderExcluded();
     void invertSelectionByColumnsHeaderExcluded();
+    // At most what an inversion takes beside the selection: the cells of its
+    // bounded lines and blocks with the work of sorting them, and the
+    // inverse with the work of setting it.
+    std::int64_t invertSelectionBytes(bool by_rows) const;
 
     // ---- Find, replace and highlighted ranges ---------------------------------------
     // The find bar's query: copied on every edit of the bar, reset (mode
@@ -1163,6 +1171,18 @@ private:
     // Replaces the lines and blocks of the selection that have a set end by
     // their cells, less what they exclude.
     void splitBoundedSelectionIntoCells();
+    // A keyboard extension step on either axis. It weighs the ranges it will
+    // make before it changes anything: a step that does not fit throws
+    // std::bad_alloc with the selection and the extension state unchanged.
+    bool extendSelection(Direction direction, bool at_edge, bool by_block, bool* shrank);
+    // How far each range of base moves along the axis under the steps of
+    // history on that axis.
+    std::vector<int> keyboardShifts(RangeVector const& base, std::vector<SelectionType> const& history,
+                                    bool vertical) const;
+    // The ranges that shifts add to base, and base with them.
+    static std::int64_t addedByShifts(RangeVector const& base, std::vector<int> const& shifts, bool vertical);
+    static RangeVector extendedRanges(RangeVector const& base, std::vector<int> const& shifts, bool vertical);
+    bool replayExtension(RangeVector const& base, std::vector<SelectionType> const& history, bool vertical);
     void emitSelectionSignals();
 
     int numDisplayedRows = 0;

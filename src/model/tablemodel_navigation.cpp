@@ -6,6 +6,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+#include "memoryguard.h"
 
 namespace {
 
@@ -103,83 +108,146 @@ template <typename Add> void forEachMissing(int from, int to, std::vector<int> c
 
 // ---- Keyboard extension ---------------------------------------------------------------
 
+namespace {
+
+bool isOnAxis(SelectionType step, bool vertical)
+{
+    return isVertical(step) == vertical;
+}
+
+// Refuses, as a failed allocation that the caller reports, a selection step
+// that will take `bytes` more than the program can be given; nothing has
+// changed yet.
+void weighSelectionStep(std::int64_t bytes)
+{
+    if (!MemoryGuard::fits(bytes, MemoryGuard::availableBytes()))
+        throw std::bad_alloc();
+}
+
+} // namespace
+
 bool TableModel::selectUpOrDown(Direction direction, bool at_edge, bool by_block, bool* shrank)
 {
     if (direction != Direction::UP && direction != Direction::DOWN)
         return false;
-    if (shrank)
-        *shrank = false;
-    if (shiftSelectDirection != int(Direction::UP) && shiftSelectDirection != int(Direction::DOWN)) {
-        shiftSelectBase = selection;
-        shiftSelectHistory.clear();
-    }
-    shiftSelectDirection = int(direction);
-
-    bool const up = direction == Direction::UP;
-    const SelectionType step = by_block ? (up ? SelectionType::UP_BLOCK : SelectionType::DOWN_BLOCK)
-                                        : (up ? SelectionType::UP : SelectionType::DOWN);
-    // The pop comes first: a step back towards the edge shrinks the
-    // selection even where a step that would grow it is refused.
-    if (!shiftSelectHistory.empty() && shiftSelectHistory.back() == opposite(step)) {
-        shiftSelectHistory.pop_back();
-        if (shrank)
-            *shrank = true;
-    } else if (at_edge && up) {
-        return false;
-    } else {
-        shiftSelectHistory.push_back(step);
-    }
-    // The base is passed by reference and the replay's setSelection keeps
-    // the extension state, so a copy keeps the base from being touched.
-    RangeVector base = shiftSelectBase;
-    return selectUpOrDown(base, shiftSelectHistory);
+    return extendSelection(direction, at_edge, by_block, shrank);
 }
 
 bool TableModel::selectLeftOrRight(Direction direction, bool at_edge, bool by_block, bool* shrank)
 {
     if (direction != Direction::LEFT && direction != Direction::RIGHT)
         return false;
-    if (shrank)
-        *shrank = false;
-    if (shiftSelectDirection != int(Direction::LEFT) && shiftSelectDirection != int(Direction::RIGHT)) {
-        shiftSelectBase = selection;
-        shiftSelectHistory.clear();
-    }
-    shiftSelectDirection = int(direction);
-
-    bool const left = direction == Direction::LEFT;
-    const SelectionType step = by_block ? (left ? SelectionType::LEFT_BLOCK : SelectionType::RIGHT_BLOCK)
-                                        : (left ? SelectionType::LEFT : SelectionType::RIGHT);
-    if (!shiftSelectHistory.empty() && shiftSelectHistory.back() == opposite(step)) {
-        shiftSelectHistory.pop_back();
-        if (shrank)
-            *shrank = true;
-    } else if (at_edge && left) {
-        return false;
-    } else {
-        shiftSelectHistory.push_back(step);
-    }
-    RangeVector base = shiftSelectBase;
-    return selectLeftOrRight(base, shiftSelectHistory);
+    return extendSelection(direction, at_edge, by_block, shrank);
 }
 
-bool TableModel::selectUpOrDown(RangeVector& base, std::vector<SelectionType> history)
+bool TableModel::extendSelection(Direction direction, bool at_edge, bool by_block, bool* shrank)
 {
-    int const last_row = std::max(rowCount() - 1, 0);
-    RangeVector result = base;
+    if (shrank)
+        *shrank = false;
+    bool const vertical = direction == Direction::UP || direction == Direction::DOWN;
+    bool const towards_start = direction == Direction::UP || direction == Direction::LEFT;
+    auto const on_axis = [vertical](int d) {
+        return vertical ? d == int(Direction::UP) || d == int(Direction::DOWN)
+                        : d == int(Direction::LEFT) || d == int(Direction::RIGHT);
+    };
+    // A step on a new axis starts a new extension from the selection as it
+    // stands.
+    bool const fresh = !on_axis(shiftSelectDirection);
+
+    SelectionType step = SelectionType::UP;
+    switch (direction) {
+    case Direction::UP:
+        step = by_block ? SelectionType::UP_BLOCK : SelectionType::UP;
+        break;
+    case Direction::DOWN:
+        step = by_block ? SelectionType::DOWN_BLOCK : SelectionType::DOWN;
+        break;
+    case Direction::LEFT:
+        step = by_block ? SelectionType::LEFT_BLOCK : SelectionType::LEFT;
+        break;
+    case Direction::RIGHT:
+        step = by_block ? SelectionType::RIGHT_BLOCK : SelectionType::RIGHT;
+        break;
+    }
+    std::vector<SelectionType> history = fresh ? std::vector<SelectionType>() : shiftSelectHistory;
+    RangeVector const& base = fresh ? selection : shiftSelectBase;
+    // A new extension keeps a copy of the selection as its base.
+    std::int64_t const base_copy = fresh ? std::int64_t(selection.size()) * std::int64_t(sizeof(Range)) : 0;
+    // The pop comes first: a step back towards the edge shrinks the
+    // selection even where a step that would grow it is refused.
+    bool popped = false;
+    bool refused = false;
+    if (!history.empty() && history.back() == opposite(step)) {
+        history.pop_back();
+        popped = true;
+    } else if (at_edge && towards_start) {
+        refused = true;
+    } else {
+        history.push_back(step);
+    }
+
+    std::vector<int> shifts;
+    std::int64_t added = 0;
+    if (!refused) {
+        weighSelectionStep(base_copy + std::int64_t(base.size()) * std::int64_t(sizeof(int)));
+        shifts = keyboardShifts(base, history, vertical);
+        added = addedByShifts(base, shifts, vertical);
+        // The new selection with the work of setting it, beside the old one
+        // and the base.
+        weighSelectionStep(base_copy + std::int64_t(base.size()) * std::int64_t(sizeof(int))
+                           + selectionBytes(std::int64_t(base.size()) + added));
+    } else {
+        weighSelectionStep(base_copy);
+    }
+
+    // What a step refused memory halfway puts back.
+    RangeVector previous_base;
+    std::vector<SelectionType> previous_history;
+    int const previous_direction = shiftSelectDirection;
+    if (fresh) {
+        previous_base = std::move(shiftSelectBase);
+        shiftSelectBase = selection;
+    }
+    previous_history = std::exchange(shiftSelectHistory, std::move(history));
+    shiftSelectDirection = int(direction);
+    if (refused)
+        return false;
+    try {
+        setSelection(extendedRanges(shiftSelectBase, shifts, vertical), false);
+    } catch (...) {
+        shiftSelectHistory = std::move(previous_history);
+        shiftSelectDirection = previous_direction;
+        if (fresh)
+            shiftSelectBase = std::move(previous_base);
+        throw;
+    }
+    if (shrank && popped)
+        *shrank = true;
+    return true;
+}
+
+std::vector<int> TableModel::keyboardShifts(RangeVector const& base, std::vector<SelectionType> const& history,
+                                            bool vertical) const
+{
+    int const last = std::max((vertical ? rowCount() : columnCount()) - 1, 0);
+    std::vector<int> shifts;
+    shifts.reserve(base.size());
     for (Range const& b : base) {
         // Each range follows the steps from its own position: a block step
         // may carry different ranges different distances.
         Range probe = b;
+        int& at = vertical ? probe.row : probe.col;
         for (SelectionType step : history) {
-            if (!isVertical(step))
+            if (!isOnAxis(step, vertical))
                 continue;
             switch (step) {
             case SelectionType::UP:
-                --probe.row;
+            case SelectionType::LEFT:
+                --at;
                 break;
             case SelectionType::DOWN:
-                ++probe.row;
+            case SelectionType::RIGHT:
+                ++at;
                 break;
             case SelectionType::UP_BLOCK:
                 getNextBlockLocation(probe, probe, Direction::UP);
@@ -187,104 +255,108 @@ bool TableModel::selectUpOrDown(RangeVector& base, std::vector<SelectionType> hi
             case SelectionType::DOWN_BLOCK:
                 getNextBlockLocation(probe, probe, Direction::DOWN);
                 break;
-            default:
-                break;
-            }
-            probe.row = std::clamp(probe.row, 0, last_row);
-        }
-        int const d = probe.row - b.row;
-        int const sign = d < 0 ? -1 : 1;
-        // A range with a set end row grows by one copy that spans the rows
-        // stepped onto, not by a copy per step; the two do not overlap, so
-        // that no cell is counted twice.
-        // A range that runs to the table's end holds every row below its
-        // start already: a step down adds nothing, a step up one range over
-        // the rows stepped onto (a copy per row would be a copy of the whole
-        // column for every row of the table).
-        if (d != 0 && (b.type == RangeType::COLUMN || b.type == RangeType::TABLE) && b.end_row == INT_MAX) {
-            if (d < 0) {
-                Range copy = b;
-                copy.row = b.row + d;
-                copy.end_row = b.row - 1;
-                copy.has_main_cell = false;
-                result.push_back(std::move(copy));
-            }
-            continue;
-        }
-        if (d != 0 && (b.type == RangeType::COLUMN || b.type == RangeType::TABLE) && b.end_row != INT_MAX) {
-            Range copy = b;
-            copy.row = d > 0 ? b.end_row + 1 : b.row + d;
-            copy.end_row = d > 0 ? b.end_row + d : b.row - 1;
-            copy.has_main_cell = false;
-            result.push_back(std::move(copy));
-            continue;
-        }
-        for (int k = 1; k <= d * sign; ++k) {
-            Range copy = b;
-            copy.row += k * sign;
-            copy.has_main_cell = false;
-            result.push_back(std::move(copy));
-        }
-    }
-    setSelection(result, false);
-    return true;
-}
-
-bool TableModel::selectLeftOrRight(RangeVector& base, std::vector<SelectionType> history)
-{
-    int const last_col = std::max(columnCount() - 1, 0);
-    RangeVector result = base;
-    for (Range const& b : base) {
-        Range probe = b;
-        for (SelectionType step : history) {
-            if (isVertical(step))
-                continue;
-            switch (step) {
-            case SelectionType::LEFT:
-                --probe.col;
-                break;
-            case SelectionType::RIGHT:
-                ++probe.col;
-                break;
             case SelectionType::LEFT_BLOCK:
                 getNextBlockLocation(probe, probe, Direction::LEFT);
                 break;
             case SelectionType::RIGHT_BLOCK:
                 getNextBlockLocation(probe, probe, Direction::RIGHT);
                 break;
-            default:
-                break;
             }
-            probe.col = std::clamp(probe.col, 0, last_col);
+            at = std::clamp(at, 0, last);
         }
-        int const d = probe.col - b.col;
-        int const sign = d < 0 ? -1 : 1;
-        if (d != 0 && (b.type == RangeType::ROW || b.type == RangeType::TABLE) && b.end_col == INT_MAX) {
-            if (d < 0) {
-                Range copy = b;
-                copy.col = b.col + d;
-                copy.end_col = b.col - 1;
-                copy.has_main_cell = false;
-                result.push_back(std::move(copy));
-            }
+        shifts.push_back(at - (vertical ? b.row : b.col));
+    }
+    return shifts;
+}
+
+namespace {
+
+// Whether a range spans the axis with an extent of its own: column and table
+// ranges down the rows, row and table ranges across the columns.
+bool spansAxis(Range const& r, bool vertical)
+{
+    return r.type == RangeType::TABLE || r.type == (vertical ? RangeType::COLUMN : RangeType::ROW);
+}
+
+} // namespace
+
+std::int64_t TableModel::addedByShifts(RangeVector const& base, std::vector<int> const& shifts, bool vertical)
+{
+    std::int64_t added = 0;
+    for (std::size_t i = 0; i < base.size() && i < shifts.size(); ++i) {
+        int const d = shifts[i];
+        if (d == 0)
             continue;
-        }
-        if (d != 0 && (b.type == RangeType::ROW || b.type == RangeType::TABLE) && b.end_col != INT_MAX) {
+        Range const& b = base[i];
+        int const end = vertical ? b.end_row : b.end_col;
+        if (spansAxis(b, vertical))
+            added += end == INT_MAX && d > 0 ? 0 : 1;
+        else
+            added += std::abs(std::int64_t(d));
+    }
+    return added;
+}
+
+RangeVector TableModel::extendedRanges(RangeVector const& base, std::vector<int> const& shifts, bool vertical)
+{
+    RangeVector result = base;
+    result.reserve(base.size() + std::size_t(addedByShifts(base, shifts, vertical)));
+    for (std::size_t i = 0; i < base.size() && i < shifts.size(); ++i) {
+        Range const& b = base[i];
+        int const d = shifts[i];
+        if (d == 0)
+            continue;
+        int const sign = d < 0 ? -1 : 1;
+        int const start = vertical ? b.row : b.col;
+        int const end = vertical ? b.end_row : b.end_col;
+        auto moved = [&](int from, int to) {
             Range copy = b;
-            copy.col = d > 0 ? b.end_col + 1 : b.col + d;
-            copy.end_col = d > 0 ? b.end_col + d : b.col - 1;
+            (vertical ? copy.row : copy.col) = from;
+            (vertical ? copy.end_row : copy.end_col) = to;
             copy.has_main_cell = false;
             result.push_back(std::move(copy));
+        };
+        // A range with a set end grows by one copy that spans the lines
+        // stepped onto, not by a copy per step; the two do not overlap, so
+        // that no cell is counted twice. A range that runs to the table's
+        // end holds every line after its start already: a step towards the
+        // end adds nothing, a step towards the start one range over the
+        // lines stepped onto (a copy per line would be a copy of the whole
+        // line for every line of the table).
+        if (spansAxis(b, vertical)) {
+            if (end == INT_MAX) {
+                if (d < 0)
+                    moved(start + d, start - 1);
+            } else {
+                moved(d > 0 ? end + 1 : start + d, d > 0 ? end + d : start - 1);
+            }
             continue;
         }
         for (int k = 1; k <= d * sign; ++k) {
             Range copy = b;
-            copy.col += k * sign;
+            (vertical ? copy.row : copy.col) += k * sign;
             copy.has_main_cell = false;
             result.push_back(std::move(copy));
         }
     }
-    setSelection(result, false);
+    return result;
+}
+
+bool TableModel::selectUpOrDown(RangeVector& base, std::vector<SelectionType> history)
+{
+    return replayExtension(base, history, true);
+}
+
+bool TableModel::selectLeftOrRight(RangeVector& base, std::vector<SelectionType> history)
+{
+    return replayExtension(base, history, false);
+}
+
+bool TableModel::replayExtension(RangeVector const& base, std::vector<SelectionType> const& history, bool vertical)
+{
+    std::vector<int> const shifts = keyboardShifts(base, history, vertical);
+    weighSelectionStep(selectionBytes(std::int64_t(base.size()) + addedByShifts(base, shifts, vertical)));
+    setSelection(extendedRanges(base, shifts, vertical), false);
     return true;
 }
 
@@ -400,17 +472,64 @@ void TableModel::setPendingCorners(Range anchor, Range moving)
 
 // ---- Edge finders -----------------------------------------------------------------------------
 
+namespace {
+
+// The finders' answers, which do not depend on the order of the ranges.
+int topRowOf(RangeVector const& ranges)
+{
+    int top = INT_MAX;
+    for (Range const& r : ranges) {
+        if (isPlaced(r))
+            top = std::min(top, r.row);
+    }
+    return top;
+}
+
+int leftColOf(RangeVector const& ranges)
+{
+    int left = INT_MAX;
+    for (Range const& r : ranges) {
+        if (isPlaced(r))
+            left = std::min(left, r.col);
+    }
+    return left;
+}
+
+// The last line (row when vertical) that the ranges occupy, from 0, in a
+// table of `count` such lines; a range that runs to the end answers the
+// last line, unless skip_whole passes it over.
+int lastLineOf(RangeVector const& ranges, bool vertical, int count, bool skip_whole)
+{
+    RangeType const line = vertical ? RangeType::ROW : RangeType::COLUMN;
+    int last = 0;
+    for (Range const& r : ranges) {
+        if (r.type == RangeType::INVALID)
+            continue;
+        int const start = vertical ? r.row : r.col;
+        if (r.type == RangeType::CELL || r.type == line) {
+            last = std::max(last, start);
+            continue;
+        }
+        int const end = vertical ? r.end_row : r.end_col;
+        if (end != INT_MAX)
+            last = std::max(last, std::min(end, std::max(count - 1, start)));
+        else if (!skip_whole)
+            return count - 1;
+    }
+    return last;
+}
+
+} // namespace
+
 int TableModel::findTopOccupiedRow(RangeVector& ranges) const
 {
     std::sort(ranges.begin(), ranges.end(), sortRangeRowAscending);
-    auto first = std::find_if(ranges.begin(), ranges.end(), isPlaced);
-    return first == ranges.end() ? INT_MAX : first->row;
+    return topRowOf(ranges);
 }
 
 int TableModel::findTopOccupiedRow() const
 {
-    RangeVector copy = selection;
-    return findTopOccupiedRow(copy);
+    return topRowOf(selection);
 }
 
 int TableModel::findLeftmostOccupiedCol(RangeVector& ranges) const
@@ -418,74 +537,34 @@ int TableModel::findLeftmostOccupiedCol(RangeVector& ranges) const
     if (ranges.empty())
         ranges = selection;
     std::sort(ranges.begin(), ranges.end(), sortRangeColAscending);
-    auto first = std::find_if(ranges.begin(), ranges.end(), isPlaced);
-    return first == ranges.end() ? INT_MAX : first->col;
+    return leftColOf(ranges);
 }
 
 int TableModel::findLeftmostOccupiedCol() const
 {
-    RangeVector copy = selection;
-    return findLeftmostOccupiedCol(copy);
+    return leftColOf(selection);
 }
 
 int TableModel::findBottomOccupiedRow(RangeVector& ranges, bool skip_whole) const
 {
     std::sort(ranges.begin(), ranges.end(), sortRangeRowAscending);
-    int bottom = 0;
-    for (Range const& r : ranges) {
-        switch (r.type) {
-        case RangeType::CELL:
-        case RangeType::ROW:
-            bottom = std::max(bottom, r.row);
-            break;
-        case RangeType::COLUMN:
-        case RangeType::TABLE:
-            if (r.end_row != INT_MAX)
-                bottom = std::max(bottom, std::min(r.end_row, std::max(rowCountModel() - 1, r.row)));
-            else if (!skip_whole)
-                return rowCountModel() - 1;
-            break;
-        case RangeType::INVALID:
-            break;
-        }
-    }
-    return bottom;
+    return lastLineOf(ranges, true, rowCountModel(), skip_whole);
 }
 
 int TableModel::findBottomOccupiedRow(bool skip_whole) const
 {
-    RangeVector copy = selection;
-    return findBottomOccupiedRow(copy, skip_whole);
+    return lastLineOf(selection, true, rowCountModel(), skip_whole);
 }
 
 int TableModel::findRightmostOccupiedCol(RangeVector& ranges, bool skip_whole) const
 {
     std::sort(ranges.begin(), ranges.end(), sortRangeColAscending);
-    int right = 0;
-    for (Range const& r : ranges) {
-        switch (r.type) {
-        case RangeType::CELL:
-        case RangeType::COLUMN:
-            right = std::max(right, r.col);
-            break;
-        case RangeType::ROW:
-        case RangeType::TABLE:
-            if (r.end_col != INT_MAX)
-                right = std::max(right, std::min(r.end_col, std::max(columnCountModel() - 1, r.col)));
-            else if (!skip_whole)
-                return columnCountModel() - 1;
-            break;
-        case RangeType::INVALID:
-            break;
-        }
-    }
-    return right;
+    return lastLineOf(ranges, false, columnCountModel(), skip_whole);
 }
 
 int TableModel::findRightmostOccupiedCol(bool skip_whole) const
 {
-    RangeVector copy = selection;
-    return findRightmostOccupiedCol(copy, skip_whole);
+    return lastLineOf(selection, false, columnCountModel(), skip_whole);
 }
 
 // ---- Shapes -----------------------------------------------------------------------------------------
@@ -638,14 +717,80 @@ Range lineRange(RangeType type, int row, int col)
 
 } // namespace
 
+namespace {
+
+// The cells a bounded line or block reaches in a table of rows x cols, its
+// exclusions not taken off.
+std::int64_t cellsReached(Range const& r, int rows, int cols)
+{
+    std::int64_t const down = std::int64_t(lastRowIn(r, rows)) - std::max(r.row, 0) + 1;
+    std::int64_t const across = std::int64_t(lastColIn(r, cols)) - std::max(r.col, 0) + 1;
+    return std::max<std::int64_t>(down, 0) * std::max<std::int64_t>(across, 0);
+}
+
+} // namespace
+
+std::int64_t TableModel::invertSelectionBytes(bool by_rows) const
+{
+    int const rows = rowCountModel();
+    int const cols = columnCountModel();
+    // The inverse holds at most every line of the axis for each line across
+    // that holds selected cells (a bounded range becomes its cells first),
+    // one more for the line ranges, and the lines before each unbounded
+    // range.
+    std::int64_t const lines = by_rows ? rows : cols;
+    std::vector<char> seen(std::size_t(std::max(by_rows ? cols : rows, 0)), 0);
+    std::int64_t spans = 0;
+    auto see = [&](int from, int to) {
+        for (int across = std::max(from, 0); across <= to && std::size_t(across) < seen.size(); ++across) {
+            if (!seen[std::size_t(across)]) {
+                seen[std::size_t(across)] = 1;
+                ++spans;
+            }
+        }
+    };
+    std::int64_t split = 0;
+    std::int64_t kept = 0;
+    std::int64_t before = 0;
+    bool lines_selected = false;
+    for (Range const& range : selection) {
+        if (hasBoundedEnd(range)) {
+            split += cellsReached(range, rows, cols);
+            if (by_rows)
+                see(range.col, lastColIn(range, cols));
+            else
+                see(range.row, lastRowIn(range, rows));
+            continue;
+        }
+        ++kept;
+        if (range.type == RangeType::CELL)
+            see(by_rows ? range.col : range.row, by_rows ? range.col : range.row);
+        else if (range.type == (by_rows ? RangeType::ROW : RangeType::COLUMN))
+            lines_selected = true;
+        else if (range.type != RangeType::INVALID)
+            before += std::max(by_rows ? range.row : range.col, 0);
+    }
+    std::int64_t const inverse = lines * (spans + (lines_selected ? 1 : 0)) + before + 1;
+    constexpr auto range_bytes = std::int64_t(sizeof(Range));
+    // The cells split out and the list split by kind stay to the end; first
+    // the sorts' buffers (half the list) come on top, then the inverse, as
+    // it grows (twice its size while it moves) and as it is set.
+    std::int64_t const sorting = (split + kept) * range_bytes / 2;
+    std::int64_t const inverting = std::max(2 * inverse * range_bytes, selectionBytes(inverse));
+    return split * range_bytes + (split + kept) * std::int64_t(sizeof(void*)) + std::max(sorting, inverting);
+}
+
 void TableModel::splitBoundedSelectionIntoCells()
 {
     if (std::none_of(selection.begin(), selection.end(), hasBoundedEnd))
         return;
     int const rows = rowCountModel();
     int const cols = columnCountModel();
+    std::int64_t cells = 0;
+    for (Range const& r : selection)
+        cells += hasBoundedEnd(r) ? cellsReached(r, rows, cols) : 1;
     RangeVector out;
-    out.reserve(selection.size());
+    out.reserve(std::size_t(cells));
     for (Range& r : selection) {
         if (!hasBoundedEnd(r)) {
             out.push_back(std::move(r));

@@ -503,11 +503,12 @@ public:
     // that cannot fit is refused before it is built, and the user is told;
     // false then, with the selection as it was.
     bool selectFindResults(std::vector<FindResult> results);
-    // Runs select, a step that makes a selection of up to `ranges` ranges,
-    // when such a selection fits in the memory the program can be given, and
-    // catches a failure to allocate meanwhile; otherwise the user is told and
-    // the selection stays as it was. False then.
-    bool selectUnlessOutOfMemory(std::int64_t ranges, std::function<void()> const& select);
+    // Runs select, a step that takes up to `bytes` more to make a selection
+    // (TableModel::selectionBytes of its ranges, say), when they fit in the
+    // memory the program can be given, and catches a failure to allocate
+    // meanwhile; otherwise the user is told and the selection stays as it
+    // was. False then.
+    bool selectUnlessOutOfMemory(std::int64_t bytes, std::function<void()> const& select);
     // The selection inverted by rows (by columns without by_rows), weighed
     // first as selectUnlessOutOfMemory does.
     bool invertSelection(bool by_rows);

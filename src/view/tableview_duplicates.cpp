@@ -85,7 +85,7 @@ void selectRepeats(TableView& view, bool rows, bool selected_only)
         return;
     if (repeats.empty())
         return;
-    if (!view.selectUnlessOutOfMemory(std::int64_t(repeats.size()), [&] {
+    if (!view.selectUnlessOutOfMemory(TableModel::selectionBytes(std::int64_t(repeats.size())), [&] {
             RangeVector cells;
             cells.reserve(repeats.size());
             for (int line : repeats)

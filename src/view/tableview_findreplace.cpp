@@ -151,7 +151,7 @@ bool TableView::selectFindResults(std::vector<FindResult> results)
         return false;
     // The results hold their texts until the places are taken: the new list
     // and the work of setting it come on top of them.
-    return selectUnlessOutOfMemory(std::int64_t(results.size()), [&] {
+    return selectUnlessOutOfMemory(TableModel::selectionBytes(std::int64_t(results.size())), [&] {
         RangeVector ranges;
         ranges.reserve(results.size());
         for (FindResult const& result : results)
@@ -162,10 +162,10 @@ bool TableView::selectFindResults(std::vector<FindResult> results)
     });
 }
 
-bool TableView::selectUnlessOutOfMemory(std::int64_t ranges, std::function<void()> const& select)
+bool TableView::selectUnlessOutOfMemory(std::int64_t bytes, std::function<void()> const& select)
 {
     const QString action = QStringLiteral("select these cells");
-    if (!MemoryGuard::fits(TableModel::selectionBytes(ranges), MemoryGuard::availableBytes())) {
+    if (!MemoryGuard::fits(bytes, MemoryGuard::availableBytes())) {
         showNotEnoughMemory(action);
         return false;
     }
@@ -177,29 +177,7 @@ bool TableView::invertSelection(bool by_rows)
     if (!table_model)
         return false;
     TableModel& model = *table_model;
-    // At most: every line of the other axis for each column (row) that holds
-    // selected cells and for the row (column) ranges, and the lines before
-    // each column (row) range and block.
-    std::int64_t const lines = by_rows ? model.rowCountModel() : model.columnCountModel();
-    std::vector<char> seen(std::size_t(std::max(by_rows ? model.columnCountModel() : model.rowCountModel(), 0)), 0);
-    std::int64_t spans = 0;
-    std::int64_t before = 0;
-    bool lines_selected = false;
-    for (Range const& range : model.selection) {
-        if (range.type == RangeType::CELL) {
-            int const across = by_rows ? range.col : range.row;
-            if (across >= 0 && std::size_t(across) < seen.size() && !seen[std::size_t(across)]) {
-                seen[std::size_t(across)] = 1;
-                ++spans;
-            }
-        } else if (range.type == (by_rows ? RangeType::ROW : RangeType::COLUMN)) {
-            lines_selected = true;
-        } else if (range.type != RangeType::INVALID) {
-            before += std::max(by_rows ? range.row : range.col, 0);
-        }
-    }
-    std::int64_t const bound = lines * (spans + (lines_selected ? 1 : 0)) + before + 1;
-    return selectUnlessOutOfMemory(bound, [&] {
+    return selectUnlessOutOfMemory(model.invertSelectionBytes(by_rows), [&] {
         if (by_rows)
             model.invertSelectionByRowsHeaderExcluded();
         else

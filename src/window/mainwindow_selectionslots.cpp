@@ -14,21 +14,19 @@ namespace {
 constexpr int kScrollStepRows = 75;
 constexpr int kScrollStepCols = 250;
 
-// The selection edge in a direction, on a copy of the selection. Whole
-// columns (rows) and whole-table ranges do not push the bottom (right) edge
-// to the table's end.
+// The selection edge in a direction. Whole columns (rows) and whole-table
+// ranges do not push the bottom (right) edge to the table's end.
 int selectionEdge(TableModel* model, Direction direction)
 {
-    RangeVector copy = model->selection;
     switch (direction) {
     case Direction::UP:
-        return model->findTopOccupiedRow(copy);
+        return model->findTopOccupiedRow();
     case Direction::DOWN:
-        return model->findBottomOccupiedRow(copy, true);
+        return model->findBottomOccupiedRow(true);
     case Direction::LEFT:
-        return model->findLeftmostOccupiedCol(copy);
+        return model->findLeftmostOccupiedCol();
     case Direction::RIGHT:
-        return model->findRightmostOccupiedCol(copy, true);
+        return model->findRightmostOccupiedCol(true);
     }
     return 0;
 }
@@ -68,11 +66,15 @@ bool MainWindow::selectStep(QString filepath, Direction direction, bool by_block
     TableModel* model = table->getModel();
     bool const vertical = isVertical(direction);
     bool const at_start = vertical ? model->mainCell.row == 0 : model->mainCell.col == 0;
+    // A step that would make more ranges than fit is refused with the
+    // memory message, the selection as it was.
     auto step = [&](bool* shrank) {
-        if (vertical)
-            model->selectUpOrDown(direction, at_start, by_block, shrank);
-        else
-            model->selectLeftOrRight(direction, at_start, by_block, shrank);
+        return table->runUnlessOutOfMemory(QStringLiteral("select these cells"), [&] {
+            if (vertical)
+                model->selectUpOrDown(direction, at_start, by_block, shrank);
+            else
+                model->selectLeftOrRight(direction, at_start, by_block, shrank);
+        });
     };
     auto show = [&](int line) {
         if (vertical)
@@ -83,7 +85,8 @@ bool MainWindow::selectStep(QString filepath, Direction direction, bool by_block
     };
 
     if (by_block) {
-        step(nullptr);
+        if (!step(nullptr))
+            return false;
         show(selectionEdge(model, direction));
         return true;
     }
@@ -93,10 +96,12 @@ bool MainWindow::selectStep(QString filepath, Direction direction, bool by_block
         int const last_shown = (vertical ? model->rowCount() : model->columnCount()) - 1;
         if (selectionEdge(model, direction) >= last_shown)
             return false;
-        step(&shrank);
+        if (!step(&shrank))
+            return false;
     } else {
         int const edge_before = selectionEdge(model, direction);
-        step(&shrank);
+        if (!step(&shrank))
+            return false;
         if (edge_before <= 0 && !shrank)
             return false;
     }

@@ -49,27 +49,10 @@ private:
     // or 175 for each of the 6,000 more rows) would take.
     static constexpr std::int64_t kSlack = std::int64_t(1) << 20;
 
-    static QString expectedFailure(QString const& name, CommandSweep::Selection selection);
-
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<CommandSweep::Runner> m_runner;
 };
-
-// The steps that still grow with the table unweighed, each with what it
-// waits for: the check of such a step is expected to fail, and passes
-// unexpectedly (a failure too) once its weighing lands.
-QString TestCommandSweep::expectedFailure(QString const& name, CommandSweep::Selection selection)
-{
-    bool const scattered = selection == CommandSweep::Selection::SCATTERED;
-    // A selection of many cell ranges becomes one range per cell before the
-    // keyboard extends or inverts it.
-    if (scattered && name == QLatin1String("commandSelectUpByABlock"))
-        return QStringLiteral("not weighed yet: a block step over a scattered selection");
-    if (scattered && name == QLatin1String("commandInvertSelectionByColumnsHeaderExcluded"))
-        return QStringLiteral("not weighed yet: the inversion of a scattered selection");
-    return {};
-}
 
 void TestCommandSweep::initTestCase()
 {
@@ -155,9 +138,6 @@ void TestCommandSweep::noRoom()
             QCOMPARE(outcome->after, outcome->before);
     }
     QVERIFY(large.before.rows > kLargeRows);
-    QString const expected = expectedFailure(step.name, selection);
-    if (!expected.isEmpty())
-        QEXPECT_FAIL("", qPrintable(expected), Abort);
     QVERIFY2(growth() <= kSlack,
              qPrintable(QStringLiteral("peak growth %1 KiB on the small table, %2 KiB on the large one; messages: %3")
                             .arg(small.peak_growth / 1024)

@@ -42,6 +42,8 @@ private slots:
     void invertSelectionByRows();
     void selectionThatCannotFitIsRefused_data();
     void selectionThatCannotFitIsRefused();
+    void stepOverManyScatteredCellsIsWeighed_data();
+    void stepOverManyScatteredCellsIsWeighed();
 
 private:
     // A rows x cols grid in the window, shown at a fixed size.
@@ -425,6 +427,67 @@ void TestSelectionSlots::selectionThatCannotFitIsRefused()
     QVERIFY(callSlot(*window, slot.toLatin1().constData()));
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY(!model->isCellSelected(2, 1));
+}
+
+void TestSelectionSlots::stepOverManyScatteredCellsIsWeighed_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<QString>("selection");
+    // A cell that the step selects once it has room.
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    // A step of one cell range over a long line adds a cell range per line
+    // stepped onto; an inversion across lines turns a block into its cells.
+    QTest::newRow("up by a block from a lone cell")
+        << "commandSelectUpByABlock" << 3000 << 3 << "t1.0-3.0*0.0 c2999.2" << 1000 << 2;
+    QTest::newRow("left by a block from a lone cell")
+        << "commandSelectLeftByABlock" << 3 << 3000 << "t0.1-0.3*0.0 c2.2999" << 2 << 1000;
+    QTest::newRow("invert by columns of a block")
+        << "commandInvertSelectionByColumnsHeaderExcluded" << 3000 << 3 << "t1.0-2998.1*0.0" << 1500 << 2;
+    QTest::newRow("invert by rows of a block")
+        << "commandInvertSelectionByRowsHeaderExcluded" << 3 << 3000 << "t0.1-1.2998*0.0" << 2 << 1500;
+}
+
+// A step that turns a few scattered ranges into thousands of cell ranges is
+// weighed by the ranges it will make: refused with the memory message, the
+// selection and the keyboard extension as they were; with room it goes
+// through.
+void TestSelectionSlots::stepOverManyScatteredCellsIsWeighed()
+{
+    QFETCH(QString, slot);
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(QString, selection);
+    QFETCH(int, row);
+    QFETCH(int, col);
+    TableView* table = shownTable(FilledModel::gridLines(rows, cols));
+    QVERIFY(table);
+    SlotTest::select(table, selection);
+    TableModel* model = table->getModel();
+    RangeVector const before = model->selection;
+    auto const history = access(*model).shiftSelectHistory();
+    SaveTest::BoxAnswers boxes;
+    // Room for a few hundred cell ranges, not thousands.
+    MemoryGuard::setAvailableBytesForTesting(256 << 10);
+    callSlot(*window, slot.toLatin1().constData());
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to select these cells")),
+             qPrintable(boxes.texts[0]));
+    QCOMPARE(model->selection.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        QVERIFY(model->selection[i] == before[i]);
+        QCOMPARE(model->selection[i].end_row, before[i].end_row);
+        QCOMPARE(model->selection[i].end_col, before[i].end_col);
+    }
+    QVERIFY(access(*model).shiftSelectHistory() == history);
+    QVERIFY(!model->isCellSelected(row, col));
+
+    callSlot(*window, slot.toLatin1().constData());
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(model->isCellSelected(row, col));
 }
 
 QTEST_MAIN(TestSelectionSlots)
