@@ -4,13 +4,15 @@
 // of the file with the whole table selected and with a scattered selection,
 // and prints one line of figures for each:
 //   step=… selection=whole|scattered cells=… peak_mb=… peak_b_per_cell=… ms=… weighed=0|1
+//   weighed_peak_mb=…
 // ms: the step's time with no limit, its prompts answered.
 // peak: the growth of the resident high-water mark over the resident size
 // before the step, with no limit; per_cell: that over the selected cells.
 // weighed: the step is refused with the memory message when the program's
 // room is forced to a quarter of a mebibyte (a step that weighs itself before
 // it builds);
-// 0 for a step that goes on there.
+// 0 for a step that goes on there. weighed_peak_mb: the peak's growth in that
+// run, which for a refused step is what it built before it was refused.
 // usage: command_sweep FILE [REGEX] (a file written by make-csv; REGEX picks
 // the steps whose names match)
 
@@ -71,10 +73,12 @@ int main(int argc, char** argv)
                 double const cells = double(std::max<std::int64_t>(1, free.selected));
                 QString name = step.name;
                 name.replace(QLatin1Char(' '), QLatin1Char('_'));
-                std::printf("step=%s selection=%s cells=%lld peak_mb=%.1f peak_b_per_cell=%.2f ms=%.0f weighed=%d%s\n",
+                std::printf("step=%s selection=%s cells=%lld peak_mb=%.1f peak_b_per_cell=%.2f ms=%.0f weighed=%d "
+                            "weighed_peak_mb=%.1f%s\n",
                             qPrintable(name), selection == CommandSweep::Selection::WHOLE ? "whole" : "scattered",
                             static_cast<long long>(free.selected), double(free.peak_growth) / (1024.0 * 1024.0),
                             double(free.peak_growth) / cells, free.ms, weighed.refused ? 1 : 0,
+                            double(weighed.peak_growth) / (1024.0 * 1024.0),
                             free.stuck || weighed.stuck ? " stuck=1" : "");
                 std::fflush(stdout);
             }

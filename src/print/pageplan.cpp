@@ -97,6 +97,25 @@ void bands(Axis const& axis, std::function<int(int)> const& section_size, int av
         rangeBands(axis, section_size, available, out);
 }
 
+std::size_t bandsAtMost(Axis const& axis, std::function<int(int)> const& section_size, int available)
+{
+    if (!axis.selected_only) {
+        std::size_t count = 0;
+        walkRange(axis, section_size, available, [&](int, int, int, bool) { ++count; });
+        return count;
+    }
+    // Each line then makes a band of its own at most; the lines a selection
+    // skips only lower the total.
+    int const first = axis.repeat_headers ? std::max(axis.header_count, 0) : 0;
+    long long const lines = std::max(axis.count - first, 0);
+    if (available <= 0)
+        return std::size_t(lines);
+    long long total = 0;
+    for (int i = first; i < axis.count; ++i)
+        total += scaled(section_size(i), axis.scale);
+    return std::size_t(std::min(lines, 2 * (total / available + 1)));
+}
+
 std::vector<PageIndexes> bands(Axis const& axis, std::function<int(int)> const& section_size, int available)
 {
     std::vector<PageIndexes> out;

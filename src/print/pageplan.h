@@ -62,5 +62,10 @@ std::vector<PageIndexes> bands(Axis const& axis, std::function<int(int)> const& 
 // The same into `out`, whose memory is kept: a table of a million rows has
 // tens of thousands of bands, and a preview plans again on every change.
 void bands(Axis const& axis, std::function<int(int)> const& section_size, int available, std::vector<PageIndexes>& out);
+// No fewer than the bands `bands` gives, counted without building them or
+// the selection's list: those of the whole body exactly, or for a selection
+// (whose `selected` may still be empty) a bound from the body's size, since
+// two bands in a row always hold more than `available` between them.
+std::size_t bandsAtMost(Axis const& axis, std::function<int(int)> const& section_size, int available);
 
 } // namespace PagePlan

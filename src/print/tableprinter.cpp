@@ -121,6 +121,28 @@ void TablePrinter::computeLayout()
     available_height = page_height - (title_height + tt + cl + hr + gr);
 }
 
+PagePlan::Axis TablePrinter::rowAxis() const
+{
+    PagePlan::Axis rows;
+    rows.count = model->rowCountModel();
+    rows.header_count = header_rows;
+    rows.repeat_headers = show_row_headers;
+    rows.selected_only = selected_rows_only;
+    rows.scale = scale;
+    return rows;
+}
+
+PagePlan::Axis TablePrinter::columnAxis() const
+{
+    PagePlan::Axis columns;
+    columns.count = model->columnCountModel();
+    columns.header_count = header_columns;
+    columns.repeat_headers = show_column_headers;
+    columns.selected_only = selected_columns_only;
+    columns.scale = scale;
+    return columns;
+}
+
 void TablePrinter::planPages()
 {
     row_pages.clear();
@@ -130,30 +152,59 @@ void TablePrinter::planPages()
     if (!model)
         return;
 
-    PagePlan::Axis rows;
-    rows.count = model->rowCountModel();
-    rows.header_count = header_rows;
-    rows.repeat_headers = show_row_headers;
-    rows.selected_only = selected_rows_only;
+    PagePlan::Axis rows = rowAxis();
     if (selected_rows_only)
         model->getOrderedSetOfSelectedRows(rows.selected, RangeIndexType::MODEL, false);
-    rows.scale = scale;
     PagePlan::bands(
         rows, [this](int row) { return vertical_header->sectionSize(row); }, available_height, row_pages);
 
-    PagePlan::Axis columns;
-    columns.count = model->columnCountModel();
-    columns.header_count = header_columns;
-    columns.repeat_headers = show_column_headers;
-    columns.selected_only = selected_columns_only;
+    PagePlan::Axis columns = columnAxis();
     if (selected_columns_only)
         model->getOrderedSetOfSelectedCols(columns.selected, RangeIndexType::MODEL, false);
-    columns.scale = scale;
     PagePlan::bands(
         columns, [this](int column) { return horizontal_header->sectionSize(column); }, available_width, column_pages);
 
     row_page_count = int(row_pages.size());
     column_page_count = int(column_pages.size());
+}
+
+std::int64_t TablePrinter::planBytes() const
+{
+    if (!model)
+        return 0;
+    // The lines of the selection's ranges one by one, repeats included, as
+    // the model gathers them (its list grown step by step), converted and
+    // ordered, then each band's copy.
+    std::int64_t listed_rows = 0;
+    std::int64_t listed_columns = 0;
+    int const row_count = model->rowCountModel();
+    int const column_count = model->columnCountModel();
+    for (Range const& range : model->selection) {
+        bool const all_rows = range.type == RangeType::COLUMN || range.type == RangeType::TABLE;
+        bool const all_columns = range.type == RangeType::ROW || range.type == RangeType::TABLE;
+        if (range.type == RangeType::INVALID)
+            continue;
+        listed_rows += all_rows
+            ? std::max<std::int64_t>(std::int64_t(lastRowIn(range, row_count)) - std::max(range.row, 0) + 1, 0)
+            : 1;
+        listed_columns += all_columns
+            ? std::max<std::int64_t>(std::int64_t(lastColIn(range, column_count)) - std::max(range.col, 0) + 1, 0)
+            : 1;
+    }
+    constexpr std::int64_t listed_line = 4 * std::int64_t(sizeof(int)) + 8;
+    constexpr std::int64_t band = sizeof(PageIndexes);
+    std::int64_t bytes = 0;
+    bytes += band
+        * std::int64_t(PagePlan::bandsAtMost(
+            rowAxis(), [this](int row) { return vertical_header->sectionSize(row); }, available_height));
+    bytes += band
+        * std::int64_t(PagePlan::bandsAtMost(
+            columnAxis(), [this](int column) { return horizontal_header->sectionSize(column); }, available_width));
+    if (selected_rows_only)
+        bytes += listed_rows * listed_line;
+    if (selected_columns_only)
+        bytes += listed_columns * listed_line;
+    return bytes;
 }
 
 void TablePrinter::printTable(QPainter& painter)
@@ -173,6 +224,23 @@ bool TablePrinter::paintPages(QPainter& painter, bool weigh)
     drawn_chars = 0;
     painter.setBrush(header_brush);
     computeLayout();
+
+    // A preview weighs its plan before it builds it (a selection's plan
+    // lists its lines), its pages before the first with the cells of an
+    // average page, and after each with what the pages drawn so far hold,
+    // projected over the pages it prints, against the room less what other
+    // running steps take meanwhile (its claim tells them what it expects).
+    MemoryGuard::Claim claim;
+    std::int64_t const plan = weigh ? planBytes() : 0;
+    if (weigh && !claim.fits(plan)) {
+        // No plan of other options is left standing.
+        row_pages.clear();
+        column_pages.clear();
+        row_page_count = 0;
+        column_page_count = 0;
+        preview_out_of_memory = true;
+        return false;
+    }
     planPages();
 
     long long const total = (long long)row_page_count * column_page_count;
@@ -199,13 +267,6 @@ bool TablePrinter::paintPages(QPainter& painter, bool weigh)
         return true;
     long long const last_printed = runs.back().second;
 
-    // A preview weighs its pages before the first with the cells of an
-    // average page, and after each with what the pages drawn so far hold,
-    // projected over the pages it prints, against the room less what other
-    // running steps take meanwhile (its claim tells them what it expects).
-    MemoryGuard::Claim claim;
-    if (weigh)
-        claim.availableBytes();
     long long printed = 0;
     for (auto const& [from, to] : runs)
         printed += to - from + 1;
@@ -220,7 +281,9 @@ bool TablePrinter::paintPages(QPainter& painter, bool weigh)
         return std::int64_t(pages) * kRecordedPageBytes + std::int64_t(texts) * kRecordedTextBytes
             + std::int64_t(chars) * kRecordedCharBytes;
     };
-    if (weigh && !claim.fits(recorded(printed, (long long)(double(body_cells) * double(printed) / double(total)), 0))) {
+    if (weigh
+        && !claim.fits(plan
+                       + recorded(printed, (long long)(double(body_cells) * double(printed) / double(total)), 0))) {
         preview_out_of_memory = true;
         return false;
     }
@@ -243,7 +306,7 @@ bool TablePrinter::paintPages(QPainter& painter, bool weigh)
             // is as large as many of short ones.
             if (weigh) {
                 double const share = double(printed) / double(done);
-                if (!claim.fits(std::int64_t(double(recorded(done, drawn_texts, drawn_chars)) * share))) {
+                if (!claim.fits(plan + std::int64_t(double(recorded(done, drawn_texts, drawn_chars)) * share))) {
                     preview_out_of_memory = true;
                     return false;
                 }

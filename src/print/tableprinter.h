@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -87,7 +88,15 @@ private:
     };
 
     void computeLayout();
+    // The two axes of the plan as the options set them, without the
+    // selection's lists.
+    PagePlan::Axis rowAxis() const;
+    PagePlan::Axis columnAxis() const;
     void planPages();
+    // No less than what planPages builds: the bands of both axes and, for a
+    // selection, its lines as the model lists them and each band's own.
+    // Counted without building any of it, after computeLayout.
+    std::int64_t planBytes() const;
     // printTable and previewTable; `weigh` for a preview.
     bool paintPages(QPainter& painter, bool weigh);
     int scaled(int size) const { return PagePlan::scaled(size, scale); }

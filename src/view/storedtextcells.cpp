@@ -303,6 +303,57 @@ std::vector<QString> StoredTextCells::storedTexts(KeptCells* kept) const
     return texts;
 }
 
+StoredTextCells::TextsSize StoredTextCells::storedTextsSize() const
+{
+    TextsSize size;
+    TableData const& data = model.tableData;
+    QReadLocker lock(&data.tableLock());
+    int const rows = data.numModelRowsLocked();
+    int const cols = data.numModelColsLocked();
+    // A UTF-8 sequence never decodes to more UTF-16 code units than it has
+    // bytes.
+    std::string scratch;
+    forEachCell([&](int row, int col) {
+        if (row >= rows || col >= cols)
+            return;
+        std::size_t const bytes = data.getValueModelUtf8Locked(row, col, scratch).size();
+        if (bytes > 0) {
+            size.units += std::int64_t(bytes);
+            ++size.filled;
+        }
+    });
+    return size;
+}
+
+std::int64_t StoredTextCells::largestLine(bool columns) const
+{
+    std::int64_t largest = 0;
+    if (!columns) {
+        for (Band const& band : bands)
+            largest = std::max(largest, band.width);
+        return largest;
+    }
+    // Each band adds its height to the columns of its runs: a sweep over the
+    // runs' ends, as many as the runs, whatever the table's width.
+    std::vector<std::pair<std::int64_t, std::int64_t>> ends;
+    for (Band const& band : bands) {
+        std::int64_t const height = std::int64_t(band.last_row) - band.first_row + 1;
+        for (auto const& [from, to] : band.runs) {
+            ends.emplace_back(from, height);
+            ends.emplace_back(std::int64_t(to) + 1, -height);
+        }
+    }
+    std::sort(ends.begin(), ends.end());
+    std::int64_t cells = 0;
+    for (std::size_t i = 0; i < ends.size();) {
+        std::int64_t const col = ends[i].first;
+        for (; i < ends.size() && ends[i].first == col; ++i)
+            cells += ends[i].second;
+        largest = std::max(largest, cells);
+    }
+    return largest;
+}
+
 void StoredTextCells::forEachCell(std::function<void(int row, int col)> const& visit) const
 {
     for (Band const& band : bands) {

@@ -49,8 +49,22 @@ public:
     // kept are listed there too.
     std::vector<QString> storedTexts(KeptCells* kept = nullptr) const;
 
+    // What storedTexts would build, counted without building it: the
+    // UTF-16 code units of the texts at most (their UTF-8 bytes) and the
+    // cells whose text is not empty, each of which takes a block of its own.
+    // Read under one read lock, no text decoded or kept, so that a step
+    // weighs the texts before it reads them.
+    struct TextsSize {
+        std::int64_t units = 0;
+        std::int64_t filled = 0;
+    };
+    TextsSize storedTextsSize() const;
+
     // How many cells the walk visits.
     std::int64_t count() const { return cell_count; }
+    // The most cells the walk visits in one model column (columns true) or
+    // in one model row.
+    std::int64_t largestLine(bool columns) const;
     // The walk as bands of model rows sharing column runs, for a rewrite of
     // the stored rows (TableData::rewriteModelCells), which visits the cells
     // in the same order.

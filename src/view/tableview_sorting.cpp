@@ -83,6 +83,42 @@ void sortKeyOrder(std::vector<NaturalSortKey> const& keys, bool descending, std:
     }
 }
 
+// Past this many cells the sort of selected cells leaves the selection's own
+// ranges selected rather than one range per cell: a range per cell costs some
+// hundred bytes, and the step keeps several copies.
+constexpr std::int64_t kMostCellsSelectedSingly = 100'000;
+
+// What a stored text takes beside its characters: the block's header and the
+// closing zero, the allocator's word and its rounding.
+constexpr std::int64_t kTextBlockBytes = 48;
+
+// What the sort of the cells holds at its height, from their count and their
+// texts' sizes: the cells' places and their order, the texts read and the
+// sorted texts sharing their characters, the keys of the largest line (with a
+// lower-case copy of each text when case is ignored) and the step's old and
+// new values with the new bytes; after the texts go, the cells selected one
+// by one (the list, the step's copies and the model's work on it) instead.
+std::int64_t selectionSortBytes(StoredTextCells const& cells, bool by_columns, bool case_sensitive)
+{
+    std::int64_t const n = cells.count();
+    if (n <= 0)
+        return 0;
+    StoredTextCells::TextsSize const size = cells.storedTextsSize();
+    std::int64_t const largest = cells.largestLine(by_columns);
+    std::int64_t const average_units = (size.units + n - 1) / n;
+    std::int64_t const places = n * std::int64_t(3 * sizeof(int));
+    std::int64_t const texts = n * std::int64_t(2 * sizeof(QString)) + 2 * size.units + size.filled * kTextBlockBytes;
+    constexpr std::int64_t head_record = std::int64_t(NaturalSortKey::kHeadWords * sizeof(std::uint64_t)) + 8;
+    std::int64_t const keys = largest
+        * (std::int64_t(sizeof(NaturalSortKey) + sizeof(std::uint32_t)) + head_record
+           + (case_sensitive ? 0 : 2 * average_units + kTextBlockBytes));
+    // The list, the step's copy of its places, the step's redo and undo
+    // selections, then the model's own selection built from them.
+    std::int64_t const singly =
+        n <= kMostCellsSelectedSingly ? 4 * n * std::int64_t(sizeof(Range)) + TableModel::selectionBytes(n) : 0;
+    return places + TableView::cellWritesBytes(n, 2 * average_units) + std::max(texts + keys, singly);
+}
+
 } // namespace
 
 void TableView::sortSelectedCells(Axis axis, SortType sort_type)
@@ -100,8 +136,13 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
         // (rows[k], cols[k]) and stores texts[k]. Stored texts, never display
         // texts: a long cell is displayed cut short and a replace preview shows
         // another text, and what is written back must be what the cells hold.
+        // Weighed before any of it is read: under a memory limit an allocation
+        // past the room ends the program.
         const StoredTextCells cells(*table_model, table_model->selection);
         auto const n = std::size_t(cells.count());
+        if (!MemoryGuard::fits(selectionSortBytes(cells, by_columns, case_sensitive_sorting),
+                               MemoryGuard::availableBytes()))
+            throw std::bad_alloc();
         std::vector<int> rows;
         std::vector<int> cols;
         rows.reserve(n);
@@ -119,30 +160,6 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
         std::vector<int> order(n);
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return group_of[a] < group_of[b]; });
-
-        // What the rest will hold, weighed before it is built: a sorted text
-        // for each cell and the step's old and new values with the new bytes,
-        // and the keys of the largest group (with a lower-case copy of each
-        // text when case is ignored).
-        std::int64_t units = 0;
-        for (QString const& text : texts)
-            units += text.size();
-        std::int64_t largest = 0;
-        for (std::size_t begin = 0, end = 0; begin < n; begin = end) {
-            end = begin + 1;
-            while (end < n && group_of[order[end]] == group_of[order[begin]])
-                ++end;
-            largest = std::max<std::int64_t>(largest, std::int64_t(end - begin));
-        }
-        std::int64_t const cell_count = std::int64_t(n);
-        std::int64_t const average_units = n > 0 ? units / cell_count : 0;
-        std::int64_t const keys_bytes = largest
-            * (std::int64_t(sizeof(NaturalSortKey) + sizeof(std::uint32_t))
-               + (case_sensitive_sorting ? 0 : 2 * average_units + 32));
-        if (!MemoryGuard::fits(cell_count * std::int64_t(sizeof(QString)) + keys_bytes
-                                   + cellWritesBytes(cell_count, 2 * average_units),
-                               MemoryGuard::availableBytes()))
-            throw std::bad_alloc();
 
         // Each key is prepared once (lower-cased when case is ignored, its number
         // read), never per comparison. The comparison is not a strict weak
@@ -176,11 +193,10 @@ void TableView::sortSelectedCells(Axis axis, SortType sort_type)
             n > 0, false);
         texts = {};
         sorted = {};
-        // Undo and redo leave the sorted cells selected one by one. A selection
-        // larger than this keeps its own ranges instead (the same cells): a range
-        // per cell costs some hundred bytes, and the step keeps several copies.
-        constexpr std::size_t most_cells_selected_singly = 100'000;
-        if (n > most_cells_selected_singly) {
+        // Undo and redo leave the sorted cells selected one by one, up to a
+        // count; a larger selection keeps its own ranges instead (the same
+        // cells).
+        if (n > std::size_t(kMostCellsSelectedSingly)) {
             command->setSelectionCells(table_model->selection);
         } else if (n > 0) {
             RangeVector selection;

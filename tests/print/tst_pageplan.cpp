@@ -2,6 +2,8 @@
 
 #include <QtCore/QStringList>
 
+#include <random>
+
 #include "pageplan.h"
 
 namespace {
@@ -118,10 +120,54 @@ private slots:
             ++calls;
             return sizes.at(line);
         };
-        QCOMPARE(planText(PagePlan::bands(axis, size, available)), plan);
+        std::vector<PageIndexes> const planned = PagePlan::bands(axis, size, available);
+        QCOMPARE(planText(planned), plan);
         // The plan walks the lines twice (to count the bands, then to store
         // them) and measures a line at most twice per walk: it never loops.
         QVERIFY(calls <= 4 * int(sizes.size()));
+
+        // What a preview weighs before it plans, without the selection's
+        // list: never fewer bands than the plan has, the body's exactly.
+        PagePlan::Axis unlisted = axis;
+        unlisted.selected.clear();
+        std::size_t const most = PagePlan::bandsAtMost(unlisted, size, available);
+        if (selectedOnly)
+            QVERIFY2(most >= planned.size(), qPrintable(QString::number(most)));
+        else
+            QCOMPARE(most, planned.size());
+    }
+
+    // The bound on a selection's bands holds for any selection of lines of
+    // any sizes (hidden lines of size 0, lines larger than the page) and any
+    // room, repeated header lines or not.
+    void bandsAtMostHoldsForAnySelection()
+    {
+        std::mt19937 random(20261216);
+        for (int round = 0; round < 2000; ++round) {
+            int const count = 1 + int(random() % 60);
+            std::vector<int> sizes;
+            for (int i = 0; i < count; ++i) {
+                unsigned const kind = random() % 10;
+                sizes.push_back(kind == 0 ? 0 : kind == 1 ? 150 + int(random() % 100) : 1 + int(random() % 40));
+            }
+            PagePlan::Axis axis;
+            axis.count = count;
+            axis.header_count = int(random() % 3);
+            axis.repeat_headers = random() % 2 == 0;
+            axis.scale = random() % 2 == 0 ? 1.0f : 1.5f;
+            axis.selected_only = true;
+            for (int i = 0; i < count; ++i) {
+                if (random() % 3 != 0)
+                    axis.selected.push_back(i);
+            }
+            int const available = int(random() % 200) - 10;
+            auto const size = [&](int line) { return sizes[std::size_t(line)]; };
+            std::size_t const planned = PagePlan::bands(axis, size, available).size();
+            axis.selected.clear();
+            std::size_t const most = PagePlan::bandsAtMost(axis, size, available);
+            QVERIFY2(most >= planned,
+                     qPrintable(QStringLiteral("round %1: %2 bands, at most %3").arg(round).arg(planned).arg(most)));
+        }
     }
 
     // A long table: every line lands in exactly one band, in order, and no

@@ -26,6 +26,7 @@
 #include "memoryguard.h"
 #include "modeltestaccess.h"
 #include "msgbox.h"
+#include "peakresident.h"
 #include "printdialog.h"
 #include "printpreviewwidget.h"
 #include "printtestutil.h"
@@ -543,6 +544,50 @@ private slots:
         QCOMPARE(int(drawn.size()), preview->pageCount());
         QCOMPARE(boxes.size(), 1);
         TablePrinterTestAccess::setPageHook(*Access::printer(d), {});
+    }
+
+    // A preview of the selected rows (or columns) only plans from the list of
+    // the selection's lines, one by one: when the room does not fit the
+    // preview, it is refused before that list is built, not after. On a
+    // table of many lines, all selected, the resident high-water mark grows
+    // by far less than that list would take.
+    void selectionPlanIsWeighedFirst_data()
+    {
+        QTest::addColumn<bool>("by_rows");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("selected rows") << true << 300'000;
+        // A view of very many columns is slow to build.
+        QTest::newRow("selected columns") << false << 30'000;
+    }
+    void selectionPlanIsWeighedFirst()
+    {
+        QFETCH(bool, by_rows);
+        QFETCH(int, lines);
+        answerBoxesWith(QStringLiteral("OK"));
+        MemoryGuard::setAvailableBytesForTesting(48 * 1024);
+        view = ViewTestUtil::shownView(by_rows ? lines : 2, by_rows ? 2 : lines, QSize(800, 600));
+        QVERIFY(view);
+        view->selectEntireTable();
+        // Refused at its first preview already: the message box is built
+        // once before the watch.
+        dialog = new PrintDialog(view.get(), false, PrintSettings());
+        QVERIFY(show());
+        settle();
+        PrintDialog& d = *dialog;
+        QCOMPARE(boxes.size(), 1);
+
+        PeakResident const peak;
+        if (!peak.active())
+            QSKIP("the resident high-water mark cannot be watched here");
+        (by_rows ? Access::selectedRows(d) : Access::selectedColumns(d))->setChecked(true);
+        QTRY_COMPARE(boxes.size(), 2);
+        std::int64_t const grown = peak.grownBytes();
+        QVERIFY2(boxes.back().text.startsWith(QStringLiteral("Not enough memory")), qPrintable(boxes.back().text));
+        QCOMPARE(Access::preview(d)->print_preview->pageCount(), 1);
+        // The list takes four bytes a line, built three times over; the
+        // blank preview and the message box take some tens of KiB.
+        std::int64_t const bound = std::int64_t(lines) * 6;
+        QVERIFY2(grown < bound, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown / 1024)));
     }
 
     // Opening paints the preview once; the handlers of one change paint it

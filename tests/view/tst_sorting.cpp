@@ -1,9 +1,15 @@
 #include <QtTest/QtTest>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <random>
 
+#include "memoryguard.h"
+#include "msgbox.h"
 #include "naturalcompare.h"
+#include "peakresident.h"
+#include "storedtextcells.h"
 #include "tableopsfixture.h"
 
 // Sorting: whole rows or columns through a sort command (header double
@@ -26,6 +32,15 @@ private slots:
     void selectionSortAgreesWithNaturalOrder();
     void selectionSortUndoKeepsCellsSelectedSingly();
     void largeSelectionSortKeepsItsRanges();
+    void refusedSortBuildsNothing_data();
+    void refusedSortBuildsNothing();
+    void weighedSizesMatchTheCellsRead_data();
+    void weighedSizesMatchTheCellsRead();
+    void cleanupTestCase();
+
+private:
+    // A table of many cells, loaded once for the tests that only refuse.
+    std::unique_ptr<TableOpsFixture> large;
 };
 
 namespace {
@@ -298,6 +313,151 @@ void TestSorting::largeSelectionSortKeepsItsRanges()
     fx.view().redo();
     QCOMPARE(fx.cell(rows - 1, 0), QString::number(rows));
     QCOMPARE(fx.selection(), selection);
+}
+
+// A sort that the memory it can be given does not fit is refused before it
+// reads or orders a cell: under a memory limit the allocation itself would
+// end the program. On a table of 400,000 cells with no room at all, the
+// resident high-water mark grows by far less than the cells' places and
+// order alone would take (twelve bytes a cell), and nothing changes.
+void TestSorting::refusedSortBuildsNothing_data()
+{
+    QTest::addColumn<bool>("within_selection");
+    QTest::addColumn<int>("axis");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("case_sensitive");
+
+    QTest::newRow("cells vertically, ascending") << true << int(Axis::VERTICAL) << int(SortType::ASCENDING) << true;
+    QTest::newRow("cells vertically, descending, ignoring case")
+        << true << int(Axis::VERTICAL) << int(SortType::DESCENDING) << false;
+    QTest::newRow("cells horizontally, ascending") << true << int(Axis::HORIZONTAL) << int(SortType::ASCENDING) << true;
+    QTest::newRow("cells horizontally, descending")
+        << true << int(Axis::HORIZONTAL) << int(SortType::DESCENDING) << true;
+    QTest::newRow("rows by a column, ascending") << false << int(Axis::VERTICAL) << int(SortType::ASCENDING) << true;
+    QTest::newRow("rows by a column, descending, ignoring case")
+        << false << int(Axis::VERTICAL) << int(SortType::DESCENDING) << false;
+    QTest::newRow("columns by a row, ascending") << false << int(Axis::HORIZONTAL) << int(SortType::ASCENDING) << true;
+}
+
+void TestSorting::refusedSortBuildsNothing()
+{
+    QFETCH(bool, within_selection);
+    QFETCH(int, axis);
+    QFETCH(int, type);
+    QFETCH(bool, case_sensitive);
+    constexpr int rows = 100'000;
+    constexpr int cols = 4;
+    if (!large) {
+        QByteArray csv;
+        csv.reserve(rows * 40);
+        for (int row = 0; row < rows; ++row) {
+            unsigned const h = unsigned(row) * 2654435761u;
+            csv += "Word" + QByteArray::number(h % 9973) + ",w" + QByteArray::number(h % 977) + ','
+                + QByteArray::number(h % 100000) + ",x\n";
+        }
+        large = std::make_unique<TableOpsFixture>();
+        QVERIFY(large->load(csv));
+        // The first memory message builds what every message box shares
+        // (its style, its fonts): once here, outside the watch.
+        TableOpsFixture small;
+        QVERIFY(small.load("b\na\n"));
+        MsgBox::setAnswerer([](MsgBox& box) { return box.button(QMessageBox::Ok); });
+        MemoryGuard::setAvailableBytesForTesting(0);
+        small.view().sortSelectedCells(Axis::VERTICAL, SortType::ASCENDING);
+        MemoryGuard::setAvailableBytesForTesting(-1);
+        MsgBox::setAnswerer({});
+        QCOMPARE(small.stack().count(), 0);
+    }
+    TableOpsFixture& fx = *large;
+    QCOMPARE(fx.model().rowCountModel(), rows);
+    QCOMPARE(fx.model().columnCountModel(), cols);
+    fx.view().setCaseSensitiveSorting(case_sensitive);
+    fx.view().selectEntireTable();
+    QStringList const before = fx.cells();
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+
+    PeakResident const peak;
+    if (!peak.active())
+        QSKIP("the resident high-water mark cannot be watched here");
+    MemoryGuard::setAvailableBytesForTesting(0);
+    if (within_selection)
+        fx.view().sortSelectedCells(Axis(axis), SortType(type));
+    else
+        fx.view().sortRowsOrCols(Axis(axis), SortType(type));
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    std::int64_t const grown = peak.grownBytes();
+    MsgBox::setAnswerer({});
+
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory")), qPrintable(told.front()));
+    QCOMPARE(fx.stack().count(), 0);
+    QCOMPARE(fx.cells(), before);
+    // A message box and the allocator's noise; the cells' places and order
+    // alone are 4.8 MB.
+    constexpr std::int64_t bound = std::int64_t(1) << 20;
+    QVERIFY2(grown < bound, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown / 1024)));
+}
+
+// What the sort of selected cells weighs before it reads them, counted from
+// the selection's cells without reading their texts, against the texts read
+// and the cells walked: the texts' UTF-8 bytes (never fewer than their UTF-16
+// units), the cells holding any, and the most cells in one column or row.
+void TestSorting::weighedSizesMatchTheCellsRead_data()
+{
+    QTest::addColumn<QString>("selection");
+
+    QTest::newRow("whole table") << "t0.0-3.2";
+    QTest::newRow("one column") << "k0.1";
+    QTest::newRow("overlapping column and rows") << "k0.1 r1.0 r2.0-1";
+    QTest::newRow("blocks side by side, one cell cut out") << "t0.0-2.0 t1.1-3.2/x2.2 c3.0";
+    QTest::newRow("a row and a column cut out of a block") << "t0.0-3.2/r1/c2";
+    QTest::newRow("single cells past the data") << "c0.0 c5.1 c1.7";
+}
+
+void TestSorting::weighedSizesMatchTheCellsRead()
+{
+    QFETCH(QString, selection);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("Zürich,b,\"x,y\"\n,日本語,cc\nddd,,e\nf,g𝄞,\n"));
+    StoredTextCells const cells(fx.model(), ModelTest::parseRanges(selection));
+
+    std::vector<QString> const texts = cells.storedTexts();
+    QCOMPARE(std::int64_t(texts.size()), cells.count());
+    std::int64_t bytes = 0;
+    std::int64_t filled = 0;
+    for (QString const& text : texts) {
+        QVERIFY(text.toUtf8().size() >= text.size());
+        bytes += text.toUtf8().size();
+        filled += text.isEmpty() ? 0 : 1;
+    }
+    StoredTextCells::TextsSize const size = cells.storedTextsSize();
+    QCOMPARE(size.units, bytes);
+    QCOMPARE(size.filled, filled);
+
+    std::map<int, std::int64_t> per_col;
+    std::map<int, std::int64_t> per_row;
+    cells.forEachCell([&](int row, int col) {
+        ++per_row[row];
+        ++per_col[col];
+    });
+    auto most = [](std::map<int, std::int64_t> const& counts) {
+        std::int64_t largest = 0;
+        for (auto const& [line, count] : counts)
+            largest = std::max(largest, count);
+        return largest;
+    };
+    QVERIFY(cells.count() > 0);
+    QCOMPARE(cells.largestLine(true), most(per_col));
+    QCOMPARE(cells.largestLine(false), most(per_row));
+}
+
+void TestSorting::cleanupTestCase()
+{
+    large.reset();
 }
 
 QTEST_MAIN(TestSorting)
