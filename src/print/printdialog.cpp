@@ -1012,6 +1012,14 @@ void PrintDialog::onPrintClicked()
         box.exec();
     };
 
+    // The plan of a selection's pages lists its lines: weighed before the
+    // file or the job begins, so that a refusal leaves nothing behind.
+    if (!printer->planFits()) {
+        MemoryMessage::show(this, table_view->getSettings(true).getTheme(),
+                            pdf ? QStringLiteral("export these pages") : QStringLiteral("print these pages"));
+        return;
+    }
+
     QPainter painter;
     if ((pdf && path.isEmpty()) || !painter.begin(printer)) {
         if (pdf)

@@ -207,6 +207,12 @@ std::int64_t TablePrinter::planBytes() const
     return bytes;
 }
 
+bool TablePrinter::planFits()
+{
+    computeLayout();
+    return MemoryGuard::fits(planBytes(), MemoryGuard::availableBytes());
+}
+
 void TablePrinter::printTable(QPainter& painter)
 {
     paintPages(painter, false);

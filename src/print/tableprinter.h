@@ -38,6 +38,10 @@ public:
     // that the print range selects, with newPage() between printed pages
     // only. The painter must be active on this printer.
     void printTable(QPainter& painter);
+    // Whether the plan of the pages (with a selection's listed lines) fits
+    // in the memory the program can be given; asked before a real print
+    // begins its file, which printTable then plans unweighed.
+    bool planFits();
     // Paints the pages as printTable does, for a preview, which keeps every
     // page it is given in memory as a recording of its drawing. The pages
     // are weighed against the memory the program can be given when the

@@ -710,6 +710,32 @@ private slots:
         QVERIFY(inked);
     }
 
+    // A print of selected lines lists them before its first page: a list
+    // that does not fit is refused with the memory message before the file
+    // is begun, and the dialog stays.
+    void printOfSelectedLinesThatCannotFitIsRefused()
+    {
+        QVERIFY(open(PrintSettings(), true, 5'000, 2));
+        QVERIFY(show());
+        view->selectEntireTable();
+        Access::selectedRows(*dialog)->setChecked(true);
+        settle();
+        const QString pdf = dir.filePath(QStringLiteral("selected.pdf"));
+        Access::outputFile(*dialog)->setText(pdf);
+        QSignalSpy closing(dialog.data(), &PrintDialog::printDialogClosingSignal);
+        answerBoxesWith(QStringList {QStringLiteral("OK"), QStringLiteral("Cancel")});
+        MemoryGuard::setAvailableBytesForTesting(48 * 1024);
+        QTest::mouseClick(Access::printButton(*dialog), Qt::LeftButton);
+        MemoryGuard::setAvailableBytesForTesting(-1);
+
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Not enough memory to export these pages")),
+                 qPrintable(boxes[0].text));
+        QVERIFY(!QFileInfo::exists(pdf));
+        QCOMPARE(closing.count(), 0);
+        QVERIFY(!dialog.isNull());
+    }
+
     void cancelEmitsOnce()
     {
         QVERIFY(open());
