@@ -504,6 +504,10 @@ public:
         m_reference_cells.clear();
     }
     int rows() const { return m_rows; }
+    // Called with true just before each step (the table loaded and
+    // selected, its prompts not yet answered) and with false just after it:
+    // to set a limit for the step alone.
+    void setAroundStep(std::function<void(bool)> around) { m_around = std::move(around); }
     std::int64_t tableFileBytes() const { return m_bytes.size(); }
 
     // Opens a fresh table, selects, runs the step with `room` bytes of room
@@ -559,6 +563,8 @@ public:
         std::int64_t const base = residentBytes(false);
         resetPeak();
         MemoryGuard::setAvailableBytesForTesting(room);
+        if (m_around)
+            m_around(true);
         QElapsedTimer timer;
         timer.start();
         if (step.kind == Kind::DRAG)
@@ -568,6 +574,8 @@ public:
         else
             runSlot(step, outcome);
         outcome.ms = double(timer.nsecsElapsed()) / 1e6;
+        if (m_around)
+            m_around(false);
         MemoryGuard::setAvailableBytesForTesting(-1);
         outcome.peak_growth = residentBytes(true) - base;
 
@@ -849,6 +857,7 @@ private:
     int m_saves = 0;
     QStringList m_messages;
     QLabel* m_stats_label = nullptr;
+    std::function<void(bool)> m_around;
 };
 
 } // namespace CommandSweep
