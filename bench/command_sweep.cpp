@@ -22,9 +22,11 @@
 // each run names it (a run that ends the program is the last named), and one
 // after it:
 //   begin step=… selection=…
-//   step=… selection=… as_room_mb=… refused=0|1 changed=0|1 messages=N [first="…"]
+//   step=… selection=… as_room_mb=… refused=0|1 changed=0|1 differs=0|1 messages=N [first="…"]
 // changed: a refused step left the table, its undo steps, its file or the
 // tabs other than they were (a step that went on changes them, as it should).
+// differs: a step that went on under the limit left them other than the
+// same step with no limit does (a failure caught halfway and not told).
 
 #include <sys/resource.h>
 
@@ -53,7 +55,7 @@ public slots:
 
 // Runs the step for each selection under the runner's address-space limit
 // and prints what came of it.
-void sweepUnderLimit(CommandSweep::Runner& runner, CommandSweep::Step const& step, std::int64_t roomMb)
+void sweepUnderLimit(CommandSweep::Runner& runner, CommandSweep::Step const& step, std::int64_t roomMb, bool* limited)
 {
     QString name = step.name;
     name.replace(QLatin1Char(' '), QLatin1Char('_'));
@@ -61,8 +63,15 @@ void sweepUnderLimit(CommandSweep::Runner& runner, CommandSweep::Step const& ste
         char const* const selected = selection == CommandSweep::Selection::WHOLE ? "whole" : "scattered";
         std::printf("begin step=%s selection=%s\n", qPrintable(name), selected);
         std::fflush(stdout);
+        *limited = true;
         CommandSweep::Outcome const outcome = runner.run(step, selection, -1, true);
         bool const changed = outcome.refused && !(outcome.after == outcome.before);
+        bool differs = false;
+        if (!outcome.refused) {
+            *limited = false;
+            CommandSweep::Outcome const free = runner.run(step, selection, -1, true);
+            differs = !free.refused && !(free.after == outcome.after);
+        }
         QString first;
         for (QString const& text : outcome.messages) {
             if (!text.startsWith(QStringLiteral("Not enough memory"))) {
@@ -70,9 +79,9 @@ void sweepUnderLimit(CommandSweep::Runner& runner, CommandSweep::Step const& ste
                 break;
             }
         }
-        std::printf("step=%s selection=%s as_room_mb=%lld refused=%d changed=%d messages=%lld%s%s%s%s\n",
+        std::printf("step=%s selection=%s as_room_mb=%lld refused=%d changed=%d differs=%d messages=%lld%s%s%s%s\n",
                     qPrintable(name), selected, static_cast<long long>(roomMb), outcome.refused ? 1 : 0,
-                    changed ? 1 : 0, static_cast<long long>(outcome.messages.size()),
+                    changed ? 1 : 0, differs ? 1 : 0, static_cast<long long>(outcome.messages.size()),
                     first.isEmpty() ? "" : " first=\"", qPrintable(first), first.isEmpty() ? "" : "\"",
                     outcome.stuck ? " stuck=1" : "");
         std::fflush(stdout);
@@ -112,12 +121,14 @@ int main(int argc, char** argv)
         CommandSweep::Runner runner(*window, work.path(), &sink);
         runner.setSourceFile(QString::fromLocal8Bit(argv[1]));
         constexpr std::int64_t room = std::int64_t(1) << 18;
+        bool limited = false;
         if (asRoomMb >= 0) {
             rlimit saved {};
             getrlimit(RLIMIT_AS, &saved);
-            runner.setAroundStep([saved, asRoomMb](bool starting) {
+            runner.setReadCellsAfterEveryStep(true);
+            runner.setAroundStep([saved, asRoomMb, &limited](bool starting) {
                 rlimit limit = saved;
-                if (starting)
+                if (starting && limited)
                     limit.rlim_cur = rlim_t(AddressSpaceLimit::mappedBytes() + asRoomMb * 1024 * 1024);
                 setrlimit(RLIMIT_AS, &limit);
             });
@@ -126,7 +137,7 @@ int main(int argc, char** argv)
             if (!pick.match(step.name).hasMatch())
                 continue;
             if (asRoomMb >= 0) {
-                sweepUnderLimit(runner, step, asRoomMb);
+                sweepUnderLimit(runner, step, asRoomMb, &limited);
                 continue;
             }
             for (CommandSweep::Selection selection :

@@ -508,6 +508,10 @@ public:
     // selected, its prompts not yet answered) and with false just after it:
     // to set a limit for the step alone.
     void setAroundStep(std::function<void(bool)> around) { m_around = std::move(around); }
+    // Whether the cells are read after a step that went on as well (by
+    // default only after a refusal, which must leave them as they were): to
+    // compare two runs of a step.
+    void setReadCellsAfterEveryStep(bool read) { m_read_cells_after = read; }
     std::int64_t tableFileBytes() const { return m_bytes.size(); }
 
     // Opens a fresh table, selects, runs the step with `room` bytes of room
@@ -589,7 +593,7 @@ public:
         TableView* now = tableOf(file);
         if (now) {
             waitForLoad(now);
-            bool const sameCells = compareCells && outcome.refused;
+            bool const sameCells = compareCells && (outcome.refused || m_read_cells_after);
             outcome.after = state(now, file, sameCells ? cellsHash(now) : outcome.before.cells);
         } else {
             outcome.after = State();
@@ -858,6 +862,7 @@ private:
     QStringList m_messages;
     QLabel* m_stats_label = nullptr;
     std::function<void(bool)> m_around;
+    bool m_read_cells_after = false;
 };
 
 } // namespace CommandSweep
