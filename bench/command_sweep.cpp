@@ -22,11 +22,13 @@
 // each run names it (a run that ends the program is the last named), and one
 // after it:
 //   begin step=… selection=…
-//   step=… selection=… as_room_mb=… refused=0|1 changed=0|1 differs=0|1 messages=N [first="…"]
+//   step=… selection=… as_room_mb=… refused=0|1 changed=0|1 differs=0|1 same=0|1 messages=N [first="…"]
 // changed: a refused step left the table, its undo steps, its file or the
 // tabs other than they were (a step that went on changes them, as it should).
 // differs: a step that went on under the limit left them other than the
 // same step with no limit does (a failure caught halfway and not told).
+// same: the step left them as they were (a refusal told with a message of
+// its own, as a load's, shows as same=1 with refused=0).
 
 #include <sys/resource.h>
 
@@ -79,11 +81,12 @@ void sweepUnderLimit(CommandSweep::Runner& runner, CommandSweep::Step const& ste
                 break;
             }
         }
-        std::printf("step=%s selection=%s as_room_mb=%lld refused=%d changed=%d differs=%d messages=%lld%s%s%s%s\n",
-                    qPrintable(name), selected, static_cast<long long>(roomMb), outcome.refused ? 1 : 0,
-                    changed ? 1 : 0, differs ? 1 : 0, static_cast<long long>(outcome.messages.size()),
-                    first.isEmpty() ? "" : " first=\"", qPrintable(first), first.isEmpty() ? "" : "\"",
-                    outcome.stuck ? " stuck=1" : "");
+        std::printf(
+            "step=%s selection=%s as_room_mb=%lld refused=%d changed=%d differs=%d same=%d messages=%lld%s%s%s%s\n",
+            qPrintable(name), selected, static_cast<long long>(roomMb), outcome.refused ? 1 : 0, changed ? 1 : 0,
+            differs ? 1 : 0, outcome.after == outcome.before ? 1 : 0, static_cast<long long>(outcome.messages.size()),
+            first.isEmpty() ? "" : " first=\"", qPrintable(first), first.isEmpty() ? "" : "\"",
+            outcome.stuck ? " stuck=1" : "");
         std::fflush(stdout);
     }
 }
