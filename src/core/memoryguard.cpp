@@ -409,6 +409,14 @@ bool fits(std::int64_t bytes, std::int64_t available)
     return need <= available && need + need / 4 + kWindowRoom <= available;
 }
 
+bool roomForAThread(std::int64_t available)
+{
+    // Eight mebibytes of stack, the default on Linux, and as much again for
+    // the thread's start and its first allocations.
+    constexpr std::int64_t thread_room = std::int64_t(16) << 20;
+    return available < 0 || available >= thread_room;
+}
+
 std::int64_t withMargin(std::int64_t bytes)
 {
     std::int64_t const need = std::max<std::int64_t>(bytes, 0);

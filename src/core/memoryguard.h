@@ -35,6 +35,13 @@ bool fits(std::int64_t bytes, std::int64_t available);
 // no more than what is available). What a refusal tells the user.
 std::int64_t withMargin(std::int64_t bytes);
 
+// Whether `available` (as availableBytes answered; negative: nothing can
+// tell) holds one more thread: its stack, which the system maps whole as it
+// starts it, and what its start allocates. A thread the system cannot give
+// does not start, and one whose start runs out of memory ends the process:
+// a step that would start one with less room runs on its caller's thread.
+bool roomForAThread(std::int64_t available);
+
 // The parts of availableBytes, each negative where it sets no limit.
 // The kernel's MemAvailable.
 std::int64_t systemAvailableBytes();

@@ -310,6 +310,10 @@ void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QSt
         return;
     }
 
+    // With no room for a thread, the load runs here, and the window waits.
+    if (threaded && !MemoryGuard::roomForAThread(MemoryGuard::availableBytes()))
+        threaded = false;
+
     AbstractDataContainer* container = nullptr;
     quint64 generation = 0;
     {
@@ -341,7 +345,7 @@ void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QSt
         m_loading = threaded;
     }
 
-    if (!threaded) {
+    auto loadHere = [this, container, &path] {
         bool finished = false;
         auto const watch = connect(
             container, &AbstractDataContainer::loadFinishedSignal, this, [&finished] { finished = true; },
@@ -353,32 +357,47 @@ void TableData::loadCSV(QString path, bool threaded, DataContainerType type, QSt
             finishLoad();
         else
             failLoad(path, unfinishedLoadReason(container, path));
+    };
+    if (!threaded) {
+        loadHere();
         return;
     }
 
-    container->setProperty("gridlarkThreaded", true);
+    // The thread is started before the container moves to it: one the
+    // system does not give (short of memory for its stack, or of threads)
+    // would hold the container and never load it.
     m_loadThread = new QThread();
+    m_loadThread->start(QThread::InheritPriority);
+    if (!m_loadThread->isRunning() && !m_loadThread->isFinished()) {
+        delete m_loadThread;
+        m_loadThread = nullptr;
+        {
+            TableLock::Writer lock(m_tableLock);
+            m_loading = false;
+        }
+        loadHere();
+        return;
+    }
+    container->setProperty("gridlarkThreaded", true);
     container->moveToThread(m_loadThread);
-    connect(m_loadThread, SIGNAL(started()), container, SLOT(loadCSV()), Qt::QueuedConnection);
     connect(container, SIGNAL(startProgressUpdateSignal()), this, SIGNAL(startProgressUpdateSignal()),
             Qt::QueuedConnection);
     connect(container, SIGNAL(loadProgressUpdateSignal(int, int, int)), this,
             SIGNAL(loadProgressUpdateSignal(int, int, int)), Qt::QueuedConnection);
     connect(container, SIGNAL(loadFinishedSignal()), this, SLOT(onLoadFinished()), Qt::QueuedConnection);
-    // Runs on the load thread right after the loader returns (both calls were
-    // queued there by the one started signal). The container comes back to
-    // this thread, which calls it directly from now on, and a loader that
-    // returned without its finished signal is reported as failed.
+    // Runs on the load thread. When the loader returns, the container comes
+    // back to this thread, which calls it directly from now on, and a loader
+    // that returned without its finished signal is reported as failed.
     QThread* const owner = thread();
-    connect(
-        m_loadThread, &QThread::started, container,
+    QMetaObject::invokeMethod(
+        container,
         [this, container, owner, generation] {
+            container->loadCSV();
             container->moveToThread(owner);
             QMetaObject::invokeMethod(
                 this, [this, generation] { onLoaderReturned(generation); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
-    m_loadThread->start(QThread::InheritPriority);
 }
 
 void TableData::stopLoadThread(bool setQuit)

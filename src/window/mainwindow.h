@@ -158,8 +158,13 @@ public:
     QString getCurrentTableDir();
     void importFile(QString const& filepath);
     // Offers to import the JSON and XML documents of the list and removes
-    // the imported ones from it.
-    void handleImportableFiles(QList<QString>& filepaths);
+    // the imported ones from it; false, after the memory message, when
+    // there was no memory to tell which files those are.
+    bool handleImportableFiles(QList<QString>& filepaths);
+    // Tells whether the file is a document to import (JSON, XML); false,
+    // after the memory message, when there was no memory to read its first
+    // characters.
+    bool fileTypeOrRefuse(QString const& filepath, FileType& type);
     // Builds, configures and loads the table of one file; always returns the
     // new view, which the pane now holds.
     TableView* addTableEditorFromFile(QString filepath, bool read_only, bool preference_file);

@@ -16,6 +16,7 @@
 #include "fileaccess.h"
 #include "filedialoghelper.h"
 #include "importwindow.h"
+#include "memorymessage.h"
 #include "msgbox.h"
 #include "paneview.h"
 #include "tablemodel.h"
@@ -58,8 +59,8 @@ bool namesPreferenceFile(QString const& filepath)
 
 bool MainWindow::openFiles(QList<QString> filepaths)
 {
-    if (settings.getValueBool(SettingType::DETECT_IMPORTED_FILE_TYPE))
-        handleImportableFiles(filepaths);
+    if (settings.getValueBool(SettingType::DETECT_IMPORTED_FILE_TYPE) && !handleImportableFiles(filepaths))
+        return false;
     if (filepaths.isEmpty())
         return false;
     return openFilesWith(filepaths, nullptr);
@@ -127,7 +128,9 @@ TableView* MainWindow::openOneFile(QString const& filepath, ExtensionData const*
     bool const read_only = read_only_setting || !write_problem.isEmpty();
 
     if (parameters && settings.getValueBool(SettingType::DETECT_IMPORTED_FILE_TYPE)) {
-        const FileType type = ImportWindow::getFileType(filepath);
+        FileType type = FileType::NONE;
+        if (!fileTypeOrRefuse(filepath, type))
+            return nullptr;
         if (isImportable(type)) {
             switch (askImportOne(type)) {
             case ImportAnswer::IMPORT:
@@ -290,16 +293,27 @@ MainWindow::ImportAnswer MainWindow::askImportOne(FileType type)
     return ImportAnswer::DONT_IMPORT;
 }
 
-void MainWindow::handleImportableFiles(QList<QString>& filepaths)
+bool MainWindow::fileTypeOrRefuse(QString const& filepath, FileType& type)
+{
+    // The look at the first characters parses them into a document of its
+    // own, whose first block is a few mebibytes: under an address-space
+    // limit that is the first thing an open can be refused.
+    return MemoryMessage::runUnlessOutOfMemory(this, settings.getTheme(), QStringLiteral("open this file"),
+                                               [&] { type = ImportWindow::getFileType(filepath); });
+}
+
+bool MainWindow::handleImportableFiles(QList<QString>& filepaths)
 {
     QList<std::pair<QString, FileType>> importable;
     for (QString const& filepath : filepaths) {
-        const FileType type = ImportWindow::getFileType(filepath);
+        FileType type = FileType::NONE;
+        if (!fileTypeOrRefuse(filepath, type))
+            return false;
         if (isImportable(type))
             importable.append({filepath, type});
     }
     if (importable.isEmpty())
-        return;
+        return true;
 
     MsgBox box(this);
     box.setTheme(settings.getTheme());
@@ -319,11 +333,12 @@ void MainWindow::handleImportableFiles(QList<QString>& filepaths)
     box.setDefaultButton(import);
     box.exec();
     if (box.clickedButton() != import)
-        return;
+        return true;
     for (auto const& [filepath, type] : importable) {
         filepaths.removeOne(filepath);
         importFile(filepath);
     }
+    return true;
 }
 
 // ---- Building a table from a file -------------------------------------------------------------

@@ -52,6 +52,7 @@ private slots:
     void findBesideALoad();
     void readOnlyIndexIsWeighed_data();
     void readOnlyIndexIsWeighed();
+    void noRoomForALoadThread();
 
 private:
     static constexpr std::int64_t kMb = 1024 * 1024;
@@ -754,6 +755,44 @@ void TestLoadMemory::readOnlyIndexIsWeighed()
     QCOMPARE(table.numRawRows(true), 0);
     QCOMPARE(table.getDataContainer()->numRows(), 0);
     QVERIFY(!table.saveCSV(false, false));
+}
+
+// A load meant for a thread of its own (a reload, a small file reloaded
+// after a change on disk) where the room left cannot hold a thread's stack:
+// it loads on the calling thread, whole, rather than start a thread that the
+// system may not give (the table would stay loading for ever) or whose own
+// start runs out of memory (which ends the process). With room, the same
+// load runs on its thread again. (A read-only load keeps more room than a
+// thread's for its index, or is refused.)
+void TestLoadMemory::noRoomForALoadThread()
+{
+    TableData::DataContainerType const type = TableData::DataContainerType::EDITABLE;
+    QString const path = m_dir.filePath(QStringLiteral("small.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write("a,b\n1,2\n3,4\n"), qint64(12));
+    file.close();
+
+    TableData table;
+    QSignalSpy finished(&table, &TableData::loadFinishedSignal);
+    QSignalSpy failed(&table, &TableData::loadFailedSignal);
+    // Room for the table, not for a thread.
+    MemoryGuard::setAvailableBytesForTesting(kMb);
+    load(table, path, true, type);
+    QString const error = table.getLastLoadError();
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    QVERIFY(!table.isLoading());
+    QVERIFY2(failed.isEmpty(), qPrintable(error));
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(table.isLoadComplete());
+    QCOMPARE(table.numRawRows(true), 3);
+
+    load(table, path, true, type);
+    QVERIFY(table.isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!table.isLoading(), 30000);
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(finished.count(), 2);
+    QCOMPARE(table.numRawRows(true), 3);
 }
 
 QTEST_MAIN(TestLoadMemory)

@@ -504,6 +504,14 @@ public:
         m_reference_cells.clear();
     }
     int rows() const { return m_rows; }
+    // Called with true just before each step (the table loaded and
+    // selected, its prompts not yet answered) and with false just after it:
+    // to set a limit for the step alone.
+    void setAroundStep(std::function<void(bool)> around) { m_around = std::move(around); }
+    // Whether the cells are read after a step that went on as well (by
+    // default only after a refusal, which must leave them as they were): to
+    // compare two runs of a step.
+    void setReadCellsAfterEveryStep(bool read) { m_read_cells_after = read; }
     std::int64_t tableFileBytes() const { return m_bytes.size(); }
 
     // Opens a fresh table, selects, runs the step with `room` bytes of room
@@ -559,6 +567,8 @@ public:
         std::int64_t const base = residentBytes(false);
         resetPeak();
         MemoryGuard::setAvailableBytesForTesting(room);
+        if (m_around)
+            m_around(true);
         QElapsedTimer timer;
         timer.start();
         if (step.kind == Kind::DRAG)
@@ -568,6 +578,8 @@ public:
         else
             runSlot(step, outcome);
         outcome.ms = double(timer.nsecsElapsed()) / 1e6;
+        if (m_around)
+            m_around(false);
         MemoryGuard::setAvailableBytesForTesting(-1);
         outcome.peak_growth = residentBytes(true) - base;
 
@@ -581,7 +593,7 @@ public:
         TableView* now = tableOf(file);
         if (now) {
             waitForLoad(now);
-            bool const sameCells = compareCells && outcome.refused;
+            bool const sameCells = compareCells && (outcome.refused || m_read_cells_after);
             outcome.after = state(now, file, sameCells ? cellsHash(now) : outcome.before.cells);
         } else {
             outcome.after = State();
@@ -849,6 +861,8 @@ private:
     int m_saves = 0;
     QStringList m_messages;
     QLabel* m_stats_label = nullptr;
+    std::function<void(bool)> m_around;
+    bool m_read_cells_after = false;
 };
 
 } // namespace CommandSweep

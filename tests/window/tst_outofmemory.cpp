@@ -28,6 +28,8 @@ private slots:
 
     void refusedStepChangesNothing_data();
     void refusedStepChangesNothing();
+    void openRefusedWhileTellingFileType_data();
+    void openRefusedWhileTellingFileType();
 
 private:
     QString path(QString const& name) const { return dir->filePath(name); }
@@ -179,6 +181,45 @@ void TestOutOfMemory::refusedStepChangesNothing()
         QCOMPARE(readFile(target), bytes);
     else
         QVERIFY(readFile(file) != bytes);
+}
+
+void TestOutOfMemory::openRefusedWhileTellingFileType_data()
+{
+    QTest::addColumn<bool>("withParameters");
+    QTest::newRow("open") << false;
+    QTest::newRow("open with parameters") << true;
+}
+
+// An open first tells whether the file is one to import, from its first
+// characters: with no room for that, the open is refused with the memory
+// message, no table opens, and the program goes on.
+void TestOutOfMemory::openRefusedWhileTellingFileType()
+{
+    QFETCH(bool, withParameters);
+    if (!AddressSpaceLimit::supported())
+        QSKIP("the sanitizers cannot run under an address-space limit");
+    const QString file = path(QStringLiteral("plain.csv"));
+    QVERIFY(writeFile(file, "a,b\n1,2\n"));
+    window->settings.setValue(SettingType::DETECT_IMPORTED_FILE_TYPE, true);
+    ExtensionData const csv(QStringLiteral("csv"), QStringLiteral(","), QStringLiteral(","));
+    auto open = [&] { return withParameters ? window->openFiles({file}, csv) : window->openFiles({file}); };
+    auto tableOfFile = [&] { return access(*window).current_pane_view()->getTableView(file); };
+    BoxAnswers boxes;
+    bool opened = true;
+    {
+        AddressSpaceLimit limit(256 * 1024);
+        QVERIFY(limit.active());
+        opened = open();
+    }
+    QVERIFY(!opened);
+    QVERIFY(!tableOfFile());
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("Not enough memory to open this file")),
+             qPrintable(boxes.texts[0]));
+
+    QVERIFY(open());
+    QVERIFY(tableOfFile());
+    QCOMPARE(boxes.texts.size(), 1);
 }
 
 QTEST_MAIN(TestOutOfMemory)
