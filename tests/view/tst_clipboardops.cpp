@@ -10,6 +10,7 @@
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "pastedcells.h"
+#include "peakresident.h"
 #include "tableopsfixture.h"
 #include "tabletexts.h"
 #include "viewtestutil.h"
@@ -63,6 +64,8 @@ private slots:
     void escapeStopsACopy();
     void markupTableIsReadCompactly_data();
     void markupTableIsReadCompactly();
+    void pasteSpecialWeighsItsParseFirst_data();
+    void pasteSpecialWeighsItsParseFirst();
 };
 
 namespace {
@@ -1047,6 +1050,80 @@ void TestClipboardOps::markupTableIsReadCompactly()
     QCOMPARE(block.lastRow(), rows - (html ? 1 : 0));
     QCOMPARE(block.lastCol(), cols - 1);
     QCOMPARE(block.texts().text(cells - 1), QStringLiteral("9"));
+}
+
+void TestClipboardOps::pasteSpecialWeighsItsParseFirst_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("cells");
+    // A million lines each: the cells' lists take many times what a copy of
+    // the text would. The Markdown table's lines are fewer: a list of their
+    // places, weighed on its own, would fit.
+    constexpr int lines = 1'000'000;
+    constexpr int markdown_lines = 450'000;
+    QByteArray markdown = "|a|b|\n|-|-|\n";
+    QByteArray table = "<table>\n";
+    QByteArray loose;
+    QByteArray delimited;
+    QByteArray straight;
+    for (int i = 0; i < lines; ++i) {
+        QByteArray const n = QByteArray::number(i % 1000);
+        if (i < markdown_lines)
+            markdown += "|" + n + "|2|\n";
+        if (i % 2 == 0)
+            table += "<tr><td>" + n + "</td><td>2</td></tr>\n";
+        loose += "<p>line " + n + "</p>\n";
+        delimited += n + "\t2\n";
+        straight += n + "\n";
+    }
+    table += "</table>\n";
+    QTest::newRow("Markdown") << "Markdown" << markdown << qint64(2 * markdown_lines + 2);
+    QTest::newRow("HTML table") << "HTML" << table << qint64(lines);
+    // Text outside a table: a cell a line.
+    QTest::newRow("HTML without a table") << "HTML" << loose << qint64(lines);
+    QTest::newRow("Delimiter") << "Delimiter" << delimited << qint64(2 * lines);
+    QTest::newRow("Straight Text") << "Straight Text" << straight << qint64(lines);
+}
+
+// A formatted paste whose text fits but whose cells do not is refused before
+// the reading takes memory: in a memory cgroup, what it took first would have
+// the system end the program.
+void TestClipboardOps::pasteSpecialWeighsItsParseFirst()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, cells);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,b\nc,d\n"));
+    fx.select(QStringLiteral("c0.0*"));
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    // Held by the clipboard as bytes: reading them takes no copy.
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/plain"), text);
+    if (format == QLatin1String("HTML"))
+        mime->setData(QStringLiteral("text/html"), text);
+    clipboard().setMimeData(mime);
+
+    // Room for the text as read and weighed, not for a list of the cells'
+    // ends beside it.
+    MemoryGuard::setAvailableBytesForTesting(MemoryGuard::withMargin(text.size()));
+    PeakResident peak;
+    CHECK_ONE_STEP(fx, 0, fx.view().pasteCellsWithFormat(format, QString()));
+    std::int64_t const grown = peak.grownBytes();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory to paste these cells")),
+             qPrintable(told.front()));
+    QCOMPARE(clipboard().mimeData(), mime);
+    QCOMPARE(clipboard().mimeData()->data(QStringLiteral("text/plain")), text);
+    // Nothing near the cells' own lists was taken before the refusal.
+    std::int64_t const ends = cells * std::int64_t(sizeof(qsizetype));
+    if (peak.active())
+        QVERIFY2(grown < ends / 4, qPrintable(QStringLiteral("grew %1 bytes, the ends take %2").arg(grown).arg(ends)));
 }
 
 QTEST_MAIN(TestClipboardOps)
