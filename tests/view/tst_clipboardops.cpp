@@ -66,6 +66,8 @@ private slots:
     void markupTableIsReadCompactly();
     void pasteSpecialWeighsItsParseFirst_data();
     void pasteSpecialWeighsItsParseFirst();
+    void pasteTakesTheHoldersTextOnce_data();
+    void pasteTakesTheHoldersTextOnce();
 };
 
 namespace {
@@ -184,6 +186,7 @@ void TestClipboardOps::cleanup()
 {
     MemoryGuard::setAvailableBytesForTesting(-1);
     ClipboardOffer::setTextBytesForTesting(-1);
+    ClipboardOffer::setHolderForTesting(nullptr);
     MsgBox::setAnswerer({});
     clipboard().clear();
 }
@@ -1124,6 +1127,63 @@ void TestClipboardOps::pasteSpecialWeighsItsParseFirst()
     std::int64_t const ends = cells * std::int64_t(sizeof(qsizetype));
     if (peak.active())
         QVERIFY2(grown < ends / 4, qPrintable(QStringLiteral("grew %1 bytes, the ends take %2").arg(grown).arg(ends)));
+}
+
+void TestClipboardOps::pasteTakesTheHoldersTextOnce_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<QStringList>("cells");
+    QByteArray const table = "<table><tr><td>h1</td><td>h2</td></tr></table>";
+    QTest::newRow("HTML, offered as HTML") << "HTML" << QByteArray("p\tq") << table << QStringList {"h1|h2|.", ".|.|."};
+    QTest::newRow("HTML, offered as plain text alone")
+        << "HTML" << table << QByteArray() << QStringList {"h1|h2|.", ".|.|."};
+    // Some programs hold their HTML in UTF-16, after a byte-order mark.
+    QString const wide = QStringLiteral("<table><tr><td>\u00e9</td><td>\u4e2d</td></tr></table>");
+    QByteArray const utf16 =
+        QByteArray("\xff\xfe", 2) + QByteArray(reinterpret_cast<char const*>(wide.utf16()), wide.size() * 2);
+    QTest::newRow("HTML in UTF-16") << "HTML" << QByteArray("p\tq") << utf16
+                                    << QStringList {QStringLiteral("\u00e9|\u4e2d|."), ".|.|."};
+    QTest::newRow("Markdown") << "Markdown" << QByteArray("|m|n|\n|-|-|\n|1|2|\n") << table
+                              << QStringList {"m|n|.", "1|2|."};
+    QTest::newRow("Delimiter") << "Delimiter" << QByteArray("d\te\r\n") << table << QStringList {"d|e|.", ".|.|."};
+    QTest::newRow("Straight Text") << "Straight Text" << QByteArray("s\tt\nu") << table
+                                   << QStringList {"s\tt|.|.", "u|.|."};
+    QTest::newRow("paste") << QString() << QByteArray("a\tb") << table << QStringList {"a|b|.", ".|.|."};
+}
+
+// Another program's text is asked of it once, in the form that the paste
+// reads, and that text is pasted: Qt's own read of the clipboard, which
+// would move it once more, is never made.
+void TestClipboardOps::pasteTakesTheHoldersTextOnce()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, html);
+    QFETCH(QStringList, cells);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(".,.,.\n.,.,.\n"));
+    fx.select(QStringLiteral("c0.0*"));
+    // What Qt would read: other cells.
+    auto* mime = new CountingMimeData;
+    mime->setData(QStringLiteral("text/plain"), QByteArray("qt\tread"));
+    mime->setHtml(QStringLiteral("<table><tr><td>qt</td></tr></table>"));
+    clipboard().setMimeData(mime);
+    ClipboardOffer::HolderForTesting holder;
+    if (!plain.isEmpty())
+        holder.forms.emplace_back("UTF8_STRING", plain);
+    if (!html.isEmpty())
+        holder.forms.emplace_back("text/html", html);
+    ClipboardOffer::setHolderForTesting(&holder);
+
+    if (format.isEmpty())
+        CHECK_ONE_STEP(fx, 1, fx.view().pasteCells());
+    else
+        CHECK_ONE_STEP(fx, 1, fx.view().pasteCellsWithFormat(format, QString()));
+    QCOMPARE(fx.cells(), cells);
+    QCOMPARE(holder.transfers, 1);
+    QCOMPARE(mime->reads, 0);
 }
 
 QTEST_MAIN(TestClipboardOps)
