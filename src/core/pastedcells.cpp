@@ -73,6 +73,18 @@ void PastedCells::Tally::add(int row, int col, qsizetype bytes)
     m_size.bytes += bytes;
 }
 
+void PastedCells::Tally::holdBeside(std::int64_t bytes)
+{
+    m_held = std::max(m_held, bytes);
+    m_size.beside = m_held + m_kept;
+}
+
+void PastedCells::Tally::keepBeside(std::int64_t bytes)
+{
+    m_kept = std::max(m_kept, bytes);
+    m_size.beside = m_held + m_kept;
+}
+
 void PastedCells::Tally::addBound(int row, qsizetype cells, qsizetype bytes)
 {
     if (cells <= 0)

@@ -49,11 +49,16 @@ public:
         // Cells that the count can only bound: so many at most, from (row,
         // 0) down, with bytes of text at most in all.
         void addBound(int row, qsizetype cells, qsizetype bytes);
-        void holdBeside(std::int64_t bytes) { m_size.beside = std::max(m_size.beside, bytes); }
+        // The reading holds `bytes` for a while, and gives them back.
+        void holdBeside(std::int64_t bytes);
+        // The reading keeps a buffer of `bytes` to the end, and reuses it.
+        void keepBeside(std::int64_t bytes);
         Size const& size() const { return m_size; }
 
     private:
         Size m_size;
+        std::int64_t m_held = 0;
+        std::int64_t m_kept = 0;
         Run m_last;
         qsizetype m_lastCount = 0;
     };

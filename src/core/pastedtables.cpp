@@ -529,7 +529,8 @@ void putHtmlCell(PastedCells::Tally& out, int row, int col, QByteArrayView conte
     if (isPlainAscii(content)) {
         out.add(row, col, normaliseAscii(content, nullptr));
         // The reading's scratch for the normalised bytes.
-        out.holdBeside(content.size());
+        if (!isNormalAscii(content))
+            out.keepBeside(content.size());
     } else if (content.size() <= decoded_in_count) {
         putCell(out, row, col, normaliseCellText(htmlText(content)));
     } else {

@@ -492,6 +492,22 @@ Taken takeText(std::int64_t available, Forms forms)
     return takeFromHolder(available, forms);
 }
 
+std::optional<Taken> takeTextOrTell(std::int64_t available, Forms forms, std::function<void()> const& tellTooLarge)
+{
+    Taken taken = takeText(available, forms);
+    switch (taken.state) {
+    case Taken::State::TooLarge:
+        tellTooLarge();
+        return std::nullopt;
+    case Taken::State::NoAnswer:
+        return std::nullopt;
+    case Taken::State::Unknown:
+    case Taken::State::Text:
+        break;
+    }
+    return taken;
+}
+
 bool fitsToRead(std::int64_t offered, std::int64_t available)
 {
     if (offered < 0)

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -60,6 +62,12 @@ enum class Forms { Paste, PlainText, Html };
 // keeps painting meanwhile and the user's input waits; the wait ends after
 // kAnswerWait without an answer or a piece, and after kTransferWait in all.
 Taken takeText(std::int64_t available, Forms forms = Forms::Paste);
+
+// takeText for a read that ends where the text does not come: nothing when
+// it would not fit (once tellTooLarge has told the user) or the holder did
+// not answer; otherwise the holder's text, or Unknown where the clipboard is
+// read through Qt.
+std::optional<Taken> takeTextOrTell(std::int64_t available, Forms forms, std::function<void()> const& tellTooLarge);
 
 // Whether a paste may take in a clipboard that offers `offered` bytes of text
 // (negative: nothing can tell, and it may) when the program can be given

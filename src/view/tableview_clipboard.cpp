@@ -146,24 +146,13 @@ bool pasteManyCells(TableView& view, PastedCells const& block)
 }
 
 // The clipboard's text in the forms asked for, taken from the program that
-// holds it once and weighed as it arrives: it is then the text pasted. Its
-// state says Unknown when nothing could tell (the program's own clipboard,
-// another platform): the clipboard is read through Qt. Nothing when the
-// paste ends here, the user told when the text would not fit.
+// holds it once and weighed as it arrives: it is then the text pasted (its
+// state Unknown where nothing could tell, and Qt reads the clipboard).
+// Nothing when the paste ends here.
 std::optional<ClipboardOffer::Taken> takeClipboardText(TableView& view, ClipboardOffer::Forms forms)
 {
-    ClipboardOffer::Taken taken = ClipboardOffer::takeText(MemoryGuard::availableBytes(), forms);
-    switch (taken.state) {
-    case ClipboardOffer::Taken::State::TooLarge:
-        view.showNotEnoughMemory(paste_action);
-        return std::nullopt;
-    case ClipboardOffer::Taken::State::NoAnswer:
-        return std::nullopt;
-    case ClipboardOffer::Taken::State::Unknown:
-    case ClipboardOffer::Taken::State::Text:
-        break;
-    }
-    return taken;
+    return ClipboardOffer::takeTextOrTell(MemoryGuard::availableBytes(), forms,
+                                          [&view] { view.showNotEnoughMemory(paste_action); });
 }
 
 // Reads the text of a formatted paste into block, relative to its top-left
