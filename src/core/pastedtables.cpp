@@ -881,12 +881,12 @@ PastedCells::Size measureMarkdownTableByteArray(QByteArrayView text)
     return count.size();
 }
 
-bool containsHtmlTable(QByteArray const& text)
+bool containsHtmlTable(QByteArrayView text)
 {
     auto const contains = [&text](char const* needle) {
         const qsizetype length = qsizetype(std::strlen(needle));
         for (qsizetype i = text.indexOf('<'); i >= 0 && i + length <= text.size(); i = text.indexOf('<', i + 1)) {
-            if (qstrnicmp(text.constData() + i, needle, std::size_t(length)) == 0)
+            if (qstrnicmp(text.data() + i, needle, std::size_t(length)) == 0)
                 return true;
         }
         return false;

@@ -51,7 +51,7 @@ void parseMarkdownTableByteArray(QByteArrayView text, PastedCells& out);
 PastedCells::Size measureMarkdownTableByteArray(QByteArrayView text);
 
 // Whether the text, letter case ignored, holds "<table" and "</table>".
-bool containsHtmlTable(QByteArray const& text);
+bool containsHtmlTable(QByteArrayView text);
 
 // UTF-8 HTML: the cells of each table row; text outside tables becomes one
 // cell per non-blank line in column 0. Cell values are QString.

@@ -1087,6 +1087,9 @@ void TestClipboardOps::pasteSpecialWeighsItsParseFirst_data()
     QTest::newRow("HTML without a table") << "HTML" << loose << qint64(lines);
     QTest::newRow("Delimiter") << "Delimiter" << delimited << qint64(2 * lines);
     QTest::newRow("Straight Text") << "Straight Text" << straight << qint64(lines);
+    // The ordinary paste, which paste special's "Auto-Detect Format" is, of
+    // a table offered as HTML alone.
+    QTest::newRow("auto-detected HTML table") << "" << table << qint64(lines);
 }
 
 // A formatted paste whose text fits but whose cells do not is refused before
@@ -1107,22 +1110,26 @@ void TestClipboardOps::pasteSpecialWeighsItsParseFirst()
     });
     // Held by the clipboard as bytes: reading them takes no copy.
     auto* mime = new QMimeData;
-    mime->setData(QStringLiteral("text/plain"), text);
-    if (format == QLatin1String("HTML"))
+    mime->setData(QStringLiteral("text/plain"), format.isEmpty() ? QByteArray() : text);
+    if (format == QLatin1String("HTML") || format.isEmpty())
         mime->setData(QStringLiteral("text/html"), text);
     clipboard().setMimeData(mime);
+    QStringList const offered = clipboardDigest();
 
     // Room for the text as read and weighed, not for a list of the cells'
     // ends beside it.
     MemoryGuard::setAvailableBytesForTesting(MemoryGuard::withMargin(text.size()));
     PeakResident peak;
-    CHECK_ONE_STEP(fx, 0, fx.view().pasteCellsWithFormat(format, QString()));
+    if (format.isEmpty())
+        CHECK_ONE_STEP(fx, 0, fx.view().pasteCells());
+    else
+        CHECK_ONE_STEP(fx, 0, fx.view().pasteCellsWithFormat(format, QString()));
     std::int64_t const grown = peak.grownBytes();
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory to paste these cells")),
              qPrintable(told.front()));
     QCOMPARE(clipboard().mimeData(), mime);
-    QCOMPARE(clipboard().mimeData()->data(QStringLiteral("text/plain")), text);
+    QCOMPARE(clipboardDigest(), offered);
     // Nothing near the cells' own lists was taken before the refusal.
     std::int64_t const ends = cells * std::int64_t(sizeof(qsizetype));
     if (peak.active())
