@@ -1,6 +1,7 @@
 // Parses a large pasted text as delimited, Markdown and HTML tables.
 // usage: bench_pastedtables [ROWS | FILE]   (default 100000 generated rows)
-// Prints: rows, input sizes and the time of each parser.
+// Prints: rows, input sizes and the time of each parser, into cell ranges
+// and into the compact cells that a paste reads.
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 
+#include "pastedcells.h"
 #include "pastedtables.h"
 #include "rangevector.h"
 
@@ -126,6 +128,22 @@ int main(int argc, char** argv)
         out = RangeVector();
     });
 
+    // The compact cells that a paste reads (its lists counted, weighed and
+    // sized first).
+    PastedCells compact;
+    double const csv_compact_ms = bestMs(3, [&] {
+        Utilities::parseCsvByteArray(QByteArrayView(csv), compact, ',', true);
+        compact = PastedCells();
+    });
+    double const markdown_compact_ms = bestMs(3, [&] {
+        Utilities::parseMarkdownTableByteArray(QByteArrayView(markdown), compact);
+        compact = PastedCells();
+    });
+    double const html_compact_ms = bestMs(3, [&] {
+        Utilities::parseHtmlTableByteArray(QByteArrayView(html), compact);
+        compact = PastedCells();
+    });
+
     // What building that many cell ranges costs by itself, without parsing.
     double const build_ms = bestMs(3, [&] {
         out.reserve(csv_cells);
@@ -139,8 +157,10 @@ int main(int argc, char** argv)
 
     std::printf(
         "rows=%d csv_mb=%.1f csv_cells=%zu cell_build_ms=%.1f csv_ms=%.1f csv_mb_per_s=%.0f sniff_ms=%.1f sniffed=%s "
-        "markdown_mb=%.1f markdown_ms=%.1f html_mb=%.1f html_ms=%.1f\n",
+        "markdown_mb=%.1f markdown_ms=%.1f html_mb=%.1f html_ms=%.1f csv_compact_ms=%.1f markdown_compact_ms=%.1f "
+        "html_compact_ms=%.1f\n",
         rows, csv.size() / 1e6, csv_cells, build_ms, csv_ms, csv.size() / 1e3 / csv_ms, sniff_ms,
-        delimiter == ',' ? "comma" : "other", markdown.size() / 1e6, markdown_ms, html.size() / 1e6, html_ms);
+        delimiter == ',' ? "comma" : "other", markdown.size() / 1e6, markdown_ms, html.size() / 1e6, html_ms,
+        csv_compact_ms, markdown_compact_ms, html_compact_ms);
     return 0;
 }

@@ -14,7 +14,20 @@ void PastedCells::clear()
     m_texts.clear();
 }
 
+std::int64_t PastedCells::bytesFor(Size const& size)
+{
+    return std::int64_t(std::max<qsizetype>(size.bytes, 0))
+        + std::int64_t(std::max<qsizetype>(size.cells, 0)) * std::int64_t(sizeof(qsizetype))
+        + std::int64_t(std::max<qsizetype>(size.runs, 0)) * std::int64_t(sizeof(Run))
+        + std::max<std::int64_t>(size.beside, 0);
+}
+
 void PastedCells::reserve(qsizetype cells, qsizetype runs, qsizetype bytes)
+{
+    reserve(Size {cells, runs, bytes, 0});
+}
+
+void PastedCells::reserve(Size const& size)
 {
     // A pasted text of hundreds of megabytes is weighed before its cells are
     // read: past what the program can be given, reading on would have the
@@ -22,28 +35,68 @@ void PastedCells::reserve(qsizetype cells, qsizetype runs, qsizetype bytes)
     // fail; the kernel kills). It is refused as a failed allocation, which
     // the paste reports, before it takes any of that memory.
     constexpr std::int64_t weighed_from = std::int64_t(8) * 1024 * 1024;
-    std::int64_t const need = std::int64_t(std::max<qsizetype>(bytes, 0))
-        + std::int64_t(std::max<qsizetype>(cells, 0)) * std::int64_t(sizeof(qsizetype))
-        + std::int64_t(std::max<qsizetype>(runs, 0)) * std::int64_t(sizeof(Run));
+    std::int64_t const need = bytesFor(size);
     if (need >= weighed_from && !MemoryGuard::fits(need, MemoryGuard::availableBytes()))
         throw std::bad_alloc();
-    m_runs.reserve(m_runs.size() + std::size_t(std::max<qsizetype>(runs, 0)));
-    m_texts.reserve(cells, bytes);
+    m_runs.reserve(m_runs.size() + std::size_t(std::max<qsizetype>(size.runs, 0)));
+    m_texts.reserve(size.cells, size.bytes);
+}
+
+bool PastedCells::continues(Run& last, qsizetype count, int row, int col)
+{
+    if (!last.down && last.row == row && qint64(last.col) + count == col)
+        return true;
+    if ((last.down || count == 1) && last.col == col && qint64(last.row) + count == row) {
+        last.down = true;
+        return true;
+    }
+    return false;
 }
 
 void PastedCells::startCell(int row, int col)
 {
-    if (!m_runs.empty()) {
-        Run& last = m_runs.back();
-        const qsizetype count = size() - last.first;
-        if (!last.down && last.row == row && qint64(last.col) + count == col)
-            return;
-        if ((last.down || count == 1) && last.col == col && qint64(last.row) + count == row) {
-            last.down = true;
-            return;
-        }
-    }
+    if (!m_runs.empty() && continues(m_runs.back(), size() - m_runs.back().first, row, col))
+        return;
     m_runs.push_back(Run {size(), row, col, false});
+}
+
+void PastedCells::Tally::add(int row, int col, qsizetype bytes)
+{
+    if (m_size.cells > 0 && continues(m_last, m_lastCount, row, col)) {
+        ++m_lastCount;
+    } else {
+        m_last = Run {m_size.cells, row, col, false};
+        m_lastCount = 1;
+        ++m_size.runs;
+    }
+    ++m_size.cells;
+    m_size.bytes += bytes;
+}
+
+void PastedCells::Tally::holdBeside(std::int64_t bytes)
+{
+    m_held = std::max(m_held, bytes);
+    m_size.beside = m_held + m_kept;
+}
+
+void PastedCells::Tally::keepBeside(std::int64_t bytes)
+{
+    m_kept = std::max(m_kept, bytes);
+    m_size.beside = m_held + m_kept;
+}
+
+void PastedCells::Tally::addBound(int row, qsizetype cells, qsizetype bytes)
+{
+    if (cells <= 0)
+        return;
+    // Lines of one column, one under the other: one run going down at most.
+    // The cells after them are counted as starting a run of their own.
+    ++m_size.runs;
+    m_size.cells += cells;
+    m_size.bytes += bytes;
+    // The cells below them start afresh.
+    m_last = Run {m_size.cells, row, -2, false};
+    m_lastCount = 1;
 }
 
 void PastedCells::append(int row, int col, QByteArrayView utf8)

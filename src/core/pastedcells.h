@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include <QtCore/QByteArrayView>
@@ -28,6 +30,43 @@ public:
         bool down = false;
     };
 
+    // What cells read from a text hold, as a first pass that holds nothing
+    // counts them: so many cells, runs and text bytes (at most), and what
+    // the reading takes beside them while it runs and gives back as it goes
+    // (a cell's text decoded on its own, say).
+    struct Size {
+        qsizetype cells = 0;
+        qsizetype runs = 0;
+        qsizetype bytes = 0;
+        std::int64_t beside = 0;
+    };
+
+    // Counts the cells that append would add and the runs they would make,
+    // holding none of them.
+    class Tally {
+    public:
+        void add(int row, int col, qsizetype bytes);
+        // Cells that the count can only bound: so many at most, from (row,
+        // 0) down, with bytes of text at most in all.
+        void addBound(int row, qsizetype cells, qsizetype bytes);
+        // The reading holds `bytes` for a while, and gives them back.
+        void holdBeside(std::int64_t bytes);
+        // The reading keeps a buffer of `bytes` to the end, and reuses it.
+        void keepBeside(std::int64_t bytes);
+        Size const& size() const { return m_size; }
+
+    private:
+        Size m_size;
+        std::int64_t m_held = 0;
+        std::int64_t m_kept = 0;
+        Run m_last;
+        qsizetype m_lastCount = 0;
+    };
+
+    // The memory that cells of that size take, what the reading holds beside
+    // them included.
+    static std::int64_t bytesFor(Size const& size);
+
     qsizetype size() const { return m_texts.size(); }
     bool isEmpty() const { return m_texts.isEmpty(); }
     void clear();
@@ -35,6 +74,9 @@ public:
     // A large reservation that would not fit in the memory the program can
     // be given (MemoryGuard) throws std::bad_alloc before it allocates.
     void reserve(qsizetype cells, qsizetype runs, qsizetype bytes);
+    // The same for cells of that size, weighed with what the reading holds
+    // beside them.
+    void reserve(Size const& size);
 
     // A cell at (row, col): it continues the last run when it stands right
     // after that run's last cell (or below it, in a run going down or of
@@ -76,6 +118,9 @@ public:
     static PastedCells fromRanges(RangeVector const& cells);
 
 private:
+    // Whether a cell at (row, col) continues last, a run of count cells (and
+    // then whether it goes down).
+    static bool continues(Run& last, qsizetype count, int row, int col);
     void startCell(int row, int col);
 
     std::vector<Run> m_runs;

@@ -1,6 +1,5 @@
 #include "pastedtables.h"
 
-#include "memoryguard.h"
 #include "pastedcells.h"
 #include "rangevector.h"
 
@@ -9,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -71,6 +71,12 @@ void addField(PastedCells& out, int row, int col, QByteArrayView field, bool unq
         out.appendUnquoted(row, col, field);
     else
         out.append(row, col, field);
+}
+
+// A quoted field's inside takes at most its own bytes once unquoted.
+void addField(PastedCells::Tally& out, int row, int col, QByteArrayView field, bool)
+{
+    out.add(row, col, field.size());
 }
 
 // The state machine of parseCsvByteArray. A field's bytes are always exactly
@@ -352,14 +358,128 @@ QString htmlText(QByteArrayView html)
     return decodeHtmlEntities(stripHtmlTags(QString::fromUtf8(html)));
 }
 
+// A piece of HTML up to this size is decoded in the count as it is in the
+// reading: what that holds meanwhile is small. A larger one is bounded.
+constexpr qsizetype decoded_in_count = qsizetype(64) << 10;
+
+// What decoding a piece of HTML of `bytes` bytes on its own holds at most
+// while it runs: the UTF-16 text and the copies that the tags' removal and
+// the entities' decoding make of it (three at once, two bytes a unit each),
+// or the decoded text, its normalised copy and that copy's UTF-8 (three
+// bytes a unit at most); with the allocator's rounding.
+constexpr std::int64_t decodingBytes(qsizetype bytes)
+{
+    return 8 * std::int64_t(bytes);
+}
+
+// The UTF-8 bytes that decoding a piece of HTML gives at most: as many as
+// its own, for valid UTF-8 (tags and entities only shrink), and three for
+// each byte otherwise (an invalid byte becomes a replacement character).
+qsizetype decodedBytesAtMost(QByteArrayView bytes)
+{
+    return bytes.isValidUtf8() ? bytes.size() : 3 * bytes.size();
+}
+
+// The lines that the text outside tables gives at most: they end at line
+// feeds and at the tags that become line feeds.
+qsizetype looseLinesAtMost(QByteArrayView html)
+{
+    qsizetype lines = html.count('\n') + 1;
+    for (qsizetype at = html.indexOf('<'); at >= 0; at = html.indexOf('<', at + 1)) {
+        QByteArrayView const tag = html.sliced(at, std::min<qsizetype>(html.size() - at, 6));
+        for (char const* breaking : {"</p>", "</div>", "</li>", "<br"}) {
+            qsizetype const length = qsizetype(std::strlen(breaking));
+            if (tag.size() >= length && qstrnicmp(tag.data(), breaking, std::size_t(length)) == 0) {
+                ++lines;
+                break;
+            }
+        }
+    }
+    return lines;
+}
+
+// The bytes of UTF-8 that toUtf8 makes of text (a lone surrogate counted as
+// a replacement character).
+qsizetype utf8Size(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t const u = text[i].unicode();
+        if (u < 0x80) {
+            bytes += 1;
+        } else if (u < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+// Whether the bytes are ASCII without markup (no tag, no entity): their text
+// is then themselves, and only the white space needs normalising.
+bool isPlainAscii(QByteArrayView bytes)
+{
+    for (char const c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '<' || c == '>' || c == '&')
+            return false;
+    }
+    return true;
+}
+
+inline bool isRunSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// normaliseCellText of plain ASCII, in bytes: the ends trimmed of white
+// space, and each run of spaces, tabs and line ends inside become one space.
+// The result's bytes, written to out when it is given (room for as many
+// bytes as the input's).
+qsizetype normaliseAscii(QByteArrayView bytes, char* out)
+{
+    QByteArrayView const trimmed = trimmedView(bytes);
+    qsizetype size = 0;
+    bool in_run = false;
+    for (char const c : trimmed) {
+        if (isRunSpace(c)) {
+            if (!in_run && out)
+                out[size] = ' ';
+            if (!in_run)
+                ++size;
+            in_run = true;
+        } else {
+            if (out)
+                out[size] = c;
+            ++size;
+            in_run = false;
+        }
+    }
+    return size;
+}
+
+// Whether the bytes of plain ASCII are already normalised.
+bool isNormalAscii(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return true;
+    if (isSpace(bytes.front()) || isSpace(bytes.back()))
+        return false;
+    bool space = false;
+    for (char const c : bytes) {
+        if (c == '\t' || c == '\r' || c == '\n' || (c == ' ' && space))
+            return false;
+        space = c == ' ';
+    }
+    return true;
+}
+
 // Where the table readers' cells go: a cell range per cell, compact cells,
 // or nowhere, only counted (a first pass sizes the compact cells' lists
-// once, so that they are not moved as they grow).
-struct CellCount {
-    qsizetype cells = 0;
-    qsizetype bytes = 0;
-};
-
+// once, so that they are not moved as they grow, and weighs them first).
 void putCell(RangeVector& out, int row, int col, QByteArrayView bytes)
 {
     appendCell(out, row, col, QVariant(bytes.toByteArray()));
@@ -376,79 +496,143 @@ void putCell(PastedCells& out, int row, int col, QString const& text)
 {
     out.append(row, col, text);
 }
-void putCell(CellCount& out, int, int, QByteArrayView bytes)
+void putCell(PastedCells::Tally& out, int row, int col, QByteArrayView bytes)
 {
-    ++out.cells;
-    out.bytes += bytes.size();
+    out.add(row, col, bytes.size());
 }
-void putCell(CellCount& out, int, int, QString const& text)
+void putCell(PastedCells::Tally& out, int row, int col, QString const& text)
 {
-    ++out.cells;
-    // At most three bytes of UTF-8 a UTF-16 unit.
-    out.bytes += 3 * text.size();
+    out.add(row, col, utf8Size(text));
 }
 
+// An HTML table cell from its content's bytes: its text with tags removed,
+// entities decoded and white space normalised. Plain ASCII is normalised in
+// its bytes (into scratch where it changes); anything else is decoded.
+void putHtmlCell(RangeVector& out, int row, int col, QByteArrayView content, QByteArray&)
+{
+    putCell(out, row, col, normaliseCellText(htmlText(content)));
+}
+void putHtmlCell(PastedCells& out, int row, int col, QByteArrayView content, QByteArray& scratch)
+{
+    if (!isPlainAscii(content)) {
+        putCell(out, row, col, normaliseCellText(htmlText(content)));
+    } else if (isNormalAscii(content)) {
+        putCell(out, row, col, content);
+    } else {
+        if (scratch.size() < content.size())
+            scratch.resize(content.size());
+        putCell(out, row, col, QByteArrayView(scratch.constData(), normaliseAscii(content, scratch.data())));
+    }
+}
+void putHtmlCell(PastedCells::Tally& out, int row, int col, QByteArrayView content, QByteArray&)
+{
+    if (isPlainAscii(content)) {
+        out.add(row, col, normaliseAscii(content, nullptr));
+        // The reading's scratch for the normalised bytes.
+        if (!isNormalAscii(content))
+            out.keepBeside(content.size());
+    } else if (content.size() <= decoded_in_count) {
+        putCell(out, row, col, normaliseCellText(htmlText(content)));
+    } else {
+        out.add(row, col, decodedBytesAtMost(content));
+        out.holdBeside(decodingBytes(content.size()));
+    }
+}
+
+// Calls visit(line) with each line of text (split at line feeds) trimmed of
+// white space that is not empty.
+template <typename Visit> void forEachFilledLine(QStringView text, Visit visit)
+{
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        QStringView const line = text.sliced(start, end - start).trimmed();
+        if (!line.isEmpty())
+            visit(line);
+        start = end + 1;
+    }
+}
+
+// Text outside tables: a cell in column 0 for every line that is not blank.
 template <typename Output> void appendLooseText(Output& out, int& row, QByteArrayView html)
 {
     if (html.isEmpty())
         return;
     const QString text = htmlText(html);
-    for (const QStringView line : QStringView(text).split(u'\n')) {
-        const QStringView trimmed = line.trimmed();
-        if (!trimmed.isEmpty())
-            putCell(out, row++, 0, trimmed.toString());
+    forEachFilledLine(text, [&](QStringView line) { putCell(out, row++, 0, line.toString()); });
+}
+
+void appendLooseText(PastedCells::Tally& out, int& row, QByteArrayView html)
+{
+    if (html.isEmpty())
+        return;
+    if (html.size() <= decoded_in_count) {
+        const QString text = htmlText(html);
+        forEachFilledLine(text, [&](QStringView line) { out.add(row++, 0, utf8Size(line)); });
+        return;
     }
+    qsizetype const lines = looseLinesAtMost(html);
+    out.addBound(row, lines, decodedBytesAtMost(html));
+    out.holdBeside(decodingBytes(html.size()));
+    row += int(std::min<qsizetype>(lines, INT_MAX - row));
+}
+
+// How a line of a Markdown text reads.
+enum class MarkdownLine : char { Text, Separator, TableRow };
+
+// Calls visit(line, kind) for every line of a Markdown text (trailing
+// carriage returns removed), in order, without listing them: a line is a
+// table row when it holds a bar and a separator line follows it, or when it
+// follows a separator through lines that all hold bars.
+template <typename Visit> void forEachMarkdownLine(QByteArrayView text, Visit visit)
+{
+    // A final line feed ends the last line; it does not start an empty one
+    // (which would paste an empty cell below the table).
+    if (text.endsWith('\n'))
+        text.chop(1);
+    bool have = false;
+    QByteArrayView line;
+    bool separator = false;
+    bool in_table = false;
+    auto const settle = [&](bool next_is_separator) {
+        MarkdownLine kind = MarkdownLine::Text;
+        if (separator)
+            kind = MarkdownLine::Separator;
+        else if ((in_table || next_is_separator) && line.contains('|'))
+            kind = MarkdownLine::TableRow;
+        // A separator opens a table; a line without a bar closes it.
+        in_table = separator || (in_table && kind == MarkdownLine::TableRow);
+        visit(line, kind);
+    };
+    forEachLine(text, [&](QByteArrayView next) {
+        while (next.endsWith('\r'))
+            next.chop(1);
+        bool const next_separator = isMarkdownSeparator(trimmedView(next), false);
+        if (have)
+            settle(next_separator);
+        line = next;
+        separator = next_separator;
+        have = true;
+    });
+    if (have)
+        settle(false);
 }
 
 template <typename Output> void readMarkdownTable(QByteArrayView text, Output& out)
 {
     if (text.isEmpty())
         return;
-
-    // A line's place and kind, for every line of the text: weighed before
-    // they are listed, as the cells are.
-    const qsizetype line_count = text.count('\n') + 1;
-    constexpr qsizetype weighed_from = qsizetype(8) << 20;
-    const qsizetype line_bytes = line_count * qsizetype(sizeof(QByteArrayView) + 1);
-    if (line_bytes >= weighed_from && !MemoryGuard::fits(line_bytes, MemoryGuard::availableBytes()))
-        throw std::bad_alloc();
-    std::vector<QByteArrayView> lines;
-    lines.reserve(std::size_t(line_count));
-    forEachLine(text, [&](QByteArrayView line) {
-        while (line.endsWith('\r'))
-            line.chop(1);
-        lines.push_back(line);
-    });
-    // A final line feed ends the last line; it does not start an empty one
-    // (which would paste an empty cell below the table).
-    if (text.endsWith('\n'))
-        lines.pop_back();
-
-    enum Kind : char { Text, Separator, TableRow };
-    const std::size_t n = lines.size();
-    std::vector<char> kind(n, Text);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (isMarkdownSeparator(trimmedView(lines[i]), false))
-            kind[i] = Separator;
-    }
-    for (std::size_t s = 0; s < n; ++s) {
-        if (kind[s] != Separator)
-            continue;
-        if (s > 0 && kind[s - 1] != Separator && lines[s - 1].contains('|'))
-            kind[s - 1] = TableRow;
-        for (std::size_t i = s + 1; i < n && kind[i] != Separator && lines[i].contains('|'); ++i)
-            kind[i] = TableRow;
-    }
-
     int row = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (kind[i] == Separator)
-            continue;
-        if (kind[i] == Text) {
-            putCell(out, row++, 0, lines[i]);
-            continue;
+    forEachMarkdownLine(text, [&](QByteArrayView line, MarkdownLine kind) {
+        if (kind == MarkdownLine::Separator)
+            return;
+        if (kind == MarkdownLine::Text) {
+            putCell(out, row++, 0, line);
+            return;
         }
-        QByteArrayView cells = trimmedView(lines[i]);
+        QByteArrayView cells = trimmedView(line);
         if (cells.startsWith('|'))
             cells = cells.sliced(1);
         if (!cells.isEmpty() && cells.endsWith('|'))
@@ -464,7 +648,7 @@ template <typename Output> void readMarkdownTable(QByteArrayView text, Output& o
             start = bar + 1;
         }
         ++row;
-    }
+    });
 }
 
 // The tags are found in the UTF-8 bytes themselves (they are ASCII, which no
@@ -487,6 +671,8 @@ template <typename Output> void readHtmlTable(QByteArrayView html, Output& out)
     ForwardFinder td_close(html, QLatin1String("</td>"));
     ForwardFinder th_close(html, QLatin1String("</th>"));
 
+    // The normalised bytes of a cell whose white space changes.
+    QByteArray scratch;
     int row = 0;
     qsizetype position = 0;
     while (true) {
@@ -520,7 +706,7 @@ template <typename Output> void readHtmlTable(QByteArrayView html, Output& out)
                 const qsizetype end = earlier(td_close.find(content, row_end), th_close.find(content, row_end));
                 if (end < 0)
                     break;
-                putCell(out, row, col++, normaliseCellText(htmlText(html.sliced(content, end - content))));
+                putHtmlCell(out, row, col++, html.sliced(content, end - content), scratch);
                 cell_search = end + 5;
             }
             if (col > 0)
@@ -550,17 +736,6 @@ qsizetype csvInputSize(QByteArrayView text, QByteArrayView delimiter)
             --size;
     }
     return size;
-}
-
-// Reads a table into out in two passes of read: the first counts its cells
-// and their bytes, so that out is sized once, the second fills it.
-template <typename Read> void readCounted(QByteArrayView text, PastedCells& out, Read read)
-{
-    out.clear();
-    CellCount count;
-    read(text, count);
-    out.reserve(count.cells, 0, count.bytes);
-    read(text, out);
 }
 
 } // namespace
@@ -597,13 +772,17 @@ void parseCsvByteArray(QByteArrayView text, PastedCells& out, QByteArrayView del
     const qsizetype size = csvInputSize(text, delimiter);
     if (size == 0)
         return;
-    // The count sizes the list of text ends once: growing it would hold the
-    // old and the new list at once. Runs are few (a column is one) or one
-    // per row, and grow as needed.
-    CsvParser<PastedCells> counter(text.data(), size, delimiter, quoting, nullptr);
-    counter.run();
-    out.reserve(qsizetype(counter.cellCount()), 0, size);
+    // The count sizes the lists once, and weighs them before they are
+    // made: growing them would hold the old and the new list at once.
+    out.reserve(measureCsvByteArray(text, delimiter, quoting));
     CsvParser<PastedCells>(text.data(), size, delimiter, quoting, &out).run();
+}
+
+PastedCells::Size measureCsvByteArray(QByteArrayView text, QByteArrayView delimiter, bool quoting)
+{
+    PastedCells::Tally count;
+    CsvParser<PastedCells::Tally>(text.data(), csvInputSize(text, delimiter), delimiter, quoting, &count).run();
+    return count.size();
 }
 
 char detectDelimiterInByteArray(QByteArray const& text)
@@ -690,15 +869,24 @@ void parseMarkdownTableByteArray(QByteArray const& text, RangeVector& out)
 
 void parseMarkdownTableByteArray(QByteArrayView text, PastedCells& out)
 {
-    readCounted(text, out, [](QByteArrayView table, auto& sink) { readMarkdownTable(table, sink); });
+    out.clear();
+    out.reserve(measureMarkdownTableByteArray(text));
+    readMarkdownTable(text, out);
 }
 
-bool containsHtmlTable(QByteArray const& text)
+PastedCells::Size measureMarkdownTableByteArray(QByteArrayView text)
+{
+    PastedCells::Tally count;
+    readMarkdownTable(text, count);
+    return count.size();
+}
+
+bool containsHtmlTable(QByteArrayView text)
 {
     auto const contains = [&text](char const* needle) {
         const qsizetype length = qsizetype(std::strlen(needle));
         for (qsizetype i = text.indexOf('<'); i >= 0 && i + length <= text.size(); i = text.indexOf('<', i + 1)) {
-            if (qstrnicmp(text.constData() + i, needle, std::size_t(length)) == 0)
+            if (qstrnicmp(text.data() + i, needle, std::size_t(length)) == 0)
                 return true;
         }
         return false;
@@ -714,7 +902,16 @@ void parseHtmlTableByteArray(QByteArray const& text, RangeVector& out)
 
 void parseHtmlTableByteArray(QByteArrayView text, PastedCells& out)
 {
-    readCounted(text, out, [](QByteArrayView table, auto& sink) { readHtmlTable(table, sink); });
+    out.clear();
+    out.reserve(measureHtmlTableByteArray(text));
+    readHtmlTable(text, out);
+}
+
+PastedCells::Size measureHtmlTableByteArray(QByteArrayView text)
+{
+    PastedCells::Tally count;
+    readHtmlTable(text, count);
+    return count.size();
 }
 
 } // namespace Utilities

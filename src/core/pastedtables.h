@@ -4,7 +4,8 @@
 #include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 
-class PastedCells;
+#include "pastedcells.h"
+
 class RangeVector;
 
 // Parsers that turn pasted text (delimited, Markdown or HTML tables) into one
@@ -27,6 +28,11 @@ void parseCsvByteArray(QByteArray const& text, RangeVector& out, QByteArrayView 
 void parseCsvByteArray(QByteArrayView text, PastedCells& out, char delimiter, bool quoting);
 void parseCsvByteArray(QByteArrayView text, PastedCells& out, QByteArrayView delimiter, bool quoting);
 
+// What reading the text into compact cells would hold, counted without
+// holding any of it: what the readers above weigh (PastedCells::reserve)
+// and size their lists by before they read.
+PastedCells::Size measureCsvByteArray(QByteArrayView text, QByteArrayView delimiter, bool quoting);
+
 // Guesses the delimiter of pasted text: tab, comma, semicolon or vertical bar
 // by how consistently each occurs per line; tab when none qualifies.
 char detectDelimiterInByteArray(QByteArray const& text);
@@ -42,9 +48,10 @@ void parseMarkdownTableByteArray(QByteArray const& text, RangeVector& out);
 // counted first, and the lists sized (and weighed, see PastedCells::reserve)
 // once.
 void parseMarkdownTableByteArray(QByteArrayView text, PastedCells& out);
+PastedCells::Size measureMarkdownTableByteArray(QByteArrayView text);
 
 // Whether the text, letter case ignored, holds "<table" and "</table>".
-bool containsHtmlTable(QByteArray const& text);
+bool containsHtmlTable(QByteArrayView text);
 
 // UTF-8 HTML: the cells of each table row; text outside tables becomes one
 // cell per non-blank line in column 0. Cell values are QString.
@@ -52,6 +59,9 @@ void parseHtmlTableByteArray(QByteArray const& text, RangeVector& out);
 // The same into compact cells, their texts in UTF-8; counted, sized and
 // weighed first as the Markdown reader's.
 void parseHtmlTableByteArray(QByteArrayView text, PastedCells& out);
+// What it takes beside the cells is the decoding of a cell's text or of
+// the text outside tables on its own, where that is large.
+PastedCells::Size measureHtmlTableByteArray(QByteArrayView text);
 
 } // namespace Utilities
 

@@ -1,6 +1,7 @@
 #include "importwindow.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include <QtCore/QDir>
@@ -551,17 +552,19 @@ void ImportWindow::openByClipboardContents()
     // arrives, its bytes beside the text decoded from them: in a memory
     // cgroup a read past the room would have the system end the program.
     // Qt reads the clipboard when nothing could tell (the program's own).
-    ClipboardOffer::Taken taken =
-        ClipboardOffer::takeText(MemoryGuard::availableBytes(), ClipboardOffer::Forms::PlainText);
-    QString text;
-    switch (taken.state) {
-    case ClipboardOffer::Taken::State::TooLarge:
-        MemoryMessage::show(this, settings.getTheme(), QStringLiteral("read the clipboard"));
+    std::optional<ClipboardOffer::Taken> taken =
+        ClipboardOffer::takeTextOrTell(MemoryGuard::availableBytes(), ClipboardOffer::Forms::PlainText, [this] {
+            MemoryMessage::show(this, settings.getTheme(), QStringLiteral("read the clipboard"));
+        });
+    if (!taken)
         return;
+    QString text;
+    switch (taken->state) {
+    case ClipboardOffer::Taken::State::TooLarge:
     case ClipboardOffer::Taken::State::NoAnswer:
         return;
     case ClipboardOffer::Taken::State::Text:
-        text = SourceText::decode(std::exchange(taken.text, QByteArray()));
+        text = SourceText::decode(std::exchange(taken->text, QByteArray()));
         break;
     case ClipboardOffer::Taken::State::Unknown:
         // The program's own text is shared, not copied; what the window

@@ -242,12 +242,6 @@ void readItemModelList(QByteArray const& bytes, PastedCells& cells)
 }
 
 // The HTML table of pasted data, parsed into cells.
-void readHtmlTable(QByteArray const& html, PastedCells& cells)
-{
-    RangeVector ranges;
-    Utilities::parseHtmlTableByteArray(html, ranges);
-    cells = PastedCells::fromRanges(ranges);
-}
 
 QByteArray itemModelList(QString const& text)
 {
@@ -680,13 +674,14 @@ void TableModel::readPastedHtmlTable(QMimeData const* mime, PasteForms const& fo
     cells.clear();
     if (!mime || !forms.plain)
         return;
+    // Read into compact cells, weighed before they are made.
     if (mime->hasFormat(kHtmlType)) {
         const QByteArray html = mime->data(kHtmlType);
         if (Utilities::containsHtmlTable(html))
-            readHtmlTable(html, cells);
-    } else if (const QByteArray trimmed = withoutTrailingLineEnds(forms.text).toByteArray();
+            Utilities::parseHtmlTableByteArray(QByteArrayView(html), cells);
+    } else if (const QByteArrayView trimmed = withoutTrailingLineEnds(forms.text);
                Utilities::containsHtmlTable(trimmed)) {
-        readHtmlTable(trimmed, cells);
+        Utilities::parseHtmlTableByteArray(trimmed, cells);
     }
     cells.makeRelative();
 }

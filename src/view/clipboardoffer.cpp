@@ -7,13 +7,13 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QString>
+#include <QtCore/QStringDecoder>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -30,6 +30,7 @@ QByteArray displayNameOf(void* display);
 namespace {
 
 std::atomic<std::int64_t> testing_bytes {-1};
+std::atomic<ClipboardOffer::HolderForTesting*> testing_holder {nullptr};
 
 using ClipboardOffer::Clock;
 using ClipboardOffer::SelectionChannel;
@@ -62,8 +63,7 @@ public:
     XcbChannel& operator=(XcbChannel const&) = delete;
 
     Clock::time_point now() override { return Clock::now(); }
-    // The form the next request asks for.
-    void setTarget(char const* name) { target_name = name; }
+    void setTarget(char const* name) override { target_name = name; }
 
     bool request() override
     {
@@ -263,12 +263,14 @@ bool foreignX11Clipboard(QByteArray& display)
 #endif
 }
 
-// The forms a paste prefers, as the holder offers them: a delimited text
-// ("text/csv") before the plain one.
+// The form taken, of those asked for that the holder offers: for a paste
+// a delimited text ("text/csv") before the plain one, for HTML its own
+// form before the plain text.
 struct Form {
     char const* target = "UTF8_STRING";
     bool csv = false;    // the text is "text/csv"
     bool marked = false; // the holder marks its plain text as a table ("Csv")
+    bool html = false;   // the text is "text/html"
     bool known = false;  // the holder offers one of them
 };
 
@@ -289,15 +291,101 @@ Form chooseForm(std::vector<QByteArray> const& targets, ClipboardOffer::Forms fo
         form.known = true;
         return form;
     }
+    if (forms == ClipboardOffer::Forms::Html && offers("text/html")) {
+        form.target = "text/html";
+        form.html = true;
+        form.known = true;
+        return form;
+    }
     form.marked = forms == ClipboardOffer::Forms::Paste && offers("Csv");
     form.known = offers("UTF8_STRING");
     return form;
 }
 
-// Takes the holder's text in the forms asked for, or in `target` when one is
-// named.
-Taken takeFromHolder(std::int64_t available, ClipboardOffer::Forms forms, char const* target = nullptr)
+// A holder that tests set up, answering each request whole at once.
+class StandInChannel : public SelectionChannel {
+public:
+    explicit StandInChannel(ClipboardOffer::HolderForTesting& holder)
+        : m_holder(holder)
+    {
+    }
+
+    Clock::time_point now() override { return Clock::now(); }
+    void setTarget(char const* name) override { m_target = name; }
+    bool request() override
+    {
+        ++m_holder.transfers;
+        m_text = nullptr;
+        for (auto const& [target, text] : m_holder.forms) {
+            if (target == m_target)
+                m_text = &text;
+        }
+        return true;
+    }
+    Notice waitForAnswer(Clock::time_point) override { return m_text ? Notice::Answered : Notice::Refused; }
+    bool waitForPiece(Clock::time_point) override { return false; }
+    Head head() override
+    {
+        Head head;
+        head.present = m_text != nullptr;
+        head.bytes = m_text ? m_text->size() : 0;
+        return head;
+    }
+    bool read(std::int64_t bytes, QByteArray& out) override
+    {
+        out.append(m_text->left(qsizetype(bytes)));
+        return true;
+    }
+    void remove() override { }
+
+private:
+    ClipboardOffer::HolderForTesting& m_holder;
+    QByteArray m_target = "UTF8_STRING";
+    QByteArray const* m_text = nullptr;
+};
+
+// HTML that its holder sent in UTF-16 after a byte-order mark, as some
+// programs do, in UTF-8 (as Qt's own read gives it); other HTML as it is.
+// The transfer weighed room for the text decoded beside its bytes.
+void htmlToUtf8(QByteArray& html)
 {
+    bool const little = html.startsWith("\xff\xfe");
+    if (!little && !html.startsWith("\xfe\xff"))
+        return;
+    QStringDecoder decode(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+    QString const text = decode(QByteArrayView(html).sliced(2));
+    html = QByteArray();
+    html = text.toUtf8();
+}
+
+// Takes the text through channel from a holder that lists targets, in the
+// forms asked for.
+Taken takeThrough(SelectionChannel& channel, std::vector<QByteArray> const& targets, std::int64_t available,
+                  ClipboardOffer::Forms forms)
+{
+    Form const form = chooseForm(targets, forms);
+    if (!form.known)
+        return {};
+    channel.setTarget(form.target);
+    Taken taken = ClipboardOffer::transfer(channel, available);
+    taken.csv = form.csv;
+    taken.marked = form.marked;
+    taken.html = form.html;
+    if (taken.state == Taken::State::Text && taken.html)
+        htmlToUtf8(taken.text);
+    return taken;
+}
+
+// Takes the holder's text in the forms asked for.
+Taken takeFromHolder(std::int64_t available, ClipboardOffer::Forms forms)
+{
+    if (ClipboardOffer::HolderForTesting* holder = testing_holder.load(std::memory_order_relaxed)) {
+        std::vector<QByteArray> targets;
+        for (auto const& form : holder->forms)
+            targets.push_back(form.first);
+        StandInChannel channel(*holder);
+        return takeThrough(channel, targets, available, forms);
+    }
     QByteArray display;
     if (!foreignX11Clipboard(display))
         return {};
@@ -309,19 +397,7 @@ Taken takeFromHolder(std::int64_t available, ClipboardOffer::Forms forms, char c
             taken.state = Taken::State::NoAnswer;
             return;
         }
-        Form form = chooseForm(*targets, forms);
-        if (target) {
-            form = Form();
-            form.target = target;
-            form.known =
-                targets->empty() || std::find(targets->begin(), targets->end(), QByteArray(target)) != targets->end();
-        }
-        if (!form.known)
-            return;
-        channel.setTarget(form.target);
-        taken = ClipboardOffer::transfer(channel, available);
-        taken.csv = form.csv;
-        taken.marked = form.marked;
+        taken = takeThrough(channel, *targets, available, forms);
     });
     return taken;
 }
@@ -416,22 +492,20 @@ Taken takeText(std::int64_t available, Forms forms)
     return takeFromHolder(available, forms);
 }
 
-std::int64_t textBytes(char const* target)
+std::optional<Taken> takeTextOrTell(std::int64_t available, Forms forms, std::function<void()> const& tellTooLarge)
 {
-    std::int64_t const testing = testing_bytes.load(std::memory_order_relaxed);
-    if (testing >= 0)
-        return testing;
-    Taken const taken = takeFromHolder(MemoryGuard::availableBytes(), Forms::Paste, target);
+    Taken taken = takeText(available, forms);
     switch (taken.state) {
-    case Taken::State::Text:
-        return taken.text.size();
     case Taken::State::TooLarge:
-        return std::numeric_limits<std::int64_t>::max();
-    case Taken::State::Unknown:
+        tellTooLarge();
+        return std::nullopt;
     case Taken::State::NoAnswer:
+        return std::nullopt;
+    case Taken::State::Unknown:
+    case Taken::State::Text:
         break;
     }
-    return -1;
+    return taken;
 }
 
 bool fitsToRead(std::int64_t offered, std::int64_t available)
@@ -448,6 +522,11 @@ bool fitsToRead(std::int64_t offered, std::int64_t available)
 void setTextBytesForTesting(std::int64_t bytes)
 {
     testing_bytes.store(bytes, std::memory_order_relaxed);
+}
+
+void setHolderForTesting(HolderForTesting* holder)
+{
+    testing_holder.store(holder, std::memory_order_relaxed);
 }
 
 } // namespace ClipboardOffer

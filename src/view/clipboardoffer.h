@@ -2,6 +2,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <QtCore/QByteArray>
 
@@ -40,16 +44,18 @@ struct Taken {
     State state = State::Unknown;
     QByteArray text;
     // The form the holder gave the text in, as a paste reads it: a
-    // delimited text ("text/csv"), or a plain one that it marks as a table
-    // ("Csv").
+    // delimited text ("text/csv"), a plain one that it marks as a table
+    // ("Csv"), or HTML ("text/html", in UTF-8 here whatever the holder
+    // sent).
     bool csv = false;
     bool marked = false;
+    bool html = false;
 };
 
 // Which of the holder's forms of its text are taken: those a paste prefers
-// (a delimited text, "text/csv", before the plain one), or the plain text
-// alone.
-enum class Forms { Paste, PlainText };
+// (a delimited text, "text/csv", before the plain one), the plain text
+// alone, or its HTML where it offers some and its plain text otherwise.
+enum class Forms { Paste, PlainText, Html };
 
 // Asks the clipboard's holder for its text once, weighing it against
 // `available` bytes (MemoryGuard::availableBytes) as it arrives. The window
@@ -57,12 +63,11 @@ enum class Forms { Paste, PlainText };
 // kAnswerWait without an answer or a piece, and after kTransferWait in all.
 Taken takeText(std::int64_t available, Forms forms = Forms::Paste);
 
-// The bytes of text (UTF-8) that the clipboard's holder offers, at least; -1
-// when nothing can tell. Asks the holder for the whole text as takeText does,
-// and keeps only its size. target names the form asked for, where it is not
-// the one a paste prefers ("text/html", say, which a paste of that form
-// reads).
-std::int64_t textBytes(char const* target = nullptr);
+// takeText for a read that ends where the text does not come: nothing when
+// it would not fit (once tellTooLarge has told the user) or the holder did
+// not answer; otherwise the holder's text, or Unknown where the clipboard is
+// read through Qt.
+std::optional<Taken> takeTextOrTell(std::int64_t available, Forms forms, std::function<void()> const& tellTooLarge);
 
 // Whether a paste may take in a clipboard that offers `offered` bytes of text
 // (negative: nothing can tell, and it may) when the program can be given
@@ -100,6 +105,8 @@ public:
     };
 
     virtual Clock::time_point now() = 0;
+    // The form that the next request asks for, by its target's name.
+    virtual void setTarget(char const*) { }
     // Whether the selection has a holder; if so the request goes out.
     virtual bool request() = 0;
     virtual Notice waitForAnswer(Clock::time_point deadline) = 0;
@@ -117,9 +124,19 @@ public:
 // One transfer through channel, weighed against available as takeText does.
 Taken transfer(SelectionChannel& channel, std::int64_t available);
 
-// Tests only: takeText and textBytes answer as if the holder offered `bytes`
-// bytes from now on (Unknown where the offer fits, as the clipboard is then
-// read through Qt); a negative figure goes back to asking the clipboard.
+// Tests only: takeText answers as if the holder offered `bytes` bytes from
+// now on (Unknown where the offer fits, as the clipboard is then read
+// through Qt); a negative figure goes back to asking the clipboard.
 void setTextBytesForTesting(std::int64_t bytes);
+
+// Tests only: another program's clipboard, as takeText meets it on the
+// display: the forms its holder lists (targets, "UTF8_STRING" for
+// plain text) with its text in each. Each transfer asked of it is counted.
+// Null goes back to the display's.
+struct HolderForTesting {
+    std::vector<std::pair<QByteArray, QByteArray>> forms;
+    int transfers = 0;
+};
+void setHolderForTesting(HolderForTesting* holder);
 
 } // namespace ClipboardOffer

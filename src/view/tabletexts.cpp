@@ -58,7 +58,8 @@ void parseStraightText(QByteArrayView text, PastedCells& cells)
 {
     cells.clear();
     const qsizetype lines = text.count('\n') + 1;
-    cells.reserve(lines, lines, text.size());
+    // One cell a line, one under the other: a single run.
+    cells.reserve(lines, 1, text.size());
     qsizetype start = 0;
     int row = 0;
     while (true) {

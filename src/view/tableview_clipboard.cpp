@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
+#include <utility>
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
@@ -143,6 +145,41 @@ bool pasteManyCells(TableView& view, PastedCells const& block)
     return view.rewriteCellBands(bands, rewrite, paste_action, true);
 }
 
+// The clipboard's text in the forms asked for, taken from the program that
+// holds it once and weighed as it arrives: it is then the text pasted (its
+// state Unknown where nothing could tell, and Qt reads the clipboard).
+// Nothing when the paste ends here.
+std::optional<ClipboardOffer::Taken> takeClipboardText(TableView& view, ClipboardOffer::Forms forms)
+{
+    return ClipboardOffer::takeTextOrTell(MemoryGuard::availableBytes(), forms,
+                                          [&view] { view.showNotEnoughMemory(paste_action); });
+}
+
+// Reads the text of a formatted paste into block, relative to its top-left
+// cell; html when the text is the clipboard's HTML.
+void readFormattedText(QString const& format, QString const& delimiter, QByteArray const& bytes, bool html,
+                       PastedCells& block)
+{
+    if (html) {
+        TableTexts::parseAs(format, bytes, delimiter, block);
+        block.makeRelative();
+        return;
+    }
+    // Trailing line ends and tabs cut off through a view: cutting the
+    // clipboard's own bytes would copy them.
+    qsizetype end = bytes.size();
+    while (end > 0 && (bytes[end - 1] == '\r' || bytes[end - 1] == '\t' || bytes[end - 1] == '\n'))
+        --end;
+    const QByteArrayView text(bytes.constData(), end);
+    if (format == QLatin1String("Straight Text")) {
+        if (!text.isEmpty())
+            TableTexts::parseStraightText(text, block);
+    } else {
+        TableTexts::parseAs(format, text, delimiter, block);
+    }
+    block.makeRelative();
+}
+
 void pasteBlock(TableView& view, PastedCells block)
 {
     if (block.isEmpty())
@@ -210,16 +247,10 @@ void TableView::pasteCells()
 {
     if (!table_model)
         return;
-    // The text of another program is taken from it once, weighed as it
-    // arrives, and is the text pasted; the clipboard is read through Qt when
-    // nothing could tell (the program's own clipboard, another platform).
-    ClipboardOffer::Taken const taken = ClipboardOffer::takeText(MemoryGuard::availableBytes());
-    if (taken.state == ClipboardOffer::Taken::State::TooLarge) {
-        showNotEnoughMemory(paste_action);
+    std::optional<ClipboardOffer::Taken> const offer = takeClipboardText(*this, ClipboardOffer::Forms::Paste);
+    if (!offer)
         return;
-    }
-    if (taken.state == ClipboardOffer::Taken::State::NoAnswer)
-        return;
+    ClipboardOffer::Taken const& taken = *offer;
     // An empty text may stand beside a table offered as HTML alone: Qt reads
     // that one.
     bool const own_text = taken.state == ClipboardOffer::Taken::State::Text && !taken.text.isEmpty();
@@ -259,50 +290,32 @@ void TableView::pasteCellsWithFormat(QString const& format, QString const& delim
 {
     if (!table_model)
         return;
-    // Qt asks the clipboard's holder which forms it offers, and takes none
-    // of them in, until a form's data is asked for.
-    QMimeData const* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    if (!mime)
-        return;
     // An HTML table is read from the clipboard's HTML where it offers some,
-    // and then only that form is weighed and taken in.
-    bool const from_html = format == QLatin1String("HTML") && mime->hasHtml();
-    if (!ClipboardOffer::fitsToRead(ClipboardOffer::textBytes(from_html ? "text/html" : nullptr),
-                                    MemoryGuard::availableBytes())) {
-        showNotEnoughMemory(paste_action);
+    // and then only that form is taken in.
+    bool const html = format == QLatin1String("HTML");
+    std::optional<ClipboardOffer::Taken> offer =
+        takeClipboardText(*this, html ? ClipboardOffer::Forms::Html : ClipboardOffer::Forms::PlainText);
+    if (!offer)
         return;
-    }
     PastedCells block;
-    bool fits = true;
+    // The reading weighs its cells, and what it holds beside them, before it
+    // makes them.
     bool const parsed = runUnlessOutOfMemory(paste_action, [&] {
+        if (offer->state == ClipboardOffer::Taken::State::Text) {
+            QByteArray const bytes = std::exchange(offer->text, QByteArray());
+            readFormattedText(format, delimiter, bytes, offer->html, block);
+            return;
+        }
+        // Qt asks the clipboard's holder which forms it offers, and takes
+        // none of them in, until a form's data is asked for.
+        QMimeData const* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+        if (!mime)
+            return;
+        bool const from_html = html && mime->hasHtml();
         const QByteArray bytes =
             from_html ? mime->data(QStringLiteral("text/html")) : TableTexts::clipboardTextBytes(*mime);
-        // The cells' texts alone take about the text's size again; their
-        // lists are weighed as they are sized.
-        fits = MemoryGuard::fits(bytes.size(), MemoryGuard::availableBytes());
-        if (!fits)
-            return;
-        if (from_html) {
-            TableTexts::parseAs(format, bytes, delimiter, block);
-            block.makeRelative();
-            return;
-        }
-        // Trailing line ends and tabs cut off through a view: cutting the
-        // clipboard's own bytes would copy them.
-        qsizetype end = bytes.size();
-        while (end > 0 && (bytes[end - 1] == '\r' || bytes[end - 1] == '\t' || bytes[end - 1] == '\n'))
-            --end;
-        const QByteArrayView text(bytes.constData(), end);
-        if (format == QLatin1String("Straight Text")) {
-            if (!text.isEmpty())
-                TableTexts::parseStraightText(text, block);
-        } else {
-            TableTexts::parseAs(format, text, delimiter, block);
-        }
-        block.makeRelative();
+        readFormattedText(format, delimiter, bytes, from_html, block);
     });
-    if (!fits)
-        showNotEnoughMemory(paste_action);
-    else if (parsed)
+    if (parsed)
         pasteBlock(*this, std::move(block));
 }

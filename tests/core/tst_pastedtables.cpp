@@ -1,7 +1,11 @@
 #include <QtTest/QtTest>
 
+#include <algorithm>
+#include <iterator>
+
 #include "pastedcells.h"
 #include "pastedtables.h"
+#include "peakresident.h"
 #include "rangevector.h"
 
 namespace {
@@ -30,6 +34,65 @@ QString describePastedCells(PastedCells const& cells)
         items.append(QStringLiteral("%1,%2=%3").arg(row).arg(col).arg(QString::fromUtf8(cells.texts().utf8(cell))));
     });
     return items.join(QStringLiteral("; "));
+}
+
+// Markdown read as the lines' list marks them: every line listed, the
+// separators marked, then the rows next to them; the reference for the
+// reading that marks each line as it passes.
+void readMarkdownByLists(QByteArray const& text, RangeVector& out)
+{
+    out.clear();
+    if (text.isEmpty())
+        return;
+    QList<QByteArray> lines = text.split('\n');
+    if (text.endsWith('\n'))
+        lines.removeLast();
+    for (QByteArray& line : lines) {
+        while (line.endsWith('\r'))
+            line.chop(1);
+    }
+    auto const separator = [](QByteArray const& line) {
+        QByteArray const t = line.trimmed();
+        return !t.isEmpty() && t.contains('-') && t.contains('|')
+            && std::all_of(t.begin(), t.end(), [](char c) { return c == '-' || c == '|' || c == ':' || c == ' '; });
+    };
+    enum Kind { Text, Separator, Row };
+    std::vector<Kind> kind(std::size_t(lines.size()), Text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (separator(lines[i]))
+            kind[std::size_t(i)] = Separator;
+    }
+    for (qsizetype s = 0; s < lines.size(); ++s) {
+        if (kind[std::size_t(s)] != Separator)
+            continue;
+        if (s > 0 && kind[std::size_t(s - 1)] != Separator && lines[s - 1].contains('|'))
+            kind[std::size_t(s - 1)] = Row;
+        for (qsizetype i = s + 1; i < lines.size() && kind[std::size_t(i)] != Separator && lines[i].contains('|'); ++i)
+            kind[std::size_t(i)] = Row;
+    }
+    int row = 0;
+    auto const put = [&out](int r, int c, QByteArray const& value) {
+        Range cell(r, c, RangeIndexType::RAW);
+        cell.value = value;
+        out.push_back(cell);
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (kind[std::size_t(i)] == Separator)
+            continue;
+        if (kind[std::size_t(i)] == Text) {
+            put(row++, 0, lines[i]);
+            continue;
+        }
+        QByteArray cells = lines[i].trimmed();
+        if (cells.startsWith('|'))
+            cells.remove(0, 1);
+        if (!cells.isEmpty() && cells.endsWith('|'))
+            cells.chop(1);
+        int col = 0;
+        for (QByteArray const& piece : cells.split('|'))
+            put(row, col++, piece.trimmed());
+        ++row;
+    }
 }
 
 } // namespace
@@ -386,6 +449,111 @@ private slots:
     {
         QCOMPARE(decodeHtmlEntities("&amp;amp; &AMP; &#60;"), QStringLiteral("&amp; &AMP; &#60;"));
         QCOMPARE(decodeHtmlEntities("a&nbsp;b"), QStringLiteral("a b"));
+    }
+
+    // Random Markdown and HTML texts read into compact cells: the same cells
+    // as the reference reading (Markdown's lines listed and marked first,
+    // HTML's cells decoded as text one by one), and the count that sizes the
+    // lists gives their exact number of cells and runs and at least their
+    // bytes.
+    void markupRandomReadings()
+    {
+        QRandomGenerator random(20261216);
+        static char const* const markdown_pieces[] = {"|",  "|",    "-", "--", ":",  " ",       "\n",
+                                                      "\n", "\r\n", "a", "bc", "\t", "\xc3\xa9"};
+        static char const* const html_pieces[] = {
+            "<table>", "</table>", "<tr>", "</tr>", "<td>",     "</td>",  "<th>", "</th>",       "<TD class=x>", "<br>",
+            "</p>",    "<b>",      "</b>", "&amp;", "&lt;",     "&nbsp;", " ",    "  ",          "\n",           "\r\n",
+            "\t",      "\v",       "x",    "yz",    "\xc3\xa9", "\xff",   ">",    "\xe2\x80\x83"};
+        for (int round = 0; round < 3000; ++round) {
+            bool const html = round % 2 == 1;
+            QByteArray text;
+            int const pieces = int(random.bounded(60));
+            for (int i = 0; i < pieces; ++i) {
+                if (html)
+                    text += html_pieces[random.bounded(int(std::size(html_pieces)))];
+                else
+                    text += markdown_pieces[random.bounded(int(std::size(markdown_pieces)))];
+            }
+            RangeVector expected;
+            if (html)
+                Utilities::parseHtmlTableByteArray(text, expected);
+            else
+                readMarkdownByLists(text, expected);
+            PastedCells compact;
+            if (html)
+                Utilities::parseHtmlTableByteArray(QByteArrayView(text), compact);
+            else
+                Utilities::parseMarkdownTableByteArray(QByteArrayView(text), compact);
+            QCOMPARE(describePastedCells(compact), describe(expected).remove(QStringLiteral("S:")));
+            PastedCells::Size const size =
+                html ? Utilities::measureHtmlTableByteArray(text) : Utilities::measureMarkdownTableByteArray(text);
+            QCOMPARE(size.cells, compact.size());
+            QCOMPARE(size.runs, qsizetype(compact.runs().size()));
+            QVERIFY2(size.bytes >= compact.texts().byteSize(), text.toPercentEncoding().constData());
+        }
+    }
+
+    void weightCoversTheReading_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("text");
+        constexpr int lines = 400'000;
+        QByteArray markdown = "| a | b | c |\n|---|---|---|\n";
+        QByteArray table = "<table>\n";
+        QByteArray spaced = "<table>\n";
+        QByteArray loose;
+        QByteArray delimited;
+        for (int i = 0; i < lines; ++i) {
+            QByteArray const n = QByteArray::number(i);
+            markdown += "| " + n + " | x | \xc3\xa9t\xc3\xa9 |\n";
+            table += "<tr><td>" + n + "</td><td>x</td><td>\xc3\xa9t\xc3\xa9 &amp; <b>y</b></td></tr>\n";
+            spaced += "<tr>\n  <td>\n    " + n + "  x\n  </td>\n</tr>\n";
+            loose += "<p>line " + n + " &amp; <i>more</i></p>\n";
+            delimited += n + ",\"x \"\"y\"\"\"," + n + "\n";
+        }
+        table += "</table>\n";
+        spaced += "</table>\n";
+        QByteArray cell = "<table><tr><td>";
+        for (int i = 0; i < lines; ++i)
+            cell += "w\xc3\xa9<b>" + QByteArray::number(i) + "</b> &lt;\n";
+        cell += "</td></tr></table>";
+        QTest::newRow("Markdown") << "Markdown" << markdown;
+        QTest::newRow("HTML table") << "HTML" << table;
+        QTest::newRow("HTML table, white space") << "HTML" << spaced;
+        QTest::newRow("HTML without a table") << "HTML" << loose;
+        QTest::newRow("HTML, one large cell") << "HTML" << cell;
+        QTest::newRow("delimited") << "Delimiter" << delimited;
+    }
+
+    // What a reading weighs before it reads is at least what it takes.
+    void weightCoversTheReading()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, text);
+        PastedCells::Size const size = format == QLatin1String("HTML") ? Utilities::measureHtmlTableByteArray(text)
+            : format == QLatin1String("Markdown")                      ? Utilities::measureMarkdownTableByteArray(text)
+                                                  : Utilities::measureCsvByteArray(text, ",", true);
+        std::int64_t const weight = PastedCells::bytesFor(size);
+        PastedCells cells;
+        PeakResident peak;
+        if (format == QLatin1String("HTML"))
+            Utilities::parseHtmlTableByteArray(QByteArrayView(text), cells);
+        else if (format == QLatin1String("Markdown"))
+            Utilities::parseMarkdownTableByteArray(QByteArrayView(text), cells);
+        else
+            Utilities::parseCsvByteArray(QByteArrayView(text), cells, ',', true);
+        std::int64_t const grown = peak.grownBytes();
+        // Text outside tables is bounded where it is large.
+        QVERIFY(cells.size() > 0);
+        QVERIFY(size.cells >= cells.size());
+        qInfo("weighed %lld bytes, took %lld", static_cast<long long>(weight), static_cast<long long>(grown));
+        if (!peak.active())
+            QSKIP("the resident high-water mark cannot be watched here");
+        // The allocator's rounding aside: a page or so a block.
+        std::int64_t const slack = (std::int64_t(1) << 20) + weight / 64;
+        QVERIFY2(grown <= weight + slack,
+                 qPrintable(QStringLiteral("took %1 bytes, weighed %2").arg(grown).arg(weight)));
     }
 };
 

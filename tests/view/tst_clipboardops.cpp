@@ -10,6 +10,7 @@
 #include "memoryguard.h"
 #include "msgbox.h"
 #include "pastedcells.h"
+#include "peakresident.h"
 #include "tableopsfixture.h"
 #include "tabletexts.h"
 #include "viewtestutil.h"
@@ -63,6 +64,10 @@ private slots:
     void escapeStopsACopy();
     void markupTableIsReadCompactly_data();
     void markupTableIsReadCompactly();
+    void pasteSpecialWeighsItsParseFirst_data();
+    void pasteSpecialWeighsItsParseFirst();
+    void pasteTakesTheHoldersTextOnce_data();
+    void pasteTakesTheHoldersTextOnce();
 };
 
 namespace {
@@ -181,6 +186,7 @@ void TestClipboardOps::cleanup()
 {
     MemoryGuard::setAvailableBytesForTesting(-1);
     ClipboardOffer::setTextBytesForTesting(-1);
+    ClipboardOffer::setHolderForTesting(nullptr);
     MsgBox::setAnswerer({});
     clipboard().clear();
 }
@@ -1047,6 +1053,144 @@ void TestClipboardOps::markupTableIsReadCompactly()
     QCOMPARE(block.lastRow(), rows - (html ? 1 : 0));
     QCOMPARE(block.lastCol(), cols - 1);
     QCOMPARE(block.texts().text(cells - 1), QStringLiteral("9"));
+}
+
+void TestClipboardOps::pasteSpecialWeighsItsParseFirst_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("cells");
+    // A million lines each: the cells' lists take many times what a copy of
+    // the text would. The Markdown table's lines are fewer: a list of their
+    // places, weighed on its own, would fit.
+    constexpr int lines = 1'000'000;
+    constexpr int markdown_lines = 450'000;
+    QByteArray markdown = "|a|b|\n|-|-|\n";
+    QByteArray table = "<table>\n";
+    QByteArray loose;
+    QByteArray delimited;
+    QByteArray straight;
+    for (int i = 0; i < lines; ++i) {
+        QByteArray const n = QByteArray::number(i % 1000);
+        if (i < markdown_lines)
+            markdown += "|" + n + "|2|\n";
+        if (i % 2 == 0)
+            table += "<tr><td>" + n + "</td><td>2</td></tr>\n";
+        loose += "<p>line " + n + "</p>\n";
+        delimited += n + "\t2\n";
+        straight += n + "\n";
+    }
+    table += "</table>\n";
+    QTest::newRow("Markdown") << "Markdown" << markdown << qint64(2 * markdown_lines + 2);
+    QTest::newRow("HTML table") << "HTML" << table << qint64(lines);
+    // Text outside a table: a cell a line.
+    QTest::newRow("HTML without a table") << "HTML" << loose << qint64(lines);
+    QTest::newRow("Delimiter") << "Delimiter" << delimited << qint64(2 * lines);
+    QTest::newRow("Straight Text") << "Straight Text" << straight << qint64(lines);
+    // The ordinary paste, which paste special's "Auto-Detect Format" is, of
+    // a table offered as HTML alone.
+    QTest::newRow("auto-detected HTML table") << "" << table << qint64(lines);
+}
+
+// A formatted paste whose text fits but whose cells do not is refused before
+// the reading takes memory: in a memory cgroup, what it took first would have
+// the system end the program.
+void TestClipboardOps::pasteSpecialWeighsItsParseFirst()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, cells);
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,b\nc,d\n"));
+    fx.select(QStringLiteral("c0.0*"));
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    // Held by the clipboard as bytes: reading them takes no copy.
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/plain"), format.isEmpty() ? QByteArray() : text);
+    if (format == QLatin1String("HTML") || format.isEmpty())
+        mime->setData(QStringLiteral("text/html"), text);
+    clipboard().setMimeData(mime);
+    QStringList const offered = clipboardDigest();
+
+    // Room for the text as read and weighed, not for a list of the cells'
+    // ends beside it.
+    MemoryGuard::setAvailableBytesForTesting(MemoryGuard::withMargin(text.size()));
+    PeakResident peak;
+    if (format.isEmpty())
+        CHECK_ONE_STEP(fx, 0, fx.view().pasteCells());
+    else
+        CHECK_ONE_STEP(fx, 0, fx.view().pasteCellsWithFormat(format, QString()));
+    std::int64_t const grown = peak.grownBytes();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory to paste these cells")),
+             qPrintable(told.front()));
+    QCOMPARE(clipboard().mimeData(), mime);
+    QCOMPARE(clipboardDigest(), offered);
+    // Nothing near the cells' own lists was taken before the refusal.
+    std::int64_t const ends = cells * std::int64_t(sizeof(qsizetype));
+    if (peak.active())
+        QVERIFY2(grown < ends / 4, qPrintable(QStringLiteral("grew %1 bytes, the ends take %2").arg(grown).arg(ends)));
+}
+
+void TestClipboardOps::pasteTakesTheHoldersTextOnce_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<QStringList>("cells");
+    QByteArray const table = "<table><tr><td>h1</td><td>h2</td></tr></table>";
+    QTest::newRow("HTML, offered as HTML") << "HTML" << QByteArray("p\tq") << table << QStringList {"h1|h2|.", ".|.|."};
+    QTest::newRow("HTML, offered as plain text alone")
+        << "HTML" << table << QByteArray() << QStringList {"h1|h2|.", ".|.|."};
+    // Some programs hold their HTML in UTF-16, after a byte-order mark.
+    QString const wide = QStringLiteral("<table><tr><td>\u00e9</td><td>\u4e2d</td></tr></table>");
+    QByteArray const utf16 =
+        QByteArray("\xff\xfe", 2) + QByteArray(reinterpret_cast<char const*>(wide.utf16()), wide.size() * 2);
+    QTest::newRow("HTML in UTF-16") << "HTML" << QByteArray("p\tq") << utf16
+                                    << QStringList {QStringLiteral("\u00e9|\u4e2d|."), ".|.|."};
+    QTest::newRow("Markdown") << "Markdown" << QByteArray("|m|n|\n|-|-|\n|1|2|\n") << table
+                              << QStringList {"m|n|.", "1|2|."};
+    QTest::newRow("Delimiter") << "Delimiter" << QByteArray("d\te\r\n") << table << QStringList {"d|e|.", ".|.|."};
+    QTest::newRow("Straight Text") << "Straight Text" << QByteArray("s\tt\nu") << table
+                                   << QStringList {"s\tt|.|.", "u|.|."};
+    QTest::newRow("paste") << QString() << QByteArray("a\tb") << table << QStringList {"a|b|.", ".|.|."};
+}
+
+// Another program's text is asked of it once, in the form that the paste
+// reads, and that text is pasted: Qt's own read of the clipboard, which
+// would move it once more, is never made.
+void TestClipboardOps::pasteTakesTheHoldersTextOnce()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, html);
+    QFETCH(QStringList, cells);
+    TableOpsFixture fx;
+    QVERIFY(fx.load(".,.,.\n.,.,.\n"));
+    fx.select(QStringLiteral("c0.0*"));
+    // What Qt would read: other cells.
+    auto* mime = new CountingMimeData;
+    mime->setData(QStringLiteral("text/plain"), QByteArray("qt\tread"));
+    mime->setHtml(QStringLiteral("<table><tr><td>qt</td></tr></table>"));
+    clipboard().setMimeData(mime);
+    ClipboardOffer::HolderForTesting holder;
+    if (!plain.isEmpty())
+        holder.forms.emplace_back("UTF8_STRING", plain);
+    if (!html.isEmpty())
+        holder.forms.emplace_back("text/html", html);
+    ClipboardOffer::setHolderForTesting(&holder);
+
+    if (format.isEmpty())
+        CHECK_ONE_STEP(fx, 1, fx.view().pasteCells());
+    else
+        CHECK_ONE_STEP(fx, 1, fx.view().pasteCellsWithFormat(format, QString()));
+    QCOMPARE(fx.cells(), cells);
+    QCOMPARE(holder.transfers, 1);
+    QCOMPARE(mime->reads, 0);
 }
 
 QTEST_MAIN(TestClipboardOps)
