@@ -76,6 +76,8 @@ TableModel::TableModel(bool is_table_of_open_file, QObject* parent)
     connect(worker, &TableModelWorker::selectionStatsFinishedSignal, this, &TableModel::onSelectionStatsFinished,
             Qt::QueuedConnection);
     connect(this, &TableModel::findSignal, worker, &TableModelWorker::find, Qt::QueuedConnection);
+    connect(this, &TableModel::selectionStatsSignal, worker, &TableModelWorker::computeSelectionStats,
+            Qt::QueuedConnection);
     connect(worker, &Worker::updateProgressSignal, this, &TableModel::updateProgressSignal, Qt::QueuedConnection);
 
     modelThread.setObjectName(QStringLiteral("TableModel worker"));

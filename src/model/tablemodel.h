@@ -29,13 +29,13 @@
 #include "selectiontype.h"
 #include "sortdata.h"
 #include "tabledata.h"
+#include "tablemodelworker.h"
 #include "theme.h"
 #include "worker.h"
 
 class CellTexts;
 class PastedCells;
 class QMimeData;
-class TableModelWorker;
 
 // The Qt item model of one table: an open file or a temporary table built in
 // memory. It holds the table's storage by value and adds the displayed size
@@ -739,6 +739,8 @@ signals:
     // Requests to the worker: plain values and the storage, never the model.
     void findSignal(TableData::FindRequest request, TableData const* table, std::atomic<bool> const* cancel,
                     quint64 generation);
+    void selectionStatsSignal(TableModelWorker::SharedStatsSelection selection, quint64 generation,
+                              TableData const* table, std::atomic<quint64> const* latest_generation);
     void getModelWithColModelSubsetSignal(TableData* new_table, TableData* table_data, std::vector<int> col_model_list,
                                           int num_rows, int num_cols, quint64 generation);
     void getEdgeIndexesOfSortedColumnsSignal(std::vector<int> col_model_list, bool include_end_index,

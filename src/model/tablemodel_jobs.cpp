@@ -315,23 +315,15 @@ void TableModel::updateStatusBarStatsInBackground()
     // beside it gets no sum: the status bar keeps its dots.
     if (!MemoryGuard::fits(TableModelWorker::statsSelectionBytes(selection), MemoryGuard::availableBytes()))
         return;
-    std::shared_ptr<TableModelWorker::StatsSelection const> shape;
+    TableModelWorker::SharedStatsSelection shape;
     try {
         shape = std::make_shared<TableModelWorker::StatsSelection const>(TableModelWorker::statsSelectionOf(selection));
     } catch (std::bad_alloc const&) {
         HeapTrim::schedule();
         return;
     }
-    TableData const* table = &tableData;
-    std::atomic<quint64> const* latest = &statsRequestGeneration;
-    TableModelWorker* job_worker = worker;
     ThreadHandoff::release(worker);
-    QMetaObject::invokeMethod(
-        worker,
-        [job_worker, shape = std::move(shape), generation, table, latest] {
-            job_worker->computeSelectionStats(shape, generation, table, latest);
-        },
-        Qt::QueuedConnection);
+    emit selectionStatsSignal(std::move(shape), generation, &tableData, &statsRequestGeneration);
 }
 
 void TableModel::onSelectionStatsFinished(QString stats_str, quint64 generation)

@@ -114,6 +114,7 @@ public:
         std::vector<Rect> rects;
         std::vector<Exclusions> exclusions;
     };
+    using SharedStatsSelection = std::shared_ptr<StatsSelection const>;
     static StatsSelection statsSelectionOf(RangeVector const& selection);
     // About the memory a statistics job of the selection holds at its height.
     static std::int64_t statsSelectionBytes(RangeVector const& selection);
@@ -122,8 +123,8 @@ public:
     // The statistics of the selection given; a request that a newer one has
     // replaced (latest_generation moved on) stops early and sends nothing.
     // Queued to this thread by the model.
-    void computeSelectionStats(std::shared_ptr<StatsSelection const> selection, quint64 generation,
-                               TableData const* table, std::atomic<quint64> const* latest_generation);
+    void computeSelectionStats(SharedStatsSelection selection, quint64 generation, TableData const* table,
+                               std::atomic<quint64> const* latest_generation);
 
 public slots:
     // Whether every non-empty cell of the model column from first_row down is
@@ -157,3 +158,4 @@ private:
     TableDataWorker* m_sorter = nullptr;
     std::atomic<bool> m_outOfMemory {false};
 };
+Q_DECLARE_METATYPE(TableModelWorker::SharedStatsSelection)
