@@ -84,12 +84,34 @@ void appendCellsOutsideExclusions(RangeVector& out, Range const& range, int rows
     }
 }
 
+// At most how many places movedPlaces lists for the ranges: a cell range for
+// each cell of a range that cuts cells out, one for any other range.
+std::int64_t movedPlacesCount(TableModel const& model, RangeVector const& ranges)
+{
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    std::int64_t places = 0;
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        if ((range.excluded_rows.empty() && range.excluded_cols.empty()) || range.type == RangeType::CELL) {
+            ++places;
+            continue;
+        }
+        std::int64_t const down = std::int64_t(lastRowIn(range, rows)) - std::max(range.row, 0) + 1;
+        std::int64_t const across = std::int64_t(lastColIn(range, cols)) - std::max(range.col, 0) + 1;
+        places += std::max<std::int64_t>(down, 0) * std::max<std::int64_t>(across, 0);
+    }
+    return places;
+}
+
 // The places of the ranges in model indexes, without values. Ranges become
 // cells only where they cut cells out; lines and blocks otherwise stay whole,
 // so that a whole column costs one range.
 RangeVector movedPlaces(TableModel const& model, RangeVector ranges)
 {
     RangeVector places;
+    places.reserve(std::size_t(movedPlacesCount(model, ranges)));
     int const rows = model.rowCountModel();
     int const cols = model.columnCountModel();
     for (Range const& range : model.getModelRange(std::move(ranges))) {
@@ -367,6 +389,14 @@ bool TableView::moveCellContentsAbsolute(RangeVector cells, Range main_cell, int
         return true;
     int const d_row = row == -1 ? 0 : row - main_cell.row;
     int const d_col = col == -1 ? 0 : col - main_cell.col;
+    // The places alone are a cell range for each cell of a block with cells
+    // cut out: weighed before they are listed.
+    std::int64_t const places_bytes =
+        (std::int64_t(cells.size()) + movedPlacesCount(*table_model, cells)) * std::int64_t(sizeof(Range));
+    if (!MemoryGuard::fits(places_bytes, MemoryGuard::availableBytes())) {
+        showNotEnoughMemory(move_action);
+        return true;
+    }
     RangeVector sources = movedPlaces(*table_model, std::move(cells));
     if (sources.empty())
         return true;

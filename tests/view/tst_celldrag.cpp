@@ -12,6 +12,7 @@
 #include "memoryguard.h"
 #include "modeltestaccess.h"
 #include "msgbox.h"
+#include "peakresident.h"
 #include "viewtestutil.h"
 
 // Cell drags: Shift + press on a selected cell starts one; the platform's
@@ -36,6 +37,7 @@ private slots:
     void smallSelectionOffersClipboardFormats();
     void dragThatCannotFitChangesNothing_data();
     void dragThatCannotFitChangesNothing();
+    void cutOutBlockIsWeighedBeforeItsCells();
 };
 
 namespace {
@@ -472,6 +474,40 @@ void TestCellDrag::dragThatCannotFitChangesNothing()
     QCOMPARE(view->getUndoStack()->count(), 1);
     QCOMPARE(modelCell(model, 3, 3), QString("r1c1"));
     QVERIFY(modelCell(model, 1, 1).isEmpty());
+}
+
+// A block with a cell cut out moves cell by cell: the list of its cells is
+// weighed before it is made, so that a drag refused memory takes next to
+// none of it first.
+void TestCellDrag::cutOutBlockIsWeighedBeforeItsCells()
+{
+    constexpr int rows = 40'000;
+    SHOWN_VIEW(view, rows, 3);
+    selectBlock(model, 1, 0, rows - 1, 1);
+    model.selection.front().excluded_rows.push_back(5);
+    model.selection.front().excluded_cols.push_back(1);
+    const QStringList before = FilledModel::rawCells(model);
+    QStringList told;
+    MsgBox::setAnswerer([&told](MsgBox& box) {
+        told << box.text();
+        return box.button(QMessageBox::Ok);
+    });
+    AbstractTableView::setCellDragRunner(dragTo(*view, {{3, 1}, {4, 1}}));
+
+    PeakResident const peak;
+    if (!peak.active())
+        QSKIP("the resident high-water mark cannot be watched here");
+    MemoryGuard::setAvailableBytesForTesting(0);
+    shiftPress(*view, 2, 0);
+    MemoryGuard::setAvailableBytesForTesting(-1);
+    std::int64_t const grown = peak.grownBytes();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.front().startsWith(QStringLiteral("Not enough memory to move these cells")),
+             qPrintable(told.front()));
+    QCOMPARE(FilledModel::rawCells(model), before);
+    QCOMPARE(view->getUndoStack()->count(), 0);
+    // A cell range takes a few hundred bytes: the list would be some 20 MB.
+    QVERIFY2(grown < (4 << 20), qPrintable(QStringLiteral("grew by %1 KiB").arg(grown / 1024)));
 }
 
 QTEST_MAIN(TestCellDrag)
