@@ -475,24 +475,16 @@ void TableModel::setPendingCorners(Range anchor, Range moving)
 namespace {
 
 // The finders' answers, which do not depend on the order of the ranges.
-int topRowOf(RangeVector const& ranges)
+// The first line (row when vertical) that the ranges occupy; INT_MAX for
+// none.
+int firstLineOf(RangeVector const& ranges, bool vertical)
 {
-    int top = INT_MAX;
+    int first = INT_MAX;
     for (Range const& r : ranges) {
         if (isPlaced(r))
-            top = std::min(top, r.row);
+            first = std::min(first, vertical ? r.row : r.col);
     }
-    return top;
-}
-
-int leftColOf(RangeVector const& ranges)
-{
-    int left = INT_MAX;
-    for (Range const& r : ranges) {
-        if (isPlaced(r))
-            left = std::min(left, r.col);
-    }
-    return left;
+    return first;
 }
 
 // The last line (row when vertical) that the ranges occupy, from 0, in a
@@ -524,12 +516,12 @@ int lastLineOf(RangeVector const& ranges, bool vertical, int count, bool skip_wh
 int TableModel::findTopOccupiedRow(RangeVector& ranges) const
 {
     std::sort(ranges.begin(), ranges.end(), sortRangeRowAscending);
-    return topRowOf(ranges);
+    return firstLineOf(ranges, true);
 }
 
 int TableModel::findTopOccupiedRow() const
 {
-    return topRowOf(selection);
+    return firstLineOf(selection, true);
 }
 
 int TableModel::findLeftmostOccupiedCol(RangeVector& ranges) const
@@ -537,12 +529,12 @@ int TableModel::findLeftmostOccupiedCol(RangeVector& ranges) const
     if (ranges.empty())
         ranges = selection;
     std::sort(ranges.begin(), ranges.end(), sortRangeColAscending);
-    return leftColOf(ranges);
+    return firstLineOf(ranges, false);
 }
 
 int TableModel::findLeftmostOccupiedCol() const
 {
-    return leftColOf(selection);
+    return firstLineOf(selection, false);
 }
 
 int TableModel::findBottomOccupiedRow(RangeVector& ranges, bool skip_whole) const
