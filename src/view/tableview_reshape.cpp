@@ -21,6 +21,12 @@
 
 namespace {
 
+// What the view makes anew for each line of the longer side when the table
+// turns: its header section, its size and the records that follow them, with
+// the old ones still held while the new are made (about 55 to 67 bytes a line
+// measured).
+constexpr std::int64_t kTransposedLineBytes = 96;
+
 // A bounded block of rows x cols from (row, col) carrying the grid.
 Range blockWith(int row, int col, std::vector<std::vector<QVariant>> grid, int rows, int cols)
 {
@@ -299,5 +305,11 @@ void TableView::transposeTable()
 {
     if (!table_model)
         return;
-    pushUndoCommand(new TransposeTableCommand(table_model, table_model->selection, true));
+    // The cells stay where they are stored, but every row becomes a column
+    // of the view and the other way round: the headers, the lines' sizes and
+    // the view's own records of them are made anew for the longer side.
+    runUnlessOutOfMemory(QStringLiteral("transpose the table"), [&] {
+        weighCellStep(std::max(table_model->rowCountModel(), table_model->columnCountModel()), kTransposedLineBytes);
+        pushUndoCommand(new TransposeTableCommand(table_model, table_model->selection, true));
+    });
 }

@@ -70,6 +70,19 @@ void weighLineStep(TableModel& model, RangeVector const& ranges, bool rows, int 
         TableView::weighCellStep(model.rowCountModel(), lines * kLineCellBytes / 3 + kRowBytes);
 }
 
+// What a search among the selected lines holds for each line it lists: the
+// ordered list of the selection's lines (grown by doubling, with the ranges'
+// lines gathered before duplicates go), the same lines in stored order and
+// the mask of the lines to read, about 17 bytes a line measured.
+constexpr std::int64_t kListedLineBytes = 32;
+
+// Throws std::bad_alloc when the lines (rows, or columns) the ranges name
+// cannot be listed in full, as a search among the selected lines lists them.
+void weighListedLines(TableModel& model, RangeVector const& ranges, bool rows)
+{
+    TableView::weighCellStep(namedLines(model, ranges, rows), kListedLineBytes);
+}
+
 } // namespace
 
 void TableView::insertRows(int count, bool before)
@@ -120,36 +133,42 @@ void TableView::removeEmptyRows(bool selected_cols_only)
 {
     if (!table_model)
         return;
-    std::vector<int> rows;
-    if (selected_cols_only) {
-        std::vector<int> cols;
-        table_model->getOrderedSetOfSelectedCols(cols, RangeIndexType::MODEL, false);
-        rows = table_model->getEmptyRowsModel(true, GetRowColMaskType::ONLY_LISTED, cols);
-    } else {
-        rows = table_model->getEmptyRowsModel(true, GetRowColMaskType::ALL, {});
-    }
-    if (rows.empty())
-        return;
-    pushUndoCommand(
-        new RemoveRowsCommand(table_model, table_model->selection, table_model->getRawFromModelRows(rows), true));
+    runUnlessOutOfMemory(QStringLiteral("change these rows"), [&] {
+        std::vector<int> rows;
+        if (selected_cols_only) {
+            weighListedLines(*table_model, table_model->selection, false);
+            std::vector<int> cols;
+            table_model->getOrderedSetOfSelectedCols(cols, RangeIndexType::MODEL, false);
+            rows = table_model->getEmptyRowsModel(true, GetRowColMaskType::ONLY_LISTED, cols);
+        } else {
+            rows = table_model->getEmptyRowsModel(true, GetRowColMaskType::ALL, {});
+        }
+        if (rows.empty())
+            return;
+        pushUndoCommand(
+            new RemoveRowsCommand(table_model, table_model->selection, table_model->getRawFromModelRows(rows), true));
+    });
 }
 
 void TableView::removeEmptyCols(bool selected_rows_only)
 {
     if (!table_model)
         return;
-    std::vector<int> cols;
-    if (selected_rows_only) {
-        std::vector<int> rows;
-        table_model->getOrderedSetOfSelectedRows(rows, RangeIndexType::MODEL, false);
-        cols = table_model->getEmptyColumnsModel(true, GetRowColMaskType::ONLY_LISTED, rows);
-    } else {
-        cols = table_model->getEmptyColumnsModel(true, GetRowColMaskType::ALL, {});
-    }
-    if (cols.empty())
-        return;
-    pushUndoCommand(
-        new RemoveColsCommand(table_model, table_model->selection, table_model->getRawFromModelCols(cols), true));
+    runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
+        std::vector<int> cols;
+        if (selected_rows_only) {
+            weighListedLines(*table_model, table_model->selection, true);
+            std::vector<int> rows;
+            table_model->getOrderedSetOfSelectedRows(rows, RangeIndexType::MODEL, false);
+            cols = table_model->getEmptyColumnsModel(true, GetRowColMaskType::ONLY_LISTED, rows);
+        } else {
+            cols = table_model->getEmptyColumnsModel(true, GetRowColMaskType::ALL, {});
+        }
+        if (cols.empty())
+            return;
+        pushUndoCommand(
+            new RemoveColsCommand(table_model, table_model->selection, table_model->getRawFromModelCols(cols), true));
+    });
 }
 
 void TableView::removeAllFilteredOutAndHiddenData()

@@ -244,8 +244,14 @@ bool MainWindow::finishSaveFileAs(TableView* table, QString filepath, bool visib
         bool read_only = false;
         if (settings.getValueInt(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY) <= size_mb)
             open_new_file = askHowToOpenSavedCopy(size_mb, read_only);
+        // Opened as any file is: an editable table is weighed before it is
+        // made, and a load that fails closes it with the reason told.
+        if (open_new_file && !read_only && refuseEditableOpen(filepath))
+            open_new_file = false;
         if (open_new_file) {
             TableView* opened = addTableEditorFromFile(filepath, read_only, false);
+            if (reportFailedFirstLoad(opened, filepath))
+                opened = nullptr;
             addFilepathToRecentFilepaths(filepath);
             if (opened) {
                 setActiveTable(opened);

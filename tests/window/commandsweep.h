@@ -91,6 +91,8 @@ struct Step {
     QStringList answers;
     Clip clip = Clip::NONE;
     Source source = Source::NONE;
+    // The step tells how it ended in a message shown after its slot returned.
+    bool ends_with_message = false;
 };
 
 // The commands that touch no cell, row, column, selection, clipboard, tab or
@@ -201,6 +203,8 @@ inline std::vector<Step> steps()
         step.slot = commandSlotName(row);
         step.name = QString::fromUtf8(step.slot);
         step.answers = answersFor(step.slot);
+        // The export's summary comes once its prompts have closed.
+        step.ends_with_message = step.slot == "commandExport";
         list.push_back(step);
     }
     struct Paste {
@@ -454,7 +458,11 @@ public:
         , m_folder(std::move(folder))
     {
         MsgBox::setAnswerer([this](MsgBox& box) -> QAbstractButton* {
-            m_messages << box.text();
+            // The details too: a list of what failed says why each did.
+            QString text = box.text();
+            if (!box.informativeText().isEmpty())
+                text += QLatin1Char('\n') + box.informativeText();
+            m_messages << text;
             return box.defaultButton();
         });
         FileDialogHelper::setAnswerer([this](FileDialogHelper::Request const& request) {
@@ -577,6 +585,10 @@ public:
             import(step.source, document, server ? server->url() : QString());
         else
             runSlot(step, outcome);
+        // What the step goes on with after its slot returned: a load on its
+        // own thread, a message shown once the event loop runs again. Within
+        // the room it was given and within the measure.
+        waitForStepEnd(step);
         outcome.ms = double(timer.nsecsElapsed()) / 1e6;
         if (m_around)
             m_around(false);
@@ -587,7 +599,7 @@ public:
         outcome.messages = m_messages;
         outcome.refused = false;
         for (QString const& text : m_messages) {
-            if (text.startsWith(QStringLiteral("Not enough memory")))
+            if (isMemoryRefusal(text))
                 outcome.refused = true;
         }
         TableView* now = tableOf(file);
@@ -603,6 +615,16 @@ public:
         closeAll();
         clipboard->clear();
         return outcome;
+    }
+
+    // A message that ends a step for want of memory: the one memory message,
+    // a list of failures that names it as the reason, or a load refused by
+    // its weighing.
+    static bool isMemoryRefusal(QString const& text)
+    {
+        return text.startsWith(QStringLiteral("Not enough memory"))
+            || text.contains(QStringLiteral("not enough memory:"))
+            || text.contains(QStringLiteral("more than can be spared now"));
     }
 
 private:
@@ -664,6 +686,27 @@ private:
             }
         }
         return nullptr;
+    }
+    // Until no table of the window loads, and a step that tells its end in
+    // a message once the event loop runs again has told it.
+    void waitForStepEnd(Step const& step)
+    {
+        QDeadlineTimer const deadline(120'000);
+        auto loading = [this] {
+            for (PaneView* pane : access(m_window).pane_views()) {
+                for (TableView* table : pane->getTableViews()) {
+                    if (table->isLoading())
+                        return true;
+                }
+            }
+            return false;
+        };
+        while (loading() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (step.ends_with_message) {
+            while (m_messages.isEmpty() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
     }
     static void waitForLoad(TableView* table)
     {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include <QtCore/QTemporaryDir>
@@ -32,6 +33,8 @@ private slots:
     void clipboardIsThisProcess();
     void noRoom_data();
     void noRoom();
+    void growingStepsWeighed_data();
+    void growingStepsWeighed();
 
 private:
     // The rows of the two tables: a step that goes on under no room must
@@ -42,6 +45,9 @@ private:
     static constexpr int kLargeRows = 7'500;
     // The room a step is given: below any step that weighs a copy of cells.
     static constexpr std::int64_t kRoom = std::int64_t(1) << 18;
+    // A room below what any of the steps whose peak grows with the table
+    // weighs on the large table, down to a few bytes a row.
+    static constexpr std::int64_t kTightRoom = std::int64_t(1) << 16;
     // How much more the resident high-water mark may grow on the large
     // table than on the small one: the allocator's and the window's noise,
     // a fraction of what 18 bytes for each of the 60,000 more cells of the
@@ -124,10 +130,11 @@ void TestCommandSweep::noRoom()
     }
     if (qEnvironmentVariableIsSet("GRIDLARK_SWEEP_FIGURES"))
         qInfo("figures open_ms=%.0f select_ms=%.0f ms=%.0f small_kib=%lld large_kib=%lld refused=%d/%d cells=%lld "
-              "undo=%d",
+              "undo=%d messages=%s",
               large.open_ms, large.select_ms, large.ms, static_cast<long long>(small.peak_growth / 1024),
               static_cast<long long>(large.peak_growth / 1024), int(small.refused), int(large.refused),
-              static_cast<long long>(large.selected), large.after.undo_count);
+              static_cast<long long>(large.selected), large.after.undo_count,
+              qPrintable(large.messages.join(QStringLiteral(" | ")).left(300)));
     for (CommandSweep::Outcome const* outcome : {&small, &large}) {
         QVERIFY2(outcome->called, "no such slot");
         QVERIFY2(!outcome->stuck, "a prompt took no answer");
@@ -143,6 +150,52 @@ void TestCommandSweep::noRoom()
                             .arg(small.peak_growth / 1024)
                             .arg(large.peak_growth / 1024)
                             .arg(large.messages.join(QStringLiteral(" | ")).left(200))));
+}
+
+// The steps whose peak, when they go on, grows with the table by a few to a
+// hundred bytes a row (too little for the slack above to tell on tables of
+// this size): the load of a whole table after a reload, a duplicate or a
+// save of the visible data, the export's list of records, the view's lines
+// made anew by a transposition, the list of the selected rows. Each weighs
+// what it will build before it builds it: with too little room it is refused
+// with the memory message and changes nothing, with room it goes on.
+void TestCommandSweep::growingStepsWeighed_data()
+{
+    QTest::addColumn<CommandSweep::Step>("step");
+    QTest::addColumn<CommandSweep::Selection>("selection");
+    static char const* const growing[] = {
+        "commandReloadFile", "commandDuplicateFile",  "commandSaveVisibleDataAs",
+        "commandExport",     "commandTransposeTable", "commandRemoveEmptyColumnsBasedOnSelectedRowsOnly",
+    };
+    std::vector<CommandSweep::Step> const all = CommandSweep::steps();
+    for (char const* slot : growing) {
+        auto const step = std::find_if(all.begin(), all.end(), [slot](auto const& s) { return s.slot == slot; });
+        QVERIFY2(step != all.end(), slot);
+        QTest::newRow(qPrintable(step->name + QStringLiteral(", whole table")))
+            << *step << CommandSweep::Selection::WHOLE;
+        QTest::newRow(qPrintable(step->name + QStringLiteral(", scattered")))
+            << *step << CommandSweep::Selection::SCATTERED;
+    }
+}
+
+void TestCommandSweep::growingStepsWeighed()
+{
+    QFETCH(CommandSweep::Step, step);
+    QFETCH(CommandSweep::Selection, selection);
+
+    m_runner->setRows(kLargeRows);
+    CommandSweep::Outcome const tight = m_runner->run(step, selection, kTightRoom);
+    QVERIFY2(tight.called, "no such slot");
+    QVERIFY2(!tight.stuck, "a prompt took no answer");
+    QVERIFY2(tight.refused,
+             qPrintable(QStringLiteral("went on with %1 KiB of room; peak growth %2 KiB; messages: %3")
+                            .arg(kTightRoom / 1024)
+                            .arg(tight.peak_growth / 1024)
+                            .arg(tight.messages.join(QStringLiteral(" | ")).left(200))));
+    QCOMPARE(tight.after, tight.before);
+
+    CommandSweep::Outcome const free = m_runner->run(step, selection, -1);
+    QVERIFY2(!free.refused, qPrintable(free.messages.join(QStringLiteral(" | ")).left(200)));
 }
 
 QTEST_MAIN(TestCommandSweep)
