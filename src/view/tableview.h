@@ -221,7 +221,8 @@ public:
     FilterData getFilterData(Range range);
     // Each given filter replaces, in place and without exceptions, every
     // filter of its line, or goes at the end with its own exceptions. Always
-    // one step.
+    // one step. A list that the table's lines cannot be filtered by in the
+    // memory the program can be given is refused with the memory message.
     void includeFiltersInList(std::vector<FilterData> filters);
     void includeFilterInList(FilterData filter);
     // One filter per selected row (column): the row's selected cells' stored
@@ -382,6 +383,14 @@ public:
     // cut out of a range still counted): what a step that reads the
     // selection's stored texts walks, however far the display reaches.
     std::int64_t selectedDataCells() const;
+    // The lines (rows, or columns) the ranges name within the table's
+    // stored ones; a line that two ranges share counts twice.
+    static std::int64_t namedLines(TableModel const& model, RangeVector const& ranges, bool rows);
+    // Throws std::bad_alloc when the lines (rows, or columns) the ranges
+    // name cannot be listed in full, as a step over the selected lines
+    // lists them (the ordered list, grown by doubling, the same lines in
+    // stored order and a mask, about 17 bytes a line measured).
+    static void weighListedLines(TableModel const& model, RangeVector const& ranges, bool rows);
     // Throws std::bad_alloc, before anything is built, when a step that
     // holds bytes_per_cell for each of cells cells cannot be given that
     // memory; the step's runUnlessOutOfMemory then tells the user.
@@ -1024,6 +1033,8 @@ protected:
     bool edit(QModelIndex const& index, EditTrigger trigger, QEvent* event) override;
 
 private:
+    // includeFiltersInList once weighed.
+    void applyFilterList(std::vector<FilterData> filters);
     // The steps of removeCells and duplicateCellContentsAbsolute once
     // weighed: cells in model indexes.
     void removeCellsOf(bool up, bool select, RangeVector cells);

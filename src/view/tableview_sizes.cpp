@@ -477,20 +477,28 @@ void TableView::setRowHeights(int height)
 {
     if (!table_model)
         return;
-    std::vector<int> rows;
-    table_model->getOrderedSetOfSelectedRows(rows, RangeIndexType::MODEL, false);
-    for (int row : rows)
-        verticalHeader()->resizeSection(row, height);
+    // The selected rows are listed, and the header keeps a size for each
+    // row it resizes.
+    runUnlessOutOfMemory(QStringLiteral("change these row heights"), [&] {
+        weighListedLines(*table_model, table_model->selection, true);
+        std::vector<int> rows;
+        table_model->getOrderedSetOfSelectedRows(rows, RangeIndexType::MODEL, false);
+        for (int row : rows)
+            verticalHeader()->resizeSection(row, height);
+    });
 }
 
 void TableView::setColWidths(int width)
 {
     if (!table_model)
         return;
-    std::vector<int> cols;
-    table_model->getOrderedSetOfSelectedCols(cols, RangeIndexType::MODEL, false);
-    for (int col : cols)
-        horizontalHeader()->resizeSection(col, width);
+    runUnlessOutOfMemory(QStringLiteral("change these column widths"), [&] {
+        weighListedLines(*table_model, table_model->selection, false);
+        std::vector<int> cols;
+        table_model->getOrderedSetOfSelectedCols(cols, RangeIndexType::MODEL, false);
+        for (int col : cols)
+            horizontalHeader()->resizeSection(col, width);
+    });
 }
 
 void TableView::resizeRows(std::vector<int> rows, std::vector<int> sizes)

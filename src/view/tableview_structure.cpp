@@ -35,23 +35,6 @@ bool spansTableAcross(RangeVector const& cells, bool rows)
     });
 }
 
-// The lines (rows, or columns) the ranges name within the table's stored
-// ones; a line that two ranges share counts twice.
-std::int64_t namedLines(TableModel& model, RangeVector const& ranges, bool rows)
-{
-    int const count = rows ? model.rowCountModel() : model.columnCountModel();
-    std::int64_t total = 0;
-    for (Range const& range : ranges) {
-        if (range.type == RangeType::INVALID)
-            continue;
-        int const first = rows ? range.row : range.col;
-        int const last = rows ? lastRowIn(range, count) : lastColIn(range, count);
-        if (last >= first)
-            total += std::int64_t(last) - first + 1;
-    }
-    return total;
-}
-
 // What a structural step holds for each cell of a row it builds, removes,
 // moves or keeps for undo, and for each row beside its cells: up to 175
 // bytes a cell and a few hundred a row measured.
@@ -63,24 +46,11 @@ constexpr std::int64_t kRowBytes = 256;
 // builds or keeps those rows whole; one over columns changes every row.
 void weighLineStep(TableModel& model, RangeVector const& ranges, bool rows, int times)
 {
-    std::int64_t const lines = namedLines(model, ranges, rows) * std::max(times, 1);
+    std::int64_t const lines = TableView::namedLines(model, ranges, rows) * std::max(times, 1);
     if (rows)
         TableView::weighCellStep(lines, model.columnCountModel() * kLineCellBytes + kRowBytes);
     else
         TableView::weighCellStep(model.rowCountModel(), lines * kLineCellBytes / 3 + kRowBytes);
-}
-
-// What a search among the selected lines holds for each line it lists: the
-// ordered list of the selection's lines (grown by doubling, with the ranges'
-// lines gathered before duplicates go), the same lines in stored order and
-// the mask of the lines to read, about 17 bytes a line measured.
-constexpr std::int64_t kListedLineBytes = 32;
-
-// Throws std::bad_alloc when the lines (rows, or columns) the ranges name
-// cannot be listed in full, as a search among the selected lines lists them.
-void weighListedLines(TableModel& model, RangeVector const& ranges, bool rows)
-{
-    TableView::weighCellStep(namedLines(model, ranges, rows), kListedLineBytes);
 }
 
 } // namespace
@@ -136,7 +106,7 @@ void TableView::removeEmptyRows(bool selected_cols_only)
     runUnlessOutOfMemory(QStringLiteral("change these rows"), [&] {
         std::vector<int> rows;
         if (selected_cols_only) {
-            weighListedLines(*table_model, table_model->selection, false);
+            TableView::weighListedLines(*table_model, table_model->selection, false);
             std::vector<int> cols;
             table_model->getOrderedSetOfSelectedCols(cols, RangeIndexType::MODEL, false);
             rows = table_model->getEmptyRowsModel(true, GetRowColMaskType::ONLY_LISTED, cols);
@@ -157,7 +127,7 @@ void TableView::removeEmptyCols(bool selected_rows_only)
     runUnlessOutOfMemory(QStringLiteral("change these columns"), [&] {
         std::vector<int> cols;
         if (selected_rows_only) {
-            weighListedLines(*table_model, table_model->selection, true);
+            TableView::weighListedLines(*table_model, table_model->selection, true);
             std::vector<int> rows;
             table_model->getOrderedSetOfSelectedRows(rows, RangeIndexType::MODEL, false);
             cols = table_model->getEmptyColumnsModel(true, GetRowColMaskType::ONLY_LISTED, rows);

@@ -163,6 +163,27 @@ std::int64_t TableView::selectedDataCells() const
     return cellsWithin(table_model->selection, table_model->rowCountModel(), table_model->columnCountModel());
 }
 
+std::int64_t TableView::namedLines(TableModel const& model, RangeVector const& ranges, bool rows)
+{
+    int const count = rows ? model.rowCountModel() : model.columnCountModel();
+    std::int64_t total = 0;
+    for (Range const& range : ranges) {
+        if (range.type == RangeType::INVALID)
+            continue;
+        int const first = rows ? range.row : range.col;
+        int const last = rows ? lastRowIn(range, count) : lastColIn(range, count);
+        if (last >= first)
+            total += std::int64_t(last) - first + 1;
+    }
+    return total;
+}
+
+void TableView::weighListedLines(TableModel const& model, RangeVector const& ranges, bool rows)
+{
+    constexpr std::int64_t listed_line_bytes = 32;
+    weighCellStep(namedLines(model, ranges, rows), listed_line_bytes);
+}
+
 void TableView::weighCellStep(std::int64_t cells, std::int64_t bytes_per_cell)
 {
     if (!MemoryGuard::fits(std::max<std::int64_t>(cells, 0) * std::max<std::int64_t>(bytes_per_cell, 0),

@@ -164,8 +164,15 @@ void TestCommandSweep::growingStepsWeighed_data()
     QTest::addColumn<CommandSweep::Step>("step");
     QTest::addColumn<CommandSweep::Selection>("selection");
     static char const* const growing[] = {
-        "commandReloadFile", "commandDuplicateFile",  "commandSaveVisibleDataAs",
-        "commandExport",     "commandTransposeTable", "commandRemoveEmptyColumnsBasedOnSelectedRowsOnly",
+        "commandReloadFile",
+        "commandDuplicateFile",
+        "commandSaveVisibleDataAs",
+        "commandExport",
+        "commandTransposeTable",
+        "commandRemoveEmptyColumnsBasedOnSelectedRowsOnly",
+        "commandFilterSelectedColumn",
+        "commandFilterSelectedColumnWithRegularExpressions",
+        "commandSetSelectedRowHeights",
     };
     std::vector<CommandSweep::Step> const all = CommandSweep::steps();
     for (char const* slot : growing) {
