@@ -9,6 +9,7 @@
 #include "tableview.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "filtercommands.h"
@@ -107,6 +108,38 @@ void pushHiddenLines(TableView& view, std::vector<int> lines, bool rows)
     view.pushUndoCommand(command);
 }
 
+// What a change of the hidden lines holds for each line it lists: the
+// concealed lines and the selected ones, their union sorted, the step's old
+// and new lists and the view's record of each line it hides or shows, about
+// 26 bytes a line measured.
+constexpr std::int64_t kListedHiddenLineBytes = 48;
+
+// The lines (rows, or columns) concealed now, hidden or filtered out.
+std::int64_t concealedCount(TableModel const& model, bool rows)
+{
+    return rows ? std::int64_t(model.rowCountRaw()) - model.rowCountModel()
+                : std::int64_t(model.columnCountRaw()) - model.columnCountModel();
+}
+
+// Runs change, a step that lists up to `lines` lines, once those fit in the
+// memory the program can be given; the memory message otherwise, nothing
+// changed.
+void changeHiddenLines(TableView& view, bool rows, std::int64_t lines, std::function<void()> const& change)
+{
+    view.runUnlessOutOfMemory(
+        rows ? QStringLiteral("change the hidden rows") : QStringLiteral("change the hidden columns"), [&] {
+            TableView::weighCellStep(lines, kListedHiddenLineBytes);
+            change();
+        });
+}
+
+// The concealed lines and those the selection names: what hiding the
+// selected lines, or showing the hidden lines within them, lists.
+std::int64_t concealedAndSelected(TableModel const& model, bool rows)
+{
+    return concealedCount(model, rows) + TableView::namedLines(model, model.selection, rows);
+}
+
 } // namespace
 
 void TableView::showAllHiddenRows()
@@ -125,20 +158,24 @@ void TableView::hideSelectedRows()
 {
     if (!table_model)
         return;
-    std::vector<int> lines = concealedLines(*table_model, true);
-    const std::vector<int> selected = selectedLines(*table_model, true, RangeIndexType::RAW);
-    lines.insert(lines.end(), selected.begin(), selected.end());
-    pushHiddenLines(*this, std::move(lines), true);
+    changeHiddenLines(*this, true, concealedAndSelected(*table_model, true), [&] {
+        std::vector<int> lines = concealedLines(*table_model, true);
+        const std::vector<int> selected = selectedLines(*table_model, true, RangeIndexType::RAW);
+        lines.insert(lines.end(), selected.begin(), selected.end());
+        pushHiddenLines(*this, std::move(lines), true);
+    });
 }
 
 void TableView::hideSelectedColumns()
 {
     if (!table_model)
         return;
-    std::vector<int> lines = concealedLines(*table_model, false);
-    const std::vector<int> selected = selectedLines(*table_model, false, RangeIndexType::RAW);
-    lines.insert(lines.end(), selected.begin(), selected.end());
-    pushHiddenLines(*this, std::move(lines), false);
+    changeHiddenLines(*this, false, concealedAndSelected(*table_model, false), [&] {
+        std::vector<int> lines = concealedLines(*table_model, false);
+        const std::vector<int> selected = selectedLines(*table_model, false, RangeIndexType::RAW);
+        lines.insert(lines.end(), selected.begin(), selected.end());
+        pushHiddenLines(*this, std::move(lines), false);
+    });
 }
 
 void TableView::hideEmptyRows()
@@ -193,34 +230,43 @@ void TableView::hideAllButSelectedRows()
 {
     if (!table_model)
         return;
-    pushHiddenLines(*this,
-                    unselectedDataLines(table_model->numHeaderRows, table_model->rowCountRaw(),
-                                        selectedLines(*table_model, true, RangeIndexType::RAW)),
-                    true);
+    changeHiddenLines(*this, true, table_model->rowCountRaw(), [&] {
+        pushHiddenLines(*this,
+                        unselectedDataLines(table_model->numHeaderRows, table_model->rowCountRaw(),
+                                            selectedLines(*table_model, true, RangeIndexType::RAW)),
+                        true);
+    });
 }
 
 void TableView::hideAllButSelectedColumns()
 {
     if (!table_model)
         return;
-    pushHiddenLines(*this,
-                    unselectedDataLines(num_header_cols, table_model->columnCountRaw(),
-                                        selectedLines(*table_model, false, RangeIndexType::RAW)),
-                    false);
+    changeHiddenLines(*this, false, table_model->columnCountRaw(), [&] {
+        pushHiddenLines(*this,
+                        unselectedDataLines(num_header_cols, table_model->columnCountRaw(),
+                                            selectedLines(*table_model, false, RangeIndexType::RAW)),
+                        false);
+    });
 }
 
 void TableView::showHiddenRowsInSelection()
 {
     if (!table_model)
         return;
-    pushHiddenLines(
-        *this, withoutLines(concealedLines(*table_model, true), linesInsideSelectedRuns(*table_model, true)), true);
+    changeHiddenLines(*this, true, concealedAndSelected(*table_model, true), [&] {
+        pushHiddenLines(
+            *this, withoutLines(concealedLines(*table_model, true), linesInsideSelectedRuns(*table_model, true)), true);
+    });
 }
 
 void TableView::showHiddenColumnsInSelection()
 {
     if (!table_model)
         return;
-    pushHiddenLines(
-        *this, withoutLines(concealedLines(*table_model, false), linesInsideSelectedRuns(*table_model, false)), false);
+    changeHiddenLines(*this, false, concealedAndSelected(*table_model, false), [&] {
+        pushHiddenLines(*this,
+                        withoutLines(concealedLines(*table_model, false), linesInsideSelectedRuns(*table_model, false)),
+                        false);
+    });
 }

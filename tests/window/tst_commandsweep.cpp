@@ -173,6 +173,9 @@ void TestCommandSweep::growingStepsWeighed_data()
         "commandFilterSelectedColumn",
         "commandFilterSelectedColumnWithRegularExpressions",
         "commandSetSelectedRowHeights",
+        "commandHideSelectedRows",
+        "commandHideAllButSelectedRows",
+        "commandShowHiddenRowsInSelection",
     };
     std::vector<CommandSweep::Step> const all = CommandSweep::steps();
     for (char const* slot : growing) {
