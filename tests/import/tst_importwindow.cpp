@@ -23,6 +23,7 @@
 #include "importtestutil.h"
 #include "memoryguard.h"
 #include "progressdialog.h"
+#include "readcountingmime.h"
 #include "testutil.h"
 #include "togglebutton.h"
 #include "togglebuttonbase.h"
@@ -58,19 +59,6 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::KeyboardModif
                       type == QEvent::MouseButtonPress ? Qt::MiddleButton : Qt::NoButton, modifiers);
     QApplication::sendEvent(target, &event);
 }
-
-// Clipboard data that counts the reads of its forms.
-class ReadCountingMime : public QMimeData {
-public:
-    mutable int reads = 0;
-
-protected:
-    QVariant retrieveData(QString const& type, QMetaType as) const override
-    {
-        ++reads;
-        return QMimeData::retrieveData(type, as);
-    }
-};
 
 } // namespace ImportWindowTest
 

@@ -11,6 +11,7 @@
 #include "msgbox.h"
 #include "pastedcells.h"
 #include "peakresident.h"
+#include "readcountingmime.h"
 #include "tableopsfixture.h"
 #include "tabletexts.h"
 #include "viewtestutil.h"
@@ -690,19 +691,6 @@ void TestClipboardOps::markupReadsStoredTexts()
 
 namespace {
 
-// Clipboard data that counts the reads of its contents.
-class CountingMimeData : public QMimeData {
-public:
-    mutable int reads = 0;
-
-protected:
-    QVariant retrieveData(QString const& type, QMetaType as) const override
-    {
-        ++reads;
-        return QMimeData::retrieveData(type, as);
-    }
-};
-
 // Runs a copy of the given kind on the view's selection.
 void runCopy(TableView& view, QString const& op)
 {
@@ -802,7 +790,7 @@ void TestClipboardOps::pasteWeighsTheOfferedText()
         told << box.text();
         return box.button(QMessageBox::Ok);
     });
-    auto* mime = new CountingMimeData;
+    auto* mime = new ReadCountingMime;
     mime->setData(QStringLiteral("text/plain"), QByteArray("p\tq"));
     if (format == QLatin1String("Markdown"))
         mime->setData(QStringLiteral("text/plain"), QByteArray("|p|q|\n|-|-|\n"));
@@ -1173,7 +1161,7 @@ void TestClipboardOps::pasteTakesTheHoldersTextOnce()
     QVERIFY(fx.load(".,.,.\n.,.,.\n"));
     fx.select(QStringLiteral("c0.0*"));
     // What Qt would read: other cells.
-    auto* mime = new CountingMimeData;
+    auto* mime = new ReadCountingMime;
     mime->setData(QStringLiteral("text/plain"), QByteArray("qt\tread"));
     mime->setHtml(QStringLiteral("<table><tr><td>qt</td></tr></table>"));
     clipboard().setMimeData(mime);
