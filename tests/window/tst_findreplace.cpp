@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
@@ -100,6 +101,9 @@ private:
     // The window shown and active, the fixture table open in it; null when
     // that fails.
     TableView* openFixture();
+    // A table of `rows` rows that each match "example", editable and loaded,
+    // in a tab of its own and current; null when that fails.
+    TableView* openMatchingRows(int rows);
     Cell mainCell() const;
     void selectCells(std::vector<Cell> const& cells);
     bool selected(int row, int col) const;
@@ -145,6 +149,28 @@ TableView* TestFindReplace::openFixture()
     TableView* view = access(*window).current_table_view();
     view->setMainCellAsSelection(Range(0, 0, RangeIndexType::MODEL));
     return view;
+}
+
+TableView* TestFindReplace::openMatchingRows(int rows)
+{
+    QByteArray bytes;
+    for (int r = 0; r < rows; ++r)
+        bytes += "example " + QByteArray::number(r) + "," + QByteArray::number(r) + "\n";
+    const QString file = dir->filePath(QStringLiteral("rows.csv"));
+    if (!writeFile(file, bytes))
+        return nullptr;
+    window->settings.setValue(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, 1 << 20);
+    if (!window->openFiles({file}))
+        return nullptr;
+    TableView* opened = access(*window).current_table_view();
+    if (!opened || opened == table)
+        return nullptr;
+    QDeadlineTimer const deadline(30'000);
+    while (opened->isLoading() && !deadline.hasExpired())
+        QTest::qWait(20);
+    if (opened->isLoading() || opened->getModel()->tableData.isReadOnly())
+        return nullptr;
+    return opened;
 }
 
 Cell TestFindReplace::mainCell() const
@@ -414,17 +440,8 @@ void TestFindReplace::findAllThatCannotFitKeepsTheList()
     QCOMPARE(lines->index(0, 0).data().toString(), QStringLiteral("2 matches found:"));
 
     // A table in which every row matches, in a tab of its own.
-    QByteArray bytes;
-    for (int r = 0; r < rows; ++r)
-        bytes += "example " + QByteArray::number(r) + "," + QByteArray::number(r) + "\n";
-    const QString file = dir->filePath(QStringLiteral("rows.csv"));
-    QVERIFY(writeFile(file, bytes));
-    window->settings.setValue(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, 1 << 20);
-    QVERIFY(window->openFiles({file}));
-    TableView* rows_table = access(*window).current_table_view();
-    QVERIFY(rows_table != table);
-    QTRY_VERIFY_WITH_TIMEOUT(!rows_table->isLoading(), 30'000);
-    QVERIFY(!rows_table->getModel()->tableData.isReadOnly());
+    TableView* rows_table = openMatchingRows(rows);
+    QVERIFY(rows_table);
     bar->find_edit->setText(QStringLiteral("example"));
 
     BoxAnswers boxes;
@@ -573,16 +590,8 @@ void TestFindReplace::selectAllMatchesThatCannotFitKeepsTheSelection()
 
     // Every row matches, in a tab of its own.
     constexpr int rows = 200'000;
-    QByteArray bytes;
-    for (int r = 0; r < rows; ++r)
-        bytes += "example " + QByteArray::number(r) + "," + QByteArray::number(r) + "\n";
-    const QString file = dir->filePath(QStringLiteral("rows.csv"));
-    QVERIFY(writeFile(file, bytes));
-    window->settings.setValue(SettingType::MIN_FILE_SIZE_FOR_READ_ONLY_QUERY, 1 << 20);
-    QVERIFY(window->openFiles({file}));
-    TableView* rows_table = access(*window).current_table_view();
-    QVERIFY(rows_table != table);
-    QTRY_VERIFY_WITH_TIMEOUT(!rows_table->isLoading(), 30'000);
+    TableView* rows_table = openMatchingRows(rows);
+    QVERIFY(rows_table);
     table = rows_table;
     FindReplaceWidget* bar = access(*window).find_replace_widget();
     QVERIFY(window->commandFindPrompt());
