@@ -1,21 +1,36 @@
 // Loads a delimited file into a table model (not timed), then filters its
 // rows by one column and prints one line of figures:
-//   rows=… filter_text_s=… filter_wildcard_s=… filter_number_s=… shown_text=… shown_number=… peak_rss_mb=…
+//   rows=… filter_text_s=… filter_wildcard_s=… filter_number_s=… shown_text=… shown_number=…
+//   contents_col_rows=… contents_col_s=… contents_col_4x_s=… contents_col_ratio=…
+//   contents_row_rows=… contents_row_s=… contents_row_4x_s=… contents_row_ratio=… peak_rss_mb=…
 // The text condition keeps two cities of column 7, the wildcard condition the
 // names of column 2 that start with a letter, the numeric condition the
 // amounts of column 5 below 500.
-// usage: filter_rows FILE   (a make-csv file)
+// contents_col: in a view, the whole table of a generated file of N rows of
+// nearly distinct texts selected, then filtered by the selected columns'
+// contents (one undo step); the same at 4N rows, and the ratio of the two
+// times, which stays near 4 when the step grows with the table and nears 16
+// when it grows with its square. contents_row: the same filtered by the
+// selected rows' contents, at M and 4M rows.
+// usage: filter_rows FILE [N [M]]   (a make-csv file; N defaults to 2,500, M to 25,000)
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QtCore/QElapsedTimer>
-#include <QtGui/QGuiApplication>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QUndoStack>
+#include <QtWidgets/QApplication>
 
 #include "benchmodel.h"
 #include "benchutil.h"
+#include "benchview.h"
+#include "tabledelegate.h"
 #include "tablemodel.h"
+#include "tableview.h"
 
 namespace {
 
@@ -36,14 +51,57 @@ double timeFilter(TableModel& model, int col, QString const& text, int& shown)
     return seconds;
 }
 
+// A file of `rows` rows of four columns whose texts are nearly all
+// distinct, some in upper case, some with the filter's operator characters.
+bool writeContentsFile(QString const& path, int rows)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray text = "key,name,code,amount\n";
+    for (int i = 0; i < rows; ++i) {
+        text += "Key-" + QByteArray::number(i) + ",";
+        text += (i % 3 == 0 ? "NAME " : "name ") + QByteArray::number(i / 2) + ",";
+        text += "c*" + QByteArray::number(i % 997) + "|x,";
+        text += QByteArray::number(i * 7 % 100003) + "\n";
+    }
+    return file.write(text) == text.size();
+}
+
+// Seconds to filter the selected columns (rows without by_columns) by
+// their contents, the whole table selected, the step pushed once; -1 when
+// it was not.
+double timeContents(QString const& path, bool by_columns)
+{
+    TableView view;
+    view.setModel(new TableModel(true));
+    view.setItemDelegate(new TableDelegate);
+    if (!Bench::loadIntoView(view, path))
+        return -1;
+    TableModel& model = *view.getModel();
+    Range all(RangeType::TABLE, RangeIndexType::MODEL);
+    all.main_cell_row = 0;
+    all.main_cell_col = 0;
+    model.setSelection(all);
+    QUndoStack const& stack = *view.getUndoStack();
+    QElapsedTimer timer;
+    timer.start();
+    if (by_columns)
+        view.filterSelectedColWithContents();
+    else
+        view.filterSelectedRowWithContents();
+    double const seconds = Bench::secondsSince(timer);
+    return stack.count() == 1 ? seconds : -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: filter_rows FILE\n");
+        std::fprintf(stderr, "usage: filter_rows FILE [N]\n");
         return 2;
     }
     TableModel model(false);
@@ -57,8 +115,28 @@ int main(int argc, char** argv)
     double const wildcard_s = timeFilter(model, 2, QStringLiteral("c*"), shown_wildcard);
     double const number_s = timeFilter(model, 5, QStringLiteral("<500"), shown_number);
 
+    int const contents_rows = argc > 2 ? std::max(QByteArray(argv[2]).toInt(), 1) : 2500;
+    int const row_contents_rows = argc > 3 ? std::max(QByteArray(argv[3]).toInt(), 1) : 25000;
+    QTemporaryDir dir;
+    auto generated = [&](int file_rows) {
+        QString const path = dir.filePath(QStringLiteral("contents-%1.csv").arg(file_rows));
+        return dir.isValid() && writeContentsFile(path, file_rows) ? path : QString();
+    };
+    double const col_s = timeContents(generated(contents_rows), true);
+    double const col_4x_s = timeContents(generated(4 * contents_rows), true);
+    double const row_s = timeContents(generated(row_contents_rows), false);
+    double const row_4x_s = timeContents(generated(4 * row_contents_rows), false);
+    if (col_s < 0 || col_4x_s < 0 || row_s < 0 || row_4x_s < 0) {
+        std::fprintf(stderr, "filtering by contents did not push one step\n");
+        return 1;
+    }
+
     std::printf("rows=%d filter_text_s=%.3f filter_wildcard_s=%.3f filter_number_s=%.3f shown_text=%d "
-                "shown_number=%d peak_rss_mb=%.0f\n",
-                rows, text_s, wildcard_s, number_s, shown_text, shown_number, peakRssMb());
+                "shown_number=%d contents_col_rows=%d contents_col_s=%.3f contents_col_4x_s=%.3f "
+                "contents_col_ratio=%.1f contents_row_rows=%d contents_row_s=%.3f contents_row_4x_s=%.3f "
+                "contents_row_ratio=%.1f peak_rss_mb=%.0f\n",
+                rows, text_s, wildcard_s, number_s, shown_text, shown_number, contents_rows, col_s, col_4x_s,
+                col_4x_s / std::max(col_s, 1e-6), row_contents_rows, row_s, row_4x_s, row_4x_s / std::max(row_s, 1e-6),
+                peakRssMb());
     return 0;
 }

@@ -33,6 +33,7 @@
 #include "theme.h"
 #include "worker.h"
 
+class FilterMatcher;
 class CellTexts;
 class PastedCells;
 class QMimeData;
@@ -1149,6 +1150,10 @@ private:
     // indexes follow the rows the job moved, the row sort mark records its
     // last sort, and the view is told.
     void followRowsSortedByWorker(std::vector<int> const& moved, int last_sorted_col);
+    // filterMatch with the filter prepared once for the cells of a line.
+    bool filterMatch(FilterData& filter, FilterMatcher const& matcher, QString& text);
+    bool alternativeMatches(std::vector<std::vector<FilterData::ParsedFilterData>>& alternative, QString& text,
+                            Qt::CaseSensitivity case_sensitivity);
     bool conditionMatches(std::vector<FilterData::ParsedFilterData>& pieces, QString& text,
                           Qt::CaseSensitivity case_sensitivity);
 

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <numeric>
 
+#include "filtermatcher.h"
 #include "numbertext.h"
 #include "rawlinereader.h"
 
@@ -196,13 +197,14 @@ void TableModel::setAndApplyFilterAndHiddenArraysList(std::vector<FilterData> fi
         sortUnique(exceptions);
         auto next_exception = std::lower_bound(exceptions.begin(), exceptions.end(), first);
 
+        const FilterMatcher matcher(filter);
         RawLineReader cells(tableData, column_filter ? Qt::Vertical : Qt::Horizontal, line);
         for (int i = first; i < cells.count(); ++i) {
             while (next_exception != exceptions.end() && *next_exception < i)
                 ++next_exception;
             if (next_exception != exceptions.end() && *next_exception == i)
                 continue;
-            if (!filterMatch(filter, cells.text(i)))
+            if (!filterMatch(filter, matcher, cells.text(i)))
                 concealed.push_back(i);
         }
     }
@@ -248,29 +250,40 @@ void TableModel::setFilterListDontApply(std::vector<FilterData> filters)
 
 bool TableModel::filterMatch(FilterData& filter, QString& text)
 {
+    const FilterMatcher matcher(filter);
+    return filterMatch(filter, matcher, text);
+}
+
+bool TableModel::filterMatch(FilterData& filter, FilterMatcher const& matcher, QString& text)
+{
     if (filter.is_regex) {
         // An invalid pattern matches nothing; asking it would also warn once
         // per cell.
         return filter.regex.isValid() && filter.regex.match(text).hasMatch();
     }
+    // The alternatives are or-ed, so their order does not change the answer:
+    // the whole-text ones are asked all at once, the others one by one.
+    if (matcher.matchesWholeText(text))
+        return true;
     const Qt::CaseSensitivity case_sensitivity = filter.case_sensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    for (auto& alternative : filter.parsed_filter) {
-        if (alternative.empty())
-            continue;
-        bool all_satisfied = true;
-        for (auto& condition : alternative) {
-            if (condition.empty())
-                continue;
-            bool const matches = conditionMatches(condition, text, case_sensitivity);
-            if (matches == condition.front().negate) {
-                all_satisfied = false;
-                break;
-            }
-        }
-        if (all_satisfied)
+    for (std::size_t i : matcher.otherAlternatives()) {
+        if (alternativeMatches(filter.parsed_filter[i], text, case_sensitivity))
             return true;
     }
     return false;
+}
+
+bool TableModel::alternativeMatches(std::vector<std::vector<Piece>>& alternative, QString& text,
+                                    Qt::CaseSensitivity case_sensitivity)
+{
+    for (auto& condition : alternative) {
+        if (condition.empty())
+            continue;
+        bool const matches = conditionMatches(condition, text, case_sensitivity);
+        if (matches == condition.front().negate)
+            return false;
+    }
+    return true;
 }
 
 bool TableModel::conditionMatches(std::vector<Piece>& pieces, QString& text, Qt::CaseSensitivity case_sensitivity)
@@ -448,13 +461,14 @@ RangeVector TableModel::updateFilterViolationList()
         std::vector<int>& exceptions = filter.violation_list;
         sortUnique(exceptions);
         std::vector<int> failing;
+        const FilterMatcher matcher(filter);
         auto next_concealed = concealed.begin();
         for (int i = 0; i < cells.count(); ++i) {
             while (next_concealed != concealed.end() && *next_concealed < i)
                 ++next_concealed;
             if (next_concealed != concealed.end() && *next_concealed == i)
                 continue;
-            if (!filterMatch(filter, cells.text(i)))
+            if (!filterMatch(filter, matcher, cells.text(i)))
                 failing.push_back(i);
         }
         std::vector<int> merged;

@@ -8,6 +8,9 @@
 #include "tableview.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
 
 #include <QtCore/QSet>
 
@@ -39,6 +42,17 @@ bool sameLine(Range const& a, Range const& b)
     if (a.type == RangeType::ROW)
         return a.row == b.row;
     return a == b;
+}
+
+// The line a row or column filter sits on, as a key of its kind and index;
+// none for other ranges.
+std::optional<std::uint64_t> lineKey(Range const& range)
+{
+    if (range.type == RangeType::COLUMN)
+        return (std::uint64_t(1) << 32) | std::uint32_t(range.col);
+    if (range.type == RangeType::ROW)
+        return std::uint64_t(std::uint32_t(range.row));
+    return std::nullopt;
 }
 
 } // namespace
@@ -118,18 +132,42 @@ void TableView::applyFilterList(std::vector<FilterData> filters)
     // the lines that are shown now although they fail their filters.
     table_model->updateFilterViolationList();
     std::vector<FilterData> list = table_model->filter_list;
+    // Where each line's filters sit in the list, so that a list of a filter
+    // per row of a large table is merged in one pass. Filters of any other
+    // kind compare whole and are few: they are looked through one by one.
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> on_line;
+    std::vector<std::size_t> others;
+    auto note = [&](std::size_t at) {
+        if (std::optional<std::uint64_t> const key = lineKey(list[at].range))
+            on_line[*key].push_back(at);
+        else
+            others.push_back(at);
+    };
+    for (std::size_t at = 0; at < list.size(); ++at)
+        note(at);
     for (FilterData& given : filters) {
         given.range = rawRangeOf(*table_model, given.range);
-        bool replaced = false;
-        for (FilterData& filter : list) {
-            if (!sameLine(filter.range, given.range))
-                continue;
-            filter = given;
-            filter.violation_list.clear();
-            replaced = true;
+        std::optional<std::uint64_t> const key = lineKey(given.range);
+        std::vector<std::size_t> const* places = &others;
+        if (key) {
+            auto const found = on_line.find(*key);
+            places = found == on_line.end() ? nullptr : &found->second;
         }
-        if (!replaced)
+        bool replaced = false;
+        if (places) {
+            for (std::size_t at : *places) {
+                FilterData& filter = list[at];
+                if (!sameLine(filter.range, given.range))
+                    continue;
+                filter = given;
+                filter.violation_list.clear();
+                replaced = true;
+            }
+        }
+        if (!replaced) {
             list.push_back(given);
+            note(list.size() - 1);
+        }
     }
     pushUndoCommand(new ApplyFiltersCommand(table_model, table_model->selection, std::move(list), true));
 }
@@ -188,7 +226,8 @@ namespace {
 
 // What filtering by the selected cells holds for each cell: its place with
 // its value, its text in the filter's alternatives and the compiled filter,
-// 1,000 to 1,500 bytes measured.
+// 1,000 to 1,500 bytes measured, and while the filter is applied its folded
+// text in the matcher's set, about a hundred bytes more for a short text.
 constexpr std::int64_t kFilterCellBytes = 2048;
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <QtCore/QRandomGenerator>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -38,6 +39,10 @@ private slots:
     void filterMatch_data();
     void filterMatch();
     void emptyParsedListRejectsEverything();
+    void wholeTextAlternatives_data();
+    void wholeTextAlternatives();
+    void wholeTextAlternativesForEveryCodePoint();
+    void contentsFiltersMatchAsWalked();
     void numericPiecesAreNormalizedInPlaceConsistently();
     void conditionNumberString_data();
     void conditionNumberString();
@@ -222,6 +227,184 @@ void TestFilters::filterMatch()
     QCOMPARE(model.filterMatch(data, cell), passes);
     // A second look, with the pieces possibly normalized, answers the same.
     QCOMPARE(model.filterMatch(data, cell), passes);
+}
+
+namespace {
+
+// The filter with an always satisfied condition (a lone "*": two empty
+// pieces, both skipped) added to each alternative: no alternative accepts a
+// single whole text any more, so every one is walked piece by piece, as it
+// is written. The answers must not change.
+FilterData walkedAsWritten(FilterData filter)
+{
+    using Piece = FilterData::ParsedFilterData;
+    for (auto& alternative : filter.parsed_filter)
+        alternative.push_back({Piece(), Piece()});
+    return filter;
+}
+
+// A filter of one alternative of one literal piece, built without the text
+// parser so that any text, operators included, stands as it is.
+FilterData wholeTextFilter(QString const& text)
+{
+    FilterData filter;
+    filter.range = Range(0, RangeType::COLUMN, RangeIndexType::RAW);
+    FilterData::ParsedFilterData piece;
+    piece.value1 = text;
+    filter.parsed_filter = {{{piece}}};
+    return filter;
+}
+
+// The filter text that filtering by cell contents makes from these texts.
+QString contentsFilterText(QStringList const& texts)
+{
+    QStringList parts;
+    for (QString const& text : texts) {
+        QString const part = Utilities::applyEscapeCharsToFilterStr(text).toLower();
+        if (!parts.contains(part))
+            parts << part;
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+void TestFilters::wholeTextAlternatives_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("passes");
+
+    QTest::newRow("one of many, case aside") << "alpha|beta|gamma" << false << "BETA" << true;
+    QTest::newRow("whole text only") << "alpha|beta" << false << "betas" << false;
+    QTest::newRow("not a part") << "alpha|beta" << false << "xbeta" << false;
+    QTest::newRow("empty alternative passes the empty cell") << "a||b" << false << "" << true;
+    QTest::newRow("no empty alternative") << "a|b" << false << "" << false;
+    QTest::newRow("lone empty text") << "" << false << "" << true;
+    QTest::newRow("lone empty text, a cell") << "" << false << " " << false;
+    // The parser trims each piece: a cell with the spaces does not pass.
+    QTest::newRow("trimmed piece, bare cell") << "a |b" << false << "a" << true;
+    QTest::newRow("trimmed piece, spaced cell") << "a |b" << false << "a " << false;
+    QTest::newRow("escaped minus is text") << "1\\-2|x" << false << "1-2" << true;
+    QTest::newRow("escaped minus is not a range") << "1\\-2|x" << false << "1.5" << false;
+    QTest::newRow("escaped operators") << "\\|\\&\\*\\<\\>\\+\\!\\#\\\\|q" << false << "|&*<>+!#\\" << true;
+    QTest::newRow("negated alternative is walked") << "a|!b" << false << "c" << true;
+    QTest::newRow("negated alternative rejects") << "a|!b" << false << "B" << false;
+    QTest::newRow("wildcard beside whole texts") << "a|b*" << false << "Bee" << true;
+    QTest::newRow("number beside whole texts") << "a|<5" << false << "3" << true;
+    QTest::newRow("number beside whole texts rejects") << "a|<5" << false << "7" << false;
+    QTest::newRow("and-ed terms are walked") << "ab|*a*&*b*" << false << "bxa" << true;
+    QTest::newRow("case-sensitive, same case") << "Ab|c" << true << "Ab" << true;
+    QTest::newRow("case-sensitive, other case") << "Ab|c" << true << "ab" << false;
+    // Each code unit is folded alone: no letter becomes two.
+    QTest::newRow("sharp s is not ss") << QStringLiteral("stra\u00dfe|x") << false << "STRASSE" << false;
+    QTest::newRow("sharp s upper") << QStringLiteral("stra\u00dfe|x") << false << QStringLiteral("STRA\u1e9eE") << true;
+    QTest::newRow("final sigma") << QStringLiteral("\u03c2|x") << false << QStringLiteral("\u03a3") << true;
+    QTest::newRow("kelvin sign") << "k|x" << false << QStringLiteral("\u212a") << true;
+    // Lower-casing the dotted capital I makes two characters: its own cell
+    // does not pass the filter made from it.
+    QTest::newRow("dotted capital I") << QStringLiteral("\u0130").toLower() + "|x" << false << QStringLiteral("\u0130")
+                                      << false;
+    QTest::newRow("surrogate pair folded")
+        << QStringLiteral("\U00010428|x") << false << QStringLiteral("\U00010400") << true;
+    QTest::newRow("lone surrogate") << QStringLiteral("a|x").replace(0, 1, QChar(0xd801)) << false
+                                    << QString(QChar(0xd801)) << true;
+}
+
+void TestFilters::wholeTextAlternatives()
+{
+    QFETCH(QString, filter);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QString, cell);
+    QFETCH(bool, passes);
+    TableModel model(false);
+    FilterData data = makeFilter(RangeType::COLUMN, 0, filter);
+    data.case_sensitive = caseSensitive;
+    FilterData walked = walkedAsWritten(data);
+    QCOMPARE(model.filterMatch(walked, cell), passes);
+    QCOMPARE(model.filterMatch(data, cell), passes);
+}
+
+// Every assigned code point as a filter's one whole text, against the
+// cells that differ from it in case only: the answers are those of the
+// walk, which searches with QString's own case-insensitive comparison.
+void TestFilters::wholeTextAlternativesForEveryCodePoint()
+{
+    TableModel model(false);
+    int differences = 0;
+    QStringList first_differences;
+    for (char32_t point = 0; point <= QChar::LastValidCodePoint; ++point) {
+        if (QChar::category(point) == QChar::Other_NotAssigned || QChar::category(point) == QChar::Other_PrivateUse)
+            continue;
+        QString const text = QString::fromUcs4(&point, 1);
+        char32_t const folded = QChar::toCaseFolded(point);
+        char32_t const upper = QChar::toUpper(point);
+        char32_t const title = QChar::toTitleCase(point);
+        QStringList cells {text,
+                           text.toUpper(),
+                           text.toLower(),
+                           text.toCaseFolded(),
+                           QString::fromUcs4(&folded, 1),
+                           QString::fromUcs4(&upper, 1),
+                           QString::fromUcs4(&title, 1)};
+        cells.removeDuplicates();
+        QStringList filter_texts {text, text.toLower(), QString::fromUcs4(&folded, 1)};
+        filter_texts.removeDuplicates();
+        for (QString const& filter_text : filter_texts) {
+            FilterData filter = wholeTextFilter(filter_text);
+            FilterData walked = walkedAsWritten(filter);
+            for (QString cell : cells) {
+                bool const expected = model.filterMatch(walked, cell);
+                if (model.filterMatch(filter, cell) != expected) {
+                    if (++differences <= 5)
+                        first_differences << QStringLiteral("U+%1 %2/%3")
+                                                 .arg(uint(point), 4, 16, QLatin1Char('0'))
+                                                 .arg(filter_text, cell);
+                }
+            }
+        }
+    }
+    QVERIFY2(differences == 0, qPrintable(first_differences.join(QLatin1String(", "))));
+}
+
+// Filters made as filtering by cell contents makes them, from random texts
+// of letters that change length or meet others when folded, operator
+// characters, spaces, numbers and surrogates: every cell gets the walk's
+// answer.
+void TestFilters::contentsFiltersMatchAsWalked()
+{
+    static const QString alphabet =
+        QStringLiteral("aAbB \u00df\u1e9eSs\u0130iI\u0131\u212akK\u03c3\u03c2\u03a3|&*<>+-!#\\.5e0")
+        + QStringLiteral("\U00010400\U00010428") + QChar(0xdc00);
+    QRandomGenerator random(20261217);
+    auto randomText = [&] {
+        QString text;
+        int const length = random.bounded(5);
+        for (int i = 0; i < length; ++i)
+            text += alphabet.at(random.bounded(int(alphabet.size())));
+        return text;
+    };
+    TableModel model(false);
+    for (int round = 0; round < 200; ++round) {
+        QStringList texts;
+        int const count = 1 + random.bounded(12);
+        for (int i = 0; i < count; ++i)
+            texts << randomText();
+        FilterData filter = makeFilter(RangeType::COLUMN, 0, contentsFilterText(texts));
+        FilterData walked = walkedAsWritten(filter);
+        QStringList cells = texts;
+        for (QString const& text : texts)
+            cells << text.toUpper() << text.toLower() << text.toCaseFolded() << text + QLatin1Char(' ');
+        for (int i = 0; i < 40; ++i)
+            cells << randomText();
+        for (QString cell : cells) {
+            bool const expected = model.filterMatch(walked, cell);
+            QVERIFY2(
+                model.filterMatch(filter, cell) == expected,
+                qPrintable(QStringLiteral("round %1, filter %2, cell %3").arg(round).arg(filter.filter_string, cell)));
+        }
+    }
 }
 
 void TestFilters::emptyParsedListRejectsEverything()

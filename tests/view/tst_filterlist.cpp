@@ -13,6 +13,7 @@ private slots:
     void filterByContents();
     void replacedFilterKeepsItsPlaceWithoutExceptions();
     void laterFilterOfOneCallWins();
+    void manyFiltersMergeLineByLine();
     void editedRowStaysShownUntilRefresh();
     void clearTellsTheWindowFirst();
     void removeFilter();
@@ -127,6 +128,38 @@ void TestFilterList::laterFilterOfOneCallWins()
 
     // An empty call is a step that applies the list again.
     CHECK_ONE_STEP(fx, 1, fx.view().includeFiltersInList({}));
+}
+
+// Filters given for many lines at once, into a list that already holds
+// filters of some of them (one line twice, and a filter of another kind):
+// every filter of a given line is replaced in its place, the others follow
+// in the order given, and a later filter of a line replaces an earlier one
+// of the same call.
+void TestFilterList::manyFiltersMergeLineByLine()
+{
+    TableOpsFixture fx;
+    QVERIFY(fx.load("a,b,c\nd,e,f\ng,h,i\nj,k,l\n"));
+    auto rowFilter = [](int raw_row, QString const& text) {
+        FilterData filter = columnFilter(0, text);
+        filter.range = Range(raw_row, RangeType::ROW, RangeIndexType::RAW);
+        return filter;
+    };
+    FilterData block = columnFilter(0, QStringLiteral("*"));
+    block.range = Range(RangeType::TABLE, RangeIndexType::RAW);
+    FilterData excepted = rowFilter(1, QStringLiteral("*"));
+    excepted.violation_list = {2};
+    fx.model().setFilterListDontApply({excepted, columnFilter(2, QStringLiteral("*")), block,
+                                       columnFilter(2, QStringLiteral("c*|f*|i*|l*")),
+                                       rowFilter(3, QStringLiteral("*"))});
+
+    std::vector<FilterData> given {rowFilter(3, QStringLiteral("j|k")),  rowFilter(0, QStringLiteral("a|b")),
+                                   columnFilter(2, QStringLiteral("*")), rowFilter(1, QStringLiteral("d|e|f")),
+                                   rowFilter(2, QStringLiteral("*")),    rowFilter(0, QStringLiteral("a|c"))};
+    CHECK_ONE_STEP(fx, 1, fx.view().includeFiltersInList(given));
+    QCOMPARE(fx.snapshot().filter(QStringLiteral("filters ")).value(0),
+             QStringLiteral("filters r1:d|e|f k2:* k0:* k2:* r3:j|k r0:a|c r2:*"));
+    for (FilterData const& filter : fx.model().filter_list)
+        QVERIFY(filter.violation_list.empty());
 }
 
 // A row edited to fail its filter stays shown; refreshFilters conceals it
