@@ -10,6 +10,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QtCore/QElapsedTimer>
@@ -26,6 +27,40 @@ using Bench::peakRssMb;
 double msSince(QElapsedTimer const& timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void loadInto(TableModel& model, char const* path)
+{
+    model.tableData.loadCSV(QString::fromLocal8Bit(path), false, TableData::DataContainerType::EDITABLE,
+                            QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
+}
+
+struct InvertFigures {
+    double ms = 0;
+    std::size_t ranges = 0;
+    double grow_mb = 0;
+};
+
+// Five cells in five columns, spread down the table, as Ctrl and a click
+// select them, then inverted by rows.
+InvertFigures timeInvert(TableModel& model)
+{
+    int const rows = model.rowCountModel();
+    RangeVector cells;
+    for (int k = 0; k < 5; ++k)
+        cells.push_back(Range(1 + (rows - 2) / 5 * k + k, 1 + k, RangeIndexType::MODEL));
+    cells.back().has_main_cell = true;
+    model.setSelection(cells, true);
+    InvertFigures figures;
+    double const before_mb = Bench::currentRssMb();
+    Bench::resetPeakRss();
+    QElapsedTimer timer;
+    timer.start();
+    model.invertSelectionByRowsHeaderExcluded();
+    figures.ms = msSince(timer);
+    figures.grow_mb = std::max(Bench::peakRssSinceResetMb(), Bench::currentRssMb()) - before_mb;
+    figures.ranges = model.selection.size();
+    return figures;
 }
 
 } // namespace
@@ -45,8 +80,7 @@ int main(int argc, char** argv)
     access(model).numBufferCols() = 2;
     QElapsedTimer timer;
     timer.start();
-    model.tableData.loadCSV(QString::fromLocal8Bit(argv[1]), false, TableData::DataContainerType::EDITABLE,
-                            QStringLiteral(","), QStringLiteral(","), EncodingType::UTF_8, ParsingStandard::RFC_4180);
+    loadInto(model, argv[1]);
     double const load_s = msSince(timer) / 1000.0;
     if (model.rowCountModel() < 1000) {
         std::fprintf(stderr, "need a file of at least 1,000 rows\n");
@@ -105,8 +139,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    InvertFigures const invert = timeInvert(model);
     std::printf("load_s=%.3f drag_select_ms=%.1f paint_1000_ms=%.3f lookup_1000_us=%.1f column_select_ms=%.3f "
-                "column_size_ms=%.3f rows=%d peak_rss_mb=%.0f\n",
-                load_s, drag_ms, paint_ms, lookup_us, column_ms, column_size_ms, model.rowCountModel(), peakRssMb());
+                "column_size_ms=%.3f rows=%d invert_ms=%.1f invert_ranges=%zu invert_grow_mb=%.0f",
+                load_s, drag_ms, paint_ms, lookup_us, column_ms, column_size_ms, model.rowCountModel(), invert.ms,
+                invert.ranges, invert.grow_mb);
+    if (argc > 2) {
+        TableModel larger(true);
+        access(larger).numBufferRows() = 2;
+        access(larger).numBufferCols() = 2;
+        loadInto(larger, argv[2]);
+        InvertFigures const invert_4x = timeInvert(larger);
+        std::printf(" rows_4x=%d invert_4x_ms=%.1f invert_4x_ranges=%zu invert_4x_grow_mb=%.0f invert_ratio=%.1f",
+                    larger.rowCountModel(), invert_4x.ms, invert_4x.ranges, invert_4x.grow_mb,
+                    invert_4x.ms / std::max(invert.ms, 1e-3));
+    }
+    std::printf(" peak_rss_mb=%.0f\n", peakRssMb());
     return 0;
 }

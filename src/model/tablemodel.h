@@ -1175,9 +1175,8 @@ private:
     void emitMultiSelectionContext();
     // The result of an inversion becomes the selection; nothing selects (0, 0).
     void replaceByInverted(RangeVector& inverted);
-    // Replaces the lines and blocks of the selection that have a set end by
-    // their cells, less what they exclude.
-    void splitBoundedSelectionIntoCells();
+    // Both inversions: by rows, or by columns without by_rows.
+    void invertSelectionAlong(bool by_rows);
     // A keyboard extension step on either axis. It weighs the ranges it will
     // make before it changes anything: a step that does not fit throws
     // std::bad_alloc with the selection and the extension state unchanged.

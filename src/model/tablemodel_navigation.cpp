@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <new>
+#include <unordered_map>
 #include <utility>
 
 #include "memoryguard.h"
@@ -722,170 +723,388 @@ std::int64_t cellsReached(Range const& r, int rows, int cols)
 
 } // namespace
 
+namespace {
+
+// A stretch of selected (or to be selected) positions along the inverted
+// axis, first to last, on one line across it: a column when inverting by
+// rows, a row when inverting by columns.
+struct Span {
+    int line;
+    int first;
+    int last;
+};
+
+bool spanBefore(Span const& a, Span const& b)
+{
+    return a.line < b.line || (a.line == b.line && a.first < b.first);
+}
+
+// The selection read for an inversion along one axis. Cells and every line
+// or block with a set end give the spans they hold on each line across (a
+// range with exclusions cell by cell, as its exclusions cut it); whole lines
+// of the axis, lines across it and unbounded blocks are kept as they come.
+struct InversionInput {
+    std::vector<Span> taken;
+    // The positions before a line across that starts further along (a
+    // column range when inverting by rows): selected by the inversion.
+    std::vector<Span> before;
+    std::vector<int> whole_lines;
+    int whole_lines_start = INT_MAX;
+    std::vector<Range const*> blocks;
+
+    InversionInput(RangeVector const& selection, bool by_rows, int rows, int cols, int first)
+    {
+        auto add = [&](int row, int col, int row_last) {
+            if (by_rows)
+                taken.push_back({col, row, row_last});
+            else
+                taken.push_back({row, col, col});
+        };
+        for (Range const& r : selection) {
+            if (hasBoundedEnd(r)) {
+                int const last_row = lastRowIn(r, rows);
+                int const last_col = lastColIn(r, cols);
+                bool const cut = !r.excluded_rows.empty() || !r.excluded_cols.empty();
+                for (int line = std::max(by_rows ? r.col : r.row, 0); line <= (by_rows ? last_col : last_row); ++line) {
+                    int const from = std::max(by_rows ? r.row : r.col, 0);
+                    int const to = by_rows ? last_row : last_col;
+                    if (from > to)
+                        break;
+                    if (!cut) {
+                        taken.push_back({line, from, to});
+                        continue;
+                    }
+                    for (int at = from; at <= to; ++at) {
+                        int const row = by_rows ? at : line;
+                        int const col = by_rows ? line : at;
+                        if (!excludes(r, row, col))
+                            taken.push_back({line, at, at});
+                    }
+                }
+                continue;
+            }
+            switch (r.type) {
+            case RangeType::CELL:
+                add(r.row, r.col, r.row);
+                break;
+            case RangeType::ROW:
+            case RangeType::COLUMN:
+                if ((r.type == RangeType::ROW) == by_rows) {
+                    whole_lines.push_back(by_rows ? r.row : r.col);
+                    whole_lines_start = std::min(whole_lines_start, by_rows ? r.col : r.row);
+                } else if ((by_rows ? r.row : r.col) > first) {
+                    before.push_back({by_rows ? r.col : r.row, first, (by_rows ? r.row : r.col) - 1});
+                }
+                break;
+            case RangeType::TABLE:
+                blocks.push_back(&r);
+                break;
+            case RangeType::INVALID:
+                break;
+            }
+        }
+        std::sort(taken.begin(), taken.end(), spanBefore);
+        std::sort(before.begin(), before.end(), spanBefore);
+        std::sort(whole_lines.begin(), whole_lines.end());
+        // Blocks in the order of their line across, as the lines they give
+        // are listed.
+        std::stable_sort(blocks.begin(), blocks.end(), [by_rows](Range const* a, Range const* b) {
+            return by_rows ? a->col < b->col : a->row < b->row;
+        });
+    }
+
+    // The ranges the inversion makes, at most: the stretches around the
+    // taken ones, the stretches before lines across, every line of the axis
+    // but one when whole lines are selected, and the lines before blocks.
+    // Beside such lines a lone block goes back to cells: one per line of
+    // the axis on each line across that holds stretches.
+    static std::int64_t rangesMade(std::int64_t spans, std::int64_t befores, bool lines, std::int64_t axis_lines,
+                                   std::int64_t before_blocks)
+    {
+        std::int64_t const beside_lines = lines || before_blocks > 0 ? axis_lines * (spans + befores) : 0;
+        return 2 * spans + befores + (lines ? axis_lines : 0) + before_blocks + beside_lines + 1;
+    }
+};
+
+// Whether a range of the inverse holds the cell.
+bool holdsCell(Range const& r, int row, int col)
+{
+    switch (r.type) {
+    case RangeType::CELL:
+        return r.row == row && r.col == col;
+    case RangeType::ROW:
+        return r.row == row && r.col <= col && col <= r.end_col;
+    case RangeType::COLUMN:
+        return r.col == col && r.row <= row && row <= r.end_row;
+    case RangeType::TABLE:
+        return r.row <= row && row <= r.end_row && r.col <= col && col <= r.end_col;
+    case RangeType::INVALID:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
 std::int64_t TableModel::invertSelectionBytes(bool by_rows) const
 {
     int const rows = rowCountModel();
     int const cols = columnCountModel();
-    // The inverse holds at most every line of the axis for each line across
-    // that holds selected cells (a bounded range becomes its cells first),
-    // one more for the line ranges, and the lines before each unbounded
-    // range.
     std::int64_t const lines = by_rows ? rows : cols;
-    std::vector<char> seen(std::size_t(std::max(by_rows ? cols : rows, 0)), 0);
+    // Counted as the input will hold them, without making them: a line or
+    // block with a set end gives a stretch per line across, or a cell per
+    // cell when exclusions cut it.
     std::int64_t spans = 0;
-    auto see = [&](int from, int to) {
-        for (int across = std::max(from, 0); across <= to && std::size_t(across) < seen.size(); ++across) {
-            if (!seen[std::size_t(across)]) {
-                seen[std::size_t(across)] = 1;
-                ++spans;
-            }
-        }
-    };
-    std::int64_t split = 0;
-    std::int64_t kept = 0;
-    std::int64_t before = 0;
+    std::int64_t befores = 0;
+    std::int64_t before_blocks = 0;
+    std::int64_t blocks = 0;
     bool lines_selected = false;
     for (Range const& range : selection) {
         if (hasBoundedEnd(range)) {
-            split += cellsReached(range, rows, cols);
-            if (by_rows)
-                see(range.col, lastColIn(range, cols));
-            else
-                see(range.row, lastRowIn(range, rows));
+            bool const cut = !range.excluded_rows.empty() || !range.excluded_cols.empty();
+            std::int64_t const across = by_rows ? std::int64_t(lastColIn(range, cols)) - std::max(range.col, 0) + 1
+                                                : std::int64_t(lastRowIn(range, rows)) - std::max(range.row, 0) + 1;
+            spans += cut ? cellsReached(range, rows, cols) : std::max<std::int64_t>(across, 0);
             continue;
         }
-        ++kept;
-        if (range.type == RangeType::CELL)
-            see(by_rows ? range.col : range.row, by_rows ? range.col : range.row);
-        else if (range.type == (by_rows ? RangeType::ROW : RangeType::COLUMN))
+        if (range.type == RangeType::CELL) {
+            ++spans;
+        } else if (range.type == (by_rows ? RangeType::ROW : RangeType::COLUMN)) {
             lines_selected = true;
-        else if (range.type != RangeType::INVALID)
-            before += std::max(by_rows ? range.row : range.col, 0);
+        } else if (range.type == RangeType::TABLE) {
+            ++blocks;
+            before_blocks += std::max(by_rows ? range.row : range.col, 0);
+        } else if (range.type != RangeType::INVALID) {
+            ++befores;
+        }
     }
-    std::int64_t const inverse = lines * (spans + (lines_selected ? 1 : 0)) + before + 1;
+    std::int64_t const inverse = InversionInput::rangesMade(spans, befores, lines_selected, lines, before_blocks);
     constexpr auto range_bytes = std::int64_t(sizeof(Range));
-    // The cells split out and the list split by kind stay to the end; first
-    // the sorts' buffers (half the list) come on top, then the inverse, as
-    // it grows (twice its size while it moves) and as it is set.
-    std::int64_t const sorting = (split + kept) * range_bytes / 2;
-    std::int64_t const inverting = std::max(2 * inverse * range_bytes, selectionBytes(inverse));
-    return split * range_bytes + (split + kept) * std::int64_t(sizeof(void*)) + std::max(sorting, inverting);
-}
-
-void TableModel::splitBoundedSelectionIntoCells()
-{
-    if (std::none_of(selection.begin(), selection.end(), hasBoundedEnd))
-        return;
-    int const rows = rowCountModel();
-    int const cols = columnCountModel();
-    std::int64_t cells = 0;
-    for (Range const& r : selection)
-        cells += hasBoundedEnd(r) ? cellsReached(r, rows, cols) : 1;
-    RangeVector out;
-    out.reserve(std::size_t(cells));
-    for (Range& r : selection) {
-        if (!hasBoundedEnd(r)) {
-            out.push_back(std::move(r));
-            continue;
-        }
-        int const last_row = lastRowIn(r, rows);
-        int const last_col = lastColIn(r, cols);
-        for (int row = std::max(r.row, 0); row <= last_row; ++row) {
-            for (int col = std::max(r.col, 0); col <= last_col; ++col) {
-                if (!excludes(r, row, col))
-                    out.emplace_back(row, col, RangeIndexType::MODEL);
-            }
-        }
-    }
-    selection = std::move(out);
+    // The input's stretches and lists stay to the end; on top of them the
+    // inverse as it grows (twice its size while it moves) and as it is set,
+    // with the look-up of stretches merged across lines.
+    std::int64_t const input =
+        (spans + befores) * std::int64_t(sizeof(Span)) * 2 + (blocks + lines) * std::int64_t(sizeof(void*));
+    std::int64_t const merging = spans * 48;
+    return input + merging + std::max(2 * inverse * range_bytes, selectionBytes(inverse));
 }
 
 void TableModel::invertSelectionByRowsHeaderExcluded()
 {
-    // The inversion reads every line and block as reaching the end; the
-    // inverse of a bounded one is a list of cells anyway.
-    splitBoundedSelectionIntoCells();
-    int const first = numVisibleHeaderRows;
-    int const end = rowCountModel();
-
-    // Column order, then row order within a column.
-    std::stable_sort(selection.begin(), selection.end(), sortRangeRowAscending);
-    std::stable_sort(selection.begin(), selection.end(), sortRangeColAscending);
-    selectionLookup.markBuiltFrom(selection);
-    const RangesByKind kinds(selection);
-
-    RangeVector inverted;
-    std::vector<int> taken;
-    for (std::size_t i = 0; i < kinds.cells.size();) {
-        int const col = kinds.cells[i]->col;
-        taken.clear();
-        for (; i < kinds.cells.size() && kinds.cells[i]->col == col; ++i)
-            taken.push_back(kinds.cells[i]->row);
-        forEachMissing(first, end, taken, [&](int row) { inverted.emplace_back(row, col, RangeIndexType::MODEL); });
-    }
-    if (!kinds.rows.empty()) {
-        taken.clear();
-        int start_col = INT_MAX;
-        for (Range const* r : kinds.rows) {
-            taken.push_back(r->row);
-            start_col = std::min(start_col, r->col);
-        }
-        std::sort(taken.begin(), taken.end());
-        forEachMissing(first, end, taken,
-                       [&](int row) { inverted.push_back(lineRange(RangeType::ROW, row, start_col)); });
-    }
-    for (Range const* c : kinds.cols) {
-        for (int row = first; row < c->row; ++row)
-            inverted.emplace_back(row, c->col, RangeIndexType::MODEL);
-    }
-    for (Range const* t : kinds.tables) {
-        for (int row = first; row < t->row; ++row)
-            inverted.push_back(lineRange(RangeType::ROW, row, t->col));
-    }
-    replaceByInverted(inverted);
+    invertSelectionAlong(true);
 }
 
 void TableModel::invertSelectionByColumnsHeaderExcluded()
 {
-    splitBoundedSelectionIntoCells();
-    int const first = numHeaderCols;
-    int const end = columnCountModel();
+    invertSelectionAlong(false);
+}
 
-    // Row order, then column order within a row.
-    std::stable_sort(selection.begin(), selection.end(), sortRangeColAscending);
-    std::stable_sort(selection.begin(), selection.end(), sortRangeRowAscending);
-    selectionLookup.markBuiltFrom(selection);
-    const RangesByKind kinds(selection);
+void TableModel::invertSelectionAlong(bool by_rows)
+{
+    int const rows = rowCountModel();
+    int const cols = columnCountModel();
+    int const first = by_rows ? numVisibleHeaderRows : numHeaderCols;
+    int const end = by_rows ? rows : cols;
+    const InversionInput input(selection, by_rows, rows, cols, first);
 
+    // Each line across that holds taken stretches or has a stretch before a
+    // line across gets the positions from `first` on that are not taken,
+    // together with those before; each stretch of them is one range: a
+    // cell, or a block one line wide, which grows across when the next line
+    // has the same stretch.
     RangeVector inverted;
-    std::vector<int> taken;
-    for (std::size_t i = 0; i < kinds.cells.size();) {
-        int const row = kinds.cells[i]->row;
-        taken.clear();
-        for (; i < kinds.cells.size() && kinds.cells[i]->row == row; ++i)
-            taken.push_back(kinds.cells[i]->col);
-        forEachMissing(first, end, taken, [&](int col) { inverted.emplace_back(row, col, RangeIndexType::MODEL); });
-    }
-    if (!kinds.cols.empty()) {
-        taken.clear();
-        int start_row = INT_MAX;
-        for (Range const* c : kinds.cols) {
-            taken.push_back(c->col);
-            start_row = std::min(start_row, c->row);
+    auto makeCell = [&](int line, int at) {
+        return by_rows ? Range(at, line, RangeIndexType::MODEL) : Range(line, at, RangeIndexType::MODEL);
+    };
+    std::unordered_map<std::uint64_t, std::size_t> open_blocks;
+    auto addStretch = [&](int line, int from, int to) {
+        if (from == to) {
+            inverted.push_back(makeCell(line, from));
+            return;
         }
-        std::sort(taken.begin(), taken.end());
-        forEachMissing(first, end, taken,
-                       [&](int col) { inverted.push_back(lineRange(RangeType::COLUMN, start_row, col)); });
+        std::uint64_t const key = (std::uint64_t(std::uint32_t(from)) << 32) | std::uint32_t(to);
+        auto const found = open_blocks.find(key);
+        if (found != open_blocks.end()) {
+            Range& block = inverted[found->second];
+            int& block_end = by_rows ? block.end_col : block.end_row;
+            if (block_end == line - 1) {
+                block_end = line;
+                return;
+            }
+        }
+        Range block(RangeType::TABLE, RangeIndexType::MODEL);
+        block.row = by_rows ? from : line;
+        block.col = by_rows ? line : from;
+        block.end_row = by_rows ? to : line;
+        block.end_col = by_rows ? line : to;
+        open_blocks[key] = inverted.size();
+        inverted.push_back(std::move(block));
+    };
+
+    // The lines of the axis that the inverse selects (the lines not
+    // selected, and those before each block) take in, when the selection is
+    // normalized, the cells of the inverse that lie on them at or after
+    // their start, which then no longer count as cells. The stretches leave
+    // those positions out, so that the status bar counts what it counted
+    // for the same cells one by one; the lines hold them anyway.
+    std::vector<std::pair<int, int>> block_reach;
+    for (Range const* t : input.blocks)
+        block_reach.emplace_back(by_rows ? t->col : t->row, by_rows ? t->row : t->col);
+    std::sort(block_reach.begin(), block_reach.end());
+    for (std::size_t i = 1; i < block_reach.size(); ++i)
+        block_reach[i].second = std::max(block_reach[i].second, block_reach[i - 1].second);
+    auto withoutWholeLines = [&](int line, int from, int to) {
+        if (input.whole_lines.empty() || input.whole_lines_start > line) {
+            addStretch(line, from, to);
+            return;
+        }
+        // Only the selected lines of the axis and what lies outside the
+        // data lines stay.
+        if (from < first)
+            addStretch(line, from, std::min(to, first - 1));
+        auto selected = std::lower_bound(input.whole_lines.begin(), input.whole_lines.end(), std::max(from, first));
+        while (selected != input.whole_lines.end() && *selected <= std::min(to, end - 1)) {
+            int const run_first = *selected;
+            int run_last = run_first;
+            for (++selected;
+                 selected != input.whole_lines.end() && *selected <= std::min(to, end - 1) && *selected <= run_last + 1;
+                 ++selected)
+                run_last = *selected;
+            addStretch(line, run_first, run_last);
+        }
+        if (to >= end)
+            addStretch(line, std::max(from, end), to);
+    };
+    auto addUnheld = [&](int line, int from, int to) {
+        auto const reached = std::upper_bound(block_reach.begin(), block_reach.end(), std::make_pair(line, INT_MAX));
+        int const reach = reached == block_reach.begin() ? first : std::max(first, std::prev(reached)->second);
+        if (from < first)
+            withoutWholeLines(line, from, std::min(to, first - 1));
+        if (std::max(from, reach) <= to)
+            withoutWholeLines(line, std::max(from, reach), to);
+    };
+
+    // The main cell is where the inverse begins: the first position left
+    // free on the first line of taken cells, else the first line of the
+    // axis not selected, else the first line across with positions before
+    // it, else the first block's.
+    int main_line = -1;
+    int main_at = -1;
+    bool main_on_whole_line = false;
+
+    std::vector<Span> stretches;
+    auto taken = input.taken.begin();
+    auto before = input.before.begin();
+    while (taken != input.taken.end() || before != input.before.end()) {
+        int const line = std::min(taken != input.taken.end() ? taken->line : INT_MAX,
+                                  before != input.before.end() ? before->line : INT_MAX);
+        stretches.clear();
+        bool const has_taken = taken != input.taken.end() && taken->line == line;
+        if (has_taken) {
+            int next = first;
+            for (; taken != input.taken.end() && taken->line == line; ++taken) {
+                if (taken->first > next && next < end)
+                    stretches.push_back({line, next, std::min(taken->first, end) - 1});
+                if (taken->last >= next)
+                    next = taken->last == INT_MAX ? INT_MAX : taken->last + 1;
+            }
+            if (next < end)
+                stretches.push_back({line, next, end - 1});
+            if (main_line < 0 && !stretches.empty()) {
+                main_line = line;
+                main_at = stretches.front().first;
+            }
+        }
+        for (; before != input.before.end() && before->line == line; ++before)
+            stretches.push_back(*before);
+        std::sort(stretches.begin(), stretches.end(), spanBefore);
+        // Overlapping and touching stretches become one.
+        int from = 0;
+        int to = -2;
+        for (Span const& span : stretches) {
+            if (to >= from && span.first <= to + 1) {
+                to = std::max(to, span.last);
+                continue;
+            }
+            if (to >= from)
+                addUnheld(line, from, to);
+            from = span.first;
+            to = span.last;
+        }
+        if (to >= from)
+            addUnheld(line, from, to);
     }
-    for (Range const* r : kinds.rows) {
-        for (int col = first; col < r->col; ++col)
-            inverted.emplace_back(r->row, col, RangeIndexType::MODEL);
+
+    if (!input.whole_lines.empty()) {
+        int const start = input.whole_lines_start;
+        forEachMissing(first, end, input.whole_lines, [&](int line) {
+            if (main_line < 0) {
+                main_line = line;
+                main_at = start;
+                main_on_whole_line = true;
+            }
+            inverted.push_back(lineRange(by_rows ? RangeType::ROW : RangeType::COLUMN, by_rows ? line : start,
+                                         by_rows ? start : line));
+        });
     }
-    for (Range const* t : kinds.tables) {
-        for (int col = first; col < t->col; ++col)
-            inverted.push_back(lineRange(RangeType::COLUMN, t->row, col));
+    if (main_line < 0 && !input.before.empty()) {
+        auto const lowest = std::min_element(input.before.begin(), input.before.end(),
+                                             [](Span const& a, Span const& b) { return a.line < b.line; });
+        main_line = lowest->line;
+        main_at = first;
     }
-    replaceByInverted(inverted);
+    for (Range const* t : input.blocks) {
+        int const across = by_rows ? t->col : t->row;
+        for (int line = first; line < (by_rows ? t->row : t->col); ++line) {
+            if (main_line < 0) {
+                main_line = line;
+                main_at = across;
+                main_on_whole_line = true;
+            }
+            inverted.push_back(lineRange(by_rows ? RangeType::ROW : RangeType::COLUMN, by_rows ? line : t->row,
+                                         by_rows ? t->col : line));
+        }
+    }
+
+    if (inverted.empty()) {
+        replaceByInverted(inverted);
+        return;
+    }
+    // The status bar reads a lone block as a rectangle, and cells one by one
+    // as a rectangle when they fill one of two rows or more, beside lines or
+    // not. One block and no cells therefore stays a block only when it is
+    // the whole inverse and two rows high; otherwise it goes back to its
+    // cells, as many as the inverse's lines or the selection's cells.
+    auto const blocks_made =
+        std::count_if(inverted.begin(), inverted.end(), [](Range const& r) { return r.type == RangeType::TABLE; });
+    auto const cells_made =
+        std::count_if(inverted.begin(), inverted.end(), [](Range const& r) { return r.type == RangeType::CELL; });
+    auto const lone_block =
+        std::find_if(inverted.begin(), inverted.end(), [](Range const& r) { return r.type == RangeType::TABLE; });
+    if (blocks_made == 1 && cells_made == 0 && (inverted.size() > 1 || lone_block->row == lone_block->end_row)) {
+        Range const block = *lone_block;
+        inverted.erase(lone_block);
+        for (int row = block.row; row <= block.end_row; ++row) {
+            for (int col = block.col; col <= block.end_col; ++col)
+                inverted.emplace_back(row, col, RangeIndexType::MODEL);
+        }
+    }
+    // Lines of the axis hold the main cell at (line, start); stretches at
+    // (at, line) by rows. Both are cells of the inverse.
+    int const main_row =
+        by_rows ? (main_on_whole_line ? main_line : main_at) : (main_on_whole_line ? main_at : main_line);
+    int const main_col =
+        by_rows ? (main_on_whole_line ? main_at : main_line) : (main_on_whole_line ? main_line : main_at);
+    for (Range& r : inverted) {
+        if (!holdsCell(r, main_row, main_col))
+            continue;
+        r.has_main_cell = true;
+        r.main_cell_index = r.type == RangeType::ROW ? main_col - r.col : main_row - r.row;
+        r.main_cell_row = main_row - r.row;
+        r.main_cell_col = main_col - r.col;
+        break;
+    }
+    setSelection(std::move(inverted), true);
 }
 
 void TableModel::replaceByInverted(RangeVector& inverted)

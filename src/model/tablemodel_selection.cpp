@@ -120,7 +120,12 @@ void absorbIntoBlock(RangeVector& ranges, std::size_t at, std::vector<char>& dro
         excluded_cells.insert(cellKey(r, c));
     std::unordered_set<std::uint64_t> reselected;
 
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
+    // The ranges are in row order, and whatever the block absorbs or
+    // re-selects starts within its rows: only those are looked at, so that
+    // many blocks cost what their own rows hold.
+    auto const begin =
+        std::lower_bound(ranges.begin(), ranges.end(), block.row, [](Range const& r, int row) { return r.row < row; });
+    for (auto i = std::size_t(begin - ranges.begin()); i < ranges.size() && ranges[i].row <= block.end_row; ++i) {
         if (dropped[i] || i == at)
             continue;
         Range const& s = ranges[i];

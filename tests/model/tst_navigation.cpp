@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <set>
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -27,6 +29,125 @@ QString ordered(RangeVector ranges)
         return int(a.type) < int(b.type);
     });
     return formatRanges(ranges);
+}
+
+// Every cell of the displayed table and two lines beyond it that the
+// selection holds, as "row.col" words.
+QString selectedCells(TableModel& model)
+{
+    QStringList cells;
+    for (int row = 0; row < model.rowCountModel() + 2; ++row) {
+        for (int col = 0; col < model.columnCountModel() + 2; ++col) {
+            if (model.isCellSelected(row, col))
+                cells << QStringLiteral("%1.%2").arg(row).arg(col);
+        }
+    }
+    return cells.join(QLatin1Char(' '));
+}
+
+QString sizeText(RangeSize const& size)
+{
+    return QStringLiteral("cells %1 rows %2 cols %3 rect %4x%5")
+        .arg(size.num_cells)
+        .arg(size.num_rows)
+        .arg(size.num_cols)
+        .arg(size.rect_rows)
+        .arg(size.rect_cols);
+}
+
+// Whether a line or block with a set end leaves the cell out.
+bool cutOut(Range const& r, int row, int col)
+{
+    auto listed = [](std::vector<int> const& list, int v) {
+        return std::find(list.begin(), list.end(), v) != list.end();
+    };
+    if (r.type == RangeType::ROW)
+        return listed(r.excluded_cols, col);
+    if (r.type == RangeType::COLUMN)
+        return listed(r.excluded_rows, row);
+    for (std::size_t i = 0; i < r.excluded_rows.size() && i < r.excluded_cols.size(); ++i) {
+        int const er = r.excluded_rows[i];
+        int const ec = r.excluded_cols[i];
+        if ((er == row && (ec == -1 || ec == col)) || (er == -1 && ec == col))
+            return true;
+    }
+    return false;
+}
+
+// The inverse of the model's selection one range per cell or line, as the
+// rule states it: lines and blocks with a set end become their cells; each
+// line across that holds cells gets every free position from the first
+// data line on as a cell; the lines of the axis not selected become lines
+// from the first start of the selected ones; the positions before a line
+// across become cells; the lines before a block become lines. The first
+// range holds the main cell at its first cell.
+RangeVector invertedCellByCell(TableModel& model, bool by_rows)
+{
+    int const rows = model.rowCountModel();
+    int const cols = model.columnCountModel();
+    int const first = by_rows ? model.numVisibleHeaderRows : model.getNumHeaderCols();
+    int const end = by_rows ? rows : cols;
+    std::map<int, std::set<int>> taken;
+    std::set<int> lines;
+    int lines_start = INT_MAX;
+    RangeVector before;
+    RangeVector blocks;
+    auto cell = [&](int line, int at) {
+        return by_rows ? Range(at, line, RangeIndexType::MODEL) : Range(line, at, RangeIndexType::MODEL);
+    };
+    auto line = [&](int index, int start) {
+        Range r(by_rows ? RangeType::ROW : RangeType::COLUMN, RangeIndexType::MODEL);
+        r.row = by_rows ? index : start;
+        r.col = by_rows ? start : index;
+        return r;
+    };
+    for (Range const& r : model.selection) {
+        bool const bounded = (r.type == RangeType::ROW && r.end_col != INT_MAX)
+            || (r.type == RangeType::COLUMN && r.end_row != INT_MAX) || isBoundedBlock(r);
+        if (r.type == RangeType::CELL || bounded) {
+            for (int row = r.row; row <= lastRowIn(r, rows); ++row) {
+                for (int col = r.col; col <= lastColIn(r, cols); ++col) {
+                    if (!cutOut(r, row, col))
+                        taken[by_rows ? col : row].insert(by_rows ? row : col);
+                }
+            }
+        } else if (r.type == (by_rows ? RangeType::ROW : RangeType::COLUMN)) {
+            lines.insert(by_rows ? r.row : r.col);
+            lines_start = std::min(lines_start, by_rows ? r.col : r.row);
+        } else if (r.type == RangeType::TABLE) {
+            blocks.push_back(r);
+        } else {
+            for (int at = first; at < (by_rows ? r.row : r.col); ++at)
+                before.push_back(cell(by_rows ? r.col : r.row, at));
+        }
+    }
+    std::stable_sort(before.begin(), before.end(),
+                     [by_rows](Range const& a, Range const& b) { return by_rows ? a.col < b.col : a.row < b.row; });
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [by_rows](Range const& a, Range const& b) { return by_rows ? a.col < b.col : a.row < b.row; });
+    RangeVector inverse;
+    for (auto const& [across, positions] : taken) {
+        for (int at = first; at < end; ++at) {
+            if (!positions.count(at))
+                inverse.push_back(cell(across, at));
+        }
+    }
+    if (!lines.empty()) {
+        for (int index = first; index < end; ++index) {
+            if (!lines.count(index))
+                inverse.push_back(line(index, lines_start));
+        }
+    }
+    inverse.insert(inverse.end(), before.begin(), before.end());
+    for (Range const& b : blocks) {
+        for (int index = first; index < (by_rows ? b.row : b.col); ++index)
+            inverse.push_back(line(index, by_rows ? b.col : b.row));
+    }
+    if (inverse.empty())
+        return RangeVector {Range(0, 0, RangeIndexType::MODEL)};
+    inverse.front().has_main_cell = true;
+    inverse.front().main_cell_index = 0;
+    return inverse;
 }
 
 // A model of `rows` x `cols` displayed cells (none stored) whose selection is
@@ -107,6 +228,8 @@ private slots:
 
     void invert_data();
     void invert();
+    void invertGivesBlocks_data();
+    void invertGivesBlocks();
 };
 
 // ---- Keyboard extension -------------------------------------------------------------------
@@ -586,11 +709,82 @@ void TestNavigation::invert()
         model->invertSelectionByRowsHeaderExcluded();
     else
         model->invertSelectionByColumnsHeaderExcluded();
-    QCOMPARE(ordered(model->selection), expected);
+    // The same cells as the expected ranges, read the same way, however the
+    // inversion groups them.
+    auto twin = FilledModel::grid(6, 5);
+    RangeVector expected_ranges = parseRanges(expected);
+    twin->setSelection(expected_ranges, true);
+    QCOMPARE(selectedCells(*model), selectedCells(*twin));
+    QCOMPARE(sizeText(model->getSelectionSize()), sizeText(twin->getSelectionSize()));
     QCOMPARE(model->mainCell.row, mainRow);
     QCOMPARE(model->mainCell.col, mainCol);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(access(*model).shiftSelectDirection(), 4); // a new selection, not an extension
+}
+
+void TestNavigation::invertGivesBlocks_data()
+{
+    QTest::addColumn<bool>("byRows");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("maxRanges");
+
+    // 40 model rows x 9 model columns, one header row and one header column.
+    struct Layout {
+        char const* name;
+        char const* ranges;
+        int by_rows;
+        int by_cols;
+    };
+    const Layout layouts[] = {
+        {"five cells in five columns", "c5.1* c12.2 c20.3 c27.4 c33.5", 10, 10},
+        {"the same stretch in neighbouring lines", "c1.2* c1.3 c39.2 c39.3 c7.1 c7.8", 8, 10},
+        {"a dragged block and cells", "t3.2-10.4*0.0 c15.3 c3.7", 9, 24},
+        {"a block less a cell", "t3.2-10.4/x5.3*0.0 c20.6", 12, 24},
+        {"lines with a set end", "k4.2-9*0 r6.1-3 c30.2", 10, 14},
+        {"a column range over cells of its column", "k20.3*0 c5.3 c30.6 c3.6", 12, 12},
+        {"row ranges and a block", "r5.2*0 r9.4 c2.7 t30.6", 80, 80},
+        {"column ranges and a block", "k5.2*0 k9.4 c2.7 t6.30", 80, 80},
+        {"cells in the header lines", "c0.3* c0.5 c2.0 c39.8", 12, 40},
+        {"everything selected", "t1.1-39.8*0.0", 1, 1},
+        {"cells on every other position", "c1.1* c3.1 c5.1 c7.1 c1.3 c1.5 c1.7", 30, 30},
+        {"a cell before the start of selected lines", "c1.1* r5.3 k3.5", 80, 80},
+        {"cells on selected lines", "c6.2* r5.1 r6.1 r7.1 c20.4 k3.3 k4.3", 80, 80},
+    };
+    for (Layout const& layout : layouts) {
+        QTest::addRow("rows: %s", layout.name) << true << QString::fromLatin1(layout.ranges) << layout.by_rows;
+        QTest::addRow("columns: %s", layout.name) << false << QString::fromLatin1(layout.ranges) << layout.by_cols;
+    }
+}
+
+void TestNavigation::invertGivesBlocks()
+{
+    QFETCH(bool, byRows);
+    QFETCH(QString, start);
+    QFETCH(int, maxRanges);
+
+    auto prepare = [&] {
+        auto model = FilledModel::grid(40, 9);
+        model->setNumberOfHeaderRows(1);
+        access(*model).numHeaderCols() = 1;
+        RangeVector list = parseRanges(start);
+        model->setSelection(list, true);
+        return model;
+    };
+    auto model = prepare();
+    auto reference = prepare();
+    RangeVector cell_by_cell = invertedCellByCell(*reference, byRows);
+    reference->setSelection(cell_by_cell, true);
+
+    if (byRows)
+        model->invertSelectionByRowsHeaderExcluded();
+    else
+        model->invertSelectionByColumnsHeaderExcluded();
+    QCOMPARE(selectedCells(*model), selectedCells(*reference));
+    QCOMPARE(model->mainCell.row, reference->mainCell.row);
+    QCOMPARE(model->mainCell.col, reference->mainCell.col);
+    QCOMPARE(sizeText(model->getSelectionSize()), sizeText(reference->getSelectionSize()));
+    QVERIFY2(int(model->selection.size()) <= maxRanges,
+             qPrintable(QStringLiteral("%1 ranges: %2").arg(model->selection.size()).arg(ordered(model->selection))));
 }
 
 QTEST_MAIN(TestNavigation)
