@@ -19,10 +19,9 @@ void DuplicateColsCommand::populateFilterLists()
 
 void DuplicateColsCommand::redo()
 {
-    insertion.insertBlocks();
+    insertion.insertCopies();
     // The copies are selected whatever the select flag.
     RangeVector selection = insertion.selectionAfterDuplicate(model->getModelRange(cells));
-    insertion.copyIntoBlocks();
     model->setSelection(selection, true);
     model->enforceAutoFitColWidthsAll();
     finishRedo(true);
