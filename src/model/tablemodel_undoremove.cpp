@@ -126,33 +126,36 @@ bool TableModel::insertLineBlocks(Qt::Orientation orientation, std::vector<int> 
         return true;
 
     // Block i goes in before the raw line of point i, after the i blocks
-    // before it: its lines land at raw + i * count onwards.
+    // before it: its lines land at raw + i * count onwards, and at model
+    // place point + i * count onwards (the new lines are shown).
     std::size_t const total = points.size() * std::size_t(count);
     std::vector<int> at;
-    at.reserve(total);
-    std::vector<std::vector<std::vector<char>>> lines(total);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        int const raw = tableData.getRawFromModelRow(points[i], false);
-        for (int k = 0; k < count; ++k)
-            at.push_back(raw + int(i) * count + k);
-        if (sources.empty())
-            continue;
-        std::vector<std::vector<char>>& first = lines[i * std::size_t(count)];
-        tableData.getRow(first, tableData.getRawFromModelRow(sources[i], false), false, GetRowColMaskType::ALL, {});
-        for (int k = 1; k < count; ++k)
-            lines[i * std::size_t(count) + std::size_t(k)] = first;
-    }
-    if (!insertRowsInDataRaw(at, lines))
-        return false;
-
-    // The display grows at its end in one step, and the heights move on from
-    // there to open the new rows' model places (the new rows are shown).
     std::vector<int> places;
+    at.reserve(total);
     places.reserve(total);
     for (std::size_t i = 0; i < points.size(); ++i) {
-        for (int k = 0; k < count; ++k)
+        int const raw = tableData.getRawFromModelRow(points[i], false);
+        for (int k = 0; k < count; ++k) {
+            at.push_back(raw + int(i) * count + k);
             places.push_back(points[i] + int(i) * count + k);
+        }
     }
+    std::vector<std::vector<std::vector<char>>> empty_lines(total);
+    if (!insertRowsInDataRaw(at, empty_lines))
+        return false;
+    // Each copy takes its source row as stored, a row at a time: no row
+    // moves, and the cells are not taken apart.
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        int const moved_by = int(std::upper_bound(points.begin(), points.end(), sources[i]) - points.begin()) * count;
+        int const source_now = sources[i] + moved_by;
+        for (int k = 0; k < count; ++k) {
+            int const place = places[i * std::size_t(count) + std::size_t(k)];
+            tableData.duplicateRow(source_now, place - source_now, false);
+        }
+    }
+
+    // The display grows at its end in one step, and the heights move on from
+    // there to open the new rows' model places.
     int const added = int(std::min<qint64>(qint64(total), qint64(INT_MAX) - numDisplayedRows));
     resizingViewOnly = true;
     insertRows(numDisplayedRows, added, QModelIndex());

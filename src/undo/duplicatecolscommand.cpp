@@ -1,5 +1,7 @@
 #include "duplicatecolscommand.h"
 
+#include <utility>
+
 #include "tablemodel.h"
 
 DuplicateColsCommand::DuplicateColsCommand(TableModel* model, RangeVector cells, int count, bool before, bool select,
@@ -22,7 +24,7 @@ void DuplicateColsCommand::redo()
     insertion.insertCopies();
     // The copies are selected whatever the select flag.
     RangeVector selection = insertion.selectionAfterDuplicate(model->getModelRange(cells));
-    model->setSelection(selection, true);
+    model->setSelection(std::move(selection), true);
     model->enforceAutoFitColWidthsAll();
     finishRedo(true);
 }

@@ -174,8 +174,8 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
         int ref_along = 0;
         int ref_across = 0;
         bool kept_main = false;
-        const Range range = list[i];
-        if (range.type == RangeType::TABLE || range.type == across_type) {
+        if (list[i].type == RangeType::TABLE || list[i].type == across_type) {
+            const Range range = std::move(list[i]);
             if (range.has_main_cell) {
                 if (range.type == RangeType::TABLE) {
                     ref_along = rows() ? range.main_cell_row : range.main_cell_col;
@@ -211,10 +211,10 @@ RangeVector LineInsertion::walkSelection(RangeVector list) const
                         piece.main_cell_index = ref_across;
                     main_placed = true;
                 }
-                list.push_back(piece);
+                list.push_back(std::move(piece));
             }
         } else {
-            kept_main = range.has_main_cell;
+            kept_main = list[i].has_main_cell;
             ++i;
         }
         if (!kept_main && !main_placed && !list.empty()) {
