@@ -715,12 +715,14 @@ OpFigures runOperation(TableView& view, char const* name)
 // its own. One line per operation:
 //   growth op=… rows=… push_s=… undo_s=… redo_s=… hold_s=… big_rows=…
 //   big_push_s=… big_undo_s=… big_redo_s=… big_hold_s=… ratio=…
-// ratio: the larger table's push, undo and redo time over the smaller's;
-// hold_s: the longest hold of the three. A step that takes time in
+// Each figure is of the least of three runs on that file. ratio: the larger
+// table's push, undo and redo time over the smaller's; hold_s: the longest
+// hold of the three. A step that takes time in
 // proportion to its rows stays near the rows' ratio (4); one that grows
 // with their square near 16.
 int measureGrowth(QString const& small, QString const& large, std::vector<char const*> const& ops)
 {
+    auto total = [](OpFigures const& f) { return f.push_s + f.undo_s + f.redo_s; };
     for (char const* name : ops) {
         int rows[2] = {0, 0};
         OpFigures figures[2];
@@ -733,13 +735,18 @@ int measureGrowth(QString const& small, QString const& large, std::vector<char c
                 return 1;
             }
             rows[k] = view->getModel()->rowCountModel();
-            figures[k] = runOperation(*view, name);
+            // The least of three runs (each undone): a busy machine only
+            // ever adds to a run's time.
+            for (int round = 0; round < 3; ++round) {
+                const OpFigures run = runOperation(*view, name);
+                if (round == 0 || run.push_s + run.undo_s + run.redo_s < total(figures[k]))
+                    figures[k] = run;
+            }
             view.reset();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
             BackgroundDisposal::waitUntilDone();
         }
-        auto total = [](OpFigures const& f) { return f.push_s + f.undo_s + f.redo_s; };
         auto hold = [](OpFigures const& f) { return std::max({f.push_hold_s, f.undo_hold_s, f.redo_hold_s}); };
         std::printf("growth op=%s rows=%d push_s=%.3f undo_s=%.3f redo_s=%.3f hold_s=%.3f big_rows=%d big_push_s=%.3f "
                     "big_undo_s=%.3f big_redo_s=%.3f big_hold_s=%.3f ratio=%.2f\n",

@@ -15,8 +15,9 @@
 // With --growth, the row inserts and duplicates that the main window's
 // commands make with the whole table selected (one row before and after
 // each row, three before each, one and three copies after each) are pushed,
-// undone and redone on each file, and one line per step gives the time of
-// the three on both files and their ratio:
+// undone and redone on each file (the least of three runs), and one line
+// per step gives the time of the four (build, push, undo, redo) on both
+// files and their ratio:
 //   growth op=… rows=… s=… big_rows=… big_s=… ratio=…
 // A step whose time follows its rows stays near 4; one that grows with
 // their square near 16.
@@ -24,6 +25,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -112,15 +114,22 @@ int measureGrowth(QString const& small, QString const& large)
             TableModel model(true);
             Bench::loadStandardCsv(model, paths[k]);
             rows[k] = model.rowCountModel();
-            RangeVector cells = wholeTable();
-            model.setSelection(cells, true);
-            QUndoStack stack;
-            const Figures figures = run(stack, [&]() -> QUndoCommand* {
-                if (step.duplicate)
-                    return new DuplicateRowsCommand(&model, model.selection, step.count, step.before, true);
-                return new InsertRowsCommand(&model, model.selection, step.count, step.before, true);
-            });
-            total[k] = figures.build + figures.redo + figures.undo + figures.redo2;
+            // The least of three runs, each from the table as loaded: a busy
+            // machine only ever adds to a run's time.
+            total[k] = -1;
+            for (int round = 0; round < 3; ++round) {
+                RangeVector cells = wholeTable();
+                model.setSelection(cells, true);
+                QUndoStack stack;
+                const Figures figures = run(stack, [&]() -> QUndoCommand* {
+                    if (step.duplicate)
+                        return new DuplicateRowsCommand(&model, model.selection, step.count, step.before, true);
+                    return new InsertRowsCommand(&model, model.selection, step.count, step.before, true);
+                });
+                stack.undo();
+                double const seconds = figures.build + figures.redo + figures.undo + figures.redo2;
+                total[k] = total[k] < 0 ? seconds : std::min(total[k], seconds);
+            }
         }
         std::printf("growth op=%s rows=%d s=%.3f big_rows=%d big_s=%.3f ratio=%.2f\n", step.name, rows[0], total[0],
                     rows[1], total[1], total[0] > 0 ? total[1] / total[0] : 0.0);
